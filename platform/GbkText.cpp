@@ -1,0 +1,57 @@
+#include "platform/GbkText.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+int GbkCharBytes(const QString& text, qsizetype pos)
+{
+    const char16_t c = text.at(pos).unicode();
+    return c < 0x80 ? 1 : 2;
+}
+
+int GbkLength(const QString& text)
+{
+    int n = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80) {
+            ++n;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            n += 2;
+            ++i;
+        } else {
+            n += 2;
+        }
+    }
+    return n;
+}
+
+QString GbkLeft(const QString& text, int maxBytes)
+{
+    int n = 0;
+    qsizetype i = 0;
+    const qsizetype size = text.size();
+    while (i < size) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate();
+        const int w = GbkCharBytes(text, i);
+        if (n + w > maxBytes) {
+            break;
+        }
+        n += w;
+        i += pair ? 2 : 1;
+    }
+    return text.left(i);
+}
+
+QByteArray ToGbk(const QString& text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+QString FromGbk(const QByteArray& bytes)
+{
+    QStringDecoder decoder("GBK");
+    return decoder.decode(bytes);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The one place that knows GBK: files and byte counts that the system measures
+// in GBK bytes (column widths, cuts, caret steps) go through these helpers.
+#include <QByteArray>
+#include <QString>
+
+// Bytes that the character starting at text[pos] takes in GBK (1 or 2; a
+// surrogate pair, which GBK cannot hold, counts as 2 like its replacement).
+int GbkCharBytes(const QString& text, qsizetype pos);
+
+// Length of the text in GBK bytes.
+int GbkLength(const QString& text);
+
+// The longest prefix of the text that fits into maxBytes GBK bytes without
+// cutting a double-byte character.
+QString GbkLeft(const QString& text, int maxBytes);
+
+QByteArray ToGbk(const QString& text);
+QString FromGbk(const QByteArray& bytes);
