@@ -55,3 +55,28 @@ QString FromGbk(const QByteArray& bytes)
     QStringDecoder decoder("GBK");
     return decoder.decode(bytes);
 }
+
+QByteArray ToGbk(const QString& text, char replacement)
+{
+    QStringEncoder encoder("GBK");
+    QByteArray whole = encoder.encode(text);
+    if (!encoder.hasError()) {
+        return whole;
+    }
+    // Only a text with a character GBK lacks takes the slow way, one character at a time.
+    QByteArray out;
+    out.reserve(whole.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        QStringEncoder one("GBK");
+        const QByteArray bytes = one.encode(QStringView(text).mid(i, n));
+        if (one.hasError()) {
+            out.append(replacement);
+        } else {
+            out.append(bytes);
+        }
+        i += n;
+    }
+    return out;
+}

@@ -17,3 +17,6 @@ QString GbkLeft(const QString& text, int maxBytes);
 
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
+
+// As ToGbk, but every character that GBK lacks becomes the byte replacement.
+QByteArray ToGbk(const QString& text, char replacement);

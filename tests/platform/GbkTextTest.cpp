@@ -27,3 +27,11 @@ TEST(GbkText, RoundTrip)
     const QString text = QString::fromUtf8("会计科目 Subt");
     EXPECT_EQ(FromGbk(ToGbk(text)), text);
 }
+
+TEST(GbkText, MissingCharactersBecomeTheReplacement)
+{
+    // A Thai letter and an emoji (a surrogate pair) have no GBK code.
+    const QString text = QString::fromUtf8("a\u0E01中\U0001F600b");
+    EXPECT_EQ(ToGbk(text, '#'), QByteArray("a#") + ToGbk(QString::fromUtf8("中")) + QByteArray("#b"));
+    EXPECT_EQ(ToGbk(QString::fromUtf8("会计"), '#'), ToGbk(QString::fromUtf8("会计")));
+}
