@@ -16,7 +16,6 @@ public:
     CExcelRange(std::shared_ptr<ExcelSheetState> sheet, const XlsxRange& range);
 
     bool IsValid() const { return m_sheet != nullptr; }
-    const XlsxRange& Area() const { return m_range; }
 
     CExcelBorders GetBorders() const;
     CExcelFont GetFont() const;
