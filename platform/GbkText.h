@@ -4,8 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Bytes that the character starting at text[pos] takes in GBK (1 or 2; a
-// surrogate pair, which GBK cannot hold, counts as 2 like its replacement).
+// Bytes that the character starting at text[pos] takes in GBK: 1 for ASCII,
+// else 2. A character GBK cannot hold is written as one replacement byte but
+// still counted as 2, so widths measured here never understate a text.
 int GbkCharBytes(const QString& text, qsizetype pos);
 
 // Length of the text in GBK bytes.
