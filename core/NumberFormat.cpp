@@ -2,6 +2,7 @@
 
 #include "platform/GbkText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -416,7 +417,7 @@ bool ZeroPadText(QString& text, int width, bool allowZero)
     if (!ScanInt(text, v)) {
         v = 0;
     }
-    return ZeroPadNumber(static_cast<int>(qBound(static_cast<long long>(INT_MIN), v, static_cast<long long>(INT_MAX))), text, width, allowZero);
+    return ZeroPadNumber(static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)), text, width, allowZero);
 }
 
 QString ZeroString(int n, int width)
