@@ -1,11 +1,9 @@
 #include "core/CRegistryKey.h"
 
+#include "core/FileToolText.h"
 #include "platform/GbkText.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -39,18 +37,6 @@ public:
 private:
     CRegistryKey& m_key;
 };
-
-// TEMPORARY until the text helpers land: same rule as TextToLong.
-long TextToLong(const QString& text, long fallback)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return fallback;
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
-    if (!number.match(text).hasMatch()) return 0;
-    long n = 0;
-    std::sscanf(text.toLatin1().constData(), "%ld", &n);
-    return n;
-}
 
 } // namespace
 
