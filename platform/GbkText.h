@@ -15,5 +15,13 @@ int GbkLength(const QString& text);
 // cutting a double-byte character.
 QString GbkLeft(const QString& text, int maxBytes);
 
+// The characters that lie wholly within the GBK bytes [start, start+count)
+// (count < 0: to the end); a character cut by either edge is left out.
+QString GbkMid(const QString& text, int start, int count = -1);
+
+// The longest suffix of the text that fits into maxBytes GBK bytes without
+// cutting a double-byte character.
+QString GbkRight(const QString& text, int maxBytes);
+
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
