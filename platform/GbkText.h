@@ -16,6 +16,14 @@ int GbkLength(const QString& text);
 // cutting a double-byte character.
 QString GbkLeft(const QString& text, int maxBytes);
 
+// The characters that lie wholly within the GBK bytes [start, start+count)
+// (count < 0: to the end); a character cut by either edge is left out.
+QString GbkMid(const QString& text, int start, int count = -1);
+
+// The longest suffix of the text that fits into maxBytes GBK bytes without
+// cutting a double-byte character.
+QString GbkRight(const QString& text, int maxBytes);
+
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
 
@@ -30,7 +38,3 @@ int GbkByteOffset(const QString& text, qsizetype index);
 // belongs to its lead byte's character); text.size() at or beyond the end,
 // 0 for a negative position.
 qsizetype GbkIndexAtByte(const QString& text, int bytePos);
-
-// The characters that start at or after startByte and fit whole into
-// bytes GBK bytes (bytes < 0: up to the end).
-QString GbkMid(const QString& text, int startByte, int bytes = -1);
