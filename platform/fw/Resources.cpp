@@ -1,6 +1,7 @@
 #include "platform/fw/Resources.h"
 
 #include <QHash>
+#include <QIcon>
 
 namespace fw {
 
@@ -10,6 +11,7 @@ struct Store {
     QHash<int, std::function<MenuPtr()>> menus;
     QHash<int, AccelTable> accelerators;
     QHash<int, QString> strings;
+    QHash<int, std::function<QIcon()>> icons;
 };
 
 Store& TheStore()
@@ -35,6 +37,11 @@ void RegisterStringResource(int id, const QString& text)
     TheStore().strings.insert(id, text);
 }
 
+void RegisterIconResource(int id, std::function<QIcon()> builder)
+{
+    TheStore().icons.insert(id, std::move(builder));
+}
+
 MenuPtr LoadMenuResource(int id)
 {
     auto it = TheStore().menus.constFind(id);
@@ -49,6 +56,12 @@ AccelTable LoadAcceleratorResource(int id)
 QString LoadStringResource(int id)
 {
     return TheStore().strings.value(id);
+}
+
+QIcon LoadIconResource(int id)
+{
+    auto it = TheStore().icons.constFind(id);
+    return it == TheStore().icons.constEnd() ? QIcon() : (*it)();
 }
 
 bool HasMenuResource(int id)

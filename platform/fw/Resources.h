@@ -9,16 +9,20 @@
 
 #include <functional>
 
+class QIcon;
+
 namespace fw {
 
 // The builder makes a fresh menu each time the resource is loaded.
 void RegisterMenuResource(int id, std::function<MenuPtr()> builder);
 void RegisterAcceleratorResource(int id, const AccelTable& table);
 void RegisterStringResource(int id, const QString& text);
+void RegisterIconResource(int id, std::function<QIcon()> builder);
 
 MenuPtr LoadMenuResource(int id);            // nullptr when none
 AccelTable LoadAcceleratorResource(int id);  // empty when none
 QString LoadStringResource(int id);          // empty when none
+QIcon LoadIconResource(int id);              // null when none
 bool HasMenuResource(int id);
 
 } // namespace fw
