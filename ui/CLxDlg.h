@@ -18,7 +18,7 @@ public:
     // The command Enter sends; no control has it.
     static constexpr int kEnterCommand = 3;
 
-    explicit CLxDlg(int dialogId, QWidget* parent = nullptr, int iconId = 128);
+    explicit CLxDlg(int dialogId = 0, QWidget* parent = nullptr, int iconId = 128);
     ~CLxDlg() override;
 
     int GetDialogId() const { return GetTemplateId(); }

@@ -15,7 +15,8 @@ public:
     // The words of the key in the order the data file returns them.
     virtual QStringList LoadWords(int key1, int key2) = 0;
     virtual void InsertWord(int key1, int key2, const QString& word) = 0;
-    // Deletes every row of the key holding the word.
+    // Deletes every row of the key holding the word (texts compared as the
+    // data file compares them, without regard to case).
     virtual void DeleteWord(int key1, int key2, const QString& word) = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/ui/UiTestHelpers.h"
 #include "ui/BackgroundPictures.h"
+#include "ui/WordComboBox.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,9 @@ public:
         amount = new QLineEdit(this);
         fw::SetControlId(amount, IDC_AMOUNT);
         layout->addWidget(amount);
+        words = new WordComboBox(this);
+        words->Init(1, 1, nullptr, QString());
+        layout->addWidget(words);
         idLabel = new QLabel(QStringLiteral("说明"), this);
         fw::SetControlId(idLabel, IDC_CAPTION);
         layout->addWidget(idLabel);
@@ -60,6 +64,7 @@ public:
 
     QLineEdit* name;
     QLineEdit* amount;
+    WordComboBox* words;
     QLabel* plainLabel;
     QLabel* idLabel;
     QPushButton* ok;
@@ -81,6 +86,8 @@ TEST_F(CLxDlgTest, EnterMovesFromFieldToFieldAndValidatesOnOk)
         PressEnter(dlg.name);
         EXPECT_EQ(dlg.focusWidget(), dlg.amount);
         PressEnter(dlg.amount);
+        EXPECT_EQ(dlg.focusWidget(), dlg.words) << (dlg.focusWidget() ? dlg.focusWidget()->metaObject()->className() : "none");
+        PressEnter(dlg.words->lineEdit());
         EXPECT_EQ(dlg.focusWidget(), dlg.ok);
         EXPECT_EQ(dlg.validations, 0);
         EXPECT_TRUE(dlg.isVisible());
