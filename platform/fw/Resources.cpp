@@ -1,7 +1,6 @@
 #include "platform/fw/Resources.h"
 
 #include <QHash>
-#include <QIcon>
 
 namespace fw {
 
@@ -11,7 +10,7 @@ struct Store {
     QHash<int, std::function<MenuPtr()>> menus;
     QHash<int, AccelTable> accelerators;
     QHash<int, QString> strings;
-    QHash<int, std::function<QIcon()>> icons;
+    QHash<int, QIcon> icons;
 };
 
 Store& TheStore()
@@ -37,11 +36,6 @@ void RegisterStringResource(int id, const QString& text)
     TheStore().strings.insert(id, text);
 }
 
-void RegisterIconResource(int id, std::function<QIcon()> builder)
-{
-    TheStore().icons.insert(id, std::move(builder));
-}
-
 MenuPtr LoadMenuResource(int id)
 {
     auto it = TheStore().menus.constFind(id);
@@ -58,15 +52,19 @@ QString LoadStringResource(int id)
     return TheStore().strings.value(id);
 }
 
-QIcon LoadIconResource(int id)
-{
-    auto it = TheStore().icons.constFind(id);
-    return it == TheStore().icons.constEnd() ? QIcon() : (*it)();
-}
-
 bool HasMenuResource(int id)
 {
     return TheStore().menus.contains(id);
+}
+
+void RegisterIconResource(int id, const QIcon& icon)
+{
+    TheStore().icons.insert(id, icon);
+}
+
+QIcon LoadIconResource(int id)
+{
+    return TheStore().icons.value(id);
 }
 
 } // namespace fw

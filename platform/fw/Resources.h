@@ -5,11 +5,10 @@
 #include "platform/fw/AccelTable.h"
 #include "platform/fw/Menu.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <functional>
-
-class QIcon;
 
 namespace fw {
 
@@ -17,12 +16,14 @@ namespace fw {
 void RegisterMenuResource(int id, std::function<MenuPtr()> builder);
 void RegisterAcceleratorResource(int id, const AccelTable& table);
 void RegisterStringResource(int id, const QString& text);
-void RegisterIconResource(int id, std::function<QIcon()> builder);
 
 MenuPtr LoadMenuResource(int id);            // nullptr when none
 AccelTable LoadAcceleratorResource(int id);  // empty when none
 QString LoadStringResource(int id);          // empty when none
-QIcon LoadIconResource(int id);              // null when none
 bool HasMenuResource(int id);
+
+// Icons by resource number; a number without an icon gives a null icon.
+void RegisterIconResource(int id, const QIcon& icon);
+QIcon LoadIconResource(int id);
 
 } // namespace fw
