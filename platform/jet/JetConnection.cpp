@@ -783,8 +783,12 @@ void JetConnection::ExportTo(const QByteArray& newKey)
     auto quote = [](const QByteArray& s) { return "'" + QByteArray(s).replace('\'', "''") + "'"; };
     bool attached = false;
     try {
-        ExecRaw(QByteArray("ATTACH DATABASE " + quote(QFile::encodeName(tmp)) + " AS lx_new KEY " + quote(newKey))
-                    .constData());
+        // The statement holds the key: an error reports the engine's code only.
+        const QByteArray attach = "ATTACH DATABASE " + quote(QFile::encodeName(tmp)) + " AS lx_new KEY " + quote(newKey);
+        const int rc = sqlite3_exec(m_db, attach.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            throw Mapped(rc, QString(), m_path);
+        }
         attached = true;
         ExecRaw("SELECT sqlcipher_export('lx_new')");
         sqlite3_stmt* stmt = Prepare("PRAGMA main.user_version", QString());
