@@ -1,6 +1,7 @@
 #include "core/WindowPlaceStore.h"
 
 #include "core/ParamRec.h"
+#include "core/TextHelpers.h"
 #include "platform/WindowGeometry.h"
 #include "platform/jet/CDaoDatabase.h"
 
@@ -19,7 +20,7 @@ WindowPlaceStore::WindowPlaceStore() = default;
 
 QString WindowPlaceStore::RectText(const WindowRect& rect)
 {
-    return QStringLiteral("%1 %2 %3 %4").arg(rect.left).arg(rect.top).arg(rect.right).arg(rect.bottom);
+    return FormatString(u"%d %d %d %d", rect.left, rect.top, rect.right, rect.bottom);
 }
 
 WindowRect WindowPlaceStore::RectFromText(const QString& text)
