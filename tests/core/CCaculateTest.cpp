@@ -555,6 +555,16 @@ TEST(CCaculate, TextFunctions)
         {"right(\"总额\", 3)", true, "额", 5},
         {"str(\"a总额\", 2)", true, "额", 5},
         {"left(\"abc\")", true, "abc", 5},
+        {"strrepl(\"aaa\",\"aa\",\"b\")", true, "ba", 5},
+        {"strrepl(\"a-b-c\",\"-\",\"\")", true, "abc", 5},
+        {"strrepl(\"abc\",2-2,\"x\")", true, "abc", 5},
+        {"strrepl(\"abc\", ,\"x\")", false, "", -11},
+        {"strrepl(\"abc\",\"b\")", false, "", -11},
+        {"trim(\" \t a b \r\n\")", true, "a b", 5},
+        {"triml(\"  a  \")", true, "a  ", 5},
+        {"trimr(\"  a  \")", true, "  a", 5},
+        {"trim(1.50)", true, "1.50", 5},
+        {"trim(\"a\",\"b\")", false, "", -12},
         {"left(\"abc\",1,2)", false, "", -12},
     });
 }
@@ -576,6 +586,18 @@ TEST(CCaculate, NumberAndDateFunctions)
         {"num(2016)", true, "二○一六", 5},
         {"num(2016.9)", true, "二○一六", 5},
         {"date(1,2)", false, "", -12},
+        {"day(2016,2)", true, "29", 4},
+        {"day(1900,2)", true, "28", 4},
+        {"day(2000,2)", true, "29", 4},
+        {"day(2015,12)", true, "31", 4},
+        {"day(2016,13)", false, "", -17},
+        {"day(2016,0)", false, "", -17},
+        {"day(-1,2)", false, "", -16},
+        {"day(2016,\"2\")", false, "", -14},
+        {"day(2016)", false, "", -11},
+        {"changeday(\"20161210\")", true, "2016年12月10日", 5},
+        {"changeday(201612)", true, "2016年12月", 5},
+        {"changeday(\"\")", true, "", 5},
     });
     // Absurd decimal counts are bounded rather than building huge texts.
     EXPECT_EQ(Calc(QStringLiteral("round(1,999999999)")).text.size(), 102);
