@@ -7,6 +7,7 @@
 #include <QPair>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 
 QT_BEGIN_NAMESPACE
@@ -518,6 +519,8 @@ TEST(CCaculate, ConditionsAndBracketTables)
         {"caseone(1000,0,1000,5000,0.03,0.1,0.2)", true, "0.030000", 4},
         {"caseone(5000,0,1000,5000,0.03,0.1,0.2)", true, "0.100000", 4},
         {"caseone(10000,0,1000,5000,0.03,0.1,0.2)", true, "0.200000", 4},
+        {"iif(1, [1+2]*3, 0)", true, "9", 4},
+        {"iif(0, 1, str(\"a]b\", 1))", true, "]b", 5},
         {"caseif(1,2)", false, "", -11},
         {"caseif()", true, "0", 4},
         {"caseif(7.50)", true, "7.50", 4},
@@ -612,6 +615,35 @@ TEST(CCaculate, NumberAndDateFunctions)
     EXPECT_EQ(o.type, 4);
     EXPECT_EQ(Calc(QStringLiteral("date(1)")).text, QString::number(today.month()));
     EXPECT_EQ(Calc(QStringLiteral("date(2)")).text, QString::number(today.day()));
+}
+
+// date() follows the local calendar. At any moment one of these zones (14
+// hours ahead of and 12 hours behind Greenwich) has another date than UTC.
+TEST(CCaculate, DateIsTheLocalDate)
+{
+    const QByteArray saved = qgetenv("TZ");
+    bool differed = false;
+    for (const char* zone : {"UTC-14", "UTC+12"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        std::tm universal {};
+        localtime_r(&now, &local);
+        gmtime_r(&now, &universal);
+        const Outcome o = Calc(QStringLiteral("date()"));
+        const int expected = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+        const int utc = (universal.tm_year + 1900) * 10000 + (universal.tm_mon + 1) * 100 + universal.tm_mday;
+        EXPECT_EQ(o.text, QString::number(expected)) << zone;
+        differed = differed || expected != utc;
+    }
+    if (saved.isNull()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", saved);
+    }
+    tzset();
+    EXPECT_TRUE(differed);
 }
 
 TEST(CCaculateSubclass, VariablesAndFunctionsReachArguments)
