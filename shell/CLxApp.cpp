@@ -110,7 +110,7 @@ bool CLxApp::InitInstance()
 
     RegisterFileType(m_dataFileExt, m_fileDescription, GetExePath(), QString(), QString());
 
-    const fw::CommandLineInfo info = ParseCommandLine(QCoreApplication::arguments().mid(1));
+    const fw::CommandLineInfo info = ParseCommandLine(CommandLineArguments());
     const bool plainStart = info.shellCommand == fw::CommandLineInfo::FileNew && info.fileArguments == 0;
     const bool openOne = info.shellCommand == fw::CommandLineInfo::FileOpen && info.fileArguments == 1;
     if ((!plainStart && !openOne) || info.runEmbedded || info.runAutomated) {

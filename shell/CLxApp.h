@@ -73,6 +73,8 @@ public:
     QString UpdaterParameters() const;
     QString UpdaterPath() const;
     bool StartUpdater();
+    // The file the command line asked to open ("" for a plain start).
+    const QString& CommandLineFile() const { return m_commandLineFile; }
 
 protected:
     int m_productId = 10;
