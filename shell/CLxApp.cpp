@@ -1,6 +1,7 @@
 #include "shell/CLxApp.h"
 
 #include "core/FileTypeRegistration.h"
+#include "core/VarSet.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxDataType.h"
@@ -71,6 +72,11 @@ CLxMainFrm* MainFrame()
 CLxApp::CLxApp()
 {
     RegisterProgramResources();
+    VarSet::SetModuleDefaults([](int module, VarSet& set) {
+        if (CLxDataType* dt = FindDataType(module)) {
+            dt->RegisterVariables(set);
+        }
+    });
 }
 
 CLxApp::~CLxApp()
@@ -80,6 +86,7 @@ CLxApp::~CLxApp()
     m_splash = nullptr;
     qDeleteAll(m_dataTypes);
     m_dataTypes.clear();
+    VarSet::SetModuleDefaults(nullptr);
 }
 
 bool CLxApp::InitInstance()
