@@ -1,5 +1,8 @@
 #include "core/CFileTool.h"
 
+#include "core/PathHelpers.h"
+#include "platform/GbkText.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -14,23 +17,11 @@ QString WithSlashes(const QString& path)
     return out;
 }
 
-// The text after the last dot when that dot lies in the last component.
-QString ExtensionOf(const QString& path)
-{
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) {
-        return QString();
-    }
-    return path.mid(dot + 1);
-}
-
+// The path without the extension of its last component.
 QString WithoutExtension(const QString& path)
 {
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) {
-        return path;
-    }
-    return path.left(dot);
+    return dot > path.lastIndexOf(QLatin1Char('/')) ? path.left(dot) : path;
 }
 
 QString LastComponent(const QString& path)
@@ -38,21 +29,11 @@ QString LastComponent(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// The text before the last slash; "/" for a component right below the root.
-QString ParentOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) {
-        return QString();
-    }
-    if (slash == 0 && path.size() > 1) {
-        return QStringLiteral("/");
-    }
-    return path.left(slash);
-}
-
 QString Join(const QString& folder, const QString& name)
 {
+    if (folder.isEmpty()) {
+        return name;
+    }
     if (folder.endsWith(QLatin1Char('/'))) {
         return folder + name;
     }
@@ -124,12 +105,84 @@ bool FindFileIn(const QString& folder, const QString& pattern, QString& found)
 
 CFileTool::~CFileTool() = default;
 
+int CFileTool::StripFormatCodes(QString& text, int& maxLength)
+{
+    const int limit = maxLength;
+    int consumed = 0;
+    int kept = 0;
+    QString visible;
+    QStringView rest(text);
+    while (!rest.isEmpty()) {
+        if (rest.front() == kEsc) {
+            if (rest.size() == 1) {
+                consumed += 1;
+                break;
+            }
+            const char16_t c = rest[1].unicode();
+            qsizetype codeLength = 1;
+            if (c <= u'I') {
+                codeLength = 2;
+            } else if (c >= u'O' && c <= u'Q') {
+                const qsizetype fs = rest.indexOf(QChar(kFs), 2);
+                codeLength = fs < 0 ? 1 : fs + 1;
+            }
+            consumed += GbkLength(rest.left(codeLength).toString());
+            rest = rest.mid(codeLength);
+            if (rest.isEmpty()) {
+                break;
+            }
+        }
+        qsizetype runEnd = rest.indexOf(QChar(kEsc));
+        if (runEnd < 0) {
+            runEnd = rest.size();
+        }
+        if (limit <= 0) {
+            break;
+        }
+        QString run = rest.left(runEnd).toString();
+        int runBytes = GbkLength(run);
+        if (kept + runBytes > limit) {
+            // Cut at the limit, moved forward past a character it would split.
+            const int room = limit - kept;
+            QString cut = GbkLeft(run, room);
+            if (GbkLength(cut) < room) {
+                cut = run.left(cut.size() + 1);
+                if (cut.back().isHighSurrogate() && cut.size() < run.size()) {
+                    cut = run.left(cut.size() + 1);
+                }
+            }
+            run = cut;
+            runBytes = GbkLength(run);
+        }
+        visible += run;
+        rest = rest.mid(run.size());
+        consumed += runBytes;
+        kept += runBytes;
+        if (kept >= limit) {
+            break;
+        }
+    }
+    maxLength = kept;
+    text = visible;
+    return consumed;
+}
+
+void CFileTool::DefaultFont(LOGFONT& font)
+{
+    font = LOGFONT();
+    font.lfHeight = 14;
+    font.lfWeight = 400;
+    font.lfCharSet = 134;
+    font.lfPitchAndFamily = 32;
+    font.lfFaceName = QStringLiteral("宋体");
+}
+
 QString CFileTool::FindDataSetFile(const QString& path) const
 {
     QString current = WithoutExtension(WithSlashes(path));
     for (;;) {
         const QString name = LastComponent(current);
-        const QString folder = ParentOf(current);
+        const QString folder = GetParentDir(current);
         if (name.isEmpty() || folder.isEmpty()) {
             return QString();
         }
@@ -144,8 +197,8 @@ QString CFileTool::FindDataSetFile(const QString& path) const
 bool CFileTool::HasReportSubFile(const QString& path) const
 {
     const QString p = WithSlashes(path);
-    const QString name = WithoutExtension(LastComponent(p));
-    const QString folder = ParentOf(p);
+    const QString name = GetPathTitle(p);
+    const QString folder = GetParentDir(p);
     if (QFileInfo(Join(folder, name + QStringLiteral(".QRD"))).isFile()) {
         return true;
     }
@@ -177,12 +230,12 @@ int CFileTool::ParseReportPath(const QString& path, QString& folder, int& number
     folder = WithSlashes(path);
     number = 0;
     rel.clear();
-    const QString extension = ExtensionOf(folder);
+    const QString extension = GetFileExt(folder);
     if (!extension.isEmpty()) {
-        if (extension.compare(QLatin1String("QRL"), Qt::CaseInsensitive) == 0) {
+        if (extension == QLatin1String("QRL")) {
             return 2;
         }
-        if (extension.compare(QLatin1String("QRD"), Qt::CaseInsensitive) == 0) {
+        if (extension == QLatin1String("QRD")) {
             return 3;
         }
         return -2;
@@ -191,11 +244,11 @@ int CFileTool::ParseReportPath(const QString& path, QString& folder, int& number
     QString kept;
     bool haveKept = false;
     for (;;) {
-        const QString title = WithoutExtension(LastComponent(folder));
-        if (title.isEmpty() || !ExtensionOf(folder).isEmpty() || IsLongLetterName(folder)) {
+        const QString title = GetPathTitle(folder);
+        if (title.isEmpty() || !GetFileExt(folder).isEmpty() || IsLongLetterName(folder)) {
             break;
         }
-        folder = ParentOf(folder);
+        folder = GetParentDir(folder);
         if (haveKept) {
             rel = rel.isEmpty() ? kept : kept + QLatin1Char('/') + rel;
         }

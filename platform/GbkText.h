@@ -18,6 +18,19 @@ QString GbkLeft(const QString& text, int maxBytes);
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
 
+// GBK bytes before the character at index (the byte position of that
+// character).
+int GbkByteOffset(const QString& text, qsizetype index);
+
+// Index of the character that holds the byte at bytePos (a trail byte
+// belongs to its lead byte's character); text.size() at or beyond the end,
+// 0 for a negative position.
+qsizetype GbkIndexAtByte(const QString& text, int bytePos);
+
+// The characters that start at or after startByte and fit whole into
+// bytes GBK bytes (bytes < 0: up to the end).
+QString GbkMid(const QString& text, int startByte, int bytes = -1);
+
 // The GBK code of a character: the byte itself for ASCII, lead * 256 + trail
 // for a double-byte character, 0 when GBK has no code for it. Sorting texts by
 // these codes puts the common hanzi in pinyin order.
