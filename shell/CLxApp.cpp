@@ -175,7 +175,14 @@ bool CLxApp::InitInstance()
 
 int CLxApp::ExitInstance()
 {
-    return fw::App::ExitInstance();
+    int failed = 0;
+    try {
+        m_windowPlaces.Save(m_settingsDb.get());
+    } catch (const CDaoException&) {
+        failed = 1;   // the placements stay as they were stored
+    }
+    const int code = fw::App::ExitInstance();
+    return failed ? failed : code;
 }
 
 CDaoDatabase* CLxApp::GetSettingsDatabase() const
@@ -223,6 +230,7 @@ bool CLxApp::OpenSettingsDatabase()
         }
     }
     try {
+        m_windowPlaces.Load(db);
         ParamRec param(db);
         m_logOn = param.GetValue(0, 0) != QLatin1String("0");
         ParamRec row;

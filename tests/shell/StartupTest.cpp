@@ -263,6 +263,24 @@ TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
     EXPECT_TRUE(CLxqkApp().CheckDaoEngine());
 }
 
+TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
+{
+    {
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        QWidget dialog;
+        dialog.setGeometry(120, 80, 300, 200);
+        app.GetWindowPlaces().Remember(815, &dialog);
+        app.GetMainWnd()->close();
+        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_FALSE(ParamRec(app.GetSettingsDatabase()).GetValue(9001, 815).isEmpty());
+    }
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    WindowRect rect;
+    EXPECT_GE(app.GetWindowPlaces().Find(815, rect), 0);
+}
+
 TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
 {
     {
