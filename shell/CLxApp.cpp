@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -157,6 +158,10 @@ bool CLxApp::InitInstance()
     }
     m_commandLineFile = info.fileName;
 
+    // The restored size, for when the window leaves the maximised state.
+    if (QScreen* screen = frame->screen()) {
+        frame->resize(screen->availableGeometry().size() * 0.8);
+    }
     frame->showMaximized();
     delete m_splash;
     m_splash = nullptr;
