@@ -47,6 +47,14 @@ void GripLine(QPainter& painter, const QRect& r, const QPalette& pal)
     painter.drawLine(r.right(), r.top(), r.right(), r.bottom());
 }
 
+const struct {
+    unsigned bit;
+    int side;
+} kAlignOrder[] = {{CLxBar::CBRS_ALIGN_TOP, fw::AFX_IDW_DOCKBAR_TOP},
+                   {CLxBar::CBRS_ALIGN_BOTTOM, fw::AFX_IDW_DOCKBAR_BOTTOM},
+                   {CLxBar::CBRS_ALIGN_LEFT, fw::AFX_IDW_DOCKBAR_LEFT},
+                   {CLxBar::CBRS_ALIGN_RIGHT, fw::AFX_IDW_DOCKBAR_RIGHT}};
+
 } // namespace
 
 // The bar's caption: the grip lines and the two buttons while docked (beside
@@ -171,28 +179,13 @@ bool CLxBar::Create(QMainWindow* parent, int id, const QString& title, int width
     setWindowTitle(title);
     m_horzSize = m_vertSize = m_floatSize = QSize(width, height);
 
-    Qt::DockWidgetAreas areas;
-    int firstSide = 0;
-    const struct {
-        unsigned bit;
-        int side;
-    } order[] = {{CBRS_ALIGN_TOP, fw::AFX_IDW_DOCKBAR_TOP},
-                 {CBRS_ALIGN_BOTTOM, fw::AFX_IDW_DOCKBAR_BOTTOM},
-                 {CBRS_ALIGN_LEFT, fw::AFX_IDW_DOCKBAR_LEFT},
-                 {CBRS_ALIGN_RIGHT, fw::AFX_IDW_DOCKBAR_RIGHT}};
-    for (const auto& o : order) {
+    int firstSide = fw::AFX_IDW_DOCKBAR_LEFT;
+    for (const auto& o : kAlignOrder) {
         if (m_barStyle & o.bit) {
-            areas |= AreaOfSide(o.side);
-            if (firstSide == 0) {
-                firstSide = o.side;
-            }
+            firstSide = o.side;
+            break;
         }
     }
-    if (firstSide == 0) {
-        areas = Qt::AllDockWidgetAreas;
-        firstSide = fw::AFX_IDW_DOCKBAR_LEFT;
-    }
-    setAllowedAreas(areas);
 
     m_caption = new Caption(this);
     if (m_captionButtons) {
@@ -210,6 +203,17 @@ bool CLxBar::Create(QMainWindow* parent, int id, const QString& title, int width
     DockAt(firstSide);
     setVisible(style & WS_VISIBLE);
     return true;
+}
+
+void CLxBar::EnableDocking(unsigned alignBits)
+{
+    Qt::DockWidgetAreas areas;
+    for (const auto& o : kAlignOrder) {
+        if (alignBits & o.bit) {
+            areas |= AreaOfSide(o.side);
+        }
+    }
+    setAllowedAreas(areas);
 }
 
 bool CLxBar::IsFloating() const

@@ -34,9 +34,13 @@ public:
     ~CLxBar() override;
 
     // Creates the bar in the main window with all three sizes set to
-    // (width, height), docked at the first side its alignment bits allow
-    // (top, bottom, left, right), shown when the style holds WS_VISIBLE.
+    // (width, height), docked at the first side its alignment bits name
+    // (top, bottom, left, right; the left without any), shown when the style
+    // holds WS_VISIBLE.
     virtual bool Create(QMainWindow* parent, int id, const QString& title, int width, int height, unsigned style);
+    // The sides the bar may be docked at, as alignment bits (every side
+    // until this is called).
+    void EnableDocking(unsigned alignBits);
     // Neither horizontally nor vertically docked.
     virtual bool IsFloating() const;
     bool IsHorzDocked() const;

@@ -66,6 +66,7 @@ void CLxButton::paintEvent(QPaintEvent*)
         }
     }
     if (!m_icon.isNull()) {
-        m_icon.paint(&painter, pressed ? r.translated(1, 1) : r);
+        const QSize size = m_iconSize.isEmpty() ? r.size() : m_iconSize;
+        painter.drawPixmap(pressed ? r.translated(1, 1) : r, m_icon.pixmap(size));
     }
 }

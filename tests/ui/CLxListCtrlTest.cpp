@@ -1,6 +1,7 @@
 #include "core/CRegistryKey.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Resources.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "tests/common/TestEnv.h"
@@ -19,6 +20,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSet>
 #include <QStandardItemModel>
@@ -713,6 +715,28 @@ TEST_F(ListCtrl, RowsColumnsAndCheckBoxes)
     EXPECT_EQ(model->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole);
     EXPECT_TRUE(list.GetCheck(1));
+}
+
+TEST_F(ListCtrl, RowImagesComeFromTheIconResources)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkGreen);
+    fw::RegisterIconResource(9501, QIcon(pixmap));
+    class IconList : public TestList {
+    public:
+        IconList() { Init(); }
+        void GetIconIds(QList<int>& ids) const override { ids << 9501 << 9502; }
+    } list;
+    EXPECT_EQ(list.IconCount(), 2);
+    Fill(list, {});
+    list.AddRow({"101", "现金"}, 0);
+    list.AddRow({"102", "银行存款"}, 1);
+    list.AddRow({"103", "其他"});
+    const QIcon first = list.Model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::darkGreen));
+    EXPECT_TRUE(list.Model()->index(1, 0).data(Qt::DecorationRole).value<QIcon>().isNull()) << "no icon of that number";
+    EXPECT_FALSE(list.Model()->index(2, 0).data(Qt::DecorationRole).isValid());
 }
 
 TEST_F(ListCtrl, SelectingRowsByText)
