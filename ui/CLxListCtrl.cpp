@@ -912,22 +912,10 @@ void CLxListCtrl::OnForward()
 
 void CLxListCtrl::Print()
 {
-    int key = 0;
-    QString title;
-    if (!GetPrintKey(key, title)) {
-        return;
-    }
-    // The list print job prints the rows under the key and title.
 }
 
 void CLxListCtrl::PageSetup()
 {
-    int key = 0;
-    QString title;
-    if (!GetPrintKey(key, title)) {
-        return;
-    }
-    // The list print settings dialog stores its settings under the key.
 }
 
 void CLxListCtrl::PrintSetup()

@@ -16,10 +16,9 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractItemView;
 class QStackedLayout;
 class QStandardItemModel;
-class QItemSelectionModel;
-class QAbstractItemView;
 class QKeyEvent;
 class QModelIndex;
 
@@ -127,8 +126,8 @@ public:
     virtual void InvertSelection();
     virtual void OnBack();
     virtual void OnForward();
-    // Printing and page setup need the print key; the list print job does
-    // the work.
+    // Both need the print key; printing the rows and the settings dialog
+    // belong to the list print job, which overrides or fills these.
     virtual void Print();
     virtual void PageSetup();
     // Printer setup of the main window.

@@ -32,12 +32,13 @@ public:
     void accept() override;
 
 protected:
-    virtual void OnInitDialog();
     // False keeps the dialog open.
     virtual bool ValidateOK();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OnInitDialog();
+
     int m_searchColumn = 1;
     QString m_listName;
     QString m_searchText;

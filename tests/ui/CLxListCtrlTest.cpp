@@ -1,6 +1,8 @@
 #include "core/CRegistryKey.h"
 #include "core/SystemHelpers.h"
+#include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/MainFrame.h"
 #include "platform/fw/Resources.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -790,6 +792,23 @@ TEST_F(ListCtrl, PrintKeyComesFromTheSubclassOrTheDialogHoldingTheList)
     auto* outside = new TestList(512, QStringLiteral("/d/2016.qkd"), &plain);
     EXPECT_FALSE(outside->HasPrintKey());
     EXPECT_FALSE(outside->IsCommandEnabled(fw::ID_FILE_PRINT));
+}
+
+TEST_F(ListCtrl, PrinterSetupGoesToTheMainWindow)
+{
+    class Frame : public fw::MainFrame {
+    public:
+        Frame() { MapCommand(fw::ID_FILE_PRINT_SETUP, [this] { ++printerSetups; }); }
+        int printerSetups = 0;
+    };
+    fw::App app;
+    auto* frame = new Frame;
+    app.SetMainWnd(frame);
+    ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+    TestList list;
+    EXPECT_TRUE(list.IsCommandEnabled(fw::ID_FILE_PRINT_SETUP));
+    EXPECT_TRUE(fw::ExecuteCommand(&list, fw::ID_FILE_PRINT_SETUP));
+    EXPECT_EQ(frame->printerSetups, 1);
 }
 
 TEST_F(ListCtrl, ViewStyleCommandsSwitchTheView)
