@@ -38,3 +38,8 @@ int GbkByteOffset(const QString& text, qsizetype index);
 // belongs to its lead byte's character); text.size() at or beyond the end,
 // 0 for a negative position.
 qsizetype GbkIndexAtByte(const QString& text, int bytePos);
+
+// The GBK code of a character: the byte itself for ASCII, lead * 256 + trail
+// for a double-byte character, 0 when GBK has no code for it. Sorting texts by
+// these codes puts the common hanzi in pinyin order.
+int GbkCodeOf(char32_t ch);
