@@ -10,6 +10,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
+#include "ui/CLxDlg.h"
+#include "ui/CalculatorDialog.h"
 #include "ui/ClipboardRows.h"
 #include "ui/ListFindDialog.h"
 
@@ -563,13 +565,10 @@ bool CLxListCtrl::GetPrintKey(int& key, QString& title) const
     }
     // Else the dialog that holds the list, by its resource number and caption.
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto* dialog = qobject_cast<QDialog*>(w)) {
-            if (const int id = fw::DialogId(*dialog); id != 0) {
-                key = id;
-                title = dialog->windowTitle();
-                return true;
-            }
-            return false;
+        if (auto* dialog = qobject_cast<CLxDlg*>(w)) {
+            key = dialog->GetDialogId();
+            title = dialog->windowTitle();
+            return true;
         }
         if (w->isWindow()) {
             break;
@@ -928,4 +927,6 @@ void CLxListCtrl::PrintSetup()
 
 void CLxListCtrl::OnCalculator()
 {
+    CalculatorDialog calculator(false, QString(), nullptr);
+    calculator.DoModal();
 }

@@ -6,6 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
+#include "ui/CalculatorDialog.h"
 #include "ui/ClipboardRows.h"
 
 #include <QContextMenuEvent>
@@ -235,6 +236,8 @@ void CLxTreeCtrl::keyPressEvent(QKeyEvent* event)
 
 void CLxTreeCtrl::OnCalculator()
 {
+    CalculatorDialog calculator(false, QString(), nullptr);
+    calculator.DoModal();
 }
 
 void CLxTreeCtrl::Init()

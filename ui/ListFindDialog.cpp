@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -18,11 +17,10 @@ const QString kDefaultListName = QStringLiteral("Quorel列表框");
 } // namespace
 
 ListFindDialog::ListFindDialog(int searchColumn, const QString& listName, QWidget* parent)
-    : QDialog(parent)
+    : CLxDlg(IDD_LIST_FIND, parent)
     , m_searchColumn(searchColumn)
     , m_listName(listName.isEmpty() ? kDefaultListName : listName)
 {
-    fw::SetDialogId(*this, IDD_LIST_FIND);
     setWindowTitle(QStringLiteral("在列表框中查找"));
 
     auto* label = new QLabel(QStringLiteral("查找目标"), this);
@@ -34,10 +32,7 @@ ListFindDialog::ListFindDialog(int searchColumn, const QString& listName, QWidge
     fw::SetControlId(m_combo, IDC_FIND_TEXT);
     label->setBuddy(m_combo);
 
-    auto* ok = new QPushButton(QStringLiteral("确认(&S)"), this);
-    ok->setDefault(true);
-    fw::SetControlId(ok, fw::IDOK);
-    connect(ok, &QPushButton::clicked, this, &ListFindDialog::accept);
+    QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("确认(&S)"));
 
     m_note = new QLabel(this);
     fw::SetControlId(m_note, IDC_FIND_NOTE);
@@ -47,28 +42,27 @@ ListFindDialog::ListFindDialog(int searchColumn, const QString& listName, QWidge
     grid->addWidget(m_combo, 0, 1);
     grid->addWidget(ok, 0, 2);
     grid->addWidget(m_note, 1, 0, 1, 3);
-
-    OnInitDialog();
 }
 
 ListFindDialog::~ListFindDialog() = default;
 
-int ListFindDialog::DoModal()
+bool ListFindDialog::OnInitDialog()
 {
-    return fw::RunModal(*this);
-}
-
-void ListFindDialog::OnInitDialog()
-{
+    CLxDlg::OnInitDialog();
     m_note->setText(QStringLiteral("注：在第 %1 栏中查找").arg(m_searchColumn + 1));
     m_combo->addItems(LoadHistory(m_listName));
-    m_combo->setEditText(m_searchText);
+    UpdateData(false);
     m_combo->setFocus();
+    return true;
+}
+
+void ListFindDialog::DoDataExchange(bool save)
+{
+    DDX_Text(save, IDC_FIND_TEXT, m_searchText);
 }
 
 bool ListFindDialog::ValidateOK()
 {
-    m_searchText = m_combo->currentText();
     if (m_searchText.isEmpty()) {
         return false;
     }
@@ -76,13 +70,6 @@ bool ListFindDialog::ValidateOK()
         SaveHistory(m_listName, m_searchText);
     }
     return true;
-}
-
-void ListFindDialog::accept()
-{
-    if (ValidateOK()) {
-        QDialog::accept();
-    }
 }
 
 bool ListFindDialog::eventFilter(QObject* watched, QEvent* event)
@@ -95,7 +82,7 @@ bool ListFindDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return CLxDlg::eventFilter(watched, event);
 }
 
 QString ListFindDialog::HistoryKey(const QString& listName)

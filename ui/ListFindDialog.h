@@ -1,14 +1,15 @@
 #pragma once
 // The find dialog of lists (803, "在列表框中查找"): the search text with the
 // list's remembered search history.
-#include <QDialog>
+#include "ui/CLxDlg.h"
+
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
 class QLabel;
 
-class ListFindDialog : public QDialog {
+class ListFindDialog : public CLxDlg {
     Q_OBJECT
 public:
     // At most this many search texts are remembered per list.
@@ -18,7 +19,6 @@ public:
     ListFindDialog(int searchColumn, const QString& listName, QWidget* parent = nullptr);
     ~ListFindDialog() override;
 
-    int DoModal();
     QString SearchText() const { return m_searchText; }
     void SetSearchText(const QString& text) { m_searchText = text; }
     const QString& ListName() const { return m_listName; }
@@ -29,16 +29,15 @@ public:
     static void SaveHistory(const QString& listName, const QString& text);
     static QString HistoryKey(const QString& listName);
 
-    void accept() override;
+    bool OnInitDialog() override;
+    // An empty text keeps the dialog open; a new text joins the history.
+    bool ValidateOK() override;
 
 protected:
-    // False keeps the dialog open.
-    virtual bool ValidateOK();
+    void DoDataExchange(bool save) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnInitDialog();
-
     int m_searchColumn = 1;
     QString m_listName;
     QString m_searchText;

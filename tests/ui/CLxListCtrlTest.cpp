@@ -8,8 +8,10 @@
 #include "resources/Resource.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/ListTestSupport.h"
+#include "tests/ui/UiTestHelpers.h"
+#include "ui/CLxDlg.h"
 #include "ui/CLxListCtrl.h"
+#include "ui/CalculatorDialog.h"
 #include "ui/ClipboardRows.h"
 #include "ui/ListFindDialog.h"
 
@@ -31,7 +33,7 @@
 
 namespace {
 
-using uitest::Press;
+using uitest::PressKey;
 
 class TestList : public CLxListCtrl {
 public:
@@ -225,11 +227,11 @@ TEST_F(ListCtrl, SubclassConditionsComeAfterTheBaseRule)
     EXPECT_FALSE(list.IsCommandEnabled(ID_ITEM_NEW));
     EXPECT_TRUE(list.IsCommandEnabled(ID_ITEM_MODIFY));
     EXPECT_FALSE(fw::ExecuteCommand(&list, ID_ITEM_DELETE));
-    Press(list.CurrentView(), Qt::Key_Delete);
-    Press(list.CurrentView(), Qt::Key_N, Qt::ControlModifier);
+    PressKey(list.CurrentView(), Qt::Key_Delete);
+    PressKey(list.CurrentView(), Qt::Key_N, QString(), Qt::ControlModifier);
     EXPECT_TRUE(list.calls.isEmpty());
     // The calculator key works whatever the rule says.
-    Press(list.CurrentView(), Qt::Key_F12);
+    PressKey(list.CurrentView(), Qt::Key_F12);
     EXPECT_EQ(list.calls, QStringList{"calculator"});
 }
 
@@ -241,10 +243,10 @@ TEST_F(ListCtrl, KeyMapSendsEnabledCommandsOnly)
 
     // Nothing selected: keys of commands that need a selection do nothing.
     for (int key : {Qt::Key_O, Qt::Key_M, Qt::Key_C, Qt::Key_X}) {
-        Press(view, key, Qt::ControlModifier);
+        PressKey(view, key, QString(), Qt::ControlModifier);
     }
-    Press(view, Qt::Key_Delete);
-    Press(view, Qt::Key_Right);
+    PressKey(view, Qt::Key_Delete);
+    PressKey(view, Qt::Key_Right);
     EXPECT_EQ(list.calls, QStringList{});
     EXPECT_FALSE(IsClipboardFormatAvailable(519));
 
@@ -268,36 +270,36 @@ TEST_F(ListCtrl, KeyMapSendsEnabledCommandsOnly)
     };
     for (const Case& c : cases) {
         list.calls.clear();
-        Press(view, c.key, c.mods);
+        PressKey(view, c.key, QString(), c.mods);
         EXPECT_EQ(list.calls, QStringList{QString::fromLatin1(c.call)}) << c.key;
     }
 
     // Ctrl+Home copies, Shift+Delete cuts, Shift+Home pastes.
     list.calls.clear();
-    Press(view, Qt::Key_Home, Qt::ControlModifier);
+    PressKey(view, Qt::Key_Home, QString(), Qt::ControlModifier);
     EXPECT_EQ(ClipboardBytes(519), QByteArray("复制/data/a/2016.qkd\n102\n"));
-    Press(view, Qt::Key_Delete, Qt::ShiftModifier);
+    PressKey(view, Qt::Key_Delete, QString(), Qt::ShiftModifier);
     EXPECT_EQ(ClipboardBytes(519), QByteArray("剪切/data/a/2016.qkd\n102\n"));
-    Press(view, Qt::Key_Home, Qt::ShiftModifier);
+    PressKey(view, Qt::Key_Home, QString(), Qt::ShiftModifier);
     EXPECT_EQ(list.calls, QStringList{"paste"});
     EXPECT_EQ(list.pasted, QStringList{"102"});
 
     // Ctrl+C copies the rows, never the view's own cell text.
     list.SetItemSelected(3, true);
-    Press(view, Qt::Key_C, Qt::ControlModifier);
+    PressKey(view, Qt::Key_C, QString(), Qt::ControlModifier);
     EXPECT_EQ(ClipboardBytes(519), QByteArray("复制/data/a/2016.qkd\n102\n104\n"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("复制/data/a/2016.qkd\n102\n104\n"));
 
     // Forward needs exactly one selected row; Right still moves the focus.
     list.calls.clear();
-    Press(view, Qt::Key_Right);
+    PressKey(view, Qt::Key_Right);
     EXPECT_TRUE(list.calls.isEmpty());
 
     // Ctrl+A and Ctrl+R select all and invert.
-    Press(view, Qt::Key_A, Qt::ControlModifier);
+    PressKey(view, Qt::Key_A, QString(), Qt::ControlModifier);
     EXPECT_EQ(list.GetSelectedCount(), 4);
     list.SetItemSelected(0, false);
-    Press(view, Qt::Key_R, Qt::ControlModifier);
+    PressKey(view, Qt::Key_R, QString(), Qt::ControlModifier);
     QList<int> selected;
     list.GetSelectedItems(selected);
     EXPECT_EQ(selected, QList<int>{0});
@@ -308,13 +310,13 @@ TEST_F(ListCtrl, EnterAndDoubleClickOpenOutsideDialogs)
     QWidget window;
     auto* list = new TestList(512, QString(), &window);
     Fill(*list, kPeople);
-    Press(list->CurrentView(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    PressKey(list->CurrentView(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
     EXPECT_EQ(list->calls, QStringList{"open"});
 
     QDialog dialog;
     auto* inDialog = new TestList(512, QString(), &dialog);
     Fill(*inDialog, kPeople);
-    Press(inDialog->CurrentView(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    PressKey(inDialog->CurrentView(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
     EXPECT_TRUE(inDialog->calls.isEmpty());
 }
 
@@ -518,10 +520,10 @@ TEST_F(ListFind, FindsTheNextRowAndWrapsRound)
 
     // F3 goes on from the match; after the last match it wraps round and
     // checks the current match last.
-    Press(list->CurrentView(), Qt::Key_F3);
+    PressKey(list->CurrentView(), Qt::Key_F3);
     list->GetSelectedItems(selected);
     EXPECT_EQ(selected, QList<int>{3});
-    Press(list->CurrentView(), Qt::Key_F3);
+    PressKey(list->CurrentView(), Qt::Key_F3);
     list->GetSelectedItems(selected);
     EXPECT_EQ(selected, QList<int>{1});
 
@@ -612,7 +614,7 @@ TEST_F(ListFind, ContextMenuSearchesTheColumnUnderTheMouseAndKeysTheLastOne)
 
     // Ctrl+F from the keyboard keeps the column used last.
     ui.ExpectDialog(IDD_LIST_FIND, AnswerFind(QStringLiteral("海"), &note));
-    Press(view, Qt::Key_F, Qt::ControlModifier);
+    PressKey(view, Qt::Key_F, QString(), Qt::ControlModifier);
     EXPECT_EQ(note, QStringLiteral("注：在第 3 栏中查找"));
     EXPECT_TRUE(list->IsItemSelected(1));
 
@@ -628,7 +630,7 @@ TEST_F(ListFind, TypedLettersSearchThePinyinInitials)
 {
     lxtest::UiScript ui;
     QWidget* view = list->CurrentView();
-    Press(view, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+    PressKey(view, Qt::Key_Z, QStringLiteral("z"), Qt::NoModifier);
     EXPECT_EQ(list->SearchText(), QStringLiteral("Z"));
     EXPECT_TRUE(list->IsPinyinSearch());
     QList<int> selected;
@@ -636,18 +638,18 @@ TEST_F(ListFind, TypedLettersSearchThePinyinInitials)
     EXPECT_EQ(selected, QList<int>{0});
 
     ui.ExpectMessage(QStringLiteral("没有查找到含 “ZL”的项！"), fw::IDOK);
-    Press(view, Qt::Key_L, Qt::NoModifier, QStringLiteral("l"));
+    PressKey(view, Qt::Key_L, QStringLiteral("l"), Qt::NoModifier);
     list->GetSelectedItems(selected);
     EXPECT_EQ(selected, QList<int>{0});
 
     // Any other character ends the typed search; the next letter starts anew.
-    Press(view, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    PressKey(view, Qt::Key_1, QStringLiteral("1"), Qt::NoModifier);
     EXPECT_TRUE(list->SearchText().isEmpty());
     EXPECT_FALSE(list->IsCommandEnabled(fw::ID_EDIT_REPEAT));
-    Press(view, Qt::Key_L, Qt::ShiftModifier, QStringLiteral("L"));
+    PressKey(view, Qt::Key_L, QStringLiteral("L"), Qt::ShiftModifier);
     list->GetSelectedItems(selected);
     EXPECT_EQ(selected, QList<int>{1});
-    Press(view, Qt::Key_L, Qt::NoModifier, QStringLiteral("l"));
+    PressKey(view, Qt::Key_L, QStringLiteral("l"), Qt::NoModifier);
     EXPECT_EQ(list->SearchText(), QStringLiteral("LL"));
     list->GetSelectedItems(selected);
     EXPECT_EQ(selected, QList<int>{3});
@@ -768,10 +770,9 @@ TEST_F(ListCtrl, SelectingRowsByText)
 
 TEST_F(ListCtrl, PrintKeyComesFromTheSubclassOrTheDialogHoldingTheList)
 {
-    QDialog dialog;
-    fw::SetDialogId(dialog, 810);
+    CLxDlg dialog(810);
     dialog.setWindowTitle(QStringLiteral("操作员及其操作权限表"));
-    auto* inDialog = new TestList(512, QStringLiteral("/d/2016.qkd"), &dialog);
+    auto* inDialog = new TestList(512, QStringLiteral("/d/2016.qkd"), new QWidget(&dialog));
     int key = 0;
     QString title;
     EXPECT_TRUE(inDialog->GetPrintKey(key, title));
@@ -792,6 +793,26 @@ TEST_F(ListCtrl, PrintKeyComesFromTheSubclassOrTheDialogHoldingTheList)
     auto* outside = new TestList(512, QStringLiteral("/d/2016.qkd"), &plain);
     EXPECT_FALSE(outside->HasPrintKey());
     EXPECT_FALSE(outside->IsCommandEnabled(fw::ID_FILE_PRINT));
+    QDialog other;
+    fw::SetDialogId(other, 811);
+    auto* inOther = new TestList(512, QStringLiteral("/d/2016.qkd"), &other);
+    EXPECT_FALSE(inOther->HasPrintKey()) << "only the system's dialogs give their number";
+}
+
+TEST_F(ListCtrl, CalculatorOpensFromAnyList)
+{
+    CLxListCtrl list;
+    list.Init();
+    lxtest::UiScript ui;
+    bool canSend = true;
+    ui.ExpectDialog(IDD_CALCULATOR, [&](QDialog& dialog) {
+        canSend = static_cast<CalculatorDialog&>(dialog).CanSend();
+        dialog.reject();
+    });
+    PressKey(list.CurrentView(), Qt::Key_F12);
+    EXPECT_FALSE(canSend);
+    ui.ExpectDialog(IDD_CALCULATOR, [](QDialog& dialog) { dialog.reject(); });
+    EXPECT_TRUE(fw::ExecuteCommand(&list, ID_CALCULATOR));
 }
 
 TEST_F(ListCtrl, PrinterSetupGoesToTheMainWindow)

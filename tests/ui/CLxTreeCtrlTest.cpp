@@ -3,7 +3,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/ListTestSupport.h"
+#include "tests/ui/UiTestHelpers.h"
 #include "ui/CLxTreeCtrl.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using uitest::Press;
+using uitest::PressKey;
 
 class TestTree : public CLxTreeCtrl {
 public:
@@ -87,9 +87,9 @@ TEST_F(TreeCtrl, CommandsNeedASelectedItem)
     EXPECT_FALSE(tree.IsCommandEnabled(fw::ID_EDIT_PASTE));
     // Their keys do nothing either.
     for (int key : {Qt::Key_C, Qt::Key_X, Qt::Key_M, Qt::Key_O}) {
-        Press(&tree, key, Qt::ControlModifier);
+        PressKey(&tree, key, QString(), Qt::ControlModifier);
     }
-    Press(&tree, Qt::Key_Delete);
+    PressKey(&tree, Qt::Key_Delete);
     EXPECT_TRUE(tree.calls.isEmpty());
     EXPECT_FALSE(IsClipboardFormatAvailable(528));
 
@@ -123,7 +123,7 @@ TEST_F(TreeCtrl, CopyCarriesThePathFromTheRoot)
     EXPECT_TRUE(tree.GetSelectedText(text));
     EXPECT_EQ(text, QStringLiteral("2016"));
 
-    Press(&tree, Qt::Key_C, Qt::ControlModifier);
+    PressKey(&tree, Qt::Key_C, QString(), Qt::ControlModifier);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_EQ(data->data(QStringLiteral("application/x-lx-528")), QByteArray("复制D:/data/x.qkd\nUnit A\n2016\n"));
@@ -138,9 +138,9 @@ TEST_F(TreeCtrl, CopyCarriesThePathFromTheRoot)
     EXPECT_EQ(other.PasteSourcePath(), QStringLiteral("D:/data/x.qkd"));
     EXPECT_TRUE(other.IsCommandEnabled(fw::ID_EDIT_PASTE));
 
-    Press(&tree, Qt::Key_Delete, Qt::ShiftModifier);
+    PressKey(&tree, Qt::Key_Delete, QString(), Qt::ShiftModifier);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("剪切")));
-    Press(&other, Qt::Key_Home, Qt::ShiftModifier);
+    PressKey(&other, Qt::Key_Home, QString(), Qt::ShiftModifier);
     EXPECT_TRUE(other.pastedCut);
     EXPECT_FALSE(other.IsCommandEnabled(fw::ID_EDIT_PASTE));
 
@@ -174,15 +174,15 @@ TEST_F(TreeCtrl, KeysRunTheirHooksWhenEnabled)
     };
     for (const Case& c : cases) {
         tree.calls.clear();
-        Press(&tree, c.key, c.mods);
+        PressKey(&tree, c.key, QString(), c.mods);
         EXPECT_EQ(tree.calls, QStringList{QString::fromLatin1(c.call)}) << c.key;
     }
-    Press(&tree, Qt::Key_Home, Qt::ControlModifier);
+    PressKey(&tree, Qt::Key_Home, QString(), Qt::ControlModifier);
     EXPECT_TRUE(IsClipboardFormatAvailable(528));
     tree.calls.clear();
     tree.vetoed = {ID_ITEM_NEW, ID_CALCULATOR};
-    Press(&tree, Qt::Key_N, Qt::ControlModifier);
-    Press(&tree, Qt::Key_F12);
+    PressKey(&tree, Qt::Key_N, QString(), Qt::ControlModifier);
+    PressKey(&tree, Qt::Key_F12);
     EXPECT_EQ(tree.calls, QStringList{"calculator"}) << "F12 works always";
 }
 
@@ -196,7 +196,7 @@ TEST_F(TreeCtrl, CheckingAParentChecksItsSubtree)
     // The space bar on the selected item.
     tree.setFocus();
     tree.SelectItem(unitA);
-    Press(&tree, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    PressKey(&tree, Qt::Key_Space, QStringLiteral(" "), Qt::NoModifier);
     EXPECT_TRUE(tree.GetCheck(unitA));
     for (QTreeWidgetItem* item : {year2015, year2016, deep}) {
         EXPECT_TRUE(tree.GetCheck(item)) << item->text(0).toStdString();
