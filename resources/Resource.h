@@ -25,6 +25,16 @@ enum : int {
     IDD_SPLASH = 805,
     IDB_SPLASH = 404,
     IDC_SPLASH_PICTURE = 1001,
+    IDD_SQL_MAINTENANCE = 795,
+    IDD_DATA_CHECK = 797,
+    IDD_DATA_CHECK_THEME = 798,
+    IDD_DATASET_SEARCH = 808,
+    IDD_VARIABLE_TABLE = 820,
+    IDB_SEARCH_FIRST = 405,       // three frames of the search animation, 405 to 407
+    IDI_CHECK_PASSED = 700,
+    IDI_CHECK_FAILED = 701,
+    IDI_CHECK_NOT_COMPUTABLE = 702,
+    IDI_CHECK_NOT_CHECKED = 703,
 };
 
 // Commands of the application, the main frame and the template box.
