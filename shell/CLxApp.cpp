@@ -175,6 +175,11 @@ bool CLxApp::InitInstance()
 
 int CLxApp::ExitInstance()
 {
+    try {
+        m_log.EndWork(QString());
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
     return fw::App::ExitInstance();
 }
 
