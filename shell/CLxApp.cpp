@@ -173,7 +173,11 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    // The data-file session opens here; the remembered tab follows it.
+    // The data-file session opens here (it docks and sizes the template box
+    // as stored); the remembered tab follows it.
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->RestoreTemplateBoxLayout();
+    }
     RestoreModuleTab();
     return true;
 }

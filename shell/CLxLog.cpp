@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
+#include "core/FileHelpers.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
 #include "core/SystemHelpers.h"
@@ -46,16 +47,6 @@ QString CurrentOperatorText()
 {
     CLxApp* app = GetApp();
     return app ? app->GetOperEnv().GetOperatorText() : QString();
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists()) {
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    }
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
 }
 
 QString EndText(const QString& operatorText)
@@ -166,7 +157,7 @@ void CLxLog::BeginWork(const QString& previousOperator)
     CDaoDatabase* db = &app->GetLogDatabase();
     const QString current = app->GetOperEnv().GetOperatorText();
     if (db->IsOpen()) {
-        if (SameFile(db->GetName(), BuildLogPath())) {
+        if (IsSameFile(db->GetName(), BuildLogPath())) {
             if (previousOperator == current) {
                 return;
             }
