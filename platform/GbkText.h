@@ -17,3 +17,8 @@ QString GbkLeft(const QString& text, int maxBytes);
 
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
+
+// The GBK code of a character: the byte itself for ASCII, lead * 256 + trail
+// for a double-byte character, 0 when GBK has no code for it. Sorting texts by
+// these codes puts the common hanzi in pinyin order.
+int GbkCodeOf(char32_t ch);

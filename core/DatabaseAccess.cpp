@@ -1,0 +1,376 @@
+#include "core/DatabaseAccess.h"
+
+#include "core/LX_Dbset.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRecordset.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/CDaoWorkspace.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The built-in defaults of the installation setting.
+DbPasswordSettings& Settings()
+{
+    static DbPasswordSettings settings{{QStringLiteral("qrl-std-1127"), QStringLiteral("qrl-alt-0415")},
+                                       QStringLiteral("qrl-old-9806")};
+    return settings;
+}
+
+QString Connect(const QString& password)
+{
+    return QStringLiteral(";pwd=") + password;
+}
+
+bool TryOpen(CDaoDatabase* db, const QString& path, bool exclusive, const QString& password)
+{
+    try {
+        db->Open(path, exclusive, false, Connect(password));
+        return true;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+template <typename T>
+T SelectOne(CDaoDatabase* db, const QString& sql, const JetParams& params, int kind)
+{
+    LX_Dbset set(kind == 0 ? 1 : 0, kind == 1 ? 1 : 0, kind == 2 ? 1 : 0, db);
+    const QString name = QStringLiteral("Expr1000");
+    (kind == 0 ? set.m_longNames : kind == 1 ? set.m_doubleNames : set.m_textNames)[0] = name;
+    set.Open(dbOpenDynaset, sql, 0, params);
+    if (set.IsEOF()) {
+        return T();
+    }
+    T value;
+    if constexpr (std::is_same_v<T, int>) {
+        value = set.m_longs[0];
+    } else if constexpr (std::is_same_v<T, double>) {
+        value = set.m_doubles[0];
+    } else {
+        value = set.m_texts[0];
+    }
+    set.Close();
+    return value;
+}
+
+} // namespace
+
+void SetDbPasswordSettings(const DbPasswordSettings& settings)
+{
+    Settings() = settings;
+}
+
+int BuildPasswordList(QStringList& out)
+{
+    out = Settings().passwords;
+    return int(out.size());
+}
+
+QString StandardPasswordText()
+{
+    return Settings().passwords.value(0);
+}
+
+bool OpenDatabase(CDaoDatabase* db, const QString& path)
+{
+    if (db->IsOpen()) {
+        return true;
+    }
+    QStringList passwords;
+    BuildPasswordList(passwords);
+    for (const QString& password : passwords) {
+        if (TryOpen(db, path, false, password)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ReopenDatabase(CDaoDatabase* db)
+{
+    if (!db->IsOpen()) {
+        return false;
+    }
+    const QString path = db->GetName();
+    db->Close();
+    return OpenDatabase(db, path);
+}
+
+bool CreateDatabase(CDaoDatabase* db, const QString& path)
+{
+    db->Close();
+    try {
+        db->Create(path, QString::fromLatin1(dbLangGeneral), 0);
+    } catch (const CDaoException&) {
+        return false;
+    }
+    return ChangeDatabasePassword(db, QString(), StandardPasswordText());
+}
+
+bool ChangeDatabasePassword(CDaoDatabase* db, const QString& oldPassword, const QString& newPassword)
+{
+    try {
+        db->NewPassword(oldPassword, newPassword);
+        return true;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+bool OpenAndRekeyDatabase(CDaoDatabase* db)
+{
+    if (!db->IsOpen()) {
+        return false;
+    }
+    const QString path = db->GetName();
+    db->Close();
+    const QString standard = StandardPasswordText();
+    QStringList candidates{Settings().legacyPassword};
+    candidates += Settings().passwords;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (!TryOpen(db, path, true, candidates[i])) {
+            continue;
+        }
+        if (candidates[i] == standard) {
+            return ReopenDatabase(db);
+        }
+        // The legacy candidate stands for a file without password; a file that
+        // really carries the legacy password is re-keyed from it as well.
+        bool changed = ChangeDatabasePassword(db, i == 0 ? QString() : candidates[i], standard);
+        if (!changed && i == 0) {
+            changed = ChangeDatabasePassword(db, candidates[i], standard);
+        }
+        if (!changed) {
+            return false;
+        }
+        return ReopenDatabase(db);
+    }
+    return TryOpen(db, path, false, standard);
+}
+
+int SelectLong(CDaoDatabase* db, const QString& sql)
+{
+    return SelectOne<int>(db, sql, {}, 0);
+}
+
+int SelectLong(CDaoDatabase* db, const QString& sql, const JetParams& params)
+{
+    return SelectOne<int>(db, sql, params, 0);
+}
+
+double SelectDouble(CDaoDatabase* db, const QString& sql)
+{
+    return SelectOne<double>(db, sql, {}, 1);
+}
+
+double SelectDouble(CDaoDatabase* db, const QString& sql, const JetParams& params)
+{
+    return SelectOne<double>(db, sql, params, 1);
+}
+
+QString SelectText(CDaoDatabase* db, const QString& sql)
+{
+    return SelectOne<QString>(db, sql, {}, 2);
+}
+
+QString SelectText(CDaoDatabase* db, const QString& sql, const JetParams& params)
+{
+    return SelectOne<QString>(db, sql, params, 2);
+}
+
+bool FieldExists(CDaoDatabase* db, const QString& table, const QString& column)
+{
+    CDaoTableDef def(db);
+    def.Open(table);
+    CDaoFieldInfo info;
+    for (int i = 0; i < def.GetFieldCount(); ++i) {
+        def.GetFieldInfo(i, info);
+        if (info.m_strName.compare(column, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TableExists(CDaoDatabase* db, const QString& table)
+{
+    CDaoTableDefInfo info;
+    const int count = db->GetTableDefCount();
+    for (int i = 0; i < count; ++i) {
+        db->GetTableDefInfo(i, info);
+        if (info.m_strName.compare(table, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// A copy's failure that the caller sees as FALSE, as opposed to a failure of
+// the key query, which reaches the caller.
+struct CopyFailed {};
+
+void CopyRows(CDaoDatabase* source, CDaoDatabase* destination, const QString& table, CopyProgress* progress,
+              const QStringList& keyNames)
+{
+    QStringList longs;
+    QStringList doubles;
+    QStringList texts;
+    try {
+        CDaoTableDef def(source);
+        def.Open(table);
+        CDaoFieldInfo info;
+        for (int i = 0; i < def.GetFieldCount(); ++i) {
+            def.GetFieldInfo(i, info);
+            if (info.m_nType == dbInteger || info.m_nType == dbLong) {
+                longs << info.m_strName;
+            } else if (info.m_nType == dbDouble) {
+                doubles << info.m_strName;
+            } else if (info.m_nType == dbText) {
+                texts << info.m_strName;
+            } else {
+                throw CopyFailed{};
+            }
+        }
+    } catch (const CDaoException&) {
+        throw CopyFailed{};
+    }
+    const QStringList columns = longs + doubles + texts;
+    QString list;
+    QString marks;
+    QString conditions;
+    QList<int> keys;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        list += (i ? QStringLiteral(",") : QString()) + SqlName(columns[i]);
+        marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+        for (const QString& key : keyNames) {
+            if (key.compare(columns[i], Qt::CaseInsensitive) == 0) {
+                conditions += (keys.isEmpty() ? QString() : QStringLiteral(" And ")) + SqlName(columns[i]) +
+                              QStringLiteral("=?");
+                keys << int(i);
+                break;
+            }
+        }
+    }
+    const QString name = SqlName(table);
+    const QString select = QStringLiteral("Select ") + list + QStringLiteral(" From ") + name;
+    const QString insert = QStringLiteral("Insert Into ") + name + QLatin1Char('(') + list + QStringLiteral(") Values(") +
+                           marks + QLatin1Char(')');
+    const QString exists = QStringLiteral("Select Count(*) From ") + name + QStringLiteral(" Where ") + conditions;
+    CDaoRecordset rows(source);
+    try {
+        rows.Open(dbOpenDynaset, select);
+    } catch (const CDaoException&) {
+        throw CopyFailed{};
+    }
+    while (!rows.IsEOF()) {
+        JetParams values;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            values << rows.GetFieldValue(int(i));
+        }
+        JetParams keyValues;
+        QString keyText;
+        for (int i : keys) {
+            keyValues << values[i];
+            keyText += values[i].toString() + QStringLiteral("  ");
+        }
+        if (progress) {
+            progress->Step(keyText);
+        }
+        if (keys.isEmpty() || SelectLong(destination, exists, keyValues) == 0) {
+            try {
+                destination->Execute(insert, dbFailOnError, values);
+            } catch (const CDaoException&) {
+                throw CopyFailed{};
+            }
+        }
+        rows.MoveNext();
+    }
+}
+
+} // namespace
+
+bool CopyTableRows(CDaoDatabase* source, CDaoDatabase* destination, const QString& table, CopyProgress* progress,
+                   int nKeys, const QStringList& keyNames)
+{
+    try {
+        if (!TableExists(source, table) || !TableExists(destination, table)) {
+            return false;
+        }
+    } catch (const CDaoException&) {
+        return false;
+    }
+    CDaoWorkspace& workspace = *destination->m_pWorkspace;
+    try {
+        workspace.BeginTrans();
+    } catch (const CDaoException&) {
+        return false;
+    }
+    try {
+        CopyRows(source, destination, table, progress, keyNames.mid(0, nKeys));
+    } catch (const CopyFailed&) {
+        workspace.Rollback();
+        return false;
+    } catch (...) {
+        workspace.Rollback(); // the key query failed: the caller hears of it
+        throw;
+    }
+    try {
+        workspace.CommitTrans();
+    } catch (const CDaoException&) {
+        return false; // the file refused the commit; nothing of the copy stays
+    }
+    return true;
+}
+
+QString CopyDatabaseRows(const QString& sourcePath, const QString& destinationPath)
+{
+    CDaoDatabase source;
+    if (!OpenDatabase(&source, sourcePath)) {
+        return QStringLiteral("打开 “") + sourcePath + QStringLiteral("” 失败！");
+    }
+    if (!QFileInfo::exists(destinationPath)) {
+        return QStringLiteral("“") + destinationPath + QStringLiteral("” 不存在！");
+    }
+    CDaoDatabase destination;
+    if (!OpenDatabase(&destination, destinationPath)) {
+        return QStringLiteral("打开 “") + destinationPath + QStringLiteral("” 失败！");
+    }
+    CDaoWorkspace& workspace = *destination.m_pWorkspace;
+    QString table;
+    try {
+        workspace.BeginTrans();
+    } catch (const CDaoException&) {
+        return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
+    }
+    const int level = workspace.GetTransactionLevel();
+    try {
+        CDaoTableDefInfo info;
+        const int count = source.GetTableDefCount();
+        for (int i = 0; i < count; ++i) {
+            source.GetTableDefInfo(i, info);
+            if (!info.m_bUpdatable || (info.m_lAttributes & int(0x80000002u))) {
+                continue;
+            }
+            table = info.m_strName;
+            if (!CopyTableRows(&source, &destination, table, nullptr, 0, {})) {
+                workspace.Rollback();
+                return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
+            }
+        }
+        workspace.CommitTrans();
+    } catch (const CDaoException&) {
+        if (workspace.GetTransactionLevel() == level) {
+            try {
+                workspace.Rollback();
+            } catch (const CDaoException&) {
+            }
+        }
+        return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
+    }
+    return {};
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Opening, creating and re-keying the system's password-protected data files,
+// one-value queries, row copies between files and the existence tests for
+// tables and columns.
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/DaoTypes.h"
+
+#include <QString>
+#include <QStringList>
+
+// The installation's database passwords: the ordered list (two entries, the
+// first is the standard password every new and re-keyed file gets) and the
+// legacy password tried first by OpenAndRekeyDatabase. Secrets: never written
+// to a log or shown. The installation settings replace the built-in defaults.
+struct DbPasswordSettings {
+    QStringList passwords;
+    QString legacyPassword;
+};
+void SetDbPasswordSettings(const DbPasswordSettings& settings);
+
+// TRUE when the database is open afterwards (at once when it already is, on
+// whatever path): the file opened shared and writable with the first password
+// of the list that fits. Never throws.
+bool OpenDatabase(CDaoDatabase* db, const QString& path);
+// Closes an open database and opens the same file again with OpenDatabase.
+bool ReopenDatabase(CDaoDatabase* db);
+// Creates a new file (never over an existing one) with the standard password,
+// left open. Never throws.
+bool CreateDatabase(CDaoDatabase* db, const QString& path);
+// Gives the open file the standard password: reopens it exclusively with the
+// legacy password or a listed one, re-keys it when needed and reopens it
+// shared; a file others hold open is only reopened shared. Never throws.
+bool OpenAndRekeyDatabase(CDaoDatabase* db);
+// TRUE when the engine accepted the change of password. Never throws.
+bool ChangeDatabasePassword(CDaoDatabase* db, const QString& oldPassword, const QString& newPassword);
+// Fills the array with the configured passwords in order; returns their number.
+int BuildPasswordList(QStringList& out);
+QString StandardPasswordText();
+
+// The first row's "Expr1000" of a one-value query: 0, 0.0 or "" without a row;
+// a NULL reads as the pseudo-null. Engine errors reach the caller.
+int SelectLong(CDaoDatabase* db, const QString& sql);
+int SelectLong(CDaoDatabase* db, const QString& sql, const JetParams& params);
+double SelectDouble(CDaoDatabase* db, const QString& sql);
+double SelectDouble(CDaoDatabase* db, const QString& sql, const JetParams& params);
+QString SelectText(CDaoDatabase* db, const QString& sql);
+QString SelectText(CDaoDatabase* db, const QString& sql, const JetParams& params);
+
+// Told about every row CopyTableRows handles, so that a progress dialog can
+// advance; keyText holds each key value followed by two blanks (empty
+// without key columns).
+class CopyProgress {
+public:
+    virtual ~CopyProgress() = default;
+    virtual void Step(const QString& keyText) = 0;
+};
+
+// Copies every row of the table into the same table of the destination,
+// skipping rows whose key values exist there already. Only integer, long,
+// double and text columns can be copied. All rows or none: on failure the
+// destination is left as it was and the result is FALSE. NULLs stay NULL.
+bool CopyTableRows(CDaoDatabase* source, CDaoDatabase* destination, const QString& table, CopyProgress* progress,
+                   int nKeys, const QStringList& keyNames);
+// Copies every user table of one file into the same tables of another, in
+// one transaction. "" on success, else the text to show.
+QString CopyDatabaseRows(const QString& sourcePath, const QString& destinationPath);
+
+// Table and column names compare without regard to case. FieldExists on a
+// missing table throws CDaoException 3265; TableExists sees system tables too.
+bool FieldExists(CDaoDatabase* db, const QString& table, const QString& column);
+bool TableExists(CDaoDatabase* db, const QString& table);

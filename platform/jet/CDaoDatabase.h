@@ -1,0 +1,71 @@
+#pragma once
+// A database file opened through the engine: the year files, the settings
+// database, logs and exchange files. Statements are the engine's SQL dialect;
+// failures throw CDaoException.
+#include "platform/jet/DaoTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+class CDaoWorkspace;
+class JetConnection;
+
+class CDaoDatabase {
+public:
+    CDaoDatabase();
+    ~CDaoDatabase(); // closes an open database
+    CDaoDatabase(const CDaoDatabase&) = delete;
+    CDaoDatabase& operator=(const CDaoDatabase&) = delete;
+
+    // Opens an existing file. connect is the connect string: ";pwd=<password>"
+    // (everything after "pwd=" is the password) or empty for none. Shared opens
+    // coexist; an exclusive open fails while anyone else has the file open, and
+    // keeps others out. 3024 missing file, 3044 bad folder, 3031 wrong password,
+    // 3045 file in use, 3343 not a database.
+    void Open(const QString& path, bool exclusive = false, bool readOnly = false, const QString& connect = {});
+    // Creates a new file without password (3204 when the path exists) and leaves
+    // it open exclusively. The file is encrypted from its first page on.
+    void Create(const QString& path, const QString& locale = QString::fromLatin1(dbLangGeneral), int options = 0);
+    void Close();
+    bool IsOpen() const;
+    // The full path of the open file.
+    QString GetName() const;
+    bool CanUpdate() const;
+    bool IsExclusive() const;
+
+    // Runs an action or definition statement. With dbFailOnError a failing
+    // statement changes nothing and throws; without it, a statement refused for
+    // its data (too wide, wrong type, out of range, duplicate) changes nothing
+    // and only GetRecordsAffected() tells (0). Other failures always throw.
+    void Execute(const QString& sql, int options = dbFailOnError);
+    void Execute(const QString& sql, int options, const JetParams& params);
+    int GetRecordsAffected() const;
+
+    // Changes the database password; needs an exclusive open (3621) and the
+    // current password (3031). "" stands for no password.
+    void NewPassword(const QString& oldPassword, const QString& newPassword);
+
+    // Table definitions, sorted by name without regard to case; the storage
+    // engine's own tables carry dbSystemObject.
+    int GetTableDefCount();
+    void GetTableDefInfo(int index, CDaoTableDefInfo& info, bool withRecordCount = false);
+
+    // Transactions of this database's workspace (they span every open database).
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+
+    CDaoWorkspace* m_pWorkspace;
+
+    // For the layer's own classes.
+    JetConnection* Connection() const;
+
+private:
+    friend class CDaoWorkspace;
+    void Require() const;
+
+    std::unique_ptr<JetConnection> m_connection;
+    int m_recordsAffected = 0;
+    int m_joinedLevel = 0; // workspace transaction levels begun on this file
+};

@@ -1,0 +1,101 @@
+#include "platform/jet/CDaoWorkspace.h"
+
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/JetConnection.h"
+
+#include <optional>
+
+namespace {
+constexpr int kMaxLevels = 5;
+}
+
+CDaoWorkspace& CDaoWorkspace::Default()
+{
+    static CDaoWorkspace workspace;
+    return workspace;
+}
+
+void CDaoWorkspace::BeginTrans()
+{
+    if (m_level >= kMaxLevels) {
+        throw CDaoException(3003);
+    }
+    ++m_level;
+}
+
+void CDaoWorkspace::CommitTrans()
+{
+    End(true);
+}
+
+void CDaoWorkspace::Rollback()
+{
+    End(false);
+}
+
+void CDaoWorkspace::End(bool commit)
+{
+    if (m_level == 0) {
+        throw CDaoException(3034);
+    }
+    const int level = m_level;
+    std::optional<CDaoException> failure;
+    for (CDaoDatabase* db : m_databases) {
+        if (db->m_joinedLevel < level || !db->m_connection) {
+            continue;
+        }
+        JetConnection& c = *db->m_connection;
+        const QByteArray name = "lx_t" + QByteArray::number(level);
+        try {
+            if (commit) {
+                c.ExecRaw(level == 1 ? "COMMIT" : QByteArray("RELEASE " + name).constData());
+            } else if (level == 1) {
+                c.ExecRaw("ROLLBACK");
+            } else {
+                c.ExecRaw(QByteArray("ROLLBACK TO " + name).constData());
+                c.ExecRaw(QByteArray("RELEASE " + name).constData());
+            }
+        } catch (const CDaoException& e) {
+            // A commit the file refused is undone, so that the file is left as it was.
+            try {
+                if (level == 1) {
+                    c.ExecRaw("ROLLBACK");
+                } else {
+                    c.ExecRaw(QByteArray("ROLLBACK TO " + name).constData());
+                    c.ExecRaw(QByteArray("RELEASE " + name).constData());
+                }
+            } catch (const CDaoException&) {
+            }
+            if (!failure) {
+                failure = e;
+            }
+        }
+        db->m_joinedLevel = level - 1;
+    }
+    --m_level;
+    if (failure) {
+        throw *failure;
+    }
+}
+
+void CDaoWorkspace::Attach(CDaoDatabase* db)
+{
+    if (!m_databases.contains(db)) {
+        m_databases.append(db);
+    }
+}
+
+void CDaoWorkspace::Detach(CDaoDatabase* db)
+{
+    m_databases.removeAll(db);
+}
+
+void CDaoWorkspace::Join(CDaoDatabase* db)
+{
+    while (db->m_joinedLevel < m_level) {
+        const int next = db->m_joinedLevel + 1;
+        db->m_connection->ExecRaw(next == 1 ? "BEGIN" : QByteArray("SAVEPOINT lx_t" + QByteArray::number(next)).constData());
+        db->m_joinedLevel = next;
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The workspace: transactions that span every open database and nest. Each
+// database joins the running transaction before its next change.
+#include <QList>
+
+class CDaoDatabase;
+
+class CDaoWorkspace {
+public:
+    static CDaoWorkspace& Default();
+
+    void BeginTrans();  // 3003 beyond five levels
+    void CommitTrans(); // 3034 without a transaction
+    void Rollback();    // 3034 without a transaction
+    int GetTransactionLevel() const { return m_level; }
+
+private:
+    friend class CDaoDatabase;
+    void Attach(CDaoDatabase* db);
+    void Detach(CDaoDatabase* db);
+    void Join(CDaoDatabase* db);
+    void End(bool commit);
+
+    int m_level = 0;
+    QList<CDaoDatabase*> m_databases;
+};

@@ -1,0 +1,838 @@
+#include "platform/jet/JetConnection.h"
+
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/JetFunctions.h"
+#include "platform/jet/JetValue.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The key of a file "without password": files are encrypted from their
+// creation on, and this key stands for the empty password.
+const QByteArray kNoPasswordKey = QByteArrayLiteral("lx-jet-unprotected");
+
+// Room for the pages of a large year file, so that a grouped or ordered walk
+// through an index does not thrash (KiB).
+constexpr int kCacheKiB = 262144;
+constexpr int kCachePlans = 256;
+constexpr int kBusyMs = 2000;
+
+QByteArray KeyFor(const QString& password)
+{
+    return password.isEmpty() ? kNoPasswordKey : password.toUtf8();
+}
+
+QString Host()
+{
+    return QSysInfo::machineHostName();
+}
+
+CDaoException Mapped(int rc, const QString& message, const QString& path)
+{
+    const int primary = rc & 0xFF;
+    if (message.startsWith(QLatin1String("JET"))) {
+        bool ok = false;
+        const int number = message.mid(3).toInt(&ok);
+        if (ok) {
+            return CDaoException(number);
+        }
+    }
+    auto after = [&](const char* prefix) { return message.mid(qsizetype(strlen(prefix))).trimmed(); };
+    if (message.startsWith(QLatin1String("no such table: "))) {
+        QString name = after("no such table: ");
+        if (name.startsWith(QLatin1String("main."))) {
+            name = name.mid(5);
+        }
+        return CDaoException(3078, {name});
+    }
+    if (message.startsWith(QLatin1String("no such column: "))) {
+        return CDaoException(3061, {QStringLiteral("1")});
+    }
+    if (message.startsWith(QLatin1String("table ")) && message.endsWith(QLatin1String(" already exists"))) {
+        return CDaoException(3010, {message.mid(6, message.size() - 6 - 15)});
+    }
+    if (message.startsWith(QLatin1String("no such function: "))) {
+        return CDaoException(3085, {after("no such function: ")});
+    }
+    if (message.startsWith(QLatin1String("wrong number of arguments"))) {
+        return CDaoException(3075, {message});
+    }
+    if (message.startsWith(QLatin1String("UNIQUE constraint failed"))) {
+        return CDaoException(3022);
+    }
+    if (message.startsWith(QLatin1String("NOT NULL constraint failed: "))) {
+        return CDaoException(3314, {after("NOT NULL constraint failed: ").section(QLatin1Char('.'), -1)});
+    }
+    if (message.contains(QLatin1String("integer overflow"))) {
+        return CDaoException(3349);
+    }
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return CDaoException(3260, {Host(), QStringLiteral("Admin")});
+    case SQLITE_READONLY:
+        return CDaoException(3027);
+    case SQLITE_NOTADB:
+        return CDaoException(3343, {path});
+    case SQLITE_CORRUPT:
+        return CDaoException(3049, {path});
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+    case SQLITE_TOOBIG:
+        return CDaoException(3035);
+    case SQLITE_IOERR:
+        return CDaoException(3043);
+    case SQLITE_CANTOPEN:
+        return CDaoException(3051, {path});
+    default:
+        return CDaoException(3000, {QString::number(rc)});
+    }
+}
+
+bool IsPlaintextFile(const QString& path, qint64& size)
+{
+    QFile f(path);
+    size = f.size();
+    if (!f.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Jet's lock file: a shared lock for every open, an exclusive one for an
+// exclusive open; open file description locks, so that two opens in one
+// process see each other and SQLite's own record locks are not disturbed.
+int LockFile(const QByteArray& lockPath, bool exclusive, bool& conflict)
+{
+    conflict = false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 && !exclusive) {
+            fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        }
+        if (fd < 0) {
+            return -1;
+        }
+        struct flock fl = {};
+        fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = 0;
+        fl.l_len = 1;
+        if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+            ::close(fd);
+            conflict = true;
+            return -1;
+        }
+        struct stat held = {};
+        struct stat named = {};
+        if (::fstat(fd, &held) == 0 && ::stat(lockPath.constData(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev) {
+            return fd;
+        }
+        ::close(fd); // the last user removed it meanwhile; take the new one
+    }
+    return -1;
+}
+
+void UnlockFile(int fd, const QByteArray& lockPath)
+{
+    if (fd < 0) {
+        return;
+    }
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &fl) == 0) {
+        struct stat held = {};
+        struct stat named = {};
+        if (::fstat(fd, &held) == 0 && ::stat(lockPath.constData(), &named) == 0 && held.st_ino == named.st_ino) {
+            ::unlink(lockPath.constData()); // the last user leaves no lock file behind
+        }
+    }
+    ::close(fd);
+}
+
+void CheckPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.dir().exists()) {
+        throw CDaoException(3044, {path.isEmpty() ? path : info.absolutePath()});
+    }
+}
+
+} // namespace
+
+JetConnection::~JetConnection()
+{
+    CloseHandle();
+    UnlockFile(m_lockFd, m_lockPath);
+}
+
+void JetConnection::FinalizeAll()
+{
+    for (auto& [text, cached] : m_cache) {
+        sqlite3_finalize(cached.stmt);
+        cached.stmt = nullptr;
+    }
+    m_cache.clear();
+    m_cacheIndex.clear();
+    sqlite3_finalize(m_schemaStmt);
+    m_schemaStmt = nullptr;
+}
+
+void JetConnection::CloseHandle()
+{
+    FinalizeAll();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+void JetConnection::Probe()
+{
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        rc = rc == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(m_db);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) {
+        throw Mapped(rc, QString::fromUtf8(sqlite3_errmsg(m_db)), m_path);
+    }
+}
+
+void JetConnection::Setup()
+{
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyMs);
+    if (RegisterJetFunctions(m_db) != SQLITE_OK) {
+        throw CDaoException(3035);
+    }
+    // Sorts and temporary tables stay in memory: faster, and no decrypted rows in temporary files.
+    ExecRaw(QByteArray("PRAGMA cache_size=-" + QByteArray::number(kCacheKiB)).constData());
+    ExecRaw("PRAGMA temp_store=MEMORY");
+}
+
+std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool exclusive, bool readOnly,
+                                                   const QString& password)
+{
+    CheckPath(pathIn);
+    const QString path = QFileInfo(pathIn).absoluteFilePath();
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir()) {
+        throw CDaoException(3024, {pathIn});
+    }
+    std::unique_ptr<JetConnection> c(new JetConnection);
+    c->m_path = path;
+    c->m_exclusive = exclusive;
+    c->m_readOnly = readOnly;
+    c->m_lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
+    bool conflict = false;
+    c->m_lockFd = LockFile(c->m_lockPath, exclusive, conflict);
+    if (c->m_lockFd < 0 && (conflict || exclusive)) {
+        throw CDaoException(3045, {pathIn});
+    }
+    qint64 size = 0;
+    c->m_plaintext = IsPlaintextFile(path, size);
+    if (size == 0) {
+        throw CDaoException(3343, {pathIn});
+    }
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    // A file without password opens whatever password is given, as the engine did.
+    QList<QByteArray> keys;
+    if (!c->m_plaintext) {
+        keys << KeyFor(password);
+        if (!password.isEmpty()) {
+            keys << kNoPasswordKey;
+        }
+    } else {
+        keys << QByteArray();
+    }
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->m_db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString();
+            c->CloseHandle();
+            throw Mapped(rc, text, pathIn);
+        }
+        if (!c->m_plaintext && sqlite3_key(c->m_db, keys[k].constData(), int(keys[k].size())) != SQLITE_OK) {
+            c->CloseHandle();
+            throw CDaoException(3031);
+        }
+        try {
+            c->Probe();
+            c->m_key = keys[k];
+            break;
+        } catch (const CDaoException& e) {
+            c->CloseHandle();
+            if (e.ErrorCode() != 3343) {
+                throw;
+            }
+            if (k + 1 == keys.size()) {
+                throw CDaoException(3031);
+            }
+        }
+    }
+    c->Setup();
+    return c;
+}
+
+std::unique_ptr<JetConnection> JetConnection::Create(const QString& pathIn)
+{
+    CheckPath(pathIn);
+    const QString path = QFileInfo(pathIn).absoluteFilePath();
+    if (QFileInfo::exists(path)) {
+        throw CDaoException(3204);
+    }
+    std::unique_ptr<JetConnection> c(new JetConnection);
+    c->m_path = path;
+    c->m_exclusive = true;
+    c->m_lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
+    bool conflict = false;
+    c->m_lockFd = LockFile(c->m_lockPath, true, conflict);
+    if (c->m_lockFd < 0) {
+        throw CDaoException(conflict ? 3045 : 3044, {pathIn});
+    }
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        throw CDaoException(errno == EEXIST ? 3204 : 3051, {pathIn});
+    }
+    ::close(fd);
+    try {
+        const int rc = sqlite3_open_v2(native.constData(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            throw Mapped(rc, c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString(), pathIn);
+        }
+        // Encrypted from the first page on.
+        if (sqlite3_key(c->m_db, kNoPasswordKey.constData(), int(kNoPasswordKey.size())) != SQLITE_OK) {
+            throw CDaoException(3051, {pathIn});
+        }
+        c->m_key = kNoPasswordKey;
+        c->ExecRaw("PRAGMA user_version=1");
+        c->Setup();
+    } catch (...) {
+        c->CloseHandle();
+        QFile::remove(path);
+        throw;
+    }
+    return c;
+}
+
+void JetConnection::ExecRaw(const char* sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        throw Mapped(rc, text, m_path).WithEngine(QString::fromUtf8(sql), text, rc);
+    }
+}
+
+void JetConnection::Raise(int rc, const QString& statement, const QByteArray& sql)
+{
+    const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+    CDaoException e = Mapped(rc, text, m_path);
+    e.WithStatement(statement).WithEngine(QString::fromUtf8(sql), text, rc);
+    throw e;
+}
+
+// ---- catalog ---------------------------------------------------------------------------
+
+void JetConnection::CheckSchema()
+{
+    if (!m_schemaStmt && sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_schemaStmt, nullptr) != SQLITE_OK) {
+        Raise(sqlite3_errcode(m_db), QString(), "PRAGMA schema_version");
+    }
+    int version = -1;
+    const int rc = sqlite3_step(m_schemaStmt);
+    if (rc == SQLITE_ROW) {
+        version = sqlite3_column_int(m_schemaStmt, 0);
+    }
+    sqlite3_reset(m_schemaStmt);
+    if (rc != SQLITE_ROW) {
+        Raise(rc, QString(), "PRAGMA schema_version");
+    }
+    if (version == m_schemaVersion) {
+        return;
+    }
+    // Plans may hold coercions and ranges for the old definitions.
+    for (auto& [text, cached] : m_cache) {
+        sqlite3_finalize(cached.stmt);
+    }
+    m_cache.clear();
+    m_cacheIndex.clear();
+    m_tables.clear();
+    m_loaded.clear();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type='table'", -1, &stmt, nullptr) != SQLITE_OK) {
+        Raise(sqlite3_errcode(m_db), QString(), "sqlite_master");
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto t = std::make_unique<JetTable>();
+        t->name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        t->system = t->name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        const QString key = t->name.toLower();
+        m_tables[key] = std::move(t);
+    }
+    sqlite3_finalize(stmt);
+    m_schemaVersion = version;
+}
+
+void JetConnection::LoadTable(JetTable& t)
+{
+    auto query = [&](const QString& sql, const std::function<void(sqlite3_stmt*)>& row) {
+        sqlite3_stmt* stmt = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            Raise(sqlite3_errcode(m_db), QString(), text);
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            row(stmt);
+        }
+        sqlite3_finalize(stmt);
+    };
+    auto text = [](sqlite3_stmt* s, int i) {
+        const unsigned char* p = sqlite3_column_text(s, i);
+        return p ? QString::fromUtf8(reinterpret_cast<const char*>(p)) : QString();
+    };
+    const QString quoted = QStringLiteral("'") + QString(t.name).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                           QStringLiteral("'");
+    query(QStringLiteral("PRAGMA table_info(") + quoted + QLatin1Char(')'), [&](sqlite3_stmt* s) {
+        JetColumn c;
+        c.name = text(s, 1);
+        c.decl = text(s, 2);
+        c.notNull = sqlite3_column_int(s, 3) != 0;
+        ParseDeclaredType(c.decl, c.type, c.size, c.counter);
+        t.columns << c;
+    });
+    query(QStringLiteral("SELECT name,sql FROM sqlite_master WHERE type='index' AND tbl_name=") + quoted,
+          [&](sqlite3_stmt* s) {
+              JetIndex x;
+              x.sqlName = text(s, 0);
+              x.sql = text(s, 1);
+              const QString prefix = t.name + QLatin1Char('~');
+              x.name = x.sqlName.startsWith(prefix, Qt::CaseInsensitive) ? x.sqlName.mid(prefix.size()) : x.sqlName;
+              x.primary = x.name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0;
+              t.indexes << x;
+          });
+    for (JetIndex& x : t.indexes) {
+        const QString name = QStringLiteral("'") + QString(x.sqlName).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                             QStringLiteral("'");
+        query(QStringLiteral("PRAGMA index_info(") + name + QLatin1Char(')'),
+              [&](sqlite3_stmt* s) { x.columns << text(s, 2); });
+        query(QStringLiteral("PRAGMA index_list(") + quoted + QLatin1Char(')'), [&](sqlite3_stmt* s) {
+            if (text(s, 1) == x.sqlName) {
+                x.unique = sqlite3_column_int(s, 2) != 0;
+            }
+        });
+    }
+}
+
+const JetTable* JetConnection::FindTable(const QString& name)
+{
+    if (m_schemaVersion < 0) {
+        CheckSchema();
+    }
+    const QString key = name.toLower();
+    auto it = m_tables.find(key);
+    if (it == m_tables.end()) {
+        return nullptr;
+    }
+    if (!m_loaded[key]) {
+        LoadTable(*it->second);
+        m_loaded[key] = true;
+    }
+    return it->second.get();
+}
+
+std::vector<const JetTable*> JetConnection::Tables()
+{
+    CheckSchema();
+    std::vector<const JetTable*> out;
+    for (auto& [key, table] : m_tables) {
+        out.push_back(FindTable(key));
+    }
+    std::sort(out.begin(), out.end(), [](const JetTable* a, const JetTable* b) {
+        return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+    });
+    return out;
+}
+
+int JetConnection::RecordCount(const QString& table)
+{
+    const JetRows rows = Query(QStringLiteral("Select Count(*) From [") + table + QLatin1Char(']'), {});
+    return rows.rows ? rows.cells[0].toInt() : 0;
+}
+
+// ---- statements ----------------------------------------------------------------------------
+
+JetConnection::Cached* JetConnection::Plan(const QString& statement)
+{
+    auto found = m_cacheIndex.find(statement);
+    if (found != m_cacheIndex.end()) {
+        if ((*found)->second.plan.usesCatalog) {
+            CheckSchema(); // clears the cache when the definitions changed meanwhile
+            found = m_cacheIndex.find(statement);
+        }
+        if (found != m_cacheIndex.end()) {
+            const CacheList::iterator it = *found;
+            m_cache.splice(m_cache.begin(), m_cache, it);
+            return &it->second;
+        }
+    }
+    CheckSchema();
+    JetPlan plan;
+    try {
+        plan = TranslateJet(statement, *this);
+    } catch (CDaoException& e) {
+        e.WithStatement(statement);
+        throw;
+    }
+    if (plan.kind == JetPlan::Schema) {
+        m_schemaPlan = Cached{};
+        m_schemaPlan.plan = std::move(plan);
+        return &m_schemaPlan;
+    }
+    while (int(m_cache.size()) >= kCachePlans && !m_cache.back().second.busy) {
+        sqlite3_finalize(m_cache.back().second.stmt);
+        m_cacheIndex.remove(m_cache.back().first);
+        m_cache.pop_back();
+    }
+    m_cache.emplace_front(statement, Cached{});
+    m_cache.front().second.plan = std::move(plan);
+    m_cacheIndex.insert(statement, m_cache.begin());
+    return &m_cache.front().second;
+}
+
+// The prepared statement of a plan; a second user of a busy one gets its own.
+sqlite3_stmt* JetConnection::Acquire(Cached& cached, const QString& statement, bool& shared)
+{
+    const QByteArray& sql = cached.plan.sql.front();
+    shared = false;
+    if (!cached.busy) {
+        if (!cached.stmt) {
+            cached.stmt = Prepare(sql, statement);
+        }
+        cached.busy = true;
+        shared = true;
+        return cached.stmt;
+    }
+    return Prepare(sql, statement);
+}
+
+void JetConnection::Release(Cached& cached, sqlite3_stmt* stmt, bool shared)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (shared) {
+        cached.busy = false;
+    } else {
+        sqlite3_finalize(stmt);
+    }
+}
+
+sqlite3_stmt* JetConnection::Prepare(const QByteArray& sql, const QString& statement)
+{
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        Raise(rc, statement, sql);
+    }
+    return stmt;
+}
+
+void JetConnection::Bind(sqlite3_stmt* stmt, const JetParams& params, int expected, const QString& statement)
+{
+    if (params.size() != expected) {
+        CDaoException e(3061, {QString::number(std::max<qsizetype>(expected - params.size(), 0))});
+        e.WithStatement(statement);
+        throw e;
+    }
+    for (int i = 0; i < expected; ++i) {
+        const QVariant& v = params[i];
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, at);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(stmt, at, v.toBool() ? -1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, at, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                const QDate d = dt.date();
+                const QTime t = dt.time();
+                rc = sqlite3_bind_double(stmt, at, OleDateFromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                                                                    t.second() + t.msec() / 1000.0));
+                break;
+            }
+            default: {
+                const QByteArray s = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, at, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK) {
+            Raise(rc, statement, {});
+        }
+    }
+}
+
+JetRows JetConnection::Query(const QString& statement, const JetParams& params)
+{
+    Cached& cached = *Plan(statement);
+    if (cached.plan.kind != JetPlan::Select) {
+        CDaoException e(3219);
+        e.WithStatement(statement);
+        throw e;
+    }
+    bool shared = false;
+    sqlite3_stmt* stmt = Acquire(cached, statement, shared);
+    JetRows rows;
+    try {
+        Bind(stmt, params, cached.plan.params, statement);
+        rows.columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < rows.columns; ++i) {
+            rows.names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        }
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE) {
+                break;
+            }
+            if (rc != SQLITE_ROW) {
+                Raise(rc, statement, cached.plan.sql.front());
+            }
+            for (int i = 0; i < rows.columns; ++i) {
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    rows.cells.emplace_back(qint64(sqlite3_column_int64(stmt, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    rows.cells.emplace_back(sqlite3_column_double(stmt, i));
+                    break;
+                case SQLITE_TEXT:
+                    rows.cells.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                                              sqlite3_column_bytes(stmt, i)));
+                    break;
+                case SQLITE_BLOB:
+                    rows.cells.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                                       sqlite3_column_bytes(stmt, i)));
+                    break;
+                default:
+                    rows.cells.emplace_back();
+                    break;
+                }
+            }
+            ++rows.rows;
+        }
+    } catch (...) {
+        Release(cached, stmt, shared);
+        throw;
+    }
+    Release(cached, stmt, shared);
+    return rows;
+}
+
+int JetConnection::Execute(const QString& statement, const JetParams& params, bool inTransaction)
+{
+    Cached& cached = *Plan(statement);
+    if (cached.plan.kind == JetPlan::Select) {
+        CDaoException e(3065);
+        e.WithStatement(statement);
+        throw e;
+    }
+    const bool schema = cached.plan.kind == JetPlan::Schema;
+    if (schema && cached.plan.params > 0) {
+        CDaoException e(3061, {QString::number(cached.plan.params)});
+        e.WithStatement(statement);
+        throw e;
+    }
+    const bool savepoint = inTransaction || cached.plan.sql.size() > 1;
+    if (savepoint) {
+        ExecRaw("SAVEPOINT lx_stmt");
+    }
+    int changes = 0;
+    try {
+        if (schema) {
+            const QList<QByteArray> sqls = cached.plan.sql;
+            for (const QByteArray& sql : sqls) {
+                sqlite3_stmt* stmt = Prepare(sql, statement);
+                int rc;
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                }
+                sqlite3_finalize(stmt);
+                if (rc != SQLITE_DONE) {
+                    Raise(rc, statement, sql);
+                }
+            }
+        } else {
+            bool shared = false;
+            sqlite3_stmt* stmt = Acquire(cached, statement, shared);
+            try {
+                Bind(stmt, params, cached.plan.params, statement);
+                int rc;
+                while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                }
+                if (rc != SQLITE_DONE) {
+                    Raise(rc, statement, cached.plan.sql.front());
+                }
+                changes = sqlite3_changes(m_db);
+            } catch (...) {
+                Release(cached, stmt, shared);
+                throw;
+            }
+            Release(cached, stmt, shared);
+        }
+        if (savepoint) {
+            ExecRaw("RELEASE lx_stmt");
+        }
+    } catch (...) {
+        if (savepoint) {
+            sqlite3_exec(m_db, "ROLLBACK TO lx_stmt", nullptr, nullptr, nullptr);
+            sqlite3_exec(m_db, "RELEASE lx_stmt", nullptr, nullptr, nullptr);
+        }
+        if (schema) {
+            m_schemaVersion = -1;
+        }
+        throw;
+    }
+    if (schema) {
+        m_schemaVersion = -1;
+    }
+    return changes;
+}
+
+// ---- passwords -----------------------------------------------------------------------------
+
+void JetConnection::NewPassword(const QString& oldPassword, const QString& newPassword)
+{
+    if (m_readOnly) {
+        throw CDaoException(3027);
+    }
+    if (!m_exclusive) {
+        throw CDaoException(3621);
+    }
+    const bool oldMatches = m_plaintext ? oldPassword.isEmpty() : KeyFor(oldPassword) == m_key;
+    if (!oldMatches) {
+        throw CDaoException(3031);
+    }
+    const QByteArray newKey = KeyFor(newPassword);
+    if (m_plaintext) {
+        ExportTo(newKey);
+        return;
+    }
+    FinalizeAll();
+    m_schemaVersion = -1;
+    const int rc = sqlite3_rekey(m_db, newKey.constData(), int(newKey.size()));
+    if (rc != SQLITE_OK) {
+        Raise(rc, QString(), "rekey");
+    }
+    m_key = newKey;
+}
+
+// A plain file gets its key by copying it into a keyed file beside it, which
+// then replaces it in one rename: the file is never half converted.
+void JetConnection::ExportTo(const QByteArray& newKey)
+{
+    const QString tmp = m_path + QStringLiteral(".lxkey");
+    QFile::remove(tmp);
+    FinalizeAll();
+    m_schemaVersion = -1;
+    auto quote = [](const QByteArray& s) { return "'" + QByteArray(s).replace('\'', "''") + "'"; };
+    bool attached = false;
+    try {
+        // The statement holds the key: an error reports the engine's code only.
+        const QByteArray attach = "ATTACH DATABASE " + quote(QFile::encodeName(tmp)) + " AS lx_new KEY " + quote(newKey);
+        const int rc = sqlite3_exec(m_db, attach.constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            throw Mapped(rc, QString(), m_path);
+        }
+        attached = true;
+        ExecRaw("SELECT sqlcipher_export('lx_new')");
+        sqlite3_stmt* stmt = Prepare("PRAGMA main.user_version", QString());
+        const int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+        sqlite3_finalize(stmt);
+        ExecRaw(QByteArray("PRAGMA lx_new.user_version=" + QByteArray::number(version)).constData());
+        ExecRaw("DETACH DATABASE lx_new");
+        attached = false;
+    } catch (...) {
+        if (attached) {
+            sqlite3_exec(m_db, "DETACH DATABASE lx_new", nullptr, nullptr, nullptr);
+        }
+        QFile::remove(tmp);
+        throw;
+    }
+    CloseHandle();
+    const QByteArray nativeTmp = QFile::encodeName(tmp);
+    const QByteArray native = QFile::encodeName(m_path);
+    bool moved = false;
+    const int fd = ::open(nativeTmp.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        moved = ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    moved = moved && ::rename(nativeTmp.constData(), native.constData()) == 0;
+    if (!moved) {
+        QFile::remove(tmp);
+    } else {
+        m_plaintext = false;
+        m_key = newKey;
+    }
+    // Open again on whatever the file now is.
+    const int rc = sqlite3_open_v2(native.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK && !m_plaintext) {
+        sqlite3_key(m_db, m_key.constData(), int(m_key.size()));
+    }
+    if (rc != SQLITE_OK) {
+        const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
+        CloseHandle();
+        throw Mapped(rc, text, m_path);
+    }
+    Probe();
+    Setup();
+    if (!moved) {
+        throw CDaoException(3043);
+    }
+}

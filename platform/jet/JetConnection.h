@@ -1,0 +1,92 @@
+#pragma once
+// One open database file: the storage engine's handle, the lock file, the key,
+// the catalog and the cache of translated and prepared statements. Internal to
+// the database layer; CDaoDatabase is its public face.
+#include "platform/jet/DaoTypes.h"
+#include "platform/jet/JetSql.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+struct JetRows {
+    QStringList names;
+    std::vector<QVariant> cells; // row-major
+    int columns = 0;
+    int rows = 0;
+};
+
+class JetConnection : public JetCatalog {
+public:
+    ~JetConnection() override;
+
+    static std::unique_ptr<JetConnection> Open(const QString& path, bool exclusive, bool readOnly,
+                                               const QString& password);
+    static std::unique_ptr<JetConnection> Create(const QString& path);
+
+    const QString& Path() const { return m_path; }
+    bool Exclusive() const { return m_exclusive; }
+    bool ReadOnly() const { return m_readOnly; }
+
+    // Statements of the engine's dialect (throw CDaoException with the statement set).
+    JetRows Query(const QString& statement, const JetParams& params);
+    // Runs an action or definition statement; returns the rows it changed.
+    int Execute(const QString& statement, const JetParams& params, bool inTransaction);
+    // Statements of the storage engine itself (transaction control).
+    void ExecRaw(const char* sql);
+
+    void NewPassword(const QString& oldPassword, const QString& newPassword);
+
+    const JetTable* FindTable(const QString& name) override;
+    std::vector<const JetTable*> Tables();
+    int RecordCount(const QString& table);
+
+private:
+    struct Cached {
+        JetPlan plan;
+        sqlite3_stmt* stmt = nullptr;
+        bool busy = false;
+    };
+    using CacheList = std::list<std::pair<QString, Cached>>;
+
+    JetConnection() = default;
+    void Setup();
+    void Probe();
+    void CloseHandle();
+    void FinalizeAll();
+    void CheckSchema();
+    void LoadTable(JetTable& t);
+    Cached* Plan(const QString& statement);
+    sqlite3_stmt* Acquire(Cached& cached, const QString& statement, bool& shared);
+    static void Release(Cached& cached, sqlite3_stmt* stmt, bool shared);
+    sqlite3_stmt* Prepare(const QByteArray& sql, const QString& statement);
+    void Bind(sqlite3_stmt* stmt, const JetParams& params, int expected, const QString& statement);
+    [[noreturn]] void Raise(int rc, const QString& statement, const QByteArray& sql);
+    void ExportTo(const QByteArray& newKey);
+
+    sqlite3* m_db = nullptr;
+    int m_lockFd = -1;
+    QString m_path;
+    QByteArray m_lockPath;
+    bool m_exclusive = false;
+    bool m_readOnly = false;
+    bool m_plaintext = false;
+    QByteArray m_key;
+
+    int m_schemaVersion = -1;
+    sqlite3_stmt* m_schemaStmt = nullptr;
+    std::map<QString, std::unique_ptr<JetTable>> m_tables; // by lower-case name
+    std::map<QString, bool> m_loaded;
+
+    CacheList m_cache;
+    Cached m_schemaPlan;
+    QHash<QString, CacheList::iterator> m_cacheIndex;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// Translation of the engine's SQL dialect into SQLite statements: a lexer, a
+// recursive-descent parser and an emitter that makes SQLite answer as the
+// engine did. Internal to the database layer.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct JetColumn {
+    QString name;
+    short type = 0; // DaoFieldType
+    int size = 0;
+    QString decl;   // the declared type as stored
+    bool notNull = false;
+    bool counter = false;
+};
+
+struct JetIndex {
+    QString sqlName; // the storage engine's name: "<table>~<name>"
+    QString name;    // the name the statement gave
+    QStringList columns;
+    bool unique = false;
+    bool primary = false;
+    QString sql;
+};
+
+struct JetTable {
+    QString name;
+    bool system = false;
+    QList<JetColumn> columns;
+    QList<JetIndex> indexes;
+
+    const JetColumn* FindColumn(const QString& column) const;
+    const JetIndex* FindIndex(const QString& index) const;
+};
+
+// What the translator may ask about the open database.
+class JetCatalog {
+public:
+    virtual ~JetCatalog() = default;
+    // The table of that name (without regard to case), or null.
+    virtual const JetTable* FindTable(const QString& name) = 0;
+};
+
+struct JetPlan {
+    enum Kind { Select, Action, Schema };
+    Kind kind = Select;
+    QList<QByteArray> sql; // one statement, or several for schema changes
+    int params = 0;        // number of ? placeholders
+    bool usesCatalog = false;
+};
+
+// Translates one statement. Throws CDaoException (without the statement set).
+JetPlan TranslateJet(const QString& statement, JetCatalog& catalog);
+
+// The declared type of a column of the given field type and size, and back.
+QString DeclaredType(short type, int size, bool counter = false);
+void ParseDeclaredType(const QString& decl, short& type, int& size, bool& counter);

@@ -1,0 +1,23 @@
+#include "platform/jet/SqlQuote.h"
+
+#include "platform/jet/CDaoException.h"
+
+QString SqlEscape(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return out;
+}
+
+QString SqlQuote(const QString& text)
+{
+    return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');
+}
+
+QString SqlName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']'))) {
+        throw CDaoException(3125, {name});
+    }
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}

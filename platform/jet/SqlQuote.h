@@ -1,0 +1,16 @@
+#pragma once
+// The one quoter of the system: every text that comes from outside the
+// program (typed, imported, pasted, read from a file) reaches a statement
+// through these helpers or as a bound parameter (JetParams).
+#include <QString>
+
+// The text as a string literal: apostrophes around it, each apostrophe inside doubled.
+QString SqlQuote(const QString& text);
+
+// The text with each apostrophe doubled, for placing between apostrophes that
+// the statement's format already holds ("... Where KNO='%1'").
+QString SqlEscape(const QString& text);
+
+// A table, column or index name in brackets. Names holding a bracket cannot
+// be written and raise CDaoException 3125.
+QString SqlName(const QString& name);
