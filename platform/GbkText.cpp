@@ -85,3 +85,45 @@ int GbkCodeOf(char32_t ch)
     }();
     return table[ch];
 }
+
+namespace {
+qsizetype GbkCharUnits(const QString& text, qsizetype pos)
+{
+    return text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate() ? 2 : 1;
+}
+} // namespace
+
+int GbkByteOffset(const QString& text, qsizetype index)
+{
+    return GbkLength(text.left(index));
+}
+
+qsizetype GbkIndexAtByte(const QString& text, int bytePos)
+{
+    if (bytePos < 0) {
+        return 0;
+    }
+    int n = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const int w = GbkCharBytes(text, i);
+        if (bytePos < n + w) {
+            return i;
+        }
+        n += w;
+        i += GbkCharUnits(text, i);
+    }
+    return text.size();
+}
+
+QString GbkMid(const QString& text, int startByte, int bytes)
+{
+    int n = 0;
+    qsizetype i = 0;
+    while (i < text.size() && n < startByte) {
+        n += GbkCharBytes(text, i);
+        i += GbkCharUnits(text, i);
+    }
+    const QString rest = text.mid(i);
+    return bytes < 0 ? rest : GbkLeft(rest, bytes);
+}

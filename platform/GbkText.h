@@ -22,3 +22,16 @@ QString FromGbk(const QByteArray& bytes);
 // for a double-byte character, 0 when GBK has no code for it. Sorting texts by
 // these codes puts the common hanzi in pinyin order.
 int GbkCodeOf(char32_t ch);
+
+// GBK bytes before the character at index (the byte position of that
+// character).
+int GbkByteOffset(const QString& text, qsizetype index);
+
+// Index of the character that holds the byte at bytePos (a trail byte
+// belongs to its lead byte's character); text.size() at or beyond the end,
+// 0 for a negative position.
+qsizetype GbkIndexAtByte(const QString& text, int bytePos);
+
+// The characters that start at or after startByte and fit whole into
+// bytes GBK bytes (bytes < 0: up to the end).
+QString GbkMid(const QString& text, int startByte, int bytes = -1);

@@ -27,3 +27,24 @@ TEST(GbkText, RoundTrip)
     const QString text = QString::fromUtf8("会计科目 Subt");
     EXPECT_EQ(FromGbk(ToGbk(text)), text);
 }
+
+TEST(GbkText, BytePositions)
+{
+    const QString text = QString::fromUtf8("a中b文");  // bytes: a 中中 b 文文
+    struct Case {
+        int byte;
+        qsizetype index;
+    };
+    const Case cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {6, 4}, {99, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GbkIndexAtByte(text, c.byte), c.index) << c.byte;
+    }
+    EXPECT_EQ(GbkByteOffset(text, 0), 0);
+    EXPECT_EQ(GbkByteOffset(text, 2), 3);
+    EXPECT_EQ(GbkByteOffset(text, 4), 6);
+    EXPECT_EQ(GbkMid(text, 1, 3), QString::fromUtf8("中b"));
+    EXPECT_EQ(GbkMid(text, 2), QString::fromUtf8("b文"));  // byte 2 is inside 中
+    EXPECT_EQ(GbkMid(text, 3, 2), QStringLiteral("b"));   // 文 does not fit after b
+    EXPECT_EQ(GbkMid(text, 7), QString());
+    EXPECT_EQ(GbkMid(QStringLiteral("20161231"), 4, 2), QStringLiteral("12"));
+}

@@ -1,0 +1,273 @@
+#include "core/NumberFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+QString U(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+TEST(NumberFormat, FormatNumberCases)
+{
+    struct Case {
+        double value;
+        int width, least, most;
+        bool showZero;
+        const char* prefix;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 0, 2, 2, false, "", ""},
+        {0, 0, 2, 2, true, "", "0.00"},
+        {0, 12, 2, 2, false, "", "            "},
+        {0, 8, 2, 2, true, "", "    0.00"},
+        {-1234.5, 0, 2, 2, false, "", "-1,234.50"},
+        {-1234.5, 8, 2, 2, false, "", "-1234.50"},
+        {-1234.5, 7, 2, 2, false, "", "*******"},
+        {-1234.5, 9, 2, 2, false, "", "-1,234.50"},
+        {-1234.5, 12, 2, 2, false, "", "   -1,234.50"},
+        {-1234.5, -12, 2, 2, false, "", "   -1,234.50"},
+        {1234567.891, 0, 2, 2, false, "", "1,234,567.89"},
+        {1234567.891, 0, 0, 4, false, "", "1,234,567.891"},
+        {0.004, 0, 2, 2, false, "", ""},
+        {0.005, 0, 2, 2, false, "", "0.01"},
+        {-0.004, 6, 2, 2, false, "", "      "},
+        {2.5, 0, 0, 2, false, "", "2.5"},
+        {2.0, 0, 0, 2, false, "", "2"},
+        {100, 0, 0, 0, false, "", "100"},
+        {999.999, 0, 2, 2, false, "", "1,000.00"},
+        {123456, 0, 0, 0, false, "", "123,456"},
+        {-123456, 7, 0, 0, false, "", "-123456"},
+        {5, 10, 2, 2, false, "¥", "¥5.00"},
+        {0, 10, 2, 2, false, "¥", "          "},
+        {1e20, 0, 2, 2, false, "", "100,000,000,000,000,000,000.00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatNumber(c.value, c.width, c.least, c.most, c.showZero, U(c.prefix)), U(c.expected))
+            << c.value << " width " << c.width << " decimals " << c.least << "/" << c.most;
+    }
+}
+
+TEST(NumberFormat, FormatIntegerAndPlain)
+{
+    EXPECT_EQ(FormatInteger(-98765, 0, 0, 0), QStringLiteral("-98,765"));
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case plain[] = {
+        {0, ""},          {1234567.5, "1234567.5"}, {-0.1234564, "-0.123456"},
+        {1.0 / 3, "0.333333"}, {2.675, "2.675"},  {1e-8, ""},
+        {-42, "-42"},     {0.0000005, "0.000001"},
+    };
+    for (const Case& c : plain) {
+        EXPECT_EQ(FormatNumberPlain(c.value), QString::fromLatin1(c.expected)) << c.value;
+    }
+}
+
+TEST(NumberFormat, RoundToHalfAwayFromZero)
+{
+    struct Case {
+        double value;
+        int decimals;
+        double expected;
+    };
+    const Case cases[] = {
+        {2.675, 2, 2.68}, {-2.675, 2, -2.68}, {2.345, 2, 2.35}, {1.005, 2, 1.01},
+        {0.5, 0, 1.0},    {-0.5, 0, -1.0},    {1.23456, -1, 1.23456}, {123.456, 1, 123.5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(RoundTo(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+    }
+}
+
+TEST(NumberFormat, IsNumberLimits)
+{
+    struct Case {
+        const char* text;
+        int mostInt, mostDec;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"007", 2, -1, true},   {"1.50", -1, 1, true},  {"1.5", -1, 0, false}, {"1-2", -1, -1, false},
+        {"", -1, -1, true},     {"-", -1, -1, true},    {".", -1, -1, true},   {"-12.5", 2, 1, true},
+        {"123", 2, -1, false},  {"1.25", -1, 1, false}, {"1.2.3", -1, -1, false}, {" 1", -1, -1, false},
+        {"+1", -1, -1, false},  {"1e5", -1, -1, false}, {"1,234", -1, -1, false}, {"0.5", 1, 1, true},
+        {"00.5", 0, 1, true},   {"12", 0, 0, true},     {"--1", -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsNumber(QString::fromLatin1(c.text), c.mostInt, c.mostDec), c.expected)
+            << '"' << c.text << "\" " << c.mostInt << "/" << c.mostDec;
+    }
+}
+
+TEST(NumberFormat, TextToDouble)
+{
+    struct Case {
+        const char* text;
+        double expected;
+    };
+    const Case cases[] = {
+        {"1,234", 0.0}, {"1234.5", 1234.5}, {"-0.25", -0.25}, {".5", 0.5},   {"5.", 5.0},
+        {"", 0.0},      {"-", 0.0},         {".", 0.0},       {"abc", 0.0},  {" 1", 0.0},
+        {"1e3", 0.0},   {"007", 7.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(TextToDouble(QString::fromLatin1(c.text)), c.expected) << c.text;
+    }
+    // A long run of digits is read, not cut.
+    EXPECT_DOUBLE_EQ(TextToDouble(QString(300, QLatin1Char('0')) + QStringLiteral("12.5")), 12.5);
+}
+
+TEST(NumberFormat, SignAndIntegerHelpers)
+{
+    EXPECT_EQ(Sign(1e-7), 0);
+    EXPECT_EQ(Sign(2e-7), 1);
+    EXPECT_EQ(Sign(-1e-7), 0);
+    EXPECT_EQ(Sign(-2e-7), -1);
+    EXPECT_EQ(SignOfInt(-5), -1);
+    EXPECT_EQ(SignOfInt(0), 0);
+    EXPECT_EQ(AbsInt(-5), 5);
+    EXPECT_EQ(MinInt(3, -4), -4);
+    EXPECT_EQ(MaxInt(3, -4), 3);
+}
+
+TEST(NumberFormat, AmountInWords)
+{
+    struct Case {
+        double amount;
+        const char* words;
+    };
+    const Case cases[] = {
+        {12345.67, "壹万贰仟叁佰肆拾伍元陆角柒分"},
+        {1005, "壹仟零伍元整"},
+        {1000.50, "壹仟元零伍角整"},
+        {10.05, "壹拾元零伍分"},
+        {0.5, "伍角整"},
+        {100000000, "壹亿元整"},
+        {100010000, "壹亿零壹万元整"},
+        {-3, "负叁元整"},
+        {0.004, "零元整"},
+        {0, "零元整"},
+        {10001, "壹万零壹元整"},
+        {100.05, "壹佰元零伍分"},
+        {0.01, "壹分"},
+        {999999999999.99, "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        // Amounts of a million million yuan and more keep every digit.
+        {1e12, "壹万亿元整"},
+        {1234567890123.0, "壹万贰仟叁佰肆拾伍亿陆仟柒佰捌拾玖万零壹佰贰拾叁元整"},
+        {1000100000000.0, "壹万零壹亿元整"},
+        {10000000000000.0, "壹拾万亿元整"},
+        // An amount that shows a fen shows its sign.
+        {-0.005, "负壹分"},
+        {-0.004, "零元整"},
+        {-1234.5, "负壹仟贰佰叁拾肆元伍角整"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AmountInWords(c.amount), U(c.words)) << c.amount;
+    }
+}
+
+TEST(NumberFormat, DigitWithUnitAndChineseNumerals)
+{
+    EXPECT_EQ(DigitWithUnit(3, 2), U("叁佰"));
+    EXPECT_EQ(DigitWithUnit(9, -2), U("玖分"));
+    EXPECT_EQ(DigitWithUnit(1, 8), U("壹亿"));
+    EXPECT_EQ(ChineseNumerals(2016), U("二○一六"));
+    EXPECT_EQ(ChineseNumerals(-305), U("-三○五"));
+    EXPECT_EQ(ChineseNumerals(0), U("○"));
+}
+
+TEST(NumberFormat, ZeroPadding)
+{
+    struct Case {
+        int n, width;
+        bool allowZero;
+        const char* text;
+        bool result;
+    };
+    const Case cases[] = {
+        {7, 3, false, "007", true},   {1234, 3, false, "234", false}, {0, 3, false, "", false},
+        {0, 3, true, "000", true},    {-7, 3, false, "007", false},   {12, 2, false, "12", true},
+        {INT_MIN, 12, false, "002147483648", false},
+    };
+    for (const Case& c : cases) {
+        QString text = QStringLiteral("junk");
+        EXPECT_EQ(ZeroPadNumber(c.n, text, c.width, c.allowZero), c.result) << c.n;
+        EXPECT_EQ(text, QString::fromLatin1(c.text)) << c.n;
+    }
+    QString text = QStringLiteral(" 42abc");
+    EXPECT_TRUE(ZeroPadText(text, 4, false));
+    EXPECT_EQ(text, QStringLiteral("0042"));
+    text = QStringLiteral("abc");
+    EXPECT_TRUE(ZeroPadText(text, 2, true));
+    EXPECT_EQ(text, QStringLiteral("00"));
+    EXPECT_EQ(ZeroString(5, 2), QStringLiteral("05"));
+    EXPECT_EQ(ZeroString(0, 2), QStringLiteral("00"));
+}
+
+TEST(NumberFormat, SeparatedNumbersAndDigits)
+{
+    EXPECT_TRUE(IsAllDigits(u""));
+    EXPECT_TRUE(IsAllDigits(u"0123"));
+    EXPECT_FALSE(IsAllDigits(u"12a"));
+    struct Case {
+        const char* text;
+        int most;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"", 0, true},       {"1-2-3", 2, true},  {"1-2-3-4", 2, false}, {"1-2-3-4", -1, true},
+        {"1--2", -1, false}, {"1-02", -1, false}, {"-1", -1, false},     {"1-", -1, false},
+        {"01-2", -1, true},  {"1-a", -1, false},  {"12", 0, true},       {"1-2", 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsValidSeparatedNumber(QString::fromLatin1(c.text), c.most, QLatin1Char('-')), c.expected)
+            << c.text << " " << c.most;
+    }
+}
+
+TEST(NumberFormat, StepTrailingNumber)
+{
+    struct Case {
+        const char* text;
+        bool up;
+        const char* after;
+        bool result;
+    };
+    const Case cases[] = {
+        {"A09", true, "A10", true},  {"A99", true, "A99", false}, {"A10", false, "A09", true},
+        {"A00", false, "A00", false}, {"abc", true, "abc", false}, {"", true, "", false},
+        {"x1y19", true, "x1y20", true}, {"7", false, "6", true},
+    };
+    for (const Case& c : cases) {
+        QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(StepTrailingNumber(text, c.up), c.result) << c.text;
+        EXPECT_EQ(text, QString::fromLatin1(c.after)) << c.text;
+    }
+}
+
+TEST(NumberFormat, ColumnLetters)
+{
+    struct Case {
+        int index;
+        const char* letters;
+    };
+    const Case cases[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {27, "AB"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColumnIndexToLetters(c.index), QString::fromLatin1(c.letters));
+        EXPECT_EQ(ColumnNumberToLetters(-c.index), QString::fromLatin1(c.letters));
+        EXPECT_EQ(ColumnLettersToIndex(QString::fromLatin1(c.letters)), c.index);
+    }
+    EXPECT_EQ(ColumnIndexToLetters(-1), QString());
+    EXPECT_EQ(ColumnLettersToIndex(u"1"), 0);   // below "A" counts as "A"
+    EXPECT_EQ(ColumnLettersToIndex(u"a"), 6);   // taken modulo 26 from "A"
+    EXPECT_EQ(ExcelNumberFormat(0), QStringLiteral("#,##0"));
+    EXPECT_EQ(ExcelNumberFormat(2), QStringLiteral("#,##0.00"));
+}

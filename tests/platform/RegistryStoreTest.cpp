@@ -1,0 +1,163 @@
+#include "platform/RegistryStore.h"
+
+#include "tests/common/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <sys/stat.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+const RegistryRoot HKCU = RegistryRoot::CurrentUser;
+
+QString ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+TEST(RegistryStoreTest, DefaultFileLiesInTheUsersConfigFolder)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    EXPECT_TRUE(config.startsWith(lxtest::TempRoot())) << "the test main must isolate XDG folders";
+    EXPECT_EQ(RegistryStore::FilePath(), config + QStringLiteral("/Quorel/registry.reg"));
+}
+
+TEST(RegistryStoreTest, TextsSurviveTheFileWhateverTheyHold)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/sub/registry.reg");
+    RegistryStore store(path);
+    const QString odd = QStringLiteral("a\\b \"q\" 行1\n行2\r\t\x01 end");
+    const QString keyPath = QStringLiteral("Software\\VaReder\\LxListCtrl\\科目 [x] = \"y\"");
+    ASSERT_EQ(store.WriteValue(HKCU, keyPath, odd, odd), RegistryStatus::Success);
+    ASSERT_EQ(store.WriteValue(HKCU, keyPath, QString(), QStringLiteral("default")), RegistryStatus::Success);
+    ASSERT_EQ(store.WriteValue(HKCU, keyPath, QStringLiteral("@"), QStringLiteral("at")), RegistryStatus::Success);
+    ASSERT_EQ(store.WriteValue(RegistryRoot::LocalMachine, QString(), QStringLiteral("top"), QStringLiteral("hive value")), RegistryStatus::Success);
+
+    RegistryStore again(path);
+    QList<RegistryValue> values;
+    ASSERT_EQ(again.ListValues(HKCU, keyPath, values), RegistryStatus::Success);
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_EQ(values[0].name, odd);
+    EXPECT_EQ(values[0].text, odd);
+    EXPECT_EQ(values[1].name, QString());
+    EXPECT_EQ(values[1].text, QStringLiteral("default"));
+    EXPECT_EQ(values[2].name, QStringLiteral("@"));
+    QString text;
+    EXPECT_EQ(again.ReadValue(RegistryRoot::LocalMachine, QString(), QStringLiteral("TOP"), text), RegistryStatus::Success);
+    EXPECT_EQ(text, QStringLiteral("hive value"));
+
+    // The file is readable text and no temporary file is left behind.
+    const QString content = ReadAll(path);
+    EXPECT_TRUE(content.startsWith(QStringLiteral("Quorel registry 1\n")));
+    EXPECT_TRUE(content.contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\VaReder\\LxListCtrl\\科目 [x] = \"y\"]\n")));
+    EXPECT_TRUE(content.contains(QStringLiteral("@=\"default\"\n")));
+    const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
+    EXPECT_EQ(left, QStringList({"registry.reg", "registry.reg.lock"}));
+}
+
+TEST(RegistryStoreTest, KeyNamesAreChecked)
+{
+    RegistryStore store(lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/registry.reg"));
+    EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("A\\line\nbreak"), QStringLiteral("v"), QString()), RegistryStatus::InvalidName);
+    EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("A\\") + QString(256, QLatin1Char('k')), QStringLiteral("v"), QString()), RegistryStatus::InvalidName);
+    EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("A\\") + QString(255, QLatin1Char('k')), QStringLiteral("v"), QString()), RegistryStatus::Success);
+    // Doubled and trailing backslashes name the same key.
+    EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("\\B\\\\C\\"), QStringLiteral("v"), QStringLiteral("1")), RegistryStatus::Success);
+    QString text;
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("B\\C"), QStringLiteral("v"), text), RegistryStatus::Success);
+    // A hive cannot be deleted.
+    EXPECT_EQ(store.DeleteKey(HKCU, QString()), RegistryStatus::AccessDenied);
+}
+
+TEST(RegistryStoreTest, TextEndsAtItsFirstNul)
+{
+    RegistryStore store(lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/registry.reg"));
+    QString withNul = QStringLiteral("abc");
+    withNul += QChar(0);
+    withNul += QStringLiteral("def");
+    ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), withNul), RegistryStatus::Success);
+    QString text;
+    ASSERT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), RegistryStatus::Success);
+    EXPECT_EQ(text, QStringLiteral("abc"));
+}
+
+TEST(RegistryStoreTest, DamagedLinesAreSkippedAndTheOriginalKeptAside)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/registry.reg");
+    const QByteArray original =
+        "Quorel registry 1\n"
+        "[HKEY_CURRENT_USER\\Software\\Good]\n"
+        "\"DataDir\"=\"/home/u/Quorel数据\"\n"
+        "\"broken=\"\n"
+        "[NOT_A_HIVE\\X]\n"
+        "\"lost\"=\"1\"\n"
+        "[HKEY_CURRENT_USER\\Software\\Good\\Child]\n"
+        "\"Opno\"=\"101\"\n";
+    WriteAll(path, original);
+
+    RegistryStore store(path);
+    QString text;
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("Software\\Good"), QStringLiteral("DataDir"), text), RegistryStatus::Success);
+    EXPECT_EQ(text, QStringLiteral("/home/u/Quorel数据"));
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("Software\\Good\\Child"), QStringLiteral("Opno"), text), RegistryStatus::Success);
+
+    ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("Software\\Good"), QStringLiteral("RootDir"), QStringLiteral("/r")), RegistryStatus::Success);
+    EXPECT_EQ(ReadAll(path + QStringLiteral(".bad")).toUtf8(), original);
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("Software\\Good\\Child"), QStringLiteral("Opno"), text), RegistryStatus::Success);
+    EXPECT_FALSE(ReadAll(path).contains(QStringLiteral("broken")));
+}
+
+ino_t Inode(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_ino;
+}
+
+TEST(RegistryStoreTest, UnchangedWriteLeavesTheFileAlone)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/registry.reg");
+    RegistryStore store(path);
+    ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("1")), RegistryStatus::Success);
+    const ino_t before = Inode(path);
+    EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("k"), QStringLiteral("V"), QStringLiteral("1")), RegistryStatus::Success);
+    EXPECT_EQ(Inode(path), before);
+    EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("k"), QStringLiteral("V"), QStringLiteral("2")), RegistryStatus::Success);
+    EXPECT_NE(Inode(path), before) << "a change replaces the file as a whole";
+}
+
+TEST(RegistryStoreTest, WriteThatCannotBeSavedFails)
+{
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("store"));
+    WriteAll(dir + QStringLiteral("/plainfile"), "x");
+    RegistryStore store(dir + QStringLiteral("/plainfile/registry.reg"));
+    EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("1")), RegistryStatus::AccessDenied);
+    QString text;
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), text), RegistryStatus::NotFound);
+}
+
+TEST(RegistryStoreTest, StoresOnOneFileSeeEachOthersChanges)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/registry.reg");
+    RegistryStore first(path);
+    RegistryStore second(path);
+    ASSERT_EQ(first.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("a"), QStringLiteral("1")), RegistryStatus::Success);
+    ASSERT_EQ(second.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("b"), QStringLiteral("2")), RegistryStatus::Success);
+    QList<RegistryValue> values;
+    ASSERT_EQ(first.ListValues(HKCU, QStringLiteral("K"), values), RegistryStatus::Success);
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[1].text, QStringLiteral("2"));
+}
+
+} // namespace
