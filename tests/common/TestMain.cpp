@@ -1,4 +1,5 @@
 #include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    lxtest::InstallStrictResponder();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,88 @@
+#pragma once
+// The application object: start-up and exit, the document templates, the main
+// window, and the entry point of command routing and idle-time updates.
+#include "platform/fw/CmdTarget.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace fw {
+
+class DocTemplate;
+class Document;
+class MainFrame;
+
+// What the command line asks for, as the framework's parser reads it.
+struct CommandLineInfo {
+    enum ShellCommand { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing };
+    ShellCommand shellCommand = FileNew;
+    QString fileName;       // the first file argument
+    int fileArguments = 0;  // how many plain arguments there were
+    bool runEmbedded = false;
+    bool runAutomated = false;
+};
+
+class App : public CmdTarget {
+public:
+    App();
+    ~App() override;
+
+    static App* Instance();
+
+    // Start-up; false ends the program (the main window is destroyed and
+    // ExitInstance runs).
+    virtual bool InitInstance();
+    // Exit routine; its result is the program's exit code.
+    virtual int ExitInstance();
+    // InitInstance, the message loop, ExitInstance.
+    int Run();
+
+    QString AppName() const;
+    void SetAppName(const QString& name) { m_appName = name; }
+
+    MainFrame* GetMainWnd() const;
+    void SetMainWnd(MainFrame* frame);
+    void DestroyMainWindow();
+
+    // Templates in registration order; the application owns them.
+    void AddDocTemplate(DocTemplate* docTemplate);
+    const std::vector<DocTemplate*>& DocTemplates() const { return m_templates; }
+    bool SaveAllModified();
+    void CloseAllDocuments(bool endSession);
+
+    // Where commands start: the main window's routing when there is one.
+    CmdTarget* RoutingTarget();
+    CmdUI QueryCommand(int id);
+    // As a menu click or accelerator: nothing happens while disabled.
+    bool ExecuteCommand(int id);
+    // Idle-time update of the command buttons of the visible bars.
+    void UpdateCommandUI();
+
+    // The program file; tests may point it at a folder of their own.
+    static QString ProgramPath();
+    static void SetProgramPath(const QString& path);
+
+    static CommandLineInfo ParseCommandLine(const QStringList& arguments);
+    // The program's arguments after its path; tests may set their own.
+    static QStringList CommandLineArguments();
+    static void SetCommandLineArguments(const std::optional<QStringList>& arguments);
+
+    // Called when the main window has closed for good.
+    void OnMainWindowClosed();
+
+protected:
+    virtual void OnIdle();
+
+private:
+    QString m_appName;
+    QPointer<MainFrame> m_mainWnd;
+    std::vector<DocTemplate*> m_templates;
+    bool m_inMessageLoop = false;
+};
+
+} // namespace fw

@@ -1,0 +1,184 @@
+#include "platform/fw/ChildFrame.h"
+
+#include "platform/fw/App.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/fw/Document.h"
+#include "platform/fw/MainFrame.h"
+#include "platform/fw/View.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
+
+namespace fw {
+
+ChildFrame::ChildFrame()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+ChildFrame::~ChildFrame()
+{
+    m_activeView = nullptr;
+}
+
+bool ChildFrame::LoadFrame(int resourceId, CreateContext& context)
+{
+    m_resourceId = resourceId;
+    m_template = context.newDocTemplate;
+    m_accel = AccelTable::Load(resourceId);
+    App* app = App::Instance();
+    MainFrame* main = app ? app->GetMainWnd() : nullptr;
+    if (!main || !main->MdiArea()) {
+        return false;
+    }
+    m_subWindow = main->MdiArea()->addSubWindow(this);
+    m_subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    if (OnCreate(context) == -1) {
+        m_subWindow->setWidget(nullptr);
+        delete m_subWindow;
+        m_subWindow = nullptr;
+        return false;
+    }
+    return true;
+}
+
+int ChildFrame::OnCreate(CreateContext& context)
+{
+    return OnCreateClient(context) ? 0 : -1;
+}
+
+bool ChildFrame::OnCreateClient(CreateContext& context)
+{
+    if (!context.newView) {
+        return true;
+    }
+    View* view = context.newView();
+    if (!view) {
+        return false;
+    }
+    layout()->addWidget(view);
+    if (context.currentDoc) {
+        context.currentDoc->AddView(view);
+    }
+    if (!m_activeView) {
+        SetActiveView(view);
+    }
+    return true;
+}
+
+bool ChildFrame::OnCmdMsg(int id, CmdKind kind, CmdUI* ui)
+{
+    if (m_activeView && m_activeView->OnCmdMsg(id, kind, ui)) {
+        return true;
+    }
+    return HandleOwnCommand(id, kind, ui);
+}
+
+void ChildFrame::SetActiveView(View* view)
+{
+    m_activeView = view;
+}
+
+Document* ChildFrame::GetActiveDocument() const
+{
+    return m_activeView ? m_activeView->GetDocument() : nullptr;
+}
+
+MenuPtr ChildFrame::GetMenu() const
+{
+    return m_template ? m_template->GetMenu() : nullptr;
+}
+
+bool ChildFrame::TranslatesKey(const QKeyEvent&) const
+{
+    return true;
+}
+
+void ChildFrame::ActivateFrame()
+{
+    if (!m_subWindow) {
+        return;
+    }
+    m_subWindow->showMaximized();
+    if (QMdiArea* area = m_subWindow->mdiArea()) {
+        area->setActiveSubWindow(m_subWindow);
+    }
+    if (App* app = App::Instance(); app && app->GetMainWnd()) {
+        app->GetMainWnd()->OnMDIActivate();
+    }
+}
+
+void ChildFrame::InitialUpdateFrame(Document* doc, bool makeVisible)
+{
+    if (doc) {
+        for (View* view : doc->Views()) {
+            if (view->GetParentFrame() == this) {
+                view->OnInitialUpdate();
+            }
+        }
+    }
+    if (makeVisible) {
+        ActivateFrame();
+    }
+    OnUpdateFrameTitle();
+}
+
+void ChildFrame::OnUpdateFrameTitle()
+{
+    Document* doc = GetActiveDocument();
+    if (doc && m_subWindow) {
+        m_subWindow->setWindowTitle(doc->GetTitle());
+    }
+    if (App* app = App::Instance(); app && app->GetMainWnd()) {
+        app->GetMainWnd()->OnUpdateFrameTitle(true);
+    }
+}
+
+bool ChildFrame::OnClose()
+{
+    Document* doc = GetActiveDocument();
+    if (!doc) {
+        return true;
+    }
+    if (!doc->CanCloseFrame(this)) {
+        return false;
+    }
+    // The last frame of a document closes the document.
+    bool other = false;
+    for (View* view : doc->Views()) {
+        if (view->GetParentFrame() != this) {
+            other = true;
+        }
+    }
+    if (!other) {
+        doc->OnCloseDocument();
+    }
+    return true;
+}
+
+void ChildFrame::DestroyFrame()
+{
+    m_activeView = nullptr;
+    if (m_subWindow) {
+        m_subWindow->hide();
+        m_subWindow->deleteLater();
+    } else {
+        hide();
+        deleteLater();
+    }
+}
+
+void ChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!OnClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace fw

@@ -1,0 +1,249 @@
+#include "platform/fw/MainFrame.h"
+
+#include "platform/fw/App.h"
+#include "platform/fw/ChildFrame.h"
+#include "platform/fw/Document.h"
+#include "platform/fw/Resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace fw {
+
+MainFrame::MainFrame(QWidget* parent)
+    : QMainWindow(parent)
+{
+}
+
+MainFrame::~MainFrame()
+{
+    qApp->removeEventFilter(this);
+    // The MDI client announces activations while it is being torn down.
+    if (m_mdiArea) {
+        disconnect(m_mdiArea, nullptr, this, nullptr);
+    }
+}
+
+bool MainFrame::LoadFrame(int resourceId)
+{
+    m_resourceId = resourceId;
+    m_defaultMenu = Menu::Load(resourceId);
+    if (!m_defaultMenu) {
+        m_defaultMenu = Menu::Create();
+    }
+    m_shownMenu = m_defaultMenu;
+    m_accel = AccelTable::Load(resourceId);
+    const QString title = LoadStringResource(resourceId);
+    m_title = title.section(QLatin1Char('\n'), 0, 0);
+    if (m_title.isEmpty()) {
+        m_title = App::Instance() ? App::Instance()->AppName() : QString();
+    }
+    if (OnCreate() == -1) {
+        return false;
+    }
+    DrawMenuBar();
+    qApp->installEventFilter(this);
+    OnUpdateFrameTitle(true);
+    return true;
+}
+
+int MainFrame::OnCreate()
+{
+    return OnCreateClient() ? 0 : -1;
+}
+
+bool MainFrame::OnCreateClient()
+{
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MdiClient"));
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { OnMDIActivate(); });
+    return true;
+}
+
+bool MainFrame::OnCmdMsg(int id, CmdKind kind, CmdUI* ui)
+{
+    if (ChildFrame* child = MDIGetActive()) {
+        if (child->OnCmdMsg(id, kind, ui)) {
+            return true;
+        }
+    }
+    if (HandleOwnCommand(id, kind, ui)) {
+        return true;
+    }
+    App* app = App::Instance();
+    return app && app->OnCmdMsg(id, kind, ui);
+}
+
+ChildFrame* MainFrame::MDIGetActive() const
+{
+    if (!m_mdiArea) {
+        return nullptr;
+    }
+    QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    if (!sub) {
+        // Without focus (offscreen, minimised) the last activated one counts.
+        sub = m_mdiArea->currentSubWindow();
+    }
+    if (!sub || sub->isHidden()) {
+        return nullptr;
+    }
+    return qobject_cast<ChildFrame*>(sub->widget());
+}
+
+QList<ChildFrame*> MainFrame::ChildFrames() const
+{
+    QList<ChildFrame*> frames;
+    if (!m_mdiArea) {
+        return frames;
+    }
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* sub : subs) {
+        if (sub->isHidden()) {
+            continue;
+        }
+        if (auto* frame = qobject_cast<ChildFrame*>(sub->widget())) {
+            frames.append(frame);
+        }
+    }
+    return frames;
+}
+
+void MainFrame::SetMenu(MenuPtr menu)
+{
+    m_shownMenu = menu ? std::move(menu) : m_defaultMenu;
+    DrawMenuBar();
+}
+
+void MainFrame::DrawMenuBar()
+{
+    if (m_shownMenu) {
+        RenderMenuBar(*m_shownMenu, menuBar());
+    }
+}
+
+void MainFrame::SetFrameTitle(const QString& title)
+{
+    m_title = title;
+    OnUpdateFrameTitle(true);
+}
+
+void MainFrame::OnUpdateFrameTitle(bool addToTitle)
+{
+    SetFrameTitleText(m_title, addToTitle);
+}
+
+void MainFrame::SetFrameTitleText(const QString& base, bool addToTitle)
+{
+    QString title = base;
+    if (addToTitle) {
+        if (ChildFrame* child = MDIGetActive()) {
+            if (Document* doc = child->GetActiveDocument()) {
+                title += QStringLiteral(" - ") + doc->GetTitle();
+            }
+        }
+    }
+    setWindowTitle(title);
+}
+
+void MainFrame::OnMDIActivate()
+{
+    ChildFrame* child = MDIGetActive();
+    MenuPtr menu = child ? child->GetMenu() : nullptr;
+    SetMenu(menu ? menu : m_defaultMenu);
+    OnUpdateFrameTitle(true);
+}
+
+bool MainFrame::PreTranslateKey(QKeyEvent* event)
+{
+    int id = 0;
+    if (ChildFrame* child = MDIGetActive()) {
+        if (!child->TranslatesKey(*event)) {
+            return false;
+        }
+        id = child->Accelerators().Translate(*event);
+    }
+    if (id == 0) {
+        id = m_accel.Translate(*event);
+    }
+    if (id == 0) {
+        return false;
+    }
+    if (App* app = App::Instance()) {
+        app->ExecuteCommand(id);
+    }
+    return true;
+}
+
+void MainFrame::UpdateControlBars()
+{
+    App* app = App::Instance();
+    if (!app) {
+        return;
+    }
+    const QList<QToolBar*> bars = findChildren<QToolBar*>();
+    for (QToolBar* bar : bars) {
+        // Bars the user hid are not updated; new ones not shown yet are.
+        if (bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            continue;
+        }
+        const QList<QAction*> actions = bar->actions();
+        for (QAction* action : actions) {
+            const int id = ActionCommand(action);
+            if (id == 0) {
+                continue;
+            }
+            const CmdUI ui = app->QueryCommand(id);
+            if (action->isEnabled() != ui.enabled) {
+                action->setEnabled(ui.enabled);
+            }
+            if (action->isChecked() != (ui.check != 0)) {
+                action->setCheckable(true);
+                action->setChecked(ui.check != 0);
+            }
+        }
+    }
+}
+
+bool MainFrame::OnClose()
+{
+    App* app = App::Instance();
+    if (app) {
+        if (!app->SaveAllModified()) {
+            return false;
+        }
+        app->CloseAllDocuments(false);
+    }
+    return true;
+}
+
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!OnClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (App* app = App::Instance()) {
+        app->OnMainWindowClosed();
+    }
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && !QApplication::activeModalWidget()) {
+            return PreTranslateKey(static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace fw

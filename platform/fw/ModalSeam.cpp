@@ -1,0 +1,284 @@
+#include "platform/fw/ModalSeam.h"
+
+#include "platform/fw/App.h"
+#include "platform/fw/MainFrame.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace fw {
+
+namespace {
+
+UiResponder* g_responder = nullptr;
+
+const char* const kDialogIdProperty = "fwDialogId";
+const char* const kControlIdProperty = "fwCtrlId";
+
+QWidget* DefaultParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        return modal;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    if (App* app = App::Instance()) {
+        return app->GetMainWnd();
+    }
+    return nullptr;
+}
+
+QString ButtonText(int id)
+{
+    switch (id) {
+    case IDOK: return QStringLiteral("确定");
+    case IDCANCEL: return QStringLiteral("取消");
+    case IDABORT: return QStringLiteral("中止(&A)");
+    case IDRETRY: return QStringLiteral("重试(&R)");
+    case IDIGNORE: return QStringLiteral("忽略(&I)");
+    case IDYES: return QStringLiteral("是(&Y)");
+    case IDNO: return QStringLiteral("否(&N)");
+    }
+    return QString();
+}
+
+int ShowMessageBox(const MessageBoxRequest& request)
+{
+    QMessageBox box(DefaultParent());
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    switch (request.Icon()) {
+    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    const QList<int> ids = request.Buttons();
+    QList<QPushButton*> buttons;
+    for (int id : ids) {
+        buttons.append(box.addButton(ButtonText(id), QMessageBox::ActionRole));
+    }
+    const int defIndex = ids.indexOf(request.DefaultButton());
+    box.setDefaultButton(buttons.value(defIndex < 0 ? 0 : defIndex));
+    // Escape answers Cancel where there is one; a lone OK also closes on Escape.
+    if (int c = ids.indexOf(IDCANCEL); c >= 0) {
+        box.setEscapeButton(buttons[c]);
+    } else if (ids.size() == 1) {
+        box.setEscapeButton(buttons[0]);
+    }
+    box.exec();
+    const int pressed = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    if (pressed < 0) {
+        return ids.contains(IDCANCEL) ? IDCANCEL : ids.first();
+    }
+    return ids[pressed];
+}
+
+// "描述|*.a;*.b|...||" as Qt name filters.
+QStringList QtFilters(const QString& filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString desc = parts[i];
+        if (desc.isEmpty()) {
+            break;
+        }
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (desc.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')'))) {
+            result.append(desc);
+        } else {
+            result.append(desc + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        }
+    }
+    return result;
+}
+
+bool ShowFileDialog(FileDialogRequest& request)
+{
+    QFileDialog dialog(DefaultParent(), request.title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!(request.flags & OFN_OVERWRITEPROMPT)) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    }
+    const QStringList filters = QtFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.value(request.filterIndex - 1, filters.first()));
+    }
+    if (!request.defaultExt.isEmpty()) {
+        dialog.setDefaultSuffix(request.defaultExt);
+    }
+    if (!request.okText.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Accept, request.okText);
+    }
+    if (!request.initialDir.isEmpty()) {
+        dialog.setDirectory(request.initialDir);
+    }
+    if (!request.fileName.isEmpty()) {
+        dialog.selectFile(request.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return false;
+    }
+    request.fileName = dialog.selectedFiles().first();
+    request.filterIndex = filters.indexOf(dialog.selectedNameFilter()) + 1;
+    return true;
+}
+
+int ShowPopupMenu(const PopupMenuRequest& request)
+{
+    QMenu menu(DefaultParent());
+    for (const PopupMenuItem& item : request.items) {
+        if (item.id == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.text);
+        action->setData(item.id);
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+    }
+    QPoint pos = request.pos;
+    if (pos == QPoint(-1, -1)) {
+        pos = QCursor::pos();
+    }
+    QAction* chosen = menu.exec(pos);
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+} // namespace
+
+UiResponder::~UiResponder() = default;
+
+QList<int> MessageBoxRequest::Buttons() const
+{
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
+int MessageBoxRequest::DefaultButton() const
+{
+    const QList<int> ids = Buttons();
+    const int index = int((style & MB_DEFMASK) >> 8);
+    return ids.value(index, ids.first());
+}
+
+UiResponder* InstallResponder(UiResponder* responder)
+{
+    UiResponder* previous = g_responder;
+    g_responder = responder;
+    return previous;
+}
+
+UiResponder* CurrentResponder()
+{
+    return g_responder;
+}
+
+int MessageBox(const QString& text, const QString& caption, unsigned style, unsigned helpId)
+{
+    MessageBoxRequest request{text, caption, style, helpId};
+    if (g_responder) {
+        return g_responder->MessageBox(request);
+    }
+    return ShowMessageBox(request);
+}
+
+int AfxMessageBox(const QString& text, unsigned style, unsigned helpId)
+{
+    App* app = App::Instance();
+    const QString caption = app ? app->AppName() : QCoreApplication::applicationName();
+    return MessageBox(text, caption, style, helpId);
+}
+
+int RunModal(QDialog& dialog)
+{
+    if (g_responder) {
+        return g_responder->RunModal(dialog);
+    }
+    const int result = dialog.exec();
+    return result == QDialog::Rejected ? IDCANCEL : result;
+}
+
+bool FileDialog(FileDialogRequest& request)
+{
+    if (g_responder) {
+        return g_responder->FileDialog(request);
+    }
+    return ShowFileDialog(request);
+}
+
+int TrackPopupMenu(const PopupMenuRequest& request)
+{
+    if (g_responder) {
+        return g_responder->TrackPopupMenu(request);
+    }
+    return ShowPopupMenu(request);
+}
+
+void MessageBeep()
+{
+    if (g_responder) {
+        g_responder->Beep();
+        return;
+    }
+    QApplication::beep();
+}
+
+void ReportException(const std::exception& error)
+{
+    AfxMessageBox(QString::fromUtf8(error.what()), MB_ICONSTOP);
+}
+
+void SetDialogId(QDialog& dialog, int id)
+{
+    dialog.setProperty(kDialogIdProperty, id);
+}
+
+int DialogId(const QDialog& dialog)
+{
+    return dialog.property(kDialogIdProperty).toInt();
+}
+
+void SetControlId(QWidget* control, int id)
+{
+    control->setProperty(kControlIdProperty, id);
+}
+
+int ControlId(const QWidget* control)
+{
+    return control ? control->property(kControlIdProperty).toInt() : 0;
+}
+
+QWidget* FindControl(QWidget* parent, int id)
+{
+    if (!parent) {
+        return nullptr;
+    }
+    const QList<QWidget*> children = parent->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        if (ControlId(child) == id) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace fw

@@ -1,0 +1,36 @@
+#pragma once
+// A view of a document inside a document window.
+#include "platform/fw/CmdTarget.h"
+
+#include <QWidget>
+
+namespace fw {
+
+class ChildFrame;
+class Document;
+
+class View : public QWidget, public CmdTarget {
+    Q_OBJECT
+public:
+    explicit View(QWidget* parent = nullptr);
+    ~View() override;
+
+    Document* GetDocument() const { return m_document; }
+    ChildFrame* GetParentFrame() const;
+
+    // This view, then its document (and the document's template).
+    bool OnCmdMsg(int id, CmdKind kind, CmdUI* ui) override;
+
+    // Called once when the frame is first shown: OnUpdate with no hint.
+    virtual void OnInitialUpdate();
+    virtual void OnUpdate(View* sender, long hint, void* object);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    friend class Document;
+    Document* m_document = nullptr;
+};
+
+} // namespace fw

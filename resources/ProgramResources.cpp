@@ -1,0 +1,136 @@
+#include "resources/ProgramResources.h"
+
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Resources.h"
+#include "resources/Resource.h"
+
+using fw::Menu;
+using fw::MenuPtr;
+
+namespace {
+
+MenuPtr MainFrameMenu()
+{
+    MenuPtr bar = Menu::Create();
+    MenuPtr file = bar->AddPopup(QStringLiteral("文件(&F)"));
+    file->AppendMenu(ID_LOGIN_AGAIN, QStringLiteral("操作环境注册 ...\tAlt+1"));
+    file->AppendMenu(ID_SET_PASSWORD, QStringLiteral("设置或更改口令"));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N"));
+    file->AppendMenu(fw::ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
+    file->AppendSeparator();
+    file->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(D)...\tF12"));
+    file->AppendMenu(ID_DATA_CHECK, QStringLiteral("数据关系检测..."));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."));
+    file->AppendMenu(ID_SPECIAL_PRINT, QStringLiteral("特殊打印设置 ..."));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_APP_EXIT, QStringLiteral("退出(&X)"));
+
+    MenuPtr system = bar->AddPopup(QStringLiteral("系统(&X)"));
+    system->AppendMenu(ID_YEAR_FILE_INFO, QStringLiteral("年度文件信息 ..."));
+    system->AppendMenu(ID_NEW_YEAR_FILE, QStringLiteral("建立新年度数据文件 ..."));
+    system->AppendMenu(ID_YEAR_END_TRANSFER, QStringLiteral("年末转账..."));
+    system->AppendMenu(ID_BUSINESS_MONTH, QStringLiteral("设置业务月 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_OPERATORS, QStringLiteral("操作员及操作权限 ..."));
+    system->AppendMenu(ID_VIEW_LOG, QStringLiteral("查看日志 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_BACKUP, QStringLiteral("数据备份 ..."));
+    system->AppendMenu(ID_RESTORE, QStringLiteral("数据恢复 ..."));
+    system->AppendMenu(ID_EXPORT_INTERFACE, QStringLiteral("导出标准接口数据 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_SQL_MAINTENANCE, QStringLiteral("SQL语言数据维护 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_COMPACT_DATA_FILE, QStringLiteral("整理当前年度数据文件"));
+    system->AppendMenu(ID_COMPACT_LOG_FILE, QStringLiteral("整理当前年度日志文件"));
+
+    MenuPtr view = bar->AddPopup(QStringLiteral("查看(&V)"));
+    view->AppendMenu(ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)"));
+    view->AppendMenu(ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)"));
+    view->AppendMenu(ID_VIEW_TEMPLATE_BOX, QStringLiteral("模板框(&G)\tAlt+2"));
+    view->AppendSeparator();
+    view->AppendMenu(ID_CHANGE_BACKGROUND, QStringLiteral("改变框架背景图案..."));
+
+    MenuPtr help = bar->AddPopup(QStringLiteral("帮助(&H)"));
+    help->AppendMenu(fw::ID_HELP, QStringLiteral("帮助主题(&H)\tF1"));
+    return bar;
+}
+
+MenuPtr MainFrameContextMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr view = menu->AddPopup(QStringLiteral("查看(&V)"));
+    view->AppendMenu(ID_LOGIN_AGAIN, QStringLiteral("操作环境注册...\tAlt+1"));
+    view->AppendSeparator();
+    view->AppendMenu(ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)"));
+    view->AppendMenu(ID_VIEW_STATUS_BAR, QStringLiteral("状态栏(&S)"));
+    view->AppendMenu(ID_VIEW_TEMPLATE_BOX, QStringLiteral("模板框(&G)\tAlt+2"));
+    view->AppendSeparator();
+    view->AppendMenu(fw::ID_HELP, QStringLiteral("帮助(&H)\tF1"));
+    view->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(D)...\tF12"));
+    view->AppendSeparator();
+    view->AppendMenu(ID_CHANGE_BACKGROUND, QStringLiteral("改变框架背景图案..."));
+    return menu;
+}
+
+// The treasury module's settings popup; the other editions add three entries.
+MenuPtr TreasuryMenu(bool qkd)
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr settings = menu->AddPopup(QStringLiteral("设置(&S)"));
+    settings->AppendMenu(ID_BANK_ACCOUNTS, QStringLiteral("设置银行账户 ..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_DIM_ITEMS, QStringLiteral("子目 ..."));
+    if (qkd) {
+        settings->AppendMenu(ID_ACCOUNT_KINDS, QStringLiteral("设置子目结构 ..."));
+    } else {
+        settings->AppendMenu(ID_ACCOUNT_KINDS, QStringLiteral("特定子目结构 ..."));
+        settings->AppendMenu(ID_DIM_STRUCTURE, QStringLiteral("一般子目结构 ..."));
+    }
+    settings->AppendMenu(ID_DIM_OPENING_BALANCES, QStringLiteral("录入子目期初余额 ..."));
+    settings->AppendMenu(ID_EXPORT_REPORT_DATA, QStringLiteral("报出报表 ..."));
+    settings->AppendMenu(ID_LOAD_REPORT_DATA, QStringLiteral("载入报表 ..."));
+    settings->AppendMenu(ID_DATA_SUMMATION, QStringLiteral("数据汇总 ..."));
+    if (!qkd) {
+        settings->AppendMenu(ID_LOAD_INCOME_DATA, QStringLiteral("载入上级提供的收入数据 ..."));
+    }
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_ACCOUNTS, QStringLiteral("会计科目 ..."));
+    settings->AppendMenu(ID_OPENING_BALANCES, QStringLiteral("年初科目余额..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_VARIABLE_TABLE, QStringLiteral("分录模板变量表..."));
+    settings->AppendMenu(ID_ENTRY_TEMPLATES, QStringLiteral("分录模板..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_MONTH_CLOSE, QStringLiteral("结账..."));
+    return menu;
+}
+
+fw::AccelTable MainFrameAccelerators()
+{
+    fw::AccelTable table;
+    table.Add(QStringLiteral("Alt+1"), ID_LOGIN_AGAIN);
+    table.Add(QStringLiteral("Alt+2"), ID_VIEW_TEMPLATE_BOX);
+    table.Add(QStringLiteral("Ctrl+N"), fw::ID_FILE_NEW);
+    table.Add(QStringLiteral("Ctrl+O"), fw::ID_FILE_OPEN);
+    table.Add(QStringLiteral("F12"), ID_CALCULATOR);
+    table.Add(QStringLiteral("F1"), fw::ID_HELP);
+    return table;
+}
+
+} // namespace
+
+void RegisterProgramResources()
+{
+    fw::RegisterMenuResource(IDR_MAINFRAME, MainFrameMenu);
+    fw::RegisterMenuResource(IDR_MAINFRAME_CONTEXT, MainFrameContextMenu);
+    fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
+    fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
+    fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
+
+    fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));
+    fw::RegisterStringResource(fw::ID_INDICATOR_CAPS, QStringLiteral("大写"));
+    fw::RegisterStringResource(fw::ID_INDICATOR_NUM, QStringLiteral("数字"));
+    fw::RegisterStringResource(fw::AFX_IDP_ASK_TO_SAVE, QStringLiteral("是否保存对 %1 的更改？"));
+    fw::RegisterStringResource(fw::AFX_IDP_FAILED_TO_CREATE_DOC, QStringLiteral("建立空文档失败。"));
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Resource and command numbers of the program. The numbers are stored and
+// compared by the program's code and files; never renumber them.
+
+// Menus, accelerators, toolbars, icons.
+enum : int {
+    IDR_MAINFRAME = 128,          // main frame: menu, accelerators, toolbar, icon
+    IDR_MAINFRAME_CONTEXT = 303,  // context menu of the main frame ("查看")
+    IDR_REPORT = 304,             // report documents
+    IDR_LOG = 308,                // operation-log documents ("空菜单")
+    IDR_LEDGER = 309,             // ledger module: menu and icon
+    IDR_TREASURY_QKD = 315,       // treasury module menu, qkd edition
+    IDR_TREASURY = 321,           // treasury module menu, other editions
+};
+
+// Dialogs and bitmaps.
+enum : int {
+    IDD_SPLASH = 805,
+    IDB_SPLASH = 404,
+    IDC_SPLASH_PICTURE = 1001,
+};
+
+// Commands of the application, the main frame and the template box.
+enum : int {
+    ID_CALCULATOR = 43002,
+    ID_CHANGE_BACKGROUND = 43022,
+    ID_LOGIN_AGAIN = 43100,
+    ID_VIEW_TEMPLATE_BOX = 43101,
+    ID_OPERATORS = 43104,
+    ID_SET_PASSWORD = 43105,
+    ID_NEW_YEAR_FILE = 43107,
+    ID_YEAR_FILE_INFO = 43108,
+    ID_YEAR_END_TRANSFER = 43109,
+    ID_BUSINESS_MONTH = 43110,
+    ID_COMPACT_DATA_FILE = 43113,
+    ID_COMPACT_LOG_FILE = 43114,
+    ID_VIEW_LOG = 43115,
+    ID_BACKUP = 43117,
+    ID_RESTORE = 43118,
+    ID_VARIABLE_TABLE = 43119,
+    ID_VIEW_TOOLBAR = 43120,
+    ID_VIEW_STATUS_BAR = 43121,
+    ID_RENAME_MODULE = 43122,
+    ID_DATA_CHECK = 43123,
+    ID_SPECIAL_PRINT = 43124,
+    ID_SQL_MAINTENANCE = 43130,
+    ID_EXPORT_INTERFACE = 43132,
+};
+
+// Commands of the modules' settings menus (handled by the product application).
+enum : int {
+    ID_ACCOUNTS = 43502,
+    ID_OPENING_BALANCES = 43503,
+    ID_VOUCHER_CATEGORIES = 43504,
+    ID_ENTRY_TEMPLATES = 43505,
+    ID_MONTH_CLOSE = 43506,
+    ID_DEPRECIATION = 43714,
+    ID_DIM_ITEMS = 43802,
+    ID_DIM_STRUCTURE = 43804,
+    ID_DIM_OPENING_BALANCES = 43808,
+    ID_DIM_CONVERT = 43811,
+    ID_DIM_UNDO = 43812,
+    ID_EXPORT_REPORT_DATA = 43813,
+    ID_LOAD_REPORT_DATA = 43814,
+    ID_DATA_SUMMATION = 43815,
+    ID_DOC_NUMBER_WORDS = 44400,
+    ID_ACCOUNT_KINDS = 44406,
+    ID_BANK_ACCOUNTS = 44407,
+    ID_INDICATOR_PAGE_SETUP = 44412,
+    ID_LOAD_INCOME_DATA = 44416,
+    ID_COPY_DATA_FILE = 44421,
+};
+
+// Controls of the main frame.
+enum : int {
+    IDC_TEMPLATE_TABS = 1300,
+};

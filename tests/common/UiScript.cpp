@@ -1,0 +1,36 @@
+#include "tests/common/UiScript.h"
+
+#include <gtest/gtest.h>
+
+namespace lxtest {
+
+UiScript::UiScript()
+{
+    SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+}
+
+UiScript::~UiScript()
+{
+    EXPECT_EQ(PendingExpectations(), 0) << "modal interaction expected but not shown";
+}
+
+QStringList UiScript::Messages() const
+{
+    QStringList out;
+    for (const Record& r : Transcript()) {
+        if (r.kind == Kind::Message) {
+            out.append(QStringLiteral("[%1] %2").arg(r.caption, r.text));
+        }
+    }
+    return out;
+}
+
+void InstallStrictResponder()
+{
+    static fw::ScriptedResponder strict;
+    strict.SetFailureHandler([](const QString& message) {
+        ADD_FAILURE() << "unanswered modal interaction: " << message.toStdString();
+    });
+}
+
+} // namespace lxtest

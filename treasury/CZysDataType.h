@@ -1,0 +1,18 @@
+#pragma once
+// The treasury and accounting module descriptor: module 1, the first tab.
+#include "multidim/CCkType.h"
+
+class CZysDataType : public CCkType {
+public:
+    CZysDataType();
+    ~CZysDataType() override;
+
+    void RegisterTemplates() override;
+    // The first popup of menu 315 in the qkd edition, 321 in the others.
+    fw::MenuPtr GetModuleMenu() override;
+    // Lists the four payment-slip layouts.
+    void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db) override;
+
+    // The product's edition is qkd (compared without case).
+    static bool IsQkdEdition();
+};
