@@ -1,10 +1,8 @@
 #include "platform/FontMapper.h"
 
+#include <QFont>
 #include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QPaintDevice>
-
-#include <cmath>
+#include <QHash>
 
 namespace {
 
@@ -81,30 +79,4 @@ void InstallFontSubstitutes()
             QFont::insertSubstitution(face, family);
         }
     }
-}
-
-QFont FontFromLogFont(const LOGFONT& lf, const QPaintDevice* device)
-{
-    QFont font(SubstituteFontFace(lf.lfFaceName));
-    font.setStyleStrategy(QFont::PreferAntialias);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setWeight(lf.lfWeight <= 0 ? QFont::Normal : QFont::Weight(std::clamp(lf.lfWeight, 1, 1000)));
-    font.setItalic(lf.lfItalic != 0);
-    font.setUnderline(lf.lfUnderline != 0);
-    font.setStrikeOut(lf.lfStrikeOut != 0);
-    if (lf.lfHeight < 0) {
-        font.setPixelSize(-lf.lfHeight);
-    } else if (lf.lfHeight > 0) {
-        // The cell height is asked for: scale the character size so that
-        // ascent plus descent come out at the requested height.
-        font.setPixelSize(lf.lfHeight);
-        const QFontMetricsF fm(font, device);
-        const qreal cell = fm.ascent() + fm.descent();
-        if (cell > 0) {
-            font.setPixelSize(std::max(1, int(std::lround(lf.lfHeight * lf.lfHeight / cell))));
-        }
-    } else {
-        font.setPointSize(12);
-    }
-    return device ? QFont(font, device) : font;
 }

@@ -1,7 +1,7 @@
 #include "ui/CPrintJobBase.h"
 
+#include "core/CFileTool.h"
 #include "platform/GbkText.h"
-#include "ui/DefaultFont.h"
 #include "ui/PrintDC.h"
 #include "ui/PrintHost.h"
 #include "ui/PrintUi.h"
@@ -195,12 +195,13 @@ void CPrintJobBase::DrawItem(PrintDC& dc, const CPrintItem& item)
     const double sx = horzSize > 0 ? dc.GetDeviceCaps(HORZRES) * 0.1 / horzSize : 0.0;
     const double sy = vertSize > 0 ? dc.GetDeviceCaps(VERTRES) * 0.1 / vertSize : 0.0;
 
-    LOGFONT font = DefaultFont();
+    LOGFONT font;
+    CFileTool::DefaultFont(font);
     font.lfHeight = int(item.height * sy * 2.5394735772853);
     font.lfWeight = item.weight;
     font.lfItalic = quint8(item.italic);
     font.lfUnderline = quint8(item.underline);
-    font.lfFaceName = FitFaceName(item.face);
+    font.lfFaceName = GbkLeft(item.face, 31);
 
     const int x = int(item.x * sx);
     const int y = int(item.y * sy);

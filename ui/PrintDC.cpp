@@ -1,6 +1,6 @@
 #include "ui/PrintDC.h"
 
-#include "platform/FontMapper.h"
+#include "ui/FontConversion.h"
 
 #include <QFontMetrics>
 #include <QPaintDevice>
@@ -262,16 +262,4 @@ void PrintDC::FillSolidRect(const QRect& rect, COLORREF colour)
     if (m_painter.isActive()) {
         m_painter.fillRect(rect, ColorFromRef(colour));
     }
-}
-
-int PrinterUnitsPerQuarterMm(const PrintDC& dc)
-{
-    const int mm = dc.GetDeviceCaps(HORZSIZE);
-    if (dc.IsPrinting() && mm > 0) {
-        const int units = dc.GetDeviceCaps(HORZRES) / (4 * mm);
-        if (units > 0) {
-            return units;
-        }
-    }
-    return 1;
 }

@@ -3,7 +3,8 @@
 // print code was laid out for: device pixels, origin at the printable
 // area's corner, the printer's capabilities by GDI index, a selected
 // LOGFONT, a text alignment, text and background colours, a pen and a brush.
-#include "platform/LOGFONT.h"
+#include "core/LOGFONT.h"
+#include "platform/COLORREF.h"
 
 #include <QFont>
 #include <QPainter>
@@ -114,8 +115,3 @@ private:
     COLORREF m_brushColour = 0xFFFFFF;
     QPoint m_current;
 };
-
-// Device pixels per quarter millimetre across the page: the width in pixels
-// over four times the width in millimetres when printing and both are
-// positive, else 1 (a screen).
-int PrinterUnitsPerQuarterMm(const PrintDC& dc);

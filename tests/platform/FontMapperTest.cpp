@@ -2,8 +2,6 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetrics>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -36,28 +34,6 @@ TEST(FontMapperTest, WidgetsAskingForAStoredFaceGetTheSameFont)
     InstallFontSubstitutes();
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("黑体"))).family(), QStringLiteral("WenQuanYi Micro Hei"));
     EXPECT_EQ(QFontInfo(QFont(QStringLiteral("楷体_GB2312"))).family(), QStringLiteral("AR PL UKai CN"));
-}
-
-TEST(FontMapperTest, HeightsFollowTheGdiRule)
-{
-    QImage device(100, 100, QImage::Format_RGB32);
-    LOGFONT lf;
-    lf.lfFaceName = QStringLiteral("宋体");
-    lf.lfWeight = 700;
-    lf.lfItalic = 1;
-    lf.lfUnderline = 2;
-    lf.lfHeight = -40; // character height
-    QFont font = FontFromLogFont(lf, &device);
-    EXPECT_EQ(font.pixelSize(), 40);
-    EXPECT_EQ(font.weight(), QFont::Bold);
-    EXPECT_TRUE(font.italic());
-    EXPECT_TRUE(font.underline());
-    EXPECT_FALSE(font.strikeOut());
-
-    lf.lfHeight = 40; // cell height: ascent plus descent
-    font = FontFromLogFont(lf, &device);
-    const QFontMetrics fm(font, &device);
-    EXPECT_NEAR(fm.ascent() + fm.descent(), 40, 1);
 }
 
 } // namespace

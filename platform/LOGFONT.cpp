@@ -1,8 +1,0 @@
-#include "platform/LOGFONT.h"
-
-#include "platform/GbkText.h"
-
-QString FitFaceName(const QString& face)
-{
-    return GbkLeft(face, LF_FACESIZE - 1);
-}
