@@ -2,9 +2,10 @@
 
 #include "core/CFileTool.h"
 #include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
 #include "ui/PrintDC.h"
 #include "ui/PrintHost.h"
-#include "ui/PrintUi.h"
+#include "ui/PrintDialogs.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -41,24 +42,20 @@ void CPrintJobBase::Print(int commandId)
     } restore{printer, savedFile, savedFormat, savedDocName};
 
     if (info.m_bPrintToFile && !info.m_bPreview) {
-        PrintFileRequest request;
-        request.caption = QStringLiteral("印出到文件");
-        request.filter = QStringLiteral("打印机文件 (*.pdf)|*.pdf|所有文件 (*.*)|*.*||");
-        request.defaultExt = QStringLiteral("pdf");
-        request.path = info.m_strOutputFile.isEmpty() ? QStringLiteral("Output.pdf") : info.m_strOutputFile;
-        if (!GetPrintUi().SaveFileDialog(request)) {
+        QString path = info.m_strOutputFile.isEmpty() ? QStringLiteral("Output.pdf") : info.m_strOutputFile;
+        if (!AskPrintFile(path)) {
             return;
         }
-        info.m_strOutputFile = request.path;
+        info.m_strOutputFile = path;
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(request.path);
+        printer->setOutputFileName(path);
     }
 
     PrintHost* host = GetPrintHost();
     printer->setDocName(GbkLeft(host ? host->MainWindowTitle() : QString(), 31));
 
     if (info.m_bPreview) {
-        GetPrintUi().Preview(*printer, [this, &info](QPrinter* previewPrinter) {
+        RunPrintPreview(*printer, [this, &info](QPrinter* previewPrinter) {
             info.m_nFromPage = info.m_nMinPage;
             info.m_nToPage = info.m_nMaxPage;
             info.m_bContinuePrinting = true;
@@ -83,7 +80,7 @@ bool CPrintJobBase::RunDocument(QPrinter* printer, CPrintInfo& info)
         }
         OnEndPrinting(dc, info);
         if (!info.m_bPreview) {
-            GetPrintUi().ErrorMessage(QStringLiteral("无法启动打印作业。"));
+            fw::AfxMessageBox(QStringLiteral("无法启动打印作业。"));
         }
         return false;
     }
@@ -113,8 +110,11 @@ bool CPrintJobBase::RunDocument(QPrinter* printer, CPrintInfo& info)
             error = true;
             break;
         }
-        // Between pages the application keeps answering its window system.
-        QCoreApplication::processEvents();
+        // Between printed pages the application keeps answering its window
+        // system; a preview draws its pages while its window opens.
+        if (!info.m_bPreview) {
+            QCoreApplication::processEvents();
+        }
     }
 
     if (error) {
@@ -154,7 +154,7 @@ bool CPrintJobBase::DoPreparePrinting(CPrintInfo& info)
     info.m_nFromPage = info.GetMinPage();
     info.m_nToPage = info.GetMaxPage();
     if (!info.m_bDirect && !info.m_bPreview) {
-        if (!GetPrintUi().PrintDialog(*printer, info)) {
+        if (!RunPrintDialog(*printer, info)) {
             return false;
         }
     }

@@ -1,26 +1,27 @@
 #include "ui/CPrintJobBase.h"
 
 #include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
 #include "tests/ui/PdfReader.h"
 #include "tests/ui/PrintFixtures.h"
 #include "ui/PrintDC.h"
 
-#include <gtest/gtest.h>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 
-#include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
 using lxtest::PdfPrintHost;
 using lxtest::PointsToTenthMm;
-using lxtest::ScriptedPrintUi;
+using lxtest::PrintDialogAnswer;
 
 class CPrintJobBaseTest : public ::testing::Test {
 protected:
     QString dir = lxtest::MakeTempDir(QStringLiteral("printjob"));
     QString pdf = dir + QStringLiteral("/printer.pdf");
     PdfPrintHost host{pdf};
-    ScriptedPrintUi ui;
 };
 
 CPrintItem Item(int number, const QString& value, const QString& text)
@@ -56,7 +57,6 @@ TEST_F(CPrintJobBaseTest, ItemsLandWhereTheLayoutPlacesThem)
     ASSERT_NE(it, words.end());
     EXPECT_NEAR(PointsToTenthMm(it->xMin), off + 420, 10);
     EXPECT_NEAR(PointsToTenthMm(it->yMin), off + 600, 10);
-    EXPECT_EQ(ui.printDialogs, 0);
     EXPECT_EQ(host.enableCalls, (QList<bool>{false, true}));
 }
 
@@ -77,6 +77,7 @@ TEST_F(CPrintJobBaseTest, PreparationAsksForTheJobsPaper)
 
 TEST_F(CPrintJobBaseTest, RefusedPrinterOrCancelledDialogPrintsNothing)
 {
+    lxtest::UiScript ui;
     CPrintJobBase job;
     job.m_items.Add(Item(1, QStringLiteral("100 100 14 400 0 0 宋体"), QStringLiteral("x")));
 
@@ -85,69 +86,56 @@ TEST_F(CPrintJobBaseTest, RefusedPrinterOrCancelledDialogPrintsNothing)
         job.Print(command);
     }
     EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_EQ(ui.printDialogs, 0);
 
     host.refuse = false;
-    ui.printDialogOk = false;
+    int offeredMin = 0, offeredMax = 0;
+    lxtest::ExpectPrintDialog(ui, {.ok = false, .file = {}, .offeredMin = &offeredMin, .offeredMax = &offeredMax});
     job.Print(CPrintJobBase::kPrintCommand);
-    EXPECT_EQ(ui.printDialogs, 1);
-    EXPECT_EQ(ui.offeredMin, 1u);
-    EXPECT_EQ(ui.offeredMax, 1u);
+    EXPECT_EQ(offeredMin, 1);
+    EXPECT_EQ(offeredMax, 1);
     EXPECT_FALSE(QFile::exists(pdf));
-    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(CPrintJobBaseTest, PrintToFileAsksForTheFile)
 {
+    lxtest::UiScript ui;
     CPrintJobBase job;
     job.m_items.Add(Item(1, QStringLiteral("100 100 14 400 0 0 宋体"), QStringLiteral("到文件")));
-    ui.printToFile = true;
+    const QString dialogFile = dir + QStringLiteral("/dialog.pdf");
+    const QString chosen = dir + QStringLiteral("/chosen.pdf");
 
-    job.Print(CPrintJobBase::kPrintCommand); // the file dialog is cancelled
-    ASSERT_EQ(ui.fileRequests.size(), 1);
-    EXPECT_EQ(ui.fileRequests[0].caption, QStringLiteral("印出到文件"));
-    EXPECT_EQ(ui.fileRequests[0].path, QStringLiteral("Output.pdf"));
-    EXPECT_EQ(ui.fileRequests[0].defaultExt, QStringLiteral("pdf"));
-    EXPECT_FALSE(QFile::exists(pdf));
-
-    ui.fileAnswer = dir + QStringLiteral("/chosen.pdf");
+    QList<fw::FileDialogRequest> asked;
+    lxtest::ExpectPrintDialog(ui, {.file = dialogFile});
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        asked.append(r);
+        return false;
+    });
     job.Print(CPrintJobBase::kPrintCommand);
-    EXPECT_TRUE(lxtest::PdfText(ui.fileAnswer).contains(QStringLiteral("到文件")));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_FALSE(asked[0].open);
+    EXPECT_EQ(asked[0].title, QStringLiteral("印出到文件"));
+    EXPECT_EQ(asked[0].fileName, dialogFile);
+    EXPECT_EQ(asked[0].defaultExt, QStringLiteral("pdf"));
+    EXPECT_EQ(asked[0].filter, QStringLiteral("打印机文件 (*.pdf)|*.pdf|所有文件 (*.*)|*.*||"));
+    EXPECT_TRUE(asked[0].flags & fw::OFN_OVERWRITEPROMPT);
     EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(dialogFile));
+
+    lxtest::ExpectPrintDialog(ui, {.file = dialogFile});
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        r.fileName = chosen;
+        return true;
+    });
+    job.Print(CPrintJobBase::kPrintCommand);
+    EXPECT_TRUE(lxtest::PdfText(chosen).contains(QStringLiteral("到文件")));
+    EXPECT_FALSE(QFile::exists(pdf));
+
     // The file is for that run only: the next run prints on the printer again.
-    ui.printToFile = false;
+    lxtest::ExpectPrintDialog(ui, {});
     job.Print(CPrintJobBase::kPrintCommand);
     EXPECT_TRUE(QFile::exists(pdf));
-}
-
-TEST_F(CPrintJobBaseTest, PreviewDrawsThePagesWithoutPrinting)
-{
-    CPrintJobBase job;
-    job.m_items.Add(Item(1, QStringLiteral("100 100 14 400 0 0 宋体"), QStringLiteral("预览")));
-    ui.previewFile = dir + QStringLiteral("/preview.pdf");
-    job.Print(CPrintJobBase::kPrintPreviewCommand);
-    EXPECT_EQ(ui.previews, 1);
-    EXPECT_EQ(ui.printDialogs, 0);
-    EXPECT_TRUE(lxtest::PdfText(ui.previewFile).contains(QStringLiteral("预览")));
-    EXPECT_FALSE(QFile::exists(pdf));
-}
-
-TEST_F(CPrintJobBaseTest, DocumentNameIsTheWindowTitleCutTo31Bytes)
-{
-    // 15 Chinese characters and a letter fill 31 bytes; the 16th character would cut one in half.
-    host.title = QStringLiteral("a一二三四五六七八九十一二三四五六");
-    QString name;
-    struct NameJob : CPrintJobBase {
-        QString* name;
-        void OnBeginPrinting(PrintDC& dc, CPrintInfo& info) override
-        {
-            (void)info;
-            *name = dc.Printer()->docName();
-        }
-    } job;
-    job.name = &name;
-    job.Print(CPrintJobBase::kPrintDirectCommand);
-    EXPECT_EQ(name, QStringLiteral("a一二三四五六七八九十一二三四五"));
+    EXPECT_EQ(host.Printer()->outputFileName(), pdf);
 }
 
 // A job of several pages that records the pages its loop drew.
@@ -171,6 +159,37 @@ struct PagesJob : CPrintJobBase {
     }
 };
 
+TEST_F(CPrintJobBaseTest, PreviewDrawsThePagesWithoutPrinting)
+{
+    lxtest::UiScript ui;
+    PagesJob job;
+    job.maxPage = 3;
+    int previewPages = 0;
+    lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& preview) { previewPages = preview.pageCount(); });
+    job.Print(CPrintJobBase::kPrintPreviewCommand);
+    EXPECT_EQ(previewPages, 3);
+    EXPECT_EQ(job.drawn, (QList<unsigned>{1, 2, 3}));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(CPrintJobBaseTest, DocumentNameIsTheWindowTitleCutTo31Bytes)
+{
+    // A letter and 15 Chinese characters fill 31 bytes; the next character would be cut in half.
+    host.title = QStringLiteral("a一二三四五六七八九十一二三四五六");
+    QString name;
+    struct NameJob : CPrintJobBase {
+        QString* name;
+        void OnBeginPrinting(PrintDC& dc, CPrintInfo& info) override
+        {
+            (void)info;
+            *name = dc.Printer()->docName();
+        }
+    } job;
+    job.name = &name;
+    job.Print(CPrintJobBase::kPrintDirectCommand);
+    EXPECT_EQ(name, QStringLiteral("a一二三四五六七八九十一二三四五"));
+}
+
 TEST_F(CPrintJobBaseTest, PageRangesRunForwardBackwardAndClamped)
 {
     struct Case {
@@ -178,18 +197,19 @@ TEST_F(CPrintJobBaseTest, PageRangesRunForwardBackwardAndClamped)
         QList<unsigned> pages;
     };
     const QList<Case> cases = {
+        {-1, -1, {1, 2, 3, 4, 5}}, // all pages
         {2, 4, {2, 3, 4}},
-        {4, 2, {4, 3, 2}},       // a falling range prints backwards
-        {0, 9, {1, 2, 3, 4, 5}}, // clamped into the job's pages
+        {1, 9, {1, 2, 3, 4, 5}},   // clamped into the job's pages
         {3, 3, {3}},
     };
+    lxtest::UiScript ui;
     for (const Case& c : cases) {
         QFile::remove(pdf);
         PagesJob job;
-        ui.fromPage = c.from;
-        ui.toPage = c.to;
+        int offeredMax = 0;
+        lxtest::ExpectPrintDialog(ui, {.from = c.from, .to = c.to, .file = {}, .offeredMin = nullptr, .offeredMax = &offeredMax});
         job.Print(CPrintJobBase::kPrintCommand);
-        EXPECT_EQ(ui.offeredMax, 5u);
+        EXPECT_EQ(offeredMax, 5);
         EXPECT_EQ(job.drawn, c.pages) << c.from << "-" << c.to;
         ASSERT_EQ(lxtest::PdfPageCount(pdf), c.pages.size());
         for (int i = 0; i < c.pages.size(); ++i) {
@@ -198,8 +218,28 @@ TEST_F(CPrintJobBaseTest, PageRangesRunForwardBackwardAndClamped)
     }
 }
 
-TEST_F(CPrintJobBaseTest, DirectPrintingPrintsEveryPage)
+TEST_F(CPrintJobBaseTest, FallingRangePrintsBackwards)
 {
+    // Qt's dialog only offers rising ranges; a job may still ask for a falling one.
+    struct BackwardsJob : PagesJob {
+        bool DoPreparePrinting(CPrintInfo& info) override
+        {
+            if (!PagesJob::DoPreparePrinting(info)) {
+                return false;
+            }
+            info.m_nFromPage = 4;
+            info.m_nToPage = 2;
+            return true;
+        }
+    } job;
+    job.Print(CPrintJobBase::kPrintDirectCommand);
+    EXPECT_EQ(job.drawn, (QList<unsigned>{4, 3, 2}));
+    EXPECT_EQ(lxtest::PdfPageCount(pdf), 3);
+}
+
+TEST_F(CPrintJobBaseTest, DirectPrintingPrintsEveryPageWithoutADialog)
+{
+    lxtest::UiScript ui; // nothing is expected
     PagesJob job;
     job.maxPage = 3;
     job.Print(CPrintJobBase::kPrintDirectCommand);
@@ -207,13 +247,24 @@ TEST_F(CPrintJobBaseTest, DirectPrintingPrintsEveryPage)
     EXPECT_EQ(lxtest::PdfPageCount(pdf), 3);
 }
 
+TEST_F(CPrintJobBaseTest, DocumentThatCannotStartIsReported)
+{
+    lxtest::UiScript ui;
+    PagesJob job;
+    job.maxPage = 1;
+    // A folder cannot take the PDF: the document does not start.
+    QDir().mkpath(pdf);
+    ui.ExpectMessage(QStringLiteral("无法启动打印作业。"), fw::IDOK);
+    job.Print(CPrintJobBase::kPrintDirectCommand);
+    EXPECT_TRUE(job.drawn.isEmpty());
+    EXPECT_EQ(host.enableCalls, (QList<bool>{false, true}));
+}
+
 TEST_F(CPrintJobBaseTest, NoPrintHostPrintsNothing)
 {
     SetPrintHost(nullptr);
-    PagesJob job;
-    CPrintJobBase base;
-    base.Print(CPrintJobBase::kPrintDirectCommand);
-    EXPECT_TRUE(job.drawn.isEmpty());
+    CPrintJobBase job;
+    job.Print(CPrintJobBase::kPrintDirectCommand);
     EXPECT_FALSE(QFile::exists(pdf));
     SetPrintHost(&host);
 }

@@ -1,6 +1,9 @@
 #include "tests/ui/PrintFixtures.h"
 
-#include "ui/CPrintInfo.h"
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <gtest/gtest.h>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -51,53 +54,49 @@ bool PdfPrintHost::GetPrinterDC(int page[10], QPrinter* dc)
     return true;
 }
 
-ScriptedPrintUi::ScriptedPrintUi()
-    : m_previous(&GetPrintUi())
+void ExpectPrintDialog(fw::ScriptedResponder& ui, const PrintDialogAnswer& answer)
 {
-    SetPrintUi(this);
+    ui.ExpectDialog(0, [answer](QDialog& dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        if (!print) {
+            ADD_FAILURE() << "not a print dialog: " << dialog.metaObject()->className();
+            dialog.done(QDialog::Rejected);
+            return;
+        }
+        if (answer.offeredMin) {
+            *answer.offeredMin = print->minPage();
+        }
+        if (answer.offeredMax) {
+            *answer.offeredMax = print->maxPage();
+        }
+        if (!answer.ok) {
+            dialog.done(QDialog::Rejected);
+            return;
+        }
+        QPrinter* printer = print->printer();
+        if (answer.from >= 0) {
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(answer.from, answer.to);
+        }
+        if (!answer.file.isEmpty()) {
+            printer->setOutputFileName(answer.file);
+        }
+        // done() keeps the printer as set here; accept() would read the widgets back.
+        dialog.done(QDialog::Accepted);
+    });
 }
 
-ScriptedPrintUi::~ScriptedPrintUi()
+void ExpectPreview(fw::ScriptedResponder& ui, std::function<void(QPrintPreviewWidget&)> check)
 {
-    SetPrintUi(m_previous);
-}
-
-bool ScriptedPrintUi::PrintDialog(QPrinter& printer, CPrintInfo& info)
-{
-    (void)printer;
-    ++printDialogs;
-    offeredMin = info.m_nMinPage;
-    offeredMax = info.m_nMaxPage;
-    if (!printDialogOk) {
-        return false;
-    }
-    if (fromPage >= 0) {
-        info.m_nFromPage = unsigned(fromPage);
-    }
-    if (toPage >= 0) {
-        info.m_nToPage = unsigned(toPage);
-    }
-    info.m_bPrintToFile = printToFile;
-    return true;
-}
-
-bool ScriptedPrintUi::SaveFileDialog(PrintFileRequest& request)
-{
-    fileRequests.append(request);
-    if (fileAnswer.isEmpty()) {
-        return false;
-    }
-    request.path = fileAnswer;
-    return true;
-}
-
-void ScriptedPrintUi::Preview(QPrinter& printer, const std::function<void(QPrinter*)>& paint)
-{
-    ++previews;
-    const QString saved = printer.outputFileName();
-    printer.setOutputFileName(previewFile);
-    paint(&printer);
-    printer.setOutputFileName(saved);
+    ui.ExpectDialog(0, [check](QDialog& dialog) {
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        if (!qobject_cast<QPrintPreviewDialog*>(&dialog) || !widget) {
+            ADD_FAILURE() << "not a preview: " << dialog.metaObject()->className();
+        } else {
+            check(*widget);
+        }
+        dialog.done(QDialog::Rejected);
+    });
 }
 
 } // namespace lxtest

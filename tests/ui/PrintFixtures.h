@@ -1,15 +1,17 @@
 #pragma once
 // A printer that writes PDF files, standing in for the application's
-// printer, and scripted answers to the print dialogs.
+// printer, and answers to the print dialogs.
 #include "ui/PrintHost.h"
-#include "ui/PrintUi.h"
+#include "platform/fw/ScriptedResponder.h"
 
 #include <QList>
 #include <QPrinter>
 #include <QStringList>
 
 #include <array>
-#include <memory>
+#include <functional>
+
+class QPrintPreviewWidget;
 
 namespace lxtest {
 
@@ -37,30 +39,21 @@ private:
     PrintHost* m_previous;
 };
 
-class ScriptedPrintUi : public PrintUi {
-public:
-    ScriptedPrintUi();
-    ~ScriptedPrintUi() override;
-
-    bool PrintDialog(QPrinter& printer, CPrintInfo& info) override;
-    bool SaveFileDialog(PrintFileRequest& request) override;
-    void Preview(QPrinter& printer, const std::function<void(QPrinter*)>& paint) override;
-    void ErrorMessage(const QString& text) override { messages.append(text); }
-
-    // Answers: Cancel when false; else OK with these pages (-1: as offered).
-    bool printDialogOk = true;
-    int fromPage = -1, toPage = -1;
-    bool printToFile = false;
-    QString fileAnswer;            // empty: Cancel
-    QString previewFile;           // where a preview's pages are written
-
-    int printDialogs = 0, previews = 0;
-    unsigned offeredMin = 0, offeredMax = 0;
-    QList<PrintFileRequest> fileRequests;
-    QStringList messages;
-
-private:
-    PrintUi* m_previous;
+// Answers the next print dialog: Cancel, or OK with a page range (from
+// -1: all pages) and optionally a file to print to. The pages the dialog
+// offered are kept in offeredMin and offeredMax when given.
+struct PrintDialogAnswer {
+    bool ok = true;
+    int from = -1;
+    int to = -1;
+    QString file;
+    int* offeredMin = nullptr;
+    int* offeredMax = nullptr;
 };
+void ExpectPrintDialog(fw::ScriptedResponder& ui, const PrintDialogAnswer& answer);
+
+// Answers the next preview window: check sees it with its pages drawn,
+// then it is closed.
+void ExpectPreview(fw::ScriptedResponder& ui, std::function<void(QPrintPreviewWidget&)> check);
 
 } // namespace lxtest
