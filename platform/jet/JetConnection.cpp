@@ -281,7 +281,7 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
             break;
         } catch (const CDaoException& e) {
             c->CloseHandle();
-            if (e.ErrorCode() != 3343) {
+            if (e.ErrorCode() != 3343 || c->m_plaintext) {
                 throw;
             }
             if (k + 1 == keys.size()) {
@@ -778,6 +778,14 @@ void JetConnection::ExportTo(const QByteArray& newKey)
 {
     const QString tmp = m_path + QStringLiteral(".lxkey");
     QFile::remove(tmp);
+    {
+        // Connections never create files; the copy's file is made here.
+        const int fd = ::open(QFile::encodeName(tmp).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            throw CDaoException(3051, {tmp});
+        }
+        ::close(fd);
+    }
     FinalizeAll();
     m_schemaVersion = -1;
     auto quote = [](const QByteArray& s) { return "'" + QByteArray(s).replace('\'', "''") + "'"; };

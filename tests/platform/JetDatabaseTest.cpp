@@ -1,0 +1,330 @@
+// Files through the layer: creation, shared / exclusive / read-only opens,
+// passwords, and files that are missing, foreign, corrupt or in use.
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoWorkspace.h"
+#include "tests/common/TestEnv.h"
+#include "tests/platform/JetFixture.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+using lxtest::ReadLines;
+
+namespace {
+
+QByteArray Head(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
+}
+
+QByteArray Digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+int OpenError(const QString& path, bool exclusive = false, const QString& connect = {}, bool readOnly = false)
+{
+    CDaoDatabase db;
+    try {
+        db.Open(path, exclusive, readOnly, connect);
+    } catch (const CDaoException& e) {
+        EXPECT_FALSE(db.IsOpen());
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
+// A database another program wrote without encryption.
+void WritePlainFile(const QString& path)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE T(A INTEGER, B TEXT); INSERT INTO T VALUES(1,'one'); "
+                                "INSERT INTO T VALUES(2,'two'); PRAGMA user_version=7;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+}
+
+class JetDatabase : public ::testing::Test {
+protected:
+    void SetUp() override { dir = lxtest::MakeTempDir(QStringLiteral("jetdb")); }
+    void TearDown() override
+    {
+        while (CDaoWorkspace::Default().GetTransactionLevel() > 0) {
+            CDaoWorkspace::Default().Rollback();
+        }
+    }
+    QString File(const char* name) const { return dir + QLatin1Char('/') + QLatin1String(name); }
+
+    QString dir;
+};
+
+TEST_F(JetDatabase, NewFileIsEncryptedFromTheStartAndOpenExclusively)
+{
+    const QString path = File("new.qkd");
+    CDaoDatabase db;
+    db.Create(path);
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_TRUE(db.IsExclusive());
+    EXPECT_EQ(db.GetName(), path);
+    EXPECT_EQ(Head(path).size(), 16);
+    EXPECT_FALSE(Head(path).startsWith("SQLite format 3"));
+    EXPECT_EQ(OpenError(path), 3045); // kept out while the creator holds it
+    db.Close();
+    EXPECT_FALSE(QFile::exists(path + ".lck"));
+    EXPECT_EQ(OpenError(path), 0);
+
+    CDaoDatabase other;
+    try {
+        other.Create(path);
+        ADD_FAILURE();
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3204);
+    }
+    try {
+        other.Create(File("no/such/folder/x.qkd"));
+        ADD_FAILURE();
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3044);
+    }
+}
+
+TEST_F(JetDatabase, SharedExclusiveAndReadOnlyOpens)
+{
+    const QString path = File("modes.qkd");
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        db.Execute("Create Table A(X Long)");
+        db.Execute("Insert Into A(X) Values(1)");
+    }
+    CDaoDatabase first;
+    CDaoDatabase second;
+    first.Open(path);
+    second.Open(path);
+    EXPECT_EQ(OpenError(path, true), 3045);
+    second.Execute("Insert Into A(X) Values(2)");
+    EXPECT_EQ(ReadLines(first, "Select Count(*) From A"), QStringList{"2"});
+    second.Close();
+    first.Close();
+
+    CDaoDatabase exclusive;
+    exclusive.Open(path, true);
+    EXPECT_EQ(OpenError(path), 3045);
+    EXPECT_EQ(OpenError(path, false, {}, true), 3045);
+    exclusive.Close();
+
+    CDaoDatabase reader;
+    reader.Open(path, false, true);
+    EXPECT_FALSE(reader.CanUpdate());
+    EXPECT_EQ(ReadLines(reader, "Select Sum(X) From A"), QStringList{"3"});
+    try {
+        reader.Execute("Delete From A");
+        ADD_FAILURE();
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3027);
+    }
+    EXPECT_THROW(reader.NewPassword("", "x"), CDaoException);
+}
+
+TEST_F(JetDatabase, PasswordsKeyTheFile)
+{
+    const QString path = File("keyed.qkd");
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        db.Execute("Create Table A(X Char(10))");
+        db.Execute("Insert Into A(X) Values('secret')");
+        try {
+            db.NewPassword("wrong", "k1");
+            ADD_FAILURE();
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.ErrorCode(), 3031);
+        }
+        db.NewPassword("", "k1");
+        EXPECT_EQ(ReadLines(db, "Select X From A"), QStringList{"secret"});
+    }
+    const QByteArray before = Digest(path);
+    EXPECT_EQ(OpenError(path, false, ";pwd=other"), 3031);
+    EXPECT_EQ(OpenError(path, false, ""), 3031);
+    EXPECT_EQ(Digest(path), before);
+    EXPECT_FALSE(QFile::exists(path + ".lck"));
+
+    CDaoDatabase db;
+    db.Open(path, false, false, ";PWD=k1");
+    EXPECT_EQ(ReadLines(db, "Select X From A"), QStringList{"secret"});
+    try {
+        db.NewPassword("k1", "k2");
+        ADD_FAILURE();
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3621);
+    }
+    db.Close();
+    db.Open(path, true, false, ";pwd=k1");
+    db.NewPassword("k1", "");
+    db.Close();
+    // A file without password opens whatever password is given.
+    EXPECT_EQ(OpenError(path, false, ";pwd=anything"), 0);
+    EXPECT_EQ(OpenError(path, false, ""), 0);
+    EXPECT_FALSE(Head(path).startsWith("SQLite format 3"));
+}
+
+TEST_F(JetDatabase, PlainFileIsConvertedWhole)
+{
+    const QString path = File("plain.db");
+    WritePlainFile(path);
+    ASSERT_TRUE(Head(path).startsWith("SQLite format 3"));
+    CDaoDatabase db;
+    db.Open(path, true, false, ";pwd=whatever");
+    EXPECT_EQ(ReadLines(db, "Select A, B From T Order By A"), (QStringList{"1|one", "2|two"}));
+    db.NewPassword("", "k");
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From T"), QStringList{"2"});
+    db.Execute("Insert Into T(A,B) Values(3,'three')");
+    db.Close();
+    EXPECT_FALSE(Head(path).startsWith("SQLite format 3"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"plain.db"});
+    EXPECT_EQ(OpenError(path, false, ";pwd=x"), 3031);
+    db.Open(path, false, false, ";pwd=k");
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From T"), QStringList{"3"});
+}
+
+TEST_F(JetDatabase, PlainFileStaysWhenItCannotBeConverted)
+{
+    const QString path = File("plain.db");
+    WritePlainFile(path);
+    const QByteArray before = Digest(path);
+    // A folder squats on the name of the keyed copy, so the copy cannot be made.
+    QDir().mkpath(path + ".lxkey");
+    CDaoDatabase db;
+    db.Open(path, true);
+    EXPECT_THROW(db.NewPassword("", "k"), CDaoException);
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From T"), QStringList{"2"});
+    db.Close();
+    EXPECT_EQ(Digest(path), before);
+}
+
+TEST_F(JetDatabase, BadFilesFailWithoutChange)
+{
+    EXPECT_EQ(OpenError(File("missing.qkd")), 3024);
+    EXPECT_EQ(OpenError(File("no/folder/x.qkd")), 3044);
+    EXPECT_EQ(OpenError(dir), 3024);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int error;
+    };
+    QByteArray noise(8192, '\0');
+    for (int i = 0; i < noise.size(); ++i) {
+        noise[i] = char((i * 131 + 7) % 251);
+    }
+    QByteArray broken = QByteArray("SQLite format 3\0", 16) + noise;
+    const Case cases[] = {
+        {"empty.qkd", QByteArray(), 3343},
+        {"text.qkd", QByteArray("not a database at all\n"), 3031},
+        {"noise.qkd", noise, 3031},
+        {"broken.qkd", broken, 3343},
+    };
+    for (const Case& c : cases) {
+        const QString path = File(c.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        const int error = OpenError(path, false, ";pwd=p");
+        EXPECT_TRUE(error == c.error || (c.error == 3343 && error == 3049)) << c.name << " gave " << error;
+        EXPECT_EQ(Digest(path), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_FALSE(QFile::exists(path + ".lck")) << c.name;
+    }
+}
+
+TEST_F(JetDatabase, CloseInsideATransactionUndoesItsPart)
+{
+    const QString path = File("tx.qkd");
+    CDaoDatabase db;
+    db.Create(path);
+    db.Execute("Create Table A(X Long)");
+    db.BeginTrans();
+    db.Execute("Insert Into A(X) Values(1)");
+    db.Close();
+    db.CommitTrans();
+    db.Open(path);
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From A"), QStringList{"0"});
+
+    // A database opened during a transaction joins it.
+    CDaoDatabase second;
+    second.Create(File("tx2.qkd"));
+    second.Execute("Create Table B(X Long)");
+    second.Close();
+    db.BeginTrans();
+    second.Open(File("tx2.qkd"));
+    second.Execute("Insert Into B(X) Values(2)");
+    db.Execute("Insert Into A(X) Values(3)");
+    db.Rollback();
+    EXPECT_EQ(ReadLines(second, "Select Count(*) From B"), QStringList{"0"});
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From A"), QStringList{"0"});
+}
+
+// Run as a separate process by the next test: holds a file open exclusively
+// until its input closes.
+TEST(JetLockHelper, HoldExclusive)
+{
+    const QByteArray path = qgetenv("LX_JET_HOLD");
+    if (path.isEmpty()) {
+        GTEST_SKIP() << "only run by JetDatabase.FileInUseByAnotherProcess";
+    }
+    CDaoDatabase db;
+    db.Open(QString::fromUtf8(path), true);
+    std::cout << "held" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+}
+
+TEST_F(JetDatabase, FileInUseByAnotherProcess)
+{
+    const QString path = File("inuse.qkd");
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        db.Execute("Create Table A(X Long)");
+    }
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LX_JET_HOLD", path);
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=JetLockHelper.HoldExclusive"});
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray output;
+    while (!output.contains("held") && holder.waitForReadyRead(10000)) {
+        output += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("held")) << output.toStdString();
+    const QByteArray before = Digest(path);
+    EXPECT_EQ(OpenError(path), 3045);
+    EXPECT_EQ(OpenError(path, true), 3045);
+    EXPECT_EQ(Digest(path), before);
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(OpenError(path, true), 0);
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#pragma once
+// The journal fixture shared by the database tests: a slice of the parameter
+// table, an account table, a journal and a few small tables, made through the
+// layer itself, and a reader that turns any query into rows of texts.
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRecordset.h"
+
+#include "platform/jet/CDaoWorkspace.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable texts in the tests' failure messages.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace lxtest {
+
+inline const QStringList& JournalFixtureStatements()
+{
+    static const QStringList statements = {
+        "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
+        "CREATE Index SYSCSTAB On SysCsTab(CS)",
+        "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1))",
+        "CREATE INDEX SUBT ON SUBT(KNO)",
+        "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
+        "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,"
+        "NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
+        "CREATE INDEX P0 ON P0(TT,CER)",
+        "CREATE INDEX P01 ON P0(KNO,T)",
+        "CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))",
+        "CREATE TABLE CERCLS(CNO CHAR(2),NA CHAR(20))",
+        "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkNa CHAR(80),jb CHAR(1))",
+        "CREATE TABLE PM(KNO CHAR(25),KNO0 CHAR(16),KNO4 CHAR(16),JC CHAR(1))",
+        "CREATE TABLE bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
+        "CREATE TABLE AUTCER(N LONG,RN LONG,F LONG)",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,1,'0','abc')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,2,'1','x')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,5,'0','  1b')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,5,'0','  0a')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,5,'0','  2c')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(50,1,'','abc')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(50,2,'','ABC')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(51,1,'','a')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(51,2,'','B')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2000,0,'0001','03')",
+        "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(2000,0,'0003','04')",
+        "Insert Into Subt(KNO,NA,CLAS,OP) Values('101','现金',1,'0')",
+        "Insert Into Subt(KNO,NA,CLAS,OP) Values('101-1','甲',2,'0')",
+        "Insert Into Subt(KNO,NA,CLAS,OP) Values('101-2','乙',2,'0')",
+        "Insert Into Subt(KNO,NA,CLAS,OP) Values('101-10','丙',2,'0')",
+        "Insert Into Subt(KNO,NA,CLAS,OP) Values('1011','丁',1,'0')",
+        "Insert Into Subt(KNO,NA,CLAS,OP) Values('102','银行',1,'0')",
+        "Insert Into Subt(KNO,NA,CLAS,OP) Values('2001','借款',1,'0')",
+        "Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values('20160101','',0,'','期 初 余 额','101-1',1,1000,0,'4','01','102','0','0')",
+        "Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values('20160310','0001',1,'','收款','101-1',1,200,0,'4','03','102','0','0')",
+        "Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values('20160310','0001',2,'','收款','102',-1,200,0,'4','03','102','0','0')",
+        "Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values('20160311','0002',1,'','借款','101-2',1,50,0,'0','03','102','0','0')",
+        "Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values('20160311','0002',2,'','借款','2001',-1,50,0,'0','03','102','0','0')",
+        "Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values('20160402','0003',1,'','转账','101-10',1,30,0,'4','04','102','0','0')",
+        "Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+        "Values('20160402','0003',2,'','转账','102',-1,30,0,'4','04','102','0','0')",
+        "Insert Into OPR(OPNO,NA,PSD) Values('101','甲','')",
+        "Insert Into OPR(OPNO,NA,PSD) Values('102','张三李','')",
+        "Insert Into CerCls(CNO,NA) Values('A','现')",
+        "Insert Into CerCls(CNO,NA) Values('B2','银')",
+        "Insert Into YsBank(KNO,DNO,Na,BkNo,BkNa,jb) Values('0001','','fisc','','','2')",
+        "Insert Into YsBank(KNO,DNO,Na,BkNo,BkNa,jb) Values('0002','','pub','','','3')",
+        "Insert Into YsBank(KNO,DNO,Na,BkNo,BkNa,jb) Values('0003','9x','gen','','','0')",
+        "Insert Into YsBank(KNO,DNO,Na,BkNo,BkNa,jb) Values('0004','9x','basic','','','1')",
+        "Insert Into YsBank(KNO,DNO,Na,BkNo,BkNa,jb) Values('0005','','tmp','','','4')",
+        "Insert Into PM(KNO,KNO0,KNO4,JC) Values('A','2a','92','1')",
+        "Insert Into PM(KNO,KNO0,KNO4,JC) Values('A','2b','','1')",
+        "Insert Into PM(KNO,KNO0,KNO4,JC) Values('A','2c','91001','1')",
+        "Insert Into PM(KNO,KNO0,KNO4,JC) Values('A','3d','','1')",
+        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'','r','')",
+        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1','','')",
+        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1\\2','','')",
+        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1\\2\\3','','')",
+        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(1,'1\\10','','')",
+        "Insert Into AUTCER(N,RN,F) Values(1,1,2)",
+        "Insert Into AUTCER(N,RN,F) Values(1,2,-2)",
+        "Insert Into AUTCER(N,RN,F) Values(1,3,1)",
+    };
+    return statements;
+}
+
+inline void FillJournalFixture(CDaoDatabase& db)
+{
+    db.BeginTrans();
+    for (const QString& statement : JournalFixtureStatements()) {
+        db.Execute(statement, dbFailOnError);
+    }
+    db.CommitTrans();
+}
+
+// Every row of a query, each cell as text: NULL as "NULL", numbers in their
+// shortest form.
+inline QList<QStringList> ReadRows(CDaoDatabase& db, const QString& sql)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, sql);
+    QList<QStringList> rows;
+    while (!rs.IsEOF()) {
+        QStringList row;
+        for (int i = 0; i < rs.GetFieldCount(); ++i) {
+            const QVariant v = rs.GetFieldValue(i);
+            if (v.isNull()) {
+                row << QStringLiteral("NULL");
+            } else if (v.metaType().id() == QMetaType::Double) {
+                row << QString::number(v.toDouble(), 'g', 15);
+            } else {
+                row << v.toString();
+            }
+        }
+        rows << row;
+        rs.MoveNext();
+    }
+    return rows;
+}
+
+// Rows written as "a|b" strings, the shape the tests' tables use.
+inline QStringList ReadLines(CDaoDatabase& db, const QString& sql)
+{
+    QStringList lines;
+    for (const QStringList& row : ReadRows(db, sql)) {
+        lines << row.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+} // namespace lxtest

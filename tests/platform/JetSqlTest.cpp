@@ -1,0 +1,543 @@
+// The engine's SQL against the journal fixture: each statement with the rows
+// the engine gave for it.
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRecordset.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/CDaoWorkspace.h"
+#include "platform/jet/SqlQuote.h"
+#include "tests/common/TestEnv.h"
+#include "tests/platform/JetFixture.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+using lxtest::ReadLines;
+
+namespace {
+
+struct QueryCase {
+    const char* sql;
+    QStringList rows;
+};
+
+class JetSql : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = lxtest::MakeTempDir(QStringLiteral("jetsql")) + QStringLiteral("/f1.qkd");
+        db.Create(path);
+        lxtest::FillJournalFixture(db);
+    }
+    void TearDown() override
+    {
+        while (CDaoWorkspace::Default().GetTransactionLevel() > 0) {
+            CDaoWorkspace::Default().Rollback();
+        }
+    }
+
+    void ExpectRows(const QueryCase* cases, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            try {
+                EXPECT_EQ(ReadLines(db, QString::fromUtf8(cases[i].sql)), cases[i].rows) << cases[i].sql;
+            } catch (const CDaoException& e) {
+                ADD_FAILURE() << cases[i].sql << " threw " << e.what() << " / " << e.EngineSql().toStdString() << " / "
+                              << e.EngineText().toStdString();
+            }
+        }
+    }
+
+    int ErrorOf(const QString& sql, bool execute)
+    {
+        try {
+            if (execute) {
+                db.Execute(sql, dbFailOnError);
+            } else {
+                ReadLines(db, sql);
+            }
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.Statement(), sql);
+            return e.ErrorCode();
+        }
+        return 0;
+    }
+
+    QString path;
+    CDaoDatabase db;
+};
+
+TEST_F(JetSql, LikePatterns)
+{
+    const QueryCase cases[] = {
+        {"Select Count(*) From Subt Where KNO='101' Or KNO Like '101-*'", {"4"}},
+        {"Select Count(*) From Subt Where Rtrim(KNO) Like '10?'", {"2"}},
+        {"Select Count(*) From Subt Where KNO Like '1#1'", {"1"}},
+        {"Select Count(*) From Subt Where KNO Like '101'", {"1"}},
+        {"Select Count(*) From Subt Where KNO Like '[!1]*'", {"1"}},
+        {"Select Count(*) From Subt Where KNO Like '10[0-1]'", {"1"}},
+        {"Select Count(*) From Subt Where KNO Like '10[12]*'", {"6"}},
+        {"Select Count(*) From Subt Where NA Like '*金*'", {"1"}},
+        {"Select Count(*) From Subt Where NA Like '?金'", {"1"}},
+        {"Select Count(*) From CerCls Where 'B201' Like Trim(CNO)+'*'", {"1"}},
+        {"Select Count(*) From YsBank Where Na Like 'GEN'", {"1"}},
+        {"Select Count(*) From YsBank Where Na Like '[*]'", {"0"}},
+        {"Select Count(*) From YsBank Where 'a*b' Like 'a[*]b' And 'a[b' Like 'a[b'", {"5"}},
+        {"Select sSubNo From bbInfo7 Where nNo=1 And sSubNo Like '1\\*' And sSubNo Not Like '1\\*\\*' \t\t"
+         "Order by val(Mid(sSubNo,3,15))",
+         {"1\\2", "1\\10"}},
+        {"Select sSubNo From bbInfo7 Where nNo=1 And sSubNo <>'' And sSubNo Not Like '*\\*' Order by val(sSubNo)",
+         {"1"}},
+        {"Select KNO From Subt Where KNO Like '101-*' And  CLAS=2 Order By Val(Rtrim(Mid(Mid(KNO,5),1,"
+         "iif(Instr(1,Mid(KNO,5),'-',0)>0,Instr(1,Mid(KNO,5),'-',0),1000)-1)))",
+         {"101-1", "101-2", "101-10"}},
+    };
+    ExpectRows(cases, std::size(cases));
+}
+
+TEST_F(JetSql, TextComparesWithoutCaseAndTrailingBlanks)
+{
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(1,1,'x','ab   ')");
+    const QueryCase cases[] = {
+        {"Select Count(*) From SysCsTab Where CsVal='ABC'", {"3"}},
+        {"Select Count(*) From SysCsTab Where Cs=50 And Trim(CsVal)='ABC'", {"2"}},
+        {"Select Count(*) From SysCsTab Where strcomp(CsVal,'ABC',0)=0", {"1"}},
+        {"Select Count(*) From SysCsTab Where strcomp(CsVal,'ABC')=0", {"3"}},
+        {"Select Len(CsVal) From SysCsTab Where Cs=1", {"2"}},
+        {"Select Count(*) From SysCsTab Where Cs=1 And CsVal='ab'", {"1"}},
+        {"Select Count(*) From SysCsTab Where Cs=1 And CsVal='AB  '", {"1"}},
+        {"Select Count(*) From P0 Where strcomp(CER,'    ',0)=0", {"1"}},
+        {"Select Count(*) From P0 Where Cer=''", {"1"}},
+        {"Select Count(*) From P0 Where Cer=NULL", {"0"}},
+        {"Select Count(*) From P0 Where (Cer='' Or Cer=NULL)", {"1"}},
+        {"Select Count(*) From P0 Where strcomp(CER,'    ',0)<>0", {"6"}},
+        {"Select Rtrim(CsVal) From SysCsTab Where Cs=9007 And CsN=5 And CsNa='0' Order By CsVal",
+         {"  0a", "  1b", "  2c"}},
+        {"Select distinct Rtrim(CsVal) From SysCsTab Where Cs=50", {"abc"}},
+        {"Select Count(*) From SysCsTab Where Cs=50 Group By CsVal", {"2"}},
+        {"Select Max(Rtrim(CsVal)) From SysCsTab Where Cs=51", {"B"}},
+        {"Select Count(*) From P0 Where Cer<>'' And Rtrim(TT)+Rtrim(Cer) Not In "
+         "(Select Rtrim(CsVal)+Rtrim(CsNa) From SysCsTab Where Cs=2000)",
+         {"2"}},
+        {"Select Count(*) From SysCsTab Where Trim(CsVal) In ('ABC','X')", {"4"}},
+        // Chinese texts sort in GBK order, which is pinyin order for common hanzi.
+        {"Select Distinct Rtrim(Mry) From P0 Order By Rtrim(Mry)", {"借款", "期 初 余 额", "收款", "转账"}},
+    };
+    ExpectRows(cases, std::size(cases));
+}
+
+TEST_F(JetSql, FunctionsAnswerAsTheEngineDid)
+{
+    const QString row = QStringLiteral(" From SysCsTab Where Cs=9003 And CsN=1");
+    struct Case {
+        const char* expr;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"iif(CsN=1,'one','other')", "one"},
+        {"iif(Null,1,2)", "2"},
+        {"strcomp('a','B',0)", "1"},
+        {"strcomp('a','B',1)", "-1"},
+        {"strcomp('ab  ','ab',0)", "0"},
+        {"strcomp(Null,'a')", "NULL"},
+        {"'[' + RTrim('  a  ') + ']'", "[  a]"},
+        {"'[' + LTrim('  a  ') + ']'", "[a  ]"},
+        {"'[' + Trim('  a  ') + ']'", "[a]"},
+        {"Left('现金日记账',2)", "现金"},
+        {"Right('现金日记账',3)", "日记账"},
+        {"Right(100+2,2)", "02"},
+        {"Left(12345,3)", "123"},
+        {"Mid('abcdef',3)", "cdef"},
+        {"Mid('abcdef',3,2)", "cd"},
+        {"Mid('ab',5,2)", ""},
+        {"Len('现金')", "4"},
+        {"Len('ab  c')", "5"},
+        {"Len(Null)", "NULL"},
+        {"Instr(1,'ab-cd','-',0)", "3"},
+        {"Instr('aBc','b')", "2"},
+        {"Instr(1,'aBc','b',0)", "0"},
+        {"Instr(3,'a-b-c','-')", "4"},
+        {"Instr('现金-1','-')", "3"},
+        {"Val('  12 34abc')", "1234"},
+        {"Val('1,234')", "1"},
+        {"Val('&H10')", "16"},
+        {"Val('')", "0"},
+        {"Val('-1.5e2x')", "-150"},
+        {"Str(0.5)", " .5"},
+        {"Str(-3)", "-3"},
+        {"Str(12)", " 12"},
+        {"CStr(0.5)", "0.5"},
+        {"CDbl('1.5')", "1.5"},
+        {"CLng(2.5)", "2"},
+        {"CLng(3.5)", "4"},
+        {"CInt('7')", "7"},
+        {"Int(-1.5)", "-2"},
+        {"Fix(-1.5)", "-1"},
+        {"Int(7)", "7"},
+        {"Nz(Null,5)", "5"},
+        {"Nz('a',5)", "a"},
+        {"IsNull(Null)", "-1"},
+        {"IsNull(1)", "0"},
+        {"UCase('ab现')", "AB现"},
+        {"LCase('AB')", "ab"},
+        {"Format(1234.5,'#,##0.00')", "1,234.50"},
+        {"Format(-5,'0.0')", "-5.0"},
+        {"Format(7,'000')", "007"},
+        {"Format(0.256,'0.0%')", "25.6%"},
+        {"Format(#2016-03-10#,'yyyymmdd')", "20160310"},
+        {"Format('2016-03-10','yyyy年mm月dd日')", "2016年03月10日"},
+        {"Format(12.5)", "12.5"},
+        {"abs(-2)", "2"},
+    };
+    for (const Case& c : cases) {
+        const QString sql = QStringLiteral("Select ") + QString::fromUtf8(c.expr) + row;
+        try {
+            EXPECT_EQ(ReadLines(db, sql), QStringList{QString::fromUtf8(c.value)}) << c.expr;
+        } catch (const CDaoException& e) {
+            ADD_FAILURE() << c.expr << " threw " << e.what() << " / " << e.EngineSql().toStdString();
+        }
+    }
+    // Date() is today and Now() lies within it.
+    const QStringList today = ReadLines(db, QStringLiteral("Select Date(),Now()-Date()") + row);
+    const double days = today.value(0).section(QLatin1Char('|'), 0, 0).toDouble();
+    EXPECT_EQ(QDate(1899, 12, 30).addDays(qint64(days)), QDate::currentDate());
+    const double fraction = today.value(0).section(QLatin1Char('|'), 1, 1).toDouble();
+    EXPECT_GE(fraction, 0.0);
+    EXPECT_LT(fraction, 1.0);
+}
+
+TEST_F(JetSql, OperatorsJoinAddDivideAndCompareAsValues)
+{
+    const QueryCase cases[] = {
+        {"Select '9'+KNO From Subt Where KNO='101'", {"9101"}},
+        {"Select '1'+'2' From SysCsTab Where Cs=9003 And CsN=1", {"12"}},
+        {"Select 1+'2' From SysCsTab Where Cs=9003 And CsN=1", {"3"}},
+        {"Select 'a'+Null From SysCsTab Where Cs=9003 And CsN=1", {"NULL"}},
+        {"Select 'a' & Null & 1 From SysCsTab Where Cs=9003 And CsN=1", {"a1"}},
+        {"Select KNO & '-' & CLAS From Subt Where KNO='102'", {"102-1"}},
+        {"Select 7/2, 7\\2, 7 Mod 2, 2^3, -2^2 From SysCsTab Where Cs=9003 And CsN=1", {"3.5|3|1|8|-4"}},
+        {"Select CsN=1 From SysCsTab Where Cs=9003 Order By CsN", {"-1", "0"}},
+        {"Select CsN=1 And Cs=9003, Not (CsN=1) From SysCsTab Where Cs=9003 And CsN=1", {"-1|0"}},
+        {"Select KNO From YsBank Order By jb='2',jb='3',jb<>'4',DNO,jb desc,Na,BkNa,BkNo",
+         {"0001", "0002", "0004", "0003", "0005"}},
+        {"Select Count(*) From PM Where Left(KNO0,1)='2' And Len(KNO4)<=2", {"2"}},
+        {"Select iif(Count(*)>0,max(len(CNO)),0) From CerCls", {"2"}},
+        {"Select Count(*) From AUTCER Where F Between -1 And 2 And RN In (1,3) And N Is Not Null", {"2"}},
+        {"Select Count(*) From AUTCER Where CsNo Is Null", {}},
+    };
+    // The last case names a column that does not exist: the engine asks for a parameter.
+    ExpectRows(cases, std::size(cases) - 1);
+    EXPECT_EQ(ErrorOf(QString::fromUtf8(cases[std::size(cases) - 1].sql), false), 3061);
+}
+
+TEST_F(JetSql, ComputedColumnsAndNulls)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=9003 And CsN=1");
+    ASSERT_EQ(rs.GetFieldCount(), 4);
+    EXPECT_EQ(rs.GetFieldName(0).toLower(), "cs");
+    EXPECT_EQ(rs.GetFieldName(1).toLower(), "csn");
+    EXPECT_EQ(rs.GetFieldName(2), "Expr1002");
+    EXPECT_EQ(rs.GetFieldName(3), "Expr1003");
+    EXPECT_EQ(rs.GetFieldValue("EXPR1003").toString(), "abc");
+    rs.Close();
+    rs.Open(dbOpenDynaset, "Select 1, KNO, Count(*) As N From Subt Group By KNO");
+    EXPECT_EQ(rs.GetFieldName(0), "Expr1000");
+    EXPECT_EQ(rs.GetFieldName(2), "N");
+    rs.Close();
+
+    const QueryCase cases[] = {
+        {"Select Max(CsN) From SysCsTab Where Cs=777", {"NULL"}},
+        {"Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=777", {"0"}},
+        {"Select Count(*) From SysCsTab Where Cs=777 Group By Cs", {}},
+        {"Select iif(Count(*)>0,Sum(F*MY),0) From P0 Where KNO='999'", {"0"}},
+        {"Select Sum(F*MY) From P0 Where KNO='999'", {"NULL"}},
+        {"Select iif(Count(*)>0,Max(val(Mid(Trim(KNO),5))),0) From Subt Where KNO Like '101-*' And  CLAS=2", {"10"}},
+        {"Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(f>0 And Cer<>'' And Cer<>NULL,1,0)),"
+         "Sum(MY*iif(f<0 And Cer<>'' And Cer<>NULL,1,0)),\t\tSum(f*MY),Count(*) From P0 Where "
+         "(KNO Like '101-1' Or KNO Like '101-1-*') And (TT<'04' Or Cer='' Or Cer=NULL) And Mk='4'",
+         {"收款|102|0|0|1200|2"}},
+        {"Select KNO,F*MY,F*NU From P0 Where  (KNO='101' Or KNO Like '101-*') And strcomp(CER,'    ',0)=0 Order By KNO",
+         {"101-1|1000|0"}},
+        {"Select Trim(Left(KNO,4+Iif(Instr(MId(KNO,5),'-')>0,Instr(MId(KNO,5),'-')-1,Len(MId(KNO,5))))),F,Sum(MY),"
+         "Sum(NU) From P0,SysCsTab Where KNO Like '101-*' And TT=CsVal And CER=CsNa And Cs=2000 Group By "
+         "Trim(Left(KNO,4+Iif(Instr(MId(KNO,5),'-')>0,Instr(MId(KNO,5),'-')-1,Len(MId(KNO,5))))),F Order By "
+         "Val(Mid(Trim(Left(KNO,4+Iif(Instr(MId(KNO,5),'-')>0,Instr(MId(KNO,5),'-')-1,Len(MId(KNO,5))))),5)),-F",
+         {"101-1|1|200|0", "101-10|1|30|0"}},
+        {"SELECT TOP 2 KNO FROM Subt ORDER BY KNO DESC", {"2001", "102"}},
+        {"Select DISTINCTROW S.KNO From Subt As S Inner Join P0 On S.KNO=P0.KNO Where P0.F<0 Order By S.KNO",
+         {"102", "2001"}},
+        {"Select KNO From Subt Where KNO In (Select KNO From P0 Where MK='0') Order By KNO", {"101-2", "2001"}},
+        {"Select #2016-01-02#, #1/2/2016 12:00#, \"dq\" From SysCsTab Where Cs=9003 And CsN=1", {"42371|42371.5|dq"}},
+    };
+    ExpectRows(cases, std::size(cases));
+}
+
+TEST_F(JetSql, AssignmentsStoreAsColumnsDemand)
+{
+    // A long takes the half-to-even rounding of a real; / always divides as reals.
+    db.Execute("Update AUTCER Set F=F/2 Where abs(F)=2");
+    EXPECT_EQ(ReadLines(db, "Select Sum(F) From AUTCER"), QStringList{"1"});
+    db.Execute("Update AUTCER Set F=5/2 Where RN=3");
+    EXPECT_EQ(ReadLines(db, "Select F From AUTCER Where RN=3"), QStringList{"2"});
+
+    // Widths count GBK bytes: four hanzi fill CHAR(8), five do not fit.
+    EXPECT_EQ(ErrorOf("Insert Into OPR(OPNO,NA,PSD) Values('103','张三李四五','')", true), 3163);
+    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values('103','张三李四五','')", dbDenyWrite);
+    EXPECT_EQ(db.GetRecordsAffected(), 0);
+    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values('104','张三李四','')");
+    EXPECT_EQ(db.GetRecordsAffected(), 1);
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From OPR Where OPNO='103'"), QStringList{"0"});
+    EXPECT_EQ(ReadLines(db, "Select Len(NA) From OPR Where OPNO='104'"), QStringList{"8"});
+
+    // Texts lose their trailing blanks; numbers become texts in text columns and back.
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values('12',3.5,'  a  ',42)");
+    EXPECT_EQ(ReadLines(db, "Select Cs,CsN,CsNa & '|',CsVal+1 From SysCsTab Where Cs=12"), QStringList{"12|4|  a||43"});
+    EXPECT_EQ(ErrorOf("Insert Into SysCsTab(Cs,CsN) Values('x',1)", true), 3464);
+    EXPECT_EQ(ErrorOf("Insert Into SysCsTab(Cs,CsN) Values(3000000000,1)", true), 3349);
+    EXPECT_EQ(ErrorOf("Insert Into SysCsTab(Cs,CsN,Nope) Values(1,1,1)", true), 3127);
+    EXPECT_EQ(ErrorOf("Insert Into SysCsTab(Cs,CsN) Values(1)", true), 3346);
+
+    // Insert ... Select: the items are stored as their target columns demand.
+    db.Execute("CREATE TABLE PRG(KNO CHAR(16),Na CHAR(60),UN CHAR(10),Path CHAR(255))");
+    db.Execute("CREATE TABLE CKDW(KNO CHAR(15),NA CHAR(60),Path CHAR(255))");
+    db.Execute("Insert Into CKDW(KNO,NA,Path) Values('001','单位一','/x')");
+    db.Execute("Insert Into PRG(KNO,NA,UN,Path) \t\tSelect '9'+KNO,NA,'',Path From CKDW");
+    EXPECT_EQ(ReadLines(db, "Select KNO,NA,UN,Path From PRG"), QStringList{"9001|单位一||/x"});
+    db.Execute("Insert Into CKDW Select * From CKDW");
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From CKDW"), QStringList{"2"});
+    EXPECT_EQ(ErrorOf("Insert Into CKDW(KNO) Select KNO+'0123456789abcdef' From CKDW", true), 3163);
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From CKDW"), QStringList{"2"});
+
+    db.Execute("Update SysCsTab Set CsNa='z' Where Cs=9003 And CsN!=1");
+    EXPECT_EQ(db.GetRecordsAffected(), 1);
+}
+
+TEST_F(JetSql, FailingStatementChangesNothing)
+{
+    // The third row of OPR would overflow: the rows before it are undone too.
+    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values('100','张','')");
+    const QString update = QStringLiteral("Update OPR Set NA=NA+'一二三'");
+    EXPECT_EQ(ErrorOf(update, true), 3163);
+    EXPECT_EQ(ReadLines(db, "Select Rtrim(NA) From OPR Order By OPNO"), (QStringList{"张", "甲", "张三李"}));
+    db.BeginTrans();
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(60,1,'','kept')");
+    EXPECT_EQ(ErrorOf(update, true), 3163);
+    db.CommitTrans();
+    EXPECT_EQ(ReadLines(db, "Select Rtrim(NA) From OPR Order By OPNO"), (QStringList{"张", "甲", "张三李"}));
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where Cs=60"), QStringList{"1"});
+}
+
+TEST_F(JetSql, TransactionsNest)
+{
+    CDaoWorkspace& ws = CDaoWorkspace::Default();
+    ws.BeginTrans();
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(60,1,'','outer')");
+    ws.BeginTrans();
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(61,1,'','inner')");
+    ws.Rollback();
+    ws.BeginTrans();
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(62,1,'','inner kept')");
+    ws.CommitTrans();
+    EXPECT_EQ(ws.GetTransactionLevel(), 1);
+    ws.CommitTrans();
+    EXPECT_EQ(ReadLines(db, "Select Cs From SysCsTab Where Cs Between 60 And 62 Order By Cs"), (QStringList{"60", "62"}));
+    try {
+        ws.CommitTrans();
+        ADD_FAILURE() << "commit without a transaction";
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3034);
+    }
+    // An outer rollback takes the committed inner work with it.
+    ws.BeginTrans();
+    ws.BeginTrans();
+    db.Execute("Delete From SysCsTab Where Cs Between 60 And 62");
+    ws.CommitTrans();
+    ws.Rollback();
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where Cs Between 60 And 62"), QStringList{"2"});
+    for (int i = 0; i < 5; ++i) {
+        ws.BeginTrans();
+    }
+    EXPECT_THROW(ws.BeginTrans(), CDaoException);
+}
+
+TEST_F(JetSql, DefinitionsKeepEngineNames)
+{
+    db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
+    db.Execute("CREATE INDEX PWR ON PWR(OPNO)");
+    EXPECT_EQ(ErrorOf("CREATE INDEX PWR ON PWR(PWR)", true), 3375);
+    EXPECT_EQ(ErrorOf("CREATE TABLE pwr(X LONG)", true), 3010);
+    db.Execute("Drop Index PWR On PWR");
+    EXPECT_EQ(ErrorOf("Drop Index PWR On PWR", true), 3371);
+    EXPECT_EQ(ErrorOf("Drop Table NoSuch", true), 3376);
+
+    db.Execute("Alter Table P0 Add OPNO2 Char(3)");
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From P0 Where OPNO2 Is Null"), QStringList{"7"});
+    EXPECT_EQ(ErrorOf("Alter Table P0 Add opno2 Long", true), 3380);
+    db.Execute("Alter Table P0 Drop Column OPNO2");
+    CDaoTableDef def(&db);
+    def.Open("p0");
+    CDaoFieldInfo field;
+    EXPECT_FALSE(def.GetFieldInfo("OPNO2", field));
+    EXPECT_EQ(def.GetFieldCount(), 14);
+    ASSERT_EQ(def.GetIndexCount(), 2);
+    CDaoIndexInfo index;
+    def.GetIndexInfo(0, index);
+    def.GetIndexInfo(1, index);
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From P0 Where KNO Like '101*'"), QStringList{"4"});
+    // A column an index uses cannot go; the table stays as it was.
+    EXPECT_EQ(ErrorOf("Alter Table P0 Drop Column KNO", true), 3280);
+    EXPECT_EQ(ErrorOf("Alter Table P0 Drop Column NoSuch", true), 3265);
+    def.Open("P0");
+    EXPECT_EQ(def.GetFieldCount(), 14);
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From P0"), QStringList{"7"});
+
+    // Changing a column's type converts its values, or fails and keeps them.
+    EXPECT_EQ(ErrorOf("Alter Table OPR Alter Column NA Char(3)", true), 3163);
+    db.Execute("Alter Table AUTCER Alter Column F Char(4)");
+    def.Open("AUTCER");
+    def.GetFieldInfo("F", field);
+    EXPECT_EQ(field.m_nType, dbText);
+    EXPECT_EQ(ReadLines(db, "Select F From AUTCER Order By RN"), (QStringList{"2", "-2", "1"}));
+
+    def.Open("SUBT");
+    def.GetFieldInfo(0, field);
+    EXPECT_EQ(field.m_strName, "KNO");
+    EXPECT_EQ(field.m_nType, dbText);
+    EXPECT_EQ(field.m_lSize, 25);
+    def.GetFieldInfo(2, field);
+    EXPECT_EQ(field.m_strName, "CLAS");
+    EXPECT_EQ(field.m_nType, dbLong);
+    EXPECT_EQ(field.m_lSize, 4);
+    def.Open("P0");
+    ASSERT_TRUE(def.GetFieldInfo("my", field));
+    EXPECT_EQ(field.m_nType, dbDouble);
+    EXPECT_EQ(field.m_lSize, 8);
+    EXPECT_THROW(def.Open("NoSuch"), CDaoException);
+
+    // Every Jet type keeps its field type; a counter numbers new rows.
+    db.Execute("Create Table T2(A Text(10) Not Null, B Memo, C Short, D Byte, E Counter, F Single, G Currency, "
+               "H DateTime, I YesNo, J Double, CONSTRAINT PK PRIMARY KEY (A))");
+    def.Open("T2");
+    const short types[] = {dbText, dbMemo, dbInteger, dbByte, dbLong, dbSingle, dbCurrency, dbDate, dbBoolean, dbDouble};
+    for (int i = 0; i < def.GetFieldCount(); ++i) {
+        def.GetFieldInfo(i, field);
+        EXPECT_EQ(field.m_nType, types[i]) << field.m_strName.toStdString();
+    }
+    def.GetFieldInfo("E", field);
+    EXPECT_TRUE(field.m_lAttributes & dbAutoIncrField);
+    db.Execute("Insert Into T2(A,G,H,I) Values('x',1.23456,#2016-01-02#,5)");
+    db.Execute("Insert Into T2(A) Values('y')");
+    EXPECT_EQ(ReadLines(db, "Select E,G,H,I From T2 Order By A"), (QStringList{"1|1.2346|42371|-1", "2|NULL|NULL|NULL"}));
+    EXPECT_EQ(ErrorOf("Insert Into T2(A) Values('X')", true), 3022);
+}
+
+TEST_F(JetSql, RefusedStatements)
+{
+    struct Case {
+        const char* sql;
+        bool execute;
+        int error;
+    };
+    const Case cases[] = {
+        {"Delete From SysCsTab Where Cs=1; Delete From SysCsTab Where Cs=2", true, 3142},
+        {"Select * From SysCsTab", true, 3065},
+        {"Select NoSuch From SysCsTab", false, 3061},
+        {"Select Count(*) From NoTable", false, 3078},
+        {"Select Count(*) From SysCsTab Where Cs=", false, 3075},
+        {"Select NoFunction(Cs) From SysCsTab", false, 3085},
+        {"Select Mid('a') From SysCsTab", false, 3075},
+        {"Select Mid('abc',0,1) From SysCsTab", false, 5},
+        {"Select 1/0 From SysCsTab", false, 11},
+        {"Select 'a'+1 From SysCsTab", false, 3464},
+        {"Grant All On SysCsTab", true, 3129},
+        {"Update SysCsTab Set Nope=1", true, 3061},
+        {"Insert Into NoTable(A) Values(1)", true, 3078},
+        {"Select Cs From SysCsTab Where CsVal='unclosed", false, 3075},
+        {"Select Count(*) From SysCsTab IN 'other.mdb'", false, 3251},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorOf(QString::fromUtf8(c.sql), c.execute), c.error) << c.sql;
+    }
+    db.Execute("Delete From SysCsTab Where Cs=1;");
+    // Opening an action statement as a recordset.
+    EXPECT_EQ(ErrorOf("Delete From SysCsTab Where Cs=1", false), 3219);
+    // The error carries the engine's own view as well.
+    try {
+        ReadLines(db, "Select Count(*) From NoTable");
+    } catch (const CDaoException& e) {
+        EXPECT_TRUE(e.Description().contains("NoTable"));
+        EXPECT_FALSE(e.EngineText().isEmpty());
+        EXPECT_FALSE(e.EngineSql().isEmpty());
+    }
+}
+
+TEST_F(JetSql, ParametersAndQuotingKeepOutsideTextOutOfTheStatement)
+{
+    const QString hostile = QStringLiteral("x' Or '1'='1");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,?,?,?)", dbFailOnError,
+               {7, 1, QStringLiteral("O'Brien"), hostile});
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where CsVal=" + SqlQuote(hostile)), QStringList{"1"});
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where CsNa='" + SqlEscape("O'Brien") + "'"), QStringList{"1"});
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where CsVal=" + SqlQuote("x")), QStringList{"1"});
+    EXPECT_EQ(SqlQuote("1'01"), "'1''01'");
+    EXPECT_EQ(SqlName("SysCsTab"), "[SysCsTab]");
+    EXPECT_THROW(SqlName("a]b"), CDaoException);
+
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "Select Rtrim(CsNa) From SysCsTab Where Cs=? And CsVal Like ?", 0, {7, "x'*"});
+    EXPECT_EQ(rs.GetFieldValue(0).toString(), "O'Brien");
+    rs.Close();
+    // Too wide a bound text fails like a typed one; a missing value is a missing parameter.
+    try {
+        db.Execute("Insert Into SysCsTab(Cs,CsNa) Values(?,?)", dbFailOnError, {8, QString(201, 'a')});
+        ADD_FAILURE();
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3163);
+    }
+    try {
+        db.Execute("Insert Into SysCsTab(Cs,CsNa) Values(?,?)", dbFailOnError, {8});
+        ADD_FAILURE();
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3061);
+    }
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa) Values(?,?,?)", dbFailOnError, {8, QVariant(), QString()});
+    EXPECT_EQ(ReadLines(db, "Select CsN,CsNa From SysCsTab Where Cs=8"), QStringList{"NULL|"});
+}
+
+TEST_F(JetSql, RecordsetMovesAndCounts)
+{
+    CDaoRecordset rs(&db);
+    rs.Open(dbOpenDynaset, "Select KNO From Subt Where (KNO='101' Or KNO Like '101-*') Order By KNO");
+    EXPECT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.GetRecordCount(), 1);
+    rs.MoveLast();
+    EXPECT_EQ(rs.GetRecordCount(), 4);
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_THROW(rs.MoveNext(), CDaoException);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.GetFieldValue(0).toString(), "101");
+    rs.Close();
+    rs.Open(dbOpenDynaset, "Select KNO From Subt Where KNO='none'");
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_THROW(rs.MoveLast(), CDaoException);
+
+    // Table definitions are listed by name; the engine's own tables are system objects.
+    const int count = db.GetTableDefCount();
+    QStringList names;
+    CDaoTableDefInfo info;
+    for (int i = 0; i < count; ++i) {
+        db.GetTableDefInfo(i, info, true);
+        names << info.m_strName;
+        EXPECT_EQ(info.m_lAttributes, 0);
+        EXPECT_TRUE(info.m_bUpdatable);
+    }
+    EXPECT_EQ(names, (QStringList{"AUTCER", "bbInfo7", "CERCLS", "OPR", "P0", "PM", "SUBT", "SYSCSTAB", "YsBank"}));
+    db.GetTableDefInfo(names.indexOf("P0"), info, true);
+    EXPECT_EQ(info.m_lRecordCount, 7);
+}
+
+} // namespace
