@@ -1,5 +1,10 @@
 #include "core/VarSet.h"
 
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+
 namespace {
 
 VarSet::ModuleDefaults& Provider()
@@ -75,4 +80,37 @@ bool VarSet::Equals(const VarSet& other) const
 void VarSet::SetModuleDefaults(ModuleDefaults provider)
 {
     Provider() = std::move(provider);
+}
+
+void VarSet::Load(CDaoDatabase* db)
+{
+    LX_Dbset set(1, 0, 3, db);
+    set.m_longNames[0] = QStringLiteral("NTYPE");
+    set.m_textNames[0] = QStringLiteral("EXpr1000");
+    set.m_textNames[1] = QStringLiteral("EXpr1001");
+    set.m_textNames[2] = QStringLiteral("EXpr1002");
+    set.Open(dbOpenDynaset,
+             QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM LXVAR \t\tWhere nSoft=%1 And nNo=%2 Order By SVAR")
+                 .arg(nSoft)
+                 .arg(nNo));
+    while (!set.IsEOF()) {
+        Add(VarItem(set.m_texts[0], set.m_texts[1], set.m_longs[0], set.m_texts[2]));
+        set.MoveNext();
+    }
+    set.Close();
+}
+
+void VarSet::Save(CDaoDatabase* db)
+{
+    // Delete and inserts as one unit: a failing insert keeps the stored set.
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("DELETE FROM LXVAR Where nSoft=%1 And nNo=%2").arg(nSoft).arg(nNo), dbFailOnError);
+        for (const VarItem& item : m_items) {
+            db->Execute(QStringLiteral("INSERT INTO LXVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) \t\t\tVALUES(")
+                            + QStringLiteral("%1,%2,").arg(nSoft).arg(nNo) + SqlQuote(item.m_name) + QLatin1Char(',')
+                            + SqlQuote(item.m_expression) + QLatin1Char(',') + SqlQuote(item.m_note)
+                            + QStringLiteral(",%1)").arg(item.m_type),
+                        dbFailOnError);
+        }
+    });
 }

@@ -1,6 +1,9 @@
 #include "core/WindowPlaceStore.h"
 
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
 #include "platform/WindowGeometry.h"
+#include "platform/jet/CDaoDatabase.h"
 
 #include <cstdio>
 
@@ -17,7 +20,7 @@ WindowPlaceStore::WindowPlaceStore() = default;
 
 QString WindowPlaceStore::RectText(const WindowRect& rect)
 {
-    return QStringLiteral("%1 %2 %3 %4").arg(rect.left).arg(rect.top).arg(rect.right).arg(rect.bottom);
+    return FormatString(u"%d %d %d %d", rect.left, rect.top, rect.right, rect.bottom);
 }
 
 WindowRect WindowPlaceStore::RectFromText(const QString& text)
@@ -25,6 +28,62 @@ WindowRect WindowPlaceStore::RectFromText(const QString& text)
     WindowRect rect;
     std::sscanf(text.toUtf8().constData(), "%d%d%d%d", &rect.left, &rect.top, &rect.right, &rect.bottom);
     return rect;
+}
+
+int WindowPlaceStore::Load(CDaoDatabase* db)
+{
+    m_ids.clear();
+    m_rects.clear();
+    if (!db || !db->IsOpen()) {
+        return 0;
+    }
+    QList<ParamRec> rows;
+    ParamRec().LoadList(kParamCode, rows, db);
+    for (const ParamRec& row : rows) {
+        // Nothing keeps a window's row unique; the first one counts.
+        const quint32 id = static_cast<quint32>(row.CsN);
+        if (!m_ids.contains(id)) {
+            m_ids.append(id);
+            m_rects.append(RectFromText(row.CsVal));
+        }
+    }
+    return Count();
+}
+
+void WindowPlaceStore::Save(CDaoDatabase* db)
+{
+    if (!db || !db->IsOpen()) {
+        return;
+    }
+    const QList<quint32> ids = m_ids;
+    const QList<WindowRect> rects = m_rects;
+    db->BeginTrans();
+    try {
+        Load(db);
+        ParamRec param;
+        for (qsizetype i = 0; i < ids.size(); ++i) {
+            const int csn = static_cast<int>(ids[i]);
+            const QString text = RectText(rects[i]);
+            const qsizetype at = m_ids.indexOf(ids[i]);
+            if (at < 0) {
+                ParamRec row;
+                row.Set(kParamCode, csn, QString(), text);
+                param.Insert(row, db, 0);
+                continue;
+            }
+            if (m_rects[at].left != rects[i].left || m_rects[at].top != rects[i].top) {
+                param.SetValue(kParamCode, csn, text, db);
+            }
+            m_ids.removeAt(at);
+            m_rects.removeAt(at);
+        }
+        db->CommitTrans();
+    } catch (...) {
+        db->Rollback();
+        m_ids = ids;
+        m_rects = rects;
+        throw;
+    }
 }
 
 int WindowPlaceStore::Find(quint32 id, WindowRect& rect) const

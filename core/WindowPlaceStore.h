@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class CDaoDatabase;
 class QWidget;
 
 // A window's outer rectangle on the screen; right and bottom lie just outside it.
@@ -23,6 +24,15 @@ public:
     static constexpr int kParamCode = 9001;
 
     WindowPlaceStore();
+
+    // Replaces the store by the stored rows (code 9001, in window id order);
+    // returns their number, 0 when the database is not open.
+    int Load(CDaoDatabase* db);
+    // Writes the positions that moved and the new ones, in one transaction;
+    // nothing when the database is not open. Afterwards the store holds the
+    // stored rows of windows not remembered during the run. Engine errors are
+    // thrown after the transaction is undone, and leave the store as it was.
+    void Save(CDaoDatabase* db);
 
     // The index of the id and a copy of its rectangle; -1 when not remembered.
     int Find(quint32 id, WindowRect& rect) const;

@@ -1,5 +1,10 @@
 #include "forms/CFormDataType.h"
 
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/ParamRec.h"
+#include "shell/CLxApp.h"
+
 #include <QListWidget>
 
 CFormDataType::CFormDataType() = default;
@@ -33,12 +38,33 @@ void CFormDataType::RefreshModuleWindow()
 {
 }
 
+// The list's view mode lives in the settings database under code 1201 and
+// the module's number.
 void CFormDataType::LoadModuleSettings()
 {
+    CDaoDatabase* db = GetSettingsDatabase();
+    if (!db) {
+        return;
+    }
+    ParamRec row;
+    if (ParamRec(db).Load(1201, m_moduleNumber, row) == 1) {
+        SetViewMode(TextToInt(row.CsVal, 0));
+    }
 }
 
 void CFormDataType::SaveModuleSettings()
 {
+    CDaoDatabase* db = GetSettingsDatabase();
+    if (!db) {
+        return;
+    }
+    RunInTransaction(db, [&] {
+        ParamRec param(db);
+        param.Delete(1201, m_moduleNumber);
+        ParamRec row;
+        row.Set(1201, m_moduleNumber, QString(), QString::number(m_viewMode & 3));
+        param.Insert(row);
+    });
 }
 
 void CFormDataType::OpenNew()

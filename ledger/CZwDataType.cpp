@@ -1,5 +1,11 @@
 #include "ledger/CZwDataType.h"
 
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CLxApp.h"
+
 CZwDataType::CZwDataType() = default;
 
 CZwDataType::~CZwDataType() = default;
@@ -22,4 +28,41 @@ void CZwDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
         names.append(QString::fromUtf8(g.name));
         tables.append(QString::fromUtf8(g.tables));
     }
+}
+
+bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+{
+    // The year end moving later leaves every voucher in its period.
+    if (period == 13 && newStart > oldStart) {
+        return true;
+    }
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db || !TableExists(db, QStringLiteral("CerDir"))) {
+        return true;
+    }
+    const QString n = SqlQuote(newStart);
+    const QString o = SqlQuote(oldStart);
+    const int vouchers = SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
+                                            .arg(n, o));
+    if (vouchers > 0) {
+        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
+        return false;
+    }
+    return true;
+}
+
+void CZwDataType::ApplyPeriodChange(int period, const QString& newStart, const QString&)
+{
+    CDaoDatabase* db = GetYearDatabase();
+    if (period != 1 || !db) {
+        return;
+    }
+    RunInTransaction(db, [&] {
+        for (const char* journal : {"P0", "PM"}) {
+            const QString table = QString::fromLatin1(journal);
+            if (TableExists(db, table)) {
+                db->Execute(QStringLiteral("Update %1 Set T=%2 Where Cer=''").arg(table, SqlQuote(newStart)));
+            }
+        }
+    });
 }

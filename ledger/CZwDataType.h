@@ -8,4 +8,8 @@ public:
     ~CZwDataType() override;
 
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
+    // Refused while vouchers are dated between the old and the new start.
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    // A moved period 1 moves the date of the opening-balance rows.
+    void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
 };

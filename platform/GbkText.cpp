@@ -57,35 +57,6 @@ QString FromGbk(const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
-int GbkCodeOf(char32_t ch)
-{
-    if (ch < 0x80) {
-        return int(ch);
-    }
-    if (ch > 0xFFFF) {
-        return 0;
-    }
-    // Built once by decoding every double-byte code; the first code of a character wins.
-    static const std::vector<quint16> table = [] {
-        std::vector<quint16> codes(0x10000, 0);
-        QStringDecoder decoder("GBK");
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (trail == 0x7F) {
-                    continue;
-                }
-                const char pair[2] = {char(lead), char(trail)};
-                const QString text = decoder.decode(QByteArrayView(pair, 2));
-                if (text.size() == 1 && text[0] != QChar::ReplacementCharacter && codes[text[0].unicode()] == 0) {
-                    codes[text[0].unicode()] = quint16(lead * 256 + trail);
-                }
-            }
-        }
-        return codes;
-    }();
-    return table[ch];
-}
-
 namespace {
 qsizetype GbkCharUnits(const QString& text, qsizetype pos)
 {
@@ -126,4 +97,33 @@ QString GbkMid(const QString& text, int startByte, int bytes)
     }
     const QString rest = text.mid(i);
     return bytes < 0 ? rest : GbkLeft(rest, bytes);
+}
+
+int GbkCodeOf(char32_t ch)
+{
+    if (ch < 0x80) {
+        return int(ch);
+    }
+    if (ch > 0xFFFF) {
+        return 0;
+    }
+    // Built once by decoding every double-byte code; the first code of a character wins.
+    static const std::vector<quint16> table = [] {
+        std::vector<quint16> codes(0x10000, 0);
+        QStringDecoder decoder("GBK");
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F) {
+                    continue;
+                }
+                const char pair[2] = {char(lead), char(trail)};
+                const QString text = decoder.decode(QByteArrayView(pair, 2));
+                if (text.size() == 1 && text[0] != QChar::ReplacementCharacter && codes[text[0].unicode()] == 0) {
+                    codes[text[0].unicode()] = quint16(lead * 256 + trail);
+                }
+            }
+        }
+        return codes;
+    }();
+    return table[ch];
 }

@@ -18,11 +18,6 @@ QString GbkLeft(const QString& text, int maxBytes);
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
 
-// The GBK code of a character: the byte itself for ASCII, lead * 256 + trail
-// for a double-byte character, 0 when GBK has no code for it. Sorting texts by
-// these codes puts the common hanzi in pinyin order.
-int GbkCodeOf(char32_t ch);
-
 // GBK bytes before the character at index (the byte position of that
 // character).
 int GbkByteOffset(const QString& text, qsizetype index);
@@ -35,3 +30,8 @@ qsizetype GbkIndexAtByte(const QString& text, int bytePos);
 // The characters that start at or after startByte and fit whole into
 // bytes GBK bytes (bytes < 0: up to the end).
 QString GbkMid(const QString& text, int startByte, int bytes = -1);
+
+// The GBK code of a character: the byte itself for ASCII, lead * 256 + trail
+// for a double-byte character, 0 when GBK has no code for it. Sorting texts by
+// these codes puts the common hanzi in pinyin order.
+int GbkCodeOf(char32_t ch);

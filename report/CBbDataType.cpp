@@ -1,5 +1,7 @@
 #include "report/CBbDataType.h"
 
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 
 #include <QTreeWidget>
@@ -33,4 +35,25 @@ void CBbDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
     codes.append(0);
     names.append(QStringLiteral("报表表样"));
     tables.append(QStringLiteral("bbInfo bbInfo1"));
+}
+
+void CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*)
+{
+    if (kind != 0 || item != 0) {
+        return;
+    }
+    destination->BeginTrans();
+    try {
+        for (int n = 0; n <= 7; ++n) {
+            const QString table = n == 0 ? QStringLiteral("bbInfo") : QStringLiteral("bbInfo%1").arg(n);
+            if (TableExists(source, table) && !CopyTableRows(source, destination, table, nullptr, 0, QStringList())) {
+                destination->Rollback();
+                return;
+            }
+        }
+    } catch (...) {
+        destination->Rollback();
+        throw;
+    }
+    destination->CommitTrans();
 }

@@ -11,4 +11,7 @@ public:
     // The report tree in the template box.
     bool CreateModuleWindow(QWidget* templateBox) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
+    // The report layouts (group 0, item 0): bbInfo and bbInfo1 to bbInfo7,
+    // all or none.
+    void CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
 };

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CCaculate;
 class CDaoDatabase;
 class CLxDataType;
@@ -27,8 +29,23 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
+    // The system tables of a new year file, then every module's tables; one
+    // transaction: an engine error leaves the file as it was and propagates.
+    virtual void CreateSystemTables(CDaoDatabase* db);
+    // The first rows of a new year file, one transaction as above.
+    virtual void InsertInitialRows(CDaoDatabase* db, int year);
     virtual void GetSystemRights(QStringList& codes, QStringList& names);
+    // True when no module column holds the key. A number pointer selects a
+    // numeric key; otherwise the text is the key.
+    virtual bool CountKeyUses(CDaoDatabase* db, const QString& keyKind, const QString& text, const long* number);
+    // Rewrites the key in every module column, all or nothing; engine errors propagate.
+    virtual void RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const QString& oldText,
+                                     const QString& newText, const long* oldNumber, const long* newNumber);
     virtual void GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPrintSettings& settings);
+    // Copies the tables a new year file carries over, then every module's;
+    // all or nothing: false (destination unchanged) when a copy fails.
+    // Tables the source does not have are skipped.
+    virtual bool CopyCarriedTables(CDaoDatabase* source, CDaoDatabase* destination);
     virtual void GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStringList& tables);
     virtual void GetOperationNames(QList<int>& codes, QStringList& names);
     virtual bool ApproveAccountCode(const QString& first, const QString& second);
@@ -68,7 +85,20 @@ public:
     // The installation's key "Software\DuVoru\<product id>\<version>".
     QString EngineKeyPath() const;
 
+    CDaoDatabase* GetSettingsDatabase() const;
+    // The open year database of the session (none before one is open).
+    CDaoDatabase* GetYearDatabase() const { return m_yearDb; }
+    void SetYearDatabase(CDaoDatabase* db) { m_yearDb = db; }
+
     // Start-up steps that stand on their own.
+    // The settings database beside the program (its path + ".PST"), or in the
+    // user's data folder when the program's folder cannot be written.
+    QString SettingsDatabasePath() const;
+    bool OpenSettingsDatabase();
+    // The database engine's self-test; the registry value "DaoJet" records it.
+    bool CheckDaoEngine();
+    // Selects the tab remembered in the settings database (tab 0 without one).
+    void RestoreModuleTab();
     // The text the updater is started with.
     QString UpdaterParameters() const;
     QString UpdaterPath() const;
@@ -77,6 +107,9 @@ public:
     const QString& CommandLineFile() const { return m_commandLineFile; }
 
 protected:
+    // Where the engine's self-test makes its file: the temporary folder.
+    virtual QString EngineTestFolder() const;
+
     int m_productId = 10;
     QString m_version;
     QString m_fullVersion;
@@ -92,6 +125,8 @@ protected:
 
 private:
     QList<CLxDataType*> m_dataTypes;
+    std::unique_ptr<CDaoDatabase> m_settingsDb;
+    CDaoDatabase* m_yearDb = nullptr;
     QDialog* m_splash = nullptr;
     QString m_commandLineFile;
 };
@@ -104,6 +139,8 @@ CLxDataType* FindDataType(int moduleNumber);
 CLxDataType* GetCurrentDataType();
 // The program file's full path.
 QString GetExePath();
+CDaoDatabase* GetSettingsDatabase();
+CDaoDatabase* GetYearDatabase();
 // A document window is active in the main frame.
 bool IsMdiChildActive();
 bool IsTemplateBoxVisible();

@@ -1,6 +1,10 @@
 #include "shell/CLxMainFrm.h"
 
+#include "core/DbTransaction.h"
+#include "core/ParamRec.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
@@ -8,6 +12,7 @@
 #include "shell/CLxTemplateBox.h"
 
 #include <QLabel>
+#include <QTabWidget>
 #include <QStatusBar>
 
 CLxMainFrm::CLxMainFrm()
@@ -60,10 +65,30 @@ void CLxMainFrm::OnUpdateFrameTitle(bool addToTitle)
 
 bool CLxMainFrm::OnClose()
 {
-    if (CLxApp* app = GetApp()) {
-        for (CLxDataType* dt : app->DataTypes()) {
-            dt->SaveModuleSettings();
+    CLxApp* app = GetApp();
+    CDaoDatabase* db = app ? app->GetSettingsDatabase() : nullptr;
+    // Nothing stops the close: a setting that cannot be stored is reported.
+    try {
+        if (db && m_templateBox) {
+            int index = m_templateBox->Tabs()->currentIndex();
+            if (index < 0 || index >= m_templateBox->TabCount()) {
+                index = 0;
+            }
+            RunInTransaction(db, [&] {
+                ParamRec param(db);
+                param.Delete(1201, -2);
+                ParamRec row;
+                row.Set(1201, -2, QStringLiteral("初始模块标签索引"), QString::number(index));
+                param.Insert(row);
+            });
         }
+        if (app) {
+            for (CLxDataType* dt : app->DataTypes()) {
+                dt->SaveModuleSettings();
+            }
+        }
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
     }
     return fw::MainFrame::OnClose();
 }

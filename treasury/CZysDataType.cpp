@@ -1,5 +1,8 @@
 #include "treasury/CZysDataType.h"
 
+#include "core/DatabaseAccess.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 
@@ -41,5 +44,36 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
     for (const auto& layout : layouts) {
         codes.append(layout.code);
         names.append(QString::fromUtf8(layout.name));
+    }
+}
+
+bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+{
+    if (!CCkType::CheckPeriodChange(period, newStart, oldStart)) {
+        return false;
+    }
+    if (period == 13 && oldStart < newStart) {
+        return true;
+    }
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
+        return true;
+    }
+    const QString n = SqlQuote(newStart);
+    const QString o = SqlQuote(oldStart);
+    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
+                                         .arg(n, o));
+    if (slips > 0) {
+        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+        return false;
+    }
+    return true;
+}
+
+void CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+{
+    CCkType::CopyDataStep(kind, item, source, destination, progress);
+    if (kind == 0 && item == 0 && TableExists(source, QStringLiteral("YsBank"))) {
+        CopyTableRows(source, destination, QStringLiteral("YsBank"), nullptr, 0, QStringList());
     }
 }

@@ -88,3 +88,90 @@ TEST(VarSet, FindIsExactAndLeavesTheItemWhenAbsent)
 }
 
 } // namespace
+
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoException.h"
+#include "tests/common/TestEnv.h"
+
+namespace {
+
+class StoredVarSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("lxvar")) + QStringLiteral("/2017.qkd")));
+        db.Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        db.Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
+    }
+    CDaoDatabase db;
+};
+
+TEST_F(StoredVarSet, LoadsInTheEngineOrderOfNamesWithoutRegardToCase)
+{
+    VarSet set;
+    set.nSoft = 3;
+    set.nNo = 5;
+    for (const char* name : {"#b", "#A", "#c"}) {
+        set.Add(VarItem(QString::fromUtf8(name), QStringLiteral("1"), 4, QString()));
+    }
+    set.Save(&db);
+    VarSet loaded;
+    loaded.nSoft = 3;
+    loaded.nNo = 5;
+    loaded.Load(&db);
+    ASSERT_EQ(loaded.GetSize(), 3);
+    EXPECT_EQ(loaded.GetAt(0).m_name, QStringLiteral("#A"));
+    EXPECT_EQ(loaded.GetAt(1).m_name, QStringLiteral("#b"));
+    EXPECT_EQ(loaded.GetAt(2).m_name, QStringLiteral("#c"));
+    loaded.Load(&db);
+    EXPECT_EQ(loaded.GetSize(), 6) << "loading twice doubles the items";
+    VarSet other;
+    other.Load(&db);
+    EXPECT_EQ(other.GetSize(), 0) << "another key";
+}
+
+TEST_F(StoredVarSet, TextsWithApostrophesRoundTrip)
+{
+    VarSet set;
+    set.LoadDefaults();
+    set.Add(VarItem(QStringLiteral("#q"), QStringLiteral("left('a''b',1)+\"x\""), 5, QStringLiteral("单位's")));
+    set.Save(&db);
+    VarSet loaded;
+    loaded.Load(&db);
+    ASSERT_EQ(loaded.GetSize(), 4);
+    VarItem q;
+    ASSERT_TRUE(loaded.Find(QStringLiteral("#q"), q));
+    EXPECT_EQ(q.m_expression, QStringLiteral("left('a''b',1)+\"x\""));
+    EXPECT_EQ(q.m_note, QStringLiteral("单位's"));
+    VarItem y1;
+    ASSERT_TRUE(loaded.Find(QStringLiteral("#y1"), y1));
+    EXPECT_EQ(y1.m_expression, QStringLiteral("\"1:\"+str(pzt(1))"));
+    EXPECT_EQ(y1.m_type, 5);
+}
+
+TEST_F(StoredVarSet, SaveReplacesTheSetAndAFailedSaveKeepsTheOldOne)
+{
+    VarSet set;
+    set.LoadDefaults();
+    set.Save(&db);
+    VarSet changed;
+    changed.Add(VarItem(QStringLiteral("#new"), QStringLiteral("2"), 4, QString()));
+    changed.Add(VarItem(QStringLiteral("#名称太长的变量"), QStringLiteral("3"), 4, QString()));  // wider than SVAR
+    EXPECT_THROW(changed.Save(&db), CDaoException);
+    VarSet loaded;
+    loaded.Load(&db);
+    QStringList names;
+    for (int i = 0; i < loaded.GetSize(); ++i) {
+        names.append(loaded.GetAt(i).m_name);
+    }
+    EXPECT_EQ(names, (QStringList{"#y", "#y1", "#z"}));
+
+    VarSet smaller;
+    smaller.Add(VarItem(QStringLiteral("#k"), QStringLiteral("9"), 4, QString()));
+    smaller.Save(&db);
+    VarSet after;
+    after.Load(&db);
+    EXPECT_TRUE(after.Equals(smaller));
+}
+
+} // namespace

@@ -1,3 +1,6 @@
+#include "core/CRegistryKey.h"
+#include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "shell/CLxDataType.h"
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QAction>
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QThread>
@@ -141,6 +145,161 @@ TEST_F(Startup, MissingUpdaterIsNotAnError)
     CLxqkApp app;
     ASSERT_TRUE(app.InitInstance());
     EXPECT_FALSE(app.StartUpdater());
+}
+
+QString DaoJetValue()
+{
+    QString value;
+    CRegistryKey().ReadString(RegistryRoot::CurrentUser, QStringLiteral("Software\\DuVoru\\18\\A4.6"),
+                              QStringLiteral("DaoJet"), value);
+    return value;
+}
+
+void SetDaoJet(const QString& value)
+{
+    CRegistryKey().WriteString(RegistryRoot::CurrentUser, QStringLiteral("Software\\DuVoru\\18\\A4.6"),
+                               QStringLiteral("DaoJet"), value);
+}
+
+QStringList MenuTitles(fw::MainFrame* frame)
+{
+    QStringList titles;
+    for (QAction* a : frame->menuBar()->actions()) {
+        titles.append(a->text());
+    }
+    return titles;
+}
+
+TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
+{
+    const QString pst = programPath + QStringLiteral(".PST");
+    ASSERT_FALSE(QFile::exists(pst));
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.SettingsDatabasePath(), pst);
+    ASSERT_TRUE(QFile::exists(pst));
+    ASSERT_TRUE(app.GetSettingsDatabase());
+    EXPECT_TRUE(FieldExists(app.GetSettingsDatabase(), QStringLiteral("SysCsTab"), QStringLiteral("CSVAL")));
+    EXPECT_TRUE(app.IsLogOn());
+    EXPECT_EQ(app.GetUpdaterNumber(), 3);
+    EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
+    // The settings database is shared: a second program can open it.
+    CDaoDatabase other;
+    EXPECT_TRUE(OpenDatabase(&other, pst));
+}
+
+TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
+{
+    struct Case { const char* logValue; bool logOn; const char* updater; int number; };
+    const Case cases[] = {{"0", false, "5", 5}, {"", true, "", 0}, {"1", true, "x", 0}, {nullptr, true, nullptr, 3}};
+    for (const Case& c : cases) {
+        const QString pst = programPath + QStringLiteral(".PST");
+        {
+            CLxqkApp first;   // makes the settings database
+            ASSERT_TRUE(first.InitInstance());
+            ParamRec param(first.GetSettingsDatabase());
+            param.DeleteAll(0);
+            param.DeleteAll(9142);
+            ParamRec row;
+            if (c.logValue) {
+                row.Set(0, 0, QString(), QString::fromUtf8(c.logValue));
+                param.Insert(row);
+            }
+            if (c.updater) {
+                row.Set(9142, 1, QString(), QString::fromUtf8(c.updater));
+                param.Insert(row);
+            }
+        }
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.IsLogOn(), c.logOn) << (c.logValue ? c.logValue : "no row");
+        EXPECT_EQ(app.GetUpdaterNumber(), c.number) << (c.updater ? c.updater : "no row");
+    }
+}
+
+TEST_F(Startup, UnusableSettingsDatabaseEndsTheProgramWithItsMessage)
+{
+    QFile junk(programPath + QStringLiteral(".PST"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database at all, not even close");
+    junk.close();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::IDOK);
+    CLxqkApp app;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    ASSERT_EQ(ui.Transcript().size(), 1);
+    EXPECT_EQ(ui.Transcript().at(0).icon, fw::MB_ICONSTOP);
+    EXPECT_TRUE(QFile::exists(programPath + QStringLiteral(".PST"))) << "a foreign file is left alone";
+}
+
+TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
+{
+    {
+        SetDaoJet(QStringLiteral("0"));   // the last start found the engine broken
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
+    }
+    {
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
+    }
+    // A self-test that cannot run: "0", the message, and the program ends.
+    {
+        class NoEngineApp : public CLxqkApp {
+        protected:
+            QString EngineTestFolder() const override { return QStringLiteral("/proc/no-such-folder"); }
+        };
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("Access数据库引擎无法正常工作，请重新启动软件，系统会为您自动配置！"), fw::IDOK);
+        NoEngineApp app;
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(DaoJetValue(), QStringLiteral("0"));
+    }
+    // Without an engine folder nothing is checked or written.
+    fw::App::SetProgramPath(QStringLiteral("/quorel"));
+    EXPECT_TRUE(CLxqkApp().CheckDaoEngine());
+}
+
+TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
+{
+    {
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        // Tab 0 puts the treasury module's settings popup at position 1.
+        EXPECT_EQ(MenuTitles(frame), (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+        EXPECT_EQ(frame->GetMenu()->GetSubMenu(1)->GetMenuItemID(0), 44407);
+        frame->TemplateBox()->Tabs()->setCurrentIndex(1);   // as the user clicks it
+        EXPECT_EQ(GetCurrentDataType(), app.DataTypes().at(1));
+        EXPECT_EQ(MenuTitles(frame), (QStringList{"文件(&F)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+        EXPECT_TRUE(frame->close());
+        ParamRec param(app.GetSettingsDatabase());
+        EXPECT_EQ(param.GetValueByName(1201, -2, QStringLiteral("初始模块标签索引")), QStringLiteral("1"));
+        // The form module stored its list's view mode.
+        EXPECT_EQ(param.GetValue(1201, 1), QStringLiteral("0"));
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    struct Case { const char* stored; int selected; };
+    const Case cases[] = {{"1", 1}, {"5", 0}, {"-1", 0}, {"abc", 0}};
+    for (const Case& c : cases) {
+        {
+            CLxqkApp setup;
+            ASSERT_TRUE(setup.InitInstance());
+            ParamRec param(setup.GetSettingsDatabase());
+            param.Delete(1201, -2);
+            ParamRec row;
+            row.Set(1201, -2, QStringLiteral("初始模块标签索引"), QString::fromUtf8(c.stored));
+            param.Insert(row);
+        }
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        EXPECT_EQ(frame->TemplateBox()->SelectedTab(), c.selected) << c.stored;
+        EXPECT_EQ(frame->TemplateBox()->Tabs()->currentIndex(), c.selected) << c.stored;
+    }
 }
 
 } // namespace
