@@ -1,10 +1,12 @@
 #pragma once
-// What a print run needs of the application: its printer, prepared for a
-// job's paper by the application's printer check, and its main window.
+// What printing needs of the application: its printer, prepared for a
+// job's paper by the application's printer check, its main window, and the
+// modules' default print settings of their forms.
 // The application installs its host at start; without one nothing prints.
 #include <QPoint>
 #include <QString>
 
+class CPrintSettings;
 class QPrinter;
 
 class PrintHost {
@@ -24,6 +26,14 @@ public:
 
     // The unprintable left and top offsets (0.1 mm) of the last GetPrinterDC.
     virtual QPoint PrinterOffsets() const = 0;
+
+    // Lets every module set its defaults for a form's print settings.
+    virtual void GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPrintSettings& settings)
+    {
+        (void)formFlag;
+        (void)fieldMode;
+        (void)settings;
+    }
 
     virtual QString MainWindowTitle() const { return QString(); }
     virtual void EnableMainWindow(bool enable) { (void)enable; }
