@@ -1,35 +1,21 @@
 #include "ui/CPrintItem.h"
 
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
 #include "platform/GbkText.h"
+
+#include <climits>
 
 namespace {
 
-// Reads an integer the way "%d" does: leading blanks, an optional sign and
-// digits; false when no digit is found.
-bool ScanInt(const QString& token, int& value)
+// "%d" of a token into an int; false when it holds no number.
+bool ScanIntField(const QString& token, int& value)
 {
-    qsizetype i = 0;
-    while (i < token.size() && token.at(i).isSpace()) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < token.size() && (token.at(i) == QLatin1Char('-') || token.at(i) == QLatin1Char('+'))) {
-        negative = token.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    const qsizetype start = i;
-    qint64 n = 0;
-    while (i < token.size() && token.at(i) >= QLatin1Char('0') && token.at(i) <= QLatin1Char('9')) {
-        n = n * 10 + (token.at(i).unicode() - '0');
-        if (n > 0xFFFFFFFFLL) {
-            n = 0xFFFFFFFFLL;
-        }
-        ++i;
-    }
-    if (i == start) {
+    long long v = 0;
+    if (!ScanInt(token, v)) {
         return false;
     }
-    value = int(negative ? -n : n);
+    value = int(std::clamp<long long>(v, INT_MIN, INT_MAX));
     return true;
 }
 
@@ -80,7 +66,7 @@ void CPrintItem::ParseRow(int rowNumber, const QString& rowName, const QString& 
             break; // an integer with no blank after it is not read
         }
         int n = 0;
-        if (ScanInt(rest.left(blank), n)) {
+        if (ScanIntField(rest.left(blank), n)) {
             *(fields[k] ? fields[k] : &combined) = n;
         }
         rest = rest.mid(blank + 1);
@@ -106,4 +92,49 @@ QString CPrintItem::FormatValue() const
         .arg(italic)
         .arg(underline + width * 10)
         .arg(face);
+}
+
+void CPrintItem::Parse(const ParamRec& row)
+{
+    ParseRow(row.CsN, row.CsNa, row.CsVal);
+}
+
+void CPrintItem::Format(ParamRec& row) const
+{
+    row.CsN = number;
+    row.CsNa = name;
+    row.CsVal = FormatValue();
+}
+
+int CPrintItem::LoadItem(int layoutCode, int itemNumber, CDaoDatabase* db)
+{
+    ParamRec reader;
+    ParamRec row;
+    const int found = reader.Load(layoutCode, itemNumber, row, db);
+    if (found == 1) {
+        Parse(row);
+    }
+    return found;
+}
+
+void CPrintItem::SaveItem(int layoutCode, CDaoDatabase* db) const
+{
+    ParamRec row;
+    Format(row);
+    row.Cs = layoutCode;
+    ParamRec().Insert(row, db);
+}
+
+int CPrintItem::LoadAll(int layoutCode, CPrintItemArray& items, CDaoDatabase* db)
+{
+    QList<ParamRec> rows;
+    ParamRec().LoadList(layoutCode, rows, db);
+    for (const ParamRec& row : rows) {
+        if (row.CsN > 0) {
+            CPrintItem item;
+            item.Parse(row);
+            items.Add(item);
+        }
+    }
+    return int(items.size());
 }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+class CDaoDatabase;
+class CPrintItemArray;
+class ParamRec;
+
 class CPrintItem {
 public:
     CPrintItem() = default;
@@ -21,11 +25,23 @@ public:
     // else its text.
     const QString& PrintedText() const { return number >= 1000 ? name : text; }
 
-    // Reads the item from a stored row: number, name and the value
-    // "x y height weight italic underline+10*width face".
+    // Reads the item from a stored row: number (CsN), name (CsNa) and the
+    // value "x y height weight italic underline+10*width face" (CsVal). A
+    // value read only in part keeps the defaults of the fields not read.
+    void Parse(const ParamRec& row);
     void ParseRow(int rowNumber, const QString& rowName, const QString& value);
-    // The stored value of the item.
+    // Sets the row's CsN, CsNa and CsVal from the item.
+    void Format(ParamRec& row) const;
     QString FormatValue() const;
+
+    // The row of that item number of the layout: 1 read, 0 none (the item
+    // unchanged), -1 without a database.
+    int LoadItem(int layoutCode, int itemNumber, CDaoDatabase* db);
+    // Inserts the item's row; an earlier row of the same number stays.
+    void SaveItem(int layoutCode, CDaoDatabase* db) const;
+    // Appends every item of the layout in item-number order; returns the
+    // array's size afterwards.
+    static int LoadAll(int layoutCode, CPrintItemArray& items, CDaoDatabase* db);
 
     QString name;
     QString text;       // filled before printing; never stored

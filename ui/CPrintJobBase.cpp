@@ -1,6 +1,9 @@
 #include "ui/CPrintJobBase.h"
 
 #include "core/CFileTool.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/PrintDC.h"
@@ -8,7 +11,10 @@
 #include "ui/PrintDialogs.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QPrinter>
+
+#include <climits>
 
 CPrintJobBase::CPrintJobBase() = default;
 
@@ -216,4 +222,41 @@ void CPrintJobBase::DrawItem(PrintDC& dc, const CPrintItem& item)
         top += h;
     }
     dc.SelectFont(previous);
+}
+
+void CPrintJobBase::LoadPaperSize(int layoutCode, CDaoDatabase* db)
+{
+    ParamRec row;
+    if (ParamRec().Load(layoutCode, 0, row, db) != 1) {
+        return;
+    }
+    // "%d%d": blanks, then up to two integers.
+    static const QRegularExpression pair(QStringLiteral("^\\s*([+-]?\\d+)(?:\\s*([+-]?\\d+))?"));
+    const QRegularExpressionMatch m = pair.match(row.CsVal);
+    long long v = 0;
+    if (m.hasMatch() && ScanInt(m.captured(1), v)) {
+        m_nPaperWidth = int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        if (m.hasCaptured(2) && ScanInt(m.captured(2), v)) {
+            m_nPaperLength = int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+        }
+    }
+}
+
+void CPrintJobBase::SavePaperSize(int layoutCode, CDaoDatabase* db) const
+{
+    ParamRec store;
+    ParamRec row;
+    row.Set(layoutCode, 0, QStringLiteral("纸张尺寸"), QStringLiteral("%1 %2").arg(m_nPaperWidth).arg(m_nPaperLength));
+    if (!db) {
+        return;
+    }
+    db->BeginTrans();
+    try {
+        store.Delete(layoutCode, 0, db);
+        store.Insert(row, db);
+        db->CommitTrans();
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
 }

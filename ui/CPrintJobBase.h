@@ -7,6 +7,7 @@
 #include "ui/CPrintInfo.h"
 #include "ui/CPrintItem.h"
 
+class CDaoDatabase;
 class PrintDC;
 class QPrinter;
 
@@ -31,6 +32,12 @@ public:
 
     // Draws one item at its place in its font, line under line.
     void DrawItem(PrintDC& dc, const CPrintItem& item);
+
+    // The paper of a stored layout (row 0 of the layout code): "width length"
+    // in 0.1 mm. A missing row keeps the job's paper.
+    void LoadPaperSize(int layoutCode, CDaoDatabase* db);
+    // Replaces the paper row of the layout.
+    void SavePaperSize(int layoutCode, CDaoDatabase* db) const;
 
     int m_nPaperWidth = 2100;  // 0.1 mm
     int m_nPaperLength = 2970; // 0.1 mm
