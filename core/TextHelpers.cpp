@@ -183,12 +183,14 @@ QString FormatStringArgs(QStringView format, const FormatArg* args, qsizetype co
         const char conv = static_cast<char>(format[i].unicode() < 0x80 ? format[i].unicode() : 0);
         ++i;
 
-        std::string spec = "%" + flags;
+        std::string spec(1, '%');
+        spec += flags;
         if (width >= 0) {
             spec += std::to_string(width);
         }
         if (precision >= 0) {
-            spec += "." + std::to_string(precision);
+            spec += '.';
+            spec += std::to_string(precision);
         }
         switch (conv) {
         case 'd':

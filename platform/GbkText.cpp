@@ -45,6 +45,50 @@ QString GbkLeft(const QString& text, int maxBytes)
     return text.left(i);
 }
 
+QString GbkMid(const QString& text, int start, int count)
+{
+    const qsizetype size = text.size();
+    const long long end = count < 0 ? (long long)GbkLength(text) : (long long)start + count;
+    long long n = 0;
+    qsizetype first = -1;
+    qsizetype last = size;
+    qsizetype i = 0;
+    while (i < size) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate();
+        const int w = GbkCharBytes(text, i);
+        if (first < 0 && n >= start) {
+            first = i;
+        }
+        if (first >= 0 && n + w > end) {
+            last = i;
+            break;
+        }
+        n += w;
+        i += pair ? 2 : 1;
+    }
+    if (first < 0) {
+        return QString();
+    }
+    return text.mid(first, last - first);
+}
+
+QString GbkRight(const QString& text, int maxBytes)
+{
+    int n = 0;
+    qsizetype i = text.size();
+    while (i > 0) {
+        const bool pair = i >= 2 && text.at(i - 1).isLowSurrogate() && text.at(i - 2).isHighSurrogate();
+        const qsizetype from = pair ? i - 2 : i - 1;
+        const int w = GbkCharBytes(text, from);
+        if (n + w > maxBytes) {
+            break;
+        }
+        n += w;
+        i = from;
+    }
+    return text.mid(i);
+}
+
 QByteArray ToGbk(const QString& text)
 {
     QStringEncoder encoder("GBK");
@@ -55,6 +99,31 @@ QString FromGbk(const QByteArray& bytes)
 {
     QStringDecoder decoder("GBK");
     return decoder.decode(bytes);
+}
+
+QByteArray ToGbk(const QString& text, char replacement)
+{
+    QStringEncoder encoder("GBK");
+    QByteArray whole = encoder.encode(text);
+    if (!encoder.hasError()) {
+        return whole;
+    }
+    // Only a text with a character GBK lacks takes the slow way, one character at a time.
+    QByteArray out;
+    out.reserve(whole.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size;) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        QStringEncoder one("GBK");
+        const QByteArray bytes = one.encode(QStringView(text).mid(i, n));
+        if (one.hasError()) {
+            out.append(replacement);
+        } else {
+            out.append(bytes);
+        }
+        i += n;
+    }
+    return out;
 }
 
 namespace {
@@ -85,18 +154,6 @@ qsizetype GbkIndexAtByte(const QString& text, int bytePos)
         i += GbkCharUnits(text, i);
     }
     return text.size();
-}
-
-QString GbkMid(const QString& text, int startByte, int bytes)
-{
-    int n = 0;
-    qsizetype i = 0;
-    while (i < text.size() && n < startByte) {
-        n += GbkCharBytes(text, i);
-        i += GbkCharUnits(text, i);
-    }
-    const QString rest = text.mid(i);
-    return bytes < 0 ? rest : GbkLeft(rest, bytes);
 }
 
 int GbkCodeOf(char32_t ch)

@@ -4,8 +4,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Bytes that the character starting at text[pos] takes in GBK (1 or 2; a
-// surrogate pair, which GBK cannot hold, counts as 2 like its replacement).
+// Bytes that the character starting at text[pos] takes in GBK: 1 for ASCII,
+// else 2. A character GBK cannot hold is written as one replacement byte but
+// still counted as 2, so widths measured here never understate a text.
 int GbkCharBytes(const QString& text, qsizetype pos);
 
 // Length of the text in GBK bytes.
@@ -15,8 +16,19 @@ int GbkLength(const QString& text);
 // cutting a double-byte character.
 QString GbkLeft(const QString& text, int maxBytes);
 
+// The characters that lie wholly within the GBK bytes [start, start+count)
+// (count < 0: to the end); a character cut by either edge is left out.
+QString GbkMid(const QString& text, int start, int count = -1);
+
+// The longest suffix of the text that fits into maxBytes GBK bytes without
+// cutting a double-byte character.
+QString GbkRight(const QString& text, int maxBytes);
+
 QByteArray ToGbk(const QString& text);
 QString FromGbk(const QByteArray& bytes);
+
+// As ToGbk, but every character that GBK lacks becomes the byte replacement.
+QByteArray ToGbk(const QString& text, char replacement);
 
 // GBK bytes before the character at index (the byte position of that
 // character).
@@ -26,10 +38,6 @@ int GbkByteOffset(const QString& text, qsizetype index);
 // belongs to its lead byte's character); text.size() at or beyond the end,
 // 0 for a negative position.
 qsizetype GbkIndexAtByte(const QString& text, int bytePos);
-
-// The characters that start at or after startByte and fit whole into
-// bytes GBK bytes (bytes < 0: up to the end).
-QString GbkMid(const QString& text, int startByte, int bytes = -1);
 
 // The GBK code of a character: the byte itself for ASCII, lead * 256 + trail
 // for a double-byte character, 0 when GBK has no code for it. Sorting texts by

@@ -4,7 +4,8 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libgl-dev libsqlcipher-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai poppler-utils)
+  fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai poppler-utils
+  python3 python3-openpyxl)
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

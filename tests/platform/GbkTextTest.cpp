@@ -28,6 +28,14 @@ TEST(GbkText, RoundTrip)
     EXPECT_EQ(FromGbk(ToGbk(text)), text);
 }
 
+TEST(GbkText, MissingCharactersBecomeTheReplacement)
+{
+    // A Thai letter and an emoji (a surrogate pair) have no GBK code.
+    const QString text = QString::fromUtf8("a\u0E01中\U0001F600b");
+    EXPECT_EQ(ToGbk(text, '#'), QByteArray("a#") + ToGbk(QString::fromUtf8("中")) + QByteArray("#b"));
+    EXPECT_EQ(ToGbk(QString::fromUtf8("会计"), '#'), ToGbk(QString::fromUtf8("会计")));
+}
+
 TEST(GbkText, BytePositions)
 {
     const QString text = QString::fromUtf8("a中b文");  // bytes: a 中中 b 文文
@@ -47,4 +55,21 @@ TEST(GbkText, BytePositions)
     EXPECT_EQ(GbkMid(text, 3, 2), QStringLiteral("b"));   // 文 does not fit after b
     EXPECT_EQ(GbkMid(text, 7), QString());
     EXPECT_EQ(GbkMid(QStringLiteral("20161231"), 4, 2), QStringLiteral("12"));
+}
+
+TEST(GbkText, MidAndRightNeverCutACharacter)
+{
+    const QString text = QString::fromUtf8("a中文b");  // bytes: a 中中 文文 b
+    struct Case { int start; int count; const char* mid; };
+    const Case cases[] = {{0, -1, "a中文b"}, {1, -1, "中文b"}, {2, -1, "文b"}, {3, -1, "文b"}, {5, -1, "b"},
+                          {6, -1, ""}, {60, -1, ""}, {0, 3, "a中"}, {0, 2, "a"}, {1, 2, "中"}, {1, 3, "中"},
+                          {2, 3, "文"}, {0, 0, ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GbkMid(text, c.start, c.count), QString::fromUtf8(c.mid)) << c.start << "," << c.count;
+    }
+    EXPECT_EQ(GbkRight(text, 0), QString());
+    EXPECT_EQ(GbkRight(text, 1), QStringLiteral("b"));
+    EXPECT_EQ(GbkRight(text, 2), QStringLiteral("b"));
+    EXPECT_EQ(GbkRight(text, 3), QString::fromUtf8("文b"));
+    EXPECT_EQ(GbkRight(text, 60), text);
 }

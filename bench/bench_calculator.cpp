@@ -1,0 +1,91 @@
+// The calculator on the path every report cell takes: a short arithmetic
+// formula over two variables, evaluated again and again. Compared with the
+// same formula compiled afresh each time and with the bare arithmetic plus
+// the one result text the calculator must write.
+#include "core/CCaculate.h"
+#include "core/NumberFormat.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class VariableCalc : public CCaculate
+{
+public:
+    QString a = QStringLiteral("1234.56");
+    QString b = QStringLiteral("78.9");
+
+    bool GetVariable(const QString& name, QString& result, int& type) override
+    {
+        if (name == QLatin1String("#a")) {
+            result = a;
+        } else if (name == QLatin1String("#b")) {
+            result = b;
+        } else {
+            return CCaculate::GetVariable(name, result, type);
+        }
+        type = TypeNumber;
+        return true;
+    }
+
+    std::unique_ptr<CCaculate> CreateChild() const override { return std::make_unique<VariableCalc>(); }
+};
+
+// Ten tokens: - #a * 3 + #b / 2 - 1
+const QString kFormula = QStringLiteral("-#a*3+#b/2-1");
+
+void BM_EvaluateFormula(benchmark::State& state)
+{
+    VariableCalc calc;
+    QString result;
+    int type = 0;
+    for (auto _ : state) {
+        if (!calc.Evaluate(result, type, kFormula)) {
+            state.SkipWithError("evaluation failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(result.toStdString());
+}
+BENCHMARK(BM_EvaluateFormula);
+
+// Every formula text new, so each evaluation parses.
+void BM_EvaluateFreshFormula(benchmark::State& state)
+{
+    VariableCalc calc;
+    QString result;
+    int type = 0;
+    long long n = 0;
+    for (auto _ : state) {
+        const QString formula = QStringLiteral("-#a*3+#b/2-") + QString::number(++n);
+        if (!calc.Evaluate(result, type, formula)) {
+            state.SkipWithError("evaluation failed");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateFreshFormula);
+
+// Baseline: the arithmetic on doubles and the result text.
+void BM_BareArithmetic(benchmark::State& state)
+{
+    const QString a = QStringLiteral("1234.56");
+    const QString b = QStringLiteral("78.9");
+    QString result;
+    for (auto _ : state) {
+        const double x = TextToDouble(a);
+        const double y = TextToDouble(b);
+        result = FormatNumberPlain(-x * 3 + y / 2 - 1);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BareArithmetic);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#include "core/ExcelModel.h"
+
+namespace {
+
+// Parses "A1" or "$A$1" into a 0-based row and column.
+bool ParseCell(QStringView ref, int* row, int* column)
+{
+    qsizetype i = 0;
+    const qsizetype n = ref.size();
+    if (i < n && ref[i] == QLatin1Char('$')) {
+        ++i;
+    }
+    qint64 col = 0;
+    const qsizetype lettersFrom = i;
+    while (i < n && ref[i].toUpper() >= QLatin1Char('A') && ref[i].toUpper() <= QLatin1Char('Z')) {
+        col = col * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        if (col > kXlsxMaxColumns) {
+            return false;
+        }
+        ++i;
+    }
+    if (i == lettersFrom) {
+        return false;
+    }
+    if (i < n && ref[i] == QLatin1Char('$')) {
+        ++i;
+    }
+    qint64 r = 0;
+    const qsizetype digitsFrom = i;
+    while (i < n && ref[i].isDigit() && ref[i].unicode() < 0x80) {
+        r = r * 10 + (ref[i].unicode() - '0');
+        if (r > kXlsxMaxRows) {
+            return false;
+        }
+        ++i;
+    }
+    if (i == digitsFrom || i != n || r < 1) {
+        return false;
+    }
+    *row = int(r - 1);
+    *column = int(col - 1);
+    return true;
+}
+
+} // namespace
+
+bool ParseExcelReference(const QString& ref, XlsxRange* range)
+{
+    const QString text = ref.trimmed();
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const QStringView first = colon < 0 ? QStringView(text) : QStringView(text).left(colon);
+    const QStringView last = colon < 0 ? QStringView(text) : QStringView(text).mid(colon + 1);
+    int r1, c1, r2, c2;
+    if (!ParseCell(first, &r1, &c1) || !ParseCell(last, &r2, &c2)) {
+        return false;
+    }
+    *range = {std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+    return true;
+}
+
+void RecordExcelError(ExcelSheetState& sheet, const QString& what)
+{
+    if (const auto book = sheet.book.lock(); book && book->error.isEmpty()) {
+        book->error = what;
+    }
+}
+
+bool ExcelSheetIsOpen(const ExcelSheetState& sheet)
+{
+    const auto book = sheet.book.lock();
+    return book && book->open;
+}
+
+void ForEachExcelCell(ExcelSheetState& sheet, const XlsxRange& range, const std::function<void(XlsxCell&)>& fn)
+{
+    for (int r = range.firstRow; r <= range.lastRow; ++r) {
+        for (int c = range.firstColumn; c <= range.lastColumn; ++c) {
+            fn(sheet.data.cells[{r, c}]);
+        }
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Input types of editable fields ("STRING DIGIT", "NUMBER 0 99",
+// "MDBSTRING", "TIMESTRING", "CLASSNOSTRING" ...) and the test of whether an
+// edit is acceptable under one.
+#include <QString>
+#include <QStringView>
+
+// TRUE when inserting `inserted` at GBK byte `position` of `current` gives
+// an acceptable text for the input type. Callers pass the whole candidate
+// text as `inserted` with an empty current text and position 0.
+//   "STRING <allowed> <forbidden>": limit1 = most bytes (<= 0: none).
+//   "MDBSTRING": "STRING NOT |[]'".
+//   "NUMBER [lower [upper]]", "DOUBLE ...": limit1 = most integer digits
+//     (<= 0: none), limit2 = most decimals (0: no point, < 0: none);
+//     "DOUBLE" drops "," from the text first. A lower bound of 0 or more
+//     only refuses negatives, so a value can be typed digit by digit.
+//   "TIMESTRING": limit1 = layout code (100 year, 10 month, 1 day).
+//   "CLASSNOSTRING [separator]": limit1 = most separators (< 0: any),
+//     limit2 = most bytes (<= 0: none).
+bool ValidateByType(const QString& inserted, const QString& current, int position, const QString& inputType,
+                    int limit1, int limit2);
+
+// 1 when every character of the text matches the class, -1 when none does,
+// 0 otherwise (1 for the empty text).
+int MatchCharClass(QStringView charClass, QStringView text);
+
+// TRUE when the character (a QChar, or a surrogate pair as one double-byte
+// character) matches the class: "NOT..." everything; "UPPERCHAR",
+// "LOWERCHAR", "SPACE", "DIGIT", "ASCII", "CHAR_DIGIT", "CHAR" test a
+// single-byte character by kind; any other class, and every double-byte
+// character, match when the character occurs in the class text.
+bool CharMatchesClass(QStringView charClass, QStringView ch);
+
+// Assembles typed GBK bytes into text: a lead byte (128 or more) is held
+// until its trail byte arrives; control characters give "". A code above
+// 255 is already a whole character and comes back as it is.
+QString CombineDbcsChar(unsigned code, int& pendingLead);
