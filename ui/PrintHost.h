@@ -3,9 +3,12 @@
 // job's paper by the application's printer check, its main window, and the
 // modules' default print settings of their forms.
 // The application installs its host at start; without one nothing prints.
+#include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
+class CDaoDatabase;
 class CPrintSettings;
 class QPrinter;
 
@@ -33,6 +36,20 @@ public:
         (void)formFlag;
         (void)fieldMode;
         (void)settings;
+    }
+
+    // The modules' print layouts of pre-printed forms: the lists get every
+    // layout's code and name. For a layout code of a module (every layout
+    // when the flag is set) that module replaces the layout's rows in the
+    // database by its defaults; the code -1 only lists.
+    virtual void GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names,
+                                      CDaoDatabase* db)
+    {
+        (void)flag;
+        (void)layoutCode;
+        (void)db;
+        codes.clear();
+        names.clear();
     }
 
     virtual QString MainWindowTitle() const { return QString(); }
