@@ -58,6 +58,9 @@ PrintFieldEditDialog::PrintFieldEditDialog(CDaoDatabase* db, int layoutCode, int
     m_heightEdit = edit(IDC_FIELD_HEIGHT);
     m_weightEdit = edit(IDC_FIELD_WEIGHT);
     m_widthEdit = edit(IDC_FIELD_WIDTH);
+    for (CFilterEdit* number : {m_numberEdit, m_xEdit, m_yEdit, m_heightEdit, m_weightEdit, m_widthEdit}) {
+        number->setMaximumWidth(90);
+    }
     m_faceBox = new QComboBox(this);
     fw::SetControlId(m_faceBox, IDC_FIELD_FACE);
     m_italicBox = new QCheckBox(QStringLiteral("斜体"), this);

@@ -47,7 +47,7 @@ SpecialPrintDialog::SpecialPrintDialog(CDaoDatabase* db, QWidget* parent)
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
     m_layoutBox->setMinimumWidth(240);
-    m_list->setMinimumSize(760, 300);
+    m_list->setMinimumSize(880, 300);
 
     MapCommand(IDC_SPECIAL_PAPER_BUTTON, [this] { OnPaperButton(); });
     MapCommand(IDC_SPECIAL_PAPER_CANCEL, [this] { OnPaperCancel(); });
