@@ -84,3 +84,12 @@ enum : int {
 enum : int {
     IDC_TEMPLATE_TABS = 1300,
 };
+
+// Dialogs of printing and fonts.
+enum : int {
+    IDD_COLOUR_PICKER = 827,
+    IDD_FONT_STYLE = 830,
+    IDD_FORM_PAGE_SETUP = 850,
+    IDD_LIST_PRINT_SETUP = 947,
+    IDD_CARD_PRINT_SETUP = 970,
+};
