@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -157,6 +158,10 @@ bool CLxApp::InitInstance()
     }
     m_commandLineFile = info.fileName;
 
+    // The restored size, for when the window leaves the maximised state.
+    if (QScreen* screen = frame->screen()) {
+        frame->resize(screen->availableGeometry().size() * 0.8);
+    }
     frame->showMaximized();
     delete m_splash;
     m_splash = nullptr;
@@ -175,7 +180,14 @@ bool CLxApp::InitInstance()
 
 int CLxApp::ExitInstance()
 {
-    return fw::App::ExitInstance();
+    int failed = 0;
+    try {
+        m_windowPlaces.Save(m_settingsDb.get());
+    } catch (const CDaoException&) {
+        failed = 1;   // the placements stay as they were stored
+    }
+    const int code = fw::App::ExitInstance();
+    return failed ? failed : code;
 }
 
 CDaoDatabase* CLxApp::GetSettingsDatabase() const
@@ -223,6 +235,7 @@ bool CLxApp::OpenSettingsDatabase()
         }
     }
     try {
+        m_windowPlaces.Load(db);
         ParamRec param(db);
         m_logOn = param.GetValue(0, 0) != QLatin1String("0");
         ParamRec row;

@@ -2,6 +2,7 @@
 // The base application object: start-up and exit, the installation settings
 // database, the product identity and version texts, the module list, and
 // the operations that walk the module list in tab order.
+#include "core/WindowPlaceStore.h"
 #include "platform/fw/App.h"
 
 #include <QList>
@@ -86,6 +87,8 @@ public:
     QString EngineKeyPath() const;
 
     CDaoDatabase* GetSettingsDatabase() const;
+    // Window positions remembered for the run; stored at exit.
+    WindowPlaceStore& GetWindowPlaces() { return m_windowPlaces; }
     // The open year database of the session (none before one is open).
     CDaoDatabase* GetYearDatabase() const { return m_yearDb; }
     void SetYearDatabase(CDaoDatabase* db) { m_yearDb = db; }
@@ -126,6 +129,7 @@ protected:
 private:
     QList<CLxDataType*> m_dataTypes;
     std::unique_ptr<CDaoDatabase> m_settingsDb;
+    WindowPlaceStore m_windowPlaces;
     CDaoDatabase* m_yearDb = nullptr;
     QDialog* m_splash = nullptr;
     QString m_commandLineFile;

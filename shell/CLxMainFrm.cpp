@@ -45,8 +45,8 @@ int CLxMainFrm::OnCreate()
     bar->addPermanentWidget(new QLabel(fw::LoadStringResource(fw::ID_INDICATOR_NUM), bar));
 
     m_templateBox = new CLxTemplateBox(this);
-    m_templateBox->resize(250, 200);
     addDockWidget(Qt::LeftDockWidgetArea, m_templateBox);
+    resizeDocks({m_templateBox}, {250}, Qt::Horizontal);
     if (!m_templateBox->CreateTabs()) {
         return -1;
     }

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,6 +262,38 @@ TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
     // Without an engine folder nothing is checked or written.
     fw::App::SetProgramPath(QStringLiteral("/quorel"));
     EXPECT_TRUE(CLxqkApp().CheckDaoEngine());
+}
+
+TEST_F(Startup, ClosingTheMainWindowEndsTheMessageLoopAndRunsTheExitRoutine)
+{
+    CLxqkApp app;
+    QTimer::singleShot(50, [&app] {
+        app.GetWindowPlaces().Remember(800, app.GetMainWnd());
+        app.GetMainWnd()->close();
+    });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    ParamRec param(app.GetSettingsDatabase());
+    EXPECT_FALSE(param.GetValue(9001, 800).isEmpty());
+    EXPECT_EQ(param.GetValue(1201, -2), QStringLiteral("0"));
+}
+
+TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
+{
+    {
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        QWidget dialog;
+        dialog.setGeometry(120, 80, 300, 200);
+        app.GetWindowPlaces().Remember(815, &dialog);
+        app.GetMainWnd()->close();
+        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_FALSE(ParamRec(app.GetSettingsDatabase()).GetValue(9001, 815).isEmpty());
+    }
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    WindowRect rect;
+    EXPECT_GE(app.GetWindowPlaces().Find(815, rect), 0);
 }
 
 TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
