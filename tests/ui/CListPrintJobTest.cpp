@@ -2,6 +2,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
+#include "platform/fw/FrameworkIds.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/platform/JetFixture.h"
@@ -46,7 +47,7 @@ protected:
     }
 
     // Prints the list with the stored settings of key 7, straight to the printer.
-    bool Print(int command = CPrintJobBase::kPrintDirectCommand)
+    bool Print(int command = fw::ID_FILE_PRINT_DIRECT)
     {
         CListPrintJob job;
         job.m_settings.m_printKey = 7;
@@ -206,7 +207,7 @@ TEST_F(CListPrintJobTest, PrintDialogOffersThePagesOfTheList)
     lxtest::UiScript ui;
     int offeredMax = 0;
     lxtest::ExpectPrintDialog(ui, {.from = 2, .to = 2, .file = {}, .offeredMin = nullptr, .offeredMax = &offeredMax});
-    ASSERT_TRUE(Print(CPrintJobBase::kPrintCommand));
+    ASSERT_TRUE(Print(fw::ID_FILE_PRINT));
     EXPECT_EQ(offeredMax, 3);
     ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
     const QString page = lxtest::PdfText(pdf, 1);
