@@ -80,3 +80,16 @@ void InstallFontSubstitutes()
         }
     }
 }
+
+QStringList StoredFaceNames()
+{
+    QStringList names;
+    for (const FaceRule& rule : FaceTable()) {
+        for (const QString& face : rule.faces) {
+            if (face.front().unicode() >= 0x80) {
+                names.append(face);
+            }
+        }
+    }
+    return names;
+}

@@ -4,6 +4,7 @@
 // names; screen widgets and printing both resolve through it, so a Chinese
 // text never comes out as empty boxes.
 #include <QString>
+#include <QStringList>
 
 // The installed family that draws the given face: the table's choice for a
 // known Chinese face, the face itself when it is installed, else the family
@@ -13,3 +14,7 @@ QString SubstituteFontFace(const QString& face);
 // Registers the table with QFont, so that a widget asking for "宋体" gets
 // the same installed font. Called once at start; calling again is harmless.
 void InstallFontSubstitutes();
+
+// The Chinese face names the table knows (宋体, 黑体, 楷体_GB2312 …), for
+// lists that offer faces by the names the system stores.
+QStringList StoredFaceNames();

@@ -108,6 +108,15 @@ enum : int {
     ID_INVERT_SELECTION = 43025,
 };
 
+// Dialogs of printing and fonts.
+enum : int {
+    IDD_COLOUR_PICKER = 827,
+    IDD_FONT_STYLE = 830,
+    IDD_FORM_PAGE_SETUP = 850,
+    IDD_LIST_PRINT_SETUP = 947,
+    IDD_CARD_PRINT_SETUP = 970,
+};
+
 // Print layouts of pre-printed forms: the layout dialog, its item list and
 // the item dialog.
 enum : int {

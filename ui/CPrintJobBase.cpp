@@ -3,12 +3,13 @@
 #include "core/CFileTool.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
-#include "platform/jet/CDaoDatabase.h"
 #include "platform/GbkText.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "ui/PrintDC.h"
-#include "ui/PrintHost.h"
 #include "ui/PrintDialogs.h"
+#include "ui/PrintHost.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -23,8 +24,8 @@ CPrintJobBase::~CPrintJobBase() = default;
 void CPrintJobBase::Print(int commandId)
 {
     CPrintInfo info;
-    info.m_bDirect = commandId == kPrintDirectCommand;
-    info.m_bPreview = commandId == kPrintPreviewCommand;
+    info.m_bDirect = commandId == fw::ID_FILE_PRINT_DIRECT;
+    info.m_bPreview = commandId == fw::ID_FILE_PRINT_PREVIEW;
     if (!OnPreparePrinting(info) || !info.m_pPrinter) {
         return;
     }

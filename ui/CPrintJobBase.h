@@ -13,15 +13,13 @@ class QPrinter;
 
 class CPrintJobBase {
 public:
-    static constexpr int kPrintCommand = 57607;        // through the print dialog
-    static constexpr int kPrintDirectCommand = 57608;  // on the application's printer at once
-    static constexpr int kPrintPreviewCommand = 57609; // the pages in a preview window
-
     CPrintJobBase();
     virtual ~CPrintJobBase();
     CPrintJobBase(const CPrintJobBase&) = delete;
     CPrintJobBase& operator=(const CPrintJobBase&) = delete;
 
+    // ID_FILE_PRINT through the print dialog, ID_FILE_PRINT_DIRECT on the
+    // application's printer at once, ID_FILE_PRINT_PREVIEW in a preview window.
     virtual void Print(int commandId);
     virtual bool OnPreparePrinting(CPrintInfo& info);
     virtual bool DoPreparePrinting(CPrintInfo& info);

@@ -143,7 +143,7 @@ void PrintFieldList::OnDelete()
 void PrintFieldList::OnPrintChart()
 {
     CoordinateChartJob job;
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
 }
 
 void PrintFieldList::OnRestoreDefaults()

@@ -75,7 +75,7 @@ bool SpecialPrintDialog::OnInitDialog()
         m_layoutBox->setCurrentIndex(m_layoutBox->count() > 0 ? 0 : -1);
     }
     m_paperBox->clear();
-    m_paperBox->addItems(StandardPaperTexts());
+    m_paperBox->addItems(PaperList());
 
     m_list->Init();
     m_list->AddExtendedStyle(CLxListCtrl::LVS_EX_GRIDLINES | CLxListCtrl::LVS_EX_FULLROWSELECT);
@@ -117,14 +117,8 @@ void SpecialPrintDialog::ShowLayoutPaper()
 {
     CPrintJobBase job;
     job.LoadPaperSize(m_layoutCode, m_db);
-    int index = -1;
-    m_paperText = ::PaperText(job.m_nPaperWidth, job.m_nPaperLength, StandardPaperTexts(), index);
-    if (index >= 0) {
-        m_paperBox->setCurrentIndex(index);
-    } else {
-        m_paperBox->setCurrentIndex(-1);
-        m_paperBox->setEditText(m_paperText);
-    }
+    ShowPaperText(m_paperBox, job.m_nPaperWidth, job.m_nPaperLength);
+    m_paperText = m_paperBox->currentText();
 }
 
 void SpecialPrintDialog::SetPaperEditing(bool on)

@@ -1,5 +1,6 @@
 #include "ui/CPrintJobBase.h"
 
+#include "platform/fw/FrameworkIds.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/ui/PdfReader.h"
@@ -39,7 +40,7 @@ TEST_F(CPrintJobBaseTest, ItemsLandWhereTheLayoutPlacesThem)
     // on y by moving the block up one and a half line heights.
     job.m_items.Add(Item(3, QStringLiteral("150 95 16 400 0 12 黑体"), QStringLiteral("合计金额")));
     job.m_items.Add(Item(4, QStringLiteral("420 600 14 400 0 0 宋体"), QStringLiteral("收款单位")));
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
 
     ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
     const auto words = lxtest::PdfWords(pdf);
@@ -65,7 +66,7 @@ TEST_F(CPrintJobBaseTest, PreparationAsksForTheJobsPaper)
     CPrintJobBase job;
     job.m_nPaperWidth = 1900;
     job.m_nPaperLength = 1016;
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
     ASSERT_EQ(host.requests.size(), 1);
     EXPECT_EQ(host.requests[0], (std::array<int, 10>{1900, 1016, 0, 0, -1, -1, -1, -1, 0, 0}));
     QList<lxtest::PdfPage> pages;
@@ -82,7 +83,7 @@ TEST_F(CPrintJobBaseTest, RefusedPrinterOrCancelledDialogPrintsNothing)
     job.m_items.Add(Item(1, QStringLiteral("100 100 14 400 0 0 宋体"), QStringLiteral("x")));
 
     host.refuse = true;
-    for (int command : {CPrintJobBase::kPrintCommand, CPrintJobBase::kPrintDirectCommand}) {
+    for (int command : {fw::ID_FILE_PRINT, fw::ID_FILE_PRINT_DIRECT}) {
         job.Print(command);
     }
     EXPECT_FALSE(QFile::exists(pdf));
@@ -90,7 +91,7 @@ TEST_F(CPrintJobBaseTest, RefusedPrinterOrCancelledDialogPrintsNothing)
     host.refuse = false;
     int offeredMin = 0, offeredMax = 0;
     lxtest::ExpectPrintDialog(ui, {.ok = false, .file = {}, .offeredMin = &offeredMin, .offeredMax = &offeredMax});
-    job.Print(CPrintJobBase::kPrintCommand);
+    job.Print(fw::ID_FILE_PRINT);
     EXPECT_EQ(offeredMin, 1);
     EXPECT_EQ(offeredMax, 1);
     EXPECT_FALSE(QFile::exists(pdf));
@@ -111,7 +112,7 @@ TEST_F(CPrintJobBaseTest, PrintToFileAsksForTheFile)
         asked.append(r);
         return false;
     });
-    job.Print(CPrintJobBase::kPrintCommand);
+    job.Print(fw::ID_FILE_PRINT);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_FALSE(asked[0].open);
     EXPECT_EQ(asked[0].title, QStringLiteral("印出到文件"));
@@ -127,13 +128,13 @@ TEST_F(CPrintJobBaseTest, PrintToFileAsksForTheFile)
         r.fileName = chosen;
         return true;
     });
-    job.Print(CPrintJobBase::kPrintCommand);
+    job.Print(fw::ID_FILE_PRINT);
     EXPECT_TRUE(lxtest::PdfText(chosen).contains(QStringLiteral("到文件")));
     EXPECT_FALSE(QFile::exists(pdf));
 
     // The file is for that run only: the next run prints on the printer again.
     lxtest::ExpectPrintDialog(ui, {});
-    job.Print(CPrintJobBase::kPrintCommand);
+    job.Print(fw::ID_FILE_PRINT);
     EXPECT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(host.Printer()->outputFileName(), pdf);
 }
@@ -166,7 +167,7 @@ TEST_F(CPrintJobBaseTest, PreviewDrawsThePagesWithoutPrinting)
     job.maxPage = 3;
     int previewPages = 0;
     lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& preview) { previewPages = preview.pageCount(); });
-    job.Print(CPrintJobBase::kPrintPreviewCommand);
+    job.Print(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(previewPages, 3);
     EXPECT_EQ(job.drawn, (QList<unsigned>{1, 2, 3}));
     EXPECT_FALSE(QFile::exists(pdf));
@@ -186,7 +187,7 @@ TEST_F(CPrintJobBaseTest, DocumentNameIsTheWindowTitleCutTo31Bytes)
         }
     } job;
     job.name = &name;
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(name, QStringLiteral("a一二三四五六七八九十一二三四五"));
 }
 
@@ -208,7 +209,7 @@ TEST_F(CPrintJobBaseTest, PageRangesRunForwardBackwardAndClamped)
         PagesJob job;
         int offeredMax = 0;
         lxtest::ExpectPrintDialog(ui, {.from = c.from, .to = c.to, .file = {}, .offeredMin = nullptr, .offeredMax = &offeredMax});
-        job.Print(CPrintJobBase::kPrintCommand);
+        job.Print(fw::ID_FILE_PRINT);
         EXPECT_EQ(offeredMax, 5);
         EXPECT_EQ(job.drawn, c.pages) << c.from << "-" << c.to;
         ASSERT_EQ(lxtest::PdfPageCount(pdf), c.pages.size());
@@ -232,7 +233,7 @@ TEST_F(CPrintJobBaseTest, FallingRangePrintsBackwards)
             return true;
         }
     } job;
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(job.drawn, (QList<unsigned>{4, 3, 2}));
     EXPECT_EQ(lxtest::PdfPageCount(pdf), 3);
 }
@@ -242,7 +243,7 @@ TEST_F(CPrintJobBaseTest, DirectPrintingPrintsEveryPageWithoutADialog)
     lxtest::UiScript ui; // nothing is expected
     PagesJob job;
     job.maxPage = 3;
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(job.drawn, (QList<unsigned>{1, 2, 3}));
     EXPECT_EQ(lxtest::PdfPageCount(pdf), 3);
 }
@@ -255,7 +256,7 @@ TEST_F(CPrintJobBaseTest, DocumentThatCannotStartIsReported)
     // A folder cannot take the PDF: the document does not start.
     QDir().mkpath(pdf);
     ui.ExpectMessage(QStringLiteral("无法启动打印作业。"), fw::IDOK);
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_TRUE(job.drawn.isEmpty());
     EXPECT_EQ(host.enableCalls, (QList<bool>{false, true}));
 }
@@ -264,7 +265,7 @@ TEST_F(CPrintJobBaseTest, NoPrintHostPrintsNothing)
 {
     SetPrintHost(nullptr);
     CPrintJobBase job;
-    job.Print(CPrintJobBase::kPrintDirectCommand);
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_FALSE(QFile::exists(pdf));
     SetPrintHost(&host);
 }
