@@ -95,7 +95,7 @@ public:
     // The user's settings key "Software\VaReder\<internal name>\<version>".
     QString UserKeyPath() const;
     // The installation's key "Software\DuVoru\<product id>\<version>".
-    QString EngineKeyPath() const;
+    QString EngineKeyPath() const override;
 
     CDaoDatabase* GetSettingsDatabase() const;
     // Window positions remembered for the run; stored at exit.
