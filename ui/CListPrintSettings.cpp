@@ -10,10 +10,10 @@
 namespace {
 
 // The fonts' code blocks: 100 × (1 title, 2 header, 3 footer, 4 body).
-int FontBlock(int part)
+int FontBlock(int area)
 {
     const int blocks[4] = {100, 200, 300, 400};
-    return blocks[part];
+    return blocks[area];
 }
 
 // The thirteen numeric fields of a stored font, by code offset 0..12.
@@ -162,16 +162,16 @@ void CListPrintSettings::Save(CDaoDatabase* db) const
     if (m_orientation != defaults.m_orientation) {
         add(50, QString::number(m_orientation));
     }
-    for (int part = 0; part < 4; ++part) {
-        const LOGFONT& font = m_fonts[part];
-        const LOGFONT& base = defaults.m_fonts[part];
+    for (int area = 0; area < 4; ++area) {
+        const LOGFONT& font = m_fonts[area];
+        const LOGFONT& base = defaults.m_fonts[area];
         for (int n = 0; n < 13; ++n) {
             if (FontField(font, n) != FontField(base, n)) {
-                add(FontBlock(part) + n, QString::number(FontField(font, n)));
+                add(FontBlock(area) + n, QString::number(FontField(font, n)));
             }
         }
         if (font.lfFaceName != base.lfFaceName) {
-            add(FontBlock(part) + 13, GbkLeft(font.lfFaceName, kFaceBytes));
+            add(FontBlock(area) + 13, GbkLeft(font.lfFaceName, kFaceBytes));
         }
     }
 

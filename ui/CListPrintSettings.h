@@ -18,7 +18,7 @@ class CDaoDatabase;
 class CListPrintSettings {
 public:
     static constexpr int kParamCode = 9002;
-    enum Part { Title = 0, Header = 1, Footer = 2, Body = 3 };
+    enum Area { Title = 0, Header = 1, Footer = 2, Body = 3 };
 
     CListPrintSettings();
 
@@ -32,7 +32,7 @@ public:
     QString m_title;
     QString m_header;                 // lines separated by CR LF
     QString m_footer;                 // lines separated by CR LF; "%0" page, "%1" pages
-    std::array<LOGFONT, 4> m_fonts;   // by part; heights in 1/100 inch
+    std::array<LOGFONT, 4> m_fonts;   // by area; heights in 1/100 inch
     std::array<COLORREF, 4> m_colours;
     std::array<int, 4> m_rowHeights;  // 0.1 mm: title, header line, footer line, body row
     std::array<int, 4> m_margins;     // 0.1 mm: left, top, right, bottom

@@ -176,14 +176,14 @@ void ListPrintSetupDialog::ShowSettings()
     (m_settings.m_orientation == 0 ? m_portrait : m_landscape)->setChecked(true);
 }
 
-void ListPrintSetupDialog::OnFont(int part)
+void ListPrintSetupDialog::OnFont(int area)
 {
-    FontStyleDialog dialog(m_settings.m_fonts[part], m_settings.m_colours[part], QString(), this);
+    FontStyleDialog dialog(m_settings.m_fonts[area], m_settings.m_colours[area], QString(), this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
     QString codes;
-    dialog.GetResult(m_settings.m_fonts[part], m_settings.m_colours[part], codes);
+    dialog.GetResult(m_settings.m_fonts[area], m_settings.m_colours[area], codes);
 }
 
 bool ListPrintSetupDialog::Refuse(const QString& text, QWidget* focus)

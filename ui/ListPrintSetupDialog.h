@@ -45,8 +45,8 @@ public:
     // The OK button: reads the fields, checks the paper and margins, saves
     // and closes; a refusal shows its message and moves the focus.
     void OnSave();
-    // A font button: the font dialog on that part's font and colour.
-    void OnFont(int part);
+    // A font button: the font dialog on that area's font and colour.
+    void OnFont(int area);
 
     CListPrintSettings m_settings; // the caller sets the print key and the default title
     CDaoDatabase m_database;       // the list's data file, opened by the caller
