@@ -7,46 +7,62 @@
 
 #include <QFileInfo>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
-CDaoDatabase* OpenYearDatabase()
+AdminServices Defaults()
 {
-    CDaoDatabase* db = GetYearDatabase();
-    return db && db->IsOpen() ? db : nullptr;
+    AdminServices s;
+    s.hasRightCode = [](const QString&) { return false; };
+    s.checkYearFile = CheckYearFileOpens;
+    return s;
 }
 
-int YearOfOpenFile()
+AdminServices& Instance()
 {
-    CDaoDatabase* db = OpenYearDatabase();
-    if (!db) {
-        return 0;
-    }
-    try {
-        return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SYSTAB"));
-    } catch (const CDaoException&) {
-        return 0;
-    }
+    static AdminServices services = Defaults();
+    return services;
 }
 
-QString UnitOfOpenFile()
+} // namespace
+
+AdminServices& GetAdminServices()
 {
-    CDaoDatabase* db = OpenYearDatabase();
-    if (!db) {
-        return {};
-    }
-    try {
-        return SelectText(db, QStringLiteral("Select RTrim(NA) From SYSTAB"));
-    } catch (const CDaoException&) {
-        return {};
-    }
+    return Instance();
 }
 
-// The year file as the session would open it for some operator: a writable,
-// visible file whose name is a year from 1990 on, that opens, whose SYSTAB
-// holds that year, and that has an operator.
+void ResetAdminServices()
+{
+    Instance() = Defaults();
+}
+
+QString AdminOperatorNo()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+}
+
+bool AdminHasRight(const QString& code)
+{
+    return Instance().hasRightCode && Instance().hasRightCode(code);
+}
+
+bool IsAdministratorOrHasRight(const QString& code)
+{
+    return AdminOperatorNo() == QLatin1String("101") || AdminHasRight(code);
+}
+
+int AdminYear()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetYear() : 0;
+}
+
+QString AdminUnitName()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetUnitName() : QString();
+}
+
 bool CheckYearFileOpens(const QString& path, const QString&)
 {
     const QFileInfo info(path);
@@ -74,73 +90,5 @@ bool CheckYearFileOpens(const QString& path, const QString&)
         return SelectLong(&db, QStringLiteral("Select Count(*) From OPR")) > 0;
     } catch (const CDaoException&) {
         return false;
-    }
-}
-
-AdminServices Defaults()
-{
-    AdminServices s;
-    s.operatorNo = [] { return QString(); };
-    s.hasRightCode = [](const QString&) { return false; };
-    s.year = YearOfOpenFile;
-    s.unitName = UnitOfOpenFile;
-    s.writeLog = [](int, const QString&) {};
-    s.logDatabase = []() -> CDaoDatabase* { return nullptr; };
-    s.createLogTables = nullptr;
-    s.checkYearFile = CheckYearFileOpens;
-    s.exitProgram = [](int code) {
-        std::fflush(nullptr);
-        std::_Exit(code);
-    };
-    return s;
-}
-
-AdminServices& Instance()
-{
-    static AdminServices services = Defaults();
-    return services;
-}
-
-} // namespace
-
-AdminServices& GetAdminServices()
-{
-    return Instance();
-}
-
-void ResetAdminServices()
-{
-    Instance() = Defaults();
-}
-
-QString AdminOperatorNo()
-{
-    return Instance().operatorNo ? Instance().operatorNo() : QString();
-}
-
-bool AdminHasRight(const QString& code)
-{
-    return Instance().hasRightCode && Instance().hasRightCode(code);
-}
-
-bool IsAdministratorOrHasRight(const QString& code)
-{
-    return AdminOperatorNo() == QLatin1String("101") || AdminHasRight(code);
-}
-
-int AdminYear()
-{
-    return Instance().year ? Instance().year() : 0;
-}
-
-QString AdminUnitName()
-{
-    return Instance().unitName ? Instance().unitName() : QString();
-}
-
-void AdminWriteLog(int code, const QString& text)
-{
-    if (Instance().writeLog) {
-        Instance().writeLog(code, text);
     }
 }

@@ -1,9 +1,10 @@
 #include "shell/DataFileCompaction.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/AdminServices.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "shell/DataFileRebuild.h"
 #include "ui/WaitPopup.h"
 
@@ -22,14 +23,13 @@ void Compact(bool logFile, CDaoDatabase* db, const std::function<void(CDaoDataba
     if (!r.reopened) {
         fw::AfxMessageBox((logFile ? QStringLiteral("打开当前日志文件 “") : QStringLiteral("打开当前年度文件 “")) + r.path
                           + QStringLiteral("” 失败！"));
-        GetAdminServices().exitProgram(1);
-        return;
+        fw::ExitProcessNow(1);
     }
     if (!r.success) {
         fw::AfxMessageBox(r.message);
         return;
     }
-    AdminWriteLog(logFile ? 9 : 8, QString());
+    CLxLog(logFile ? 9 : 8, QString());
     fw::AfxMessageBox(CompactionReport(logFile, r.path, r.sizeBefore, r.sizeAfter));
 }
 
@@ -60,11 +60,9 @@ void CompactYearFile()
 void CompactLogFile()
 {
     CLxApp* app = GetApp();
-    AdminServices& services = GetAdminServices();
-    CDaoDatabase* db = services.logDatabase ? services.logDatabase() : nullptr;
-    if (!app || !app->IsLogOn() || !db || !db->IsOpen() || !services.createLogTables) {
+    if (!app || !app->IsLogOn() || !app->GetLogDatabase().IsOpen()) {
         fw::AfxMessageBox(QStringLiteral("日志开关未打开！"), fw::MB_ICONERROR);
         return;
     }
-    Compact(true, db, services.createLogTables);
+    Compact(true, &app->GetLogDatabase(), CLxLog::CreateLogTables);
 }

@@ -2,15 +2,14 @@
 
 #include "platform/VolumeInfo.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/AccountSetSearch.h"
 #include "shell/AdminServices.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,11 +185,11 @@ void DataSetSearchDialog::OnSearch()
 
 void DataSetSearchDialog::SelectOpenYearFile()
 {
-    CDaoDatabase* db = GetYearDatabase();
-    if (!db || !db->IsOpen()) {
+    CLxApp* app = GetApp();
+    if (!app || app->GetOperEnv().GetFolder().isEmpty()) {
         return;
     }
-    const QString folder = AccountSetSearch::NormalFolder(QFileInfo(db->GetName()).absolutePath());
+    const QString folder = AccountSetSearch::NormalFolder(app->GetOperEnv().GetFolder());
     const QList<QListWidgetItem*> items = m_folders->findItems(folder, Qt::MatchExactly);
     if (items.isEmpty()) {
         return;
@@ -203,7 +202,7 @@ void DataSetSearchDialog::SelectOpenYearFile()
     const QList<QListWidgetItem*> years = m_years->findItems(QString::number(AdminYear()), Qt::MatchExactly);
     if (!years.isEmpty()) {
         m_years->setCurrentItem(years.first());
-        AdminWriteLog(4, QStringLiteral("搜索账套"));
+        CLxLog(4, QStringLiteral("搜索账套"));
     }
 }
 

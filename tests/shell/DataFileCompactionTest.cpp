@@ -81,7 +81,7 @@ TEST_F(Compaction, DeletedRowsAreGivenBackAndASecondRunSavesNothing)
     EXPECT_EQ(SelectLong(&year, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9133")), 1);
     EXPECT_TRUE(before.contains(QStringLiteral("7|1|空值|<null>")));
     EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
-    EXPECT_EQ(log, (QList<QPair<int, QString>>{{8, QString()}}));
+    EXPECT_EQ(Log(), (QList<QPair<int, QString>>{{8, QStringLiteral("整理数据文件")}}));
 
     // Already compact: nothing is replaced and nothing saved.
     ui.ExpectMessage(fw::IDOK);
@@ -150,7 +150,7 @@ TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
         CompactYearFile();
     }
     EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("拷贝表 “")));
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(Log().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
     ASSERT_TRUE(year.IsOpen());
     EXPECT_EQ(Dump(&year), before);
@@ -174,7 +174,7 @@ TEST_F(Compaction, ALeftoverRebuildFileIsNamedThenRemoved)
     ui.ExpectMessage(QStringLiteral("“") + RebuildFilePath(path) + QStringLiteral("” 已存在！"), fw::IDOK);
     CompactYearFile();
     EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(Log().isEmpty());
     EXPECT_EQ(Dump(&year), before);
 
     ui.ExpectMessage(fw::IDOK);
@@ -227,7 +227,7 @@ TEST_F(Compaction, AFileSomeoneElseHasOpenIsNotTouched)
     ui.ExpectMessage(QStringLiteral("数据库文件“") + path + QStringLiteral("”正在使用，不能整理！"), fw::IDOK);
     CompactYearFile();
     EXPECT_TRUE(year.IsOpen());
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(Log().isEmpty());
     EXPECT_EQ(SelectLong(&other, QStringLiteral("Select Count(*) From OPR")), 2);
 }
 
@@ -236,48 +236,43 @@ TEST_F(Compaction, AFileThatCannotBeOpenedAgainEndsTheProgram)
     ASSERT_TRUE(QFile::remove(path));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("打开当前年度文件 “") + path + QStringLiteral("” 失败！"), fw::IDOK);
-    CompactYearFile();
-    EXPECT_EQ(exitCodes, QList<int>{1});
+    try {
+        CompactYearFile();
+        ADD_FAILURE() << "the program went on without its year file";
+    } catch (const admintest::ProcessEnded& e) {
+        EXPECT_EQ(e.code, 1);
+    }
 }
 
 TEST_F(Compaction, TheLogFileIsRebuiltWithTheLogTablesOnlyWhileTheLogIsOn)
 {
-    CDaoDatabase logDb;
-    const QString logPath = folder + QStringLiteral("/2016_qkd.slg");
-    auto createLogTables = [](CDaoDatabase* db) {
-        db->Execute(QStringLiteral("CREATE TABLE LxTask(nTask Long,nThreadID Long,sT1 Char(14),sT2 Char(14),"
-                                   "sComputer Char(240),sUser Char(240))"));
-        db->Execute(QStringLiteral("CREATE TABLE LxLog(nTask Long,sOp Char(20),sT Char(14),nTaskID Long,"
-                                   "sNote Char(240))"));
-        db->Execute(QStringLiteral("CREATE TABLE LxLogOp(sOp Char(20))"));
-    };
-    ASSERT_TRUE(CreateDatabase(&logDb, logPath));
-    createLogTables(&logDb);
+    CDaoDatabase* logDb = &app.GetLogDatabase();
+    const QString logPath = logDb->GetName();
+    EXPECT_EQ(QFileInfo(logPath).fileName(), QStringLiteral("2016_qkd.slg"));
     for (int i = 0; i < 300; ++i) {
-        logDb.Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(1,'管理员(101)',"
-                                     "'20160101120000',%1,'%2')")
-                          .arg(i)
-                          .arg(QStringLiteral("记录").repeated(50)));
+        CLxLog(12, QStringLiteral("记录").repeated(50) + QString::number(i));
     }
-    logDb.Execute(QStringLiteral("Delete From LxLog Where nTaskID>=10"));
-    AdminServices& s = GetAdminServices();
-    s.createLogTables = createLogTables;
+    logDb->Execute(QStringLiteral("Delete From LxLog Where nTaskID=12 And sNote<>'%1'")
+                       .arg(QStringLiteral("记录").repeated(50) + QStringLiteral("7")));
+    const QList<QPair<int, QString>> before = Log();
 
     lxtest::UiScript ui;
-    // No log database: the switch is off.
+    app.SetLogOn(false);
     ui.ExpectMessage(QStringLiteral("日志开关未打开！"), fw::IDOK);
     CompactLogFile();
     EXPECT_EQ(ui.Transcript().last().icon, fw::MB_ICONERROR);
+    EXPECT_EQ(Log(), before);
 
-    s.logDatabase = [&logDb] { return &logDb; };
-    const qint64 before = QFileInfo(logPath).size();
+    app.SetLogOn(true);
+    const qint64 sizeBefore = QFileInfo(logPath).size();
     ui.ExpectMessage(fw::IDOK);
     CompactLogFile();
-    ASSERT_TRUE(logDb.IsOpen());
-    EXPECT_LT(QFileInfo(logPath).size(), before);
+    ASSERT_TRUE(logDb->IsOpen());
+    EXPECT_LT(QFileInfo(logPath).size(), sizeBefore);
     EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("当前日志文件：“") + logPath + QStringLiteral("”\n")));
-    EXPECT_EQ(SelectLong(&logDb, QStringLiteral("Select Count(*) From LxLog")), 10);
-    EXPECT_EQ(log, (QList<QPair<int, QString>>{{9, QString()}}));
+    QList<QPair<int, QString>> after = before;
+    after.append({9, QStringLiteral("整理日志文件")});
+    EXPECT_EQ(Log(), after);
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(SearchDialog, FindsTheSetsSelectsTheOpenYearAndReturnsTheChosenFile)
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(dlg.GetResultPath(), a + QStringLiteral("/2015.qkd"));
     EXPECT_EQ(dlg.GetFoundFolders(), (QStringList{folder, a, sub}));
-    EXPECT_EQ(log, (QList<QPair<int, QString>>{{4, QStringLiteral("搜索账套")}}));
+    EXPECT_EQ(Log(), (QList<QPair<int, QString>>{{4, QStringLiteral("搜索账套")}}));
 }
 
 TEST_F(SearchDialog, WithoutOpeningTheDialogOnlyShowsWhatItFinds)
@@ -156,7 +156,7 @@ TEST_F(SearchDialog, WithoutOpeningTheDialogOnlyShowsWhatItFinds)
     });
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
     EXPECT_TRUE(dlg.GetResultPath().isEmpty());
-    EXPECT_TRUE(log.isEmpty());
+    EXPECT_TRUE(Log().isEmpty());
 }
 
 } // namespace
