@@ -6,6 +6,8 @@
 #include "core/FileTypeRegistration.h"
 #include "core/FileToolText.h"
 #include "core/ParamRec.h"
+#include "core/PrinterPaper.h"
+#include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -110,6 +113,9 @@ CLxApp::CLxApp()
 
 CLxApp::~CLxApp()
 {
+    if (GetPrintHost() == this) {
+        SetPrintHost(nullptr);
+    }
     DestroyMainWindow();
     delete m_splash;
     m_splash = nullptr;
@@ -127,6 +133,8 @@ bool CLxApp::InitInstance()
         m_splash = nullptr;
         return false;
     };
+
+    SetPrintHost(this);
 
     m_splash = new SplashDialog;
     m_splash->show();
@@ -563,6 +571,72 @@ void CLxApp::GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPri
     for (CLxDataType* dt : m_dataTypes) {
         dt->GetDefaultPrintSettings(formFlag, fieldMode, settings);
     }
+}
+
+bool CLxApp::GetPrinterDC(int pageValues[10], QPrinter* dc)
+{
+    if (m_printerName.isEmpty()) {
+        const QString name = PrinterBackend::Current().DefaultPrinter();
+        if (name.isEmpty()) {
+            fw::AfxMessageBox(FormatString(u"测试打印机“%s”失败！", name), fw::MB_ICONERROR);
+            return false;
+        }
+        m_printerName = name;
+    }
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    PageValues page;
+    std::copy(pageValues, pageValues + page.size(), page.begin());
+    PrinterMessage message;
+    const std::optional<PrinterDeviceMode> mode =
+        CheckPrinterPage(m_printerName, page, dc ? dc : m_printer.get(), message);
+    std::copy(page.begin(), page.end(), pageValues);
+    if (!message.text.isEmpty()) {
+        fw::AfxMessageBox(message.text, message.isError ? fw::MB_ICONERROR : fw::MB_OK);
+    }
+    m_printerOffsetX = page[4];
+    m_printerOffsetY = page[5];
+    if (!mode) {
+        return false;
+    }
+    m_deviceMode = mode;
+    if (dc && dc != m_printer.get()) {
+        // The caller's device got the paper; the application's printer takes it too.
+        PrinterDeviceCaps caps;
+        PrinterBackend::Current().CreateDevice(*mode, m_printer.get(), caps);
+    }
+    return true;
+}
+
+QPrinter* CLxApp::Printer()
+{
+    return m_printerName.isEmpty() ? nullptr : m_printer.get();
+}
+
+QPoint CLxApp::PrinterOffsets() const
+{
+    return QPoint(m_printerOffsetX, m_printerOffsetY);
+}
+
+QString CLxApp::MainWindowTitle() const
+{
+    return GetMainWnd() ? GetMainWnd()->windowTitle() : QString();
+}
+
+void CLxApp::EnableMainWindow(bool enable)
+{
+    if (fw::MainFrame* frame = GetMainWnd()) {
+        frame->setEnabled(enable);
+    }
+}
+
+void CLxApp::SetPrinterName(const QString& name)
+{
+    if (name.compare(m_printerName, Qt::CaseInsensitive) != 0) {
+        m_deviceMode.reset();
+    }
+    m_printerName = name;
 }
 
 void CLxApp::GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStringList& tables)

@@ -16,45 +16,6 @@ int FontBlock(int area)
     return blocks[area];
 }
 
-// The thirteen numeric fields of a stored font, by code offset 0..12.
-int FontField(const LOGFONT& f, int n)
-{
-    switch (n) {
-    case 0: return f.lfHeight;
-    case 1: return f.lfWidth;
-    case 2: return f.lfEscapement;
-    case 3: return f.lfOrientation;
-    case 4: return f.lfWeight;
-    case 5: return f.lfItalic;
-    case 6: return f.lfUnderline;
-    case 7: return f.lfStrikeOut;
-    case 8: return f.lfCharSet;
-    case 9: return f.lfOutPrecision;
-    case 10: return f.lfClipPrecision;
-    case 11: return f.lfQuality;
-    default: return f.lfPitchAndFamily;
-    }
-}
-
-void SetFontField(LOGFONT& f, int n, int v)
-{
-    switch (n) {
-    case 0: f.lfHeight = v; break;
-    case 1: f.lfWidth = v; break;
-    case 2: f.lfEscapement = v; break;
-    case 3: f.lfOrientation = v; break;
-    case 4: f.lfWeight = v; break;
-    case 5: f.lfItalic = quint8(v); break;
-    case 6: f.lfUnderline = quint8(v); break;
-    case 7: f.lfStrikeOut = quint8(v); break;
-    case 8: f.lfCharSet = quint8(v); break;
-    case 9: f.lfOutPrecision = quint8(v); break;
-    case 10: f.lfClipPrecision = quint8(v); break;
-    case 11: f.lfQuality = quint8(v); break;
-    default: f.lfPitchAndFamily = quint8(v); break;
-    }
-}
-
 // A face name holds at most 31 bytes.
 constexpr int kFaceBytes = 31;
 
@@ -111,7 +72,7 @@ void CListPrintSettings::Load(CDaoDatabase* db)
             if (n == 13) {
                 font.lfFaceName = GbkLeft(value, kFaceBytes);
             } else {
-                SetFontField(font, n, TextToInt(value, FontField(font, n)));
+                SetLogFontField(font, n, TextToInt(value, LogFontField(font, n)));
             }
         }
         set.MoveNext();
@@ -166,8 +127,8 @@ void CListPrintSettings::Save(CDaoDatabase* db) const
         const LOGFONT& font = m_fonts[area];
         const LOGFONT& base = defaults.m_fonts[area];
         for (int n = 0; n < 13; ++n) {
-            if (FontField(font, n) != FontField(base, n)) {
-                add(FontBlock(area) + n, QString::number(FontField(font, n)));
+            if (LogFontField(font, n) != LogFontField(base, n)) {
+                add(FontBlock(area) + n, QString::number(LogFontField(font, n)));
             }
         }
         if (font.lfFaceName != base.lfFaceName) {
