@@ -22,7 +22,8 @@ constexpr int kMaxBracketNesting = 100;
 constexpr int kMaxEvaluationDepth = 100;
 // Formulas longer than this are compiled afresh at every evaluation.
 constexpr qsizetype kMaxCachedLength = 4096;
-constexpr qsizetype kCacheCapacity = 4096;
+// The cache starts afresh when its formulas hold more characters than this.
+constexpr qsizetype kCacheBudget = 256 * 1024;
 
 thread_local int t_evaluationDepth = 0;
 
@@ -220,14 +221,17 @@ public:
         if (key.size() > kMaxCachedLength) {
             return;
         }
-        if (m_map.size() >= kCacheCapacity) {
+        if (m_cost + key.size() > kCacheBudget) {
             m_map.clear();
+            m_cost = 0;
         }
         m_map.insert(key, std::move(value));
+        m_cost += key.size();
     }
 
 private:
     QHash<QString, std::shared_ptr<const T>> m_map;
+    qsizetype m_cost = 0;
 };
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "core/CCaculate.h"
 
 #include "core/CCaculateInternal.h"
+#include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
 #include "platform/GbkText.h"
 
 #include <QDate>
@@ -160,6 +162,8 @@ bool CCaculate::CallBuiltin(int id, const QString& args, Value& out)
         return FnCase(args, true, out);
     case FnCaseoneId:
         return FnCase(args, false, out);
+    case FnStrreplId:
+        return FnStrRepl(args, out);
     case FnFormatcodeId:
         return FnFormatCode(args, out);
     case FnRoundId:
@@ -169,11 +173,17 @@ bool CCaculate::CallBuiltin(int id, const QString& args, Value& out)
     case FnStrId:
     case FnLeftId:
     case FnRightId:
+    case FnTrimId:
+    case FnTrimlId:
+    case FnTrimrId:
         return FnCut(id, args, out);
     case FnDateId:
         return FnDate(args, out);
+    case FnDayId:
+        return FnDay(args, out);
     case FnMoneyId:
-    case FnNumId: {
+    case FnNumId:
+    case FnChangedayId: {
         if (!CheckArgCount(args, 1)) {
             return false;
         }
@@ -184,8 +194,10 @@ bool CCaculate::CallBuiltin(int id, const QString& args, Value& out)
         QString text;
         if (id == FnMoneyId) {
             text = AmountInWords(TextToDouble(v.Text()));
-        } else {
+        } else if (id == FnNumId) {
             text = ChineseNumerals(ClampToInt(std::trunc(TextToDouble(v.Text()))));
+        } else {
+            text = DateToChineseText(v.Text(), QString());
         }
         out = Value::FromText(text, TypeText);
         return true;
@@ -278,6 +290,27 @@ bool CCaculate::FnCase(const QString& args, bool progressive, Value& out)
         }
     }
     out = Value::Fixed6(result);
+    return true;
+}
+
+bool CCaculate::FnStrRepl(const QString& args, Value& out)
+{
+    if (!CheckArgCount(args, 3)) {
+        return false;
+    }
+    const QStringList parts = CalcSplitArgs(args);
+    if (!IsNonBlank(parts[1])) {
+        m_errorCode = -11;
+        return false;
+    }
+    Value text;
+    Value find;
+    Value replacement;
+    if (!EvaluateChildValue(parts[0], text, false, false) || !EvaluateChildValue(parts[1], find, false, false)
+        || !EvaluateChildValue(parts[2], replacement, false, false)) {
+        return false;
+    }
+    out = Value::FromText(ReplaceAll(text.Text(), find.Text(), replacement.Text()), TypeText);
     return true;
 }
 
@@ -376,6 +409,16 @@ bool CCaculate::FnCut(int id, const QString& args, Value& out)
     case FnLenId:
         out = Value::Literal(QString::number(GbkLength(text)), TypeNumber);
         return true;
+    case FnTrimId:
+        out = Value::FromText(TrimChars(text, u" \t\r\n"), TypeText);
+        return true;
+    case FnTrimlId:
+    case FnTrimrId: {
+        QString trimmed = text;
+        TrimByMode(trimmed, id == FnTrimlId ? 1 : 2);
+        out = Value::FromText(trimmed, TypeText);
+        return true;
+    }
     default:
         break;
     }
@@ -424,3 +467,24 @@ bool CCaculate::FnDate(const QString& args, Value& out)
     return true;
 }
 
+bool CCaculate::FnDay(const QString& args, Value& out)
+{
+    if (!CheckArgCount(args, 2)) {
+        return false;
+    }
+    int year = 0;
+    int month = 0;
+    if (!IntArg(args, 0, year) || !IntArg(args, 1, month)) {
+        return false;
+    }
+    if (year < 0) {
+        m_errorCode = -16;
+        return false;
+    }
+    if (month < 1 || month > 12) {
+        m_errorCode = -17;
+        return false;
+    }
+    out = Value::Literal(QString::number(DaysInMonth(year, month)), TypeNumber);
+    return true;
+}

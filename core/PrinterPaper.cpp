@@ -1,5 +1,7 @@
 #include "core/PrinterPaper.h"
 
+#include "core/TextHelpers.h"
+
 #include <cstdlib>
 
 const QString kCustomPaperFormName = QStringLiteral("Quorel自定义纸");
@@ -86,8 +88,7 @@ int ListPaperSizes(const QString& printerName, const QString& port, QString& tex
     const int count = EnumPaperSizes(printerName, port, names, codes, sizes);
     text = QStringLiteral("宽×长(mm)\t名称\n");
     for (int i = 0; i < count; ++i) {
-        text += QString::asprintf("%.1f×%.1f\t", sizes[i].width() / 10.0, sizes[i].height() / 10.0) + names[i]
-                + QLatin1Char('\n');
+        text += FormatString(u"%.1lf×%.1lf\t%s\n", sizes[i].width() / 10.0, sizes[i].height() / 10.0, names[i]);
     }
     return count;
 }

@@ -15,6 +15,7 @@ namespace {
 
 App* g_app = nullptr;
 QString g_programPath;
+std::optional<QStringList> g_arguments;
 
 } // namespace
 
@@ -57,8 +58,9 @@ int App::Run()
         DestroyMainWindow();
         return ExitInstance();
     }
+    QMetaObject::Connection idle;
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this]() { OnIdle(); });
+        idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this]() { OnIdle(); });
     }
     if (m_mainWnd) {
         m_inMessageLoop = true;
@@ -66,6 +68,7 @@ int App::Run()
         QApplication::exec();
         m_inMessageLoop = false;
     }
+    QObject::disconnect(idle);
     DestroyMainWindow();
     return ExitInstance();
 }
@@ -166,6 +169,16 @@ QString App::ProgramPath()
 void App::SetProgramPath(const QString& path)
 {
     g_programPath = path;
+}
+
+QStringList App::CommandLineArguments()
+{
+    return g_arguments ? *g_arguments : QCoreApplication::arguments().mid(1);
+}
+
+void App::SetCommandLineArguments(const std::optional<QStringList>& arguments)
+{
+    g_arguments = arguments;
 }
 
 CommandLineInfo App::ParseCommandLine(const QStringList& arguments)

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <random>
 
 QT_BEGIN_NAMESPACE
@@ -518,6 +519,8 @@ TEST(CCaculate, ConditionsAndBracketTables)
         {"caseone(1000,0,1000,5000,0.03,0.1,0.2)", true, "0.030000", 4},
         {"caseone(5000,0,1000,5000,0.03,0.1,0.2)", true, "0.100000", 4},
         {"caseone(10000,0,1000,5000,0.03,0.1,0.2)", true, "0.200000", 4},
+        {"iif(1, [1+2]*3, 0)", true, "9", 4},
+        {"iif(0, 1, str(\"a]b\", 1))", true, "]b", 5},
         {"caseif(1,2)", false, "", -11},
         {"caseif()", true, "0", 4},
         {"caseif(7.50)", true, "7.50", 4},
@@ -555,6 +558,16 @@ TEST(CCaculate, TextFunctions)
         {"right(\"总额\", 3)", true, "额", 5},
         {"str(\"a总额\", 2)", true, "额", 5},
         {"left(\"abc\")", true, "abc", 5},
+        {"strrepl(\"aaa\",\"aa\",\"b\")", true, "ba", 5},
+        {"strrepl(\"a-b-c\",\"-\",\"\")", true, "abc", 5},
+        {"strrepl(\"abc\",2-2,\"x\")", true, "abc", 5},
+        {"strrepl(\"abc\", ,\"x\")", false, "", -11},
+        {"strrepl(\"abc\",\"b\")", false, "", -11},
+        {"trim(\" \t a b \r\n\")", true, "a b", 5},
+        {"triml(\"  a  \")", true, "a  ", 5},
+        {"trimr(\"  a  \")", true, "  a", 5},
+        {"trim(1.50)", true, "1.50", 5},
+        {"trim(\"a\",\"b\")", false, "", -12},
         {"left(\"abc\",1,2)", false, "", -12},
     });
 }
@@ -576,6 +589,18 @@ TEST(CCaculate, NumberAndDateFunctions)
         {"num(2016)", true, "二○一六", 5},
         {"num(2016.9)", true, "二○一六", 5},
         {"date(1,2)", false, "", -12},
+        {"day(2016,2)", true, "29", 4},
+        {"day(1900,2)", true, "28", 4},
+        {"day(2000,2)", true, "29", 4},
+        {"day(2015,12)", true, "31", 4},
+        {"day(2016,13)", false, "", -17},
+        {"day(2016,0)", false, "", -17},
+        {"day(-1,2)", false, "", -16},
+        {"day(2016,\"2\")", false, "", -14},
+        {"day(2016)", false, "", -11},
+        {"changeday(\"20161210\")", true, "2016年12月10日", 5},
+        {"changeday(201612)", true, "2016年12月", 5},
+        {"changeday(\"\")", true, "", 5},
     });
     // Absurd decimal counts are bounded rather than building huge texts.
     EXPECT_EQ(Calc(QStringLiteral("round(1,999999999)")).text.size(), 102);
@@ -590,6 +615,35 @@ TEST(CCaculate, NumberAndDateFunctions)
     EXPECT_EQ(o.type, 4);
     EXPECT_EQ(Calc(QStringLiteral("date(1)")).text, QString::number(today.month()));
     EXPECT_EQ(Calc(QStringLiteral("date(2)")).text, QString::number(today.day()));
+}
+
+// date() follows the local calendar. At any moment one of these zones (14
+// hours ahead of and 12 hours behind Greenwich) has another date than UTC.
+TEST(CCaculate, DateIsTheLocalDate)
+{
+    const QByteArray saved = qgetenv("TZ");
+    bool differed = false;
+    for (const char* zone : {"UTC-14", "UTC+12"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const std::time_t now = std::time(nullptr);
+        std::tm local {};
+        std::tm universal {};
+        localtime_r(&now, &local);
+        gmtime_r(&now, &universal);
+        const Outcome o = Calc(QStringLiteral("date()"));
+        const int expected = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+        const int utc = (universal.tm_year + 1900) * 10000 + (universal.tm_mon + 1) * 100 + universal.tm_mday;
+        EXPECT_EQ(o.text, QString::number(expected)) << zone;
+        differed = differed || expected != utc;
+    }
+    if (saved.isNull()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", saved);
+    }
+    tzset();
+    EXPECT_TRUE(differed);
 }
 
 TEST(CCaculateSubclass, VariablesAndFunctionsReachArguments)
