@@ -2,6 +2,7 @@
 
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/InputValidation.h"
 #include "core/LX_Dbset.h"
@@ -10,7 +11,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
@@ -25,28 +25,6 @@ ReferenceColumnsProvider& Provider()
 {
     static ReferenceColumnsProvider provider;
     return provider;
-}
-
-// Runs work in one transaction of the database's workspace: committed when
-// it returns TRUE, rolled back when it returns FALSE or throws.
-template <typename F>
-bool InTransaction(CDaoDatabase* db, F&& work)
-{
-    CDaoWorkspace& workspace = *db->m_pWorkspace;
-    workspace.BeginTrans();
-    bool ok = false;
-    try {
-        ok = work();
-    } catch (...) {
-        workspace.Rollback();
-        throw;
-    }
-    if (ok) {
-        workspace.CommitTrans();
-    } else {
-        workspace.Rollback();
-    }
-    return ok;
 }
 
 QString Quoted(const QString& text)
@@ -639,7 +617,7 @@ bool CLxData::Insert(CDaoDatabase* db, bool showMessages)
     }
     FieldLayout layout;
     GetFieldList(layout);
-    return InTransaction(db, [&] { return InsertInTransaction(db, layout, showMessages); });
+    return RunInTransactionIf(db, [&] { return InsertInTransaction(db, layout, showMessages); });
 }
 
 bool CLxData::InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout, bool showMessages)
@@ -719,7 +697,7 @@ bool CLxData::Delete(CDaoDatabase* db, bool showMessage)
         return false;
     }
     if (verdict == 1) {
-        return InTransaction(db, [&] {
+        return RunInTransactionIf(db, [&] {
             DeleteRows(dbDenyWrite, kSubtree, db);
             return true;
         });
@@ -727,7 +705,7 @@ bool CLxData::Delete(CDaoDatabase* db, bool showMessage)
     // Folding the only child into its parent: the parent row goes, the child
     // takes the parent's code and name, and what referred to the child now
     // refers to the parent code.
-    return InTransaction(db, [&] {
+    return RunInTransactionIf(db, [&] {
         if (SelectFirst(db, kSelf) == 0) {
             Refuse(Quoted(code) + QStringLiteral("已不存在！"), showMessage);
             return false;
@@ -800,7 +778,7 @@ bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old, bool showMessages
             return false;
         }
     }
-    return InTransaction(db, [&] { return ChangeCodeInTransaction(db, *stored, layout, showMessages); });
+    return RunInTransactionIf(db, [&] { return ChangeCodeInTransaction(db, *stored, layout, showMessages); });
 }
 
 bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout,
@@ -942,7 +920,7 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
             m_texts[layout.nameIndex] = kCopyPrefix + m_texts[layout.nameIndex];
         }
     }
-    return InTransaction(db, [&] { return PasteInTransaction(db, rows, rootIndex, layout, sourceCode, showMessages); });
+    return RunInTransactionIf(db, [&] { return PasteInTransaction(db, rows, rootIndex, layout, sourceCode, showMessages); });
 }
 
 bool CLxData::PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
@@ -1106,7 +1084,7 @@ void CLxData::GetCommonFields(CDaoDatabase* db, CLxData& flags, CLxData& common,
 bool CLxData::UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxData& values, CLxDataArray& selection)
 {
     ReloadSelection(db, selection);
-    return InTransaction(db, [&] {
+    return RunInTransactionIf(db, [&] {
         for (int i = 0; i < selection.GetSize(); ++i) {
             std::unique_ptr<CLxData> stored = CreateObject();
             stored->Assign(selection[i]);
