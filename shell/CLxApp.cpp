@@ -187,7 +187,11 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    // The data-file session opens here; the remembered tab follows it.
+    // The data-file session opens here (it docks and sizes the template box
+    // as stored); the remembered tab follows it.
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->RestoreTemplateBoxLayout();
+    }
     RestoreModuleTab();
     return true;
 }
@@ -199,6 +203,11 @@ int CLxApp::ExitInstance()
         m_windowPlaces.Save(m_settingsDb.get());
     } catch (const CDaoException&) {
         failed = 1;   // the placements stay as they were stored
+    }
+    try {
+        m_log.EndWork(QString());
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
     }
     const int code = fw::App::ExitInstance();
     return failed ? failed : code;

@@ -4,6 +4,9 @@
 // the operations that walk the module list in tab order.
 #include "core/WindowPlaceStore.h"
 #include "platform/fw/App.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 
 #include <QList>
 #include <QString>
@@ -79,12 +82,20 @@ public:
     const QString& GetProductName() const { return m_productName; }
     int GetUpdaterNumber() const { return m_updaterNumber; }
     bool IsLogOn() const { return m_logOn; }
+    // The flag alone; CLxLog::SetLogSwitch turns the log on and off.
+    void SetLogOn(bool on) { m_logOn = on; }
+    // The current work session of the operation log and its open log file.
+    CLxLog& GetLog() { return m_log; }
+    CDaoDatabase& GetLogDatabase() { return m_logDb; }
+    // The open year file and the logged-in operator.
+    COperEnv& GetOperEnv() { return m_operEnv; }
+    const COperEnv& GetOperEnv() const { return m_operEnv; }
     int GetClientBackground() const { return m_clientBackground; }
 
     // The user's settings key "Software\VaReder\<internal name>\<version>".
     QString UserKeyPath() const;
     // The installation's key "Software\DuVoru\<product id>\<version>".
-    QString EngineKeyPath() const;
+    QString EngineKeyPath() const override;
 
     CDaoDatabase* GetSettingsDatabase() const;
     // Window positions remembered for the run; stored at exit.
@@ -128,6 +139,9 @@ protected:
 
 private:
     QList<CLxDataType*> m_dataTypes;
+    COperEnv m_operEnv;
+    CLxLog m_log;
+    CDaoDatabase m_logDb;
     std::unique_ptr<CDaoDatabase> m_settingsDb;
     WindowPlaceStore m_windowPlaces;
     CDaoDatabase* m_yearDb = nullptr;

@@ -129,8 +129,9 @@ public:
     virtual void InvertSelection();
     virtual void OnBack();
     virtual void OnForward();
-    // Both need the print key; printing the rows and the settings dialog
-    // belong to the list print job, which overrides or fills these.
+    // Both need the print key and the list's data file: printing runs the
+    // list print job through the print dialog, page setup the list's page
+    // setup dialog on the settings kept in that data file.
     virtual void Print();
     virtual void PageSetup();
     // Printer setup of the main window.

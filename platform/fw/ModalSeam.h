@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class QDialog;
 class QWidget;
@@ -69,6 +70,10 @@ struct FileDialogRequest {
     QString okText;            // text of the accept button, empty: standard
     int filterIndex = 1;       // in/out, 1-based
     unsigned flags = OFN_HIDEREADONLY;
+    // Called when the user picks another file type (1-based) with the name
+    // typed so far; returns the name the field shows next and may change
+    // defaultExt. None: the dialog's own handling.
+    std::function<QString(int filterIndex, const QString& typedName)> onTypeChange;
 };
 
 struct PopupMenuItem {
