@@ -1,5 +1,6 @@
 #include "shell/CLxApp.h"
 
+#include "core/CLxData.h"
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -109,6 +110,18 @@ CLxApp::CLxApp()
             dt->RegisterVariables(set);
         }
     });
+    // Code tables find the rows that refer to their codes through every module.
+    SetReferenceColumnsProvider(
+        [this](const QString& keyKind, QStringList& tables, QStringList& columns, QStringList& conditions) {
+            for (CLxDataType* dt : m_dataTypes) {
+                QStringList t, c, k;
+                dt->GetReferenceColumns(keyKind, t, c, k);
+                k.resize(t.size());
+                tables += t;
+                columns += c;
+                conditions += k;
+            }
+        });
 }
 
 CLxApp::~CLxApp()
@@ -122,6 +135,7 @@ CLxApp::~CLxApp()
     qDeleteAll(m_dataTypes);
     m_dataTypes.clear();
     VarSet::SetModuleDefaults(nullptr);
+    SetReferenceColumnsProvider(nullptr);
 }
 
 bool CLxApp::InitInstance()

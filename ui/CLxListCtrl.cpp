@@ -254,7 +254,8 @@ bool CLxListCtrl::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
 void CLxListCtrl::RunCommand(int id)
 {
     try {
-        HandleOwnCommand(id, fw::CmdKind::Run, nullptr);
+        // Through the command entry, so that a subclass sees keys as it sees menus.
+        OnCmdMsg(id, fw::CmdKind::Run, nullptr);
     } catch (const std::exception& e) {
         fw::ReportException(e);
     }
