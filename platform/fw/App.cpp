@@ -15,6 +15,7 @@ namespace {
 
 App* g_app = nullptr;
 QString g_programPath;
+std::optional<QStringList> g_arguments;
 
 } // namespace
 
@@ -166,6 +167,16 @@ QString App::ProgramPath()
 void App::SetProgramPath(const QString& path)
 {
     g_programPath = path;
+}
+
+QStringList App::CommandLineArguments()
+{
+    return g_arguments ? *g_arguments : QCoreApplication::arguments().mid(1);
+}
+
+void App::SetCommandLineArguments(const std::optional<QStringList>& arguments)
+{
+    g_arguments = arguments;
 }
 
 CommandLineInfo App::ParseCommandLine(const QStringList& arguments)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fw {
@@ -67,6 +68,9 @@ public:
     static void SetProgramPath(const QString& path);
 
     static CommandLineInfo ParseCommandLine(const QStringList& arguments);
+    // The program's arguments after its path; tests may set their own.
+    static QStringList CommandLineArguments();
+    static void SetCommandLineArguments(const std::optional<QStringList>& arguments);
 
     // Called when the main window has closed for good.
     void OnMainWindowClosed();

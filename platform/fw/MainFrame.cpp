@@ -136,7 +136,12 @@ void MainFrame::SetFrameTitle(const QString& title)
 
 void MainFrame::OnUpdateFrameTitle(bool addToTitle)
 {
-    QString title = m_title;
+    SetFrameTitleText(m_title, addToTitle);
+}
+
+void MainFrame::SetFrameTitleText(const QString& base, bool addToTitle)
+{
+    QString title = base;
     if (addToTitle) {
         if (ChildFrame* child = MDIGetActive()) {
             if (Document* doc = child->GetActiveDocument()) {

@@ -45,6 +45,9 @@ public:
     QString FrameTitle() const { return m_title; }
     void SetFrameTitle(const QString& title);
     virtual void OnUpdateFrameTitle(bool addToTitle);
+    // The framework's part of a title update: the base text, then (when
+    // asked) the active document's title.
+    void SetFrameTitleText(const QString& base, bool addToTitle);
 
     // Key presses aimed at this window go here before the focused control:
     // the active document window's accelerators, then the frame's. True when

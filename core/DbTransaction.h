@@ -1,0 +1,9 @@
+#pragma once
+// Runs several statements as one unit of work.
+#include <functional>
+
+class CDaoDatabase;
+
+// The work in one transaction of the database's workspace: committed when
+// it returns, rolled back when it throws (the error goes on to the caller).
+void RunInTransaction(CDaoDatabase* db, const std::function<void()>& work);

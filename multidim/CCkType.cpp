@@ -1,0 +1,5 @@
+#include "multidim/CCkType.h"
+
+CCkType::CCkType() = default;
+
+CCkType::~CCkType() = default;

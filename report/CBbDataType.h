@@ -1,0 +1,17 @@
+#pragma once
+// The report module descriptor: module 3, the second tab.
+#include "shell/CLxDataType.h"
+
+class CBbDataType : public CLxDataType {
+public:
+    CBbDataType();
+    ~CBbDataType() override;
+
+    void RegisterTemplates() override;
+    // The report tree in the template box.
+    bool CreateModuleWindow(QWidget* templateBox) override;
+    void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
+    // The report layouts (group 0, item 0): bbInfo and bbInfo1 to bbInfo7,
+    // all or none.
+    void CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+};

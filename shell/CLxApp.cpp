@@ -1,0 +1,748 @@
+#include "shell/CLxApp.h"
+
+#include "core/CRegistryKey.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileTypeRegistration.h"
+#include "core/FileToolText.h"
+#include "core/ParamRec.h"
+#include "core/VarSet.h"
+#include "resources/ProgramResources.h"
+#include "resources/Resource.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxDataType.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "shell/SplashDialog.h"
+#include "ui/PrintSettingsTables.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+struct NamedCode {
+    const char* code;
+    const char* name;
+};
+
+// The system's own rights, as full codes, in this order.
+const NamedCode kSystemRights[] = {
+    {"0001", "系统管理"},
+    {"0006", "数据备份"},
+    {"0003", "数据关系检测"},
+    {"0004", "数据关系主题操纵"},
+    {"0005", "特殊打印设置"},
+    {"0007", "SQL语言数据维护"},
+    {"0012", "导出文档"},
+};
+
+struct NamedOperation {
+    int code;
+    const char* name;
+};
+
+// Operation codes of the log that belong to the system (below 100).
+const NamedOperation kSystemOperations[] = {
+    {0, "操作员注册"},      {1, "结束工作"},      {2, "年度文件信息"},     {3, "口令更改"},
+    {5, "建新年度数据文件"}, {6, "年末转账"},      {7, "设置业务月"},       {19, "设置相关账套"},
+    {8, "整理数据文件"},    {9, "整理日志文件"},   {10, "操作员管理"},      {11, "操作日志清理"},
+    {12, "新建文档"},      {13, "打开文档"},     {14, "文档模板"},        {15, "文档属性"},
+    {16, "文档页面设置"},   {17, "打印文档"},     {18, "套打页面设置"},     {22, "数据备份"},
+    {23, "数据恢复"},      {29, "导出文档"},
+};
+
+// Removes, for every entry, the later entries with the same code; order is kept.
+template <typename Code>
+void RemoveLaterDuplicates(QList<Code>& codes, QStringList& names)
+{
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        for (qsizetype j = codes.size() - 1; j > i; --j) {
+            if (codes[j] == codes[i]) {
+                codes.removeAt(j);
+                names.removeAt(j);
+            }
+        }
+    }
+}
+
+// Tables a new year file carries over from the year before, in this order.
+const char* const kCarriedTables[] = {"OPR", "PWR", "LXFONT", "LXPAGESET", "FIELDWIDTH", "LxFormList",
+                                      "LxFormFormula", "LxFormTopWord", "LxFormHeadNote", "SysCsTab", "LXVAR"};
+
+// A number read as "%d" reads it: leading blanks, a sign, digits; 0 when there are none.
+int ScanInt(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+const int kTabLayoutCode = 1201;
+const int kSelectedTabNumber = -2;
+
+CLxMainFrm* MainFrame()
+{
+    CLxApp* app = GetApp();
+    return app ? dynamic_cast<CLxMainFrm*>(app->GetMainWnd()) : nullptr;
+}
+
+} // namespace
+
+CLxApp::CLxApp()
+{
+    RegisterProgramResources();
+    VarSet::SetModuleDefaults([](int module, VarSet& set) {
+        if (CLxDataType* dt = FindDataType(module)) {
+            dt->RegisterVariables(set);
+        }
+    });
+}
+
+CLxApp::~CLxApp()
+{
+    DestroyMainWindow();
+    delete m_splash;
+    m_splash = nullptr;
+    qDeleteAll(m_dataTypes);
+    m_dataTypes.clear();
+    VarSet::SetModuleDefaults(nullptr);
+}
+
+bool CLxApp::InitInstance()
+{
+    // Ends a failed start-up: the splash goes; the framework destroys the
+    // main window and runs the exit routine.
+    auto fail = [this]() {
+        delete m_splash;
+        m_splash = nullptr;
+        return false;
+    };
+
+    m_splash = new SplashDialog;
+    m_splash->show();
+
+    if (!OpenSettingsDatabase()) {
+        return fail();
+    }
+
+    SetIdentity();
+    const QString suffix = m_version;
+    m_fullVersion = QStringLiteral("%1%2.%3%4").arg(GetEditionLetter(), GetVersionText()).arg(GetBuildNumber()).arg(suffix);
+    m_version = GetEditionLetter() + GetVersionText() + suffix;
+
+    CreateDataTypes();
+
+    auto* frame = new CLxMainFrm;
+    SetMainWnd(frame);
+    if (!frame->LoadFrame(IDR_MAINFRAME)) {
+        return fail();
+    }
+
+    RegisterFileType(m_dataFileExt, m_fileDescription, GetExePath(), QString(), QString());
+
+    const fw::CommandLineInfo info = ParseCommandLine(CommandLineArguments());
+    const bool plainStart = info.shellCommand == fw::CommandLineInfo::FileNew && info.fileArguments == 0;
+    const bool openOne = info.shellCommand == fw::CommandLineInfo::FileOpen && info.fileArguments == 1;
+    if ((!plainStart && !openOne) || info.runEmbedded || info.runAutomated) {
+        return fail();
+    }
+    m_commandLineFile = info.fileName;
+
+    frame->showMaximized();
+    delete m_splash;
+    m_splash = nullptr;
+
+    QDir::setCurrent(QFileInfo(GetExePath()).absolutePath());
+    StartUpdater();
+
+    if (!CheckDaoEngine()) {
+        return fail();
+    }
+
+    // The data-file session opens here; the remembered tab follows it.
+    RestoreModuleTab();
+    return true;
+}
+
+int CLxApp::ExitInstance()
+{
+    int failed = 0;
+    try {
+        m_windowPlaces.Save(m_settingsDb.get());
+    } catch (const CDaoException&) {
+        failed = 1;   // the placements stay as they were stored
+    }
+    const int code = fw::App::ExitInstance();
+    return failed ? failed : code;
+}
+
+CDaoDatabase* CLxApp::GetSettingsDatabase() const
+{
+    return m_settingsDb.get();
+}
+
+QString CLxApp::SettingsDatabasePath() const
+{
+    const QFileInfo program(GetExePath());
+    const QString beside = program.absoluteFilePath() + QStringLiteral(".PST");
+    if (QFileInfo(program.absolutePath()).isWritable()) {
+        return beside;
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quorel");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + program.fileName() + QStringLiteral(".PST");
+}
+
+bool CLxApp::OpenSettingsDatabase()
+{
+    const QString path = SettingsDatabasePath();
+    m_settingsDb = std::make_unique<CDaoDatabase>();
+    CDaoDatabase* db = m_settingsDb.get();
+    if (!OpenDatabase(db, path)) {
+        bool made = CreateDatabase(db, path);
+        if (made) {
+            try {
+                db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
+                db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+            } catch (const CDaoException&) {
+                made = false;
+            }
+            // Created exclusively; other running copies share it.
+            made = made && ReopenDatabase(db);
+            if (!made) {
+                // A half-made file would keep every later start from making it again.
+                db->Close();
+                QFile::remove(path);
+            }
+        }
+        if (!made) {
+            fw::AfxMessageBox(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::MB_ICONSTOP);
+            return false;
+        }
+    }
+    try {
+        m_windowPlaces.Load(db);
+        ParamRec param(db);
+        m_logOn = param.GetValue(0, 0) != QLatin1String("0");
+        ParamRec row;
+        if (param.Load(9142, 1, row) == 1) {
+            m_updaterNumber = TextToInt(row.CsVal, 0);
+        }
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Creates, fills, closes and reads back an encrypted file in a folder of
+// its own; false when any step fails.
+bool EngineSelfTest(const QString& parent)
+{
+    QTemporaryDir folder(parent + QStringLiteral("/lxqk-engine-XXXXXX"));
+    if (!folder.isValid()) {
+        return false;
+    }
+    const QString path = folder.filePath(QStringLiteral("DaoJet.MDB"));
+    try {
+        CDaoDatabase db;
+        if (!CreateDatabase(&db, path)) {
+            return false;
+        }
+        db.Execute(QStringLiteral("CREATE TABLE DaoJet(N LONG,S CHAR(10))"));
+        db.Execute(QStringLiteral("INSERT INTO DaoJet(N,S) VALUES(7,'引擎')"));
+        db.Close();
+        if (!OpenDatabase(&db, path)) {
+            return false;
+        }
+        const bool ok = SelectLong(&db, QStringLiteral("SELECT Max(N) FROM DaoJet")) == 7
+            && SelectText(&db, QStringLiteral("SELECT RTrim(S) FROM DaoJet")) == QStringLiteral("引擎");
+        db.Close();
+        return ok;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+QString CLxApp::EngineTestFolder() const
+{
+    return QDir::tempPath();
+}
+
+bool CLxApp::CheckDaoEngine()
+{
+    QString engineFolder = QFileInfo(QFileInfo(GetExePath()).absolutePath()).absolutePath();
+    while (engineFolder.size() > 1 && engineFolder.endsWith(QLatin1Char('/'))) {
+        engineFolder.chop(1);
+    }
+    if (engineFolder.isEmpty() || !QFileInfo(engineFolder).isDir()) {
+        return true;
+    }
+    const QString valueName = QStringLiteral("DaoJet");
+    CRegistryKey key;
+    QString value;
+    const bool read = key.ReadString(RegistryRoot::CurrentUser, EngineKeyPath(), valueName, value);
+    if (read && value != QLatin1String("1")) {
+        // After a failed test: the engine is part of the program, so there is
+        // nothing to install; this start trusts it again.
+        key.WriteString(RegistryRoot::CurrentUser, EngineKeyPath(), valueName, QStringLiteral("1"));
+        return true;
+    }
+    if (EngineSelfTest(EngineTestFolder())) {
+        if (!read) {
+            key.WriteString(RegistryRoot::CurrentUser, EngineKeyPath(), valueName, QStringLiteral("1"));
+        }
+        return true;
+    }
+    key.WriteString(RegistryRoot::CurrentUser, EngineKeyPath(), valueName, QStringLiteral("0"));
+    fw::AfxMessageBox(QStringLiteral("Access数据库引擎无法正常工作，请重新启动软件，系统会为您自动配置！"), fw::MB_ICONSTOP);
+    return false;
+}
+
+void CLxApp::RestoreModuleTab()
+{
+    CLxMainFrm* frame = MainFrame();
+    if (!frame || !frame->TemplateBox()) {
+        return;
+    }
+    CLxTemplateBox* box = frame->TemplateBox();
+    int index = 0;
+    bool remembered = false;
+    if (m_settingsDb) {
+        try {
+            ParamRec row;
+            if (ParamRec(m_settingsDb.get()).Load(kTabLayoutCode, kSelectedTabNumber, row) == 1) {
+                remembered = true;
+                index = ScanInt(row.CsVal);
+            }
+        } catch (const CDaoException&) {
+            remembered = false;
+        }
+    }
+    if (index < 0 || index >= box->TabCount()) {
+        index = 0;
+    }
+    box->SelectModuleTab(0);
+    if (remembered && index != 0) {
+        box->SelectModuleTab(index);
+    }
+}
+
+void CLxApp::CreateSystemTables(CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),\t\tAN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))"));
+        db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
+        db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+
+        // The version stamp: the version code left-aligned in four characters, then the build.
+        ParamRec stamp;
+        stamp.Set(9133, 1, QString::number(0),
+                  QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
+        ParamRec(db).Insert(stamp, db, dbFailOnError);
+
+        db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))"));
+        db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
+        db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
+        db->Execute(QStringLiteral("CREATE TABLE LxFormList(nFlag Long,nForm Long,\t\tsFna Char(200),nOpen Long,nTopNum Long)"));
+        db->Execute(QStringLiteral("CREATE TABLE LxFormFormula(nFlag Long,nForm Long,\t\tnCol Long,nType Long,nFact Long,nLess Long,nMore Long,\t\tsFormula Char(200))"));
+        db->Execute(QStringLiteral("CREATE TABLE LxFormTopWord(nFlag Long,nForm Long,\t\tnCol1 Long,nRow1 Long,nCol2 Long,nRow2 Long,sWords Char(100))"));
+        db->Execute(QStringLiteral("CREATE TABLE LxFormHeadNote(nFlag Long,nForm Long,bIsTail Long,\t\tnRow Long,nColPecent Long,bIsUse Long,bIsSystem Long,sNote Char(20),sWords Char(200))"));
+        db->Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        db->Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
+
+        CreatePageSetTables(db);
+        CreateFontTable(db);
+
+        for (CLxDataType* dt : m_dataTypes) {
+            dt->UpgradeData(db);
+        }
+    });
+}
+
+void CLxApp::InsertInitialRows(CDaoDatabase* db, int year)
+{
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) \t\tVALUES('××单位','×××',")
+                    + QString::number(year) + QStringLiteral(",0,'031','×××','')"));
+        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')"));
+        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"));
+        db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('101','0001')"));
+        QStringList codes;
+        QStringList names;
+        GetSystemRights(codes, names);
+        for (qsizetype i = 1; i < codes.size(); ++i) {
+            db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',%1)").arg(SqlQuote(codes[i])));
+        }
+        ResetPeriodTable(db, year);
+        for (CLxDataType* dt : m_dataTypes) {
+            dt->InitDefaults(db, year);
+        }
+    });
+}
+
+bool CLxApp::CountKeyUses(CDaoDatabase* db, const QString& keyKind, const QString& text, const long* number)
+{
+    const QString value = number ? QString::number(*number) : SqlQuote(text);
+    for (CLxDataType* dt : m_dataTypes) {
+        QStringList tables;
+        QStringList columns;
+        QStringList conditions;
+        dt->GetReferenceColumns(keyKind, tables, columns, conditions);
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            const QString sql = QStringLiteral("SELECT COUNT(*) from %1 where %2=").arg(tables[i], columns.value(i))
+                + value + conditions.value(i);
+            if (SelectLong(db, sql) > 0) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const QString& oldText,
+                                 const QString& newText, const long* oldNumber, const long* newNumber)
+{
+    const bool numeric = oldNumber && newNumber;
+    const QString oldValue = numeric ? QString::number(*oldNumber) : SqlQuote(oldText);
+    const QString newValue = numeric ? QString::number(*newNumber) : SqlQuote(newText);
+    RunInTransaction(db, [&] {
+        for (CLxDataType* dt : m_dataTypes) {
+            QStringList tables;
+            QStringList columns;
+            QStringList conditions;
+            dt->GetReferenceColumns(keyKind, tables, columns, conditions);
+            for (qsizetype i = 0; i < tables.size(); ++i) {
+                const QString column = columns.value(i);
+                db->Execute(QStringLiteral("update %1 set %2=").arg(tables[i], column) + newValue
+                            + QStringLiteral(" where %1=").arg(column) + oldValue + conditions.value(i));
+            }
+        }
+    });
+}
+
+bool CLxApp::CopyCarriedTables(CDaoDatabase* source, CDaoDatabase* destination)
+{
+    destination->BeginTrans();
+    try {
+        for (const char* table : kCarriedTables) {
+            const QString name = QString::fromLatin1(table);
+            if (!TableExists(source, name)) {
+                continue;
+            }
+            if (!CopyTableRows(source, destination, name, nullptr, 0, QStringList())) {
+                destination->Rollback();
+                return false;
+            }
+        }
+        for (CLxDataType* dt : m_dataTypes) {
+            dt->CopyYearTables(source, destination);
+        }
+    } catch (...) {
+        destination->Rollback();
+        throw;
+    }
+    destination->CommitTrans();
+    return true;
+}
+
+void CLxApp::SetIdentity()
+{
+    m_productId = 10;
+    m_version = QStringLiteral("4.5");
+    m_dataFileExt = QStringLiteral("tvd");
+    m_fileDescription = QStringLiteral("Quorel财务数据文件");
+    m_internalName = QStringLiteral("Lxzw");
+    m_productName = QStringLiteral("Quorel财务软件");
+    m_fullVersion.clear();
+}
+
+void CLxApp::CreateDataTypes()
+{
+}
+
+void CLxApp::OnTemplateBoxCreated(CLxTemplateBox*)
+{
+}
+
+int CLxApp::GetVersionCode() const
+{
+    return 7;
+}
+
+QString CLxApp::GetVersionText() const
+{
+    return QStringLiteral("4.6");
+}
+
+int CLxApp::GetBuildNumber() const
+{
+    return 18;
+}
+
+QString CLxApp::GetEditionLetter() const
+{
+    return QStringLiteral("A");
+}
+
+QString CLxApp::UserKeyPath() const
+{
+    return QStringLiteral("Software\\VaReder\\%1\\%2").arg(m_internalName, m_version);
+}
+
+QString CLxApp::EngineKeyPath() const
+{
+    return QStringLiteral("Software\\DuVoru\\%1\\%2").arg(m_productId).arg(m_version);
+}
+
+void CLxApp::AddDataType(CLxDataType* dataType, fw::DocTemplate* docTemplate)
+{
+    m_dataTypes.append(dataType);
+    if (docTemplate) {
+        AddDocTemplate(docTemplate);
+    }
+}
+
+void CLxApp::GetSystemRights(QStringList& codes, QStringList& names)
+{
+    codes.clear();
+    names.clear();
+    for (const NamedCode& right : kSystemRights) {
+        codes.append(QString::fromUtf8(right.code));
+        names.append(QString::fromUtf8(right.name));
+    }
+    for (CLxDataType* dt : m_dataTypes) {
+        QStringList extraCodes;
+        QStringList extraNames;
+        dt->GetExtraRights(extraCodes, extraNames);
+        codes += extraCodes;
+        names += extraNames;
+    }
+    RemoveLaterDuplicates(codes, names);
+    for (CLxDataType* dt : m_dataTypes) {
+        QStringList moduleCodes;
+        QStringList moduleNames;
+        dt->GetRights(moduleCodes, moduleNames);
+        for (qsizetype i = 0; i < moduleCodes.size(); ++i) {
+            // Module 1, right "31" gives "0131": the last four characters of "10131".
+            codes.append((QString::number(dt->GetModuleNumber() + 100) + moduleCodes[i]).right(4));
+            names.append(moduleNames.value(i));
+        }
+    }
+}
+
+void CLxApp::GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPrintSettings& settings)
+{
+    for (CLxDataType* dt : m_dataTypes) {
+        dt->GetDefaultPrintSettings(formFlag, fieldMode, settings);
+    }
+}
+
+void CLxApp::GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStringList& tables)
+{
+    codes.clear();
+    names.clear();
+    tables.clear();
+    QString sharedGroups;   // " n " for every shared group seen so far
+    for (CLxDataType* dt : m_dataTypes) {
+        QList<int> moduleCodes;
+        QStringList moduleNames;
+        QStringList moduleTables;
+        dt->GetCopyableTables(moduleCodes, moduleNames, moduleTables);
+        for (qsizetype i = 0; i < moduleCodes.size(); ++i) {
+            const int code = moduleCodes[i];
+            if (code > 99) {
+                const QString mark = QStringLiteral(" %1 ").arg(code % 100);
+                if (sharedGroups.contains(mark)) {
+                    continue;
+                }
+                sharedGroups += mark;
+            }
+            codes.append(code + dt->GetModuleNumber() * 1000);
+            names.append(moduleNames.value(i));
+            tables.append(moduleTables.value(i));
+        }
+    }
+}
+
+void CLxApp::GetOperationNames(QList<int>& codes, QStringList& names)
+{
+    for (const NamedOperation& op : kSystemOperations) {
+        codes.append(op.code);
+        names.append(QString::fromUtf8(op.name));
+    }
+    for (CLxDataType* dt : m_dataTypes) {
+        dt->GetSharedOperationNames(codes, names);
+    }
+    RemoveLaterDuplicates(codes, names);
+}
+
+bool CLxApp::ApproveAccountCode(const QString&, const QString&)
+{
+    return true;
+}
+
+bool CLxApp::CanChangePeriod(int period, const QString& newStart, const QString& otherDate)
+{
+    for (CLxDataType* dt : m_dataTypes) {
+        if (!dt->CheckPeriodChange(period, newStart, otherDate)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLxApp::ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate)
+{
+    for (CLxDataType* dt : m_dataTypes) {
+        dt->ApplyPeriodChange(period, newStart, otherDate);
+    }
+}
+
+int CLxApp::CallModuleFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type)
+{
+    for (CLxDataType* dt : m_dataTypes) {
+        const int answer = dt->CallFormulaFunction(calculator, name, arguments, result, type);
+        if (answer != 0) {
+            return answer;
+        }
+    }
+    return 0;
+}
+
+void CLxApp::GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db)
+{
+    codes.clear();
+    names.clear();
+    for (CLxDataType* dt : m_dataTypes) {
+        dt->DefaultParameters(flag, layoutCode, codes, names, db);
+    }
+}
+
+void CLxApp::NotifyModules(int kind, const QString& text)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (CLxDataType* dt : m_dataTypes) {
+        dt->OnAppNotify(kind, text);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+QString CLxApp::GetExportFileName() const
+{
+    return QStringLiteral("GSSM.TXT");
+}
+
+QString CLxApp::GetInterfaceDescription()
+{
+    QString text;
+    for (CLxDataType* dt : m_dataTypes) {
+        text += dt->GetInterfaceDescription();
+    }
+    return text;
+}
+
+QString CLxApp::UpdaterPath() const
+{
+    // Beside the program's folder, in its parent.
+    const QDir programDir = QFileInfo(GetExePath()).absoluteDir();
+    return QDir::cleanPath(programDir.absoluteFilePath(QStringLiteral("../QrlUp")));
+}
+
+QString CLxApp::UpdaterParameters() const
+{
+    return QStringLiteral("\n%1\n%2\n%3\n%4\n%5\n%6\n%7\n%8")
+        .arg(QDir::currentPath(), m_internalName, m_productName, GetEditionLetter(),
+             GetVersionText(), m_version)
+        .arg(GetBuildNumber())
+        .arg(m_updaterNumber);
+}
+
+bool CLxApp::StartUpdater()
+{
+    const QString updater = UpdaterPath();
+    if (!QFileInfo(updater).isFile()) {
+        return false;
+    }
+    const QString parent = QFileInfo(QDir::currentPath()).absolutePath();
+    return QProcess::startDetached(updater, {UpdaterParameters()}, parent);
+}
+
+CLxApp* GetApp()
+{
+    return dynamic_cast<CLxApp*>(fw::App::Instance());
+}
+
+CLxDataType* FindDataType(int moduleNumber)
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return nullptr;
+    }
+    for (CLxDataType* dt : app->DataTypes()) {
+        if (dt->GetModuleNumber() == moduleNumber) {
+            return dt;
+        }
+    }
+    return nullptr;
+}
+
+CLxDataType* GetCurrentDataType()
+{
+    CLxApp* app = GetApp();
+    CLxMainFrm* frame = MainFrame();
+    if (!app || !frame || !frame->TemplateBox()) {
+        return nullptr;
+    }
+    const int index = frame->TemplateBox()->SelectedTab();
+    return (index < 0 || index >= app->DataTypes().size()) ? nullptr : app->DataTypes().at(index);
+}
+
+QString GetExePath()
+{
+    return fw::App::ProgramPath();
+}
+
+CDaoDatabase* GetSettingsDatabase()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetSettingsDatabase() : nullptr;
+}
+
+CDaoDatabase* GetYearDatabase()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetYearDatabase() : nullptr;
+}
+
+bool IsMdiChildActive()
+{
+    CLxApp* app = GetApp();
+    return app && app->GetMainWnd() && app->GetMainWnd()->MDIGetActive();
+}
+
+bool IsTemplateBoxVisible()
+{
+    CLxMainFrm* frame = MainFrame();
+    return frame && frame->TemplateBox() && frame->TemplateBox()->isVisible();
+}
+
+void ShowTemplateBox(bool show)
+{
+    if (CLxMainFrm* frame = MainFrame(); frame && frame->TemplateBox()) {
+        frame->TemplateBox()->setVisible(show);
+    }
+}

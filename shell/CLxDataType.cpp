@@ -1,0 +1,108 @@
+#include "shell/CLxDataType.h"
+
+#include "core/CRegistryKey.h"
+#include "shell/CLxApp.h"
+
+namespace {
+
+QString TabLabelValueName(int moduleNumber)
+{
+    return QStringLiteral("tablabel_%1").arg(moduleNumber);
+}
+
+} // namespace
+
+CLxDataType::CLxDataType() = default;
+
+CLxDataType::~CLxDataType() = default;
+
+void CLxDataType::Create()
+{
+    RegisterTemplates();
+}
+
+void CLxDataType::RegisterTemplates()
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return;
+    }
+    QString label;
+    CRegistryKey key;
+    if (key.ReadString(RegistryRoot::CurrentUser, app->UserKeyPath(), TabLabelValueName(m_moduleNumber), label)) {
+        m_tabLabel = label;
+    }
+}
+
+bool CLxDataType::CreateModuleWindow(QWidget*)
+{
+    return true;
+}
+
+void CLxDataType::RefreshModuleWindow() {}
+void CLxDataType::LoadModuleSettings() {}
+void CLxDataType::SaveModuleSettings() {}
+void CLxDataType::UpgradeData(CDaoDatabase*) {}
+void CLxDataType::InitDefaults(CDaoDatabase*, int) {}
+void CLxDataType::GetRights(QStringList&, QStringList&) {}
+void CLxDataType::GetExtraRights(QStringList&, QStringList&) {}
+void CLxDataType::GetReferenceColumns(const QString&, QStringList&, QStringList&, QStringList&) {}
+void CLxDataType::GetDefaultPrintSettings(int, const QString&, CPrintSettings&) {}
+void CLxDataType::CopyYearTables(CDaoDatabase*, CDaoDatabase*) {}
+void CLxDataType::GetCopyableTables(QList<int>&, QStringList&, QStringList&) {}
+void CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*) {}
+
+bool CLxDataType::CheckPeriodChange(int, const QString&, const QString&)
+{
+    return true;
+}
+
+void CLxDataType::ApplyPeriodChange(int, const QString&, const QString&) {}
+
+int CLxDataType::CallFormulaFunction(CCaculate*, QString, QString, QString*, int*)
+{
+    return 0;
+}
+
+void CLxDataType::DefaultParameters(int, int, QList<int>&, QStringList&, CDaoDatabase*) {}
+
+QString CLxDataType::GetInterfaceDescription()
+{
+    return QString();
+}
+
+void CLxDataType::ExportInterfaceData() {}
+void CLxDataType::RegisterVariables(VarSet&) {}
+
+fw::MenuPtr CLxDataType::GetModuleMenu()
+{
+    return nullptr;
+}
+
+int CLxDataType::OpenOperationLog()
+{
+    return 0;
+}
+
+void CLxDataType::OpenNew() {}
+void CLxDataType::Open() {}
+void CLxDataType::GetSharedOperationNames(QList<int>&, QStringList&) {}
+void CLxDataType::GetOperationNames(QList<int>&, QStringList&) {}
+void CLxDataType::OnAppNotify(int, const QString&) {}
+
+void CLxDataType::AddDocTemplate(fw::DocTemplate* docTemplate)
+{
+    if (CLxApp* app = GetApp()) {
+        app->AddDataType(this, docTemplate);
+    }
+}
+
+void CLxDataType::SaveTabLabel()
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return;
+    }
+    CRegistryKey key;
+    key.WriteString(RegistryRoot::CurrentUser, app->UserKeyPath(), TabLabelValueName(m_moduleNumber), m_tabLabel);
+}

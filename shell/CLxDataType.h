@@ -1,0 +1,91 @@
+#pragma once
+// The module descriptor: each functional area of the program plugs into the
+// shell through one of these. The application keeps them in its module list
+// (the tab order) and calls one operation on each of them in list order.
+#include "platform/fw/Menu.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CCaculate;
+class CDaoDatabase;
+class CPrintSettings;
+class QWidget;
+class VarSet;
+
+namespace fw {
+class DocTemplate;
+}
+
+class CLxDataType {
+public:
+    CLxDataType();
+    CLxDataType(const CLxDataType&) = delete;
+    CLxDataType& operator=(const CLxDataType&) = delete;
+    virtual ~CLxDataType();
+
+    // Sets the module up; ends by running RegisterTemplates.
+    virtual void Create();
+    // A module sets its number, resource id and default tab label, registers
+    // its primary template with AddDocTemplate exactly once, then calls this
+    // base, which takes the label the user gave the tab.
+    virtual void RegisterTemplates();
+    // Makes the module's window in the template box; false fails the start-up.
+    virtual bool CreateModuleWindow(QWidget* templateBox);
+    virtual void RefreshModuleWindow();
+    virtual void LoadModuleSettings();
+    virtual void SaveModuleSettings();
+    // Creates the module's missing tables and columns in a year file.
+    virtual void UpgradeData(CDaoDatabase* db);
+    virtual void InitDefaults(CDaoDatabase* db, int year);
+    // Two-digit right numbers with their names.
+    virtual void GetRights(QStringList& codes, QStringList& names);
+    // Full four-character right codes with their names.
+    virtual void GetExtraRights(QStringList& codes, QStringList& names);
+    // For a key kind ("OPR": operator numbers), the module's columns holding
+    // such keys; a condition is empty or SQL beginning with " And".
+    virtual void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                                     QStringList& conditions);
+    virtual void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings);
+    virtual void CopyYearTables(CDaoDatabase* source, CDaoDatabase* destination);
+    virtual void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables);
+    virtual void CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress);
+    // False refuses the change (the module has shown its reason).
+    virtual bool CheckPeriodChange(int period, const QString& newStart, const QString& otherDate);
+    virtual void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate);
+    // 0: not the module's function; 1: evaluated, results set; other: failed.
+    virtual int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
+                                    int* type);
+    virtual void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db);
+    virtual QString GetInterfaceDescription();
+    virtual void ExportInterfaceData();
+    virtual void RegisterVariables(VarSet& set);
+    // The settings popup the template box shows as "设置(&S)"; none by default.
+    virtual fw::MenuPtr GetModuleMenu();
+    // Non-zero when the module showed the operation log itself.
+    virtual int OpenOperationLog();
+    virtual void OpenNew();
+    virtual void Open();
+    virtual void GetSharedOperationNames(QList<int>& codes, QStringList& names);
+    virtual void GetOperationNames(QList<int>& codes, QStringList& names);
+    virtual void OnAppNotify(int kind, const QString& text);
+
+    // Puts the descriptor into the application's module list, then registers
+    // the template with the framework.
+    void AddDocTemplate(fw::DocTemplate* docTemplate);
+    // Stores the tab label for this user; failures are ignored.
+    void SaveTabLabel();
+
+    int GetModuleNumber() const { return m_moduleNumber; }
+    int GetResourceId() const { return m_resourceId; }
+    const QString& GetTabLabel() const { return m_tabLabel; }
+    void SetTabLabel(const QString& label) { m_tabLabel = label; }
+    QWidget* GetModuleWindow() const { return m_moduleWindow; }
+
+protected:
+    QWidget* m_moduleWindow = nullptr;
+    int m_moduleNumber = -1;
+    int m_resourceId = 0;     // menus and the tab icon
+    QString m_tabLabel;
+};

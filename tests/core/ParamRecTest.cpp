@@ -1,0 +1,195 @@
+// The parameter table API over SysCsTab.
+#include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoWorkspace.h"
+#include "tests/common/TestEnv.h"
+#include "tests/platform/JetFixture.h"
+
+#include <gtest/gtest.h>
+
+using lxtest::ReadLines;
+
+namespace {
+
+class ParamRecTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir("param") + "/year.qkd"));
+        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))");
+        db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+    }
+    void TearDown() override
+    {
+        while (CDaoWorkspace::Default().GetTransactionLevel() > 0) {
+            CDaoWorkspace::Default().Rollback();
+        }
+    }
+    ParamRec Row(int cs, int csn, const QString& na, const QString& val)
+    {
+        ParamRec r;
+        r.Set(cs, csn, na, val);
+        return r;
+    }
+    int Rows(int cs) { return lxtest::ReadLines(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1").arg(cs)).value(0).toInt(); }
+
+    CDaoDatabase db;
+};
+
+TEST_F(ParamRecTest, ValuesAndNumbers)
+{
+    ParamRec rec(&db);
+    rec.Insert(Row(9133, 1, "", "12.5  "));
+    rec.Insert(Row(9133, 2, "", "abc"));
+    rec.Insert(Row(9133, 3, "", "O'Brien"));
+    EXPECT_EQ(rec.GetValue(9133, 1), "12.5");
+    EXPECT_EQ(rec.GetValue(9133, 9), "");
+    EXPECT_EQ(rec.GetNumber(9133, 1), 12.5);
+    EXPECT_EQ(rec.GetNumber(9133, 9), -1.0);
+    EXPECT_EQ(rec.GetNumber(9133, 2), 0.0);
+    EXPECT_EQ(rec.GetValue(9133, 3), "O'Brien");
+
+    rec.Insert(Row(9007, 5, "it's", "v1"));
+    EXPECT_EQ(rec.GetValueByName(9007, 5, "it's"), "v1");
+    EXPECT_EQ(rec.GetValueByName(9007, 5, "IT'S"), "v1");
+    EXPECT_EQ(rec.GetValueByName(9007, 5, "x' Or '1'='1"), "");
+
+    ParamRec out;
+    EXPECT_EQ(rec.Load(9133, 3, out), 1);
+    EXPECT_EQ(out, Row(9133, 3, "", "O'Brien"));
+    EXPECT_EQ(rec.Load(9133, 8, out), 0);
+    EXPECT_EQ(out, ParamRec());
+
+    // A value wider than its 200-byte column reaches the caller.
+    EXPECT_THROW(rec.Insert(Row(1, 1, "", QString(101, QChar(0x4E2D)))), CDaoException);
+    EXPECT_EQ(Rows(1), 0);
+}
+
+TEST_F(ParamRecTest, SettingsAreReplacedByDeleteAndInsert)
+{
+    ParamRec rec(&db);
+    rec.SetValue(9001, 100, "x");
+    EXPECT_EQ(Rows(9001), 0);
+    rec.Insert(Row(9001, 100, "", "a"));
+    rec.Insert(Row(9001, 100, "", "b"));
+    EXPECT_TRUE(rec.GetValue(9001, 100) == "a" || rec.GetValue(9001, 100) == "b");
+    QList<ParamRec> list;
+    EXPECT_EQ(rec.LoadList(9001, list), 2);
+    rec.SetValue(9001, 100, "c'd");
+    EXPECT_EQ(rec.GetValue(9001, 100), "c'd");
+    rec.Delete(9001, 100);
+    rec.Insert(Row(9001, 100, "", "new"));
+    EXPECT_EQ(Rows(9001), 1);
+    rec.DeleteAll(9001);
+    EXPECT_EQ(Rows(9001), 0);
+}
+
+TEST_F(ParamRecTest, ListsAndQueries)
+{
+    ParamRec rec(&db);
+    rec.InsertArray({Row(1201, 3, "c", "3"), Row(1201, -1, "a", "1"), Row(1201, 2, "b", "2"), Row(77, 0, "", "")});
+    QList<ParamRec> list{Row(5, 5, "old", "")};
+    EXPECT_EQ(rec.LoadList(1201, list), 3);
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_EQ(list[0].CsNa, "old");
+    EXPECT_EQ(list[1].CsN, -1);
+    EXPECT_EQ(list[3].CsN, 3);
+    EXPECT_EQ(list[1].m_pDatabase, nullptr);
+
+    EXPECT_EQ(rec.Query("Where Cs=1201 And CsN>0", "Order By CsN Desc", list), 2);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].CsNa, "c");
+    EXPECT_EQ(rec.CsNa, "b"); // the record holds the last row
+    EXPECT_EQ(rec.m_pDatabase, &db);
+
+    // All or nothing.
+    EXPECT_THROW(rec.InsertArray({Row(88, 1, "", "ok"), Row(88, 2, "", QString(201, 'x'))}), CDaoException);
+    EXPECT_EQ(Rows(88), 0);
+    // Without fail-on-error a row that does not fit is dropped and the rest stay.
+    rec.InsertArray({Row(88, 1, "", "ok"), Row(88, 2, "", QString(201, 'x'))}, nullptr, 0);
+    EXPECT_EQ(Rows(88), 1);
+}
+
+TEST_F(ParamRecTest, OrderedTextLists)
+{
+    ParamRec rec(&db);
+    rec.SaveTextList(9007, 1, 0, {"b", "a", "c"}, &db);
+    rec.SaveTextList(9007, 1, 1, {"other"}, &db);
+    QStringList texts{"stale"};
+    EXPECT_EQ(rec.LoadTextList(9007, 1, 0, texts), 3);
+    EXPECT_EQ(texts, (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(ReadLines(db, "Select CsNa,CsVal From SysCsTab Where Cs=9007 And CsNa='0' Order By CsVal"),
+              (QStringList{"0|  0b", "0|  1a", "0|  2c"}));
+    rec.SaveTextList(9007, 1, 0, {"b", "a", "c"}, &db);
+    rec.LoadTextList(9007, 1, 0, texts);
+    EXPECT_EQ(texts, (QStringList{"b", "b", "a", "a", "c", "c"}));
+    rec.DeleteTextList(9007, 1, 0);
+    EXPECT_EQ(rec.LoadTextList(9007, 1, 0, texts), 0);
+    EXPECT_EQ(rec.LoadTextList(9007, 1, 1, texts), 1);
+
+    // Positions run from 0 to 999; a longer list is refused before anything is written.
+    QStringList many;
+    for (int i = 0; i < 1000; ++i) {
+        many << QStringLiteral("t%1'").arg(i);
+    }
+    rec.SaveTextList(9771, 0, 0, many, &db);
+    EXPECT_EQ(rec.LoadTextList(9771, 0, 0, texts), 1000);
+    EXPECT_EQ(texts, many);
+    rec.DeleteTextList(9771, 0, 0);
+    many << "one too many";
+    EXPECT_THROW(rec.SaveTextList(9771, 0, 0, many, &db), CDaoException);
+    EXPECT_EQ(Rows(9771), 0);
+    // An entry of more than 197 bytes does not fit; the list is not half written.
+    EXPECT_THROW(rec.SaveTextList(9772, 0, 0, {"ok", QString(198, 'x')}, &db), CDaoException);
+    EXPECT_EQ(Rows(9772), 0);
+    rec.SaveTextList(9772, 0, 0, {QString(197, 'x')}, &db);
+    EXPECT_EQ(Rows(9772), 1);
+}
+
+TEST_F(ParamRecTest, RecordsAndDatabases)
+{
+    ParamRec bound(&db);
+    bound.Set(1, 2, "n", "v");
+    ParamRec copy(bound);
+    EXPECT_EQ(copy, bound);
+    EXPECT_EQ(copy.m_pDatabase, nullptr);
+    ParamRec other(&db);
+    ParamRec plain;
+    plain.Set(3, 4, "x", "y");
+    other = plain;
+    EXPECT_EQ(other.m_pDatabase, &db);
+    EXPECT_EQ(other.Cs, 3);
+    EXPECT_NE(other, bound);
+    ParamRec caseDiffers = bound;
+    caseDiffers.CsVal = "V";
+    EXPECT_NE(caseDiffers, bound);
+    bound.Clear();
+    EXPECT_EQ(bound, ParamRec());
+
+    // Without any database nothing happens.
+    ParamRec none;
+    QList<ParamRec> list;
+    QStringList texts;
+    ParamRec out;
+    EXPECT_EQ(none.GetValue(1, 1), "");
+    EXPECT_EQ(none.GetNumber(1, 1), -1.0);
+    EXPECT_EQ(none.Load(1, 1, out), -1);
+    EXPECT_EQ(none.GetValueByName(1, 1, "x"), QString(QChar(0xFF)));
+    EXPECT_EQ(none.LoadList(1, list), -1);
+    EXPECT_EQ(none.Query("", "", list), -1);
+    EXPECT_EQ(none.LoadTextList(1, 1, 0, texts), -1);
+    none.Insert(Row(1, 1, "", ""));
+    none.SaveTextList(1, 1, 0, {"a"}, nullptr);
+    // A database passed to the call is used.
+    none.Insert(Row(2, 1, "", "given"), &db);
+    EXPECT_EQ(none.GetValueByName(2, 1, "", &db), "given");
+    EXPECT_EQ(Rows(1), 0);
+
+    CDaoDatabase empty;
+    ASSERT_TRUE(CreateDatabase(&empty, lxtest::MakeTempDir("param-empty") + "/e.qkd"));
+    ParamRec missing(&empty);
+    EXPECT_THROW(missing.GetValue(1, 1), CDaoException);
+}
+
+} // namespace

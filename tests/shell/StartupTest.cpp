@@ -1,0 +1,323 @@
+#include "core/CRegistryKey.h"
+#include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "shell/CLxDataType.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "shell/CLxqkApp.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QAction>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program installed as <root>/inst/bin/quorel, with the engine folder <root>/inst.
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("startup"));
+        QDir().mkpath(root + QStringLiteral("/inst/bin"));
+        programPath = root + QStringLiteral("/inst/bin/quorel");
+        fw::App::SetProgramPath(programPath);
+        fw::App::SetCommandLineArguments(QStringList());
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        savedCurrent = QDir::currentPath();
+    }
+    void TearDown() override
+    {
+        fw::App::SetProgramPath(QString());
+        fw::App::SetCommandLineArguments(std::nullopt);
+        RegistryStore::SetFilePath(QString());
+        QDir::setCurrent(savedCurrent);
+    }
+
+    QString root;
+    QString programPath;
+    QString savedCurrent;
+};
+
+TEST_F(Startup, BuildsTheProgramInOrder)
+{
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetProductId(), 18);
+    EXPECT_EQ(app.GetVersion(), QStringLiteral("A4.6"));
+    EXPECT_EQ(app.GetFullVersion(), QStringLiteral("A4.6.48"));
+    EXPECT_EQ(app.GetBuildNumber(), 48);
+    EXPECT_EQ(app.GetDataFileExt(), QStringLiteral("qkd"));
+    EXPECT_EQ(app.GetInternalName(), QStringLiteral("Lxqk"));
+    EXPECT_EQ(app.GetProductName(), QStringLiteral("Quorel预算外资金管理财务软件"));
+    EXPECT_EQ(app.UserKeyPath(), QStringLiteral("Software\\VaReder\\Lxqk\\A4.6"));
+    EXPECT_EQ(app.EngineKeyPath(), QStringLiteral("Software\\DuVoru\\18\\A4.6"));
+
+    // Treasury and accounting first, then reports: the tab order.
+    ASSERT_EQ(app.DataTypes().size(), 2);
+    EXPECT_EQ(app.DataTypes().at(0)->GetModuleNumber(), 1);
+    EXPECT_EQ(app.DataTypes().at(1)->GetModuleNumber(), 3);
+
+    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->isMaximized());
+    QTabWidget* tabs = frame->TemplateBox()->Tabs();
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("账务"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("报表"));
+    EXPECT_EQ(tabs->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(frame->TemplateBox()->windowTitle(), QStringLiteral("文档模板目录"));
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Quorel预算外资金管理财务软件(A4.6)：")));
+
+    EXPECT_EQ(QDir::currentPath(), root + QStringLiteral("/inst/bin"));
+    EXPECT_TRUE(app.CommandLineFile().isEmpty());
+    frame->close();
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(Startup, CommandLineOpensOneFileOrEndsTheProgramSilently)
+{
+    struct Case { QStringList args; bool starts; };
+    const Case cases[] = {
+        {{}, true},
+        {{"/data/单位/2016.qkd"}, true},
+        {{"-p", "/data/2016.qkd"}, false},
+        {{"-pt", "/data/2016.qkd", "printer"}, false},
+        {{"-dde"}, false},
+        {{"-Embedding"}, false},
+        {{"a.qkd", "b.qkd"}, false},
+    };
+    for (const Case& c : cases) {
+        fw::App::SetCommandLineArguments(c.args);
+        lxtest::UiScript ui;   // nothing is shown either way
+        CLxqkApp app;
+        EXPECT_EQ(app.InitInstance(), c.starts) << c.args.join(' ').toStdString();
+        if (c.starts) {
+            EXPECT_EQ(app.CommandLineFile(), c.args.value(0));
+        }
+    }
+}
+
+TEST_F(Startup, FailedStartUpDestroysTheMainWindowAndRunsTheExitRoutine)
+{
+    fw::App::SetCommandLineArguments(QStringList{QStringLiteral("-dde")});
+    CLxqkApp app;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+}
+
+TEST_F(Startup, UpdaterIsStartedWithoutWaitingWhenItExists)
+{
+    const QString out = root + QStringLiteral("/updater-args.txt");
+    const QString updater = root + QStringLiteral("/inst/QrlUp");
+    QFile script(updater);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(out).toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    QElapsedTimer wait;
+    wait.start();
+    while (!QFile::exists(out) && wait.elapsed() < 10000) {
+        QThread::msleep(20);
+    }
+    QThread::msleep(50);
+    QFile args(out);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    const QString expected = QStringLiteral("\n%1\nLxqk\nQuorel预算外资金管理财务软件\nA\n4.6\nA4.6\n48\n3")
+                                 .arg(root + QStringLiteral("/inst/bin"));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()), expected);
+}
+
+TEST_F(Startup, MissingUpdaterIsNotAnError)
+{
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_FALSE(app.StartUpdater());
+}
+
+QString DaoJetValue()
+{
+    QString value;
+    CRegistryKey().ReadString(RegistryRoot::CurrentUser, QStringLiteral("Software\\DuVoru\\18\\A4.6"),
+                              QStringLiteral("DaoJet"), value);
+    return value;
+}
+
+void SetDaoJet(const QString& value)
+{
+    CRegistryKey().WriteString(RegistryRoot::CurrentUser, QStringLiteral("Software\\DuVoru\\18\\A4.6"),
+                               QStringLiteral("DaoJet"), value);
+}
+
+QStringList MenuTitles(fw::MainFrame* frame)
+{
+    QStringList titles;
+    for (QAction* a : frame->menuBar()->actions()) {
+        titles.append(a->text());
+    }
+    return titles;
+}
+
+TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
+{
+    const QString pst = programPath + QStringLiteral(".PST");
+    ASSERT_FALSE(QFile::exists(pst));
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.SettingsDatabasePath(), pst);
+    ASSERT_TRUE(QFile::exists(pst));
+    ASSERT_TRUE(app.GetSettingsDatabase());
+    EXPECT_TRUE(FieldExists(app.GetSettingsDatabase(), QStringLiteral("SysCsTab"), QStringLiteral("CSVAL")));
+    EXPECT_TRUE(app.IsLogOn());
+    EXPECT_EQ(app.GetUpdaterNumber(), 3);
+    EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
+    // The settings database is shared: a second program can open it.
+    CDaoDatabase other;
+    EXPECT_TRUE(OpenDatabase(&other, pst));
+}
+
+TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
+{
+    struct Case { const char* logValue; bool logOn; const char* updater; int number; };
+    const Case cases[] = {{"0", false, "5", 5}, {"", true, "", 0}, {"1", true, "x", 0}, {nullptr, true, nullptr, 3}};
+    for (const Case& c : cases) {
+        const QString pst = programPath + QStringLiteral(".PST");
+        {
+            CLxqkApp first;   // makes the settings database
+            ASSERT_TRUE(first.InitInstance());
+            ParamRec param(first.GetSettingsDatabase());
+            param.DeleteAll(0);
+            param.DeleteAll(9142);
+            ParamRec row;
+            if (c.logValue) {
+                row.Set(0, 0, QString(), QString::fromUtf8(c.logValue));
+                param.Insert(row);
+            }
+            if (c.updater) {
+                row.Set(9142, 1, QString(), QString::fromUtf8(c.updater));
+                param.Insert(row);
+            }
+        }
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.IsLogOn(), c.logOn) << (c.logValue ? c.logValue : "no row");
+        EXPECT_EQ(app.GetUpdaterNumber(), c.number) << (c.updater ? c.updater : "no row");
+    }
+}
+
+TEST_F(Startup, UnusableSettingsDatabaseEndsTheProgramWithItsMessage)
+{
+    QFile junk(programPath + QStringLiteral(".PST"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database at all, not even close");
+    junk.close();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::IDOK);
+    CLxqkApp app;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    ASSERT_EQ(ui.Transcript().size(), 1);
+    EXPECT_EQ(ui.Transcript().at(0).icon, fw::MB_ICONSTOP);
+    EXPECT_TRUE(QFile::exists(programPath + QStringLiteral(".PST"))) << "a foreign file is left alone";
+}
+
+TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
+{
+    {
+        SetDaoJet(QStringLiteral("0"));   // the last start found the engine broken
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
+    }
+    {
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
+    }
+    // A self-test that cannot run: "0", the message, and the program ends.
+    {
+        class NoEngineApp : public CLxqkApp {
+        protected:
+            QString EngineTestFolder() const override { return QStringLiteral("/proc/no-such-folder"); }
+        };
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("Access数据库引擎无法正常工作，请重新启动软件，系统会为您自动配置！"), fw::IDOK);
+        NoEngineApp app;
+        EXPECT_FALSE(app.InitInstance());
+        EXPECT_EQ(DaoJetValue(), QStringLiteral("0"));
+    }
+    // Without an engine folder nothing is checked or written.
+    fw::App::SetProgramPath(QStringLiteral("/quorel"));
+    EXPECT_TRUE(CLxqkApp().CheckDaoEngine());
+}
+
+TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
+{
+    {
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        QWidget dialog;
+        dialog.setGeometry(120, 80, 300, 200);
+        app.GetWindowPlaces().Remember(815, &dialog);
+        app.GetMainWnd()->close();
+        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_FALSE(ParamRec(app.GetSettingsDatabase()).GetValue(9001, 815).isEmpty());
+    }
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    WindowRect rect;
+    EXPECT_GE(app.GetWindowPlaces().Find(815, rect), 0);
+}
+
+TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
+{
+    {
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        // Tab 0 puts the treasury module's settings popup at position 1.
+        EXPECT_EQ(MenuTitles(frame), (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+        EXPECT_EQ(frame->GetMenu()->GetSubMenu(1)->GetMenuItemID(0), 44407);
+        frame->TemplateBox()->Tabs()->setCurrentIndex(1);   // as the user clicks it
+        EXPECT_EQ(GetCurrentDataType(), app.DataTypes().at(1));
+        EXPECT_EQ(MenuTitles(frame), (QStringList{"文件(&F)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
+        EXPECT_TRUE(frame->close());
+        ParamRec param(app.GetSettingsDatabase());
+        EXPECT_EQ(param.GetValueByName(1201, -2, QStringLiteral("初始模块标签索引")), QStringLiteral("1"));
+        // The form module stored its list's view mode.
+        EXPECT_EQ(param.GetValue(1201, 1), QStringLiteral("0"));
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    struct Case { const char* stored; int selected; };
+    const Case cases[] = {{"1", 1}, {"5", 0}, {"-1", 0}, {"abc", 0}};
+    for (const Case& c : cases) {
+        {
+            CLxqkApp setup;
+            ASSERT_TRUE(setup.InitInstance());
+            ParamRec param(setup.GetSettingsDatabase());
+            param.Delete(1201, -2);
+            ParamRec row;
+            row.Set(1201, -2, QStringLiteral("初始模块标签索引"), QString::fromUtf8(c.stored));
+            param.Insert(row);
+        }
+        CLxqkApp app;
+        ASSERT_TRUE(app.InitInstance());
+        auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+        EXPECT_EQ(frame->TemplateBox()->SelectedTab(), c.selected) << c.stored;
+        EXPECT_EQ(frame->TemplateBox()->Tabs()->currentIndex(), c.selected) << c.stored;
+    }
+}
+
+} // namespace

@@ -1,0 +1,65 @@
+#include "core/DatabaseAccess.h"
+#include "platform/RegistryStore.h"
+#include "shell/CLxqkApp.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The product's modules over a year file holding vouchers and payment slips.
+class PeriodChange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString folder = lxtest::MakeTempDir(QStringLiteral("periods"));
+        RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+        app.SetIdentity();
+        app.CreateDataTypes();
+        ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2017.qkd")));
+        db.Execute(QStringLiteral("CREATE TABLE CerDir(T CHAR(8))"));
+        db.Execute(QStringLiteral("CREATE TABLE YsMoney(T CHAR(8))"));
+        db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),Cer CHAR(4))"));
+        db.Execute(QStringLiteral("CREATE TABLE PM(T CHAR(8),Cer CHAR(4))"));
+        app.SetYearDatabase(&db);
+    }
+    void TearDown() override { RegistryStore::SetFilePath(QString()); }
+
+    CLxqkApp app;
+    CDaoDatabase db;
+};
+
+TEST_F(PeriodChange, RefusedWhileVouchersOrSlipsLieInTheMovedRange)
+{
+    db.Execute(QStringLiteral("INSERT INTO CerDir(T) VALUES('20170203')"));
+    db.Execute(QStringLiteral("INSERT INTO YsMoney(T) VALUES('20170310')"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("在修改的范围内已有会计记录，修改失败!"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("在修改的范围内已有拨款单，修改失败!"), fw::IDOK);
+    // Period 2 moving from 1 February to 5 February passes over a voucher.
+    EXPECT_FALSE(app.CanChangePeriod(2, QStringLiteral("20170205"), QStringLiteral("20170201")));
+    // Period 3 moving back from 11 March to 1 March passes over a slip.
+    EXPECT_FALSE(app.CanChangePeriod(3, QStringLiteral("20170301"), QStringLiteral("20170311")));
+    // Nothing in the range.
+    EXPECT_TRUE(app.CanChangePeriod(4, QStringLiteral("20170405"), QStringLiteral("20170401")));
+    // The year end moving later is never refused.
+    db.Execute(QStringLiteral("INSERT INTO CerDir(T) VALUES('20180105')"));
+    EXPECT_TRUE(app.CanChangePeriod(13, QStringLiteral("20180110"), QStringLiteral("20171231")));
+    EXPECT_EQ(ui.Transcript().at(0).icon, 0u);
+}
+
+TEST_F(PeriodChange, MovingPeriodOneMovesTheOpeningBalances)
+{
+    db.Execute(QStringLiteral("INSERT INTO P0(T,Cer) VALUES('20170101','')"));
+    db.Execute(QStringLiteral("INSERT INTO P0(T,Cer) VALUES('20170105','0001')"));
+    db.Execute(QStringLiteral("INSERT INTO PM(T,Cer) VALUES('20170101','')"));
+    app.ApplyPeriodChange(2, QStringLiteral("20170203"), QStringLiteral("20170201"));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM P0 WHERE T='20170101'")), 1);
+    app.ApplyPeriodChange(1, QStringLiteral("20170102"), QStringLiteral("20170101"));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM P0 WHERE T='20170102' AND Cer=''")), 1);
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM P0 WHERE T='20170105'")), 1);
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM PM WHERE T='20170102'")), 1);
+}
+
+} // namespace
