@@ -74,6 +74,25 @@ MenuPtr MainFrameContextMenu()
     return menu;
 }
 
+MenuPtr DialogContextMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr popup = menu->AddPopup(QStringLiteral("对话框右键菜单"));
+    popup->AppendMenu(fw::ID_HELP, QStringLiteral("帮助(&H)\tF1"));
+    popup->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器\tF12"));
+    popup->AppendMenu(ID_CHANGE_BACKGROUND, QStringLiteral("改变背景图案..."));
+    return menu;
+}
+
+MenuPtr WordComboMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr popup = menu->AddPopup(QStringLiteral("具有存词功能的组合框"));
+    popup->AppendMenu(ID_SAVE_WORD, QStringLiteral("保存词语"));
+    popup->AppendMenu(ID_DELETE_WORD, QStringLiteral("删除词条"));
+    return menu;
+}
+
 // The treasury module's settings popup; the other editions add three entries.
 MenuPtr TreasuryMenu(bool qkd)
 {
@@ -123,6 +142,8 @@ fw::AccelTable MainFrameAccelerators()
 void RegisterProgramResources()
 {
     fw::RegisterMenuResource(IDR_MAINFRAME, MainFrameMenu);
+    fw::RegisterMenuResource(IDR_DIALOG_CONTEXT, DialogContextMenu);
+    fw::RegisterMenuResource(IDR_WORD_COMBO, WordComboMenu);
     fw::RegisterMenuResource(IDR_MAINFRAME_CONTEXT, MainFrameContextMenu);
     fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
@@ -131,6 +152,7 @@ void RegisterProgramResources()
     fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));
     fw::RegisterStringResource(fw::ID_INDICATOR_CAPS, QStringLiteral("大写"));
     fw::RegisterStringResource(fw::ID_INDICATOR_NUM, QStringLiteral("数字"));
+    fw::RegisterStringResource(fw::AFX_IDP_FAILED_TO_OPEN_DOC, QStringLiteral("打开文档失败。"));
     fw::RegisterStringResource(fw::AFX_IDP_ASK_TO_SAVE, QStringLiteral("是否保存对 %1 的更改？"));
     fw::RegisterStringResource(fw::AFX_IDP_FAILED_TO_CREATE_DOC, QStringLiteral("建立空文档失败。"));
 }

@@ -5,16 +5,23 @@
 // Menus, accelerators, toolbars, icons.
 enum : int {
     IDR_MAINFRAME = 128,          // main frame: menu, accelerators, toolbar, icon
+    IDR_DIALOG_CONTEXT = 301,     // context menu of every dialog
     IDR_MAINFRAME_CONTEXT = 303,  // context menu of the main frame ("查看")
     IDR_REPORT = 304,             // report documents
     IDR_LOG = 308,                // operation-log documents ("空菜单")
     IDR_LEDGER = 309,             // ledger module: menu and icon
     IDR_TREASURY_QKD = 315,       // treasury module menu, qkd edition
+    IDR_WORD_COMBO = 320,         // context menu of the word combo box
     IDR_TREASURY = 321,           // treasury module menu, other editions
 };
 
 // Dialogs and bitmaps.
 enum : int {
+    IDD_CALCULATOR = 800,
+    IDD_PROGRESS = 801,
+    IDD_WAIT = 802,
+    IDD_FOLDER_BROWSE = 804,
+    IDB_WAIT = 403,
     IDD_SPLASH = 805,
     IDB_SPLASH = 404,
     IDC_SPLASH_PICTURE = 1001,
@@ -24,6 +31,8 @@ enum : int {
 enum : int {
     ID_CALCULATOR = 43002,
     ID_CHANGE_BACKGROUND = 43022,
+    ID_SAVE_WORD = 43023,
+    ID_DELETE_WORD = 43024,
     ID_LOGIN_AGAIN = 43100,
     ID_VIEW_TEMPLATE_BOX = 43101,
     ID_OPERATORS = 43104,

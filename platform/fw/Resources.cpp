@@ -10,6 +10,7 @@ struct Store {
     QHash<int, std::function<MenuPtr()>> menus;
     QHash<int, AccelTable> accelerators;
     QHash<int, QString> strings;
+    QHash<int, QIcon> icons;
 };
 
 Store& TheStore()
@@ -54,6 +55,16 @@ QString LoadStringResource(int id)
 bool HasMenuResource(int id)
 {
     return TheStore().menus.contains(id);
+}
+
+void RegisterIconResource(int id, const QIcon& icon)
+{
+    TheStore().icons.insert(id, icon);
+}
+
+QIcon LoadIconResource(int id)
+{
+    return TheStore().icons.value(id);
 }
 
 } // namespace fw

@@ -5,6 +5,7 @@
 #include "platform/fw/AccelTable.h"
 #include "platform/fw/Menu.h"
 
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -20,5 +21,9 @@ MenuPtr LoadMenuResource(int id);            // nullptr when none
 AccelTable LoadAcceleratorResource(int id);  // empty when none
 QString LoadStringResource(int id);          // empty when none
 bool HasMenuResource(int id);
+
+// Icons by resource number; a number without an icon gives a null icon.
+void RegisterIconResource(int id, const QIcon& icon);
+QIcon LoadIconResource(int id);
 
 } // namespace fw

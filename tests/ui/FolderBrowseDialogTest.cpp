@@ -1,0 +1,142 @@
+#include "ui/FolderBrowseDialog.h"
+
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "tests/common/UiScript.h"
+#include "tests/ui/UiTestHelpers.h"
+#include "ui/ShellFolderTree.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using FolderBrowseDialogTest = uitest::UiTest;
+
+QLineEdit* FolderEdit(QDialog& d)
+{
+    return qobject_cast<QLineEdit*>(fw::FindControl(&d, FolderBrowseDialog::IDC_FOLDER));
+}
+
+void ClickOk(QDialog& d)
+{
+    qobject_cast<QPushButton*>(fw::FindControl(&d, fw::IDOK))->click();
+}
+
+TEST_F(FolderBrowseDialogTest, ExistingFolderIsReturnedAndEnterClosesFromTheEdit)
+{
+    lxtest::UiScript ui;
+    FolderBrowseDialog dlg(folder);
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("文件夹浏览"));
+        EXPECT_EQ(FolderEdit(d)->text(), folder);   // the start folder, not the tree's first item
+        uitest::PressEnter(FolderEdit(d));
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(dlg.GetFolder(), folder);
+}
+
+TEST_F(FolderBrowseDialogTest, EmptyTextAndAnExistingFileAreRefused)
+{
+    const QString file = folder + QStringLiteral("/data.qkd");
+    uitest::WriteFile(file, "x");
+    lxtest::UiScript ui;
+    FolderBrowseDialog dlg{QString()};
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        ClickOk(d);
+        EXPECT_TRUE(d.isVisible());
+        FolderEdit(d)->setText(file);
+        ClickOk(d);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), FolderEdit(d));
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("没有指定文件夹名！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("文件名已存在！"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONERROR);
+    EXPECT_EQ(ui.Transcript().at(2).icon, fw::MB_ICONERROR);
+}
+
+TEST_F(FolderBrowseDialogTest, MissingFolderIsReturnedOnlyOnceCreated)
+{
+    const QString missing = folder + QStringLiteral("/备份/2016");
+    const QString question = QStringLiteral("文件夹“%1”不存在，要创建它吗？").arg(missing);
+    lxtest::UiScript ui;
+    FolderBrowseDialog dlg(missing);
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        ClickOk(d);
+        // Declined: the folder still does not exist, so the dialog stays.
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        ClickOk(d);
+    });
+    ui.ExpectMessage(question, fw::IDNO);
+    ui.ExpectMessage(question, fw::IDYES);
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(dlg.GetFolder(), missing);
+    EXPECT_TRUE(QFileInfo(missing).isDir());
+    EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONQUESTION);
+    EXPECT_EQ(ui.Transcript().at(1).buttons, (QList<int>{fw::IDYES, fw::IDNO}));
+}
+
+TEST_F(FolderBrowseDialogTest, FolderThatCannotBeCreatedIsReportedAndKeepsTheDialogOpen)
+{
+    const QString blocker = folder + QStringLiteral("/file");
+    uitest::WriteFile(blocker, "x");
+    const QString impossible = blocker + QStringLiteral("/sub");
+    lxtest::UiScript ui;
+    FolderBrowseDialog dlg(impossible);
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        ClickOk(d);
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    ui.ExpectMessage(fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("创建文件夹失败！"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+TEST_F(FolderBrowseDialogTest, TreeListsFoldersWithSubfoldersAndSelectionFillsTheEdit)
+{
+    const QString home = QDir::homePath();
+    QDir().mkpath(home + QStringLiteral("/账套/2016"));
+    QDir().mkpath(home + QStringLiteral("/.隐藏/内"));
+    QDir().mkpath(home + QStringLiteral("/空"));
+    uitest::WriteFile(home + QStringLiteral("/文件.txt"), "x");
+
+    lxtest::UiScript ui;
+    FolderBrowseDialog dlg{QString()};
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        ShellFolderTree* tree = dlg.Tree();
+        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        QTreeWidgetItem* homeItem = tree->topLevelItem(0);
+        EXPECT_EQ(ShellFolderTree::PathOf(homeItem), home);
+        EXPECT_EQ(ShellFolderTree::PathOf(tree->topLevelItem(1)), QStringLiteral("/"));
+        EXPECT_TRUE(homeItem->isExpanded());
+        QStringList children;
+        for (int i = 0; i < homeItem->childCount(); ++i) {
+            children.append(homeItem->child(i)->text(0));
+        }
+        // Hidden folders are listed; leaf folders and files are not.
+        EXPECT_TRUE(children.contains(QStringLiteral("账套")));
+        EXPECT_TRUE(children.contains(QStringLiteral(".隐藏")));
+        EXPECT_FALSE(children.contains(QStringLiteral("空")));
+        EXPECT_FALSE(children.contains(QStringLiteral("文件.txt")));
+
+        QTreeWidgetItem* books = tree->FindPath(home + QStringLiteral("/账套"));
+        ASSERT_TRUE(books);
+        tree->setCurrentItem(books);
+        EXPECT_EQ(FolderEdit(d)->text(), home + QStringLiteral("/账套"));
+        // Selecting read its level once; expanding does not add it again.
+        EXPECT_EQ(books->childCount(), 0);   // 2016 has no subfolders
+        books->setExpanded(true);
+        EXPECT_EQ(books->childCount(), 0);
+        ClickOk(d);
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(dlg.GetFolder(), home + QStringLiteral("/账套"));
+}
+
+} // namespace

@@ -1,0 +1,341 @@
+#include "ui/CFilterEdit.h"
+#include "ui/CalculatorDialog.h"
+#include "ui/FillMonthCombo.h"
+#include "ui/ProgressDialog.h"
+#include "ui/WaitPopup.h"
+#include "ui/WordComboBox.h"
+
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "tests/common/UiScript.h"
+#include "tests/ui/UiTestHelpers.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using SmallControlsTest = uitest::UiTest;
+
+QLineEdit* Edit(QDialog& d, int id)
+{
+    return qobject_cast<QLineEdit*>(fw::FindControl(&d, id));
+}
+
+// ---- Calculator ----
+
+TEST_F(SmallControlsTest, CalculatorEvaluatesOnEnterAndShowsErrors)
+{
+    lxtest::UiScript ui;
+    CalculatorDialog calc(false, QString());
+    ui.ExpectDialog(IDD_CALCULATOR, [&](QDialog& d) {
+        QLineEdit* expression = Edit(d, CalculatorDialog::IDC_EXPRESSION);
+        EXPECT_FALSE(fw::FindControl(&d, CalculatorDialog::IDC_SEND)->isEnabled());
+        expression->setFocus();
+        uitest::Type(expression, QStringLiteral("1+2*3"));
+        uitest::PressEnter(expression);   // computes: Enter is the compute button here
+        EXPECT_EQ(Edit(d, CalculatorDialog::IDC_RESULT)->text(), QStringLiteral("7"));
+        EXPECT_TRUE(d.isVisible());
+
+        expression->setText(QStringLiteral("1234567.125/1"));
+        calc.Compute();
+        EXPECT_EQ(calc.GetResult(), QStringLiteral("1234567.125"));   // no separators
+
+        expression->setText(QStringLiteral("(1+"));
+        EXPECT_FALSE(calc.Compute());
+        EXPECT_FALSE(calc.GetResult().isEmpty());
+        EXPECT_EQ(Edit(d, CalculatorDialog::IDC_RESULT)->text(), calc.GetResult());
+
+        qobject_cast<QPushButton*>(fw::FindControl(&d, CalculatorDialog::IDC_CLEAR))->click();
+        EXPECT_EQ(expression->text(), QString());
+        EXPECT_EQ(Edit(d, CalculatorDialog::IDC_RESULT)->text(), QString());
+        d.reject();
+    });
+    EXPECT_EQ(calc.DoModal(), fw::IDCANCEL);
+}
+
+TEST_F(SmallControlsTest, CalculatorSendsOnlyAComputedValue)
+{
+    lxtest::UiScript ui;
+    CalculatorDialog calc(true, QStringLiteral("2*("));
+    ui.ExpectDialog(IDD_CALCULATOR, [&](QDialog& d) {
+        QLineEdit* expression = Edit(d, CalculatorDialog::IDC_EXPRESSION);
+        EXPECT_EQ(expression->text(), QStringLiteral("2*("));
+        uitest::PressEnter(expression);   // Enter sends here; the failure keeps it open
+        EXPECT_TRUE(d.isVisible());
+        expression->setText(QStringLiteral("2*3.5"));
+        uitest::PressEnter(expression);
+    });
+    EXPECT_EQ(calc.DoModal(), fw::IDOK);
+    EXPECT_EQ(calc.GetResult(), QStringLiteral("7"));
+}
+
+// ---- Filtered edit ----
+
+TEST_F(SmallControlsTest, FilteredEditRefusesKeysItsTypeRefuses)
+{
+    CFilterEdit edit;
+    edit.SetFilter(QStringLiteral("NUMBER 0 99"));
+    uitest::Type(&edit, QStringLiteral("-"));
+    EXPECT_EQ(edit.text(), QString());
+    uitest::Type(&edit, QStringLiteral("10"));
+    EXPECT_EQ(edit.text(), QStringLiteral("10"));
+    uitest::Type(&edit, QStringLiteral("0"));   // 100 is above 99
+    EXPECT_EQ(edit.text(), QStringLiteral("10"));
+    uitest::Type(&edit, QStringLiteral("x"));
+    EXPECT_EQ(edit.text(), QStringLiteral("10"));
+    edit.clear();
+    edit.SetFilter(QStringLiteral("NUMBER"), 3, 0);
+    uitest::Type(&edit, QStringLiteral("12."));   // no decimals allowed
+    EXPECT_EQ(edit.text(), QStringLiteral("12"));
+    // Control keys always pass.
+    uitest::PressKey(&edit, Qt::Key_Backspace, QStringLiteral("\b"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1"));
+    EXPECT_EQ(edit.LastValidText(), QStringLiteral("1"));
+}
+
+TEST_F(SmallControlsTest, FilteredEditChecksTheTextWithOnlyTheSelectionReplaced)
+{
+    CFilterEdit edit;
+    edit.SetFilter(QStringLiteral("NUMBER"), 3, 0);
+    edit.setText(QStringLiteral("123"));
+    edit.setSelection(1, 1);   // the "2"
+    uitest::Type(&edit, QStringLiteral("9"));
+    EXPECT_EQ(edit.text(), QStringLiteral("193"));
+    edit.setCursorPosition(1);
+    uitest::Type(&edit, QStringLiteral("5"));   // 1593 has four digits
+    EXPECT_EQ(edit.text(), QStringLiteral("193"));
+}
+
+TEST_F(SmallControlsTest, FilteredEditPutsBackTheLastValidTextAfterAnInvalidChange)
+{
+    CFilterEdit edit;
+    edit.SetFilter(QStringLiteral("NUMBER 0 99"));
+    edit.setText(QStringLiteral("15"));
+    edit.setText(QStringLiteral("150"));
+    EXPECT_EQ(edit.text(), QStringLiteral("15"));
+    edit.selectAll();
+    edit.insert(QStringLiteral("150"));   // as a paste inserts it
+    EXPECT_EQ(edit.text(), QStringLiteral("15"));
+
+    CFilterEdit mdb;
+    mdb.SetFilter(QStringLiteral("MDBSTRING"));
+    EXPECT_EQ(mdb.InputType(), QStringLiteral("STRING NOT |[]'"));
+    uitest::Type(&mdb, QStringLiteral("O'Brien"));
+    EXPECT_EQ(mdb.text(), QStringLiteral("OBrien"));
+
+    CFilterEdit free;
+    uitest::Type(&free, QStringLiteral("-x'"));
+    EXPECT_EQ(free.text(), QStringLiteral("-x'"));
+}
+
+TEST_F(SmallControlsTest, F12InAReadOnlyFieldOpensTheCalculatorWithoutSending)
+{
+    lxtest::UiScript ui;
+    QWidget owner;
+    auto* edit = new CFilterEdit(&owner);
+    owner.show();
+    edit->setText(QStringLiteral("1234.5"));
+    edit->setReadOnly(true);
+    ui.ExpectDialog(IDD_CALCULATOR, [](QDialog& d) {
+        EXPECT_EQ(Edit(d, CalculatorDialog::IDC_EXPRESSION)->text(), QStringLiteral("1234.5"));
+        EXPECT_FALSE(fw::FindControl(&d, CalculatorDialog::IDC_SEND)->isEnabled());
+        d.reject();
+    });
+    uitest::PressKey(edit, Qt::Key_F12);
+
+    // Grouped digits read as no number: the calculator starts empty.
+    edit->setText(QStringLiteral("1,234.5"));
+    ui.ExpectDialog(IDD_CALCULATOR, [](QDialog& d) {
+        EXPECT_EQ(Edit(d, CalculatorDialog::IDC_EXPRESSION)->text(), QString());
+        d.reject();
+    });
+    uitest::PressKey(edit, Qt::Key_F12);
+    EXPECT_EQ(edit->text(), QStringLiteral("1,234.5"));
+}
+
+TEST_F(SmallControlsTest, F12InAWritableFieldTakesTheSentResult)
+{
+    lxtest::UiScript ui;
+    QWidget owner;
+    auto* edit = new CFilterEdit(&owner);
+    edit->SetFilter(QStringLiteral("DOUBLE"), 12, 2);
+    owner.show();
+    ui.ExpectDialog(IDD_CALCULATOR, [](QDialog& d) {
+        EXPECT_TRUE(fw::FindControl(&d, CalculatorDialog::IDC_SEND)->isEnabled());
+        QLineEdit* expression = Edit(d, CalculatorDialog::IDC_EXPRESSION);
+        expression->setText(QStringLiteral("2*3"));
+        qobject_cast<QPushButton*>(fw::FindControl(&d, CalculatorDialog::IDC_SEND))->click();
+    });
+    uitest::PressKey(edit, Qt::Key_F12);
+    EXPECT_EQ(edit->text(), QStringLiteral("6"));
+}
+
+// ---- Progress and wait ----
+
+TEST_F(SmallControlsTest, ProgressDialogAdvancesToTheTotalAndNoFurther)
+{
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.Create(3));
+    progress.Show();
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.BarText(), QString());
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        progress.Step();
+        shown.append(progress.BarText());
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("33％"), QStringLiteral("66％"), QStringLiteral("100％"),
+                                  QStringLiteral("100％")}));
+    EXPECT_EQ(progress.Position(), 3);
+    progress.grab();
+    progress.Hide();
+    EXPECT_FALSE(progress.isVisible());
+    // Shown again, it starts over.
+    progress.Show();
+    EXPECT_EQ(progress.Position(), 1);
+    progress.Step();
+    EXPECT_EQ(progress.BarText(), QStringLiteral("33％"));
+}
+
+TEST_F(SmallControlsTest, ProgressDialogCanBeCancelledByTheUser)
+{
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.Create(10));
+    progress.Show();
+    progress.Step();
+    EXPECT_FALSE(progress.IsCancelled());
+    uitest::PressKey(&progress, Qt::Key_Escape);
+    EXPECT_TRUE(progress.IsCancelled());
+    EXPECT_FALSE(progress.isVisible());
+    progress.Step();   // an operation that goes on regardless does no harm
+    EXPECT_EQ(progress.BarText(), QStringLiteral("20％"));
+}
+
+TEST_F(SmallControlsTest, ProgressDialogOfNoStepsDoesNotDivideByZero)
+{
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.Create(0));
+    progress.Show();
+    progress.Step();
+    EXPECT_EQ(progress.BarText(), QStringLiteral("100％"));
+    progress.grab();
+}
+
+TEST_F(SmallControlsTest, WaitPopupShowsTheNoticeAndKeepsTheWaitCursorWhileItLives)
+{
+    {
+        WaitPopup wait;
+        ASSERT_TRUE(wait.Window());
+        EXPECT_TRUE(wait.Window()->isVisible());
+        EXPECT_EQ(fw::DialogId(*wait.Window()), IDD_WAIT);
+        ASSERT_TRUE(QApplication::overrideCursor());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        wait.Hide();
+        EXPECT_FALSE(wait.Window()->isVisible());
+        EXPECT_TRUE(QApplication::overrideCursor());
+        wait.Show();
+        EXPECT_TRUE(wait.Window()->isVisible());
+    }
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(WaitPopup::NoticePicture().size(), QSize(374, 92));
+}
+
+// ---- Word combo box and month combo ----
+
+class MemoryWordStore : public WordStore {
+public:
+    QStringList LoadWords(int key1, int key2) override
+    {
+        QStringList out;
+        for (const Row& r : rows) {
+            if (r.key1 == key1 && r.key2 == key2) {
+                out.append(r.word);
+            }
+        }
+        return out;
+    }
+    void InsertWord(int key1, int key2, const QString& word) override { rows.append({key1, key2, word}); }
+    void DeleteWord(int key1, int key2, const QString& word) override
+    {
+        rows.removeIf([&](const Row& r) { return r.key1 == key1 && r.key2 == key2 && r.word == word; });
+    }
+
+    struct Row {
+        int key1;
+        int key2;
+        QString word;
+    };
+    QList<Row> rows;
+};
+
+TEST_F(SmallControlsTest, WordComboSavesNewWordsOnlyAndDeletesExactOnes)
+{
+    MemoryWordStore store;
+    store.rows = {{5, 1, QStringLiteral("摘要说明")}, {5, 2, QStringLiteral("别的字段")}, {5, 1, QStringLiteral("Office")}};
+    WordComboBox box;
+    box.Init(5, 1, &store, QStringLiteral("摘要"));
+    EXPECT_TRUE(box.isEditable());
+    ASSERT_EQ(box.count(), 2);
+    EXPECT_EQ(box.itemText(0), QStringLiteral("摘要说明"));
+
+    box.setEditText(QStringLiteral("摘要"));   // a word begins with it: nothing stored
+    box.SaveWord();
+    EXPECT_EQ(store.rows.size(), 3);
+    EXPECT_EQ(box.count(), 2);
+
+    box.setEditText(QStringLiteral("差旅"));
+    box.SaveWord();
+    EXPECT_EQ(store.rows.size(), 4);
+    EXPECT_EQ(store.rows.last().word, QStringLiteral("差旅"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("差旅"));
+    EXPECT_EQ(box.count(), 3);
+
+    box.setEditText(QStringLiteral("不存在"));
+    box.DeleteWord();
+    EXPECT_EQ(store.rows.size(), 4);
+
+    box.setEditText(QStringLiteral("office"));   // found ignoring case
+    box.DeleteWord();
+    EXPECT_EQ(box.findText(QStringLiteral("Office")), -1);
+    EXPECT_EQ(box.count(), 2);
+}
+
+TEST_F(SmallControlsTest, WordComboContextMenuSavesTheWord)
+{
+    lxtest::UiScript ui;
+    MemoryWordStore store;
+    WordComboBox box;
+    box.Init(7, 0, &store, QString());
+    box.setEditText(QStringLiteral("备用金"));
+    ui.ExpectPopupMenu(ID_SAVE_WORD);
+    uitest::RightClick(&box, QPoint(3, 3));
+    EXPECT_EQ(ui.Transcript().back().text, QStringLiteral("保存词语|删除词条"));
+    ASSERT_EQ(store.rows.size(), 1);
+    EXPECT_EQ(store.rows.first().word, QStringLiteral("备用金"));
+}
+
+TEST_F(SmallControlsTest, MonthComboHoldsTheTwelveMonthsAfterAnOptionalBlank)
+{
+    QWidget owner;
+    auto* box = new QComboBox(&owner);
+    box->addItem(QStringLiteral("旧"));
+    FillMonthCombo(box, true);
+    ASSERT_EQ(box->count(), 13);
+    EXPECT_EQ(box->itemText(0), QString());
+    EXPECT_EQ(box->itemText(1), QStringLiteral("01 月"));
+    EXPECT_EQ(box->itemText(12), QStringLiteral("12 月"));
+    FillMonthCombo(box, false);
+    ASSERT_EQ(box->count(), 12);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("01 月"));
+    EXPECT_EQ(box->currentIndex(), 0);
+    // Extended interface: the down arrow opens the list instead of moving on.
+    owner.show();
+    uitest::PressKey(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentIndex(), 0);
+    EXPECT_TRUE(box->view()->isVisible());
+    box->hidePopup();
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+#include "ui/CFilterEdit.h"
+
+#include "core/InputValidation.h"
+#include "core/NumberFormat.h"
+#include "platform/fw/ModalSeam.h"
+#include "ui/CalculatorDialog.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace {
+
+bool IsControlText(const QString& text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CFilterEdit::CFilterEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &CFilterEdit::OnTextChanged);
+}
+
+CFilterEdit::~CFilterEdit() = default;
+
+void CFilterEdit::SetFilter(const QString& inputType, int limit1, int limit2)
+{
+    m_inputType = inputType == QLatin1String("MDBSTRING") ? QStringLiteral("STRING NOT |[]'") : inputType;
+    m_limit1 = limit1;
+    m_limit2 = limit2;
+}
+
+bool CFilterEdit::Accepts(const QString& text) const
+{
+    if (m_inputType.isEmpty()) {
+        return true;
+    }
+    return ValidateByType(text, QString(), 0, m_inputType, m_limit1, m_limit2);
+}
+
+QString CFilterEdit::Candidate(const QString& typed) const
+{
+    QString candidate = text();
+    if (hasSelectedText()) {
+        candidate.replace(selectionStart(), selectedText().size(), typed);
+    } else {
+        candidate.insert(cursorPosition(), typed);
+    }
+    return candidate;
+}
+
+void CFilterEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        OpenCalculator();
+        return;
+    }
+    const QString typed = event->text();
+    const bool character = !typed.isEmpty() && !IsControlText(typed)
+                           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character && !isReadOnly() && !Accepts(Candidate(typed))) {
+        event->accept();   // dropped without a sound
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CFilterEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString typed = event->commitString();
+    if (!typed.isEmpty() && !isReadOnly() && !Accepts(Candidate(typed))) {
+        QInputMethodEvent without(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&without);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void CFilterEdit::OnTextChanged(const QString& current)
+{
+    if (Accepts(current)) {
+        m_lastValid = current;
+    } else if (current != m_lastValid) {
+        setText(m_lastValid);
+    }
+}
+
+void CFilterEdit::OpenCalculator()
+{
+    const bool writable = !isReadOnly() && isEnabled() && isVisible();
+    QString start = FormatNumber(TextToDouble(text()), 0, 0, 6);
+    start.remove(QLatin1Char(','));
+    CalculatorDialog calculator(writable, start, this);
+    if (calculator.DoModal() == fw::IDOK && writable) {
+        setText(calculator.GetResult());
+    }
+}

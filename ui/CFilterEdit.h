@@ -1,0 +1,42 @@
+#pragma once
+// An edit field that refuses keystrokes which would make its text invalid
+// for its input type ("NUMBER 0 99", "STRING ...", "TIMESTRING" ...), puts
+// back the last valid text after any other change (a paste, a programmatic
+// change), and opens the calculator on F12.
+#include <QLineEdit>
+
+class CFilterEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CFilterEdit(QWidget* parent = nullptr);
+    ~CFilterEdit() override;
+
+    // Called by the owner once the field is set up; "MDBSTRING" is kept as
+    // "STRING NOT |[]'".
+    void SetFilter(const QString& inputType, int limit1 = -1, int limit2 = -1);
+    const QString& InputType() const { return m_inputType; }
+    int Limit1() const { return m_limit1; }
+    int Limit2() const { return m_limit2; }
+    const QString& LastValidText() const { return m_lastValid; }
+
+    // Whether the text is acceptable for the field's type and limits.
+    bool Accepts(const QString& text) const;
+    // F12: the calculator, starting from the field's number; a writable
+    // field takes the result it sends.
+    void OpenCalculator();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+private:
+    // The text as it would be with the selection, or the caret position,
+    // replaced by the typed text.
+    QString Candidate(const QString& typed) const;
+    void OnTextChanged(const QString& text);
+
+    QString m_inputType;
+    int m_limit1 = -1;
+    int m_limit2 = -1;
+    QString m_lastValid;
+};
