@@ -25,6 +25,7 @@ enum : int {
     IDD_SPLASH = 805,
     IDB_SPLASH = 404,
     IDC_SPLASH_PICTURE = 1001,
+    IDD_BACKUP_RESTORE = 817,
 };
 
 // Commands of the application, the main frame and the template box.

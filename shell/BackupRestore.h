@@ -69,5 +69,9 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
 // regard to case), by full path in order.
 QStringList FindBackupFiles(const QString& folder, const QString& dataFileExt);
 
+// Copies a file over the target, overwriting it: the target holds either its
+// old contents or the whole copy.
+bool CopyFileOver(const QString& source, const QString& target);
+
 // A file's size in whole kilobytes with thousands separators.
 QString FileSizeKiBText(const QString& path);
