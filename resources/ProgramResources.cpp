@@ -125,6 +125,56 @@ MenuPtr TreasuryMenu(bool qkd)
     return menu;
 }
 
+// The context menu every list offers; list views delete part of it.
+MenuPtr ListContextMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr list = menu->AddPopup(QStringLiteral("列表框右键菜单"));
+    list->AppendMenu(ID_ITEM_NEW, QStringLiteral("新增(&N)...\tCtrl+N"));
+    list->AppendMenu(ID_ITEM_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
+    list->AppendMenu(ID_ITEM_MODIFY, QStringLiteral("修改(&S)...\tCtrl+M"));
+    list->AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(&R)\tDelete"));
+    list->AppendSeparator();
+    list->AppendMenu(fw::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X"));
+    list->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
+    list->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
+    list->AppendMenu(fw::ID_EDIT_SELECT_ALL, QStringLiteral("全选(&A)\tCtrl+A"));
+    list->AppendMenu(ID_INVERT_SELECTION, QStringLiteral("反向选择(&F)\tCtrl+R"));
+    list->AppendMenu(fw::ID_EDIT_FIND, QStringLiteral("查找(&F)\tCtrl+F"));
+    list->AppendMenu(fw::ID_EDIT_REPEAT, QStringLiteral("查找下一个(&E)\tF3"));
+    list->AppendSeparator();
+    list->AppendMenu(fw::ID_HELP, QStringLiteral("帮助(&H)\tF1"));
+    list->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(&B)\tF12"));
+    list->AppendSeparator();
+    list->AppendMenu(fw::ID_FILE_PRINT, QStringLiteral("打印 ...\tCtrl+P"));
+    list->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("打印页面设置 ..."));
+    list->AppendMenu(fw::ID_FILE_PRINT_SETUP, QStringLiteral("打印机设置 ..."));
+    list->AppendSeparator();
+    list->AppendMenu(ID_VIEW_LARGE_ICONS, QStringLiteral("大图标(&G)"));
+    list->AppendMenu(ID_VIEW_SMALL_ICONS, QStringLiteral("小图标(&M)"));
+    list->AppendMenu(ID_VIEW_LIST, QStringLiteral("列表(&L)"));
+    list->AppendMenu(ID_VIEW_DETAILS, QStringLiteral("详细资料(&D)"));
+    return menu;
+}
+
+MenuPtr TreeContextMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr tree = menu->AddPopup(QStringLiteral("树视右键菜单"));
+    tree->AppendMenu(ID_ITEM_NEW, QStringLiteral("新增(&N)...\tCtrl+N"));
+    tree->AppendMenu(ID_ITEM_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
+    tree->AppendMenu(ID_ITEM_MODIFY, QStringLiteral("修改(&S)...\tCtrl+M"));
+    tree->AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(&R)\tDelete"));
+    tree->AppendSeparator();
+    tree->AppendMenu(fw::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X"));
+    tree->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
+    tree->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
+    tree->AppendSeparator();
+    tree->AppendMenu(fw::ID_HELP, QStringLiteral("帮助(&H)\tF1"));
+    tree->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(&B)\tF12"));
+    return menu;
+}
+
 fw::AccelTable MainFrameAccelerators()
 {
     fw::AccelTable table;
@@ -147,6 +197,8 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_MAINFRAME_CONTEXT, MainFrameContextMenu);
     fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
+    fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
+    fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
 
     fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));

@@ -84,3 +84,26 @@ enum : int {
 enum : int {
     IDC_TEMPLATE_TABS = 1300,
 };
+
+// Lists, trees and docking bars: the context menus, the find dialog and the
+// commands they share.
+enum : int {
+    IDR_LIST_CONTEXT = 300,       // "列表框右键菜单"
+    IDR_TREE_CONTEXT = 302,       // "树视右键菜单"
+    IDD_LIST_FIND = 803,          // "在列表框中查找"
+    IDC_FIND_TEXT = 1000,
+    IDC_FIND_NOTE = 1003,
+    ID_ITEM_NEW = 43004,
+    ID_ITEM_OPEN = 43005,
+    ID_ITEM_MODIFY = 43006,
+    ID_ITEM_DELETE = 43007,
+    ID_VIEW_LARGE_ICONS = 43008,
+    ID_VIEW_SMALL_ICONS = 43009,
+    ID_VIEW_LIST = 43010,
+    ID_VIEW_DETAILS = 43011,
+    ID_GO_BACK = 43012,
+    ID_GO_FORWARD = 43013,
+    ID_BAR_HIDE = 43020,
+    ID_BAR_MINIMIZE = 43021,
+    ID_INVERT_SELECTION = 43025,
+};
