@@ -102,7 +102,7 @@ QString CLxLog::BuildLogPath()
     if (!app) {
         return QString();
     }
-    const COperEnv& env = app->GetOperEnv();
+    COperEnv& env = app->GetOperEnv();
     return env.GetFolder() + QStringLiteral("/%1_%2.slg").arg(env.GetYear()).arg(app->GetDataFileExt());
 }
 
