@@ -11,6 +11,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,6 +35,12 @@ QString VersionStamp(const CLxApp& app)
 }
 
 } // namespace
+
+bool AcceptsYearFile(const QString& path, const QString& extension)
+{
+    COperEnv env;
+    return env.Open(path, QStringLiteral("101"), false, extension) && env.GetOperatorNo() == QLatin1String("101");
+}
 
 QString NormaliseYearFolder(const QString& typed)
 {

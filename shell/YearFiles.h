@@ -15,6 +15,10 @@ class CLxApp;
 // Whether the session's open check accepts a year file for operator 101.
 using YearFileCheck = std::function<bool(const QString& path)>;
 
+// The session's open check for operator 101, silent: the file opens for
+// that operator, and the file has him.
+bool AcceptsYearFile(const QString& path, const QString& extension);
+
 // A typed account-set folder in its regular form: backslashes read as "/",
 // a "/" put in front of a relative folder and one at the end. "" when the
 // folder is empty, holds one of * : ? " < > | or two separators in a row.

@@ -9,10 +9,12 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "shell/CLxDataType.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -178,6 +180,14 @@ protected:
         EXPECT_TRUE(OpenDatabase(&db, PathOf(year)));
         return Rows(&db, sql, texts);
     }
+
+    // The application's session on the year file, as after a login of 101.
+    void OpenSession(const QString& year)
+    {
+        ASSERT_TRUE(app.GetOperEnv().Open(PathOf(year), QStringLiteral("101"), false, QStringLiteral("qkd")));
+        ASSERT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("101"));
+    }
+    CDaoDatabase* SessionDb() { return app.GetYearDatabase(); }
 
     QString root;
     QString folder;
