@@ -35,6 +35,7 @@ NewYearFileDialog::NewYearFileDialog(QWidget* parent)
     auto* browse = new QPushButton(QStringLiteral("&B"), this);
     fw::SetControlId(browse, IDC_BROWSE);
     browse->setAutoDefault(false);
+    browse->setFixedWidth(40);
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
 
     auto* yearLabel = new QLabel(QStringLiteral("新建年度:"), this);

@@ -134,7 +134,7 @@ YearEndTransferDialog::YearEndTransferDialog(COperEnv& session, QWidget* parent)
     layout->addLayout(years);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(420, 380);
+    resize(440, 380);
 
     m_timer = new QTimer(this);
     m_timer->setInterval(10);

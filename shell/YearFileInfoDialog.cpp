@@ -65,6 +65,7 @@ YearFileInfoDialog::YearFileInfoDialog(COperEnv& session, QWidget* parent)
     m_browse = new QPushButton(QStringLiteral("…"), backupBox);
     fw::SetControlId(m_browse, IDC_BROWSE_FOLDER);
     m_browse->setAutoDefault(false);
+    m_browse->setFixedWidth(32);
     connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowseFolder(); });
     auto* modes = new QButtonGroup(this);
     modes->addButton(m_backupAuto);
@@ -101,8 +102,9 @@ YearFileInfoDialog::YearFileInfoDialog(COperEnv& session, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(logBox);
     layout->addWidget(backupBox);
+    layout->addStretch(1);
     layout->addLayout(buttons);
-    resize(460, 400);
+    resize(460, 360);
 }
 
 YearFileInfoDialog::~YearFileInfoDialog() = default;
