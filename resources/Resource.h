@@ -25,6 +25,9 @@ enum : int {
     IDD_SPLASH = 805,
     IDB_SPLASH = 404,
     IDC_SPLASH_PICTURE = 1001,
+    IDD_MODULE_RENAME = 818,
+    IDC_MODULE_LABEL = 1064,
+    IDB_BAR_BUTTONS = 1001,       // caption buttons of the docking bars
 };
 
 // The login dialog and its tree of account sets.

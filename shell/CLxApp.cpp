@@ -10,6 +10,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
@@ -20,7 +21,6 @@
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
-#include "ui/CLxBar.h"
 #include "ui/PrintSettingsTables.h"
 
 #include <QApplication>
@@ -31,8 +31,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <cstdlib>
 
 namespace {
 
@@ -195,6 +193,11 @@ int CLxApp::ExitInstance()
         m_windowPlaces.Save(m_settingsDb.get());
     } catch (const CDaoException&) {
         failed = 1;   // the placements stay as they were stored
+    }
+    try {
+        m_log.EndWork(QString());
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
     }
     m_operEnv.Close();
     const int code = fw::App::ExitInstance();
@@ -784,35 +787,6 @@ namespace {
 
 enum class LoginMode { Relogin, CommandLine, LastSession };
 
-// Numbers as "%d%d%d" reads them: in order, up to the first text that is none.
-int ScanInts(const QString& text, int* out, int count)
-{
-    static const QRegularExpression number(QStringLiteral("\\G\\s*([+-]?\\d+)"));
-    int read = 0;
-    qsizetype pos = 0;
-    while (read < count) {
-        const QRegularExpressionMatch m = number.match(text, pos);
-        bool ok = false;
-        const int value = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
-        if (!ok) {
-            break;
-        }
-        out[read++] = value;
-        pos = m.capturedEnd(0);
-    }
-    return read;
-}
-
-Qt::DockWidgetArea DockArea(int dockSide)
-{
-    switch (dockSide) {
-    case 0xE81B: return Qt::TopDockWidgetArea;
-    case 0xE81D: return Qt::RightDockWidgetArea;
-    case 0xE81E: return Qt::BottomDockWidgetArea;
-    default: return Qt::LeftDockWidgetArea;
-    }
-}
-
 } // namespace
 
 CDaoDatabase* CLxApp::GetYearDatabase()
@@ -825,10 +799,6 @@ bool CLxApp::HasRightCode(const QString& code) const
     return !code.isEmpty() && m_operEnv.GetRights().contains(code);
 }
 
-void CLxApp::BeginLogWork(const QString&)
-{
-}
-
 void CLxApp::RunScheduledBackup()
 {
 }
@@ -837,64 +807,7 @@ void CLxApp::EndProcess(int exitCode)
 {
     // What can be kept is kept: the window positions and the log's end.
     ExitInstance();
-    std::_Exit(exitCode);
-}
-
-void CLxApp::TemplateBoxLayout(const QString& stored, int frameWidth, int frameHeight, int& width, int& height,
-                               int& dockSide)
-{
-    int values[3] = {250, 150, 0xE81C};
-    ScanInts(stored, values, 3);
-    width = values[0];
-    height = values[1];
-    dockSide = values[2] & 0xE81F;
-    const QRect middle(QPoint(frameWidth / 6, frameHeight / 6), QPoint(5 * frameWidth / 6 - 1, 5 * frameHeight / 6 - 1));
-    if (!middle.contains(width, height)) {
-        width = 250;
-        height = 150;
-    }
-}
-
-void CLxApp::LayOutTemplateBox()
-{
-    CLxMainFrm* frame = MainFrame();
-    if (!frame || !frame->TemplateBox()) {
-        return;
-    }
-    QString stored;
-    if (m_settingsDb) {
-        try {
-            ParamRec row;
-            if (ParamRec(m_settingsDb.get()).Load(kTabLayoutCode, -1, row) == 1) {
-                stored = row.CsVal;
-            }
-        } catch (const CDaoException&) {
-            stored.clear();
-        }
-    }
-    int width = 0;
-    int height = 0;
-    int side = 0;
-    TemplateBoxLayout(stored, frame->width(), frame->height(), width, height, side);
-    QDockWidget* box = frame->TemplateBox();
-    const QSize size(width, height);
-    if (auto* bar = dynamic_cast<CLxBar*>(box)) {
-        bar->SetFloatSize(size);
-        bar->SetHorzSize(size);
-        bar->SetVertSize(size);
-        bar->DockAt(side);
-        return;
-    }
-    if (side >= 0xE81B && side <= 0xE81E) {
-        box->setFloating(false);
-        const Qt::DockWidgetArea area = DockArea(side);
-        frame->addDockWidget(area, box);
-        const bool vertical = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
-        frame->resizeDocks({box}, {vertical ? width : height}, vertical ? Qt::Horizontal : Qt::Vertical);
-    } else {
-        box->setFloating(true);
-        box->resize(size);
-    }
+    fw::ExitProcessNow(exitCode);
 }
 
 bool CLxApp::OpenDataFileSession(const QString& path)
@@ -982,7 +895,7 @@ bool CLxApp::OpenDataFileSession(const QString& path)
     env.LoadRights();
     SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), m_internalName, m_version, root, fileDialogMode,
                     listStyle);
-    BeginLogWork(previousText);
+    m_log.BeginWork(previousText);
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
@@ -1010,7 +923,9 @@ bool CLxApp::OpenDataFileSession(const QString& path)
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }
-    LayOutTemplateBox();
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->RestoreTemplateBoxLayout();
+    }
     for (CLxDataType* dt : m_dataTypes) {
         try {
             dt->UpgradeData(db);

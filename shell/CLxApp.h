@@ -4,6 +4,8 @@
 // the operations that walk the module list in tab order.
 #include "core/WindowPlaceStore.h"
 #include "platform/fw/App.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
 
 #include <QList>
@@ -89,6 +91,11 @@ public:
     const QString& GetProductName() const { return m_productName; }
     int GetUpdaterNumber() const { return m_updaterNumber; }
     bool IsLogOn() const { return m_logOn; }
+    // The flag alone; CLxLog::SetLogSwitch turns the log on and off.
+    void SetLogOn(bool on) { m_logOn = on; }
+    // The current work session of the operation log and its open log file.
+    CLxLog& GetLog() { return m_log; }
+    CDaoDatabase& GetLogDatabase() { return m_logDb; }
     int GetClientBackground() const { return m_clientBackground; }
 
     // The user's settings key "Software\VaReder\<internal name>\<version>".
@@ -104,12 +111,6 @@ public:
     const COperEnv& GetOperEnv() const { return m_operEnv; }
     // The open year database of the session (none before one is open).
     CDaoDatabase* GetYearDatabase();
-
-    // Width, height and dock side of the template box from the stored text
-    // "%d %d %d" for a frame client area of frameWidth x frameHeight: a size
-    // outside the middle two thirds of the frame becomes 250 x 150.
-    static void TemplateBoxLayout(const QString& stored, int frameWidth, int frameHeight, int& width, int& height,
-                                  int& dockSide);
 
     // Start-up steps that stand on their own.
     // The settings database beside the program (its path + ".PST"), or in the
@@ -130,16 +131,11 @@ public:
 protected:
     // Where the engine's self-test makes its file: the temporary folder.
     virtual QString EngineTestFolder() const;
-    // The operation log's start of work for the new session; the text names
-    // the operator of the session replaced ("()" at start-up).
-    virtual void BeginLogWork(const QString& previousOperatorText);
     // The automatic backup that runs at the end of every login.
     virtual void RunScheduledBackup();
-    // Ends the process when a re-login can reopen no year file: the program
-    // never runs without one.
-    virtual void EndProcess(int exitCode);
-    // Sizes and docks the template box as the settings database remembers it.
-    void LayOutTemplateBox();
+    // Ends the process when a re-login can reopen no year file (the program
+    // never runs without one), after the exit routine has kept what it can.
+    void EndProcess(int exitCode);
 
     int m_productId = 10;
     QString m_version;
@@ -156,9 +152,11 @@ protected:
 
 private:
     QList<CLxDataType*> m_dataTypes;
+    COperEnv m_operEnv;
+    CLxLog m_log;
+    CDaoDatabase m_logDb;
     std::unique_ptr<CDaoDatabase> m_settingsDb;
     WindowPlaceStore m_windowPlaces;
-    COperEnv m_operEnv;
     QDialog* m_splash = nullptr;
     QString m_commandLineFile;
 };

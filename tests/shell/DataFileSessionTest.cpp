@@ -3,6 +3,8 @@
 #include "platform/PasswordHash.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
+#include "platform/fw/ProcessExit.h"
+#include "core/LX_Dbset.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
@@ -39,8 +41,8 @@ public:
     void RefreshModuleWindow() override { g_calls << QStringLiteral("refresh"); }
 };
 
-// The product with the recording module last, and the log, the backup and
-// the end of the process noted instead of done.
+// The product with the recording module last, and the backup noted
+// instead of done.
 class SessionApp : public CLxqkApp {
 public:
     void CreateDataTypes() override
@@ -48,13 +50,34 @@ public:
         CLxqkApp::CreateDataTypes();
         (new RecordingModule)->Create();
     }
-    int endedWith = -1;
 
 protected:
-    void BeginLogWork(const QString& previous) override { g_calls << QStringLiteral("log:") + previous; }
     void RunScheduledBackup() override { g_calls << QStringLiteral("backup"); }
-    void EndProcess(int exitCode) override { endedWith = exitCode; }
 };
+
+// What ends the process in a test.
+struct ProcessEnded {
+    int code;
+};
+
+// The operation log's entries of the year file: "operator|code|text".
+QStringList LogEntries(const QString& yearFile)
+{
+    const QString path = QFileInfo(yearFile).absolutePath() + QLatin1Char('/') +
+                         QFileInfo(yearFile).completeBaseName() + QStringLiteral("_qkd.slg");
+    CDaoDatabase db;
+    EXPECT_TRUE(OpenDatabase(&db, path)) << path.toStdString();
+    QStringList lines;
+    LX_Dbset set(1, 0, 2, &db);
+    set.m_longNames[0] = QStringLiteral("nTaskID");
+    set.m_textNames[0] = QStringLiteral("Expr1000");
+    set.m_textNames[1] = QStringLiteral("Expr1002");
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(sOp),nTaskID,RTrim(sNote) FROM LxLog"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        lines << QStringLiteral("%1|%2|%3").arg(set.m_texts[0]).arg(set.m_longs[0]).arg(set.m_texts[1]);
+    }
+    return lines;
+}
 
 class DataFileSession : public ::testing::Test {
 protected:
@@ -78,6 +101,7 @@ protected:
         fw::App::SetProgramPath(QString());
         fw::App::SetCommandLineArguments(std::nullopt);
         RegistryStore::SetFilePath(QString());
+        fw::SetExitProcessHook(nullptr);
     }
 
     static QString LastSession(const char* name)
@@ -114,8 +138,10 @@ TEST_F(DataFileSession, LoginOpensTheChosenFileForTheChosenOperatorAndPreparesIt
     EXPECT_EQ(env.GetDataRoot(), root);
     EXPECT_EQ(env.GetFileDialogMode(), 1);
 
-    // The modules in list order, after the log's start of work; the backup last.
-    EXPECT_EQ(g_calls, (QStringList{"log:()", "upgrade:2016.qkd", "load", "refresh", "backup"}));
+    // The modules in list order; the backup last.
+    EXPECT_EQ(g_calls, (QStringList{"upgrade:2016.qkd", "load", "refresh", "backup"}));
+    // The operation log's start of work, beside the year file.
+    EXPECT_EQ(LogEntries(file), (QStringList{"管理员(101)|0|操作员：管理员(101) 开始工作"}));
 
     // The session remembered: the operator's number only.
     EXPECT_EQ(LastSession("DataDir"), file);
@@ -278,7 +304,8 @@ TEST_F(DataFileSession, ReloginAsTheSameOperatorNeedsNoPasswordAndACancelKeepsTh
     EXPECT_TRUE(app.QueryCommand(ID_LOGIN_AGAIN).enabled);
     EXPECT_TRUE(app.ExecuteCommand(ID_LOGIN_AGAIN));
     EXPECT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
-    EXPECT_EQ(g_calls.value(0), QStringLiteral("log:×××(102)"));
+    // The same operator in the same file: the log goes on as it was.
+    EXPECT_EQ(LogEntries(file), (QStringList{"×××(102)|0|操作员：×××(102) 开始工作"}));
 
     // Another operator must give his password; cancelled, the session stays.
     ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
@@ -292,7 +319,6 @@ TEST_F(DataFileSession, ReloginAsTheSameOperatorNeedsNoPasswordAndACancelKeepsTh
     EXPECT_TRUE(app.GetOperEnv().IsOpen());
     EXPECT_EQ(app.GetOperEnv().GetFilePath(), file);
     EXPECT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
-    EXPECT_EQ(app.endedWith, -1);
 }
 
 TEST_F(DataFileSession, ReloginThatCannotReopenAnyFileEndsTheProcess)
@@ -307,9 +333,17 @@ TEST_F(DataFileSession, ReloginThatCannotReopenAnyFileEndsTheProcess)
         Click(d, fw::IDCANCEL);
     });
     ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
-    EXPECT_FALSE(app.OpenDataFileSession(QString()));
-    EXPECT_EQ(app.endedWith, 0);
+    fw::SetExitProcessHook([](int code) { throw ProcessEnded{code}; });
+    int code = -1;
+    try {
+        app.OpenDataFileSession(QString());
+    } catch (const ProcessEnded& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 0);
     QFile::rename(file + QStringLiteral(".moved"), file);
+    // The exit routine ran first: the log's end of work is there.
+    EXPECT_EQ(LogEntries(file).value(1), QStringLiteral("×××(102)|1|操作员：×××(102) 结束工作"));
 }
 
 TEST_F(DataFileSession, OperatorRemovedAfterTheDialogIsRefusedNotReplaced)
@@ -361,28 +395,6 @@ TEST_F(DataFileSession, FileWithAnotherListedPasswordIsRekeyedToTheStandardOne)
     ASSERT_TRUE(app.InitInstance());
     CDaoDatabase check;
     EXPECT_NO_THROW(check.Open(alt, false, false, QStringLiteral(";pwd=") + StandardPasswordText()));
-}
-
-TEST(TemplateBoxLayout, StoredSizeOutsideTheMiddleOfTheFrameIsReset)
-{
-    struct Case { const char* stored; int w; int h; int width; int height; int side; };
-    const Case cases[] = {
-        {"", 1200, 900, 250, 150, 0xE81C},
-        {"300 400 59421", 1200, 900, 300, 400, 0xE81D},
-        {"2000 150 59420", 1024, 768, 250, 150, 0xE81C},
-        {"300 100 59420", 1200, 900, 250, 150, 0xE81C},
-        {"300 400 65535", 1200, 900, 300, 400, 0xE81F},
-        {"320", 1200, 900, 320, 150, 0xE81C},
-    };
-    for (const Case& c : cases) {
-        int width = 0;
-        int height = 0;
-        int side = 0;
-        CLxApp::TemplateBoxLayout(QString::fromLatin1(c.stored), c.w, c.h, width, height, side);
-        EXPECT_EQ(width, c.width) << c.stored;
-        EXPECT_EQ(height, c.height) << c.stored;
-        EXPECT_EQ(side, c.side) << c.stored;
-    }
 }
 
 } // namespace
