@@ -28,6 +28,7 @@ enum : int {
     IDD_MODULE_RENAME = 818,
     IDC_MODULE_LABEL = 1064,
     IDB_BAR_BUTTONS = 1001,       // caption buttons of the docking bars
+    IDD_BACKUP_RESTORE = 817,
 };
 
 // The login dialog and its tree of account sets.

@@ -13,6 +13,7 @@
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
@@ -801,6 +802,18 @@ bool CLxApp::HasRightCode(const QString& code) const
 
 void CLxApp::RunScheduledBackup()
 {
+    BackupSession session = AppBackupSession(*this);
+    session.yearDb = GetYearDatabase();
+    session.identity.year = m_operEnv.GetYear();
+    session.identity.unitName = m_operEnv.GetUnitName();
+    session.identity.operatorName = m_operEnv.GetOperatorName();
+    session.identity.operatorNo = m_operEnv.GetOperatorNo();
+    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
+    try {
+        RunAutoBackup(session, true);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
 }
 
 void CLxApp::EndProcess(int exitCode)

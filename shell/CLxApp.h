@@ -131,7 +131,7 @@ public:
 protected:
     // Where the engine's self-test makes its file: the temporary folder.
     virtual QString EngineTestFolder() const;
-    // The automatic backup that runs at the end of every login.
+    // The automatic backup that runs at the end of every login, when it is due.
     virtual void RunScheduledBackup();
     // Ends the process when a re-login can reopen no year file (the program
     // never runs without one), after the exit routine has kept what it can.

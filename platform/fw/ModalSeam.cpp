@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -126,6 +127,17 @@ bool ShowFileDialog(FileDialogRequest& request)
     }
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
+    }
+    if (request.acceptDisabled) {
+        dialog.show();
+        if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+            const QList<QAbstractButton*> buttons = box->buttons();
+            for (QAbstractButton* button : buttons) {
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    button->setEnabled(false);
+                }
+            }
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;

@@ -69,6 +69,7 @@ struct FileDialogRequest {
     QString okText;            // text of the accept button, empty: standard
     int filterIndex = 1;       // in/out, 1-based
     unsigned flags = OFN_HIDEREADONLY;
+    bool acceptDisabled = false; // the accept button starts disabled: a box to look at and manage files
 };
 
 struct PopupMenuItem {
