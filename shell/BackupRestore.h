@@ -70,5 +70,6 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
 // regard to case), by full path in order.
 QStringList FindBackupFiles(const QString& folder, const QString& dataFileExt);
 
+
 // A file's size in whole kilobytes with thousands separators.
 QString FileSizeKiBText(const QString& path);

@@ -10,8 +10,10 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
@@ -30,8 +32,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <cstdlib>
 
 namespace {
 
@@ -180,8 +180,6 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    // The data-file session docks and sizes the template box as stored; the
-    // remembered tab follows it.
     if (!OpenDataFileSession(m_commandLineFile)) {
         return fail();
     }
@@ -790,32 +788,10 @@ namespace {
 
 enum class LoginMode { Relogin, CommandLine, LastSession };
 
-// Numbers as "%d%d%d" reads them: in order, up to the first text that is none.
-int ScanInts(const QString& text, int* out, int count)
-{
-    static const QRegularExpression number(QStringLiteral("\\G\\s*([+-]?\\d+)"));
-    int read = 0;
-    qsizetype pos = 0;
-    while (read < count) {
-        const QRegularExpressionMatch m = number.match(text, pos);
-        bool ok = false;
-        const int value = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
-        if (!ok) {
-            break;
-        }
-        out[read++] = value;
-        pos = m.capturedEnd(0);
-    }
-    return read;
-}
-
 } // namespace
 
 CDaoDatabase* CLxApp::GetYearDatabase()
 {
-    if (m_yearDb) {
-        return m_yearDb;
-    }
     return m_operEnv.IsDatabaseOpen() ? m_operEnv.GetDatabase() : nullptr;
 }
 
@@ -824,42 +800,27 @@ bool CLxApp::HasRightCode(const QString& code) const
     return !code.isEmpty() && m_operEnv.GetRights().contains(code);
 }
 
-void CLxApp::BeginLogWork(const QString&)
-{
-}
-
 void CLxApp::RunScheduledBackup()
 {
+    BackupSession session = AppBackupSession(*this);
+    session.yearDb = GetYearDatabase();
+    session.identity.year = m_operEnv.GetYear();
+    session.identity.unitName = m_operEnv.GetUnitName();
+    session.identity.operatorName = m_operEnv.GetOperatorName();
+    session.identity.operatorNo = m_operEnv.GetOperatorNo();
+    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
+    try {
+        RunAutoBackup(session, true);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
 }
 
 void CLxApp::EndProcess(int exitCode)
 {
     // What can be kept is kept: the window positions and the log's end.
     ExitInstance();
-    std::_Exit(exitCode);
-}
-
-void CLxApp::TemplateBoxLayout(const QString& stored, int frameWidth, int frameHeight, int& width, int& height,
-                               int& dockSide)
-{
-    int values[3] = {250, 150, 0xE81C};
-    ScanInts(stored, values, 3);
-    width = values[0];
-    height = values[1];
-    dockSide = values[2] & 0xE81F;
-    const QRect middle(QPoint(frameWidth / 6, frameHeight / 6), QPoint(5 * frameWidth / 6 - 1, 5 * frameHeight / 6 - 1));
-    if (!middle.contains(width, height)) {
-        width = 250;
-        height = 150;
-    }
-}
-
-void CLxApp::LayOutTemplateBox()
-{
-    // The main frame keeps the box's stored layout and applies it.
-    if (CLxMainFrm* frame = MainFrame()) {
-        frame->RestoreTemplateBoxLayout();
-    }
+    fw::ExitProcessNow(exitCode);
 }
 
 bool CLxApp::OpenDataFileSession(const QString& path)
@@ -947,7 +908,7 @@ bool CLxApp::OpenDataFileSession(const QString& path)
     env.LoadRights();
     SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), m_internalName, m_version, root, fileDialogMode,
                     listStyle);
-    BeginLogWork(previousText);
+    m_log.BeginWork(previousText);
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
@@ -975,7 +936,9 @@ bool CLxApp::OpenDataFileSession(const QString& path)
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }
-    LayOutTemplateBox();
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->RestoreTemplateBoxLayout();
+    }
     for (CLxDataType* dt : m_dataTypes) {
         try {
             dt->UpgradeData(db);

@@ -111,14 +111,6 @@ public:
     const COperEnv& GetOperEnv() const { return m_operEnv; }
     // The open year database of the session (none before one is open).
     CDaoDatabase* GetYearDatabase();
-    // A database that stands in for the session's own (none: the session's).
-    void SetYearDatabase(CDaoDatabase* db) { m_yearDb = db; }
-
-    // Width, height and dock side of the template box from the stored text
-    // "%d %d %d" for a frame client area of frameWidth x frameHeight: a size
-    // outside the middle two thirds of the frame becomes 250 x 150.
-    static void TemplateBoxLayout(const QString& stored, int frameWidth, int frameHeight, int& width, int& height,
-                                  int& dockSide);
 
     // Start-up steps that stand on their own.
     // The settings database beside the program (its path + ".PST"), or in the
@@ -139,16 +131,11 @@ public:
 protected:
     // Where the engine's self-test makes its file: the temporary folder.
     virtual QString EngineTestFolder() const;
-    // The operation log's start of work for the new session; the text names
-    // the operator of the session replaced ("()" at start-up).
-    virtual void BeginLogWork(const QString& previousOperatorText);
-    // The automatic backup that runs at the end of every login.
+    // The automatic backup that runs at the end of every login, when it is due.
     virtual void RunScheduledBackup();
-    // Ends the process when a re-login can reopen no year file: the program
-    // never runs without one.
-    virtual void EndProcess(int exitCode);
-    // Sizes and docks the template box as the settings database remembers it.
-    void LayOutTemplateBox();
+    // Ends the process when a re-login can reopen no year file (the program
+    // never runs without one), after the exit routine has kept what it can.
+    void EndProcess(int exitCode);
 
     int m_productId = 10;
     QString m_version;
@@ -170,7 +157,6 @@ private:
     CDaoDatabase m_logDb;
     std::unique_ptr<CDaoDatabase> m_settingsDb;
     WindowPlaceStore m_windowPlaces;
-    CDaoDatabase* m_yearDb = nullptr;
     QDialog* m_splash = nullptr;
     QString m_commandLineFile;
 };

@@ -102,7 +102,7 @@ QString CLxLog::BuildLogPath()
     if (!app) {
         return QString();
     }
-    COperEnv& env = app->GetOperEnv();
+    const COperEnv& env = app->GetOperEnv();
     return env.GetFolder() + QStringLiteral("/%1_%2.slg").arg(env.GetYear()).arg(app->GetDataFileExt());
 }
 

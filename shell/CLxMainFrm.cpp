@@ -291,7 +291,7 @@ void CLxMainFrm::OnUpdateFrameTitle(bool addToTitle)
         fw::MainFrame::OnUpdateFrameTitle(addToTitle);
         return;
     }
-    COperEnv& env = app->GetOperEnv();
+    const COperEnv& env = app->GetOperEnv();
     QString title = QStringLiteral("%1(%2)：").arg(app->GetProductName(), app->GetVersion());
     CDaoDatabase* year = app->GetYearDatabase();
     const QString file = year && year->IsOpen() ? year->GetName() : env.GetFilePath();

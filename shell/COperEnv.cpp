@@ -279,23 +279,6 @@ void COperEnv::SetPathAndOperator(const QString& path, const QString& operatorNo
     m_operatorNo = operatorNo;
 }
 
-void COperEnv::SetFilePath(const QString& path)
-{
-    m_filePath = path;
-    m_folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
-}
-
-void COperEnv::SetOperator(const QString& number, const QString& name)
-{
-    m_operatorNo = number;
-    m_operatorName = name;
-}
-
-QString COperEnv::GetOperatorText() const
-{
-    return m_operatorName + QLatin1Char('(') + m_operatorNo + QLatin1Char(')');
-}
-
 void COperEnv::SetUnitTexts(const QString& unitName, const QString& supervisor, const QString& representative,
                             const QString& t13)
 {
@@ -366,9 +349,34 @@ int COperEnv::GetMonth(bool reread)
     return m_month;
 }
 
+QString COperEnv::GetMonthText() const
+{
+    return QString::number(m_month + 100).mid(1);
+}
+
 QString COperEnv::GetMonthText(bool reread)
 {
-    return QString::number(GetMonth(reread) + 100).mid(1);
+    if (reread) {
+        Reread();
+    }
+    return GetMonthText();
+}
+
+QString COperEnv::GetOperatorText() const
+{
+    return m_operatorName + QLatin1Char('(') + m_operatorNo + QLatin1Char(')');
+}
+
+void COperEnv::SetFilePath(const QString& path)
+{
+    m_filePath = path;
+    m_folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
+void COperEnv::SetOperator(const QString& number, const QString& name)
+{
+    m_operatorNo = number;
+    m_operatorName = name;
 }
 
 QString COperEnv::GetAdjacentYearFile(bool previous) const

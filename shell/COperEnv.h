@@ -49,36 +49,44 @@ public:
     bool IsDatabaseOpen() const { return m_db.IsOpen(); }
 
     void SetPathAndOperator(const QString& path, const QString& operatorNo);
-    // The file, year, unit and operator as a session on a file opened
-    // elsewhere holds them (the folder follows the path).
-    void SetFilePath(const QString& path);
-    void SetYear(int year) { m_year = year; }
-    void SetUnitName(const QString& name) { m_unitName = name; }
-    void SetOperator(const QString& number, const QString& name);
     void SetUnitTexts(const QString& unitName, const QString& supervisor, const QString& representative,
                       const QString& t13);
     void SetIdentCode(const QString& code) { m_identCode = code; }
     void SetOperatorName(const QString& name) { m_operatorName = name; }
     void SetPassword(const QString& storedPassword) { m_password = storedPassword; }
+    // The file path and its folder, without opening anything.
+    void SetFilePath(const QString& path);
+    void SetUnitName(const QString& name) { m_unitName = name; }
+    void SetYear(int year) { m_year = year; }
+    void SetOperator(const QString& number, const QString& name);
 
     const QString& GetFolder() const { return m_folder; }
     const QString& GetFilePath() const { return m_filePath; }
-    QString GetUnitName(bool reread = false);
-    QString GetSupervisor(bool reread = false);
-    QString GetIdentCode(bool reread = false);
-    QString GetRepresentative(bool reread = false);
-    QString GetT13(bool reread = false);
-    int GetYear(bool reread = false);
-    int GetMonth(bool reread = false);
+    // The cached SYSTAB values; with the flag set SYSTAB is read again first.
+    const QString& GetUnitName() const { return m_unitName; }
+    QString GetUnitName(bool reread);
+    const QString& GetSupervisor() const { return m_supervisor; }
+    QString GetSupervisor(bool reread);
+    const QString& GetIdentCode() const { return m_identCode; }
+    QString GetIdentCode(bool reread);
+    const QString& GetRepresentative() const { return m_representative; }
+    QString GetRepresentative(bool reread);
+    const QString& GetT13() const { return m_t13; }
+    QString GetT13(bool reread);
+    int GetYear() const { return m_year; }
+    int GetYear(bool reread);
+    int GetMonth() const { return m_month; }
+    int GetMonth(bool reread);
     // The business month as two digits, "00" for month 0.
-    QString GetMonthText(bool reread = false);
+    QString GetMonthText() const;
+    QString GetMonthText(bool reread);
     const QString& GetOperatorNo() const { return m_operatorNo; }
     const QString& GetOperatorName() const { return m_operatorName; }
-    // The logged-in operator as the log names him: name "(" number ")".
-    QString GetOperatorText() const;
     // The stored form (hash), never the password as typed.
     const QString& GetPassword() const { return m_password; }
     const QString& GetRights() const { return m_rights; }
+    // The logged-in operator as the log names him: name "(" number ")".
+    QString GetOperatorText() const;
     // The file of the year before (or after) in the same folder; "" when
     // there is none.
     QString GetAdjacentYearFile(bool previous) const;

@@ -440,6 +440,8 @@ void LoginDialog::DeleteYearFile()
         return;
     }
     fw::AfxMessageBox(QStringLiteral("下列数据文件已被删除！\n\t%1").arg(file), fw::MB_ICONINFORMATION);
+    // The folder of the file stays selected.
+    m_tree->GetItemPath(m_tree->PathArray());
     if (!m_tree->PathArray().isEmpty()) {
         m_tree->PathArray().removeLast();
     }

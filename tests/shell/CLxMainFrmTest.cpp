@@ -73,7 +73,7 @@ protected:
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         savedCurrent = QDir::currentPath();
         // Every start ends in the login to a year file.
-        yearFile = DefaultDataFolder() + QStringLiteral("/测试单位/2016.qkd");
+        yearFile = DefaultDataFolder() + QStringLiteral("/单位/2016.qkd");
         if (!QFileInfo::exists(yearFile)) {
             sessiontest::MakeYearFile(yearFile, 2016);
         }
@@ -274,11 +274,15 @@ TEST_F(MainFrame, AStoredSizeOutsideTheWindowsMiddleGivesTheDefaults)
 TEST_F(MainFrame, TitleNamesProductUnitAndFileAndTheStatusBarTheOperator)
 {
     Run([&](CLxApp& app, CLxMainFrm* frame) {
+        // As the login leaves them: the file's unit and path, its operator.
+        const QString product = QStringLiteral("Quorel预算外资金管理财务软件(A4.6)：");
+        EXPECT_EQ(frame->windowTitle(), product + QStringLiteral("××单位(%1)").arg(yearFile));
+        EXPECT_EQ(frame->OperatorPane()->text(), QStringLiteral("操作：102,×××"));
         COperEnv& env = app.GetOperEnv();
         env.SetUnitName(QStringLiteral("某某单位"));
         env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
         frame->OnUpdateFrameTitle(true);
-        EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quorel预算外资金管理财务软件(A4.6)：某某单位(%1)").arg(yearFile));
+        EXPECT_EQ(frame->windowTitle(), product + QStringLiteral("某某单位(%1)").arg(yearFile));
         EXPECT_EQ(frame->OperatorPane()->text(), QStringLiteral("操作：102,张三"));
     });
 }

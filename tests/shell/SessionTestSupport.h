@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -42,6 +43,13 @@ inline void MakeYearFile(const QString& path, int year)
     maker.SetIdentity();
     maker.CreateDataTypes();
     MakeYearFile(maker, path, year);
+}
+
+inline void WriteText(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
 }
 
 // Runs the statement on the closed file.
