@@ -19,13 +19,13 @@
 #include <QSaveFile>
 
 #include <cmath>
-#include <limits>
-#include <vector>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -681,7 +681,7 @@ bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& res
     CDaoTableDef def(target);
     def.Open(tableRead);
     const QString table = def.GetName();
-    if (restored.contains(table, Qt::CaseInsensitive)) {
+    if ((def.GetAttributes() & kTableMask) != 0 || restored.contains(table, Qt::CaseInsensitive)) {
         throw NotUsable(header);
     }
     restored << table;
