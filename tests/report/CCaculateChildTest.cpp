@@ -95,10 +95,11 @@ TEST_F(ReportCalculator, UnknownFunctionsGoToTheModulesThenFail)
 
 TEST_F(ReportCalculator, TheOpenYearFileIsSelectedAsItIsAndTheDefaultReportIsOptional)
 {
-    CDaoDatabase year;
+    // The session's own database object stands for the open year file.
+    CDaoDatabase& year = *app.GetOperEnv().GetDatabase();
     const QString path = folder + QStringLiteral("/2016.qkd");
     ASSERT_TRUE(CreateDatabase(&year, path));
-    app.SetYearDatabase(&year);
+    app.GetOperEnv().SetFilePath(path);
 
     CCaculateChild calc;
     EXPECT_EQ(calc.GetDataFileDatabase(), nullptr);
@@ -114,7 +115,7 @@ TEST_F(ReportCalculator, TheOpenYearFileIsSelectedAsItIsAndTheDefaultReportIsOpt
     EXPECT_TRUE(calc.GetErrorText(code, message, position));
     EXPECT_EQ(code, -211);
     EXPECT_EQ(message, QStringLiteral("默认表名出错！"));
-    app.SetYearDatabase(nullptr);
+    year.Close();
 }
 
 TEST_F(ReportCalculator, AnotherFileIsOpenedOnlyWhenTheCurrentFileCanBeNamed)

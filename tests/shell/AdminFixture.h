@@ -39,9 +39,8 @@ protected:
         MakeYearFile(year, path, 2016);
         // A new file is left open exclusively; the session opens it shared.
         year.Close();
-        ASSERT_TRUE(OpenDatabase(&year, path));
-        app.SetYearDatabase(&year);
         COperEnv& env = app.GetOperEnv();
+        ASSERT_TRUE(OpenDatabase(&year, path));
         env.SetFilePath(path);
         env.SetYear(2016);
         env.SetUnitName(QStringLiteral("××单位"));
@@ -51,7 +50,7 @@ protected:
     void TearDown() override
     {
         app.GetLogDatabase().Close();
-        app.SetYearDatabase(nullptr);
+        year.Close();
         fw::SetExitProcessHook(nullptr);
         ResetAdminServices();
         RegistryStore::SetFilePath(QString());
@@ -89,7 +88,8 @@ protected:
     QString folder;
     QString path;
     CLxqkApp app;
-    CDaoDatabase year;
+    // The session's own database object, so the commands see the same file.
+    CDaoDatabase& year = *app.GetOperEnv().GetDatabase();
 };
 
 } // namespace admintest

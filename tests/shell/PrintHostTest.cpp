@@ -6,7 +6,9 @@
 #include "platform/fw/MainFrame.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxqkApp.h"
+#include "core/SystemFolders.h"
 #include "tests/common/TestEnv.h"
+#include "tests/shell/SessionTestSupport.h"
 #include "tests/common/UiScript.h"
 #include "tests/ui/PdfReader.h"
 #include "tests/ui/PrintFixtures.h"
@@ -130,6 +132,11 @@ protected:
         savedCurrent = QDir::currentPath();
         printers.output = root + QStringLiteral("/printer.pdf");
         PrinterBackend::Install(&printers);
+        // Every start ends in the login to a year file.
+        yearFile = DefaultDataFolder() + QStringLiteral("/测试单位/2016.qkd");
+        if (!QFileInfo::exists(yearFile)) {
+            sessiontest::MakeYearFile(yearFile, 2016);
+        }
     }
     void TearDown() override
     {
@@ -142,6 +149,7 @@ protected:
 
     QString root;
     QString savedCurrent;
+    QString yearFile;
     VirtualPrinters printers;
 };
 
@@ -150,7 +158,7 @@ TEST_F(PrintHostTest, StartUpMakesTheApplicationThePrintHostUntilItEnds)
     {
         CLxqkApp app;
         EXPECT_EQ(GetPrintHost(), nullptr);
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(GetPrintHost(), static_cast<PrintHost*>(&app));
         EXPECT_EQ(GetPrintHost()->MainWindowTitle(), app.GetMainWnd()->windowTitle());
         EXPECT_FALSE(GetPrintHost()->MainWindowTitle().isEmpty());
@@ -174,7 +182,7 @@ TEST_F(PrintHostTest, PrintRunsOnTheDefaultPrinterAndToAPdfFile)
 {
     printers.printers = {QStringLiteral("办公室"), QStringLiteral("仓库")};
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
 
     // Through the print dialog, into a file of the user's choice.
@@ -218,7 +226,7 @@ TEST_F(PrintHostTest, PrintRunsOnTheDefaultPrinterAndToAPdfFile)
 TEST_F(PrintHostTest, WithoutAPrinterEveryRunEndsInThePrinterMessage)
 {
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     for (int command : {fw::ID_FILE_PRINT, fw::ID_FILE_PRINT_DIRECT, fw::ID_FILE_PRINT_PREVIEW}) {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("测试打印机“”失败！"), fw::IDOK);
@@ -247,7 +255,7 @@ TEST_F(PrintHostTest, TheSystemsPrintingWithoutPrintersRefusesTheSameWay)
         GTEST_SKIP() << "this machine has printers";
     }
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("测试打印机“”失败！"), fw::IDOK);
     ItemJob job(QStringLiteral("无处打印"));
@@ -259,7 +267,7 @@ TEST_F(PrintHostTest, ThePrinterChecksShowTheirMessages)
 {
     printers.printers = {QStringLiteral("办公室")};
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
     PrintHost* host = GetPrintHost();
     ASSERT_TRUE(host);

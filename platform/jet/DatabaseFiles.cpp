@@ -1,0 +1,21 @@
+#include "platform/jet/DatabaseFiles.h"
+
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
+
+void ReplaceDatabaseFile(const QString& path, const QString& replacement)
+{
+    JetConnection::ReplaceFile(path, replacement);
+}
+
+void EngineBackupDatabase(CDaoDatabase* db, const QString& path)
+{
+    db->Connection()->BackupTo(path);
+}
+
+void MarkScratchDatabase(CDaoDatabase* db)
+{
+    JetConnection* c = db->Connection();
+    c->ExecRaw("PRAGMA journal_mode=OFF");
+    c->ExecRaw("PRAGMA synchronous=OFF");
+}
