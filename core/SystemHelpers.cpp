@@ -68,6 +68,26 @@ bool GetClipboardText(QString& text, int format)
     return true;
 }
 
+bool IsClipboardFormatAvailable(int format)
+{
+    QClipboard* clipboard = Clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) {
+        return false;
+    }
+    return format >= kFirstPrivateFormat ? data->hasFormat(MimeOfFormat(format)) : data->hasText();
+}
+
+bool EmptyClipboard()
+{
+    QClipboard* clipboard = Clipboard();
+    if (!clipboard) {
+        return false;
+    }
+    clipboard->clear();
+    return true;
+}
+
 QString GetComputerNameText()
 {
     return QSysInfo::machineHostName().left(15);

@@ -10,6 +10,10 @@
 bool PutClipboardText(const QString& text, int format);
 // FALSE and an empty text when the clipboard holds nothing of that format.
 bool GetClipboardText(QString& text, int format);
+// Whether the clipboard holds text of that format.
+bool IsClipboardFormatAvailable(int format);
+// Empties the clipboard; FALSE when there is none.
+bool EmptyClipboard();
 
 // The host name (at most 15 characters); "" when it cannot be read.
 QString GetComputerNameText();

@@ -4,6 +4,12 @@
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
+
 using fw::Menu;
 using fw::MenuPtr;
 
@@ -125,6 +131,56 @@ MenuPtr TreasuryMenu(bool qkd)
     return menu;
 }
 
+// The context menu every list offers; list views delete part of it.
+MenuPtr ListContextMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr list = menu->AddPopup(QStringLiteral("列表框右键菜单"));
+    list->AppendMenu(ID_ITEM_NEW, QStringLiteral("新增(&N)...\tCtrl+N"));
+    list->AppendMenu(ID_ITEM_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
+    list->AppendMenu(ID_ITEM_MODIFY, QStringLiteral("修改(&S)...\tCtrl+M"));
+    list->AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(&R)\tDelete"));
+    list->AppendSeparator();
+    list->AppendMenu(fw::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X"));
+    list->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
+    list->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
+    list->AppendMenu(fw::ID_EDIT_SELECT_ALL, QStringLiteral("全选(&A)\tCtrl+A"));
+    list->AppendMenu(ID_INVERT_SELECTION, QStringLiteral("反向选择(&F)\tCtrl+R"));
+    list->AppendMenu(fw::ID_EDIT_FIND, QStringLiteral("查找(&F)\tCtrl+F"));
+    list->AppendMenu(fw::ID_EDIT_REPEAT, QStringLiteral("查找下一个(&E)\tF3"));
+    list->AppendSeparator();
+    list->AppendMenu(fw::ID_HELP, QStringLiteral("帮助(&H)\tF1"));
+    list->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(&B)\tF12"));
+    list->AppendSeparator();
+    list->AppendMenu(fw::ID_FILE_PRINT, QStringLiteral("打印 ...\tCtrl+P"));
+    list->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("打印页面设置 ..."));
+    list->AppendMenu(fw::ID_FILE_PRINT_SETUP, QStringLiteral("打印机设置 ..."));
+    list->AppendSeparator();
+    list->AppendMenu(ID_VIEW_LARGE_ICONS, QStringLiteral("大图标(&G)"));
+    list->AppendMenu(ID_VIEW_SMALL_ICONS, QStringLiteral("小图标(&M)"));
+    list->AppendMenu(ID_VIEW_LIST, QStringLiteral("列表(&L)"));
+    list->AppendMenu(ID_VIEW_DETAILS, QStringLiteral("详细资料(&D)"));
+    return menu;
+}
+
+MenuPtr TreeContextMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr tree = menu->AddPopup(QStringLiteral("树视右键菜单"));
+    tree->AppendMenu(ID_ITEM_NEW, QStringLiteral("新增(&N)...\tCtrl+N"));
+    tree->AppendMenu(ID_ITEM_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
+    tree->AppendMenu(ID_ITEM_MODIFY, QStringLiteral("修改(&S)...\tCtrl+M"));
+    tree->AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(&R)\tDelete"));
+    tree->AppendSeparator();
+    tree->AppendMenu(fw::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X"));
+    tree->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
+    tree->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
+    tree->AppendSeparator();
+    tree->AppendMenu(fw::ID_HELP, QStringLiteral("帮助(&H)\tF1"));
+    tree->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(&B)\tF12"));
+    return menu;
+}
+
 fw::AccelTable MainFrameAccelerators()
 {
     fw::AccelTable table;
@@ -137,6 +193,51 @@ fw::AccelTable MainFrameAccelerators()
     return table;
 }
 
+// The result images of the data relation check: not checked (a grey
+// ring), not computable (a yellow question mark), passed (a green tick),
+// failed (a red cross).
+QIcon CheckStateIcon(int id)
+{
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 16.0, size / 16.0);
+        switch (id) {
+        case IDI_CHECK_NOT_CHECKED:
+            painter.setPen(QPen(QColor(128, 128, 128), 2));
+            painter.drawEllipse(QRectF(3, 3, 10, 10));
+            break;
+        case IDI_CHECK_NOT_COMPUTABLE: {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(230, 180, 0));
+            painter.drawEllipse(QRectF(1, 1, 14, 14));
+            QFont font = painter.font();
+            font.setPixelSize(12);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+            break;
+        }
+        case IDI_CHECK_PASSED:
+            painter.setPen(QPen(QColor(0, 150, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+            break;
+        default:
+            painter.setPen(QPen(QColor(210, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(4, 4), QPointF(12, 12));
+            painter.drawLine(QPointF(12, 4), QPointF(4, 12));
+            break;
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 void RegisterProgramResources()
@@ -147,7 +248,13 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_MAINFRAME_CONTEXT, MainFrameContextMenu);
     fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
+    fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
+    fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
+
+    for (int id : {IDI_CHECK_PASSED, IDI_CHECK_FAILED, IDI_CHECK_NOT_COMPUTABLE, IDI_CHECK_NOT_CHECKED}) {
+        fw::RegisterIconResource(id, CheckStateIcon(id));
+    }
 
     fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));
     fw::RegisterStringResource(fw::ID_INDICATOR_CAPS, QStringLiteral("大写"));

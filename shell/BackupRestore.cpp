@@ -10,14 +10,15 @@
 #include "core/SystemFolders.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "ui/WaitPopup.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -69,8 +70,14 @@ BackupSession AppBackupSession(CLxApp& app)
     session.settingsKey = app.EngineKeyPath();
     session.settingsDb = app.GetSettingsDatabase();
     session.yearDb = app.GetYearDatabase();
+    const COperEnv& env = app.GetOperEnv();
+    session.identity.year = env.GetYear();
+    session.identity.unitName = env.GetUnitName();
+    session.identity.operatorName = env.GetOperatorName();
+    session.identity.operatorNo = env.GetOperatorNo();
     CLxApp* self = &app;
     session.createTables = [self](CDaoDatabase* db) { self->CreateSystemTables(db); };
+    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
     return session;
 }
 
@@ -213,6 +220,15 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
     return true;
 }
 
+bool RunAutoBackup(bool scheduled, QString* outPath)
+{
+    CLxApp* app = GetApp();
+    if (!app || !app->GetYearDatabase() || !app->GetYearDatabase()->IsOpen()) {
+        return false;
+    }
+    return RunAutoBackup(AppBackupSession(*app), scheduled, outPath);
+}
+
 QStringList FindBackupFiles(const QString& folder, const QString& dataFileExt)
 {
     QStringList files;
@@ -234,32 +250,4 @@ QStringList FindBackupFiles(const QString& folder, const QString& dataFileExt)
 QString FileSizeKiBText(const QString& path)
 {
     return FormatNumber(double(QFileInfo(path).size() / 1024), 0, 0, 0, true);
-}
-
-bool CopyFileOver(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    QByteArray buffer(256 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.write(buffer.constData(), n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
 }

@@ -1,11 +1,14 @@
 #include "shell/CLxApp.h"
 
+#include "core/CLxData.h"
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileTypeRegistration.h"
 #include "core/FileToolText.h"
 #include "core/ParamRec.h"
+#include "core/PrinterPaper.h"
+#include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -22,8 +25,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -105,16 +110,32 @@ CLxApp::CLxApp()
             dt->RegisterVariables(set);
         }
     });
+    // Code tables find the rows that refer to their codes through every module.
+    SetReferenceColumnsProvider(
+        [this](const QString& keyKind, QStringList& tables, QStringList& columns, QStringList& conditions) {
+            for (CLxDataType* dt : m_dataTypes) {
+                QStringList t, c, k;
+                dt->GetReferenceColumns(keyKind, t, c, k);
+                k.resize(t.size());
+                tables += t;
+                columns += c;
+                conditions += k;
+            }
+        });
 }
 
 CLxApp::~CLxApp()
 {
+    if (GetPrintHost() == this) {
+        SetPrintHost(nullptr);
+    }
     DestroyMainWindow();
     delete m_splash;
     m_splash = nullptr;
     qDeleteAll(m_dataTypes);
     m_dataTypes.clear();
     VarSet::SetModuleDefaults(nullptr);
+    SetReferenceColumnsProvider(nullptr);
 }
 
 bool CLxApp::InitInstance()
@@ -126,6 +147,8 @@ bool CLxApp::InitInstance()
         m_splash = nullptr;
         return false;
     };
+
+    SetPrintHost(this);
 
     m_splash = new SplashDialog;
     m_splash->show();
@@ -157,6 +180,10 @@ bool CLxApp::InitInstance()
     }
     m_commandLineFile = info.fileName;
 
+    // The restored size, for when the window leaves the maximised state.
+    if (QScreen* screen = frame->screen()) {
+        frame->resize(screen->availableGeometry().size() * 0.8);
+    }
     frame->showMaximized();
     delete m_splash;
     m_splash = nullptr;
@@ -168,7 +195,11 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    // The data-file session opens here; the remembered tab follows it.
+    // The data-file session opens here (it docks and sizes the template box
+    // as stored); the remembered tab follows it.
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->RestoreTemplateBoxLayout();
+    }
     RestoreModuleTab();
     return true;
 }
@@ -180,6 +211,11 @@ int CLxApp::ExitInstance()
         m_windowPlaces.Save(m_settingsDb.get());
     } catch (const CDaoException&) {
         failed = 1;   // the placements stay as they were stored
+    }
+    try {
+        m_log.EndWork(QString());
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
     }
     const int code = fw::App::ExitInstance();
     return failed ? failed : code;
@@ -549,6 +585,72 @@ void CLxApp::GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPri
     for (CLxDataType* dt : m_dataTypes) {
         dt->GetDefaultPrintSettings(formFlag, fieldMode, settings);
     }
+}
+
+bool CLxApp::GetPrinterDC(int pageValues[10], QPrinter* dc)
+{
+    if (m_printerName.isEmpty()) {
+        const QString name = PrinterBackend::Current().DefaultPrinter();
+        if (name.isEmpty()) {
+            fw::AfxMessageBox(FormatString(u"测试打印机“%s”失败！", name), fw::MB_ICONERROR);
+            return false;
+        }
+        m_printerName = name;
+    }
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    PageValues page;
+    std::copy(pageValues, pageValues + page.size(), page.begin());
+    PrinterMessage message;
+    const std::optional<PrinterDeviceMode> mode =
+        CheckPrinterPage(m_printerName, page, dc ? dc : m_printer.get(), message);
+    std::copy(page.begin(), page.end(), pageValues);
+    if (!message.text.isEmpty()) {
+        fw::AfxMessageBox(message.text, message.isError ? fw::MB_ICONERROR : fw::MB_OK);
+    }
+    m_printerOffsetX = page[4];
+    m_printerOffsetY = page[5];
+    if (!mode) {
+        return false;
+    }
+    m_deviceMode = mode;
+    if (dc && dc != m_printer.get()) {
+        // The caller's device got the paper; the application's printer takes it too.
+        PrinterDeviceCaps caps;
+        PrinterBackend::Current().CreateDevice(*mode, m_printer.get(), caps);
+    }
+    return true;
+}
+
+QPrinter* CLxApp::Printer()
+{
+    return m_printerName.isEmpty() ? nullptr : m_printer.get();
+}
+
+QPoint CLxApp::PrinterOffsets() const
+{
+    return QPoint(m_printerOffsetX, m_printerOffsetY);
+}
+
+QString CLxApp::MainWindowTitle() const
+{
+    return GetMainWnd() ? GetMainWnd()->windowTitle() : QString();
+}
+
+void CLxApp::EnableMainWindow(bool enable)
+{
+    if (fw::MainFrame* frame = GetMainWnd()) {
+        frame->setEnabled(enable);
+    }
+}
+
+void CLxApp::SetPrinterName(const QString& name)
+{
+    if (name.compare(m_printerName, Qt::CaseInsensitive) != 0) {
+        m_deviceMode.reset();
+    }
+    m_printerName = name;
 }
 
 void CLxApp::GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStringList& tables)

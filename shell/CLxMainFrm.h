@@ -1,10 +1,14 @@
 #pragma once
-// The program's main window: the MDI client, the status bar and the
-// template box with one tab per module.
+// The program's one main window: the document area with its background
+// picture, the toolbar, the status bar with the operator, and the template
+// box with one tab per module. Its title names the product, version, unit
+// and year file; closing it stores the template box's layout and tab.
 #include "platform/fw/MainFrame.h"
 
 class CLxTemplateBox;
+class CMdiClient;
 class QLabel;
+class QToolBar;
 
 class CLxMainFrm : public fw::MainFrame {
     Q_OBJECT
@@ -13,13 +17,43 @@ public:
     ~CLxMainFrm() override;
 
     CLxTemplateBox* TemplateBox() const { return m_templateBox; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    // The document area's background; nullptr while none is shown.
+    CMdiClient* MdiClient() const { return m_mdiClient; }
+    QLabel* OperatorPane() const { return m_operatorPane; }
+
+    // "product(version)：unit(year file)", the active document's title, and
+    // the operator in the status bar.
     void OnUpdateFrameTitle(bool addToTitle) override;
+
+    // Docks and sizes the template box as stored at the last close (defaults
+    // 250 x 150 at the left); a stored size outside the middle two thirds
+    // of the window gives the defaults.
+    void RestoreTemplateBoxLayout();
+
+    // Command 43022: a picture file chosen by the user becomes the
+    // background file beside the program and is shown at once.
+    void OnChangeBackground();
+
+    // The context menu "查看" at a screen point inside the frame.
+    void ShowContextMenu(const QPoint& globalPos);
 
 protected:
     int OnCreate() override;
+    bool OnCreateClient() override;
     bool OnClose() override;
 
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    bool CreateStatusBar();
+    bool CreateToolBar();
+    bool CreateTemplateBox();
+    CMdiClient* AttachMdiClient();
+    void StoreTemplateBoxLayout();
+
     CLxTemplateBox* m_templateBox = nullptr;
+    QToolBar* m_toolBar = nullptr;
     QLabel* m_operatorPane = nullptr;
+    CMdiClient* m_mdiClient = nullptr;
 };

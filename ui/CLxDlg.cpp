@@ -1,5 +1,6 @@
 #include "ui/CLxDlg.h"
 
+#include "core/FileHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -14,51 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
 const char* const kBackdropProperty = "lxBackdrop";
-
-// Copies the file over the target in one step: the target is either the
-// old picture or the whole new one.
-bool CopyOver(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
-}
-
-bool SameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    if (fa.exists() && fb.exists()) {
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    }
-    return fa.absoluteFilePath() == fb.absoluteFilePath();
-}
 
 // Controls drawn solid over the picture; the rest shows it through.
 bool WantsSolidBackdrop(const QWidget* w)
@@ -155,10 +115,10 @@ void CLxDlg::OnChangeBackground()
     request.fileName = target;
     request.filter = QStringLiteral("位图文件(*.bmp)|*.bmp||");
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
-    if (!fw::FileDialog(request) || SameFile(request.fileName, target)) {
+    if (!fw::FileDialog(request) || IsSameFile(request.fileName, target)) {
         return;
     }
-    if (!CopyOver(request.fileName, target)) {
+    if (!CopyFileOver(request.fileName, target)) {
         fw::AfxMessageBox(QStringLiteral("拷贝文件失败！"), fw::MB_ICONERROR);
         return;
     }

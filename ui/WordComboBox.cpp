@@ -1,14 +1,18 @@
 #include "ui/WordComboBox.h"
 
+#include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "ui/FillMonthCombo.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
 
-WordStore::~WordStore() = default;
+#include <exception>
 
 WordComboBox::WordComboBox(QWidget* parent)
     : QComboBox(parent)
@@ -17,11 +21,11 @@ WordComboBox::WordComboBox(QWidget* parent)
 
 WordComboBox::~WordComboBox() = default;
 
-void WordComboBox::Init(int key1, int key2, WordStore* store, const QString& text)
+void WordComboBox::Init(int key1, int key2, CDaoDatabase* db, const QString& text)
 {
     m_key1 = key1;
     m_key2 = key2;
-    m_store = store;
+    m_db = db;
     m_initText = text;
     SetExtendedUI(this);
     setEditable(true);
@@ -29,8 +33,18 @@ void WordComboBox::Init(int key1, int key2, WordStore* store, const QString& tex
     // Right clicks on the text part reach the box's own menu.
     lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     clear();
-    if (m_store) {
-        addItems(m_store->LoadWords(m_key1, m_key2));
+    if (!m_db) {
+        return;
+    }
+    LX_Dbset set(0, 0, 1, m_db);
+    set.m_textNames[0] = QStringLiteral("Expr1000");
+    set.Open(dbOpenDynaset, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3'")
+                                .arg(kParamCode)
+                                .arg(m_key1)
+                                .arg(m_key2));
+    while (!set.IsEOF()) {
+        addItem(set.m_texts[0]);
+        set.MoveNext();
     }
 }
 
@@ -43,8 +57,10 @@ void WordComboBox::SaveWord()
     }
     addItem(word);
     setCurrentIndex(count() - 1);
-    if (m_store) {
-        m_store->InsertWord(m_key1, m_key2, word);
+    if (m_db) {
+        ParamRec row;
+        row.Set(kParamCode, m_key1, QString::number(m_key2), word);
+        row.Insert(row, m_db, dbFailOnError);
     }
 }
 
@@ -56,8 +72,13 @@ void WordComboBox::DeleteWord()
         return;
     }
     removeItem(index);
-    if (m_store) {
-        m_store->DeleteWord(m_key1, m_key2, word);
+    if (m_db) {
+        m_db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3' And CsVal=%4")
+                          .arg(kParamCode)
+                          .arg(m_key1)
+                          .arg(m_key2)
+                          .arg(SqlQuote(word)),
+                      dbFailOnError);
     }
 }
 
@@ -74,9 +95,13 @@ void WordComboBox::contextMenuEvent(QContextMenuEvent* event)
     for (const fw::MenuItem& item : popup->Items()) {
         request.items.append(fw::PopupMenuItem{item.id, item.text, true, false});
     }
-    switch (fw::TrackPopupMenu(request)) {
-    case ID_SAVE_WORD: SaveWord(); break;
-    case ID_DELETE_WORD: DeleteWord(); break;
-    default: break;
+    try {
+        switch (fw::TrackPopupMenu(request)) {
+        case ID_SAVE_WORD: SaveWord(); break;
+        case ID_DELETE_WORD: DeleteWord(); break;
+        default: break;
+        }
+    } catch (const std::exception& error) {
+        fw::ReportException(error);
     }
 }

@@ -42,6 +42,11 @@ App* App::Instance()
     return g_app;
 }
 
+QString App::EngineKeyPath() const
+{
+    return QString();
+}
+
 bool App::InitInstance()
 {
     return true;
@@ -58,8 +63,9 @@ int App::Run()
         DestroyMainWindow();
         return ExitInstance();
     }
+    QMetaObject::Connection idle;
     if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this]() { OnIdle(); });
+        idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this]() { OnIdle(); });
     }
     if (m_mainWnd) {
         m_inMessageLoop = true;
@@ -67,6 +73,7 @@ int App::Run()
         QApplication::exec();
         m_inMessageLoop = false;
     }
+    QObject::disconnect(idle);
     DestroyMainWindow();
     return ExitInstance();
 }

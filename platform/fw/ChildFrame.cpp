@@ -170,6 +170,10 @@ void ChildFrame::DestroyFrame()
         hide();
         deleteLater();
     }
+    // The menu and title follow at once, not when the window is deleted.
+    if (App* app = App::Instance(); app && app->GetMainWnd()) {
+        app->GetMainWnd()->OnMDIActivate();
+    }
 }
 
 void ChildFrame::closeEvent(QCloseEvent* event)

@@ -275,6 +275,8 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
             c->CloseHandle();
             throw CDaoException(3031);
         }
+        // Another program may be writing the shared file just now.
+        sqlite3_busy_timeout(c->m_db, kBusyMs);
         try {
             c->Probe();
             c->m_key = keys[k];

@@ -88,6 +88,12 @@ TEST_F(DatabaseAccess, OneValueQueries)
     EXPECT_EQ(SelectLong(&db, "Select Count(*) From Subt Where KNO Like ?", {"101*"}), 5);
     EXPECT_EQ(SelectLong(&db, "Select Sum(MY)/3 From P0 Where KNO='101-10'"), 10);
     EXPECT_EQ(SelectLong(&db, "Select 2.5 From Subt Where KNO='101'"), 2);
+    // The computed column's name binds without regard to case.
+    LX_Dbset set(1, 0, 0, &db);
+    set.m_longNames[0] = "EXpr1000";
+    set.Open(dbOpenDynaset, "Select Count(*) From Subt");
+    EXPECT_EQ(set.m_longs[0], 7);
+    set.Close();
     // A plain column keeps its own name, which is not "Expr1000".
     try {
         SelectLong(&db, "Select CsN From SysCsTab Where Cs=9003");

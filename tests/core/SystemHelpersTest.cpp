@@ -14,6 +14,13 @@ TEST(SystemHelpers, ClipboardPrivateFormats)
     EXPECT_TRUE(text.isEmpty());
     EXPECT_TRUE(GetClipboardText(text, 1));
     EXPECT_EQ(text, rows);
+    EXPECT_TRUE(IsClipboardFormatAvailable(512));
+    EXPECT_FALSE(IsClipboardFormatAvailable(519));
+
+    EXPECT_TRUE(EmptyClipboard());
+    EXPECT_FALSE(IsClipboardFormatAvailable(512));
+    EXPECT_FALSE(IsClipboardFormatAvailable(1));
+    EXPECT_FALSE(GetClipboardText(text, 512));
 }
 
 TEST(SystemHelpers, Names)

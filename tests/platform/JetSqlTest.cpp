@@ -314,6 +314,30 @@ TEST_F(JetSql, AssignmentsStoreAsColumnsDemand)
     EXPECT_EQ(db.GetRecordsAffected(), 1);
 }
 
+TEST_F(JetSql, ChangesShapedLikeTheModulesStatements)
+{
+    // Opening rows carried over from the grouped sums of another table.
+    db.Execute("Insert Into PM(KNO,KNO0,KNO4,JC) Values('101-1','','','0')");
+    db.Execute("Insert Into PM(KNO,KNO0,KNO4,JC) Values('101-1','','','0')");
+    db.Execute("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select 0,1,Count(*)*10.5,0,'20170101',"
+               "'01','','','上年结转',KNO,Max(KNO4),'','0','0' From PM Where JC='0' Group By KNO");
+    EXPECT_EQ(ReadLines(db, "Select T,Rtrim(Mry),MY,MK From P0 Where T='20170101'"), QStringList{"20170101|上年结转|21|"});
+    // Codes rewritten in place.
+    db.Execute("Update Subt Set KNO='9'+Mid(KNO,2,15) Where KNO Like '101-*'");
+    EXPECT_EQ(ReadLines(db, "Select KNO From Subt Where KNO Like '9*' Order By KNO"),
+              (QStringList{"901-1", "901-10", "901-2"}));
+    EXPECT_EQ(ErrorOf("Update Subt Set KNO=KNO+'0123456789012345678901234' Where KNO='102'", true), 3163);
+    // Deletes through a sub-select.
+    db.Execute("Update Subt Set OP='a' Where KNO='2001'");
+    db.Execute("Delete From P0 Where Cer<>'' And KNO In (Select KNO From Subt Where OP='a')");
+    EXPECT_EQ(db.GetRecordsAffected(), 1);
+    db.Execute("Delete * From AUTCER Where RN=1");
+    db.Execute("Delete AUTCER.* From AUTCER Where RN=2");
+    EXPECT_EQ(ReadLines(db, "Select RN From AUTCER"), QStringList{"3"});
+    db.Execute("Update YsBank Set DNO=Na, Na=DNO Where KNO='0003'");
+    EXPECT_EQ(ReadLines(db, "Select DNO,Na From YsBank Where KNO='0003'"), QStringList{"gen|9x"});
+}
+
 TEST_F(JetSql, FailingStatementChangesNothing)
 {
     // The third row of OPR would overflow: the rows before it are undone too.
@@ -482,6 +506,12 @@ TEST_F(JetSql, ParametersAndQuotingKeepOutsideTextOutOfTheStatement)
     EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where CsNa='" + SqlEscape("O'Brien") + "'"), QStringList{"1"});
     EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where CsVal=" + SqlQuote("x")), QStringList{"1"});
     EXPECT_EQ(SqlQuote("1'01"), "'1''01'");
+    // Wildcards of a text placed in a Like pattern match only themselves.
+    EXPECT_EQ(SqlLikeEscape("1*?#[x]'"), "1[*][?][#][[]x]''");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(70,1,'','a*[#]')");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(70,2,'','ab[1]')");
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where Cs=70 And CsVal Like '" + SqlLikeEscape("a*[#") + "*'"),
+              QStringList{"1"});
     EXPECT_EQ(SqlName("SysCsTab"), "[SysCsTab]");
     EXPECT_THROW(SqlName("a]b"), CDaoException);
 

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,6 +262,20 @@ TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
     // Without an engine folder nothing is checked or written.
     fw::App::SetProgramPath(QStringLiteral("/quorel"));
     EXPECT_TRUE(CLxqkApp().CheckDaoEngine());
+}
+
+TEST_F(Startup, ClosingTheMainWindowEndsTheMessageLoopAndRunsTheExitRoutine)
+{
+    CLxqkApp app;
+    QTimer::singleShot(50, [&app] {
+        app.GetWindowPlaces().Remember(800, app.GetMainWnd());
+        app.GetMainWnd()->close();
+    });
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    ParamRec param(app.GetSettingsDatabase());
+    EXPECT_FALSE(param.GetValue(9001, 800).isEmpty());
+    EXPECT_EQ(param.GetValue(1201, -2), QStringLiteral("0"));
 }
 
 TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)

@@ -5,7 +5,9 @@
 #include "ui/WaitPopup.h"
 #include "ui/WordComboBox.h"
 
+#include "core/LX_Dbset.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "tests/common/UiScript.h"
 #include "tests/ui/UiTestHelpers.h"
@@ -244,76 +246,96 @@ TEST_F(SmallControlsTest, WaitPopupShowsTheNoticeAndKeepsTheWaitCursorWhileItLiv
 
 // ---- Word combo box and month combo ----
 
-class MemoryWordStore : public WordStore {
+// A data file holding the parameter table with a few words.
+class WordFile {
 public:
-    QStringList LoadWords(int key1, int key2) override
+    explicit WordFile(const QString& folder)
     {
+        db.Create(folder + QStringLiteral("/words.qkd"));
+        db.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"));
+    }
+    void Add(int key1, int key2, const QString& word)
+    {
+        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,%1,'%2','%3')")
+                       .arg(key1)
+                       .arg(key2)
+                       .arg(word));
+    }
+    QStringList Words(int key1, int key2)
+    {
+        LX_Dbset set(0, 0, 1, &db);
+        set.m_textNames[0] = QStringLiteral("CsVal");
+        set.Open(dbOpenDynaset, QStringLiteral("Select CsVal From SysCsTab Where Cs=9007 And CsN=%1 And CsNa='%2'")
+                                    .arg(key1)
+                                    .arg(key2));
         QStringList out;
-        for (const Row& r : rows) {
-            if (r.key1 == key1 && r.key2 == key2) {
-                out.append(r.word);
-            }
+        for (; !set.IsEOF(); set.MoveNext()) {
+            out.append(set.m_texts[0]);
         }
         return out;
     }
-    void InsertWord(int key1, int key2, const QString& word) override { rows.append({key1, key2, word}); }
-    void DeleteWord(int key1, int key2, const QString& word) override
-    {
-        rows.removeIf([&](const Row& r) { return r.key1 == key1 && r.key2 == key2 && r.word == word; });
-    }
-
-    struct Row {
-        int key1;
-        int key2;
-        QString word;
-    };
-    QList<Row> rows;
+    CDaoDatabase db;
 };
 
 TEST_F(SmallControlsTest, WordComboSavesNewWordsOnlyAndDeletesExactOnes)
 {
-    MemoryWordStore store;
-    store.rows = {{5, 1, QStringLiteral("摘要说明")}, {5, 2, QStringLiteral("别的字段")}, {5, 1, QStringLiteral("Office")}};
+    WordFile file(folder);
+    file.Add(5, 1, QStringLiteral("摘要说明"));
+    file.Add(5, 2, QStringLiteral("别的字段"));
+    file.Add(5, 1, QStringLiteral("Office"));
     WordComboBox box;
-    box.Init(5, 1, &store, QStringLiteral("摘要"));
+    box.Init(5, 1, &file.db, QStringLiteral("摘要"));
     EXPECT_TRUE(box.isEditable());
+    EXPECT_EQ(box.InitText(), QStringLiteral("摘要"));
     ASSERT_EQ(box.count(), 2);
     EXPECT_EQ(box.itemText(0), QStringLiteral("摘要说明"));
 
     box.setEditText(QStringLiteral("摘要"));   // a word begins with it: nothing stored
     box.SaveWord();
-    EXPECT_EQ(store.rows.size(), 3);
+    EXPECT_EQ(file.Words(5, 1).size(), 2);
     EXPECT_EQ(box.count(), 2);
 
-    box.setEditText(QStringLiteral("差旅"));
+    box.setEditText(QStringLiteral("O'Neil差旅"));
     box.SaveWord();
-    EXPECT_EQ(store.rows.size(), 4);
-    EXPECT_EQ(store.rows.last().word, QStringLiteral("差旅"));
-    EXPECT_EQ(box.currentText(), QStringLiteral("差旅"));
+    EXPECT_EQ(file.Words(5, 1).last(), QStringLiteral("O'Neil差旅"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("O'Neil差旅"));
     EXPECT_EQ(box.count(), 3);
 
     box.setEditText(QStringLiteral("不存在"));
     box.DeleteWord();
-    EXPECT_EQ(store.rows.size(), 4);
+    EXPECT_EQ(file.Words(5, 1).size(), 3);
 
     box.setEditText(QStringLiteral("office"));   // found ignoring case
     box.DeleteWord();
     EXPECT_EQ(box.findText(QStringLiteral("Office")), -1);
-    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(file.Words(5, 1), (QStringList{QStringLiteral("摘要说明"), QStringLiteral("O'Neil差旅")}));
+    box.setEditText(QStringLiteral("O'Neil差旅"));
+    box.DeleteWord();
+    EXPECT_EQ(file.Words(5, 1), QStringList{QStringLiteral("摘要说明")});
+    EXPECT_EQ(file.Words(5, 2), QStringList{QStringLiteral("别的字段")});   // another field's words stay
 }
 
-TEST_F(SmallControlsTest, WordComboContextMenuSavesTheWord)
+TEST_F(SmallControlsTest, WordComboContextMenuSavesTheWordAndReportsAFailedStatement)
 {
     lxtest::UiScript ui;
-    MemoryWordStore store;
+    WordFile file(folder);
     WordComboBox box;
-    box.Init(7, 0, &store, QString());
+    box.Init(7, 0, &file.db, QString());
     box.setEditText(QStringLiteral("备用金"));
     ui.ExpectPopupMenu(ID_SAVE_WORD);
     uitest::RightClick(&box, QPoint(3, 3));
     EXPECT_EQ(ui.Transcript().back().text, QStringLiteral("保存词语|删除词条"));
-    ASSERT_EQ(store.rows.size(), 1);
-    EXPECT_EQ(store.rows.first().word, QStringLiteral("备用金"));
+    EXPECT_EQ(file.Words(7, 0), QStringList{QStringLiteral("备用金")});
+
+    // A word wider than its column is refused by the engine; the list keeps it.
+    const QString tooLong(150, QChar(0x8BCD));
+    box.setEditText(tooLong);
+    ui.ExpectPopupMenu(ID_SAVE_WORD);
+    ui.ExpectMessage(fw::IDOK);
+    uitest::RightClick(&box, QPoint(3, 3));
+    EXPECT_EQ(ui.Transcript().back().icon, fw::MB_ICONSTOP);
+    EXPECT_EQ(file.Words(7, 0).size(), 1);
+    EXPECT_GE(box.findText(tooLong), 0);
 }
 
 TEST_F(SmallControlsTest, MonthComboHoldsTheTwelveMonthsAfterAnOptionalBlank)

@@ -1,0 +1,9 @@
+#pragma once
+// Whole-file operations on existing files.
+#include <QString>
+
+// Both paths name the same file (links resolved when both exist).
+bool IsSameFile(const QString& a, const QString& b);
+// Copies the file over the target in one step: afterwards the target is
+// either what it was or the whole copy.
+bool CopyFileOver(const QString& source, const QString& target);

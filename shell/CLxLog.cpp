@@ -1,0 +1,470 @@
+#include "shell/CLxLog.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DateText.h"
+#include "core/DbTransaction.h"
+#include "core/FileHelpers.h"
+#include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
+#include "core/SystemHelpers.h"
+#include "platform/GbkText.h"
+#include "platform/fw/ProcessExit.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxDataType.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+#include <functional>
+
+namespace {
+
+const int kNoteBytes = 230;
+// Attempts at a free task number before giving up on a file that others
+// keep writing to.
+const int kTaskNumberAttempts = 100;
+const int kLockedByOther = 3260;
+
+// The switch, the log database and the session of the running application.
+bool LogOn()
+{
+    CLxApp* app = GetApp();
+    return app && app->IsLogOn();
+}
+
+CDaoDatabase* LogDatabase()
+{
+    CLxApp* app = GetApp();
+    return app ? &app->GetLogDatabase() : nullptr;
+}
+
+QString CurrentOperatorText()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorText() : QString();
+}
+
+QString EndText(const QString& operatorText)
+{
+    return QStringLiteral("操作员：") + operatorText + QStringLiteral(" 结束工作");
+}
+
+// Reads every row of a query, with its long and text columns bound by name
+// (a computed column is "Expr" + 1000 + its position in the select list).
+void ReadRows(CDaoDatabase* db, const QString& sql, const QStringList& longNames, const QStringList& textNames,
+              const std::function<void(LX_Dbset&)>& row)
+{
+    LX_Dbset set(int(longNames.size()), 0, int(textNames.size()), db);
+    set.m_longNames = longNames;
+    set.m_textNames = textNames;
+    set.Open(dbOpenDynaset, sql);
+    while (!set.IsEOF()) {
+        row(set);
+        set.MoveNext();
+    }
+}
+
+// The names of the computed columns from one position of the select list on.
+QStringList ExprNames(int first, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << QStringLiteral("Expr%1").arg(1000 + first + i);
+    }
+    return names;
+}
+
+} // namespace
+
+CLxLog::CLxLog(int code, const QString& text)
+{
+    WriteEntry(code, text);
+}
+
+CLxLog::CLxLog(int module, int code, const QString& text)
+{
+    WriteEntry(module * 100 + code, text);
+}
+
+QString CLxLog::GetLogTime()
+{
+    return NowText(QStringLiteral("%Y%m%d%H%M%S"));
+}
+
+QString CLxLog::BuildLogPath()
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return QString();
+    }
+    const COperEnv& env = app->GetOperEnv();
+    return env.GetFolder() + QStringLiteral("/%1_%2.slg").arg(env.GetYear()).arg(app->GetDataFileExt());
+}
+
+void CLxLog::CreateLogTables(CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("CREATE TABLE LxTask(nTask Long,nThreadID Long,sT1 Char(14),sT2 Char(14),"
+                               "sComputer Char(240),sUser Char(240))"),
+                dbFailOnError);
+    db->Execute(QStringLiteral("CREATE TABLE LxLog(nTask Long,sOp Char(20),sT Char(14),nTaskID Long,sNote Char(240))"),
+                dbFailOnError);
+    db->Execute(QStringLiteral("CREATE TABLE LxLogOp(sOp Char(20))"), dbFailOnError);
+}
+
+bool CLxLog::OpenLogFile()
+{
+    CDaoDatabase* db = LogDatabase();
+    if (!LogOn() || !db) {
+        return false;
+    }
+    const QString path = BuildLogPath();
+    if (QFileInfo::exists(path)) {
+        // A file that does not open (locked, damaged, another password) is
+        // the audit trail of this year: it is never replaced.
+        return OpenDatabase(db, path);
+    }
+    if (!CreateDatabase(db, path)) {
+        return false;
+    }
+    bool made = true;
+    try {
+        RunInTransaction(db, [db] { CreateLogTables(db); });
+    } catch (const std::exception&) {
+        made = false;
+    }
+    // Created exclusively; other computers working on the same year file share it.
+    made = made && ReopenDatabase(db);
+    if (!made) {
+        // Only the empty file made just now goes; a file without its tables
+        // would fail every later entry.
+        db->Close();
+        QFile::remove(path);
+    }
+    return made;
+}
+
+void CLxLog::BeginWork(const QString& previousOperator)
+{
+    CLxApp* app = GetApp();
+    if (!app || !app->IsLogOn()) {
+        return;
+    }
+    CDaoDatabase* db = &app->GetLogDatabase();
+    const QString current = app->GetOperEnv().GetOperatorText();
+    if (db->IsOpen()) {
+        if (IsSameFile(db->GetName(), BuildLogPath())) {
+            if (previousOperator == current) {
+                return;
+            }
+            InsertLogRow(m_nTask, previousOperator, GetLogTime(), 0, EndText(previousOperator), db);
+        } else {
+            EndWork(previousOperator);
+            if (!OpenLogFile()) {
+                fw::ExitProcessNow(1);
+            }
+        }
+    } else {
+        if (!OpenLogFile()) {
+            fw::ExitProcessNow(1);
+        }
+        m_sComputer = GetComputerNameText();
+        m_sUser = GetUserNameText();
+        m_nThreadID = static_cast<int>(QCoreApplication::applicationPid());
+        m_sT1 = GetLogTime();
+        m_sT2 = m_sT1;
+    }
+    InsertTask(*this, db);
+    WriteEntry(0, QStringLiteral("操作员：") + current + QStringLiteral(" 开始工作"));
+    RegisterOperator(current, db);
+}
+
+void CLxLog::EndWork(const QString& operatorText)
+{
+    CDaoDatabase* db = LogDatabase();
+    if (!db || !db->IsOpen()) {
+        return;
+    }
+    struct CloseAtEnd {
+        CDaoDatabase* db;
+        ~CloseAtEnd() { db->Close(); }
+    } closeAtEnd{db};
+
+    const QString session = QStringLiteral(" Where nThreadID=%1 And sT1=%2").arg(m_nThreadID).arg(SqlQuote(m_sT1));
+    if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask") + session) > 0) {
+        db->Execute(QStringLiteral("Update LxTask Set sT2=%1").arg(SqlQuote(GetLogTime())) + session, dbFailOnError);
+    }
+    const QString text = operatorText.isEmpty() ? CurrentOperatorText() : operatorText;
+    InsertLogRow(m_nTask, text, GetLogTime(), 1, EndText(text), db);
+}
+
+void CLxLog::WriteEntry(int code, const QString& text)
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return;
+    }
+    InsertLogRow(app->GetLog().m_nTask, app->GetOperEnv().GetOperatorText(), GetLogTime(), code, text,
+                 &app->GetLogDatabase());
+}
+
+void CLxLog::InsertLogRow(int task, const QString& operatorText, const QString& time, int code, const QString& text,
+                          CDaoDatabase* db)
+{
+    if (!LogOn() || !db || !db->IsOpen()) {
+        return;
+    }
+    QString note = text.isEmpty() ? GetOperationName(code) : text;
+    if (GbkLength(note) > kNoteBytes) {
+        note = GbkLeft(note, kNoteBytes) + QStringLiteral("...");
+    }
+    db->Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
+                    .arg(task)
+                    .arg(SqlQuote(operatorText), SqlQuote(time))
+                    .arg(code)
+                    .arg(SqlQuote(note)),
+                dbFailOnError);
+}
+
+QString CLxLog::GetOperationName(int code)
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return QString();
+    }
+    const int module = code / 100;
+    const int own = code % 100;
+    QList<int> codes;
+    QStringList names;
+    if (module == 0) {
+        app->GetOperationNames(codes, names);
+    } else if (CLxDataType* dt = FindDataType(module)) {
+        dt->GetOperationNames(codes, names);
+    } else {
+        return QString();
+    }
+    const qsizetype at = codes.indexOf(own);
+    return at < 0 ? QString() : names.value(at);
+}
+
+bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
+{
+    const int known = SelectLong(db, QStringLiteral("SELECT val(nTask) FROM LxTask Where nThreadID=%1 And sT1=%2")
+                                         .arg(session.m_nThreadID)
+                                         .arg(SqlQuote(session.m_sT1)));
+    if (known != 0) {
+        session.m_nTask = known;
+        return true;
+    }
+    // Another computer may take the same number at the same moment: the row
+    // is checked after it is written, and a taken number is given up for
+    // the next free one, so that two sessions' entries never share a task.
+    for (int attempt = 0; attempt < kTaskNumberAttempts; ++attempt) {
+        db->BeginTrans();
+        try {
+            const int number = SelectLong(db, QStringLiteral("SELECT Count(*) FROM LxTask")) > 0
+                ? SelectLong(db, QStringLiteral("SELECT Max(nTask) FROM LxTask")) + 1
+                : 1;
+            db->Execute(QStringLiteral("Insert Into LxTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
+                                       "Values(%1,%2,%3,%4,%5,%6)")
+                            .arg(number)
+                            .arg(session.m_nThreadID)
+                            .arg(SqlQuote(session.m_sT1), SqlQuote(session.m_sT2), SqlQuote(session.m_sComputer),
+                                 SqlQuote(session.m_sUser)),
+                        dbFailOnError);
+            if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask Where nTask=%1").arg(number)) > 1) {
+                db->Rollback();
+                continue;
+            }
+            db->CommitTrans();
+            session.m_nTask = number;
+            return false;
+        } catch (const CDaoException& e) {
+            db->Rollback();
+            // Another computer is writing its own row just now.
+            if (e.ErrorCode() != kLockedByOther) {
+                throw;
+            }
+        } catch (...) {
+            db->Rollback();
+            throw;
+        }
+    }
+    return false;
+}
+
+void CLxLog::RegisterOperator(const QString& operatorText, CDaoDatabase* db)
+{
+    const QString quoted = SqlQuote(operatorText);
+    db->BeginTrans();
+    try {
+        db->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(%1)").arg(quoted), dbFailOnError);
+        if (SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=%1").arg(quoted)) >= 2) {
+            db->Rollback();
+            return;
+        }
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
+    db->CommitTrans();
+}
+
+bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
+{
+    bool found = false;
+    ReadRows(db,
+             QStringLiteral("SELECT nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask "
+                            "Where nTask=%1")
+                 .arg(task),
+             {QStringLiteral("nThreadID")}, ExprNames(1, 4), [&](LX_Dbset& set) {
+                 if (found) {
+                     return;
+                 }
+                 found = true;
+                 out.m_nTask = task;
+                 out.m_nThreadID = set.m_longs[0];
+                 out.m_sT1 = set.m_texts[0];
+                 out.m_sT2 = set.m_texts[1];
+                 out.m_sComputer = set.m_texts[2];
+                 out.m_sUser = set.m_texts[3];
+             });
+    return found;
+}
+
+int CLxLog::ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase* db)
+{
+    out.clear();
+    QString sql = QStringLiteral(
+        "SELECT nTask,nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask");
+    if (!condition.isEmpty()) {
+        sql += QStringLiteral(" Where ") + condition;
+    }
+    sql += QStringLiteral(" Order By nTask");
+    ReadRows(db, sql, {QStringLiteral("nTask"), QStringLiteral("nThreadID")}, ExprNames(2, 4), [&](LX_Dbset& set) {
+        CLxLog row;
+        row.m_nTask = set.m_longs[0];
+        row.m_nThreadID = set.m_longs[1];
+        row.m_sT1 = set.m_texts[0];
+        row.m_sT2 = set.m_texts[1];
+        row.m_sComputer = set.m_texts[2];
+        row.m_sUser = set.m_texts[3];
+        out.append(row);
+    });
+    return static_cast<int>(out.size());
+}
+
+int CLxLog::ListOperators(QStringList& out, CDaoDatabase* db)
+{
+    out.clear();
+    ReadRows(db, QStringLiteral("SELECT RTrim(sOp) From LxLogOp"), {}, ExprNames(0, 1),
+             [&](LX_Dbset& set) { out.append(set.m_texts[0]); });
+    return static_cast<int>(out.size());
+}
+
+int CLxLog::ListComputers(QStringList& out, CDaoDatabase* db)
+{
+    out.clear();
+    ReadRows(db, QStringLiteral("SELECT distinct RTrim(sComputer) From LxTask"), {}, ExprNames(0, 1),
+             [&](LX_Dbset& set) { out.append(set.m_texts[0]); });
+    return static_cast<int>(out.size());
+}
+
+int CLxLog::CollectTaskNumbers(const QString& condition, QString& out, CDaoDatabase* db)
+{
+    if (condition.isEmpty()) {
+        out = QStringLiteral("all");
+        return -1;
+    }
+    out.clear();
+    int count = 0;
+    ReadRows(db, QStringLiteral("SELECT nTask From LxLog Where ") + condition, {QStringLiteral("nTask")}, {}, [&](LX_Dbset& set) {
+        out += QStringLiteral(" %1 ").arg(set.m_longs[0]);
+        ++count;
+    });
+    return count;
+}
+
+int CLxLog::ListEntries(int task, QList<LogEntry>& out, CDaoDatabase* db)
+{
+    out.clear();
+    ReadRows(db,
+             QStringLiteral("SELECT nTaskID,RTrim(sOp),RTrim(sT),RTrim(sNote) From LxLog Where nTask=%1 "
+                            "Order By sT,-1*nTaskID")
+                 .arg(task),
+             {QStringLiteral("nTaskID")}, ExprNames(1, 3), [&](LX_Dbset& set) {
+                 LogEntry entry;
+                 entry.m_nTask = task;
+                 entry.m_nTaskID = set.m_longs[0];
+                 entry.m_sOp = set.m_texts[0];
+                 entry.m_sT = set.m_texts[1];
+                 entry.m_sNote = set.m_texts[2];
+                 entry.m_sName = GetOperationName(entry.m_nTaskID);
+                 out.append(entry);
+             });
+    return static_cast<int>(out.size());
+}
+
+void CLxLog::DeleteTask(int task, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Delete From LxTask Where nTask=%1").arg(task), dbFailOnError);
+        db->Execute(QStringLiteral("Delete From LxLog Where nTask=%1").arg(task), dbFailOnError);
+    });
+}
+
+void CLxLog::SetLogSwitch(bool on)
+{
+    CLxApp* app = GetApp();
+    if (!app || app->IsLogOn() == on) {
+        return;
+    }
+    if (CDaoDatabase* settings = app->GetSettingsDatabase()) {
+        RunInTransaction(settings, [&] {
+            ParamRec param(settings);
+            param.Delete(0, 0);
+            if (!on) {
+                ParamRec row;
+                row.Set(0, 0, QStringLiteral("日志开关"), QStringLiteral("0"));
+                param.Insert(row);
+            }
+        });
+    }
+    if (on) {
+        app->SetLogOn(true);
+        app->GetLog().BeginWork(QString());
+        return;
+    }
+    // Written while the log still takes entries, so that it shows who
+    // turned it off; the switch goes off whatever the log file answers.
+    std::exception_ptr failure;
+    try {
+        WriteEntry(2, QStringLiteral("日志开关：关"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        app->GetLog().EndWork(QString());
+    } catch (...) {
+        if (!failure) {
+            failure = std::current_exception();
+        }
+    }
+    app->SetLogOn(false);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void LogDocumentOpened(const QString& formName, bool loaded)
+{
+    if (loaded) {
+        CLxLog(13, QStringLiteral("打开文档：") + formName);
+    } else {
+        CLxLog(12, QStringLiteral("新建文档：") + formName);
+    }
+}

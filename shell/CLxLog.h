@@ -1,0 +1,107 @@
+#pragma once
+// The operation log: a database of its own beside each year file
+// ("<year>_<extension>.slg"), one task row per work session and one entry
+// per operation. Code anywhere writes an entry with a temporary:
+//
+//   CLxLog(2, "修改主体及主管名为：" + unit);      // a system code
+//   CLxLog(1, 7, "修改分录模板变量表");             // module 1, code 7 -> 107
+//
+// While the log switch is off no file is opened or created and every entry
+// is dropped. The application's instance holds the current session; the
+// same class is the row record of task lists.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+// One entry of a task as the viewer lists it.
+class LogEntry {
+public:
+    LogEntry() = default;
+    LogEntry(const LogEntry&) = default;
+    LogEntry& operator=(const LogEntry&) = default;
+    virtual ~LogEntry() = default;
+
+    int m_nTask = 0;
+    QString m_sOp;
+    QString m_sT;
+    int m_nTaskID = 0;
+    QString m_sName;   // the operation name of the code
+    QString m_sNote;
+};
+
+class CLxLog {
+public:
+    CLxLog() = default;
+    // Write one entry at once and carry nothing else.
+    CLxLog(int code, const QString& text);
+    CLxLog(int module, int code, const QString& text);
+    CLxLog(const CLxLog&) = default;
+    CLxLog& operator=(const CLxLog&) = default;
+    virtual ~CLxLog() = default;
+
+    // Session, on the application's instance. BeginWork starts or continues
+    // the session for the open year file (previous: the operator text of the
+    // session before, "" for none); a log file that cannot be opened or
+    // created ends the program at once with exit code 1.
+    void BeginWork(const QString& previousOperator);
+    // Ends the session in the open log file and closes it.
+    void EndWork(const QString& operatorText);
+
+    // Opens or creates the log file of the open year file in the
+    // application's log database. An existing file that does not open is
+    // left as it is and the result is false.
+    static bool OpenLogFile();
+    // The folder of the open year file + "/<year>_<extension>.slg".
+    static QString BuildLogPath();
+    static void CreateLogTables(CDaoDatabase* db);
+    // Now as 14 digits "%Y%m%d%H%M%S".
+    static QString GetLogTime();
+
+    // The logged-in operator, now, the current task, into the application's
+    // log database.
+    static void WriteEntry(int code, const QString& text);
+    // The single writer of entries. An empty text becomes the code's name; a
+    // text over 230 bytes keeps what fits in 230 bytes followed by "...".
+    // Engine errors reach the caller.
+    static void InsertLogRow(int task, const QString& operatorText, const QString& time, int code,
+                             const QString& text, CDaoDatabase* db);
+    // "" for a code nobody names.
+    static QString GetOperationName(int code);
+    // True when the session already has its row in this file; false when a
+    // new row was written under a number no other session holds.
+    static bool InsertTask(CLxLog& session, CDaoDatabase* db);
+    // Keeps each operator text once.
+    static void RegisterOperator(const QString& operatorText, CDaoDatabase* db);
+
+    // Queries of the log viewer on a log database.
+    static bool GetTask(int task, CLxLog& out, CDaoDatabase* db);
+    // Conditions are built by the caller with every outside text quoted.
+    static int ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase* db);
+    static int ListOperators(QStringList& out, CDaoDatabase* db);
+    static int ListComputers(QStringList& out, CDaoDatabase* db);
+    // "all" and -1 for an empty condition; else " n " for every matching
+    // entry and their number.
+    static int CollectTaskNumbers(const QString& condition, QString& out, CDaoDatabase* db);
+    // By time, and within one second by the higher code first.
+    static int ListEntries(int task, QList<LogEntry>& out, CDaoDatabase* db);
+    // The task row and its entries, together or not at all.
+    static void DeleteTask(int task, CDaoDatabase* db);
+
+    // Turns the log switch of the installation on or off. Turning it off
+    // writes an entry that says so and ends the session before the switch
+    // takes effect; turning it on begins a session.
+    static void SetLogSwitch(bool on);
+
+    int m_nTask = 0;
+    int m_nThreadID = 0;
+    QString m_sT1;
+    QString m_sT2;
+    QString m_sComputer;
+    QString m_sUser;
+};
+
+// The form framework's entries when a form window opens: "打开文档：" with
+// the form name for a loaded form, "新建文档：" for a new one.
+void LogDocumentOpened(const QString& formName, bool loaded);

@@ -1,0 +1,955 @@
+#include "ui/CLxListCtrl.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/PinyinInitials.h"
+#include "core/SystemHelpers.h"
+#include "platform/GbkText.h"
+#include "platform/fw/App.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/MainFrame.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/fw/Resources.h"
+#include "resources/Resource.h"
+#include "ui/CLxDlg.h"
+#include "ui/CalculatorDialog.h"
+#include "ui/CListPrintJob.h"
+#include "ui/ClipboardRows.h"
+#include "ui/ListFindDialog.h"
+#include "ui/ListPrintSetupDialog.h"
+
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <exception>
+
+namespace {
+
+// The state image of an item: 1 an unchecked box, 2 a checked one.
+constexpr int kStateImageRole = Qt::UserRole + 1;
+
+Qt::Alignment AlignmentOf(int format)
+{
+    switch (format & 3) {
+    case CLxListCtrl::LVCFMT_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
+    case CLxListCtrl::LVCFMT_CENTER: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+// The rows; the check box of an item shows only while the list has the
+// check-box style, but its state is kept either way.
+class CLxListCtrl::ListModel : public QStandardItemModel {
+public:
+    using QStandardItemModel::QStandardItemModel;
+
+    bool checkBoxes = false;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::CheckStateRole) {
+            if (!checkBoxes || index.column() != 0) {
+                return QVariant();
+            }
+            return QStandardItemModel::data(index, kStateImageRole).toInt() == 2 ? Qt::Checked : Qt::Unchecked;
+        }
+        return QStandardItemModel::data(index, role);
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role == Qt::CheckStateRole) {
+            if (index.column() != 0) {
+                return false;
+            }
+            const bool on = value.toInt() == Qt::Checked;
+            if (!QStandardItemModel::setData(index, on ? 2 : 1, kStateImageRole)) {
+                return false;
+            }
+            Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+            return true;
+        }
+        return QStandardItemModel::setData(index, value, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = QStandardItemModel::flags(index);
+        if (checkBoxes && index.column() == 0) {
+            f |= Qt::ItemIsUserCheckable;
+        } else {
+            f &= ~Qt::ItemIsUserCheckable;
+        }
+        return f;
+    }
+};
+
+// The details view. The list's own key map, menu and double-click come
+// first; the view's built-in incremental search is replaced by the list's.
+class CLxListCtrl::ReportView : public QTreeView {
+public:
+    explicit ReportView(CLxListCtrl* owner)
+        : QTreeView(owner)
+        , m_owner(owner)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!m_owner->OnKeyDown(event)) {
+            QTreeView::keyPressEvent(event);
+        }
+    }
+    void keyboardSearch(const QString&) override {}
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        m_owner->OnContextMenu(event->globalPos());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        QTreeView::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton) {
+            m_owner->OnOpen();
+        }
+    }
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QTreeView::drawRow(painter, option, index);
+        if (!(m_owner->GetExtendedStyle() & LVS_EX_GRIDLINES)) {
+            return;
+        }
+        painter->save();
+        painter->setPen(palette().color(QPalette::Midlight));
+        const QRect r = option.rect;
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        for (int c = 0; c < header()->count(); ++c) {
+            const int x = header()->sectionViewportPosition(c) + header()->sectionSize(c) - 1;
+            painter->drawLine(x, r.top(), x, r.bottom());
+        }
+        painter->restore();
+    }
+
+private:
+    CLxListCtrl* m_owner;
+};
+
+// The icon and list views.
+class CLxListCtrl::IconView : public QListView {
+public:
+    explicit IconView(CLxListCtrl* owner)
+        : QListView(owner)
+        , m_owner(owner)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!m_owner->OnKeyDown(event)) {
+            QListView::keyPressEvent(event);
+        }
+    }
+    void keyboardSearch(const QString&) override {}
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        m_owner->OnContextMenu(event->globalPos());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        QListView::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton) {
+            m_owner->OnOpen();
+        }
+    }
+
+private:
+    CLxListCtrl* m_owner;
+};
+
+CLxListCtrl::CLxListCtrl(QWidget* parent)
+    : QWidget(parent)
+{
+    m_model = new ListModel(this);
+    m_report = new ReportView(this);
+    m_report->setModel(m_model);
+    m_report->setRootIsDecorated(false);
+    m_report->setItemsExpandable(false);
+    m_report->setUniformRowHeights(true);
+    m_report->setAllColumnsShowFocus(true);
+    m_report->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_report->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_report->setIconSize(QSize(16, 16));
+    m_report->header()->setStretchLastSection(false);
+    m_report->header()->setSectionsMovable(false);
+
+    m_iconView = new IconView(this);
+    m_iconView->setModel(m_model);
+    QItemSelectionModel* unused = m_iconView->selectionModel();
+    m_iconView->setSelectionModel(m_report->selectionModel());
+    delete unused;
+    m_iconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_iconView->setMovement(QListView::Static);
+    m_iconView->setResizeMode(QListView::Adjust);
+
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->addWidget(m_report);
+    m_stack->addWidget(m_iconView);
+    SetSingleSelection(false);
+    SetViewType(Details);
+    MapCommands();
+}
+
+CLxListCtrl::~CLxListCtrl() = default;
+
+void CLxListCtrl::MapCommands()
+{
+    MapCommand(ID_ITEM_NEW, [this] { OnNew(); });
+    MapCommand(ID_ITEM_OPEN, [this] { OnOpen(); });
+    MapCommand(ID_ITEM_MODIFY, [this] { OnModify(); });
+    MapCommand(ID_ITEM_DELETE, [this] { OnDelete(); });
+    MapCommand(fw::ID_EDIT_CUT, [this] { Cut(); });
+    MapCommand(fw::ID_EDIT_COPY, [this] { Copy(); });
+    MapCommand(fw::ID_EDIT_PASTE, [this] { OnPaste(); });
+    MapCommand(fw::ID_EDIT_SELECT_ALL, [this] { SelectAll(); });
+    MapCommand(ID_INVERT_SELECTION, [this] { InvertSelection(); });
+    MapCommand(fw::ID_EDIT_FIND, [this] { OnFind(); });
+    MapCommand(fw::ID_EDIT_REPEAT, [this] { FindNext(); });
+    // There is no help system to call.
+    MapCommand(fw::ID_HELP, [] {});
+    MapCommand(ID_CALCULATOR, [this] { OnCalculator(); });
+    MapCommand(fw::ID_FILE_PRINT, [this] { Print(); });
+    MapCommand(fw::ID_FILE_PAGE_SETUP, [this] { PageSetup(); });
+    MapCommand(fw::ID_FILE_PRINT_SETUP, [this] { PrintSetup(); });
+    MapCommandRange(ID_VIEW_LARGE_ICONS, ID_VIEW_DETAILS, [this](int id) {
+        static const int types[] = {LargeIcons, SmallIcons, ListStyle, Details};
+        SetViewType(types[id - ID_VIEW_LARGE_ICONS]);
+    });
+    MapCommand(ID_GO_BACK, [this] { OnBack(); });
+    MapCommand(ID_GO_FORWARD, [this] { OnForward(); });
+}
+
+bool CLxListCtrl::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
+{
+    if (kind == fw::CmdKind::Update) {
+        // A subclass's own update handler, else the list's enabling rule.
+        if (!HandleOwnCommand(id, kind, ui)) {
+            ui->Enable(IsCommandEnabled(id));
+        }
+        return true;
+    }
+    return HandleOwnCommand(id, kind, ui);
+}
+
+void CLxListCtrl::RunCommand(int id)
+{
+    try {
+        // Through the command entry, so that a subclass sees keys as it sees menus.
+        OnCmdMsg(id, fw::CmdKind::Run, nullptr);
+    } catch (const std::exception& e) {
+        fw::ReportException(e);
+    }
+}
+
+void CLxListCtrl::Init()
+{
+    m_clipboardFormat = GetClipboardFormat();
+    m_dataFilePath = GetDataFilePath();
+    BuildImageLists();
+}
+
+void CLxListCtrl::BuildImageLists()
+{
+    QList<int> ids;
+    GetIconIds(ids);
+    if (ids.isEmpty()) {
+        return;
+    }
+    m_icons.clear();
+    for (int id : ids) {
+        m_icons.append(fw::LoadIconResource(id));
+    }
+    m_iconCount = int(ids.size());
+}
+
+QIcon CLxListCtrl::GetIcon(int image) const
+{
+    return m_icons.value(image);
+}
+
+void CLxListCtrl::SetColumns(const QList<int>& widths, const QStringList& titles)
+{
+    const int n = int(widths.size());
+    if (m_model->columnCount() < n) {
+        m_model->setColumnCount(n);
+    }
+    m_columnFormats.clear();
+    for (int i = 0; i < n; ++i) {
+        const int format = GetColumnFormat(i);
+        m_columnFormats.append(format);
+        auto* header = new QStandardItem(titles.value(i));
+        header->setData(int(AlignmentOf(format)), Qt::TextAlignmentRole);
+        m_model->setHorizontalHeaderItem(i, header);
+        m_report->setColumnWidth(i, widths[i]);
+    }
+    m_columnCount = n;
+}
+
+void CLxListCtrl::AddRow(const QStringList& texts, int image)
+{
+    if (texts.isEmpty()) {
+        return;
+    }
+    // Texts beyond the columns have nowhere to go.
+    const qsizetype count = m_columnCount > 0 ? std::min<qsizetype>(texts.size(), m_columnCount) : texts.size();
+    QList<QStandardItem*> items;
+    for (qsizetype c = 0; c < count; ++c) {
+        auto* item = new QStandardItem(texts[c]);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        item->setData(int(AlignmentOf(m_columnFormats.value(int(c), LVCFMT_LEFT))), Qt::TextAlignmentRole);
+        items.append(item);
+    }
+    items[0]->setData(1, kStateImageRole);
+    if (image >= 0) {
+        items[0]->setIcon(GetIcon(image));
+    }
+    m_model->appendRow(items);
+}
+
+void CLxListCtrl::SetCheck(int item, bool checked)
+{
+    const QModelIndex index = RowIndex(item);
+    if (index.isValid()) {
+        m_model->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+}
+
+bool CLxListCtrl::GetCheck(int item) const
+{
+    return m_model->QStandardItemModel::data(RowIndex(item), kStateImageRole).toInt() == 2;
+}
+
+void CLxListCtrl::AddExtendedStyle(unsigned bits)
+{
+    m_extendedStyle |= bits;
+    if ((bits & LVS_EX_CHECKBOXES) && !m_model->checkBoxes) {
+        m_model->checkBoxes = true;
+        if (m_model->rowCount() > 0) {
+            Q_EMIT m_model->dataChanged(m_model->index(0, 0), m_model->index(m_model->rowCount() - 1, 0));
+        }
+    }
+    m_report->viewport()->update();
+}
+
+QModelIndex CLxListCtrl::RowIndex(int item) const
+{
+    return (item >= 0 && item < m_model->rowCount()) ? m_model->index(item, 0) : QModelIndex();
+}
+
+QStandardItemModel* CLxListCtrl::Model() const
+{
+    return m_model;
+}
+
+int CLxListCtrl::GetItemCount() const
+{
+    return m_model->rowCount();
+}
+
+int CLxListCtrl::GetColumnWidth(int column) const
+{
+    return m_report->header()->sectionSize(column);
+}
+
+QString CLxListCtrl::GetItemText(int item, int column) const
+{
+    const QStandardItem* cell = m_model->item(item, column);
+    return cell ? cell->text() : QString();
+}
+
+void CLxListCtrl::SetItemText(int item, int column, const QString& text)
+{
+    if (item < 0 || item >= m_model->rowCount() || column < 0 || (m_columnCount > 0 && column >= m_columnCount)) {
+        return;
+    }
+    if (QStandardItem* cell = m_model->item(item, column)) {
+        cell->setText(text);
+        return;
+    }
+    auto* cell = new QStandardItem(text);
+    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    cell->setData(int(AlignmentOf(m_columnFormats.value(column, LVCFMT_LEFT))), Qt::TextAlignmentRole);
+    m_model->setItem(item, column, cell);
+}
+
+bool CLxListCtrl::DeleteItem(int item)
+{
+    return item >= 0 && item < m_model->rowCount() && m_model->removeRow(item);
+}
+
+void CLxListCtrl::DeleteAllItems()
+{
+    m_model->removeRows(0, m_model->rowCount());
+}
+
+int CLxListCtrl::GetSelectedCount() const
+{
+    QList<int> items;
+    GetSelectedItems(items);
+    return int(items.size());
+}
+
+bool CLxListCtrl::IsItemSelected(int item) const
+{
+    const QModelIndex index = RowIndex(item);
+    return index.isValid() && m_report->selectionModel()->isSelected(index);
+}
+
+void CLxListCtrl::SetItemSelected(int item, bool selected)
+{
+    const QModelIndex index = RowIndex(item);
+    if (index.isValid()) {
+        m_report->selectionModel()->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                                      | QItemSelectionModel::Rows);
+    }
+}
+
+int CLxListCtrl::GetFocusedItem() const
+{
+    const QModelIndex current = m_report->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CLxListCtrl::SetFocusedItem(int item)
+{
+    const QModelIndex index = RowIndex(item);
+    if (index.isValid()) {
+        m_report->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+}
+
+void CLxListCtrl::EnsureVisible(int item)
+{
+    const QModelIndex index = RowIndex(item);
+    if (index.isValid()) {
+        CurrentView()->scrollTo(index);
+    }
+}
+
+void CLxListCtrl::SelectOnly(int item)
+{
+    const QModelIndex index = RowIndex(item);
+    QItemSelectionModel* selection = m_report->selectionModel();
+    selection->clearSelection();
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    CurrentView()->scrollTo(index);
+}
+
+void CLxListCtrl::SetViewType(int type)
+{
+    m_viewType = type & 3;
+    if (m_viewType == Details) {
+        m_stack->setCurrentWidget(m_report);
+    } else {
+        const bool large = m_viewType == LargeIcons;
+        m_iconView->setViewMode(large ? QListView::IconMode : QListView::ListMode);
+        m_iconView->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
+        m_iconView->setFlow(m_viewType == ListStyle ? QListView::TopToBottom : QListView::LeftToRight);
+        m_iconView->setWrapping(true);
+        m_iconView->setMovement(QListView::Static);
+        m_stack->setCurrentWidget(m_iconView);
+    }
+    setFocusProxy(CurrentView());
+}
+
+void CLxListCtrl::SetSingleSelection(bool single)
+{
+    m_singleSelection = single;
+    const auto mode = single ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection;
+    m_report->setSelectionMode(mode);
+    m_iconView->setSelectionMode(mode);
+}
+
+QAbstractItemView* CLxListCtrl::CurrentView() const
+{
+    if (m_viewType == Details) {
+        return m_report;
+    }
+    return m_iconView;
+}
+
+int CLxListCtrl::SelectItemByText(const QString& text, bool sorted)
+{
+    const int n = GetItemCount();
+    if (n == 0) {
+        return -1;
+    }
+    int found = -1;
+    if (sorted) {
+        const QByteArray key = ToGbk(text);
+        for (int i = 0; i < n && found < 0; ++i) {
+            if (ToGbk(GetItemText(i, 0)) >= key) {
+                found = i;
+            }
+        }
+        if (found < 0) {
+            found = n - 1;
+        }
+    } else {
+        for (int i = 0; i < n && found < 0; ++i) {
+            if (GetItemText(i, 0) == text) {
+                found = i;
+            }
+        }
+    }
+    if (found >= 0) {
+        EnsureVisible(found);
+        SetItemSelected(found, true);
+        SetFocusedItem(found);
+    }
+    return found;
+}
+
+int CLxListCtrl::SelectItemsByText(const QStringList& texts)
+{
+    QStringList left = texts;
+    int found = 0;
+    for (int i = 0; i < GetItemCount() && !left.isEmpty(); ++i) {
+        const qsizetype at = left.indexOf(GetItemText(i, 0));
+        if (at < 0) {
+            continue;
+        }
+        left.removeAt(at);
+        ++found;
+        EnsureVisible(i);
+        SetItemSelected(i, true);
+        SetFocusedItem(i);
+    }
+    return found;
+}
+
+void CLxListCtrl::GetSelectedItems(QList<int>& items) const
+{
+    items.clear();
+    const QItemSelectionModel* selection = m_report->selectionModel();
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        if (selection->isSelected(m_model->index(i, 0))) {
+            items.append(i);
+        }
+    }
+}
+
+int GetFirstSelectedIndex(const CLxListCtrl& list)
+{
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        if (list.IsItemSelected(i)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool CLxListCtrl::GetPrintKey(int& key, QString& title) const
+{
+    if (m_dataFilePath.isEmpty()) {
+        return false;
+    }
+    if (ProvidePrintKey(key, title)) {
+        return true;
+    }
+    // Else the dialog that holds the list, by its resource number and caption.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* dialog = qobject_cast<CLxDlg*>(w)) {
+            key = dialog->GetDialogId();
+            title = dialog->windowTitle();
+            return true;
+        }
+        if (w->isWindow()) {
+            break;
+        }
+    }
+    return false;
+}
+
+bool CLxListCtrl::HasPrintKey() const
+{
+    int key = 0;
+    QString title;
+    return GetPrintKey(key, title);
+}
+
+bool CLxListCtrl::CanOpenPasteSource() const
+{
+    return IsOpenablePasteSource(m_pasteSourcePath, m_dataFilePath);
+}
+
+void CLxListCtrl::FindNext()
+{
+    const int n = GetItemCount();
+    if (n == 0) {
+        return;
+    }
+    const int current = (m_currentMatch >= 0 && m_currentMatch < n) ? m_currentMatch : n - 1;
+    for (int step = 1; step <= n; ++step) {
+        const int item = (current + step) % n;
+        QString text = GetItemText(item, m_searchColumn);
+        if (m_pinyinSearch) {
+            text = PinyinInitials(text);
+        }
+        if (text.contains(m_searchText, Qt::CaseSensitive)) {
+            m_currentMatch = item;
+            SelectOnly(item);
+            return;
+        }
+    }
+    fw::AfxMessageBox(QStringLiteral("没有查找到含 “") + m_searchText + QStringLiteral("”的项！"), fw::MB_OK);
+}
+
+int CLxListCtrl::ColumnAtPoint(QPoint globalPos) const
+{
+    const QAbstractItemView* view = CurrentView();
+    const QPoint point = view->viewport()->mapFromGlobal(globalPos);
+    const int origin = GetItemCount() > 0 ? view->visualRect(RowIndex(0)).x() : 0;
+    const int distance = point.x() - origin;
+    int sum = 0;
+    for (int c = 0; c < m_columnCount; ++c) {
+        sum += GetColumnWidth(c);
+        if (sum > distance) {
+            return c;
+        }
+    }
+    return 0;
+}
+
+QString CLxListCtrl::ListName() const
+{
+    const QWidget* owner = window();
+    return owner ? owner->windowTitle() : QString();
+}
+
+void CLxListCtrl::OnFind()
+{
+    m_pinyinSearch = false;
+    m_searchText.clear();
+    if (m_menuByMouse) {
+        m_searchColumn = ColumnAtPoint(m_menuPoint);
+    }
+    const int first = GetFirstSelectedIndex(*this);
+    m_currentMatch = first < 0 ? 0 : first;
+    ListFindDialog dialog(m_searchColumn, ListName());
+    if (dialog.DoModal() == fw::IDOK) {
+        m_searchText = dialog.SearchText();
+        FindNext();
+    }
+}
+
+void CLxListCtrl::OnContextMenu(QPoint globalPos)
+{
+    m_menuPoint = globalPos;
+    m_menuByMouse = true;
+    fw::MenuPtr menu = fw::Menu::Load(IDR_LIST_CONTEXT);
+    fw::MenuPtr popup = menu ? menu->GetSubMenu(0) : nullptr;
+    if (!popup) {
+        return;
+    }
+    PrepareContextMenu(*popup);
+    fw::TrackPopupMenu(*popup, globalPos, this);
+}
+
+bool CLxListCtrl::OnKeyDown(QKeyEvent* event)
+{
+    m_menuByMouse = false;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    int id = 0;
+    bool always = false;
+    switch (event->key()) {
+    case Qt::Key_A: id = ctrl ? fw::ID_EDIT_SELECT_ALL : 0; break;
+    case Qt::Key_C: id = ctrl ? fw::ID_EDIT_COPY : 0; break;
+    case Qt::Key_F: id = ctrl ? fw::ID_EDIT_FIND : 0; break;
+    case Qt::Key_M: id = ctrl ? ID_ITEM_MODIFY : 0; break;
+    case Qt::Key_N: id = ctrl ? ID_ITEM_NEW : 0; break;
+    case Qt::Key_O: id = ctrl ? ID_ITEM_OPEN : 0; break;
+    case Qt::Key_P: id = ctrl ? fw::ID_FILE_PRINT : 0; break;
+    case Qt::Key_R: id = ctrl ? ID_INVERT_SELECTION : 0; break;
+    case Qt::Key_V: id = ctrl ? fw::ID_EDIT_PASTE : 0; break;
+    case Qt::Key_X: id = ctrl ? fw::ID_EDIT_CUT : 0; break;
+    case Qt::Key_Delete: id = shift ? int(fw::ID_EDIT_CUT) : int(ID_ITEM_DELETE); break;
+    case Qt::Key_Home:
+        if (shift) {
+            id = fw::ID_EDIT_PASTE;
+        } else if (ctrl) {
+            id = fw::ID_EDIT_COPY;
+        }
+        break;
+    case Qt::Key_Left: id = ctrl ? 0 : ID_GO_BACK; break;
+    case Qt::Key_Right: id = ctrl ? 0 : ID_GO_FORWARD; break;
+    case Qt::Key_F3: id = fw::ID_EDIT_REPEAT; break;
+    case Qt::Key_F12:
+        id = ID_CALCULATOR;
+        always = true;
+        break;
+    default: break;
+    }
+    if (id != 0 && (always || IsCommandEnabled(id))) {
+        RunCommand(id);
+    }
+    // The views' own copy and select all would bypass the list's rules.
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
+        return true;
+    }
+
+    // Typed characters: letters search by pinyin initials, anything else
+    // ends the typed search.
+    const QString text = event->text();
+    const bool isCharacter = !text.isEmpty() && !(mods & (Qt::ControlModifier | Qt::AltModifier))
+                             && event->key() != Qt::Key_Delete;
+    if (isCharacter) {
+        const QChar c = text.at(0);
+        if (c.unicode() < 128 && c.isLetter()) {
+            if (!m_pinyinSearch) {
+                m_searchText.clear();
+            }
+            m_pinyinSearch = true;
+            m_searchText = (m_searchText + c).toUpper();
+            FindNext();
+            return true;
+        }
+        m_searchText.clear();
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // In a dialog Enter belongs to the dialog.
+        if (!qobject_cast<QDialog*>(window())) {
+            OnOpen();
+            return true;
+        }
+    }
+    return false;
+}
+
+int CLxListCtrl::GetSelectedTexts(QStringList& texts) const
+{
+    texts.clear();
+    QList<int> items;
+    GetSelectedItems(items);
+    for (int item : items) {
+        texts.append(GetItemText(item, 0));
+    }
+    return int(texts.size());
+}
+
+void CLxListCtrl::CopyItems(bool cut)
+{
+    QStringList rows;
+    if (GetSelectedTexts(rows) == 0) {
+        return;
+    }
+    PutClipboardText(BuildClipboardRows(cut, m_dataFilePath, rows), m_clipboardFormat);
+}
+
+int CLxListCtrl::PasteItems(QStringList& rows, bool& cut)
+{
+    rows.clear();
+    QString text;
+    if (!GetClipboardText(text, m_clipboardFormat)) {
+        return 0;
+    }
+    QString source;
+    if (!ParseClipboardRows(text, rows, cut, source)) {
+        rows.clear();
+        return 0;
+    }
+    m_pasteSourcePath = source;
+    // Cut rows are pasted once.
+    if (cut) {
+        EmptyClipboard();
+    }
+    return int(rows.size());
+}
+
+void CLxListCtrl::PrepareContextMenu(fw::Menu&)
+{
+}
+
+bool CLxListCtrl::AllowCommand(int) const
+{
+    return true;
+}
+
+bool CLxListCtrl::IsCommandEnabled(int id) const
+{
+    const int count = GetItemCount();
+    bool base = true;
+    switch (id) {
+    case ID_ITEM_OPEN:
+    case ID_ITEM_MODIFY:
+    case ID_ITEM_DELETE:
+    case fw::ID_EDIT_COPY:
+    case fw::ID_EDIT_CUT:
+        base = GetSelectedCount() > 0;
+        break;
+    case ID_GO_FORWARD:
+        base = GetSelectedCount() == 1;
+        break;
+    case fw::ID_EDIT_SELECT_ALL:
+    case ID_INVERT_SELECTION:
+        base = count > 0 && !m_singleSelection;
+        break;
+    case fw::ID_FILE_PAGE_SETUP:
+    case fw::ID_FILE_PRINT:
+        base = HasPrintKey();
+        break;
+    case fw::ID_EDIT_PASTE:
+        base = IsClipboardFormatAvailable(m_clipboardFormat);
+        break;
+    case fw::ID_EDIT_FIND:
+        base = count > 0;
+        break;
+    case fw::ID_EDIT_REPEAT:
+        base = !m_searchText.isEmpty() && count > 0;
+        break;
+    default:
+        break;
+    }
+    return base && AllowCommand(id);
+}
+
+int CLxListCtrl::GetClipboardFormat() const
+{
+    return 512;
+}
+
+QString CLxListCtrl::GetDataFilePath() const
+{
+    return QString();
+}
+
+int CLxListCtrl::GetColumnFormat(int) const
+{
+    return LVCFMT_LEFT;
+}
+
+void CLxListCtrl::GetIconIds(QList<int>&) const
+{
+}
+
+bool CLxListCtrl::ProvidePrintKey(int& key, QString& title) const
+{
+    key = 0;
+    title.clear();
+    return false;
+}
+
+void CLxListCtrl::OnNew()
+{
+}
+
+void CLxListCtrl::OnOpen()
+{
+}
+
+void CLxListCtrl::OnModify()
+{
+}
+
+void CLxListCtrl::OnDelete()
+{
+}
+
+void CLxListCtrl::Cut()
+{
+    CopyItems(true);
+}
+
+void CLxListCtrl::Copy()
+{
+    CopyItems(false);
+}
+
+void CLxListCtrl::OnPaste()
+{
+}
+
+void CLxListCtrl::SelectAll()
+{
+    const int n = GetItemCount();
+    if (n == 0) {
+        return;
+    }
+    QItemSelectionModel* selection = m_report->selectionModel();
+    selection->select(QItemSelection(m_model->index(0, 0), m_model->index(n - 1, 0)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (!selection->currentIndex().isValid()) {
+        selection->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
+}
+
+void CLxListCtrl::InvertSelection()
+{
+    const int n = GetItemCount();
+    if (n == 0) {
+        return;
+    }
+    m_report->selectionModel()->select(QItemSelection(m_model->index(0, 0), m_model->index(n - 1, 0)),
+                                       QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+void CLxListCtrl::OnBack()
+{
+}
+
+void CLxListCtrl::OnForward()
+{
+}
+
+void CLxListCtrl::Print()
+{
+    CListPrintJob job;
+    if (!GetPrintKey(job.m_settings.m_printKey, job.m_settings.m_title) ||
+        !OpenDatabase(&job.m_database, m_dataFilePath)) {
+        return;
+    }
+    QList<int> widths;
+    QList<int> formats;
+    for (int i = 0; i < m_columnCount; ++i) {
+        widths.append(GetColumnWidth(i));
+        formats.append(GetColumnFormat(i));
+    }
+    job.SetList(m_model, widths, formats);
+    job.Print(fw::ID_FILE_PRINT);
+}
+
+void CLxListCtrl::PageSetup()
+{
+    ListPrintSetupDialog dialog(window());
+    if (!GetPrintKey(dialog.m_settings.m_printKey, dialog.m_settings.m_title) ||
+        !OpenDatabase(&dialog.m_database, m_dataFilePath)) {
+        return;
+    }
+    dialog.DoModal();
+}
+
+void CLxListCtrl::PrintSetup()
+{
+    fw::App* app = fw::App::Instance();
+    if (fw::MainFrame* frame = app ? app->GetMainWnd() : nullptr) {
+        fw::ExecuteCommand(frame, fw::ID_FILE_PRINT_SETUP);
+    }
+}
+
+void CLxListCtrl::OnCalculator()
+{
+    CalculatorDialog calculator(false, QString(), nullptr);
+    calculator.DoModal();
+}

@@ -1,0 +1,107 @@
+#include "ui/ClipboardRows.h"
+
+#include "core/CPathChecker.h"
+#include "core/PathHelpers.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kCopyWord = QStringLiteral("复制");
+const QString kCutWord = QStringLiteral("剪切");
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.exists() && fb.exists()) {
+        return fa.canonicalFilePath() == fb.canonicalFilePath();
+    }
+    return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+bool IsYearFileTitle(const QString& title)
+{
+    if (title.isEmpty()) {
+        return false;
+    }
+    for (QChar c : title) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    bool ok = false;
+    const int year = title.toInt(&ok);
+    return ok && year >= 1990;
+}
+
+} // namespace
+
+QString BuildClipboardRows(bool cut, const QString& dataFilePath, const QStringList& rows)
+{
+    QString text = cut ? kCutWord : kCopyWord;
+    text += dataFilePath;
+    text += QLatin1Char('\n');
+    for (const QString& row : rows) {
+        text += row;
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+bool ParseClipboardRows(const QString& text, QStringList& rows, bool& cut, QString& sourcePath)
+{
+    rows.clear();
+    bool isCut = false;
+    if (text.startsWith(kCopyWord)) {
+        isCut = false;
+    } else if (text.startsWith(kCutWord)) {
+        isCut = true;
+    } else {
+        return false;
+    }
+    cut = isCut;
+    const QString rest = text.mid(kCopyWord.size());
+    const qsizetype end = rest.indexOf(QLatin1Char('\n'));
+    if (end < 2) {
+        return false;
+    }
+    sourcePath = rest.left(end);
+    qsizetype start = end + 1;
+    for (;;) {
+        const qsizetype next = rest.indexOf(QLatin1Char('\n'), start);
+        if (next < 0) {
+            break;
+        }
+        rows.append(rest.mid(start, next - start));
+        start = next + 1;
+    }
+    return true;
+}
+
+bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFilePath)
+{
+    if (sourcePath.isEmpty()) {
+        return false;
+    }
+    if (!ownDataFilePath.isEmpty() && SameFile(sourcePath, ownDataFilePath)) {
+        return true;
+    }
+    CPathChecker checker(sourcePath);
+    checker.CheckExisting();
+    if (checker.Status() != CPathChecker::NameExists) {
+        return false;
+    }
+    const QFileInfo info(sourcePath);
+    if (!info.isAbsolute() || !info.isFile() || !info.isReadable() || info.isHidden()) {
+        return false;
+    }
+    if (!IsYearFileTitle(GetPathTitle(sourcePath))) {
+        return false;
+    }
+    const QString ext = GetFileExt(sourcePath);
+    if (ext.isEmpty()) {
+        return false;
+    }
+    return ownDataFilePath.isEmpty() || ext == GetFileExt(ownDataFilePath);
+}

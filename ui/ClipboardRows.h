@@ -1,0 +1,20 @@
+#pragma once
+// The clipboard text in which lists and trees carry rows between lists and
+// between year files: "复制" or "剪切", the source data file's path, "\n",
+// then one line per row, each ended by "\n".
+#include <QString>
+#include <QStringList>
+
+QString BuildClipboardRows(bool cut, const QString& dataFilePath, const QStringList& rows);
+
+// Reads a rows text. False when it is none: no copy or cut word (cut is then
+// left as it was), or no line end after a path of at least two characters.
+// Text after the last line end is no row.
+bool ParseClipboardRows(const QString& text, QStringList& rows, bool& cut, QString& sourcePath);
+
+// Whether a data file named by pasted rows may be opened: the list's own file,
+// or an existing, readable year data file (a name of digits giving a year from
+// 1990 on, the extension of the list's own file when it has one) whose path
+// the path checks accept. Any program can put text on the clipboard, so the
+// path is never trusted as it stands.
+bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFilePath);
