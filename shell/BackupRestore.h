@@ -64,6 +64,8 @@ QString UnloadFilePath(const QString& yearFilePath);
 // no message is shown and the file's name is given there. TRUE when a
 // backup was written, or the first login's day was noted.
 bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPath = nullptr);
+// The same for the application's session.
+bool RunAutoBackup(bool scheduled, QString* outPath = nullptr);
 
 // Files below the folder, subfolders included, with the extension BAK whose
 // name without extension ends with the data-file extension (both without

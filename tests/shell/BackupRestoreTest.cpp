@@ -158,6 +158,29 @@ TEST_F(BackupRestoreTest, SwitchedOffNothingHappensUnscheduledAlwaysBacksUp)
     EXPECT_TRUE(path.startsWith(backupFolder + QLatin1Char('/')));
 }
 
+TEST_F(BackupRestoreTest, TheLoginHookBacksUpTheApplicationsSession)
+{
+    COperEnv& env = app.GetOperEnv();
+    env.SetFilePath(yearPath);
+    env.SetUnitName(QStringLiteral("应用单位"));
+    env.SetYear(2016);
+    env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
+    // The session's own database object holds the year file too.
+    ASSERT_TRUE(OpenDatabase(env.GetDatabase(), yearPath));
+    CRegistryKey().WriteString(RegistryRoot::CurrentUser, app.EngineKeyPath(), QStringLiteral("BakPath"), backupFolder);
+    SetLastBackup(7);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_TRUE(RunAutoBackup(true));
+    const QStringList files = BackupFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("应用单位")));
+    CLxMDBBak check(env.GetDatabase(), AppBackupSession(app).identity);
+    ASSERT_TRUE(check.LoadFromFile(backupFolder + QLatin1Char('/') + files.first(), CLxMDBBak::Describe));
+    EXPECT_EQ(check.m_operatorText, QStringLiteral("张三(102)"));
+    env.GetDatabase()->Close();
+}
+
 TEST_F(BackupRestoreTest, AFailedBackupSaysSoAndKeepsTheLastDay)
 {
     SetLastBackup(9);
