@@ -4,6 +4,9 @@
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 
+#include <QApplication>
+#include <QStyle>
+
 using fw::Menu;
 using fw::MenuPtr;
 
@@ -187,6 +190,20 @@ fw::AccelTable MainFrameAccelerators()
     return table;
 }
 
+// The pictures of the account-set tree: the data root, a folder, an opened
+// folder and a year file. They need the application's style.
+void RegisterTreeIcons()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return;
+    }
+    QStyle* style = QApplication::style();
+    fw::RegisterIconResource(IDI_DATA_ROOT, style->standardIcon(QStyle::SP_DriveHDIcon));
+    fw::RegisterIconResource(IDI_FOLDER, style->standardIcon(QStyle::SP_DirClosedIcon));
+    fw::RegisterIconResource(IDI_FOLDER_OPEN, style->standardIcon(QStyle::SP_DirOpenIcon));
+    fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
+}
+
 } // namespace
 
 void RegisterProgramResources()
@@ -199,6 +216,7 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
     fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
+    RegisterTreeIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
 
     fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));

@@ -27,6 +27,22 @@ enum : int {
     IDC_SPLASH_PICTURE = 1001,
 };
 
+// The login dialog and its tree of account sets.
+enum : int {
+    IDD_LOGIN = 815,
+    IDC_LOGIN_PASSWORD = 1049,
+    IDC_LOGIN_TREE = 1050,
+    IDC_LOGIN_OPERATOR = 1051,
+    IDC_LOGIN_NEW = 1075,
+    IDC_LOGIN_SEARCH = 1141,
+    IDC_LOGIN_BROWSE_ROOT = 1303,
+    IDI_YEAR_FILE = 129,
+    IDI_FOLDER = 600,
+    IDI_FOLDER_OPEN = 601,
+    IDI_DATA_ROOT = 606,
+    ID_TREE_REFRESH = 43112,
+};
+
 // Commands of the application, the main frame and the template box.
 enum : int {
     ID_CALCULATOR = 43002,

@@ -16,7 +16,11 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/COperatorRec.h"
+#include "shell/LastSession.h"
+#include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
+#include "ui/CLxBar.h"
 #include "ui/PrintSettingsTables.h"
 
 #include <QApplication>
@@ -27,6 +31,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 namespace {
 
@@ -101,6 +107,8 @@ CLxMainFrm* MainFrame()
 CLxApp::CLxApp()
 {
     RegisterProgramResources();
+    MapCommand(ID_LOGIN_AGAIN, [this] { OpenDataFileSession(QString()); });
+    MapUpdate(ID_LOGIN_AGAIN, [](fw::CmdUI& ui) { ui.Enable(!IsMdiChildActive()); });
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);
@@ -173,7 +181,9 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    // The data-file session opens here; the remembered tab follows it.
+    if (!OpenDataFileSession(m_commandLineFile)) {
+        return fail();
+    }
     RestoreModuleTab();
     return true;
 }
@@ -186,6 +196,7 @@ int CLxApp::ExitInstance()
     } catch (const CDaoException&) {
         failed = 1;   // the placements stay as they were stored
     }
+    m_operEnv.Close();
     const int code = fw::App::ExitInstance();
     return failed ? failed : code;
 }
@@ -733,6 +744,21 @@ CDaoDatabase* GetYearDatabase()
     return app ? app->GetYearDatabase() : nullptr;
 }
 
+bool HasModuleRight(int moduleNumber, const QString& rightNumber)
+{
+    // A one-digit number would name another module's right ("1" + "5" -> "1015").
+    if (rightNumber.size() != 2) {
+        return false;
+    }
+    return HasRightCode((QString::number(moduleNumber + 100) + rightNumber).right(4));
+}
+
+bool HasRightCode(const QString& code)
+{
+    CLxApp* app = GetApp();
+    return app && app->HasRightCode(code);
+}
+
 bool IsMdiChildActive()
 {
     CLxApp* app = GetApp();
@@ -750,4 +776,251 @@ void ShowTemplateBox(bool show)
     if (CLxMainFrm* frame = MainFrame(); frame && frame->TemplateBox()) {
         frame->TemplateBox()->setVisible(show);
     }
+}
+
+// ---- the data-file session ------------------------------------------------------------
+
+namespace {
+
+enum class LoginMode { Relogin, CommandLine, LastSession };
+
+// Numbers as "%d%d%d" reads them: in order, up to the first text that is none.
+int ScanInts(const QString& text, int* out, int count)
+{
+    static const QRegularExpression number(QStringLiteral("\\G\\s*([+-]?\\d+)"));
+    int read = 0;
+    qsizetype pos = 0;
+    while (read < count) {
+        const QRegularExpressionMatch m = number.match(text, pos);
+        bool ok = false;
+        const int value = m.hasMatch() ? m.captured(1).toInt(&ok) : 0;
+        if (!ok) {
+            break;
+        }
+        out[read++] = value;
+        pos = m.capturedEnd(0);
+    }
+    return read;
+}
+
+Qt::DockWidgetArea DockArea(int dockSide)
+{
+    switch (dockSide) {
+    case 0xE81B: return Qt::TopDockWidgetArea;
+    case 0xE81D: return Qt::RightDockWidgetArea;
+    case 0xE81E: return Qt::BottomDockWidgetArea;
+    default: return Qt::LeftDockWidgetArea;
+    }
+}
+
+} // namespace
+
+CDaoDatabase* CLxApp::GetYearDatabase()
+{
+    return m_operEnv.IsDatabaseOpen() ? m_operEnv.GetDatabase() : nullptr;
+}
+
+bool CLxApp::HasRightCode(const QString& code) const
+{
+    return !code.isEmpty() && m_operEnv.GetRights().contains(code);
+}
+
+void CLxApp::BeginLogWork(const QString&)
+{
+}
+
+void CLxApp::RunScheduledBackup()
+{
+}
+
+void CLxApp::EndProcess(int exitCode)
+{
+    // What can be kept is kept: the window positions and the log's end.
+    ExitInstance();
+    std::_Exit(exitCode);
+}
+
+void CLxApp::TemplateBoxLayout(const QString& stored, int frameWidth, int frameHeight, int& width, int& height,
+                               int& dockSide)
+{
+    int values[3] = {250, 150, 0xE81C};
+    ScanInts(stored, values, 3);
+    width = values[0];
+    height = values[1];
+    dockSide = values[2] & 0xE81F;
+    const QRect middle(QPoint(frameWidth / 6, frameHeight / 6), QPoint(5 * frameWidth / 6 - 1, 5 * frameHeight / 6 - 1));
+    if (!middle.contains(width, height)) {
+        width = 250;
+        height = 150;
+    }
+}
+
+void CLxApp::LayOutTemplateBox()
+{
+    CLxMainFrm* frame = MainFrame();
+    if (!frame || !frame->TemplateBox()) {
+        return;
+    }
+    QString stored;
+    if (m_settingsDb) {
+        try {
+            ParamRec row;
+            if (ParamRec(m_settingsDb.get()).Load(kTabLayoutCode, -1, row) == 1) {
+                stored = row.CsVal;
+            }
+        } catch (const CDaoException&) {
+            stored.clear();
+        }
+    }
+    int width = 0;
+    int height = 0;
+    int side = 0;
+    TemplateBoxLayout(stored, frame->width(), frame->height(), width, height, side);
+    QDockWidget* box = frame->TemplateBox();
+    const QSize size(width, height);
+    if (auto* bar = dynamic_cast<CLxBar*>(box)) {
+        bar->SetFloatSize(size);
+        bar->SetHorzSize(size);
+        bar->SetVertSize(size);
+        bar->DockAt(side);
+        return;
+    }
+    if (side >= 0xE81B && side <= 0xE81E) {
+        box->setFloating(false);
+        const Qt::DockWidgetArea area = DockArea(side);
+        frame->addDockWidget(area, box);
+        const bool vertical = area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea;
+        frame->resizeDocks({box}, {vertical ? width : height}, vertical ? Qt::Horizontal : Qt::Vertical);
+    } else {
+        box->setFloating(true);
+        box->resize(size);
+    }
+}
+
+bool CLxApp::OpenDataFileSession(const QString& path)
+{
+    COperEnv& env = m_operEnv;
+    const bool reopening = env.IsDatabaseOpen();
+    // 1. The session being replaced.
+    const QString previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
+    const COperatorRec previous = reopening
+        ? COperatorRec(env.GetOperatorNo(), env.GetOperatorName(), env.GetPassword()) : COperatorRec();
+    const QString previousFile = reopening ? env.GetFilePath() : QString();
+
+    // 2. Start values.
+    QString opno;
+    QString root = COperEnv::DefaultDataRoot();
+    int fileDialogMode = 1;
+    int listStyle = 0;
+    const QString ext = m_dataFileExt;
+
+    // 3. The candidate.
+    QString candidate;
+    LoginMode mode = LoginMode::LastSession;
+    if (reopening) {
+        mode = LoginMode::Relogin;
+        candidate = env.GetFilePath();
+        opno = env.GetOperatorNo();
+        root = env.GetDataRoot();
+    } else if (!path.isEmpty()) {
+        mode = LoginMode::CommandLine;
+        if (!env.Open(path, QString(), true, ext)) {
+            return false;
+        }
+        candidate = env.GetFilePath();
+    } else if (!ReadLastSession(candidate, opno, m_internalName, m_version, root, fileDialogMode, listStyle) ||
+               !env.Open(candidate, opno, false, ext)) {
+        candidate.clear();
+        opno.clear();
+    }
+
+    // 4. The dialog looks into the files itself.
+    env.Close();
+
+    // 5. The login dialog.
+    {
+        LoginDialog dialog(opno, candidate, root, GetMainWnd());
+        dialog.SetPreviousSession(previous, previousFile);
+        if (dialog.DoModal() == fw::IDOK) {
+            candidate = dialog.GetFilePath();
+            opno = dialog.GetOperatorNo();
+            root = dialog.GetDataRoot();
+        } else if (mode != LoginMode::Relogin) {
+            return false;
+        }
+    }
+
+    // 6. The file opens for the operator chosen, never for another one.
+    auto refuse = [&]() {
+        env.Close();
+        if (mode == LoginMode::Relogin) {
+            EndProcess(0);
+        }
+        return false;
+    };
+    if (!env.Open(candidate, opno, true, ext) || env.GetOperatorNo() != opno) {
+        return refuse();
+    }
+
+    // 7. Prepare the session.
+    CDaoDatabase* db = env.GetDatabase();
+    if (!OpenAndRekeyDatabase(db) && !(db->IsOpen() ? ReopenDatabase(db) : OpenDatabase(db, env.GetFilePath()))) {
+        env.ShowPathError(COperEnv::ErrCannotOpen, true);
+        return refuse();
+    }
+    try {
+        if (ConvertStoredPasswords(db) > 0) {
+            env.LookUpOperator(false);
+        }
+    } catch (const CDaoException& e) {
+        // The legacy values stay and still let their operators in.
+        fw::ReportException(e);
+    }
+    env.SetDataRoot(root);
+    env.SetFileDialogMode(fileDialogMode);
+    env.SetListStyle(listStyle);
+    env.LoadRights();
+    SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), m_internalName, m_version, root, fileDialogMode,
+                    listStyle);
+    BeginLogWork(previousText);
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->OnUpdateFrameTitle(true);
+    }
+    try {
+        const QString periods = QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8");
+        if (SelectLong(db, periods) != 13) {
+            RunInTransaction(db, [&] { ResetPeriodTable(db, env.GetYear()); });
+        }
+        const QString written = m_productName + QStringLiteral("（") + m_fullVersion + QStringLiteral("版）");
+        RunInTransaction(db, [&] {
+            ParamRec param(db);
+            param.Delete(9133, 1);
+            ParamRec stamp;
+            stamp.Set(9133, 1, QString::number(0),
+                      QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) +
+                          QString::number(GetBuildNumber()));
+            param.Insert(stamp);
+            ParamRec writer;
+            if (param.Load(9133, 2, writer) != 1 || writer.CsVal.compare(written, Qt::CaseInsensitive) != 0) {
+                param.Delete(9133, 2);
+                writer.Set(9133, 2, QString(), written);
+                param.Insert(writer);
+            }
+        });
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+    LayOutTemplateBox();
+    for (CLxDataType* dt : m_dataTypes) {
+        try {
+            dt->UpgradeData(db);
+            dt->LoadModuleSettings();
+            dt->RefreshModuleWindow();
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+        }
+    }
+    ShowTemplateBox(true);
+    RunScheduledBackup();
+    return true;
 }

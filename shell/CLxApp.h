@@ -4,6 +4,7 @@
 // the operations that walk the module list in tab order.
 #include "core/WindowPlaceStore.h"
 #include "platform/fw/App.h"
+#include "shell/COperEnv.h"
 
 #include <QList>
 #include <QString>
@@ -29,6 +30,15 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
+
+    // The login: chooses the year file and the operator (the given path, the
+    // last session or, at a re-login, the open file only preselect them),
+    // shows the login dialog, opens the chosen file into the session and
+    // prepares it. False when the login was cancelled or the file refused at
+    // start-up; a cancelled re-login reopens the previous file.
+    virtual bool OpenDataFileSession(const QString& path);
+    // The code occurs in the logged-in operator's rights.
+    bool HasRightCode(const QString& code) const;
 
     // The system tables of a new year file, then every module's tables; one
     // transaction: an engine error leaves the file as it was and propagates.
@@ -89,9 +99,17 @@ public:
     CDaoDatabase* GetSettingsDatabase() const;
     // Window positions remembered for the run; stored at exit.
     WindowPlaceStore& GetWindowPlaces() { return m_windowPlaces; }
+    // The session: the open year file and the operator working in it.
+    COperEnv& GetOperEnv() { return m_operEnv; }
+    const COperEnv& GetOperEnv() const { return m_operEnv; }
     // The open year database of the session (none before one is open).
-    CDaoDatabase* GetYearDatabase() const { return m_yearDb; }
-    void SetYearDatabase(CDaoDatabase* db) { m_yearDb = db; }
+    CDaoDatabase* GetYearDatabase();
+
+    // Width, height and dock side of the template box from the stored text
+    // "%d %d %d" for a frame client area of frameWidth x frameHeight: a size
+    // outside the middle two thirds of the frame becomes 250 x 150.
+    static void TemplateBoxLayout(const QString& stored, int frameWidth, int frameHeight, int& width, int& height,
+                                  int& dockSide);
 
     // Start-up steps that stand on their own.
     // The settings database beside the program (its path + ".PST"), or in the
@@ -112,6 +130,16 @@ public:
 protected:
     // Where the engine's self-test makes its file: the temporary folder.
     virtual QString EngineTestFolder() const;
+    // The operation log's start of work for the new session; the text names
+    // the operator of the session replaced ("()" at start-up).
+    virtual void BeginLogWork(const QString& previousOperatorText);
+    // The automatic backup that runs at the end of every login.
+    virtual void RunScheduledBackup();
+    // Ends the process when a re-login can reopen no year file: the program
+    // never runs without one.
+    virtual void EndProcess(int exitCode);
+    // Sizes and docks the template box as the settings database remembers it.
+    void LayOutTemplateBox();
 
     int m_productId = 10;
     QString m_version;
@@ -130,7 +158,7 @@ private:
     QList<CLxDataType*> m_dataTypes;
     std::unique_ptr<CDaoDatabase> m_settingsDb;
     WindowPlaceStore m_windowPlaces;
-    CDaoDatabase* m_yearDb = nullptr;
+    COperEnv m_operEnv;
     QDialog* m_splash = nullptr;
     QString m_commandLineFile;
 };
@@ -143,6 +171,10 @@ CLxDataType* FindDataType(int moduleNumber);
 CLxDataType* GetCurrentDataType();
 // The program file's full path.
 QString GetExePath();
+// The logged-in operator holds the module's right: the right number has two
+// digits; the code is the last four characters of (module + 100) and it.
+bool HasModuleRight(int moduleNumber, const QString& rightNumber);
+bool HasRightCode(const QString& code);
 CDaoDatabase* GetSettingsDatabase();
 CDaoDatabase* GetYearDatabase();
 // A document window is active in the main frame.
