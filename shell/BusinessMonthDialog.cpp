@@ -17,6 +17,7 @@
 
 namespace {
 
+// The entry for the operation log; the log itself is not part of this build yet.
 void WriteLog(int code, const QString& text)
 {
     (void)code;

@@ -82,11 +82,9 @@ protected:
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2016.qkd")));
         app.CreateSystemTables(&db);
         app.InsertInitialRows(&db, 2016);
-        app.SetYearDatabase(&db);
     }
     void TearDown() override
     {
-        app.SetYearDatabase(nullptr);
         RegistryStore::SetFilePath(QString());
     }
 
@@ -98,7 +96,8 @@ protected:
 
     QString folder;
     CLxApp app;
-    CDaoDatabase db;
+    // The session's own year database.
+    CDaoDatabase& db = *app.GetOperEnv().GetDatabase();
 };
 
 TEST_F(Periods, DatesFallIntoTheirPeriods)
