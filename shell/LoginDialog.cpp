@@ -139,6 +139,14 @@ LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, con
     layout->addWidget(m_tree, 1);
     layout->addLayout(side);
     resize(560, 360);
+    // Enter moves from the password to Open.
+    setTabOrder(m_tree, m_operators);
+    setTabOrder(m_operators, m_passwordEdit);
+    setTabOrder(m_passwordEdit, ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, browse);
+    setTabOrder(browse, m_newButton);
+    setTabOrder(m_newButton, m_searchButton);
 
     MapCommand(IDC_LOGIN_BROWSE_ROOT, [this] { OnBrowseRoot(); });
     MapCommand(IDC_LOGIN_NEW, [this] { OnNewYearFile(); });

@@ -7,6 +7,7 @@
 #include "ui/FolderBrowseDialog.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -141,6 +142,20 @@ TEST_F(Login, WrongPasswordIsRefusedAndTheFocusReturnsToThePassword)
     EXPECT_EQ(dlg.GetOperatorNo(), QStringLiteral("102"));
     EXPECT_EQ(dlg.GetDataRoot(), root);
     EXPECT_EQ(QDir::currentPath(), QFileInfo(file).absolutePath());
+}
+
+TEST_F(Login, EnterAfterThePasswordGoesToOpen)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        PasswordEdit(d)->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(PasswordEdit(d), &press);
+        EXPECT_EQ(d.focusWidget(), fw::FindControl(&d, fw::IDOK));
+        QApplication::sendEvent(d.focusWidget(), &press);
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
 }
 
 TEST_F(Login, NoFileOrNoOperatorIsRefused)
