@@ -1,3 +1,4 @@
+#include "platform/FontMapper.h"
 #include "shell/CLxqkApp.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char* argv[])
 {
     QApplication qtApp(argc, argv);
+    InstallFontSubstitutes();
     CLxqkApp app;
     return app.Run();
 }

@@ -13,7 +13,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoRowWriter.h"
+#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "resources/Resource.h"
 #include "shell/CLxqkApp.h"
@@ -65,22 +65,22 @@ void MakeYearFile(int rows)
         db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(60),KNO CHAR(20),"
                                   "F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))"));
         db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(KNO,T)"));
-        db.BeginTrans();
-        CDaoRowWriter writer(&db, QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,MK,TT) VALUES(?,?,?,?,?,?,?,?,?)"));
+        CDaoBulkLoad load(&db, QStringLiteral("P0"),
+                          {"T", "CER", "RN", "MRY", "KNO", "F", "MY", "MK", "TT"});
         for (int i = 0; i < rows; ++i) {
             const int day = int(qint64(i) * 365 / rows);
-            writer.BindUtf8(1, QDate(2016, 1, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toUtf8());
-            writer.BindUtf8(2, QByteArray::number(i / 4 % 10000).rightJustified(4, '0'));
-            writer.BindInt(3, i % 4 + 1);
-            writer.BindUtf8(4, QStringLiteral("摘要%1").arg(i % 97).toUtf8());
-            writer.BindUtf8(5, QByteArray::number(101 + i % 61));
-            writer.BindInt(6, i % 2 ? 1 : -1);
-            writer.BindReal(7, double(i % 100000) / 100.0);
-            writer.BindUtf8(8, "4");
-            writer.BindUtf8(9, QByteArray::number(day / 31 + 1).rightJustified(2, '0'));
-            writer.Run();
+            load.AddUtf8(QDate(2016, 1, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toUtf8());
+            load.AddUtf8(QByteArray::number(i / 4 % 10000).rightJustified(4, '0'));
+            load.AddInt(i % 4 + 1);
+            load.AddUtf8(QStringLiteral("摘要%1").arg(i % 97).toUtf8());
+            load.AddUtf8(QByteArray::number(101 + i % 61));
+            load.AddInt(i % 2 ? 1 : -1);
+            load.AddReal(double(i % 100000) / 100.0);
+            load.AddUtf8("4");
+            load.AddUtf8(QByteArray::number(day / 31 + 1).rightJustified(2, '0'));
+            load.EndRow();
         }
-        db.CommitTrans();
+        load.Finish();
     }
 }
 

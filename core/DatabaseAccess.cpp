@@ -89,6 +89,21 @@ bool OpenDatabase(CDaoDatabase* db, const QString& path)
     return false;
 }
 
+bool OpenDatabaseExclusive(CDaoDatabase* db, const QString& path)
+{
+    if (db->IsOpen()) {
+        return db->IsExclusive();
+    }
+    QStringList passwords;
+    BuildPasswordList(passwords);
+    for (const QString& password : passwords) {
+        if (TryOpen(db, path, true, password)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ReopenDatabase(CDaoDatabase* db)
 {
     if (!db->IsOpen()) {
@@ -340,7 +355,12 @@ QString CopyDatabaseRows(const QString& sourcePath, const QString& destinationPa
     if (!OpenDatabase(&destination, destinationPath)) {
         return QStringLiteral("打开 “") + destinationPath + QStringLiteral("” 失败！");
     }
-    CDaoWorkspace& workspace = *destination.m_pWorkspace;
+    return CopyDatabaseRows(&source, &destination);
+}
+
+QString CopyDatabaseRows(CDaoDatabase* source, CDaoDatabase* destination)
+{
+    CDaoWorkspace& workspace = *destination->m_pWorkspace;
     QString table;
     try {
         workspace.BeginTrans();
@@ -350,14 +370,14 @@ QString CopyDatabaseRows(const QString& sourcePath, const QString& destinationPa
     const int level = workspace.GetTransactionLevel();
     try {
         CDaoTableDefInfo info;
-        const int count = source.GetTableDefCount();
+        const int count = source->GetTableDefCount();
         for (int i = 0; i < count; ++i) {
-            source.GetTableDefInfo(i, info);
+            source->GetTableDefInfo(i, info);
             if (!info.m_bUpdatable || (info.m_lAttributes & int(0x80000002u))) {
                 continue;
             }
             table = info.m_strName;
-            if (!CopyTableRows(&source, &destination, table, nullptr, 0, {})) {
+            if (!CopyTableRows(source, destination, table, nullptr, 0, {})) {
                 workspace.Rollback();
                 return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
             }

@@ -22,6 +22,9 @@ void SetDbPasswordSettings(const DbPasswordSettings& settings);
 // whatever path): the file opened shared and writable with the first password
 // of the list that fits. Never throws.
 bool OpenDatabase(CDaoDatabase* db, const QString& path);
+// As OpenDatabase, but exclusively: FALSE while anyone else has the file
+// open, and others are kept out until it is closed. Never throws.
+bool OpenDatabaseExclusive(CDaoDatabase* db, const QString& path);
 // Closes an open database and opens the same file again with OpenDatabase.
 bool ReopenDatabase(CDaoDatabase* db);
 // Creates a new file (never over an existing one) with the standard password,
@@ -64,6 +67,8 @@ bool CopyTableRows(CDaoDatabase* source, CDaoDatabase* destination, const QStrin
 // Copies every user table of one file into the same tables of another, in
 // one transaction. "" on success, else the text to show.
 QString CopyDatabaseRows(const QString& sourcePath, const QString& destinationPath);
+// The same between two open databases (the source may be held exclusively).
+QString CopyDatabaseRows(CDaoDatabase* source, CDaoDatabase* destination);
 
 // Table and column names compare without regard to case. FieldExists on a
 // missing table throws CDaoException 3265; TableExists sees system tables too.

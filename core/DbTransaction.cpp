@@ -13,3 +13,21 @@ void RunInTransaction(CDaoDatabase* db, const std::function<void()>& work)
     }
     db->CommitTrans();
 }
+
+bool RunInTransactionIf(CDaoDatabase* db, const std::function<bool()>& work)
+{
+    db->BeginTrans();
+    bool ok = false;
+    try {
+        ok = work();
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
+    if (ok) {
+        db->CommitTrans();
+    } else {
+        db->Rollback();
+    }
+    return ok;
+}

@@ -23,3 +23,9 @@ struct LOGFONT {
 
     bool operator==(const LOGFONT&) const = default;
 };
+
+// The thirteen numeric fields by their place in the record (0 height ...
+// 12 pitch and family), as settings rows number them; the byte fields keep
+// their low byte when set.
+int LogFontField(const LOGFONT& font, int n);
+void SetLogFontField(LOGFONT& font, int n, int value);

@@ -42,6 +42,12 @@ public:
         return true;
     }
 
+    QString DefaultPrinter() override
+    {
+        const QString name = QPrinterInfo::defaultPrinterName();
+        return name.isEmpty() ? PrinterBackend::DefaultPrinter() : name;
+    }
+
     bool HasPrinter(const QString& printer) override
     {
         return !QPrinterInfo::printerInfo(printer).isNull();
@@ -103,6 +109,16 @@ PrinterBackend*& Installed()
 } // namespace
 
 PrinterBackend::~PrinterBackend() = default;
+
+QString PrinterBackend::DefaultPrinter()
+{
+    QStringList names;
+    QStringList ports;
+    if (!ListPrinters(names, ports) || names.isEmpty()) {
+        return QString();
+    }
+    return names.front();
+}
 
 PrinterBackend& PrinterBackend::Current()
 {

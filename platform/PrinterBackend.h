@@ -50,6 +50,9 @@ public:
 
     // False when the printers cannot be listed; a printer's port may be empty.
     virtual bool ListPrinters(QStringList& names, QStringList& ports) = 0;
+    // The printer the system prints on unless told otherwise; "" when there
+    // is none. Without a default of its own, the first printer listed.
+    virtual QString DefaultPrinter();
     // Whether the printer answers.
     virtual bool HasPrinter(const QString& printer) = 0;
     // The printer's papers in its own order, with the forms added by AddForm.

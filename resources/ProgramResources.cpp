@@ -5,6 +5,11 @@
 #include "resources/Resource.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QStyle>
 
 using fw::Menu;
@@ -204,6 +209,51 @@ void RegisterTreeIcons()
     fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
 }
 
+// The result images of the data relation check: not checked (a grey
+// ring), not computable (a yellow question mark), passed (a green tick),
+// failed (a red cross).
+QIcon CheckStateIcon(int id)
+{
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 16.0, size / 16.0);
+        switch (id) {
+        case IDI_CHECK_NOT_CHECKED:
+            painter.setPen(QPen(QColor(128, 128, 128), 2));
+            painter.drawEllipse(QRectF(3, 3, 10, 10));
+            break;
+        case IDI_CHECK_NOT_COMPUTABLE: {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(230, 180, 0));
+            painter.drawEllipse(QRectF(1, 1, 14, 14));
+            QFont font = painter.font();
+            font.setPixelSize(12);
+            font.setBold(true);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+            break;
+        }
+        case IDI_CHECK_PASSED:
+            painter.setPen(QPen(QColor(0, 150, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+            break;
+        default:
+            painter.setPen(QPen(QColor(210, 0, 0), 2.5, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(QPointF(4, 4), QPointF(12, 12));
+            painter.drawLine(QPointF(12, 4), QPointF(4, 12));
+            break;
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace
 
 void RegisterProgramResources()
@@ -218,6 +268,10 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
     RegisterTreeIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
+
+    for (int id : {IDI_CHECK_PASSED, IDI_CHECK_FAILED, IDI_CHECK_NOT_COMPUTABLE, IDI_CHECK_NOT_CHECKED}) {
+        fw::RegisterIconResource(id, CheckStateIcon(id));
+    }
 
     fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));
     fw::RegisterStringResource(fw::ID_INDICATOR_CAPS, QStringLiteral("大写"));

@@ -25,10 +25,20 @@ enum : int {
     IDD_SPLASH = 805,
     IDB_SPLASH = 404,
     IDC_SPLASH_PICTURE = 1001,
+    IDD_BACKUP_RESTORE = 817,
+    IDD_SQL_MAINTENANCE = 795,
+    IDD_DATA_CHECK = 797,
+    IDD_DATA_CHECK_THEME = 798,
+    IDD_DATASET_SEARCH = 808,
+    IDD_VARIABLE_TABLE = 820,
+    IDB_SEARCH_FIRST = 405,       // three frames of the search animation, 405 to 407
+    IDI_CHECK_PASSED = 700,
+    IDI_CHECK_FAILED = 701,
+    IDI_CHECK_NOT_COMPUTABLE = 702,
+    IDI_CHECK_NOT_CHECKED = 703,
     IDD_MODULE_RENAME = 818,
     IDC_MODULE_LABEL = 1064,
     IDB_BAR_BUTTONS = 1001,       // caption buttons of the docking bars
-    IDD_BACKUP_RESTORE = 817,
 };
 
 // The login dialog and its tree of account sets.
@@ -126,4 +136,38 @@ enum : int {
     ID_BAR_HIDE = 43020,
     ID_BAR_MINIMIZE = 43021,
     ID_INVERT_SELECTION = 43025,
+};
+
+// Dialogs of printing and fonts.
+enum : int {
+    IDD_COLOUR_PICKER = 827,
+    IDD_FONT_STYLE = 830,
+    IDD_FORM_PAGE_SETUP = 850,
+    IDD_LIST_PRINT_SETUP = 947,
+    IDD_CARD_PRINT_SETUP = 970,
+};
+
+// Print layouts of pre-printed forms: the layout dialog, its item list and
+// the item dialog.
+enum : int {
+    IDD_SPECIAL_PRINT = 819,       // "特殊打印设置"
+    IDD_PRINT_FIELD_EDIT = 821,    // "增加打印字域" / "修改打印字域属性"
+    IDI_PRINT_FIELD = 622,         // icon of the item rows
+    ID_PRINT_COORDINATE_CHART = 43019,
+    ID_RESTORE_DEFAULTS = 43203,
+    IDC_SPECIAL_LAYOUT = 1000,
+    IDC_SPECIAL_ITEMS = 1004,
+    IDC_SPECIAL_PAPER = 1008,
+    IDC_SPECIAL_PAPER_BUTTON = 1009,
+    IDC_SPECIAL_PAPER_CANCEL = 1010,
+    IDC_FIELD_NUMBER = 1005,
+    IDC_FIELD_NAME = 1006,
+    IDC_FIELD_HEIGHT = 1007,
+    IDC_FIELD_WEIGHT = 1008,
+    IDC_FIELD_X = 1009,
+    IDC_FIELD_Y = 1010,
+    IDC_FIELD_FACE = 1011,
+    IDC_FIELD_ITALIC = 1012,
+    IDC_FIELD_UNDERLINE = 1013,
+    IDC_FIELD_WIDTH = 1014,
 };

@@ -1,11 +1,14 @@
 #include "shell/CLxApp.h"
 
+#include "core/CLxData.h"
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileTypeRegistration.h"
 #include "core/FileToolText.h"
 #include "core/ParamRec.h"
+#include "core/PrinterPaper.h"
+#include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -27,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -113,16 +117,32 @@ CLxApp::CLxApp()
             dt->RegisterVariables(set);
         }
     });
+    // Code tables find the rows that refer to their codes through every module.
+    SetReferenceColumnsProvider(
+        [this](const QString& keyKind, QStringList& tables, QStringList& columns, QStringList& conditions) {
+            for (CLxDataType* dt : m_dataTypes) {
+                QStringList t, c, k;
+                dt->GetReferenceColumns(keyKind, t, c, k);
+                k.resize(t.size());
+                tables += t;
+                columns += c;
+                conditions += k;
+            }
+        });
 }
 
 CLxApp::~CLxApp()
 {
+    if (GetPrintHost() == this) {
+        SetPrintHost(nullptr);
+    }
     DestroyMainWindow();
     delete m_splash;
     m_splash = nullptr;
     qDeleteAll(m_dataTypes);
     m_dataTypes.clear();
     VarSet::SetModuleDefaults(nullptr);
+    SetReferenceColumnsProvider(nullptr);
 }
 
 bool CLxApp::InitInstance()
@@ -134,6 +154,8 @@ bool CLxApp::InitInstance()
         m_splash = nullptr;
         return false;
     };
+
+    SetPrintHost(this);
 
     m_splash = new SplashDialog;
     m_splash->show();
@@ -571,6 +593,72 @@ void CLxApp::GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPri
     }
 }
 
+bool CLxApp::GetPrinterDC(int pageValues[10], QPrinter* dc)
+{
+    if (m_printerName.isEmpty()) {
+        const QString name = PrinterBackend::Current().DefaultPrinter();
+        if (name.isEmpty()) {
+            fw::AfxMessageBox(FormatString(u"测试打印机“%s”失败！", name), fw::MB_ICONERROR);
+            return false;
+        }
+        m_printerName = name;
+    }
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    PageValues page;
+    std::copy(pageValues, pageValues + page.size(), page.begin());
+    PrinterMessage message;
+    const std::optional<PrinterDeviceMode> mode =
+        CheckPrinterPage(m_printerName, page, dc ? dc : m_printer.get(), message);
+    std::copy(page.begin(), page.end(), pageValues);
+    if (!message.text.isEmpty()) {
+        fw::AfxMessageBox(message.text, message.isError ? fw::MB_ICONERROR : fw::MB_OK);
+    }
+    m_printerOffsetX = page[4];
+    m_printerOffsetY = page[5];
+    if (!mode) {
+        return false;
+    }
+    m_deviceMode = mode;
+    if (dc && dc != m_printer.get()) {
+        // The caller's device got the paper; the application's printer takes it too.
+        PrinterDeviceCaps caps;
+        PrinterBackend::Current().CreateDevice(*mode, m_printer.get(), caps);
+    }
+    return true;
+}
+
+QPrinter* CLxApp::Printer()
+{
+    return m_printerName.isEmpty() ? nullptr : m_printer.get();
+}
+
+QPoint CLxApp::PrinterOffsets() const
+{
+    return QPoint(m_printerOffsetX, m_printerOffsetY);
+}
+
+QString CLxApp::MainWindowTitle() const
+{
+    return GetMainWnd() ? GetMainWnd()->windowTitle() : QString();
+}
+
+void CLxApp::EnableMainWindow(bool enable)
+{
+    if (fw::MainFrame* frame = GetMainWnd()) {
+        frame->setEnabled(enable);
+    }
+}
+
+void CLxApp::SetPrinterName(const QString& name)
+{
+    if (name.compare(m_printerName, Qt::CaseInsensitive) != 0) {
+        m_deviceMode.reset();
+    }
+    m_printerName = name;
+}
+
 void CLxApp::GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStringList& tables)
 {
     codes.clear();
@@ -792,6 +880,9 @@ enum class LoginMode { Relogin, CommandLine, LastSession };
 
 CDaoDatabase* CLxApp::GetYearDatabase()
 {
+    if (m_yearDbInstead) {
+        return m_yearDbInstead;
+    }
     return m_operEnv.IsDatabaseOpen() ? m_operEnv.GetDatabase() : nullptr;
 }
 
@@ -802,15 +893,8 @@ bool CLxApp::HasRightCode(const QString& code) const
 
 void CLxApp::RunScheduledBackup()
 {
-    BackupSession session = AppBackupSession(*this);
-    session.yearDb = GetYearDatabase();
-    session.identity.year = m_operEnv.GetYear();
-    session.identity.unitName = m_operEnv.GetUnitName();
-    session.identity.operatorName = m_operEnv.GetOperatorName();
-    session.identity.operatorNo = m_operEnv.GetOperatorNo();
-    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
     try {
-        RunAutoBackup(session, true);
+        RunAutoBackup(true);
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }

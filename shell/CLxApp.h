@@ -1,18 +1,22 @@
 #pragma once
 // The base application object: start-up and exit, the installation settings
 // database, the product identity and version texts, the module list, and
-// the operations that walk the module list in tab order.
+// the operations that walk the module list in tab order. It is the print
+// host of the program: its printer serves every print run.
 #include "core/WindowPlaceStore.h"
+#include "platform/PrinterBackend.h"
 #include "platform/fw/App.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "ui/PrintHost.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class CCaculate;
 class CDaoDatabase;
@@ -20,12 +24,13 @@ class CLxDataType;
 class CLxTemplateBox;
 class CPrintSettings;
 class QDialog;
+class QPrinter;
 
 namespace fw {
 class DocTemplate;
 }
 
-class CLxApp : public fw::App {
+class CLxApp : public fw::App, public PrintHost {
 public:
     CLxApp();
     ~CLxApp() override;
@@ -54,7 +59,7 @@ public:
     // Rewrites the key in every module column, all or nothing; engine errors propagate.
     virtual void RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const QString& oldText,
                                      const QString& newText, const long* oldNumber, const long* newNumber);
-    virtual void GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPrintSettings& settings);
+    void GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     // Copies the tables a new year file carries over, then every module's;
     // all or nothing: false (destination unchanged) when a copy fails.
     // Tables the source does not have are skipped.
@@ -65,8 +70,8 @@ public:
     virtual bool CanChangePeriod(int period, const QString& newStart, const QString& otherDate);
     virtual void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate);
     virtual int CallModuleFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type);
-    virtual void GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names,
-                                      CDaoDatabase* db);
+    void GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names,
+                              CDaoDatabase* db) override;
     virtual void NotifyModules(int kind, const QString& text);
     virtual void SetIdentity();
     virtual void CreateDataTypes();
@@ -77,6 +82,22 @@ public:
     virtual QString GetVersionText() const;
     virtual int GetBuildNumber() const;
     QString GetEditionLetter() const;
+
+    // The application's printer: the system's default printer until another
+    // is chosen, prepared by the printer check for each run's paper; the
+    // check's messages are shown here. A machine without a printer refuses
+    // every run with the message of a printer that does not answer.
+    bool GetPrinterDC(int pageValues[10], QPrinter* dc) override;
+    QPrinter* Printer() override;
+    QPoint PrinterOffsets() const override;
+    QString MainWindowTitle() const override;
+    void EnableMainWindow(bool enable) override;
+    // The printer the application prints on ("" before one was found);
+    // choosing another drops the paper set for the previous one.
+    const QString& GetPrinterName() const { return m_printerName; }
+    void SetPrinterName(const QString& name);
+    // The printer set to the paper of the last successful GetPrinterDC.
+    const std::optional<PrinterDeviceMode>& GetDeviceMode() const { return m_deviceMode; }
 
     // The module list, in tab order; the descriptors live as long as the application.
     void AddDataType(CLxDataType* dataType, fw::DocTemplate* docTemplate);
@@ -101,7 +122,7 @@ public:
     // The user's settings key "Software\VaReder\<internal name>\<version>".
     QString UserKeyPath() const;
     // The installation's key "Software\DuVoru\<product id>\<version>".
-    QString EngineKeyPath() const;
+    QString EngineKeyPath() const override;
 
     CDaoDatabase* GetSettingsDatabase() const;
     // Window positions remembered for the run; stored at exit.
@@ -111,6 +132,9 @@ public:
     const COperEnv& GetOperEnv() const { return m_operEnv; }
     // The open year database of the session (none before one is open).
     CDaoDatabase* GetYearDatabase();
+    // Puts another open database in the session's place, for work on a file
+    // without a login (tests, tools); nullptr gives the session's back.
+    void SetYearDatabase(CDaoDatabase* db) { m_yearDbInstead = db; }
 
     // Start-up steps that stand on their own.
     // The settings database beside the program (its path + ".PST"), or in the
@@ -153,12 +177,16 @@ protected:
 private:
     QList<CLxDataType*> m_dataTypes;
     COperEnv m_operEnv;
+    CDaoDatabase* m_yearDbInstead = nullptr;
     CLxLog m_log;
     CDaoDatabase m_logDb;
     std::unique_ptr<CDaoDatabase> m_settingsDb;
     WindowPlaceStore m_windowPlaces;
     QDialog* m_splash = nullptr;
     QString m_commandLineFile;
+    QString m_printerName;
+    std::optional<PrinterDeviceMode> m_deviceMode;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 // The application object.

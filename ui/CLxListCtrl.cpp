@@ -1,5 +1,6 @@
 #include "ui/CLxListCtrl.h"
 
+#include "core/DatabaseAccess.h"
 #include "core/PinyinInitials.h"
 #include "core/SystemHelpers.h"
 #include "platform/GbkText.h"
@@ -12,8 +13,10 @@
 #include "resources/Resource.h"
 #include "ui/CLxDlg.h"
 #include "ui/CalculatorDialog.h"
+#include "ui/CListPrintJob.h"
 #include "ui/ClipboardRows.h"
 #include "ui/ListFindDialog.h"
+#include "ui/ListPrintSetupDialog.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -251,7 +254,8 @@ bool CLxListCtrl::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
 void CLxListCtrl::RunCommand(int id)
 {
     try {
-        HandleOwnCommand(id, fw::CmdKind::Run, nullptr);
+        // Through the command entry, so that a subclass sees keys as it sees menus.
+        OnCmdMsg(id, fw::CmdKind::Run, nullptr);
     } catch (const std::exception& e) {
         fw::ReportException(e);
     }
@@ -911,10 +915,29 @@ void CLxListCtrl::OnForward()
 
 void CLxListCtrl::Print()
 {
+    CListPrintJob job;
+    if (!GetPrintKey(job.m_settings.m_printKey, job.m_settings.m_title) ||
+        !OpenDatabase(&job.m_database, m_dataFilePath)) {
+        return;
+    }
+    QList<int> widths;
+    QList<int> formats;
+    for (int i = 0; i < m_columnCount; ++i) {
+        widths.append(GetColumnWidth(i));
+        formats.append(GetColumnFormat(i));
+    }
+    job.SetList(m_model, widths, formats);
+    job.Print(fw::ID_FILE_PRINT);
 }
 
 void CLxListCtrl::PageSetup()
 {
+    ListPrintSetupDialog dialog(window());
+    if (!GetPrintKey(dialog.m_settings.m_printKey, dialog.m_settings.m_title) ||
+        !OpenDatabase(&dialog.m_database, m_dataFilePath)) {
+        return;
+    }
+    dialog.DoModal();
 }
 
 void CLxListCtrl::PrintSetup()

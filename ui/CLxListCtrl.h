@@ -61,7 +61,10 @@ public:
     // Searches from the item after the current match, wrapping round.
     void FindNext();
     // The context menu at a screen point.
-    void OnContextMenu(QPoint globalPos);
+    virtual void OnContextMenu(QPoint globalPos);
+    // The column under a screen point: the first whose running width sum
+    // passes the point, 0 right of every column.
+    int ColumnAtPoint(QPoint globalPos) const;
 
     // Commands run through the list's handlers; every command's state is
     // IsCommandEnabled unless a subclass maps an update handler of its own.
@@ -126,8 +129,9 @@ public:
     virtual void InvertSelection();
     virtual void OnBack();
     virtual void OnForward();
-    // Both need the print key; printing the rows and the settings dialog
-    // belong to the list print job, which overrides or fills these.
+    // Both need the print key and the list's data file: printing runs the
+    // list print job through the print dialog, page setup the list's page
+    // setup dialog on the settings kept in that data file.
     virtual void Print();
     virtual void PageSetup();
     // Printer setup of the main window.
@@ -139,7 +143,7 @@ protected:
     void OnFind();
     // The key map and the type-ahead; true when the control must not handle
     // the key itself.
-    bool OnKeyDown(QKeyEvent* event);
+    virtual bool OnKeyDown(QKeyEvent* event);
     void OnReturn();
 
 private:
@@ -151,7 +155,6 @@ private:
 
     void MapCommands();
     void RunCommand(int id);
-    int ColumnAtPoint(QPoint globalPos) const;
     QString ListName() const;
     QModelIndex RowIndex(int item) const;
     void SelectOnly(int item);

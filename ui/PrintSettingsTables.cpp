@@ -40,3 +40,17 @@ void CreateFontTable(CDaoDatabase* db)
 {
     db->Execute(TableStatement("LXFONT", kFontKeys, kFontColumns, " CHAR(60))"));
 }
+
+QString PageSetColumnList(bool withKeys)
+{
+    return (withKeys ? QString::fromLatin1(kPageKeys) : QString()) + QString::fromLatin1(kPageColumns);
+}
+
+QString FontColumnList(bool withKeys, bool forSelect)
+{
+    QString list = (withKeys ? QString::fromLatin1(kFontKeys) : QString()) + QString::fromLatin1(kFontColumns);
+    if (forSelect) {
+        list.replace(QLatin1String("lfFaceName"), QLatin1String("rtrim(lfFaceName)"));
+    }
+    return list;
+}

@@ -42,6 +42,11 @@ App* App::Instance()
     return g_app;
 }
 
+QString App::EngineKeyPath() const
+{
+    return QString();
+}
+
 bool App::InitInstance()
 {
     return true;

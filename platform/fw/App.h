@@ -43,6 +43,9 @@ public:
     int Run();
 
     QString AppName() const;
+    // The installation's settings key of the program, where settings shared
+    // by its windows are remembered; empty until the application names it.
+    virtual QString EngineKeyPath() const;
     void SetAppName(const QString& name) { m_appName = name; }
 
     MainFrame* GetMainWnd() const;

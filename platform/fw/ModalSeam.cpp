@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <memory>
 
 namespace fw {
 
@@ -127,6 +131,25 @@ bool ShowFileDialog(FileDialogRequest& request)
     }
     if (!request.fileName.isEmpty()) {
         dialog.selectFile(request.fileName);
+    }
+    auto* typeBox = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* nameEdit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (request.onTypeChange && typeBox && nameEdit) {
+        // The dialog rewrites the name's extension itself when the type
+        // changes; the caller's rule starts from the name as it was typed.
+        auto typed = std::make_shared<QString>();
+        auto fresh = std::make_shared<bool>(false);
+        QObject::connect(typeBox, &QComboBox::currentIndexChanged, &dialog, [nameEdit, typed, fresh] {
+            *typed = nameEdit->text();
+            *fresh = true;
+        });
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&request, &dialog, filters, nameEdit, typed, fresh](const QString& filter) {
+                             const QString name = *fresh ? *typed : nameEdit->text();
+                             *fresh = false;
+                             nameEdit->setText(request.onTypeChange(int(filters.indexOf(filter)) + 1, name));
+                             dialog.setDefaultSuffix(request.defaultExt);
+                         });
     }
     if (request.acceptDisabled) {
         dialog.show();

@@ -1,8 +1,12 @@
 #include "platform/fw/ScriptedResponder.h"
 
+#include "platform/fw/Dialog.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+
+#include <memory>
 
 namespace fw {
 
@@ -169,7 +173,17 @@ int ScriptedResponder::RunModal(QDialog& dialog)
     }
     QPointer<QDialog> guard(&dialog);
     auto action = std::move(e.dialogAction);
-    QTimer::singleShot(0, &dialog, [this, guard, action, what]() {
+    // The script acts on the dialog once its initialisation is over: events
+    // that the initialisation itself processes must not start it early.
+    auto act = std::make_shared<std::function<void()>>();
+    *act = [this, guard, action, what, act]() {
+        if (!guard) {
+            return;
+        }
+        if (auto* own = qobject_cast<Dialog*>(guard.data()); own && !own->IsInitialised()) {
+            QTimer::singleShot(0, guard.data(), *act);
+            return;
+        }
         if (action) {
             action(*guard);
         }
@@ -177,7 +191,8 @@ int ScriptedResponder::RunModal(QDialog& dialog)
             Fail(QStringLiteral("dialog left open by its script: %1").arg(what));
             guard->done(QDialog::Rejected);
         }
-    });
+    };
+    QTimer::singleShot(0, &dialog, *act);
     int result = dialog.exec();
     if (result == QDialog::Rejected) {
         result = IDCANCEL;

@@ -14,6 +14,24 @@ QString SqlQuote(const QString& text)
     return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');
 }
 
+QString SqlLikeEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') || c == QLatin1Char('[')) {
+            out += QLatin1Char('[');
+            out += c;
+            out += QLatin1Char(']');
+        } else if (c == QLatin1Char('\'')) {
+            out += QStringLiteral("''");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 QString SqlName(const QString& name)
 {
     if (name.isEmpty() || name.contains(QLatin1Char('[')) || name.contains(QLatin1Char(']'))) {

@@ -11,6 +11,11 @@ QString SqlQuote(const QString& text);
 // the statement's format already holds ("... Where KNO='%1'").
 QString SqlEscape(const QString& text);
 
+// The text with each apostrophe doubled and each Like wildcard (* ? # [)
+// written as a one-character class, for placing between the apostrophes of a
+// Like pattern where the text must match only itself ("KNO Like '%1-*'").
+QString SqlLikeEscape(const QString& text);
+
 // A table, column or index name in brackets. Names holding a bracket cannot
 // be written and raise CDaoException 3125.
 QString SqlName(const QString& name);

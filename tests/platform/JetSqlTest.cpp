@@ -506,6 +506,12 @@ TEST_F(JetSql, ParametersAndQuotingKeepOutsideTextOutOfTheStatement)
     EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where CsNa='" + SqlEscape("O'Brien") + "'"), QStringList{"1"});
     EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where CsVal=" + SqlQuote("x")), QStringList{"1"});
     EXPECT_EQ(SqlQuote("1'01"), "'1''01'");
+    // Wildcards of a text placed in a Like pattern match only themselves.
+    EXPECT_EQ(SqlLikeEscape("1*?#[x]'"), "1[*][?][#][[]x]''");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(70,1,'','a*[#]')");
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(70,2,'','ab[1]')");
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where Cs=70 And CsVal Like '" + SqlLikeEscape("a*[#") + "*'"),
+              QStringList{"1"});
     EXPECT_EQ(SqlName("SysCsTab"), "[SysCsTab]");
     EXPECT_THROW(SqlName("a]b"), CDaoException);
 

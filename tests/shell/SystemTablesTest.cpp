@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxqkApp.h"
+#include "tests/core/CodeTableFixture.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,25 @@ public:
             tables << QStringLiteral("Slip") << QStringLiteral("Book");
             columns << QStringLiteral("Op") << QStringLiteral("OpNo");
             conditions << QStringLiteral(" And Kind=1") << QString();
+        }
+    }
+};
+
+// A module whose journal holds account codes.
+class JournalModule : public CLxDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_moduleNumber = 8;
+        AddDocTemplate(nullptr);
+    }
+    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override
+    {
+        if (kind.compare(QLatin1String("Subt"), Qt::CaseInsensitive) == 0) {
+            tables = QStringList{QStringLiteral("P0")};
+            columns = QStringList{QStringLiteral("KNO")};
+            conditions = QStringList{QString()};
         }
     }
 };
@@ -201,6 +221,26 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     db.Execute(QStringLiteral("INSERT INTO Book(OpNo) VALUES(7)"));
     const long seven = 7;
     EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("OPR"), QString(), &seven));
+}
+
+TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
+{
+    (new KeyModule)->Create();
+    (new JournalModule)->Create();
+    CDaoDatabase db;
+    ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/codes.qkd")));
+    db.Execute(QStringLiteral("CREATE TABLE Subt(CLAS LONG,DLF LONG,DLW LONG,KNO CHAR(25),NA CHAR(30))"));
+    db.Execute(QStringLiteral("CREATE TABLE P0(KNO CHAR(25))"));
+    db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(1,0,0,'101','现金')"));
+    db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(2,0,0,'101-1','甲')"));
+    db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(1,0,0,'102','银行')"));
+    db.Execute(QStringLiteral("INSERT INTO P0(KNO) VALUES('101-1')"));
+
+    EXPECT_TRUE(lxtest::TestAccount(QStringLiteral("101"), QString()).IsReferencedAnywhere(&db));
+    EXPECT_FALSE(lxtest::TestAccount(QStringLiteral("102"), QString()).IsReferencedAnywhere(&db));
+    lxtest::TestAccount moved(QStringLiteral("103"), QStringLiteral("现金"));
+    ASSERT_TRUE(moved.ChangeCode(&db, lxtest::TestAccount(QStringLiteral("101"), QString()), false));
+    EXPECT_EQ(SelectText(&db, QStringLiteral("SELECT Max(RTrim(KNO)) FROM P0")), QStringLiteral("103-1"));
 }
 
 } // namespace

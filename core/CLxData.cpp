@@ -1,0 +1,1119 @@
+#include "core/CLxData.h"
+
+#include "core/CLxDataArray.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/InputValidation.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+namespace {
+
+const QString kCopyPrefix = QStringLiteral("复件：");
+
+ReferenceColumnsProvider& Provider()
+{
+    static ReferenceColumnsProvider provider;
+    return provider;
+}
+
+QString Quoted(const QString& text)
+{
+    return QStringLiteral("“") + text + QStringLiteral("”");
+}
+
+// "col='v'" for a key text.
+QString TextEquals(const QString& column, const QString& value)
+{
+    return column + QStringLiteral("='") + SqlEscape(value) + QLatin1Char('\'');
+}
+
+// "(col='v' Or col Like 'v<sep>*')": the code and every code below it.
+QString SubtreeCondition(const QString& column, const QString& code, const QString& separator)
+{
+    return QLatin1Char('(') + TextEquals(column, code) + QStringLiteral(" Or ") + column + QStringLiteral(" Like '") +
+           SqlLikeEscape(code + separator) + QStringLiteral("*')");
+}
+
+QString RightTrimmed(const QString& text)
+{
+    QString out = text;
+    TrimByMode(out, 2);
+    return out;
+}
+
+} // namespace
+
+// ---- FieldRule ------------------------------------------------------------------
+
+void FieldRule::Set(const QString& labelText, const QString& ruleText, int first, int second, bool empty)
+{
+    label = labelText;
+    rule = ruleText;
+    limit1 = first;
+    limit2 = second;
+    mayBeEmpty = empty;
+}
+
+// ---- FieldLayout ----------------------------------------------------------------
+
+QString FieldLayout::CodeColumn() const
+{
+    return codeIndex >= 0 ? names.value(nLong + nDouble + codeIndex) : QString();
+}
+
+QString FieldLayout::NameColumn() const
+{
+    return nameIndex >= 0 ? names.value(nLong + nDouble + nameIndex) : QString();
+}
+
+QString FieldLayout::LevelColumn() const
+{
+    return levelIndex >= 0 ? names.value(levelIndex) : QString();
+}
+
+// ---- free functions -------------------------------------------------------------
+
+QString JoinFieldNames(const QStringList& names)
+{
+    return names.join(QLatin1Char(','));
+}
+
+int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator)
+{
+    out.clear();
+    QString part = code;
+    while (!part.isEmpty()) {
+        out.prepend(part);
+        part = TextBeforeLast(part, separator);
+    }
+    return int(out.size());
+}
+
+void SetReferenceColumnsProvider(ReferenceColumnsProvider provider)
+{
+    Provider() = std::move(provider);
+}
+
+void CollectReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions)
+{
+    tables.clear();
+    columns.clear();
+    conditions.clear();
+    if (Provider()) {
+        Provider()(keyKind, tables, columns, conditions);
+    }
+    const qsizetype n = std::min(tables.size(), columns.size());
+    tables.resize(n);
+    columns.resize(n);
+    conditions.resize(n);
+}
+
+// ---- CLxData: values ------------------------------------------------------------
+
+CLxData::CLxData() = default;
+
+CLxData::CLxData(const CLxData& other)
+    : m_longs(other.m_longs), m_doubles(other.m_doubles), m_texts(other.m_texts), m_pointers(other.m_pointers)
+{
+}
+
+CLxData& CLxData::operator=(const CLxData& other)
+{
+    Assign(other);
+    return *this;
+}
+
+CLxData::~CLxData() = default;
+
+std::unique_ptr<CLxData> CLxData::CreateObject() const
+{
+    // A subclass that does not return its own type would get scratch records
+    // without its table.
+    Q_ASSERT(typeid(*this) == typeid(CLxData));
+    return std::make_unique<CLxData>();
+}
+
+void CLxData::Assign(const CLxData& other)
+{
+    if (this == &other) {
+        return;
+    }
+    m_longs = other.m_longs;
+    m_doubles = other.m_doubles;
+    m_texts = other.m_texts;
+    m_pointers = other.m_pointers;
+}
+
+void CLxData::SizeFields(int nLong, int nDouble, int nText)
+{
+    m_longs.resize(nLong);
+    m_doubles.resize(nDouble);
+    m_texts.resize(nText);
+}
+
+void CLxData::ClearValues()
+{
+    m_longs.fill(0);
+    m_doubles.fill(0.0);
+    m_texts.fill(QString());
+}
+
+void CLxData::GetFieldNames(QString&, QStringList&) {}
+
+void CLxData::BindFields() {}
+
+void CLxData::GetFieldRules(QList<FieldRule>&) {}
+
+void CLxData::IsChanged(CDaoDatabase*, CLxData&, const CLxData&) {}
+
+bool CLxData::ValidateField(FieldRule&)
+{
+    return true;
+}
+
+int CLxData::LevelOf(const QString& code)
+{
+    return code.isEmpty() ? 0 : CountFields(code, QLatin1Char('-'));
+}
+
+QString CLxData::CodeOf(const FieldLayout& layout) const
+{
+    return layout.codeIndex >= 0 ? m_texts.value(layout.codeIndex) : QString();
+}
+
+void CLxData::SetCode(const FieldLayout& layout, const QString& code)
+{
+    if (layout.codeIndex >= 0 && layout.codeIndex < m_texts.size()) {
+        m_texts[layout.codeIndex] = code;
+    }
+}
+
+QString CLxData::ParentOf(const FieldLayout& layout, const QString& code)
+{
+    return layout.separator.isEmpty() ? QString() : TextBeforeLast(code, layout.separator.at(0));
+}
+
+QString CLxData::KeyText(const FieldLayout& layout) const
+{
+    QStringList parts;
+    for (int f = 0; f < layout.FieldCount(); ++f) {
+        if (!layout.keyFlags.value(f)) {
+            continue;
+        }
+        if (f < layout.nLong) {
+            parts << QString::number(m_longs.value(f));
+        } else if (f < layout.nLong + layout.nDouble) {
+            parts << FormatNumberPlain(m_doubles.value(f - layout.nLong));
+        } else {
+            parts << m_texts.value(f - layout.nLong - layout.nDouble);
+        }
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+void CLxData::Refuse(const QString& text, bool show, unsigned icon)
+{
+    m_message = text;
+    if (show) {
+        fw::AfxMessageBox(text, fw::MB_OK | icon);
+    }
+}
+
+// ---- CLxData: layout and statements ----------------------------------------------
+
+void CLxData::GetFieldList(FieldLayout& layout)
+{
+    BindFields();
+    layout = FieldLayout();
+    layout.nLong = int(m_longs.size());
+    layout.nDouble = int(m_doubles.size());
+    layout.nText = int(m_texts.size());
+    const int n = layout.FieldCount();
+    layout.names = QStringList(n, QString());
+    layout.keyFlags = QList<int>(n, 0);
+    QStringList descriptors;
+    GetFieldNames(layout.table, descriptors);
+    for (int f = 0; f < n; ++f) {
+        QString d = descriptors.value(f).trimmed();
+        const bool isLong = f < layout.nLong;
+        const bool isText = f >= layout.nLong + layout.nDouble;
+        const int textIndex = f - layout.nLong - layout.nDouble;
+        if (d.startsWith(QLatin1Char('#'))) {
+            layout.keyFlags[f] = 1;
+            d.remove(0, 1);
+            const qsizetype second = d.indexOf(QLatin1Char('#'));
+            if (second >= 0) {
+                if (!isText) {
+                    d.remove(0, second + 1);
+                } else if (layout.codeIndex < 0) {
+                    layout.codeIndex = textIndex;
+                    layout.separator = d.left(second);
+                    d.remove(0, second + 1);
+                }
+            }
+        } else if (d.startsWith(QLatin1Char('?'))) {
+            if (!isText) {
+                d.remove(0, 1);
+            } else if (layout.nameIndex < 0) {
+                layout.nameIndex = textIndex;
+                d.remove(0, 1);
+            }
+        } else if (d.startsWith(QLatin1Char('|'))) {
+            if (!isLong) {
+                d.remove(0, 1);
+            } else if (layout.levelIndex < 0) {
+                layout.levelIndex = f;
+                d.remove(0, 1);
+            }
+        }
+        layout.names[f] = d;
+    }
+}
+
+void CLxData::CopyFieldsOfRole(const CLxData& source, const QList<int>& keyFlags, int flagValue)
+{
+    const int nLong = int(m_longs.size());
+    const int nDouble = int(m_doubles.size());
+    for (int f = 0; f < keyFlags.size(); ++f) {
+        if (keyFlags[f] != flagValue) {
+            continue;
+        }
+        if (f < nLong) {
+            m_longs[f] = source.m_longs.value(f);
+        } else if (f < nLong + nDouble) {
+            m_doubles[f - nLong] = source.m_doubles.value(f - nLong);
+        } else if (f - nLong - nDouble < m_texts.size()) {
+            m_texts[f - nLong - nDouble] = source.m_texts.value(f - nLong - nDouble);
+        }
+    }
+}
+
+QString CLxData::FormatValueList() const
+{
+    QStringList values;
+    for (int v : m_longs) {
+        values << FormatString("%d", v);
+    }
+    for (double v : m_doubles) {
+        values << FormatString("%lf", v);
+    }
+    for (const QString& v : m_texts) {
+        values << SqlQuote(v);
+    }
+    return values.join(QLatin1Char(','));
+}
+
+QString CLxData::BuildWhere(const FieldLayout& layout, int mode) const
+{
+    QStringList conditions;
+    for (int f = 0; f < layout.FieldCount(); ++f) {
+        if (!layout.keyFlags.value(f)) {
+            continue;
+        }
+        const QString& column = layout.names[f];
+        if (f < layout.nLong) {
+            conditions << FormatString("%s=%d", column, m_longs.value(f));
+            continue;
+        }
+        if (f < layout.nLong + layout.nDouble) {
+            conditions << FormatString("%s=%lf", column, m_doubles.value(f - layout.nLong));
+            continue;
+        }
+        const int t = f - layout.nLong - layout.nDouble;
+        const QString value = m_texts.value(t);
+        if (t != layout.codeIndex || (mode != kSubtree && mode != kChildren)) {
+            conditions << TextEquals(column, value);
+        } else if (mode == kSubtree) {
+            if (!value.isEmpty()) {
+                conditions << SubtreeCondition(column, value, layout.separator);
+            }
+        } else if (value.isEmpty()) {
+            // Level 1; a table without a level column takes the codes without a separator.
+            if (layout.levelIndex >= 0) {
+                conditions << FormatString("%s=1", layout.LevelColumn());
+            } else {
+                conditions << column + QStringLiteral(" Not Like '*") + SqlLikeEscape(layout.separator) +
+                                  QStringLiteral("*'");
+            }
+        } else {
+            const QString below = SqlLikeEscape(value + layout.separator);
+            if (layout.levelIndex >= 0) {
+                conditions << column + QStringLiteral(" Like '") + below + QStringLiteral("*' And  ") +
+                                  FormatString("%s=%d", layout.LevelColumn(), LevelOf(value) + 1);
+            } else {
+                conditions << column + QStringLiteral(" Like '") + below + QStringLiteral("*' And ") + column +
+                                  QStringLiteral(" Not Like '") + below + QStringLiteral("*") +
+                                  SqlLikeEscape(layout.separator) + QStringLiteral("*'");
+            }
+        }
+    }
+    if (conditions.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("Where ") + conditions.join(QStringLiteral(" And "));
+}
+
+QString CLxData::BuildOrderBy(const FieldLayout& layout, int mode) const
+{
+    if (mode == kSelf || !layout.HasCode()) {
+        return {};
+    }
+    const QString column = layout.CodeColumn();
+    if (mode != kChildren || layout.separator.isEmpty()) {
+        return QStringLiteral("Order By ") + column;
+    }
+    const QString code = CodeOf(layout);
+    const int start = code.isEmpty() ? 1 : int(code.size() + layout.separator.size()) + 1;
+    const QString m = FormatString("Mid(%s,%d)", column, start);
+    const QString i = QStringLiteral("Instr(1,") + m + QStringLiteral(",'") + SqlEscape(layout.separator) +
+                      QStringLiteral("',0)");
+    const QString e = QStringLiteral("iif(") + i + QStringLiteral(">0,") + i + QStringLiteral(",1000)");
+    return QStringLiteral("Order By Val(Rtrim(Mid(") + m + QStringLiteral(",1,") + e + QStringLiteral("-1)))");
+}
+
+QString CLxData::BuildSetClause(const CLxData& old, const FieldLayout& layout, const QList<int>& flags) const
+{
+    QStringList assignments;
+    const QString newCode = CodeOf(layout);
+    const QString oldCode = old.CodeOf(layout);
+    for (int f = 0; f < layout.FieldCount(); ++f) {
+        const QString& column = layout.names[f];
+        if (f == layout.levelIndex && layout.HasCode()) {
+            assignments << FormatString("%s=%s+(%d)", column, column, LevelOf(newCode) - LevelOf(oldCode));
+            continue;
+        }
+        if (!flags.value(f)) {
+            continue;
+        }
+        if (f < layout.nLong) {
+            assignments << FormatString("%s=%d", column, m_longs.value(f));
+        } else if (f < layout.nLong + layout.nDouble) {
+            assignments << FormatString("%s=%lf", column, m_doubles.value(f - layout.nLong));
+        } else if (f - layout.nLong - layout.nDouble != layout.codeIndex) {
+            assignments << TextEquals(column, m_texts.value(f - layout.nLong - layout.nDouble));
+        } else if (!newCode.isEmpty()) {
+            assignments << column + QStringLiteral("='") + SqlEscape(newCode) + QStringLiteral("'+") +
+                               FormatString("Mid(%s,%d)", column, int(oldCode.size()) + 1);
+        }
+    }
+    if (assignments.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral("Set ") + assignments.join(QLatin1Char(','));
+}
+
+void CLxData::BindRecordset(LX_Dbset& set, const FieldLayout& layout)
+{
+    for (int i = 0; i < layout.nLong; ++i) {
+        set.m_longNames[i] = layout.names[i];
+    }
+    for (int i = 0; i < layout.nDouble; ++i) {
+        set.m_doubleNames[i] = layout.names[layout.nLong + i];
+    }
+    for (int i = 0; i < layout.nText; ++i) {
+        set.m_textNames[i] = layout.names[layout.nLong + layout.nDouble + i];
+    }
+}
+
+// ---- CLxData: where-used ----------------------------------------------------------
+
+void CLxData::GetReferences(QStringList& entries)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    const QString code = CodeOf(layout);
+    if (!layout.HasCode() || code.isEmpty()) {
+        return;
+    }
+    QStringList tables, columns, conditions;
+    CollectReferenceColumns(layout.table, tables, columns, conditions);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        entries << tables[i] + QStringLiteral(" Where ") + SubtreeCondition(columns[i], code, layout.separator) +
+                       conditions[i];
+    }
+}
+
+void CLxData::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    const QString newCode = CodeOf(layout);
+    const QString oldCode = old.CodeOf(layout);
+    if (!layout.HasCode() || newCode.isEmpty() || oldCode.isEmpty() || newCode == oldCode) {
+        return;
+    }
+    QStringList tables, columns, conditions;
+    CollectReferenceColumns(layout.table, tables, columns, conditions);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString& column = columns[i];
+        db->Execute(QStringLiteral("Update ") + tables[i] + QStringLiteral(" Set ") + column + QStringLiteral("='") +
+                        SqlEscape(newCode) + QStringLiteral("'+") +
+                        FormatString("Mid(%s,%d)", column, int(oldCode.size()) + 1) + QStringLiteral(" Where ") +
+                        SubtreeCondition(column, oldCode, layout.separator) + conditions[i],
+                    dbFailOnError);
+    }
+}
+
+bool CLxData::IsReferencedAnywhere(CDaoDatabase* db)
+{
+    return IsReferenced(db, {});
+}
+
+bool CLxData::IsReferenced(CDaoDatabase* db, const QStringList& excludedTables)
+{
+    QStringList entries;
+    GetReferences(entries);
+    for (const QString& entry : entries) {
+        const QString table = TextBeforeWhitespace(entry.trimmed());
+        if (excludedTables.contains(table, Qt::CaseInsensitive)) {
+            continue;
+        }
+        if (SelectLong(db, QStringLiteral("Select Count(*) From ") + entry) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CLxData::Compare(const CLxData& other)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    for (int f = 0; f < layout.FieldCount(); ++f) {
+        if (!layout.keyFlags[f]) {
+            continue;
+        }
+        if (f < layout.nLong) {
+            if (m_longs.value(f) != other.m_longs.value(f)) {
+                return false;
+            }
+        } else if (f < layout.nLong + layout.nDouble) {
+            if (std::fabs(m_doubles.value(f - layout.nLong) - other.m_doubles.value(f - layout.nLong)) >= 1e-7) {
+                return false;
+            }
+        } else {
+            const int t = f - layout.nLong - layout.nDouble;
+            if (m_texts.value(t) != other.m_texts.value(t)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- CLxData: selects --------------------------------------------------------------
+
+namespace {
+
+void LoadRow(CLxData& record, const LX_Dbset& set)
+{
+    record.m_longs = set.m_longs;
+    record.m_doubles = set.m_doubles;
+    record.m_texts = set.m_texts;
+}
+
+} // namespace
+
+int CLxData::SelectFirst(CDaoDatabase* db, int mode, bool withOrder)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
+    BindRecordset(set, layout);
+    QString sql = QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") + layout.table +
+                  QLatin1Char(' ') + BuildWhere(layout, mode) + QLatin1Char(' ');
+    if (withOrder) {
+        sql += BuildOrderBy(layout, mode);
+    }
+    try {
+        set.Open(dbOpenDynaset, sql);
+    } catch (const CDaoException&) {
+        Refuse(QStringLiteral("错误1：\n") + sql, true, fw::MB_ICONERROR);
+        return 0;
+    }
+    if (set.IsEOF()) {
+        return 0;
+    }
+    LoadRow(*this, set);
+    set.MoveLast();
+    const int count = set.GetRecordCount();
+    set.Close();
+    return count;
+}
+
+int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QString& where, const QString& orderBy)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
+    BindRecordset(set, layout);
+    const QString sql = QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") +
+                        layout.table + QLatin1Char(' ') + (where.isEmpty() ? BuildWhere(layout, mode) : where) +
+                        QLatin1Char(' ') + (orderBy.isEmpty() ? BuildOrderBy(layout, mode) : orderBy);
+    try {
+        set.Open(dbOpenDynaset, sql);
+    } catch (const CDaoException&) {
+        Refuse(QStringLiteral("错误2：\n") + sql, true, fw::MB_ICONERROR);
+        return 0;
+    }
+    int added = 0;
+    while (!set.IsEOF()) {
+        LoadRow(*this, set);
+        array.Add(*this);
+        ++added;
+        try {
+            set.MoveNext();
+        } catch (const CDaoException&) {
+            Refuse(QStringLiteral("移动记录指针出错！"), true);
+            break;
+        }
+    }
+    return added;
+}
+
+int CLxData::MaxCodeLength(CDaoDatabase* db)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    if (!layout.HasCode()) {
+        return 0;
+    }
+    const int n = SelectLong(db, FormatString("Select Max(Len(RTrim(%s))) From %s ", layout.CodeColumn(), layout.table) +
+                                     BuildWhere(layout, kSubtree));
+    return n == AFX_RFX_LONG_PSEUDO_NULL ? 0 : n;
+}
+
+// ---- CLxData: insert, delete, change ----------------------------------------------
+
+int CLxData::InsertRow(int options, CDaoDatabase* db)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    if (layout.levelIndex >= 0 && layout.HasCode()) {
+        m_longs[layout.levelIndex] = LevelOf(CodeOf(layout));
+    }
+    db->Execute(QStringLiteral("Insert Into ") + layout.table + QLatin1Char('(') + JoinFieldNames(layout.names) +
+                    QStringLiteral(") Values (") + FormatValueList() + QLatin1Char(')'),
+                options);
+    return SelectFirst(db, kSelf, true);
+}
+
+bool CLxData::Insert(CDaoDatabase* db, bool showMessages)
+{
+    if (!Validate(showMessages)) {
+        return false;
+    }
+    FieldLayout layout;
+    GetFieldList(layout);
+    return RunInTransactionIf(db, [&] { return InsertInTransaction(db, layout, showMessages); });
+}
+
+bool CLxData::InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout, bool showMessages)
+{
+    const int n = InsertRow(dbDenyWrite, db);
+    if (n != 1) {
+        Refuse(n >= 2 ? QStringLiteral("产生重码，不能插入！") : QStringLiteral("插入失败，可能是某些字段不合要求！"),
+               showMessages);
+        return false;
+    }
+    const QString parent = ParentOf(layout, CodeOf(layout));
+    if (!parent.isEmpty()) {
+        // The first child of a parent takes over what referred to the parent.
+        std::unique_ptr<CLxData> scratch = CreateObject();
+        scratch->Assign(*this);
+        scratch->SetCode(layout, parent);
+        if (scratch->SelectFirst(db, kChildren, false) == 1) {
+            scratch->SetCode(layout, parent);
+            scratch->SelectFirst(db, kSelf, false);
+            GetCodeUpdates(db, *scratch);
+        }
+    }
+    return true;
+}
+
+void CLxData::DeleteRows(int options, int mode, CDaoDatabase* db)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    db->Execute(QStringLiteral("Delete From ") + layout.table + QLatin1Char(' ') + BuildWhere(layout, mode), options);
+}
+
+int CLxData::CanDelete(CDaoDatabase* db, QString& message)
+{
+    if (!IsReferencedAnywhere(db)) {
+        return 1;
+    }
+    FieldLayout layout;
+    GetFieldList(layout);
+    if (!layout.HasCode()) {
+        message = Quoted(KeyText(layout)) + QStringLiteral("已被引用，不能删除！");
+        return 0;
+    }
+    const QString code = CodeOf(layout);
+    message = Quoted(code) + QStringLiteral("已被引用，不能删除！");
+    const QString parent = ParentOf(layout, code);
+    std::unique_ptr<CLxData> scratch = CreateObject();
+    scratch->Assign(*this);
+    scratch->SetCode(layout, parent);
+    const int siblings = scratch->SelectFirst(db, kChildren, false);
+    if (siblings == 0) {
+        message = Quoted(code) + QStringLiteral("已不存在！");
+        return 0;
+    }
+    if (siblings >= 2) {
+        return 0;
+    }
+    // An only child is folded into its parent; a level-1 record alone on its
+    // level would need the empty code, so it stays.
+    return parent.isEmpty() ? 0 : 2;
+}
+
+bool CLxData::Delete(CDaoDatabase* db, bool showMessage)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    const QString code = CodeOf(layout);
+    if (layout.HasCode() && code.isEmpty()) {
+        // The empty code is the root above every row, never a row of its own.
+        Refuse(Quoted(code) + QStringLiteral("已不存在！"), showMessage);
+        return false;
+    }
+    QString message;
+    const int verdict = CanDelete(db, message);
+    if (verdict == 0) {
+        Refuse(message, showMessage);
+        return false;
+    }
+    if (verdict == 1) {
+        return RunInTransactionIf(db, [&] {
+            DeleteRows(dbDenyWrite, kSubtree, db);
+            return true;
+        });
+    }
+    // Folding the only child into its parent: the parent row goes, the child
+    // takes the parent's code and name, and what referred to the child now
+    // refers to the parent code.
+    return RunInTransactionIf(db, [&] {
+        if (SelectFirst(db, kSelf) == 0) {
+            Refuse(Quoted(code) + QStringLiteral("已不存在！"), showMessage);
+            return false;
+        }
+        std::unique_ptr<CLxData> child = CreateObject();
+        child->Assign(*this);
+        std::unique_ptr<CLxData> parentRecord = CreateObject();
+        parentRecord->Assign(*this);
+        parentRecord->SetCode(layout, ParentOf(layout, code));
+        if (parentRecord->SelectFirst(db, kSelf) == 0) {
+            Refuse(message, showMessage);
+            return false;
+        }
+        parentRecord->DeleteRows(dbDenyWrite, kSelf, db);
+        std::unique_ptr<CLxData> folded = CreateObject();
+        folded->Assign(*child);
+        folded->SetCode(layout, parentRecord->CodeOf(layout));
+        if (layout.nameIndex >= 0) {
+            folded->m_texts[layout.nameIndex] = parentRecord->m_texts.value(layout.nameIndex);
+        }
+        if (!folded->ChangeCode(db, *child, showMessage)) {
+            m_message = folded->LastMessage();
+            return false;
+        }
+        Assign(*folded);
+        return true;
+    });
+}
+
+void CLxData::Update(CDaoDatabase* db, const CLxData& old, int mode)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    if (layout.levelIndex >= 0 && layout.HasCode()) {
+        m_longs[layout.levelIndex] = LevelOf(CodeOf(layout));
+    }
+    const QString set = BuildSetClause(old, layout, layout.keyFlags);
+    if (set.isEmpty()) {
+        return;
+    }
+    db->Execute(QStringLiteral("Update ") + layout.table + QLatin1Char(' ') + set + QLatin1Char(' ') +
+                    old.BuildWhere(layout, mode),
+                dbFailOnError);
+}
+
+bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old, bool showMessages)
+{
+    if (!Validate(showMessages)) {
+        return false;
+    }
+    FieldLayout layout;
+    GetFieldList(layout);
+    QList<FieldRule> rules = MakeRules(layout);
+    GetFieldRules(rules);
+
+    const QString oldCode = old.CodeOf(layout);
+    const QString newCode = CodeOf(layout);
+    std::unique_ptr<CLxData> stored = CreateObject();
+    stored->Assign(old);
+    if (stored->SelectFirst(db, kSelf) == 0) {
+        Refuse(QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("已不存在，不能修改！"), showMessages);
+        return false;
+    }
+    if (layout.HasCode()) {
+        const int limit = rules.value(layout.nLong + layout.nDouble + layout.codeIndex).limit2;
+        if (limit > 0 && limit < stored->MaxCodeLength(db) + int(newCode.size()) - int(oldCode.size())) {
+            Refuse(QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("修改成") + Quoted(newCode) +
+                       QStringLiteral("后代码超长，不能修改！"),
+                   showMessages);
+            return false;
+        }
+    }
+    return RunInTransactionIf(db, [&] { return ChangeCodeInTransaction(db, *stored, layout, showMessages); });
+}
+
+bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout,
+                                      bool showMessages)
+{
+    const QString duplicate = QStringLiteral("目标代码") + Quoted(CodeOf(layout)) + QStringLiteral("产生重码，不能修改！");
+    std::unique_ptr<CLxData> oldRow = CreateObject();
+    oldRow->Assign(stored);
+    oldRow->DeleteRows(dbDenyWrite, kSelf, db);
+    std::unique_ptr<CLxData> probe = CreateObject();
+    probe->Assign(*this);
+    if (probe->SelectFirst(db, kSelf, false) > 0) {
+        Refuse(duplicate, showMessages);
+        return false;
+    }
+    const bool moved = !Compare(*oldRow);
+    if (moved) {
+        // The descendants move before the new row exists, so that a code moved
+        // below itself never rewrites its own new row.
+        std::unique_ptr<CLxData> mover = CreateObject();
+        mover->Assign(*this);
+        mover->Update(db, *oldRow, kSubtree);
+    }
+    const int n = InsertRow(dbDenyWrite, db);
+    if (n != 1) {
+        Refuse(n == 0 ? QStringLiteral("修改失败，可能是某些字段不合要求！") : duplicate, showMessages);
+        return false;
+    }
+    if (moved) {
+        GetCodeUpdates(db, *oldRow);
+    }
+    return true;
+}
+
+QList<FieldRule> CLxData::MakeRules(const FieldLayout& layout) const
+{
+    QList<FieldRule> rules(layout.FieldCount());
+    for (int f = 0; f < layout.FieldCount(); ++f) {
+        rules[f].field = layout.names[f];
+        rules[f].label = layout.names[f];
+    }
+    return rules;
+}
+
+bool CLxData::Validate(bool showMessages)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    QList<FieldRule> rules = MakeRules(layout);
+    GetFieldRules(rules);
+    for (int f = 0; f < layout.FieldCount() && f < rules.size(); ++f) {
+        FieldRule& rule = rules[f];
+        const bool isText = f >= layout.nLong + layout.nDouble;
+        if (f < layout.nLong) {
+            rule.value = ReplaceAll(FormatInteger(m_longs[f], 0, 0, 6), QStringLiteral(","), QString());
+        } else if (!isText) {
+            rule.value = ReplaceAll(FormatNumber(m_doubles[f - layout.nLong], rule.limit1, rule.limit2, 0),
+                                    QStringLiteral(","), QString());
+        } else {
+            rule.value = RightTrimmed(m_texts[f - layout.nLong - layout.nDouble]);
+        }
+        if (isText && !rule.mayBeEmpty && rule.value.isEmpty()) {
+            Refuse(Quoted(rule.label) + QStringLiteral("不能为空！"), showMessages);
+            return false;
+        }
+        if (!ValidateByType(rule.value, QString(), 0, rule.rule, rule.limit1, rule.limit2) || !ValidateField(rule)) {
+            Refuse(rule.label + QStringLiteral(" ：") + Quoted(rule.value) + QStringLiteral("不合适！"), showMessages);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- CLxData: neighbourhood ---------------------------------------------------------
+
+QString CLxData::NextFreeCode(CDaoDatabase* db)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    if (!layout.HasCode()) {
+        return {};
+    }
+    const QString code = CodeOf(layout);
+    const int start = code.isEmpty() ? 1 : int(code.size() + layout.separator.size()) + 1;
+    const int n = SelectLong(db, FormatString("Select iif(Count(*)>0,Max(val(Mid(Trim(%s),%d))),0) From %s ",
+                                              layout.CodeColumn(), start, layout.table) +
+                                     BuildWhere(layout, kChildren)) +
+                  1;
+    return code.isEmpty() ? FormatString("%d", n) : code + layout.separator + FormatString("%d", n);
+}
+
+bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxData& source, bool showMessages)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    std::unique_ptr<CLxData> sourceRecord = CreateObject();
+    sourceRecord->Assign(source);
+    const QString sourceCode = sourceRecord->CodeOf(layout);
+    const QString missing = QStringLiteral("源对象") + Quoted(sourceCode) + QStringLiteral("已不存在，不能粘贴！");
+
+    CLxDataArray rows;
+    int rootIndex = -1;
+    if (!layout.HasCode() || !sourceCode.isEmpty()) {
+        std::unique_ptr<CLxData> reader = CreateObject();
+        reader->Assign(source);
+        reader->SelectAll(sourceDb, rows, kSubtree);
+        for (int i = 0; i < rows.GetSize() && rootIndex < 0; ++i) {
+            std::unique_ptr<CLxData> row = CreateObject();
+            row->Assign(rows[i]);
+            if (row->Compare(*sourceRecord)) {
+                rootIndex = i;
+            }
+        }
+    }
+    if (rootIndex < 0) {
+        Refuse(missing, true);
+        return false;
+    }
+    const CLxData root = rows[rootIndex];
+
+    const QString targetCode = CodeOf(layout);
+    std::unique_ptr<CLxData> probe = CreateObject();
+    probe->Assign(*this);
+    const bool occupied = probe->SelectFirst(db, kSelf, false) > 0;
+    CopyFieldsOfRole(root, layout.keyFlags, 0);
+    if (occupied) {
+        const bool sameFile = db == sourceDb || db->GetName() == sourceDb->GetName();
+        if (!sameFile || !Compare(root)) {
+            Refuse(QStringLiteral("目标对象") + Quoted(targetCode) + QStringLiteral("已存在，不能覆盖！"),
+                   showMessages);
+            return false;
+        }
+        // A record pasted onto itself is copied beside it.
+        std::unique_ptr<CLxData> parent = CreateObject();
+        parent->Assign(*this);
+        parent->SetCode(layout, ParentOf(layout, targetCode));
+        SetCode(layout, parent->NextFreeCode(db));
+        if (layout.nameIndex >= 0 && !m_texts[layout.nameIndex].startsWith(kCopyPrefix)) {
+            m_texts[layout.nameIndex] = kCopyPrefix + m_texts[layout.nameIndex];
+        }
+    }
+    return RunInTransactionIf(db, [&] { return PasteInTransaction(db, rows, rootIndex, layout, sourceCode, showMessages); });
+}
+
+bool CLxData::PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
+                                 const QString& sourceCode, bool showMessages)
+{
+    if (!Insert(db, showMessages)) {
+        return false;
+    }
+    const QString newRoot = CodeOf(layout);
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        if (i == rootIndex) {
+            continue;
+        }
+        std::unique_ptr<CLxData> row = CreateObject();
+        row->Assign(*this);
+        row->CopyFieldsOfRole(rows[i], layout.keyFlags, 0);
+        row->SetCode(layout, newRoot + rows[i].CodeOf(layout).mid(sourceCode.size()));
+        if (!row->Insert(db, showMessages)) {
+            m_message = row->LastMessage();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CLxData::LoadTree(CDaoDatabase* db, CLxDataArray& array)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    LoadTreeLevel(db, array, layout, false);
+}
+
+void CLxData::LoadIndentedTree(CDaoDatabase* db, CLxDataArray& array)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    LoadTreeLevel(db, array, layout, true);
+}
+
+void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent)
+{
+    std::unique_ptr<CLxData> scratch = CreateObject();
+    scratch->Assign(*this);
+    CLxDataArray children;
+    scratch->SelectAll(db, children, kChildren);
+    const int level = LevelOf(CodeOf(layout));
+    for (int i = 0; i < children.GetSize(); ++i) {
+        Assign(children[i]);
+        if (indent && layout.nameIndex >= 0) {
+            CLxData shown(*this);
+            shown.m_texts[layout.nameIndex] = FormatString("%*s", 2 * level, "") + m_texts[layout.nameIndex];
+            array.Add(shown);
+        } else {
+            array.Add(*this);
+        }
+        LoadTreeLevel(db, array, layout, indent);
+    }
+}
+
+int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& codes, QStringList& names)
+{
+    fullName.clear();
+    codes.clear();
+    names.clear();
+    FieldLayout layout;
+    GetFieldList(layout);
+    if (!layout.HasCode() || layout.nameIndex < 0) {
+        return 0;
+    }
+    const QString code = CodeOf(layout);
+    SplitCodeAncestors(codes, code, QLatin1Char('-'));
+    std::unique_ptr<CLxData> own = CreateObject();
+    own->Assign(*this);
+    const int count = own->SelectFirst(db, kSubtree, true);
+    if (count == 0) {
+        return 0;
+    }
+    const QString ownName = own->CodeOf(layout) == code ? own->m_texts[layout.nameIndex] : m_texts[layout.nameIndex];
+    if (codes.size() > 1) {
+        QStringList keys;
+        for (int f = 0; f < layout.FieldCount(); ++f) {
+            if (!layout.keyFlags[f] || f == layout.nLong + layout.nDouble + layout.codeIndex) {
+                continue;
+            }
+            if (f < layout.nLong) {
+                keys << FormatString("%s=%d", layout.names[f], m_longs[f]);
+            } else if (f < layout.nLong + layout.nDouble) {
+                keys << FormatString("%s=%lf", layout.names[f], m_doubles[f - layout.nLong]);
+            } else {
+                keys << TextEquals(layout.names[f], m_texts[f - layout.nLong - layout.nDouble]);
+            }
+        }
+        QStringList alternatives;
+        for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
+            alternatives << TextEquals(layout.CodeColumn(), codes[i]);
+        }
+        const QString anyAncestor = QLatin1Char('(') + alternatives.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+        const QString where = keys.isEmpty()
+                                  ? QStringLiteral("Where ") + anyAncestor
+                                  : QStringLiteral("Where ") + keys.join(QStringLiteral(" And ")) +
+                                        QStringLiteral(" And ") + anyAncestor;
+        CLxDataArray ancestors;
+        std::unique_ptr<CLxData> scratch = CreateObject();
+        scratch->Assign(*this);
+        scratch->SelectAll(db, ancestors, kSelf, where, QStringLiteral("Order By ") + layout.CodeColumn());
+        for (int i = 0; i < ancestors.GetSize(); ++i) {
+            names << ancestors[i].m_texts.value(layout.nameIndex);
+            fullName += names.last() + QLatin1Char('/');
+        }
+    }
+    names << ownName;
+    fullName += ownName;
+    return count;
+}
+
+int CLxData::ReloadSelection(CDaoDatabase* db, CLxDataArray& selection)
+{
+    for (int i = selection.GetSize() - 1; i >= 0; --i) {
+        std::unique_ptr<CLxData> stored = CreateObject();
+        stored->Assign(selection[i]);
+        if (stored->SelectFirst(db, kSelf, false) == 0) {
+            selection.RemoveAt(i);
+        } else {
+            selection[i] = *stored;
+        }
+    }
+    return selection.GetSize();
+}
+
+void CLxData::GetCommonFields(CDaoDatabase* db, CLxData& flags, CLxData& common, CLxDataArray& selection)
+{
+    if (ReloadSelection(db, selection) == 0) {
+        return;
+    }
+    const CLxData& first = selection[0];
+    common.Assign(first);
+    flags.Assign(first);
+    for (int f = 0; f < first.m_longs.size(); ++f) {
+        bool same = true;
+        for (int i = 1; i < selection.GetSize() && same; ++i) {
+            same = selection[i].m_longs.value(f) == first.m_longs[f];
+        }
+        flags.m_longs[f] = same ? 1 : 0;
+    }
+    for (int f = 0; f < first.m_doubles.size(); ++f) {
+        bool same = true;
+        for (int i = 1; i < selection.GetSize() && same; ++i) {
+            same = std::fabs(selection[i].m_doubles.value(f) - first.m_doubles[f]) < 1e-6;
+        }
+        flags.m_doubles[f] = same ? 1.0 : 0.0;
+    }
+    for (int f = 0; f < first.m_texts.size(); ++f) {
+        bool same = true;
+        for (int i = 1; i < selection.GetSize() && same; ++i) {
+            same = selection[i].m_texts.value(f) == first.m_texts[f];
+        }
+        flags.m_texts[f] = same ? QStringLiteral("1") : QStringLiteral("0");
+    }
+}
+
+bool CLxData::UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxData& values, CLxDataArray& selection)
+{
+    ReloadSelection(db, selection);
+    return RunInTransactionIf(db, [&] {
+        for (int i = 0; i < selection.GetSize(); ++i) {
+            std::unique_ptr<CLxData> stored = CreateObject();
+            stored->Assign(selection[i]);
+            std::unique_ptr<CLxData> offered = CreateObject();
+            offered->Assign(flags);
+            stored->IsChanged(db, *offered, values);
+            std::unique_ptr<CLxData> record = CreateObject();
+            record->Assign(*stored);
+            for (int f = 0; f < record->m_longs.size(); ++f) {
+                if (offered->m_longs.value(f) == 1) {
+                    record->m_longs[f] = values.m_longs.value(f);
+                }
+            }
+            for (int f = 0; f < record->m_doubles.size(); ++f) {
+                if (std::fabs(offered->m_doubles.value(f) - 1.0) < 0.0001) {
+                    record->m_doubles[f] = values.m_doubles.value(f);
+                }
+            }
+            for (int f = 0; f < record->m_texts.size(); ++f) {
+                if (offered->m_texts.value(f) == QLatin1String("1")) {
+                    record->m_texts[f] = values.m_texts.value(f);
+                }
+            }
+            if (!record->ChangeCode(db, *stored, true)) {
+                m_message = record->LastMessage();
+                return false;
+            }
+            Assign(*record);
+        }
+        return true;
+    });
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The record of a code table: rows identified by key columns, as a rule one
+// hierarchical code whose levels are joined by a separator ("101-01-02"),
+// with a name and a level column beside it. A subclass describes its table
+// through the hooks below; the base builds every statement and runs every
+// operation: selects, insert with the duplicate check, delete with the
+// reference check, the change of a code together with its subtree,
+// validation, the tree listings, the paste of a subtree, the next free child
+// code and the editing of several records at once.
+//
+// Fields are numbered over the three value arrays in one sequence: every long,
+// then every double, then every text. GetFieldNames gives one descriptor per
+// field in that order: "#KNO" a key, "#-#KNO" the key that is the
+// hierarchical code with separator "-" (a text field), "?NA" the name (a text
+// field), "|CLAS" the level (a long field), a plain name an ordinary field.
+//
+// Operations that change more than one row run in one transaction of the
+// database's workspace: a refusal or an engine error leaves the table as it
+// was. Refusals return FALSE/0 and leave their text in LastMessage(); with
+// showMessages they are also shown in a message box. Engine errors other than
+// those of the selects reach the caller as CDaoException.
+#include "core/FieldRule.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class CDaoDatabase;
+class CLxDataArray;
+class LX_Dbset;
+
+// The layout every operation starts from, derived from the descriptors.
+struct FieldLayout {
+    QString table;
+    QStringList names;    // without their marks, in field order
+    QList<int> keyFlags;  // per field: 1 key, 0 not
+    int nLong = 0;
+    int nDouble = 0;
+    int nText = 0;
+    QString separator;    // empty without a code field
+    int codeIndex = -1;   // position of the code field among the texts
+    int nameIndex = -1;   // position of the name field among the texts
+    int levelIndex = -1;  // position of the level field among the longs
+
+    int FieldCount() const { return nLong + nDouble + nText; }
+    bool HasCode() const { return codeIndex >= 0; }
+    QString CodeColumn() const;
+    QString NameColumn() const;
+    QString LevelColumn() const;
+};
+
+class CLxData {
+public:
+    // Selection modes of every select, delete and key update.
+    enum { kSelf = 0, kSubtree = 1, kChildren = 2 };
+
+    CLxData();
+    CLxData(const CLxData& other);
+    CLxData& operator=(const CLxData& other);
+    virtual ~CLxData();
+
+    // A new empty record of the same concrete class: every subclass returns
+    // its own type, so that the base's scratch records run the subclass's hooks.
+    virtual std::unique_ptr<CLxData> CreateObject() const;
+
+    // Copies the four arrays.
+    void Assign(const CLxData& other);
+
+    // ---- hooks --------------------------------------------------------------
+    // Longs and doubles 0, texts empty; the pointer slots stay.
+    virtual void ClearValues();
+    virtual void GetFieldNames(QString& table, QStringList& descriptors);
+    // Sizes the three value arrays with SizeFields, keeping their values (a
+    // subclass's constructor calls it, and every operation again).
+    virtual void BindFields();
+    // Where-used entries: a table name, white space, and the rest of a query
+    // after "Select Count(*) From ", selecting the rows that hold this
+    // record's code. The base reports every column the modules name for the
+    // key kind of this record's table (SetReferenceColumnsProvider), matching
+    // the code and the codes below it.
+    virtual void GetReferences(QStringList& entries);
+    // Moves what other tables hold from the other record's code to this
+    // record's code (after a code change, and when a first child is added).
+    // The base rewrites the modules' reference columns, the subtree with it.
+    virtual void GetCodeUpdates(CDaoDatabase* db, const CLxData& old);
+    virtual void GetFieldRules(QList<FieldRule>& rules);
+    // Called on a stored record before a multiple edit takes the flagged
+    // fields of values into it; may clear flags.
+    virtual void IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values);
+    // 1 may be deleted, 0 refused (message set), 2 to be folded into its parent.
+    virtual int CanDelete(CDaoDatabase* db, QString& message);
+    // Every key field equal: longs exactly, doubles within 1e-7, texts exactly.
+    virtual bool Compare(const CLxData& other);
+    // An extra check of one field; FALSE refuses its value.
+    virtual bool ValidateField(FieldRule& rule);
+    virtual QString BuildWhere(const FieldLayout& layout, int mode) const;
+    virtual QString BuildOrderBy(const FieldLayout& layout, int mode) const;
+    virtual bool IsReferencedAnywhere(CDaoDatabase* db);
+    // TRUE at the first where-used entry, outside the excluded tables (names
+    // compared without case), that counts a row.
+    virtual bool IsReferenced(CDaoDatabase* db, const QStringList& excludedTables);
+
+    // ---- statements ---------------------------------------------------------
+    void GetFieldList(FieldLayout& layout);
+    // Copies from the source each field whose key flag equals the value.
+    void CopyFieldsOfRole(const CLxData& source, const QList<int>& keyFlags, int flagValue);
+    // The values as literals joined by ",": longs "%d", doubles "%lf", texts quoted.
+    QString FormatValueList() const;
+    // "Set " + one assignment per flagged field (the level always follows the
+    // code; the code replaces the old code's prefix), or "".
+    QString BuildSetClause(const CLxData& old, const FieldLayout& layout, const QList<int>& flags) const;
+    static void BindRecordset(LX_Dbset& set, const FieldLayout& layout);
+
+    // ---- operations ---------------------------------------------------------
+    // The number of matching rows; the first is loaded into the record.
+    // An engine error is shown ("错误1：") and gives 0.
+    int SelectFirst(CDaoDatabase* db, int mode, bool withOrder = true);
+    // Appends every matching row (a non-empty where or orderBy replaces the
+    // mode's own); returns the number appended; the record holds the last.
+    int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QString& where = {},
+                  const QString& orderBy = {});
+    // The number of rows that hold the record's key after the insert.
+    int InsertRow(int options, CDaoDatabase* db);
+    bool Insert(CDaoDatabase* db, bool showMessages);
+    void DeleteRows(int options, int mode, CDaoDatabase* db);
+    // TRUE when the record and its subtree were deleted, or the record was
+    // folded into its parent.
+    bool Delete(CDaoDatabase* db, bool showMessage);
+    // Saves this record over the old one, moving the old code's subtree and
+    // every reference to it under the new code.
+    bool ChangeCode(CDaoDatabase* db, const CLxData& old, bool showMessages);
+    // Moves the key values of the old record's rows (of its subtree in mode 1).
+    void Update(CDaoDatabase* db, const CLxData& old, int mode);
+    bool Validate(bool showMessages);
+    // The greatest code length in the record's subtree.
+    int MaxCodeLength(CDaoDatabase* db);
+
+    // ---- neighbourhood ------------------------------------------------------
+    // The next free child code of this record's code ("101-8", or "6" at the top).
+    QString NextFreeCode(CDaoDatabase* db);
+    // Pastes the source record and its subtree (from the source database)
+    // under this record's code; all rows or none.
+    bool PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxData& source, bool showMessages);
+    // The subtree below this record's code, depth first, children in number order.
+    void LoadTree(CDaoDatabase* db, CLxDataArray& array);
+    // The same, every name indented by two blanks per level of its parent.
+    void LoadIndentedTree(CDaoDatabase* db, CLxDataArray& array);
+    // The ancestors' names and its own joined by "/"; the number of rows of
+    // the record's subtree (0 when the record is missing).
+    int LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& codes, QStringList& names);
+    // Prunes the selection to the records that still exist; common takes the
+    // first one's values, flags per field 1 (1.0, "1") where all agree, else 0.
+    void GetCommonFields(CDaoDatabase* db, CLxData& flags, CLxData& common, CLxDataArray& selection);
+    // Writes the flagged fields of values into every selected record; all
+    // records or none.
+    bool UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxData& values, CLxDataArray& selection);
+
+    // The text of the last refusal (also when it was not shown).
+    const QString& LastMessage() const { return m_message; }
+
+    // The code's level: its "-" count plus 1 (0 for the empty code).
+    static int LevelOf(const QString& code);
+
+    QList<int> m_longs;
+    QList<double> m_doubles;
+    QStringList m_texts;
+    // Never dereferenced by the base; copies take them as they are.
+    QList<void*> m_pointers;
+
+    QString CodeOf(const FieldLayout& layout) const;
+    void SetCode(const FieldLayout& layout, const QString& code);
+    // The text before the last occurrence of the separator's first character.
+    static QString ParentOf(const FieldLayout& layout, const QString& code);
+
+protected:
+    // For BindFields: resizes the three value arrays, keeping their values.
+    void SizeFields(int nLong, int nDouble, int nText);
+    // Records the refusal and, when asked, shows it.
+    void Refuse(const QString& text, bool show, unsigned icon = 0);
+
+private:
+    QString KeyText(const FieldLayout& layout) const;
+    QList<FieldRule> MakeRules(const FieldLayout& layout) const;
+    bool InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout, bool showMessages);
+    bool ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout,
+                                 bool showMessages);
+    bool PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
+                            const QString& sourceCode, bool showMessages);
+    void LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent);
+    int ReloadSelection(CDaoDatabase* db, CLxDataArray& selection);
+
+    QString m_message;
+};
+
+// The names joined by ",".
+QString JoinFieldNames(const QStringList& names);
+
+// The code and each of its ancestors, from the level-1 ancestor to the code
+// itself; the number of entries (0 for the empty code).
+int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator);
+
+// Where other tables keep keys of a kind: for a key kind (the owning table's
+// name), one (table, column, condition) per column; a condition is empty or
+// SQL beginning with " And". The application installs a provider that asks
+// every module; without one no column refers to anything.
+using ReferenceColumnsProvider = std::function<void(const QString& keyKind, QStringList& tables,
+                                                    QStringList& columns, QStringList& conditions)>;
+void SetReferenceColumnsProvider(ReferenceColumnsProvider provider);
+void CollectReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions);

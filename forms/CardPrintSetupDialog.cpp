@@ -1,0 +1,205 @@
+#include "forms/CardPrintSetupDialog.h"
+
+#include "core/FileToolText.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
+#include "resources/Resource.h"
+#include "ui/CFilterEdit.h"
+#include "ui/FontStyleDialog.h"
+#include "ui/PaperText.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The title holds at most 200 bytes, as its column does.
+constexpr int kTitleBytes = 200;
+
+} // namespace
+
+CardPrintSetupDialog::CardPrintSetupDialog(QWidget* parent)
+    : CLxDlg(IDD_CARD_PRINT_SETUP, parent)
+{
+    setWindowTitle(QStringLiteral("列表视图打印页面设置"));
+
+    auto numberEdit = [this](int id) {
+        auto* edit = new CFilterEdit(this);
+        fw::SetControlId(edit, id);
+        edit->SetFilter(QStringLiteral("STRING DIGIT"));
+        edit->setMaxLength(5);
+        return edit;
+    };
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+
+    // Created in tab order.
+    m_title = new CFilterEdit(this);
+    fw::SetControlId(m_title, IDC_TITLE);
+    m_title->SetFilter(QStringLiteral("MDBSTRING"), kTitleBytes);
+    QPushButton* titleFont = MakeButton(IDC_TITLE_FONT, QStringLiteral("&B.标题字体"));
+    QPushButton* bodyFont = MakeButton(IDC_BODY_FONT, QStringLiteral("&W.正文字体"));
+    m_paper = new QComboBox(this);
+    fw::SetControlId(m_paper, IDC_PAPER);
+    m_paper->setEditable(true);
+    m_paper->setInsertPolicy(QComboBox::NoInsert);
+    m_paper->addItems(PaperList());
+    m_portrait = new QRadioButton(QStringLiteral("纵向(正常)"), this);
+    fw::SetControlId(m_portrait, IDC_PORTRAIT);
+    m_landscape = new QRadioButton(QStringLiteral("横向"), this);
+    fw::SetControlId(m_landscape, IDC_LANDSCAPE);
+    const int marginIds[4] = {IDC_LEFT, IDC_TOP, IDC_RIGHT, IDC_BOTTOM};
+    for (int i = 0; i < 4; ++i) {
+        m_margins[i] = numberEdit(marginIds[i]);
+    }
+    m_screenWidth = numberEdit(IDC_SCREEN_WIDTH);
+    m_screenHeight = numberEdit(IDC_SCREEN_HEIGHT);
+    QPushButton* save = MakeButton(IDC_SAVE, QStringLiteral("&S.确认"));
+    QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
+
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    grid->addWidget(label(QStringLiteral("&T.标题："), m_title), row, 0);
+    grid->addWidget(m_title, row++, 1, 1, 3);
+
+    auto* fonts = new QHBoxLayout;
+    fonts->addWidget(titleFont);
+    fonts->addWidget(bodyFont);
+    fonts->addStretch();
+    grid->addLayout(fonts, row++, 1, 1, 3);
+
+    grid->addWidget(label(QStringLiteral("&P.纸张："), m_paper), row, 0);
+    grid->addWidget(m_paper, row, 1);
+    grid->addWidget(m_portrait, row, 2);
+    grid->addWidget(m_landscape, row++, 3);
+
+    auto* margins = new QGroupBox(QStringLiteral("纸边距"), this);
+    auto* mg = new QGridLayout(margins);
+    const char16_t* marginLabels[4] = {u"左", u"上", u"右", u"下"};
+    for (int i = 0; i < 4; ++i) {
+        mg->addWidget(new QLabel(QString::fromUtf16(marginLabels[i]), margins), i / 2, (i % 2) * 2);
+        mg->addWidget(m_margins[i], i / 2, (i % 2) * 2 + 1);
+    }
+    auto* screen = new QGroupBox(QStringLiteral("屏幕大小(单位：像素)"), this);
+    auto* sg = new QHBoxLayout(screen);
+    sg->addWidget(m_screenWidth);
+    sg->addWidget(new QLabel(QStringLiteral("×"), screen));
+    sg->addWidget(m_screenHeight);
+    grid->addWidget(margins, row, 0, 1, 2);
+    grid->addWidget(screen, row++, 2, 1, 2);
+
+    grid->addWidget(new QLabel(QStringLiteral("注：纸张和纸边距的度量\n　　单位均为0.1毫米。"), this), row, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, row, 2, 1, 2, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+
+    MapCommand(IDC_SAVE, [this] { OnSave(); });
+    MapCommand(IDC_TITLE_FONT, [this] { OnFont(true); });
+    MapCommand(IDC_BODY_FONT, [this] { OnFont(false); });
+}
+
+CardPrintSetupDialog::~CardPrintSetupDialog() = default;
+
+bool CardPrintSetupDialog::OnInitDialog()
+{
+    CLxDlg::OnInitDialog();
+    try {
+        m_settings.Load(m_pDatabase);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+    ShowSettings();
+    m_title->setFocus();
+    return true;
+}
+
+void CardPrintSetupDialog::ShowSettings()
+{
+    const CardListPrintSettings& s = m_settings;
+    m_title->setText(s.m_title);
+    // The paper is shown as listed.
+    const bool landscape = s.m_orientation != 0;
+    ShowPaperText(m_paper, landscape ? s.m_paperLength : s.m_paperWidth,
+                  landscape ? s.m_paperWidth : s.m_paperLength);
+    (landscape ? m_landscape : m_portrait)->setChecked(true);
+    for (int i = 0; i < 4; ++i) {
+        m_margins[i]->setText(QString::number(s.m_margins[i]));
+    }
+    m_screenWidth->setText(QString::number(s.m_screenWidth));
+    m_screenHeight->setText(QString::number(s.m_screenHeight));
+}
+
+void CardPrintSetupDialog::OnFont(bool title)
+{
+    LOGFONT& font = title ? m_settings.m_titleFont : m_settings.m_bodyFont;
+    COLORREF& colour = title ? m_settings.m_titleColour : m_settings.m_bodyColour;
+    FontStyleDialog dialog(font, colour, QString(), this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    QString codes;
+    dialog.GetResult(font, colour, codes);
+}
+
+void CardPrintSetupDialog::Refuse(const QString& text, QWidget* focus)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONERROR);
+    focus->setFocus();
+}
+
+void CardPrintSetupDialog::OnSave()
+{
+    CardListPrintSettings s = m_settings;
+    s.m_title = m_title->text();
+    for (int i = 0; i < 4; ++i) {
+        s.m_margins[i] = TextToInt(m_margins[i]->text(), 0);
+    }
+    s.m_screenWidth = TextToInt(m_screenWidth->text(), 0);
+    s.m_screenHeight = TextToInt(m_screenHeight->text(), 0);
+    s.m_orientation = m_landscape->isChecked() ? 1 : 0;
+
+    int width = 0;
+    int length = 0;
+    if (!ReadPaperText(m_paper->currentText(), width, length)) {
+        Refuse(QStringLiteral("未录入有效的纸张宽度！"), m_paper);
+        return;
+    }
+    if (width < 500 || length < 500) {
+        Refuse(QStringLiteral("纸张太小！"), m_paper);
+        return;
+    }
+    if (width < s.m_margins[0] + s.m_margins[2]) {
+        Refuse(QStringLiteral("纸张宽度无法与纸边距匹配！"), m_margins[0]);
+        return;
+    }
+    if (length < s.m_margins[1] + s.m_margins[3]) {
+        Refuse(QStringLiteral("纸张长度无法与纸边距匹配！"), m_margins[1]);
+        return;
+    }
+    if (s.m_screenWidth < 50 || s.m_screenHeight < 50) {
+        Refuse(QStringLiteral("屏幕尺寸太小！"), m_screenWidth);
+        return;
+    }
+    // The record holds the page as printed; it is stored as listed.
+    s.m_paperWidth = s.m_orientation != 0 ? length : width;
+    s.m_paperLength = s.m_orientation != 0 ? width : length;
+    try {
+        s.Save(m_pDatabase);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+        return;
+    }
+    m_settings = s;
+    EndDialog(fw::IDOK);
+}

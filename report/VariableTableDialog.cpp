@@ -1,0 +1,66 @@
+#include "report/VariableTableDialog.h"
+
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "ui/CLxListCtrl.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+VariableTableDialog::VariableTableDialog(const VarSet& set, QWidget* parent)
+    : CLxDlg(IDD_VARIABLE_TABLE, parent, 128)
+    , m_working(set)
+{
+    setWindowTitle(QStringLiteral("变量的增加、修改及删除"));
+    m_list = new CLxListCtrl(this);
+    fw::SetControlId(m_list, IDC_VARIABLE_LIST);
+    QPushButton* add = MakeButton(IDC_VARIABLE_NEW, QStringLiteral("&A.新增"));
+    QPushButton* modify = MakeButton(IDC_VARIABLE_MODIFY, QStringLiteral("&M.修改"));
+    QPushButton* remove = MakeButton(IDC_VARIABLE_DELETE, QStringLiteral("&D.删除"));
+    QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&S.确认"));
+    QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X. 取消"));
+    for (QPushButton* button : {add, modify, remove}) {
+        button->setEnabled(false);
+    }
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {add, modify, remove, ok, cancel}) {
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    resize(720, 320);
+}
+
+VariableTableDialog::~VariableTableDialog() = default;
+
+QString VariableTableDialog::TypeWord(int type)
+{
+    switch (type) {
+    case 5: return QStringLiteral("字符");
+    case 4: return QStringLiteral("数值");
+    default: return QStringLiteral("自动");
+    }
+}
+
+bool VariableTableDialog::OnInitDialog()
+{
+    CLxDlg::OnInitDialog();
+    m_list->Init();
+    m_list->AddExtendedStyle(CLxListCtrl::LVS_EX_GRIDLINES | CLxListCtrl::LVS_EX_FULLROWSELECT);
+    m_list->SetColumns({65, 400, 50, 160}, {QStringLiteral("变量名"), QStringLiteral("公式"), QStringLiteral("类型"),
+                                           QStringLiteral("说明")});
+    for (int i = 0; i < m_working.GetSize(); ++i) {
+        const VarItem item = m_working.GetAt(i);
+        m_list->AddRow({item.m_name, item.m_expression, TypeWord(item.m_type), item.m_note});
+    }
+    return true;
+}
+
+void VariableTableDialog::OnOK()
+{
+    m_varSet = m_working;
+    CLxDlg::OnOK();
+}

@@ -1,0 +1,107 @@
+#include "shell/AccountSetSearch.h"
+
+#include "platform/VolumeInfo.h"
+#include "shell/AdminServices.h"
+
+#include <QDir>
+
+AccountSetSearch::AccountSetSearch(QString extension, YearFileCheck check)
+    : m_extension(std::move(extension))
+    , m_check(std::move(check))
+{
+    if (!m_check) {
+        m_check = [](const QString& path) {
+            const AdminServices& services = GetAdminServices();
+            return services.checkYearFile && services.checkYearFile(path, QStringLiteral("101"));
+        };
+    }
+}
+
+QString AccountSetSearch::NormalFolder(const QString& folder)
+{
+    QString path = QDir::fromNativeSeparators(folder);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    return path;
+}
+
+QString AccountSetSearch::YearFilePath(const QString& folder, const QString& year) const
+{
+    const QString base = NormalFolder(folder);
+    return (base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/')) + year + QLatin1Char('.') + m_extension;
+}
+
+bool AccountSetSearch::IsCandidate(const QFileInfo& file) const
+{
+    return file.isFile() && !file.isSymLink() && file.isWritable() && !file.fileName().startsWith(QLatin1Char('.'))
+           && file.completeBaseName().size() == 4 && file.suffix().compare(m_extension, Qt::CaseInsensitive) == 0;
+}
+
+bool AccountSetSearch::IsValidYearFile(const QFileInfo& file) const
+{
+    return IsCandidate(file) && m_check(file.absoluteFilePath());
+}
+
+void AccountSetSearch::SearchFolder(const QString& folder)
+{
+    m_volumeRoots = SearchableVolumeRoots();
+    const QString start = NormalFolder(folder);
+    Search(start, VolumeIdOf(start), true);
+}
+
+void AccountSetSearch::SearchVolumes(const QStringList& roots)
+{
+    m_volumeRoots = roots;
+    for (const QString& root : roots) {
+        const QString start = NormalFolder(root);
+        Search(start, VolumeIdOf(start), false);
+    }
+}
+
+void AccountSetSearch::Search(const QString& folder, quint64 volume, bool crossVolumes)
+{
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                    QDir::Name);
+    bool found = false;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir()) {
+            if (entry.isSymLink()) {
+                continue;
+            }
+            const QString sub = entry.absoluteFilePath();
+            quint64 subVolume = VolumeIdOf(sub);
+            if (subVolume != volume) {
+                // Another volume: searched from its own root, never twice.
+                if (!crossVolumes || !m_volumeRoots.contains(sub)) {
+                    continue;
+                }
+            }
+            if (m_entered) {
+                m_entered(sub);
+            }
+            Search(sub, subVolume, crossVolumes);
+        } else if (!found && IsValidYearFile(entry)) {
+            found = true;
+            if (!m_folders.contains(folder)) {
+                m_folders.append(folder);
+            }
+        }
+    }
+}
+
+QStringList AccountSetSearch::YearsOf(const QString& folder) const
+{
+    const QDir dir(NormalFolder(folder));
+    QStringList years;
+    const QFileInfoList files =
+        dir.entryInfoList({QStringLiteral("*.") + m_extension}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (IsValidYearFile(file)) {
+            years.append(file.completeBaseName());
+        }
+    }
+    years.sort();
+    return years;
+}

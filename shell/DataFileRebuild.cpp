@@ -1,0 +1,156 @@
+#include "shell/DataFileRebuild.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+qint64 FileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+QStringList UserTables(CDaoDatabase* db)
+{
+    QStringList tables;
+    CDaoTableDefInfo info;
+    const int count = db->GetTableDefCount();
+    for (int i = 0; i < count; ++i) {
+        db->GetTableDefInfo(i, info);
+        if (info.m_bUpdatable && !(info.m_lAttributes & dbSystemObject)) {
+            tables.append(info.m_strName);
+        }
+    }
+    return tables;
+}
+
+void EmptyTables(CDaoDatabase* db)
+{
+    const QStringList tables = UserTables(db);
+    RunInTransaction(db, [&] {
+        for (const QString& table : tables) {
+            db->Execute(QStringLiteral("Delete From ") + SqlName(table));
+        }
+    });
+}
+
+// The first table whose rows differ in number between the two files; "" when
+// every table of the source has as many rows in the copy.
+QString FirstDifferentTable(CDaoDatabase* source, CDaoDatabase* copy)
+{
+    for (const QString& table : UserTables(source)) {
+        const QString count = QStringLiteral("Select Count(*) From ") + SqlName(table);
+        if (!TableExists(copy, table) || SelectLong(source, count) != SelectLong(copy, count)) {
+            return table;
+        }
+    }
+    return {};
+}
+
+bool ReplaceFile(const QString& from, const QString& to)
+{
+    QFile::setPermissions(from, QFile::permissions(to));
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
+    return !error;
+}
+
+void Fail(DataFileRebuild& r, const QString& message)
+{
+    if (r.success) {
+        r.success = false;
+        r.message = message;
+    }
+}
+
+// Copies, checks and, when smaller, puts the copy in place; the source stays
+// held exclusively until the copy has taken its place.
+void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& copy, const QString& rebuild)
+{
+    CDaoDatabase source;
+    if (!OpenDatabaseExclusive(&source, r.path)) {
+        copy.Close();
+        Fail(r, QStringLiteral("数据库文件“") + r.path + QStringLiteral("”正在使用，不能整理！"));
+        return;
+    }
+    const QString error = CopyDatabaseRows(&source, &copy);
+    if (!error.isEmpty()) {
+        Fail(r, error);
+    } else {
+        try {
+            const QString table = FirstDifferentTable(&source, &copy);
+            if (!table.isEmpty()) {
+                Fail(r, QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！"));
+            }
+        } catch (const CDaoException& e) {
+            Fail(r, e.GetErrorMessage());
+        }
+    }
+    copy.Close();
+    r.sizeAfter = FileSize(rebuild);
+    if (r.success && r.sizeBefore > r.sizeAfter) {
+        if (ReplaceFile(rebuild, r.path)) {
+            r.replaced = true;
+        } else {
+            Fail(r, QStringLiteral("更新数据库文件“") + r.path + QStringLiteral("”失败！"));
+        }
+    }
+    source.Close();
+}
+
+} // namespace
+
+QString RebuildFilePath(const QString& path)
+{
+    return path + QStringLiteral("_lxCopy");
+}
+
+DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema)
+{
+    DataFileRebuild r;
+    r.path = db->GetName();
+    db->Close();
+
+    r.sizeBefore = FileSize(r.path);
+    if (!QFileInfo::exists(r.path)) {
+        Fail(r, QStringLiteral("数据库文件“") + r.path + QStringLiteral("” 不存在！"));
+    }
+    const QString rebuild = RebuildFilePath(r.path);
+    if (r.success) {
+        CDaoDatabase copy;
+        if (QFileInfo::exists(rebuild)) {
+            Fail(r, QStringLiteral("“") + rebuild + QStringLiteral("” 已存在！"));
+        } else if (!CreateDatabase(&copy, rebuild)) {
+            Fail(r, QStringLiteral("创建 “") + rebuild + QStringLiteral("” 失败！"));
+        } else {
+            try {
+                createSchema(&copy);
+                EmptyTables(&copy);
+            } catch (const CDaoException& e) {
+                Fail(r, QStringLiteral("创建 “") + rebuild + QStringLiteral("” 失败！\n") + e.GetErrorMessage());
+            }
+            if (r.success) {
+                CopyAndReplace(r, copy, rebuild);
+            } else {
+                copy.Close();
+                r.sizeAfter = FileSize(rebuild);
+            }
+        }
+    }
+    if (!r.replaced) {
+        QFile::remove(rebuild);
+    }
+    r.reopened = OpenDatabase(db, r.path);
+    return r;
+}

@@ -1,0 +1,126 @@
+#pragma once
+// A small chart of codes for the code-table tests: the record class of table
+// Subt (level, two flags, the code with "-" levels, the name), a journal P0
+// and a second module's table PM that refer to its codes, and readers that
+// show a table as "code|name|level" lines.
+#include "core/CLxData.h"
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "tests/common/TestEnv.h"
+#include "tests/platform/JetFixture.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lxtest {
+
+class TestAccount : public CLxData {
+public:
+    TestAccount() { BindFields(); }
+    TestAccount(const QString& code, const QString& name)
+    {
+        BindFields();
+        m_texts[0] = code;
+        m_texts[1] = name;
+    }
+
+    std::unique_ptr<CLxData> CreateObject() const override { return std::make_unique<TestAccount>(); }
+    void BindFields() override { SizeFields(3, 0, 2); }
+    void GetFieldNames(QString& table, QStringList& descriptors) override
+    {
+        table = QStringLiteral("Subt");
+        descriptors = {"|CLAS", "DLF", "DLW", "#-#KNO", "?NA"};
+    }
+    void GetFieldRules(QList<FieldRule>& rules) override
+    {
+        rules[3].Set(QStringLiteral("账户代码"), QStringLiteral("CLASSNOSTRING"), 13, 25, false);
+        rules[4].Set(QStringLiteral("账户名称"), QStringLiteral("STRING"), 30, 0, true);
+    }
+    bool ValidateField(FieldRule& rule) override
+    {
+        return !(rule.field == QLatin1String("KNO") && RefusedCodes().contains(rule.value));
+    }
+
+    QString Code() const { return m_texts[0]; }
+    QString Name() const { return m_texts[1]; }
+    void Recode(const QString& code) { m_texts[0] = code; }
+
+    // Codes that the record's own check refuses, so that tests can make a save fail.
+    static QSet<QString>& RefusedCodes()
+    {
+        static QSet<QString> codes;
+        return codes;
+    }
+};
+
+// The journal P0 and the table PM (only rows with JC='1' count) hold codes of Subt.
+inline void ProvideJournalReferences()
+{
+    SetReferenceColumnsProvider(
+        [](const QString& kind, QStringList& tables, QStringList& columns, QStringList& conditions) {
+            if (kind.compare(QLatin1String("Subt"), Qt::CaseInsensitive) != 0) {
+                return;
+            }
+            tables << "P0" << "PM";
+            columns << "KNO" << "KNO0";
+            conditions << "" << " And JC='1'";
+        });
+}
+
+class CodeTableTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestAccount::RefusedCodes().clear();
+        ProvideJournalReferences();
+        ASSERT_TRUE(CreateDatabase(&db, MakeTempDir(QStringLiteral("codes")) + QStringLiteral("/codes.qkd")));
+        CreateTables(db);
+    }
+    void TearDown() override
+    {
+        SetReferenceColumnsProvider(nullptr);
+        TestAccount::RefusedCodes().clear();
+    }
+
+    static void CreateTables(CDaoDatabase& target)
+    {
+        target.Execute("CREATE TABLE Subt(CLAS LONG,DLF LONG,DLW LONG,KNO CHAR(25),NA CHAR(30))");
+        target.Execute("CREATE INDEX Subt ON Subt(KNO)");
+        target.Execute("CREATE TABLE P0(RN LONG,KNO CHAR(25),MY DOUBLE)");
+        target.Execute("CREATE TABLE PM(KNO0 CHAR(25),JC CHAR(1))");
+    }
+
+    // Rows (code, name) with their levels computed from the codes.
+    static void AddCodes(CDaoDatabase& target, const QList<QPair<QString, QString>>& rows)
+    {
+        for (const auto& row : rows) {
+            target.Execute(QStringLiteral("Insert Into Subt(CLAS,DLF,DLW,KNO,NA) Values(%1,0,0,'%2','%3')")
+                               .arg(CLxData::LevelOf(row.first))
+                               .arg(row.first, row.second));
+        }
+    }
+    void AddCodes(const QList<QPair<QString, QString>>& rows) { AddCodes(db, rows); }
+
+    void AddJournal(const QStringList& codes)
+    {
+        int rn = 0;
+        for (const QString& code : codes) {
+            db.Execute(QStringLiteral("Insert Into P0(RN,KNO,MY) Values(%1,'%2',1)").arg(++rn).arg(code));
+        }
+    }
+
+    // "code|name|level" in code order.
+    static QStringList Table(CDaoDatabase& source)
+    {
+        return ReadLines(source, "Select RTrim(KNO),RTrim(NA),CLAS From Subt Order By KNO");
+    }
+    QStringList Table() { return Table(db); }
+    QStringList Journal() { return ReadLines(db, "Select RN,RTrim(KNO) From P0 Order By RN"); }
+
+    CDaoDatabase db;
+};
+
+} // namespace lxtest

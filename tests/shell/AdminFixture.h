@@ -1,0 +1,95 @@
+#pragma once
+// A year file opened as the session's, for the administration commands.
+#include "core/DatabaseAccess.h"
+#include "platform/RegistryStore.h"
+#include "core/LX_Dbset.h"
+#include "platform/fw/App.h"
+#include "platform/fw/ProcessExit.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "resources/ProgramResources.h"
+#include "shell/AdminServices.h"
+#include "shell/CLxLog.h"
+#include "shell/CLxqkApp.h"
+#include "tests/common/TestEnv.h"
+
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace admintest {
+
+struct ProcessEnded {
+    int code;
+};
+
+class AdminTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterProgramResources();
+        folder = lxtest::MakeTempDir(QStringLiteral("admin"));
+        fw::App::SetProgramPath(folder + QStringLiteral("/prog"));
+        RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+        app.SetIdentity();
+        app.CreateDataTypes();
+        ResetAdminServices();
+        fw::SetExitProcessHook([](int code) { throw ProcessEnded{code}; });
+        path = folder + QStringLiteral("/2016.qkd");
+        MakeYearFile(year, path, 2016);
+        // A new file is left open exclusively; the session opens it shared.
+        year.Close();
+        ASSERT_TRUE(OpenDatabase(&year, path));
+        app.SetYearDatabase(&year);
+        COperEnv& env = app.GetOperEnv();
+        env.SetFilePath(path);
+        env.SetYear(2016);
+        env.SetUnitName(QStringLiteral("××单位"));
+        env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
+        ASSERT_TRUE(CLxLog::OpenLogFile());
+    }
+    void TearDown() override
+    {
+        app.GetLogDatabase().Close();
+        app.SetYearDatabase(nullptr);
+        fw::SetExitProcessHook(nullptr);
+        ResetAdminServices();
+        RegistryStore::SetFilePath(QString());
+        fw::App::SetProgramPath(QString());
+    }
+
+    void MakeYearFile(CDaoDatabase& db, const QString& file, int y)
+    {
+        ASSERT_TRUE(CreateDatabase(&db, file));
+        app.CreateSystemTables(&db);
+        app.InsertInitialRows(&db, y);
+    }
+
+    void SetOperator(const QString& number, const QStringList& rights)
+    {
+        app.GetOperEnv().SetOperator(number, QStringLiteral("操作员"));
+        GetAdminServices().hasRightCode = [rights](const QString& code) { return rights.contains(code); };
+    }
+
+    // The entries of the operation log as (code, text), in the order written.
+    QList<QPair<int, QString>> Log()
+    {
+        QList<QPair<int, QString>> entries;
+        LX_Dbset set(1, 0, 1, &app.GetLogDatabase());
+        set.m_longNames[0] = QStringLiteral("nTaskID");
+        set.m_textNames[0] = QStringLiteral("Expr1001");
+        set.Open(dbOpenDynaset, QStringLiteral("Select nTaskID,RTrim(sNote) From LxLog"));
+        while (!set.IsEOF()) {
+            entries.append({set.m_longs[0], set.m_texts[0]});
+            set.MoveNext();
+        }
+        return entries;
+    }
+
+    QString folder;
+    QString path;
+    CLxqkApp app;
+    CDaoDatabase year;
+};
+
+} // namespace admintest

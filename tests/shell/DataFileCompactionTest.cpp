@@ -1,0 +1,278 @@
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
+#include "platform/jet/CDaoException.h"
+#include "shell/DataFileCompaction.h"
+#include "shell/DataFileRebuild.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/AdminFixture.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using admintest::AdminTest;
+
+// Every row of the tables a year file is made with, in a fixed order.
+QStringList Dump(CDaoDatabase* db)
+{
+    const QStringList queries = {
+        QStringLiteral("Select CStr(Cs)&'|'&CStr(CsN)&'|'&RTrim(CsNa)&'|'&iif(IsNull(CsVal),'<null>',RTrim(CsVal)) "
+                       "From SysCsTab Order By Cs,CsN,CsNa,CsVal"),
+        QStringLiteral("Select RTrim(OPNO)&'|'&RTrim(NA)&'|'&RTrim(PSD) From OPR Order By OPNO"),
+        QStringLiteral("Select RTrim(OPNO)&'|'&RTrim(PWR) From PWR Order By OPNO,PWR"),
+        QStringLiteral("Select RTrim(NA)&'|'&CStr(PY)&'|'&CStr(MM) From SYSTAB"),
+        QStringLiteral("Select CStr(nSoft)&'|'&RTrim(SVAR)&'|'&RTrim(SEXP) From LXVAR Order By nSoft,SVAR"),
+    };
+    QStringList rows;
+    for (const QString& sql : queries) {
+        LX_Dbset set(0, 0, 1, db);
+        set.m_textNames[0] = QStringLiteral("Expr1000");
+        set.Open(dbOpenDynaset, sql);
+        while (!set.IsEOF()) {
+            rows.append(set.m_texts[0]);
+            set.MoveNext();
+        }
+    }
+    return rows;
+}
+
+void AddParameterRows(CDaoDatabase* db, int first, int count)
+{
+    QList<ParamRec> rows;
+    for (int i = 0; i < count; ++i) {
+        ParamRec row;
+        row.Set(5000, first + i, QStringLiteral("参数%1").arg(first + i), QStringLiteral("值").repeated(60));
+        rows.append(row);
+    }
+    ParamRec(db).InsertArray(rows, db);
+}
+
+QString SavedLine(qint64 saved)
+{
+    return QStringLiteral("\t压缩了：%1个字节").arg(saved);
+}
+
+using Compaction = AdminTest;
+
+TEST_F(Compaction, DeletedRowsAreGivenBackAndASecondRunSavesNothing)
+{
+    AddParameterRows(&year, 1, 1500);
+    year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000 And CsN>100"));
+    year.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa) Values(7,1,'空值')"));
+    const QStringList before = Dump(&year);
+    const qint64 sizeBefore = QFileInfo(path).size();
+
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    CompactYearFile();
+    ASSERT_TRUE(year.IsOpen());
+    const qint64 sizeAfter = QFileInfo(path).size();
+    EXPECT_LT(sizeAfter, sizeBefore);
+    EXPECT_EQ(ui.Messages().last(),
+              QStringLiteral("[Quorel预算外资金管理财务软件] ") + CompactionReport(false, path, sizeBefore, sizeAfter));
+    EXPECT_TRUE(ui.Messages().last().endsWith(SavedLine(sizeBefore - sizeAfter)));
+    // The same rows, the creation's own rows not added again, a NULL still NULL.
+    EXPECT_EQ(Dump(&year), before);
+    EXPECT_EQ(SelectLong(&year, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9133")), 1);
+    EXPECT_TRUE(before.contains(QStringLiteral("7|1|空值|<null>")));
+    EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
+    EXPECT_EQ(Log(), (QList<QPair<int, QString>>{{8, QStringLiteral("整理数据文件")}}));
+
+    // Already compact: nothing is replaced and nothing saved.
+    ui.ExpectMessage(fw::IDOK);
+    CompactYearFile();
+    EXPECT_TRUE(ui.Messages().last().endsWith(SavedLine(0)));
+    EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("\t整理前：%1个字节\n\t整理后：%1个字节").arg(sizeAfter)));
+    EXPECT_EQ(QFileInfo(path).size(), sizeAfter);
+    EXPECT_EQ(Dump(&year), before);
+}
+
+TEST_F(Compaction, ANewYearFileIsAlreadyCompact)
+{
+    const QStringList before = Dump(&year);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    CompactYearFile();
+    EXPECT_TRUE(ui.Messages().last().endsWith(QStringLiteral("压缩了：0个字节")));
+    EXPECT_EQ(Dump(&year), before);
+}
+
+// The rebuild file may not grow past its empty tables: the copy fails
+// halfway, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
+{
+    CDaoDatabase fresh;
+    const QString freshPath = folder + QStringLiteral("/2099.qkd");
+    MakeYearFile(fresh, freshPath, 2099);
+    fresh.Close();
+    const qint64 emptySize = QFileInfo(freshPath).size();
+
+    AddParameterRows(&year, 1, 3000);
+    year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000 And CsN>2900"));
+    const QStringList before = Dump(&year);
+    const QByteArray bytesBefore = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ASSERT_GT(QFileInfo(path).size(), emptySize + 512 * 1024);
+
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    {
+        FileSizeLimit limit(rlim_t(emptySize + 128 * 1024));
+        CompactYearFile();
+    }
+    EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("拷贝表 “")));
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
+    ASSERT_TRUE(year.IsOpen());
+    EXPECT_EQ(Dump(&year), before);
+    year.Close();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytesBefore);
+    ASSERT_TRUE(OpenDatabase(&year, path));
+    EXPECT_EQ(Dump(&year), before);
+}
+
+TEST_F(Compaction, ALeftoverRebuildFileIsNamedThenRemoved)
+{
+    QFile leftover(RebuildFilePath(path));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.write("old");
+    leftover.close();
+    const QStringList before = Dump(&year);
+
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("“") + RebuildFilePath(path) + QStringLiteral("” 已存在！"), fw::IDOK);
+    CompactYearFile();
+    EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_EQ(Dump(&year), before);
+
+    ui.ExpectMessage(fw::IDOK);
+    CompactYearFile();
+    EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("压缩了：")));
+}
+
+TEST_F(Compaction, RefusedWithoutChangeWhenTheCopyCannotHoldTheFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CDaoDatabase*)> prepare;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"a table the creation does not make",
+         [](CDaoDatabase* db) {
+             db->Execute(QStringLiteral("Create Table Extra(n LONG)"));
+             db->Execute(QStringLiteral("Insert Into Extra(n) Values(5)"));
+         },
+         QStringLiteral("拷贝表 “Extra” 失败！")},
+        {"a value wider than the new column",
+         [](CDaoDatabase* db) {
+             db->Execute(QStringLiteral("Alter Table OPR Alter Column PSD CHAR(100)"));
+             db->Execute(QStringLiteral("Update OPR Set PSD='%1' Where OPNO='101'").arg(QString(40, QLatin1Char('h'))));
+         },
+         QStringLiteral("拷贝表 “OPR” 失败！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(&year);
+        const QStringList before = Dump(&year);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(c.message, fw::IDOK);
+        CompactYearFile();
+        ASSERT_TRUE(year.IsOpen());
+        EXPECT_EQ(Dump(&year), before);
+        EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
+        if (TableExists(&year, QStringLiteral("Extra"))) {
+            year.Execute(QStringLiteral("Drop Table Extra"));
+        }
+    }
+}
+
+TEST_F(Compaction, AFileSomeoneElseHasOpenIsNotTouched)
+{
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, path));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("数据库文件“") + path + QStringLiteral("”正在使用，不能整理！"), fw::IDOK);
+    CompactYearFile();
+    EXPECT_TRUE(year.IsOpen());
+    EXPECT_TRUE(Log().isEmpty());
+    EXPECT_EQ(SelectLong(&other, QStringLiteral("Select Count(*) From OPR")), 2);
+}
+
+TEST_F(Compaction, AFileThatCannotBeOpenedAgainEndsTheProgram)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("打开当前年度文件 “") + path + QStringLiteral("” 失败！"), fw::IDOK);
+    try {
+        CompactYearFile();
+        ADD_FAILURE() << "the program went on without its year file";
+    } catch (const admintest::ProcessEnded& e) {
+        EXPECT_EQ(e.code, 1);
+    }
+}
+
+TEST_F(Compaction, TheLogFileIsRebuiltWithTheLogTablesOnlyWhileTheLogIsOn)
+{
+    CDaoDatabase* logDb = &app.GetLogDatabase();
+    const QString logPath = logDb->GetName();
+    EXPECT_EQ(QFileInfo(logPath).fileName(), QStringLiteral("2016_qkd.slg"));
+    for (int i = 0; i < 300; ++i) {
+        CLxLog(12, QStringLiteral("记录").repeated(50) + QString::number(i));
+    }
+    logDb->Execute(QStringLiteral("Delete From LxLog Where nTaskID=12 And sNote<>'%1'")
+                       .arg(QStringLiteral("记录").repeated(50) + QStringLiteral("7")));
+    const QList<QPair<int, QString>> before = Log();
+
+    lxtest::UiScript ui;
+    app.SetLogOn(false);
+    ui.ExpectMessage(QStringLiteral("日志开关未打开！"), fw::IDOK);
+    CompactLogFile();
+    EXPECT_EQ(ui.Transcript().last().icon, fw::MB_ICONERROR);
+    EXPECT_EQ(Log(), before);
+
+    app.SetLogOn(true);
+    const qint64 sizeBefore = QFileInfo(logPath).size();
+    ui.ExpectMessage(fw::IDOK);
+    CompactLogFile();
+    ASSERT_TRUE(logDb->IsOpen());
+    EXPECT_LT(QFileInfo(logPath).size(), sizeBefore);
+    EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("当前日志文件：“") + logPath + QStringLiteral("”\n")));
+    QList<QPair<int, QString>> after = before;
+    after.append({9, QStringLiteral("整理日志文件")});
+    EXPECT_EQ(Log(), after);
+}
+
+} // namespace

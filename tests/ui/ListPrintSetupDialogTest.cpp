@@ -1,0 +1,233 @@
+#include "ui/ListPrintSetupDialog.h"
+
+#include "core/DatabaseAccess.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "tests/common/UiScript.h"
+#include "tests/platform/JetFixture.h"
+#include "tests/ui/UiTestHelpers.h"
+#include "ui/FontStyleDialog.h"
+#include "ui/PaperText.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListPrintSetupDialogTest : public uitest::UiTest {
+protected:
+    void SetUp() override
+    {
+        uitest::UiTest::SetUp();
+        dataFile = folder + QStringLiteral("/2016.qkd");
+        CDaoDatabase db;
+        ASSERT_TRUE(CreateDatabase(&db, dataFile));
+        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))");
+    }
+    void Store(const CListPrintSettings& s)
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, dataFile));
+        s.Save(&db);
+    }
+    CListPrintSettings Stored()
+    {
+        CDaoDatabase db;
+        EXPECT_TRUE(OpenDatabase(&db, dataFile));
+        CListPrintSettings s;
+        s.m_printKey = 7;
+        s.Load(&db);
+        return s;
+    }
+    // Runs the dialog for print key 7; the action works in the live dialog,
+    // and what it opens is expected by `inside`.
+    int Run(const std::function<void(ListPrintSetupDialog&)>& action, const std::function<void()>& inside = {})
+    {
+        ListPrintSetupDialog dialog;
+        dialog.m_settings.m_printKey = 7;
+        dialog.m_settings.m_title = QStringLiteral("凭证列表");
+        EXPECT_TRUE(OpenDatabase(&dialog.m_database, dataFile));
+        ui.ExpectDialog(IDD_LIST_PRINT_SETUP, [&](QDialog&) { action(dialog); });
+        if (inside) {
+            inside();
+        }
+        return dialog.DoModal();
+    }
+    template <class T>
+    static T* Item(QDialog& d, int id)
+    {
+        return qobject_cast<T*>(fw::FindControl(&d, id));
+    }
+    static void SetPaper(QDialog& d, const QString& text)
+    {
+        Item<QComboBox>(d, ListPrintSetupDialog::IDC_PAPER)->setEditText(text);
+    }
+    static void Save(QDialog& d) { Item<QAbstractButton>(d, ListPrintSetupDialog::IDC_SAVE)->click(); }
+
+    lxtest::UiScript ui;
+    QString dataFile;
+};
+
+TEST_F(ListPrintSetupDialogTest, OpensOnTheStoredSettingsWithThePaperAsListed)
+{
+    CListPrintSettings s;
+    s.m_printKey = 7;
+    s.m_orientation = 1;
+    s.m_paperWidth = 2970; // landscape A4 as printed
+    s.m_paperLength = 2100;
+    s.m_header = QStringLiteral("第一行\r\n第二行");
+    Store(s);
+    Run([&](ListPrintSetupDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("列表视图打印页面设置"));
+        EXPECT_EQ(Item<QComboBox>(d, ListPrintSetupDialog::IDC_PAPER)->currentText(), QStringLiteral("2100 x 2970 A4纸"));
+        EXPECT_TRUE(Item<QAbstractButton>(d, ListPrintSetupDialog::IDC_LANDSCAPE)->isChecked());
+        EXPECT_EQ(Item<QPlainTextEdit>(d, ListPrintSetupDialog::IDC_HEADER)->toPlainText(), QStringLiteral("第一行\n第二行"));
+        EXPECT_EQ(Item<QPlainTextEdit>(d, ListPrintSetupDialog::IDC_FOOTER)->toPlainText(), QStringLiteral("   第 %0/%1 页"));
+        EXPECT_EQ(Item<QLineEdit>(d, ListPrintSetupDialog::IDC_BODY_HEIGHT)->text(), QStringLiteral("80"));
+        EXPECT_EQ(Item<QLineEdit>(d, ListPrintSetupDialog::IDC_TITLE)->text(), QString()); // stored empty title
+        d.reject();
+    });
+}
+
+TEST_F(ListPrintSetupDialogTest, CustomPaperShowsAsCustomAndReadsBack)
+{
+    CListPrintSettings s;
+    s.m_printKey = 7;
+    s.m_paperWidth = 2000;
+    s.m_paperLength = 1000;
+    Store(s);
+    EXPECT_EQ(Run([&](ListPrintSetupDialog& d) {
+                  EXPECT_EQ(Item<QComboBox>(d, ListPrintSetupDialog::IDC_PAPER)->currentText(),
+                            QStringLiteral("2000 x 1000 自定义"));
+                  Save(d);
+              }),
+              fw::IDOK);
+    EXPECT_EQ(Stored().m_paperWidth, 2000);
+    EXPECT_EQ(Stored().m_paperLength, 1000);
+}
+
+TEST_F(ListPrintSetupDialogTest, RefusalsKeepTheDialogOpenWithTheFocusOnTheField)
+{
+    const struct {
+        QString paper;
+        QString left;
+        QString top;
+        QString message;
+        int focus;
+    } cases[] = {
+        {QStringLiteral("A4纸"), "200", "200", QStringLiteral("未录入有效的纸张宽度！"), ListPrintSetupDialog::IDC_PAPER},
+        {QStringLiteral("0210 x 2970"), "200", "200", QStringLiteral("未录入有效的纸张宽度！"), ListPrintSetupDialog::IDC_PAPER},
+        {QStringLiteral("400 x 2970"), "200", "200", QStringLiteral("纸张术小！"), ListPrintSetupDialog::IDC_PAPER},
+        {QStringLiteral("2100 x 499 小"), "200", "200", QStringLiteral("纸张术小！"), ListPrintSetupDialog::IDC_PAPER},
+        {QStringLiteral("600 x 2970"), "500", "200", QStringLiteral("纸张宽度无法与纸边距匹配！"), ListPrintSetupDialog::IDC_LEFT},
+        {QStringLiteral("2100 x 600"), "200", "500", QStringLiteral("纸张长度无法与纸边距匹配！"), ListPrintSetupDialog::IDC_TOP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paper.toStdString());
+        EXPECT_EQ(Run(
+                      [&](ListPrintSetupDialog& d) {
+                          SetPaper(d, c.paper);
+                          Item<QLineEdit>(d, ListPrintSetupDialog::IDC_LEFT)->setText(c.left);
+                          Item<QLineEdit>(d, ListPrintSetupDialog::IDC_TOP)->setText(c.top);
+                          Save(d);
+                          EXPECT_TRUE(d.isVisible());
+                          EXPECT_EQ(fw::ControlId(d.focusWidget()), c.focus);
+                          d.reject();
+                      },
+                      [&] { ui.ExpectMessage(c.message, fw::IDOK); }),
+                  fw::IDCANCEL);
+    }
+    EXPECT_EQ(Stored(), [] {
+        CListPrintSettings none;
+        none.m_printKey = 7;
+        return none;
+    }());
+}
+
+TEST_F(ListPrintSetupDialogTest, SavedFieldsLoadBackEqual)
+{
+    EXPECT_EQ(Run([&](ListPrintSetupDialog& d) {
+                  EXPECT_EQ(Item<QLineEdit>(d, ListPrintSetupDialog::IDC_TITLE)->text(), QStringLiteral("凭证列表"));
+                  Item<QLineEdit>(d, ListPrintSetupDialog::IDC_BODY_HEIGHT)->setText(QStringLiteral("95"));
+                  Item<QLineEdit>(d, ListPrintSetupDialog::IDC_RIGHT)->setText(QStringLiteral("150"));
+                  Item<QPlainTextEdit>(d, ListPrintSetupDialog::IDC_HEADER)->setPlainText(QStringLiteral("单位：\n日期："));
+                  auto* paper = Item<QComboBox>(d, ListPrintSetupDialog::IDC_PAPER);
+                  paper->setCurrentIndex(paper->findText(QStringLiteral("1840 x 2600 16开")));
+                  Item<QAbstractButton>(d, ListPrintSetupDialog::IDC_LANDSCAPE)->click();
+                  // Enter in a field moves on and does not close the dialog.
+                  uitest::PressEnter(Item<QLineEdit>(d, ListPrintSetupDialog::IDC_TITLE));
+                  EXPECT_TRUE(d.isVisible());
+                  Save(d);
+              }),
+              fw::IDOK);
+    const CListPrintSettings s = Stored();
+    EXPECT_EQ(s.m_title, QStringLiteral("凭证列表"));
+    EXPECT_EQ(s.m_header, QStringLiteral("单位：\r\n日期："));
+    EXPECT_EQ(s.m_rowHeights[CListPrintSettings::Body], 95);
+    EXPECT_EQ(s.m_margins[2], 150);
+    EXPECT_EQ(s.m_orientation, 1);
+    EXPECT_EQ(s.m_paperWidth, 2600); // a landscape 16开 as printed
+    EXPECT_EQ(s.m_paperLength, 1840);
+
+    // Opened again and saved unchanged, the settings stay as they are.
+    Run([&](ListPrintSetupDialog& d) {
+        EXPECT_EQ(Item<QComboBox>(d, ListPrintSetupDialog::IDC_PAPER)->currentText(), QStringLiteral("1840 x 2600 16开"));
+        Save(d);
+    });
+    EXPECT_EQ(Stored(), s);
+}
+
+TEST_F(ListPrintSetupDialogTest, FontButtonsChangeFontAndColour)
+{
+    auto fontDialog = [&] {
+        ui.ExpectDialog(IDD_FONT_STYLE, [&](QDialog& d) {
+            Item<QTabBar>(d, FontStyleDialog::IDC_EFFECT_TABS)->setCurrentIndex(FontStyleDialog::Bold);
+            Item<QAbstractButton>(d, FontStyleDialog::IDC_EFFECT_YES)->click();
+            Item<QAbstractButton>(d, FontStyleDialog::IDC_COLOUR_BUTTON)->click();
+            static_cast<fw::Dialog&>(d).OnCommand(fw::IDOK);
+        });
+        ui.ExpectDialog(IDD_COLOUR_PICKER, [&](QDialog& d) {
+            static_cast<fw::Dialog&>(d).EndDialog(fw::IDCANCEL); // the colour stays
+        });
+    };
+    EXPECT_EQ(Run(
+                  [&](ListPrintSetupDialog& d) {
+                      Item<QAbstractButton>(d, ListPrintSetupDialog::IDC_BODY_FONT)->click();
+                      Save(d);
+                  },
+                  fontDialog),
+              fw::IDOK);
+    const CListPrintSettings s = Stored();
+    EXPECT_EQ(s.m_fonts[CListPrintSettings::Body].lfWeight, 700);
+    EXPECT_EQ(s.m_fonts[CListPrintSettings::Title].lfWeight, 400);
+    EXPECT_EQ(s.m_colours[CListPrintSettings::Body], 0u);
+}
+
+TEST(PaperTextTest, ReadsWidthAndLength)
+{
+    const struct {
+        QString text;
+        bool ok;
+        int width, length;
+    } cases[] = {
+        {QStringLiteral("2100 x 2970 A4纸"), true, 2100, 2970},
+        {QStringLiteral("  2000 x 1000 自定义"), true, 2000, 1000},
+        {QStringLiteral("1500"), true, 1500, 77},   // no length: kept
+        {QStringLiteral("1500x-300"), true, 1500, 300},
+        {QStringLiteral("A4"), false, 0, 77},
+        {QStringLiteral("+2100 x 2970"), false, 2100, 77},
+    };
+    for (const auto& c : cases) {
+        int width = -1, length = 77;
+        EXPECT_EQ(ReadPaperText(c.text, width, length), c.ok) << c.text.toStdString();
+        EXPECT_EQ(width, c.width) << c.text.toStdString();
+        EXPECT_EQ(length, c.length) << c.text.toStdString();
+    }
+}
+
+} // namespace

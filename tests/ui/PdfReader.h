@@ -1,0 +1,29 @@
+#pragma once
+// Reads back what a test printed to PDF, through poppler's command line tools.
+#include <QList>
+#include <QString>
+
+namespace lxtest {
+
+struct PdfWord {
+    int page = 0;          // from 1
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0; // points from the page's top left
+    QString text;
+};
+
+struct PdfPage {
+    double width = 0, height = 0; // points
+};
+
+// Every word with its box (pdftotext -bbox).
+QList<PdfWord> PdfWords(const QString& pdf, QList<PdfPage>* pages = nullptr);
+// The text of one page (from 1), or of all pages when page is 0, in layout order.
+QString PdfText(const QString& pdf, int page = 0);
+int PdfPageCount(const QString& pdf);
+
+inline double PointsToTenthMm(double pt)
+{
+    return pt * 254.0 / 72.0;
+}
+
+} // namespace lxtest

@@ -1,0 +1,236 @@
+#include "ui/CPrintSettings.h"
+
+#include "core/CFileTool.h"
+#include "core/LX_Dbset.h"
+#include "platform/COLORREF.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "ui/PrintHost.h"
+#include "ui/PrintSettingsTables.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+int WindowTextColour()
+{
+    return int(RefFromColor(QGuiApplication::palette().color(QPalette::WindowText)));
+}
+
+const char* const kPageColumns[CPrintSettings::kPageValueCount] = {
+    "AllPage", "SelectPage", "MaxPage", "FromPage", "ToPage", "PageRow", "PageWidth",
+    "PageLength", "PageLeft", "PageTop", "PageRight", "PageBottom", "PageCopies", "TopicColor",
+    "HeadColor", "TextColor", "TailColor", "OutBox", "FormLine"};
+
+// The fields of a stored font in column order: five ints, then eight bytes.
+void FontToValues(const LOGFONT& f, int values[13])
+{
+    const int v[13] = {f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight,
+                       f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision,
+                       f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily};
+    std::copy(v, v + 13, values);
+}
+
+void ValuesToFont(const QList<int>& v, LOGFONT& f)
+{
+    f.lfHeight = v[0];
+    f.lfWidth = v[1];
+    f.lfEscapement = v[2];
+    f.lfOrientation = v[3];
+    f.lfWeight = v[4];
+    f.lfItalic = quint8(v[5]);
+    f.lfUnderline = quint8(v[6]);
+    f.lfStrikeOut = quint8(v[7]);
+    f.lfCharSet = quint8(v[8]);
+    f.lfOutPrecision = quint8(v[9]);
+    f.lfClipPrecision = quint8(v[10]);
+    f.lfQuality = quint8(v[11]);
+    f.lfPitchAndFamily = quint8(v[12]);
+}
+
+} // namespace
+
+CPrintSettings::CPrintSettings()
+{
+    SetDefaults();
+}
+
+CPrintSettings::~CPrintSettings() = default;
+
+int& CPrintSettings::PageValue(int index)
+{
+    int* values[kPageValueCount] = {&AllPage, &SelectPage, &MaxPage, &FromPage, &ToPage,
+                                    &PageRow, &PageWidth, &PageLength, &PageLeft, &PageTop,
+                                    &PageRight, &PageBottom, &PageCopies, &TopicColor, &HeadColor,
+                                    &TextColor, &TailColor, &OutBox, &FormLine};
+    return *values[index];
+}
+
+int CPrintSettings::PageValue(int index) const
+{
+    return const_cast<CPrintSettings*>(this)->PageValue(index);
+}
+
+void CPrintSettings::Assign(const CPrintSettings& other)
+{
+    *this = other;
+}
+
+bool CPrintSettings::Equals(const CPrintSettings& other) const
+{
+    for (int i = 0; i < kPageValueCount; ++i) {
+        if (PageValue(i) != other.PageValue(i)) {
+            return false;
+        }
+    }
+    return m_fieldWidths == other.m_fieldWidths && m_fonts == other.m_fonts;
+}
+
+void CPrintSettings::SetDefaults()
+{
+    AllPage = 1;
+    SelectPage = 0;
+    MaxPage = 5;
+    FromPage = 1;
+    ToPage = 1;
+    PageRow = 25;
+    PageWidth = 2100;
+    PageLength = 2970;
+    PageLeft = 200;
+    PageTop = 200;
+    PageRight = 200;
+    PageBottom = 200;
+    PageCopies = 1;
+    TopicColor = HeadColor = TextColor = TailColor = OutBox = FormLine = WindowTextColour();
+
+    LOGFONT base;
+    CFileTool::DefaultFont(base);
+    const struct {
+        int height;
+        const char16_t* face;
+    } areas[4] = {{-29, u"黑体"}, {-14, u"楷体_GB2312"}, {-14, nullptr}, {-14, u"楷体_GB2312"}};
+    for (int i = 0; i < 4; ++i) {
+        m_fonts[i] = base;
+        m_fonts[i].lfHeight = areas[i].height;
+        if (areas[i].face) {
+            m_fonts[i].lfFaceName = QString::fromUtf16(areas[i].face);
+        }
+    }
+}
+
+int CPrintSettings::SetFieldWidths(const QList<int>& widths)
+{
+    if (widths.isEmpty()) {
+        return 0;
+    }
+    m_fieldWidths = widths;
+    return int(widths.size());
+}
+
+void CPrintSettings::InitDefaults(int formFlag, const QString& fieldMode)
+{
+    SetDefaults();
+    if (PrintHost* host = GetPrintHost()) {
+        host->GetModulePrintDefaults(formFlag, fieldMode, *this);
+    }
+}
+
+void CPrintSettings::Load(CDaoDatabase* db, int formFlag, const QString& fieldMode)
+{
+    const QString mode = SqlEscape(fieldMode);
+    {
+        LX_Dbset set(kPageValueCount, 0, 0, db);
+        for (int i = 0; i < kPageValueCount; ++i) {
+            set.m_longNames[i] = QString::fromLatin1(kPageColumns[i]);
+        }
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT %1 FROM LXPAGESET WHERE nFlag=%2 And Trim(sFieldMode)='%3'")
+                                    .arg(PageSetColumnList(false), QString::number(formFlag), mode));
+        if (!set.IsEOF()) {
+            for (int i = 0; i < kPageValueCount; ++i) {
+                PageValue(i) = set.m_longs[i];
+            }
+        } else {
+            InitDefaults(formFlag, fieldMode);
+        }
+    }
+    if (PageCopies == 0) {
+        std::swap(PageWidth, PageLength);
+    }
+
+    const QStringList fontColumns = FontColumnList(false).split(QLatin1Char(','));
+    for (int ord = 0; ord < 4; ++ord) {
+        LX_Dbset set(13, 0, 1, db);
+        for (int i = 0; i < 13; ++i) {
+            set.m_longNames[i] = fontColumns[i];
+        }
+        set.m_textNames[0] = QStringLiteral("Expr1013");
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT %1 FROM LXFONT WHERE nFlag=%2 AND Trim(sFieldMode)='%3' AND nOrd=%4")
+                     .arg(FontColumnList(false, true), QString::number(formFlag), mode, QString::number(ord)));
+        if (!set.IsEOF()) {
+            ValuesToFont(set.m_longs, m_fonts[ord]);
+            m_fonts[ord].lfFaceName = set.m_texts[0];
+        }
+    }
+
+    m_sFieldMode = fieldMode;
+    m_fieldWidths.clear();
+    LX_Dbset set(1, 0, 0, db);
+    set.m_longNames[0] = QStringLiteral("NWIDTH");
+    set.Open(dbOpenDynaset,
+             QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%1 AND Trim(SFIELDMODE)='%2' ORDER BY NFIELD")
+                 .arg(QString::number(formFlag), mode));
+    while (!set.IsEOF()) {
+        m_fieldWidths.append(set.m_longs[0]);
+        set.MoveNext();
+    }
+}
+
+void CPrintSettings::Save(CDaoDatabase* db, int formFlag, const QString& fieldMode) const
+{
+    const QString mode = SqlEscape(fieldMode);
+    // Texts are substituted in one pass, so a "%" in the field mode stays as it is.
+    const QString key = QStringLiteral("%1,'%2'").arg(QString::number(formFlag), mode);
+    const QString where = QStringLiteral(" WHERE nFlag=%1 AND SFIELDMODE = '%2'").arg(QString::number(formFlag), mode);
+
+    QStringList values;
+    for (int i = 0; i < kPageValueCount; ++i) {
+        int v = PageValue(i);
+        if (PageCopies == 0 && (i == 6 || i == 7)) { // the stored paper is portrait
+            v = PageValue(i == 6 ? 7 : 6);
+        }
+        values.append(QString::number(v));
+    }
+
+    db->BeginTrans();
+    try {
+        db->Execute(QStringLiteral("DELETE FROM LXPAGESET") + where, dbFailOnError);
+        db->Execute(QStringLiteral("DELETE FROM LXFONT") + where, dbFailOnError);
+        db->Execute(QStringLiteral("INSERT INTO LXPAGESET(%1) VALUES(%2,%3)")
+                        .arg(PageSetColumnList(true), key, values.join(QLatin1Char(','))),
+                    dbFailOnError);
+        for (int ord = 0; ord < 4; ++ord) {
+            int fv[13];
+            FontToValues(m_fonts[ord], fv);
+            QStringList numbers;
+            for (int v : fv) {
+                numbers.append(QString::number(v));
+            }
+            db->Execute(QStringLiteral("INSERT INTO LXFONT(%1) VALUES(%2,%3,%4,'%5')")
+                            .arg(FontColumnList(true), key, QString::number(ord), numbers.join(QLatin1Char(',')),
+                                 SqlEscape(m_fonts[ord].lfFaceName)),
+                        dbFailOnError);
+        }
+        db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH") + where, dbFailOnError);
+        for (int i = 0; i < m_fieldWidths.size(); ++i) {
+            db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,%2,%3)")
+                            .arg(key, QString::number(i), QString::number(m_fieldWidths[i])),
+                        dbFailOnError);
+        }
+        db->CommitTrans();
+    } catch (...) {
+        db->Rollback();
+        throw;
+    }
+}

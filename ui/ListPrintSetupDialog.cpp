@@ -1,0 +1,238 @@
+#include "ui/ListPrintSetupDialog.h"
+
+#include "core/FileToolText.h"
+#include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
+#include "resources/Resource.h"
+#include "ui/CFilterEdit.h"
+#include "ui/FontStyleDialog.h"
+#include "ui/PaperText.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Header and footer texts hold at most 200 bytes, as their column does.
+constexpr int kTextBytes = 200;
+
+void LimitBytes(QPlainTextEdit* edit)
+{
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit] {
+        const QString text = edit->toPlainText();
+        const QString stored = QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+        if (GbkLength(stored) > kTextBytes) {
+            const QSignalBlocker block(edit);
+            QString kept = GbkLeft(stored, kTextBytes);
+            if (kept.endsWith(QLatin1Char('\r'))) {
+                kept.chop(1);
+            }
+            edit->setPlainText(kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            edit->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+QString ToEdit(const QString& stored)
+{
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString FromEdit(const QPlainTextEdit* edit)
+{
+    return edit->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+ListPrintSetupDialog::ListPrintSetupDialog(QWidget* parent)
+    : CLxDlg(IDD_LIST_PRINT_SETUP, parent)
+{
+    setWindowTitle(QStringLiteral("列表视图打印页面设置"));
+
+    auto digitEdit = [this](int id) {
+        auto* edit = new CFilterEdit(this);
+        fw::SetControlId(edit, id);
+        edit->SetFilter(QStringLiteral("STRING DIGIT"));
+        edit->setMaxLength(3);
+        return edit;
+    };
+    // Created in tab order.
+    m_title = new CFilterEdit(this);
+    fw::SetControlId(m_title, IDC_TITLE);
+    m_title->SetFilter(QStringLiteral("MDBSTRING"), kTextBytes);
+    m_header = new QPlainTextEdit(this);
+    fw::SetControlId(m_header, IDC_HEADER);
+    m_header->setTabChangesFocus(true);
+    LimitBytes(m_header);
+    m_footer = new QPlainTextEdit(this);
+    fw::SetControlId(m_footer, IDC_FOOTER);
+    m_footer->setTabChangesFocus(true);
+    LimitBytes(m_footer);
+    const int heightIds[4] = {IDC_TITLE_HEIGHT, IDC_HEADER_HEIGHT, IDC_FOOTER_HEIGHT, IDC_BODY_HEIGHT};
+    for (int i = 0; i < 4; ++i) {
+        m_heights[i] = digitEdit(heightIds[i]);
+    }
+    const int marginIds[4] = {IDC_LEFT, IDC_TOP, IDC_RIGHT, IDC_BOTTOM};
+    for (int i = 0; i < 4; ++i) {
+        m_margins[i] = digitEdit(marginIds[i]);
+    }
+    QPushButton* fontButtons[4] = {MakeButton(IDC_TITLE_FONT, QStringLiteral("标题")),
+                                   MakeButton(IDC_HEADER_FONT, QStringLiteral("页头")),
+                                   MakeButton(IDC_BODY_FONT, QStringLiteral("正文")),
+                                   MakeButton(IDC_FOOTER_FONT, QStringLiteral("页脚"))};
+    m_paper = new QComboBox(this);
+    fw::SetControlId(m_paper, IDC_PAPER);
+    m_paper->setEditable(true);
+    m_paper->setInsertPolicy(QComboBox::NoInsert);
+    m_paper->addItems(PaperList());
+    m_portrait = new QRadioButton(QStringLiteral("纵向(正常)"), this);
+    fw::SetControlId(m_portrait, IDC_PORTRAIT);
+    m_landscape = new QRadioButton(QStringLiteral("横向"), this);
+    fw::SetControlId(m_landscape, IDC_LANDSCAPE);
+    QPushButton* save = MakeButton(IDC_SAVE, QStringLiteral("&S.确认"));
+    QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
+
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    grid->addWidget(new QLabel(QStringLiteral("标题："), this), row, 0);
+    grid->addWidget(m_title, row++, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("页头："), this), row, 0);
+    grid->addWidget(m_header, row++, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("页脚："), this), row, 0);
+    grid->addWidget(m_footer, row++, 1, 1, 3);
+
+    auto* heights = new QGroupBox(QStringLiteral("行高"), this);
+    auto* hg = new QGridLayout(heights);
+    const char16_t* heightLabels[4] = {u"标题", u"页头", u"页脚", u"正文"};
+    for (int i = 0; i < 4; ++i) {
+        hg->addWidget(new QLabel(QString::fromUtf16(heightLabels[i]), heights), i, 0);
+        hg->addWidget(m_heights[i], i, 1);
+    }
+    auto* margins = new QGroupBox(QStringLiteral("纸边距"), this);
+    auto* mg = new QGridLayout(margins);
+    const char16_t* marginLabels[4] = {u"左", u"上", u"右", u"下"};
+    for (int i = 0; i < 4; ++i) {
+        mg->addWidget(new QLabel(QString::fromUtf16(marginLabels[i]), margins), i, 0);
+        mg->addWidget(m_margins[i], i, 1);
+    }
+    auto* fonts = new QGroupBox(QStringLiteral("字体"), this);
+    auto* fg = new QVBoxLayout(fonts);
+    for (QPushButton* b : fontButtons) {
+        fg->addWidget(b);
+    }
+    grid->addWidget(heights, row, 0, 1, 2);
+    grid->addWidget(margins, row, 2);
+    grid->addWidget(fonts, row++, 3);
+    grid->addWidget(new QLabel(QStringLiteral("纸张："), this), row, 0);
+    grid->addWidget(m_paper, row, 1);
+    grid->addWidget(m_portrait, row, 2);
+    grid->addWidget(m_landscape, row++, 3);
+    grid->addWidget(new QLabel(QStringLiteral("    注：行高、纸张和纸边距的度量单位均为0.1毫米。"), this), row++, 0, 1, 4);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, row, 0, 1, 4);
+
+    MapCommand(IDC_SAVE, [this] { OnSave(); });
+    MapCommand(IDC_TITLE_FONT, [this] { OnFont(CListPrintSettings::Title); });
+    MapCommand(IDC_HEADER_FONT, [this] { OnFont(CListPrintSettings::Header); });
+    MapCommand(IDC_BODY_FONT, [this] { OnFont(CListPrintSettings::Body); });
+    MapCommand(IDC_FOOTER_FONT, [this] { OnFont(CListPrintSettings::Footer); });
+}
+
+ListPrintSetupDialog::~ListPrintSetupDialog() = default;
+
+bool ListPrintSetupDialog::OnInitDialog()
+{
+    CLxDlg::OnInitDialog();
+    m_settings.Load(&m_database);
+    if (m_settings.m_orientation != 0) {
+        std::swap(m_settings.m_paperWidth, m_settings.m_paperLength);
+    }
+    ShowSettings();
+    m_title->setFocus();
+    return true;
+}
+
+void ListPrintSetupDialog::ShowSettings()
+{
+    m_title->setText(m_settings.m_title);
+    m_header->setPlainText(ToEdit(m_settings.m_header));
+    m_footer->setPlainText(ToEdit(m_settings.m_footer));
+    for (int i = 0; i < 4; ++i) {
+        m_heights[i]->setText(QString::number(m_settings.m_rowHeights[i]));
+        m_margins[i]->setText(QString::number(m_settings.m_margins[i]));
+    }
+    ShowPaperText(m_paper, m_settings.m_paperWidth, m_settings.m_paperLength);
+    (m_settings.m_orientation == 0 ? m_portrait : m_landscape)->setChecked(true);
+}
+
+void ListPrintSetupDialog::OnFont(int area)
+{
+    FontStyleDialog dialog(m_settings.m_fonts[area], m_settings.m_colours[area], QString(), this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    QString codes;
+    dialog.GetResult(m_settings.m_fonts[area], m_settings.m_colours[area], codes);
+}
+
+bool ListPrintSetupDialog::Refuse(const QString& text, QWidget* focus)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONERROR);
+    focus->setFocus();
+    return false;
+}
+
+void ListPrintSetupDialog::OnSave()
+{
+    CListPrintSettings& s = m_settings;
+    s.m_title = m_title->text();
+    s.m_header = FromEdit(m_header);
+    s.m_footer = FromEdit(m_footer);
+    for (int i = 0; i < 4; ++i) {
+        s.m_rowHeights[i] = TextToInt(m_heights[i]->text(), 0);
+        s.m_margins[i] = TextToInt(m_margins[i]->text(), 0);
+    }
+    s.m_orientation = m_landscape->isChecked() ? 1 : 0;
+
+    int width = 0;
+    if (!ReadPaperText(m_paper->currentText(), width, s.m_paperLength)) {
+        Refuse(QStringLiteral("未录入有效的纸张宽度！"), m_paper);
+        return;
+    }
+    s.m_paperWidth = width;
+    if (s.m_paperWidth < 500 || s.m_paperLength < 500) {
+        Refuse(QStringLiteral("纸张术小！"), m_paper);
+        return;
+    }
+    if (s.m_paperWidth < s.m_margins[0] + s.m_margins[2]) {
+        Refuse(QStringLiteral("纸张宽度无法与纸边距匹配！"), m_margins[0]);
+        return;
+    }
+    if (s.m_paperLength < s.m_margins[1] + s.m_margins[3]) {
+        Refuse(QStringLiteral("纸张长度无法与纸边距匹配！"), m_margins[1]);
+        return;
+    }
+    // The record holds the page as printed; it is stored as listed.
+    CListPrintSettings printed = s;
+    if (printed.m_orientation != 0) {
+        std::swap(printed.m_paperWidth, printed.m_paperLength);
+    }
+    try {
+        printed.Save(&m_database);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+        return;
+    }
+    EndDialog(fw::IDOK);
+}
