@@ -98,9 +98,7 @@ bool CBookDirTree::AllowCommand(int id) const
     case fw::ID_EDIT_PASTE:
         return false;
     case ID_ITEM_NEW:
-    case fw::ID_EDIT_FIND:
-        // New year files and the search of the machine come with their own dialogs.
-        return m_owner->CanMakeOrSearchYearFiles();
+        return m_owner->CanMakeYearFiles();
     default:
         return true;
     }

@@ -16,6 +16,7 @@
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/AdminServices.h"
 #include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
@@ -111,6 +112,14 @@ CLxApp::CLxApp()
 {
     RegisterProgramResources();
     MapCommand(ID_LOGIN_AGAIN, [this] { OpenDataFileSession(QString()); });
+    // The administration commands ask the session for rights and year files.
+    AdminServices& admin = GetAdminServices();
+    admin.hasRightCode = [](const QString& code) { return ::HasRightCode(code); };
+    admin.checkYearFile = [](const QString& path, const QString& operatorNo) {
+        CLxApp* app = GetApp();
+        COperEnv look;
+        return look.Open(path, operatorNo, false, app ? app->GetDataFileExt() : QStringLiteral("qkd"));
+    };
     MapUpdate(ID_LOGIN_AGAIN, [](fw::CmdUI& ui) { ui.Enable(!IsMdiChildActive()); });
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {

@@ -7,6 +7,7 @@
 #include "resources/Resource.h"
 #include "shell/CBookDirTree.h"
 #include "shell/CLxApp.h"
+#include "shell/DataSetSearchDialog.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 
@@ -116,8 +117,7 @@ LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, con
     m_searchButton = MakeButton(IDC_LOGIN_SEARCH, QStringLiteral("&F.搜索"));
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&O.打开"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
-    m_newButton->setEnabled(CanMakeOrSearchYearFiles());
-    m_searchButton->setEnabled(CanMakeOrSearchYearFiles());
+    m_newButton->setEnabled(CanMakeYearFiles());
 
     auto* side = new QVBoxLayout;
     side->addWidget(operatorLabel);
@@ -388,7 +388,14 @@ void LoginDialog::OnNewYearFile()
 
 void LoginDialog::OnSearch()
 {
-    // Made by the account-set search, which this program does not have yet.
+    DataSetSearchDialog search(true, this);
+    if (search.DoModal() != fw::IDOK || search.GetResultPath().isEmpty()) {
+        return;
+    }
+    // ".../2016.qkd": the year stands before the dot and the extension.
+    const QString path = search.GetResultPath();
+    const QString year = path.right(m_extension.size() + 5).left(4);
+    SelectYearFile(FolderOf(path), year);
 }
 
 void LoginDialog::SelectYearFile(const QString& folderIn, const QString& year)

@@ -39,8 +39,8 @@ public:
     void SelectYearFile(const QString& folder, const QString& year);
     void DeleteYearFile();
     void ExpandPathIntoArray(const QString& path);
-    // New year files and the search for account sets have no dialog yet.
-    bool CanMakeOrSearchYearFiles() const { return false; }
+    // New year files have no dialog yet.
+    bool CanMakeYearFiles() const { return false; }
 
     CBookDirTree* Tree() const { return m_tree; }
 
