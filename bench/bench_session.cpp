@@ -178,6 +178,7 @@ int main(int argc, char** argv)
     // program that has never seen them.
     const pid_t maker = ::fork();
     if (maker == 0) {
+        QApplication makerApp(argc, argv);
         for (int rows : kSizes) {
             MakeYearFile(rows);
         }
