@@ -16,6 +16,7 @@
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/AdminServices.h"
 #include "shell/BackupRestore.h"
 #include "shell/BusinessMonthDialog.h"
 #include "shell/BusinessPeriods.h"
@@ -115,6 +116,14 @@ CLxApp::CLxApp()
 {
     RegisterProgramResources();
     MapCommand(ID_LOGIN_AGAIN, [this] { OpenDataFileSession(QString()); });
+    // The administration commands ask the session for rights and year files.
+    AdminServices& admin = GetAdminServices();
+    admin.hasRightCode = [](const QString& code) { return ::HasRightCode(code); };
+    admin.checkYearFile = [](const QString& path, const QString& operatorNo) {
+        CLxApp* app = GetApp();
+        COperEnv look;
+        return look.Open(path, operatorNo, false, app ? app->GetDataFileExt() : QStringLiteral("qkd"));
+    };
     MapUpdate(ID_LOGIN_AGAIN, [](fw::CmdUI& ui) { ui.Enable(!IsMdiChildActive()); });
     // The administration belongs to operator 101 alone.
     auto administrator = [this](fw::CmdUI& ui) {
@@ -908,6 +917,9 @@ enum class LoginMode { Relogin, CommandLine, LastSession };
 
 CDaoDatabase* CLxApp::GetYearDatabase()
 {
+    if (m_yearDbInstead) {
+        return m_yearDbInstead;
+    }
     return m_operEnv.IsDatabaseOpen() ? m_operEnv.GetDatabase() : nullptr;
 }
 
@@ -918,15 +930,8 @@ bool CLxApp::HasRightCode(const QString& code) const
 
 void CLxApp::RunScheduledBackup()
 {
-    BackupSession session = AppBackupSession(*this);
-    session.yearDb = GetYearDatabase();
-    session.identity.year = m_operEnv.GetYear();
-    session.identity.unitName = m_operEnv.GetUnitName();
-    session.identity.operatorName = m_operEnv.GetOperatorName();
-    session.identity.operatorNo = m_operEnv.GetOperatorNo();
-    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
     try {
-        RunAutoBackup(session, true);
+        RunAutoBackup(true);
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }

@@ -6,10 +6,10 @@
 #include "platform/fw/MainFrame.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxqkApp.h"
-#include "core/SystemFolders.h"
 #include "tests/common/TestEnv.h"
-#include "tests/shell/SessionTestSupport.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+#include "core/SystemFolders.h"
 #include "tests/ui/PdfReader.h"
 #include "tests/ui/PrintFixtures.h"
 #include "ui/CPrintJobBase.h"
@@ -133,7 +133,7 @@ protected:
         printers.output = root + QStringLiteral("/printer.pdf");
         PrinterBackend::Install(&printers);
         // Every start ends in the login to a year file.
-        yearFile = DefaultDataFolder() + QStringLiteral("/测试单位/2016.qkd");
+        yearFile = DefaultDataFolder() + QStringLiteral("/单位/2016.qkd");
         if (!QFileInfo::exists(yearFile)) {
             sessiontest::MakeYearFile(yearFile, 2016);
         }
