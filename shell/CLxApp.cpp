@@ -105,6 +105,7 @@ CLxMainFrm* MainFrame()
 CLxApp::CLxApp()
 {
     RegisterProgramResources();
+    MapBaseCommands();
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);
