@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cstring>
 #include <vector>
 
 int GbkCharBytes(const QString& text, qsizetype pos)
@@ -183,4 +184,63 @@ int GbkCodeOf(char32_t ch)
         return codes;
     }();
     return table[ch];
+}
+
+namespace {
+void CopyInto(QByteArrayView bytes, QByteArray& out)
+{
+    out.resize(bytes.size());
+    if (!bytes.isEmpty()) {
+        memcpy(out.data(), bytes.data(), size_t(bytes.size()));
+    }
+}
+
+bool IsAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+GbkConverter::GbkConverter() : m_encoder("GBK"), m_decoder("GBK") {}
+
+bool GbkConverter::Encode(QStringView text, QByteArray& out)
+{
+    m_encoder.resetState();
+    out = m_encoder.encode(text);
+    return !m_encoder.hasError();
+}
+
+bool GbkConverter::EncodeUtf8(QByteArrayView utf8, QByteArray& out)
+{
+    if (IsAscii(utf8)) {
+        CopyInto(utf8, out);
+        return true;
+    }
+    m_text = QString::fromUtf8(utf8);
+    return Encode(m_text, out);
+}
+
+QString GbkConverter::Decode(QByteArrayView gbk)
+{
+    if (IsAscii(gbk)) {
+        return QString::fromLatin1(gbk);
+    }
+    m_decoder.resetState();
+    return m_decoder.decode(gbk);
+}
+
+void GbkConverter::DecodeToUtf8(QByteArrayView gbk, QByteArray& out)
+{
+    if (IsAscii(gbk)) {
+        CopyInto(gbk, out);
+        return;
+    }
+    m_decoder.resetState();
+    m_text = m_decoder.decode(gbk);
+    out = m_text.toUtf8();
 }

@@ -2,7 +2,11 @@
 // The one place that knows GBK: files and byte counts that the system measures
 // in GBK bytes (column widths, cuts, caret steps) go through these helpers.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringView>
 
 // Bytes that the character starting at text[pos] takes in GBK: 1 for ASCII,
 // else 2. A character GBK cannot hold is written as one replacement byte but
@@ -43,3 +47,26 @@ qsizetype GbkIndexAtByte(const QString& text, int bytePos);
 // for a double-byte character, 0 when GBK has no code for it. Sorting texts by
 // these codes puts the common hanzi in pinyin order.
 int GbkCodeOf(char32_t ch);
+
+// One converter kept for a long run of texts (files of many records): the
+// functions above look the encoding up for every text. ASCII passes through
+// without conversion.
+class GbkConverter {
+public:
+    GbkConverter();
+    GbkConverter(const GbkConverter&) = delete;
+    GbkConverter& operator=(const GbkConverter&) = delete;
+
+    // The text in GBK; false, with out undefined, when GBK lacks a character.
+    bool Encode(QStringView text, QByteArray& out);
+    // The same from UTF-8.
+    bool EncodeUtf8(QByteArrayView utf8, QByteArray& out);
+    QString Decode(QByteArrayView gbk);
+    // GBK bytes to UTF-8.
+    void DecodeToUtf8(QByteArrayView gbk, QByteArray& out);
+
+private:
+    QStringEncoder m_encoder;
+    QStringDecoder m_decoder;
+    QString m_text;
+};

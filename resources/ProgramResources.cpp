@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
+#include <QApplication>
+#include <QStyle>
 
 using fw::Menu;
 using fw::MenuPtr;
@@ -238,6 +240,20 @@ QIcon CheckStateIcon(int id)
     return icon;
 }
 
+// The pictures of the account-set tree: the data root, a folder, an opened
+// folder and a year file. They need the application's style.
+void RegisterTreeIcons()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return;
+    }
+    QStyle* style = QApplication::style();
+    fw::RegisterIconResource(IDI_DATA_ROOT, style->standardIcon(QStyle::SP_DriveHDIcon));
+    fw::RegisterIconResource(IDI_FOLDER, style->standardIcon(QStyle::SP_DirClosedIcon));
+    fw::RegisterIconResource(IDI_FOLDER_OPEN, style->standardIcon(QStyle::SP_DirOpenIcon));
+    fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
+}
+
 } // namespace
 
 void RegisterProgramResources()
@@ -250,6 +266,7 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
     fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
+    RegisterTreeIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
 
     for (int id : {IDI_CHECK_PASSED, IDI_CHECK_FAILED, IDI_CHECK_NOT_COMPUTABLE, IDI_CHECK_NOT_CHECKED}) {

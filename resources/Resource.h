@@ -38,6 +38,23 @@ enum : int {
     IDD_MODULE_RENAME = 818,
     IDC_MODULE_LABEL = 1064,
     IDB_BAR_BUTTONS = 1001,       // caption buttons of the docking bars
+    IDD_BACKUP_RESTORE = 817,
+};
+
+// The login dialog and its tree of account sets.
+enum : int {
+    IDD_LOGIN = 815,
+    IDC_LOGIN_PASSWORD = 1049,
+    IDC_LOGIN_TREE = 1050,
+    IDC_LOGIN_OPERATOR = 1051,
+    IDC_LOGIN_NEW = 1075,
+    IDC_LOGIN_SEARCH = 1141,
+    IDC_LOGIN_BROWSE_ROOT = 1303,
+    IDI_YEAR_FILE = 129,
+    IDI_FOLDER = 600,
+    IDI_FOLDER_OPEN = 601,
+    IDI_DATA_ROOT = 606,
+    ID_TREE_REFRESH = 43112,
 };
 
 // Commands of the application, the main frame and the template box.

@@ -13,12 +13,17 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/COperatorRec.h"
+#include "shell/LastSession.h"
+#include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
 #include "ui/PrintSettingsTables.h"
 
@@ -196,10 +201,8 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    // The data-file session opens here (it docks and sizes the template box
-    // as stored); the remembered tab follows it.
-    if (CLxMainFrm* frame = MainFrame()) {
-        frame->RestoreTemplateBoxLayout();
+    if (!OpenDataFileSession(m_commandLineFile)) {
+        return fail();
     }
     RestoreModuleTab();
     return true;
@@ -218,6 +221,7 @@ int CLxApp::ExitInstance()
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }
+    m_operEnv.Close();
     const int code = fw::App::ExitInstance();
     return failed ? failed : code;
 }
@@ -831,6 +835,21 @@ CDaoDatabase* GetYearDatabase()
     return app ? app->GetYearDatabase() : nullptr;
 }
 
+bool HasModuleRight(int moduleNumber, const QString& rightNumber)
+{
+    // A one-digit number would name another module's right ("1" + "5" -> "1015").
+    if (rightNumber.size() != 2) {
+        return false;
+    }
+    return HasRightCode((QString::number(moduleNumber + 100) + rightNumber).right(4));
+}
+
+bool HasRightCode(const QString& code)
+{
+    CLxApp* app = GetApp();
+    return app && app->HasRightCode(code);
+}
+
 bool IsMdiChildActive()
 {
     CLxApp* app = GetApp();
@@ -848,4 +867,178 @@ void ShowTemplateBox(bool show)
     if (CLxMainFrm* frame = MainFrame(); frame && frame->TemplateBox()) {
         frame->TemplateBox()->setVisible(show);
     }
+}
+
+// ---- the data-file session ------------------------------------------------------------
+
+namespace {
+
+enum class LoginMode { Relogin, CommandLine, LastSession };
+
+} // namespace
+
+CDaoDatabase* CLxApp::GetYearDatabase()
+{
+    if (m_yearDbOverride) {
+        return m_yearDbOverride;
+    }
+    return m_operEnv.IsDatabaseOpen() ? m_operEnv.GetDatabase() : nullptr;
+}
+
+bool CLxApp::HasRightCode(const QString& code) const
+{
+    return !code.isEmpty() && m_operEnv.GetRights().contains(code);
+}
+
+void CLxApp::RunScheduledBackup()
+{
+    BackupSession session = AppBackupSession(*this);
+    session.yearDb = GetYearDatabase();
+    session.identity.year = m_operEnv.GetYear();
+    session.identity.unitName = m_operEnv.GetUnitName();
+    session.identity.operatorName = m_operEnv.GetOperatorName();
+    session.identity.operatorNo = m_operEnv.GetOperatorNo();
+    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
+    try {
+        RunAutoBackup(session, true);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+}
+
+void CLxApp::EndProcess(int exitCode)
+{
+    // What can be kept is kept: the window positions and the log's end.
+    ExitInstance();
+    fw::ExitProcessNow(exitCode);
+}
+
+bool CLxApp::OpenDataFileSession(const QString& path)
+{
+    COperEnv& env = m_operEnv;
+    const bool reopening = env.IsDatabaseOpen();
+    // 1. The session being replaced.
+    const QString previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
+    const COperatorRec previous = reopening
+        ? COperatorRec(env.GetOperatorNo(), env.GetOperatorName(), env.GetPassword()) : COperatorRec();
+    const QString previousFile = reopening ? env.GetFilePath() : QString();
+
+    // 2. Start values.
+    QString opno;
+    QString root = COperEnv::DefaultDataRoot();
+    int fileDialogMode = 1;
+    int listStyle = 0;
+    const QString ext = m_dataFileExt;
+
+    // 3. The candidate.
+    QString candidate;
+    LoginMode mode = LoginMode::LastSession;
+    if (reopening) {
+        mode = LoginMode::Relogin;
+        candidate = env.GetFilePath();
+        opno = env.GetOperatorNo();
+        root = env.GetDataRoot();
+    } else if (!path.isEmpty()) {
+        mode = LoginMode::CommandLine;
+        if (!env.Open(path, QString(), true, ext)) {
+            return false;
+        }
+        candidate = env.GetFilePath();
+    } else if (!ReadLastSession(candidate, opno, m_internalName, m_version, root, fileDialogMode, listStyle) ||
+               !env.Open(candidate, opno, false, ext)) {
+        candidate.clear();
+        opno.clear();
+    }
+
+    // 4. The dialog looks into the files itself.
+    env.Close();
+
+    // 5. The login dialog.
+    {
+        LoginDialog dialog(opno, candidate, root, GetMainWnd());
+        dialog.SetPreviousSession(previous, previousFile);
+        if (dialog.DoModal() == fw::IDOK) {
+            candidate = dialog.GetFilePath();
+            opno = dialog.GetOperatorNo();
+            root = dialog.GetDataRoot();
+        } else if (mode != LoginMode::Relogin) {
+            return false;
+        }
+    }
+
+    // 6. The file opens for the operator chosen, never for another one.
+    auto refuse = [&]() {
+        env.Close();
+        if (mode == LoginMode::Relogin) {
+            EndProcess(0);
+        }
+        return false;
+    };
+    if (!env.Open(candidate, opno, true, ext) || env.GetOperatorNo() != opno) {
+        return refuse();
+    }
+
+    // 7. Prepare the session.
+    CDaoDatabase* db = env.GetDatabase();
+    if (!OpenAndRekeyDatabase(db) && !(db->IsOpen() ? ReopenDatabase(db) : OpenDatabase(db, env.GetFilePath()))) {
+        env.ShowPathError(COperEnv::ErrCannotOpen, true);
+        return refuse();
+    }
+    try {
+        if (ConvertStoredPasswords(db) > 0) {
+            env.LookUpOperator(false);
+        }
+    } catch (const CDaoException& e) {
+        // The legacy values stay and still let their operators in.
+        fw::ReportException(e);
+    }
+    env.SetDataRoot(root);
+    env.SetFileDialogMode(fileDialogMode);
+    env.SetListStyle(listStyle);
+    env.LoadRights();
+    SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), m_internalName, m_version, root, fileDialogMode,
+                    listStyle);
+    m_log.BeginWork(previousText);
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->OnUpdateFrameTitle(true);
+    }
+    try {
+        const QString periods = QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8");
+        if (SelectLong(db, periods) != 13) {
+            RunInTransaction(db, [&] { ResetPeriodTable(db, env.GetYear()); });
+        }
+        const QString written = m_productName + QStringLiteral("（") + m_fullVersion + QStringLiteral("版）");
+        RunInTransaction(db, [&] {
+            ParamRec param(db);
+            param.Delete(9133, 1);
+            ParamRec stamp;
+            stamp.Set(9133, 1, QString::number(0),
+                      QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) +
+                          QString::number(GetBuildNumber()));
+            param.Insert(stamp);
+            ParamRec writer;
+            if (param.Load(9133, 2, writer) != 1 || writer.CsVal.compare(written, Qt::CaseInsensitive) != 0) {
+                param.Delete(9133, 2);
+                writer.Set(9133, 2, QString(), written);
+                param.Insert(writer);
+            }
+        });
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+    if (CLxMainFrm* frame = MainFrame()) {
+        frame->RestoreTemplateBoxLayout();
+    }
+    for (CLxDataType* dt : m_dataTypes) {
+        try {
+            dt->UpgradeData(db);
+            dt->LoadModuleSettings();
+            dt->RefreshModuleWindow();
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+        }
+    }
+    ShowTemplateBox(true);
+    RunScheduledBackup();
+    return true;
 }

@@ -38,8 +38,19 @@ public:
     bool InitInstance() override;
     int ExitInstance() override;
 
+    // The login: chooses the year file and the operator (the given path, the
+    // last session or, at a re-login, the open file only preselect them),
+    // shows the login dialog, opens the chosen file into the session and
+    // prepares it. False when the login was cancelled or the file refused at
+    // start-up; a cancelled re-login reopens the previous file.
+    virtual bool OpenDataFileSession(const QString& path);
+    // The code occurs in the logged-in operator's rights.
+    bool HasRightCode(const QString& code) const;
+
     // The commands of the "文件" and "系统" menus and help that no module
     // handles. Each dialog is modal, built here without a parent window.
+    // 43100: the data-file session again, for another file or operator.
+    void OnLoginAgain();
     // 57600 and 57601: a hidden template box is only shown; otherwise the
     // module of the selected tab opens a new or an existing document.
     void OnFileNew();
@@ -133,9 +144,6 @@ public:
     // The current work session of the operation log and its open log file.
     CLxLog& GetLog() { return m_log; }
     CDaoDatabase& GetLogDatabase() { return m_logDb; }
-    // The open year file and the logged-in operator.
-    COperEnv& GetOperEnv() { return m_operEnv; }
-    const COperEnv& GetOperEnv() const { return m_operEnv; }
     int GetClientBackground() const { return m_clientBackground; }
 
     // The user's settings key "Software\VaReder\<internal name>\<version>".
@@ -146,9 +154,14 @@ public:
     CDaoDatabase* GetSettingsDatabase() const;
     // Window positions remembered for the run; stored at exit.
     WindowPlaceStore& GetWindowPlaces() { return m_windowPlaces; }
+    // The session: the open year file and the operator working in it.
+    COperEnv& GetOperEnv() { return m_operEnv; }
+    const COperEnv& GetOperEnv() const { return m_operEnv; }
     // The open year database of the session (none before one is open).
-    CDaoDatabase* GetYearDatabase() const { return m_yearDb; }
-    void SetYearDatabase(CDaoDatabase* db) { m_yearDb = db; }
+    CDaoDatabase* GetYearDatabase();
+    // Points the year database at another open database in place of the
+    // session's (tests); nullptr gives the session's back.
+    void SetYearDatabase(CDaoDatabase* db) { m_yearDbOverride = db; }
 
     // Start-up steps that stand on their own.
     // The settings database beside the program (its path + ".PST"), or in the
@@ -171,6 +184,11 @@ protected:
     void MapBaseCommands();
     // Where the engine's self-test makes its file: the temporary folder.
     virtual QString EngineTestFolder() const;
+    // The automatic backup that runs at the end of every login, when it is due.
+    virtual void RunScheduledBackup();
+    // Ends the process when a re-login can reopen no year file (the program
+    // never runs without one), after the exit routine has kept what it can.
+    void EndProcess(int exitCode);
 
     int m_productId = 10;
     QString m_version;
@@ -188,11 +206,11 @@ protected:
 private:
     QList<CLxDataType*> m_dataTypes;
     COperEnv m_operEnv;
+    CDaoDatabase* m_yearDbOverride = nullptr;
     CLxLog m_log;
     CDaoDatabase m_logDb;
     std::unique_ptr<CDaoDatabase> m_settingsDb;
     WindowPlaceStore m_windowPlaces;
-    CDaoDatabase* m_yearDb = nullptr;
     QDialog* m_splash = nullptr;
     QString m_commandLineFile;
     QString m_printerName;
@@ -208,6 +226,10 @@ CLxDataType* FindDataType(int moduleNumber);
 CLxDataType* GetCurrentDataType();
 // The program file's full path.
 QString GetExePath();
+// The logged-in operator holds the module's right: the right number has two
+// digits; the code is the last four characters of (module + 100) and it.
+bool HasModuleRight(int moduleNumber, const QString& rightNumber);
+bool HasRightCode(const QString& code);
 CDaoDatabase* GetSettingsDatabase();
 CDaoDatabase* GetYearDatabase();
 // A document window is active in the main frame.

@@ -6,7 +6,6 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/AdminServices.h"
 #include "shell/CLxDataType.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/DataFileCompaction.h"
@@ -25,7 +24,7 @@ namespace {
 
 bool OperatorHasRight(const QString& code)
 {
-    return AdminHasRight(code);
+    return HasRightCode(code);
 }
 
 // The current directory, put back when the scope ends.
@@ -54,6 +53,7 @@ void CLxApp::MapBaseCommands()
     auto administrator = [this] { return IsAdministrator(); };
     auto noDocument = [] { return !IsMdiChildActive(); };
 
+    map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
     map(fw::ID_FILE_NEW, &CLxApp::OnFileNew);
     map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
     map(ID_CALCULATOR, &CLxApp::OnCalculator);
@@ -75,6 +75,11 @@ void CLxApp::MapBaseCommands()
 bool CLxApp::IsAdministrator() const
 {
     return GetOperEnv().GetOperatorNo() == QLatin1String("101");
+}
+
+void CLxApp::OnLoginAgain()
+{
+    OpenDataFileSession(QString());
 }
 
 void CLxApp::OnFileNew()

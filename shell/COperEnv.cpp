@@ -1,6 +1,366 @@
 #include "shell/COperEnv.h"
 
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "core/SystemFolders.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+
 #include <QFileInfo>
+
+#include <climits>
+
+namespace {
+
+bool AllDigits(const QString& text)
+{
+    if (text.isEmpty()) {
+        return false;
+    }
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+COperEnv::COperEnv() : m_dataRoot(DefaultDataRoot()) {}
+
+COperEnv::~COperEnv()
+{
+    Close();
+}
+
+QString COperEnv::DefaultDataRoot()
+{
+    return DefaultDataFolder() + QLatin1Char('/');
+}
+
+QString COperEnv::PathErrorText(int code, int year, const QString& extension)
+{
+    switch (code) {
+    case ErrFileMissing: return QStringLiteral("该文件不存在！");
+    case ErrEmptyName: return QStringLiteral("文件名为空！");
+    case ErrFolder: return QStringLiteral("Quorel账务数据文件不能是文件夹！");
+    case ErrReadOnly: return QStringLiteral("Quorel账务数据文件不能是只读文件！");
+    case ErrSystemFile: return QStringLiteral("Quorel账务数据文件不能是系统文件！");
+    case ErrHidden: return QStringLiteral("Quorel账务数据文件不能是隐藏文件！");
+    case ErrBadYearName: return QStringLiteral("文件名不是由有效年度构成！");
+    case ErrNoSysTab: return QStringLiteral("无环境信息！");
+    case ErrYearMismatch:
+        return QStringLiteral("文件名中的年度与实际账务年度不相符！\n") +
+               QStringLiteral("文件名应当改为：“%1.%2”").arg(year).arg(extension);
+    case ErrNoOperators: return QStringLiteral("本账套无操作员！");
+    case ErrNoSuchOperator: return QStringLiteral("无此操作员！");
+    case ErrCannotOpen: return QStringLiteral("无法打开此文件！");
+    default: return QString();
+    }
+}
+
+int COperEnv::ShowPathError(int code, bool showMessages)
+{
+    if (showMessages) {
+        fw::AfxMessageBox(PathErrorText(code, m_year, m_extension), fw::MB_ICONWARNING);
+    }
+    return 0;
+}
+
+bool COperEnv::Fail(int code, bool showMessages)
+{
+    m_lastError = code;
+    ShowPathError(code, showMessages);
+    return false;
+}
+
+bool COperEnv::CheckPath(QString& path, QString& folder, int& year, bool showMessages)
+{
+    year = 0;
+    if (path.isEmpty()) {
+        return Fail(ErrEmptyName, showMessages);
+    }
+    // The extension belongs to the file name; folders may hold dots.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash) {
+        path += QLatin1Char('.') + m_extension;
+    } else if (dot == path.size() - 1) {
+        path += m_extension;
+    } else {
+        m_extension = path.mid(dot + 1);
+    }
+
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return Fail(ErrFileMissing, showMessages);
+    }
+    if (info.isDir() || info.fileName() == QLatin1String(".") || info.fileName() == QLatin1String("..")) {
+        return Fail(ErrFolder, showMessages);
+    }
+    // Marked read-only for everybody, or not writable by this user.
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!info.isWritable() || !(info.permissions() & anyWrite)) {
+        return Fail(ErrReadOnly, showMessages);
+    }
+    // Devices, pipes and sockets stand where the system files of other platforms did.
+    if (!info.isFile()) {
+        return Fail(ErrSystemFile, showMessages);
+    }
+    if (info.isHidden()) {
+        return Fail(ErrHidden, showMessages);
+    }
+    const QString title = info.completeBaseName();
+    bool ok = false;
+    const qlonglong number = AllDigits(title) ? title.toLongLong(&ok) : 0;
+    if (!ok || number < 1990 || number > INT_MAX) {
+        return Fail(ErrBadYearName, showMessages);
+    }
+    year = int(number);
+    path = info.absoluteFilePath();
+    folder = info.absolutePath();
+
+    CDaoDatabase test;
+    if (!OpenDatabase(&test, path)) {
+        return Fail(ErrCannotOpen, showMessages);
+    }
+    test.Close();
+    m_lastError = 0;
+    return true;
+}
+
+bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showMessages, const QString& extension)
+{
+    m_extension = extension;
+    m_open = 0;
+    QString path = pathIn;
+    QString folder;
+    int year = 0;
+    if (!CheckPath(path, folder, year, showMessages)) {
+        return false;
+    }
+    Close();
+    if (!OpenDatabase(&m_db, path)) {
+        m_lastError = ErrCannotOpen;
+        return false;
+    }
+    m_folder = folder;
+    m_year = year;
+    m_operatorNo = operatorNo;
+    if (!ReadSysTab(showMessages) || (!LookUpOperator(showMessages) && !SelectDefaultOperator(showMessages))) {
+        Close();
+        return false;
+    }
+    m_open = 1;
+    m_filePath = path;
+    m_lastError = 0;
+    return true;
+}
+
+void COperEnv::Close()
+{
+    m_db.Close();
+}
+
+bool COperEnv::ReadSysTab(bool showMessages)
+{
+    try {
+        LX_Dbset set(2, 0, 5, &m_db);
+        set.m_longNames[0] = QStringLiteral("PY");
+        set.m_longNames[1] = QStringLiteral("MM");
+        for (int i = 0; i < 5; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1002 + i);
+        }
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB"));
+        if (set.IsEOF()) {
+            return Fail(ErrNoSysTab, showMessages);
+        }
+        if (m_year != set.m_longs[0]) {
+            m_year = set.m_longs[0];
+            return Fail(ErrYearMismatch, showMessages);
+        }
+        m_month = set.m_longs[1];
+        m_unitName = set.m_texts[0];
+        m_supervisor = set.m_texts[1];
+        m_identCode = set.m_texts[2];
+        m_representative = set.m_texts[3];
+        m_t13 = set.m_texts[4];
+    } catch (const CDaoException&) {
+        // A file without the table, or none open, holds no session.
+        return Fail(ErrNoSysTab, showMessages);
+    }
+    return true;
+}
+
+bool COperEnv::LookUpOperator(bool showMessages)
+{
+    if (m_operatorNo.isEmpty()) {
+        return false;
+    }
+    try {
+        LX_Dbset set(0, 0, 2, &m_db);
+        set.m_textNames[0] = QStringLiteral("Expr1000");
+        set.m_textNames[1] = QStringLiteral("Expr1001");
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("select trim(na),trim(psd) from opr where opno=%1").arg(SqlQuote(m_operatorNo)));
+        if (set.IsEOF()) {
+            return Fail(ErrNoSuchOperator, showMessages);
+        }
+        m_operatorName = set.m_texts[0];
+        m_password = set.m_texts[1];
+    } catch (const CDaoException&) {
+        return Fail(ErrNoSuchOperator, showMessages);
+    }
+    return true;
+}
+
+bool COperEnv::SelectDefaultOperator(bool showMessages)
+{
+    m_operatorNo.clear();
+    m_operatorName.clear();
+    m_password.clear();
+    try {
+        LX_Dbset set(0, 0, 3, &m_db);
+        for (int i = 0; i < 3; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+        }
+        set.Open(dbOpenDynaset, QStringLiteral("select trim(opno),trim(na),trim(psd) from opr order by opno"));
+        if (set.IsEOF()) {
+            return Fail(ErrNoOperators, showMessages);
+        }
+        QStringList row = set.m_texts;
+        // The administrator is taken only when he is alone.
+        if (row[0] == QLatin1String("101")) {
+            set.MoveNext();
+            if (!set.IsEOF()) {
+                row = set.m_texts;
+            }
+        }
+        m_operatorNo = row[0];
+        m_operatorName = row[1];
+        m_password = row[2];
+    } catch (const CDaoException&) {
+        return Fail(ErrNoOperators, showMessages);
+    }
+    return true;
+}
+
+bool COperEnv::LoadRights()
+{
+    m_rights.clear();
+    if (!m_db.IsOpen()) {
+        return false;
+    }
+    try {
+        LX_Dbset set(0, 0, 1, &m_db);
+        set.m_textNames[0] = QStringLiteral("EXpr1000");
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("select trim(pwr) from pwr where opno = %1").arg(SqlQuote(m_operatorNo)));
+        if (set.IsEOF()) {
+            return false;
+        }
+        while (!set.IsEOF()) {
+            m_rights += set.m_texts[0] + QLatin1Char(' ');
+            set.MoveNext();
+        }
+    } catch (const CDaoException&) {
+        m_rights.clear();
+        return false;
+    }
+    return true;
+}
+
+void COperEnv::SetPathAndOperator(const QString& path, const QString& operatorNo)
+{
+    m_filePath = path;
+    m_operatorNo = operatorNo;
+}
+
+void COperEnv::SetUnitTexts(const QString& unitName, const QString& supervisor, const QString& representative,
+                            const QString& t13)
+{
+    m_unitName = unitName;
+    m_supervisor = supervisor;
+    m_representative = representative;
+    m_t13 = t13;
+}
+
+void COperEnv::Reread()
+{
+    ReadSysTab(false);
+}
+
+QString COperEnv::GetUnitName(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return m_unitName;
+}
+
+QString COperEnv::GetSupervisor(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return m_supervisor;
+}
+
+QString COperEnv::GetIdentCode(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return m_identCode;
+}
+
+QString COperEnv::GetRepresentative(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return m_representative;
+}
+
+QString COperEnv::GetT13(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return m_t13;
+}
+
+int COperEnv::GetYear(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return m_year;
+}
+
+int COperEnv::GetMonth(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return m_month;
+}
+
+QString COperEnv::GetMonthText() const
+{
+    return QString::number(m_month + 100).mid(1);
+}
+
+QString COperEnv::GetMonthText(bool reread)
+{
+    if (reread) {
+        Reread();
+    }
+    return GetMonthText();
+}
 
 QString COperEnv::GetOperatorText() const
 {
@@ -17,4 +377,11 @@ void COperEnv::SetOperator(const QString& number, const QString& name)
 {
     m_operatorNo = number;
     m_operatorName = name;
+}
+
+QString COperEnv::GetAdjacentYearFile(bool previous) const
+{
+    const QString path = m_folder + QLatin1Char('/') + QString::number(previous ? m_year - 1 : m_year + 1) +
+                         QLatin1Char('.') + m_extension;
+    return QFileInfo(path).isFile() ? path : QString();
 }

@@ -1,37 +1,136 @@
 #pragma once
-// The session of one open year data file and one logged-in operator, as the
-// rest of the program asks about it: the file, its unit and year, and the
-// operator. The data-file session fills it when it opens a file.
+// The session: one open year data file of an account set and the operator
+// working in it. Holds the open year database and what the program asks
+// about it: the file and its account-set folder, the data root, the unit
+// texts and year of SYSTAB, the business month, the operator's number, name,
+// stored password and rights, and the data-file extension. The application
+// owns one for the whole run; dialogs use their own to look into other files.
+#include "platform/jet/CDaoDatabase.h"
+
 #include <QString>
 
 class COperEnv {
 public:
-    COperEnv() = default;
-    COperEnv(const COperEnv&) = default;
-    COperEnv& operator=(const COperEnv&) = default;
-    virtual ~COperEnv() = default;
+    // Path error codes of CheckPath and Open.
+    enum : int {
+        ErrFileMissing = -1,
+        ErrEmptyName = -2,
+        ErrFolder = -4,
+        ErrReadOnly = -5,
+        ErrSystemFile = -6,
+        ErrHidden = -7,
+        ErrBadYearName = -8,
+        ErrNoSysTab = -9,
+        ErrYearMismatch = -10,
+        ErrNoOperators = -11,
+        ErrNoSuchOperator = -12,
+        ErrCannotOpen = -13,
+    };
 
-    // The full path of the open year file, and its folder (the account-set
-    // folder) without a trailing separator; "" while none is open.
-    const QString& GetFilePath() const { return m_filePath; }
-    const QString& GetFolder() const { return m_folder; }
-    const QString& GetUnitName() const { return m_unitName; }
-    int GetYear() const { return m_year; }
-    const QString& GetOperatorNo() const { return m_operatorNo; }
-    const QString& GetOperatorName() const { return m_operatorName; }
-    // The logged-in operator as the log names him: name "(" number ")".
-    QString GetOperatorText() const;
+    COperEnv();
+    virtual ~COperEnv();
+    COperEnv(const COperEnv&) = delete;
+    COperEnv& operator=(const COperEnv&) = delete;
 
+    // Opens the year file for the operator (the default operator when the
+    // number is empty or unknown); messages only when asked.
+    bool Open(const QString& path, const QString& operatorNo, bool showMessages, const QString& extension);
+    void Close();
+    // Validity of a year-file path; the path may be completed with the
+    // session's extension. Folder and year of the file name come out.
+    bool CheckPath(QString& path, QString& folder, int& year, bool showMessages);
+    // Shows the code's text when asked; always 0.
+    int ShowPathError(int code, bool showMessages);
+    bool ReadSysTab(bool showMessages);
+    bool LoadRights();
+    bool LookUpOperator(bool showMessages);
+    bool SelectDefaultOperator(bool showMessages);
+    int IsOpen() const { return m_open; }
+    bool IsDatabaseOpen() const { return m_db.IsOpen(); }
+
+    void SetPathAndOperator(const QString& path, const QString& operatorNo);
+    void SetUnitTexts(const QString& unitName, const QString& supervisor, const QString& representative,
+                      const QString& t13);
+    void SetIdentCode(const QString& code) { m_identCode = code; }
+    void SetOperatorName(const QString& name) { m_operatorName = name; }
+    void SetPassword(const QString& storedPassword) { m_password = storedPassword; }
+    // The file path and its folder, without opening anything.
     void SetFilePath(const QString& path);
     void SetUnitName(const QString& name) { m_unitName = name; }
     void SetYear(int year) { m_year = year; }
     void SetOperator(const QString& number, const QString& name);
 
+    const QString& GetFolder() const { return m_folder; }
+    const QString& GetFilePath() const { return m_filePath; }
+    // The cached SYSTAB values; with the flag set SYSTAB is read again first.
+    const QString& GetUnitName() const { return m_unitName; }
+    QString GetUnitName(bool reread);
+    const QString& GetSupervisor() const { return m_supervisor; }
+    QString GetSupervisor(bool reread);
+    const QString& GetIdentCode() const { return m_identCode; }
+    QString GetIdentCode(bool reread);
+    const QString& GetRepresentative() const { return m_representative; }
+    QString GetRepresentative(bool reread);
+    const QString& GetT13() const { return m_t13; }
+    QString GetT13(bool reread);
+    int GetYear() const { return m_year; }
+    int GetYear(bool reread);
+    int GetMonth() const { return m_month; }
+    int GetMonth(bool reread);
+    // The business month as two digits, "00" for month 0.
+    QString GetMonthText() const;
+    QString GetMonthText(bool reread);
+    const QString& GetOperatorNo() const { return m_operatorNo; }
+    const QString& GetOperatorName() const { return m_operatorName; }
+    // The stored form (hash), never the password as typed.
+    const QString& GetPassword() const { return m_password; }
+    const QString& GetRights() const { return m_rights; }
+    // The logged-in operator as the log names him: name "(" number ")".
+    QString GetOperatorText() const;
+    // The file of the year before (or after) in the same folder; "" when
+    // there is none.
+    QString GetAdjacentYearFile(bool previous) const;
+
+    CDaoDatabase* GetDatabase() { return &m_db; }
+    const QString& GetDataRoot() const { return m_dataRoot; }
+    void SetDataRoot(const QString& root) { m_dataRoot = root; }
+    int GetFileDialogMode() const { return m_fileDialogMode; }
+    void SetFileDialogMode(int mode) { m_fileDialogMode = mode; }
+    int GetListStyle() const { return m_listStyle; }
+    void SetListStyle(int style) { m_listStyle = style; }
+    const QString& GetDataFileExt() const { return m_extension; }
+    // The code of the last refusal of CheckPath, Open and the readers; 0
+    // after a success.
+    int GetLastError() const { return m_lastError; }
+
+    // The text shown for a path error code (the year and extension name the
+    // file in the advice of -10).
+    static QString PathErrorText(int code, int year, const QString& extension);
+    // "$HOME/Quorel数据/": the data root proposed when none is remembered.
+    static QString DefaultDataRoot();
+
 private:
+    bool Fail(int code, bool showMessages);
+    void Reread();
+
+    CDaoDatabase m_db;
+    QString m_dataRoot;
+    int m_fileDialogMode = 0;
+    int m_listStyle = 0;
     QString m_folder;
     QString m_filePath;
+    int m_open = 0;
     QString m_unitName;
+    QString m_supervisor;
     int m_year = 0;
+    int m_month = 0;
     QString m_operatorNo;
     QString m_operatorName;
+    QString m_identCode;
+    QString m_password;
+    QString m_rights;
+    QString m_extension = QStringLiteral("TVD");
+    QString m_representative;
+    QString m_t13;
+    int m_lastError = 0;
 };

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -149,6 +150,17 @@ bool ShowFileDialog(FileDialogRequest& request)
                              nameEdit->setText(request.onTypeChange(int(filters.indexOf(filter)) + 1, name));
                              dialog.setDefaultSuffix(request.defaultExt);
                          });
+    }
+    if (request.acceptDisabled) {
+        dialog.show();
+        if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
+            const QList<QAbstractButton*> buttons = box->buttons();
+            for (QAbstractButton* button : buttons) {
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                    button->setEnabled(false);
+                }
+            }
+        }
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;

@@ -16,6 +16,7 @@ public:
 
 private:
     friend class CDaoDatabase;
+    friend class CDaoRowWriter;
     void Attach(CDaoDatabase* db);
     void Detach(CDaoDatabase* db);
     void Join(CDaoDatabase* db);

@@ -746,6 +746,104 @@ int JetConnection::Execute(const QString& statement, const JetParams& params, bo
     return changes;
 }
 
+// ---- streaming and file copies ------------------------------------------------------------
+
+sqlite3_stmt* JetConnection::PrepareOwn(const QString& statement, JetPlan::Kind& kind, int& params)
+{
+    Cached& cached = *Plan(statement);
+    if (cached.plan.kind == JetPlan::Schema || cached.plan.sql.size() != 1) {
+        CDaoException e(3219);
+        e.WithStatement(statement);
+        throw e;
+    }
+    kind = cached.plan.kind;
+    params = cached.plan.params;
+    return Prepare(cached.plan.sql.front(), statement);
+}
+
+void JetConnection::RaiseStep(int rc, const QString& statement)
+{
+    Raise(rc, statement, {});
+}
+
+int JetConnection::CacheSize()
+{
+    sqlite3_stmt* stmt = Prepare("PRAGMA cache_size", QString());
+    int value = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+void JetConnection::SetCacheSize(int value)
+{
+    ExecRaw(QByteArray("PRAGMA cache_size=" + QByteArray::number(value)).constData());
+}
+
+void JetConnection::BackupTo(const QString& pathIn)
+{
+    CheckPath(pathIn);
+    const QString path = QFileInfo(pathIn).absoluteFilePath();
+    if (QFileInfo::exists(path)) {
+        throw CDaoException(3204);
+    }
+    const QByteArray native = QFile::encodeName(path);
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK && !m_plaintext) {
+        rc = sqlite3_key(dest, m_key.constData(), int(m_key.size()));
+    }
+    sqlite3_backup* backup = rc == SQLITE_OK ? sqlite3_backup_init(dest, "main", m_db, "main") : nullptr;
+    if (backup) {
+        rc = sqlite3_backup_step(backup, -1);
+        const int finish = sqlite3_backup_finish(backup);
+        rc = rc == SQLITE_DONE ? finish : rc;
+    } else if (rc == SQLITE_OK) {
+        rc = sqlite3_errcode(dest);
+    }
+    const QString text = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
+    sqlite3_close_v2(dest);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw Mapped(rc, text, pathIn);
+    }
+}
+
+void JetConnection::ReplaceFile(const QString& pathIn, const QString& replacement)
+{
+    const QString path = QFileInfo(pathIn).absoluteFilePath();
+    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
+    bool conflict = false;
+    const int lockFd = LockFile(lockPath, true, conflict);
+    if (lockFd < 0) {
+        throw CDaoException(3045, {pathIn});
+    }
+    const QByteArray from = QFile::encodeName(QFileInfo(replacement).absoluteFilePath());
+    const QByteArray to = QFile::encodeName(path);
+    bool moved = false;
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        moved = ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    moved = moved && ::rename(from.constData(), to.constData()) == 0;
+    if (moved) {
+        // The rename itself reaches the disk with its folder.
+        const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    UnlockFile(lockFd, lockPath);
+    if (!moved) {
+        throw CDaoException(3043);
+    }
+}
+
 // ---- passwords -----------------------------------------------------------------------------
 
 void JetConnection::NewPassword(const QString& oldPassword, const QString& newPassword)

@@ -45,6 +45,29 @@ public:
 
     void NewPassword(const QString& oldPassword, const QString& newPassword);
 
+    // A statement of the engine's dialect prepared for one caller alone, for
+    // walks and bulk runs that step it themselves (CDaoRowReader,
+    // CDaoRowWriter); the caller finalizes it with sqlite3_finalize.
+    sqlite3_stmt* PrepareOwn(const QString& statement, JetPlan::Kind& kind, int& params);
+    void BindParams(sqlite3_stmt* stmt, const JetParams& params, int expected, const QString& statement)
+    {
+        Bind(stmt, params, expected, statement);
+    }
+    // Throws the error a failed step of a statement prepared by PrepareOwn gave.
+    [[noreturn]] void RaiseStep(int rc, const QString& statement);
+
+    // The page cache's limit as the storage engine keeps it: negative values
+    // count KiB, positive ones pages.
+    int CacheSize();
+    void SetCacheSize(int value);
+    // Copies the file page by page with the storage engine's backup into a
+    // new file with the same key.
+    void BackupTo(const QString& path);
+    // Replaces the closed database file at path by another in one rename,
+    // holding the file's exclusive lock meanwhile: 3045 while anyone has it
+    // open, 3043 when the replacement cannot be written out or moved.
+    static void ReplaceFile(const QString& path, const QString& replacement);
+
     const JetTable* FindTable(const QString& name) override;
     std::vector<const JetTable*> Tables();
     int RecordCount(const QString& table);

@@ -12,7 +12,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
-#include "shell/AdminServices.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
@@ -124,18 +123,14 @@ protected:
         app.SetIdentity();
         app.CreateDataTypes();
         modules = app.modules;
-        ResetAdminServices();
         path = folder + QStringLiteral("/2016.qkd");
-        ASSERT_TRUE(CreateDatabase(&year, path));
-        app.CreateSystemTables(&year);
-        app.InsertInitialRows(&year, 2016);
-        year.Close();
-        ASSERT_TRUE(OpenDatabase(&year, path));
-        app.SetYearDatabase(&year);
-        COperEnv& env = app.GetOperEnv();
-        env.SetFilePath(path);
-        env.SetYear(2016);
-        env.SetUnitName(QStringLiteral("××单位"));
+        {
+            CDaoDatabase made;
+            ASSERT_TRUE(CreateDatabase(&made, path));
+            app.CreateSystemTables(&made);
+            app.InsertInitialRows(&made, 2016);
+        }
+        ASSERT_TRUE(app.GetOperEnv().Open(path, QStringLiteral("101"), false, app.GetDataFileExt()));
         SetOperator(QStringLiteral("102"), {});
         ASSERT_TRUE(CLxLog::OpenLogFile());
 
@@ -156,17 +151,24 @@ protected:
     {
         app.DestroyMainWindow();
         app.GetLogDatabase().Close();
-        app.SetYearDatabase(nullptr);
-        ResetAdminServices();
+        app.GetOperEnv().Close();
         RegistryStore::SetFilePath(QString());
         fw::App::SetProgramPath(QString());
         QDir::setCurrent(savedCurrent);
     }
 
+    // The operator logged in, holding exactly these rights in the year file.
     void SetOperator(const QString& number, const QStringList& rights)
     {
-        app.GetOperEnv().SetOperator(number, QStringLiteral("操作员"));
-        GetAdminServices().hasRightCode = [rights](const QString& code) { return rights.contains(code); };
+        CDaoDatabase* db = app.GetYearDatabase();
+        ASSERT_TRUE(db);
+        db->Execute(QStringLiteral("Delete From PWR Where OPNO='%1'").arg(number));
+        for (const QString& right : rights) {
+            db->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('%1','%2')").arg(number, right));
+        }
+        COperEnv& env = app.GetOperEnv();
+        env.SetOperator(number, QStringLiteral("操作员"));
+        env.LoadRights();
     }
 
     fw::Document* OpenDocument()
@@ -180,7 +182,6 @@ protected:
     QString path;
     QString savedCurrent;
     CommandsApp app;
-    CDaoDatabase year;
     QList<FakeModule*> modules;
     CLxMainFrm* frame = nullptr;
     fw::DocTemplate* docTemplate = nullptr;
@@ -196,6 +197,7 @@ struct Rule {
 };
 
 const Rule kRules[] = {
+    {ID_LOGIN_AGAIN, {true, false}, {true, false}, {true, false}},
     {fw::ID_FILE_NEW, {true, true}, {true, true}, {true, true}},
     {fw::ID_FILE_OPEN, {true, true}, {true, true}, {true, true}},
     {ID_CALCULATOR, {true, true}, {true, true}, {true, true}},
@@ -265,6 +267,7 @@ TEST_F(AppCommands, EachDialogCommandOpensItsDialog)
         int command;
         int dialog;
     } cases[] = {
+        {ID_LOGIN_AGAIN, IDD_LOGIN},
         {ID_CALCULATOR, IDD_CALCULATOR},
         {ID_DATA_CHECK, IDD_DATA_CHECK},
         {ID_SPECIAL_PRINT, IDD_SPECIAL_PRINT},
@@ -277,7 +280,9 @@ TEST_F(AppCommands, EachDialogCommandOpensItsDialog)
         bool opened = false;
         ui.ExpectDialog(c.dialog, [&](QDialog& d) {
             opened = true;
-            EXPECT_EQ(d.parentWidget(), nullptr);
+            if (c.dialog != IDD_LOGIN) {   // the session's own dialog
+                EXPECT_EQ(d.parentWidget(), nullptr);
+            }
             d.reject();
         });
         EXPECT_TRUE(app.ExecuteCommand(c.command)) << c.command;
@@ -300,7 +305,7 @@ TEST_F(AppCommands, CompactionCommandsRebuildTheYearAndTheLogFile)
     ASSERT_EQ(ui.Messages().size(), 2);
     EXPECT_TRUE(ui.Messages().at(0).contains(QStringLiteral("当前年度文件：“") + path)) << ui.Messages().at(0).toStdString();
     EXPECT_TRUE(ui.Messages().at(1).contains(QStringLiteral("当前日志文件：“"))) << ui.Messages().at(1).toStdString();
-    EXPECT_TRUE(year.IsOpen());
+    EXPECT_TRUE(app.GetYearDatabase()->IsOpen());
 }
 
 TEST_F(AppCommands, TheLogCommandAsksTheModulesInTurnUntilOneAnswers)

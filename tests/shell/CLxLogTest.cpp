@@ -98,7 +98,7 @@ protected:
 
     void Login(CDaoDatabase& db, int year, const QString& number, const QString& name)
     {
-        app.SetYearDatabase(&db);
+        Q_UNUSED(db);   // the log reads the session's file, year and operator
         app.GetOperEnv().SetFilePath(YearPath(year));
         app.GetOperEnv().SetYear(year);
         app.GetOperEnv().SetOperator(number, name);

@@ -1,6 +1,7 @@
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
+#include "core/SystemFolders.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Dialog.h"
@@ -19,6 +20,7 @@
 #include "shell/CMdiClient.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
 #include "ui/BackgroundPictures.h"
 #include "ui/CLxChildFrm.h"
 
@@ -70,6 +72,11 @@ protected:
         fw::App::SetCommandLineArguments(QStringList());
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         savedCurrent = QDir::currentPath();
+        // Every start ends in the login to a year file.
+        yearFile = DefaultDataFolder() + QStringLiteral("/单位/2016.qkd");
+        if (!QFileInfo::exists(yearFile)) {
+            sessiontest::MakeYearFile(yearFile, 2016);
+        }
         fw::RegisterMenuResource(kDocResource, [] {
             fw::MenuPtr bar = fw::Menu::Create();
             bar->AddPopup(QStringLiteral("文件(&F)"))->AppendMenu(fw::ID_FILE_CLOSE, QStringLiteral("关闭(&C)"));
@@ -92,7 +99,7 @@ protected:
     void Run(Work&& work)
     {
         CLxqkApp app;
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         CLxMainFrm* frame = Frame(app);
         ASSERT_TRUE(frame);
         work(app, frame);
@@ -104,6 +111,7 @@ protected:
 
     QString root;
     QString savedCurrent;
+    QString yearFile;
 };
 
 TEST_F(MainFrame, ShowsTheTemplateBoxWithATabPerModuleTheToolbarAndTheStatusBar)
@@ -266,12 +274,15 @@ TEST_F(MainFrame, AStoredSizeOutsideTheWindowsMiddleGivesTheDefaults)
 TEST_F(MainFrame, TitleNamesProductUnitAndFileAndTheStatusBarTheOperator)
 {
     Run([&](CLxApp& app, CLxMainFrm* frame) {
+        // As the login leaves them: the file's unit and path, its operator.
+        const QString product = QStringLiteral("Quorel预算外资金管理财务软件(A4.6)：");
+        EXPECT_EQ(frame->windowTitle(), product + QStringLiteral("××单位(%1)").arg(yearFile));
+        EXPECT_EQ(frame->OperatorPane()->text(), QStringLiteral("操作：102,×××"));
         COperEnv& env = app.GetOperEnv();
-        env.SetFilePath(root + QStringLiteral("/单位/2016.qkd"));
         env.SetUnitName(QStringLiteral("某某单位"));
         env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
         frame->OnUpdateFrameTitle(true);
-        EXPECT_EQ(frame->windowTitle(), QStringLiteral("Quorel预算外资金管理财务软件(A4.6)：某某单位(%1/单位/2016.qkd)").arg(root));
+        EXPECT_EQ(frame->windowTitle(), product + QStringLiteral("某某单位(%1)").arg(yearFile));
         EXPECT_EQ(frame->OperatorPane()->text(), QStringLiteral("操作：102,张三"));
     });
 }

@@ -1,4 +1,5 @@
 #include "core/PrinterPaper.h"
+#include "core/SystemFolders.h"
 #include "platform/PrinterBackend.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
@@ -8,6 +9,7 @@
 #include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
 #include "tests/ui/PdfReader.h"
 #include "tests/ui/PrintFixtures.h"
 #include "ui/CPrintJobBase.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -128,6 +131,11 @@ protected:
         fw::App::SetCommandLineArguments(QStringList());
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         savedCurrent = QDir::currentPath();
+        // Every start ends in the login to a year file.
+        yearFile = DefaultDataFolder() + QStringLiteral("/单位/2016.qkd");
+        if (!QFileInfo::exists(yearFile)) {
+            sessiontest::MakeYearFile(yearFile, 2016);
+        }
         printers.output = root + QStringLiteral("/printer.pdf");
         PrinterBackend::Install(&printers);
     }
@@ -142,6 +150,7 @@ protected:
 
     QString root;
     QString savedCurrent;
+    QString yearFile;
     VirtualPrinters printers;
 };
 
@@ -150,7 +159,7 @@ TEST_F(PrintHostTest, StartUpMakesTheApplicationThePrintHostUntilItEnds)
     {
         CLxqkApp app;
         EXPECT_EQ(GetPrintHost(), nullptr);
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(GetPrintHost(), static_cast<PrintHost*>(&app));
         EXPECT_EQ(GetPrintHost()->MainWindowTitle(), app.GetMainWnd()->windowTitle());
         EXPECT_FALSE(GetPrintHost()->MainWindowTitle().isEmpty());
@@ -174,7 +183,7 @@ TEST_F(PrintHostTest, PrintRunsOnTheDefaultPrinterAndToAPdfFile)
 {
     printers.printers = {QStringLiteral("办公室"), QStringLiteral("仓库")};
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
 
     // Through the print dialog, into a file of the user's choice.
@@ -218,7 +227,7 @@ TEST_F(PrintHostTest, PrintRunsOnTheDefaultPrinterAndToAPdfFile)
 TEST_F(PrintHostTest, WithoutAPrinterEveryRunEndsInThePrinterMessage)
 {
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     for (int command : {fw::ID_FILE_PRINT, fw::ID_FILE_PRINT_DIRECT, fw::ID_FILE_PRINT_PREVIEW}) {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("测试打印机“”失败！"), fw::IDOK);
@@ -247,7 +256,7 @@ TEST_F(PrintHostTest, TheSystemsPrintingWithoutPrintersRefusesTheSameWay)
         GTEST_SKIP() << "this machine has printers";
     }
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("测试打印机“”失败！"), fw::IDOK);
     ItemJob job(QStringLiteral("无处打印"));
@@ -259,7 +268,7 @@ TEST_F(PrintHostTest, ThePrinterChecksShowTheirMessages)
 {
     printers.printers = {QStringLiteral("办公室")};
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
     PrintHost* host = GetPrintHost();
     ASSERT_TRUE(host);

@@ -9,7 +9,10 @@
 #include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+#include "core/SystemFolders.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +37,11 @@ protected:
         fw::App::SetCommandLineArguments(QStringList());
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         savedCurrent = QDir::currentPath();
+        // Every start ends in the login to a year file.
+        yearFile = DefaultDataFolder() + QStringLiteral("/测试单位/2016.qkd");
+        if (!QFileInfo::exists(yearFile)) {
+            sessiontest::MakeYearFile(yearFile, 2016);
+        }
     }
     void TearDown() override
     {
@@ -46,12 +54,13 @@ protected:
     QString root;
     QString programPath;
     QString savedCurrent;
+    QString yearFile;
 };
 
 TEST_F(Startup, BuildsTheProgramInOrder)
 {
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     EXPECT_EQ(app.GetProductId(), 18);
     EXPECT_EQ(app.GetVersion(), QStringLiteral("A4.6"));
     EXPECT_EQ(app.GetFullVersion(), QStringLiteral("A4.6.48"));
@@ -79,7 +88,8 @@ TEST_F(Startup, BuildsTheProgramInOrder)
     EXPECT_EQ(frame->TemplateBox()->windowTitle(), QStringLiteral("文档模板目录"));
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Quorel预算外资金管理财务软件(A4.6)：")));
 
-    EXPECT_EQ(QDir::currentPath(), root + QStringLiteral("/inst/bin"));
+    // The login leaves the current folder at the account set's folder.
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(yearFile).absolutePath());
     EXPECT_TRUE(app.CommandLineFile().isEmpty());
     frame->close();
     EXPECT_EQ(app.ExitInstance(), 0);
@@ -90,20 +100,24 @@ TEST_F(Startup, CommandLineOpensOneFileOrEndsTheProgramSilently)
     struct Case { QStringList args; bool starts; };
     const Case cases[] = {
         {{}, true},
-        {{"/data/单位/2016.qkd"}, true},
-        {{"-p", "/data/2016.qkd"}, false},
-        {{"-pt", "/data/2016.qkd", "printer"}, false},
+        {{yearFile}, true},
+        {{"-p", yearFile}, false},
+        {{"-pt", yearFile, "printer"}, false},
         {{"-dde"}, false},
         {{"-Embedding"}, false},
         {{"a.qkd", "b.qkd"}, false},
     };
     for (const Case& c : cases) {
         fw::App::SetCommandLineArguments(c.args);
-        lxtest::UiScript ui;   // nothing is shown either way
+        lxtest::UiScript ui;   // nothing but the login is shown
+        if (c.starts) {
+            sessiontest::ExpectLogin(ui, c.args.isEmpty() ? yearFile : QString());
+        }
         CLxqkApp app;
         EXPECT_EQ(app.InitInstance(), c.starts) << c.args.join(' ').toStdString();
         if (c.starts) {
             EXPECT_EQ(app.CommandLineFile(), c.args.value(0));
+            EXPECT_EQ(app.GetOperEnv().GetFilePath(), yearFile);
         }
     }
 }
@@ -127,7 +141,7 @@ TEST_F(Startup, UpdaterIsStartedWithoutWaitingWhenItExists)
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     QElapsedTimer wait;
     wait.start();
     while (!QFile::exists(out) && wait.elapsed() < 10000) {
@@ -144,7 +158,7 @@ TEST_F(Startup, UpdaterIsStartedWithoutWaitingWhenItExists)
 TEST_F(Startup, MissingUpdaterIsNotAnError)
 {
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     EXPECT_FALSE(app.StartUpdater());
 }
 
@@ -176,7 +190,7 @@ TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
     const QString pst = programPath + QStringLiteral(".PST");
     ASSERT_FALSE(QFile::exists(pst));
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     EXPECT_EQ(app.SettingsDatabasePath(), pst);
     ASSERT_TRUE(QFile::exists(pst));
     ASSERT_TRUE(app.GetSettingsDatabase());
@@ -197,7 +211,7 @@ TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
         const QString pst = programPath + QStringLiteral(".PST");
         {
             CLxqkApp first;   // makes the settings database
-            ASSERT_TRUE(first.InitInstance());
+            ASSERT_TRUE(sessiontest::StartWithLogin(first, yearFile));
             ParamRec param(first.GetSettingsDatabase());
             param.DeleteAll(0);
             param.DeleteAll(9142);
@@ -212,7 +226,7 @@ TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
             }
         }
         CLxqkApp app;
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(app.IsLogOn(), c.logOn) << (c.logValue ? c.logValue : "no row");
         EXPECT_EQ(app.GetUpdaterNumber(), c.number) << (c.updater ? c.updater : "no row");
     }
@@ -239,12 +253,12 @@ TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
     {
         SetDaoJet(QStringLiteral("0"));   // the last start found the engine broken
         CLxqkApp app;
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
     }
     {
         CLxqkApp app;
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
     }
     // A self-test that cannot run: "0", the message, and the program ends.
@@ -266,11 +280,19 @@ TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
 
 TEST_F(Startup, ClosingTheMainWindowEndsTheMessageLoopAndRunsTheExitRoutine)
 {
+    lxtest::UiScript ui;
+    sessiontest::ExpectLogin(ui, yearFile);
     CLxqkApp app;
-    QTimer::singleShot(50, [&app] {
-        app.GetWindowPlaces().Remember(800, app.GetMainWnd());
-        app.GetMainWnd()->close();
+    // Closed once the message loop runs, after the login.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (app.GetOperEnv().IsDatabaseOpen() && app.GetMainWnd() && QApplication::activeModalWidget() == nullptr) {
+            closer.stop();
+            app.GetWindowPlaces().Remember(800, app.GetMainWnd());
+            app.GetMainWnd()->close();
+        }
     });
+    closer.start(20);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.GetMainWnd(), nullptr);
     ParamRec param(app.GetSettingsDatabase());
@@ -282,7 +304,7 @@ TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
 {
     {
         CLxqkApp app;
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         QWidget dialog;
         dialog.setGeometry(120, 80, 300, 200);
         app.GetWindowPlaces().Remember(815, &dialog);
@@ -291,7 +313,7 @@ TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
         EXPECT_FALSE(ParamRec(app.GetSettingsDatabase()).GetValue(9001, 815).isEmpty());
     }
     CLxqkApp app;
-    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     WindowRect rect;
     EXPECT_GE(app.GetWindowPlaces().Find(815, rect), 0);
 }
@@ -300,7 +322,7 @@ TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
 {
     {
         CLxqkApp app;
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
         // Tab 0 puts the treasury module's settings popup at position 1.
         EXPECT_EQ(MenuTitles(frame), (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
@@ -320,7 +342,7 @@ TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
     for (const Case& c : cases) {
         {
             CLxqkApp setup;
-            ASSERT_TRUE(setup.InitInstance());
+            ASSERT_TRUE(sessiontest::StartWithLogin(setup, yearFile));
             ParamRec param(setup.GetSettingsDatabase());
             param.Delete(1201, -2);
             ParamRec row;
@@ -328,7 +350,7 @@ TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
             param.Insert(row);
         }
         CLxqkApp app;
-        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
         EXPECT_EQ(frame->TemplateBox()->SelectedTab(), c.selected) << c.stored;
         EXPECT_EQ(frame->TemplateBox()->Tabs()->currentIndex(), c.selected) << c.stored;

@@ -18,16 +18,17 @@ protected:
         app.SetIdentity();
         app.CreateDataTypes();
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2017.qkd")));
+        ASSERT_EQ(app.GetYearDatabase(), &db);
         db.Execute(QStringLiteral("CREATE TABLE CerDir(T CHAR(8))"));
         db.Execute(QStringLiteral("CREATE TABLE YsMoney(T CHAR(8))"));
         db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),Cer CHAR(4))"));
         db.Execute(QStringLiteral("CREATE TABLE PM(T CHAR(8),Cer CHAR(4))"));
-        app.SetYearDatabase(&db);
     }
     void TearDown() override { RegistryStore::SetFilePath(QString()); }
 
     CLxqkApp app;
-    CDaoDatabase db;
+    // The session's own year database.
+    CDaoDatabase& db = *app.GetOperEnv().GetDatabase();
 };
 
 TEST_F(PeriodChange, RefusedWhileVouchersOrSlipsLieInTheMovedRange)

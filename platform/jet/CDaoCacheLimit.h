@@ -1,0 +1,18 @@
+#pragma once
+// Holds a database's page cache to a small size while it lives, so that a
+// walk through a whole large file or a bulk load keeps little of it in
+// memory; the previous size comes back at the end.
+class CDaoDatabase;
+
+class CDaoCacheLimit {
+public:
+    CDaoCacheLimit(CDaoDatabase* db, int kib);
+    ~CDaoCacheLimit();
+    CDaoCacheLimit(const CDaoCacheLimit&) = delete;
+    CDaoCacheLimit& operator=(const CDaoCacheLimit&) = delete;
+
+private:
+    CDaoDatabase* m_db;
+    int m_previous = 0;
+    bool m_set = false;
+};

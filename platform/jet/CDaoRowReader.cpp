@@ -1,0 +1,92 @@
+#include "platform/jet/CDaoRowReader.h"
+
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/JetConnection.h"
+
+#include <sqlcipher/sqlite3.h>
+
+CDaoRowReader::CDaoRowReader(CDaoDatabase* db, const QString& sql, const JetParams& params)
+    : m_connection(db->Connection())
+    , m_sql(sql)
+{
+    JetPlan::Kind kind = JetPlan::Select;
+    int expected = 0;
+    m_stmt = m_connection->PrepareOwn(sql, kind, expected);
+    try {
+        if (kind != JetPlan::Select) {
+            CDaoException e(3219);
+            e.WithStatement(sql);
+            throw e;
+        }
+        m_connection->BindParams(m_stmt, params, expected, sql);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+        throw;
+    }
+    m_columns = sqlite3_column_count(m_stmt);
+}
+
+CDaoRowReader::~CDaoRowReader()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+bool CDaoRowReader::MoveNext()
+{
+    if (m_done) {
+        return false;
+    }
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    m_done = true;
+    if (rc != SQLITE_DONE) {
+        m_connection->RaiseStep(rc, m_sql);
+    }
+    return false;
+}
+
+QString CDaoRowReader::GetColumnName(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
+}
+
+CDaoRowReader::Kind CDaoRowReader::GetKind(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Integer;
+    case SQLITE_FLOAT:
+        return Real;
+    case SQLITE_TEXT:
+        return Text;
+    case SQLITE_BLOB:
+        return Blob;
+    default:
+        return Null;
+    }
+}
+
+qint64 CDaoRowReader::GetInt(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double CDaoRowReader::GetReal(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView CDaoRowReader::GetUtf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, column) : 0);
+}
+
+QByteArrayView CDaoRowReader::GetBlob(int column) const
+{
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+    return QByteArrayView(data, data ? sqlite3_column_bytes(m_stmt, column) : 0);
+}

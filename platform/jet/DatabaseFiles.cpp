@@ -1,0 +1,14 @@
+#include "platform/jet/DatabaseFiles.h"
+
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
+
+void ReplaceDatabaseFile(const QString& path, const QString& replacement)
+{
+    JetConnection::ReplaceFile(path, replacement);
+}
+
+void EngineBackupDatabase(CDaoDatabase* db, const QString& path)
+{
+    db->Connection()->BackupTo(path);
+}

@@ -1,0 +1,624 @@
+#include "shell/CLxMDBBak.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DateText.h"
+#include "core/FileToolText.h"
+#include "platform/Archive.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoCacheLimit.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoRowWriter.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr int kTableMask = int(0xE0020003u);
+// Page cache kept while a whole file streams through (KiB).
+constexpr int kStreamCacheKiB = 16 * 1024;
+constexpr int kLoadCacheKiB = 32 * 1024;
+// Longer texts are cut in the message about a refused row.
+constexpr int kShownText = 64;
+const QByteArray kNullText("\xFF\x00\x00", 3);
+
+const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
+
+bool IsIntKind(short type)
+{
+    return type == dbBoolean || type == dbByte || type == dbInteger || type == dbLong;
+}
+
+bool IsRealKind(short type)
+{
+    return type == dbSingle || type == dbDouble || type == dbCurrency || type == dbDate;
+}
+
+bool IsTextKind(short type)
+{
+    return type == dbText || type == dbMemo;
+}
+
+// Names that the header "table(col,...)" can carry and give back.
+bool IsWritableName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('(')) && !name.contains(QLatin1Char(')')) &&
+           !name.contains(QLatin1Char(',')) && !name.contains(QLatin1Char('[')) && !name.contains(QLatin1Char(']'));
+}
+
+// A value stored in a column that its kind cannot hold; a backup never
+// writes it as something else.
+class BadValue : public std::exception {
+public:
+    explicit BadValue(QString table) : m_table(std::move(table)) {}
+    const QString& Table() const { return m_table; }
+    const char* what() const noexcept override { return "backup: value of another kind"; }
+
+private:
+    QString m_table;
+};
+
+// A header or a count of the file that does not fit the year file's tables.
+class NotUsable : public std::exception {
+public:
+    explicit NotUsable(QString detail = {}) : m_detail(std::move(detail)) {}
+    const QString& Detail() const { return m_detail; }
+    const char* what() const noexcept override { return "backup: not usable"; }
+
+private:
+    QString m_detail;
+};
+
+// The workspace transaction of a restore: rolled back unless committed.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(CDaoDatabase* db) : m_db(db) { m_db->BeginTrans(); }
+    ~TransactionGuard()
+    {
+        if (!m_done) {
+            try {
+                m_db->Rollback();
+            } catch (const CDaoException&) {
+            }
+        }
+    }
+    void Commit()
+    {
+        m_done = true;
+        m_db->CommitTrans();
+    }
+
+private:
+    CDaoDatabase* m_db;
+    bool m_done = false;
+};
+
+QString ValueText(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+} // namespace
+
+struct CLxMDBBak::Layout {
+    QString table;
+    QStringList ints;
+    QStringList reals;
+    QStringList texts;
+
+    QString Header() const
+    {
+        return table + QLatin1Char('(') + (ints + reals + texts).join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+};
+
+QByteArray CLxMDBBak::SignatureBytes()
+{
+    return QByteArray("\x02\x03\x06\x04\x08\x1B\x15\x10\x07", 9);
+}
+
+CLxMDBBak::CLxMDBBak(CDaoDatabase* yearDb, const BackupIdentity& identity)
+    : m_signature(QString::fromLatin1(SignatureBytes()))
+    , m_signatureRead(m_signature)
+    , m_productId(identity.productId)
+    , m_year(identity.year)
+    , m_unitName(identity.unitName)
+    , m_operatorText(identity.operatorName + QLatin1Char('(') + identity.operatorNo + QLatin1Char(')'))
+    , m_backupTime(NowText(QStringLiteral("%Y年%m月%d日%H时%M分")))
+    , m_db(yearDb)
+    , m_expectedProductId(identity.productId)
+    , m_expectedYear(identity.year)
+{
+    if (m_db && m_db->IsOpen()) {
+        m_filePath = m_db->GetName();
+        try {
+            m_identCode = SelectText(m_db, QStringLiteral("Select iif(Count(*)>0,max(AN),'') From SysTab"));
+        } catch (const CDaoException&) {
+            m_identCode.clear();
+        }
+    }
+    m_identCodeRead = m_identCode;
+}
+
+CLxMDBBak::~CLxMDBBak() = default;
+
+bool CLxMDBBak::GetTableList(QStringList& tables)
+{
+    tables.clear();
+    const int count = m_db->GetTableDefCount();
+    for (int i = 0; i < count; ++i) {
+        CDaoTableDefInfo info;
+        m_db->GetTableDefInfo(i, info);
+        if ((info.m_lAttributes & kTableMask) == 0) {
+            tables << info.m_strName;
+        }
+    }
+    for (const char* first : {"LxReportSQL", "SysCsTab", "SysTab"}) {
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (tables[i].compare(QLatin1String(first), Qt::CaseInsensitive) == 0) {
+                tables.move(i, 0);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+int CLxMDBBak::CountBackupTables()
+{
+    QStringList tables;
+    GetTableList(tables);
+    return int(tables.size());
+}
+
+// Sorts the columns into the three groups; a table that a backup could not
+// give back whole is refused with its message.
+bool CLxMDBBak::CheckTable(const QString& table, Layout& layout)
+{
+    if (!TableExists(m_db, table)) {
+        return false;
+    }
+    CDaoTableDef def(m_db);
+    def.Open(table);
+    layout.table = def.GetName();
+    if (def.GetFieldCount() == 0) {
+        fw::AfxMessageBox(table + QStringLiteral("表中无表栏，备份失败！"), fw::MB_ICONERROR);
+        return false;
+    }
+    bool valid = IsWritableName(layout.table);
+    for (int i = 0; i < def.GetFieldCount() && valid; ++i) {
+        CDaoFieldInfo field;
+        def.GetFieldInfo(i, field);
+        valid = IsWritableName(field.m_strName);
+        if (IsIntKind(field.m_nType)) {
+            layout.ints << field.m_strName;
+        } else if (IsRealKind(field.m_nType)) {
+            layout.reals << field.m_strName;
+        } else if (IsTextKind(field.m_nType)) {
+            layout.texts << field.m_strName;
+        } else {
+            valid = false;
+        }
+    }
+    if (!valid) {
+        fw::AfxMessageBox(table + QStringLiteral("表中有无效的栏，备份失败！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CLxMDBBak::DumpTable(const Layout& layout, Archive& ar)
+{
+    const int nInt = int(layout.ints.size());
+    const int nReal = int(layout.reals.size());
+    const int nText = int(layout.texts.size());
+    ar.WriteString(layout.Header());
+    ar.WriteInt32(nInt + nReal + nText);
+    ar.WriteInt32(nInt);
+    ar.WriteInt32(nReal);
+    ar.WriteInt32(nText);
+    // The rows are counted as they are written, so that the count always
+    // matches the rows of the file.
+    const qint64 countAt = ar.Position();
+    ar.WriteInt32(0);
+
+    QStringList columns;
+    for (const QString& c : layout.ints + layout.reals + layout.texts) {
+        columns << SqlName(c);
+    }
+    CDaoRowReader rows(m_db, QStringLiteral("Select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" From ") +
+                                 SqlName(layout.table));
+    qint32 count = 0;
+    while (rows.MoveNext()) {
+        int col = 0;
+        for (int i = 0; i < nInt; ++i, ++col) {
+            switch (rows.GetKind(col)) {
+            case CDaoRowReader::Null:
+                ar.WriteInt32(AFX_RFX_LONG_PSEUDO_NULL);
+                break;
+            case CDaoRowReader::Integer: {
+                const qint64 v = rows.GetInt(col);
+                if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
+                    throw BadValue(layout.table);
+                }
+                ar.WriteInt32(qint32(v));
+                break;
+            }
+            case CDaoRowReader::Real: {
+                const double v = rows.GetReal(col);
+                if (v != std::trunc(v) || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max()) {
+                    throw BadValue(layout.table);
+                }
+                ar.WriteInt32(qint32(v));
+                break;
+            }
+            default:
+                throw BadValue(layout.table);
+            }
+        }
+        for (int i = 0; i < nReal; ++i, ++col) {
+            switch (rows.GetKind(col)) {
+            case CDaoRowReader::Null:
+                ar.WriteDouble(AFX_RFX_DOUBLE_PSEUDO_NULL);
+                break;
+            case CDaoRowReader::Integer:
+            case CDaoRowReader::Real:
+                ar.WriteDouble(rows.GetReal(col));
+                break;
+            default:
+                throw BadValue(layout.table);
+            }
+        }
+        for (int i = 0; i < nText; ++i, ++col) {
+            switch (rows.GetKind(col)) {
+            case CDaoRowReader::Null:
+                ar.WriteRaw(kNullText.constData(), kNullText.size());
+                break;
+            case CDaoRowReader::Blob:
+                throw BadValue(layout.table);
+            default:
+                ar.WriteStringUtf8(rows.GetUtf8(col));
+                break;
+            }
+        }
+        ++count;
+    }
+    ar.PatchInt32(countAt, count);
+}
+
+bool CLxMDBBak::SaveToFile(const QString& path)
+{
+    QStringList tables;
+    QList<Layout> layouts;
+    try {
+        GetTableList(tables);
+        for (const QString& table : tables) {
+            Layout layout;
+            if (!CheckTable(table, layout)) {
+                return false;
+            }
+            layouts << layout;
+        }
+    } catch (const CDaoException&) {
+        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        fw::AfxMessageBox(QStringLiteral("无效的文件名。"), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    try {
+        CDaoCacheLimit cache(m_db, kStreamCacheKiB);
+        Archive ar(&file, Archive::Store);
+        ar.WriteString(m_signature + QLatin1Char('/') + m_identCode);
+        ar.WriteString(m_filePath);
+        ar.WriteInt32(m_productId);
+        ar.WriteInt32(m_year);
+        ar.WriteString(m_unitName);
+        ar.WriteString(m_operatorText);
+        ar.WriteString(m_backupTime);
+        ar.WriteInt32(qint32(layouts.size()));
+        for (const Layout& layout : layouts) {
+            DumpTable(layout, ar);
+        }
+        ar.Flush();
+    } catch (const BadValue& e) {
+        file.cancelWriting();
+        fw::AfxMessageBox(e.Table() + QStringLiteral("表中有无效的栏，备份失败！"), fw::MB_ICONERROR);
+        return false;
+    } catch (const std::exception&) {
+        file.cancelWriting();
+        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (!file.commit()) {
+        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CLxMDBBak::ReadHeader(Archive& ar)
+{
+    const QString first = ar.ReadString();
+    const qsizetype slash = first.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        m_signatureRead = first.left(slash);
+        m_identCodeRead = first.mid(slash + 1);
+    } else {
+        m_signatureRead = first;
+        m_identCodeRead.clear();
+    }
+    if (m_signatureRead != m_signature) {
+        return false;
+    }
+    m_filePath = ar.ReadString();
+    m_productId = ar.ReadInt32();
+    if (m_productId != m_expectedProductId) {
+        return false;
+    }
+    m_year = ar.ReadInt32();
+    if (m_year != m_expectedYear) {
+        return false;
+    }
+    m_unitName = ar.ReadString();
+    m_operatorText = ar.ReadString();
+    m_backupTime = ar.ReadString();
+    return true;
+}
+
+bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
+{
+    m_declined = false;
+    m_yearFileReplaced = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fw::AfxMessageBox(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    if (mode == Recognise) {
+        const QByteArray head = file.read(15);
+        if (head.size() < 9) {
+            return false;
+        }
+        const qsizetype zero = head.indexOf('\0');
+        return (zero < 0 ? head : head.left(zero)).contains(SignatureBytes());
+    }
+
+    Archive ar(&file, Archive::Load);
+    try {
+        if (!ReadHeader(ar)) {
+            return false;
+        }
+    } catch (const ArchiveException&) {
+        return false; // empty or cut short: not a backup
+    }
+    if (mode != Restore) {
+        return true;
+    }
+    if (!m_db || !m_db->IsOpen()) {
+        return false;
+    }
+
+    if (m_identCode != m_identCodeRead) {
+        const QString question =
+            QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，\n两者不一致！\n用备份件替换当前数据文件吗？")
+                .arg(m_identCode, m_identCodeRead);
+        if (fw::AfxMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES) {
+            m_declined = true;
+            return false;
+        }
+    }
+    const QString yearPath = m_db->GetName();
+    const QString targetPath = yearPath + QStringLiteral("_lxRestore");
+    if (!RestoreInto(ar, targetPath)) {
+        QFile::remove(targetPath);
+        return false;
+    }
+
+    // Every table arrived: the new file takes the year file's place in one rename.
+    m_db->Close();
+    bool replaced = false;
+    try {
+        ReplaceDatabaseFile(yearPath, targetPath);
+        replaced = true;
+    } catch (const CDaoException&) {
+        QFile::remove(targetPath);
+        fw::AfxMessageBox(QStringLiteral("删除当前数据文件失败！"), fw::MB_ICONERROR);
+    }
+    m_yearFileReplaced = replaced;
+    const bool reopened = OpenDatabase(m_db, yearPath);
+    return replaced && reopened;
+}
+
+// Builds the restored database at targetPath; false (after its message, or
+// after a No) leaves it for the caller to remove.
+bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
+{
+    qint32 tables = 0;
+    try {
+        tables = ar.ReadInt32();
+    } catch (const ArchiveException&) {
+        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
+        return false;
+    }
+    if (tables < 0) {
+        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
+        return false;
+    }
+    if (tables != CountBackupTables() &&
+        fw::AfxMessageBox(QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"),
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        m_declined = true;
+        return false;
+    }
+
+    if (QFileInfo::exists(targetPath)) {
+        QFile::remove(targetPath); // left by a restore that was cut off
+    }
+    CDaoDatabase target;
+    if (!CreateDatabase(&target, targetPath)) {
+        fw::AfxMessageBox(QStringLiteral("创建当前年度数据文件失败！"), fw::MB_ICONERROR);
+        return false;
+    }
+    try {
+        if (m_createTables) {
+            m_createTables(&target);
+        }
+        CDaoCacheLimit cache(&target, kLoadCacheKiB);
+        TransactionGuard transaction(&target);
+        QStringList restored;
+        for (qint32 i = 0; i < tables; ++i) {
+            if (!RestoreTable(ar, &target, restored)) {
+                return false;
+            }
+        }
+        transaction.Commit();
+    } catch (const ArchiveException&) {
+        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
+        return false;
+    } catch (const NotUsable& e) {
+        fw::AfxMessageBox(e.Detail().isEmpty() ? kNotUsable : kNotUsable + QLatin1Char('\n') + e.Detail(),
+                          fw::MB_ICONWARNING);
+        return false;
+    } catch (const CDaoException& e) {
+        fw::AfxMessageBox(QStringLiteral("创建当前年度数据文件失败！") + QLatin1Char('\n') + e.GetErrorMessage(),
+                          fw::MB_ICONERROR);
+        return false;
+    }
+    target.Close();
+    return true;
+}
+
+bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& restored)
+{
+    const QString header = ar.ReadString();
+    ar.ReadInt32(); // the number of columns: the three counts below say it again
+    const qint32 nInt = ar.ReadInt32();
+    const qint32 nReal = ar.ReadInt32();
+    const qint32 nText = ar.ReadInt32();
+    const qint32 nRows = ar.ReadInt32();
+
+    // "table(col,...)": every name must be one of the new database's own, and
+    // only those names reach the statement.
+    const qsizetype open = header.indexOf(QLatin1Char('('));
+    if (open <= 0 || !header.endsWith(QLatin1Char(')')) || nInt < 0 || nReal < 0 || nText < 0 || nRows < 0) {
+        throw NotUsable();
+    }
+    const QString tableRead = header.left(open);
+    const QStringList namesRead = header.mid(open + 1, header.size() - open - 2).split(QLatin1Char(','));
+    if (qint64(nInt) + nReal + nText != namesRead.size() || !IsWritableName(tableRead) ||
+        !TableExists(target, tableRead)) {
+        throw NotUsable(header);
+    }
+    CDaoTableDef def(target);
+    def.Open(tableRead);
+    const QString table = def.GetName();
+    if (restored.contains(table, Qt::CaseInsensitive)) {
+        throw NotUsable(header);
+    }
+    restored << table;
+    QStringList columns;
+    for (const QString& name : namesRead) {
+        CDaoFieldInfo field;
+        if (!def.GetFieldInfo(name, field) || columns.contains(SqlName(field.m_strName), Qt::CaseInsensitive)) {
+            throw NotUsable(header);
+        }
+        columns << SqlName(field.m_strName);
+    }
+
+    // The rows the table creation wrote give way to the backed-up ones.
+    target->Execute(QStringLiteral("Delete From ") + SqlName(table), dbFailOnError);
+    if (columns.isEmpty()) {
+        if (nRows > 0) {
+            throw NotUsable(header);
+        }
+        return true;
+    }
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        marks << QStringLiteral("?");
+    }
+    CDaoRowWriter writer(target, QStringLiteral("Insert Into ") + SqlName(table) + QLatin1Char('(') +
+                                     columns.join(QLatin1Char(',')) + QStringLiteral(") Values(") +
+                                     marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+
+    GbkConverter gbk;
+    ArchiveString stored;
+    // One row's values, kept for the message of a row the database refuses.
+    std::vector<qint32> ints(static_cast<size_t>(nInt));
+    std::vector<double> reals(static_cast<size_t>(nReal));
+    std::vector<QByteArray> texts(static_cast<size_t>(nText));
+    std::vector<bool> textNull(static_cast<size_t>(nText));
+    for (qint32 r = 0; r < nRows; ++r) {
+        int at = 1;
+        for (qint32 i = 0; i < nInt; ++i, ++at) {
+            ints[size_t(i)] = ar.ReadInt32();
+            if (ints[size_t(i)] == AFX_RFX_LONG_PSEUDO_NULL) {
+                writer.BindNull(at);
+            } else {
+                writer.BindInt(at, ints[size_t(i)]);
+            }
+        }
+        for (qint32 i = 0; i < nReal; ++i, ++at) {
+            reals[size_t(i)] = ar.ReadDouble();
+            if (reals[size_t(i)] == AFX_RFX_DOUBLE_PSEUDO_NULL || std::isnan(reals[size_t(i)])) {
+                writer.BindNull(at);
+            } else {
+                writer.BindReal(at, reals[size_t(i)]);
+            }
+        }
+        for (qint32 i = 0; i < nText; ++i, ++at) {
+            ar.ReadString(stored);
+            QByteArray& utf8 = texts[size_t(i)];
+            textNull[size_t(i)] = !stored.wide && stored.prefixBytes == 3 && stored.bytes.isEmpty();
+            if (textNull[size_t(i)]) {
+                writer.BindNull(at);
+                continue;
+            }
+            if (stored.wide) {
+                utf8 = ar.Decode(stored).toUtf8();
+            } else {
+                gbk.DecodeToUtf8(DropBrokenDbcsTail(stored.bytes), utf8);
+            }
+            writer.BindUtf8(at, utf8);
+        }
+        try {
+            writer.Run();
+        } catch (const CDaoException& e) {
+            QStringList shown;
+            for (const qint32 v : ints) {
+                shown << (v == AFX_RFX_LONG_PSEUDO_NULL ? QStringLiteral("Null") : QString::number(v));
+            }
+            for (const double v : reals) {
+                shown << (v == AFX_RFX_DOUBLE_PSEUDO_NULL || std::isnan(v) ? QStringLiteral("Null") : ValueText(v));
+            }
+            for (size_t i = 0; i < texts.size(); ++i) {
+                QString text = QString::fromUtf8(texts[i]);
+                if (text.size() > kShownText) {
+                    text = text.left(kShownText) + QStringLiteral("...");
+                }
+                shown << (textNull[i] ? QStringLiteral("Null") : SqlQuote(text));
+            }
+            const QString statement = QStringLiteral("Insert Into ") + header + QStringLiteral("Values(") +
+                                      shown.join(QLatin1Char(',')) + QLatin1Char(')');
+            fw::AfxMessageBox(QStringLiteral("执行下列语句出错：\n%1").arg(statement) + QLatin1Char('\n') +
+                                  e.GetErrorMessage(),
+                              fw::MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
+}

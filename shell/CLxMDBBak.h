@@ -1,0 +1,100 @@
+#pragma once
+// Backup files (".bak"): a header naming the unit, the year and who made the
+// file, then every table of a year file as typed values, in the byte layout
+// of the framework's archive. Written from the open year database; read back
+// to recognise a file, to describe it, or to restore it over the open year
+// file.
+//
+// Layout: string "<signature>/<identification code>", string source path,
+// int product id, int year, string unit, string operator "name(number)",
+// string time, int number of tables; per table: string "name(col,...)" with
+// the integer columns first, then the real and then the text columns, ints
+// for the number of columns, of integer, real and text columns and of rows;
+// per row the integers, reals and strings in that order. A NULL is written
+// as the pseudo-null of its kind (int 0x4A4D4120, real -9.123e19) and, in a
+// text column, as an empty string behind the long prefix FF 00 00; readers
+// of the plain layout see in them what the record reader shows for a NULL.
+// A text that GBK cannot hold is written in the wide string form.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Archive;
+class CDaoDatabase;
+
+// What a backup's header records of the session that writes or reads it.
+struct BackupIdentity {
+    int productId = 0;
+    int year = 0;
+    QString unitName;
+    QString operatorName;
+    QString operatorNo;
+};
+
+class CLxMDBBak {
+public:
+    enum Mode { Recognise = 0, Describe = 1, Restore = 2 };
+
+    // The open year database of the session. The identification code is read
+    // from its SYSTAB; the time is now.
+    CLxMDBBak(CDaoDatabase* yearDb, const BackupIdentity& identity);
+    ~CLxMDBBak();
+    CLxMDBBak(const CLxMDBBak&) = delete;
+    CLxMDBBak& operator=(const CLxMDBBak&) = delete;
+
+    // Writes the backup file. Every table is checked before the file is
+    // begun; the file appears whole or not at all (an earlier file of that
+    // name stays when the backup fails). Failures have shown their message.
+    bool SaveToFile(const QString& path);
+    // Recognise: the file's first bytes hold the signature. Describe: the
+    // header has been read into the read fields and names this product and
+    // year. Restore: as describe, then the open year file is replaced by a
+    // database built from the file beside it; the year file changes only
+    // when every table of the file has arrived whole.
+    bool LoadFromFile(const QString& path, int mode);
+
+    // The tables to back up, in file order: SysTab, SysCsTab and LxReportSQL
+    // first when present, then the others in the engine's order.
+    bool GetTableList(QStringList& tables);
+
+    // The application's table creation for a new year file; a restore runs
+    // it on the new database before the rows arrive.
+    std::function<void(CDaoDatabase*)> m_createTables;
+
+    // Fields, filled at construction; a read fills the "read" ones and
+    // replaces path, product id, year, unit, operator and time.
+    QString m_signature;
+    QString m_signatureRead;
+    QString m_filePath;
+    int m_productId = 0;
+    int m_year = 0;
+    QString m_unitName;
+    QString m_operatorText;
+    QString m_backupTime;
+    QString m_identCode;
+    QString m_identCodeRead;
+
+    // After a restore: the operator answered No to one of its questions.
+    bool m_declined = false;
+    // After a restore: the year file was replaced (also when it could not be
+    // opened again afterwards, the one case in which a failed restore has
+    // changed it).
+    bool m_yearFileReplaced = false;
+
+    // The signature's bytes.
+    static QByteArray SignatureBytes();
+
+private:
+    struct Layout;
+    bool CheckTable(const QString& table, Layout& layout);
+    void DumpTable(const Layout& layout, Archive& ar);
+    bool RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& restored);
+    bool ReadHeader(Archive& ar);
+    bool RestoreInto(Archive& ar, const QString& targetPath);
+    int CountBackupTables();
+
+    CDaoDatabase* m_db;
+    int m_expectedProductId = 0;
+    int m_expectedYear = 0;
+};

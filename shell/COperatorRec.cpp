@@ -1,0 +1,141 @@
+#include "shell/COperatorRec.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "platform/PasswordHash.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/SqlQuote.h"
+
+namespace {
+
+const QChar kLegacyMark(0x08);
+
+} // namespace
+
+bool FindOperator(const QString& opno, COperatorRec& out, CDaoDatabase* db)
+{
+    out.Opno = opno;
+    LX_Dbset set(0, 0, 2, db);
+    set.m_textNames[0] = QStringLiteral("Expr1000");
+    set.m_textNames[1] = QStringLiteral("Expr1001");
+    set.Open(dbOpenDynaset,
+             QStringLiteral("SELECT RTrim(Na),RTrim(Psd) FROM Opr Where RTrim(OPNO)=%1").arg(SqlQuote(opno)));
+    if (set.IsEOF()) {
+        return false;
+    }
+    out.Name = set.m_texts[0];
+    out.Password = set.m_texts[1];
+    return true;
+}
+
+int LoadOperators(QList<COperatorRec>& out, CDaoDatabase* db, bool includeAdministrator)
+{
+    LX_Dbset set(0, 0, 3, db);
+    for (int i = 0; i < 3; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Opno),RTrim(Na),RTrim(Psd) FROM Opr Order By Opno"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        if (!includeAdministrator && set.m_texts[0] == QLatin1String("101")) {
+            continue;
+        }
+        out.append(COperatorRec(set.m_texts[0], set.m_texts[1], set.m_texts[2]));
+    }
+    return int(out.size());
+}
+
+int CountOperatorRight(const QString& opno, const QString& code, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PWR Where TRIM(OPNO)=%1 And TRIM(PWR)=%2")
+                              .arg(SqlQuote(opno), SqlQuote(code)));
+}
+
+int FindOperatorIndex(const QString& opno, const QList<COperatorRec>& operators)
+{
+    for (qsizetype i = 0; i < operators.size(); ++i) {
+        if (operators[i].Opno == opno) {
+            return int(i);
+        }
+    }
+    return 0;
+}
+
+bool IsLegacyStoredPassword(const QString& stored, QString* plain)
+{
+    if (stored.isEmpty() || IsPasswordHash(stored)) {
+        return false;
+    }
+    if (plain) {
+        *plain = stored.startsWith(kLegacyMark) ? stored.mid(1) : stored;
+    }
+    return true;
+}
+
+bool CheckOperatorPassword(const QString& stored, const QString& entered)
+{
+    if (stored.isEmpty() || stored == kLegacyMark) {
+        return entered.isEmpty();
+    }
+    if (IsPasswordHash(stored)) {
+        return VerifyPasswordHash(stored, entered);
+    }
+    QString plain;
+    IsLegacyStoredPassword(stored, &plain);
+    return entered == plain;
+}
+
+QString MakeStoredPassword(const QString& password)
+{
+    return password.isEmpty() ? QString() : HashPassword(password);
+}
+
+int ConvertStoredPasswords(CDaoDatabase* db)
+{
+    struct Legacy {
+        QString opno;
+        QString stored;
+        QString plain;
+    };
+    QList<Legacy> legacy;
+    {
+        LX_Dbset set(0, 0, 2, db);
+        set.m_textNames[0] = QStringLiteral("Expr1000");
+        set.m_textNames[1] = QStringLiteral("Psd");
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Opno),Psd FROM Opr"));
+        for (; !set.IsEOF(); set.MoveNext()) {
+            Legacy row{set.m_texts[0], set.m_texts[1], QString()};
+            if (IsLegacyStoredPassword(row.stored, &row.plain)) {
+                legacy.append(row);
+            }
+        }
+    }
+    CDaoTableDef def(db);
+    def.Open(QStringLiteral("OPR"));
+    CDaoFieldInfo field;
+    const int needed = PasswordHashMaxLength();
+    const bool narrow = def.GetFieldInfo(QStringLiteral("PSD"), field) && field.m_lSize < needed;
+    if (!narrow && legacy.isEmpty()) {
+        return 0;
+    }
+    // Hashing takes a while; it is done before the transaction starts.
+    QStringList replacements;
+    for (const Legacy& row : legacy) {
+        const QString stored = MakeStoredPassword(row.plain);
+        if (!row.plain.isEmpty() && stored.isEmpty()) {
+            throw CDaoException(7);   // out of memory
+        }
+        replacements.append(stored);
+    }
+    RunInTransaction(db, [&] {
+        if (narrow) {
+            db->Execute(QStringLiteral("ALTER TABLE OPR ALTER COLUMN PSD CHAR(%1)").arg(needed));
+        }
+        for (qsizetype i = 0; i < legacy.size(); ++i) {
+            db->Execute(QStringLiteral("UPDATE OPR SET PSD=? WHERE RTrim(OPNO)=? AND PSD=?"), dbFailOnError,
+                        JetParams{replacements[i], legacy[i].opno, legacy[i].stored});
+        }
+    });
+    return int(legacy.size());
+}

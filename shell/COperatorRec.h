@@ -1,0 +1,49 @@
+#pragma once
+// Operators of a year file (table OPR) and their stored passwords.
+//
+// A stored password is empty for an operator without one, else a salted
+// one-way hash. Files written before hold it in a legacy form: the password
+// as typed, or the byte 0x08 followed by it (0x08 alone for none); a session
+// open converts them (ConvertStoredPasswords).
+#include <QList>
+#include <QString>
+
+class CDaoDatabase;
+
+class COperatorRec {
+public:
+    COperatorRec() = default;
+    COperatorRec(const QString& number, const QString& name, const QString& password)
+        : Opno(number), Name(name), Password(password)
+    {
+    }
+    virtual ~COperatorRec() = default;
+    COperatorRec(const COperatorRec&) = default;
+    COperatorRec& operator=(const COperatorRec&) = default;
+
+    QString Opno;
+    QString Name;
+    QString Password;   // the stored form
+};
+
+// Name and stored password of the operator; the record's number is always
+// set to the argument. False when the file has no such operator.
+bool FindOperator(const QString& opno, COperatorRec& out, CDaoDatabase* db);
+// Appends the operators in number order (the administrator "101" only when
+// asked); returns the array's size.
+int LoadOperators(QList<COperatorRec>& out, CDaoDatabase* db, bool includeAdministrator);
+// How many PWR rows grant the right code to the operator.
+int CountOperatorRight(const QString& opno, const QString& code, CDaoDatabase* db);
+// Index of the first record with the number; 0 when there is none.
+int FindOperatorIndex(const QString& opno, const QList<COperatorRec>& operators);
+
+// Whether the entered text is the password the stored value stands for.
+bool CheckOperatorPassword(const QString& stored, const QString& entered);
+// The stored form of a password: "" for none, else a new salted hash.
+QString MakeStoredPassword(const QString& password);
+// True for a stored value in the legacy form; plain gets the password it holds.
+bool IsLegacyStoredPassword(const QString& stored, QString* plain = nullptr);
+// Widens OPR.PSD for the hashed form when it is too narrow and replaces every
+// legacy value by the stored form of its password, all in one transaction.
+// Returns the number of values replaced; engine errors reach the caller.
+int ConvertStoredPasswords(CDaoDatabase* db);

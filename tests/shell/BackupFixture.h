@@ -1,0 +1,133 @@
+#pragma once
+// A year file made through the system's own code, with a module-style table
+// of every column kind, and the helpers the backup tests share.
+#include "core/DatabaseAccess.h"
+#include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "shell/BackupRestore.h"
+#include "shell/CLxqkApp.h"
+#include "tests/common/TestEnv.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+namespace backuptest {
+
+// Every value of a table as "kind:value" texts, rows sorted: NULL, integer,
+// real (all 17 digits) and text stay apart.
+inline QStringList TableRows(CDaoDatabase* db, const QString& table)
+{
+    CDaoRowReader rows(db, QStringLiteral("Select * From [") + table + QLatin1Char(']'));
+    QStringList out;
+    while (rows.MoveNext()) {
+        QStringList values;
+        for (int c = 0; c < rows.GetColumnCount(); ++c) {
+            switch (rows.GetKind(c)) {
+            case CDaoRowReader::Null:
+                values << QStringLiteral("N");
+                break;
+            case CDaoRowReader::Integer:
+                values << QStringLiteral("I:") + QString::number(rows.GetInt(c));
+                break;
+            case CDaoRowReader::Real:
+                values << QStringLiteral("R:") + QString::number(rows.GetReal(c), 'g', 17);
+                break;
+            case CDaoRowReader::Text:
+                values << QStringLiteral("T:") + QString::fromUtf8(rows.GetUtf8(c));
+                break;
+            case CDaoRowReader::Blob:
+                values << QStringLiteral("B:") + QString::fromLatin1(rows.GetBlob(c).toByteArray().toHex());
+                break;
+            }
+        }
+        out << values.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+
+// Every user table of the file with its rows.
+inline QMap<QString, QStringList> Contents(CDaoDatabase* db)
+{
+    QMap<QString, QStringList> out;
+    for (int i = 0; i < db->GetTableDefCount(); ++i) {
+        CDaoTableDefInfo info;
+        db->GetTableDefInfo(i, info);
+        if (info.m_lAttributes == 0) {
+            out.insert(info.m_strName.toUpper(), TableRows(db, info.m_strName));
+        }
+    }
+    return out;
+}
+
+inline QByteArray FileHash(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = lxtest::MakeTempDir(QStringLiteral("backup"));
+        RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+        app.SetIdentity();
+        app.CreateDataTypes();
+        yearPath = folder + QStringLiteral("/2016.qkd");
+        ASSERT_TRUE(CreateDatabase(&db, yearPath));
+        CreateTables(&db);
+        app.InsertInitialRows(&db, 2016);
+        db.Execute(QStringLiteral("Update SYSTAB Set NA='测试单位',AN='1234'"));
+        db.Close();
+        ASSERT_TRUE(OpenDatabase(&db, yearPath));
+    }
+    void TearDown() override
+    {
+        db.Close();
+        RegistryStore::SetFilePath(QString());
+    }
+
+    // The system's tables and a module's table with every kind of column.
+    void CreateTables(CDaoDatabase* target)
+    {
+        app.CreateSystemTables(target);
+        target->Execute(QStringLiteral(
+            "CREATE TABLE Journal(NO LONG,KM CHAR(20),ZY CHAR(60),JE DOUBLE,SL SHORT,FL BYTE,OK BIT,"
+            "DJ SINGLE,HB CURRENCY,RQ DATETIME,BZ MEMO,MC TEXT(255))"));
+        target->Execute(QStringLiteral("CREATE INDEX Journal ON Journal(KM)"));
+    }
+
+    BackupSession Session()
+    {
+        BackupSession s = AppBackupSession(app);
+        s.yearDb = &db;
+        s.identity.year = 2016;
+        s.identity.unitName = QStringLiteral("测试单位");
+        s.identity.operatorName = QStringLiteral("管理员");
+        s.identity.operatorNo = QStringLiteral("101");
+        s.settingsKey = QStringLiteral("Software\\DuVoru\\18\\test");
+        s.createTables = [this](CDaoDatabase* target) { CreateTables(target); };
+        return s;
+    }
+
+    BackupIdentity Identity() { return Session().identity; }
+
+    std::unique_ptr<CLxMDBBak> Backup()
+    {
+        auto backup = std::make_unique<CLxMDBBak>(&db, Identity());
+        backup->m_createTables = [this](CDaoDatabase* target) { CreateTables(target); };
+        return backup;
+    }
+
+    QString folder;
+    QString yearPath;
+    CLxqkApp app;
+    CDaoDatabase db;
+};
+
+} // namespace backuptest

@@ -1,0 +1,197 @@
+#include "shell/BackupRestoreDialog.h"
+
+#include "core/ParamRec.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/BackupFixture.h"
+#include "ui/FolderBrowseDialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+using backuptest::BackupTest;
+using backuptest::Contents;
+using backuptest::FileHash;
+
+QPushButton* Button(QDialog& d, int id)
+{
+    return qobject_cast<QPushButton*>(fw::FindControl(&d, id));
+}
+
+QString Hint(QDialog& d)
+{
+    return qobject_cast<QPlainTextEdit*>(fw::FindControl(&d, BackupRestoreDialog::IDC_HINT))->toPlainText();
+}
+
+QString PathText(QDialog& d)
+{
+    return qobject_cast<QLineEdit*>(fw::FindControl(&d, BackupRestoreDialog::IDC_PATH))->text();
+}
+
+QComboBox* Files(QDialog& d)
+{
+    return qobject_cast<QComboBox*>(fw::FindControl(&d, BackupRestoreDialog::IDC_FILES));
+}
+
+class BackupRestoreDialogTest : public BackupTest {
+protected:
+    BackupSession DialogSession()
+    {
+        BackupSession s = Session();
+        s.writeLog = [this](int code, const QString& text) { log << QString::number(code) + QLatin1Char(' ') + text; };
+        return s;
+    }
+    // The folder chooser answered with the folder.
+    static void ChooseFolder(lxtest::UiScript& ui, const QString& chosen)
+    {
+        ui.ExpectDialog(IDD_FOLDER_BROWSE, [chosen](QDialog& d) {
+            qobject_cast<QLineEdit*>(fw::FindControl(&d, FolderBrowseDialog::IDC_FOLDER))->setText(chosen);
+            Button(d, fw::IDOK)->click();
+        });
+    }
+
+    QStringList log;
+};
+
+TEST_F(BackupRestoreDialogTest, BackupUnloadsBesideTheYearFileThenCopiesAsOftenAsAsked)
+{
+    const QString media = folder + QStringLiteral("/media");
+    QDir().mkpath(media);
+    const QString copyName = DefaultCopyName(QStringLiteral("测试单位"), QDate::currentDate(), 2016, QStringLiteral("qkd"));
+    lxtest::UiScript ui;
+    BackupRestoreDialog dlg(false, DialogSession());
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("数据备份"));
+        EXPECT_EQ(Button(d, fw::IDOK)->text(), QStringLiteral("&S.卸出数据"));
+        EXPECT_FALSE(Button(d, BackupRestoreDialog::IDC_BROWSE)->isEnabled());
+        EXPECT_FALSE(Files(d)->isVisibleTo(&d));
+        EXPECT_EQ(PathText(d), yearPath + QStringLiteral(".bak"));
+        EXPECT_EQ(Hint(d), QStringLiteral("    备份数据前应当先从数据库中卸出数据，请按“卸出数据”按扭卸出数据。"));
+
+        Button(d, fw::IDOK)->click(); // unload
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(dlg.GetStep(), 1);
+        EXPECT_TRUE(QFile::exists(yearPath + QStringLiteral(".bak")));
+        EXPECT_EQ(Button(d, fw::IDOK)->text(), QStringLiteral("&S.拷贝"));
+        EXPECT_TRUE(Button(d, BackupRestoreDialog::IDC_BROWSE)->isEnabled());
+        EXPECT_TRUE(Hint(d).startsWith(QStringLiteral("    已成功地卸出数据！\n    备份件长度为：")));
+        EXPECT_TRUE(dlg.GetHint().contains(QStringLiteral("千字节。\r\n    准备好备份介质")));
+
+        // The proposed folder does not exist yet.
+        Button(d, fw::IDOK)->click();
+        EXPECT_EQ(dlg.GetStep(), 1);
+
+        Button(d, BackupRestoreDialog::IDC_BROWSE)->click();
+        EXPECT_EQ(PathText(d), media + QLatin1Char('/') + copyName);
+        Button(d, fw::IDOK)->click(); // copy
+        EXPECT_EQ(dlg.GetStep(), 2);
+        EXPECT_EQ(FileHash(media + QLatin1Char('/') + copyName), FileHash(yearPath + QStringLiteral(".bak")));
+
+        Button(d, fw::IDOK)->click(); // again: the copy exists, No keeps it
+        Button(d, fw::IDOK)->click(); // Yes copies over it
+        EXPECT_EQ(dlg.GetStep(), 2);
+        Button(d, fw::IDCANCEL)->click();
+    });
+    ui.ExpectMessage(QStringLiteral("“%1/”不存在！").arg(DefaultBackupFolder()), fw::IDOK);
+    ChooseFolder(ui, media);
+    ui.ExpectMessage(QStringLiteral("“%1”已存在，覆盖它吗？").arg(media + QLatin1Char('/') + copyName), fw::IDNO);
+    ui.ExpectMessage(QStringLiteral("“%1”已存在，覆盖它吗？").arg(media + QLatin1Char('/') + copyName), fw::IDYES);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("22 成功地进行了数据备份。"), QStringLiteral("22 成功地进行了数据备份。")}));
+}
+
+TEST_F(BackupRestoreDialogTest, RestoreListsUsableFilesDescribesAndReplacesTheYearFile)
+{
+    const QString media = folder + QStringLiteral("/media");
+    QDir().mkpath(media + QStringLiteral("/sub"));
+    const QString good = media + QStringLiteral("/sub/2016.qkd.bak");
+    ASSERT_TRUE(CLxMDBBak(&db, Identity()).SaveToFile(good));
+    BackupIdentity otherYear = Identity();
+    otherYear.year = 2015;
+    ASSERT_TRUE(CLxMDBBak(&db, otherYear).SaveToFile(media + QStringLiteral("/2015.qkd.bak")));
+    {
+        QFile f(media + QStringLiteral("/notes_qkd.bak"));
+        f.open(QIODevice::WriteOnly);
+        f.write("not a backup at all");
+    }
+    const auto before = Contents(&db);
+    db.Execute(QStringLiteral("Update SYSTAB Set NA='改过的单位'"));
+
+    lxtest::UiScript ui;
+    BackupRestoreDialog dlg(true, DialogSession());
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("数据恢复"));
+        EXPECT_FALSE(Button(d, fw::IDOK)->isEnabled());
+        Button(d, BackupRestoreDialog::IDC_BROWSE)->click();
+        ASSERT_EQ(Files(d)->count(), 1);
+        EXPECT_EQ(Files(d)->currentText(), good);
+        EXPECT_FALSE(Button(d, BackupRestoreDialog::IDC_BROWSE)->isEnabled());
+        EXPECT_EQ(Button(d, fw::IDOK)->text(), QStringLiteral("&S.恢复数据"));
+        const QStringList lines = Hint(d).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 7);
+        EXPECT_EQ(lines[0], QStringLiteral("    这是一个可用备份件："));
+        EXPECT_EQ(lines[2], QStringLiteral("    原始数据文件名：") + yearPath);
+        EXPECT_EQ(lines[3], QStringLiteral("    数据文件的主体：测试单位"));
+        EXPECT_EQ(lines[4], QStringLiteral("    原备份人：管理员(101)"));
+
+        Button(d, fw::IDOK)->click(); // restore
+        EXPECT_EQ(dlg.GetStep(), 11);
+        EXPECT_FALSE(Button(d, fw::IDCANCEL)->isEnabled());
+        EXPECT_EQ(Button(d, fw::IDOK)->text(), QStringLiteral("&S.重新注册"));
+        d.reject(); // only OK ends it now
+        EXPECT_TRUE(d.isVisible());
+        Button(d, fw::IDOK)->click();
+    });
+    ChooseFolder(ui, media);
+    ui.ExpectMessage(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(Contents(&db), before);
+    EXPECT_TRUE(QFile::exists(yearPath + QStringLiteral(".bak"))); // the safety copy stays
+    EXPECT_EQ(log, QStringList{QStringLiteral("23 成功地进行了数据恢复")});
+}
+
+TEST_F(BackupRestoreDialogTest, AFailedRestoreLeavesTheYearFileAndTheStep)
+{
+    const QString media = folder + QStringLiteral("/media");
+    QDir().mkpath(media);
+    const QString whole = media + QStringLiteral("/whole.bak");
+    ASSERT_TRUE(CLxMDBBak(&db, Identity()).SaveToFile(whole));
+    QFile in(whole);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    in.close();
+    QFile::remove(whole);
+    {
+        QFile cut(media + QStringLiteral("/cut_qkd.bak"));
+        cut.open(QIODevice::WriteOnly);
+        cut.write(bytes.left(bytes.size() - 10));
+    }
+    const QByteArray hash = FileHash(yearPath);
+
+    lxtest::UiScript ui;
+    BackupRestoreDialog dlg(true, DialogSession());
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+        Button(d, BackupRestoreDialog::IDC_BROWSE)->click();
+        ASSERT_EQ(Files(d)->count(), 1); // its header is whole
+        Button(d, fw::IDOK)->click();
+        EXPECT_EQ(dlg.GetStep(), 10);
+        EXPECT_TRUE(Button(d, fw::IDCANCEL)->isEnabled());
+        Button(d, fw::IDCANCEL)->click();
+    });
+    ChooseFolder(ui, media);
+    ui.ExpectMessage(QStringLiteral("所选择源文件，不是可用备份件！"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(FileHash(yearPath), hash);
+    EXPECT_TRUE(db.IsOpen());
+    EXPECT_EQ(log, QStringList{QStringLiteral("23 数据恢复失败。")});
+}
+
+} // namespace

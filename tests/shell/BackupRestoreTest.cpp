@@ -1,0 +1,189 @@
+#include "shell/BackupRestore.h"
+
+#include "core/CRegistryKey.h"
+#include "core/DateText.h"
+#include "core/ParamRec.h"
+#include "core/SystemFolders.h"
+#include "platform/fw/ModalSeam.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/BackupFixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using backuptest::BackupTest;
+
+class BackupRestoreTest : public BackupTest {
+protected:
+    QString Registry(const QString& name)
+    {
+        QString value;
+        CRegistryKey().ReadString(RegistryRoot::CurrentUser, Session().settingsKey, name, value);
+        return value;
+    }
+    void SetRegistry(const QString& name, const QString& value)
+    {
+        CRegistryKey().WriteString(RegistryRoot::CurrentUser, Session().settingsKey, name, value);
+    }
+    QString LastBackupDate() { return ParamRec(&db).GetValue(0, 1); }
+    void SetLastBackup(int daysAgo)
+    {
+        ParamRec(&db).Delete(0, 1);
+        ParamRec row;
+        row.Set(0, 1, QStringLiteral("最近一次数据备份时间"), DateToYmd(QDate::currentDate().addDays(-daysAgo)));
+        ParamRec(&db).Insert(row);
+    }
+    QStringList BackupFiles() { return QDir(backupFolder).entryList({QStringLiteral("*.bak")}, QDir::Files); }
+
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        backupFolder = folder + QStringLiteral("/备份/年度");
+        SetRegistry(QStringLiteral("BakPath"), backupFolder + QStringLiteral("/"));
+    }
+
+    QString backupFolder;
+};
+
+TEST_F(BackupRestoreTest, SettingsDefaultAndOnlyNonDefaultValuesAreStored)
+{
+    const QString key = Session().settingsKey;
+    CRegistryKey().DeleteAllValues(RegistryRoot::CurrentUser, key);
+    int mode = -1;
+    int interval = -1;
+    QString path;
+    LoadBackupSettings(key, mode, interval, path);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(interval, 1);
+    EXPECT_EQ(path, DefaultDataFolder() + QStringLiteral("/备份"));
+
+    SaveBackupSettings(key, 1, 1, DefaultBackupFolder() + QStringLiteral("/"));
+    QStringList names;
+    QStringList values;
+    CRegistryKey().ListValues(RegistryRoot::CurrentUser, key, names, values, 0);
+    EXPECT_TRUE(names.isEmpty()) << names.join(QLatin1Char(',')).toStdString();
+
+    SaveBackupSettings(key, 0, 2, QStringLiteral("/data/bak\\/"));
+    EXPECT_EQ(Registry(QStringLiteral("BakMode")), QStringLiteral("0"));
+    EXPECT_EQ(Registry(QStringLiteral("BakTime")), QStringLiteral("2"));
+    EXPECT_EQ(Registry(QStringLiteral("BakPath")), QStringLiteral("/data/bak"));
+    LoadBackupSettings(key, mode, interval, path);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(interval, 2);
+    EXPECT_EQ(path, QStringLiteral("/data/bak"));
+
+    // Texts are read as numbers the usual way; a blank folder means the default one.
+    SetRegistry(QStringLiteral("BakMode"), QStringLiteral("abc"));
+    SetRegistry(QStringLiteral("BakTime"), QStringLiteral(" "));
+    SetRegistry(QStringLiteral("BakPath"), QStringLiteral(" \t\r\n"));
+    LoadBackupSettings(key, mode, interval, path);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(interval, 0);
+    EXPECT_EQ(path, DefaultBackupFolder());
+}
+
+TEST_F(BackupRestoreTest, FileNames)
+{
+    EXPECT_EQ(AutoBackupFileName(QStringLiteral("/b/bak\\/"), QStringLiteral("单位"), QStringLiteral("20161210093005"),
+                                 2016, QStringLiteral("qkd")),
+              QStringLiteral("/b/bak/单位20161210093005_2016_qkd.bak"));
+    EXPECT_EQ(DefaultCopyName(QStringLiteral("单位"), QDate(2016, 12, 10), 2016, QStringLiteral("qkd")),
+              QStringLiteral("单位20161210_2016_qkd.bak"));
+    EXPECT_EQ(DefaultCopyName(QStringLiteral("单位"), QDate(2017, 1, 5), 2016, QStringLiteral("qkd")),
+              QStringLiteral("单位20170105_2016_qkd.bak"));
+    EXPECT_EQ(UnloadFilePath(QStringLiteral("/d/2016.qkd")), QStringLiteral("/d/2016.qkd.bak"));
+}
+
+TEST_F(BackupRestoreTest, IntervalsDecideWhenABackupIsDue)
+{
+    struct Case {
+        int interval;
+        int days;
+        bool due;
+    };
+    const Case cases[] = {{0, 0, false}, {0, 1, true},  {1, 6, false}, {1, 7, true},  {2, 29, false},
+                          {2, 30, true}, {5, 0, true},  {-1, 0, true},  {1, -3, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsBackupDue(c.interval, c.days), c.due) << c.interval << " " << c.days;
+    }
+}
+
+TEST_F(BackupRestoreTest, FirstLoginOnlyNotesTheDay)
+{
+    ASSERT_TRUE(LastBackupDate().isEmpty());
+    EXPECT_TRUE(RunAutoBackup(Session(), true));
+    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate()));
+    EXPECT_FALSE(QDir(backupFolder).exists());
+}
+
+TEST_F(BackupRestoreTest, WeeklyBackupAfterSevenDaysNotAfterSix)
+{
+    SetLastBackup(6);
+    EXPECT_FALSE(RunAutoBackup(Session(), true));
+    EXPECT_TRUE(BackupFiles().isEmpty());
+    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate().addDays(-6)));
+
+    SetLastBackup(7);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_TRUE(RunAutoBackup(Session(), true));
+    const QStringList files = BackupFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("测试单位") + QString::number(QDate::currentDate().year())));
+    EXPECT_TRUE(files.first().endsWith(QStringLiteral("_2016_qkd.bak")));
+    EXPECT_EQ(ui.Transcript().first().text,
+              QStringLiteral("按例执行备份成功，备件：\n") + backupFolder + QLatin1Char('/') + files.first());
+    EXPECT_EQ(ui.Transcript().first().icon, fw::MB_ICONINFORMATION);
+    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate()));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=0 And CSN=1")), 1);
+
+    CLxMDBBak check(&db, Identity());
+    EXPECT_TRUE(check.LoadFromFile(backupFolder + QLatin1Char('/') + files.first(), CLxMDBBak::Describe));
+}
+
+TEST_F(BackupRestoreTest, SwitchedOffNothingHappensUnscheduledAlwaysBacksUp)
+{
+    SetRegistry(QStringLiteral("BakMode"), QStringLiteral("0"));
+    SetLastBackup(400);
+    EXPECT_FALSE(RunAutoBackup(Session(), true));
+    EXPECT_TRUE(BackupFiles().isEmpty());
+
+    // Before an operation: at once, whatever the settings, the name handed back without a message.
+    SetLastBackup(0);
+    QString path;
+    EXPECT_TRUE(RunAutoBackup(Session(), false, &path));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(path.startsWith(backupFolder + QLatin1Char('/')));
+}
+
+TEST_F(BackupRestoreTest, AFailedBackupSaysSoAndKeepsTheLastDay)
+{
+    SetLastBackup(9);
+    db.Execute(QStringLiteral("CREATE TABLE Pic(P LONGBINARY)"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("Pic表中有无效的栏，备份失败！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("按例执行备份失败！"), fw::IDOK);
+    EXPECT_FALSE(RunAutoBackup(Session(), true));
+    EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONERROR);
+    EXPECT_EQ(LastBackupDate(), DateToYmd(QDate::currentDate().addDays(-9)));
+}
+
+TEST_F(BackupRestoreTest, RestorableFilesAreFoundInSubfolders)
+{
+    const QString root = folder + QStringLiteral("/media");
+    for (const char* name : {"a/2016.qkd.bak", "a/b/单位20161210_2016_qkd.BAK", "x.bak", "2016.qkd", "c/2016.txt.bak",
+                             "c/2016_QKD.bak"}) {
+        const QString path = root + QLatin1Char('/') + QString::fromUtf8(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+    }
+    EXPECT_EQ(FindBackupFiles(root, QStringLiteral("qkd")),
+              (QStringList{root + QStringLiteral("/a/2016.qkd.bak"), root + QStringLiteral("/a/b/单位20161210_2016_qkd.BAK"),
+                           root + QStringLiteral("/c/2016_QKD.bak")}));
+    EXPECT_TRUE(FindBackupFiles(root + QStringLiteral("/none"), QStringLiteral("qkd")).isEmpty());
+}
+
+} // namespace

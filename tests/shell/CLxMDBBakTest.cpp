@@ -1,0 +1,366 @@
+#include "shell/CLxMDBBak.h"
+
+#include "core/DatabaseAccess.h"
+#include "platform/Archive.h"
+#include "platform/fw/ModalSeam.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/BackupFixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+using backuptest::BackupTest;
+using backuptest::Contents;
+using backuptest::FileHash;
+
+const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
+
+QByteArray Hex(const char* hex)
+{
+    return QByteArray::fromHex(hex);
+}
+
+QByteArray Le(double v)
+{
+    QByteArray b(8, '\0');
+    std::memcpy(b.data(), &v, 8);
+    return b;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+class CLxMDBBakTest : public BackupTest {
+protected:
+    void FillJournal()
+    {
+        const QString memo = QString(40000, QChar(0x8D26)) + QStringLiteral("'尾\t\r\n"); // 账 ×30000: a 4-byte prefix
+        db.Execute(QStringLiteral("Insert Into Journal Values(1,'101','O''Brien''s 单据',1.23456789,3,255,-1,0.5,"
+                                  "12.3456,42714.5,?,?)"),
+                   dbFailOnError, {memo, QString::fromUcs4(U"x\U00020000y")});
+        db.Execute(QStringLiteral("Insert Into Journal(NO) Values(Null)"));
+        db.Execute(QStringLiteral("Insert Into Journal Values(2,'','',1e19,-32768,0,0,-1.5,-0.0001,0,'',?)"),
+                   dbFailOnError, {QString(254, QLatin1Char('a'))});
+        db.Execute(QStringLiteral("Insert Into Journal Values(-2147483648,'9','\"双引号\"',-1e19,32767,1,-1,"
+                                  "3.4e38,922337203685477,2958465.99999,'x',?)"),
+                   dbFailOnError, {QString(255, QLatin1Char('b'))});
+        db.Execute(QStringLiteral("Insert Into Journal(NO,JE,ZY) Values(2147483647,2.2250738585072014e-308,'  前空格')"));
+    }
+};
+
+TEST_F(CLxMDBBakTest, RestoreGivesBackEveryTableRowByRow)
+{
+    FillJournal();
+    db.Execute(QStringLiteral("Insert Into LXVAR(nSoft,nNo,SVAR,SEXP) Values(1,2,'v','iif(a>0,''是'',''否'')')"));
+    const auto before = Contents(&db);
+    ASSERT_EQ(before.value(QStringLiteral("JOURNAL")).size(), 5);
+    const QString bak = folder + QStringLiteral("/all.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+
+    // Everything changes after the backup; the restore undoes it all.
+    db.Execute(QStringLiteral("Delete From Journal Where NO=1"));
+    db.Execute(QStringLiteral("Update Journal Set JE=0"));
+    db.Execute(QStringLiteral("Update SYSTAB Set NA='另一单位'"));
+    db.Execute(QStringLiteral("Delete From OPR"));
+    ASSERT_NE(Contents(&db), before);
+
+    auto restore = Backup();
+    ASSERT_TRUE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_TRUE(restore->m_yearFileReplaced);
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(db.GetName(), yearPath);
+    const auto after = Contents(&db);
+    EXPECT_EQ(after.keys(), before.keys());
+    for (const QString& table : before.keys()) {
+        EXPECT_EQ(after.value(table), before.value(table)) << table.toStdString();
+    }
+    // The values the plain layout would have lost, read back through the engine.
+    EXPECT_EQ(SelectDouble(&db, QStringLiteral("Select JE As Expr1000 From Journal Where NO=1")), 1.23456789);
+    EXPECT_EQ(SelectDouble(&db, QStringLiteral("Select JE As Expr1000 From Journal Where NO=2")), 1e19);
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Journal Where KM Is Null And NO Is Null")), 1);
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From Journal Where NO=2 And KM=''")), 1);
+    // The table creation's own version row did not join the backed-up one.
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9133 And CSN=1")), 1);
+    EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+}
+
+TEST_F(CLxMDBBakTest, HeaderStartsWithTheSignatureAndTheIdentificationCode)
+{
+    const QString bak = folder + QStringLiteral("/h.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    const QByteArray bytes = ReadFile(bak);
+    EXPECT_EQ(bytes.left(15), Hex("0e" "02030604081b151007" "2f31323334"));
+
+    QBuffer in;
+    in.setData(bytes);
+    in.open(QIODevice::ReadOnly);
+    Archive ar(&in, Archive::Load);
+    ar.ReadString();
+    EXPECT_EQ(ar.ReadString(), yearPath);
+    EXPECT_EQ(ar.ReadInt32(), 18);
+    EXPECT_EQ(ar.ReadInt32(), 2016);
+    EXPECT_EQ(ar.ReadString(), QStringLiteral("测试单位"));
+    EXPECT_EQ(ar.ReadString(), QStringLiteral("管理员(101)"));
+    EXPECT_TRUE(ar.ReadString().contains(QStringLiteral("年")));
+    QStringList tables;
+    Backup()->GetTableList(tables);
+    EXPECT_EQ(ar.ReadInt32(), tables.size());
+    EXPECT_EQ(tables.first(), QStringLiteral("SYSTAB"));
+    EXPECT_EQ(tables.at(1), QStringLiteral("SYSCSTAB"));
+    EXPECT_EQ(ar.ReadString(), QStringLiteral("SYSTAB(PY,MM,NA,KJ,AN,JT,T1,T13)"));
+    EXPECT_EQ(ar.ReadInt32(), 8);
+    EXPECT_EQ(ar.ReadInt32(), 2);
+    EXPECT_EQ(ar.ReadInt32(), 0);
+    EXPECT_EQ(ar.ReadInt32(), 6);
+    EXPECT_EQ(ar.ReadInt32(), 1);
+    EXPECT_EQ(ar.ReadInt32(), 2016);
+}
+
+TEST_F(CLxMDBBakTest, NullsKeepTheirKindsPseudoNullsAndTheLongEmptyPrefix)
+{
+    db.Execute(QStringLiteral("CREATE TABLE Tiny(A LONG,B DOUBLE,C CHAR(5))"));
+    db.Execute(QStringLiteral("Insert Into Tiny Values(5,1.5,'x')"));
+    db.Execute(QStringLiteral("Insert Into Tiny Values(Null,Null,Null)"));
+    db.Execute(QStringLiteral("Insert Into Tiny Values(0,0,'')"));
+    const QString bak = folder + QStringLiteral("/tiny.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    const QByteArray bytes = ReadFile(bak);
+    const QByteArray block = QByteArray("\x0bTiny(A,B,C)") + Hex("03000000" "01000000" "01000000" "01000000" "03000000") +
+                             Hex("05000000") + Le(1.5) + Hex("0178") +
+                             Hex("20414d4a") + Le(-9.123e19) + Hex("ff0000") +
+                             Hex("00000000") + Le(0) + Hex("00");
+    EXPECT_GE(bytes.indexOf(block), 0);
+}
+
+TEST_F(CLxMDBBakTest, RecogniseAndDescribeCheckSignatureProductAndYear)
+{
+    const QString bak = folder + QStringLiteral("/d.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    auto read = Backup();
+    EXPECT_TRUE(read->LoadFromFile(bak, CLxMDBBak::Recognise));
+    ASSERT_TRUE(read->LoadFromFile(bak, CLxMDBBak::Describe));
+    EXPECT_EQ(read->m_identCodeRead, QStringLiteral("1234"));
+    EXPECT_EQ(read->m_unitName, QStringLiteral("测试单位"));
+    EXPECT_EQ(read->m_filePath, yearPath);
+
+    // Another product or another year: recognised by the signature, never described or restored.
+    for (const auto& [product, year] : {std::pair{17, 2016}, std::pair{18, 2015}}) {
+        BackupIdentity other = Identity();
+        other.productId = product;
+        other.year = year;
+        const QString foreign = folder + QStringLiteral("/foreign.bak");
+        ASSERT_TRUE(CLxMDBBak(&db, other).SaveToFile(foreign));
+        auto check = Backup();
+        EXPECT_TRUE(check->LoadFromFile(foreign, CLxMDBBak::Recognise));
+        EXPECT_FALSE(check->LoadFromFile(foreign, CLxMDBBak::Describe));
+        EXPECT_FALSE(check->LoadFromFile(foreign, CLxMDBBak::Restore));
+        EXPECT_FALSE(check->m_yearFileReplaced);
+    }
+
+    // A file without the signature, or shorter than the signature.
+    const QString plain = folder + QStringLiteral("/plain.bak");
+    WriteFile(plain, "just some text, long enough");
+    EXPECT_FALSE(read->LoadFromFile(plain, CLxMDBBak::Recognise));
+    EXPECT_FALSE(read->LoadFromFile(plain, CLxMDBBak::Describe));
+    WriteFile(plain, CLxMDBBak::SignatureBytes().left(8));
+    EXPECT_FALSE(read->LoadFromFile(plain, CLxMDBBak::Recognise));
+}
+
+TEST_F(CLxMDBBakTest, EmptyOrCutShortFilesAreNoBackupAndLeaveTheYearFile)
+{
+    FillJournal();
+    const QString bak = folder + QStringLiteral("/cut.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    const QByteArray whole = ReadFile(bak);
+    const auto contents = Contents(&db);
+    const QByteArray hash = FileHash(yearPath);
+
+    struct Cut {
+        qsizetype size;
+        bool headerWhole;
+    };
+    const Cut cuts[] = {{0, false}, {8, false}, {14, false}, {whole.size() / 2, true}, {whole.size() - 1, true}};
+    for (const Cut& cut : cuts) {
+        const QString path = folder + QStringLiteral("/cut%1.bak").arg(cut.size);
+        WriteFile(path, whole.left(cut.size));
+        lxtest::UiScript ui;
+        if (cut.headerWhole) {
+            ui.ExpectMessage(kNotUsable, fw::IDOK);
+        }
+        auto restore = Backup();
+        EXPECT_EQ(restore->LoadFromFile(path, CLxMDBBak::Describe), cut.headerWhole) << cut.size;
+        EXPECT_FALSE(restore->LoadFromFile(path, CLxMDBBak::Restore)) << cut.size;
+        EXPECT_FALSE(restore->m_yearFileReplaced);
+        EXPECT_TRUE(db.IsOpen());
+        EXPECT_EQ(FileHash(yearPath), hash) << cut.size;
+        EXPECT_EQ(Contents(&db), contents) << cut.size;
+        EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+    }
+}
+
+// A file with this session's header and one table block of the given header.
+QByteArray CraftedFile(CLxMDBBak& source, const QString& tableHeader, int columns, int rows)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    {
+        Archive ar(&out, Archive::Store);
+        ar.WriteString(source.m_signature + QStringLiteral("/") + source.m_identCode);
+        ar.WriteString(source.m_filePath);
+        ar.WriteInt32(source.m_productId);
+        ar.WriteInt32(source.m_year);
+        ar.WriteString(source.m_unitName);
+        ar.WriteString(source.m_operatorText);
+        ar.WriteString(source.m_backupTime);
+        QStringList tables;
+        source.GetTableList(tables);
+        ar.WriteInt32(int(tables.size())); // no question about the count
+        ar.WriteString(tableHeader);
+        ar.WriteInt32(columns);
+        ar.WriteInt32(0);
+        ar.WriteInt32(0);
+        ar.WriteInt32(columns);
+        ar.WriteInt32(rows);
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                ar.WriteString(QStringLiteral("v"));
+            }
+        }
+        ar.Flush();
+    }
+    return out.data();
+}
+
+TEST_F(CLxMDBBakTest, HeadersNamingWhatTheYearFileLacksAreRefusedBeforeAnyChange)
+{
+    const auto contents = Contents(&db);
+    const QByteArray hash = FileHash(yearPath);
+    struct Case {
+        QString header;
+        int columns;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Nowhere(A)"), 1},
+        {QStringLiteral("OPR(OPNO,Missing)"), 2},
+        {QStringLiteral("OPR(OPNO,OPNO)"), 2},
+        {QStringLiteral("OPR(OPNO,NA)"), 3},
+        {QStringLiteral("OPR(OPNO) Values('1');DROP TABLE SYSTAB;--(x)"), 1},
+        {QStringLiteral("OPR(OPNO,NA) Values('1','2');Delete From PWR;--"), 2},
+        {QStringLiteral("[OPR](OPNO)"), 1},
+        {QStringLiteral("OPR"), 1},
+    };
+    for (const Case& c : cases) {
+        auto source = Backup();
+        const QString path = folder + QStringLiteral("/crafted.bak");
+        WriteFile(path, CraftedFile(*source, c.header, c.columns, 1));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(source->LoadFromFile(path, CLxMDBBak::Restore)) << c.header.toStdString();
+        ASSERT_EQ(ui.Transcript().size(), 1);
+        EXPECT_TRUE(ui.Transcript().first().text.startsWith(kNotUsable)) << ui.Transcript().first().text.toStdString();
+        EXPECT_FALSE(source->m_yearFileReplaced);
+        EXPECT_EQ(FileHash(yearPath), hash);
+        EXPECT_EQ(Contents(&db), contents);
+    }
+}
+
+TEST_F(CLxMDBBakTest, ARowTheNewFileRefusesStopsTheRestore)
+{
+    FillJournal();
+    const QString bak = folder + QStringLiteral("/narrow.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    const auto contents = Contents(&db);
+    auto restore = Backup();
+    restore->m_createTables = [this](CDaoDatabase* target) {
+        app.CreateSystemTables(target);
+        target->Execute(QStringLiteral("CREATE TABLE Journal(NO LONG,KM CHAR(20),ZY CHAR(4),JE DOUBLE,SL SHORT,FL BYTE,"
+                                       "OK BIT,DJ SINGLE,HB CURRENCY,RQ DATETIME,BZ MEMO,MC TEXT(255))"));
+    };
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_FALSE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    ASSERT_EQ(ui.Transcript().size(), 1);
+    EXPECT_TRUE(ui.Transcript().first().text.startsWith(QStringLiteral("执行下列语句出错：\nInsert Into Journal(")));
+    EXPECT_TRUE(ui.Transcript().first().text.contains(QStringLiteral("'O''Brien''s 单据'")));
+    EXPECT_EQ(Contents(&db), contents);
+}
+
+TEST_F(CLxMDBBakTest, ADifferentIdentificationCodeIsAskedAbout)
+{
+    const QString bak = folder + QStringLiteral("/id.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    db.Execute(QStringLiteral("Update SYSTAB Set AN='9999'"));
+    const QByteArray hash = FileHash(yearPath);
+    const QString question = QStringLiteral(
+        "当前数据文件的标识码为：“9999”，\n备份件的标识码为：“1234”，\n两者不一致！\n用备份件替换当前数据文件吗？");
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(question, fw::IDNO);
+        auto restore = Backup();
+        EXPECT_FALSE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+        EXPECT_TRUE(restore->m_declined);
+        EXPECT_EQ(ui.Transcript().first().defaultButton, fw::IDNO);
+        EXPECT_EQ(FileHash(yearPath), hash);
+    }
+    lxtest::UiScript ui;
+    ui.ExpectMessage(question, fw::IDYES);
+    ASSERT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_EQ(SelectText(&db, QStringLiteral("Select Max(AN) As Expr1000 From SYSTAB")), QStringLiteral("1234"));
+}
+
+TEST_F(CLxMDBBakTest, AFileOthersHoldOpenIsNotReplaced)
+{
+    const QString bak = folder + QStringLiteral("/held.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    db.Execute(QStringLiteral("Update SYSTAB Set NA='改过'"));
+    const auto contents = Contents(&db);
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, yearPath));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("删除当前数据文件失败！"), fw::IDOK);
+    auto restore = Backup();
+    EXPECT_FALSE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_FALSE(restore->m_yearFileReplaced);
+    ASSERT_TRUE(db.IsOpen());
+    EXPECT_EQ(Contents(&db), contents);
+    EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+}
+
+TEST_F(CLxMDBBakTest, ATableABackupCannotCarryIsRefusedBeforeTheFileIsBegun)
+{
+    const QString bak = folder + QStringLiteral("/old.bak");
+    WriteFile(bak, "an earlier file");
+    db.Execute(QStringLiteral("CREATE TABLE Pic(N LONG,P LONGBINARY)"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("Pic表中有无效的栏，备份失败！"), fw::IDOK);
+    EXPECT_FALSE(Backup()->SaveToFile(bak));
+    EXPECT_EQ(ui.Transcript().first().icon, fw::MB_ICONERROR);
+    EXPECT_EQ(ReadFile(bak), QByteArray("an earlier file"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(QStringLiteral("old.bak")), QStringList{QStringLiteral("old.bak")});
+}
+
+TEST_F(CLxMDBBakTest, AFolderThatCannotBeWrittenGivesTheInvalidNameReport)
+{
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("无效的文件名。"), fw::IDOK);
+    EXPECT_FALSE(Backup()->SaveToFile(folder + QStringLiteral("/missing/x.bak")));
+}
+
+} // namespace

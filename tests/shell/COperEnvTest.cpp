@@ -1,0 +1,185 @@
+#include "platform/RegistryStore.h"
+#include "shell/COperEnv.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = lxtest::MakeTempDir(QStringLiteral("session"));
+        RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+        app.SetIdentity();
+        app.CreateDataTypes();
+    }
+    void TearDown() override { RegistryStore::SetFilePath(QString()); }
+
+    QString Make(const QString& name, int year)
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        sessiontest::MakeYearFile(app, path, year);
+        return path;
+    }
+
+    CLxqkApp app;
+    QString folder;
+};
+
+TEST_F(Session, PathChecksRefuseWithTheirCodesAndTexts)
+{
+    const QString good = Make(QStringLiteral("2016.qkd"), 2016);
+    QFile::copy(good, folder + QStringLiteral("/1989.qkd"));
+    QFile::copy(good, folder + QStringLiteral("/abcd.qkd"));
+    QFile::copy(good, folder + QStringLiteral("/.2017.qkd"));
+    QFile::copy(good, folder + QStringLiteral("/2018.qkd"));
+    QFile::setPermissions(folder + QStringLiteral("/2018.qkd"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    QDir().mkpath(folder + QStringLiteral("/2019.qkd"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/2020.qkd")).constData(), 0666), 0);
+    sessiontest::WriteText(folder + QStringLiteral("/2021.qkd"), "no database in here");
+
+    struct Case { QString name; int code; const char* text; };
+    const Case cases[] = {
+        {QString(), COperEnv::ErrEmptyName, "文件名为空！"},
+        {QStringLiteral("2015.qkd"), COperEnv::ErrFileMissing, "该文件不存在！"},
+        {QStringLiteral("2019.qkd"), COperEnv::ErrFolder, "Quorel账务数据文件不能是文件夹！"},
+        {QStringLiteral("2018.qkd"), COperEnv::ErrReadOnly, "Quorel账务数据文件不能是只读文件！"},
+        {QStringLiteral("2020.qkd"), COperEnv::ErrSystemFile, "Quorel账务数据文件不能是系统文件！"},
+        {QStringLiteral(".2017.qkd"), COperEnv::ErrHidden, "Quorel账务数据文件不能是隐藏文件！"},
+        {QStringLiteral("1989.qkd"), COperEnv::ErrBadYearName, "文件名不是由有效年度构成！"},
+        {QStringLiteral("abcd.qkd"), COperEnv::ErrBadYearName, "文件名不是由有效年度构成！"},
+        {QStringLiteral("2021.qkd"), COperEnv::ErrCannotOpen, "无法打开此文件！"},
+    };
+    for (const Case& c : cases) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QString::fromUtf8(c.text), fw::IDOK);
+        COperEnv env;
+        const QString path = c.name.isEmpty() ? QString() : folder + QLatin1Char('/') + c.name;
+        EXPECT_FALSE(env.Open(path, QStringLiteral("101"), true, QStringLiteral("qkd"))) << c.name.toStdString();
+        EXPECT_EQ(env.GetLastError(), c.code) << c.name.toStdString();
+        EXPECT_FALSE(env.IsOpen());
+        EXPECT_FALSE(env.IsDatabaseOpen());
+    }
+    // Without messages nothing is shown.
+    COperEnv quiet;
+    EXPECT_FALSE(quiet.Open(folder + QStringLiteral("/1989.qkd"), QString(), false, QStringLiteral("qkd")));
+    EXPECT_EQ(quiet.GetLastError(), COperEnv::ErrBadYearName);
+}
+
+TEST_F(Session, PathIsCompletedWithTheExtensionAndGivesFolderAndYear)
+{
+    const QString good = Make(QStringLiteral("2016.qkd"), 2016);
+    COperEnv env;
+    ASSERT_TRUE(env.Open(folder + QStringLiteral("/2016"), QString(), false, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetFilePath(), good);
+    EXPECT_EQ(env.GetFolder(), folder);
+    EXPECT_EQ(env.GetYear(), 2016);
+    EXPECT_EQ(env.GetDataFileExt(), QStringLiteral("qkd"));
+    EXPECT_EQ(env.GetMonthText(), QStringLiteral("00"));
+    EXPECT_EQ(env.GetUnitName(), QStringLiteral("××单位"));
+
+    // Another extension in the path is the one checked.
+    QFile::copy(good, folder + QStringLiteral("/2016.TXT"));
+    QString path = folder + QStringLiteral("/2016.TXT");
+    QString where;
+    int year = 0;
+    EXPECT_TRUE(env.CheckPath(path, where, year, false));
+    EXPECT_EQ(env.GetDataFileExt(), QStringLiteral("TXT"));
+    EXPECT_EQ(year, 2016);
+
+    // A folder name with a dot does not count as the extension.
+    QDir().mkpath(folder + QStringLiteral("/单位.A"));
+    QFile::copy(good, folder + QStringLiteral("/单位.A/2016.qkd"));
+    COperEnv dotted;
+    EXPECT_TRUE(dotted.Open(folder + QStringLiteral("/单位.A/2016"), QString(), false, QStringLiteral("qkd")));
+}
+
+TEST_F(Session, YearOfTheFileNameMustBeTheFilesOwnYear)
+{
+    // Made for 2016, then named 2015.
+    const QString made = Make(QStringLiteral("2016.qkd"), 2016);
+    const QString misnamed = folder + QStringLiteral("/2015.qkd");
+    ASSERT_TRUE(QFile::rename(made, misnamed));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2016.qkd”"), fw::IDOK);
+    COperEnv env;
+    EXPECT_FALSE(env.Open(misnamed, QStringLiteral("101"), true, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetLastError(), COperEnv::ErrYearMismatch);
+    EXPECT_EQ(env.GetYear(), 2016);
+    EXPECT_FALSE(env.IsDatabaseOpen());
+}
+
+TEST_F(Session, DefaultOperatorIsTheFirstButTheAdministrator)
+{
+    const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+    COperEnv env;
+    ASSERT_TRUE(env.Open(path, QString(), false, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetOperatorNo(), QStringLiteral("102"));
+    EXPECT_EQ(env.GetOperatorName(), QStringLiteral("×××"));
+
+    // An unknown number is reported, then the default operator is taken.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("无此操作员！"), fw::IDOK);
+        ASSERT_TRUE(env.Open(path, QStringLiteral("109"), true, QStringLiteral("qkd")));
+        EXPECT_EQ(env.GetOperatorNo(), QStringLiteral("102"));
+    }
+    sessiontest::Execute(path, QStringLiteral("DELETE FROM OPR WHERE OPNO='102'"));
+    ASSERT_TRUE(env.Open(path, QString(), false, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetOperatorNo(), QStringLiteral("101"));
+
+    sessiontest::Execute(path, QStringLiteral("DELETE FROM OPR"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("本账套无操作员！"), fw::IDOK);
+    EXPECT_FALSE(env.Open(path, QString(), true, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetLastError(), COperEnv::ErrNoOperators);
+}
+
+TEST_F(Session, FileWithoutUnitRowHoldsNoSession)
+{
+    const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+    sessiontest::Execute(path, QStringLiteral("DELETE FROM SYSTAB"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("无环境信息！"), fw::IDOK);
+    COperEnv env;
+    EXPECT_FALSE(env.Open(path, QStringLiteral("101"), true, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetLastError(), COperEnv::ErrNoSysTab);
+}
+
+TEST_F(Session, RightsAreTheOperatorsCodesEachFollowedByABlank)
+{
+    const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+    COperEnv env;
+    ASSERT_TRUE(env.Open(path, QStringLiteral("101"), false, QStringLiteral("qkd")));
+    EXPECT_TRUE(env.LoadRights());
+    EXPECT_EQ(env.GetRights(), QStringLiteral("0001 "));
+    // An operator without rows has none.
+    sessiontest::Execute(path, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','新人','')"));
+    ASSERT_TRUE(env.Open(path, QStringLiteral("103"), false, QStringLiteral("qkd")));
+    EXPECT_FALSE(env.LoadRights());
+    EXPECT_TRUE(env.GetRights().isEmpty());
+    // A number with an apostrophe is only a number.
+    ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+    env.SetPathAndOperator(path, QStringLiteral("1' OR '1'='1"));
+    EXPECT_FALSE(env.LoadRights());
+    EXPECT_FALSE(env.LookUpOperator(false));
+}
+
+TEST_F(Session, AdjacentYearFileLiesInTheSameFolder)
+{
+    const QString y2016 = Make(QStringLiteral("2016.qkd"), 2016);
+    const QString y2015 = Make(QStringLiteral("2015.qkd"), 2015);
+    COperEnv env;
+    ASSERT_TRUE(env.Open(y2016, QString(), false, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetAdjacentYearFile(true), y2015);
+    EXPECT_EQ(env.GetAdjacentYearFile(false), QString());
+}
+
+} // namespace

@@ -1,0 +1,400 @@
+#include "core/CRegistryKey.h"
+#include "core/SystemFolders.h"
+#include "platform/PasswordHash.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "platform/fw/ProcessExit.h"
+#include "core/LX_Dbset.h"
+#include "shell/CLxDataType.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "shell/COperatorRec.h"
+#include "tests/common/TestEnv.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace sessiontest;
+
+const QString kBs = QString(QChar(0x08));
+
+QStringList g_calls;
+
+// A module that notes what the session asks of it.
+class RecordingModule : public CLxDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_moduleNumber = 9;
+        m_tabLabel = QStringLiteral("记录");
+        AddDocTemplate(nullptr);
+        CLxDataType::RegisterTemplates();
+    }
+    void UpgradeData(CDaoDatabase* db) override
+    {
+        g_calls << QStringLiteral("upgrade:%1").arg(QFileInfo(db->GetName()).fileName());
+    }
+    void LoadModuleSettings() override { g_calls << QStringLiteral("load"); }
+    void RefreshModuleWindow() override { g_calls << QStringLiteral("refresh"); }
+};
+
+// The product with the recording module last, and the backup noted
+// instead of done.
+class SessionApp : public CLxqkApp {
+public:
+    void CreateDataTypes() override
+    {
+        CLxqkApp::CreateDataTypes();
+        (new RecordingModule)->Create();
+    }
+
+protected:
+    void RunScheduledBackup() override { g_calls << QStringLiteral("backup"); }
+};
+
+// What ends the process in a test.
+struct ProcessEnded {
+    int code;
+};
+
+// The operation log's entries of the year file: "operator|code|text".
+QStringList LogEntries(const QString& yearFile)
+{
+    const QString path = QFileInfo(yearFile).absolutePath() + QLatin1Char('/') +
+                         QFileInfo(yearFile).completeBaseName() + QStringLiteral("_qkd.slg");
+    CDaoDatabase db;
+    EXPECT_TRUE(OpenDatabase(&db, path)) << path.toStdString();
+    QStringList lines;
+    LX_Dbset set(1, 0, 2, &db);
+    set.m_longNames[0] = QStringLiteral("nTaskID");
+    set.m_textNames[0] = QStringLiteral("Expr1000");
+    set.m_textNames[1] = QStringLiteral("Expr1002");
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(sOp),nTaskID,RTrim(sNote) FROM LxLog"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        lines << QStringLiteral("%1|%2|%3").arg(set.m_texts[0]).arg(set.m_longs[0]).arg(set.m_texts[1]);
+    }
+    return lines;
+}
+
+class DataFileSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_calls.clear();
+        const QString base = lxtest::MakeTempDir(QStringLiteral("program"));
+        fw::App::SetProgramPath(base + QStringLiteral("/bin/quorel"));
+        QDir().mkpath(base + QStringLiteral("/bin"));
+        fw::App::SetCommandLineArguments(QStringList());
+        RegistryStore::SetFilePath(base + QStringLiteral("/registry.reg"));
+        registryFile = base + QStringLiteral("/registry.reg");
+        root = DefaultDataFolder();
+        file = root + QStringLiteral("/单位A/2016.qkd");
+        if (!QFileInfo::exists(file)) {
+            MakeYearFile(file, 2016);
+        }
+    }
+    void TearDown() override
+    {
+        fw::App::SetProgramPath(QString());
+        fw::App::SetCommandLineArguments(std::nullopt);
+        RegistryStore::SetFilePath(QString());
+        fw::SetExitProcessHook(nullptr);
+    }
+
+    static QString LastSession(const char* name)
+    {
+        QString value;
+        CRegistryKey().ReadString(RegistryRoot::CurrentUser, QStringLiteral("Software\\VaReder\\Lxqk\\A4.6"),
+                                  QString::fromLatin1(name), value);
+        return value;
+    }
+
+    QString registryFile;
+    QString root;
+    QString file;
+};
+
+TEST_F(DataFileSession, LoginOpensTheChosenFileForTheChosenOperatorAndPreparesIt)
+{
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file, QStringLiteral("101"));
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+
+    COperEnv& env = app.GetOperEnv();
+    EXPECT_TRUE(env.IsOpen());
+    EXPECT_EQ(app.GetYearDatabase(), env.GetDatabase());
+    EXPECT_EQ(env.GetFilePath(), file);
+    EXPECT_EQ(env.GetOperatorNo(), QStringLiteral("101"));
+    EXPECT_EQ(env.GetOperatorName(), QStringLiteral("管理员"));
+    EXPECT_EQ(env.GetYear(), 2016);
+    EXPECT_EQ(env.GetRights(), QStringLiteral("0001 "));
+    EXPECT_TRUE(HasRightCode(QStringLiteral("0001")));
+    EXPECT_FALSE(HasRightCode(QStringLiteral("0006")));
+    EXPECT_FALSE(HasRightCode(QString()));
+    EXPECT_EQ(env.GetDataRoot(), root);
+    EXPECT_EQ(env.GetFileDialogMode(), 1);
+
+    // The modules in list order; the backup last.
+    EXPECT_EQ(g_calls, (QStringList{"upgrade:2016.qkd", "load", "refresh", "backup"}));
+    // The operation log's start of work, beside the year file.
+    EXPECT_EQ(LogEntries(file), (QStringList{"管理员(101)|0|操作员：管理员(101) 开始工作"}));
+
+    // The session remembered: the operator's number only.
+    EXPECT_EQ(LastSession("DataDir"), file);
+    EXPECT_EQ(LastSession("Opno"), QStringLiteral("101"));
+    EXPECT_EQ(LastSession("RootDir"), root);
+    EXPECT_EQ(LastSession("IsFileDialogOpenMode"), QStringLiteral("1"));
+    EXPECT_EQ(LastSession("ListStyle"), QStringLiteral("0"));
+    QFile registry(registryFile);
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(registry.readAll()).contains(QStringLiteral("管理员")));
+
+    // This version's stamp and name.
+    EXPECT_EQ(Stamp(file, 1), QStringLiteral("7   48"));
+    EXPECT_EQ(Stamp(file, 2), QStringLiteral("Quorel预算外资金管理财务软件（A4.6.48版）"));
+    EXPECT_TRUE(IsTemplateBoxVisible());
+    app.GetMainWnd()->close();
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_FALSE(env.IsDatabaseOpen());
+}
+
+TEST_F(DataFileSession, RightsOfModulesAreTestedByTheirFourCharacterCode)
+{
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file);
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
+    Execute(file, QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','0131')"));
+    app.GetOperEnv().LoadRights();
+    EXPECT_TRUE(HasModuleRight(1, QStringLiteral("31")));
+    EXPECT_TRUE(HasModuleRight(0, QStringLiteral("07")));
+    EXPECT_FALSE(HasModuleRight(0, QStringLiteral("01")));
+    EXPECT_FALSE(HasModuleRight(1, QStringLiteral("3")));     // would name "1013"
+    EXPECT_TRUE(app.HasRightCode(QStringLiteral("0006")));
+}
+
+TEST_F(DataFileSession, OlderFileIsUpgradedAfterAYes)
+{
+    SetStamp(file, QStringLiteral("6   48"), QStringLiteral("Quorel旧版（A4.5.40版）"));
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file);
+    ui.ExpectMessage(QStringLiteral("这是低版本软件“Quorel旧版（A4.5.40版）”创建的数据文件，要升级数据吗？"), fw::IDYES);
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(g_calls.contains(QStringLiteral("upgrade:2016.qkd")));
+    EXPECT_EQ(Stamp(file, 1), QStringLiteral("7   48"));
+    EXPECT_EQ(Stamp(file, 2), QStringLiteral("Quorel预算外资金管理财务软件（A4.6.48版）"));
+}
+
+TEST_F(DataFileSession, NewerFileIsRefusedAndNothingIsWritten)
+{
+    SetStamp(file, QStringLiteral("7   50"), QStringLiteral("Quorel（A4.6.50版）"));
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        ChooseFile(d, file);
+        Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("这是高版本软件“Quorel（A4.6.50版）”创建的数据文件,不能打开！"), fw::IDOK);
+    SessionApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(Stamp(file, 1), QStringLiteral("7   50"));
+    EXPECT_TRUE(g_calls.isEmpty());
+}
+
+TEST_F(DataFileSession, LegacyPasswordsLogInAndAreStoredHashedAfterwards)
+{
+    for (const QString& legacy : {QStringLiteral("abc"), kBs + QStringLiteral("abc")}) {
+        Execute(file, QStringLiteral("UPDATE OPR SET PSD='%1' WHERE OPNO='102'").arg(legacy));
+        lxtest::UiScript ui;
+        ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
+        SessionApp app;
+        ASSERT_TRUE(app.InitInstance());
+        const QString stored = app.GetOperEnv().GetPassword();
+        EXPECT_TRUE(IsPasswordHash(stored));
+        COperatorRec rec;
+        ASSERT_TRUE(FindOperator(QStringLiteral("102"), rec, app.GetYearDatabase()));
+        EXPECT_EQ(rec.Password, stored);
+        EXPECT_TRUE(CheckOperatorPassword(stored, QStringLiteral("abc")));
+        EXPECT_FALSE(CheckOperatorPassword(stored, QStringLiteral("abd")));
+        app.GetMainWnd()->close();
+        app.ExitInstance();
+    }
+}
+
+TEST_F(DataFileSession, CancellingTheFirstLoginEndsTheProgram)
+{
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) { Click(d, fw::IDCANCEL); });
+    SessionApp app;
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.GetMainWnd(), nullptr);
+    EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
+    EXPECT_TRUE(LastSession("DataDir").isEmpty());
+    EXPECT_TRUE(g_calls.isEmpty());
+}
+
+TEST_F(DataFileSession, LastSessionAndCommandLinePreselectTheDialog)
+{
+    {
+        lxtest::UiScript ui;
+        ExpectLogin(ui, file, QStringLiteral("101"));
+        SessionApp app;
+        ASSERT_TRUE(app.InitInstance());
+    }
+    // The remembered file and operator are proposed.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            QString selected;
+            EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
+            EXPECT_EQ(selected, file);
+            EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("101 管理员"));
+            d.reject();
+        });
+        SessionApp app;
+        EXPECT_FALSE(app.InitInstance());
+    }
+    // A file on the command line is proposed with its default operator.
+    const QString other = lxtest::MakeTempDir(QStringLiteral("cmd")) + QStringLiteral("/2017.qkd");
+    MakeYearFile(other, 2017);
+    fw::App::SetCommandLineArguments(QStringList{other});
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            EXPECT_EQ(Tree(d)->RootText(), QFileInfo(other).absolutePath());
+            EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("102 ×××"));
+            Click(d, fw::IDOK);
+        });
+        SessionApp app;
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(app.GetOperEnv().GetFilePath(), other);
+    }
+    // An unusable one ends the start-up with its message.
+    fw::App::SetCommandLineArguments(QStringList{root + QStringLiteral("/单位A/1989.qkd")});
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
+    SessionApp app;
+    EXPECT_FALSE(app.InitInstance());
+}
+
+TEST_F(DataFileSession, ReloginAsTheSameOperatorNeedsNoPasswordAndACancelKeepsTheFile)
+{
+    Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc'"));
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file, QStringLiteral("102"), QStringLiteral("abc"));
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    g_calls.clear();
+
+    // Command 43100: the open file and operator are proposed; no password.
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        QString selected;
+        EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
+        EXPECT_EQ(selected, file);
+        EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("102 ×××"));
+        Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(app.QueryCommand(ID_LOGIN_AGAIN).enabled);
+    EXPECT_TRUE(app.ExecuteCommand(ID_LOGIN_AGAIN));
+    EXPECT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
+    // The same operator in the same file: the log goes on as it was.
+    EXPECT_EQ(LogEntries(file), (QStringList{"×××(102)|0|操作员：×××(102) 开始工作"}));
+
+    // Another operator must give his password; cancelled, the session stays.
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        ChooseOperator(d, QStringLiteral("101"));
+        Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        Click(d, fw::IDCANCEL);
+    });
+    ui.ExpectMessage(QStringLiteral("操作员口令不正确！"), fw::IDOK);
+    EXPECT_TRUE(app.OpenDataFileSession(QString()));
+    EXPECT_TRUE(app.GetOperEnv().IsOpen());
+    EXPECT_EQ(app.GetOperEnv().GetFilePath(), file);
+    EXPECT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
+}
+
+TEST_F(DataFileSession, ReloginThatCannotReopenAnyFileEndsTheProcess)
+{
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file);
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        // Meanwhile the file went away.
+        QFile::rename(file, file + QStringLiteral(".moved"));
+        Click(d, fw::IDCANCEL);
+    });
+    ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
+    fw::SetExitProcessHook([](int code) { throw ProcessEnded{code}; });
+    int code = -1;
+    try {
+        app.OpenDataFileSession(QString());
+    } catch (const ProcessEnded& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    QFile::rename(file + QStringLiteral(".moved"), file);
+    // The exit routine ran first: the log's end of work is there.
+    EXPECT_EQ(LogEntries(file).value(1), QStringLiteral("×××(102)|1|操作员：×××(102) 结束工作"));
+}
+
+TEST_F(DataFileSession, OperatorRemovedAfterTheDialogIsRefusedNotReplaced)
+{
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        ChooseFile(d, file);
+        ChooseOperator(d, QStringLiteral("102"));
+        Click(d, fw::IDOK);
+        ASSERT_FALSE(d.isVisible());
+        // Between the dialog's check and the session's open.
+        Execute(file, QStringLiteral("DELETE FROM OPR WHERE OPNO='102'"));
+    });
+    ui.ExpectMessage(QStringLiteral("无此操作员！"), fw::IDOK);
+    SessionApp app;
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
+    EXPECT_TRUE(g_calls.isEmpty());
+}
+
+TEST_F(DataFileSession, ShortPeriodTableIsRebuiltAtLogin)
+{
+    Execute(file, QStringLiteral("DELETE FROM SysCsTab WHERE CS=4 AND CSN=12"));
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file);
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(SelectLong(app.GetYearDatabase(), QStringLiteral("Select Count(*) From SysCsTab Where CS=4")), 13);
+    EXPECT_EQ(SelectText(app.GetYearDatabase(), QStringLiteral("Select Trim(CsVal) From SysCsTab Where CS=4 And CSN=12")),
+              QStringLiteral("20161201"));
+}
+
+TEST_F(DataFileSession, FileWithAnotherListedPasswordIsRekeyedToTheStandardOne)
+{
+    const QString alt = root + QStringLiteral("/单位B/2016.qkd");
+    MakeYearFile(alt, 2016);
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, alt));
+        db.Close();
+        db.Open(alt, true, false, QStringLiteral(";pwd=") + StandardPasswordText());
+        QStringList list;
+        BuildPasswordList(list);
+        ASSERT_TRUE(ChangeDatabasePassword(&db, StandardPasswordText(), list.at(1)));
+    }
+    lxtest::UiScript ui;
+    ExpectLogin(ui, alt);
+    SessionApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CDaoDatabase check;
+    EXPECT_NO_THROW(check.Open(alt, false, false, QStringLiteral(";pwd=") + StandardPasswordText()));
+}
+
+} // namespace

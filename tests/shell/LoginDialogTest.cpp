@@ -1,0 +1,402 @@
+#include "platform/RegistryStore.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
+#include "resources/ProgramResources.h"
+#include "tests/common/TestEnv.h"
+#include "tests/shell/SessionTestSupport.h"
+#include "ui/FolderBrowseDialog.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace sessiontest;
+
+const QString kBs = QString(QChar(0x08));
+
+class Login : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("root"));
+        RegistryStore::SetFilePath(root + QStringLiteral(".reg"));
+        RegisterProgramResources();
+        app.SetIdentity();
+        app.CreateDataTypes();
+        file = root + QStringLiteral("/单位A/2016.qkd");
+        MakeYearFile(app, file, 2016);
+    }
+    void TearDown() override
+    {
+        RegistryStore::SetFilePath(QString());
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    QString Year(const QString& relative, int year)
+    {
+        const QString path = root + QLatin1Char('/') + relative;
+        MakeYearFile(app, path, year);
+        return path;
+    }
+
+    CLxqkApp app;
+    QString root;
+    QString file;
+};
+
+TEST_F(Login, TreeShowsTheAccountSetsWithTheirYearFiles)
+{
+    Year(QStringLiteral("单位A/2015.qkd"), 2015);
+    Year(QStringLiteral("C/D/2017.qkd"), 2017);
+    Year(QStringLiteral("2018.qkd"), 2018);
+    QDir().mkpath(root + QStringLiteral("/B"));
+    WriteText(root + QStringLiteral("/B/notes.txt"), "x");
+    WriteText(root + QStringLiteral("/单位A/16.qkd"), "x");
+    WriteText(root + QStringLiteral("/单位A/2016.mdb"), "x");
+    WriteText(root + QStringLiteral("/单位A/2016a.qkd"), "x");
+    QDir().mkpath(root + QStringLiteral("/E/空"));
+
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("打开Quorel数据文件"));
+        EXPECT_EQ(TreeLines(Tree(d)), (QStringList{root, "  2018 年", "  C", "    D", "      2017 年", "  单位A",
+                                                   "    2015 年", "    2016 年"}));
+        // The file given is selected and its operators are listed; without a
+        // remembered operator the second one is proposed.
+        QString selected;
+        EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
+        EXPECT_EQ(selected, file);
+        QComboBox* combo = OperatorCombo(d);
+        ASSERT_EQ(combo->count(), 2);
+        EXPECT_EQ(combo->itemText(0), QStringLiteral("101 管理员"));
+        EXPECT_EQ(combo->itemText(1), QStringLiteral("102 ×××"));
+        EXPECT_EQ(combo->currentIndex(), 1);
+        EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
+        EXPECT_EQ(PasswordEdit(d)->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(PasswordEdit(d)->Limit1(), 10);
+        // New year files and the search are not there yet.
+        EXPECT_FALSE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_NEW))->isEnabled());
+        EXPECT_FALSE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_SEARCH))->isEnabled());
+        // A folder is not a year file.
+        Tree(d)->setCurrentItem(Tree(d)->topLevelItem(0)->child(1));
+        EXPECT_EQ(combo->count(), 0);
+        d.reject();
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+TEST_F(Login, FileOutsideTheRootMakesItsFolderTheRoot)
+{
+    const QString elsewhere = lxtest::MakeTempDir(QStringLiteral("elsewhere")) + QStringLiteral("/2017.qkd");
+    MakeYearFile(app, elsewhere, 2017);
+    lxtest::UiScript ui;
+    LoginDialog dlg(QStringLiteral("101"), elsewhere, root + QLatin1Char('/'));
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        EXPECT_EQ(Tree(d)->RootText(), QFileInfo(elsewhere).absolutePath());
+        EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("101 管理员"));
+        d.reject();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(dlg.GetDataRoot(), QFileInfo(elsewhere).absolutePath());
+}
+
+TEST_F(Login, AnotherOperatorThanTheRememberedOneEmptiesThePassword)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QStringLiteral("101"), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        EXPECT_EQ(OperatorCombo(d)->currentIndex(), 0);
+        PasswordEdit(d)->setText(QStringLiteral("secret1"));
+        ChooseOperator(d, QStringLiteral("101"));
+        EXPECT_EQ(PasswordEdit(d)->text(), QStringLiteral("secret1"));
+        ChooseOperator(d, QStringLiteral("102"));
+        EXPECT_TRUE(PasswordEdit(d)->text().isEmpty());
+        EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
+        d.reject();
+    });
+    dlg.DoModal();
+}
+
+TEST_F(Login, WrongPasswordIsRefusedAndTheFocusReturnsToThePassword)
+{
+    Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc' WHERE OPNO='102'"));
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        PasswordEdit(d)->setText(QStringLiteral("abd"));
+        Tree(d)->setFocus();
+        Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
+        PasswordEdit(d)->setText(QStringLiteral("abc"));
+        Click(d, fw::IDOK);
+    });
+    ui.ExpectMessage(QStringLiteral("操作员口令不正确！"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONWARNING);
+    EXPECT_EQ(dlg.GetFilePath(), file);
+    EXPECT_EQ(dlg.GetOperatorNo(), QStringLiteral("102"));
+    EXPECT_EQ(dlg.GetDataRoot(), root);
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(file).absolutePath());
+}
+
+TEST_F(Login, NoFileOrNoOperatorIsRefused)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), QString(), root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        Click(d, fw::IDOK);
+        EXPECT_EQ(d.focusWidget(), Tree(d));
+        ChooseFile(d, file);
+        OperatorCombo(d)->setCurrentIndex(-1);
+        Click(d, fw::IDOK);
+        EXPECT_EQ(d.focusWidget(), OperatorCombo(d));
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("不是有效的年度数据文件！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("未选择操作员！"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+TEST_F(Login, VersionStampDecidesWhetherTheFileOpens)
+{
+    const QString writer = QStringLiteral("Quorel新版（A4.7.50版）");
+    // A newer version, the same build with a newer version number, or a
+    // newer build of this version: refused.
+    for (const char* stamp : {"7   50", "8   10", "7 \t 49"}) {
+        SetStamp(file, QString::fromLatin1(stamp), writer);
+        lxtest::UiScript ui;
+        LoginDialog dlg(QString(), file, root);
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            Click(d, fw::IDOK);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.focusWidget(), Tree(d));
+            d.reject();
+        });
+        ui.ExpectMessage(QStringLiteral("这是高版本软件“Quorel新版（A4.7.50版）”创建的数据文件,不能打开！"), fw::IDOK);
+        EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL) << stamp;
+        EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONERROR);
+    }
+    // An older one asks; only Yes opens it.
+    SetStamp(file, QStringLiteral("6   48"), QStringLiteral("旧版"));
+    {
+        lxtest::UiScript ui;
+        LoginDialog dlg(QString(), file, root);
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            Click(d, fw::IDOK);
+            EXPECT_TRUE(d.isVisible());
+            Click(d, fw::IDOK);
+            EXPECT_TRUE(d.isVisible());
+            Click(d, fw::IDOK);
+        });
+        const QString question = QStringLiteral("这是低版本软件“旧版”创建的数据文件，要升级数据吗？");
+        ui.ExpectMessage(question, fw::IDNO);
+        ui.ExpectMessage(question, fw::IDCANCEL);
+        ui.ExpectMessage(question, fw::IDYES);
+        EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+        EXPECT_EQ(ui.Transcript().at(1).buttons, (QList<int>{fw::IDYES, fw::IDNO, fw::IDCANCEL}));
+        EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONQUESTION);
+    }
+    // This very version and build: no question. A file once kept in another
+    // database format says so.
+    SetStamp(file, QStringLiteral("7   48"), writer, QStringLiteral("1"));
+    {
+        lxtest::UiScript ui;
+        LoginDialog dlg(QString(), file, root);
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) { Click(d, fw::IDOK); });
+        ui.ExpectMessage(QStringLiteral("此文件中的数据原来是SQL Server数据库格式的，用此版软件打开后，需要手工修改部份公式，方可正常使用！"),
+                         fw::IDOK);
+        EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+        EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONINFORMATION);
+    }
+    // Without a stamp the file counts as older, written by no program named.
+    Execute(file, QStringLiteral("DELETE FROM SysCsTab WHERE CS=9133"));
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) { Click(d, fw::IDOK); });
+    ui.ExpectMessage(QStringLiteral("这是低版本软件“”创建的数据文件，要升级数据吗？"), fw::IDYES);
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+}
+
+TEST_F(Login, OnlyTheSameOperatorOfTheSameFileSkipsThePassword)
+{
+    Execute(file, QStringLiteral("UPDATE OPR SET PSD='abc'"));
+    const QString other = Year(QStringLiteral("单位B/2016.qkd"), 2016);
+    Execute(other, QStringLiteral("UPDATE OPR SET PSD='abc'"));
+    COperEnv open;
+    ASSERT_TRUE(open.Open(file, QStringLiteral("102"), false, QStringLiteral("qkd")));
+    const COperatorRec previous(open.GetOperatorNo(), open.GetOperatorName(), open.GetPassword());
+    open.Close();
+
+    struct Case { QString target; QString opno; bool asked; };
+    const Case cases[] = {
+        {file, QStringLiteral("102"), false},
+        {file, QStringLiteral("101"), true},
+        {other, QStringLiteral("102"), true},
+    };
+    for (const Case& c : cases) {
+        lxtest::UiScript ui;
+        LoginDialog dlg(previous.Opno, file, root);
+        dlg.SetPreviousSession(previous, file);
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            ChooseFile(d, c.target);
+            ChooseOperator(d, c.opno);
+            Click(d, fw::IDOK);
+            if (c.asked) {
+                EXPECT_TRUE(d.isVisible());
+                d.reject();
+            }
+        });
+        if (c.asked) {
+            ui.ExpectMessage(QStringLiteral("操作员口令不正确！"), fw::IDOK);
+        }
+        EXPECT_EQ(dlg.DoModal(), c.asked ? fw::IDCANCEL : fw::IDOK) << c.target.toStdString() << c.opno.toStdString();
+    }
+}
+
+TEST_F(Login, OperatorGoneSinceTheListWasMadeIsRefused)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QStringLiteral("102"), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        Execute(file, QStringLiteral("DELETE FROM OPR WHERE OPNO='102'"));
+        Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), OperatorCombo(d));
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("无此操作员！"), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+TEST_F(Login, DeletingAYearFileNeedsTheAdministratorAndHisPassword)
+{
+    const QString doomed = Year(QStringLiteral("单位A/2015.qkd"), 2015);
+    Execute(doomed, QStringLiteral("UPDATE OPR SET PSD='root1' WHERE OPNO='101'"));
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), doomed, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        CBookDirTree* tree = Tree(d);
+        EXPECT_TRUE(tree->IsCommandEnabled(ID_ITEM_DELETE));
+        tree->OnDelete();                             // operator 102 chosen
+        EXPECT_EQ(d.focusWidget(), OperatorCombo(d));
+        ChooseOperator(d, QStringLiteral("101"));
+        PasswordEdit(d)->setText(QStringLiteral("wrong1"));
+        tree->OnDelete();
+        EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
+        PasswordEdit(d)->setText(QStringLiteral("root1"));
+        tree->OnDelete();                             // answered No
+        EXPECT_TRUE(QFileInfo::exists(doomed));
+        tree->OnDelete();
+        EXPECT_FALSE(QFileInfo::exists(doomed));
+        EXPECT_EQ(TreeLines(tree), (QStringList{root, "  单位A", "    2016 年"}));
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("请选择系统管理操作员“101”，并输入其口令！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("系统操作员口令有误，请重输！"), fw::IDOK);
+    const QString question = QStringLiteral("真的要删除下列数据文件吗？\n\t") + doomed;
+    ui.ExpectMessage(question, fw::IDNO);
+    ui.ExpectMessage(question, fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("下列数据文件已被删除！\n\t") + doomed, fw::IDOK);
+    dlg.DoModal();
+}
+
+TEST_F(Login, YearFileInUseIsNotDeleted)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QStringLiteral("101"), file, root);
+    CDaoDatabase user;
+    ASSERT_TRUE(OpenDatabase(&user, file));
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        Tree(d)->OnDelete();
+        EXPECT_TRUE(QFileInfo::exists(file));
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("真的要删除下列数据文件吗？\n\t") + file, fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("删除数据文件失败，可能是别人正在使用该数据文件！"), fw::IDOK);
+    dlg.DoModal();
+}
+
+TEST_F(Login, TreeMenuOffersRefreshAndSearchInsteadOfTheClipboard)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        CBookDirTree* tree = Tree(d);
+        fw::MenuPtr menu = fw::Menu::Load(IDR_TREE_CONTEXT)->GetSubMenu(0);
+        tree->PrepareContextMenu(*menu);
+        QList<int> ids;
+        for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+            ids << menu->GetMenuItemID(i);
+        }
+        EXPECT_EQ(ids, (QList<int>{ID_ITEM_NEW, ID_ITEM_OPEN, ID_ITEM_DELETE, 0, ID_TREE_REFRESH, fw::ID_EDIT_FIND, 0,
+                                   fw::ID_HELP, ID_CALCULATOR}));
+        EXPECT_EQ(menu->GetMenuString(4), QStringLiteral("刷新"));
+        EXPECT_EQ(menu->GetMenuString(5), QStringLiteral("搜索 ..."));
+        EXPECT_TRUE(tree->IsCommandEnabled(ID_ITEM_OPEN));
+        EXPECT_TRUE(tree->IsCommandEnabled(ID_TREE_REFRESH));
+        EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_COPY));
+        EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_PASTE));
+        EXPECT_FALSE(tree->IsCommandEnabled(ID_ITEM_NEW));
+        EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_FIND));
+        tree->setCurrentItem(tree->topLevelItem(0));
+        EXPECT_FALSE(tree->IsCommandEnabled(ID_ITEM_OPEN));
+        EXPECT_FALSE(tree->IsCommandEnabled(ID_ITEM_DELETE));
+
+        // Refresh keeps the selection and shows a year file made meanwhile.
+        ChooseFile(d, file);
+        Year(QStringLiteral("单位A/2017.qkd"), 2017);
+        tree->OnRefresh();
+        EXPECT_EQ(TreeLines(tree), (QStringList{root, "  单位A", "    2016 年", "    2017 年"}));
+        QString selected;
+        EXPECT_TRUE(tree->GetSelectedFile(selected));
+        EXPECT_EQ(selected, file);
+        d.reject();
+    });
+    dlg.DoModal();
+    // Outside a dialog the tree allows nothing.
+    CBookDirTree lone;
+    EXPECT_FALSE(lone.AllowCommand(ID_TREE_REFRESH));
+}
+
+TEST_F(Login, AnotherRootIsBrowsedTo)
+{
+    const QString second = lxtest::MakeTempDir(QStringLiteral("second"));
+    MakeYearFile(app, second + QStringLiteral("/单位C/2019.qkd"), 2019);
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        Click(d, IDC_LOGIN_BROWSE_ROOT);
+        EXPECT_EQ(TreeLines(Tree(d)), (QStringList{second, "  单位C", "    2019 年"}));
+        EXPECT_EQ(d.focusWidget(), Tree(d));
+        d.reject();
+    });
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        EXPECT_EQ(qobject_cast<QLineEdit*>(fw::FindControl(&d, FolderBrowseDialog::IDC_FOLDER))->text(), root);
+        qobject_cast<QLineEdit*>(fw::FindControl(&d, FolderBrowseDialog::IDC_FOLDER))->setText(second);
+        Click(d, fw::IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(dlg.GetDataRoot(), second);
+}
+
+TEST_F(Login, ChosenYearFileIsShownWithTheAdministratorProposed)
+{
+    const QString later = Year(QStringLiteral("单位B/2017.qkd"), 2017);
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        AsLogin(d).SelectYearFile(root + QStringLiteral("/单位B"), QStringLiteral("2017"));
+        QString selected;
+        EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
+        EXPECT_EQ(selected, later);
+        EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("101 管理员"));
+        d.reject();
+    });
+    dlg.DoModal();
+}
+
+} // namespace
