@@ -206,13 +206,113 @@ bool IsAscii(QByteArrayView bytes)
 }
 } // namespace
 
-GbkConverter::GbkConverter() : m_encoder("GBK"), m_decoder("GBK") {}
+namespace {
+
+// Tables of the two-byte codes, built once from the converter itself, so
+// that the table ways give exactly what it gives; anything else (single
+// bytes above 0x7F, malformed pairs, characters without a two-byte code)
+// goes the converter's way.
+struct GbkTables {
+    std::vector<char16_t> decode; // (lead - 0x81) * 192 + (trail - 0x40)
+    std::vector<quint16> encode;  // by character: lead * 256 + trail, 0 for none
+};
+
+const GbkTables& Tables()
+{
+    static const GbkTables tables = [] {
+        GbkTables t;
+        // A converter that has met an error keeps reporting one: each code gets its own.
+        t.decode.assign(126 * 192, 0);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                QStringDecoder decoder("GBK");
+                const QString text = decoder.decode(QByteArrayView(pair, 2));
+                if (!decoder.hasError() && text.size() == 1 && text[0] != QChar::ReplacementCharacter) {
+                    t.decode[size_t((lead - 0x81) * 192 + (trail - 0x40))] = text[0].unicode();
+                }
+            }
+        }
+        t.encode.assign(0x10000, 0);
+        for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+            if (QChar::isSurrogate(c)) {
+                continue;
+            }
+            const QChar ch{char16_t(c)};
+            QStringEncoder encoder("GBK");
+            const QByteArray bytes = encoder.encode(QStringView(&ch, 1));
+            if (!encoder.hasError() && bytes.size() == 2) {
+                t.encode[c] = quint16(uchar(bytes[0]) * 256 + uchar(bytes[1]));
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// The character of a two-byte code, 0 when the bytes are none.
+char16_t DecodePair(const GbkTables& t, uchar lead, uchar trail)
+{
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) {
+        return 0;
+    }
+    return t.decode[size_t((lead - 0x81) * 192 + (trail - 0x40))];
+}
+
+void PutUtf8(char*& o, char16_t c)
+{
+    if (c < 0x80) {
+        *o++ = char(c);
+    } else if (c < 0x800) {
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
+    } else {
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+}
+
+bool SlowEncode(QStringView text, QByteArray& out)
+{
+    QStringEncoder encoder("GBK");
+    out = encoder.encode(text);
+    return !encoder.hasError();
+}
+
+QString SlowDecode(QByteArrayView gbk)
+{
+    QStringDecoder decoder("GBK");
+    return decoder.decode(gbk);
+}
+
+} // namespace
+
+GbkConverter::GbkConverter()
+{
+    Tables();
+}
 
 bool GbkConverter::Encode(QStringView text, QByteArray& out)
 {
-    m_encoder.resetState();
-    out = m_encoder.encode(text);
-    return !m_encoder.hasError();
+    const GbkTables& t = Tables();
+    out.resize(text.size() * 2);
+    char* o = out.data();
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        const quint16 code = t.encode[c];
+        if (code == 0) {
+            return SlowEncode(text, out);
+        }
+        *o++ = char(code >> 8);
+        *o++ = char(code & 0xFF);
+    }
+    out.resize(o - out.data());
+    return true;
 }
 
 bool GbkConverter::EncodeUtf8(QByteArrayView utf8, QByteArray& out)
@@ -221,8 +321,39 @@ bool GbkConverter::EncodeUtf8(QByteArrayView utf8, QByteArray& out)
         CopyInto(utf8, out);
         return true;
     }
-    m_text = QString::fromUtf8(utf8);
-    return Encode(m_text, out);
+    // Characters of two and three UTF-8 bytes go by the table; anything else
+    // by way of a QString.
+    const GbkTables& t = Tables();
+    out.resize(utf8.size());
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const uchar*>(utf8.data());
+    const qsizetype n = utf8.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar b = p[i];
+        char32_t c = 0;
+        if (b < 0x80) {
+            *o++ = char(b);
+            ++i;
+            continue;
+        }
+        if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            c = char32_t(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            c = char32_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            c = c < 0x800 ? 0 : c; // an overlong form
+            i += 3;
+        }
+        const quint16 code = c >= 0x80 ? t.encode[c] : 0;
+        if (code == 0) {
+            m_text = QString::fromUtf8(utf8);
+            return SlowEncode(m_text, out);
+        }
+        *o++ = char(code >> 8);
+        *o++ = char(code & 0xFF);
+    }
+    out.resize(o - out.data());
+    return true;
 }
 
 QString GbkConverter::Decode(QByteArrayView gbk)
@@ -230,8 +361,25 @@ QString GbkConverter::Decode(QByteArrayView gbk)
     if (IsAscii(gbk)) {
         return QString::fromLatin1(gbk);
     }
-    m_decoder.resetState();
-    return m_decoder.decode(gbk);
+    const GbkTables& t = Tables();
+    QString text(gbk.size(), Qt::Uninitialized);
+    QChar* o = text.data();
+    const auto* p = reinterpret_cast<const uchar*>(gbk.data());
+    const qsizetype n = gbk.size();
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            *o++ = QChar(p[i++]);
+            continue;
+        }
+        const char16_t c = i + 1 < n ? DecodePair(t, p[i], p[i + 1]) : 0;
+        if (c == 0) {
+            return SlowDecode(gbk);
+        }
+        *o++ = QChar(c);
+        i += 2;
+    }
+    text.resize(o - text.data());
+    return text;
 }
 
 void GbkConverter::DecodeToUtf8(QByteArrayView gbk, QByteArray& out)
@@ -240,7 +388,23 @@ void GbkConverter::DecodeToUtf8(QByteArrayView gbk, QByteArray& out)
         CopyInto(gbk, out);
         return;
     }
-    m_decoder.resetState();
-    m_text = m_decoder.decode(gbk);
-    out = m_text.toUtf8();
+    const GbkTables& t = Tables();
+    out.resize(gbk.size() * 3 / 2 + 1);
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const uchar*>(gbk.data());
+    const qsizetype n = gbk.size();
+    for (qsizetype i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            *o++ = char(p[i++]);
+            continue;
+        }
+        const char16_t c = i + 1 < n ? DecodePair(t, p[i], p[i + 1]) : 0;
+        if (c == 0) {
+            out = SlowDecode(gbk).toUtf8();
+            return;
+        }
+        PutUtf8(o, c);
+        i += 2;
+    }
+    out.resize(o - out.data());
 }

@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringView>
 
 // Bytes that the character starting at text[pos] takes in GBK: 1 for ASCII,
@@ -48,9 +46,9 @@ qsizetype GbkIndexAtByte(const QString& text, int bytePos);
 // these codes puts the common hanzi in pinyin order.
 int GbkCodeOf(char32_t ch);
 
-// One converter kept for a long run of texts (files of many records): the
-// functions above look the encoding up for every text. ASCII passes through
-// without conversion.
+// A converter for long runs of texts (files of many records): the two-byte
+// codes go by tables built once from the encoding, ASCII passes through, and
+// only what the tables do not hold takes the encoding's own, slower way.
 class GbkConverter {
 public:
     GbkConverter();
@@ -66,7 +64,5 @@ public:
     void DecodeToUtf8(QByteArrayView gbk, QByteArray& out);
 
 private:
-    QStringEncoder m_encoder;
-    QStringDecoder m_decoder;
     QString m_text;
 };

@@ -37,18 +37,29 @@ void CBbDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
     tables.append(QStringLiteral("bbInfo bbInfo1"));
 }
 
-void CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*)
+bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*)
 {
     if (kind != 0 || item != 0) {
-        return;
+        return true;
     }
+    struct KeyedTable {
+        const char* name;
+        const char* keys;
+    };
+    static const KeyedTable tables[] = {
+        {"bbInfo", "nNo"},           {"bbInfo1", "nNo"},           {"bbInfo2", "nNo sFlg"},
+        {"bbInfo3", "nNo sFlg nxy"}, {"bbInfo4", "nNo sFlg nx ny"}, {"bbInfo5", "nNo sFlg nx ny"},
+        {"bbInfo7", "nNo sSubNo"},
+    };
     destination->BeginTrans();
     try {
-        for (int n = 0; n <= 7; ++n) {
-            const QString table = n == 0 ? QStringLiteral("bbInfo") : QStringLiteral("bbInfo%1").arg(n);
-            if (TableExists(source, table) && !CopyTableRows(source, destination, table, nullptr, 0, QStringList())) {
+        for (const KeyedTable& t : tables) {
+            const QString table = QString::fromLatin1(t.name);
+            const QStringList keys = QString::fromLatin1(t.keys).split(QLatin1Char(' '));
+            if (TableExists(source, table)
+                && !CopyTableRows(source, destination, table, nullptr, int(keys.size()), keys)) {
                 destination->Rollback();
-                return;
+                return false;
             }
         }
     } catch (...) {
@@ -56,4 +67,5 @@ void CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
         throw;
     }
     destination->CommitTrans();
+    return true;
 }

@@ -11,7 +11,8 @@ public:
     // The report tree in the template box.
     bool CreateModuleWindow(QWidget* templateBox) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
-    // The report layouts (group 0, item 0): bbInfo and bbInfo1 to bbInfo7,
-    // all or none.
-    void CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // The report layouts and catalogue (group 0, item 0), all or none; rows
+    // whose keys the target holds already stay as they are, so a second run
+    // adds nothing. The reports' figures (bbInfo6) stay behind.
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
 };

@@ -57,6 +57,16 @@ enum : int {
     ID_TREE_REFRESH = 43112,
 };
 
+// Year files: the new-year-file, year-file information and year-end
+// transfer dialogs and the pictures of the transfer list.
+enum : int {
+    IDD_YEAR_END_TRANSFER = 809,
+    IDD_NEW_YEAR_FILE = 813,
+    IDD_YEAR_FILE_INFO = 816,
+    IDI_GROUP_EMPTY = 612,
+    IDI_GROUP_HOLDS_DATA = 613,
+};
+
 // Commands of the application, the main frame and the template box.
 enum : int {
     ID_CALCULATOR = 43002,

@@ -98,9 +98,10 @@ bool CBookDirTree::AllowCommand(int id) const
     case fw::ID_EDIT_PASTE:
         return false;
     case ID_ITEM_NEW:
+        return m_owner->CanMakeYearFiles();
     case fw::ID_EDIT_FIND:
-        // New year files and the search of the machine come with their own dialogs.
-        return m_owner->CanMakeOrSearchYearFiles();
+        // The search of the machine comes with its own dialog.
+        return m_owner->CanSearchYearFiles();
     default:
         return true;
     }

@@ -60,9 +60,16 @@ public:
     // The printer the application prints on, chosen among those installed.
     void OnPrinterSetup();
     void OnSpecialPrint();
+    void OnYearFileInfo();
+    void OnNewYearFile();
+    void OnYearEndTransfer();
     // Asks the modules in turn to show the operation log; the first that
     // answers non-zero ends the walk.
     void OnViewLog();
+    void OnBackup();
+    // A restore that ends with OK logs in again, so that the restored file
+    // is opened afresh.
+    void OnRestore();
     // The standard interface data into a folder the user chooses: the
     // description file (GetExportFileName, UTF-16 with the mark FF FE) with
     // every module's description, then each module's own files beside it.

@@ -6,10 +6,17 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "shell/BackupRestore.h"
+#include "shell/BackupRestoreDialog.h"
 #include "shell/CLxDataType.h"
+#include "shell/CLxLog.h"
+#include "shell/CLxMainFrm.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/DataFileCompaction.h"
+#include "shell/NewYearFileDialog.h"
 #include "shell/SqlMaintenanceDialog.h"
+#include "shell/YearEndTransferDialog.h"
+#include "shell/YearFileInfoDialog.h"
 #include "ui/CalculatorDialog.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/PrinterSetupDialog.h"
@@ -25,6 +32,20 @@ namespace {
 bool OperatorHasRight(const QString& code)
 {
     return HasRightCode(code);
+}
+
+// What a backup or restore needs of the open session.
+BackupSession SessionBackup(CLxApp& app)
+{
+    BackupSession session = AppBackupSession(app);
+    const COperEnv& env = app.GetOperEnv();
+    session.yearDb = app.GetYearDatabase();
+    session.identity.year = env.GetYear();
+    session.identity.unitName = env.GetUnitName();
+    session.identity.operatorName = env.GetOperatorName();
+    session.identity.operatorNo = env.GetOperatorNo();
+    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
+    return session;
 }
 
 // The current directory, put back when the scope ends.
@@ -61,7 +82,14 @@ void CLxApp::MapBaseCommands()
         [] { return OperatorHasRight(QStringLiteral("0003")) || OperatorHasRight(QStringLiteral("0004")); });
     map(fw::ID_FILE_PRINT_SETUP, &CLxApp::OnPrinterSetup);
     map(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [] { return OperatorHasRight(QStringLiteral("0005")); });
+    map(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
+    map(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
+    map(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
     map(ID_VIEW_LOG, &CLxApp::OnViewLog, administrator);
+    map(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
+        return (IsAdministrator() || OperatorHasRight(QStringLiteral("0006"))) && noDocument();
+    });
+    map(ID_RESTORE, &CLxApp::OnRestore, administrator);
     map(ID_EXPORT_INTERFACE, &CLxApp::OnExportInterface, administrator);
     map(ID_SQL_MAINTENANCE, &CLxApp::OnSqlMaintenance, [this, noDocument] {
         return (IsAdministrator() || OperatorHasRight(QStringLiteral("0007"))) && noDocument();
@@ -124,6 +152,47 @@ void CLxApp::OnSpecialPrint()
 {
     SpecialPrintDialog dialog(GetYearDatabase(), nullptr);
     dialog.DoModal();
+}
+
+void CLxApp::OnYearFileInfo()
+{
+    {
+        YearFileInfoDialog dialog(m_operEnv, nullptr);
+        dialog.DoModal();
+    }
+    if (CLxMainFrm* frame = dynamic_cast<CLxMainFrm*>(GetMainWnd())) {
+        frame->OnUpdateFrameTitle(true);
+    }
+}
+
+void CLxApp::OnNewYearFile()
+{
+    NewYearFileDialog dialog(nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnYearEndTransfer()
+{
+    YearEndTransferDialog dialog(m_operEnv, nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnBackup()
+{
+    BackupRestoreDialog dialog(false, SessionBackup(*this), nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnRestore()
+{
+    int result = fw::IDCANCEL;
+    {
+        BackupRestoreDialog dialog(true, SessionBackup(*this), nullptr);
+        result = dialog.DoModal();
+    }
+    if (result == fw::IDOK) {
+        OpenDataFileSession(QString());
+    }
 }
 
 void CLxApp::OnViewLog()

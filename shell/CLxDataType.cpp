@@ -50,7 +50,10 @@ void CLxDataType::GetReferenceColumns(const QString&, QStringList&, QStringList&
 void CLxDataType::GetDefaultPrintSettings(int, const QString&, CPrintSettings&) {}
 void CLxDataType::CopyYearTables(CDaoDatabase*, CDaoDatabase*) {}
 void CLxDataType::GetCopyableTables(QList<int>&, QStringList&, QStringList&) {}
-void CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*) {}
+bool CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*)
+{
+    return true;
+}
 
 bool CLxDataType::CheckPeriodChange(int, const QString&, const QString&)
 {

@@ -50,7 +50,9 @@ public:
     virtual void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings);
     virtual void CopyYearTables(CDaoDatabase* source, CDaoDatabase* destination);
     virtual void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables);
-    virtual void CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress);
+    // Copies one table group; false when it failed or was refused (the
+    // module may have said why). The caller holds a transaction around it.
+    virtual bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress);
     // False refuses the change (the module has shown its reason).
     virtual bool CheckPeriodChange(int period, const QString& newStart, const QString& otherDate);
     virtual void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate);

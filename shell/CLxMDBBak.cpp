@@ -5,11 +5,11 @@
 #include "core/FileToolText.h"
 #include "platform/Archive.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/CDaoRowWriter.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/SqlQuote.h"
@@ -19,7 +19,12 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +112,154 @@ QString ValueText(double v)
 {
     return QString::number(v, 'g', 17);
 }
+
+bool IsNullReal(double v)
+{
+    return v == AFX_RFX_DOUBLE_PSEUDO_NULL || std::isnan(v);
+}
+
+// The rows of one table block, read and decoded on a thread of their own
+// while the database takes the rows decoded before; the archive belongs to
+// that thread until the last row has been handed over.
+class RowPipeline {
+public:
+    struct Batch {
+        int rows = 0;
+        std::vector<qint32> ints;
+        std::vector<double> reals;
+        std::vector<QByteArray> texts; // UTF-8
+        std::vector<char> nulls;       // of the texts
+    };
+
+    RowPipeline(Archive& ar, int nInt, int nReal, int nText, qint32 nRows)
+        : m_ar(ar)
+        , m_nInt(nInt)
+        , m_nReal(nReal)
+        , m_nText(nText)
+        , m_left(nRows)
+    {
+        for (Batch& b : m_batches) {
+            b.ints.resize(size_t(kBatchRows) * size_t(nInt));
+            b.reals.resize(size_t(kBatchRows) * size_t(nReal));
+            b.texts.resize(size_t(kBatchRows) * size_t(nText));
+            b.nulls.resize(size_t(kBatchRows) * size_t(nText));
+            m_free.push_back(&b);
+        }
+        m_thread = std::thread([this] { Produce(); });
+    }
+
+    ~RowPipeline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next rows; nullptr after the last. An error of the reading
+    // thread comes here once the rows read before it are through.
+    Batch* Next()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_full.empty() || m_done; });
+        if (!m_full.empty()) {
+            Batch* b = m_full.front();
+            m_full.pop_front();
+            return b;
+        }
+        if (m_error) {
+            std::rethrow_exception(m_error);
+        }
+        return nullptr;
+    }
+
+    void Release(Batch* b)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_free.push_back(b);
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr int kBatchRows = 512;
+
+    void Produce()
+    {
+        try {
+            GbkConverter gbk;
+            ArchiveString stored;
+            while (m_left > 0) {
+                Batch* b = nullptr;
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [this] { return !m_free.empty() || m_stop; });
+                    if (m_stop) {
+                        break;
+                    }
+                    b = m_free.front();
+                    m_free.pop_front();
+                }
+                b->rows = int(std::min<qint32>(m_left, kBatchRows));
+                for (int r = 0; r < b->rows; ++r) {
+                    qint32* ints = b->ints.data() + size_t(r) * size_t(m_nInt);
+                    double* reals = b->reals.data() + size_t(r) * size_t(m_nReal);
+                    QByteArray* texts = b->texts.data() + size_t(r) * size_t(m_nText);
+                    char* nulls = b->nulls.data() + size_t(r) * size_t(m_nText);
+                    for (int i = 0; i < m_nInt; ++i) {
+                        ints[i] = m_ar.ReadInt32();
+                    }
+                    for (int i = 0; i < m_nReal; ++i) {
+                        reals[i] = m_ar.ReadDouble();
+                    }
+                    for (int i = 0; i < m_nText; ++i) {
+                        m_ar.ReadString(stored);
+                        nulls[i] = !stored.wide && stored.prefixBytes == 3 && stored.bytes.isEmpty();
+                        if (nulls[i]) {
+                            texts[i].resize(0);
+                        } else if (stored.wide) {
+                            texts[i] = m_ar.Decode(stored).toUtf8();
+                        } else {
+                            gbk.DecodeToUtf8(DropBrokenDbcsTail(stored.bytes), texts[i]);
+                        }
+                    }
+                }
+                m_left -= b->rows;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_full.push_back(b);
+                }
+                m_changed.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    Archive& m_ar;
+    const int m_nInt;
+    const int m_nReal;
+    const int m_nText;
+    qint32 m_left;
+    Batch m_batches[4];
+    std::deque<Batch*> m_free;
+    std::deque<Batch*> m_full;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_done = false;
+    std::exception_ptr m_error;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -477,6 +630,8 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         if (m_createTables) {
             m_createTables(&target);
         }
+        // Until it replaces the year file the new file is thrown away on any failure.
+        MarkScratchDatabase(&target);
         CDaoCacheLimit cache(&target, kLoadCacheKiB);
         TransactionGuard transaction(&target);
         QStringList restored;
@@ -526,17 +681,17 @@ bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& res
     CDaoTableDef def(target);
     def.Open(tableRead);
     const QString table = def.GetName();
-    if (restored.contains(table, Qt::CaseInsensitive)) {
+    if ((def.GetAttributes() & kTableMask) != 0 || restored.contains(table, Qt::CaseInsensitive)) {
         throw NotUsable(header);
     }
     restored << table;
     QStringList columns;
     for (const QString& name : namesRead) {
         CDaoFieldInfo field;
-        if (!def.GetFieldInfo(name, field) || columns.contains(SqlName(field.m_strName), Qt::CaseInsensitive)) {
+        if (!def.GetFieldInfo(name, field) || columns.contains(field.m_strName, Qt::CaseInsensitive)) {
             throw NotUsable(header);
         }
-        columns << SqlName(field.m_strName);
+        columns << field.m_strName;
     }
 
     // The rows the table creation wrote give way to the backed-up ones.
@@ -547,78 +702,62 @@ bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& res
         }
         return true;
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        marks << QStringLiteral("?");
-    }
-    CDaoRowWriter writer(target, QStringLiteral("Insert Into ") + SqlName(table) + QLatin1Char('(') +
-                                     columns.join(QLatin1Char(',')) + QStringLiteral(") Values(") +
-                                     marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-
-    GbkConverter gbk;
-    ArchiveString stored;
-    // One row's values, kept for the message of a row the database refuses.
-    std::vector<qint32> ints(static_cast<size_t>(nInt));
-    std::vector<double> reals(static_cast<size_t>(nReal));
-    std::vector<QByteArray> texts(static_cast<size_t>(nText));
-    std::vector<bool> textNull(static_cast<size_t>(nText));
-    for (qint32 r = 0; r < nRows; ++r) {
-        int at = 1;
-        for (qint32 i = 0; i < nInt; ++i, ++at) {
-            ints[size_t(i)] = ar.ReadInt32();
-            if (ints[size_t(i)] == AFX_RFX_LONG_PSEUDO_NULL) {
-                writer.BindNull(at);
-            } else {
-                writer.BindInt(at, ints[size_t(i)]);
-            }
-        }
-        for (qint32 i = 0; i < nReal; ++i, ++at) {
-            reals[size_t(i)] = ar.ReadDouble();
-            if (reals[size_t(i)] == AFX_RFX_DOUBLE_PSEUDO_NULL || std::isnan(reals[size_t(i)])) {
-                writer.BindNull(at);
-            } else {
-                writer.BindReal(at, reals[size_t(i)]);
-            }
-        }
-        for (qint32 i = 0; i < nText; ++i, ++at) {
-            ar.ReadString(stored);
-            QByteArray& utf8 = texts[size_t(i)];
-            textNull[size_t(i)] = !stored.wide && stored.prefixBytes == 3 && stored.bytes.isEmpty();
-            if (textNull[size_t(i)]) {
-                writer.BindNull(at);
-                continue;
-            }
-            if (stored.wide) {
-                utf8 = ar.Decode(stored).toUtf8();
-            } else {
-                gbk.DecodeToUtf8(DropBrokenDbcsTail(stored.bytes), utf8);
-            }
-            writer.BindUtf8(at, utf8);
-        }
-        try {
-            writer.Run();
-        } catch (const CDaoException& e) {
-            QStringList shown;
-            for (const qint32 v : ints) {
-                shown << (v == AFX_RFX_LONG_PSEUDO_NULL ? QStringLiteral("Null") : QString::number(v));
-            }
-            for (const double v : reals) {
-                shown << (v == AFX_RFX_DOUBLE_PSEUDO_NULL || std::isnan(v) ? QStringLiteral("Null") : ValueText(v));
-            }
-            for (size_t i = 0; i < texts.size(); ++i) {
-                QString text = QString::fromUtf8(texts[i]);
-                if (text.size() > kShownText) {
-                    text = text.left(kShownText) + QStringLiteral("...");
+    CDaoBulkLoad load(target, table, columns);
+    RowPipeline rows(ar, nInt, nReal, nText, nRows);
+    while (RowPipeline::Batch* batch = rows.Next()) {
+        for (int r = 0; r < batch->rows; ++r) {
+            const qint32* ints = batch->ints.data() + size_t(r) * size_t(nInt);
+            const double* reals = batch->reals.data() + size_t(r) * size_t(nReal);
+            const QByteArray* texts = batch->texts.data() + size_t(r) * size_t(nText);
+            const char* nulls = batch->nulls.data() + size_t(r) * size_t(nText);
+            try {
+                for (qint32 i = 0; i < nInt; ++i) {
+                    if (ints[i] == AFX_RFX_LONG_PSEUDO_NULL) {
+                        load.AddNull();
+                    } else {
+                        load.AddInt(ints[i]);
+                    }
                 }
-                shown << (textNull[i] ? QStringLiteral("Null") : SqlQuote(text));
+                for (qint32 i = 0; i < nReal; ++i) {
+                    if (IsNullReal(reals[i])) {
+                        load.AddNull();
+                    } else {
+                        load.AddReal(reals[i]);
+                    }
+                }
+                for (qint32 i = 0; i < nText; ++i) {
+                    if (nulls[i]) {
+                        load.AddNull();
+                    } else {
+                        load.AddUtf8(texts[i]);
+                    }
+                }
+                load.EndRow();
+            } catch (const CDaoException& e) {
+                QStringList shown;
+                for (qint32 i = 0; i < nInt; ++i) {
+                    shown << (ints[i] == AFX_RFX_LONG_PSEUDO_NULL ? QStringLiteral("Null") : QString::number(ints[i]));
+                }
+                for (qint32 i = 0; i < nReal; ++i) {
+                    shown << (IsNullReal(reals[i]) ? QStringLiteral("Null") : ValueText(reals[i]));
+                }
+                for (qint32 i = 0; i < nText; ++i) {
+                    QString text = QString::fromUtf8(texts[i]);
+                    if (text.size() > kShownText) {
+                        text = text.left(kShownText) + QStringLiteral("...");
+                    }
+                    shown << (nulls[i] ? QStringLiteral("Null") : SqlQuote(text));
+                }
+                const QString statement = QStringLiteral("Insert Into ") + header + QStringLiteral("Values(") +
+                                          shown.join(QLatin1Char(',')) + QLatin1Char(')');
+                fw::AfxMessageBox(QStringLiteral("执行下列语句出错：\n%1").arg(statement) + QLatin1Char('\n') +
+                                      e.GetErrorMessage(),
+                                  fw::MB_ICONERROR);
+                return false;
             }
-            const QString statement = QStringLiteral("Insert Into ") + header + QStringLiteral("Values(") +
-                                      shown.join(QLatin1Char(',')) + QLatin1Char(')');
-            fw::AfxMessageBox(QStringLiteral("执行下列语句出错：\n%1").arg(statement) + QLatin1Char('\n') +
-                                  e.GetErrorMessage(),
-                              fw::MB_ICONERROR);
-            return false;
         }
+        rows.Release(batch);
     }
+    load.Finish(); // the indexes are built once the rows are in
     return true;
 }

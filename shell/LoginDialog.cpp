@@ -7,12 +7,13 @@
 #include "resources/Resource.h"
 #include "shell/CBookDirTree.h"
 #include "shell/CLxApp.h"
+#include "shell/NewYearFileDialog.h"
+#include "shell/YearFiles.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,18 +77,6 @@ long StampNumber(QString text)
     return TextToLong(text.remove(space), 0);
 }
 
-// True while another program holds the file open.
-bool FileInUse(const QString& path)
-{
-    CDaoDatabase probe;
-    try {
-        probe.Open(path, true, false, QString());
-    } catch (const CDaoException& e) {
-        return e.ErrorCode() == 3045;
-    }
-    return false;
-}
-
 } // namespace
 
 LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, const QString& dataRoot,
@@ -116,8 +105,8 @@ LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, con
     m_searchButton = MakeButton(IDC_LOGIN_SEARCH, QStringLiteral("&F.搜索"));
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&O.打开"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
-    m_newButton->setEnabled(CanMakeOrSearchYearFiles());
-    m_searchButton->setEnabled(CanMakeOrSearchYearFiles());
+    m_newButton->setEnabled(CanMakeYearFiles());
+    m_searchButton->setEnabled(CanSearchYearFiles());
 
     auto* side = new QVBoxLayout;
     side->addWidget(operatorLabel);
@@ -375,7 +364,16 @@ void LoginDialog::OnBrowseRoot()
 
 void LoginDialog::OnNewYearFile()
 {
-    // Made by the new-year-file dialog, which this program does not have yet.
+    NewYearFileDialog dialog(this);
+    QString file;
+    if (m_tree->GetSelectedFile(file)) {
+        // The folder of the selected file: without "/<year>.<extension>".
+        dialog.SetFolder(file.left(file.size() - (m_extension.size() + 6)));
+    }
+    dialog.DoModal();
+    if (dialog.HasCreated()) {
+        SelectYearFile(dialog.CreatedFolder(), dialog.CreatedYear());
+    }
 }
 
 void LoginDialog::OnSearch()
@@ -437,7 +435,7 @@ void LoginDialog::DeleteYearFile()
         return;
     }
     // Removing a file another program works in would take its data away.
-    if (FileInUse(file) || !QFile::remove(file)) {
+    if (!::DeleteYearFile(file)) {
         fw::AfxMessageBox(QStringLiteral("删除数据文件失败，可能是别人正在使用该数据文件！"), fw::MB_ICONERROR);
         return;
     }

@@ -39,8 +39,9 @@ public:
     void SelectYearFile(const QString& folder, const QString& year);
     void DeleteYearFile();
     void ExpandPathIntoArray(const QString& path);
-    // New year files and the search for account sets have no dialog yet.
-    bool CanMakeOrSearchYearFiles() const { return false; }
+    bool CanMakeYearFiles() const { return true; }
+    // The search for account sets has no dialog yet.
+    bool CanSearchYearFiles() const { return false; }
 
     CBookDirTree* Tree() const { return m_tree; }
 

@@ -70,10 +70,13 @@ bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const 
     return true;
 }
 
-void CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
 {
-    CCkType::CopyDataStep(kind, item, source, destination, progress);
-    if (kind == 0 && item == 0 && TableExists(source, QStringLiteral("YsBank"))) {
-        CopyTableRows(source, destination, QStringLiteral("YsBank"), nullptr, 0, QStringList());
+    if (!CCkType::CopyDataStep(kind, item, source, destination, progress)) {
+        return false;
     }
+    if (kind == 0 && item == 0 && TableExists(source, QStringLiteral("YsBank"))) {
+        return CopyTableRows(source, destination, QStringLiteral("YsBank"), nullptr, 1, {QStringLiteral("KNO")});
+    }
+    return true;
 }

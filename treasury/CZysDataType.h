@@ -13,8 +13,9 @@ public:
     // The ledger's check, then refused while payment slips are dated between
     // the old and the new start.
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
-    // The sub-account step, then for the first group the bank accounts.
-    void CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // The sub-account step, then for the first group the bank accounts that
+    // the target does not hold yet (by KNO).
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
     // Lists the four payment-slip layouts.
     void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db) override;
 

@@ -16,7 +16,7 @@ public:
 
 private:
     friend class CDaoDatabase;
-    friend class CDaoRowWriter;
+    friend class CDaoBulkLoad;
     void Attach(CDaoDatabase* db);
     void Detach(CDaoDatabase* db);
     void Join(CDaoDatabase* db);

@@ -12,3 +12,10 @@ void EngineBackupDatabase(CDaoDatabase* db, const QString& path)
 {
     db->Connection()->BackupTo(path);
 }
+
+void MarkScratchDatabase(CDaoDatabase* db)
+{
+    JetConnection* c = db->Connection();
+    c->ExecRaw("PRAGMA journal_mode=OFF");
+    c->ExecRaw("PRAGMA synchronous=OFF");
+}

@@ -782,6 +782,36 @@ void JetConnection::SetCacheSize(int value)
     ExecRaw(QByteArray("PRAGMA cache_size=" + QByteArray::number(value)).constData());
 }
 
+QList<QByteArray> JetConnection::DropIndexes(const QString& table)
+{
+    CheckSchema();
+    const JetTable* t = FindTable(table);
+    if (!t) {
+        throw CDaoException(3078, {table});
+    }
+    QList<QByteArray> made;
+    QList<QByteArray> names;
+    for (const JetIndex& x : t->indexes) {
+        if (!x.sql.isEmpty()) { // indexes of constraints have no statement and stay
+            made << x.sql.toUtf8();
+            names << x.sqlName.toUtf8();
+        }
+    }
+    for (const QByteArray& name : names) {
+        ExecRaw(QByteArray("DROP INDEX \"" + QByteArray(name).replace('"', "\"\"") + "\"").constData());
+    }
+    m_schemaVersion = -1;
+    return made;
+}
+
+void JetConnection::ExecStorageSql(const QList<QByteArray>& statements)
+{
+    for (const QByteArray& sql : statements) {
+        ExecRaw(sql.constData());
+    }
+    m_schemaVersion = -1;
+}
+
 void JetConnection::BackupTo(const QString& pathIn)
 {
     CheckPath(pathIn);

@@ -60,6 +60,13 @@ public:
     // count KiB, positive ones pages.
     int CacheSize();
     void SetCacheSize(int value);
+    // Drops the table's indexes and returns the statements that make them again.
+    QList<QByteArray> DropIndexes(const QString& table);
+    // Runs statements of the storage engine's own SQL (index definitions DropIndexes gave).
+    void ExecStorageSql(const QList<QByteArray>& statements);
+    // A statement of the storage engine's own SQL, built by the layer; the
+    // caller finalizes it.
+    sqlite3_stmt* PrepareStorageSql(const QByteArray& sql) { return Prepare(sql, QString()); }
     // Copies the file page by page with the storage engine's backup into a
     // new file with the same key.
     void BackupTo(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/jet/JetValue.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -780,6 +781,52 @@ void FnPow(sqlite3_context* c, int, sqlite3_value** a) { FnArith(c, a, 3); }
 // jet_store(value, field type, size): the value as a column of that type stores it.
 void FnStore(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
+    // The common cases first, without building a value: a bulk insert runs
+    // this for every column of every row.
+    const int type = sqlite3_value_int(argv[1]);
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        if (type == dbLong) {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[0]);
+            if (v < -2147483648LL || v > 2147483647LL) {
+                Fail(ctx, 3349);
+            } else {
+                sqlite3_result_int64(ctx, v);
+            }
+            return;
+        }
+        if (type == dbDouble) {
+            sqlite3_result_double(ctx, double(sqlite3_value_int64(argv[0])));
+            return;
+        }
+        break;
+    case SQLITE_FLOAT:
+        if (type == dbDouble) {
+            sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+            return;
+        }
+        break;
+    case SQLITE_TEXT: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        int n = -1;
+        try {
+            n = StoredTextLength(p, sqlite3_value_bytes(argv[0]), type, sqlite3_value_int(argv[2]));
+        } catch (const CDaoException& e) {
+            Fail(ctx, e.ErrorCode());
+            return;
+        }
+        if (n >= 0) {
+            sqlite3_result_text(ctx, p, n, SQLITE_TRANSIENT);
+            return;
+        }
+        break;
+    }
+    default:
+        break;
+    }
     try {
         ResultValue(ctx, CoerceToColumn(ValueOf(argv[0]), sqlite3_value_int(argv[1]), sqlite3_value_int(argv[2])));
     } catch (const CDaoException& e) {

@@ -450,3 +450,70 @@ qsizetype Utf8Offset(std::string_view text, qsizetype chars)
     }
     return i;
 }
+
+namespace {
+
+// Width in GBK bytes of valid UTF-8 as GbkLength counts it (1 for ASCII, 2
+// for any other character); -1 for bytes that are not valid UTF-8.
+int Utf8GbkWidth(const unsigned char* p, int n)
+{
+    int width = 0;
+    for (int i = 0; i < n;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++width;
+            ++i;
+            continue;
+        }
+        int more = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+        } else {
+            return -1;
+        }
+        if (i + more >= n) {
+            return -1;
+        }
+        for (int k = 1; k <= more; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) {
+                return -1;
+            }
+        }
+        const unsigned char second = p[i + 1];
+        if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) || (b == 0xF0 && second < 0x90) ||
+            (b == 0xF4 && second > 0x8F)) {
+            return -1; // overlong forms and surrogates
+        }
+        width += 2;
+        i += more + 1;
+    }
+    return width;
+}
+
+} // namespace
+
+int StoredTextLength(const char* text, int length, int daoType, int size)
+{
+    if (daoType != dbText && daoType != dbMemo) {
+        return -1;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int n = length;
+    if (daoType == dbText) {
+        while (n > 0 && p[n - 1] == ' ') {
+            --n;
+        }
+    }
+    const int width = Utf8GbkWidth(p, n);
+    if (width < 0) {
+        return -1;
+    }
+    if (daoType == dbText && width > size) {
+        throw CDaoException(3163);
+    }
+    return n;
+}

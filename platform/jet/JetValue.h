@@ -52,6 +52,13 @@ bool ValueNumber(const JetValue& v, double& out);
 // 3464 (not a number). Texts lose their trailing blanks; Null stays Null.
 JetValue CoerceToColumn(const JetValue& v, int daoType, int size);
 
+// CoerceToColumn for a UTF-8 text stored in a text or memo column, without
+// building a value: the length of the bytes to store (trailing blanks cut
+// for a text column). Throws 3163 when the text is too wide; -1 when the
+// bytes are no valid UTF-8 or the column is of another type, which
+// CoerceToColumn then decides.
+int StoredTextLength(const char* text, int length, int daoType, int size);
+
 // Date numbers: days since 1899-12-30 with the time as the fraction.
 double OleDateFromParts(int year, int month, int day, int hour = 0, int minute = 0, double second = 0);
 // Reads "yyyy-mm-dd", "yyyy/m/d", "m/d/yyyy" with an optional "hh:nn[:ss]".

@@ -82,6 +82,13 @@ TEST(Archive, TextsAreGbkAndWhatGbkLacksGoesInTheWideForm)
     const QString rare = QString::fromUcs4(U"x\U00020000");
     const QByteArray wide = Stored([&](Archive& ar) { ar.WriteString(rare); });
     EXPECT_EQ(wide, Hex("fffeff03" "7800" "40d800dc"));
+    // One such text leaves the next ones in GBK.
+    EXPECT_EQ(Stored([&](Archive& ar) {
+                  ar.WriteString(rare);
+                  ar.WriteString(QStringLiteral("单'a") + QChar(0xFEFF));
+                  ar.WriteString(QStringLiteral("单'a"));
+              }),
+              wide + Hex("fffeff04" "5553" "2700" "6100" "fffe") + Hex("04b5a52761"));
 
     QBuffer in;
     in.setData(wide + Hex("03b5a561"));

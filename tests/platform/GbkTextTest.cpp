@@ -1,5 +1,7 @@
 #include "platform/GbkText.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 TEST(GbkText, LengthCountsDoubleBytes)
@@ -72,4 +74,51 @@ TEST(GbkText, MidAndRightNeverCutACharacter)
     EXPECT_EQ(GbkRight(text, 2), QStringLiteral("b"));
     EXPECT_EQ(GbkRight(text, 3), QString::fromUtf8("文b"));
     EXPECT_EQ(GbkRight(text, 60), text);
+}
+
+// The converter's tables give exactly what the encoding itself gives, for
+// every two-byte code, every character and malformed input.
+TEST(GbkText, ConverterAgreesWithTheEncodingEverywhere)
+{
+    GbkConverter converter;
+    QByteArray utf8;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x00; trail <= 0xFF; trail += (trail < 0x40 ? 0x1F : 1)) {
+            const QByteArray pair = QByteArray(1, char(lead)) + char(trail) + 'z';
+            QStringDecoder decoder("GBK");
+            const QString expected = decoder.decode(pair);
+            ASSERT_EQ(converter.Decode(pair), expected) << lead << " " << trail;
+            converter.DecodeToUtf8(pair, utf8);
+            ASSERT_EQ(utf8, expected.toUtf8()) << lead << " " << trail;
+        }
+    }
+    QByteArray out;
+    for (char32_t c = 0x20; c <= 0x10000; c += (c < 0xFFFF ? 1 : 0x100)) {
+        if (QChar::isSurrogate(c)) {
+            continue;
+        }
+        const QString text = QString::fromUcs4(&c, 1) + QStringLiteral("a");
+        QStringEncoder encoder("GBK");
+        const QByteArray expected = encoder.encode(text);
+        const bool ok = !encoder.hasError();
+        ASSERT_EQ(converter.Encode(text, out), ok) << int(c);
+        if (ok) {
+            ASSERT_EQ(out, expected) << int(c);
+            ASSERT_TRUE(converter.EncodeUtf8(text.toUtf8(), out));
+            ASSERT_EQ(out, expected) << int(c);
+        } else {
+            ASSERT_FALSE(converter.EncodeUtf8(text.toUtf8(), out)) << int(c);
+        }
+    }
+    // Cut and malformed bytes take the encoding's own way.
+    for (const QByteArray& bytes : {QByteArray("a\xb5"), QByteArray("\xff\xb5\xa5"), QByteArray("\x80x")}) {
+        QStringDecoder decoder("GBK");
+        EXPECT_EQ(converter.Decode(bytes), decoder.decode(bytes));
+    }
+    for (const QByteArray& bytes : {QByteArray("\xe0\x82\xa9"), QByteArray("a\xe4\xb8"), QByteArray("\xed\xa0\x80")}) {
+        QStringEncoder encoder("GBK");
+        const QByteArray expected = encoder.encode(QString::fromUtf8(bytes));
+        EXPECT_EQ(converter.EncodeUtf8(bytes, out), !encoder.hasError());
+        EXPECT_EQ(out, expected);
+    }
 }

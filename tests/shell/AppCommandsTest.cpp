@@ -204,7 +204,12 @@ const Rule kRules[] = {
     {ID_DATA_CHECK, {false, false}, {true, true}, {false, false}},
     {fw::ID_FILE_PRINT_SETUP, {true, true}, {true, true}, {true, true}},
     {ID_SPECIAL_PRINT, {false, false}, {true, true}, {false, false}},
+    {ID_YEAR_FILE_INFO, {true, true}, {false, false}, {false, false}},
+    {ID_NEW_YEAR_FILE, {true, true}, {false, false}, {false, false}},
+    {ID_YEAR_END_TRANSFER, {true, true}, {false, false}, {false, false}},
     {ID_VIEW_LOG, {true, true}, {false, false}, {false, false}},
+    {ID_BACKUP, {true, false}, {true, false}, {false, false}},
+    {ID_RESTORE, {true, true}, {false, false}, {false, false}},
     {ID_EXPORT_INTERFACE, {true, true}, {false, false}, {false, false}},
     {ID_SQL_MAINTENANCE, {true, false}, {true, false}, {false, false}},
     {ID_COMPACT_DATA_FILE, {true, true}, {false, false}, {false, false}},
@@ -260,8 +265,42 @@ TEST_F(AppCommands, ADisabledCommandDoesNotRun)
     EXPECT_EQ(modules[0]->logRequests, 0);
 }
 
+TEST_F(AppCommands, TheBackupRightAllowsABackupButNoRestore)
+{
+    SetOperator(QStringLiteral("104"), {QStringLiteral("0006")});
+    EXPECT_TRUE(app.QueryCommand(ID_BACKUP).enabled);
+    EXPECT_FALSE(app.QueryCommand(ID_RESTORE).enabled);
+}
+
+TEST_F(AppCommands, ARestoreEndingWithOkLogsInAgain)
+{
+    SetOperator(QStringLiteral("101"), {QStringLiteral("0001")});
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [](QDialog& d) { dynamic_cast<fw::Dialog&>(d).EndDialog(fw::IDOK); });
+    bool loggedIn = false;
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        loggedIn = true;
+        d.reject();   // a cancelled re-login keeps the file open
+    });
+    EXPECT_TRUE(app.ExecuteCommand(ID_RESTORE));
+    EXPECT_TRUE(loggedIn);
+    ASSERT_TRUE(app.GetYearDatabase());
+    EXPECT_EQ(app.GetOperEnv().GetFilePath(), path);
+
+    // Cancel: no login.
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [](QDialog& d) { d.reject(); });
+    EXPECT_TRUE(app.ExecuteCommand(ID_RESTORE));
+}
+
 TEST_F(AppCommands, EachDialogCommandOpensItsDialog)
 {
+    // The year before, for the year-end transfer to carry from.
+    {
+        CDaoDatabase earlier;
+        ASSERT_TRUE(CreateDatabase(&earlier, folder + QStringLiteral("/2015.qkd")));
+        app.CreateSystemTables(&earlier);
+        app.InsertInitialRows(&earlier, 2015);
+    }
     SetOperator(QStringLiteral("101"), {"0001", "0003", "0005"});
     const struct {
         int command;
@@ -273,6 +312,11 @@ TEST_F(AppCommands, EachDialogCommandOpensItsDialog)
         {ID_SPECIAL_PRINT, IDD_SPECIAL_PRINT},
         {ID_SQL_MAINTENANCE, IDD_SQL_MAINTENANCE},
         {fw::ID_FILE_PRINT_SETUP, IDD_PRINTER_SETUP},
+        {ID_YEAR_FILE_INFO, IDD_YEAR_FILE_INFO},
+        {ID_NEW_YEAR_FILE, IDD_NEW_YEAR_FILE},
+        {ID_YEAR_END_TRANSFER, IDD_YEAR_END_TRANSFER},
+        {ID_BACKUP, IDD_BACKUP_RESTORE},
+        {ID_RESTORE, IDD_BACKUP_RESTORE},
         {ID_EXPORT_INTERFACE, IDD_FOLDER_BROWSE},
     };
     for (const auto& c : cases) {

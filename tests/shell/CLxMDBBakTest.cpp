@@ -265,6 +265,7 @@ TEST_F(CLxMDBBakTest, HeadersNamingWhatTheYearFileLacksAreRefusedBeforeAnyChange
         {QStringLiteral("OPR(OPNO,NA) Values('1','2');Delete From PWR;--"), 2},
         {QStringLiteral("[OPR](OPNO)"), 1},
         {QStringLiteral("OPR"), 1},
+        {QStringLiteral("sqlite_master(name)"), 1},
     };
     for (const Case& c : cases) {
         auto source = Backup();

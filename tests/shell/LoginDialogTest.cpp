@@ -77,8 +77,8 @@ TEST_F(Login, TreeShowsTheAccountSetsWithTheirYearFiles)
         EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
         EXPECT_EQ(PasswordEdit(d)->echoMode(), QLineEdit::Password);
         EXPECT_EQ(PasswordEdit(d)->Limit1(), 10);
-        // New year files and the search are not there yet.
-        EXPECT_FALSE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_NEW))->isEnabled());
+        // New year files are made here; the search is not there yet.
+        EXPECT_TRUE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_NEW))->isEnabled());
         EXPECT_FALSE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_SEARCH))->isEnabled());
         // A folder is not a year file.
         Tree(d)->setCurrentItem(Tree(d)->topLevelItem(0)->child(1));
@@ -340,7 +340,7 @@ TEST_F(Login, TreeMenuOffersRefreshAndSearchInsteadOfTheClipboard)
         EXPECT_TRUE(tree->IsCommandEnabled(ID_TREE_REFRESH));
         EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_COPY));
         EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_PASTE));
-        EXPECT_FALSE(tree->IsCommandEnabled(ID_ITEM_NEW));
+        EXPECT_TRUE(tree->IsCommandEnabled(ID_ITEM_NEW));
         EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_FIND));
         tree->setCurrentItem(tree->topLevelItem(0));
         EXPECT_FALSE(tree->IsCommandEnabled(ID_ITEM_OPEN));

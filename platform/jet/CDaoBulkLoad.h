@@ -1,0 +1,74 @@
+#pragma once
+// Loading many rows into the named columns of a table. Every value is stored
+// as the column stores it under any statement (widths, ranges, kinds, NOT
+// NULL); several rows go in one statement; the table's indexes are set aside
+// and built again from their own definitions in one sorted pass by Finish.
+// The whole load is one transaction of the workspace (nested in a running
+// one): it stays whole after Finish and leaves nothing behind otherwise.
+//
+//   CDaoBulkLoad load(db, "Journal", {"NO", "ZY"});
+//   for (...) { load.AddInt(no); load.AddUtf8(text); load.EndRow(); }
+//   load.Finish();
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class CDaoDatabase;
+class JetConnection;
+struct JetValue;
+struct sqlite3_stmt;
+
+class CDaoBulkLoad {
+public:
+    // 3078 for a table and 3265 for a column the database lacks.
+    CDaoBulkLoad(CDaoDatabase* db, const QString& table, const QStringList& columns);
+    // Without a successful Finish the load is rolled back, indexes included.
+    ~CDaoBulkLoad();
+    CDaoBulkLoad(const CDaoBulkLoad&) = delete;
+    CDaoBulkLoad& operator=(const CDaoBulkLoad&) = delete;
+
+    // The next value of the row, one per column in order. A value its column
+    // refuses throws CDaoException (3163, 3349, 3464, 3314) and drops the row.
+    void AddNull();
+    void AddInt(qint64 value);
+    void AddReal(double value);
+    void AddUtf8(QByteArrayView text);
+    // Ends the row (3061 while it lacks values).
+    void EndRow();
+
+    // Stores the rows still held, builds the indexes again and commits; a
+    // unique index that the rows break throws.
+    void Finish();
+
+private:
+    struct Cell {
+        int kind = 0; // 0 null, 1 integer, 2 real, 3 text
+        qint64 i = 0;
+        double d = 0;
+        QByteArray text;
+    };
+    Cell& NextCell();
+    void Store(const JetValue& value);
+    void Flush();
+    sqlite3_stmt* Statement(int rows);
+
+    CDaoDatabase* m_db;
+    JetConnection* m_connection;
+    QString m_table;
+    std::vector<short> m_types;
+    std::vector<int> m_sizes;
+    std::vector<bool> m_required;
+    QStringList m_names;
+    QByteArray m_head;          // INSERT INTO [t]([a],[b]) VALUES
+    QList<QByteArray> m_indexes;
+    int m_perStatement = 1;
+    std::vector<Cell> m_cells;  // m_perStatement rows
+    int m_rows = 0;             // rows held
+    int m_column = 0;           // next column of the row being added
+    sqlite3_stmt* m_full = nullptr;
+    bool m_finished = false;
+};

@@ -1,0 +1,302 @@
+#include "shell/YearFiles.h"
+
+#include "core/CPathChecker.h"
+#include "core/DatabaseAccess.h"
+#include "core/DateText.h"
+#include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QChar kSeparator = QLatin1Char('/');
+
+QString WithSeparator(const QString& folder)
+{
+    return folder.endsWith(kSeparator) ? folder : folder + kSeparator;
+}
+
+// The text of the version stamp: the version code left-aligned in four
+// characters, then the build number.
+QString VersionStamp(const CLxApp& app)
+{
+    return QString::number(app.GetVersionCode()).leftJustified(4, QLatin1Char(' '))
+        + QString::number(app.GetBuildNumber());
+}
+
+} // namespace
+
+bool AcceptsYearFile(const QString& path, const QString& extension)
+{
+    COperEnv env;
+    return env.Open(path, QStringLiteral("101"), false, extension) && env.GetOperatorNo() == QLatin1String("101");
+}
+
+QString NormaliseYearFolder(const QString& typed)
+{
+    QString folder = typed;
+    folder.replace(QLatin1Char('\\'), kSeparator);
+    if (folder.isEmpty()) {
+        return QString();
+    }
+    static const QString forbidden = QStringLiteral("*:?\"<>|");
+    for (const QChar c : folder) {
+        if (forbidden.contains(c)) {
+            return QString();
+        }
+    }
+    if (!folder.startsWith(kSeparator)) {
+        folder.prepend(kSeparator);
+    }
+    folder = WithSeparator(folder);
+    if (folder.contains(QStringLiteral("//"))) {
+        return QString();
+    }
+    return folder;
+}
+
+QString PrepareYearFolder(const QString& typed)
+{
+    const QString folder = NormaliseYearFolder(typed);
+    if (folder.isEmpty()) {
+        return QString();
+    }
+    if (!QFileInfo(folder).isDir()) {
+        CPathChecker checker;
+        if (checker.CreateFolderChain(folder) != CPathChecker::NameOk || !QFileInfo(folder).isDir()) {
+            return QString();
+        }
+    }
+    return folder;
+}
+
+QString YearFilePath(const QString& folder, const QString& year, const QString& extension)
+{
+    return WithSeparator(folder) + year + QLatin1Char('.') + extension;
+}
+
+QStringList ListYearFiles(const QString& folder, const QString& extension, const YearFileCheck& accept)
+{
+    QStringList years;
+    if (folder.isEmpty()) {
+        return years;
+    }
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.") + extension},
+                                                  QDir::Files | QDir::CaseSensitive, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QString title = file.completeBaseName();
+        if (title.size() != 4 || file.suffix() != extension || !file.isWritable() || years.contains(title)) {
+            continue;
+        }
+        if (accept && accept(file.absoluteFilePath())) {
+            years.append(title);
+        }
+    }
+    years.sort();
+    return years;
+}
+
+bool IsNewYearAllowed(const QString& year, const QStringList& listedYears)
+{
+    return year.size() == 4 && year >= QLatin1String("1990") && !listedYears.contains(year);
+}
+
+QString ChooseSourceYear(const QStringList& listedYears, const QString& newYear)
+{
+    QStringList sorted = listedYears;
+    sorted.sort();
+    QString source;
+    for (const QString& year : sorted) {
+        if (year < newYear) {
+            source = year;
+        }
+    }
+    if (source.isEmpty() && !sorted.isEmpty()) {
+        source = sorted.first();
+    }
+    return source;
+}
+
+QString ShiftPeriodDate(const QString& date, int years)
+{
+    if (date.size() != 8) {
+        return date;
+    }
+    bool ok = false;
+    const int year = date.left(4).toInt(&ok);
+    const int month = ok ? date.mid(4, 2).toInt(&ok) : 0;
+    const int day = ok ? date.mid(6, 2).toInt(&ok) : 0;
+    if (!ok || month < 1 || month > 12) {
+        return date;
+    }
+    const int newYear = year + years;
+    const int lastDay = DaysInMonth(newYear, month);
+    return QStringLiteral("%1%2%3")
+        .arg(newYear, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(qMin(day, lastDay), 2, 10, QLatin1Char('0'));
+}
+
+bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QString& newYear)
+{
+    CLxApp* app = GetApp();
+    bool ok = false;
+    const int year = newYear.toInt(&ok);
+    if (!app || !ok) {
+        return false;
+    }
+    try {
+        LX_Dbset identity(0, 0, 7, source);
+        for (int i = 0; i < 7; ++i) {
+            identity.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+        }
+        identity.Open(dbOpenDynaset,
+                      QStringLiteral("SELECT TRIM(NA),TRIM(KJ),TRIM(AN),TRIM(JT),TRIM(T1),TRIM(T13),TRIM(PY) FROM SYSTAB"));
+        if (identity.IsEOF()) {
+            return false;
+        }
+        const QStringList t = identity.m_texts;
+        identity.Close();
+        const int sourceYear = t[6].toInt();
+
+        target->BeginTrans();
+        try {
+            target->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(%1,%2,%3,%4,0,%5,%6,%7)")
+                                .arg(SqlQuote(t[0]), SqlQuote(t[1]), SqlQuote(t[2]), QString::number(year),
+                                     SqlQuote(t[3]), SqlQuote(t[4]), SqlQuote(t[5])));
+            if (!app->CopyCarriedTables(source, target)) {
+                target->Rollback();
+                return false;
+            }
+            if (TableExists(target, QStringLiteral("SysCsTab"))) {
+                ParamRec param(target);
+                QList<ParamRec> periods;
+                param.LoadList(4, periods);
+                for (const ParamRec& row : periods) {
+                    const QString moved = sourceYear > 0 ? ShiftPeriodDate(row.CsVal, year - sourceYear) : row.CsVal;
+                    if (moved != row.CsVal) {
+                        param.SetValue(4, row.CsN, moved);
+                    }
+                }
+                target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=9000"));
+                target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=6"));
+                // The source's stamp came with its parameters; the file is this program's.
+                param.Delete(9133, 1);
+                ParamRec stamp;
+                stamp.Set(9133, 1, QString::number(0), VersionStamp(*app));
+                param.Insert(stamp);
+            }
+        } catch (...) {
+            target->Rollback();
+            throw;
+        }
+        target->CommitTrans();
+    } catch (const CDaoException&) {
+        return false;
+    }
+    try {
+        CLxLog(5, QStringLiteral("建立年数据文件：") + newYear);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+    return true;
+}
+
+NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QString& year,
+                                 const QString& extension, const QStringList& listedYears)
+{
+    NewYearFileResult result;
+    result.path = YearFilePath(folder, year, extension);
+    if (QFileInfo::exists(result.path)) {
+        result.status = NewYearFileResult::CreateFailed;
+        return result;
+    }
+    CDaoDatabase db;
+    auto fail = [&](NewYearFileResult::Status status) {
+        db.Close();
+        QFile::remove(result.path);
+        result.status = status;
+        return result;
+    };
+    if (!CreateDatabase(&db, result.path)) {
+        return fail(NewYearFileResult::CreateFailed);
+    }
+    try {
+        app.CreateSystemTables(&db);
+        if (listedYears.isEmpty()) {
+            app.InsertInitialRows(&db, year.toInt());
+            db.Close();
+            result.status = NewYearFileResult::Created;
+            return result;
+        }
+    } catch (const CDaoException& e) {
+        result.error = e.GetErrorMessage();
+        return fail(NewYearFileResult::CreateFailed);
+    } catch (const std::exception& e) {
+        result.error = QString::fromLocal8Bit(e.what());
+        return fail(NewYearFileResult::CreateFailed);
+    }
+
+    result.sourceYear = ChooseSourceYear(listedYears, year);
+    result.sourcePath = YearFilePath(folder, result.sourceYear, extension);
+    CDaoDatabase source;
+    if (!OpenDatabase(&source, result.sourcePath)) {
+        return fail(NewYearFileResult::SourceOpenFailed);
+    }
+    bool copied = false;
+    try {
+        copied = CopyPreviousYearInfo(&source, &db, year);
+    } catch (const std::exception& e) {
+        result.error = QString::fromLocal8Bit(e.what());
+    }
+    if (!copied) {
+        return fail(NewYearFileResult::CopyFailed);
+    }
+    db.Close();
+    result.status = NewYearFileResult::Created;
+    return result;
+}
+
+bool DeleteYearFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return false;
+    }
+    // The file may be removed only while nobody has it open, as a file in
+    // use cannot be deleted where it is shared; an exclusive open tells.
+    {
+        CDaoDatabase probe;
+        try {
+            probe.Open(path, true, false, QStringLiteral(";pwd=") + StandardPasswordText());
+        } catch (const CDaoException& e) {
+            if (e.ErrorCode() == 3045) {
+                return false;
+            }
+        }
+    }
+    return QFile::remove(path);
+}
+
+void UpdateUnitIdentity(CDaoDatabase* db, const QString& unitName, const QString& identCode,
+                        const QString& supervisor, const QString& representative)
+{
+    db->Execute(QStringLiteral("Update Systab Set NA=%1,AN=%2,KJ=%3,T1=%4")
+                    .arg(SqlQuote(unitName), SqlQuote(identCode), SqlQuote(supervisor), SqlQuote(representative)));
+}
+
+QString TrimIdentityText(const QString& text)
+{
+    return TrimChars(text, u" \t\r\n");
+}

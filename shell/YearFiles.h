@@ -1,0 +1,80 @@
+#pragma once
+// The year files of an account set: one data file per accounting year in
+// the account set's folder, named "<year>.<extension>". Making a new one
+// (system tables and first rows, or the identity and carried tables of the
+// nearest listed year), listing and deleting them, and the unit's identity
+// kept in SYSTAB.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CDaoDatabase;
+class CLxApp;
+
+// Whether the session's open check accepts a year file for operator 101.
+using YearFileCheck = std::function<bool(const QString& path)>;
+
+// The session's open check for operator 101, silent: the file opens for
+// that operator, and the file has him.
+bool AcceptsYearFile(const QString& path, const QString& extension);
+
+// A typed account-set folder in its regular form: backslashes read as "/",
+// a "/" put in front of a relative folder and one at the end. "" when the
+// folder is empty, holds one of * : ? " < > | or two separators in a row.
+QString NormaliseYearFolder(const QString& typed);
+// NormaliseYearFolder, then every missing folder along the path created;
+// "" when the folder is refused or a folder cannot be made.
+QString PrepareYearFolder(const QString& typed);
+// "<folder>/<year>.<extension>", the folder with or without its final "/".
+QString YearFilePath(const QString& folder, const QString& year, const QString& extension);
+
+// The four-character titles of the writable, visible files "*.<extension>"
+// of the folder that the check accepts, sorted, each once.
+QStringList ListYearFiles(const QString& folder, const QString& extension, const YearFileCheck& accept);
+// A new year needs four characters, not below "1990" as a text, and no
+// listed file of that year.
+bool IsNewYearAllowed(const QString& year, const QStringList& listedYears);
+// The year a new file copies from: the largest listed year below it, else
+// the smallest listed year; "" when none is listed.
+QString ChooseSourceYear(const QStringList& listedYears, const QString& newYear);
+
+// Into a new file that has its system tables: the source's unit identity
+// for the new year (business month 0), the carried system tables, the
+// business periods moved into the new year, and without the forms' last
+// query texts (code 9000) and the parameters of code 6. All or nothing:
+// false (the new file as it was) when the source has no identity row or a
+// copy fails; engine errors are caught the same way. Writes log entry 5.
+bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QString& newYear);
+// A business-period date "YYYYMMDD" moved by whole years, month and day
+// kept; 29 February becomes the 28th in a year without it. Other texts
+// come back as they are.
+QString ShiftPeriodDate(const QString& date, int years);
+
+// The outcome of making a new year file.
+struct NewYearFileResult {
+    enum Status { Created, CreateFailed, SourceOpenFailed, CopyFailed };
+    Status status = CreateFailed;
+    QString path;         // the new file
+    QString sourceYear;   // the year copied from; "" for a first file
+    QString sourcePath;
+    QString error;        // the engine's text of a failure, if any
+};
+
+// Makes "<folder><year>.<extension>" (folder as PrepareYearFolder gives it):
+// the system tables with every module's tables, then either the first rows
+// (no listed year) or CopyPreviousYearInfo from the chosen source year. A
+// file that fails at any step is removed again; an existing file is never
+// touched. The new file is left closed.
+NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QString& year,
+                                 const QString& extension, const QStringList& listedYears);
+
+// Deletes a year file nobody has open: the session's own file and a file
+// another program holds are refused (false), as is a missing file.
+bool DeleteYearFile(const QString& path);
+
+// Writes the unit's identity into SYSTAB of the year file.
+void UpdateUnitIdentity(CDaoDatabase* db, const QString& unitName, const QString& identCode,
+                        const QString& supervisor, const QString& representative);
+// A typed name without blanks, tabs and line ends at either end.
+QString TrimIdentityText(const QString& text);

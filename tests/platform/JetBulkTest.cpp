@@ -1,0 +1,239 @@
+// Walking and loading whole tables: the row reader, the bulk load, the cache
+// limit and the file operations below the statements.
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoCacheLimit.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/JetConnection.h"
+#include "tests/common/TestEnv.h"
+#include "tests/platform/JetFixture.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <variant>
+
+namespace {
+
+// The stored value of the one row of a one-column table, as a text that
+// keeps NULL, integers, reals and texts apart.
+QString StoredValue(CDaoDatabase& db, const QString& table)
+{
+    CDaoRowReader rows(&db, QStringLiteral("Select * From ") + table);
+    if (!rows.MoveNext()) {
+        return QStringLiteral("(no row)");
+    }
+    switch (rows.GetKind(0)) {
+    case CDaoRowReader::Null:
+        return QStringLiteral("N");
+    case CDaoRowReader::Integer:
+        return QStringLiteral("I:") + QString::number(rows.GetInt(0));
+    case CDaoRowReader::Real:
+        return QStringLiteral("R:") + QString::number(rows.GetReal(0), 'g', 17);
+    case CDaoRowReader::Text:
+        return QStringLiteral("T:") + QString::fromUtf8(rows.GetUtf8(0));
+    default:
+        return QStringLiteral("B");
+    }
+}
+
+class JetBulkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = lxtest::MakeTempDir(QStringLiteral("bulk"));
+        path = folder + QStringLiteral("/b.mdb");
+        db.Create(path);
+    }
+    QString folder;
+    QString path;
+    CDaoDatabase db;
+};
+
+using Value = std::variant<std::monostate, qint64, double, QByteArray>;
+
+// A value stored through the bulk load ends exactly as the same value bound
+// to an INSERT statement: the same stored value, or the same error.
+TEST_F(JetBulkTest, BulkLoadStoresEveryValueAsAStatementDoes)
+{
+    struct Case {
+        const char* type;
+        Value value;
+    };
+    const Case cases[] = {
+        {"LONG", qint64(7)},          {"LONG", qint64(2147483648LL)}, {"LONG", 2.5},
+        {"LONG", 3.5},                {"LONG", QByteArray("12")},     {"LONG", QByteArray("x")},
+        {"LONG", std::monostate{}},   {"SHORT", qint64(40000)},       {"BYTE", qint64(-1)},
+        {"BIT", qint64(5)},           {"DOUBLE", qint64(3)},          {"DOUBLE", 1.23456789},
+        {"DOUBLE", QByteArray("1e3")},{"SINGLE", 0.1},                {"CURRENCY", 1.23456},
+        {"DATETIME", QByteArray("2016-12-10")},                        {"CHAR(4)", QByteArray("ab  ")},
+        {"CHAR(4)", QByteArray("单据")}, {"CHAR(4)", QByteArray("单据x")}, {"CHAR(4)", qint64(12345)},
+        {"CHAR(4)", 1.5},             {"TEXT(10)", QByteArray("a\t")}, {"MEMO", QByteArray("a  ")},
+        {"LONG NOT NULL", std::monostate{}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString a = QStringLiteral("A%1").arg(n);
+        const QString b = QStringLiteral("B%1").arg(n++);
+        for (const QString& t : {a, b}) {
+            db.Execute(QStringLiteral("CREATE TABLE %1(V %2)").arg(t, QString::fromLatin1(c.type)));
+        }
+        QVariant bound;
+        if (const auto* i = std::get_if<qint64>(&c.value)) {
+            bound = *i;
+        } else if (const auto* d = std::get_if<double>(&c.value)) {
+            bound = *d;
+        } else if (const auto* s = std::get_if<QByteArray>(&c.value)) {
+            bound = QString::fromUtf8(*s);
+        }
+        int statementError = 0;
+        try {
+            db.Execute(QStringLiteral("Insert Into %1(V) Values(?)").arg(a), dbFailOnError, {bound});
+        } catch (const CDaoException& e) {
+            statementError = e.ErrorCode();
+        }
+        int bulkError = 0;
+        try {
+            CDaoBulkLoad load(&db, b, {QStringLiteral("v")});
+            std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::monostate>) {
+                        load.AddNull();
+                    } else if constexpr (std::is_same_v<T, qint64>) {
+                        load.AddInt(v);
+                    } else if constexpr (std::is_same_v<T, double>) {
+                        load.AddReal(v);
+                    } else {
+                        load.AddUtf8(v);
+                    }
+                },
+                c.value);
+            load.EndRow();
+            load.Finish();
+        } catch (const CDaoException& e) {
+            bulkError = e.ErrorCode();
+        }
+        EXPECT_EQ(bulkError, statementError) << c.type << " case " << n - 1;
+        EXPECT_EQ(StoredValue(db, b), StoredValue(db, a)) << c.type << " case " << n - 1;
+    }
+}
+
+TEST_F(JetBulkTest, RowsKeepTheirOrderAndIndexesComeBack)
+{
+    db.Execute(QStringLiteral("CREATE TABLE J(NO LONG,KM CHAR(10),ZY MEMO)"));
+    db.Execute(QStringLiteral("CREATE INDEX J ON J(KM)"));
+    db.Execute(QStringLiteral("CREATE UNIQUE INDEX J1 ON J(NO)"));
+    constexpr int kRows = 1000; // several full statements and a short last one
+    db.BeginTrans();
+    {
+        CDaoBulkLoad load(&db, QStringLiteral("j"), {QStringLiteral("NO"), QStringLiteral("KM"), QStringLiteral("ZY")});
+        CDaoTableDef during(&db);
+        during.Open(QStringLiteral("J"));
+        EXPECT_EQ(during.GetIndexCount(), 0);
+        for (int i = 0; i < kRows; ++i) {
+            load.AddInt(i);
+            load.AddUtf8(QByteArray::number(i % 7));
+            if (i % 3) {
+                load.AddUtf8("行" + QByteArray::number(i));
+            } else {
+                load.AddNull();
+            }
+            load.EndRow();
+        }
+        EXPECT_THROW(load.EndRow(), CDaoException); // a row without values
+        load.Finish();
+    }
+    db.CommitTrans();
+    CDaoTableDef def(&db);
+    def.Open(QStringLiteral("J"));
+    ASSERT_EQ(def.GetIndexCount(), 2);
+    CDaoRowReader rows(&db, QStringLiteral("Select NO,ZY From J"));
+    int expected = 0;
+    while (rows.MoveNext()) {
+        ASSERT_EQ(rows.GetInt(0), expected);
+        EXPECT_EQ(rows.GetKind(1) == CDaoRowReader::Null, expected % 3 == 0);
+        ++expected;
+    }
+    EXPECT_EQ(expected, kRows);
+    EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("J")), kRows);
+}
+
+TEST_F(JetBulkTest, ALoadThatFailsLeavesNothingBehind)
+{
+    db.Execute(QStringLiteral("CREATE TABLE U(NO LONG)"));
+    db.Execute(QStringLiteral("CREATE UNIQUE INDEX U ON U(NO)"));
+    {
+        CDaoBulkLoad load(&db, QStringLiteral("U"), {QStringLiteral("NO")});
+        for (int i : {1, 2, 2}) {
+            load.AddInt(i);
+            load.EndRow();
+        }
+        EXPECT_THROW(load.Finish(), CDaoException);
+    }
+    {
+        CDaoBulkLoad unfinished(&db, QStringLiteral("U"), {QStringLiteral("NO")});
+        unfinished.AddInt(5);
+        unfinished.EndRow();
+    }
+    CDaoTableDef def(&db);
+    def.Open(QStringLiteral("U"));
+    EXPECT_EQ(def.GetIndexCount(), 1);
+    EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("U")), 0);
+    EXPECT_THROW(CDaoBulkLoad(&db, QStringLiteral("Nowhere"), {QStringLiteral("NO")}), CDaoException);
+    EXPECT_THROW(CDaoBulkLoad(&db, QStringLiteral("U"), {QStringLiteral("Missing")}), CDaoException);
+}
+
+TEST_F(JetBulkTest, ReaderGivesStoredValuesAndTheCacheLimitIsUndone)
+{
+    db.Execute(QStringLiteral("CREATE TABLE R(A LONG,B DOUBLE,C CHAR(5),D MEMO)"));
+    db.Execute(QStringLiteral("Insert Into R Values(Null,Null,Null,?)"), dbFailOnError, {QStringLiteral("x\r\n")});
+    db.Execute(QStringLiteral("Insert Into R Values(1,1e19,'',Null)"));
+    const int before = db.Connection()->CacheSize();
+    {
+        CDaoCacheLimit limit(&db, 1024);
+        EXPECT_EQ(db.Connection()->CacheSize(), -1024);
+        CDaoRowReader rows(&db, QStringLiteral("Select A,B,C,D From R"));
+        ASSERT_TRUE(rows.MoveNext());
+        EXPECT_EQ(rows.GetKind(0), CDaoRowReader::Null);
+        EXPECT_EQ(rows.GetKind(1), CDaoRowReader::Null);
+        EXPECT_EQ(rows.GetKind(2), CDaoRowReader::Null);
+        EXPECT_EQ(rows.GetUtf8(3), QByteArrayView("x\r\n"));
+        ASSERT_TRUE(rows.MoveNext());
+        EXPECT_EQ(rows.GetReal(1), 1e19);
+        EXPECT_EQ(rows.GetKind(2), CDaoRowReader::Text);
+        EXPECT_FALSE(rows.MoveNext());
+        EXPECT_FALSE(rows.MoveNext());
+    }
+    EXPECT_EQ(db.Connection()->CacheSize(), before);
+    EXPECT_THROW(CDaoRowReader(&db, QStringLiteral("Delete From R")), CDaoException);
+}
+
+TEST_F(JetBulkTest, AFileIsReplacedOnlyWhileNobodyHasItOpen)
+{
+    db.Execute(QStringLiteral("CREATE TABLE T(A LONG)"));
+    db.Execute(QStringLiteral("Insert Into T Values(1)"));
+    const QString copy = folder + QStringLiteral("/copy.mdb");
+    EngineBackupDatabase(&db, copy);
+    EXPECT_THROW(EngineBackupDatabase(&db, copy), CDaoException); // never over an existing file
+    db.Execute(QStringLiteral("Insert Into T Values(2)"));
+
+    try {
+        ReplaceDatabaseFile(path, copy); // still open here
+        ADD_FAILURE() << "replaced an open file";
+    } catch (const CDaoException& e) {
+        EXPECT_EQ(e.ErrorCode(), 3045);
+    }
+    EXPECT_TRUE(QFile::exists(copy));
+    db.Close();
+    ReplaceDatabaseFile(path, copy);
+    EXPECT_FALSE(QFile::exists(copy));
+    db.Open(path);
+    EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("T")), 1);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#pragma once
+// An account set in a temporary folder, made by the system's own code, and
+// an application with two small modules whose tables and copy steps the
+// year-file tests can watch: module 1 keeps accounts (group 0) and balances
+// (group 1), module 3 keeps report layouts (group 0, two tables) and can be
+// told to fail half way through its step.
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "platform/RegistryStore.h"
+#include "platform/jet/CDaoException.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "shell/CLxDataType.h"
+#include "shell/YearFiles.h"
+#include "tests/common/TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace yeartest {
+
+inline QStringList Rows(CDaoDatabase* db, const QString& sql, int texts)
+{
+    LX_Dbset set(0, 0, texts, db);
+    for (int i = 0; i < texts; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    set.Open(dbOpenDynaset, sql);
+    QStringList rows;
+    while (!set.IsEOF()) {
+        rows.append(set.m_texts.join(QLatin1Char('|')));
+        set.MoveNext();
+    }
+    return rows;
+}
+
+class LedgerModule : public CLxDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_moduleNumber = 1;
+        m_tabLabel = QStringLiteral("账务");
+        AddDocTemplate(nullptr);
+    }
+    void UpgradeData(CDaoDatabase* db) override
+    {
+        if (!TableExists(db, QStringLiteral("Acc"))) {
+            db->Execute(QStringLiteral("CREATE TABLE Acc(KNo CHAR(10),NA CHAR(20))"));
+        }
+        if (!TableExists(db, QStringLiteral("Bal"))) {
+            db->Execute(QStringLiteral("CREATE TABLE Bal(KNo CHAR(10),MY DOUBLE)"));
+        }
+    }
+    void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override
+    {
+        codes << 0 << 1;
+        names << QStringLiteral("会计科目") << QStringLiteral("会计账余额");
+        tables << QStringLiteral("Acc") << QStringLiteral("Bal");
+    }
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*) override
+    {
+        steps << kind * 100 + item;
+        if (kind != 0 || item > 1) {
+            return true;
+        }
+        const QString table = item == 0 ? QStringLiteral("Acc") : QStringLiteral("Bal");
+        return CopyTableRows(source, target, table, nullptr, 1, {QStringLiteral("KNo")});
+    }
+    QList<int> steps;
+};
+
+class ReportModule : public CLxDataType {
+public:
+    enum class Failure { None, Refuse, Throw };
+
+    void RegisterTemplates() override
+    {
+        m_moduleNumber = 3;
+        m_tabLabel = QStringLiteral("报表");
+        AddDocTemplate(nullptr);
+    }
+    void UpgradeData(CDaoDatabase* db) override
+    {
+        if (!TableExists(db, QStringLiteral("Rpt"))) {
+            db->Execute(QStringLiteral("CREATE TABLE Rpt(nNo LONG,sNa CHAR(20))"));
+        }
+        if (!TableExists(db, QStringLiteral("RptCell"))) {
+            db->Execute(QStringLiteral("CREATE TABLE RptCell(nNo LONG,nx LONG,sText CHAR(20))"));
+        }
+    }
+    void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override
+    {
+        codes << 0;
+        names << QStringLiteral("报表表样");
+        tables << QStringLiteral("Rpt RptCell");
+    }
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*) override
+    {
+        if (kind != 0 || item != 0) {
+            return true;
+        }
+        if (!CopyTableRows(source, target, QStringLiteral("Rpt"), nullptr, 1, {QStringLiteral("nNo")})) {
+            return false;
+        }
+        if (failure == Failure::Refuse) {
+            return false;
+        }
+        if (failure == Failure::Throw) {
+            target->Execute(QStringLiteral("INSERT INTO NoSuchTable(n) VALUES(1)"));
+        }
+        return CopyTableRows(source, target, QStringLiteral("RptCell"), nullptr, 2,
+                             {QStringLiteral("nNo"), QStringLiteral("nx")});
+    }
+    Failure failure = Failure::None;
+};
+
+class YearApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        m_productId = 18;
+        m_dataFileExt = QStringLiteral("qkd");
+        m_internalName = QStringLiteral("Lxqk");
+        m_productName = QStringLiteral("Quorel预算外资金管理财务软件");
+    }
+    void CreateDataTypes() override
+    {
+        ledger = new LedgerModule;
+        ledger->Create();
+        reports = new ReportModule;
+        reports->Create();
+    }
+    LedgerModule* ledger = nullptr;
+    ReportModule* reports = nullptr;
+};
+
+class AccountSet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("years"));
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        folder = root + QStringLiteral("/单位账套/");
+        QDir().mkpath(folder);
+        app.SetIdentity();
+        app.CreateDataTypes();
+    }
+    void TearDown() override { RegistryStore::SetFilePath(QString()); }
+
+    QString PathOf(const QString& year) const { return YearFilePath(folder, year, QStringLiteral("qkd")); }
+
+    // A year file made as the new-year-file command makes it.
+    void MakeYear(const QString& year, const QStringList& listed = {})
+    {
+        const NewYearFileResult made = CreateYearFile(app, folder, year, QStringLiteral("qkd"), listed);
+        ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
+    }
+
+    void Exec(const QString& year, const QStringList& statements)
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, PathOf(year)));
+        for (const QString& sql : statements) {
+            db.Execute(sql);
+        }
+    }
+
+    int Count(const QString& year, const QString& sql)
+    {
+        CDaoDatabase db;
+        EXPECT_TRUE(OpenDatabase(&db, PathOf(year)));
+        return SelectLong(&db, sql);
+    }
+
+    QStringList Query(const QString& year, const QString& sql, int texts)
+    {
+        CDaoDatabase db;
+        EXPECT_TRUE(OpenDatabase(&db, PathOf(year)));
+        return Rows(&db, sql, texts);
+    }
+
+    // The application's session on the year file, as after a login of 101.
+    void OpenSession(const QString& year)
+    {
+        ASSERT_TRUE(app.GetOperEnv().Open(PathOf(year), QStringLiteral("101"), false, QStringLiteral("qkd")));
+        ASSERT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("101"));
+    }
+    CDaoDatabase* SessionDb() { return app.GetYearDatabase(); }
+
+    QString root;
+    QString folder;
+    YearApp app;
+};
+
+} // namespace yeartest

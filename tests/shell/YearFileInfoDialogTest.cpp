@@ -1,0 +1,144 @@
+#include "core/CRegistryKey.h"
+#include "core/ParamRec.h"
+#include "platform/fw/App.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "shell/BackupRestore.h"
+#include "shell/CLxLog.h"
+#include "shell/YearFileInfoDialog.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/YearFileFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+class YearFileInfoDialogTest : public yeartest::AccountSet {
+protected:
+    void SetUp() override
+    {
+        AccountSet::SetUp();
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
+        ASSERT_TRUE(app.OpenSettingsDatabase());
+        MakeYear(QStringLiteral("2016"));
+        Exec(QStringLiteral("2016"), {QStringLiteral("Update Systab Set NA='河西区财政所',KJ='王会计',AN='12',T1='李所长'")});
+        OpenSession(QStringLiteral("2016"));
+        app.GetLog().BeginWork(QString());
+    }
+    void TearDown() override
+    {
+        app.GetLog().EndWork(QString());
+        fw::App::SetProgramPath(QString());
+        AccountSet::TearDown();
+    }
+
+    template <typename T>
+    static T* Control(QDialog& d, int id)
+    {
+        return qobject_cast<T*>(fw::FindControl(&d, id));
+    }
+    static QLineEdit* Edit(QDialog& d, int id) { return Control<QLineEdit>(d, id); }
+    void ClickOk(QDialog& d) { Control<QPushButton>(d, fw::IDOK)->click(); }
+
+    int SwitchRows()
+    {
+        return SelectLong(app.GetSettingsDatabase(), QStringLiteral("Select Count(*) From SysCsTab Where CS=0 And CSN=0"));
+    }
+};
+
+TEST_F(YearFileInfoDialogTest, ShowsTheFileTheIdentityTheLogSwitchAndTheBackupSettings)
+{
+    lxtest::UiScript ui;
+    YearFileInfoDialog dlg(app.GetOperEnv());
+    ui.ExpectDialog(IDD_YEAR_FILE_INFO, [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("年度文件信息"));
+        EXPECT_EQ(Control<QLabel>(d, YearFileInfoDialog::IDC_FILE_PATH)->text(), PathOf("2016"));
+        EXPECT_EQ(Control<QLabel>(d, YearFileInfoDialog::IDC_YEAR)->text(), QStringLiteral("2016"));
+        EXPECT_EQ(Edit(d, YearFileInfoDialog::IDC_UNIT_NAME)->text(), QStringLiteral("河西区财政所"));
+        EXPECT_EQ(Edit(d, YearFileInfoDialog::IDC_SUPERVISOR)->text(), QStringLiteral("王会计"));
+        EXPECT_EQ(Edit(d, YearFileInfoDialog::IDC_REPRESENTATIVE)->text(), QStringLiteral("李所长"));
+        EXPECT_EQ(Edit(d, YearFileInfoDialog::IDC_IDENT_CODE)->text(), QStringLiteral("12"));
+        EXPECT_TRUE(Control<QRadioButton>(d, YearFileInfoDialog::IDC_LOG_ON)->isChecked());
+        EXPECT_TRUE(Control<QRadioButton>(d, YearFileInfoDialog::IDC_BACKUP_AUTO)->isChecked());
+        auto* interval = Control<QComboBox>(d, YearFileInfoDialog::IDC_INTERVAL);
+        EXPECT_EQ(interval->currentText(), QStringLiteral("每周一次"));
+        EXPECT_EQ(Edit(d, YearFileInfoDialog::IDC_BACKUP_FOLDER)->text(), DefaultBackupFolder());
+
+        // The interval, the folder and its button follow the mode.
+        Control<QRadioButton>(d, YearFileInfoDialog::IDC_BACKUP_MANUAL)->click();
+        EXPECT_FALSE(interval->isEnabled());
+        EXPECT_FALSE(Edit(d, YearFileInfoDialog::IDC_BACKUP_FOLDER)->isEnabled());
+        EXPECT_FALSE(Control<QPushButton>(d, YearFileInfoDialog::IDC_BROWSE_FOLDER)->isEnabled());
+        Control<QRadioButton>(d, YearFileInfoDialog::IDC_BACKUP_AUTO)->click();
+        EXPECT_TRUE(interval->isEnabled());
+        EXPECT_TRUE(Control<QPushButton>(d, YearFileInfoDialog::IDC_BROWSE_FOLDER)->isEnabled());
+        d.reject();
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+TEST_F(YearFileInfoDialogTest, OkRefusesEmptyNamesThenWritesIdentityLogSwitchAndBackupSettings)
+{
+    lxtest::UiScript ui;
+    YearFileInfoDialog dlg(app.GetOperEnv());
+    ui.ExpectDialog(IDD_YEAR_FILE_INFO, [&](QDialog& d) {
+        Edit(d, YearFileInfoDialog::IDC_REPRESENTATIVE)->setText(QStringLiteral(" \t"));
+        ClickOk(d);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), Edit(d, YearFileInfoDialog::IDC_REPRESENTATIVE));
+        Edit(d, YearFileInfoDialog::IDC_REPRESENTATIVE)->setText(QStringLiteral(" 赵法人 "));
+        Edit(d, YearFileInfoDialog::IDC_UNIT_NAME)->setText(QStringLiteral("河东区财政所"));
+        Edit(d, YearFileInfoDialog::IDC_IDENT_CODE)->setText(QStringLiteral("A01"));
+        Control<QRadioButton>(d, YearFileInfoDialog::IDC_LOG_OFF)->click();
+        Control<QComboBox>(d, YearFileInfoDialog::IDC_INTERVAL)->setCurrentIndex(2);
+        Control<QRadioButton>(d, YearFileInfoDialog::IDC_BACKUP_MANUAL)->click();
+        ClickOk(d);
+    });
+    ui.ExpectMessage(QStringLiteral("法人代表名不能为空！"), fw::IDOK);
+    const QString logPath = CLxLog::BuildLogPath();
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(ui.Transcript().at(1).icon, fw::MB_ICONERROR);
+
+    EXPECT_EQ(yeartest::Rows(SessionDb(), QStringLiteral("SELECT RTrim(NA),RTrim(AN),RTrim(KJ),RTrim(T1) FROM SYSTAB"), 4),
+              QStringList{QStringLiteral("河东区财政所|A01|王会计|赵法人")});
+    EXPECT_EQ(app.GetOperEnv().GetUnitName(), QStringLiteral("河东区财政所"));
+    EXPECT_EQ(app.GetOperEnv().GetRepresentative(), QStringLiteral("赵法人"));
+    EXPECT_EQ(app.GetOperEnv().GetIdentCode(), QStringLiteral("A01"));
+
+    // The entry was written while the log was still on; then it went off.
+    {
+        CDaoDatabase log;
+        ASSERT_TRUE(OpenDatabase(&log, logPath));
+        EXPECT_EQ(SelectLong(&log, QStringLiteral("Select Count(*) From LxLog Where nTaskID=2 And sNote='修改主体及主管名为：河东区财政所 和 王会计'")),
+                  1);
+    }
+    EXPECT_FALSE(app.IsLogOn());
+    EXPECT_EQ(ParamRec(app.GetSettingsDatabase()).GetValueByName(0, 0, QStringLiteral("日志开关")), QStringLiteral("0"));
+
+    int mode = -1;
+    int interval = -1;
+    QString folder;
+    LoadBackupSettings(app.EngineKeyPath(), mode, interval, folder);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(interval, 2);
+    EXPECT_EQ(folder, DefaultBackupFolder());
+
+    // Switched on again: no row of code 0 is left.
+    YearFileInfoDialog again(app.GetOperEnv());
+    ui.ExpectDialog(IDD_YEAR_FILE_INFO, [&](QDialog& d) {
+        EXPECT_TRUE(Control<QRadioButton>(d, YearFileInfoDialog::IDC_LOG_OFF)->isChecked());
+        EXPECT_TRUE(Control<QRadioButton>(d, YearFileInfoDialog::IDC_BACKUP_MANUAL)->isChecked());
+        Control<QRadioButton>(d, YearFileInfoDialog::IDC_LOG_ON)->click();
+        ClickOk(d);
+    });
+    EXPECT_EQ(again.DoModal(), fw::IDOK);
+    EXPECT_TRUE(app.IsLogOn());
+    EXPECT_EQ(SwitchRows(), 0);
+}
+
+} // namespace
