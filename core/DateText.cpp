@@ -71,6 +71,14 @@ QString DateToYmd(const QDate& value)
     return FormatString("%04d%02d%02d", value.year(), value.month(), value.day());
 }
 
+void SplitDateText(const QString& text, int& year, int& month, int& day)
+{
+    const Ymd ymd = ReadYmd(text);
+    year = ymd.y;
+    month = ymd.m;
+    day = ymd.d;
+}
+
 int DaysInMonth(int year, int month)
 {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -15,6 +15,9 @@ QString DateToYmd(const QDate& value);
 
 // 28 to 31 by the Gregorian rule; -1 for a month outside 1 to 12.
 int DaysInMonth(int year, int month);
+// The year, month and day fields of a date text (bytes 1-4, 5-6 and 7-8),
+// each read as "%d" reads it; 0 for a field that holds no number.
+void SplitDateText(const QString& text, int& year, int& month, int& day);
 // Calendar days from the first date to the second, which is not earlier.
 int DaysFromTo(int y1, int m1, int d1, int y2, int m2, int d2);
 // Days from one date text to another, negative when from is later; with

@@ -182,3 +182,29 @@ enum : int {
     IDC_FIELD_UNDERLINE = 1013,
     IDC_FIELD_WIDTH = 1014,
 };
+
+// The administration dialogs: business periods, operators and rights, passwords.
+enum : int {
+    IDD_OPERATOR_RIGHTS = 810,    // "操作员及其操作权限表"
+    IDD_OPERATOR_EDIT = 811,      // "增加操作员..." / "修改操作员..."
+    IDD_PASSWORD = 812,           // "操作员口令设置"
+    IDD_BUSINESS_MONTH = 814,     // "设置业务月"
+    IDI_OPERATOR = 614,
+    IDI_RIGHT = 615,
+    IDC_PERIOD_LIST = 1011,
+    IDC_PERIOD_DATE = 1012,
+    IDC_PERIOD_NAME = 1013,
+    IDC_PERIOD_SAVE = 1015,
+    IDC_OPERATOR_LIST = 1044,
+    IDC_RIGHT_TABS = 1045,
+    IDC_RIGHT_LIST = 1046,
+    IDC_RIGHT_CAPTION = 1047,
+    IDC_OPERATOR_NUMBER = 1048,
+    IDC_OPERATOR_NAME = 1049,
+    IDC_RIGHTS_CLOSE = 1063,
+    IDC_PASSWORD_LABEL = 1065,
+    IDC_PASSWORD_ENTRY = 1066,
+    IDC_PASSWORD_CONFIRM = 1067,
+    IDC_PASSWORD_CONFIRM_LABEL = 1068,
+    ID_GRANT_RIGHT = 43116,       // "收授操作权"
+};

@@ -51,6 +51,8 @@ public:
     // handles. Each dialog is modal, built here without a parent window.
     // 43100: the data-file session again, for another file or operator.
     void OnLoginAgain();
+    // 43105: the logged-in operator's own password.
+    void OnSetPassword();
     // 57600 and 57601: a hidden template box is only shown; otherwise the
     // module of the selected tab opens a new or an existing document.
     void OnFileNew();
@@ -63,6 +65,8 @@ public:
     void OnYearFileInfo();
     void OnNewYearFile();
     void OnYearEndTransfer();
+    void OnBusinessMonth();
+    void OnOperators();
     // Asks the modules in turn to show the operation log; the first that
     // answers non-zero ends the walk.
     void OnViewLog();

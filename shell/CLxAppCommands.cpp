@@ -8,12 +8,16 @@
 #include "resources/Resource.h"
 #include "shell/BackupRestore.h"
 #include "shell/BackupRestoreDialog.h"
+#include "shell/BusinessMonthDialog.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/DataFileCompaction.h"
 #include "shell/NewYearFileDialog.h"
+#include "shell/OperatorAdmin.h"
+#include "shell/OperatorRightsDialog.h"
+#include "shell/PasswordDialog.h"
 #include "shell/SqlMaintenanceDialog.h"
 #include "shell/YearEndTransferDialog.h"
 #include "shell/YearFileInfoDialog.h"
@@ -75,6 +79,7 @@ void CLxApp::MapBaseCommands()
     auto noDocument = [] { return !IsMdiChildActive(); };
 
     map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
+    map(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
     map(fw::ID_FILE_NEW, &CLxApp::OnFileNew);
     map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
     map(ID_CALCULATOR, &CLxApp::OnCalculator);
@@ -85,6 +90,8 @@ void CLxApp::MapBaseCommands()
     map(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
     map(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
     map(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
+    map(ID_BUSINESS_MONTH, &CLxApp::OnBusinessMonth, administrator);
+    map(ID_OPERATORS, &CLxApp::OnOperators, administrator);
     map(ID_VIEW_LOG, &CLxApp::OnViewLog, administrator);
     map(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
         return (IsAdministrator() || OperatorHasRight(QStringLiteral("0006"))) && noDocument();
@@ -102,12 +109,20 @@ void CLxApp::MapBaseCommands()
 
 bool CLxApp::IsAdministrator() const
 {
-    return GetOperEnv().GetOperatorNo() == QLatin1String("101");
+    return GetOperEnv().GetOperatorNo() == kAdministratorNo;
 }
 
 void CLxApp::OnLoginAgain()
 {
     OpenDataFileSession(QString());
+}
+
+void CLxApp::OnSetPassword()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        PasswordDialog dialog(db, m_operEnv.GetOperatorNo(), nullptr);
+        dialog.DoModal();
+    }
 }
 
 void CLxApp::OnFileNew()
@@ -175,6 +190,22 @@ void CLxApp::OnYearEndTransfer()
 {
     YearEndTransferDialog dialog(m_operEnv, nullptr);
     dialog.DoModal();
+}
+
+void CLxApp::OnBusinessMonth()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        BusinessMonthDialog dialog(db, m_operEnv.GetYear(), nullptr);
+        dialog.DoModal();
+    }
+}
+
+void CLxApp::OnOperators()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        OperatorRightsDialog dialog(db, nullptr);
+        dialog.DoModal();
+    }
 }
 
 void CLxApp::OnBackup()

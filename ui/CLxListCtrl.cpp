@@ -72,6 +72,10 @@ public:
                 return false;
             }
             const bool on = value.toInt() == Qt::Checked;
+            const bool was = QStandardItemModel::data(index, kStateImageRole).toInt() == 2;
+            if (on != was && !static_cast<CLxListCtrl*>(QObject::parent())->OnCheckChanging(index.row(), on)) {
+                return false;
+            }
             if (!QStandardItemModel::setData(index, on ? 2 : 1, kStateImageRole)) {
                 return false;
             }
@@ -783,6 +787,11 @@ void CLxListCtrl::PrepareContextMenu(fw::Menu&)
 }
 
 bool CLxListCtrl::AllowCommand(int) const
+{
+    return true;
+}
+
+bool CLxListCtrl::OnCheckChanging(int, bool)
 {
     return true;
 }

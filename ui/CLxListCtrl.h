@@ -112,6 +112,9 @@ public:
     virtual int PasteItems(QStringList& rows, bool& cut);
     virtual void PrepareContextMenu(fw::Menu& popup);
     virtual bool AllowCommand(int id) const;
+    // Asked before an item's check mark changes, by a click or by SetCheck;
+    // false leaves the mark as it was.
+    virtual bool OnCheckChanging(int item, bool checked);
     virtual bool IsCommandEnabled(int id) const;
     virtual int GetClipboardFormat() const;
     virtual QString GetDataFilePath() const;

@@ -198,6 +198,7 @@ struct Rule {
 
 const Rule kRules[] = {
     {ID_LOGIN_AGAIN, {true, false}, {true, false}, {true, false}},
+    {ID_SET_PASSWORD, {true, true}, {true, true}, {true, true}},
     {fw::ID_FILE_NEW, {true, true}, {true, true}, {true, true}},
     {fw::ID_FILE_OPEN, {true, true}, {true, true}, {true, true}},
     {ID_CALCULATOR, {true, true}, {true, true}, {true, true}},
@@ -207,6 +208,8 @@ const Rule kRules[] = {
     {ID_YEAR_FILE_INFO, {true, true}, {false, false}, {false, false}},
     {ID_NEW_YEAR_FILE, {true, true}, {false, false}, {false, false}},
     {ID_YEAR_END_TRANSFER, {true, true}, {false, false}, {false, false}},
+    {ID_BUSINESS_MONTH, {true, true}, {false, false}, {false, false}},
+    {ID_OPERATORS, {true, true}, {false, false}, {false, false}},
     {ID_VIEW_LOG, {true, true}, {false, false}, {false, false}},
     {ID_BACKUP, {true, false}, {true, false}, {false, false}},
     {ID_RESTORE, {true, true}, {false, false}, {false, false}},
@@ -307,6 +310,7 @@ TEST_F(AppCommands, EachDialogCommandOpensItsDialog)
         int dialog;
     } cases[] = {
         {ID_LOGIN_AGAIN, IDD_LOGIN},
+        {ID_SET_PASSWORD, IDD_PASSWORD},
         {ID_CALCULATOR, IDD_CALCULATOR},
         {ID_DATA_CHECK, IDD_DATA_CHECK},
         {ID_SPECIAL_PRINT, IDD_SPECIAL_PRINT},
@@ -315,6 +319,8 @@ TEST_F(AppCommands, EachDialogCommandOpensItsDialog)
         {ID_YEAR_FILE_INFO, IDD_YEAR_FILE_INFO},
         {ID_NEW_YEAR_FILE, IDD_NEW_YEAR_FILE},
         {ID_YEAR_END_TRANSFER, IDD_YEAR_END_TRANSFER},
+        {ID_BUSINESS_MONTH, IDD_BUSINESS_MONTH},
+        {ID_OPERATORS, IDD_OPERATOR_RIGHTS},
         {ID_BACKUP, IDD_BACKUP_RESTORE},
         {ID_RESTORE, IDD_BACKUP_RESTORE},
         {ID_EXPORT_INTERFACE, IDD_FOLDER_BROWSE},

@@ -721,6 +721,30 @@ TEST_F(ListCtrl, RowsColumnsAndCheckBoxes)
     EXPECT_TRUE(list.GetCheck(1));
 }
 
+TEST_F(ListCtrl, ASubclassCanRefuseACheckMark)
+{
+    class GuardedList : public CLxListCtrl {
+    public:
+        bool OnCheckChanging(int item, bool checked) override
+        {
+            asked << QStringLiteral("%1:%2").arg(item).arg(checked);
+            return item != 1;
+        }
+        QStringList asked;
+    } list;
+    list.SetColumns({100}, {QStringLiteral("权限")});
+    list.AddExtendedStyle(CLxListCtrl::LVS_EX_CHECKBOXES);
+    list.AddRow({QStringLiteral("甲")});
+    list.AddRow({QStringLiteral("乙")});
+    list.SetCheck(0, true);
+    list.SetCheck(0, true);   // no change, no question
+    QStandardItemModel* model = list.Model();
+    EXPECT_FALSE(model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole));   // as a click does
+    EXPECT_TRUE(list.GetCheck(0));
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_EQ(list.asked, (QStringList{"0:1", "1:1"}));
+}
+
 TEST_F(ListCtrl, RowImagesComeFromTheIconResources)
 {
     QPixmap pixmap(16, 16);

@@ -1,0 +1,142 @@
+#include "shell/OperatorListCtrl.h"
+
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "shell/OperatorAdmin.h"
+#include "shell/OperatorEditDialog.h"
+
+OperatorListCtrl::OperatorListCtrl(CDaoDatabase* db, QWidget* parent)
+    : CLxListCtrl(parent)
+    , m_db(db)
+{
+}
+
+OperatorListCtrl::~OperatorListCtrl() = default;
+
+void OperatorListCtrl::Reload()
+{
+    m_operators.clear();
+    DeleteAllItems();
+    LoadOperators(m_operators, m_db, true);
+    for (const COperatorRec& op : m_operators) {
+        AddRow({op.Opno, op.Name}, 0);
+    }
+}
+
+int OperatorListCtrl::FindRow(const QString& operatorNo) const
+{
+    for (int i = 0; i < m_operators.size(); ++i) {
+        if (m_operators[i].Opno == operatorNo) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void OperatorListCtrl::SelectRow(int row)
+{
+    QList<int> selected;
+    GetSelectedItems(selected);
+    for (int item : selected) {
+        SetItemSelected(item, false);
+    }
+    if (row >= 0 && row < GetItemCount()) {
+        SetItemSelected(row, true);
+        SetFocusedItem(row);
+        EnsureVisible(row);
+    }
+}
+
+void OperatorListCtrl::OnNew()
+{
+    int row = GetFirstSelectedIndex(*this);
+    if (row < 0) {
+        row = int(m_operators.size()) - 1;
+    }
+    QString number = row >= 0 ? m_operators[row].Opno : QString();
+    QString name = row >= 0 ? m_operators[row].Name : QString();
+    for (;;) {
+        QStringList numbers;
+        for (const COperatorRec& op : m_operators) {
+            numbers.append(op.Opno);
+        }
+        number = ProposeOperatorNumber(numbers);
+        OperatorEditDialog dialog(m_db, number, name, true, nullptr);
+        if (dialog.DoModal() != fw::IDOK) {
+            return;
+        }
+        number = dialog.GetNumber();
+        name = dialog.GetName();
+        Reload();
+        SelectRow(FindRow(number));
+    }
+}
+
+void OperatorListCtrl::OnModify()
+{
+    const int row = GetFirstSelectedIndex(*this);
+    if (row < 0) {
+        return;
+    }
+    const COperatorRec before = m_operators[row];
+    OperatorEditDialog dialog(m_db, before.Opno, before.Name, false, nullptr);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    if (dialog.GetNumber() == before.Opno && dialog.GetName() == before.Name) {
+        return;
+    }
+    if (before.Opno == kAdministratorNo) {
+        if (CLxApp* app = GetApp(); app && app->GetOperEnv().GetOperatorNo() == kAdministratorNo) {
+            app->GetOperEnv().SetOperatorName(dialog.GetName());
+        }
+    }
+    Reload();
+    SelectRow(FindRow(dialog.GetNumber()));
+}
+
+void OperatorListCtrl::OnDelete()
+{
+    const int row = GetFirstSelectedIndex(*this);
+    if (row <= 0 || m_operators[row].Opno == kAdministratorNo) {
+        return;
+    }
+    const COperatorRec op = m_operators[row];
+    if (!DeleteOperator(GetApp(), m_db, op.Opno, op.Name)) {
+        fw::AfxMessageBox(QStringLiteral("该操作员已有操作记录，不能删除！"), fw::MB_ICONERROR);
+        return;
+    }
+    Reload();
+    SelectRow(std::min(row, GetItemCount() - 1));
+}
+
+bool OperatorListCtrl::AllowCommand(int id) const
+{
+    switch (id) {
+    case ID_ITEM_OPEN:
+    case ID_ITEM_MODIFY:
+        return GetSelectedCount() == 1;
+    case ID_ITEM_DELETE: {
+        const int row = GetFirstSelectedIndex(*this);
+        return GetSelectedCount() == 1 && row >= 0 && m_operators.value(row).Opno != kAdministratorNo;
+    }
+    default:
+        return true;
+    }
+}
+
+void OperatorListCtrl::PrepareContextMenu(fw::Menu& popup)
+{
+    popup.RemoveCommand(fw::ID_EDIT_CUT);
+    popup.RemoveCommand(fw::ID_EDIT_COPY);
+    popup.RemoveCommand(fw::ID_EDIT_PASTE);
+}
+
+void OperatorListCtrl::GetIconIds(QList<int>& ids) const
+{
+    ids.append(IDI_OPERATOR);
+}
