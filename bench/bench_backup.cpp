@@ -11,7 +11,7 @@
 #include "shell/CLxMDBBak.h"
 #include "shell/CLxqkApp.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +68,7 @@ int BuildYearFile()
     int argc = 1;
     char name[] = "bench_backup";
     char* argv[] = {name, nullptr};
-    QCoreApplication qapp(argc, argv);
+    QApplication qapp(argc, argv);
     CLxqkApp app;
     g_app = &app;
     app.SetIdentity();
@@ -198,6 +198,7 @@ BENCHMARK(BM_Restore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); // the application object needs a (screenless) GUI
     QTemporaryDir dir;
     g_folder = dir.path();
     g_yearPath = g_folder + QStringLiteral("/2016.qkd");
@@ -213,7 +214,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QCoreApplication qapp(argc, argv);
+    QApplication qapp(argc, argv);
     CLxqkApp app;
     g_app = &app;
     app.SetIdentity();

@@ -4,12 +4,12 @@
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
-#include <QApplication>
 #include <QStyle>
 
 using fw::Menu;
@@ -195,6 +195,20 @@ fw::AccelTable MainFrameAccelerators()
     return table;
 }
 
+// The pictures of the account-set tree: the data root, a folder, an opened
+// folder and a year file. They need the application's style.
+void RegisterTreeIcons()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return;
+    }
+    QStyle* style = QApplication::style();
+    fw::RegisterIconResource(IDI_DATA_ROOT, style->standardIcon(QStyle::SP_DriveHDIcon));
+    fw::RegisterIconResource(IDI_FOLDER, style->standardIcon(QStyle::SP_DirClosedIcon));
+    fw::RegisterIconResource(IDI_FOLDER_OPEN, style->standardIcon(QStyle::SP_DirOpenIcon));
+    fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
+}
+
 // The result images of the data relation check: not checked (a grey
 // ring), not computable (a yellow question mark), passed (a green tick),
 // failed (a red cross).
@@ -238,20 +252,6 @@ QIcon CheckStateIcon(int id)
         icon.addPixmap(pixmap);
     }
     return icon;
-}
-
-// The pictures of the account-set tree: the data root, a folder, an opened
-// folder and a year file. They need the application's style.
-void RegisterTreeIcons()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        return;
-    }
-    QStyle* style = QApplication::style();
-    fw::RegisterIconResource(IDI_DATA_ROOT, style->standardIcon(QStyle::SP_DriveHDIcon));
-    fw::RegisterIconResource(IDI_FOLDER, style->standardIcon(QStyle::SP_DirClosedIcon));
-    fw::RegisterIconResource(IDI_FOLDER_OPEN, style->standardIcon(QStyle::SP_DirOpenIcon));
-    fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
 }
 
 } // namespace

@@ -25,6 +25,7 @@ enum : int {
     IDD_SPLASH = 805,
     IDB_SPLASH = 404,
     IDC_SPLASH_PICTURE = 1001,
+    IDD_BACKUP_RESTORE = 817,
     IDD_SQL_MAINTENANCE = 795,
     IDD_DATA_CHECK = 797,
     IDD_DATA_CHECK_THEME = 798,
@@ -38,7 +39,6 @@ enum : int {
     IDD_MODULE_RENAME = 818,
     IDC_MODULE_LABEL = 1064,
     IDB_BAR_BUTTONS = 1001,       // caption buttons of the docking bars
-    IDD_BACKUP_RESTORE = 817,
 };
 
 // The login dialog and its tree of account sets.

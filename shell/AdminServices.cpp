@@ -12,7 +12,7 @@ namespace {
 AdminServices Defaults()
 {
     AdminServices s;
-    s.hasRightCode = [](const QString& code) { return HasRightCode(code); };
+    s.hasRightCode = [](const QString&) { return false; };
     s.checkYearFile = CheckYearFileOpens;
     return s;
 }

@@ -2,8 +2,8 @@
 // What the administration commands (compaction, SQL maintenance, data
 // relation checks, account-set search) ask of the session beyond the open
 // file, the operator and the log: the operator's rights and the open check
-// of a year file. By default the rights are the session's (HasRightCode) and
-// a year file is checked by the test below; tests install their own.
+// of a year file. The data-file session installs its own answers; until then
+// no operator holds a right and a year file is checked by the test below.
 #include <QString>
 
 #include <functional>

@@ -10,14 +10,15 @@
 #include "core/SystemFolders.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "ui/WaitPopup.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -69,8 +70,14 @@ BackupSession AppBackupSession(CLxApp& app)
     session.settingsKey = app.EngineKeyPath();
     session.settingsDb = app.GetSettingsDatabase();
     session.yearDb = app.GetYearDatabase();
+    const COperEnv& env = app.GetOperEnv();
+    session.identity.year = env.GetYear();
+    session.identity.unitName = env.GetUnitName();
+    session.identity.operatorName = env.GetOperatorName();
+    session.identity.operatorNo = env.GetOperatorNo();
     CLxApp* self = &app;
     session.createTables = [self](CDaoDatabase* db) { self->CreateSystemTables(db); };
+    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
     return session;
 }
 
@@ -211,6 +218,15 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
         fw::ReportException(e);
     }
     return true;
+}
+
+bool RunAutoBackup(bool scheduled, QString* outPath)
+{
+    CLxApp* app = GetApp();
+    if (!app || !app->GetYearDatabase() || !app->GetYearDatabase()->IsOpen()) {
+        return false;
+    }
+    return RunAutoBackup(AppBackupSession(*app), scheduled, outPath);
 }
 
 QStringList FindBackupFiles(const QString& folder, const QString& dataFileExt)

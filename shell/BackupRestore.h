@@ -29,9 +29,9 @@ struct BackupSession {
     std::function<void(int, const QString&)> writeLog;
 };
 
-// The values the application knows: product id, data-file extension,
-// settings key and database, table creation. The session adds its year
-// database, year, unit and operator.
+// The application's session: its year database, product id, year, unit and
+// operator, data-file extension, settings key and database, the table
+// creation of a new year file and the operation log.
 BackupSession AppBackupSession(CLxApp& app);
 
 // The default folder: the default data folder followed by "/备份".
@@ -64,12 +64,13 @@ QString UnloadFilePath(const QString& yearFilePath);
 // no message is shown and the file's name is given there. TRUE when a
 // backup was written, or the first login's day was noted.
 bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPath = nullptr);
+// The same for the application's session; the login calls RunAutoBackup(true).
+bool RunAutoBackup(bool scheduled, QString* outPath = nullptr);
 
 // Files below the folder, subfolders included, with the extension BAK whose
 // name without extension ends with the data-file extension (both without
 // regard to case), by full path in order.
 QStringList FindBackupFiles(const QString& folder, const QString& dataFileExt);
-
 
 // A file's size in whole kilobytes with thousands separators.
 QString FileSizeKiBText(const QString& path);

@@ -99,9 +99,6 @@ bool CBookDirTree::AllowCommand(int id) const
         return false;
     case ID_ITEM_NEW:
         return m_owner->CanMakeYearFiles();
-    case fw::ID_EDIT_FIND:
-        // The search of the machine comes with its own dialog.
-        return m_owner->CanSearchYearFiles();
     default:
         return true;
     }

@@ -16,6 +16,7 @@
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/AdminServices.h"
 #include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
@@ -111,6 +112,14 @@ CLxApp::CLxApp()
 {
     RegisterProgramResources();
     MapBaseCommands();
+    // The administration commands ask the session for rights and year files.
+    AdminServices& admin = GetAdminServices();
+    admin.hasRightCode = [](const QString& code) { return ::HasRightCode(code); };
+    admin.checkYearFile = [](const QString& path, const QString& operatorNo) {
+        CLxApp* app = GetApp();
+        COperEnv look;
+        return look.Open(path, operatorNo, false, app ? app->GetDataFileExt() : QStringLiteral("qkd"));
+    };
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);
@@ -879,8 +888,8 @@ enum class LoginMode { Relogin, CommandLine, LastSession };
 
 CDaoDatabase* CLxApp::GetYearDatabase()
 {
-    if (m_yearDbOverride) {
-        return m_yearDbOverride;
+    if (m_yearDbInstead) {
+        return m_yearDbInstead;
     }
     return m_operEnv.IsDatabaseOpen() ? m_operEnv.GetDatabase() : nullptr;
 }
@@ -892,15 +901,8 @@ bool CLxApp::HasRightCode(const QString& code) const
 
 void CLxApp::RunScheduledBackup()
 {
-    BackupSession session = AppBackupSession(*this);
-    session.yearDb = GetYearDatabase();
-    session.identity.year = m_operEnv.GetYear();
-    session.identity.unitName = m_operEnv.GetUnitName();
-    session.identity.operatorName = m_operEnv.GetOperatorName();
-    session.identity.operatorNo = m_operEnv.GetOperatorNo();
-    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
     try {
-        RunAutoBackup(session, true);
+        RunAutoBackup(true);
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }

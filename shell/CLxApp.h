@@ -170,9 +170,9 @@ public:
     const COperEnv& GetOperEnv() const { return m_operEnv; }
     // The open year database of the session (none before one is open).
     CDaoDatabase* GetYearDatabase();
-    // Points the year database at another open database in place of the
-    // session's (tests); nullptr gives the session's back.
-    void SetYearDatabase(CDaoDatabase* db) { m_yearDbOverride = db; }
+    // Puts another open database in the session's place, for work on a file
+    // without a login (tests, tools); nullptr gives the session's back.
+    void SetYearDatabase(CDaoDatabase* db) { m_yearDbInstead = db; }
 
     // Start-up steps that stand on their own.
     // The settings database beside the program (its path + ".PST"), or in the
@@ -217,7 +217,7 @@ protected:
 private:
     QList<CLxDataType*> m_dataTypes;
     COperEnv m_operEnv;
-    CDaoDatabase* m_yearDbOverride = nullptr;
+    CDaoDatabase* m_yearDbInstead = nullptr;
     CLxLog m_log;
     CDaoDatabase m_logDb;
     std::unique_ptr<CDaoDatabase> m_settingsDb;

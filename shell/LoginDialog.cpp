@@ -9,6 +9,7 @@
 #include "shell/CLxApp.h"
 #include "shell/NewYearFileDialog.h"
 #include "shell/YearFiles.h"
+#include "shell/DataSetSearchDialog.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 
@@ -106,7 +107,6 @@ LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, con
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&O.打开"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
     m_newButton->setEnabled(CanMakeYearFiles());
-    m_searchButton->setEnabled(CanSearchYearFiles());
 
     auto* side = new QVBoxLayout;
     side->addWidget(operatorLabel);
@@ -128,6 +128,14 @@ LoginDialog::LoginDialog(const QString& operatorNo, const QString& filePath, con
     layout->addWidget(m_tree, 1);
     layout->addLayout(side);
     resize(560, 360);
+    // Enter moves from the password to Open.
+    setTabOrder(m_tree, m_operators);
+    setTabOrder(m_operators, m_passwordEdit);
+    setTabOrder(m_passwordEdit, ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, browse);
+    setTabOrder(browse, m_newButton);
+    setTabOrder(m_newButton, m_searchButton);
 
     MapCommand(IDC_LOGIN_BROWSE_ROOT, [this] { OnBrowseRoot(); });
     MapCommand(IDC_LOGIN_NEW, [this] { OnNewYearFile(); });
@@ -378,7 +386,14 @@ void LoginDialog::OnNewYearFile()
 
 void LoginDialog::OnSearch()
 {
-    // Made by the account-set search, which this program does not have yet.
+    DataSetSearchDialog search(true, this);
+    if (search.DoModal() != fw::IDOK || search.GetResultPath().isEmpty()) {
+        return;
+    }
+    // ".../2016.qkd": the year stands before the dot and the extension.
+    const QString path = search.GetResultPath();
+    const QString year = path.right(m_extension.size() + 5).left(4);
+    SelectYearFile(FolderOf(path), year);
 }
 
 void LoginDialog::SelectYearFile(const QString& folderIn, const QString& year)

@@ -40,8 +40,6 @@ public:
     void DeleteYearFile();
     void ExpandPathIntoArray(const QString& path);
     bool CanMakeYearFiles() const { return true; }
-    // The search for account sets has no dialog yet.
-    bool CanSearchYearFiles() const { return false; }
 
     CBookDirTree* Tree() const { return m_tree; }
 

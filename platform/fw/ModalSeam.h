@@ -70,11 +70,11 @@ struct FileDialogRequest {
     QString okText;            // text of the accept button, empty: standard
     int filterIndex = 1;       // in/out, 1-based
     unsigned flags = OFN_HIDEREADONLY;
+    bool acceptDisabled = false; // the accept button starts disabled: a box to look at and manage files
     // Called when the user picks another file type (1-based) with the name
     // typed so far; returns the name the field shows next and may change
     // defaultExt. None: the dialog's own handling.
     std::function<QString(int filterIndex, const QString& typedName)> onTypeChange;
-    bool acceptDisabled = false; // the accept button starts disabled: a box to look at and manage files
 };
 
 struct PopupMenuItem {

@@ -34,6 +34,11 @@ CDaoDatabase::~CDaoDatabase()
     Close();
 }
 
+long long CDaoDatabase::KeyDerivations()
+{
+    return JetConnection::KeyDerivations();
+}
+
 JetConnection* CDaoDatabase::Connection() const
 {
     Require();

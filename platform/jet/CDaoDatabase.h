@@ -58,6 +58,10 @@ public:
 
     CDaoWorkspace* m_pWorkspace;
 
+    // How many times this process derived a file's page key from a password
+    // (each costs tens of milliseconds).
+    static long long KeyDerivations();
+
     // For the layer's own classes.
     JetConnection* Connection() const;
 

@@ -6,12 +6,19 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +35,91 @@ const QByteArray kNoPasswordKey = QByteArrayLiteral("lx-jet-unprotected");
 constexpr int kCacheKiB = 262144;
 constexpr int kCachePlans = 256;
 constexpr int kBusyMs = 2000;
+
+// Every derivation of a page key from a password costs tens of
+// milliseconds; counted for the benchmarks.
+std::atomic<long long> g_keyDerivations{0};
+
+// Keys the engine with a password: it derives the page key at the first read.
+int KeyWithPassword(sqlite3* db, const QByteArray& key)
+{
+    ++g_keyDerivations;
+    return sqlite3_key(db, key.constData(), int(key.size()));
+}
+
+constexpr int kSaltBytes = 16;
+constexpr int kPageKeyBytes = 32;
+
+// The engine's iteration count for page keys; 0 when it does not tell, and
+// then every key goes to the engine as a password.
+int EngineKdfIterations()
+{
+    static const int iterations = [] {
+        sqlite3* db = nullptr;
+        int value = 0;
+        if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* stmt = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA cipher_default_kdf_iter", -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW) {
+                value = sqlite3_column_int(stmt, 0);
+            }
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close_v2(db);
+        return value;
+    }();
+    return iterations;
+}
+
+// The salt the engine keeps in a file's first bytes; empty when unreadable.
+QByteArray ReadSalt(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return QByteArray();
+    }
+    const QByteArray salt = f.read(kSaltBytes);
+    return salt.size() == kSaltBytes ? salt : QByteArray();
+}
+
+// The page key the engine derives from a password with a file's salt, as the
+// raw key the engine takes in its place: "x'<key in hex>'", followed by the
+// salt in hex for a new file. Derived once per salt and password and kept
+// for the process, so that opening a file again derives nothing.
+QByteArray RawKeySpec(const QByteArray& password, const QByteArray& salt, bool withSalt)
+{
+    static std::mutex mutex;
+    static QHash<QByteArray, QByteArray> derived;
+    const QByteArray id = QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256);
+    QByteArray key;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        key = derived.value(id);
+    }
+    if (key.isEmpty()) {
+        key.resize(kPageKeyBytes);
+        ++g_keyDerivations;
+        PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                               reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                               EngineKdfIterations(), kPageKeyBytes, reinterpret_cast<unsigned char*>(key.data()));
+        std::lock_guard<std::mutex> lock(mutex);
+        if (derived.size() >= 256) {
+            derived.clear();
+        }
+        derived.insert(id, key);
+    }
+    return "x'" + key.toHex() + (withSalt ? salt.toHex() : QByteArray()) + "'";
+}
+
+// Keys a handle of the file with that salt.
+int KeyHandle(sqlite3* db, const QByteArray& password, const QByteArray& salt)
+{
+    if (salt.size() != kSaltBytes || EngineKdfIterations() <= 0) {
+        return KeyWithPassword(db, password);
+    }
+    const QByteArray spec = RawKeySpec(password, salt, false);
+    return sqlite3_key(db, spec.constData(), int(spec.size()));
+}
 
 QByteArray KeyFor(const QString& password)
 {
@@ -176,6 +268,11 @@ void CheckPath(const QString& path)
 
 } // namespace
 
+long long JetConnection::KeyDerivations()
+{
+    return g_keyDerivations.load();
+}
+
 JetConnection::~JetConnection()
 {
     CloseHandle();
@@ -261,6 +358,7 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
         if (!password.isEmpty()) {
             keys << kNoPasswordKey;
         }
+        c->m_salt = ReadSalt(path);
     } else {
         keys << QByteArray();
     }
@@ -271,7 +369,7 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
             c->CloseHandle();
             throw Mapped(rc, text, pathIn);
         }
-        if (!c->m_plaintext && sqlite3_key(c->m_db, keys[k].constData(), int(keys[k].size())) != SQLITE_OK) {
+        if (!c->m_plaintext && KeyHandle(c->m_db, keys[k], c->m_salt) != SQLITE_OK) {
             c->CloseHandle();
             throw CDaoException(3031);
         }
@@ -322,10 +420,18 @@ std::unique_ptr<JetConnection> JetConnection::Create(const QString& pathIn)
         if (rc != SQLITE_OK) {
             throw Mapped(rc, c->m_db ? QString::fromUtf8(sqlite3_errmsg(c->m_db)) : QString(), pathIn);
         }
-        // Encrypted from the first page on.
-        if (sqlite3_key(c->m_db, kNoPasswordKey.constData(), int(kNoPasswordKey.size())) != SQLITE_OK) {
+        // Encrypted from the first page on, with a salt of our own so that
+        // the page key is known without asking the engine again.
+        QByteArray salt(kSaltBytes, Qt::Uninitialized);
+        const bool salted = EngineKdfIterations() > 0 &&
+                            RAND_bytes(reinterpret_cast<unsigned char*>(salt.data()), kSaltBytes) == 1;
+        const QByteArray spec = salted ? RawKeySpec(kNoPasswordKey, salt, true) : QByteArray();
+        const int keyed = salted ? sqlite3_key(c->m_db, spec.constData(), int(spec.size()))
+                                 : KeyWithPassword(c->m_db, kNoPasswordKey);
+        if (keyed != SQLITE_OK) {
             throw CDaoException(3051, {pathIn});
         }
+        c->m_salt = salted ? salt : QByteArray();
         c->m_key = kNoPasswordKey;
         c->ExecRaw("PRAGMA user_version=1");
         c->Setup();
@@ -824,7 +930,7 @@ void JetConnection::BackupTo(const QString& pathIn)
     int rc = sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc == SQLITE_OK && !m_plaintext) {
-        rc = sqlite3_key(dest, m_key.constData(), int(m_key.size()));
+        rc = KeyWithPassword(dest, m_key);
     }
     sqlite3_backup* backup = rc == SQLITE_OK ? sqlite3_backup_init(dest, "main", m_db, "main") : nullptr;
     if (backup) {
@@ -895,7 +1001,15 @@ void JetConnection::NewPassword(const QString& oldPassword, const QString& newPa
     }
     FinalizeAll();
     m_schemaVersion = -1;
-    const int rc = sqlite3_rekey(m_db, newKey.constData(), int(newKey.size()));
+    if (m_salt.isEmpty()) {
+        m_salt = ReadSalt(m_path);
+    }
+    const bool raw = m_salt.size() == kSaltBytes && EngineKdfIterations() > 0;
+    if (!raw) {
+        ++g_keyDerivations;
+    }
+    const QByteArray spec = raw ? RawKeySpec(newKey, m_salt, false) : newKey;
+    const int rc = sqlite3_rekey(m_db, spec.constData(), int(spec.size()));
     if (rc != SQLITE_OK) {
         Raise(rc, QString(), "rekey");
     }
@@ -922,6 +1036,7 @@ void JetConnection::ExportTo(const QByteArray& newKey)
     bool attached = false;
     try {
         // The statement holds the key: an error reports the engine's code only.
+        ++g_keyDerivations;
         const QByteArray attach = "ATTACH DATABASE " + quote(QFile::encodeName(tmp)) + " AS lx_new KEY " + quote(newKey);
         const int rc = sqlite3_exec(m_db, attach.constData(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
@@ -961,7 +1076,8 @@ void JetConnection::ExportTo(const QByteArray& newKey)
     // Open again on whatever the file now is.
     const int rc = sqlite3_open_v2(native.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK && !m_plaintext) {
-        sqlite3_key(m_db, m_key.constData(), int(m_key.size()));
+        m_salt = ReadSalt(m_path);
+        KeyHandle(m_db, m_key, m_salt);
     }
     if (rc != SQLITE_OK) {
         const QString text = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();

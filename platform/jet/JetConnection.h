@@ -31,6 +31,8 @@ public:
     static std::unique_ptr<JetConnection> Open(const QString& path, bool exclusive, bool readOnly,
                                                const QString& password);
     static std::unique_ptr<JetConnection> Create(const QString& path);
+    // How many page keys were derived from passwords in this process.
+    static long long KeyDerivations();
 
     const QString& Path() const { return m_path; }
     bool Exclusive() const { return m_exclusive; }
@@ -110,6 +112,7 @@ private:
     bool m_readOnly = false;
     bool m_plaintext = false;
     QByteArray m_key;
+    QByteArray m_salt;   // the engine's salt in the file's first bytes
 
     int m_schemaVersion = -1;
     sqlite3_stmt* m_schemaStmt = nullptr;

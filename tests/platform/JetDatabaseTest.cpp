@@ -186,6 +186,50 @@ TEST_F(JetDatabase, PasswordsKeyTheFile)
     EXPECT_FALSE(Head(path).startsWith("SQLite format 3"));
 }
 
+TEST_F(JetDatabase, PageKeyOfAFileIsDerivedOncePerPassword)
+{
+    const QString path = File("derive.qkd");
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        db.Execute("Create Table A(X Char(10))");
+        db.Execute("Insert Into A(X) Values('kept')");
+        db.NewPassword("", "k1");
+    }
+    const long long before = CDaoDatabase::KeyDerivations();
+    for (int i = 0; i < 3; ++i) {
+        CDaoDatabase db;
+        db.Open(path, i == 1, false, ";pwd=k1");
+        EXPECT_EQ(ReadLines(db, "Select X From A"), QStringList{"kept"});
+    }
+    EXPECT_EQ(CDaoDatabase::KeyDerivations(), before);
+    // A wrong password is still wrong, and is derived only the first time.
+    EXPECT_EQ(OpenError(path, false, ";pwd=k2"), 3031);
+    const long long afterWrong = CDaoDatabase::KeyDerivations();
+    EXPECT_EQ(OpenError(path, false, ";pwd=k2"), 3031);
+    EXPECT_EQ(CDaoDatabase::KeyDerivations(), afterWrong);
+
+    // A file the engine keyed from the password itself opens the same way.
+    const QString foreign = File("foreign.qkd");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_key(raw, "k9", 2), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE B(Y TEXT); INSERT INTO B VALUES('engine');", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    CDaoDatabase db;
+    db.Open(foreign, true, false, ";pwd=k9");
+    EXPECT_EQ(ReadLines(db, "Select Y From B"), QStringList{"engine"});
+    // Re-keyed from the derived key, the file answers the new password, also
+    // to the engine alone.
+    db.NewPassword("k9", "k10");
+    db.Close();
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(foreign).constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_key(raw, "k10", 3), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "SELECT count(*) FROM B", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+}
+
 TEST_F(JetDatabase, PlainFileIsConvertedWhole)
 {
     const QString path = File("plain.db");

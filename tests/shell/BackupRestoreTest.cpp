@@ -158,6 +158,28 @@ TEST_F(BackupRestoreTest, SwitchedOffNothingHappensUnscheduledAlwaysBacksUp)
     EXPECT_TRUE(path.startsWith(backupFolder + QLatin1Char('/')));
 }
 
+TEST_F(BackupRestoreTest, TheLoginHookBacksUpTheApplicationsSession)
+{
+    COperEnv& env = app.GetOperEnv();
+    env.SetFilePath(yearPath);
+    env.SetUnitName(QStringLiteral("应用单位"));
+    env.SetYear(2016);
+    env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
+    app.SetYearDatabase(&db);
+    CRegistryKey().WriteString(RegistryRoot::CurrentUser, app.EngineKeyPath(), QStringLiteral("BakPath"), backupFolder);
+    SetLastBackup(7);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_TRUE(RunAutoBackup(true));
+    const QStringList files = BackupFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.first().startsWith(QStringLiteral("应用单位")));
+    CLxMDBBak check(&db, AppBackupSession(app).identity);
+    ASSERT_TRUE(check.LoadFromFile(backupFolder + QLatin1Char('/') + files.first(), CLxMDBBak::Describe));
+    EXPECT_EQ(check.m_operatorText, QStringLiteral("张三(102)"));
+    app.SetYearDatabase(nullptr);
+}
+
 TEST_F(BackupRestoreTest, AFailedBackupSaysSoAndKeepsTheLastDay)
 {
     SetLastBackup(9);

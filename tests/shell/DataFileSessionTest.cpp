@@ -12,6 +12,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
 
+#include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -362,6 +363,28 @@ TEST_F(DataFileSession, OperatorRemovedAfterTheDialogIsRefusedNotReplaced)
     EXPECT_FALSE(app.InitInstance());
     EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
     EXPECT_TRUE(g_calls.isEmpty());
+}
+
+TEST_F(DataFileSession, LoginEndsWithTheAutomaticBackupWhenItIsDue)
+{
+    // The last backup eight days ago; the default interval is a week.
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabase(&db, file));
+        ParamRec row;
+        row.Set(0, 1, QStringLiteral("最近一次数据备份时间"), QDate::currentDate().addDays(-8).toString(QStringLiteral("yyyyMMdd")));
+        ParamRec(&db).Insert(row);
+    }
+    lxtest::UiScript ui;
+    ExpectLogin(ui, file);
+    ui.ExpectMessage(fw::IDOK);
+    CLxqkApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const QStringList made = QDir(root + QStringLiteral("/备份")).entryList({QStringLiteral("*.bak")}, QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made.first().startsWith(QStringLiteral("××单位")));
+    EXPECT_TRUE(ui.Transcript().last().text.startsWith(QStringLiteral("按例执行备份成功，备件：\n")));
+    EXPECT_EQ(ParamRec(app.GetYearDatabase()).GetValue(0, 1), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
 }
 
 TEST_F(DataFileSession, ShortPeriodTableIsRebuiltAtLogin)

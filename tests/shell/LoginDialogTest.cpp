@@ -4,10 +4,13 @@
 #include "resources/ProgramResources.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "shell/DataSetSearchDialog.h"
 #include "ui/FolderBrowseDialog.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,9 +80,9 @@ TEST_F(Login, TreeShowsTheAccountSetsWithTheirYearFiles)
         EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
         EXPECT_EQ(PasswordEdit(d)->echoMode(), QLineEdit::Password);
         EXPECT_EQ(PasswordEdit(d)->Limit1(), 10);
-        // New year files are made here; the search is not there yet.
+        // New year files are made here, and the machine searched for account sets.
         EXPECT_TRUE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_NEW))->isEnabled());
-        EXPECT_FALSE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_SEARCH))->isEnabled());
+        EXPECT_TRUE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_SEARCH))->isEnabled());
         // A folder is not a year file.
         Tree(d)->setCurrentItem(Tree(d)->topLevelItem(0)->child(1));
         EXPECT_EQ(combo->count(), 0);
@@ -141,6 +144,20 @@ TEST_F(Login, WrongPasswordIsRefusedAndTheFocusReturnsToThePassword)
     EXPECT_EQ(dlg.GetOperatorNo(), QStringLiteral("102"));
     EXPECT_EQ(dlg.GetDataRoot(), root);
     EXPECT_EQ(QDir::currentPath(), QFileInfo(file).absolutePath());
+}
+
+TEST_F(Login, EnterAfterThePasswordGoesToOpen)
+{
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        PasswordEdit(d)->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(PasswordEdit(d), &press);
+        EXPECT_EQ(d.focusWidget(), fw::FindControl(&d, fw::IDOK));
+        QApplication::sendEvent(d.focusWidget(), &press);
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
 }
 
 TEST_F(Login, NoFileOrNoOperatorIsRefused)
@@ -341,7 +358,7 @@ TEST_F(Login, TreeMenuOffersRefreshAndSearchInsteadOfTheClipboard)
         EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_COPY));
         EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_PASTE));
         EXPECT_TRUE(tree->IsCommandEnabled(ID_ITEM_NEW));
-        EXPECT_FALSE(tree->IsCommandEnabled(fw::ID_EDIT_FIND));
+        EXPECT_TRUE(tree->IsCommandEnabled(fw::ID_EDIT_FIND));
         tree->setCurrentItem(tree->topLevelItem(0));
         EXPECT_FALSE(tree->IsCommandEnabled(ID_ITEM_OPEN));
         EXPECT_FALSE(tree->IsCommandEnabled(ID_ITEM_DELETE));
@@ -381,6 +398,33 @@ TEST_F(Login, AnotherRootIsBrowsedTo)
     });
     dlg.DoModal();
     EXPECT_EQ(dlg.GetDataRoot(), second);
+}
+
+TEST_F(Login, YearFileFoundBySearchingIsShownWithTheAdministratorProposed)
+{
+    const QString found = Year(QStringLiteral("单位B/2017.qkd"), 2017);
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        Click(d, IDC_LOGIN_SEARCH);
+        QString selected;
+        EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
+        EXPECT_EQ(selected, found);
+        EXPECT_EQ(OperatorCombo(d)->currentText(), QStringLiteral("101 管理员"));
+        d.reject();
+    });
+    ui.ExpectDialog(IDD_DATASET_SEARCH, [&](QDialog& d) {
+        qobject_cast<QLineEdit*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_LOCATION))->setText(root);
+        Click(d, DataSetSearchDialog::IDC_SEARCH_START);
+        auto* folders = qobject_cast<QListWidget*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_FOLDERS));
+        auto* years = qobject_cast<QListWidget*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_YEARS));
+        const QList<QListWidgetItem*> match = folders->findItems(QFileInfo(found).absolutePath(), Qt::MatchExactly);
+        ASSERT_EQ(match.size(), 1);
+        folders->setCurrentItem(match.first());
+        years->setCurrentRow(0);
+        Click(d, DataSetSearchDialog::IDC_SEARCH_OPEN);
+    });
+    dlg.DoModal();
 }
 
 TEST_F(Login, ChosenYearFileIsShownWithTheAdministratorProposed)

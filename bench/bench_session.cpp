@@ -1,0 +1,197 @@
+// The whole login against a year file that holds a journal table of 10,000
+// and of 1,000,000 rows, side by side: the login dialog looks into the file,
+// accepts the operator, and the session opens, re-keys, converts passwords,
+// loads rights, writes the registry and the log, checks the periods, stamps
+// the version and lets the modules upgrade. The time must not grow with the
+// table, and the page keys derived from passwords (each costs tens of
+// milliseconds) are counted: for the first login in the process and for
+// each login after it.
+#include "core/DatabaseAccess.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "platform/fw/MainFrame.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/fw/ScriptedResponder.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoWorkspace.h"
+#include "resources/Resource.h"
+#include "shell/CLxqkApp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QTemporaryDir& Home()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/lxbench-session-XXXXXX"));
+    return dir;
+}
+
+QString YearFilePath(int rows)
+{
+    return Home().path() + QStringLiteral("/home/Quorel数据/单位%1/2016.qkd").arg(rows);
+}
+
+// A year file of the product with the journal table P0 holding the rows.
+void MakeYearFile(int rows)
+{
+    const QString path = YearFilePath(rows);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        CLxqkApp maker;
+        maker.SetIdentity();
+        maker.CreateDataTypes();
+        CDaoDatabase db;
+        if (!CreateDatabase(&db, path)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
+            std::exit(1);
+        }
+        maker.CreateSystemTables(&db);
+        maker.InsertInitialRows(&db, 2016);
+        db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(60),KNO CHAR(20),"
+                                  "F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))"));
+        db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(KNO,T)"));
+        CDaoBulkLoad load(&db, QStringLiteral("P0"),
+                          {"T", "CER", "RN", "MRY", "KNO", "F", "MY", "MK", "TT"});
+        for (int i = 0; i < rows; ++i) {
+            const int day = int(qint64(i) * 365 / rows);
+            load.AddUtf8(QDate(2016, 1, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toUtf8());
+            load.AddUtf8(QByteArray::number(i / 4 % 10000).rightJustified(4, '0'));
+            load.AddInt(i % 4 + 1);
+            load.AddUtf8(QStringLiteral("摘要%1").arg(i % 97).toUtf8());
+            load.AddUtf8(QByteArray::number(101 + i % 61));
+            load.AddInt(i % 2 ? 1 : -1);
+            load.AddReal(double(i % 100000) / 100.0);
+            load.AddUtf8("4");
+            load.AddUtf8(QByteArray::number(day / 31 + 1).rightJustified(2, '0'));
+            load.EndRow();
+        }
+        load.Finish();
+    }
+}
+
+// Notes the key derivations and the time of every login.
+class MeasuredApp : public CLxqkApp {
+public:
+    bool OpenDataFileSession(const QString& path) override
+    {
+        const long long before = CDaoDatabase::KeyDerivations();
+        QElapsedTimer timer;
+        timer.start();
+        const bool ok = CLxqkApp::OpenDataFileSession(path);
+        lastMs = double(timer.nsecsElapsed()) / 1e6;
+        lastDerivations = CDaoDatabase::KeyDerivations() - before;
+        return ok;
+    }
+    double lastMs = 0;
+    long long lastDerivations = 0;
+};
+
+// The operator takes what the dialog proposes and presses OK.
+void ExpectLogin(fw::ScriptedResponder& ui)
+{
+    ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) {
+        if (auto* ok = qobject_cast<QPushButton*>(fw::FindControl(&d, fw::IDOK))) {
+            ok->click();
+        }
+    });
+}
+
+void BM_Login(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const QString file = YearFilePath(rows);
+    const QString program = Home().path() + QStringLiteral("/bin%1/quorel").arg(rows);
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    fw::App::SetProgramPath(program);
+    RegistryStore::SetFilePath(Home().path() + QStringLiteral("/registry%1.reg").arg(rows));
+
+    fw::ScriptedResponder ui;
+    MeasuredApp app;
+    // The first start opens the file named on the command line.
+    fw::App::SetCommandLineArguments(QStringList{file});
+    ExpectLogin(ui);
+    if (!app.InitInstance()) {
+        state.SkipWithError("the first login failed");
+        return;
+    }
+    const double firstMs = app.lastMs;
+    const long long firstDerivations = app.lastDerivations;
+
+    long long derivations = 0;
+    for (auto _ : state) {
+        // The next start: the file and operator the registry remembers.
+        app.GetOperEnv().Close();
+        ExpectLogin(ui);
+        if (!app.OpenDataFileSession(QString())) {
+            state.SkipWithError("a login failed");
+            break;
+        }
+        derivations += app.lastDerivations;
+    }
+    if (!ui.Failures().isEmpty()) {
+        state.SkipWithError(qPrintable(ui.Failures().join(QLatin1Char('\n'))));
+    }
+    state.counters["rows"] = rows;
+    state.counters["first_login_ms"] = firstMs;
+    state.counters["first_login_key_derivations"] = double(firstDerivations);
+    state.counters["key_derivations_per_login"] =
+        benchmark::Counter(double(derivations), benchmark::Counter::kAvgIterations);
+    app.GetMainWnd()->close();
+    app.ExitInstance();
+    fw::App::SetCommandLineArguments(std::nullopt);
+}
+
+const int kSizes[] = {10000, 1000000};
+
+BENCHMARK(BM_Login)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A home of its own: the data root, the registry and the backups of a user
+    // are never touched.
+    const QString home = Home().path() + QStringLiteral("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The files are made by another process, so that this one logs in as a
+    // program that has never seen them.
+    const pid_t maker = ::fork();
+    if (maker == 0) {
+        QApplication makerApp(argc, argv);
+        for (int rows : kSizes) {
+            MakeYearFile(rows);
+        }
+        std::_Exit(0);
+    }
+    int status = 0;
+    if (maker < 0 || ::waitpid(maker, &status, 0) != maker || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the year files could not be made\n");
+        return 1;
+    }
+    QApplication qtApp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
