@@ -17,6 +17,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/CLxqkApp.h"
+#include "shell/YearFileInfoDialog.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "ui/CLxChildFrm.h"
@@ -273,6 +274,30 @@ TEST_F(AppCommands, TheBackupRightAllowsABackupButNoRestore)
     SetOperator(QStringLiteral("104"), {QStringLiteral("0006")});
     EXPECT_TRUE(app.QueryCommand(ID_BACKUP).enabled);
     EXPECT_FALSE(app.QueryCommand(ID_RESTORE).enabled);
+}
+
+TEST_F(AppCommands, TheWindowTitleShowsTheUnitChangedInTheYearFileInformation)
+{
+    SetOperator(QStringLiteral("101"), {QStringLiteral("0001")});
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_YEAR_FILE_INFO, [](QDialog& d) {
+        const struct {
+            int id;
+            const char* text;
+        } fields[] = {{YearFileInfoDialog::IDC_UNIT_NAME, "新单位"},
+                      {YearFileInfoDialog::IDC_SUPERVISOR, "主管"},
+                      {YearFileInfoDialog::IDC_REPRESENTATIVE, "代表"}};
+        for (const auto& f : fields) {
+            auto* edit = qobject_cast<QLineEdit*>(fw::FindControl(&d, f.id));
+            ASSERT_TRUE(edit) << f.id;
+            edit->setText(QString::fromUtf8(f.text));
+        }
+        dynamic_cast<fw::Dialog&>(d).OnCommand(fw::IDOK);
+    });
+    EXPECT_TRUE(app.ExecuteCommand(ID_YEAR_FILE_INFO));
+    EXPECT_EQ(app.GetOperEnv().GetUnitName(), QStringLiteral("新单位"));
+    EXPECT_TRUE(frame->windowTitle().contains(QStringLiteral("：新单位(") + path + QLatin1Char(')')))
+        << frame->windowTitle().toStdString();
 }
 
 TEST_F(AppCommands, ARestoreEndingWithOkLogsInAgain)
