@@ -33,11 +33,6 @@
 
 namespace {
 
-bool OperatorHasRight(const QString& code)
-{
-    return HasRightCode(code);
-}
-
 // What a backup or restore needs of the open session.
 BackupSession SessionBackup(CLxApp& app)
 {
@@ -84,9 +79,9 @@ void CLxApp::MapBaseCommands()
     map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
     map(ID_CALCULATOR, &CLxApp::OnCalculator);
     map(ID_DATA_CHECK, &CLxApp::OnDataCheck,
-        [] { return OperatorHasRight(QStringLiteral("0003")) || OperatorHasRight(QStringLiteral("0004")); });
+        [this] { return HasRightCode(QStringLiteral("0003")) || HasRightCode(QStringLiteral("0004")); });
     map(fw::ID_FILE_PRINT_SETUP, &CLxApp::OnPrinterSetup);
-    map(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [] { return OperatorHasRight(QStringLiteral("0005")); });
+    map(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [this] { return HasRightCode(QStringLiteral("0005")); });
     map(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
     map(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
     map(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
@@ -94,12 +89,12 @@ void CLxApp::MapBaseCommands()
     map(ID_OPERATORS, &CLxApp::OnOperators, administrator);
     map(ID_VIEW_LOG, &CLxApp::OnViewLog, administrator);
     map(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
-        return (IsAdministrator() || OperatorHasRight(QStringLiteral("0006"))) && noDocument();
+        return (IsAdministrator() || HasRightCode(QStringLiteral("0006"))) && noDocument();
     });
     map(ID_RESTORE, &CLxApp::OnRestore, administrator);
     map(ID_EXPORT_INTERFACE, &CLxApp::OnExportInterface, administrator);
     map(ID_SQL_MAINTENANCE, &CLxApp::OnSqlMaintenance, [this, noDocument] {
-        return (IsAdministrator() || OperatorHasRight(QStringLiteral("0007"))) && noDocument();
+        return (IsAdministrator() || HasRightCode(QStringLiteral("0007"))) && noDocument();
     });
     map(ID_COMPACT_DATA_FILE, &CLxApp::OnCompactDataFile, administrator);
     map(ID_COMPACT_LOG_FILE, &CLxApp::OnCompactLogFile, administrator);
