@@ -155,6 +155,7 @@ enum : int {
     IDD_FORM_PAGE_SETUP = 850,
     IDD_LIST_PRINT_SETUP = 947,
     IDD_CARD_PRINT_SETUP = 970,
+    IDD_PRINTER_SETUP = 1539,     // "打印设置": the printer the application prints on
 };
 
 // Print layouts of pre-printed forms: the layout dialog, its item list and

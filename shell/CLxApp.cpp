@@ -18,7 +18,6 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/AdminServices.h"
 #include "shell/BackupRestore.h"
-#include "shell/BusinessMonthDialog.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
@@ -26,9 +25,6 @@
 #include "shell/COperatorRec.h"
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
-#include "shell/OperatorAdmin.h"
-#include "shell/OperatorRightsDialog.h"
-#include "shell/PasswordDialog.h"
 #include "shell/SplashDialog.h"
 #include "ui/PrintSettingsTables.h"
 
@@ -115,7 +111,7 @@ CLxMainFrm* MainFrame()
 CLxApp::CLxApp()
 {
     RegisterProgramResources();
-    MapCommand(ID_LOGIN_AGAIN, [this] { OpenDataFileSession(QString()); });
+    MapBaseCommands();
     // The administration commands ask the session for rights and year files.
     AdminServices& admin = GetAdminServices();
     admin.hasRightCode = [](const QString& code) { return ::HasRightCode(code); };
@@ -124,31 +120,6 @@ CLxApp::CLxApp()
         COperEnv look;
         return look.Open(path, operatorNo, false, app ? app->GetDataFileExt() : QStringLiteral("qkd"));
     };
-    MapUpdate(ID_LOGIN_AGAIN, [](fw::CmdUI& ui) { ui.Enable(!IsMdiChildActive()); });
-    // The administration belongs to operator 101 alone.
-    auto administrator = [this](fw::CmdUI& ui) {
-        ui.Enable(GetYearDatabase() && m_operEnv.GetOperatorNo() == kAdministratorNo);
-    };
-    MapCommand(ID_OPERATORS, [this] {
-        if (CDaoDatabase* db = GetYearDatabase()) {
-            OperatorRightsDialog dialog(db, nullptr);
-            dialog.DoModal();
-        }
-    });
-    MapUpdate(ID_OPERATORS, administrator);
-    MapCommand(ID_BUSINESS_MONTH, [this] {
-        if (CDaoDatabase* db = GetYearDatabase()) {
-            BusinessMonthDialog dialog(db, m_operEnv.GetYear(), nullptr);
-            dialog.DoModal();
-        }
-    });
-    MapUpdate(ID_BUSINESS_MONTH, administrator);
-    MapCommand(ID_SET_PASSWORD, [this] {
-        if (CDaoDatabase* db = GetYearDatabase()) {
-            PasswordDialog dialog(db, m_operEnv.GetOperatorNo(), nullptr);
-            dialog.DoModal();
-        }
-    });
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);

@@ -47,6 +47,44 @@ public:
     // The code occurs in the logged-in operator's rights.
     bool HasRightCode(const QString& code) const;
 
+    // The commands of the "文件" and "系统" menus and help that no module
+    // handles. Each dialog is modal, built here without a parent window.
+    // 43100: the data-file session again, for another file or operator.
+    void OnLoginAgain();
+    // 43105: the logged-in operator's own password.
+    void OnSetPassword();
+    // 57600 and 57601: a hidden template box is only shown; otherwise the
+    // module of the selected tab opens a new or an existing document.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnCalculator();
+    void OnDataCheck();
+    // The printer the application prints on, chosen among those installed.
+    void OnPrinterSetup();
+    void OnSpecialPrint();
+    void OnYearFileInfo();
+    void OnNewYearFile();
+    void OnYearEndTransfer();
+    void OnBusinessMonth();
+    void OnOperators();
+    // Asks the modules in turn to show the operation log; the first that
+    // answers non-zero ends the walk.
+    void OnViewLog();
+    void OnBackup();
+    // A restore that ends with OK logs in again, so that the restored file
+    // is opened afresh.
+    void OnRestore();
+    // The standard interface data into a folder the user chooses: the
+    // description file (GetExportFileName, UTF-16 with the mark FF FE) with
+    // every module's description, then each module's own files beside it.
+    // The current directory is the same afterwards.
+    void OnExportInterface();
+    void OnSqlMaintenance();
+    void OnCompactDataFile();
+    void OnCompactLogFile();
+    // The session's operator is the administrator, operator 101.
+    bool IsAdministrator() const;
+
     // The system tables of a new year file, then every module's tables; one
     // transaction: an engine error leaves the file as it was and propagates.
     virtual void CreateSystemTables(CDaoDatabase* db);
@@ -153,6 +191,8 @@ public:
     const QString& CommandLineFile() const { return m_commandLineFile; }
 
 protected:
+    // Maps the commands above with their enabling rules.
+    void MapBaseCommands();
     // Where the engine's self-test makes its file: the temporary folder.
     virtual QString EngineTestFolder() const;
     // The automatic backup that runs at the end of every login, when it is due.

@@ -80,7 +80,7 @@ TEST_F(Login, TreeShowsTheAccountSetsWithTheirYearFiles)
         EXPECT_EQ(d.focusWidget(), PasswordEdit(d));
         EXPECT_EQ(PasswordEdit(d)->echoMode(), QLineEdit::Password);
         EXPECT_EQ(PasswordEdit(d)->Limit1(), 10);
-        // New year files are made here, and the account sets are searched from here.
+        // New year files are made here, and the machine searched for account sets.
         EXPECT_TRUE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_NEW))->isEnabled());
         EXPECT_TRUE(qobject_cast<QWidget*>(fw::FindControl(&d, IDC_LOGIN_SEARCH))->isEnabled());
         // A folder is not a year file.

@@ -1,4 +1,5 @@
 #include "core/PrinterPaper.h"
+#include "core/SystemFolders.h"
 #include "platform/PrinterBackend.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
@@ -9,7 +10,6 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
-#include "core/SystemFolders.h"
 #include "tests/ui/PdfReader.h"
 #include "tests/ui/PrintFixtures.h"
 #include "ui/CPrintJobBase.h"
@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -130,13 +131,13 @@ protected:
         fw::App::SetCommandLineArguments(QStringList());
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         savedCurrent = QDir::currentPath();
-        printers.output = root + QStringLiteral("/printer.pdf");
-        PrinterBackend::Install(&printers);
         // Every start ends in the login to a year file.
         yearFile = DefaultDataFolder() + QStringLiteral("/单位/2016.qkd");
         if (!QFileInfo::exists(yearFile)) {
             sessiontest::MakeYearFile(yearFile, 2016);
         }
+        printers.output = root + QStringLiteral("/printer.pdf");
+        PrinterBackend::Install(&printers);
     }
     void TearDown() override
     {

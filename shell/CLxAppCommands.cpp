@@ -1,0 +1,286 @@
+// The application's own commands: the "文件" and "系统" menus and help.
+#include "shell/CLxApp.h"
+
+#include "core/CTextFile.h"
+#include "core/TextHelpers.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "shell/BackupRestore.h"
+#include "shell/BackupRestoreDialog.h"
+#include "shell/BusinessMonthDialog.h"
+#include "shell/CLxDataType.h"
+#include "shell/CLxLog.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/DataCheckDialog.h"
+#include "shell/DataFileCompaction.h"
+#include "shell/NewYearFileDialog.h"
+#include "shell/OperatorAdmin.h"
+#include "shell/OperatorRightsDialog.h"
+#include "shell/PasswordDialog.h"
+#include "shell/SqlMaintenanceDialog.h"
+#include "shell/YearEndTransferDialog.h"
+#include "shell/YearFileInfoDialog.h"
+#include "ui/CalculatorDialog.h"
+#include "ui/FolderBrowseDialog.h"
+#include "ui/PrinterSetupDialog.h"
+#include "ui/SpecialPrintDialog.h"
+#include "ui/WaitPopup.h"
+
+#include <QDir>
+
+#include <functional>
+
+namespace {
+
+// What a backup or restore needs of the open session.
+BackupSession SessionBackup(CLxApp& app)
+{
+    BackupSession session = AppBackupSession(app);
+    const COperEnv& env = app.GetOperEnv();
+    session.yearDb = app.GetYearDatabase();
+    session.identity.year = env.GetYear();
+    session.identity.unitName = env.GetUnitName();
+    session.identity.operatorName = env.GetOperatorName();
+    session.identity.operatorNo = env.GetOperatorNo();
+    session.writeLog = [](int code, const QString& text) { CLxLog(code, text); };
+    return session;
+}
+
+// The current directory, put back when the scope ends.
+class CurrentDirectoryKeeper {
+public:
+    CurrentDirectoryKeeper() : m_saved(QDir::currentPath()) {}
+    ~CurrentDirectoryKeeper() { QDir::setCurrent(m_saved); }
+    CurrentDirectoryKeeper(const CurrentDirectoryKeeper&) = delete;
+    CurrentDirectoryKeeper& operator=(const CurrentDirectoryKeeper&) = delete;
+
+private:
+    QString m_saved;
+};
+
+} // namespace
+
+void CLxApp::MapBaseCommands()
+{
+    // A command with a rule is enabled only while the rule holds; the others always are.
+    auto map = [this](int id, void (CLxApp::*run)(), std::function<bool()> rule = nullptr) {
+        MapCommand(id, [this, run] { (this->*run)(); });
+        if (rule) {
+            MapUpdate(id, [rule](fw::CmdUI& ui) { ui.Enable(rule()); });
+        }
+    };
+    auto administrator = [this] { return IsAdministrator(); };
+    auto noDocument = [] { return !IsMdiChildActive(); };
+
+    map(ID_LOGIN_AGAIN, &CLxApp::OnLoginAgain, noDocument);
+    map(ID_SET_PASSWORD, &CLxApp::OnSetPassword);
+    map(fw::ID_FILE_NEW, &CLxApp::OnFileNew);
+    map(fw::ID_FILE_OPEN, &CLxApp::OnFileOpen);
+    map(ID_CALCULATOR, &CLxApp::OnCalculator);
+    map(ID_DATA_CHECK, &CLxApp::OnDataCheck,
+        [this] { return HasRightCode(QStringLiteral("0003")) || HasRightCode(QStringLiteral("0004")); });
+    map(fw::ID_FILE_PRINT_SETUP, &CLxApp::OnPrinterSetup);
+    map(ID_SPECIAL_PRINT, &CLxApp::OnSpecialPrint, [this] { return HasRightCode(QStringLiteral("0005")); });
+    map(ID_YEAR_FILE_INFO, &CLxApp::OnYearFileInfo, administrator);
+    map(ID_NEW_YEAR_FILE, &CLxApp::OnNewYearFile, administrator);
+    map(ID_YEAR_END_TRANSFER, &CLxApp::OnYearEndTransfer, administrator);
+    map(ID_BUSINESS_MONTH, &CLxApp::OnBusinessMonth, administrator);
+    map(ID_OPERATORS, &CLxApp::OnOperators, administrator);
+    map(ID_VIEW_LOG, &CLxApp::OnViewLog, administrator);
+    map(ID_BACKUP, &CLxApp::OnBackup, [this, noDocument] {
+        return (IsAdministrator() || HasRightCode(QStringLiteral("0006"))) && noDocument();
+    });
+    map(ID_RESTORE, &CLxApp::OnRestore, administrator);
+    map(ID_EXPORT_INTERFACE, &CLxApp::OnExportInterface, administrator);
+    map(ID_SQL_MAINTENANCE, &CLxApp::OnSqlMaintenance, [this, noDocument] {
+        return (IsAdministrator() || HasRightCode(QStringLiteral("0007"))) && noDocument();
+    });
+    map(ID_COMPACT_DATA_FILE, &CLxApp::OnCompactDataFile, administrator);
+    map(ID_COMPACT_LOG_FILE, &CLxApp::OnCompactLogFile, administrator);
+    // Help has no viewer on this platform; the command is there and does nothing.
+    MapCommand(fw::ID_HELP, [] {});
+}
+
+bool CLxApp::IsAdministrator() const
+{
+    return GetOperEnv().GetOperatorNo() == kAdministratorNo;
+}
+
+void CLxApp::OnLoginAgain()
+{
+    OpenDataFileSession(QString());
+}
+
+void CLxApp::OnSetPassword()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        PasswordDialog dialog(db, m_operEnv.GetOperatorNo(), nullptr);
+        dialog.DoModal();
+    }
+}
+
+void CLxApp::OnFileNew()
+{
+    if (!IsTemplateBoxVisible()) {
+        ShowTemplateBox(true);
+    } else if (CLxDataType* dt = GetCurrentDataType()) {
+        dt->OpenNew();
+    }
+}
+
+void CLxApp::OnFileOpen()
+{
+    if (!IsTemplateBoxVisible()) {
+        ShowTemplateBox(true);
+    } else if (CLxDataType* dt = GetCurrentDataType()) {
+        dt->Open();
+    }
+}
+
+void CLxApp::OnCalculator()
+{
+    CalculatorDialog dialog(false, QString(), nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnDataCheck()
+{
+    DataCheckDialog dialog(nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnPrinterSetup()
+{
+    PrinterSetupDialog dialog(GetPrinterName(), nullptr);
+    if (dialog.DoModal() == fw::IDOK) {
+        SetPrinterName(dialog.GetPrinterName());
+    }
+}
+
+void CLxApp::OnSpecialPrint()
+{
+    SpecialPrintDialog dialog(GetYearDatabase(), nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnYearFileInfo()
+{
+    {
+        YearFileInfoDialog dialog(m_operEnv, nullptr);
+        dialog.DoModal();
+    }
+    if (CLxMainFrm* frame = dynamic_cast<CLxMainFrm*>(GetMainWnd())) {
+        frame->OnUpdateFrameTitle(true);
+    }
+}
+
+void CLxApp::OnNewYearFile()
+{
+    NewYearFileDialog dialog(nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnYearEndTransfer()
+{
+    YearEndTransferDialog dialog(m_operEnv, nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnBusinessMonth()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        BusinessMonthDialog dialog(db, m_operEnv.GetYear(), nullptr);
+        dialog.DoModal();
+    }
+}
+
+void CLxApp::OnOperators()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        OperatorRightsDialog dialog(db, nullptr);
+        dialog.DoModal();
+    }
+}
+
+void CLxApp::OnBackup()
+{
+    BackupRestoreDialog dialog(false, SessionBackup(*this), nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnRestore()
+{
+    int result = fw::IDCANCEL;
+    {
+        BackupRestoreDialog dialog(true, SessionBackup(*this), nullptr);
+        result = dialog.DoModal();
+    }
+    if (result == fw::IDOK) {
+        OpenDataFileSession(QString());
+    }
+}
+
+void CLxApp::OnViewLog()
+{
+    for (CLxDataType* dt : m_dataTypes) {
+        if (dt->OpenOperationLog() != 0) {
+            break;
+        }
+    }
+}
+
+void CLxApp::OnExportInterface()
+{
+    CurrentDirectoryKeeper keeper;
+    QString folder;
+    {
+        FolderBrowseDialog dialog(QString(), nullptr);
+        if (dialog.DoModal() != fw::IDOK) {
+            return;
+        }
+        folder = dialog.GetFolder();
+    }
+    WaitPopup wait;
+    wait.Show();
+    folder = TrimTrailingChars(folder, u"/\\");
+    if (folder.isEmpty()) {
+        folder = QStringLiteral("/");   // the root keeps its one separator
+    }
+    QDir::setCurrent(folder);
+    const QString description = GetInterfaceDescription();
+    const QString name = GetExportFileName();
+
+    CTextFile file;
+    if (!file.OpenText(QDir(folder).filePath(name), CTextFile::modeCreate | CTextFile::modeWrite, true)) {
+        wait.Hide();
+        fw::AfxMessageBox(QStringLiteral("创建格式文件失败！"), fw::MB_ICONERROR);
+        return;
+    }
+    const bool written = file.WriteText(description + QLatin1Char('\n'));
+    for (CLxDataType* dt : m_dataTypes) {
+        QDir::setCurrent(folder);
+        dt->ExportInterfaceData();
+    }
+    // A description that did not reach the disk is no description file.
+    if (!file.Close() || !written) {
+        wait.Hide();
+        fw::AfxMessageBox(QStringLiteral("创建格式文件失败！"), fw::MB_ICONERROR);
+    }
+}
+
+void CLxApp::OnSqlMaintenance()
+{
+    SqlMaintenanceDialog dialog(GetYearDatabase(), nullptr);
+    dialog.DoModal();
+}
+
+void CLxApp::OnCompactDataFile()
+{
+    CompactYearFile();
+}
+
+void CLxApp::OnCompactLogFile()
+{
+    CompactLogFile();
+}
