@@ -1,5 +1,6 @@
 #include "core/DatabaseAccess.h"
 
+#include "core/CRegistryKey.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
@@ -61,6 +62,26 @@ T SelectOne(CDaoDatabase* db, const QString& sql, const JetParams& params, int k
 void SetDbPasswordSettings(const DbPasswordSettings& settings)
 {
     Settings() = settings;
+}
+
+void LoadDbPasswordSettings()
+{
+    const QString key = QStringLiteral("Software\\DuVoru\\Quorel");
+    CRegistryKey registry;
+    auto read = [&](const char* name, QString& target) {
+        QString value;
+        registry.ReadString(RegistryRoot::LocalMachine, key, QString::fromLatin1(name), value);
+        if (!value.isEmpty()) {
+            target = value;
+        }
+    };
+    DbPasswordSettings& settings = Settings();
+    while (settings.passwords.size() < 2) {
+        settings.passwords.append(QString());
+    }
+    read("DbPassword1", settings.passwords[0]);
+    read("DbPassword2", settings.passwords[1]);
+    read("DbLegacyPassword", settings.legacyPassword);
 }
 
 int BuildPasswordList(QStringList& out)

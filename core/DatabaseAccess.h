@@ -17,6 +17,10 @@ struct DbPasswordSettings {
     QString legacyPassword;
 };
 void SetDbPasswordSettings(const DbPasswordSettings& settings);
+// Takes the installation's values from the machine-wide settings key
+// "Software\DuVoru\Quorel" (DbPassword1, DbPassword2, DbLegacyPassword);
+// a value that is missing or empty keeps the one in force.
+void LoadDbPasswordSettings();
 
 // TRUE when the database is open afterwards (at once when it already is, on
 // whatever path): the file opened shared and writable with the first password

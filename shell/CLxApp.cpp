@@ -164,6 +164,8 @@ bool CLxApp::InitInstance()
     };
 
     SetPrintHost(this);
+    // The data files' passwords are a setting of the installation.
+    LoadDbPasswordSettings();
 
     m_splash = new SplashDialog;
     m_splash->show();

@@ -1,8 +1,10 @@
 // Opening, creating and re-keying data files with the configured passwords,
 // one-value queries, the run-time bound recordset and row copies.
+#include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/RegistryStore.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "tests/common/TestEnv.h"
 #include "tests/platform/JetFixture.h"
@@ -180,6 +182,28 @@ TEST_F(DatabaseAccess, PasswordList)
     EXPECT_TRUE(OpensWith(path, "std-pw"));
     EXPECT_FALSE(OpensWith(path, "alt-pw"));
     EXPECT_FALSE(OpensWith(path, ""));
+}
+
+TEST_F(DatabaseAccess, PasswordsComeFromTheInstallationSettings)
+{
+    RegistryStore::SetFilePath(dir + QStringLiteral("/registry.reg"));
+    const QString key = QStringLiteral("Software\\DuVoru\\Quorel");
+    CRegistryKey registry;
+    // Only the values that are set replace the ones in force.
+    registry.WriteString(RegistryRoot::LocalMachine, key, QStringLiteral("DbPassword1"), QStringLiteral("site-std"));
+    registry.WriteString(RegistryRoot::LocalMachine, key, QStringLiteral("DbLegacyPassword"), QStringLiteral("site-old"));
+    LoadDbPasswordSettings();
+    RegistryStore::SetFilePath(QString());
+    QStringList list;
+    EXPECT_EQ(BuildPasswordList(list), 2);
+    EXPECT_EQ(list, (QStringList{"site-std", "alt-pw"}));
+    // A new file gets the installation's standard password.
+    CDaoDatabase other;
+    const QString otherPath = File("f2.qkd");
+    ASSERT_TRUE(CreateDatabase(&other, otherPath));
+    other.Close();
+    EXPECT_TRUE(OpensWith(otherPath, "site-std"));
+    EXPECT_FALSE(OpensWith(otherPath, "std-pw"));
 }
 
 TEST_F(DatabaseAccess, OpenAndCreate)
