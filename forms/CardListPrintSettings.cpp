@@ -1,19 +1,13 @@
 #include "forms/CardListPrintSettings.h"
 
 #include "core/CFileTool.h"
-#include "core/DbTransaction.h"
 #include "core/FileToolText.h"
-#include "core/LX_Dbset.h"
-#include "core/ParamRec.h"
-#include "platform/GbkText.h"
-#include "platform/jet/CDaoDatabase.h"
+#include "core/SettingRows.h"
 
-#include <QList>
+#include <utility>
 
 namespace {
 
-// A face name holds at most 31 bytes.
-constexpr int kFaceBytes = 31;
 constexpr int kTitleFontBlock = 100;
 constexpr int kBodyFontBlock = 200;
 
@@ -32,16 +26,7 @@ CardListPrintSettings::CardListPrintSettings()
 
 void CardListPrintSettings::Load(CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 1, db);
-    set.m_longNames[0] = QStringLiteral("Expr1000");
-    set.m_textNames[0] = QStringLiteral("Expr1001");
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
-                 .arg(kParamCode)
-                 .arg(m_printKey));
-    while (!set.IsEOF()) {
-        const int code = set.m_longs[0];
-        const QString& value = set.m_texts[0];
+    SettingRows::Read(db, kParamCode, m_printKey, [&](int code, const QString& value) {
         if (code == 10) {
             m_title = value;
         } else if (code >= 20 && code <= 23) {
@@ -61,16 +46,9 @@ void CardListPrintSettings::Load(CDaoDatabase* db)
         } else if (code == 61) {
             m_screenHeight = TextToInt(value, m_screenHeight);
         } else if ((code >= 100 && code <= 113) || (code >= 200 && code <= 213)) {
-            LOGFONT& font = code < 200 ? m_titleFont : m_bodyFont;
-            const int n = code % 100;
-            if (n == 13) {
-                font.lfFaceName = GbkLeft(value, kFaceBytes);
-            } else {
-                SetLogFontField(font, n, TextToInt(value, LogFontField(font, n)));
-            }
+            SettingRows::ReadFont(code < 200 ? m_titleFont : m_bodyFont, code % 100, value);
         }
-        set.MoveNext();
-    }
+    });
     if (m_orientation != 0) {
         std::swap(m_paperWidth, m_paperLength);
     }
@@ -79,54 +57,25 @@ void CardListPrintSettings::Load(CDaoDatabase* db)
 void CardListPrintSettings::Save(CDaoDatabase* db) const
 {
     const CardListPrintSettings defaults;
-    QList<ParamRec> rows;
-    auto add = [&](int code, const QString& value) {
-        ParamRec row;
-        row.Set(kParamCode, m_printKey, QString::number(code), value);
-        rows.append(row);
-    };
-    auto addIfChanged = [&](int code, long long value, long long base) {
-        if (value != base) {
-            add(code, QString::number(value));
-        }
-    };
+    SettingRows rows(kParamCode, m_printKey);
     // The paper is stored as listed.
     int width = m_paperWidth;
     int length = m_paperLength;
     if (m_orientation != 0) {
         std::swap(width, length);
     }
-    add(10, m_title);
+    rows.Add(10, m_title);
     for (int i = 0; i < 4; ++i) {
-        addIfChanged(20 + i, m_margins[i], defaults.m_margins[i]);
+        rows.AddIfChanged(20 + i, m_margins[i], defaults.m_margins[i]);
     }
-    addIfChanged(30, width, defaults.m_paperWidth);
-    addIfChanged(31, length, defaults.m_paperLength);
-    addIfChanged(40, m_titleColour, defaults.m_titleColour);
-    addIfChanged(41, m_bodyColour, defaults.m_bodyColour);
-    addIfChanged(50, m_orientation, defaults.m_orientation);
-    add(60, QString::number(m_screenWidth));
-    add(61, QString::number(m_screenHeight));
-    const struct {
-        int block;
-        const LOGFONT& font;
-        const LOGFONT& base;
-    } fonts[] = {{kTitleFontBlock, m_titleFont, defaults.m_titleFont},
-                 {kBodyFontBlock, m_bodyFont, defaults.m_bodyFont}};
-    for (const auto& f : fonts) {
-        for (int n = 0; n < 13; ++n) {
-            addIfChanged(f.block + n, LogFontField(f.font, n), LogFontField(f.base, n));
-        }
-        if (f.font.lfFaceName != f.base.lfFaceName) {
-            add(f.block + 13, GbkLeft(f.font.lfFaceName, kFaceBytes));
-        }
-    }
-
-    RunInTransaction(db, [&] {
-        ParamRec store;
-        store.Delete(kParamCode, m_printKey, db);
-        for (const ParamRec& row : rows) {
-            store.Insert(row, db);
-        }
-    });
+    rows.AddIfChanged(30, width, defaults.m_paperWidth);
+    rows.AddIfChanged(31, length, defaults.m_paperLength);
+    rows.AddIfChanged(40, m_titleColour, defaults.m_titleColour);
+    rows.AddIfChanged(41, m_bodyColour, defaults.m_bodyColour);
+    rows.AddIfChanged(50, m_orientation, defaults.m_orientation);
+    rows.Add(60, QString::number(m_screenWidth));
+    rows.Add(61, QString::number(m_screenHeight));
+    rows.AddFont(kTitleFontBlock, m_titleFont, defaults.m_titleFont);
+    rows.AddFont(kBodyFontBlock, m_bodyFont, defaults.m_bodyFont);
+    rows.Store(db);
 }

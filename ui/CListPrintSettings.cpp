@@ -2,10 +2,9 @@
 
 #include "core/CFileTool.h"
 #include "core/FileToolText.h"
-#include "core/LX_Dbset.h"
-#include "core/ParamRec.h"
-#include "platform/GbkText.h"
-#include "platform/jet/CDaoDatabase.h"
+#include "core/SettingRows.h"
+
+#include <utility>
 
 namespace {
 
@@ -15,9 +14,6 @@ int FontBlock(int area)
     const int blocks[4] = {100, 200, 300, 400};
     return blocks[area];
 }
-
-// A face name holds at most 31 bytes.
-constexpr int kFaceBytes = 31;
 
 } // namespace
 
@@ -38,16 +34,7 @@ CListPrintSettings::CListPrintSettings()
 
 void CListPrintSettings::Load(CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 1, db);
-    set.m_longNames[0] = QStringLiteral("Expr1000");
-    set.m_textNames[0] = QStringLiteral("Expr1001");
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
-                 .arg(kParamCode)
-                 .arg(m_printKey));
-    while (!set.IsEOF()) {
-        const int code = set.m_longs[0];
-        const QString& value = set.m_texts[0];
+    SettingRows::Read(db, kParamCode, m_printKey, [&](int code, const QString& value) {
         if (code >= 0 && code <= 3) {
             m_rowHeights[code] = TextToInt(value, m_rowHeights[code]);
         } else if (code >= 20 && code <= 23) {
@@ -67,16 +54,9 @@ void CListPrintSettings::Load(CDaoDatabase* db)
         } else if (code == 50) {
             m_orientation = TextToInt(value, m_orientation);
         } else if (code >= 100 && code <= 413 && code % 100 <= 13) {
-            LOGFONT& font = m_fonts[code / 100 - 1];
-            const int n = code % 100;
-            if (n == 13) {
-                font.lfFaceName = GbkLeft(value, kFaceBytes);
-            } else {
-                SetLogFontField(font, n, TextToInt(value, LogFontField(font, n)));
-            }
+            SettingRows::ReadFont(m_fonts[code / 100 - 1], code % 100, value);
         }
-        set.MoveNext();
-    }
+    });
     if (m_orientation != 0) {
         std::swap(m_paperWidth, m_paperLength);
     }
@@ -85,67 +65,29 @@ void CListPrintSettings::Load(CDaoDatabase* db)
 void CListPrintSettings::Save(CDaoDatabase* db) const
 {
     const CListPrintSettings defaults;
-    QList<ParamRec> rows;
-    auto add = [&](int code, const QString& value) {
-        ParamRec row;
-        row.Set(kParamCode, m_printKey, QString::number(code), value);
-        rows.append(row);
-    };
+    SettingRows rows(kParamCode, m_printKey);
     // The paper is stored as listed.
     CListPrintSettings stored = *this;
     if (m_orientation != 0) {
         std::swap(stored.m_paperWidth, stored.m_paperLength);
     }
     for (int i = 0; i < 4; ++i) {
-        if (stored.m_rowHeights[i] != defaults.m_rowHeights[i]) {
-            add(i, QString::number(stored.m_rowHeights[i]));
-        }
+        rows.AddIfChanged(i, stored.m_rowHeights[i], defaults.m_rowHeights[i]);
     }
-    add(10, m_title);
-    add(11, m_header);
-    add(12, m_footer);
+    rows.Add(10, m_title);
+    rows.Add(11, m_header);
+    rows.Add(12, m_footer);
     for (int i = 0; i < 4; ++i) {
-        if (stored.m_margins[i] != defaults.m_margins[i]) {
-            add(20 + i, QString::number(stored.m_margins[i]));
-        }
+        rows.AddIfChanged(20 + i, stored.m_margins[i], defaults.m_margins[i]);
     }
-    if (stored.m_paperWidth != defaults.m_paperWidth) {
-        add(30, QString::number(stored.m_paperWidth));
-    }
-    if (stored.m_paperLength != defaults.m_paperLength) {
-        add(31, QString::number(stored.m_paperLength));
-    }
+    rows.AddIfChanged(30, stored.m_paperWidth, defaults.m_paperWidth);
+    rows.AddIfChanged(31, stored.m_paperLength, defaults.m_paperLength);
     for (int i = 0; i < 4; ++i) {
-        if (m_colours[i] != defaults.m_colours[i]) {
-            add(40 + i, QString::number(m_colours[i]));
-        }
+        rows.AddIfChanged(40 + i, m_colours[i], defaults.m_colours[i]);
     }
-    if (m_orientation != defaults.m_orientation) {
-        add(50, QString::number(m_orientation));
-    }
+    rows.AddIfChanged(50, m_orientation, defaults.m_orientation);
     for (int area = 0; area < 4; ++area) {
-        const LOGFONT& font = m_fonts[area];
-        const LOGFONT& base = defaults.m_fonts[area];
-        for (int n = 0; n < 13; ++n) {
-            if (LogFontField(font, n) != LogFontField(base, n)) {
-                add(FontBlock(area) + n, QString::number(LogFontField(font, n)));
-            }
-        }
-        if (font.lfFaceName != base.lfFaceName) {
-            add(FontBlock(area) + 13, GbkLeft(font.lfFaceName, kFaceBytes));
-        }
+        rows.AddFont(FontBlock(area), m_fonts[area], defaults.m_fonts[area]);
     }
-
-    ParamRec store;
-    db->BeginTrans();
-    try {
-        store.Delete(kParamCode, m_printKey, db);
-        for (const ParamRec& row : rows) {
-            store.Insert(row, db);
-        }
-        db->CommitTrans();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
+    rows.Store(db);
 }
