@@ -759,27 +759,12 @@ void CLxListCtrl::CopyItems(bool cut)
     if (GetSelectedTexts(rows) == 0) {
         return;
     }
-    PutClipboardText(BuildClipboardRows(cut, m_dataFilePath, rows), m_clipboardFormat);
+    PutClipboardRows(m_clipboardFormat, cut, m_dataFilePath, rows);
 }
 
 int CLxListCtrl::PasteItems(QStringList& rows, bool& cut)
 {
-    rows.clear();
-    QString text;
-    if (!GetClipboardText(text, m_clipboardFormat)) {
-        return 0;
-    }
-    QString source;
-    if (!ParseClipboardRows(text, rows, cut, source)) {
-        rows.clear();
-        return 0;
-    }
-    m_pasteSourcePath = source;
-    // Cut rows are pasted once.
-    if (cut) {
-        EmptyClipboard();
-    }
-    return int(rows.size());
+    return TakeClipboardRows(m_clipboardFormat, rows, cut, m_pasteSourcePath) ? int(rows.size()) : 0;
 }
 
 void CLxListCtrl::PrepareContextMenu(fw::Menu&)

@@ -332,26 +332,12 @@ void CLxTreeCtrl::CopyItems(bool cut)
     if (GetItemPath(path) == 0) {
         return;
     }
-    PutClipboardText(BuildClipboardRows(cut, m_dataFilePath, path), m_clipboardFormat);
+    PutClipboardRows(m_clipboardFormat, cut, m_dataFilePath, path);
 }
 
 bool CLxTreeCtrl::PasteItems(QStringList& rows, bool& cut)
 {
-    rows.clear();
-    QString text;
-    if (!GetClipboardText(text, m_clipboardFormat)) {
-        return false;
-    }
-    QString source;
-    if (!ParseClipboardRows(text, rows, cut, source)) {
-        rows.clear();
-        return false;
-    }
-    m_pasteSourcePath = source;
-    if (cut) {
-        EmptyClipboard();
-    }
-    return true;
+    return TakeClipboardRows(m_clipboardFormat, rows, cut, m_pasteSourcePath);
 }
 
 void CLxTreeCtrl::OnCheckChanged(QTreeWidgetItem* item, bool checked)

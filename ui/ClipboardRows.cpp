@@ -2,6 +2,7 @@
 
 #include "core/CPathChecker.h"
 #include "core/PathHelpers.h"
+#include "core/SystemHelpers.h"
 
 #include <QFileInfo>
 
@@ -47,6 +48,30 @@ QString BuildClipboardRows(bool cut, const QString& dataFilePath, const QStringL
         text += QLatin1Char('\n');
     }
     return text;
+}
+
+void PutClipboardRows(int format, bool cut, const QString& dataFilePath, const QStringList& rows)
+{
+    PutClipboardText(BuildClipboardRows(cut, dataFilePath, rows), format);
+}
+
+bool TakeClipboardRows(int format, QStringList& rows, bool& cut, QString& sourcePath)
+{
+    rows.clear();
+    QString text;
+    if (!GetClipboardText(text, format)) {
+        return false;
+    }
+    QString source;
+    if (!ParseClipboardRows(text, rows, cut, source)) {
+        rows.clear();
+        return false;
+    }
+    sourcePath = source;
+    if (cut) {
+        EmptyClipboard();
+    }
+    return true;
 }
 
 bool ParseClipboardRows(const QString& text, QStringList& rows, bool& cut, QString& sourcePath)

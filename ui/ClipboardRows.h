@@ -12,6 +12,14 @@ QString BuildClipboardRows(bool cut, const QString& dataFilePath, const QStringL
 // Text after the last line end is no row.
 bool ParseClipboardRows(const QString& text, QStringList& rows, bool& cut, QString& sourcePath);
 
+// The rows as a rows text on the clipboard in the given format.
+void PutClipboardRows(int format, bool cut, const QString& dataFilePath, const QStringList& rows);
+
+// Reads the rows text on the clipboard in the given format. False, rows empty
+// and sourcePath unchanged, when there is none. Cut rows are pasted once: the
+// clipboard is emptied after reading them.
+bool TakeClipboardRows(int format, QStringList& rows, bool& cut, QString& sourcePath);
+
 // Whether a data file named by pasted rows may be opened: the list's own file,
 // or an existing, readable year data file (a name of digits giving a year from
 // 1990 on, the extension of the list's own file when it has one) whose path
