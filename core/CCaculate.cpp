@@ -91,20 +91,6 @@ int CompareTexts(const QString& a, const QString& b)
     return x.compare(y);
 }
 
-int TruncToInt(double x)
-{
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= 2147483647.0) {
-        return 2147483647;
-    }
-    if (x <= -2147483648.0) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(x);
-}
-
 locale_t CLocale()
 {
     static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -235,6 +221,20 @@ private:
 };
 
 } // namespace
+
+int CalcClampToInt(double x)
+{
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x >= 2147483647.0) {
+        return 2147483647;
+    }
+    if (x <= -2147483648.0) {
+        return -2147483647 - 1;
+    }
+    return static_cast<int>(x);
+}
 
 // ---------------------------------------------------------------------------
 // Values
@@ -813,8 +813,8 @@ bool CCaculate::ApplyBinary(int op, Value& left, Value& right)
         case OpMul: r = x * y; break;
         case OpDiv: r = x / y; break;
         case OpMod: {
-            const int a = TruncToInt(x);
-            const int b = TruncToInt(y);
+            const int a = CalcClampToInt(x);
+            const int b = CalcClampToInt(y);
             r = (b == 1 || b == -1) ? 0 : a % b;
             break;
         }

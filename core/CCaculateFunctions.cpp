@@ -18,20 +18,6 @@
 
 namespace {
 
-int ClampToInt(double x)
-{
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= 2147483647.0) {
-        return 2147483647;
-    }
-    if (x <= -2147483648.0) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(x);
-}
-
 // Decimals beyond this carry no digit of a double; the bound keeps absurd
 // requests from building huge texts.
 constexpr int kMostRoundDecimals = 100;
@@ -195,7 +181,7 @@ bool CCaculate::CallBuiltin(int id, const QString& args, Value& out)
         if (id == FnMoneyId) {
             text = AmountInWords(TextToDouble(v.Text()));
         } else if (id == FnNumId) {
-            text = ChineseNumerals(ClampToInt(std::trunc(TextToDouble(v.Text()))));
+            text = ChineseNumerals(CalcClampToInt(std::trunc(TextToDouble(v.Text()))));
         } else {
             text = DateToChineseText(v.Text(), QString());
         }
@@ -371,7 +357,7 @@ bool CCaculate::FnRound(const QString& args, Value& out)
     if (n == 3 && !NumberArg(args, 2, most)) {
         return false;
     }
-    auto decimals = [](double d) { return qBound(-kMostRoundDecimals, ClampToInt(std::trunc(d)), kMostRoundDecimals); };
+    auto decimals = [](double d) { return qBound(-kMostRoundDecimals, CalcClampToInt(std::trunc(d)), kMostRoundDecimals); };
     QString text = FormatNumber(x, 0, decimals(least), decimals(most), false, QString());
     text.remove(u',');
     out = Value::FromText(text, TypeNumber);
@@ -461,7 +447,7 @@ bool CCaculate::FnDate(const QString& args, Value& out)
     if (!EvaluateChildValue(args, v, true, false)) {
         return false;
     }
-    const int part = ClampToInt(std::trunc(TextToDouble(v.Text())));
+    const int part = CalcClampToInt(std::trunc(TextToDouble(v.Text())));
     const int value = part == 0 ? today.year() : (part == 1 ? today.month() : today.day());
     out = Value::Literal(QString::number(value), TypeNumber);
     return true;

@@ -91,3 +91,6 @@ QStringList CalcSplitArgs(const QString& args);
 
 // The id of a built-in function name (compared exactly), -1 for others.
 int CalcFunctionId(const QString& name);
+
+// A number as an int, truncated toward zero and held to the int range; NaN is 0.
+int CalcClampToInt(double x);
