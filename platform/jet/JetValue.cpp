@@ -98,6 +98,28 @@ bool ParseRadix(std::string_view digits, int radix, double& out)
     return true;
 }
 
+// Appends the digits and first decimal point from s[i] on to clean and
+// moves i past them; returns how many digits there were.
+int TakeMantissa(std::string_view s, size_t& i, std::string& clean)
+{
+    bool point = false;
+    int digits = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            clean += c;
+            ++digits;
+        } else if (c == '.' && !point) {
+            clean += c;
+            point = true;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    return digits;
+}
+
 } // namespace
 
 bool ParseNumericText(std::string_view text, double& out)
@@ -129,22 +151,7 @@ bool ParseNumericText(std::string_view text, double& out)
             ++i;
         }
     }
-    int digits = 0;
-    bool point = false;
-    while (i < t.size()) {
-        const char c = t[i];
-        if (c >= '0' && c <= '9') {
-            clean += c;
-            ++digits;
-        } else if (c == '.' && !point) {
-            clean += c;
-            point = true;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    if (digits == 0) {
+    if (TakeMantissa(t, i, clean) == 0) {
         return false;
     }
     if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
@@ -194,22 +201,7 @@ double VbaVal(std::string_view text)
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
         clean += s[i++];
     }
-    bool point = false;
-    int digits = 0;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (c >= '0' && c <= '9') {
-            clean += c;
-            ++digits;
-        } else if (c == '.' && !point) {
-            clean += c;
-            point = true;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    if (digits == 0) {
+    if (TakeMantissa(s, i, clean) == 0) {
         return 0.0;
     }
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
