@@ -3,6 +3,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetValue.h"
+#include "platform/jet/SqlQuote.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -521,8 +522,7 @@ void JetConnection::LoadTable(JetTable& t)
         const unsigned char* p = sqlite3_column_text(s, i);
         return p ? QString::fromUtf8(reinterpret_cast<const char*>(p)) : QString();
     };
-    const QString quoted = QStringLiteral("'") + QString(t.name).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                           QStringLiteral("'");
+    const QString quoted = SqlQuote(t.name);
     query(QStringLiteral("PRAGMA table_info(") + quoted + QLatin1Char(')'), [&](sqlite3_stmt* s) {
         JetColumn c;
         c.name = text(s, 1);
@@ -542,8 +542,7 @@ void JetConnection::LoadTable(JetTable& t)
               t.indexes << x;
           });
     for (JetIndex& x : t.indexes) {
-        const QString name = QStringLiteral("'") + QString(x.sqlName).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                             QStringLiteral("'");
+        const QString name = SqlQuote(x.sqlName);
         query(QStringLiteral("PRAGMA index_info(") + name + QLatin1Char(')'),
               [&](sqlite3_stmt* s) { x.columns << text(s, 2); });
         query(QStringLiteral("PRAGMA index_list(") + quoted + QLatin1Char(')'), [&](sqlite3_stmt* s) {

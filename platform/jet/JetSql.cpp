@@ -3,6 +3,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/JetValue.h"
+#include "platform/jet/SqlQuote.h"
 
 #include <QHash>
 
@@ -917,13 +918,6 @@ private:
 
 // ---- emitter --------------------------------------------------------------------------
 
-QString Quote(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
-}
-
 QString Ident(const QString& name)
 {
     if (name.contains(QLatin1Char(']'))) {
@@ -957,7 +951,7 @@ QString LiteralSql(const JetValue& v)
     case JetValue::Real:
         return RealText(v.d);
     case JetValue::Text:
-        return Quote(QString::fromUtf8(v.bytes));
+        return SqlQuote(QString::fromUtf8(v.bytes));
     case JetValue::Blob:
         return QStringLiteral("X'") + QString::fromLatin1(v.bytes.toHex()) + QLatin1Char('\'');
     }
@@ -1102,7 +1096,7 @@ public:
                 return ok ? IntText(i) : RealText(n.number);
             }
         case Node::Str:
-            return Quote(n.text);
+            return SqlQuote(n.text);
         case Node::Null:
             return QStringLiteral("NULL");
         case Node::Date:
@@ -1251,8 +1245,8 @@ public:
                     if (last < 0x7E) {
                         const QString high = prefix.left(prefix.size() - 1) + QChar(last + 1);
                         const QString col = Value(v, scope) + QStringLiteral(" COLLATE JETTEXT");
-                        return QLatin1Char('(') + col + QStringLiteral(">=") + Quote(prefix) + QStringLiteral(" AND ") +
-                               col + QLatin1Char('<') + Quote(high) + QStringLiteral(" AND ") + call + QLatin1Char(')');
+                        return QLatin1Char('(') + col + QStringLiteral(">=") + SqlQuote(prefix) + QStringLiteral(" AND ") +
+                               col + QLatin1Char('<') + SqlQuote(high) + QStringLiteral(" AND ") + call + QLatin1Char(')');
                     }
                 }
             }
