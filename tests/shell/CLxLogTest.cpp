@@ -9,6 +9,7 @@
 #include "shell/CLxLog.h"
 #include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
+#include "tests/shell/TableRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,20 +20,7 @@
 
 namespace {
 
-QStringList Rows(CDaoDatabase* db, const QString& sql, int texts)
-{
-    LX_Dbset set(0, 0, texts, db);
-    for (int i = 0; i < texts; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    set.Open(dbOpenDynaset, sql);
-    QStringList rows;
-    while (!set.IsEOF()) {
-        rows.append(set.m_texts.join(QLatin1Char('|')));
-        set.MoveNext();
-    }
-    return rows;
-}
+using lxtest::Rows;
 
 // The entries of the log as "task|code|operator|text", in the order they were written.
 QStringList Entries(CDaoDatabase* db)

@@ -7,25 +7,13 @@
 #include "shell/CLxqkApp.h"
 #include "tests/core/CodeTableFixture.h"
 #include "tests/common/TestEnv.h"
+#include "tests/shell/TableRows.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QStringList Rows(CDaoDatabase* db, const QString& sql, int texts)
-{
-    LX_Dbset set(0, 0, texts, db);
-    for (int i = 0; i < texts; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    set.Open(dbOpenDynaset, sql);
-    QStringList rows;
-    while (!set.IsEOF()) {
-        rows.append(set.m_texts.join(QLatin1Char('|')));
-        set.MoveNext();
-    }
-    return rows;
-}
+using lxtest::Rows;
 
 // A module that keeps operator numbers in a table of its own.
 class KeyModule : public CLxDataType {

@@ -13,6 +13,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
+#include "tests/shell/TableRows.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,20 +21,7 @@
 
 namespace yeartest {
 
-inline QStringList Rows(CDaoDatabase* db, const QString& sql, int texts)
-{
-    LX_Dbset set(0, 0, texts, db);
-    for (int i = 0; i < texts; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    set.Open(dbOpenDynaset, sql);
-    QStringList rows;
-    while (!set.IsEOF()) {
-        rows.append(set.m_texts.join(QLatin1Char('|')));
-        set.MoveNext();
-    }
-    return rows;
-}
+using lxtest::Rows;
 
 class LedgerModule : public CLxDataType {
 public:
