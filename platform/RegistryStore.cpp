@@ -337,6 +337,22 @@ int Modify(const QString& filePath, Change change)
     return status;
 }
 
+// Loads the hives and passes the key at the path to read, which returns the
+// status; AccessDenied when the file cannot be read, NotFound without the key.
+template <typename Read>
+int ReadKey(const QString& filePath, RegistryRoot root, const QString& path, Read read)
+{
+    Hives hives;
+    if (!Load(filePath, hives)) {
+        return RegistryStatus::AccessDenied;
+    }
+    const Key* key = FindKey(hives, root, Components(path));
+    if (!key) {
+        return RegistryStatus::NotFound;
+    }
+    return read(*key);
+}
+
 } // namespace
 
 QString RegistryStore::FilePath()
@@ -367,30 +383,20 @@ RegistryStore::RegistryStore(const QString& filePath) : m_filePath(filePath) {}
 
 int RegistryStore::OpenKey(RegistryRoot root, const QString& path) const
 {
-    Hives hives;
-    if (!Load(m_filePath, hives)) {
-        return RegistryStatus::AccessDenied;
-    }
-    return FindKey(hives, root, Components(path)) ? RegistryStatus::Success : RegistryStatus::NotFound;
+    return ReadKey(m_filePath, root, path, [](const Key&) { return RegistryStatus::Success; });
 }
 
 int RegistryStore::ReadValue(RegistryRoot root, const QString& path, const QString& name, QString& text) const
 {
     text.clear();
-    Hives hives;
-    if (!Load(m_filePath, hives)) {
-        return RegistryStatus::AccessDenied;
-    }
-    const Key* key = FindKey(hives, root, Components(path));
-    if (!key) {
-        return RegistryStatus::NotFound;
-    }
-    const qsizetype at = FindValue(*key, name);
-    if (at < 0) {
-        return RegistryStatus::NotFound;
-    }
-    text = key->values[at].text;
-    return RegistryStatus::Success;
+    return ReadKey(m_filePath, root, path, [&](const Key& key) {
+        const qsizetype at = FindValue(key, name);
+        if (at < 0) {
+            return RegistryStatus::NotFound;
+        }
+        text = key.values[at].text;
+        return RegistryStatus::Success;
+    });
 }
 
 int RegistryStore::WriteValue(RegistryRoot root, const QString& path, const QString& name, const QString& text)
@@ -470,31 +476,19 @@ int RegistryStore::DeleteKey(RegistryRoot root, const QString& path)
 int RegistryStore::ListSubKeys(RegistryRoot root, const QString& path, QStringList& names) const
 {
     names.clear();
-    Hives hives;
-    if (!Load(m_filePath, hives)) {
-        return RegistryStatus::AccessDenied;
-    }
-    const Key* key = FindKey(hives, root, Components(path));
-    if (!key) {
-        return RegistryStatus::NotFound;
-    }
-    for (const Key& child : key->subKeys) {
-        names.append(child.name);
-    }
-    return RegistryStatus::Success;
+    return ReadKey(m_filePath, root, path, [&](const Key& key) {
+        for (const Key& child : key.subKeys) {
+            names.append(child.name);
+        }
+        return RegistryStatus::Success;
+    });
 }
 
 int RegistryStore::ListValues(RegistryRoot root, const QString& path, QList<RegistryValue>& values) const
 {
     values.clear();
-    Hives hives;
-    if (!Load(m_filePath, hives)) {
-        return RegistryStatus::AccessDenied;
-    }
-    const Key* key = FindKey(hives, root, Components(path));
-    if (!key) {
-        return RegistryStatus::NotFound;
-    }
-    values = key->values;
-    return RegistryStatus::Success;
+    return ReadKey(m_filePath, root, path, [&](const Key& key) {
+        values = key.values;
+        return RegistryStatus::Success;
+    });
 }
