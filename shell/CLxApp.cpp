@@ -128,14 +128,7 @@ CLxApp::CLxApp()
     // Code tables find the rows that refer to their codes through every module.
     SetReferenceColumnsProvider(
         [this](const QString& keyKind, QStringList& tables, QStringList& columns, QStringList& conditions) {
-            for (CLxDataType* dt : m_dataTypes) {
-                QStringList t, c, k;
-                dt->GetReferenceColumns(keyKind, t, c, k);
-                k.resize(t.size());
-                tables += t;
-                columns += c;
-                conditions += k;
-            }
+            GetAllReferenceColumns(keyKind, tables, columns, conditions);
         });
 }
 
@@ -449,20 +442,32 @@ void CLxApp::InsertInitialRows(CDaoDatabase* db, int year)
 bool CLxApp::CountKeyUses(CDaoDatabase* db, const QString& keyKind, const QString& text, const long* number)
 {
     const QString value = number ? QString::number(*number) : SqlQuote(text);
-    for (CLxDataType* dt : m_dataTypes) {
-        QStringList tables;
-        QStringList columns;
-        QStringList conditions;
-        dt->GetReferenceColumns(keyKind, tables, columns, conditions);
-        for (qsizetype i = 0; i < tables.size(); ++i) {
-            const QString sql = QStringLiteral("SELECT COUNT(*) from %1 where %2=").arg(tables[i], columns.value(i))
-                + value + conditions.value(i);
-            if (SelectLong(db, sql) > 0) {
-                return false;
-            }
+    QStringList tables;
+    QStringList columns;
+    QStringList conditions;
+    GetAllReferenceColumns(keyKind, tables, columns, conditions);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) from %1 where %2=").arg(tables[i], columns[i])
+            + value + conditions[i];
+        if (SelectLong(db, sql) > 0) {
+            return false;
         }
     }
     return true;
+}
+
+void CLxApp::GetAllReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                                    QStringList& conditions) const
+{
+    for (CLxDataType* dt : m_dataTypes) {
+        QStringList t, c, k;
+        dt->GetReferenceColumns(keyKind, t, c, k);
+        c.resize(t.size());
+        k.resize(t.size());
+        tables += t;
+        columns += c;
+        conditions += k;
+    }
 }
 
 void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const QString& oldText,
@@ -471,17 +476,14 @@ void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const
     const bool numeric = oldNumber && newNumber;
     const QString oldValue = numeric ? QString::number(*oldNumber) : SqlQuote(oldText);
     const QString newValue = numeric ? QString::number(*newNumber) : SqlQuote(newText);
+    QStringList tables;
+    QStringList columns;
+    QStringList conditions;
+    GetAllReferenceColumns(keyKind, tables, columns, conditions);
     RunInTransaction(db, [&] {
-        for (CLxDataType* dt : m_dataTypes) {
-            QStringList tables;
-            QStringList columns;
-            QStringList conditions;
-            dt->GetReferenceColumns(keyKind, tables, columns, conditions);
-            for (qsizetype i = 0; i < tables.size(); ++i) {
-                const QString column = columns.value(i);
-                db->Execute(QStringLiteral("update %1 set %2=").arg(tables[i], column) + newValue
-                            + QStringLiteral(" where %1=").arg(column) + oldValue + conditions.value(i));
-            }
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            db->Execute(QStringLiteral("update %1 set %2=").arg(tables[i], columns[i]) + newValue
+                        + QStringLiteral(" where %1=").arg(columns[i]) + oldValue + conditions[i]);
         }
     });
 }

@@ -215,6 +215,11 @@ protected:
     int m_printerOffsetY = 0;
 
 private:
+    // Appends every module's columns that hold keys of that kind, one table,
+    // column and condition per place (a missing column or condition is empty).
+    void GetAllReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                                QStringList& conditions) const;
+
     QList<CLxDataType*> m_dataTypes;
     COperEnv m_operEnv;
     CDaoDatabase* m_yearDbInstead = nullptr;
