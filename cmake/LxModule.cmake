@@ -12,6 +12,13 @@ function(lx_module folder)
   endforeach()
   target_link_libraries(${_lib} PUBLIC Qt6::Core ${ARG_LIBS})
   target_precompile_headers(${_lib} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  lx_rescan_moc(${_lib})
+endfunction()
+
+# The moc step does not notice headers that a new glob added; a configure
+# (which every change of the globs causes) makes it rescan the target.
+function(lx_rescan_moc target)
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
 endfunction()
 
 # lx_tests(<folder> [DEPENDS <lib>...]): one GoogleTest binary per test folder.
@@ -28,6 +35,7 @@ function(lx_tests folder)
     target_link_libraries(${_exe} PRIVATE lx_${dep})
   endforeach()
   target_precompile_headers(${_exe} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  lx_rescan_moc(${_exe})
   gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
