@@ -73,7 +73,6 @@ public:
     // For a change of command states that no such event brings (a timer, a
     // queued call): recomputed after the events queued now.
     void InvalidateCommandUI();
-    bool IsCommandUIStale() const { return m_commandUIStale; }
 
     // The program file; tests may point it at a folder of their own.
     static QString ProgramPath();
