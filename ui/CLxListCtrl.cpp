@@ -306,19 +306,43 @@ void CLxListCtrl::MapCommands()
 void CLxListCtrl::ShowModel(QAbstractItemModel* model)
 {
     if (model != m_report->model()) {
-        // Both views share one selection; the one of the previous model goes.
+        // The selection of the previous model goes with it.
         QItemSelectionModel* previous = m_report->selectionModel();
+        DetachIconView();
         m_shown = model;
         m_report->setModel(model);
-        m_iconView->setModel(model);
-        QItemSelectionModel* unused = m_iconView->selectionModel();
-        m_iconView->setSelectionModel(m_report->selectionModel());
-        delete unused;
         delete previous;
+        if (m_viewType != Details) {
+            AttachIconView();
+        }
     }
     // A new model, or a new source under the same one, resets the header.
     for (int i = 0; i < m_columnWidths.size(); ++i) {
         m_report->setColumnWidth(i, m_columnWidths[i]);
+    }
+}
+
+// The icon and list styles show the rows in a second view, which has them
+// (and shares the report's selection) only while it is the one shown: a
+// hidden view would lay out every row again at each change.
+void CLxListCtrl::AttachIconView()
+{
+    if (m_iconView->model() == m_shown) {
+        return;
+    }
+    QItemSelectionModel* own = m_iconView->selectionModel();
+    m_iconView->setModel(m_shown);
+    QItemSelectionModel* fresh = m_iconView->selectionModel();
+    m_iconView->setSelectionModel(m_report->selectionModel());
+    delete fresh;
+    delete own;
+}
+
+void CLxListCtrl::DetachIconView()
+{
+    if (m_iconView->model()) {
+        // It gets a selection of its own for no rows, dropped at the next attach.
+        m_iconView->setModel(nullptr);
     }
 }
 
@@ -631,7 +655,9 @@ void CLxListCtrl::SetViewType(int type)
     m_viewType = type & 3;
     if (m_viewType == Details) {
         m_stack->setCurrentWidget(m_report);
+        DetachIconView();
     } else {
+        AttachIconView();
         const bool large = m_viewType == LargeIcons;
         m_iconView->setViewMode(large ? QListView::IconMode : QListView::ListMode);
         m_iconView->setIconSize(large ? QSize(32, 32) : QSize(16, 16));

@@ -163,6 +163,8 @@ private:
 
     void MapCommands();
     void ShowModel(QAbstractItemModel* model);
+    void AttachIconView();
+    void DetachIconView();
     void FeedAtEnd();
     QString ListName() const;
     QModelIndex RowIndex(int item) const;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QListView>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -202,6 +203,54 @@ TEST_F(ListModel, ChangesOfTheModelShowAndTheOwnRowsComeBack)
     doomed.reset();
     EXPECT_EQ(list.ShownModel(), static_cast<QAbstractItemModel*>(list.Model()));
     EXPECT_EQ(list.GetItemText(0, 2), QStringLiteral("自己的行"));
+}
+
+// The icon and list styles show the same rows and selection as the report,
+// feed more as they are scrolled, and follow a change of model while shown.
+TEST_F(ListModel, IconStylesShowTheModelAndShareTheSelection)
+{
+    QTreeView* report = Report();
+    list.SetItemSelected(4, true);
+    list.SetViewType(CLxListCtrl::ListStyle);
+    QApplication::processEvents();
+    auto* icons = qobject_cast<QListView*>(list.CurrentView());
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->model(), list.ShownModel());
+    EXPECT_EQ(icons->selectionModel(), report->selectionModel());
+    EXPECT_TRUE(icons->selectionModel()->isSelected(list.ShownModel()->index(4, 0)));
+
+    // Scrolling the list style to its end feeds the next batch.
+    const int before = list.GetItemCount();
+    for (QScrollBar* bar : {icons->horizontalScrollBar(), icons->verticalScrollBar()}) {
+        bar->setValue(bar->maximum());
+    }
+    QApplication::processEvents();
+    EXPECT_GT(list.GetItemCount(), before);
+
+    // A new model under the icon style: shown there, with the new selection.
+    LazyRowModel other(4, [](int first, int max, QList<QStringList>& out) {
+        for (int i = first; i < std::min(first + max, 50); ++i) {
+            out.append(RowTexts(i + 100));
+        }
+        return first + max < 50;
+    });
+    list.SetModel(&other);
+    QApplication::processEvents();
+    EXPECT_EQ(list.CurrentView(), icons);
+    EXPECT_EQ(icons->model(), list.ShownModel());
+    EXPECT_EQ(icons->selectionModel(), report->selectionModel());
+    EXPECT_EQ(list.GetItemCount(), 50);
+    EXPECT_EQ(list.GetSelectedCount(), 0);
+    list.SetItemSelected(7, true);
+    EXPECT_TRUE(icons->selectionModel()->isSelected(list.ShownModel()->index(7, 0)));
+
+    // Back to the report: the selection stays; the own rows come back under any style.
+    list.SetViewType(CLxListCtrl::Details);
+    EXPECT_TRUE(list.IsItemSelected(7));
+    list.SetViewType(CLxListCtrl::LargeIcons);
+    list.SetModel(nullptr);
+    EXPECT_EQ(icons->model(), static_cast<QAbstractItemModel*>(list.Model()));
+    EXPECT_EQ(list.GetItemCount(), 0);
 }
 
 } // namespace
