@@ -48,7 +48,7 @@ void LazyRowModel::fetchMore(const QModelIndex& parent)
         return;
     }
     beginInsertRows(QModelIndex(), first, first + int(batch.size()) - 1);
-    m_rows.reserve(m_rows.size() + size_t(batch.size()));
+    // No exact reserve here: it would move every row fed so far at each batch.
     for (QStringList& row : batch) {
         m_rows.push_back(std::move(row));
     }
