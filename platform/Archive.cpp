@@ -185,6 +185,11 @@ QString Archive::ReadString()
     return Decode(stored);
 }
 
+qint64 Archive::BytesLeft() const
+{
+    return (m_fill - m_pos) + std::max<qint64>(0, m_device->bytesAvailable());
+}
+
 qsizetype Archive::ReadSome(void* data, qsizetype size)
 {
     qsizetype done = 0;

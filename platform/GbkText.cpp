@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-int GbkCharBytes(const QString& text, qsizetype pos)
+int GbkCharBytes(QStringView text, qsizetype pos)
 {
     const char16_t c = text.at(pos).unicode();
     return c < 0x80 ? 1 : 2;
@@ -127,12 +127,10 @@ QByteArray ToGbk(const QString& text, char replacement)
     return out;
 }
 
-namespace {
-qsizetype GbkCharUnits(const QString& text, qsizetype pos)
+qsizetype GbkCharUnits(QStringView text, qsizetype pos)
 {
     return text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate() ? 2 : 1;
 }
-} // namespace
 
 int GbkByteOffset(const QString& text, qsizetype index)
 {
