@@ -8,6 +8,8 @@
 // Before the timed runs the first save and load of the process are timed on
 // their own (they build the GBK tables), and at the end the peak memory.
 #include "report/CLxbbData.h"
+#include "tests/report/GridMaker.h"
+#include "bench/PeakMemory.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -17,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,23 +46,10 @@ QString CellText(int row, int col)
 
 CLxbbData MakeReport(int rows, int cols)
 {
-    CLxbbData g;
-    g.nRowNum = rows;
-    g.nColNum = cols;
-    const int cells = rows * cols;
-    const int points = (rows + 1) * (cols + 1);
-    g.arrRowHeight = QList<qint32>(rows, 70);
-    g.arrColWidth = QList<qint32>(cols, 300);
-    g.arrLineStyle = QList<IntPair>(points, IntPair{1, 1});
-    g.arrLineColor = QList<IntPair>(points, IntPair{0, 0});
-    g.arrCellColor = QList<qint32>(cells, 0xFFFFFF);
-    g.arrAlign = QList<IntPair>(cells, IntPair{0, 0});
-    g.arrNumFormat = QList<IntPair>(cells, IntPair{2, 2});
+    CLxbbData g = reporttest::MakeGrid(cols, rows);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            g.arrSpanStart.append(IntPair{c, r});
-            g.arrSpanEnd.append(IntPair{c, r});
-            g.arrCellText.append(CellText(r, c));
+            g.arrCellText[g.CellIndex(c, r)] = CellText(r, c);
         }
     }
     return g;
@@ -204,18 +192,6 @@ void BM_RangeTextRaw(benchmark::State& state)
     state.SetComplexityN(state.range(0) * kRows);
 }
 
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 BENCHMARK(BM_SaveReport)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -250,6 +226,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("peak memory: %ld KiB\n", PeakKiB());
+    std::printf("peak memory: %ld KiB\n", PeakMemoryKiB());
     return 0;
 }

@@ -52,21 +52,19 @@ void CheckCount(Archive& ar, qint64 count, qint64 itemBytes)
     }
 }
 
-void WritePair(Archive& ar, const IntPair& p)
+// One value of each kind the layout holds: an int, a pair or a rectangle.
+void Write(Archive& ar, qint32 v)
+{
+    ar.WriteInt32(v);
+}
+
+void Write(Archive& ar, const IntPair& p)
 {
     ar.WriteInt32(p.first);
     ar.WriteInt32(p.second);
 }
 
-IntPair ReadPair(Archive& ar)
-{
-    IntPair p;
-    p.first = ar.ReadInt32();
-    p.second = ar.ReadInt32();
-    return p;
-}
-
-void WriteRect(Archive& ar, const GridRect& r)
+void Write(Archive& ar, const GridRect& r)
 {
     ar.WriteInt32(r.left);
     ar.WriteInt32(r.top);
@@ -74,44 +72,48 @@ void WriteRect(Archive& ar, const GridRect& r)
     ar.WriteInt32(r.bottom);
 }
 
-GridRect ReadRect(Archive& ar)
+void Read(Archive& ar, qint32& v)
 {
-    GridRect r;
+    v = ar.ReadInt32();
+}
+
+void Read(Archive& ar, IntPair& p)
+{
+    p.first = ar.ReadInt32();
+    p.second = ar.ReadInt32();
+}
+
+void Read(Archive& ar, GridRect& r)
+{
     r.left = ar.ReadInt32();
     r.top = ar.ReadInt32();
     r.right = ar.ReadInt32();
     r.bottom = ar.ReadInt32();
-    return r;
 }
 
-void WriteInts(Archive& ar, const QList<qint32>& values)
+template <typename T>
+T Read(Archive& ar)
 {
-    for (const qint32 v : values) {
-        ar.WriteInt32(v);
+    T value;
+    Read(ar, value);
+    return value;
+}
+
+template <typename T>
+void WriteEach(Archive& ar, const QList<T>& values)
+{
+    for (const T& v : values) {
+        Write(ar, v);
     }
 }
 
-QList<qint32> ReadInts(Archive& ar, qint64 count)
+// The count has been checked against the bytes left.
+template <typename T>
+QList<T> ReadEach(Archive& ar, qint64 count)
 {
-    QList<qint32> values(count);
-    for (qint32& v : values) {
-        v = ar.ReadInt32();
-    }
-    return values;
-}
-
-void WritePairs(Archive& ar, const QList<IntPair>& values)
-{
-    for (const IntPair& p : values) {
-        WritePair(ar, p);
-    }
-}
-
-QList<IntPair> ReadPairs(Archive& ar, qint64 count)
-{
-    QList<IntPair> values(count);
-    for (IntPair& p : values) {
-        p = ReadPair(ar);
+    QList<T> values(count);
+    for (T& v : values) {
+        Read(ar, v);
     }
     return values;
 }
@@ -172,16 +174,16 @@ bool CLxbbDataFile::WriteReport(const CLxbbData& grid, Archive& ar)
     WriteGrid(grid, ar);
     const int cells = grid.CellCount();
     for (int i = 0; i < cells; ++i) {
-        WritePair(ar, grid.arrAlign[i]);
-        WritePair(ar, grid.arrSpanStart[i]);
-        WritePair(ar, grid.arrSpanEnd[i]);
+        Write(ar, grid.arrAlign[i]);
+        Write(ar, grid.arrSpanStart[i]);
+        Write(ar, grid.arrSpanEnd[i]);
     }
-    WriteInts(ar, grid.arrCellColor);
-    WritePairs(ar, grid.arrNumFormat);
-    WritePairs(ar, grid.arrLineStyle);
-    WritePairs(ar, grid.arrLineColor);
-    WriteInts(ar, grid.arrColWidth);
-    WriteInts(ar, grid.arrRowHeight);
+    WriteEach(ar, grid.arrCellColor);
+    WriteEach(ar, grid.arrNumFormat);
+    WriteEach(ar, grid.arrLineStyle);
+    WriteEach(ar, grid.arrLineColor);
+    WriteEach(ar, grid.arrColWidth);
+    WriteEach(ar, grid.arrRowHeight);
     ar.WriteInt32(grid.nLpFact);
     ar.WriteInt32(grid.nScrFact);
     ar.WriteInt32(grid.nCurCol);
@@ -191,13 +193,11 @@ bool CLxbbDataFile::WriteReport(const CLxbbData& grid, Archive& ar)
     ar.WriteInt32(grid.nSelMode);
     ar.WriteInt32(grid.nTextSelStart);
     ar.WriteInt32(grid.nTextSelEnd);
-    WriteRect(ar, grid.rectSel);
+    Write(ar, grid.rectSel);
     ar.WriteInt32(qint32(grid.arrSelRects.size()));
-    for (const GridRect& r : grid.arrSelRects) {
-        WriteRect(ar, r);
-    }
-    WriteRect(ar, grid.rectBound);
-    WriteRect(ar, grid.rectStatic);
+    WriteEach(ar, grid.arrSelRects);
+    Write(ar, grid.rectBound);
+    Write(ar, grid.rectStatic);
     if (IsLandscape(grid.bIsRowFirst)) {
         ar.WriteInt32(grid.sizePaper.height());
         ar.WriteInt32(grid.sizePaper.width());
@@ -206,9 +206,9 @@ bool CLxbbDataFile::WriteReport(const CLxbbData& grid, Archive& ar)
         ar.WriteInt32(grid.sizePaper.height());
     }
     ar.WriteInt32(qint32(grid.arrColBreak.size()));
-    WriteInts(ar, grid.arrColBreak);
+    WriteEach(ar, grid.arrColBreak);
     ar.WriteInt32(qint32(grid.arrRowBreak.size()));
-    WriteInts(ar, grid.arrRowBreak);
+    WriteEach(ar, grid.arrRowBreak);
     ar.WriteInt32(grid.bIsRowFirst);
     const int variables = grid.varSet.GetSize();
     ar.WriteInt32(variables);
@@ -284,19 +284,19 @@ bool CLxbbDataFile::ReadReport(CLxbbData& grid, Archive& ar)
     QList<IntPair> spanStart(cells);
     QList<IntPair> spanEnd(cells);
     for (qint64 i = 0; i < cells; ++i) {
-        align[i] = ReadPair(ar);
-        spanStart[i] = ReadPair(ar);
-        spanEnd[i] = ReadPair(ar);
+        Read(ar, align[i]);
+        Read(ar, spanStart[i]);
+        Read(ar, spanEnd[i]);
     }
     grid.arrAlign = std::move(align);
     grid.arrSpanStart = std::move(spanStart);
     grid.arrSpanEnd = std::move(spanEnd);
-    grid.arrCellColor = ReadInts(ar, cells);
-    grid.arrNumFormat = ReadPairs(ar, cells);
-    grid.arrLineStyle = ReadPairs(ar, points);
-    grid.arrLineColor = ReadPairs(ar, points);
-    grid.arrColWidth = ReadInts(ar, cols);
-    grid.arrRowHeight = ReadInts(ar, rows);
+    grid.arrCellColor = ReadEach<qint32>(ar, cells);
+    grid.arrNumFormat = ReadEach<IntPair>(ar, cells);
+    grid.arrLineStyle = ReadEach<IntPair>(ar, points);
+    grid.arrLineColor = ReadEach<IntPair>(ar, points);
+    grid.arrColWidth = ReadEach<qint32>(ar, cols);
+    grid.arrRowHeight = ReadEach<qint32>(ar, rows);
     grid.nLpFact = ar.ReadInt32();
     grid.nScrFact = ar.ReadInt32();
     grid.nCurCol = ar.ReadInt32();
@@ -306,23 +306,20 @@ bool CLxbbDataFile::ReadReport(CLxbbData& grid, Archive& ar)
     grid.nSelMode = ar.ReadInt32();
     grid.nTextSelStart = ar.ReadInt32();
     grid.nTextSelEnd = ar.ReadInt32();
-    grid.rectSel = ReadRect(ar);
+    grid.rectSel = Read<GridRect>(ar);
     const qint32 selRects = ar.ReadInt32();
     CheckCount(ar, selRects, 16);
-    grid.arrSelRects.clear();
-    for (qint32 i = 0; i < selRects; ++i) {
-        grid.arrSelRects.append(ReadRect(ar));
-    }
-    grid.rectBound = ReadRect(ar);
-    grid.rectStatic = ReadRect(ar);
+    grid.arrSelRects = ReadEach<GridRect>(ar, selRects);
+    grid.rectBound = Read<GridRect>(ar);
+    grid.rectStatic = Read<GridRect>(ar);
     const qint32 paperFirst = ar.ReadInt32();
     const qint32 paperSecond = ar.ReadInt32();
     const qint32 colBreaks = ar.ReadInt32();
     CheckCount(ar, colBreaks, 4);
-    grid.arrColBreak = ReadInts(ar, colBreaks);
+    grid.arrColBreak = ReadEach<qint32>(ar, colBreaks);
     const qint32 rowBreaks = ar.ReadInt32();
     CheckCount(ar, rowBreaks, 4);
-    grid.arrRowBreak = ReadInts(ar, rowBreaks);
+    grid.arrRowBreak = ReadEach<qint32>(ar, rowBreaks);
     grid.bIsRowFirst = ar.ReadInt32();
     const qint32 variables = ar.ReadInt32();
     CheckCount(ar, variables, 1 + 1 + 4 + 1);
