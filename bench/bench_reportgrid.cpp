@@ -1,7 +1,8 @@
 // Report files of the editor's largest grid, 900 rows by 60 columns with a
 // text in every cell, written and read through the report grid against a
 // plain write and read of the very bytes of that file (what no file format
-// can beat); and the changed-range text of two such grids, which every undo
+// can beat) and against the plainest parse of those bytes into byte strings
+// and int arrays (as much fresh memory as a grid takes); and the changed-range text of two such grids, which every undo
 // step takes, against a plain loop over two arrays of byte strings, at three
 // sizes to show that it grows with the cell count.
 //
@@ -19,7 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/mman.h>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,90 @@ void BM_LoadRawBytes(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FileBytes().size());
 }
 
+// The plainest parse of the same file into what a grid holds: one byte
+// string per cell and plain int arrays for the attributes, so that this
+// baseline touches as much fresh memory as a load does.
+void BM_LoadRawCells(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile f(ReportPath());
+        if (!f.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("raw read failed");
+        }
+        const QByteArray bytes = f.readAll();
+        const char* p = bytes.constData();
+        const auto text = [&p]() {
+            size_t n = uchar(*p++);
+            if (n == 0xFF) {
+                quint16 w;
+                std::memcpy(&w, p, 2);
+                p += 2;
+                n = w;
+            }
+            std::string s(p, n);
+            p += n;
+            return s;
+        };
+        const auto ints = [&p](size_t count) {
+            std::vector<qint32> v(count);
+            std::memcpy(v.data(), p, count * 4);
+            p += count * 4;
+            return v;
+        };
+        for (int i = 0; i < 3; ++i) {
+            text();
+        }
+        const auto counts = ints(2);
+        const size_t cells = size_t(counts[0]) * size_t(counts[1]);
+        const size_t points = size_t(counts[0] + 1) * size_t(counts[1] + 1);
+        std::vector<std::string> texts;
+        texts.reserve(cells);
+        for (size_t i = 0; i < cells; ++i) {
+            texts.push_back(text());
+        }
+        const auto pairs = ints(cells * 6);
+        const auto colours = ints(cells);
+        const auto formats = ints(cells * 2);
+        const auto styles = ints(points * 2);
+        const auto lineColours = ints(points * 2);
+        benchmark::DoNotOptimize(texts.data());
+        benchmark::DoNotOptimize(lineColours.data());
+    }
+    state.SetBytesProcessed(state.iterations() * FileBytes().size());
+}
+
+// What a loaded grid takes in memory, roughly: per cell its slot in the
+// text list, the text's block with its allocation overhead, and the
+// attributes; per grid point two pairs.
+size_t GridBytes(const CLxbbData& g)
+{
+    size_t bytes = size_t(g.CellCount()) * (sizeof(QString) + 36) + size_t(g.nRowNum + 1) * size_t(g.nColNum + 1) * 16;
+    for (const QString& t : g.arrCellText) {
+        bytes += 32 + 2 * size_t(t.size() + 1);
+    }
+    return bytes;
+}
+
+// Mapping and touching that much fresh memory, which a load into a new grid
+// cannot avoid: on machines where the system hands out pages slowly this,
+// not the file format, sets the time of a load.
+void BM_TouchFreshMemory(benchmark::State& state)
+{
+    const size_t bytes = GridBytes(Report());
+    for (auto _ : state) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            state.SkipWithError("mmap failed");
+            break;
+        }
+        for (size_t i = 0; i < bytes; i += 4096) {
+            static_cast<volatile char*>(p)[i] = 1;
+        }
+        munmap(p, bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * qint64(bytes));
+}
+
 // Two grids whose every seventh cell differs, so that the changed range
 // spans the whole grid and the text holds every cell.
 struct RangePair {
@@ -198,6 +285,8 @@ BENCHMARK(BM_SaveReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveRawBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadRawBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadRawCells)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TouchFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetRangeText)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RangeTextRaw)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 

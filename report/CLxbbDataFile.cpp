@@ -10,9 +10,6 @@
 
 namespace {
 
-// The framework's buffer size for document files.
-constexpr int kBufferSize = 4096;
-
 // Bytes of the fixed block between the row heights and the variables: the
 // two scales, the current cell, five editing ints, the selection rectangle,
 // the list count, margins, fixed region, paper, two list counts, the page
@@ -363,7 +360,7 @@ bool CLxbbDataFile::SaveFile(const CLxbbData& grid, const QString& path)
         return false;
     }
     try {
-        Archive ar(&file, Archive::Store, kBufferSize);
+        Archive ar(&file, Archive::Store);
         if (layout == Layout::Report) {
             WriteReport(grid, ar);
         } else {
@@ -400,7 +397,7 @@ bool CLxbbDataFile::LoadFile(CLxbbData& grid, const QString& path, bool headerOn
     CLxbbData read(grid);
     bool ok = false;
     try {
-        Archive ar(&file, Archive::Load, kBufferSize);
+        Archive ar(&file, Archive::Load);
         if (headerOnly) {
             ok = ReadHeader(read, ar);
         } else if (layout == Layout::Report) {
