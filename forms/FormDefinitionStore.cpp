@@ -8,14 +8,28 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/FormTables.h"
 
+#include <QStringList>
+
 #include <algorithm>
-#include <utility>
 
 namespace {
 
 QString N(int value)
 {
     return QString::number(value);
+}
+
+// The form's rows of the table replaced by the rows of these statements,
+// in one transaction.
+void ReplaceRows(CDaoDatabase* db, const QString& table, int flag, int form, const QStringList& inserts)
+{
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=%2 AND nForm=%3").arg(table).arg(flag).arg(form),
+                    dbFailOnError);
+        for (const QString& insert : inserts) {
+            db->Execute(insert, dbFailOnError);
+        }
+    });
 }
 
 } // namespace
@@ -49,50 +63,38 @@ int FormDefinition::Load()
 
 void FormDefinition::SaveColumns() const
 {
-    RunInTransaction(m_pDatabase, [&] {
-        m_pDatabase->Execute(
-            QStringLiteral("Delete From LxFormFormula WHERE nFlag=%1 AND nForm=%2").arg(nFlag).arg(nForm), dbFailOnError);
-        for (int i = 0; i < m_columns.size(); ++i) {
-            const FormColumn& c = m_columns[i];
-            m_pDatabase->Execute(
-                QStringLiteral("Insert into LxFormFormula(\t\t\tnFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
-                               "\t\t\tValues(%1,%2,%3,%4,%5,%6,%7,%8)")
-                    .arg(N(nFlag), N(nForm), N(i), N(c.nType), N(c.nFact), N(c.nLess), N(c.nMore),
-                         SqlQuote(c.sFormula)),
-                dbFailOnError);
-        }
-    });
+    QStringList inserts;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FormColumn& c = m_columns[i];
+        inserts << QStringLiteral("Insert into LxFormFormula(\t\t\tnFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+                                  "\t\t\tValues(%1,%2,%3,%4,%5,%6,%7,%8)")
+                       .arg(N(nFlag), N(nForm), N(i), N(c.nType), N(c.nFact), N(c.nLess), N(c.nMore),
+                            SqlQuote(c.sFormula));
+    }
+    ReplaceRows(m_pDatabase, QStringLiteral("LxFormFormula"), nFlag, nForm, inserts);
 }
 
 void FormDefinition::SaveHeaderBlocks() const
 {
-    RunInTransaction(m_pDatabase, [&] {
-        m_pDatabase->Execute(
-            QStringLiteral("Delete From LxFormTopWord WHERE nFlag=%1 AND nForm=%2").arg(nFlag).arg(nForm), dbFailOnError);
-        for (const FormHeaderBlock& b : std::as_const(m_headerBlocks)) {
-            m_pDatabase->Execute(QStringLiteral("Insert into LxFormTopWord(\t\t\tnFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
-                                                "\t\t\tValues(%1,%2,%3,%4,%5,%6,%7)")
-                                     .arg(N(nFlag), N(nForm), N(b.nCol1), N(b.nRow1), N(b.nCol2), N(b.nRow2),
-                                          SqlQuote(b.sWords)),
-                                 dbFailOnError);
-        }
-    });
+    QStringList inserts;
+    for (const FormHeaderBlock& b : m_headerBlocks) {
+        inserts << QStringLiteral("Insert into LxFormTopWord(\t\t\tnFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
+                                  "\t\t\tValues(%1,%2,%3,%4,%5,%6,%7)")
+                       .arg(N(nFlag), N(nForm), N(b.nCol1), N(b.nRow1), N(b.nCol2), N(b.nRow2), SqlQuote(b.sWords));
+    }
+    ReplaceRows(m_pDatabase, QStringLiteral("LxFormTopWord"), nFlag, nForm, inserts);
 }
 
 void FormDefinition::SaveNotes() const
 {
-    RunInTransaction(m_pDatabase, [&] {
-        m_pDatabase->Execute(
-            QStringLiteral("Delete From LxFormHeadNote WHERE nFlag=%1 AND nForm=%2").arg(nFlag).arg(nForm), dbFailOnError);
-        for (const FormNote& n : std::as_const(m_notes)) {
-            m_pDatabase->Execute(
-                QStringLiteral("Insert into LxFormHeadNote(\t\t\tnFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,bIsSystem,"
-                               "sNote,sWords) \t\t\tValues(%1,%2,%3,%4,%5,%6,%7,%8,%9)")
-                    .arg(N(nFlag), N(nForm), N(n.bIsTail), N(n.nRow), N(n.nColPecent), N(n.bIsUse), N(n.bIsSystem),
-                         SqlQuote(n.sNote), SqlQuote(n.sWords)),
-                dbFailOnError);
-        }
-    });
+    QStringList inserts;
+    for (const FormNote& n : m_notes) {
+        inserts << QStringLiteral("Insert into LxFormHeadNote(\t\t\tnFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,"
+                                  "bIsSystem,sNote,sWords) \t\t\tValues(%1,%2,%3,%4,%5,%6,%7,%8,%9)")
+                       .arg(N(nFlag), N(nForm), N(n.bIsTail), N(n.nRow), N(n.nColPecent), N(n.bIsUse),
+                            N(n.bIsSystem), SqlQuote(n.sNote), SqlQuote(n.sWords));
+    }
+    ReplaceRows(m_pDatabase, QStringLiteral("LxFormHeadNote"), nFlag, nForm, inserts);
 }
 
 int FormDefinition::LoadColumns()
