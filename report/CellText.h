@@ -39,10 +39,10 @@ bool IsCellNumber(QStringView text);
 
 // ---- Parts --------------------------------------------------------------
 
-// Part n of the cell: part 0 as stored; for another n, the codes that open
+// The cell's part n: part 0 as stored; for another n, the codes that open
 // part 0 followed by part n, so formulas show in the cell's own font.
 QString GetCellPart(const CLxbbData& grid, int col, int row, int n);
-// Part n of a text (empty when missing). With keepCodes: part 0 as stored
+// A text's part n (empty when missing). With keepCodes: part 0 as stored
 // for n 0 or an empty part n, else part 0's opening codes and part n.
 // Without: a non-empty part n (n > 0) as it is, else part 0's visible text.
 QString ExtractCellPart(const QString& text, int n, bool keepCodes);
