@@ -16,10 +16,10 @@
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
-#include "shell/CLxqkApp.h"
 #include "shell/YearFileInfoDialog.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/TestApp.h"
 #include "ui/CLxChildFrm.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/PrinterSetupDialog.h"
@@ -93,7 +93,7 @@ public:
 
 // The product's application with three modules of the test's own before
 // its two, so that the log command meets them first.
-class CommandsApp : public CLxqkApp {
+class CommandsApp : public TestApp {
 public:
     void CreateDataTypes() override
     {
@@ -105,7 +105,7 @@ public:
             AddDataType(m, nullptr);
             modules.append(m);
         }
-        CLxqkApp::CreateDataTypes();
+        TestApp::CreateDataTypes();
     }
     QList<FakeModule*> modules;
 };

@@ -44,11 +44,11 @@ public:
 
 // The product with the recording module last, and the backup noted
 // instead of done.
-class SessionApp : public CLxqkApp {
+class SessionApp : public TestApp {
 public:
     void CreateDataTypes() override
     {
-        CLxqkApp::CreateDataTypes();
+        TestApp::CreateDataTypes();
         (new RecordingModule)->Create();
     }
 
@@ -378,7 +378,7 @@ TEST_F(DataFileSession, LoginEndsWithTheAutomaticBackupWhenItIsDue)
     lxtest::UiScript ui;
     ExpectLogin(ui, file);
     ui.ExpectMessage(fw::IDOK);
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(app.InitInstance());
     const QStringList made = QDir(root + QStringLiteral("/备份")).entryList({QStringLiteral("*.bak")}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
