@@ -112,14 +112,6 @@ CLxApp::CLxApp()
 {
     RegisterProgramResources();
     MapBaseCommands();
-    // The administration commands ask the session for rights and year files.
-    AdminServices& admin = GetAdminServices();
-    admin.hasRightCode = [](const QString& code) { return ::HasRightCode(code); };
-    admin.checkYearFile = [](const QString& path, const QString& operatorNo) {
-        CLxApp* app = GetApp();
-        COperEnv look;
-        return look.Open(path, operatorNo, false, app ? app->GetDataFileExt() : QStringLiteral("qkd"));
-    };
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);
@@ -423,9 +415,10 @@ void CLxApp::InsertInitialRows(CDaoDatabase* db, int year)
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) \t\tVALUES('××单位','×××',")
                     + QString::number(year) + QStringLiteral(",0,'031','×××','')"));
-        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')"));
+        const QString administrator = SqlQuote(kAdministratorNo);
+        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(%1,'管理员','')").arg(administrator));
         db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"));
-        db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('101','0001')"));
+        db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES(%1,'0001')").arg(administrator));
         QStringList codes;
         QStringList names;
         GetSystemRights(codes, names);
@@ -582,8 +575,7 @@ void CLxApp::GetSystemRights(QStringList& codes, QStringList& names)
         QStringList moduleNames;
         dt->GetRights(moduleCodes, moduleNames);
         for (qsizetype i = 0; i < moduleCodes.size(); ++i) {
-            // Module 1, right "31" gives "0131": the last four characters of "10131".
-            codes.append((QString::number(dt->GetModuleNumber() + 100) + moduleCodes[i]).right(4));
+            codes.append(COperEnv::ModuleRightCode(dt->GetModuleNumber(), moduleCodes[i]));
             names.append(moduleNames.value(i));
         }
     }
@@ -841,17 +833,20 @@ CDaoDatabase* GetYearDatabase()
 
 bool HasModuleRight(int moduleNumber, const QString& rightNumber)
 {
-    // A one-digit number would name another module's right ("1" + "5" -> "1015").
-    if (rightNumber.size() != 2) {
-        return false;
-    }
-    return HasRightCode((QString::number(moduleNumber + 100) + rightNumber).right(4));
+    CLxApp* app = GetApp();
+    return app && app->GetOperEnv().HasModuleRight(moduleNumber, rightNumber);
 }
 
 bool HasRightCode(const QString& code)
 {
     CLxApp* app = GetApp();
     return app && app->HasRightCode(code);
+}
+
+bool IsAdministrator()
+{
+    CLxApp* app = GetApp();
+    return app && app->IsAdministrator();
 }
 
 bool IsMdiChildActive()
@@ -891,7 +886,7 @@ CDaoDatabase* CLxApp::GetYearDatabase()
 
 bool CLxApp::HasRightCode(const QString& code) const
 {
-    return !code.isEmpty() && m_operEnv.GetRights().contains(code);
+    return m_operEnv.HasRightCode(code);
 }
 
 void CLxApp::RunScheduledBackup()

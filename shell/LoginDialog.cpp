@@ -223,7 +223,7 @@ void LoginDialog::OnTreeSelChanged()
         m_password.clear();
         UpdateData(false);
         COperEnv look;
-        if (look.Open(file, QStringLiteral("101"), false, m_extension)) {
+        if (look.Open(file, kAdministratorNo, false, m_extension)) {
             QList<COperatorRec> operators;
             try {
                 LoadOperators(operators, look.GetDatabase(), true);
@@ -405,7 +405,7 @@ void LoginDialog::SelectYearFile(const QString& folderIn, const QString& year)
     const QString path = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + year +
                          QLatin1Char('.') + m_extension;
     ExpandPathIntoArray(path);
-    m_operatorNo = QStringLiteral("101");
+    m_operatorNo = kAdministratorNo;
     UpdateData(false);
     m_tree->Refresh();
 }
@@ -424,19 +424,19 @@ void LoginDialog::DeleteYearFile()
         m_operators->setFocus();
         return;
     }
-    if (SelectedOperatorNo() != QLatin1String("101")) {
-        fw::AfxMessageBox(QStringLiteral("请选择系统管理操作员“101”，并输入其口令！"), fw::MB_ICONERROR);
+    if (SelectedOperatorNo() != kAdministratorNo) {
+        fw::AfxMessageBox(QStringLiteral("请选择系统管理操作员“%1”，并输入其口令！").arg(kAdministratorNo), fw::MB_ICONERROR);
         m_operators->setFocus();
         return;
     }
-    if (!m_env.Open(file, QStringLiteral("101"), true, m_extension)) {
+    if (!m_env.Open(file, kAdministratorNo, true, m_extension)) {
         m_tree->setFocus();
         return;
     }
     const QString opened = m_env.GetOperatorNo();
     const QString stored = m_env.GetPassword();
     m_env.Close();
-    if (opened != QLatin1String("101")) {
+    if (opened != kAdministratorNo) {
         fw::AfxMessageBox(QStringLiteral("该年度文件中无操作员列表！"), fw::MB_ICONERROR);
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
 #include "shell/AdminServices.h"
+#include "shell/CLxApp.h"
 #include "ui/WaitPopup.h"
 
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ SqlMaintenanceDialog::~SqlMaintenanceDialog() = default;
 
 bool SqlMaintenanceDialog::MayRunStatements()
 {
-    return IsAdministratorOrHasRight(QStringLiteral("0007"));
+    return IsAdministrator() || HasRightCode(QStringLiteral("0007"));
 }
 
 bool SqlMaintenanceDialog::OnInitDialog()

@@ -13,6 +13,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "shell/COperatorRec.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,7 +41,7 @@ QString VersionStamp(const CLxApp& app)
 bool AcceptsYearFile(const QString& path, const QString& extension)
 {
     COperEnv env;
-    return env.Open(path, QStringLiteral("101"), false, extension) && env.GetOperatorNo() == QLatin1String("101");
+    return env.Open(path, kAdministratorNo, false, extension) && env.GetOperatorNo() == kAdministratorNo;
 }
 
 QString NormaliseYearFolder(const QString& typed)
