@@ -215,6 +215,17 @@ protected:
     int m_printerOffsetY = 0;
 
 private:
+    // The login's steps: the file and operator preselected, the dialog, the
+    // chosen file opened for the chosen operator, the session prepared.
+    enum class LoginMode { Relogin, CommandLine, LastSession };
+    struct LoginChoice;
+    bool PreselectLogin(const QString& path, LoginChoice& choice);
+    bool AskLogin(LoginChoice& choice);
+    bool OpenChosenFile(const LoginChoice& choice);
+    void PrepareSession(const LoginChoice& choice);
+    // The business periods made whole and the file stamped with this version.
+    void StampYearFile(CDaoDatabase* db, int year);
+
     // Appends every module's columns that hold keys of that kind, one table,
     // column and condition per place (a missing column or condition is empty).
     void GetAllReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,

@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileHelpers.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/SystemHelpers.h"
 #include "platform/GbkText.h"
@@ -415,10 +416,10 @@ void CLxLog::SetLogSwitch(bool on)
     if (CDaoDatabase* settings = app->GetSettingsDatabase()) {
         RunInTransaction(settings, [&] {
             ParamRec param(settings);
-            param.Delete(0, 0);
+            param.Delete(ParamCode::Switches, ParamCode::LogSwitchNumber);
             if (!on) {
                 ParamRec row;
-                row.Set(0, 0, QStringLiteral("日志开关"), QStringLiteral("0"));
+                row.Set(ParamCode::Switches, ParamCode::LogSwitchNumber, QStringLiteral("日志开关"), QStringLiteral("0"));
                 param.Insert(row);
             }
         });

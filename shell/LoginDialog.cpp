@@ -1,6 +1,7 @@
 #include "shell/LoginDialog.h"
 
 #include "core/FileToolText.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -315,13 +316,13 @@ bool LoginDialog::ValidateOK()
     try {
         ParamRec param(m_env.GetDatabase());
         ParamRec row;
-        if (param.Load(9133, 1, row) == 1) {
+        if (param.Load(ParamCode::VersionStamp, ParamCode::StampNumber, row) == 1) {
             flag = TextToLong(row.CsNa, 0);
             version = StampNumber(row.CsVal.left(4));
             build = StampNumber(row.CsVal.mid(4));
         }
         ParamRec second;
-        param.Load(9133, 2, second);
+        param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, second);
         writer = second.CsVal;
     } catch (const CDaoException&) {
         // A file without the parameter table carries no stamp.

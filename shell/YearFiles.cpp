@@ -5,6 +5,7 @@
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
@@ -186,15 +187,15 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
             for (const ParamRec& row : periods) {
                 const QString moved = sourceYear > 0 ? ShiftPeriodDate(row.CsVal, year - sourceYear) : row.CsVal;
                 if (moved != row.CsVal) {
-                    param.SetValue(4, row.CsN, moved);
+                    param.SetValue(ParamCode::BusinessPeriods, row.CsN, moved);
                 }
             }
-            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=9000"));
-            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=6"));
+            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=%1").arg(ParamCode::QueryTexts));
+            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=%1").arg(ParamCode::DroppedAtNewYear));
             // The source's stamp came with its parameters; the file is this program's.
-            param.Delete(9133, 1);
+            param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
             ParamRec stamp;
-            stamp.Set(9133, 1, QString::number(0), VersionStamp(*app));
+            stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0), VersionStamp(*app));
             param.Insert(stamp);
         }
         transaction.Commit();
