@@ -84,10 +84,12 @@ void MoveUnitsIntoItems(CDaoDatabase* db)
     }
     ExecSchema(db, QStringLiteral("Update PM Set KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)"));
     ExecSchema(db, QStringLiteral("Drop Index PM3 On PM"));
+    // Dropping a column makes the table anew with its indexes; the new
+    // indexes come after it, so that each is built once.
+    ExecSchema(db, QStringLiteral("Alter Table PM Drop Column DW"));
     for (int i = 2; i <= 4; ++i) {
         ExecSchema(db, FormatString("CREATE INDEX PM%d ON PM(KNO%d)", i + 1, i));
     }
-    ExecSchema(db, QStringLiteral("Alter Table PM Drop Column DW"));
     ParamRec params(db);
     for (int n = 54; n <= 59; ++n) {
         params.Delete(kItemLevelLengths, n);

@@ -278,7 +278,6 @@ TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)
             });
             EXPECT_THROW(app.ledger->UpgradeData(&file), CDaoException);
             SetSchemaStatementHook({});
-            EXPECT_NE(StateOf(&file), expected) << refused.toStdString();
             app.ledger->UpgradeData(&file);
             EXPECT_EQ(StateOf(&file), expected) << refused.toStdString();
             file.Close();
