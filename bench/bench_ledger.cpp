@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <sys/wait.h>
@@ -96,6 +97,9 @@ long ResidentKiB()
 // peak read after a run is that run's own.
 void StartPeak()
 {
+    // Memory freed by the run before goes back to the system first, so that
+    // no run reuses what another made resident.
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     g_residentAtStart = ResidentKiB();
 }
@@ -259,7 +263,8 @@ void BM_UpgradeOldLayout(benchmark::State& state)
 BENCHMARK(BM_UpgradeOldLayout)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: the journal made anew in its final layout in one transaction,
-// the unit carried into the fifth dimension.
+// the items of group 9 moved to 8 and the unit carried into the fifth
+// dimension.
 void BM_RawRebuild(benchmark::State& state)
 {
     OldLayoutFiles& files = OldLayoutFiles::Get();
@@ -274,8 +279,10 @@ void BM_RawRebuild(benchmark::State& state)
                       "BEGIN;"
                       "CREATE TABLE PMnew(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,F INTEGER,"
                       "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT);"
-                      "INSERT INTO PMnew SELECT T,CER,RN,MRY,KNO,KNO0,KNO1,F,MY,NU,MK,TT,OPNO,LY,bz,JC,'','',"
-                      "CASE WHEN DW='' THEN '' ELSE '9'||DW END FROM PM;"
+                      "INSERT INTO PMnew SELECT T,CER,RN,MRY,KNO,"
+                      "CASE WHEN KNO0 LIKE '9%' THEN '8'||substr(KNO0,2) ELSE KNO0 END,"
+                      "CASE WHEN KNO1 LIKE '9%' THEN '8'||substr(KNO1,2) ELSE KNO1 END,"
+                      "F,MY,NU,MK,TT,OPNO,LY,bz,JC,'','',CASE WHEN DW='' THEN '' ELSE '9'||DW END FROM PM;"
                       "DROP TABLE PM; ALTER TABLE PMnew RENAME TO PM;"
                       "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
                       "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
