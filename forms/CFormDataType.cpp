@@ -39,6 +39,12 @@ void CFormDataType::RefreshModuleWindow()
 {
 }
 
+fw::MenuPtr CFormDataType::GetModuleMenu()
+{
+    fw::MenuPtr menu = fw::Menu::Load(m_resourceId);
+    return menu ? menu->GetSubMenu(0) : nullptr;
+}
+
 // The list's view mode lives in the settings database under code 1201 and
 // the module's number.
 void CFormDataType::LoadModuleSettings()

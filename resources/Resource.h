@@ -98,6 +98,12 @@ enum : int {
 
 // Commands of the modules' settings menus (handled by the product application).
 enum : int {
+    ID_CURRENCY_ACCOUNTS = 43501,
+    ID_MAX_VOUCHER_NUMBER = 43202,
+    ID_VOUCHER_REVIEW = 43701,
+    ID_VOUCHER_UNREVIEW = 43702,
+    ID_SEQUENTIAL_VOUCHER_NUMBERS = 43704,
+    ID_EXCHANGE_TRANSFER = 43706,
     ID_ACCOUNTS = 43502,
     ID_OPENING_BALANCES = 43503,
     ID_VOUCHER_CATEGORIES = 43504,

@@ -230,3 +230,21 @@ void CPrintSettings::Save(CDaoDatabase* db, int formFlag, const QString& fieldMo
     }
     transaction.Commit();
 }
+
+void SaveDefaultPrintSettings(PrintHost* host, CDaoDatabase* db, const QList<int>& formFlags)
+{
+    const QString mode = QStringLiteral("0");
+    RunInTransaction(db, [&] {
+        for (int flag : formFlags) {
+            CPrintSettings settings;
+            if (host) {
+                host->GetModulePrintDefaults(flag, mode, settings);
+            }
+            // Defaults list the paper as it is named; a record holds it as printed.
+            if (settings.PageCopies == 0) {
+                std::swap(settings.PageWidth, settings.PageLength);
+            }
+            settings.Save(db, flag, mode);
+        }
+    });
+}
