@@ -488,27 +488,18 @@ void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const
 
 bool CLxApp::CopyCarriedTables(CDaoDatabase* source, CDaoDatabase* destination)
 {
-    destination->BeginTrans();
-    try {
+    return RunInTransactionIf(destination, [&] {
         for (const char* table : kCarriedTables) {
             const QString name = QString::fromLatin1(table);
-            if (!TableExists(source, name)) {
-                continue;
-            }
-            if (!CopyTableRows(source, destination, name, nullptr, 0, QStringList())) {
-                destination->Rollback();
+            if (TableExists(source, name) && !CopyTableRows(source, destination, name, nullptr, 0, QStringList())) {
                 return false;
             }
         }
         for (CLxDataType* dt : m_dataTypes) {
             dt->CopyYearTables(source, destination);
         }
-    } catch (...) {
-        destination->Rollback();
-        throw;
-    }
-    destination->CommitTrans();
-    return true;
+        return true;
+    });
 }
 
 void CLxApp::SetIdentity()

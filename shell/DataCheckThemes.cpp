@@ -5,7 +5,7 @@
 #include "core/ParamRec.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "report/CCaculateChild.h"
+#include "shell/CCaculateChild.h"
 
 #include <cmath>
 

@@ -1,16 +1,16 @@
 #pragma once
 // A year file opened as the session's, for the administration commands.
 #include "core/DatabaseAccess.h"
-#include "platform/RegistryStore.h"
 #include "core/LX_Dbset.h"
+#include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/ProgramResources.h"
 #include "shell/AdminServices.h"
 #include "shell/CLxLog.h"
-#include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
+#include "tests/shell/TestApp.h"
 
 #include <QList>
 #include <QPair>
@@ -87,7 +87,7 @@ protected:
 
     QString folder;
     QString path;
-    CLxqkApp app;
+    TestApp app;
     // The session's own database object, so the commands see the same file.
     CDaoDatabase& year = *app.GetOperEnv().GetDatabase();
 };

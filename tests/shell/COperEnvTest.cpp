@@ -29,7 +29,7 @@ protected:
         return path;
     }
 
-    CLxqkApp app;
+    TestApp app;
     QString folder;
 };
 

@@ -4,10 +4,10 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxDataType.h"
-#include "shell/CLxqkApp.h"
-#include "tests/core/CodeTableFixture.h"
 #include "tests/common/TestEnv.h"
+#include "tests/core/CodeTableFixture.h"
 #include "tests/shell/TableRows.h"
+#include "tests/shell/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ protected:
     }
 
     QString folder;
-    CLxqkApp app;
+    TestApp app;
 };
 
 TEST_F(YearFile, NewYearFileHoldsItsFirstRows)

@@ -1,4 +1,4 @@
-#include "report/CCaculateChild.h"
+#include "shell/CCaculateChild.h"
 
 #include "core/DatabaseAccess.h"
 #include "shell/CLxApp.h"
