@@ -96,6 +96,12 @@ enum : int {
     ID_EXPORT_INTERFACE = 43132,
 };
 
+// Commands of form documents.
+enum : int {
+    ID_DOC_PROPERTIES = 43405,    // "文档属性(&B)..."
+    ID_LOAD_TEXT_ROWS = 43414,    // "从文本文档中载入 ..."
+};
+
 // Commands of the modules' settings menus (handled by the product application).
 enum : int {
     ID_CURRENCY_ACCOUNTS = 43501,
