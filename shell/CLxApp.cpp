@@ -15,6 +15,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/AdminServices.h"
 #include "shell/BackupRestore.h"
@@ -27,6 +28,7 @@
 #include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
 #include "ui/PrintSettingsTables.h"
+#include "ui/WaitPopup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -120,6 +122,8 @@ CLxApp::CLxApp()
         COperEnv look;
         return look.Open(path, operatorNo, false, app ? app->GetDataFileExt() : QStringLiteral("qkd"));
     };
+    // A statement that waits for another user's lock shows that it waits.
+    SetLockWaitNotice([] { WaitPopup::ShowUntilIdle(); });
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);
@@ -144,6 +148,7 @@ CLxApp::~CLxApp()
     m_dataTypes.clear();
     VarSet::SetModuleDefaults(nullptr);
     SetReferenceColumnsProvider(nullptr);
+    SetLockWaitNotice(nullptr);
 }
 
 bool CLxApp::InitInstance()
@@ -399,7 +404,8 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
                   QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
         ParamRec(db).Insert(stamp, db, dbFailOnError);
 
-        db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))"));
+        // Wide enough for the hashed passwords the file will hold.
+        db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))").arg(StoredPasswordWidth()));
         db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
         db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
         db->Execute(QStringLiteral("CREATE TABLE LxFormList(nFlag Long,nForm Long,\t\tsFna Char(200),nOpen Long,nTopNum Long)"));
@@ -946,7 +952,7 @@ bool CLxApp::OpenDataFileSession(const QString& path)
         root = env.GetDataRoot();
     } else if (!path.isEmpty()) {
         mode = LoginMode::CommandLine;
-        if (!env.Open(path, QString(), true, ext)) {
+        if (!env.OpenWhenFree(path, QString(), true, ext)) {
             return false;
         }
         candidate = env.GetFilePath();
@@ -980,7 +986,7 @@ bool CLxApp::OpenDataFileSession(const QString& path)
         }
         return false;
     };
-    if (!env.Open(candidate, opno, true, ext) || env.GetOperatorNo() != opno) {
+    if (!env.OpenWhenFree(candidate, opno, true, ext) || env.GetOperatorNo() != opno) {
         return refuse();
     }
 

@@ -93,9 +93,10 @@ protected:
         registryFile = base + QStringLiteral("/registry.reg");
         root = DefaultDataFolder();
         file = root + QStringLiteral("/单位A/2016.qkd");
-        if (!QFileInfo::exists(file)) {
-            MakeYearFile(file, 2016);
-        }
+        // Every test starts from a year file of its own: some leave theirs
+        // stamped by a newer version or without an operator.
+        QDir(root).removeRecursively();
+        MakeYearFile(file, 2016);
     }
     void TearDown() override
     {
