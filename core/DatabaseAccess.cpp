@@ -27,12 +27,21 @@ QString Connect(const QString& password)
     return QStringLiteral(";pwd=") + password;
 }
 
-bool TryOpen(CDaoDatabase* db, const QString& path, bool exclusive, const QString& password)
+// The engine's error of a password that does not fit the file.
+constexpr int kWrongPassword = 3031;
+
+bool TryOpen(CDaoDatabase* db, const QString& path, bool exclusive, const QString& password,
+             DbOpenError* error = nullptr)
 {
     try {
         db->Open(path, exclusive, false, Connect(password));
         return true;
-    } catch (const CDaoException&) {
+    } catch (const CDaoException& e) {
+        // Any other reason tells more than a password that does not fit.
+        if (error && (error->code == 0 || (error->code == kWrongPassword && e.ErrorCode() != kWrongPassword))) {
+            error->code = e.ErrorCode();
+            error->text = e.GetErrorMessage();
+        }
         return false;
     }
 }
@@ -99,13 +108,24 @@ QString StandardPasswordText()
 
 bool OpenDatabase(CDaoDatabase* db, const QString& path)
 {
+    return OpenDatabase(db, path, nullptr);
+}
+
+bool OpenDatabase(CDaoDatabase* db, const QString& path, DbOpenError* error)
+{
+    if (error) {
+        *error = DbOpenError();
+    }
     if (db->IsOpen()) {
         return true;
     }
     QStringList passwords;
     BuildPasswordList(passwords);
     for (const QString& password : passwords) {
-        if (TryOpen(db, path, false, password)) {
+        if (TryOpen(db, path, false, password, error)) {
+            if (error) {
+                *error = DbOpenError();
+            }
             return true;
         }
     }

@@ -26,6 +26,15 @@ void LoadDbPasswordSettings();
 // whatever path): the file opened shared and writable with the first password
 // of the list that fits. Never throws.
 bool OpenDatabase(CDaoDatabase* db, const QString& path);
+// What the engine said of a file it would not open: its error number and text.
+struct DbOpenError {
+    int code = 0;
+    QString text;
+};
+// As OpenDatabase; a failure leaves the engine's reason in error, the one of
+// the attempts that tells most (a file in use or damaged rather than a
+// password that does not fit).
+bool OpenDatabase(CDaoDatabase* db, const QString& path, DbOpenError* error);
 // As OpenDatabase, but exclusively: FALSE while anyone else has the file
 // open, and others are kept out until it is closed. Never throws.
 bool OpenDatabaseExclusive(CDaoDatabase* db, const QString& path);

@@ -1,5 +1,7 @@
 #include "core/FileHelpers.h"
 
+#include "platform/FileModes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -24,6 +26,8 @@ bool CopyFileOver(const QString& source, const QString& target)
     if (!out.open(QIODevice::WriteOnly)) {
         return false;
     }
+    // A copy of a data file is no more open to others than a new data file.
+    ApplyModeFor(target, out.handle());
     char buffer[64 * 1024];
     for (;;) {
         const qint64 n = in.read(buffer, sizeof buffer);

@@ -1,5 +1,7 @@
 #include "platform/Archive.h"
 
+#include "platform/ContentDigest.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -216,6 +218,10 @@ qsizetype Archive::ReadSome(void* data, qsizetype size)
 
 bool Archive::Refill()
 {
+    if (m_digest) {
+        m_digest->Add(m_buffer.get() + m_digestFrom, m_fill - m_digestFrom);
+        m_digestFrom = 0;
+    }
     m_pos = 0;
     m_fill = 0;
     const qint64 n = m_device->read(m_buffer.get(), m_capacity);
@@ -275,4 +281,20 @@ void Archive::PatchInt32(qint64 position, qint32 value)
         !m_device->seek(end)) {
         throw ArchiveException(ArchiveException::WriteFailed);
     }
+}
+
+void Archive::StartDigest()
+{
+    m_digest = std::make_unique<ContentDigest>();
+    m_digestFrom = m_pos;
+}
+
+QByteArray Archive::Digest() const
+{
+    if (!m_digest) {
+        return QByteArray();
+    }
+    ContentDigest upToHere(*m_digest);
+    upToHere.Add(m_buffer.get() + m_digestFrom, m_pos - m_digestFrom);
+    return upToHere.Result();
 }

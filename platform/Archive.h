@@ -18,6 +18,7 @@
 #include <exception>
 #include <memory>
 
+class ContentDigest;
 class QIODevice;
 
 class ArchiveException : public std::exception {
@@ -96,6 +97,11 @@ public:
     // The text of a stored string.
     QString Decode(const ArchiveString& stored);
 
+    // Loading: from here on every byte read also goes into a digest
+    // (ContentDigest), whose result for the bytes read so far Digest gives.
+    void StartDigest();
+    QByteArray Digest() const;
+
     // Storing: the offset from the archive's start of the next byte written.
     qint64 Position() const { return m_base + m_fill; }
     // Storing: rewrites four bytes written earlier, for a count known only
@@ -151,4 +157,6 @@ private:
     qint64 m_base = 0;     // storing: bytes handed to the device so far
     GbkConverter m_gbk;
     QByteArray m_scratch;
+    std::unique_ptr<ContentDigest> m_digest;
+    qsizetype m_digestFrom = 0;   // loading: the first byte of the buffer not yet digested
 };

@@ -1,5 +1,7 @@
 #include "platform/RegistryStore.h"
 
+#include "platform/FileModes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -292,6 +294,8 @@ bool Save(const QString& filePath, const Hives& hives)
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
+    // The user's settings are his alone.
+    ApplyModeFor(filePath, file.handle());
     file.write(out.toUtf8());
     return file.commit();
 }

@@ -6,6 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "ui/CLxListCtrl.h"
 
 #include <QAbstractItemView>
@@ -14,17 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// The entry for the operation log; the log itself is not part of this build yet.
-void WriteLog(int code, const QString& text)
-{
-    (void)code;
-    (void)text;
-}
-
-} // namespace
 
 class BusinessMonthDialog::PeriodList : public CLxListCtrl {
 public:
@@ -193,7 +183,7 @@ bool BusinessMonthDialog::SaveEntry()
         }
         UpdatePeriodValue(m_db, row.number, value);
     });
-    WriteLog(7, QStringLiteral("修改业务月") + old + QStringLiteral("为：") + value);
+    LogAfterChange(7, QStringLiteral("修改业务月") + old + QStringLiteral("为：") + value);
     row.value = value;
     m_list->SetItemText(i, 1, value);
     m_date->setEnabled(false);

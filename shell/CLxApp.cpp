@@ -16,6 +16,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/AdminServices.h"
 #include "shell/BackupRestore.h"
@@ -29,6 +30,7 @@
 #include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
 #include "ui/PrintSettingsTables.h"
+#include "ui/WaitPopup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,6 +114,8 @@ CLxApp::CLxApp()
 {
     RegisterProgramResources();
     MapBaseCommands();
+    // A statement that waits for another user's lock shows that it waits.
+    SetLockWaitNotice([] { WaitPopup::ShowUntilIdle(); });
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);
@@ -136,6 +140,7 @@ CLxApp::~CLxApp()
     m_dataTypes.clear();
     VarSet::SetModuleDefaults(nullptr);
     SetReferenceColumnsProvider(nullptr);
+    SetLockWaitNotice(nullptr);
 }
 
 bool CLxApp::InitInstance()
@@ -391,7 +396,8 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
                   QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
         ParamRec(db).Insert(stamp, db, dbFailOnError);
 
-        db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))"));
+        // Wide enough for the hashed passwords the file will hold.
+        db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))").arg(StoredPasswordWidth()));
         db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
         db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
         CreateFormTables(db);
@@ -947,7 +953,7 @@ bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
         choice.root = env.GetDataRoot();
     } else if (!path.isEmpty()) {
         choice.mode = LoginMode::CommandLine;
-        if (!env.Open(path, QString(), true, m_dataFileExt)) {
+        if (!env.OpenWhenFree(path, QString(), true, m_dataFileExt)) {
             return false;
         }
         choice.file = env.GetFilePath();
@@ -978,7 +984,7 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
 {
     COperEnv& env = m_operEnv;
     // The file opens for the operator chosen, never for another one.
-    if (!env.Open(choice.file, choice.opno, true, m_dataFileExt) || env.GetOperatorNo() != choice.opno) {
+    if (!env.OpenWhenFree(choice.file, choice.opno, true, m_dataFileExt) || env.GetOperatorNo() != choice.opno) {
         return false;
     }
     CDaoDatabase* db = env.GetDatabase();

@@ -9,6 +9,7 @@
 #include "core/ParamRec.h"
 #include "core/SystemHelpers.h"
 #include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -456,5 +457,14 @@ void LogDocumentOpened(const QString& formName, bool loaded)
         CLxLog(13, QStringLiteral("打开文档：") + formName);
     } else {
         CLxLog(12, QStringLiteral("新建文档：") + formName);
+    }
+}
+
+void LogAfterChange(int code, const QString& text)
+{
+    try {
+        CLxLog(code, text);
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
     }
 }

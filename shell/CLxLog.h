@@ -102,6 +102,10 @@ public:
     QString m_sUser;
 };
 
+// The entry of a change already made: a log that cannot take it is reported
+// to the user and the change stands.
+void LogAfterChange(int code, const QString& text);
+
 // The form framework's entries when a form window opens: "打开文档：" with
 // the form name for a loaded form, "新建文档：" for a new one.
 void LogDocumentOpened(const QString& formName, bool loaded);

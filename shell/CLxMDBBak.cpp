@@ -5,6 +5,8 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "platform/Archive.h"
+#include "platform/ContentDigest.h"
+#include "platform/FileModes.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoCacheLimit.h"
@@ -15,9 +17,10 @@
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/SqlQuote.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cmath>
 #include <condition_variable>
@@ -39,6 +42,13 @@ constexpr int kShownText = 64;
 const QByteArray kNullText("\xFF\x00\x00", 3);
 
 const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
+const QString kDamaged = QStringLiteral("备份件已损坏（校验不符），不能用于恢复！");
+
+// The file's digest after the last table: this tag, then the SHA-256 of
+// every byte before the tag.
+const QByteArray kDigestTag("LxDigest");
+constexpr qsizetype kTrailerSize = 8 + ContentDigest::kSize;
+constexpr qint64 kDigestPiece = 1 << 20;
 
 bool IsIntKind(short type)
 {
@@ -84,6 +94,56 @@ public:
 private:
     QString m_detail;
 };
+
+// The bytes after the last table are no digest of the file read: the file
+// changed since it was written.
+class Damaged : public std::exception {
+public:
+    const char* what() const noexcept override { return "backup: digest does not match"; }
+};
+
+// Appends the digest of everything the file holds; the file is open for
+// reading and writing.
+void AppendDigest(QFileDevice& file)
+{
+    if (!file.flush()) {
+        throw ArchiveException(ArchiveException::WriteFailed);
+    }
+    const qint64 end = file.size();
+    if (!file.seek(0)) {
+        throw ArchiveException(ArchiveException::ReadFailed);
+    }
+    ContentDigest digest;
+    QByteArray piece(kDigestPiece, Qt::Uninitialized);
+    for (qint64 done = 0; done < end;) {
+        const qint64 n = file.read(piece.data(), std::min(kDigestPiece, end - done));
+        if (n <= 0) {
+            throw ArchiveException(ArchiveException::ReadFailed);
+        }
+        digest.Add(piece.constData(), n);
+        done += n;
+    }
+    const QByteArray trailer = kDigestTag + digest.Result();
+    if (!file.seek(end) || file.write(trailer) != trailer.size() || !file.flush()) {
+        throw ArchiveException(ArchiveException::WriteFailed);
+    }
+}
+
+// After the last table: nothing (a file made before digests) or the digest
+// of the bytes read, which the archive has kept since their first byte.
+void CheckDigest(Archive& ar)
+{
+    const QByteArray read = ar.Digest();
+    char rest[kTrailerSize + 1];
+    const qsizetype n = ar.ReadSome(rest, sizeof rest);
+    if (n == 0) {
+        return;
+    }
+    const QByteArray trailer(rest, n);
+    if (n != kTrailerSize || !trailer.startsWith(kDigestTag) || trailer.mid(kDigestTag.size()) != read) {
+        throw Damaged();
+    }
+}
 
 QString ValueText(double v)
 {
@@ -444,8 +504,10 @@ bool CLxMDBBak::SaveToFile(const QString& path)
         return false;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written beside the target and put in its place once whole.
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!target.absoluteDir().exists() || !file.open()) {
         fw::AfxMessageBox(QStringLiteral("无效的文件名。"), fw::MB_ICONEXCLAMATION);
         return false;
     }
@@ -465,18 +527,23 @@ bool CLxMDBBak::SaveToFile(const QString& path)
         }
         ar.Flush();
     } catch (const BadValue& e) {
-        file.cancelWriting();
         fw::AfxMessageBox(e.Table() + QStringLiteral("表中有无效的栏，备份失败！"), fw::MB_ICONERROR);
         return false;
     } catch (const std::exception&) {
-        file.cancelWriting();
         fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
         return false;
     }
-    if (!file.commit()) {
+    try {
+        AppendDigest(file);
+    } catch (const ArchiveException&) {
         fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
         return false;
     }
+    if (!PutFinishedFileInPlace(file.handle(), file.fileName(), target.absoluteFilePath())) {
+        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
+        return false;
+    }
+    file.setAutoRemove(false);
     return true;
 }
 
@@ -528,6 +595,9 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     }
 
     Archive ar(&file, Archive::Load);
+    if (mode == Restore) {
+        ar.StartDigest();
+    }
     try {
         if (!ReadHeader(ar)) {
             return false;
@@ -617,9 +687,13 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
                 return false;
             }
         }
+        CheckDigest(ar);
         transaction.Commit();
     } catch (const ArchiveException&) {
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
+        return false;
+    } catch (const Damaged&) {
+        fw::AfxMessageBox(kNotUsable + QLatin1Char('\n') + kDamaged, fw::MB_ICONWARNING);
         return false;
     } catch (const NotUsable& e) {
         fw::AfxMessageBox(e.Detail().isEmpty() ? kNotUsable : kNotUsable + QLatin1Char('\n') + e.Detail(),

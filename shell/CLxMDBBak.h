@@ -15,6 +15,11 @@
 // text column, as an empty string behind the long prefix FF 00 00; readers
 // of the plain layout see in them what the record reader shows for a NULL.
 // A text that GBK cannot hold is written in the wide string form.
+//
+// After the last table comes the file's digest: the 8 bytes "LxDigest" and
+// the SHA-256 of every byte before them. A reader of the plain layout stops
+// before it; a restore checks it and refuses a file whose bytes changed. A
+// file without it (made before digests were written) restores as it is.
 #include <QString>
 #include <QStringList>
 
@@ -43,15 +48,18 @@ public:
     CLxMDBBak(const CLxMDBBak&) = delete;
     CLxMDBBak& operator=(const CLxMDBBak&) = delete;
 
-    // Writes the backup file. Every table is checked before the file is
-    // begun; the file appears whole or not at all (an earlier file of that
-    // name stays when the backup fails). Failures have shown their message.
+    // Writes the backup file, its digest last. Every table is checked before
+    // the file is begun; the file appears whole or not at all (an earlier
+    // file of that name stays when the backup fails, and a new one is its
+    // owner's alone, or his group's too in a folder the group writes in).
+    // Failures have shown their message.
     bool SaveToFile(const QString& path);
     // Recognise: the file's first bytes hold the signature. Describe: the
     // header has been read into the read fields and names this product and
     // year. Restore: as describe, then the open year file is replaced by a
     // database built from the file beside it; the year file changes only
-    // when every table of the file has arrived whole.
+    // when every table of the file has arrived whole and the file's digest
+    // (when it has one) shows it unchanged.
     bool LoadFromFile(const QString& path, int mode);
 
     // The tables to back up, in file order: SysTab, SysCsTab and LxReportSQL

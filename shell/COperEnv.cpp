@@ -5,14 +5,24 @@
 #include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/COperatorRec.h"
+#include "ui/WaitPopup.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <memory>
 
 namespace {
+
+// The engine's error of a file another program holds alone.
+constexpr int kHeldAlone = 3045;
 
 bool AllDigits(const QString& text)
 {
@@ -65,16 +75,33 @@ QString COperEnv::PathErrorText(int code, int year, const QString& extension)
 int COperEnv::ShowPathError(int code, bool showMessages)
 {
     if (showMessages) {
-        fw::AfxMessageBox(PathErrorText(code, m_year, m_extension), fw::MB_ICONWARNING);
+        QString text = PathErrorText(code, m_year, m_extension);
+        if (!m_engineText.isEmpty()) {
+            text += QLatin1Char('\n') + m_engineText;
+        }
+        fw::AfxMessageBox(text, fw::MB_ICONWARNING);
     }
     return 0;
 }
 
-bool COperEnv::Fail(int code, bool showMessages)
+bool COperEnv::Fail(int code, bool showMessages, int engineCode, const QString& engineText)
 {
     m_lastError = code;
-    ShowPathError(code, showMessages);
+    m_engineCode = engineCode;
+    m_engineText = engineText;
+    ShowPathError(code, showMessages && !(m_quietWhileHeld && engineCode == kHeldAlone));
     return false;
+}
+
+bool COperEnv::FailRead(int code, const CDaoException& e, bool showMessages)
+{
+    // A missing table, column or row is the file's contents; anything else
+    // (in use, locked, damaged, unreadable) is the file itself.
+    static const int contents[] = {3078, 3061, 3265};
+    if (std::find(std::begin(contents), std::end(contents), e.ErrorCode()) != std::end(contents)) {
+        return Fail(code, showMessages);
+    }
+    return Fail(ErrCannotOpen, showMessages, e.ErrorCode(), e.GetErrorMessage());
 }
 
 bool COperEnv::CheckPath(QString& path, QString& folder, int& year, bool showMessages)
@@ -124,11 +151,14 @@ bool COperEnv::CheckPath(QString& path, QString& folder, int& year, bool showMes
     folder = info.absolutePath();
 
     CDaoDatabase test;
-    if (!OpenDatabase(&test, path)) {
-        return Fail(ErrCannotOpen, showMessages);
+    DbOpenError error;
+    if (!OpenDatabase(&test, path, &error)) {
+        return Fail(ErrCannotOpen, showMessages, error.code, error.text);
     }
     test.Close();
     m_lastError = 0;
+    m_engineCode = 0;
+    m_engineText.clear();
     return true;
 }
 
@@ -143,21 +173,69 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
         return false;
     }
     Close();
-    if (!OpenDatabase(&m_db, path)) {
+    DbOpenError error;
+    if (!OpenDatabase(&m_db, path, &error)) {
+        // Silent: the file opened for the check a moment ago.
         m_lastError = ErrCannotOpen;
+        m_engineCode = error.code;
+        m_engineText = error.text;
         return false;
     }
     m_folder = folder;
     m_year = year;
     m_operatorNo = operatorNo;
-    if (!ReadSysTab(showMessages) || (!LookUpOperator(showMessages) && !SelectDefaultOperator(showMessages))) {
+    bool ok = ReadSysTab(showMessages);
+    if (ok && !LookUpOperator(showMessages)) {
+        // Another operator only for a number the file does not have, never
+        // for a file that could not be read.
+        ok = m_lastError != ErrCannotOpen && SelectDefaultOperator(showMessages);
+    }
+    if (!ok) {
         Close();
         return false;
     }
     m_open = 1;
     m_filePath = path;
     m_lastError = 0;
+    m_engineCode = 0;
+    m_engineText.clear();
     return true;
+}
+
+bool COperEnv::OpenWhenFree(const QString& path, const QString& operatorNo, bool showMessages,
+                            const QString& extension)
+{
+    constexpr int kLookEveryMs = 100;
+    // A file held alone is refused aloud only once the wait is over.
+    struct Quiet {
+        explicit Quiet(bool& flag) : m_flag(flag) { m_flag = true; }
+        ~Quiet() { m_flag = false; }
+        bool& m_flag;
+    } quiet(m_quietWhileHeld);
+    if (Open(path, operatorNo, showMessages, extension)) {
+        return true;
+    }
+    if (m_engineCode != kHeldAlone) {
+        return false;
+    }
+    const std::unique_ptr<WaitPopup> notice = WaitPopup::ShowOnScreen();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < LockWaitLimit()) {
+        QThread::msleep(kLookEveryMs);
+        if (notice) {
+            notice->Show();
+        }
+        if (Open(path, operatorNo, showMessages, extension)) {
+            return true;
+        }
+        if (m_engineCode != kHeldAlone) {
+            return false;
+        }
+    }
+    m_quietWhileHeld = false;
+    ShowPathError(m_lastError, showMessages);
+    return false;
 }
 
 void COperEnv::Close()
@@ -189,9 +267,9 @@ bool COperEnv::ReadSysTab(bool showMessages)
         m_identCode = set.m_texts[2];
         m_representative = set.m_texts[3];
         m_t13 = set.m_texts[4];
-    } catch (const CDaoException&) {
-        // A file without the table, or none open, holds no session.
-        return Fail(ErrNoSysTab, showMessages);
+    } catch (const CDaoException& e) {
+        // A file without the table holds no session.
+        return FailRead(ErrNoSysTab, e, showMessages);
     }
     return true;
 }
@@ -212,8 +290,8 @@ bool COperEnv::LookUpOperator(bool showMessages)
         }
         m_operatorName = set.m_texts[0];
         m_password = set.m_texts[1];
-    } catch (const CDaoException&) {
-        return Fail(ErrNoSuchOperator, showMessages);
+    } catch (const CDaoException& e) {
+        return FailRead(ErrNoSuchOperator, e, showMessages);
     }
     return true;
 }
@@ -243,8 +321,8 @@ bool COperEnv::SelectDefaultOperator(bool showMessages)
         m_operatorNo = row[0];
         m_operatorName = row[1];
         m_password = row[2];
-    } catch (const CDaoException&) {
-        return Fail(ErrNoOperators, showMessages);
+    } catch (const CDaoException& e) {
+        return FailRead(ErrNoOperators, e, showMessages);
     }
     return true;
 }

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class CDaoException;
+
 class COperEnv {
 public:
     // Path error codes of CheckPath and Open.
@@ -33,13 +35,20 @@ public:
     COperEnv& operator=(const COperEnv&) = delete;
 
     // Opens the year file for the operator (the default operator when the
-    // number is empty or unknown); messages only when asked.
+    // number is empty or unknown); messages only when asked. A file the
+    // engine cannot read (in use, damaged, another key) is refused with
+    // ErrCannotOpen and the engine's own words.
     bool Open(const QString& path, const QString& operatorNo, bool showMessages, const QString& extension);
+    // As Open; while another program holds the file alone, as another login
+    // does while it re-keys it, waits for it under the wait notice, up to the
+    // lock-wait limit.
+    bool OpenWhenFree(const QString& path, const QString& operatorNo, bool showMessages, const QString& extension);
     void Close();
     // Validity of a year-file path; the path may be completed with the
     // session's extension. Folder and year of the file name come out.
     bool CheckPath(QString& path, QString& folder, int& year, bool showMessages);
-    // Shows the code's text when asked; always 0.
+    // Shows the code's text when asked, followed by the engine's words when
+    // the last refusal had them; always 0.
     int ShowPathError(int code, bool showMessages);
     bool ReadSysTab(bool showMessages);
     bool LoadRights();
@@ -111,6 +120,10 @@ public:
     // The code of the last refusal of CheckPath, Open and the readers; 0
     // after a success.
     int GetLastError() const { return m_lastError; }
+    // The engine's error number and text behind the last refusal; 0 and ""
+    // when the refusal was about the file's contents or path.
+    int GetEngineErrorCode() const { return m_engineCode; }
+    const QString& GetEngineErrorText() const { return m_engineText; }
 
     // The text shown for a path error code (the year and extension name the
     // file in the advice of -10).
@@ -119,7 +132,10 @@ public:
     static QString DefaultDataRoot();
 
 private:
-    bool Fail(int code, bool showMessages);
+    bool Fail(int code, bool showMessages, int engineCode = 0, const QString& engineText = QString());
+    // A failed read: a fault of the file or of access to it is ErrCannotOpen
+    // with the engine's words, a file without what is read is code.
+    bool FailRead(int code, const CDaoException& e, bool showMessages);
     void Reread();
 
     CDaoDatabase m_db;
@@ -142,4 +158,7 @@ private:
     QString m_representative;
     QString m_t13;
     int m_lastError = 0;
+    int m_engineCode = 0;
+    QString m_engineText;
+    bool m_quietWhileHeld = false;   // OpenWhenFree: a file held alone is not refused aloud yet
 };

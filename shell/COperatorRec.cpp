@@ -91,6 +91,11 @@ QString MakeStoredPassword(const QString& password)
     return password.isEmpty() ? QString() : HashPassword(password);
 }
 
+int StoredPasswordWidth()
+{
+    return PasswordHashMaxLength();
+}
+
 int ConvertStoredPasswords(CDaoDatabase* db)
 {
     struct Legacy {
@@ -114,7 +119,7 @@ int ConvertStoredPasswords(CDaoDatabase* db)
     CDaoTableDef def(db);
     def.Open(QStringLiteral("OPR"));
     CDaoFieldInfo field;
-    const int needed = PasswordHashMaxLength();
+    const int needed = StoredPasswordWidth();
     const bool narrow = def.GetFieldInfo(QStringLiteral("PSD"), field) && field.m_lSize < needed;
     if (!narrow && legacy.isEmpty()) {
         return 0;

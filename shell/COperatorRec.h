@@ -45,6 +45,9 @@ int FindOperatorIndex(const QString& opno, const QList<COperatorRec>& operators)
 bool CheckOperatorPassword(const QString& stored, const QString& entered);
 // The stored form of a password: "" for none, else a new salted hash.
 QString MakeStoredPassword(const QString& password);
+// The width OPR.PSD needs for every stored form; each file the system makes
+// has it.
+int StoredPasswordWidth();
 // True for a stored value in the legacy form; plain gets the password it holds.
 bool IsLegacyStoredPassword(const QString& stored, QString* plain = nullptr);
 // Widens OPR.PSD for the hashed form when it is too narrow and replaces every

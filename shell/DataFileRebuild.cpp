@@ -4,6 +4,7 @@
 #include "core/DbTransaction.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QFile>
@@ -149,7 +150,10 @@ DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoD
         }
     }
     if (!r.replaced) {
-        QFile::remove(rebuild);
+        // A leftover of a rebuild that was cut off goes with its journal, so
+        // that the next rebuild runs; one that another program is working
+        // on stays.
+        RemoveDatabaseFile(rebuild);
     }
     r.reopened = OpenDatabase(db, r.path);
     return r;

@@ -224,7 +224,8 @@ void LoginDialog::OnTreeSelChanged()
         m_password.clear();
         UpdateData(false);
         COperEnv look;
-        if (look.Open(file, kAdministratorNo, false, m_extension)) {
+        // Another user's login may hold the file alone for a moment.
+        if (look.OpenWhenFree(file, kAdministratorNo, false, m_extension)) {
             QList<COperatorRec> operators;
             try {
                 LoadOperators(operators, look.GetDatabase(), true);
@@ -285,7 +286,7 @@ bool LoginDialog::ValidateOK()
     }
     const QString number = SelectedOperatorNo();
     m_operatorNo = number;
-    if (!m_env.Open(file, number, true, m_extension)) {
+    if (!m_env.OpenWhenFree(file, number, true, m_extension)) {
         m_tree->setFocus();
         return false;
     }

@@ -10,6 +10,7 @@
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "shell/COperatorRec.h"
 
 #include <algorithm>
@@ -23,13 +24,6 @@ constexpr int kLogPassword = 3;
 
 // The width OPR.NA has in a new year file.
 constexpr int kDefaultNameWidth = 8;
-
-// The entry for the operation log; the log itself is not part of this build yet.
-void WriteLog(int code, const QString& text)
-{
-    (void)code;
-    (void)text;
-}
 
 } // namespace
 
@@ -86,7 +80,7 @@ int OperatorNameWidth(CDaoDatabase* db)
 void AddOperator(CDaoDatabase* db, const QString& number, const QString& name)
 {
     db->Execute(FormatString("Insert Into OPR(OPNO,NA,PSD) Values('%s','%s','')", SqlEscape(number), SqlEscape(name)));
-    WriteLog(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
+    LogAfterChange(kLogOperators, QStringLiteral("增加操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
 }
 
 void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, const QString& number,
@@ -102,7 +96,7 @@ void ChangeOperator(CLxApp* app, CDaoDatabase* db, const QString& oldNumber, con
         db->Execute(FormatString("Update OPR Set Opno='%s',Na='%s' Where Opno='%s'", SqlEscape(number), SqlEscape(name),
                                  SqlEscape(oldNumber)));
     });
-    WriteLog(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name + QStringLiteral("(")
+    LogAfterChange(kLogOperators, QStringLiteral("修改操作员(") + oldNumber + QStringLiteral(")为：") + name + QStringLiteral("(")
                               + number + QStringLiteral(")"));
 }
 
@@ -115,7 +109,7 @@ bool DeleteOperator(CLxApp* app, CDaoDatabase* db, const QString& number, const 
         db->Execute(QStringLiteral("Delete From OPR Where Opno='") + SqlEscape(number) + QStringLiteral("'"));
         db->Execute(QStringLiteral("Delete From PWR Where Opno='") + SqlEscape(number) + QStringLiteral("'"));
     });
-    WriteLog(kLogOperators, QStringLiteral("删除操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
+    LogAfterChange(kLogOperators, QStringLiteral("删除操作员：") + name + QStringLiteral("(") + number + QStringLiteral(")"));
     return true;
 }
 
@@ -124,10 +118,10 @@ void SetOperatorRight(CDaoDatabase* db, const QString& number, const QString& co
 {
     if (grant) {
         db->Execute(FormatString("Insert Into PWR(OPNO,PWR) Values('%s','%s')", SqlEscape(number), SqlEscape(code)));
-        WriteLog(kLogOperators, QStringLiteral("为操作员(") + number + QStringLiteral(")授权：") + rightName);
+        LogAfterChange(kLogOperators, QStringLiteral("为操作员(") + number + QStringLiteral(")授权：") + rightName);
     } else {
         db->Execute(FormatString("Delete From PWR Where OPNO='%s' And PWR='%s'", SqlEscape(number), SqlEscape(code)));
-        WriteLog(kLogOperators, QStringLiteral("取消操作员(") + number + QStringLiteral(")的操作权：") + rightName);
+        LogAfterChange(kLogOperators, QStringLiteral("取消操作员(") + number + QStringLiteral(")的操作权：") + rightName);
     }
 }
 
@@ -157,7 +151,7 @@ QString SetOperatorPassword(CDaoDatabase* db, const QString& number, const QStri
         throw std::runtime_error("口令无法加密，口令未更改！");
     }
     db->Execute(FormatString("Update OPR Set PSD='%s' Where OPNO='%s'", SqlEscape(stored), SqlEscape(number)));
-    WriteLog(kLogPassword, QStringLiteral("操作员(") + number
+    LogAfterChange(kLogPassword, QStringLiteral("操作员(") + number
                              + (password.isEmpty() ? QStringLiteral(")取消口令") : QStringLiteral(")设置口令")));
     return stored;
 }

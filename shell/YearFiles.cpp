@@ -10,6 +10,7 @@
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
@@ -210,32 +211,53 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
     return true;
 }
 
+QString NewYearFileBuildPath(const QString& path)
+{
+    return path + QStringLiteral("_lxNew");
+}
+
 NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QString& year,
                                  const QString& extension, const QStringList& listedYears)
 {
     NewYearFileResult result;
     result.path = YearFilePath(folder, year, extension);
+    result.status = NewYearFileResult::CreateFailed;
     if (QFileInfo::exists(result.path)) {
-        result.status = NewYearFileResult::CreateFailed;
+        return result;
+    }
+    // Built under another name and put in place whole. What an attempt that
+    // was cut off left there goes; a file another program is building stays,
+    // and this attempt is refused.
+    const QString building = NewYearFileBuildPath(result.path);
+    if (!RemoveDatabaseFile(building)) {
         return result;
     }
     CDaoDatabase db;
     auto fail = [&](NewYearFileResult::Status status) {
         db.Close();
-        QFile::remove(result.path);
+        RemoveDatabaseFile(building);
         result.status = status;
         return result;
     };
-    if (!CreateDatabase(&db, result.path)) {
+    auto place = [&]() {
+        db.Close();
+        try {
+            PlaceNewDatabaseFile(result.path, building);
+        } catch (const CDaoException& e) {
+            result.error = e.GetErrorMessage();
+            return fail(NewYearFileResult::CreateFailed);
+        }
+        result.status = NewYearFileResult::Created;
+        return result;
+    };
+    if (!CreateDatabase(&db, building)) {
         return fail(NewYearFileResult::CreateFailed);
     }
     try {
         app.CreateSystemTables(&db);
         if (listedYears.isEmpty()) {
             app.InsertInitialRows(&db, year.toInt());
-            db.Close();
-            result.status = NewYearFileResult::Created;
-            return result;
+            return place();
         }
     } catch (const CDaoException& e) {
         result.error = e.GetErrorMessage();
@@ -260,9 +282,8 @@ NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QStri
     if (!copied) {
         return fail(NewYearFileResult::CopyFailed);
     }
-    db.Close();
-    result.status = NewYearFileResult::Created;
-    return result;
+    source.Close();
+    return place();
 }
 
 bool DeleteYearFile(const QString& path)

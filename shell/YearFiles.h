@@ -51,6 +51,9 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
 // come back as they are.
 QString ShiftPeriodDate(const QString& date, int years);
 
+// The name a new year file is built under beside its own.
+QString NewYearFileBuildPath(const QString& path);
+
 // The outcome of making a new year file.
 struct NewYearFileResult {
     enum Status { Created, CreateFailed, SourceOpenFailed, CopyFailed };
@@ -63,9 +66,12 @@ struct NewYearFileResult {
 
 // Makes "<folder><year>.<extension>" (folder as PrepareYearFolder gives it):
 // the system tables with every module's tables, then either the first rows
-// (no listed year) or CopyPreviousYearInfo from the chosen source year. A
-// file that fails at any step is removed again; an existing file is never
-// touched. The new file is left closed.
+// (no listed year) or CopyPreviousYearInfo from the chosen source year. The
+// file is built as NewYearFileBuildPath and takes its name only when whole,
+// so that the name never holds a half-made file, whenever the work stops; a
+// build file an earlier attempt left is removed first. A file that fails at
+// any step is removed again; an existing file is never touched. The new file
+// is left closed.
 NewYearFileResult CreateYearFile(CLxApp& app, const QString& folder, const QString& year,
                                  const QString& extension, const QStringList& listedYears);
 

@@ -37,16 +37,19 @@ QString CListPrintJob::ExpandPageText(const QString& text, unsigned page, unsign
             out += text.at(i);
             continue;
         }
-        if (++i >= text.size()) {
+        if (i + 1 >= text.size()) {
             break;
         }
-        if (text.at(i) == QLatin1Char('0')) {
+        const QChar next = text.at(i + 1);
+        if (next == QLatin1Char('0')) {
             out += QString::number(page);
-        } else if (text.at(i) == QLatin1Char('1')) {
+            ++i;
+        } else if (next == QLatin1Char('1')) {
             out += QString::number(pages);
-        } else {
-            out += text.at(i);
+            ++i;
         }
+        // Any other character: the "%" alone is dropped and the character is
+        // read as it stands, so that "%%1" gives the page count.
     }
     return out;
 }

@@ -28,7 +28,8 @@ public:
     void PrintPage(PrintDC& dc, CPrintInfo& info) override;
 
     // "%0" becomes the page, "%1" the page count; "%" before any other
-    // character is dropped, as is a "%" at the end.
+    // character is dropped and that character read as it stands (so "%%1"
+    // is the page count), and a "%" at the end is dropped.
     static QString ExpandPageText(const QString& text, unsigned page, unsigned pages);
 
     // Body rows per page, as the preparation found them.

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,4 +88,30 @@ void WaitPopup::Hide()
 QDialog* WaitPopup::Window() const
 {
     return m_dialog.get();
+}
+
+std::unique_ptr<WaitPopup> WaitPopup::ShowOnScreen()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app) || QThread::currentThread() != app->thread()) {
+        return nullptr;
+    }
+    auto popup = std::make_unique<WaitPopup>();
+    popup->Show();
+    return popup;
+}
+
+void WaitPopup::ShowUntilIdle()
+{
+    static WaitPopup* shown = nullptr;
+    if (shown) {
+        return;
+    }
+    shown = ShowOnScreen().release();
+    if (shown) {
+        QTimer::singleShot(0, qApp, [] {
+            delete shown;
+            shown = nullptr;
+        });
+    }
 }

@@ -18,6 +18,14 @@ public:
     void Hide();
 
     QDialog* Window() const;
+
+    // A notice shown now, where there is a screen to show it on: nullptr in a
+    // program without windows or on another thread than the windows'.
+    static std::unique_ptr<WaitPopup> ShowOnScreen();
+    // A notice for a wait that blocks the thread of the windows, such as a
+    // wait for another user's lock: shown now and gone once control is back
+    // in the event loop.
+    static void ShowUntilIdle();
     // The notice picture (bitmap 403), 374 x 92 pixels.
     static QImage NoticePicture();
 

@@ -8,6 +8,16 @@ void ReplaceDatabaseFile(const QString& path, const QString& replacement)
     JetConnection::ReplaceFile(path, replacement);
 }
 
+void PlaceNewDatabaseFile(const QString& path, const QString& replacement)
+{
+    JetConnection::PlaceNewFile(replacement, path);
+}
+
+bool RemoveDatabaseFile(const QString& path)
+{
+    return JetConnection::RemoveFile(path);
+}
+
 void EngineBackupDatabase(CDaoDatabase* db, const QString& path)
 {
     db->Connection()->BackupTo(path);

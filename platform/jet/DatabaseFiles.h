@@ -10,6 +10,17 @@ class CDaoDatabase;
 // written out or moved; the old file is then untouched.
 void ReplaceDatabaseFile(const QString& path, const QString& replacement);
 
+// Puts the closed database file built at replacement in the place of path,
+// where no file may be yet: path never holds a half-made file. 3204 when a
+// file is there already (the replacement stays), 3043 when it cannot be
+// written out or moved.
+void PlaceNewDatabaseFile(const QString& path, const QString& replacement);
+
+// Removes a database file that nobody has open, with its journal: the file a
+// piece of work that was cut off left behind. False (nothing removed) while
+// someone has it open; true when no file is left at path.
+bool RemoveDatabaseFile(const QString& path);
+
 // Marks the open database as a scratch file that is thrown away on any
 // failure (a file being built to replace another): no rollback journal and
 // no syncs. ReplaceDatabaseFile writes it out before it takes its place.

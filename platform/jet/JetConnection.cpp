@@ -1,8 +1,10 @@
 #include "platform/jet/JetConnection.h"
 
+#include "platform/FileModes.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetValue.h"
+#include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -19,8 +21,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +39,8 @@ const QByteArray kNoPasswordKey = QByteArrayLiteral("lx-jet-unprotected");
 // through an index does not thrash (KiB).
 constexpr int kCacheKiB = 262144;
 constexpr int kCachePlans = 256;
-constexpr int kBusyMs = 2000;
+// A lock wait sleeps in slices this long between its looks at the lock.
+constexpr int kLockWaitSliceMs = 20;
 
 // Every derivation of a page key from a password costs tens of
 // milliseconds; counted for the benchmarks.
@@ -210,10 +215,22 @@ bool IsPlaintextFile(const QString& path, qint64& size)
 int LockFile(const QByteArray& lockPath, bool exclusive, bool& conflict)
 {
     conflict = false;
+    const QString lockName = QFile::decodeName(lockPath);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0 && !exclusive) {
-            fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        // Whoever may use the data file may take its lock.
+        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ApplyNewFileMode(fd, lockName);
+        } else {
+            if (errno == EEXIST) {
+                fd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+            }
+            if (fd < 0 && !exclusive) {
+                fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+            }
+            if (fd < 0 && errno == ENOENT) {
+                continue; // its last user removed it meanwhile
+            }
         }
         if (fd < 0) {
             return -1;
@@ -315,10 +332,33 @@ void JetConnection::Probe()
     }
 }
 
+int JetConnection::WaitForLock(void* self, int count)
+{
+    auto* c = static_cast<JetConnection*>(self);
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (count == 0) {
+        c->m_waitStartMs = now;
+        c->m_waitTold = false;
+    }
+    const qint64 waited = now - c->m_waitStartMs;
+    const int limit = LockWaitLimit();
+    if (waited >= limit) {
+        return 0;
+    }
+    if (!c->m_waitTold && waited >= kLockWaitNoticeMs) {
+        c->m_waitTold = true;
+        NotifyLockWait();
+    }
+    sqlite3_sleep(int(std::min<qint64>(kLockWaitSliceMs, limit - waited)));
+    return 1;
+}
+
 void JetConnection::Setup()
 {
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, kBusyMs);
+    sqlite3_busy_handler(m_db, &JetConnection::WaitForLock, this);
     if (RegisterJetFunctions(m_db) != SQLITE_OK) {
         throw CDaoException(3035);
     }
@@ -375,7 +415,7 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
             throw CDaoException(3031);
         }
         // Another program may be writing the shared file just now.
-        sqlite3_busy_timeout(c->m_db, kBusyMs);
+        sqlite3_busy_handler(c->m_db, &JetConnection::WaitForLock, c.get());
         try {
             c->Probe();
             c->m_key = keys[k];
@@ -411,10 +451,11 @@ std::unique_ptr<JetConnection> JetConnection::Create(const QString& pathIn)
         throw CDaoException(conflict ? 3045 : 3044, {pathIn});
     }
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         throw CDaoException(errno == EEXIST ? 3204 : 3051, {pathIn});
     }
+    ApplyNewFileMode(fd, path);
     ::close(fd);
     try {
         const int rc = sqlite3_open_v2(native.constData(), &c->m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -947,6 +988,37 @@ void JetConnection::BackupTo(const QString& pathIn)
     }
 }
 
+namespace {
+
+// Makes a rename done so far reach the disk with the folder it was done in.
+void SyncFolderOf(const QString& path)
+{
+    const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// Renames from to to unless to exists; errno EEXIST when it does.
+bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return false;
+    }
+    // A file system without that rename: a second name, then the first one goes.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void JetConnection::ReplaceFile(const QString& pathIn, const QString& replacement)
 {
     const QString path = QFileInfo(pathIn).absoluteFilePath();
@@ -961,22 +1033,54 @@ void JetConnection::ReplaceFile(const QString& pathIn, const QString& replacemen
     bool moved = false;
     const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
+        // The file in its place keeps who may use it.
+        ApplyModeFor(path, fd);
         moved = ::fsync(fd) == 0;
         ::close(fd);
     }
     moved = moved && ::rename(from.constData(), to.constData()) == 0;
     if (moved) {
-        // The rename itself reaches the disk with its folder.
-        const int dirFd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
+        SyncFolderOf(path);
     }
     UnlockFile(lockFd, lockPath);
     if (!moved) {
         throw CDaoException(3043);
     }
+}
+
+void JetConnection::PlaceNewFile(const QString& fromIn, const QString& pathIn)
+{
+    const QByteArray from = QFile::encodeName(QFileInfo(fromIn).absoluteFilePath());
+    const QByteArray to = QFile::encodeName(QFileInfo(pathIn).absoluteFilePath());
+    bool written = false;
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        written = ::fsync(fd) == 0;
+        ::close(fd);
+    }
+    if (!written) {
+        throw CDaoException(3043);
+    }
+    if (!RenameNoReplace(from, to)) {
+        throw CDaoException(errno == EEXIST ? 3204 : 3043);
+    }
+    SyncFolderOf(pathIn);
+}
+
+bool JetConnection::RemoveFile(const QString& pathIn)
+{
+    const QString path = QFileInfo(pathIn).absoluteFilePath();
+    const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
+    bool conflict = false;
+    const int lockFd = LockFile(lockPath, true, conflict);
+    if (lockFd < 0 && conflict) {
+        return false;
+    }
+    for (const char* tail : {"-journal", "-wal", "-shm", ""}) {
+        ::unlink(QFile::encodeName(path + QLatin1String(tail)).constData());
+    }
+    UnlockFile(lockFd, lockPath);
+    return !QFileInfo::exists(path);
 }
 
 // ---- passwords -----------------------------------------------------------------------------
@@ -1023,10 +1127,12 @@ void JetConnection::ExportTo(const QByteArray& newKey)
     QFile::remove(tmp);
     {
         // Connections never create files; the copy's file is made here.
-        const int fd = ::open(QFile::encodeName(tmp).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(QFile::encodeName(tmp).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd < 0) {
             throw CDaoException(3051, {tmp});
         }
+        // It takes the file's place and keeps who may use it.
+        ApplyModeFor(m_path, fd);
         ::close(fd);
     }
     FinalizeAll();

@@ -76,6 +76,13 @@ public:
     // holding the file's exclusive lock meanwhile: 3045 while anyone has it
     // open, 3043 when the replacement cannot be written out or moved.
     static void ReplaceFile(const QString& path, const QString& replacement);
+    // Puts the closed database file built at from in the place of path,
+    // where no file may be: 3204 when one is there (from stays), 3043 when
+    // it cannot be written out or moved.
+    static void PlaceNewFile(const QString& from, const QString& path);
+    // Removes the database file at path with its journal, unless someone
+    // has it open (false then). True when no file is left at path.
+    static bool RemoveFile(const QString& path);
 
     const JetTable* FindTable(const QString& name) override;
     std::vector<const JetTable*> Tables();
@@ -90,6 +97,9 @@ private:
     using CacheList = std::list<std::pair<QString, Cached>>;
 
     JetConnection() = default;
+    // The engine's busy handler: waits for another user's lock up to the
+    // lock-wait limit, telling the notice once the wait has lasted a moment.
+    static int WaitForLock(void* self, int count);
     void Setup();
     void Probe();
     void CloseHandle();
@@ -113,6 +123,8 @@ private:
     bool m_plaintext = false;
     QByteArray m_key;
     QByteArray m_salt;   // the engine's salt in the file's first bytes
+    qint64 m_waitStartMs = 0;   // the present lock wait's start
+    bool m_waitTold = false;
 
     int m_schemaVersion = -1;
     sqlite3_stmt* m_schemaStmt = nullptr;

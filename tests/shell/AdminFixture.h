@@ -13,6 +13,7 @@
 #include "shell/COperEnv.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
+#include "tests/shell/LogEntries.h"
 
 #include <QList>
 #include <QPair>
@@ -77,19 +78,7 @@ protected:
     }
 
     // The entries of the operation log as (code, text), in the order written.
-    QList<QPair<int, QString>> Log()
-    {
-        QList<QPair<int, QString>> entries;
-        LX_Dbset set(1, 0, 1, &app.GetLogDatabase());
-        set.m_longNames[0] = QStringLiteral("nTaskID");
-        set.m_textNames[0] = QStringLiteral("Expr1001");
-        set.Open(dbOpenDynaset, QStringLiteral("Select nTaskID,RTrim(sNote) From LxLog"));
-        while (!set.IsEOF()) {
-            entries.append({set.m_longs[0], set.m_texts[0]});
-            set.MoveNext();
-        }
-        return entries;
-    }
+    QList<QPair<int, QString>> Log() { return lxtest::LogEntries(app); }
 
     QString folder;
     QString path;

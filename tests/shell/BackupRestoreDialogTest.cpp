@@ -175,7 +175,7 @@ TEST_F(BackupRestoreDialogTest, AFailedRestoreLeavesTheYearFileAndTheStep)
     {
         QFile cut(media + QStringLiteral("/cut_qkd.bak"));
         cut.open(QIODevice::WriteOnly);
-        cut.write(bytes.left(bytes.size() - 10));
+        cut.write(bytes.left(bytes.size() - 50)); // ends inside its last table
     }
     const QByteArray hash = FileHash(yearPath);
 

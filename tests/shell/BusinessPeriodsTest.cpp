@@ -14,6 +14,7 @@
 #include "shell/CLxDataType.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/LogEntries.h"
 #include "ui/CLxListCtrl.h"
 
 #include <QApplication>
@@ -315,6 +316,22 @@ TEST_F(PeriodDialog, AChangeIsOfferedToTheModulesAndStoredWithTheirs)
     EXPECT_EQ(SelectText(&db, QStringLiteral("Select Max(T) From Opening")), QStringLiteral("20151228"));
     EXPECT_EQ(dlg.Rows().at(0).value, QStringLiteral("20151228"));
     EXPECT_EQ(PeriodOfDate(QStringLiteral("20151231"), &db), 1);
+}
+
+TEST_F(PeriodDialog, AStoredChangeIsLoggedAndARefusedOneIsNot)
+{
+    lxtest::OpenSessionLog(app, folder + QStringLiteral("/2016.qkd"), 2016, QStringLiteral("101"),
+                           QStringLiteral("管理员"));
+    BusinessMonthDialog dlg(&db, 2016);
+    ASSERT_TRUE(dlg.Create());
+    lxtest::UiScript script;
+    script.ExpectMessage(QStringLiteral("在修改的范围内已有会计记录，修改失败!"), fw::IDOK);
+    Enter(dlg, 2, QStringLiteral("20160315"));
+    EXPECT_FALSE(dlg.SaveEntry());
+    Enter(dlg, 12, QStringLiteral("20170105"));
+    EXPECT_TRUE(dlg.SaveEntry());
+    const QList<QPair<int, QString>> expected = {{7, QStringLiteral("修改业务月20161231为：20170105")}};
+    EXPECT_EQ(lxtest::LogEntries(app), expected);
 }
 
 TEST_F(PeriodDialog, ADamagedTableIsOfferedItsDefaults)

@@ -7,6 +7,7 @@
 #include "tests/shell/BackupFixture.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -202,17 +203,96 @@ TEST_F(CLxMDBBakTest, EmptyOrCutShortFilesAreNoBackupAndLeaveTheYearFile)
         WriteFile(path, whole.left(cut.size));
         lxtest::UiScript ui;
         if (cut.headerWhole) {
-            ui.ExpectMessage(kNotUsable, fw::IDOK);
+            ui.ExpectMessage(fw::IDOK);
         }
         auto restore = Backup();
         EXPECT_EQ(restore->LoadFromFile(path, CLxMDBBak::Describe), cut.headerWhole) << cut.size;
         EXPECT_FALSE(restore->LoadFromFile(path, CLxMDBBak::Restore)) << cut.size;
+        if (cut.headerWhole) {
+            EXPECT_TRUE(ui.Transcript().value(0).text.startsWith(kNotUsable)) << cut.size;
+        }
         EXPECT_FALSE(restore->m_yearFileReplaced);
         EXPECT_TRUE(db.IsOpen());
         EXPECT_EQ(FileHash(yearPath), hash) << cut.size;
         EXPECT_EQ(Contents(&db), contents) << cut.size;
         EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
     }
+}
+
+// A backup ends with its digest: these bytes, then the SHA-256 of every byte before them.
+const QByteArray kDigestTag("LxDigest");
+constexpr int kDigestSize = 32;
+const QString kDamaged = kNotUsable + QStringLiteral("\n备份件已损坏（校验不符），不能用于恢复！");
+
+TEST_F(CLxMDBBakTest, EveryBackupEndsWithTheDigestOfItsBytes)
+{
+    FillJournal();
+    const QString bak = folder + QStringLiteral("/digest.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    const QByteArray whole = ReadFile(bak);
+    const qsizetype body = whole.size() - kDigestTag.size() - kDigestSize;
+    ASSERT_GT(body, 0);
+    EXPECT_EQ(whole.mid(body, kDigestTag.size()), kDigestTag);
+    EXPECT_EQ(whole.right(kDigestSize), QCryptographicHash::hash(whole.left(body), QCryptographicHash::Sha256));
+    // A reader of the plain layout still reads it.
+    EXPECT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Describe));
+}
+
+TEST_F(CLxMDBBakTest, ADamagedBackupIsRefusedBeforeTheYearFileIsTouched)
+{
+    FillJournal();
+    const QString bak = folder + QStringLiteral("/whole.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    const QByteArray whole = ReadFile(bak);
+    const auto contents = Contents(&db);
+    const QByteArray hash = FileHash(yearPath);
+
+    // A changed amount that the file's own layout cannot tell: the digest does.
+    const qsizetype amount = whole.indexOf(Le(1.23456789));
+    ASSERT_GT(amount, 0);
+    QList<qsizetype> flips = {amount + 3, whole.size() - 1};
+    // And single bits all over the rows and the digest.
+    for (int i = 0; i < 24; ++i) {
+        flips << whole.size() / 4 + (whole.size() * 3 / 4 - 1) * i / 23;
+    }
+    for (const qsizetype at : flips) {
+        QByteArray damaged = whole;
+        damaged[at] = char(damaged[at] ^ (1 << (at % 8)));
+        const QString path = folder + QStringLiteral("/damaged.bak");
+        WriteFile(path, damaged);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        auto restore = Backup();
+        EXPECT_FALSE(restore->LoadFromFile(path, CLxMDBBak::Restore)) << at;
+        EXPECT_FALSE(restore->m_yearFileReplaced) << at;
+        if (at == amount + 3 || at == whole.size() - 1) {
+            EXPECT_EQ(ui.Transcript().value(0).text, kDamaged) << at;
+        }
+        ASSERT_TRUE(db.IsOpen());
+        EXPECT_EQ(FileHash(yearPath), hash) << at;
+        EXPECT_EQ(Contents(&db), contents) << at;
+        EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+    }
+}
+
+TEST_F(CLxMDBBakTest, ABackupMadeBeforeDigestsStillRestores)
+{
+    FillJournal();
+    const auto before = Contents(&db);
+    const QString bak = folder + QStringLiteral("/earlier.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    const QByteArray whole = ReadFile(bak);
+    ASSERT_EQ(whole.mid(whole.size() - kDigestSize - kDigestTag.size(), kDigestTag.size()), kDigestTag);
+    WriteFile(bak, whole.left(whole.size() - kDigestSize - kDigestTag.size()));
+    db.Execute(QStringLiteral("Delete From Journal"));
+    ASSERT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_EQ(Contents(&db), before);
+
+    // Bytes after the last table that are no digest are damage, not an earlier file.
+    WriteFile(bak, whole.left(whole.size() - kDigestSize - kDigestTag.size()) + QByteArray(40, '\0'));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(kDamaged, fw::IDOK);
+    EXPECT_FALSE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
 }
 
 // A file with this session's header and one table block of the given header.

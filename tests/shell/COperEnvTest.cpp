@@ -59,10 +59,14 @@ TEST_F(Session, PathChecksRefuseWithTheirCodesAndTexts)
     };
     for (const Case& c : cases) {
         lxtest::UiScript ui;
-        ui.ExpectMessage(QString::fromUtf8(c.text), fw::IDOK);
+        ui.ExpectMessage(fw::IDOK);
         COperEnv env;
         const QString path = c.name.isEmpty() ? QString() : folder + QLatin1Char('/') + c.name;
         EXPECT_FALSE(env.Open(path, QStringLiteral("101"), true, QStringLiteral("qkd"))) << c.name.toStdString();
+        // The engine's own words may follow on a line of their own.
+        const QString shown = ui.Transcript().value(0).text;
+        EXPECT_TRUE(shown == QString::fromUtf8(c.text) || shown.startsWith(QString::fromUtf8(c.text) + QLatin1Char('\n')))
+            << shown.toStdString();
         EXPECT_EQ(env.GetLastError(), c.code) << c.name.toStdString();
         EXPECT_FALSE(env.IsOpen());
         EXPECT_FALSE(env.IsDatabaseOpen());
@@ -151,6 +155,48 @@ TEST_F(Session, FileWithoutUnitRowHoldsNoSession)
     COperEnv env;
     EXPECT_FALSE(env.Open(path, QStringLiteral("101"), true, QStringLiteral("qkd")));
     EXPECT_EQ(env.GetLastError(), COperEnv::ErrNoSysTab);
+}
+
+TEST_F(Session, AFileTheEngineCannotReadSaysWhyInTheEnginesWords)
+{
+    const QString locked = Make(QStringLiteral("2016.qkd"), 2016);
+    const QString rekeyed = Make(QStringLiteral("2017.qkd"), 2017);
+    {
+        CDaoDatabase db;
+        ASSERT_TRUE(OpenDatabaseExclusive(&db, rekeyed));
+        ASSERT_TRUE(ChangeDatabasePassword(&db, StandardPasswordText(), QStringLiteral("另一个口令")));
+    }
+    // Every page but the first overwritten, the first still readable.
+    const QString damaged = Make(QStringLiteral("2018.qkd"), 2018);
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_GT(f.size(), 8192);
+        f.seek(4096);
+        f.write(QByteArray(int(f.size() - 4096), '\x5a'));
+    }
+    CDaoDatabase holder;
+    ASSERT_TRUE(OpenDatabaseExclusive(&holder, locked));
+
+    struct Case {
+        QString path;
+        QString words;   // what the engine said
+    };
+    const Case cases[] = {
+        {locked, QStringLiteral("file already in use")},
+        {rekeyed, QStringLiteral("Not a valid password")},
+        {damaged, QStringLiteral("corrupt")},
+    };
+    for (const Case& c : cases) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        COperEnv env;
+        EXPECT_FALSE(env.Open(c.path, QStringLiteral("101"), true, QStringLiteral("qkd"))) << c.path.toStdString();
+        EXPECT_EQ(env.GetLastError(), COperEnv::ErrCannotOpen) << c.path.toStdString();
+        const QString shown = ui.Transcript().value(0).text;
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("无法打开此文件！\n"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(c.words)) << shown.toStdString();
+    }
 }
 
 TEST_F(Session, RightsAreTheOperatorsCodesEachFollowedByABlank)

@@ -70,6 +70,8 @@ protected:
 
 TEST_F(Operators, LegacyValuesAreReplacedByHashesInAWiderColumn)
 {
+    // A file written before: the column holds ten characters.
+    db.Execute(QStringLiteral("ALTER TABLE OPR ALTER COLUMN PSD CHAR(10)"));
     db.Execute(QStringLiteral("UPDATE OPR SET PSD='abc' WHERE OPNO='101'"));
     db.Execute(QStringLiteral("UPDATE OPR SET PSD=? WHERE OPNO='102'"), dbFailOnError, {kBs + QStringLiteral("abc")});
     db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','甲',?)"), dbFailOnError, {kBs});

@@ -198,8 +198,8 @@ TEST_F(Compaction, RefusedWithoutChangeWhenTheCopyCannotHoldTheFile)
          QStringLiteral("拷贝表 “Extra” 失败！")},
         {"a value wider than the new column",
          [](CDaoDatabase* db) {
-             db->Execute(QStringLiteral("Alter Table OPR Alter Column PSD CHAR(100)"));
-             db->Execute(QStringLiteral("Update OPR Set PSD='%1' Where OPNO='101'").arg(QString(40, QLatin1Char('h'))));
+             db->Execute(QStringLiteral("Alter Table OPR Alter Column NA CHAR(100)"));
+             db->Execute(QStringLiteral("Update OPR Set NA='%1' Where OPNO='101'").arg(QString(40, QLatin1Char('h'))));
          },
          QStringLiteral("拷贝表 “OPR” 失败！")},
     };

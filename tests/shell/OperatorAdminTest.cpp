@@ -20,6 +20,7 @@
 #include "shell/RightCheckList.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/LogEntries.h"
 #include "ui/CFilterEdit.h"
 
 #include <QLabel>
@@ -410,6 +411,37 @@ TEST_F(OperatorAdmin, OnlyTheAdministratorOpensTheAdministration)
         dlg.reject();
     });
     EXPECT_TRUE(fw::ExecuteCommand(&app, ID_BUSINESS_MONTH));
+}
+
+TEST_F(OperatorAdmin, EveryChangeIsLogged)
+{
+    lxtest::OpenSessionLog(app, folder + QStringLiteral("/2016.qkd"), 2016, QStringLiteral("101"),
+                           QStringLiteral("管理员"));
+    AddOp(QStringLiteral("103"), QStringLiteral("王五"));
+    ChangeOperator(&app, &db, QStringLiteral("103"), QStringLiteral("104"), QStringLiteral("王六"));
+    ChangeOperator(&app, &db, QStringLiteral("104"), QStringLiteral("104"), QStringLiteral("王七"));
+    SetOperatorRight(&db, QStringLiteral("104"), QStringLiteral("0131"), QStringLiteral("账务31"), true);
+    SetOperatorRight(&db, QStringLiteral("104"), QStringLiteral("0131"), QStringLiteral("账务31"), false);
+    SetOperatorPassword(&db, QStringLiteral("104"), QStringLiteral("pw1"));
+    SetOperatorPassword(&db, QStringLiteral("104"), QString());
+    ASSERT_TRUE(DeleteOperator(&app, &db, QStringLiteral("104"), QStringLiteral("王七")));
+
+    const QList<QPair<int, QString>> expected = {
+        {10, QStringLiteral("增加操作员：王五(103)")},
+        {10, QStringLiteral("修改操作员(103)为：王六(104)")},
+        {10, QStringLiteral("修改操作员(104)为：王七(104)")},
+        {10, QStringLiteral("为操作员(104)授权：账务31")},
+        {10, QStringLiteral("取消操作员(104)的操作权：账务31")},
+        {3, QStringLiteral("操作员(104)设置口令")},
+        {3, QStringLiteral("操作员(104)取消口令")},
+        {10, QStringLiteral("删除操作员：王七(104)")},
+    };
+    EXPECT_EQ(lxtest::LogEntries(app), expected);
+
+    // A refused deletion writes nothing.
+    db.Execute(QStringLiteral("INSERT INTO Slip(Op) VALUES('102')"));
+    EXPECT_FALSE(DeleteOperator(&app, &db, QStringLiteral("102"), QStringLiteral("×××")));
+    EXPECT_EQ(lxtest::LogEntries(app).size(), expected.size());
 }
 
 class Passwords : public OperatorAdmin {

@@ -124,13 +124,19 @@ TEST_F(CListPrintJobTest, PageTextPlaceholders)
     } cases[] = {
         {QStringLiteral("   第 %0/%1 页"), QStringLiteral("   第 2/5 页")},
         {QStringLiteral("100%"), QStringLiteral("100")},
-        {QStringLiteral("%%1"), QStringLiteral("%1")},
+        // A dropped "%" leaves the next character to be read as it stands,
+        // so a kept "%" may itself begin a placeholder.
+        {QStringLiteral("%%1"), QStringLiteral("5")},
+        {QStringLiteral("%%0/%%1"), QStringLiteral("2/5")},
+        {QStringLiteral("%%"), QString()},
+        {QStringLiteral("%%%1"), QStringLiteral("5")},
         {QStringLiteral("%x%1"), QStringLiteral("x5")},
         {QStringLiteral("共%1页"), QStringLiteral("共5页")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CListPrintJob::ExpandPageText(c.text, 2, 5), c.expected) << c.text.toStdString();
     }
+    EXPECT_EQ(CListPrintJob::ExpandPageText(QStringLiteral("%%1"), 2, 7), QStringLiteral("7"));
 }
 
 TEST_F(CListPrintJobTest, EmptyListPrintsOnePageOfCaptions)

@@ -1,0 +1,24 @@
+#pragma once
+// Who may read and write the files the system makes (year files, logs,
+// backups, settings): their owner alone, and his group as well where the
+// folder they are made in is the group's to write in, as the folder of an
+// account set that a unit's accountants share. The process's file-creation
+// mask does not widen or narrow that. On a file system without modes the
+// files are made all the same.
+#include <QString>
+
+// The permission bits of a new file at path: 0660 when its folder may be
+// written by the folder's group, else 0600.
+unsigned NewFileMode(const QString& path);
+// Gives the file just created at path, open as fd, the mode of a new file there.
+bool ApplyNewFileMode(int fd, const QString& path);
+// Gives the file open as fd, which is about to take the place of the file
+// at path, the permission bits that file has, or those of a new file there
+// when there is none.
+bool ApplyModeFor(const QString& path, int fd);
+
+// Puts the finished file, open as fd and named finished, in the place of
+// target in one rename once its bytes are on the disk, with the mode that
+// ApplyModeFor gives it (where the file system keeps modes); false (target
+// untouched) when it cannot.
+bool PutFinishedFileInPlace(int fd, const QString& finished, const QString& target);
