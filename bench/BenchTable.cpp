@@ -1,9 +1,8 @@
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <unistd.h>
 #include <vector>
@@ -87,19 +86,6 @@ public:
     }
 };
 
-long StatusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-        }
-    }
-    return -1;
-}
-
 void PrintTable()
 {
     const std::vector<Line>& lines = Lines();
@@ -176,24 +162,6 @@ int RunAndReport(int argc, char** argv, const std::function<void()>& rows)
     }
     PrintTable();
     return 0;
-}
-
-long ResidentKiB()
-{
-    return StatusKiB("VmRSS");
-}
-
-long PeakKiB()
-{
-    return StatusKiB("VmHWM");
-}
-
-bool ResetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    clear.flush();
-    return bool(clear);
 }
 
 bool EvictFromOsCache(const std::string& path)

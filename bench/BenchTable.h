@@ -9,6 +9,8 @@
 // benchmark that runs with UseRealTime or UseManualTime is read by the wall
 // clock (threads, files, start-up); the others by the CPU time of their
 // thread, which the other programs sharing the machine do not inflate.
+#include "bench/PeakMemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -32,12 +34,6 @@ void Value(const std::string& figure, double value, const std::string& unit, con
 // Runs the benchmarks chosen on the command line, then adds the rows that
 // rows() gives and prints them.
 int RunAndReport(int argc, char** argv, const std::function<void()>& rows);
-
-// The process's resident memory now and at its peak (KiB); ResetPeak makes
-// the peak start again from the present size.
-long ResidentKiB();
-long PeakKiB();
-bool ResetPeak();
 
 // Writes the file's dirty pages out and drops its pages from the operating
 // system's cache, so that the next read comes from the disk.

@@ -3,7 +3,7 @@
 // the same run. The rows stream through in both directions: the process's
 // peak memory over the restores is reported and must stay far below the
 // file's size.
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoCacheLimit.h"
@@ -12,6 +12,7 @@
 #include "platform/jet/DatabaseFiles.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/CLxqkApp.h"
+#include "bench/PeakMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -144,8 +145,8 @@ void BM_Backup(benchmark::State& state)
 void BM_Restore(benchmark::State& state)
 {
     if (g_restorePeakMiB < 0) {
-        bench::ResetPeak();
-        g_restoreStartMiB = double(bench::ResidentKiB()) / 1024.0;
+        ResetPeakMemory();
+        g_restoreStartMiB = double(ResidentMemoryKiB()) / 1024.0;
     }
     for (auto _ : state) {
         CLxMDBBak backup(g_db, Identity());
@@ -157,7 +158,7 @@ void BM_Restore(benchmark::State& state)
     }
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["MB"] = double(QFileInfo(g_yearPath).size()) / 1e6;
-    g_restorePeakMiB = double(bench::PeakKiB()) / 1024.0;
+    g_restorePeakMiB = double(PeakMemoryKiB()) / 1024.0;
 }
 
 } // namespace

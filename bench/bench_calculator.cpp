@@ -3,7 +3,7 @@
 // the calculator has not seen before (a report's cells differ), each against
 // the bare arithmetic on the variables' texts plus the one result text the
 // calculator must write.
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include "core/CCaculate.h"
 #include "core/NumberFormat.h"

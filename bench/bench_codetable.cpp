@@ -3,7 +3,7 @@
 // codes by the code-table record, against the same two updates written by
 // hand straight on SQLite, in one transaction, on a twin file with the same
 // rows (plain schema, raw page key).
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"

@@ -9,7 +9,7 @@
 // Both files are encrypted. The raw file has the plain schema and a raw
 // page key, so that raw SQLite derives nothing; the layer derives its key
 // once per process, before anything is measured.
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
@@ -400,15 +400,15 @@ void FirstQuery(benchmark::State& state, const QString& path, const std::string&
             run(); // a first run brings the file into the operating system's cache
         }
         malloc_trim(0); // what earlier runs freed leaves the process
-        bench::ResetPeak();
-        const long before = bench::ResidentKiB();
+        ResetPeakMemory();
+        const long before = ResidentMemoryKiB();
         const sqlite3_int64 engineBefore = sqlite3_memory_used();
         sqlite3_memory_highwater(1);
         QElapsedTimer timer;
         timer.start();
         run();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        peak = std::max(peak, double(bench::PeakKiB() - before) / 1024.0);
+        peak = std::max(peak, double(PeakMemoryKiB() - before) / 1024.0);
         engine = std::max(engine, double(sqlite3_memory_highwater(0) - engineBefore) / 1048576.0);
     }
     g_peakMiB[key + (evicted ? "/1" : "/0")] = {peak, engine};

@@ -3,7 +3,7 @@
 // way of doing the same work: std::to_chars with the separators inserted by
 // hand, and std::from_chars on the text narrowed to bytes. Both sides give
 // and take the same QString a cell holds.
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include "core/NumberFormat.h"
 

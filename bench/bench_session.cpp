@@ -11,7 +11,7 @@
 // whole year file of 1,000,000 rows is backed up before the session is
 // ready, against the login without it plus the storage engine's own page
 // backup of the same file.
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"

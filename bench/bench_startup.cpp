@@ -9,7 +9,7 @@
 // with a Qt application, a maximised main window and a dialog listing the
 // operators of the encrypted year file, read with raw SQLite (which derives
 // the file's key from its password once, as the program must).
-#include "BenchTable.h"
+#include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
 #include "platform/FontMapper.h"

@@ -874,7 +874,8 @@ bool SameName(const char* utf8, QStringView name)
 
 } // namespace
 
-JetRows JetConnection::Query(const QString& statement, const JetParams& params)
+sqlite3_stmt* JetConnection::StartSelect(const QString& statement, const JetParams& params, Cached*& cachedOut,
+                                         bool& shared, int& rc)
 {
     for (;;) {
         bool check = false;
@@ -884,80 +885,83 @@ JetRows JetConnection::Query(const QString& statement, const JetParams& params)
             e.WithStatement(statement);
             throw e;
         }
-        bool shared = false;
+        shared = false;
         sqlite3_stmt* stmt = Acquire(cached, statement, shared);
-        JetRows rows;
+        bool stepped = false;
         try {
             Bind(stmt, params, cached.plan.params, statement);
-            int rc = SQLITE_OK;
-            if (!FirstStep(cached, stmt, shared, check, rc)) {
-                continue;
-            }
-            rows.columns = sqlite3_column_count(stmt);
-            for (int i = 0; i < rows.columns; ++i) {
-                rows.names << QString::fromUtf8(sqlite3_column_name(stmt, i));
-            }
-            for (; rc != SQLITE_DONE; rc = sqlite3_step(stmt)) {
-                if (rc != SQLITE_ROW) {
-                    Raise(rc, statement, cached.plan.sql.front());
-                }
-                for (int i = 0; i < rows.columns; ++i) {
-                    rows.cells.push_back(CellOf(stmt, i));
-                }
-                ++rows.rows;
-            }
+            stepped = FirstStep(cached, stmt, shared, check, rc);
         } catch (...) {
             Release(cached, stmt, shared);
             throw;
         }
-        Release(cached, stmt, shared);
-        return rows;
+        if (stepped) {
+            cachedOut = &cached;
+            return stmt;
+        }
     }
+}
+
+JetRows JetConnection::Query(const QString& statement, const JetParams& params)
+{
+    Cached* cached = nullptr;
+    bool shared = false;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = StartSelect(statement, params, cached, shared, rc);
+    JetRows rows;
+    try {
+        rows.columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < rows.columns; ++i) {
+            rows.names << QString::fromUtf8(sqlite3_column_name(stmt, i));
+        }
+        for (; rc != SQLITE_DONE; rc = sqlite3_step(stmt)) {
+            if (rc != SQLITE_ROW) {
+                Raise(rc, statement, cached->plan.sql.front());
+            }
+            for (int i = 0; i < rows.columns; ++i) {
+                rows.cells.push_back(CellOf(stmt, i));
+            }
+            ++rows.rows;
+        }
+    } catch (...) {
+        Release(*cached, stmt, shared);
+        throw;
+    }
+    Release(*cached, stmt, shared);
+    return rows;
 }
 
 bool JetConnection::QueryFirst(const QString& statement, const JetParams& params, QStringView column, QVariant& value)
 {
-    for (;;) {
-        bool check = false;
-        Cached& cached = *Plan(statement, &check);
-        if (cached.plan.kind != JetPlan::Select) {
-            CDaoException e(3219);
-            e.WithStatement(statement);
-            throw e;
+    Cached* cached = nullptr;
+    bool shared = false;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = StartSelect(statement, params, cached, shared, rc);
+    bool found = false;
+    try {
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            Raise(rc, statement, cached->plan.sql.front());
         }
-        bool shared = false;
-        sqlite3_stmt* stmt = Acquire(cached, statement, shared);
-        bool found = false;
-        try {
-            Bind(stmt, params, cached.plan.params, statement);
-            int rc = SQLITE_OK;
-            if (!FirstStep(cached, stmt, shared, check, rc)) {
-                continue;
+        int at = -1;
+        const int columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < columns && at < 0; ++i) {
+            if (SameName(sqlite3_column_name(stmt, i), column)) {
+                at = i;
             }
-            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                Raise(rc, statement, cached.plan.sql.front());
-            }
-            int at = -1;
-            const int columns = sqlite3_column_count(stmt);
-            for (int i = 0; i < columns && at < 0; ++i) {
-                if (SameName(sqlite3_column_name(stmt, i), column)) {
-                    at = i;
-                }
-            }
-            if (at < 0) {
-                throw CDaoException(3265);
-            }
-            if (rc == SQLITE_ROW) {
-                value = CellOf(stmt, at);
-                found = true;
-            }
-        } catch (...) {
-            Release(cached, stmt, shared);
-            throw;
         }
-        Release(cached, stmt, shared);
-        return found;
+        if (at < 0) {
+            throw CDaoException(3265);
+        }
+        if (rc == SQLITE_ROW) {
+            value = CellOf(stmt, at);
+            found = true;
+        }
+    } catch (...) {
+        Release(*cached, stmt, shared);
+        throw;
     }
+    Release(*cached, stmt, shared);
+    return found;
 }
 
 int JetConnection::Execute(const QString& statement, const JetParams& params, bool inTransaction)

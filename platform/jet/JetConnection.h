@@ -116,6 +116,11 @@ private:
     // false (the statement released) when the definitions changed meanwhile
     // or the step failed, for the caller to plan and step it once more.
     bool FirstStep(Cached& cached, sqlite3_stmt* stmt, bool shared, bool check, int& rc);
+    // Plans, binds and takes the first step of a select statement, planning
+    // it again where the definitions changed meanwhile; the caller reads on
+    // from rc and releases the statement.
+    sqlite3_stmt* StartSelect(const QString& statement, const JetParams& params, Cached*& cached, bool& shared,
+                              int& rc);
     sqlite3_stmt* Acquire(Cached& cached, const QString& statement, bool& shared);
     static void Release(Cached& cached, sqlite3_stmt* stmt, bool shared);
     sqlite3_stmt* Prepare(const QByteArray& sql, const QString& statement);
