@@ -1,8 +1,10 @@
 // Backup and restore of a year file with 1,000,000 journal rows, each
 // against the storage engine's own page-by-page backup of the same file in
 // the same run. The rows stream through in both directions: the process's
-// peak memory is reported at the end (VmHWM) and must stay far below the
+// peak memory over the restores is reported and must stay far below the
 // file's size.
+#include "bench/BenchTable.h"
+
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -35,9 +37,9 @@ QString g_yearPath;
 QString g_bakPath;
 CLxqkApp* g_app = nullptr;
 CDaoDatabase* g_db = nullptr;
-double g_engineSeconds = 0;
-double g_backupSeconds = 0;
-double g_restoreSeconds = 0;
+// The process's peak memory over the restores, and its size before them (MiB).
+double g_restorePeakMiB = -1;
+double g_restoreStartMiB = -1;
 
 const char* const kSummaries[] = {"支付办公用品费", "收到财政拨款", "报销差旅费", "购买材料'甲'", "Bank fee",
                                   "计提折旧", "缴纳税金", "退还押金"};
@@ -142,6 +144,10 @@ void BM_Backup(benchmark::State& state)
 
 void BM_Restore(benchmark::State& state)
 {
+    if (g_restorePeakMiB < 0) {
+        ResetPeakMemory();
+        g_restoreStartMiB = double(ResidentMemoryKiB()) / 1024.0;
+    }
     for (auto _ : state) {
         CLxMDBBak backup(g_db, Identity());
         backup.m_createTables = CreateTables;
@@ -152,30 +158,8 @@ void BM_Restore(benchmark::State& state)
     }
     state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["MB"] = double(QFileInfo(g_yearPath).size()) / 1e6;
+    g_restorePeakMiB = double(PeakMemoryKiB()) / 1024.0;
 }
-
-// The median seconds of each benchmark, for the comparison printed at the end.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") {
-                continue;
-            }
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string name = run.benchmark_name();
-            if (name.find("BM_EngineBackup") == 0) {
-                g_engineSeconds = seconds;
-            } else if (name.find("BM_Backup") == 0) {
-                g_backupSeconds = seconds;
-            } else if (name.find("BM_Restore") == 0) {
-                g_restoreSeconds = seconds;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -214,21 +198,16 @@ int main(int argc, char** argv)
     }
     g_db = &db;
 
-    benchmark::Initialize(&argc, argv);
-    Recorder reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const long peak = PeakMemoryKiB();
-    std::printf("rows: %d, year file %.1f MB, backup file %.1f MB\n", kRows, double(QFileInfo(g_yearPath).size()) / 1e6,
-                double(QFileInfo(g_bakPath).size()) / 1e6);
-    if (g_engineSeconds > 0 && g_backupSeconds > 0 && g_restoreSeconds > 0) {
-        std::printf("medians: engine backup %.0f ms, backup %.0f ms, restore %.0f ms\n", g_engineSeconds * 1e3,
-                    g_backupSeconds * 1e3, g_restoreSeconds * 1e3);
-        std::printf("backup at %.2f of the engine backup's speed, restore at %.2f (goal: at least 0.33 each)\n",
-                    g_engineSeconds / g_backupSeconds, g_engineSeconds / g_restoreSeconds);
-    }
-    std::printf("peak memory of the process: %.1f MB (goal: under 200 MB)\n", double(peak) / 1024.0);
+    const int result = bench::RunAndReport(argc, argv, [] {
+        std::printf("rows: %d, year file %.1f MB, backup file %.1f MB\n", kRows,
+                    double(QFileInfo(g_yearPath).size()) / 1e6, double(QFileInfo(g_bakPath).size()) / 1e6);
+        // A ratio of times: 2.0 is half the engine's speed.
+        bench::Compare("backup, 10^6 journal rows", "BM_Backup", "the engine's page backup", "BM_EngineBackup", 3.0);
+        bench::Compare("restore, 10^6 journal rows", "BM_Restore", "the engine's page backup", "BM_EngineBackup", 2.0);
+        bench::Row("  process peak memory over the restores", g_restorePeakMiB, "goal (200 MB)", 200e6 / 1048576.0,
+                   "MiB", 1.0);
+        bench::Value("  resident before the restores", g_restoreStartMiB, "MiB", "");
+    });
     db.Close();
-    return 0;
+    return result;
 }

@@ -1,7 +1,10 @@
 // The calculator on the path every report cell takes: a short arithmetic
-// formula over two variables, evaluated again and again. Compared with the
-// same formula compiled afresh each time and with the bare arithmetic plus
-// the one result text the calculator must write.
+// formula over two variables, evaluated again and again, and a formula text
+// the calculator has not seen before (a report's cells differ), each against
+// the bare arithmetic on the variables' texts plus the one result text the
+// calculator must write.
+#include "bench/BenchTable.h"
+
 #include "core/CCaculate.h"
 #include "core/NumberFormat.h"
 
@@ -51,7 +54,7 @@ void BM_EvaluateFormula(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateFormula);
 
-// Every formula text new, so each evaluation parses.
+// Every formula text new, so each evaluation parses it.
 void BM_EvaluateFreshFormula(benchmark::State& state)
 {
     VariableCalc calc;
@@ -88,4 +91,12 @@ BENCHMARK(BM_BareArithmetic);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("calculator, formula text seen before", "BM_EvaluateFormula", "bare arithmetic + result text",
+                       "BM_BareArithmetic");
+        bench::Compare("calculator, new formula text", "BM_EvaluateFreshFormula", "bare arithmetic + result text",
+                       "BM_BareArithmetic");
+    });
+}

@@ -1,15 +1,20 @@
 // The change of a code that carries a large subtree: 10,000 descendants and
 // 200,000 journal rows that refer to them, moved back and forth between two
 // codes by the code-table record, against the same two updates written by
-// hand in one transaction.
+// hand straight on SQLite, in one transaction, on a twin file with the same
+// rows (plain schema, raw page key).
+#include "bench/BenchTable.h"
+
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoDatabase.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -40,11 +45,23 @@ public:
     }
 };
 
+const char* const kRawKey = "x'6c782d62656e63682d636f64652d7461626c652d30313233343536373839616263'";
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
 // One chart shared by both benchmarks: the subtree sits under 102 or 105.
 struct Chart {
     QTemporaryDir dir;
     CDaoDatabase db;
     QString at = QStringLiteral("102");
+    sqlite3* raw = nullptr;
+    QByteArray rawAt = "102";
 
     Chart()
     {
@@ -77,6 +94,7 @@ struct Chart {
             db.Execute(insertRow, dbFailOnError, {kJournalRows + i, "101", 2.5});
         }
         db.CommitTrans();
+        BuildRaw(leaves);
         SetReferenceColumnsProvider([](const QString& kind, QStringList& t, QStringList& c, QStringList& k) {
             if (kind == QLatin1String("Subt")) {
                 t << "P0";
@@ -86,7 +104,56 @@ struct Chart {
         });
     }
 
+    ~Chart() { sqlite3_close(raw); }
+
+    void BuildRaw(const QStringList& leaves)
+    {
+        const QByteArray path = QFile::encodeName(dir.path() + QStringLiteral("/raw.db"));
+        Check(raw, sqlite3_open(path.constData(), &raw));
+        Check(raw, sqlite3_key(raw, kRawKey, int(strlen(kRawKey))));
+        Check(raw, sqlite3_exec(raw,
+                                "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;"
+                                "CREATE TABLE Subt(CLAS INTEGER,KNO TEXT,NA TEXT); CREATE INDEX Subt1 ON Subt(KNO);"
+                                "CREATE TABLE P0(RN INTEGER,KNO TEXT,MY REAL); CREATE INDEX P01 ON P0(KNO); BEGIN;"
+                                "INSERT INTO Subt VALUES(1,'101','现金'),(1,'102','银行');",
+                                nullptr, nullptr, nullptr));
+        sqlite3_stmt* code = nullptr;
+        Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO Subt VALUES(?,?,?)", -1, &code, nullptr));
+        auto addCode = [&](int clas, const QByteArray& kno, const char* name) {
+            sqlite3_bind_int(code, 1, clas);
+            sqlite3_bind_text(code, 2, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(code, 3, name, -1, SQLITE_STATIC);
+            Check(raw, sqlite3_step(code));
+            sqlite3_reset(code);
+        };
+        for (int b = 1; b <= kBranches; ++b) {
+            addCode(2, "102-" + QByteArray::number(b), "分行");
+            for (int l = 1; l <= kLeavesPerBranch; ++l) {
+                addCode(3, "102-" + QByteArray::number(b) + "-" + QByteArray::number(l), "支行");
+            }
+        }
+        sqlite3_finalize(code);
+        sqlite3_stmt* row = nullptr;
+        Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?,?,?)", -1, &row, nullptr));
+        auto addRow = [&](int rn, const QByteArray& kno, double my) {
+            sqlite3_bind_int(row, 1, rn);
+            sqlite3_bind_text(row, 2, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(row, 3, my);
+            Check(raw, sqlite3_step(row));
+            sqlite3_reset(row);
+        };
+        for (int i = 0; i < kJournalRows; ++i) {
+            addRow(i, leaves[i % leaves.size()].toUtf8(), 1.5);
+        }
+        for (int i = 0; i < 1000; ++i) {
+            addRow(kJournalRows + i, "101", 2.5);
+        }
+        sqlite3_finalize(row);
+        Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    }
+
     QString Next() const { return at == QLatin1String("102") ? QStringLiteral("105") : QStringLiteral("102"); }
+    QByteArray RawNext() const { return rawAt == "102" ? QByteArray("105") : QByteArray("102"); }
 };
 
 Chart& SharedChart()
@@ -110,26 +177,51 @@ void BM_ChangeCodeWithSubtree(benchmark::State& state)
     }
     state.counters["rows"] = double(1 + kBranches * (1 + kLeavesPerBranch) + kJournalRows);
 }
-BENCHMARK(BM_ChangeCodeWithSubtree)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ChangeCodeWithSubtree)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
-// Baseline: the code table's and the journal's updates by hand, in one transaction.
-void BM_HandWrittenUpdates(benchmark::State& state)
+// Baseline: the code table's and the journal's updates by hand, straight on
+// SQLite, in one transaction: the code itself and every code below it (a
+// range on the index for the "<code>-" prefix).
+void BM_HandWrittenSqlite(benchmark::State& state)
 {
     Chart& chart = SharedChart();
-    for (auto _ : state) {
-        const QString from = chart.at;
-        const QString to = chart.Next();
-        chart.db.BeginTrans();
-        chart.db.Execute(QStringLiteral("Update Subt Set KNO='%1'+Mid(KNO,4) Where KNO='%2' Or KNO Like '%2-*'")
-                             .arg(to, from));
-        chart.db.Execute(QStringLiteral("Update P0 Set KNO='%1'+Mid(KNO,4) Where KNO='%2' Or KNO Like '%2-*'")
-                             .arg(to, from));
-        chart.db.CommitTrans();
-        chart.at = to;
+    sqlite3_stmt* updates[2] = {};
+    const char* const sql[2] = {
+        "UPDATE Subt SET KNO=?1||substr(KNO,4) WHERE KNO=?2 OR (KNO>=?2||'-' AND KNO<?2||'.')",
+        "UPDATE P0 SET KNO=?1||substr(KNO,4) WHERE KNO=?2 OR (KNO>=?2||'-' AND KNO<?2||'.')",
+    };
+    for (int i = 0; i < 2; ++i) {
+        Check(chart.raw, sqlite3_prepare_v2(chart.raw, sql[i], -1, &updates[i], nullptr));
     }
+    int changed = 0;
+    for (auto _ : state) {
+        const QByteArray from = chart.rawAt;
+        const QByteArray to = chart.RawNext();
+        Check(chart.raw, sqlite3_exec(chart.raw, "BEGIN", nullptr, nullptr, nullptr));
+        changed = 0;
+        for (sqlite3_stmt* stmt : updates) {
+            sqlite3_bind_text(stmt, 1, to.constData(), int(to.size()), SQLITE_STATIC);
+            sqlite3_bind_text(stmt, 2, from.constData(), int(from.size()), SQLITE_STATIC);
+            Check(chart.raw, sqlite3_step(stmt));
+            changed += sqlite3_changes(chart.raw);
+            sqlite3_reset(stmt);
+        }
+        Check(chart.raw, sqlite3_exec(chart.raw, "COMMIT", nullptr, nullptr, nullptr));
+        chart.rawAt = to;
+    }
+    for (sqlite3_stmt* stmt : updates) {
+        sqlite3_finalize(stmt);
+    }
+    state.counters["rows"] = changed;
 }
-BENCHMARK(BM_HandWrittenUpdates)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_HandWrittenSqlite)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("code change, 10,000 codes + 200,000 rows", "BM_ChangeCodeWithSubtree",
+                       "hand SQL straight on SQLite", "BM_HandWrittenSqlite");
+    });
+}

@@ -1,15 +1,16 @@
 // Display texts of amounts are made and read on every grid cell drawn, so
-// FormatNumber and TextToDouble are measured against the plainest C way of
-// doing the same work: snprintf("%.2f") with separators inserted by hand,
-// and strtod.
+// FormatNumber and TextToDouble are measured against the fastest standard
+// way of doing the same work: std::to_chars with the separators inserted by
+// hand, and std::from_chars on the text narrowed to bytes. Both sides give
+// and take the same QString a cell holds.
+#include "bench/BenchTable.h"
+
 #include "core/NumberFormat.h"
 
-#include <benchmark/benchmark.h>
+#include <QString>
 
-#include <cstdio>
-#include <cstdlib>
+#include <charconv>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace {
@@ -30,26 +31,53 @@ const std::vector<double>& Amounts()
     return amounts;
 }
 
-// snprintf("%.2f") and a "," before every third integer digit.
-std::string BaselineFormat(double value)
+// std::to_chars with two decimals and a "," before every third integer digit.
+QString RawFormat(double value)
 {
     char raw[64];
-    const int len = std::snprintf(raw, sizeof raw, "%.2f", value);
+    const int len = int(std::to_chars(raw, raw + sizeof raw, value, std::chars_format::fixed, 2).ptr - raw);
     const int start = raw[0] == '-' ? 1 : 0;
     const int intDigits = len - 3 - start;
-    std::string out;
-    out.reserve(len + intDigits / 3);
+    char out[96];
+    int n = 0;
     if (start) {
-        out.push_back('-');
+        out[n++] = '-';
     }
     for (int i = start; i < len; ++i) {
         const int k = i - start;
         if (k > 0 && k < intDigits && (intDigits - k) % 3 == 0) {
-            out.push_back(',');
+            out[n++] = ',';
         }
-        out.push_back(raw[i]);
+        out[n++] = raw[i];
     }
-    return out;
+    return QString::fromLatin1(out, n);
+}
+
+// The text's characters as bytes, read by std::from_chars.
+double RawParse(const QString& text)
+{
+    char buf[128];
+    const qsizetype n = std::min<qsizetype>(text.size(), sizeof buf);
+    const QChar* in = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        buf[i] = char(in[i].unicode());
+    }
+    double d = 0;
+    std::from_chars(buf, buf + n, d);
+    return d;
+}
+
+const std::vector<QString>& PlainTexts()
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> t;
+        t.reserve(kCount);
+        for (double v : Amounts()) {
+            t.push_back(FormatNumberPlain(v));
+        }
+        return t;
+    }();
+    return texts;
 }
 
 void BM_Format_FormatNumber(benchmark::State& state)
@@ -64,12 +92,12 @@ void BM_Format_FormatNumber(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-void BM_Format_SnprintfSeparators(benchmark::State& state)
+void BM_Format_ToCharsSeparators(benchmark::State& state)
 {
     const auto& amounts = Amounts();
     for (auto _ : state) {
         for (double v : amounts) {
-            std::string text = BaselineFormat(v);
+            QString text = RawFormat(v);
             benchmark::DoNotOptimize(text);
         }
     }
@@ -78,11 +106,7 @@ void BM_Format_SnprintfSeparators(benchmark::State& state)
 
 void BM_Parse_TextToDouble(benchmark::State& state)
 {
-    std::vector<QString> texts;
-    texts.reserve(kCount);
-    for (double v : Amounts()) {
-        texts.push_back(FormatNumberPlain(v));
-    }
+    const auto& texts = PlainTexts();
     for (auto _ : state) {
         double sum = 0;
         for (const QString& t : texts) {
@@ -93,19 +117,13 @@ void BM_Parse_TextToDouble(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-void BM_Parse_Strtod(benchmark::State& state)
+void BM_Parse_FromChars(benchmark::State& state)
 {
-    std::vector<std::string> texts;
-    texts.reserve(kCount);
-    char raw[64];
-    for (double v : Amounts()) {
-        std::snprintf(raw, sizeof raw, "%.2f", v);
-        texts.emplace_back(raw);
-    }
+    const auto& texts = PlainTexts();
     for (auto _ : state) {
         double sum = 0;
-        for (const std::string& t : texts) {
-            sum += std::strtod(t.c_str(), nullptr);
+        for (const QString& t : texts) {
+            sum += RawParse(t);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -128,15 +146,15 @@ void BM_RoundTrip_System(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-void BM_RoundTrip_Baseline(benchmark::State& state)
+void BM_RoundTrip_Raw(benchmark::State& state)
 {
     const auto& amounts = Amounts();
     for (auto _ : state) {
         double sum = 0;
         for (double v : amounts) {
-            std::string text = BaselineFormat(v);
-            std::erase(text, ',');
-            sum += std::strtod(text.c_str(), nullptr);
+            QString text = RawFormat(v);
+            text.remove(QLatin1Char(','));
+            sum += RawParse(text);
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -146,10 +164,20 @@ void BM_RoundTrip_Baseline(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Format_FormatNumber)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Format_SnprintfSeparators)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Format_ToCharsSeparators)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_TextToDouble)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Parse_Strtod)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse_FromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTrip_System)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RoundTrip_Baseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundTrip_Raw)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("FormatNumber, 10^6 amounts", "BM_Format_FormatNumber", "std::to_chars + separators",
+                       "BM_Format_ToCharsSeparators", 1.3);
+        bench::Compare("TextToDouble, 10^6 texts", "BM_Parse_TextToDouble", "std::from_chars", "BM_Parse_FromChars",
+                       1.3);
+        bench::Compare("format, drop separators, read", "BM_RoundTrip_System", "to_chars, drop, from_chars",
+                       "BM_RoundTrip_Raw");
+    });
+}

@@ -10,7 +10,7 @@
 // their own (they build the GBK tables), and at the end the peak memory.
 #include "report/CLxbbData.h"
 #include "tests/report/GridMaker.h"
-#include "bench/PeakMemory.h"
+#include "bench/BenchTable.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -312,9 +312,11 @@ int main(int argc, char** argv)
     std::printf("file: %lld bytes; first save %.1f ms, first load %.1f ms\n", (long long)FileBytes().size(),
                 firstSave, firstLoad);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("peak memory: %ld KiB\n", PeakMemoryKiB());
-    return 0;
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("report save", "BM_SaveReport", "the same bytes in one write", "BM_SaveRawBytes");
+        bench::Compare("report load", "BM_LoadReport", "plainest parse into cells", "BM_LoadRawCells");
+        bench::Compare("changed-range text, 60 columns", "BM_GetRangeText/60", "byte strings compared",
+                       "BM_RangeTextRaw/60");
+        bench::Value("  process peak memory", double(PeakMemoryKiB()) / 1024.0, "MiB", "");
+    });
 }

@@ -6,7 +6,15 @@
 // table, and the page keys derived from passwords (each costs tens of
 // milliseconds) are counted: for the first login in the process and for
 // each login after it.
+//
+// Then the login a user meets once a week: the weekly backup is due and the
+// whole year file of 1,000,000 rows is backed up before the session is
+// ready, against the login without it plus the storage engine's own page
+// backup of the same file.
+#include "bench/BenchTable.h"
+
 #include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/MainFrame.h"
@@ -15,6 +23,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoWorkspace.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "resources/Resource.h"
 #include "app/CLxqkApp.h"
 
@@ -158,7 +167,81 @@ void BM_Login(benchmark::State& state)
 
 const int kSizes[] = {10000, 1000000};
 
-BENCHMARK(BM_Login)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Login)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QString BackupFolder()
+{
+    return Home().path() + QStringLiteral("/home/Quorel数据/备份");
+}
+
+void BM_LoginWeeklyBackupDue(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    const QString file = YearFilePath(rows);
+    const QString program = Home().path() + QStringLiteral("/binbackup%1/quorel").arg(rows);
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    fw::App::SetProgramPath(program);
+    RegistryStore::SetFilePath(Home().path() + QStringLiteral("/registrybackup%1.reg").arg(rows));
+
+    fw::ScriptedResponder ui;
+    MeasuredApp app;
+    fw::App::SetCommandLineArguments(QStringList{file});
+    ExpectLogin(ui);
+    if (!app.InitInstance()) {
+        state.SkipWithError("the first login failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.GetOperEnv().Close();
+        {
+            // The last backup eight days ago.
+            CDaoDatabase db;
+            OpenDatabase(&db, file);
+            ParamRec(&db).Delete(0, 1);
+            ParamRec row;
+            row.Set(0, 1, QStringLiteral("最近一次数据备份时间"),
+                    QDate::currentDate().addDays(-8).toString(QStringLiteral("yyyyMMdd")));
+            ParamRec(&db).Insert(row);
+        }
+        QDir(BackupFolder()).removeRecursively();
+        ExpectLogin(ui);
+        ui.ExpectMessage(fw::IDOK); // "按例执行备份成功，备件：..."
+        state.ResumeTiming();
+        if (!app.OpenDataFileSession(QString())) {
+            state.SkipWithError("a login failed");
+            break;
+        }
+    }
+    if (QDir(BackupFolder()).entryList({QStringLiteral("*.bak")}, QDir::Files).size() != 1) {
+        state.SkipWithError("no backup was made");
+    }
+    if (!ui.Failures().isEmpty()) {
+        state.SkipWithError(qPrintable(ui.Failures().join(QLatin1Char('\n'))));
+    }
+    app.GetMainWnd()->close();
+    app.ExitInstance();
+    fw::App::SetCommandLineArguments(std::nullopt);
+}
+BENCHMARK(BM_LoginWeeklyBackupDue)->Arg(kSizes[1])->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The storage engine's page backup of the same year file.
+void BM_EngineBackupOfYearFile(benchmark::State& state)
+{
+    const QString file = YearFilePath(int(state.range(0)));
+    const QString copy = Home().path() + QStringLiteral("/engine.copy");
+    CDaoDatabase db;
+    if (!OpenDatabase(&db, file)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    for (auto _ : state) {
+        QFile::remove(copy);
+        EngineBackupDatabase(&db, copy);
+    }
+    QFile::remove(copy);
+}
+BENCHMARK(BM_EngineBackupOfYearFile)->Arg(kSizes[1])->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -190,8 +273,17 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qtApp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndReport(argc, argv, [] {
+        std::string big = "/";
+        big += std::to_string(kSizes[1]);
+        bench::Compare("login, 10^6-row year file", "BM_Login" + big, "login, 10^4-row year file",
+                       "BM_Login/" + std::to_string(kSizes[0]));
+        const double due = bench::Seconds("BM_LoginWeeklyBackupDue" + big);
+        const double login = bench::Seconds("BM_Login" + big);
+        const double engine = bench::Seconds("BM_EngineBackupOfYearFile" + big);
+        if (due > 0 && login > 0 && engine > 0) {
+            bench::Row("login, weekly backup due, 10^6 rows", due * 1e3, "login + the engine's page backup",
+                       (login + engine) * 1e3, "ms");
+        }
+    });
 }

@@ -46,26 +46,26 @@ bool TryOpen(CDaoDatabase* db, const QString& path, bool exclusive, const QStrin
     }
 }
 
+// The first row's "Expr1000" read as an LX_Dbset field of that kind reads it.
 template <typename T>
-T SelectOne(CDaoDatabase* db, const QString& sql, const JetParams& params, int kind)
+T SelectOne(CDaoDatabase* db, const QString& sql, const JetParams& params)
 {
-    LX_Dbset set(kind == 0 ? 1 : 0, kind == 1 ? 1 : 0, kind == 2 ? 1 : 0, db);
-    const QString name = QStringLiteral("Expr1000");
-    (kind == 0 ? set.m_longNames : kind == 1 ? set.m_doubleNames : set.m_textNames)[0] = name;
-    set.Open(dbOpenDynaset, sql, 0, params);
-    if (set.IsEOF()) {
+    if (!db) {
+        throw CDaoException(3219);
+    }
+    QVariant value;
+    if (!db->QueryFirstValue(sql, params, QStringLiteral("Expr1000"), value)) {
         return T();
     }
-    T value;
     if constexpr (std::is_same_v<T, int>) {
-        value = set.m_longs[0];
+        return DaoLongOf(value);
     } else if constexpr (std::is_same_v<T, double>) {
-        value = set.m_doubles[0];
+        return DaoDoubleOf(value);
     } else {
-        value = set.m_texts[0];
+        QString text = DaoTextOf(value);
+        LX_Dbset::TrimFetchedText(text);
+        return text;
     }
-    set.Close();
-    return value;
 }
 
 } // namespace
@@ -147,6 +147,11 @@ bool OpenDatabaseExclusive(CDaoDatabase* db, const QString& path)
     return false;
 }
 
+void PrepareDatabaseKey(const QString& path)
+{
+    CDaoDatabase::PrepareKey(path, StandardPasswordText());
+}
+
 bool ReopenDatabase(CDaoDatabase* db)
 {
     if (!db->IsOpen()) {
@@ -168,6 +173,25 @@ bool CreateDatabase(CDaoDatabase* db, const QString& path)
     return ChangeDatabasePassword(db, QString(), StandardPasswordText());
 }
 
+bool CreateUnprotectedDatabase(CDaoDatabase* db, const QString& path)
+{
+    db->Close();
+    try {
+        db->Create(path, QString::fromLatin1(dbLangGeneral), 0);
+    } catch (const CDaoException&) {
+        return false;
+    }
+    return true;
+}
+
+bool OpenUnprotectedDatabase(CDaoDatabase* db, const QString& path)
+{
+    if (db->IsOpen()) {
+        return true;
+    }
+    return TryOpen(db, path, false, QString()) || OpenDatabase(db, path);
+}
+
 bool ChangeDatabasePassword(CDaoDatabase* db, const QString& oldPassword, const QString& newPassword)
 {
     try {
@@ -183,9 +207,14 @@ bool OpenAndRekeyDatabase(CDaoDatabase* db)
     if (!db->IsOpen()) {
         return false;
     }
+    const QString standard = StandardPasswordText();
+    // A file that has the standard password already is only opened again:
+    // no key need be derived for the passwords tried before it.
+    if (!standard.isEmpty() && db->HasPassword(standard)) {
+        return ReopenDatabase(db);
+    }
     const QString path = db->GetName();
     db->Close();
-    const QString standard = StandardPasswordText();
     QStringList candidates{Settings().legacyPassword};
     candidates += Settings().passwords;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
@@ -211,32 +240,32 @@ bool OpenAndRekeyDatabase(CDaoDatabase* db)
 
 int SelectLong(CDaoDatabase* db, const QString& sql)
 {
-    return SelectOne<int>(db, sql, {}, 0);
+    return SelectOne<int>(db, sql, {});
 }
 
 int SelectLong(CDaoDatabase* db, const QString& sql, const JetParams& params)
 {
-    return SelectOne<int>(db, sql, params, 0);
+    return SelectOne<int>(db, sql, params);
 }
 
 double SelectDouble(CDaoDatabase* db, const QString& sql)
 {
-    return SelectOne<double>(db, sql, {}, 1);
+    return SelectOne<double>(db, sql, {});
 }
 
 double SelectDouble(CDaoDatabase* db, const QString& sql, const JetParams& params)
 {
-    return SelectOne<double>(db, sql, params, 1);
+    return SelectOne<double>(db, sql, params);
 }
 
 QString SelectText(CDaoDatabase* db, const QString& sql)
 {
-    return SelectOne<QString>(db, sql, {}, 2);
+    return SelectOne<QString>(db, sql, {});
 }
 
 QString SelectText(CDaoDatabase* db, const QString& sql, const JetParams& params)
 {
-    return SelectOne<QString>(db, sql, params, 2);
+    return SelectOne<QString>(db, sql, params);
 }
 
 bool FieldExists(CDaoDatabase* db, const QString& table, const QString& column)

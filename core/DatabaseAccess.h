@@ -38,11 +38,21 @@ bool OpenDatabase(CDaoDatabase* db, const QString& path, DbOpenError* error);
 // As OpenDatabase, but exclusively: FALSE while anyone else has the file
 // open, and others are kept out until it is closed. Never throws.
 bool OpenDatabaseExclusive(CDaoDatabase* db, const QString& path);
+// Starts deriving the page key the file has with the standard password on a
+// thread of its own, for a file the program will open soon. Never throws.
+void PrepareDatabaseKey(const QString& path);
 // Closes an open database and opens the same file again with OpenDatabase.
 bool ReopenDatabase(CDaoDatabase* db);
 // Creates a new file (never over an existing one) with the standard password,
 // left open. Never throws.
 bool CreateDatabase(CDaoDatabase* db, const QString& path);
+// A file that holds nothing secret (the installation settings, the engine's
+// self-test) has no password, so that opening it derives no page key.
+// Creates one (never over an existing file), left open exclusively.
+bool CreateUnprotectedDatabase(CDaoDatabase* db, const QString& path);
+// Opens one shared and writable: without password, else, for a file made
+// with a password, as OpenDatabase. Never throws.
+bool OpenUnprotectedDatabase(CDaoDatabase* db, const QString& path);
 // Gives the open file the standard password: reopens it exclusively with the
 // legacy password or a listed one, re-keys it when needed and reopens it
 // shared; a file others hold open is only reopened shared. Never throws.
@@ -54,7 +64,8 @@ int BuildPasswordList(QStringList& out);
 QString StandardPasswordText();
 
 // The first row's "Expr1000" of a one-value query: 0, 0.0 or "" without a row;
-// a NULL reads as the pseudo-null. Engine errors reach the caller.
+// a NULL reads as the pseudo-null, a text loses its trailing white space.
+// Only the first row is read. Engine errors reach the caller.
 int SelectLong(CDaoDatabase* db, const QString& sql);
 int SelectLong(CDaoDatabase* db, const QString& sql, const JetParams& params);
 double SelectDouble(CDaoDatabase* db, const QString& sql);

@@ -46,15 +46,20 @@ void LX_Dbset::DoFieldExchange(CDaoFieldExchange* pFX)
         return;
     }
     for (QString& text : m_texts) {
-        qsizetype n = text.size();
-        while (n > 0) {
-            const QChar c = text[n - 1];
-            if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n') &&
-                c != QLatin1Char('\v') && c != QLatin1Char('\f')) {
-                break;
-            }
-            --n;
-        }
-        text.truncate(n);
+        TrimFetchedText(text);
     }
+}
+
+void LX_Dbset::TrimFetchedText(QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0) {
+        const QChar c = text[n - 1];
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\v') && c != QLatin1Char('\f')) {
+            break;
+        }
+        --n;
+    }
+    text.truncate(n);
 }

@@ -26,6 +26,9 @@ public:
     QString GetDefaultSQL() override;
     void DoFieldExchange(CDaoFieldExchange* pFX) override;
 
+    // What every fetch does to a text: drops its trailing white space.
+    static void TrimFetchedText(QString& text);
+
     int m_nLong = 0;
     int m_nDouble = 0;
     int m_nText = 0;

@@ -32,24 +32,31 @@ double ReadDouble(const char* first, const char* last)
     return d;
 }
 
-// Significant digits of a fixed text; up to 15 of them survive the round
-// trip through a double unchanged.
-int SignificantDigits(const char* p, int len)
+// The first non-zero digit of a fixed text without sign; len when none.
+int FirstNonZero(const char* digits, int len)
 {
-    int n = 0;
-    bool leading = true;
-    for (int i = 0; i < len; ++i) {
-        const char c = p[i];
-        if (c < '0' || c > '9') {
-            continue;
-        }
-        if (leading && c == '0') {
-            continue;
-        }
-        leading = false;
-        ++n;
+    int i = 0;
+    while (i < len && (digits[i] < '1' || digits[i] > '9')) {
+        ++i;
     }
-    return n;
+    return i;
+}
+
+// Where PrintFixed put the point in a text without sign of that length: it
+// writes exactly precision decimals, and no point for none.
+int PointAt(int len, int precision)
+{
+    return precision > 0 ? len - precision - 1 : -1;
+}
+
+// Significant digits of a fixed text without sign; up to 15 of them survive
+// the round trip through a double unchanged.
+int SignificantDigits(int len, int first, int precision)
+{
+    if (first == len) {
+        return 0;
+    }
+    return len - first - (PointAt(len, precision) > first ? 1 : 0);
 }
 
 QString Blanks(int n)
@@ -82,27 +89,32 @@ QString FormatCore(double value, int width, int leastDecimals, int mostDecimals,
     const int precision = qMin(qMax(leastDecimals, mostDecimals), kMaxPrecision);
 
     const double biased = value >= 0 ? value + kRoundingBias : value - kRoundingBias;
-    int len = PrintFixed(buf, biased, precision);
-    double rounded = ReadDouble(buf, buf + len);
-    const char* digits = buf;
-    if (SignificantDigits(buf, len) > 15) {
+    const int printed = PrintFixed(buf, biased, precision);
+    const char* digits = buf[0] == '-' ? buf + 1 : buf;
+    int len = printed - static_cast<int>(digits - buf);
+    const int first = FirstNonZero(digits, len);
+    int sign = 0;
+    if (SignificantDigits(len, first, precision) > 15) {
         // The rounded double may print differently from its decimal text.
-        len = PrintFixed(buf, rounded, precision);
-        rounded = ReadDouble(buf, buf + len);
+        double rounded = ReadDouble(buf, buf + printed);
+        rounded = ReadDouble(buf, buf + PrintFixed(buf, rounded, precision));
         len = PrintFixed(buf, std::fabs(rounded), precision);
-    } else if (buf[0] == '-') {
-        ++digits;
-        --len;
+        digits = buf;
+        sign = Sign(rounded);
+    } else if (precision <= 6) {
+        // A non-zero digit at six decimals or fewer is beyond the zero
+        // tolerance: the text alone tells the sign of its value.
+        sign = first == len ? 0 : (digits == buf ? 1 : -1);
+    } else {
+        sign = Sign(ReadDouble(buf, buf + printed));
     }
-
-    const int sign = Sign(rounded);
     if (sign == 0) {
         return Blanks(width);
     }
 
-    const char* dot = static_cast<const char*>(std::memchr(digits, '.', len));
-    if (dot) {
-        int decimals = len - static_cast<int>(dot - digits) - 1;
+    const int point = PointAt(len, precision);
+    if (point >= 0) {
+        int decimals = precision;
         while (decimals > leastDecimals && digits[len - 1] == '0') {
             --len;
             --decimals;
@@ -115,7 +127,7 @@ QString FormatCore(double value, int width, int leastDecimals, int mostDecimals,
     if (width > 0 && width < len + negative) {
         return QString(width, QLatin1Char('*'));
     }
-    const int intDigits = dot ? qMin(static_cast<int>(dot - digits), len) : len;
+    const int intDigits = point >= 0 ? qMin(point, len) : len;
     int seps = separators ? (intDigits - 1) / 3 : 0;
     if (width > 0 && width < len + negative + seps) {
         seps = 0;
@@ -257,23 +269,28 @@ bool IsNumber(QStringView text, int mostIntegerDigits, int mostDecimals)
 
 double TextToDouble(QStringView text)
 {
-    if (!IsNumber(text, -1, -1)) {
-        return 0.0;
-    }
     const qsizetype n = text.size();
     char small[128];
     std::string large;
     char* buf = small;
     if (n > qsizetype(sizeof small)) {
-        large.resize(n);
+        large.resize(size_t(n));
         buf = large.data();
     }
+    const char16_t* in = text.utf16();
+    char16_t all = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        buf[i] = static_cast<char>(text[i].unicode());
+        all |= in[i];
+        buf[i] = static_cast<char>(in[i]);
     }
+    if (all >= 0x80) {
+        return 0.0; // no character beyond ASCII is part of a number
+    }
+    // What IsNumber accepts is what the fixed format reads whole, but for
+    // "inf" and "nan", which are no numbers here.
     double d = 0.0;
-    const auto r = std::from_chars(buf, buf + n, d);
-    if (r.ec != std::errc()) {
+    const auto r = std::from_chars(buf, buf + n, d, std::chars_format::fixed);
+    if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(d)) {
         return 0.0;
     }
     return d;

@@ -199,6 +199,15 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
         CLxMDBBak backup(db, session.identity);
         saved = backup.SaveToFile(path);
     }
+    // The day is kept as soon as the file is whole: the message that follows
+    // may stay open for as long as the user leaves it.
+    if (saved) {
+        try {
+            StoreLastBackupDate(db, today);
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+        }
+    }
     if (outPath) {
         *outPath = saved ? path : QString();
     } else if (saved) {
@@ -210,15 +219,7 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
         fw::AfxMessageBox(scheduled ? QStringLiteral("按例执行备份失败！") : QStringLiteral("执行操作前备份数据失败！"),
                           fw::MB_ICONERROR);
     }
-    if (!saved) {
-        return false;
-    }
-    try {
-        StoreLastBackupDate(db, today);
-    } catch (const CDaoException& e) {
-        fw::ReportException(e);
-    }
-    return true;
+    return saved;
 }
 
 bool RunAutoBackup(bool scheduled, QString* outPath)

@@ -108,6 +108,20 @@ CLxMainFrm* MainFrame()
     return app ? dynamic_cast<CLxMainFrm*>(app->GetMainWnd()) : nullptr;
 }
 
+// The file named on the command line, else the last session's.
+void PrepareProposedYearFileKey(const QString& internalName, const QString& shortVersion)
+{
+    const fw::CommandLineInfo info = fw::App::ParseCommandLine(fw::App::CommandLineArguments());
+    QString path = info.shellCommand == fw::CommandLineInfo::FileOpen ? info.fileName : QString();
+    QString opno, root;
+    int fileDialogMode = 1;
+    int listStyle = 0;
+    if (path.isEmpty() && !ReadLastSession(path, opno, internalName, shortVersion, root, fileDialogMode, listStyle)) {
+        return;
+    }
+    PrepareDatabaseKey(path);
+}
+
 } // namespace
 
 CLxApp::CLxApp()
@@ -168,6 +182,10 @@ bool CLxApp::InitInstance()
     const QString suffix = m_version;
     m_fullVersion = QStringLiteral("%1%2.%3%4").arg(GetEditionLetter(), GetVersionText()).arg(GetBuildNumber()).arg(suffix);
     m_version = GetEditionLetter() + GetVersionText() + suffix;
+
+    // The year file the login proposes is opened before its dialog shows:
+    // its page key is derived meanwhile, while the windows are made.
+    PrepareProposedYearFileKey(m_internalName, m_version);
 
     CreateDataTypes();
 
@@ -249,8 +267,9 @@ bool CLxApp::OpenSettingsDatabase()
     const QString path = SettingsDatabasePath();
     m_settingsDb = std::make_unique<CDaoDatabase>();
     CDaoDatabase* db = m_settingsDb.get();
-    if (!OpenDatabase(db, path)) {
-        bool made = CreateDatabase(db, path);
+    // The installation's settings are nothing secret: the file has no password.
+    if (!OpenUnprotectedDatabase(db, path)) {
+        bool made = CreateUnprotectedDatabase(db, path);
         if (made) {
             try {
                 db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
@@ -259,7 +278,10 @@ bool CLxApp::OpenSettingsDatabase()
                 made = false;
             }
             // Created exclusively; other running copies share it.
-            made = made && ReopenDatabase(db);
+            if (made) {
+                db->Close();
+                made = OpenUnprotectedDatabase(db, path);
+            }
             if (!made) {
                 // A half-made file would keep every later start from making it again.
                 db->Close();
@@ -289,7 +311,8 @@ bool CLxApp::OpenSettingsDatabase()
 namespace {
 
 // Creates, fills, closes and reads back an encrypted file in a folder of
-// its own; false when any step fails.
+// its own; false when any step fails. The file has no password: the test
+// needs no page key derived.
 bool EngineSelfTest(const QString& parent)
 {
     QTemporaryDir folder(parent + QStringLiteral("/lxqk-engine-XXXXXX"));
@@ -299,13 +322,13 @@ bool EngineSelfTest(const QString& parent)
     const QString path = folder.filePath(QStringLiteral("DaoJet.MDB"));
     try {
         CDaoDatabase db;
-        if (!CreateDatabase(&db, path)) {
+        if (!CreateUnprotectedDatabase(&db, path)) {
             return false;
         }
         db.Execute(QStringLiteral("CREATE TABLE DaoJet(N LONG,S CHAR(10))"));
         db.Execute(QStringLiteral("INSERT INTO DaoJet(N,S) VALUES(7,'引擎')"));
         db.Close();
-        if (!OpenDatabase(&db, path)) {
+        if (!OpenUnprotectedDatabase(&db, path)) {
             return false;
         }
         const bool ok = SelectLong(&db, QStringLiteral("SELECT Max(N) FROM DaoJet")) == 7

@@ -37,6 +37,8 @@ constexpr int kTableMask = int(0xE0020003u);
 // Page cache kept while a whole file streams through (KiB).
 constexpr int kStreamCacheKiB = 16 * 1024;
 constexpr int kLoadCacheKiB = 32 * 1024;
+// What the year file keeps cached while a restore builds its replacement.
+constexpr int kHeldCacheKiB = 1024;
 // Longer texts are cut in the message about a refused row.
 constexpr int kShownText = 64;
 const QByteArray kNullText("\xFF\x00\x00", 3);
@@ -623,9 +625,14 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     }
     const QString yearPath = m_db->GetName();
     const QString targetPath = yearPath + QStringLiteral("_lxRestore");
-    if (!RestoreInto(ar, targetPath)) {
-        QFile::remove(targetPath);
-        return false;
+    {
+        // The year file's cached pages are of no use while its replacement
+        // is built: they make room for the load.
+        CDaoCacheLimit released(m_db, kHeldCacheKiB);
+        if (!RestoreInto(ar, targetPath)) {
+            QFile::remove(targetPath);
+            return false;
+        }
     }
 
     // Every table arrived: the new file takes the year file's place in one rename.

@@ -39,6 +39,11 @@ long long CDaoDatabase::KeyDerivations()
     return JetConnection::KeyDerivations();
 }
 
+void CDaoDatabase::PrepareKey(const QString& path, const QString& password)
+{
+    JetConnection::PrepareKey(path, password);
+}
+
 JetConnection* CDaoDatabase::Connection() const
 {
     Require();
@@ -123,6 +128,12 @@ void CDaoDatabase::Execute(const QString& sql, int options, const JetParams& par
     }
 }
 
+bool CDaoDatabase::QueryFirstValue(const QString& sql, const JetParams& params, const QString& column, QVariant& value)
+{
+    Require();
+    return m_connection->QueryFirst(sql, params, column, value);
+}
+
 int CDaoDatabase::GetRecordsAffected() const
 {
     return m_recordsAffected;
@@ -135,6 +146,11 @@ void CDaoDatabase::NewPassword(const QString& oldPassword, const QString& newPas
         throw CDaoException(3219);
     }
     m_connection->NewPassword(oldPassword, newPassword);
+}
+
+bool CDaoDatabase::HasPassword(const QString& password) const
+{
+    return m_connection && m_connection->KeyedWith(password);
 }
 
 int CDaoDatabase::GetTableDefCount()

@@ -42,9 +42,17 @@ public:
     void Execute(const QString& sql, int options, const JetParams& params);
     int GetRecordsAffected() const;
 
+    // The value in the first row of a select statement's result column named
+    // so, without regard to case (a null QVariant for NULL); false when there
+    // is no row. Only the first row is read. 3265 when no result column has
+    // that name, 3219 for an action statement.
+    bool QueryFirstValue(const QString& sql, const JetParams& params, const QString& column, QVariant& value);
+
     // Changes the database password; needs an exclusive open (3621) and the
     // current password (3031). "" stands for no password.
     void NewPassword(const QString& oldPassword, const QString& newPassword);
+    // Whether the open file's database password is that one ("" for none).
+    bool HasPassword(const QString& password) const;
 
     // Table definitions, sorted by name without regard to case; the storage
     // engine's own tables carry dbSystemObject.
@@ -61,6 +69,10 @@ public:
     // How many times this process derived a file's page key from a password
     // (each costs tens of milliseconds).
     static long long KeyDerivations();
+    // Starts deriving, on a thread of its own, the page key of the file at
+    // path for that password, so that opening it later finds the key ready;
+    // nothing for a file that needs none.
+    static void PrepareKey(const QString& path, const QString& password);
 
     // For the layer's own classes.
     JetConnection* Connection() const;

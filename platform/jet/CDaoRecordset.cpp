@@ -242,49 +242,56 @@ int CDaoRecordset::ColumnOf(CDaoFieldExchange* pFX, const QString& name)
     return m_bound.at(size_t(pFX->m_nField++));
 }
 
-void DFX_Long(CDaoFieldExchange* pFX, const QString& name, int& value)
+int DaoLongOf(const QVariant& v)
 {
-    const int column = pFX->m_prs->ColumnOf(pFX, name);
-    if (column < 0) {
-        return;
-    }
-    const QVariant& v = pFX->m_prs->Cell(column);
     if (v.isNull()) {
-        value = AFX_RFX_LONG_PSEUDO_NULL;
-        return;
+        return AFX_RFX_LONG_PSEUDO_NULL;
     }
     if (v.metaType().id() == QMetaType::LongLong) {
         const qint64 x = v.toLongLong();
         if (x < INT32_MIN || x > INT32_MAX) {
             throw CDaoException(3349);
         }
-        value = int(x);
-        return;
+        return int(x);
     }
     const double x = RoundHalfEven(NumberOf(v));
     if (!(x >= -2147483648.0 && x <= 2147483647.0)) {
         throw CDaoException(3349);
     }
-    value = int(x);
+    return int(x);
+}
+
+double DaoDoubleOf(const QVariant& v)
+{
+    return v.isNull() ? AFX_RFX_DOUBLE_PSEUDO_NULL : NumberOf(v);
+}
+
+QString DaoTextOf(const QVariant& v)
+{
+    return v.isNull() ? QString() : TextOf(v);
+}
+
+void DFX_Long(CDaoFieldExchange* pFX, const QString& name, int& value)
+{
+    const int column = pFX->m_prs->ColumnOf(pFX, name);
+    if (column >= 0) {
+        value = DaoLongOf(pFX->m_prs->Cell(column));
+    }
 }
 
 void DFX_Double(CDaoFieldExchange* pFX, const QString& name, double& value)
 {
     const int column = pFX->m_prs->ColumnOf(pFX, name);
-    if (column < 0) {
-        return;
+    if (column >= 0) {
+        value = DaoDoubleOf(pFX->m_prs->Cell(column));
     }
-    const QVariant& v = pFX->m_prs->Cell(column);
-    value = v.isNull() ? AFX_RFX_DOUBLE_PSEUDO_NULL : NumberOf(v);
 }
 
 void DFX_Text(CDaoFieldExchange* pFX, const QString& name, QString& value, int nPreAllocSize)
 {
     Q_UNUSED(nPreAllocSize); // texts are read whole
     const int column = pFX->m_prs->ColumnOf(pFX, name);
-    if (column < 0) {
-        return;
+    if (column >= 0) {
+        value = DaoTextOf(pFX->m_prs->Cell(column));
     }
-    const QVariant& v = pFX->m_prs->Cell(column);
-    value = v.isNull() ? QString() : TextOf(v);
 }

@@ -28,6 +28,13 @@ void DFX_Long(CDaoFieldExchange* pFX, const QString& name, int& value);
 void DFX_Double(CDaoFieldExchange* pFX, const QString& name, double& value);
 void DFX_Text(CDaoFieldExchange* pFX, const QString& name, QString& value, int nPreAllocSize = 255);
 
+// A fetched value as a bound field of each kind reads it: a NULL gives the
+// pseudo-null ("" for a text), a text that is no number bound as a number
+// 3421, a number beyond a long 3349.
+int DaoLongOf(const QVariant& value);
+double DaoDoubleOf(const QVariant& value);
+QString DaoTextOf(const QVariant& value);
+
 class CDaoRecordset {
 public:
     explicit CDaoRecordset(CDaoDatabase* db = nullptr);

@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -35,9 +37,15 @@ namespace {
 // creation on, and this key stands for the empty password.
 const QByteArray kNoPasswordKey = QByteArrayLiteral("lx-jet-unprotected");
 
-// Room for the pages of a large year file, so that a grouped or ordered walk
-// through an index does not thrash (KiB).
-constexpr int kCacheKiB = 262144;
+// The page cache buys what it holds of the file. A grouped walk through an
+// index over a year's journal reads a table page again for every row the
+// index names there: with the engine's 2 MiB it is about eight times slower
+// than with the whole file held, with half the file still twice as slow;
+// beyond the whole file it buys nothing. So a connection may hold its file
+// as opened and a quarter more for what a session adds, within these bounds
+// (KiB); a page takes memory only once it has been read.
+constexpr qint64 kMinCacheKiB = 16 * 1024;
+constexpr qint64 kMaxCacheKiB = 512 * 1024;
 constexpr int kCachePlans = 256;
 // A lock wait sleeps in slices this long between its looks at the lock.
 constexpr int kLockWaitSliceMs = 20;
@@ -88,33 +96,89 @@ QByteArray ReadSalt(const QString& path)
     return salt.size() == kSaltBytes ? salt : QByteArray();
 }
 
+// The page keys derived from passwords in this process, by salt and
+// password, so that opening a file again derives nothing. A key that is
+// being derived (on another thread, or by another caller) is waited for,
+// never derived twice.
+class DerivedKeys {
+public:
+    static DerivedKeys& Get()
+    {
+        static DerivedKeys keys;
+        return keys;
+    }
+
+    ~DerivedKeys()
+    {
+        if (m_worker.joinable()) {
+            m_worker.join();
+        }
+    }
+
+    QByteArray Key(const QByteArray& password, const QByteArray& salt)
+    {
+        const QByteArray id = QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256);
+        std::promise<QByteArray> derived;
+        std::shared_future<QByteArray> key;
+        bool mine = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto found = m_keys.constFind(id);
+            if (found != m_keys.constEnd()) {
+                key = *found;
+            } else {
+                if (m_keys.size() >= 256) {
+                    m_keys.clear();
+                }
+                key = derived.get_future().share();
+                m_keys.insert(id, key);
+                mine = true;
+            }
+        }
+        if (mine) {
+            QByteArray bytes(kPageKeyBytes, Qt::Uninitialized);
+            ++g_keyDerivations;
+            PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                                   reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                                   EngineKdfIterations(), kPageKeyBytes, reinterpret_cast<unsigned char*>(bytes.data()));
+            derived.set_value(bytes);
+        }
+        return key.get();
+    }
+
+    // Derives the key on a thread of its own.
+    void Prepare(const QByteArray& password, const QByteArray& salt)
+    {
+        std::lock_guard<std::mutex> lock(m_workerMutex);
+        if (m_worker.joinable()) {
+            m_worker.join();
+        }
+        m_worker = std::thread([this, password, salt] { Key(password, salt); });
+    }
+
+private:
+    DerivedKeys() = default;
+
+    std::mutex m_mutex;
+    QHash<QByteArray, std::shared_future<QByteArray>> m_keys;
+    std::mutex m_workerMutex;
+    std::thread m_worker;
+};
+
 // The page key the engine derives from a password with a file's salt, as the
 // raw key the engine takes in its place: "x'<key in hex>'", followed by the
-// salt in hex for a new file. Derived once per salt and password and kept
-// for the process, so that opening a file again derives nothing.
+// salt in hex for a new file. A file without password has a fixed key that
+// needs no derivation.
 QByteArray RawKeySpec(const QByteArray& password, const QByteArray& salt, bool withSalt)
 {
-    static std::mutex mutex;
-    static QHash<QByteArray, QByteArray> derived;
-    const QByteArray id = QCryptographicHash::hash(salt + password, QCryptographicHash::Sha256);
-    QByteArray key;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        key = derived.value(id);
+    const QByteArray saltHex = withSalt ? salt.toHex() : QByteArray();
+    if (password == kNoPasswordKey) {
+        // Anyone may know the key of a file without password: deriving it
+        // from the stand-in text would cost time and protect nothing.
+        static const QByteArray open = QCryptographicHash::hash(kNoPasswordKey, QCryptographicHash::Sha256).toHex();
+        return "x'" + open + saltHex + "'";
     }
-    if (key.isEmpty()) {
-        key.resize(kPageKeyBytes);
-        ++g_keyDerivations;
-        PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
-                               reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
-                               EngineKdfIterations(), kPageKeyBytes, reinterpret_cast<unsigned char*>(key.data()));
-        std::lock_guard<std::mutex> lock(mutex);
-        if (derived.size() >= 256) {
-            derived.clear();
-        }
-        derived.insert(id, key);
-    }
-    return "x'" + key.toHex() + (withSalt ? salt.toHex() : QByteArray()) + "'";
+    return "x'" + DerivedKeys::Get().Key(password, salt).toHex() + saltHex + "'";
 }
 
 // Keys a handle of the file with that salt.
@@ -291,6 +355,21 @@ long long JetConnection::KeyDerivations()
     return g_keyDerivations.load();
 }
 
+void JetConnection::PrepareKey(const QString& path, const QString& password)
+{
+    if (password.isEmpty() || EngineKdfIterations() <= 0) {
+        return;
+    }
+    qint64 size = 0;
+    if (IsPlaintextFile(path, size)) {
+        return;
+    }
+    const QByteArray salt = ReadSalt(path);
+    if (salt.size() == kSaltBytes) {
+        DerivedKeys::Get().Prepare(KeyFor(password), salt);
+    }
+}
+
 JetConnection::~JetConnection()
 {
     CloseHandle();
@@ -363,7 +442,9 @@ void JetConnection::Setup()
         throw CDaoException(3035);
     }
     // Sorts and temporary tables stay in memory: faster, and no decrypted rows in temporary files.
-    ExecRaw(QByteArray("PRAGMA cache_size=-" + QByteArray::number(kCacheKiB)).constData());
+    const qint64 fileKiB = QFileInfo(m_path).size() / 1024;
+    const qint64 cacheKiB = std::clamp(fileKiB + fileKiB / 4, kMinCacheKiB, kMaxCacheKiB);
+    ExecRaw(QByteArray("PRAGMA cache_size=-" + QByteArray::number(cacheKiB)).constData());
     ExecRaw("PRAGMA temp_store=MEMORY");
 }
 
@@ -506,20 +587,23 @@ void JetConnection::Raise(int rc, const QString& statement, const QByteArray& sq
 
 // ---- catalog ---------------------------------------------------------------------------
 
-void JetConnection::CheckSchema()
+int JetConnection::SchemaVersion()
 {
     if (!m_schemaStmt && sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_schemaStmt, nullptr) != SQLITE_OK) {
         Raise(sqlite3_errcode(m_db), QString(), "PRAGMA schema_version");
     }
-    int version = -1;
     const int rc = sqlite3_step(m_schemaStmt);
-    if (rc == SQLITE_ROW) {
-        version = sqlite3_column_int(m_schemaStmt, 0);
-    }
+    const int version = rc == SQLITE_ROW ? sqlite3_column_int(m_schemaStmt, 0) : -1;
     sqlite3_reset(m_schemaStmt);
     if (rc != SQLITE_ROW) {
         Raise(rc, QString(), "PRAGMA schema_version");
     }
+    return version;
+}
+
+void JetConnection::CheckSchema()
+{
+    const int version = SchemaVersion();
     if (version == m_schemaVersion) {
         return;
     }
@@ -632,13 +716,20 @@ int JetConnection::RecordCount(const QString& table)
 
 // ---- statements ----------------------------------------------------------------------------
 
-JetConnection::Cached* JetConnection::Plan(const QString& statement)
+JetConnection::Cached* JetConnection::Plan(const QString& statement, bool* checkLater)
 {
+    if (checkLater) {
+        *checkLater = false;
+    }
     auto found = m_cacheIndex.find(statement);
     if (found != m_cacheIndex.end()) {
         if ((*found)->second.plan.usesCatalog) {
-            CheckSchema(); // clears the cache when the definitions changed meanwhile
-            found = m_cacheIndex.find(statement);
+            if (checkLater && m_schemaVersion >= 0) {
+                *checkLater = true;
+            } else {
+                CheckSchema(); // clears the cache when the definitions changed meanwhile
+                found = m_cacheIndex.find(statement);
+            }
         }
         if (found != m_cacheIndex.end()) {
             const CacheList::iterator it = *found;
@@ -767,60 +858,151 @@ void JetConnection::Bind(sqlite3_stmt* stmt, const JetParams& params, int expect
     }
 }
 
+bool JetConnection::SchemaChanged()
+{
+    return SchemaVersion() != m_schemaVersion;
+}
+
+bool JetConnection::FirstStep(Cached& cached, sqlite3_stmt* stmt, bool shared, bool check, int& rc)
+{
+    rc = sqlite3_step(stmt);
+    if (!check || ((rc == SQLITE_ROW || rc == SQLITE_DONE) && !SchemaChanged())) {
+        return true;
+    }
+    // Made for other definitions, or failed and perhaps for that: the next
+    // Plan checks the definitions first and makes it again where they changed.
+    Release(cached, stmt, shared);
+    m_schemaVersion = -1;
+    return false;
+}
+
+namespace {
+
+QVariant CellOf(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i)));
+    default:
+        return QVariant();
+    }
+}
+
+// Result column names compare as the recordset compares them, without regard
+// to case; all-ASCII names without building texts.
+bool SameName(const char* utf8, QStringView name)
+{
+    auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    qsizetype k = 0;
+    for (; utf8[k]; ++k) {
+        const auto b = static_cast<unsigned char>(utf8[k]);
+        if (b >= 0x80 || k >= name.size() || name[k].unicode() >= 0x80) {
+            return QString::fromUtf8(utf8).compare(name, Qt::CaseInsensitive) == 0;
+        }
+        if (lower(b) != lower(name[k].unicode())) {
+            return false;
+        }
+    }
+    return k == name.size();
+}
+
+} // namespace
+
+sqlite3_stmt* JetConnection::StartSelect(const QString& statement, const JetParams& params, Cached*& cachedOut,
+                                         bool& shared, int& rc)
+{
+    for (;;) {
+        bool check = false;
+        Cached& cached = *Plan(statement, &check);
+        if (cached.plan.kind != JetPlan::Select) {
+            CDaoException e(3219);
+            e.WithStatement(statement);
+            throw e;
+        }
+        shared = false;
+        sqlite3_stmt* stmt = Acquire(cached, statement, shared);
+        bool stepped = false;
+        try {
+            Bind(stmt, params, cached.plan.params, statement);
+            stepped = FirstStep(cached, stmt, shared, check, rc);
+        } catch (...) {
+            Release(cached, stmt, shared);
+            throw;
+        }
+        if (stepped) {
+            cachedOut = &cached;
+            return stmt;
+        }
+    }
+}
+
 JetRows JetConnection::Query(const QString& statement, const JetParams& params)
 {
-    Cached& cached = *Plan(statement);
-    if (cached.plan.kind != JetPlan::Select) {
-        CDaoException e(3219);
-        e.WithStatement(statement);
-        throw e;
-    }
+    Cached* cached = nullptr;
     bool shared = false;
-    sqlite3_stmt* stmt = Acquire(cached, statement, shared);
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = StartSelect(statement, params, cached, shared, rc);
     JetRows rows;
     try {
-        Bind(stmt, params, cached.plan.params, statement);
         rows.columns = sqlite3_column_count(stmt);
         for (int i = 0; i < rows.columns; ++i) {
             rows.names << QString::fromUtf8(sqlite3_column_name(stmt, i));
         }
-        for (;;) {
-            const int rc = sqlite3_step(stmt);
-            if (rc == SQLITE_DONE) {
-                break;
-            }
+        for (; rc != SQLITE_DONE; rc = sqlite3_step(stmt)) {
             if (rc != SQLITE_ROW) {
-                Raise(rc, statement, cached.plan.sql.front());
+                Raise(rc, statement, cached->plan.sql.front());
             }
             for (int i = 0; i < rows.columns; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER:
-                    rows.cells.emplace_back(qint64(sqlite3_column_int64(stmt, i)));
-                    break;
-                case SQLITE_FLOAT:
-                    rows.cells.emplace_back(sqlite3_column_double(stmt, i));
-                    break;
-                case SQLITE_TEXT:
-                    rows.cells.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                                              sqlite3_column_bytes(stmt, i)));
-                    break;
-                case SQLITE_BLOB:
-                    rows.cells.emplace_back(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                                       sqlite3_column_bytes(stmt, i)));
-                    break;
-                default:
-                    rows.cells.emplace_back();
-                    break;
-                }
+                rows.cells.push_back(CellOf(stmt, i));
             }
             ++rows.rows;
         }
     } catch (...) {
-        Release(cached, stmt, shared);
+        Release(*cached, stmt, shared);
         throw;
     }
-    Release(cached, stmt, shared);
+    Release(*cached, stmt, shared);
     return rows;
+}
+
+bool JetConnection::QueryFirst(const QString& statement, const JetParams& params, QStringView column, QVariant& value)
+{
+    Cached* cached = nullptr;
+    bool shared = false;
+    int rc = SQLITE_OK;
+    sqlite3_stmt* stmt = StartSelect(statement, params, cached, shared, rc);
+    bool found = false;
+    try {
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            Raise(rc, statement, cached->plan.sql.front());
+        }
+        int at = -1;
+        const int columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < columns && at < 0; ++i) {
+            if (SameName(sqlite3_column_name(stmt, i), column)) {
+                at = i;
+            }
+        }
+        if (at < 0) {
+            throw CDaoException(3265);
+        }
+        if (rc == SQLITE_ROW) {
+            value = CellOf(stmt, at);
+            found = true;
+        }
+    } catch (...) {
+        Release(*cached, stmt, shared);
+        throw;
+    }
+    Release(*cached, stmt, shared);
+    return found;
 }
 
 int JetConnection::Execute(const QString& statement, const JetParams& params, bool inTransaction)
@@ -970,7 +1152,13 @@ void JetConnection::BackupTo(const QString& pathIn)
     int rc = sqlite3_open_v2(native.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc == SQLITE_OK && !m_plaintext) {
-        rc = KeyWithPassword(dest, m_key);
+        // The copy has the file's key and salt: its key is known already.
+        if (m_salt.size() == kSaltBytes && EngineKdfIterations() > 0) {
+            const QByteArray spec = RawKeySpec(m_key, m_salt, true);
+            rc = sqlite3_key(dest, spec.constData(), int(spec.size()));
+        } else {
+            rc = KeyWithPassword(dest, m_key);
+        }
     }
     sqlite3_backup* backup = rc == SQLITE_OK ? sqlite3_backup_init(dest, "main", m_db, "main") : nullptr;
     if (backup) {
@@ -1093,8 +1281,7 @@ void JetConnection::NewPassword(const QString& oldPassword, const QString& newPa
     if (!m_exclusive) {
         throw CDaoException(3621);
     }
-    const bool oldMatches = m_plaintext ? oldPassword.isEmpty() : KeyFor(oldPassword) == m_key;
-    if (!oldMatches) {
+    if (!KeyedWith(oldPassword)) {
         throw CDaoException(3031);
     }
     const QByteArray newKey = KeyFor(newPassword);
@@ -1117,6 +1304,11 @@ void JetConnection::NewPassword(const QString& oldPassword, const QString& newPa
         Raise(rc, QString(), "rekey");
     }
     m_key = newKey;
+}
+
+bool JetConnection::KeyedWith(const QString& password) const
+{
+    return m_plaintext ? password.isEmpty() : KeyFor(password) == m_key;
 }
 
 // A plain file gets its key by copying it into a keyed file beside it, which

@@ -33,6 +33,9 @@ public:
     static std::unique_ptr<JetConnection> Create(const QString& path);
     // How many page keys were derived from passwords in this process.
     static long long KeyDerivations();
+    // Starts deriving the page key the file has with that password on a
+    // thread of its own; an opening that needs it meanwhile waits for it.
+    static void PrepareKey(const QString& path, const QString& password);
 
     const QString& Path() const { return m_path; }
     bool Exclusive() const { return m_exclusive; }
@@ -40,12 +43,18 @@ public:
 
     // Statements of the engine's dialect (throw CDaoException with the statement set).
     JetRows Query(const QString& statement, const JetParams& params);
+    // The value in the first row of a select statement's result column named
+    // so (without regard to case); false when there is no row, 3265 when no
+    // result column has that name. Only the first row is read.
+    bool QueryFirst(const QString& statement, const JetParams& params, QStringView column, QVariant& value);
     // Runs an action or definition statement; returns the rows it changed.
     int Execute(const QString& statement, const JetParams& params, bool inTransaction);
     // Statements of the storage engine itself (transaction control).
     void ExecRaw(const char* sql);
 
     void NewPassword(const QString& oldPassword, const QString& newPassword);
+    // Whether the file's key is that password's ("" for a file without one).
+    bool KeyedWith(const QString& password) const;
 
     // A statement of the engine's dialect prepared for one caller alone, for
     // walks and bulk runs that step it themselves (CDaoRowReader,
@@ -104,9 +113,24 @@ private:
     void Probe();
     void CloseHandle();
     void FinalizeAll();
+    int SchemaVersion();
     void CheckSchema();
     void LoadTable(JetTable& t);
-    Cached* Plan(const QString& statement);
+    // checkLater: a cached plan that depends on the definitions comes back
+    // unchecked, and the caller checks them within its own read (SchemaChanged).
+    Cached* Plan(const QString& statement, bool* checkLater = nullptr);
+    // Whether the definitions changed since the plans were made (read inside
+    // the running statement's transaction, it costs no lock).
+    bool SchemaChanged();
+    // The first step of a select statement whose plan may be out of date:
+    // false (the statement released) when the definitions changed meanwhile
+    // or the step failed, for the caller to plan and step it once more.
+    bool FirstStep(Cached& cached, sqlite3_stmt* stmt, bool shared, bool check, int& rc);
+    // Plans, binds and takes the first step of a select statement, planning
+    // it again where the definitions changed meanwhile; the caller reads on
+    // from rc and releases the statement.
+    sqlite3_stmt* StartSelect(const QString& statement, const JetParams& params, Cached*& cached, bool& shared,
+                              int& rc);
     sqlite3_stmt* Acquire(Cached& cached, const QString& statement, bool& shared);
     static void Release(Cached& cached, sqlite3_stmt* stmt, bool shared);
     sqlite3_stmt* Prepare(const QByteArray& sql, const QString& statement);

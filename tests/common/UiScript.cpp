@@ -25,6 +25,14 @@ QStringList UiScript::Messages() const
     return out;
 }
 
+int UiScript::MessageBox(const fw::MessageBoxRequest& request)
+{
+    if (m_whileShown) {
+        m_whileShown(request.text);
+    }
+    return ScriptedResponder::MessageBox(request);
+}
+
 void InstallStrictResponder()
 {
     static fw::ScriptedResponder strict;

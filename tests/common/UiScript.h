@@ -5,6 +5,8 @@
 // by the test main) fails the test on any modal interaction at all.
 #include "platform/fw/ScriptedResponder.h"
 
+#include <functional>
+
 namespace lxtest {
 
 class UiScript : public fw::ScriptedResponder {
@@ -15,6 +17,14 @@ public:
 
     // The message boxes shown so far, as "[caption] text".
     QStringList Messages() const;
+
+    // Runs while each message box shows, before it is answered: what holds
+    // then holds however long a user leaves the box open.
+    void WhileMessageShows(std::function<void(const QString& text)> check) { m_whileShown = std::move(check); }
+    int MessageBox(const fw::MessageBoxRequest& request) override;
+
+private:
+    std::function<void(const QString&)> m_whileShown;
 };
 
 // Installed once by the test main.

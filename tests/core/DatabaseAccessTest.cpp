@@ -108,6 +108,56 @@ TEST_F(DatabaseAccess, OneValueQueries)
     EXPECT_THROW(SelectLong(&db, "Select Max(NA) From Subt"), CDaoException);  // other texts do not
 }
 
+// A one-value query reads its first row as a recordset field of the kind
+// reads it, whatever the rows after it hold.
+TEST_F(DatabaseAccess, OneValueQueriesReadTheFirstRowAsAFieldReadsIt)
+{
+    db.Execute("Create Table V(K Long, T Char(20), M Memo, D Double)");
+    db.Execute("Insert Into V(K,T,M,D) Values(1,'12.5',?,2.5)", dbFailOnError, {QStringLiteral("甲 \t\r\n")});
+    db.Execute("Insert Into V(K,T,M,D) Values(2,'abc',Null,Null)");
+    db.Execute("Insert Into V(K,T,M,D) Values(3,Null,'x',3000000000)");
+    struct Case {
+        const char* sql;
+        int asLong;
+        double asDouble;
+        const char* asText;
+    };
+    const Case cases[] = {
+        {"Select K+0 From V Order By K", 1, 1.0, "1"},
+        {"Select K+0 From V Order By K Desc", 3, 3.0, "3"},
+        {"Select T+'' From V Order By K", 12, 12.5, "12.5"},     // a number text, rounded half to even as a long
+        {"Select M+'' From V Order By K", 0, 0.0, "甲"},          // trailing white space goes
+        {"Select D*1 From V Where K=2", AFX_RFX_LONG_PSEUDO_NULL, AFX_RFX_DOUBLE_PSEUDO_NULL, ""},
+        {"Select D*1 From V Where K=9", 0, 0.0, ""},               // no row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        if (QByteArray(c.sql).contains("M+''")) {
+            EXPECT_THROW(SelectLong(&db, c.sql), CDaoException); // "甲" is no number
+        } else {
+            EXPECT_EQ(SelectLong(&db, c.sql), c.asLong);
+            EXPECT_EQ(SelectDouble(&db, c.sql), c.asDouble);
+        }
+        EXPECT_EQ(SelectText(&db, c.sql), QString::fromUtf8(c.asText));
+    }
+    // Beyond a long, and no number: the field's errors.
+    const std::pair<const char*, int> errors[] = {{"Select D*1 From V Where K=3", 3349},
+                                                  {"Select T+'' From V Where K=2", 3421}};
+    for (const auto& [sql, code] : errors) {
+        try {
+            SelectLong(&db, sql);
+            ADD_FAILURE() << sql;
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.ErrorCode(), code) << sql;
+        }
+    }
+    // An action statement is no query; a closed database none either.
+    EXPECT_THROW(SelectLong(&db, "Delete From V"), CDaoException);
+    EXPECT_EQ(SelectLong(&db, "Select Count(*) From V"), 3);
+    CDaoDatabase closed;
+    EXPECT_THROW(SelectLong(&closed, "Select Count(*) From V"), CDaoException);
+}
+
 TEST_F(DatabaseAccess, RecordsetBindsByNameAndTrims)
 {
     db.Execute("Create Table M(K Long, A Memo)");

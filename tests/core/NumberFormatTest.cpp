@@ -47,6 +47,19 @@ TEST(NumberFormat, FormatNumberCases)
         {5, 10, 2, 2, false, "¥", "¥5.00"},
         {0, 10, 2, 2, false, "¥", "          "},
         {1e20, 0, 2, 2, false, "", "100,000,000,000,000,000,000.00"},
+        // Zero within the tolerance at more than six decimals, beyond it at six or fewer.
+        {5e-8, 0, 0, 8, false, "", ""},
+        {1e-7, 0, 7, 7, false, "", ""},
+        {3e-7, 0, 0, 8, false, "", "0.0000003"},
+        {-2e-7, 0, 7, 7, false, "", "-0.0000002"},
+        {-0.0000004, 0, 6, 6, false, "", ""},
+        {0.0000006, 0, 0, 6, false, "", "0.000001"},
+        {-0.0, 0, 2, 2, false, "", ""},
+        {0.1 + 0.2, 0, 0, 9, false, "", "0.3"},
+        // More significant digits than a double keeps.
+        {12345678901234.56, 0, 2, 2, false, "", "12,345,678,901,234.56"},
+        {-98765432109876.5, 0, 0, 2, false, "", "-98,765,432,109,876.5"},
+        {123456789012345678.0, 0, 2, 2, false, "", "123,456,789,012,345,680.00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatNumber(c.value, c.width, c.least, c.most, c.showZero, U(c.prefix)), U(c.expected))
@@ -116,11 +129,16 @@ TEST(NumberFormat, TextToDouble)
     const Case cases[] = {
         {"1,234", 0.0}, {"1234.5", 1234.5}, {"-0.25", -0.25}, {".5", 0.5},   {"5.", 5.0},
         {"", 0.0},      {"-", 0.0},         {".", 0.0},       {"abc", 0.0},  {" 1", 0.0},
-        {"1e3", 0.0},   {"007", 7.0},
+        {"1e3", 0.0},   {"007", 7.0},    {"-.5", -0.5},    {"0.1.", 0.0}, {"12-", 0.0},
+        {"-0", 0.0},    {"--1", 0.0},    {"1 ", 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(TextToDouble(QString::fromLatin1(c.text)), c.expected) << c.text;
     }
+    // Characters that only look like digits, or whose low byte is one, are no digits.
+    EXPECT_DOUBLE_EQ(TextToDouble(U("١٢")), 0.0);
+    EXPECT_DOUBLE_EQ(TextToDouble(U("1ı")), 0.0);
+    EXPECT_DOUBLE_EQ(TextToDouble(U("１２")), 0.0);
     // A long run of digits is read, not cut.
     EXPECT_DOUBLE_EQ(TextToDouble(QString(300, QLatin1Char('0')) + QStringLiteral("12.5")), 12.5);
 }

@@ -3,6 +3,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
+#include "platform/jet/JetConnection.h"
 #include "tests/common/TestEnv.h"
 #include "tests/platform/JetFixture.h"
 
@@ -12,7 +13,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,103 @@ TEST_F(JetDatabase, PageKeyOfAFileIsDerivedOncePerPassword)
     ASSERT_EQ(sqlite3_key(raw, "k10", 3), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(raw, "SELECT count(*) FROM B", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(raw);
+}
+
+// Statements kept for a connection follow definitions another connection
+// changes meanwhile, for recordsets and one-value queries alike.
+TEST_F(JetDatabase, KeptStatementsFollowDefinitionsChangedElsewhere)
+{
+    const QString path = File("shared.qkd");
+    {
+        CDaoDatabase made;
+        made.Create(path);
+        made.Execute("Create Table A(X Char(10))");
+        made.Execute("Insert Into A(X) Values('one')");
+    }
+    CDaoDatabase mine;
+    mine.Open(path);
+    CDaoDatabase other;
+    other.Open(path);
+    auto first = [&](const QString& sql) {
+        QVariant v;
+        return mine.QueryFirstValue(sql, {}, QStringLiteral("Y"), v) ? v.toString() : QStringLiteral("<no row>");
+    };
+    EXPECT_EQ(ReadLines(mine, "Select * From A"), QStringList{"one"});
+    EXPECT_THROW(first("Select * From A"), CDaoException); // no column Y yet
+
+    other.Execute("Alter Table A Add Column Y Char(10)");
+    other.Execute("Update A Set Y='new'");
+    EXPECT_EQ(ReadLines(mine, "Select * From A"), QStringList{"one|new"});
+    EXPECT_EQ(first("Select * From A"), QStringLiteral("new"));
+
+    other.Execute("Drop Table A");
+    other.Execute("Create Table A(Y Long)");
+    EXPECT_EQ(first("Select * From A"), QStringLiteral("<no row>"));
+    other.Execute("Insert Into A(Y) Values(5)");
+    EXPECT_EQ(first("Select * From A"), QStringLiteral("5"));
+    EXPECT_EQ(ReadLines(mine, "Select * From A"), QStringList{"5"});
+}
+
+// A connection may keep its whole file in its page cache, and a quarter more
+// for what it adds, but never less than a floor.
+TEST_F(JetDatabase, PageCacheHoldsTheFileAsOpened)
+{
+    const QString path = File("cache.qkd");
+    {
+        CDaoDatabase made;
+        made.Create(path);
+        EXPECT_EQ(made.Connection()->CacheSize(), -16 * 1024);
+        made.Execute("Create Table M(A Memo)");
+        made.Execute("Insert Into M(A) Values(?)", dbFailOnError, {QString(24 * 1024 * 1024, QLatin1Char('x'))});
+    }
+    const qint64 fileKiB = QFileInfo(path).size() / 1024;
+    ASSERT_GT(fileKiB, 24 * 1024);
+    CDaoDatabase db;
+    db.Open(path);
+    EXPECT_EQ(db.Connection()->CacheSize(), -(fileKiB + fileKiB / 4));
+}
+
+// A key prepared on a thread of its own is the one the next opening uses:
+// derived once, whether the opening comes before it is ready or after.
+TEST_F(JetDatabase, PreparedKeyIsDerivedOnce)
+{
+    // Files the engine keyed itself: this process has derived none of their keys.
+    auto make = [&](const char* name) {
+        const QString path = File(name);
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(sqlite3_key(raw, "k7", 2), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(raw, "CREATE TABLE B(Y TEXT); INSERT INTO B VALUES('ready');", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+        return path;
+    };
+    for (bool waitFirst : {false, true}) {
+        SCOPED_TRACE(waitFirst ? "opened after the key is ready" : "opened at once");
+        const QString path = make(waitFirst ? "later.qkd" : "atonce.qkd");
+        const long long before = CDaoDatabase::KeyDerivations();
+        CDaoDatabase::PrepareKey(path, "k7");
+        if (waitFirst) {
+            for (int i = 0; i < 500 && CDaoDatabase::KeyDerivations() == before; ++i) {
+                QThread::msleep(2);
+            }
+        }
+        CDaoDatabase db;
+        db.Open(path, false, false, ";pwd=k7");
+        EXPECT_EQ(ReadLines(db, "Select Y From B"), QStringList{"ready"});
+        db.Close();
+        db.Open(path, false, false, ";pwd=k7");
+        EXPECT_EQ(CDaoDatabase::KeyDerivations() - before, 1);
+        // Another password is still another key, and still wrong.
+        EXPECT_EQ(OpenError(path, false, ";pwd=k8"), 3031);
+    }
+    // Nothing to prepare: a missing file, a plain one, no password.
+    const long long before = CDaoDatabase::KeyDerivations();
+    CDaoDatabase::PrepareKey(File("missing.qkd"), "k7");
+    WritePlainFile(File("plain.db"));
+    CDaoDatabase::PrepareKey(File("plain.db"), "k7");
+    CDaoDatabase::PrepareKey(make("nopassword.qkd"), "");
+    EXPECT_EQ(CDaoDatabase::KeyDerivations(), before);
 }
 
 TEST_F(JetDatabase, PlainFileIsConvertedWhole)

@@ -143,6 +143,43 @@ TEST_F(BackupRestoreTest, WeeklyBackupAfterSevenDaysNotAfterSix)
     EXPECT_TRUE(check.LoadFromFile(backupFolder + QLatin1Char('/') + files.first(), CLxMDBBak::Describe));
 }
 
+// The day of the backup is in the year file, and the backup file is whole,
+// by the time the message shows: a user who leaves it open, or a program
+// that ends meanwhile, loses neither.
+TEST_F(BackupRestoreTest, TheDayIsKeptBeforeTheMessageShows)
+{
+    struct Case {
+        bool scheduled;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "按例执行备份成功，备件：\n"},
+        {false, "执行此操作前，已为你作了一次数据备份，备件：\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheduled ? "scheduled" : "before an operation");
+        SetLastBackup(8);
+        QString keptDay;
+        bool fileWhole = false;
+        lxtest::UiScript ui;
+        ui.WhileMessageShows([&](const QString& text) {
+            // Read by a connection of its own: what the file itself holds.
+            CDaoDatabase other;
+            ASSERT_TRUE(OpenDatabase(&other, yearPath));
+            keptDay = ParamRec(&other).GetValue(0, 1);
+            const QString made = text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+            CLxMDBBak check(&db, Identity());
+            fileWhole = check.LoadFromFile(made, CLxMDBBak::Describe);
+        });
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_TRUE(RunAutoBackup(Session(), c.scheduled));
+        ASSERT_EQ(ui.Transcript().size(), 1);
+        EXPECT_TRUE(ui.Transcript().first().text.startsWith(QString::fromUtf8(c.message)));
+        EXPECT_EQ(keptDay, DateToYmd(QDate::currentDate()));
+        EXPECT_TRUE(fileWhole);
+    }
+}
+
 TEST_F(BackupRestoreTest, SwitchedOffNothingHappensUnscheduledAlwaysBacksUp)
 {
     SetRegistry(QStringLiteral("BakMode"), QStringLiteral("0"));

@@ -378,9 +378,17 @@ TEST_F(DataFileSession, LoginEndsWithTheAutomaticBackupWhenItIsDue)
     }
     lxtest::UiScript ui;
     ExpectLogin(ui, file);
+    // While the message shows, the file already holds today as the last backup.
+    QString keptDay;
+    ui.WhileMessageShows([&](const QString&) {
+        CDaoDatabase other;
+        ASSERT_TRUE(OpenDatabase(&other, file));
+        keptDay = ParamRec(&other).GetValue(0, 1);
+    });
     ui.ExpectMessage(fw::IDOK);
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(keptDay, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     const QStringList made = QDir(root + QStringLiteral("/备份")).entryList({QStringLiteral("*.bak")}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
     EXPECT_TRUE(made.first().startsWith(QStringLiteral("××单位")));

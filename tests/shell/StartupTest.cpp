@@ -203,6 +203,54 @@ TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
     EXPECT_TRUE(OpenDatabase(&other, pst));
 }
 
+// Files that hold nothing secret have no password, so that the start-up
+// derives no page key before the login dialog shows: neither for the
+// settings database nor for the engine's self-test. A settings database an
+// older installation made with the standard password still serves.
+TEST_F(Startup, NoKeyIsDerivedForFilesThatHoldNothingSecret)
+{
+    {
+        // The year file's key is known to the process, as after its first opening.
+        CDaoDatabase year;
+        ASSERT_TRUE(OpenDatabase(&year, yearFile));
+    }
+    const QString pst = programPath + QStringLiteral(".PST");
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first start" : "second start");
+        const long long before = CDaoDatabase::KeyDerivations();
+        long long atDialog = -1;
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+            atDialog = CDaoDatabase::KeyDerivations();
+            sessiontest::Click(d, fw::IDOK);
+        });
+        CLxqkApp app;
+        fw::App::SetCommandLineArguments(QStringList{yearFile});
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_EQ(atDialog - before, 0);
+        EXPECT_TRUE(QFile::exists(pst));
+    }
+    CDaoDatabase settings;
+    EXPECT_TRUE(OpenUnprotectedDatabase(&settings, pst));
+    EXPECT_TRUE(settings.HasPassword(QString()));
+    settings.Close();
+
+    // An older settings database with the standard password.
+    ASSERT_TRUE(QFile::remove(pst));
+    {
+        CDaoDatabase older;
+        ASSERT_TRUE(CreateDatabase(&older, pst));
+        older.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"));
+        ParamRec row;
+        row.Set(0, 0, QString(), QStringLiteral("0"));
+        ParamRec(&older).Insert(row);
+    }
+    CLxqkApp app;
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
+    EXPECT_FALSE(app.IsLogOn());
+    EXPECT_TRUE(app.GetSettingsDatabase()->HasPassword(StandardPasswordText()));
+}
+
 TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
 {
     struct Case { const char* logValue; bool logOn; const char* updater; int number; };
