@@ -20,7 +20,7 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/CLxqkApp.h"
+#include "app/CLxqkApp.h"
 
 #include <sqlcipher/sqlite3.h>
 
