@@ -8,8 +8,8 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxLog.h"
 #include "shell/CLxqkApp.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
-#include "tests/shell/TableRows.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxqkApp.h"
-#include "tests/core/CodeTableFixture.h"
+#include "tests/common/CodeTableFixture.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
-#include "tests/shell/TableRows.h"
 
 #include <gtest/gtest.h>
 

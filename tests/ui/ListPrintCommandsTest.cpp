@@ -3,10 +3,10 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/PdfReader.h"
-#include "tests/ui/PrintFixtures.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/ListPrintSetupDialog.h"
 
