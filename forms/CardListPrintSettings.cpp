@@ -26,8 +26,13 @@ CardListPrintSettings::CardListPrintSettings()
 
 void CardListPrintSettings::Load(CDaoDatabase* db)
 {
+    // Rows are read over the page as listed, so that what no row sets stays
+    // as it was, however often a record is loaded.
+    if (m_orientation != 0) {
+        std::swap(m_paperWidth, m_paperLength);
+    }
     SettingRows::Read(db, kParamCode, m_printKey, [&](int code, const QString& value) {
-        if (code == 10) {
+        if (code < 20) {
             m_title = value;
         } else if (code >= 20 && code <= 23) {
             m_margins[code - 20] = TextToInt(value, m_margins[code - 20]);
@@ -39,14 +44,15 @@ void CardListPrintSettings::Load(CDaoDatabase* db)
             m_titleColour = COLORREF(TextToLong(value, long(m_titleColour)));
         } else if (code == 41) {
             m_bodyColour = COLORREF(TextToLong(value, long(m_bodyColour)));
-        } else if (code == 50) {
+        } else if (code >= 50 && code <= 59) {
             m_orientation = TextToInt(value, m_orientation);
         } else if (code == 60) {
             m_screenWidth = TextToInt(value, m_screenWidth);
         } else if (code == 61) {
             m_screenHeight = TextToInt(value, m_screenHeight);
-        } else if ((code >= 100 && code <= 113) || (code >= 200 && code <= 213)) {
-            SettingRows::ReadFont(code < 200 ? m_titleFont : m_bodyFont, code % 100, value);
+        } else if ((code >= kTitleFontBlock && code <= kTitleFontBlock + 13) ||
+                   (code >= kBodyFontBlock && code <= kBodyFontBlock + 13)) {
+            SettingRows::ReadFont(code < kBodyFontBlock ? m_titleFont : m_bodyFont, code % 100, value);
         }
     });
     if (m_orientation != 0) {

@@ -4,9 +4,10 @@
 // kept in the year file as SysCsTab rows of code 9003 under the card's print
 // key (one row per value, CsNa the value's code). Only values that differ
 // from the defaults are stored, except the title and the screen size, which
-// always are; loading sets the values it finds over what the record holds.
-// In memory the paper is held as printed: a landscape record has width and
-// length exchanged; the rows hold it as listed.
+// always are; loading sets the values it finds over what the record holds
+// (any value numbered below 20 is the title). In memory the paper is held
+// as printed: a landscape record has width and length exchanged; the rows
+// hold it as listed, so saving and loading never turn the page.
 #include "core/LOGFONT.h"
 #include "platform/COLORREF.h"
 

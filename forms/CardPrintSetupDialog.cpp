@@ -6,15 +6,12 @@
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FontStyleDialog.h"
-#include "ui/PaperText.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -48,19 +45,7 @@ CardPrintSetupDialog::CardPrintSetupDialog(QWidget* parent)
     m_title->SetFilter(QStringLiteral("MDBSTRING"), kTitleBytes);
     QPushButton* titleFont = MakeButton(IDC_TITLE_FONT, QStringLiteral("&B.标题字体"));
     QPushButton* bodyFont = MakeButton(IDC_BODY_FONT, QStringLiteral("&W.正文字体"));
-    m_paper = new QComboBox(this);
-    fw::SetControlId(m_paper, IDC_PAPER);
-    m_paper->setEditable(true);
-    m_paper->setInsertPolicy(QComboBox::NoInsert);
-    m_paper->addItems(PaperList());
-    m_portrait = new QRadioButton(QStringLiteral("纵向(正常)"), this);
-    fw::SetControlId(m_portrait, IDC_PORTRAIT);
-    m_landscape = new QRadioButton(QStringLiteral("横向"), this);
-    fw::SetControlId(m_landscape, IDC_LANDSCAPE);
-    const int marginIds[4] = {IDC_LEFT, IDC_TOP, IDC_RIGHT, IDC_BOTTOM};
-    for (int i = 0; i < 4; ++i) {
-        m_margins[i] = numberEdit(marginIds[i]);
-    }
+    m_page = new PaperMarginsPanel(QStringLiteral("&P.纸张："), 5, this);
     m_screenWidth = numberEdit(IDC_SCREEN_WIDTH);
     m_screenHeight = numberEdit(IDC_SCREEN_HEIGHT);
     QPushButton* save = MakeButton(IDC_SAVE, QStringLiteral("&S.确认"));
@@ -77,25 +62,13 @@ CardPrintSetupDialog::CardPrintSetupDialog(QWidget* parent)
     fonts->addStretch();
     grid->addLayout(fonts, row++, 1, 1, 3);
 
-    grid->addWidget(label(QStringLiteral("&P.纸张："), m_paper), row, 0);
-    grid->addWidget(m_paper, row, 1);
-    grid->addWidget(m_portrait, row, 2);
-    grid->addWidget(m_landscape, row++, 3);
-
-    auto* margins = new QGroupBox(QStringLiteral("纸边距"), this);
-    auto* mg = new QGridLayout(margins);
-    const char16_t* marginLabels[4] = {u"左", u"上", u"右", u"下"};
-    for (int i = 0; i < 4; ++i) {
-        mg->addWidget(new QLabel(QString::fromUtf16(marginLabels[i]), margins), i / 2, (i % 2) * 2);
-        mg->addWidget(m_margins[i], i / 2, (i % 2) * 2 + 1);
-    }
     auto* screen = new QGroupBox(QStringLiteral("屏幕大小(单位：像素)"), this);
     auto* sg = new QHBoxLayout(screen);
     sg->addWidget(m_screenWidth);
     sg->addWidget(new QLabel(QStringLiteral("×"), screen));
     sg->addWidget(m_screenHeight);
-    grid->addWidget(margins, row, 0, 1, 2);
-    grid->addWidget(screen, row++, 2, 1, 2);
+    grid->addWidget(m_page, row, 0, 1, 2);
+    grid->addWidget(screen, row++, 2, 1, 2, Qt::AlignBottom);
 
     grid->addWidget(new QLabel(QStringLiteral("注：纸张和纸边距的度量\n　　单位均为0.1毫米。"), this), row, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
@@ -130,12 +103,12 @@ void CardPrintSetupDialog::ShowSettings()
     m_title->setText(s.m_title);
     // The paper is shown as listed.
     const bool landscape = s.m_orientation != 0;
-    ShowPaperText(m_paper, landscape ? s.m_paperLength : s.m_paperWidth,
-                  landscape ? s.m_paperWidth : s.m_paperLength);
-    (landscape ? m_landscape : m_portrait)->setChecked(true);
-    for (int i = 0; i < 4; ++i) {
-        m_margins[i]->setText(QString::number(s.m_margins[i]));
-    }
+    PaperMarginsPanel::Page page;
+    page.width = landscape ? s.m_paperLength : s.m_paperWidth;
+    page.length = landscape ? s.m_paperWidth : s.m_paperLength;
+    page.orientation = s.m_orientation;
+    page.margins = s.m_margins;
+    m_page->ShowPage(page);
     m_screenWidth->setText(QString::number(s.m_screenWidth));
     m_screenHeight->setText(QString::number(s.m_screenHeight));
 }
@@ -152,48 +125,26 @@ void CardPrintSetupDialog::OnFont(bool title)
     dialog.GetResult(font, colour, codes);
 }
 
-void CardPrintSetupDialog::Refuse(const QString& text, QWidget* focus)
-{
-    fw::AfxMessageBox(text, fw::MB_ICONERROR);
-    focus->setFocus();
-}
-
 void CardPrintSetupDialog::OnSave()
 {
     CardListPrintSettings s = m_settings;
     s.m_title = m_title->text();
-    for (int i = 0; i < 4; ++i) {
-        s.m_margins[i] = TextToInt(m_margins[i]->text(), 0);
-    }
     s.m_screenWidth = TextToInt(m_screenWidth->text(), 0);
     s.m_screenHeight = TextToInt(m_screenHeight->text(), 0);
-    s.m_orientation = m_landscape->isChecked() ? 1 : 0;
-
-    int width = 0;
-    int length = 0;
-    if (!ReadPaperText(m_paper->currentText(), width, length)) {
-        Refuse(QStringLiteral("未录入有效的纸张宽度！"), m_paper);
-        return;
-    }
-    if (width < 500 || length < 500) {
-        Refuse(QStringLiteral("纸张太小！"), m_paper);
-        return;
-    }
-    if (width < s.m_margins[0] + s.m_margins[2]) {
-        Refuse(QStringLiteral("纸张宽度无法与纸边距匹配！"), m_margins[0]);
-        return;
-    }
-    if (length < s.m_margins[1] + s.m_margins[3]) {
-        Refuse(QStringLiteral("纸张长度无法与纸边距匹配！"), m_margins[1]);
+    PaperMarginsPanel::Page page;
+    if (!m_page->ReadPage(page, QStringLiteral("纸张太小！"))) {
         return;
     }
     if (s.m_screenWidth < 50 || s.m_screenHeight < 50) {
-        Refuse(QStringLiteral("屏幕尺寸太小！"), m_screenWidth);
+        fw::AfxMessageBox(QStringLiteral("屏幕尺寸太小！"), fw::MB_ICONERROR);
+        m_screenWidth->setFocus();
         return;
     }
+    s.m_margins = page.margins;
+    s.m_orientation = page.orientation;
     // The record holds the page as printed; it is stored as listed.
-    s.m_paperWidth = s.m_orientation != 0 ? length : width;
-    s.m_paperLength = s.m_orientation != 0 ? width : length;
+    s.m_paperWidth = page.orientation != 0 ? page.length : page.width;
+    s.m_paperLength = page.orientation != 0 ? page.width : page.length;
     try {
         s.Save(m_pDatabase);
     } catch (const CDaoException& e) {

@@ -5,29 +5,28 @@
 // year file under the card's print key.
 #include "forms/CardListPrintSettings.h"
 #include "ui/CLxDlg.h"
+#include "ui/PaperMarginsPanel.h"
 
 class CDaoDatabase;
 class CFilterEdit;
-class QComboBox;
-class QRadioButton;
 
 class CardPrintSetupDialog : public CLxDlg {
     Q_OBJECT
 public:
     enum : int {
         IDC_TITLE = 1015,
-        IDC_PAPER = 1019,
-        IDC_LEFT = 1023,
-        IDC_TOP = 1024,
-        IDC_BOTTOM = 1025,
-        IDC_RIGHT = 1026,
+        IDC_PAPER = PaperMarginsPanel::IDC_PAPER,
+        IDC_LEFT = PaperMarginsPanel::IDC_LEFT,
+        IDC_TOP = PaperMarginsPanel::IDC_TOP,
+        IDC_BOTTOM = PaperMarginsPanel::IDC_BOTTOM,
+        IDC_RIGHT = PaperMarginsPanel::IDC_RIGHT,
         IDC_SAVE = 1027,
         IDC_TITLE_FONT = 1028,
         IDC_SCREEN_WIDTH = 1029,
         IDC_BODY_FONT = 1030,
         IDC_SCREEN_HEIGHT = 1031,
-        IDC_PORTRAIT = 1034,
-        IDC_LANDSCAPE = 1035,
+        IDC_PORTRAIT = PaperMarginsPanel::IDC_PORTRAIT,
+        IDC_LANDSCAPE = PaperMarginsPanel::IDC_LANDSCAPE,
     };
 
     explicit CardPrintSetupDialog(QWidget* parent = nullptr);
@@ -49,13 +48,9 @@ public:
 
 private:
     void ShowSettings();
-    void Refuse(const QString& text, QWidget* focus);
 
     CFilterEdit* m_title = nullptr;
-    QComboBox* m_paper = nullptr;
-    QRadioButton* m_portrait = nullptr;
-    QRadioButton* m_landscape = nullptr;
-    CFilterEdit* m_margins[4] = {};  // left, top, right, bottom
+    PaperMarginsPanel* m_page = nullptr;
     CFilterEdit* m_screenWidth = nullptr;
     CFilterEdit* m_screenHeight = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperatorRec.h"
+#include "shell/FormTables.h"
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
@@ -402,10 +403,7 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
         db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))"));
         db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
         db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
-        db->Execute(QStringLiteral("CREATE TABLE LxFormList(nFlag Long,nForm Long,\t\tsFna Char(200),nOpen Long,nTopNum Long)"));
-        db->Execute(QStringLiteral("CREATE TABLE LxFormFormula(nFlag Long,nForm Long,\t\tnCol Long,nType Long,nFact Long,nLess Long,nMore Long,\t\tsFormula Char(200))"));
-        db->Execute(QStringLiteral("CREATE TABLE LxFormTopWord(nFlag Long,nForm Long,\t\tnCol1 Long,nRow1 Long,nCol2 Long,nRow2 Long,sWords Char(100))"));
-        db->Execute(QStringLiteral("CREATE TABLE LxFormHeadNote(nFlag Long,nForm Long,bIsTail Long,\t\tnRow Long,nColPecent Long,bIsUse Long,bIsSystem Long,sNote Char(20),sWords Char(200))"));
+        CreateFormTables(db);
         db->Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
         db->Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
 

@@ -7,16 +7,13 @@
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FontStyleDialog.h"
-#include "ui/PaperText.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace {
 
@@ -80,23 +77,11 @@ ListPrintSetupDialog::ListPrintSetupDialog(QWidget* parent)
     for (int i = 0; i < 4; ++i) {
         m_heights[i] = digitEdit(heightIds[i]);
     }
-    const int marginIds[4] = {IDC_LEFT, IDC_TOP, IDC_RIGHT, IDC_BOTTOM};
-    for (int i = 0; i < 4; ++i) {
-        m_margins[i] = digitEdit(marginIds[i]);
-    }
     QPushButton* fontButtons[4] = {MakeButton(IDC_TITLE_FONT, QStringLiteral("标题")),
                                    MakeButton(IDC_HEADER_FONT, QStringLiteral("页头")),
                                    MakeButton(IDC_BODY_FONT, QStringLiteral("正文")),
                                    MakeButton(IDC_FOOTER_FONT, QStringLiteral("页脚"))};
-    m_paper = new QComboBox(this);
-    fw::SetControlId(m_paper, IDC_PAPER);
-    m_paper->setEditable(true);
-    m_paper->setInsertPolicy(QComboBox::NoInsert);
-    m_paper->addItems(PaperList());
-    m_portrait = new QRadioButton(QStringLiteral("纵向(正常)"), this);
-    fw::SetControlId(m_portrait, IDC_PORTRAIT);
-    m_landscape = new QRadioButton(QStringLiteral("横向"), this);
-    fw::SetControlId(m_landscape, IDC_LANDSCAPE);
+    m_page = new PaperMarginsPanel(QStringLiteral("纸张："), 3, this);
     QPushButton* save = MakeButton(IDC_SAVE, QStringLiteral("&S.确认"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
 
@@ -116,25 +101,14 @@ ListPrintSetupDialog::ListPrintSetupDialog(QWidget* parent)
         hg->addWidget(new QLabel(QString::fromUtf16(heightLabels[i]), heights), i, 0);
         hg->addWidget(m_heights[i], i, 1);
     }
-    auto* margins = new QGroupBox(QStringLiteral("纸边距"), this);
-    auto* mg = new QGridLayout(margins);
-    const char16_t* marginLabels[4] = {u"左", u"上", u"右", u"下"};
-    for (int i = 0; i < 4; ++i) {
-        mg->addWidget(new QLabel(QString::fromUtf16(marginLabels[i]), margins), i, 0);
-        mg->addWidget(m_margins[i], i, 1);
-    }
     auto* fonts = new QGroupBox(QStringLiteral("字体"), this);
     auto* fg = new QVBoxLayout(fonts);
     for (QPushButton* b : fontButtons) {
         fg->addWidget(b);
     }
     grid->addWidget(heights, row, 0, 1, 2);
-    grid->addWidget(margins, row, 2);
-    grid->addWidget(fonts, row++, 3);
-    grid->addWidget(new QLabel(QStringLiteral("纸张："), this), row, 0);
-    grid->addWidget(m_paper, row, 1);
-    grid->addWidget(m_portrait, row, 2);
-    grid->addWidget(m_landscape, row++, 3);
+    grid->addWidget(fonts, row++, 2, 1, 2);
+    grid->addWidget(m_page, row++, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("    注：行高、纸张和纸边距的度量单位均为0.1毫米。"), this), row++, 0, 1, 4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -170,10 +144,13 @@ void ListPrintSetupDialog::ShowSettings()
     m_footer->setPlainText(ToEdit(m_settings.m_footer));
     for (int i = 0; i < 4; ++i) {
         m_heights[i]->setText(QString::number(m_settings.m_rowHeights[i]));
-        m_margins[i]->setText(QString::number(m_settings.m_margins[i]));
     }
-    ShowPaperText(m_paper, m_settings.m_paperWidth, m_settings.m_paperLength);
-    (m_settings.m_orientation == 0 ? m_portrait : m_landscape)->setChecked(true);
+    PaperMarginsPanel::Page page;
+    page.width = m_settings.m_paperWidth;
+    page.length = m_settings.m_paperLength;
+    page.orientation = m_settings.m_orientation;
+    page.margins = m_settings.m_margins;
+    m_page->ShowPage(page);
 }
 
 void ListPrintSetupDialog::OnFont(int area)
@@ -186,13 +163,6 @@ void ListPrintSetupDialog::OnFont(int area)
     dialog.GetResult(m_settings.m_fonts[area], m_settings.m_colours[area], codes);
 }
 
-bool ListPrintSetupDialog::Refuse(const QString& text, QWidget* focus)
-{
-    fw::AfxMessageBox(text, fw::MB_ICONERROR);
-    focus->setFocus();
-    return false;
-}
-
 void ListPrintSetupDialog::OnSave()
 {
     CListPrintSettings& s = m_settings;
@@ -201,26 +171,15 @@ void ListPrintSetupDialog::OnSave()
     s.m_footer = FromEdit(m_footer);
     for (int i = 0; i < 4; ++i) {
         s.m_rowHeights[i] = TextToInt(m_heights[i]->text(), 0);
-        s.m_margins[i] = TextToInt(m_margins[i]->text(), 0);
     }
-    s.m_orientation = m_landscape->isChecked() ? 1 : 0;
-
-    int width = 0;
-    if (!ReadPaperText(m_paper->currentText(), width, s.m_paperLength)) {
-        Refuse(QStringLiteral("未录入有效的纸张宽度！"), m_paper);
-        return;
-    }
-    s.m_paperWidth = width;
-    if (s.m_paperWidth < 500 || s.m_paperLength < 500) {
-        Refuse(QStringLiteral("纸张术小！"), m_paper);
-        return;
-    }
-    if (s.m_paperWidth < s.m_margins[0] + s.m_margins[2]) {
-        Refuse(QStringLiteral("纸张宽度无法与纸边距匹配！"), m_margins[0]);
-        return;
-    }
-    if (s.m_paperLength < s.m_margins[1] + s.m_margins[3]) {
-        Refuse(QStringLiteral("纸张长度无法与纸边距匹配！"), m_margins[1]);
+    PaperMarginsPanel::Page page;
+    page.length = s.m_paperLength;
+    const bool read = m_page->ReadPage(page, QStringLiteral("纸张术小！"));
+    s.m_margins = page.margins;
+    s.m_orientation = page.orientation;
+    s.m_paperWidth = page.width;
+    s.m_paperLength = page.length;
+    if (!read) {
         return;
     }
     // The record holds the page as printed; it is stored as listed.

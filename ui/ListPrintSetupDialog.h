@@ -6,11 +6,10 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "ui/CLxDlg.h"
 #include "ui/CListPrintSettings.h"
+#include "ui/PaperMarginsPanel.h"
 
 class CFilterEdit;
-class QComboBox;
 class QPlainTextEdit;
-class QRadioButton;
 
 class ListPrintSetupDialog : public CLxDlg {
     Q_OBJECT
@@ -19,13 +18,13 @@ public:
         IDC_TITLE = 1015,
         IDC_HEADER = 1016,
         IDC_FOOTER = 1017,
-        IDC_PAPER = 1019,
+        IDC_PAPER = PaperMarginsPanel::IDC_PAPER,
         IDC_TITLE_HEIGHT = 1021,
         IDC_HEADER_HEIGHT = 1022,
-        IDC_LEFT = 1023,
-        IDC_TOP = 1024,
-        IDC_BOTTOM = 1025,
-        IDC_RIGHT = 1026,
+        IDC_LEFT = PaperMarginsPanel::IDC_LEFT,
+        IDC_TOP = PaperMarginsPanel::IDC_TOP,
+        IDC_BOTTOM = PaperMarginsPanel::IDC_BOTTOM,
+        IDC_RIGHT = PaperMarginsPanel::IDC_RIGHT,
         IDC_SAVE = 1027,
         IDC_TITLE_FONT = 1028,
         IDC_HEADER_FONT = 1029,
@@ -33,8 +32,8 @@ public:
         IDC_FOOTER_FONT = 1031,
         IDC_BODY_HEIGHT = 1032,
         IDC_FOOTER_HEIGHT = 1033,
-        IDC_PORTRAIT = 1034,
-        IDC_LANDSCAPE = 1035,
+        IDC_PORTRAIT = PaperMarginsPanel::IDC_PORTRAIT,
+        IDC_LANDSCAPE = PaperMarginsPanel::IDC_LANDSCAPE,
     };
 
     explicit ListPrintSetupDialog(QWidget* parent = nullptr);
@@ -53,14 +52,10 @@ public:
 
 private:
     void ShowSettings();
-    bool Refuse(const QString& text, QWidget* focus);
 
     CFilterEdit* m_title = nullptr;
     QPlainTextEdit* m_header = nullptr;
     QPlainTextEdit* m_footer = nullptr;
     CFilterEdit* m_heights[4] = {};
-    CFilterEdit* m_margins[4] = {};
-    QComboBox* m_paper = nullptr;
-    QRadioButton* m_portrait = nullptr;
-    QRadioButton* m_landscape = nullptr;
+    PaperMarginsPanel* m_page = nullptr;
 };

@@ -139,4 +139,67 @@ TEST_F(CardListPrintSettingsTest, TextsAreStoredAsTypedAndAFailedSaveKeepsTheSto
     EXPECT_EQ(Rows(8), (QStringList{"10=张三's 卡片", "60=300", "61=200"}));
 }
 
+TEST_F(CardListPrintSettingsTest, StoredPaperLoadsAcrossOnlyForALandscapeRecord)
+{
+    struct Case {
+        const char* orientation; // item 50, or none
+        int width, length;
+    };
+    const Case cases[] = {{"1", 2970, 2100}, {nullptr, 2100, 2970}, {"0", 2100, 2970}};
+    int key = 20;
+    for (const Case& c : cases) {
+        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,%1,'30','2100')").arg(key));
+        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,%1,'31','2970')").arg(key));
+        if (c.orientation) {
+            db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,%1,'50','%2')")
+                           .arg(key)
+                           .arg(QLatin1String(c.orientation)));
+        }
+        const CardListPrintSettings s = Loaded(key++);
+        EXPECT_EQ(s.m_paperWidth, c.width) << (c.orientation ? c.orientation : "none");
+        EXPECT_EQ(s.m_paperLength, c.length) << (c.orientation ? c.orientation : "none");
+    }
+}
+
+TEST_F(CardListPrintSettingsTest, ALandscapeCardKeepsItsPaperThroughRepeatedSavesAndLoads)
+{
+    CardListPrintSettings s;
+    s.m_printKey = 9;
+    s.m_orientation = 1;
+    s.m_paperWidth = 2570;  // B5 across
+    s.m_paperLength = 1820;
+    s.m_titleFont.lfHeight = 16;
+    const CardListPrintSettings first = s;
+    for (int round = 0; round < 3; ++round) {
+        s.Save(&db);
+        s.Load(&db);   // the same record, as the card dialog reloads it
+        EXPECT_EQ(s, first) << round;
+        EXPECT_EQ(Loaded(9), first) << round;
+    }
+    EXPECT_EQ(Rows(9), (QStringList{"10=", "30=1820", "31=2570", "50=1", "60=0", "61=0", "100=16"}));
+}
+
+TEST_F(CardListPrintSettingsTest, ItemsAreReadByTheirRangesAndStrayNumbersAreIgnored)
+{
+    const char* const rows[][2] = {
+        {"5", "早的标题"},   // any number below 20 is the title
+        {"24", "99"},        // there are four margins only
+        {"32", "1"},        {"42", "255"},      {"55", "1"},   // 50-59 is the orientation
+        {"62", "5"},        {"70", "9"},        {"114", "9"}, {"150", "9"},
+        {"300", "9"},       {"213", "仿宋_GB2312"}, {"100", "16"},
+    };
+    for (const auto& row : rows) {
+        db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,11,'%1','%2')")
+                       .arg(QLatin1String(row[0]), QString::fromUtf8(row[1])));
+    }
+    CardListPrintSettings expected;
+    expected.m_printKey = 11;
+    expected.m_title = QStringLiteral("早的标题");
+    expected.m_orientation = 1;
+    std::swap(expected.m_paperWidth, expected.m_paperLength);
+    expected.m_titleFont.lfHeight = 16;
+    expected.m_bodyFont.lfFaceName = QStringLiteral("仿宋_GB2312");
+    EXPECT_EQ(Loaded(11), expected);
+}
+
 } // namespace

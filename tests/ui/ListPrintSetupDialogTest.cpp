@@ -111,6 +111,22 @@ TEST_F(ListPrintSetupDialogTest, CustomPaperShowsAsCustomAndReadsBack)
     EXPECT_EQ(Stored().m_paperLength, 1000);
 }
 
+TEST_F(ListPrintSetupDialogTest, APaperTextWithoutALengthKeepsTheLengthShown)
+{
+    CListPrintSettings s;
+    s.m_printKey = 7;
+    s.m_paperWidth = 1820;
+    s.m_paperLength = 2570;
+    Store(s);
+    EXPECT_EQ(Run([&](ListPrintSetupDialog& d) {
+                  SetPaper(d, QStringLiteral("1840 宽"));
+                  Save(d);
+              }),
+              fw::IDOK);
+    EXPECT_EQ(Stored().m_paperWidth, 1840);
+    EXPECT_EQ(Stored().m_paperLength, 2570);
+}
+
 TEST_F(ListPrintSetupDialogTest, RefusalsKeepTheDialogOpenWithTheFocusOnTheField)
 {
     const struct {
