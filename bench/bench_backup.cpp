@@ -10,6 +10,7 @@
 #include "platform/jet/DatabaseFiles.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/CLxqkApp.h"
+#include "bench/PeakMemory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,18 +177,6 @@ public:
     }
 };
 
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
-}
-
 } // namespace
 
 // Each run is long; three of each, compared by their medians.
@@ -231,7 +219,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const long peak = PeakKiB();
+    const long peak = PeakMemoryKiB();
     std::printf("rows: %d, year file %.1f MB, backup file %.1f MB\n", kRows, double(QFileInfo(g_yearPath).size()) / 1e6,
                 double(QFileInfo(g_bakPath).size()) / 1e6);
     if (g_engineSeconds > 0 && g_backupSeconds > 0 && g_restoreSeconds > 0) {

@@ -118,14 +118,7 @@ int CFileTool::StripFormatCodes(QString& text, int& maxLength)
                 consumed += 1;
                 break;
             }
-            const char16_t c = rest[1].unicode();
-            qsizetype codeLength = 1;
-            if (c <= u'I') {
-                codeLength = 2;
-            } else if (c >= u'O' && c <= u'Q') {
-                const qsizetype fs = rest.indexOf(QChar(kFs), 2);
-                codeLength = fs < 0 ? 1 : fs + 1;
-            }
+            const qsizetype codeLength = FormatCodeLength(rest, 0);
             consumed += GbkLength(rest.left(codeLength).toString());
             rest = rest.mid(codeLength);
             if (rest.isEmpty()) {
@@ -165,6 +158,22 @@ int CFileTool::StripFormatCodes(QString& text, int& maxLength)
     maxLength = kept;
     text = visible;
     return consumed;
+}
+
+qsizetype CFileTool::FormatCodeLength(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size()) {
+        return 1;
+    }
+    const char16_t c = text[at + 1].unicode();
+    if (c <= u'I') {
+        return 2;
+    }
+    if (c >= u'O' && c <= u'Q') {
+        const qsizetype fs = text.indexOf(QChar(kFs), at + 2);
+        return fs < 0 ? 1 : fs - at + 1;
+    }
+    return 1;
 }
 
 void CFileTool::DefaultFont(LOGFONT& font)

@@ -9,6 +9,7 @@
 #include "core/LOGFONT.h"
 
 #include <QString>
+#include <QStringView>
 
 class CFileTool {
 public:
@@ -26,6 +27,10 @@ public:
     // the source; text becomes the visible part and maxLength the number of
     // visible bytes kept.
     static int StripFormatCodes(QString& text, int& maxLength);
+    // Length of the format code that starts at text[at] (an ESC): 2 for ESC
+    // and a byte up to "I"; for "O", "P" and "Q" up to and including the next
+    // FS; otherwise (no FS, another byte, the text's end) the ESC alone.
+    static qsizetype FormatCodeLength(QStringView text, qsizetype at);
 
     // Height 14, weight 400, GB2312, pitch and family 32, face "宋体".
     static void DefaultFont(LOGFONT& font);

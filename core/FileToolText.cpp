@@ -110,6 +110,46 @@ QString GetTabbedCell(const QString& text, int row, int column)
     return GetField(line, column, QLatin1Char('\t'), kQuote);
 }
 
+namespace {
+
+// The fields of the text between separators outside quotes, as GetField
+// and CountFields count them.
+QList<QStringView> SplitOutsideQuotes(QStringView text, QChar separator)
+{
+    QList<QStringView> fields;
+    bool quoted = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == kQuote) {
+            quoted = !quoted;
+        } else if (c == separator && !quoted) {
+            fields.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    fields.append(text.mid(start));
+    return fields;
+}
+
+} // namespace
+
+QList<QStringList> SplitTabbedText(const QString& text)
+{
+    const QString t = NormalizeLineBreaks(text);
+    QList<QStringList> table;
+    const QList<QStringView> lines = SplitOutsideQuotes(t, QLatin1Char('\n'));
+    table.reserve(lines.size());
+    for (const QStringView line : lines) {
+        QStringList cells;
+        for (const QStringView cell : SplitOutsideQuotes(line, QLatin1Char('\t'))) {
+            cells.append(cell.toString());
+        }
+        table.append(std::move(cells));
+    }
+    return table;
+}
+
 int PrinterUnitsPerQuarterMm(const QPaintDevice* device)
 {
     if (!device || device->devType() != QInternal::Printer) {

@@ -3,7 +3,9 @@
 // default, double-byte (GBK) character boundaries, tab-separated clipboard
 // tables and the device-unit factor of a printer.
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class QPaintDevice;
@@ -32,6 +34,9 @@ QString DropBrokenDbcsTail(const QString& text);
 void MeasureTabbedText(const QString& text, int& rows, int& columns);
 // The cell at 0-based row and column of such a table; "" when missing.
 QString GetTabbedCell(const QString& text, int row, int column);
+// Every line of such a table (the last one even without a line break) split
+// into its cells, in one pass: cell (r, c) is GetTabbedCell(text, r, c).
+QList<QStringList> SplitTabbedText(const QString& text);
 
 // Device pixels per quarter millimetre across a printer page; 1 for any
 // device that is not a printer (or reports no size).

@@ -181,8 +181,21 @@ QString Archive::Decode(const ArchiveString& stored)
 QString Archive::ReadString()
 {
     ArchiveString stored;
-    ReadString(stored);
+    const quint32 length = ReadLength(stored.wide, stored.prefixBytes);
+    // A narrow text that lies in the buffer is decoded where it lies: files
+    // of many short texts then take one allocation per text.
+    if (!stored.wide && length <= quint32(m_fill - m_pos)) {
+        QString text = m_gbk.Decode(QByteArrayView(m_buffer.get() + m_pos, qsizetype(length)));
+        m_pos += qsizetype(length);
+        return text;
+    }
+    ReadBytes(stored.bytes, stored.wide ? qint64(length) * 2 : qint64(length));
     return Decode(stored);
+}
+
+qint64 Archive::BytesLeft() const
+{
+    return (m_fill - m_pos) + std::max<qint64>(0, m_device->bytesAvailable());
 }
 
 qsizetype Archive::ReadSome(void* data, qsizetype size)

@@ -83,6 +83,9 @@ public:
     quint32 ReadUInt32() { return ReadLe<quint32>(); }
     double ReadDouble();
     void ReadRaw(void* data, qsizetype size) { Get(data, size); }
+    // Loading: the bytes not yet handed out, so that a reader can check a
+    // count against them before it reserves room for what the count claims.
+    qint64 BytesLeft() const;
     // Up to size bytes; fewer only at the end of the device.
     qsizetype ReadSome(void* data, qsizetype size);
 

@@ -3,9 +3,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstring>
+#include <memory>
 #include <vector>
 
-int GbkCharBytes(const QString& text, qsizetype pos)
+int GbkCharBytes(QStringView text, qsizetype pos)
 {
     const char16_t c = text.at(pos).unicode();
     return c < 0x80 ? 1 : 2;
@@ -127,12 +128,10 @@ QByteArray ToGbk(const QString& text, char replacement)
     return out;
 }
 
-namespace {
-qsizetype GbkCharUnits(const QString& text, qsizetype pos)
+qsizetype GbkCharUnits(QStringView text, qsizetype pos)
 {
     return text.at(pos).isHighSurrogate() && pos + 1 < text.size() && text.at(pos + 1).isLowSurrogate() ? 2 : 1;
 }
-} // namespace
 
 int GbkByteOffset(const QString& text, qsizetype index)
 {
@@ -221,27 +220,35 @@ const GbkTables& Tables()
 {
     static const GbkTables tables = [] {
         GbkTables t;
-        // A converter that has met an error keeps reporting one: each code gets its own.
+        // A converter that has met an error keeps reporting one, so a fresh
+        // one is taken after each error; opening one per code would cost a
+        // tenth of a second at the first use.
         t.decode.assign(126 * 192, 0);
+        auto decoder = std::make_unique<QStringDecoder>("GBK");
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
                 const char pair[2] = {char(lead), char(trail)};
-                QStringDecoder decoder("GBK");
-                const QString text = decoder.decode(QByteArrayView(pair, 2));
-                if (!decoder.hasError() && text.size() == 1 && text[0] != QChar::ReplacementCharacter) {
+                const QString text = decoder->decode(QByteArrayView(pair, 2));
+                if (decoder->hasError()) {
+                    decoder = std::make_unique<QStringDecoder>("GBK");
+                } else if (text.size() == 1 && text[0] != QChar::ReplacementCharacter) {
                     t.decode[size_t((lead - 0x81) * 192 + (trail - 0x40))] = text[0].unicode();
                 }
             }
         }
+        // The characters that some code decodes to, as the converter encodes
+        // them; any other character takes the converter's own way.
         t.encode.assign(0x10000, 0);
-        for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
-            if (QChar::isSurrogate(c)) {
+        auto encoder = std::make_unique<QStringEncoder>("GBK");
+        for (const char16_t c : t.decode) {
+            if (c < 0x80 || t.encode[c] != 0) {
                 continue;
             }
-            const QChar ch{char16_t(c)};
-            QStringEncoder encoder("GBK");
-            const QByteArray bytes = encoder.encode(QStringView(&ch, 1));
-            if (!encoder.hasError() && bytes.size() == 2) {
+            const QChar ch{c};
+            const QByteArray bytes = encoder->encode(QStringView(&ch, 1));
+            if (encoder->hasError()) {
+                encoder = std::make_unique<QStringEncoder>("GBK");
+            } else if (bytes.size() == 2) {
                 t.encode[c] = quint16(uchar(bytes[0]) * 256 + uchar(bytes[1]));
             }
         }

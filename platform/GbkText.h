@@ -9,7 +9,10 @@
 // Bytes that the character starting at text[pos] takes in GBK: 1 for ASCII,
 // else 2. A character GBK cannot hold is written as one replacement byte but
 // still counted as 2, so widths measured here never understate a text.
-int GbkCharBytes(const QString& text, qsizetype pos);
+int GbkCharBytes(QStringView text, qsizetype pos);
+// The UTF-16 units of the character starting at text[pos]: 2 for a
+// surrogate pair, else 1.
+qsizetype GbkCharUnits(QStringView text, qsizetype pos);
 
 // Length of the text in GBK bytes.
 int GbkLength(const QString& text);

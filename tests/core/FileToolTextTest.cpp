@@ -98,6 +98,29 @@ TEST(FileToolText, TabbedTables)
     EXPECT_EQ(GetTabbedCell(table, 5, 0), QString());
 }
 
+TEST(FileToolText, SplitTabbedTextAgreesWithTheCellReader)
+{
+    const char* const texts[] = {
+        "", "a", "a\tb\r\nc\td\r\n", "1\t2\n\r3\r4\t\t5", "\"x\ty\"\tz\n\"open\tq\nr\n", "\n\n\t\n",
+    };
+    for (const char* utf8 : texts) {
+        const QString text = QString::fromUtf8(utf8);
+        const QList<QStringList> table = SplitTabbedText(text);
+        int rows = 0;
+        int columns = 0;
+        MeasureTabbedText(text, rows, columns);
+        ASSERT_FALSE(table.isEmpty()) << utf8;
+        EXPECT_EQ(table.front().size(), columns) << utf8;
+        EXPECT_GE(table.size(), rows) << utf8;
+        for (int r = 0; r < table.size() + 1; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                const QString cell = r < table.size() && c < table[r].size() ? table[r][c] : QString();
+                EXPECT_EQ(cell, GetTabbedCell(text, r, c)) << utf8 << " " << r << "," << c;
+            }
+        }
+    }
+}
+
 TEST(FileToolText, TextBeforeWhitespace)
 {
     EXPECT_EQ(TextBeforeWhitespace(QString::fromUtf8("01 月")), QStringLiteral("01"));

@@ -1,0 +1,43 @@
+#pragma once
+// The two report file layouts, byte for byte as other installations write and
+// read them: ".QRD" holds one grid (column count, row count, the cell texts
+// row by row); ".QRL" a whole report (signature, modify and read passwords,
+// the grid, then every attribute, size, page setting, the selection and the
+// variables). Ints are 32-bit little-endian, texts length-prefixed GBK (UTF-16
+// texts are accepted on reading).
+//
+// Writers never produce an unreadable file: a grid without rows or columns,
+// or whose arrays disagree with its counts, is refused before anything is
+// written, and a file is written beside its target and renamed into place.
+// Readers check every count against the bytes left before they reserve
+// anything, so a damaged file fails instead of exhausting memory.
+#include <QString>
+
+class Archive;
+class CLxbbData;
+
+class CLxbbDataFile {
+public:
+    // Through a storing archive; each does nothing with a loading one.
+    static void WriteHeader(const CLxbbData& grid, Archive& ar);
+    // False, with "空文件，不予存盘" shown and nothing written, for a grid
+    // without rows or columns; arrays that disagree with the counts throw
+    // ArchiveException before anything is written.
+    static bool WriteGrid(const CLxbbData& grid, Archive& ar);
+    // The header, the grid, then every attribute; false as WriteGrid.
+    static bool WriteReport(const CLxbbData& grid, Archive& ar);
+
+    // Through a loading archive; each is false with a storing one. A bad
+    // signature or count shows its message and gives false; a file cut short
+    // or claiming more than it holds throws ArchiveException.
+    static bool ReadHeader(CLxbbData& grid, Archive& ar);
+    static bool ReadGrid(CLxbbData& grid, Archive& ar);
+    static bool ReadReport(CLxbbData& grid, Archive& ar);
+
+    // The extension (any case) chooses the layout; another extension writes
+    // nothing and fails with "无效的文件名。".
+    static bool SaveFile(const CLxbbData& grid, const QString& path);
+    // An empty file fails without a message; a read that fails leaves the
+    // grid as it was.
+    static bool LoadFile(CLxbbData& grid, const QString& path, bool headerOnly);
+};

@@ -1,0 +1,244 @@
+#include "report/GridSelection.h"
+
+#include "report/CLxbbData.h"
+#include "report/CellText.h"
+
+#include <climits>
+
+#include <algorithm>
+
+namespace GridSelection {
+
+namespace {
+
+// The part of a normalised rectangle that lies in the grid; false when none.
+bool IntersectGrid(const CLxbbData& grid, const GridRect& rect, GridRect& out)
+{
+    out = GridRect{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, grid.nColNum - 1),
+                   std::min(rect.bottom, grid.nRowNum - 1)};
+    return out.left <= out.right && out.top <= out.bottom;
+}
+
+QString FormatLine(int col, int row, const IntPair& format)
+{
+    return QStringLiteral("%1 %2 %3 %4\n").arg(col).arg(row).arg(format.first).arg(format.second);
+}
+
+// Up to four integers as "%d%d%d%d" reads them; the count read.
+int ScanInts(QStringView line, int (&values)[4])
+{
+    int count = 0;
+    qsizetype i = 0;
+    while (count < 4) {
+        while (i < line.size() && line[i].isSpace()) {
+            ++i;
+        }
+        const qsizetype start = i;
+        if (i < line.size() && (line[i] == u'-' || line[i] == u'+')) {
+            ++i;
+        }
+        const qsizetype digits = i;
+        while (i < line.size() && line[i] >= u'0' && line[i] <= u'9') {
+            ++i;
+        }
+        if (i == digits) {
+            break;
+        }
+        bool ok = false;
+        const long long v = line.mid(start, i - start).toLongLong(&ok);
+        values[count++] = ok ? int(std::clamp<long long>(v, INT_MIN, INT_MAX)) : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+void OrderPair(int& a, int& b)
+{
+    if (a > b) {
+        std::swap(a, b);
+    }
+}
+
+GridRect ClampedRect(const CLxbbData& grid, const GridRect& rect)
+{
+    const auto limit = [](int v, int count) { return std::clamp(v, 0, std::max(count - 1, 0)); };
+    return GridRect{limit(rect.left, grid.nColNum), limit(rect.top, grid.nRowNum), limit(rect.right, grid.nColNum),
+                    limit(rect.bottom, grid.nRowNum)};
+}
+
+QList<GridRect> SelectionRects(const CLxbbData& grid)
+{
+    QList<GridRect> rects;
+    GridRect inside;
+    if (grid.nSelMode == 2) {
+        for (const GridRect& rect : grid.arrSelRects) {
+            if (IntersectGrid(grid, rect.Normalized(), inside)) {
+                rects.append(inside);
+            }
+        }
+        if (IntersectGrid(grid, grid.rectSel.Normalized(), inside)) {
+            rects.append(inside);
+        }
+    } else if (grid.IsCell(grid.nCurCol, grid.nCurRow)) {
+        rects.append(GridRect{grid.nCurCol, grid.nCurRow, grid.nCurCol, grid.nCurRow});
+    }
+    return rects;
+}
+
+bool SelectionBounds(const CLxbbData& grid, GridRect& bound)
+{
+    const QList<GridRect> rects = SelectionRects(grid);
+    if (rects.isEmpty()) {
+        return false;
+    }
+    bound = rects.front();
+    for (const GridRect& r : rects) {
+        bound.left = std::min(bound.left, r.left);
+        bound.top = std::min(bound.top, r.top);
+        bound.right = std::max(bound.right, r.right);
+        bound.bottom = std::max(bound.bottom, r.bottom);
+    }
+    return true;
+}
+
+void ClampSelection(CLxbbData& grid)
+{
+    grid.rectSel = ClampedRect(grid, grid.rectSel);
+}
+
+bool RectContainsCell(const CLxbbData& grid, const GridRect& rect, int col, int row)
+{
+    const GridRect r = rect.Normalized();
+    const bool allColumns = r.left <= 0 && r.right >= grid.nColNum - 1;
+    const bool allRows = r.top <= 0 && r.bottom >= grid.nRowNum - 1;
+    const bool hasCol = col >= r.left && col <= r.right;
+    const bool hasRow = row >= r.top && row <= r.bottom;
+    if (col == -1 && row == -1) {
+        return allColumns && allRows;
+    }
+    if (col == -1) {
+        return row >= 0 && allColumns && hasRow;
+    }
+    if (row == -1) {
+        return col >= 0 && allRows && hasCol;
+    }
+    return col >= 0 && row >= 0 && hasCol && hasRow;
+}
+
+bool IsCellSelected(const CLxbbData& grid, int col, int row)
+{
+    if (grid.nSelMode != 2) {
+        return false;
+    }
+    const QList<GridRect> rects = SelectionRects(grid);
+    return std::any_of(rects.begin(), rects.end(),
+                       [&](const GridRect& r) { return RectContainsCell(grid, r, col, row); });
+}
+
+bool ExtendMultiSelection(CLxbbData& grid, int col, int row, bool shift, bool ctrl)
+{
+    if (shift) {
+        return false;
+    }
+    if (!ctrl) {
+        const bool had = !grid.arrSelRects.isEmpty();
+        grid.arrSelRects.clear();
+        return had;
+    }
+    grid.nSelMode = 2;
+    grid.arrSelRects.append(grid.rectSel.Normalized());
+    const GridRect cell = ClampedRect(grid, GridRect{col, row, col, row});
+    grid.rectSel.left = cell.left;
+    grid.rectSel.top = cell.top;
+    return false;
+}
+
+void GetSelectionNumberFormat(const CLxbbData& grid, IntPair& format, bool& uniform)
+{
+    uniform = true;
+    if (!grid.IsCell(grid.nCurCol, grid.nCurRow)) {
+        format = IntPair{2, 2};
+        return;
+    }
+    format = grid.arrNumFormat[grid.CellIndex(grid.nCurCol, grid.nCurRow)];
+    for (const GridRect& rect : SelectionRects(grid)) {
+        for (int r = rect.top; r <= rect.bottom; ++r) {
+            for (int c = rect.left; c <= rect.right; ++c) {
+                if (!(grid.arrNumFormat[grid.CellIndex(c, r)] == format)) {
+                    uniform = false;
+                    return;
+                }
+            }
+        }
+    }
+}
+
+QString SetSelectionNumberFormat(CLxbbData& grid, int least, int most, bool apply)
+{
+    QString undo;
+    if (!apply) {
+        return undo;
+    }
+    const IntPair wanted{least, most};
+    for (const GridRect& rect : SelectionRects(grid)) {
+        for (int r = rect.top; r <= rect.bottom; ++r) {
+            for (int c = rect.left; c <= rect.right; ++c) {
+                IntPair& format = grid.arrNumFormat[grid.CellIndex(c, r)];
+                if (!(format == wanted)) {
+                    undo += FormatLine(c, r, format);
+                    format = wanted;
+                }
+            }
+        }
+    }
+    return undo;
+}
+
+QString RestoreNumberFormats(CLxbbData& grid, const QString& undo)
+{
+    QString redo;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = undo.indexOf(QLatin1Char('\n'), start);
+        if (end < 0) {
+            break;
+        }
+        int values[4] = {0, 0, 2, 2};
+        const int read = ScanInts(QStringView(undo).mid(start, end - start), values);
+        start = end + 1;
+        if (read < 2 || !grid.IsCell(values[0], values[1])) {
+            continue;
+        }
+        IntPair& format = grid.arrNumFormat[grid.CellIndex(values[0], values[1])];
+        const IntPair stored{values[2], values[3]};
+        if (!(format == stored)) {
+            redo += FormatLine(values[0], values[1], format);
+            format = stored;
+        }
+    }
+    return redo;
+}
+
+QString BuildSelectionSumExpression(const CLxbbData& grid, int editState)
+{
+    QString sum;
+    if (grid.nSelMode == 0) {
+        return sum;
+    }
+    for (const GridRect& rect : SelectionRects(grid)) {
+        for (int r = rect.top; r <= rect.bottom; ++r) {
+            for (int c = rect.left; c <= rect.right; ++c) {
+                const QString value = CellText::GetPartVisibleText(grid.arrCellText[grid.CellIndex(c, r)], editState)
+                                          .remove(QLatin1Char(' '));
+                if (CellText::IsCellNumber(value)) {
+                    sum += value;
+                    sum += QLatin1Char('+');
+                }
+            }
+        }
+    }
+    return sum;
+}
+
+} // namespace GridSelection
