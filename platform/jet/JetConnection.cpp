@@ -370,6 +370,8 @@ void JetConnection::PrepareKey(const QString& path, const QString& password)
     }
 }
 
+JetConnection::JetConnection() : m_cache(kCachePlans) {}
+
 JetConnection::~JetConnection()
 {
     CloseHandle();
@@ -378,12 +380,7 @@ JetConnection::~JetConnection()
 
 void JetConnection::FinalizeAll()
 {
-    for (auto& [text, cached] : m_cache) {
-        sqlite3_finalize(cached.stmt);
-        cached.stmt = nullptr;
-    }
-    m_cache.clear();
-    m_cacheIndex.clear();
+    m_cache.Clear();
     sqlite3_finalize(m_schemaStmt);
     m_schemaStmt = nullptr;
 }
@@ -608,11 +605,7 @@ void JetConnection::CheckSchema()
         return;
     }
     // Plans may hold coercions and ranges for the old definitions.
-    for (auto& [text, cached] : m_cache) {
-        sqlite3_finalize(cached.stmt);
-    }
-    m_cache.clear();
-    m_cacheIndex.clear();
+    m_cache.Clear();
     m_tables.clear();
     m_loaded.clear();
     sqlite3_stmt* stmt = nullptr;
@@ -721,21 +714,17 @@ JetConnection::Cached* JetConnection::Plan(const QString& statement, bool* check
     if (checkLater) {
         *checkLater = false;
     }
-    auto found = m_cacheIndex.find(statement);
-    if (found != m_cacheIndex.end()) {
-        if ((*found)->second.plan.usesCatalog) {
-            if (checkLater && m_schemaVersion >= 0) {
-                *checkLater = true;
-            } else {
-                CheckSchema(); // clears the cache when the definitions changed meanwhile
-                found = m_cacheIndex.find(statement);
-            }
+    Cached* kept = m_cache.Find(statement);
+    if (kept && kept->plan.usesCatalog) {
+        if (checkLater && m_schemaVersion >= 0) {
+            *checkLater = true;
+        } else {
+            CheckSchema(); // clears the cache when the definitions changed meanwhile
+            kept = m_cache.Find(statement);
         }
-        if (found != m_cacheIndex.end()) {
-            const CacheList::iterator it = *found;
-            m_cache.splice(m_cache.begin(), m_cache, it);
-            return &it->second;
-        }
+    }
+    if (kept) {
+        return kept;
     }
     CheckSchema();
     JetPlan plan;
@@ -750,15 +739,7 @@ JetConnection::Cached* JetConnection::Plan(const QString& statement, bool* check
         m_schemaPlan.plan = std::move(plan);
         return &m_schemaPlan;
     }
-    while (int(m_cache.size()) >= kCachePlans && !m_cache.back().second.busy) {
-        sqlite3_finalize(m_cache.back().second.stmt);
-        m_cacheIndex.remove(m_cache.back().first);
-        m_cache.pop_back();
-    }
-    m_cache.emplace_front(statement, Cached{});
-    m_cache.front().second.plan = std::move(plan);
-    m_cacheIndex.insert(statement, m_cache.begin());
-    return &m_cache.front().second;
+    return m_cache.Insert(statement, std::move(plan));
 }
 
 // The prepared statement of a plan; a second user of a busy one gets its own.

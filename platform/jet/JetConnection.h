@@ -4,12 +4,11 @@
 // the database layer; CDaoDatabase is its public face.
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/JetStatementCache.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 
-#include <list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -98,14 +97,9 @@ public:
     int RecordCount(const QString& table);
 
 private:
-    struct Cached {
-        JetPlan plan;
-        sqlite3_stmt* stmt = nullptr;
-        bool busy = false;
-    };
-    using CacheList = std::list<std::pair<QString, Cached>>;
+    using Cached = JetStatementCache::Entry;
 
-    JetConnection() = default;
+    JetConnection();
     // The engine's busy handler: waits for another user's lock up to the
     // lock-wait limit, telling the notice once the wait has lasted a moment.
     static int WaitForLock(void* self, int count);
@@ -155,7 +149,6 @@ private:
     std::map<QString, std::unique_ptr<JetTable>> m_tables; // by lower-case name
     std::map<QString, bool> m_loaded;
 
-    CacheList m_cache;
-    Cached m_schemaPlan;
-    QHash<QString, CacheList::iterator> m_cacheIndex;
+    JetStatementCache m_cache;
+    Cached m_schemaPlan; // definition statements run once and are not kept
 };

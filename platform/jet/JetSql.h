@@ -1,7 +1,9 @@
 #pragma once
-// Translation of the engine's SQL dialect into SQLite statements: a lexer, a
-// recursive-descent parser and an emitter that makes SQLite answer as the
-// engine did. Internal to the database layer.
+// Translation of the engine's SQL dialect into SQLite statements: JetLexer
+// cuts the statement into tokens, JetParser builds its syntax tree, JetEmitter
+// writes SQLite that answers as the engine did and JetDdlPlanner turns the
+// definition statements into the steps that make them. Internal to the
+// database layer.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -53,6 +55,10 @@ struct JetPlan {
 
 // Translates one statement. Throws CDaoException (without the statement set).
 JetPlan TranslateJet(const QString& statement, JetCatalog& catalog);
+
+// Throws the engine's error of that number, as every step of the translation
+// reports a statement it cannot take.
+[[noreturn]] void JetFail(int code, const QStringList& args = {});
 
 // The declared type of a column of the given field type and size, and back.
 QString DeclaredType(short type, int size, bool counter = false);

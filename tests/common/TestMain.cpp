@@ -5,24 +5,29 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+namespace {
+
+// Every test starts with user folders of its own.
+class FreshUserFolders : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { lxtest::UseFreshUserFolders(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     // Every process gets its own HOME and XDG folders before Qt reads them.
-    const QString root = lxtest::TempRoot();
-    for (const char* sub : {"home", "config", "data", "cache", "runtime"}) {
-        QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    lxtest::UseFreshUserFolders();
+    const QString runtime = lxtest::TempRoot() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    setenv("HOME", qPrintable(root + QStringLiteral("/home")), 1);
-    setenv("XDG_CONFIG_HOME", qPrintable(root + QStringLiteral("/config")), 1);
-    setenv("XDG_DATA_HOME", qPrintable(root + QStringLiteral("/data")), 1);
-    setenv("XDG_CACHE_HOME", qPrintable(root + QStringLiteral("/cache")), 1);
-    setenv("XDG_RUNTIME_DIR", qPrintable(root + QStringLiteral("/runtime")), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshUserFolders);
     QApplication app(argc, argv);
     lxtest::InstallStrictResponder();
     return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 #include "core/CCaculate.h"
 
 #include "core/NumberFormat.h"
+#include "tests/common/QtPrinters.h"
 
 #include <QDate>
 #include <QHash>
@@ -9,13 +10,6 @@
 
 #include <ctime>
 #include <random>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "core/CExcelApplication.h"
 #include "core/ExcelConstants.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,11 +378,7 @@ TEST(CExcelApplication, BorderStyleFollowsLineStyleThenWeight)
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using lxtest::ReadFile;
 
 std::string FolderEntries(const QString& dir)
 {
@@ -411,7 +408,7 @@ TEST(CExcelApplication, SaveReplacesOnlyWithACompleteFile)
         QString error;
         EXPECT_FALSE(x.book.SaveAs(path, &error));
         EXPECT_TRUE(error.contains(QStringLiteral("A0"))) << error.toStdString();
-        EXPECT_EQ(ReadAll(path), QByteArray("old contents"));
+        EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
         EXPECT_EQ(FolderEntries(dir), "report.xlsx");
     }
     // A good workbook replaces it.
@@ -420,7 +417,7 @@ TEST(CExcelApplication, SaveReplacesOnlyWithACompleteFile)
         x.Cell("A1").SetValue(QStringLiteral("new"));
         QString error;
         ASSERT_TRUE(x.book.SaveAs(path, &error)) << error.toStdString();
-        EXPECT_TRUE(ReadAll(path).startsWith("PK")) << "an .xlsx file is a zip archive";
+        EXPECT_TRUE(ReadFile(path).startsWith("PK")) << "an .xlsx file is a zip archive";
         EXPECT_EQ(QFile::permissions(path) & 0x0777u, (QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup) & 0x0777u);
         EXPECT_EQ(FolderEntries(dir), "report.xlsx");
     }

@@ -1,6 +1,7 @@
 #include "core/CFileTool.h"
 
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,7 @@
 
 namespace {
 
-void Touch(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
+using lxtest::Touch;
 
 TEST(CFileToolTest, ParseReportPath)
 {

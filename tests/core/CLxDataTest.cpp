@@ -3,8 +3,9 @@
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoWorkspace.h"
+#include "tests/common/CodeTableFixture.h"
 #include "tests/common/UiScript.h"
-#include "tests/core/CodeTableFixture.h"
 
 #include <gtest/gtest.h>
 

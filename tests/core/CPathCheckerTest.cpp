@@ -1,6 +1,7 @@
 #include "core/CPathChecker.h"
 
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,11 +9,7 @@
 
 namespace {
 
-void Touch(const QString& path)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
+using lxtest::Touch;
 
 struct ParseCase {
     QString path;

@@ -1,6 +1,7 @@
 #include "core/CTextFile.h"
 #include "platform/GbkText.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -12,18 +13,8 @@ QString TempFile(const QString& name)
     return lxtest::MakeTempDir(QStringLiteral("textfile")) + QLatin1Char('/') + name;
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using lxtest::ReadFile;
+using lxtest::WriteFile;
 
 QByteArray Utf16(const char16_t* text)
 {
@@ -66,7 +57,7 @@ TEST(CTextFile, Utf16WrittenAndReadBackIsEqualAndStartsWithTheMark)
         ASSERT_TRUE(file.WriteText(text));
         ASSERT_TRUE(file.Close());
     }
-    const QByteArray bytes = ReadBytes(path);
+    const QByteArray bytes = ReadFile(path);
     ASSERT_TRUE(bytes.startsWith(QByteArray("\xFF\xFE", 2)));
     EXPECT_EQ(bytes.count(QByteArray("\xFF\xFE", 2)), 1) << "one mark only";
     EXPECT_TRUE(bytes.contains(Utf16(u"1234.50\r\n"))) << "lines end in CR LF";
@@ -87,7 +78,7 @@ TEST(CTextFile, Utf16BytesAreExact)
         ASSERT_TRUE(file.OpenText(path, CTextFile::modeCreate | CTextFile::modeWrite | CTextFile::typeText, true));
         ASSERT_TRUE(file.WriteText(QStringLiteral("x\ry")));
     }
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xFF\xFE", 2) + Utf16(u"x\r\ny"));
+    EXPECT_EQ(ReadFile(path), QByteArray("\xFF\xFE", 2) + Utf16(u"x\r\ny"));
 
     // Without conversion the text goes out as it stands, never text-mode translated.
     {
@@ -95,26 +86,26 @@ TEST(CTextFile, Utf16BytesAreExact)
         ASSERT_TRUE(file.OpenText(path, CTextFile::modeCreate | CTextFile::modeWrite, true));
         ASSERT_TRUE(file.WriteText(QStringLiteral("a\nb\r"), false));
     }
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xFF\xFE", 2) + Utf16(u"a\nb\r"));
+    EXPECT_EQ(ReadFile(path), QByteArray("\xFF\xFE", 2) + Utf16(u"a\nb\r"));
 
     // A file opened for UTF-16 writing has its mark even when nothing follows.
     {
         CTextFile file;
         ASSERT_TRUE(file.OpenText(path, CTextFile::modeCreate | CTextFile::modeWrite, true));
     }
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xFF\xFE", 2));
+    EXPECT_EQ(ReadFile(path), QByteArray("\xFF\xFE", 2));
 }
 
 TEST(CTextFile, AppendingToAUtf16FileAddsNoSecondMark)
 {
     const QString path = TempFile(QStringLiteral("append.txt"));
-    WriteBytes(path, QByteArray("\xFF\xFE", 2) + Utf16(u"a\r\n"));
+    WriteFile(path, QByteArray("\xFF\xFE", 2) + Utf16(u"a\r\n"));
     {
         CTextFile file;
         ASSERT_TRUE(file.OpenText(path, CTextFile::modeCreate | CTextFile::modeNoTruncate | CTextFile::modeWrite, true));
         ASSERT_TRUE(file.WriteText(QStringLiteral("b\n")));
     }
-    EXPECT_EQ(ReadBytes(path), QByteArray("\xFF\xFE", 2) + Utf16(u"a\r\nb\r\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("\xFF\xFE", 2) + Utf16(u"a\r\nb\r\n"));
     EXPECT_EQ(Joined(ReadLines(path)), "a|b");
 }
 
@@ -132,7 +123,7 @@ TEST(CTextFile, Utf16LinesAndOddEnds)
     };
     for (const auto& c : cases) {
         const QString path = TempFile(QStringLiteral("u16.txt"));
-        WriteBytes(path, c.bytes);
+        WriteFile(path, c.bytes);
         EXPECT_EQ(Joined(ReadLines(path)), c.lines) << c.what;
     }
 }
@@ -164,7 +155,7 @@ TEST(CTextFile, GbkRoundTrip)
         ASSERT_TRUE(file.WriteText(QString::fromUtf8("泰\u0E01\n")));
         ASSERT_TRUE(file.Close());
     }
-    EXPECT_EQ(ReadBytes(path), ToGbk(QString::fromUtf8("101\t现金\r\n102\t银行存款\r\n泰#\r\n")));
+    EXPECT_EQ(ReadFile(path), ToGbk(QString::fromUtf8("101\t现金\r\n102\t银行存款\r\n泰#\r\n")));
     EXPECT_FALSE(IsUnicodeFile(path));
 
     CTextFile file;
@@ -189,7 +180,7 @@ TEST(CTextFile, GbkLineEnds)
     };
     for (const auto& c : cases) {
         const QString path = TempFile(QStringLiteral("gbk.txt"));
-        WriteBytes(path, c.bytes);
+        WriteFile(path, c.bytes);
         EXPECT_EQ(Joined(ReadLines(path, c.flags)), c.lines) << c.what;
     }
 }
@@ -197,7 +188,7 @@ TEST(CTextFile, GbkLineEnds)
 TEST(CTextFile, Utf16MarkIsIgnoredWhereTheFlagsSayNotToLook)
 {
     const QString path = TempFile(QStringLiteral("binary.txt"));
-    WriteBytes(path, QByteArray("\xFF\xFE", 2) + Utf16(u"a"));
+    WriteFile(path, QByteArray("\xFF\xFE", 2) + Utf16(u"a"));
     CTextFile file;
     ASSERT_TRUE(file.OpenText(path, CTextFile::modeRead | CTextFile::typeBinary));
     EXPECT_FALSE(file.IsReadingUtf16());
@@ -215,7 +206,7 @@ TEST(CTextFile, BinaryGbkWritesLineFeedsAsTheyAre)
         ASSERT_TRUE(file.WriteText(QStringLiteral("a\r\nb\rc\n")));
         ASSERT_TRUE(file.WriteText(QStringLiteral("d\r\n"), false));
     }
-    EXPECT_EQ(ReadBytes(path), QByteArray("a\nb\nc\nd\r\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("a\nb\nc\nd\r\n"));
 }
 
 TEST(CTextFile, FailuresAreReported)
@@ -240,10 +231,10 @@ TEST(CTextFile, FailuresAreReported)
 
     // A file opened for reading cannot be written.
     const QString path = dir + QStringLiteral("/r.txt");
-    WriteBytes(path, "a\n");
+    WriteFile(path, "a\n");
     ASSERT_TRUE(file.OpenText(path, CTextFile::modeRead));
     EXPECT_FALSE(file.WriteText(QStringLiteral("b")));
-    EXPECT_EQ(ReadBytes(path), QByteArray("a\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("a\n"));
 
     // A write that never reaches the disk fails the close.
     if (QFile::exists(QStringLiteral("/dev/full"))) {

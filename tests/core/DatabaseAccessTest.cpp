@@ -6,23 +6,18 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoWorkspace.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
+#include "tests/common/TestFiles.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+using lxtest::FileDigest;
 using lxtest::ReadLines;
 
 namespace {
-
-QByteArray Digest(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
-}
 
 bool OpensWith(const QString& path, const QString& password)
 {
@@ -273,10 +268,10 @@ TEST_F(DatabaseAccess, OpenAndCreate)
     second.Close();
 
     const QString unknown = KeyedFile("unknown.qkd", "zzz");
-    const QByteArray unknownBefore = Digest(unknown);
+    const QByteArray unknownBefore = FileDigest(unknown);
     EXPECT_FALSE(OpenDatabase(&second, unknown));
     EXPECT_FALSE(second.IsOpen());
-    EXPECT_EQ(Digest(unknown), unknownBefore);
+    EXPECT_EQ(FileDigest(unknown), unknownBefore);
     EXPECT_FALSE(OpenDatabase(&second, File("missing.qkd")));
 
     CDaoDatabase exclusive;
@@ -409,10 +404,10 @@ TEST_F(DatabaseAccess, FailedCopyLeavesTheDestinationAsItWas)
 TEST_F(DatabaseAccess, CopyDatabaseRows)
 {
     db.Close();
-    const QByteArray before = Digest(path);
+    const QByteArray before = FileDigest(path);
     const QString missing = File("missing.qkd");
     EXPECT_EQ(CopyDatabaseRows(path, missing), QStringLiteral("“") + missing + QStringLiteral("” 不存在！"));
-    EXPECT_EQ(Digest(path), before);
+    EXPECT_EQ(FileDigest(path), before);
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(CopyDatabaseRows(missing, path), QStringLiteral("打开 “") + missing + QStringLiteral("” 失败！"));
     const QString foreign = KeyedFile("foreign.qkd", "zzz");

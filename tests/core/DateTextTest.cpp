@@ -1,15 +1,11 @@
 #include "core/DateText.h"
+#include "tests/common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
 
-namespace {
-QString U(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-} // namespace
+using lxtest::U;
 
 TEST(DateText, DaysInMonth)
 {

@@ -3,30 +3,18 @@
 #include "core/CRegistryKey.h"
 #include "platform/XdgFileType.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
 #include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace {
 
 const RegistryRoot HKCR = RegistryRoot::ClassesRoot;
 
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
-ino_t Inode(const QString& path)
-{
-    struct stat info {};
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_ino;
-}
+using lxtest::Inode;
+using lxtest::ReadText;
 
 class FileTypeRegistrationTest : public ::testing::Test {
 protected:
@@ -58,18 +46,18 @@ TEST_F(FileTypeRegistrationTest, WritesTheClassKeysAndTheDesktopFileType)
     EXPECT_EQ(Read(QStringLiteral("qkdFile\\DefaultIcon")), program + QStringLiteral(",1"));
     EXPECT_EQ(Read(QStringLiteral("qkdFile\\shell\\open\\command")), program + QStringLiteral(" \"%1\""));
 
-    const QString mime = ReadAll(m_data + QStringLiteral("/mime/packages/qkdFile.xml"));
+    const QString mime = ReadText(m_data + QStringLiteral("/mime/packages/qkdFile.xml"));
     EXPECT_TRUE(mime.contains(QStringLiteral("<mime-type type=\"application/x-qkd\">")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<comment>Quorel数据文件</comment>")));
     EXPECT_TRUE(mime.contains(QStringLiteral("<glob pattern=\"*.qkd\"/>")));
 
-    const QString desktop = ReadAll(m_data + QStringLiteral("/applications/qkdFile.desktop"));
+    const QString desktop = ReadText(m_data + QStringLiteral("/applications/qkdFile.desktop"));
     EXPECT_TRUE(desktop.startsWith(QStringLiteral("[Desktop Entry]\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nExec=\"/opt/Quorel 4.6/quorel\" %f\n")));
     EXPECT_TRUE(desktop.contains(QStringLiteral("\nMimeType=application/x-qkd;\n")));
 
     if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty()) {
-        EXPECT_TRUE(ReadAll(m_data + QStringLiteral("/mime/globs2")).contains(QStringLiteral("application/x-qkd:*.qkd")));
+        EXPECT_TRUE(ReadText(m_data + QStringLiteral("/mime/globs2")).contains(QStringLiteral("application/x-qkd:*.qkd")));
     }
 
     // Registering again at the next start leaves the desktop files alone.

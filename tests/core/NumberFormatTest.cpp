@@ -1,17 +1,11 @@
 #include "core/NumberFormat.h"
+#include "tests/common/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-namespace {
-
-QString U(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
+using lxtest::U;
 
 TEST(NumberFormat, FormatNumberCases)
 {

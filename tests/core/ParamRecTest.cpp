@@ -3,8 +3,8 @@
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
 
 #include <gtest/gtest.h>
 

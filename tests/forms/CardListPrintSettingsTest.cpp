@@ -2,8 +2,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoException.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
 
 #include <gtest/gtest.h>
 

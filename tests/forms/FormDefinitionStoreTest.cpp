@@ -1,12 +1,13 @@
 #include "forms/FormDefinition.h"
 
 #include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "shell/FormTables.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/JetFixture.h"
 #include "tests/forms/FormPrinters.h"
-#include "tests/platform/JetFixture.h"
 #include "ui/CPrintSettings.h"
 #include "ui/PrintSettingsTables.h"
 

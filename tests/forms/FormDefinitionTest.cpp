@@ -1,7 +1,8 @@
 #include "forms/FormDefinition.h"
 
+#include "platform/jet/CDaoDatabase.h"
+#include "tests/common/JetFixture.h"
 #include "tests/forms/FormPrinters.h"
-#include "tests/platform/JetFixture.h"
 
 #include <gtest/gtest.h>
 

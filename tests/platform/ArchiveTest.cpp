@@ -1,4 +1,5 @@
 #include "platform/Archive.h"
+#include "tests/common/TestFiles.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@ QByteArray Stored(const std::function<void(Archive&)>& write)
     return buffer.data();
 }
 
-QByteArray Hex(const char* hex)
-{
-    return QByteArray::fromHex(hex);
-}
+using lxtest::Hex;
 
 TEST(Archive, NumbersAreLittleEndian)
 {

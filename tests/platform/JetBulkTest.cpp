@@ -8,8 +8,8 @@
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -4,8 +4,9 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/JetConnection.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
+#include "tests/common/TestFiles.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -22,6 +23,7 @@
 #include <iostream>
 #include <string>
 
+using lxtest::FileDigest;
 using lxtest::ReadLines;
 
 namespace {
@@ -30,15 +32,6 @@ QByteArray Head(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.read(16) : QByteArray();
-}
-
-QByteArray Digest(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 int OpenError(const QString& path, bool exclusive = false, const QString& connect = {}, bool readOnly = false)
@@ -164,10 +157,10 @@ TEST_F(JetDatabase, PasswordsKeyTheFile)
         db.NewPassword("", "k1");
         EXPECT_EQ(ReadLines(db, "Select X From A"), QStringList{"secret"});
     }
-    const QByteArray before = Digest(path);
+    const QByteArray before = FileDigest(path);
     EXPECT_EQ(OpenError(path, false, ";pwd=other"), 3031);
     EXPECT_EQ(OpenError(path, false, ""), 3031);
-    EXPECT_EQ(Digest(path), before);
+    EXPECT_EQ(FileDigest(path), before);
     EXPECT_FALSE(QFile::exists(path + ".lck"));
 
     CDaoDatabase db;
@@ -353,7 +346,7 @@ TEST_F(JetDatabase, PlainFileStaysWhenItCannotBeConverted)
 {
     const QString path = File("plain.db");
     WritePlainFile(path);
-    const QByteArray before = Digest(path);
+    const QByteArray before = FileDigest(path);
     // A folder squats on the name of the keyed copy, so the copy cannot be made.
     QDir().mkpath(path + ".lxkey");
     CDaoDatabase db;
@@ -362,7 +355,7 @@ TEST_F(JetDatabase, PlainFileStaysWhenItCannotBeConverted)
     EXPECT_TRUE(db.IsOpen());
     EXPECT_EQ(ReadLines(db, "Select Count(*) From T"), QStringList{"2"});
     db.Close();
-    EXPECT_EQ(Digest(path), before);
+    EXPECT_EQ(FileDigest(path), before);
 }
 
 TEST_F(JetDatabase, BadFilesFailWithoutChange)
@@ -395,7 +388,7 @@ TEST_F(JetDatabase, BadFilesFailWithoutChange)
         f.close();
         const int error = OpenError(path, false, ";pwd=p");
         EXPECT_TRUE(error == c.error || (c.error == 3343 && error == 3049)) << c.name << " gave " << error;
-        EXPECT_EQ(Digest(path), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
+        EXPECT_EQ(FileDigest(path), QCryptographicHash::hash(c.bytes, QCryptographicHash::Sha256)) << c.name;
         EXPECT_FALSE(QFile::exists(path + ".lck")) << c.name;
     }
 }
@@ -462,10 +455,10 @@ TEST_F(JetDatabase, FileInUseByAnotherProcess)
         output += holder.readAllStandardOutput();
     }
     ASSERT_TRUE(output.contains("held")) << output.toStdString();
-    const QByteArray before = Digest(path);
+    const QByteArray before = FileDigest(path);
     EXPECT_EQ(OpenError(path), 3045);
     EXPECT_EQ(OpenError(path, true), 3045);
-    EXPECT_EQ(Digest(path), before);
+    EXPECT_EQ(FileDigest(path), before);
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_EQ(OpenError(path, true), 0);

@@ -6,8 +6,8 @@
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/SqlQuote.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
 
 #include <QDate>
 

@@ -1,30 +1,20 @@
 #include "platform/RegistryStore.h"
 
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 const RegistryRoot HKCU = RegistryRoot::CurrentUser;
 
-QString ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using lxtest::Inode;
+using lxtest::ReadText;
+using lxtest::WriteFile;
 
 TEST(RegistryStoreTest, DefaultFileLiesInTheUsersConfigFolder)
 {
@@ -58,7 +48,7 @@ TEST(RegistryStoreTest, TextsSurviveTheFileWhateverTheyHold)
     EXPECT_EQ(text, QStringLiteral("hive value"));
 
     // The file is readable text and no temporary file is left behind.
-    const QString content = ReadAll(path);
+    const QString content = ReadText(path);
     EXPECT_TRUE(content.startsWith(QStringLiteral("Quorel registry 1\n")));
     EXPECT_TRUE(content.contains(QStringLiteral("[HKEY_CURRENT_USER\\Software\\VaReder\\LxListCtrl\\科目 [x] = \"y\"]\n")));
     EXPECT_TRUE(content.contains(QStringLiteral("@=\"default\"\n")));
@@ -104,7 +94,7 @@ TEST(RegistryStoreTest, DamagedLinesAreSkippedAndTheOriginalKeptAside)
         "\"lost\"=\"1\"\n"
         "[HKEY_CURRENT_USER\\Software\\Good\\Child]\n"
         "\"Opno\"=\"101\"\n";
-    WriteAll(path, original);
+    WriteFile(path, original);
 
     RegistryStore store(path);
     QString text;
@@ -113,16 +103,9 @@ TEST(RegistryStoreTest, DamagedLinesAreSkippedAndTheOriginalKeptAside)
     EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("Software\\Good\\Child"), QStringLiteral("Opno"), text), RegistryStatus::Success);
 
     ASSERT_EQ(store.WriteValue(HKCU, QStringLiteral("Software\\Good"), QStringLiteral("RootDir"), QStringLiteral("/r")), RegistryStatus::Success);
-    EXPECT_EQ(ReadAll(path + QStringLiteral(".bad")).toUtf8(), original);
+    EXPECT_EQ(ReadText(path + QStringLiteral(".bad")).toUtf8(), original);
     EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("Software\\Good\\Child"), QStringLiteral("Opno"), text), RegistryStatus::Success);
-    EXPECT_FALSE(ReadAll(path).contains(QStringLiteral("broken")));
-}
-
-ino_t Inode(const QString& path)
-{
-    struct stat info {};
-    ::stat(QFile::encodeName(path).constData(), &info);
-    return info.st_ino;
+    EXPECT_FALSE(ReadText(path).contains(QStringLiteral("broken")));
 }
 
 TEST(RegistryStoreTest, UnchangedWriteLeavesTheFileAlone)
@@ -140,7 +123,7 @@ TEST(RegistryStoreTest, UnchangedWriteLeavesTheFileAlone)
 TEST(RegistryStoreTest, WriteThatCannotBeSavedFails)
 {
     const QString dir = lxtest::MakeTempDir(QStringLiteral("store"));
-    WriteAll(dir + QStringLiteral("/plainfile"), "x");
+    WriteFile(dir + QStringLiteral("/plainfile"), "x");
     RegistryStore store(dir + QStringLiteral("/plainfile/registry.reg"));
     EXPECT_EQ(store.WriteValue(HKCU, QStringLiteral("K"), QStringLiteral("v"), QStringLiteral("1")), RegistryStatus::AccessDenied);
     QString text;

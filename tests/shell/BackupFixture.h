@@ -9,7 +9,6 @@
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
@@ -61,13 +60,6 @@ inline QMap<QString, QStringList> Contents(CDaoDatabase* db)
         }
     }
     return out;
-}
-
-inline QByteArray FileHash(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 class BackupTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
 #include "ui/FolderBrowseDialog.h"
@@ -19,12 +21,8 @@ namespace {
 
 using backuptest::BackupTest;
 using backuptest::Contents;
-using backuptest::FileHash;
-
-QPushButton* Button(QDialog& d, int id)
-{
-    return qobject_cast<QPushButton*>(fw::FindControl(&d, id));
-}
+using lxtest::Button;
+using lxtest::FileDigest;
 
 QString Hint(QDialog& d)
 {
@@ -96,7 +94,7 @@ TEST_F(BackupRestoreDialogTest, BackupUnloadsBesideTheYearFileThenCopiesAsOftenA
         EXPECT_EQ(PathText(d), media + QLatin1Char('/') + copyName);
         Button(d, fw::IDOK)->click(); // copy
         EXPECT_EQ(dlg.GetStep(), 2);
-        EXPECT_EQ(FileHash(media + QLatin1Char('/') + copyName), FileHash(yearPath + QStringLiteral(".bak")));
+        EXPECT_EQ(FileDigest(media + QLatin1Char('/') + copyName), FileDigest(yearPath + QStringLiteral(".bak")));
 
         Button(d, fw::IDOK)->click(); // again: the copy exists, No keeps it
         Button(d, fw::IDOK)->click(); // Yes copies over it
@@ -177,7 +175,7 @@ TEST_F(BackupRestoreDialogTest, AFailedRestoreLeavesTheYearFileAndTheStep)
         cut.open(QIODevice::WriteOnly);
         cut.write(bytes.left(bytes.size() - 50)); // ends inside its last table
     }
-    const QByteArray hash = FileHash(yearPath);
+    const QByteArray hash = FileDigest(yearPath);
 
     lxtest::UiScript ui;
     BackupRestoreDialog dlg(true, DialogSession());
@@ -192,7 +190,7 @@ TEST_F(BackupRestoreDialogTest, AFailedRestoreLeavesTheYearFileAndTheStep)
     ChooseFolder(ui, media);
     ui.ExpectMessage(QStringLiteral("所选择源文件，不是可用备份件！"), fw::IDOK);
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
-    EXPECT_EQ(FileHash(yearPath), hash);
+    EXPECT_EQ(FileDigest(yearPath), hash);
     EXPECT_TRUE(db.IsOpen());
     EXPECT_EQ(log, QStringList{QStringLiteral("23 数据恢复失败。")});
 }

@@ -7,8 +7,8 @@
 #include "platform/fw/ProcessExit.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxLog.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
-#include "tests/shell/TableRows.h"
 #include "tests/shell/TestApp.h"
 
 #include <QCoreApplication>

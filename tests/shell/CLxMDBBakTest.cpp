@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "platform/Archive.h"
 #include "platform/fw/ModalSeam.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
 
@@ -18,34 +19,18 @@ namespace {
 
 using backuptest::BackupTest;
 using backuptest::Contents;
-using backuptest::FileHash;
+using lxtest::FileDigest;
+using lxtest::Hex;
+using lxtest::ReadFile;
+using lxtest::WriteFile;
 
 const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
-
-QByteArray Hex(const char* hex)
-{
-    return QByteArray::fromHex(hex);
-}
 
 QByteArray Le(double v)
 {
     QByteArray b(8, '\0');
     std::memcpy(b.data(), &v, 8);
     return b;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 class CLxMDBBakTest : public BackupTest {
@@ -191,7 +176,7 @@ TEST_F(CLxMDBBakTest, EmptyOrCutShortFilesAreNoBackupAndLeaveTheYearFile)
     ASSERT_TRUE(Backup()->SaveToFile(bak));
     const QByteArray whole = ReadFile(bak);
     const auto contents = Contents(&db);
-    const QByteArray hash = FileHash(yearPath);
+    const QByteArray hash = FileDigest(yearPath);
 
     struct Cut {
         qsizetype size;
@@ -213,7 +198,7 @@ TEST_F(CLxMDBBakTest, EmptyOrCutShortFilesAreNoBackupAndLeaveTheYearFile)
         }
         EXPECT_FALSE(restore->m_yearFileReplaced);
         EXPECT_TRUE(db.IsOpen());
-        EXPECT_EQ(FileHash(yearPath), hash) << cut.size;
+        EXPECT_EQ(FileDigest(yearPath), hash) << cut.size;
         EXPECT_EQ(Contents(&db), contents) << cut.size;
         EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
     }
@@ -331,7 +316,7 @@ QByteArray CraftedFile(CLxMDBBak& source, const QString& tableHeader, int column
 TEST_F(CLxMDBBakTest, HeadersNamingWhatTheYearFileLacksAreRefusedBeforeAnyChange)
 {
     const auto contents = Contents(&db);
-    const QByteArray hash = FileHash(yearPath);
+    const QByteArray hash = FileDigest(yearPath);
     struct Case {
         QString header;
         int columns;
@@ -357,7 +342,7 @@ TEST_F(CLxMDBBakTest, HeadersNamingWhatTheYearFileLacksAreRefusedBeforeAnyChange
         ASSERT_EQ(ui.Transcript().size(), 1);
         EXPECT_TRUE(ui.Transcript().first().text.startsWith(kNotUsable)) << ui.Transcript().first().text.toStdString();
         EXPECT_FALSE(source->m_yearFileReplaced);
-        EXPECT_EQ(FileHash(yearPath), hash);
+        EXPECT_EQ(FileDigest(yearPath), hash);
         EXPECT_EQ(Contents(&db), contents);
     }
 }
@@ -388,7 +373,7 @@ TEST_F(CLxMDBBakTest, ADifferentIdentificationCodeIsAskedAbout)
     const QString bak = folder + QStringLiteral("/id.bak");
     ASSERT_TRUE(Backup()->SaveToFile(bak));
     db.Execute(QStringLiteral("Update SYSTAB Set AN='9999'"));
-    const QByteArray hash = FileHash(yearPath);
+    const QByteArray hash = FileDigest(yearPath);
     const QString question = QStringLiteral(
         "当前数据文件的标识码为：“9999”，\n备份件的标识码为：“1234”，\n两者不一致！\n用备份件替换当前数据文件吗？");
     {
@@ -398,7 +383,7 @@ TEST_F(CLxMDBBakTest, ADifferentIdentificationCodeIsAskedAbout)
         EXPECT_FALSE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
         EXPECT_TRUE(restore->m_declined);
         EXPECT_EQ(ui.Transcript().first().defaultButton, fw::IDNO);
-        EXPECT_EQ(FileHash(yearPath), hash);
+        EXPECT_EQ(FileDigest(yearPath), hash);
     }
     lxtest::UiScript ui;
     ui.ExpectMessage(question, fw::IDYES);

@@ -17,6 +17,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/CMdiClient.h"
+#include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -41,14 +42,7 @@ namespace {
 
 const int kDocResource = 9301;
 
-QStringList MenuTitles(fw::MainFrame* frame)
-{
-    QStringList titles;
-    for (QAction* a : frame->menuBar()->actions()) {
-        titles.append(a->text());
-    }
-    return titles;
-}
+using lxtest::MenuTitles;
 
 QImage Checkers(int width, int height, QColor colour)
 {

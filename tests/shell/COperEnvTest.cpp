@@ -43,7 +43,7 @@ TEST_F(Session, PathChecksRefuseWithTheirCodesAndTexts)
     QFile::setPermissions(folder + QStringLiteral("/2018.qkd"), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     QDir().mkpath(folder + QStringLiteral("/2019.qkd"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/2020.qkd")).constData(), 0666), 0);
-    sessiontest::WriteText(folder + QStringLiteral("/2021.qkd"), "no database in here");
+    lxtest::WriteFile(folder + QStringLiteral("/2021.qkd"), "no database in here");
 
     struct Case { QString name; int code; const char* text; };
     const Case cases[] = {

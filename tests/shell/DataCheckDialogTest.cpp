@@ -8,6 +8,7 @@
 #include "shell/DataCheckThemeDialog.h"
 #include "shell/DataCheckThemes.h"
 #include "shell/ThemeListCtrl.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/AdminFixture.h"
 
@@ -20,6 +21,8 @@
 #include <QStandardItemModel>
 
 namespace {
+
+using lxtest::Button;
 
 class DataCheck : public admintest::AdminTest {
 protected:
@@ -65,8 +68,6 @@ protected:
         }
         return states;
     }
-
-    static QPushButton* Button(QDialog& d, int id) { return qobject_cast<QPushButton*>(fw::FindControl(&d, id)); }
 };
 
 TEST_F(DataCheck, OpeningListsTheThemesAndTheMonths)

@@ -4,11 +4,11 @@
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ProcessExit.h"
-#include "core/LX_Dbset.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperatorRec.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
 
@@ -68,16 +68,7 @@ QStringList LogEntries(const QString& yearFile)
                          QFileInfo(yearFile).completeBaseName() + QStringLiteral("_qkd.slg");
     CDaoDatabase db;
     EXPECT_TRUE(OpenDatabase(&db, path)) << path.toStdString();
-    QStringList lines;
-    LX_Dbset set(1, 0, 2, &db);
-    set.m_longNames[0] = QStringLiteral("nTaskID");
-    set.m_textNames[0] = QStringLiteral("Expr1000");
-    set.m_textNames[1] = QStringLiteral("Expr1002");
-    set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(sOp),nTaskID,RTrim(sNote) FROM LxLog"));
-    for (; !set.IsEOF(); set.MoveNext()) {
-        lines << QStringLiteral("%1|%2|%3").arg(set.m_texts[0]).arg(set.m_longs[0]).arg(set.m_texts[1]);
-    }
-    return lines;
+    return lxtest::Rows(&db, QStringLiteral("SELECT RTrim(sOp),CStr(nTaskID),RTrim(sNote) FROM LxLog"), 3);
 }
 
 class DataFileSession : public ::testing::Test {

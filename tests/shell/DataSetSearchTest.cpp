@@ -2,6 +2,7 @@
 #include "shell/AccountSetSearch.h"
 #include "shell/COperatorRec.h"
 #include "shell/DataSetSearchDialog.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/AdminFixture.h"
 
@@ -13,6 +14,8 @@
 #include <QSet>
 
 namespace {
+
+using lxtest::Button;
 
 // A tree of folders below the session's own folder (which holds 2016.qkd):
 //   a甲单位/2015.qkd, 2016.qkd      an account set
@@ -98,7 +101,6 @@ TEST_F(AccountSets, EveryVolumeIsSearchedFromItsRootAndEachFolderListedOnce)
 class SearchDialog : public AccountSets {
 protected:
     static QListWidget* List(QDialog& d, int id) { return qobject_cast<QListWidget*>(fw::FindControl(&d, id)); }
-    static QPushButton* Button(QDialog& d, int id) { return qobject_cast<QPushButton*>(fw::FindControl(&d, id)); }
     static QLineEdit* Location(QDialog& d)
     {
         return qobject_cast<QLineEdit*>(fw::FindControl(&d, DataSetSearchDialog::IDC_SEARCH_LOCATION));

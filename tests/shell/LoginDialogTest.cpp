@@ -55,10 +55,10 @@ TEST_F(Login, TreeShowsTheAccountSetsWithTheirYearFiles)
     Year(QStringLiteral("C/D/2017.qkd"), 2017);
     Year(QStringLiteral("2018.qkd"), 2018);
     QDir().mkpath(root + QStringLiteral("/B"));
-    WriteText(root + QStringLiteral("/B/notes.txt"), "x");
-    WriteText(root + QStringLiteral("/单位A/16.qkd"), "x");
-    WriteText(root + QStringLiteral("/单位A/2016.mdb"), "x");
-    WriteText(root + QStringLiteral("/单位A/2016a.qkd"), "x");
+    lxtest::WriteFile(root + QStringLiteral("/B/notes.txt"), "x");
+    lxtest::WriteFile(root + QStringLiteral("/单位A/16.qkd"), "x");
+    lxtest::WriteFile(root + QStringLiteral("/单位A/2016.mdb"), "x");
+    lxtest::WriteFile(root + QStringLiteral("/单位A/2016a.qkd"), "x");
     QDir().mkpath(root + QStringLiteral("/E/空"));
 
     lxtest::UiScript ui;

@@ -1,9 +1,10 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/NewYearFileDialog.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/shell/YearFileFixture.h"
-#include "tests/ui/UiTestHelpers.h"
 #include "ui/CFilterEdit.h"
 
 #include <QDir>
@@ -12,12 +13,8 @@
 
 namespace {
 
+using lxtest::Edit;
 using yeartest::AccountSet;
-
-QLineEdit* Edit(QDialog& d, int id)
-{
-    return qobject_cast<QLineEdit*>(fw::FindControl(&d, id));
-}
 
 QPushButton* NewButton(QDialog& d)
 {

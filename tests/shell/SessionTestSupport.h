@@ -9,6 +9,8 @@
 #include "resources/Resource.h"
 #include "shell/CBookDirTree.h"
 #include "shell/LoginDialog.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/TestApp.h"
 #include "ui/CFilterEdit.h"
@@ -43,13 +45,6 @@ inline void MakeYearFile(const QString& path, int year)
     maker.SetIdentity();
     maker.CreateDataTypes();
     MakeYearFile(maker, path, year);
-}
-
-inline void WriteText(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
 }
 
 // Runs the statement on the closed file.
@@ -104,10 +99,7 @@ inline CBookDirTree* Tree(QDialog& d)
     return qobject_cast<CBookDirTree*>(fw::FindControl(&d, IDC_LOGIN_TREE));
 }
 
-inline void Click(QDialog& d, int id)
-{
-    qobject_cast<QPushButton*>(fw::FindControl(&d, id))->click();
-}
+using lxtest::Click;
 
 // The item texts of the tree, one line per item, indented by depth.
 inline QStringList TreeLines(CBookDirTree* tree)

@@ -3,6 +3,7 @@
 #include "platform/jet/CDaoWorkspace.h"
 #include "resources/Resource.h"
 #include "shell/SqlMaintenanceDialog.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/AdminFixture.h"
 
@@ -13,11 +14,7 @@
 namespace {
 
 using SqlMaintenance = admintest::AdminTest;
-
-QPushButton* Button(QDialog& d, int id)
-{
-    return qobject_cast<QPushButton*>(fw::FindControl(&d, id));
-}
+using lxtest::Button;
 
 QPlainTextEdit* Text(QDialog& d)
 {

@@ -7,6 +7,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -176,14 +177,7 @@ void SetDaoJet(const QString& value)
                                QStringLiteral("DaoJet"), value);
 }
 
-QStringList MenuTitles(fw::MainFrame* frame)
-{
-    QStringList titles;
-    for (QAction* a : frame->menuBar()->actions()) {
-        titles.append(a->text());
-    }
-    return titles;
-}
+using lxtest::MenuTitles;
 
 TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
 {

@@ -4,9 +4,9 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxDataType.h"
+#include "tests/common/CodeTableFixture.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
-#include "tests/core/CodeTableFixture.h"
-#include "tests/shell/TableRows.h"
 #include "tests/shell/TestApp.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "shell/COperEnv.h"
 #include "shell/CLxDataType.h"
 #include "shell/YearFiles.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
-#include "tests/shell/TableRows.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "shell/BackupRestore.h"
 #include "shell/CLxLog.h"
 #include "shell/YearFileInfoDialog.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/YearFileFixture.h"
 
@@ -16,6 +17,9 @@
 #include <QRadioButton>
 
 namespace {
+
+using lxtest::Control;
+using lxtest::Edit;
 
 class YearFileInfoDialogTest : public yeartest::AccountSet {
 protected:
@@ -37,12 +41,6 @@ protected:
         AccountSet::TearDown();
     }
 
-    template <typename T>
-    static T* Control(QDialog& d, int id)
-    {
-        return qobject_cast<T*>(fw::FindControl(&d, id));
-    }
-    static QLineEdit* Edit(QDialog& d, int id) { return Control<QLineEdit>(d, id); }
     void ClickOk(QDialog& d) { Control<QPushButton>(d, fw::IDOK)->click(); }
 
     int SwitchRows()

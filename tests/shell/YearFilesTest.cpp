@@ -2,6 +2,7 @@
 #include "platform/jet/CDaoWorkspace.h"
 #include "shell/YearEndTransfer.h"
 #include "shell/YearFiles.h"
+#include "tests/common/TestFiles.h"
 #include "tests/shell/YearFileFixture.h"
 
 #include <QDir>
@@ -9,16 +10,10 @@
 
 namespace {
 
+using lxtest::WriteFile;
 using yeartest::AccountSet;
 
 const QString kExt = QStringLiteral("qkd");
-
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST(YearFolder, TypedFoldersAreCompletedOrRefused)
 {

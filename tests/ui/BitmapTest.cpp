@@ -2,7 +2,7 @@
 #include "ui/CDibPicture.h"
 
 #include "tests/common/UiScript.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 
 #include <QBuffer>
 #include <QPainter>

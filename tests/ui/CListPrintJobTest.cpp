@@ -3,11 +3,11 @@
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "platform/fw/FrameworkIds.h"
+#include "tests/common/JetFixture.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
-#include "tests/platform/JetFixture.h"
-#include "tests/ui/PdfReader.h"
-#include "tests/ui/PrintFixtures.h"
 
 #include <QStandardItemModel>
 

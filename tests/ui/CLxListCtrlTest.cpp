@@ -8,7 +8,7 @@
 #include "resources/Resource.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/CLxDlg.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/CalculatorDialog.h"

@@ -1,10 +1,10 @@
 #include "ui/CPrintJobBase.h"
 
 #include "platform/fw/FrameworkIds.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/PdfReader.h"
-#include "tests/ui/PrintFixtures.h"
 #include "ui/PrintDC.h"
 
 #include <QPrintPreviewWidget>

@@ -1,6 +1,6 @@
 #include "platform/FontMapper.h"
+#include "tests/common/PdfReader.h"
 #include "tests/common/TestEnv.h"
-#include "tests/ui/PdfReader.h"
 #include "ui/PrintDC.h"
 
 #include <QPrinter>

@@ -6,9 +6,9 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "tests/common/CodeTableFixture.h"
 #include "tests/common/UiScript.h"
-#include "tests/core/CodeTableFixture.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/CodeListDialog.h"
 
 #include <QAbstractItemView>

@@ -3,7 +3,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/ShellFolderTree.h"
 
 #include <QDir>

@@ -3,8 +3,9 @@
 #include "core/CFileTool.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/ColourPickerPopup.h"
 
 #include <QAbstractButton>
@@ -43,11 +44,7 @@ void Click(QWidget* area, const QPoint& pos)
     QApplication::sendEvent(area, &press);
 }
 
-template <class T>
-T* Control(QDialog& dialog, int id)
-{
-    return qobject_cast<T*>(fw::FindControl(&dialog, id));
-}
+using lxtest::Control;
 
 // Selects an effect's tab and one of its radio buttons as a user does.
 void SetEffect(QDialog& dialog, int tab, int radioId)

@@ -3,9 +3,9 @@
 #include "core/DatabaseAccess.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/UiScript.h"
-#include "tests/platform/JetFixture.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/FontStyleDialog.h"
 #include "ui/PaperText.h"
 

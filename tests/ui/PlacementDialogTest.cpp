@@ -3,7 +3,7 @@
 #include "core/WindowPlaceStore.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 
 #include <QGuiApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 // Print layouts kept as rows of the parameter table.
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
 #include "ui/CPrintItem.h"
 #include "ui/CPrintJobBase.h"
 

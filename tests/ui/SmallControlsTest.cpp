@@ -9,8 +9,9 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
+#include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 
 #include <QAbstractItemView>
 #include <QLineEdit>
@@ -19,11 +20,7 @@
 namespace {
 
 using SmallControlsTest = uitest::UiTest;
-
-QLineEdit* Edit(QDialog& d, int id)
-{
-    return qobject_cast<QLineEdit*>(fw::FindControl(&d, id));
-}
+using lxtest::Edit;
 
 // ---- Calculator ----
 

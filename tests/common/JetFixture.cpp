@@ -1,27 +1,10 @@
-#pragma once
-// The journal fixture shared by the database tests: a slice of the parameter
-// table, an account table, a journal and a few small tables, made through the
-// layer itself, and a reader that turns any query into rows of texts.
+#include "tests/common/JetFixture.h"
+
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoRecordset.h"
-
-#include "platform/jet/CDaoWorkspace.h"
-
-#include <QList>
-#include <QString>
-#include <QStringList>
-
-#include <ostream>
-
-// Readable texts in the tests' failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace lxtest {
 
-inline const QStringList& JournalFixtureStatements()
+const QStringList& JournalFixtureStatements()
 {
     static const QStringList statements = {
         "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
@@ -96,48 +79,13 @@ inline const QStringList& JournalFixtureStatements()
     return statements;
 }
 
-inline void FillJournalFixture(CDaoDatabase& db)
+void FillJournalFixture(CDaoDatabase& db)
 {
     db.BeginTrans();
     for (const QString& statement : JournalFixtureStatements()) {
         db.Execute(statement, dbFailOnError);
     }
     db.CommitTrans();
-}
-
-// Every row of a query, each cell as text: NULL as "NULL", numbers in their
-// shortest form.
-inline QList<QStringList> ReadRows(CDaoDatabase& db, const QString& sql)
-{
-    CDaoRecordset rs(&db);
-    rs.Open(dbOpenDynaset, sql);
-    QList<QStringList> rows;
-    while (!rs.IsEOF()) {
-        QStringList row;
-        for (int i = 0; i < rs.GetFieldCount(); ++i) {
-            const QVariant v = rs.GetFieldValue(i);
-            if (v.isNull()) {
-                row << QStringLiteral("NULL");
-            } else if (v.metaType().id() == QMetaType::Double) {
-                row << QString::number(v.toDouble(), 'g', 15);
-            } else {
-                row << v.toString();
-            }
-        }
-        rows << row;
-        rs.MoveNext();
-    }
-    return rows;
-}
-
-// Rows written as "a|b" strings, the shape the tests' tables use.
-inline QStringList ReadLines(CDaoDatabase& db, const QString& sql)
-{
-    QStringList lines;
-    for (const QStringList& row : ReadRows(db, sql)) {
-        lines << row.join(QLatin1Char('|'));
-    }
-    return lines;
 }
 
 } // namespace lxtest

@@ -6,8 +6,8 @@
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
-#include "tests/platform/JetFixture.h"
 
 #include <QSet>
 

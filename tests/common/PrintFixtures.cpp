@@ -1,4 +1,4 @@
-#include "tests/ui/PrintFixtures.h"
+#include "tests/common/PrintFixtures.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>

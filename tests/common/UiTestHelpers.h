@@ -3,6 +3,7 @@
 #include "platform/fw/App.h"
 #include "resources/ProgramResources.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -88,12 +89,7 @@ inline QByteArray MakeBmp(int width, int height, int bitCount, quint32 coloursUs
     return b;
 }
 
-inline void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
+using lxtest::WriteFile;
 
 // A picture saved as a 24-bit bitmap: left half red, right half blue.
 inline QImage TwoColourPicture(int width = 40, int height = 20)

@@ -1,4 +1,4 @@
-#include "tests/ui/PdfReader.h"
+#include "tests/common/PdfReader.h"
 
 #include <QProcess>
 #include <QXmlStreamReader>
