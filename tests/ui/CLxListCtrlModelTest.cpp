@@ -6,7 +6,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "tests/common/UiScript.h"
-#include "tests/ui/UiTestHelpers.h"
+#include "tests/common/UiTestHelpers.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/ClipboardRows.h"
 #include "ui/LazyRowModel.h"
