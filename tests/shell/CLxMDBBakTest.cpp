@@ -230,7 +230,7 @@ TEST_F(CLxMDBBakTest, ADamagedBackupIsRefusedBeforeTheYearFileIsTouched)
     ASSERT_TRUE(Backup()->SaveToFile(bak));
     const QByteArray whole = ReadFile(bak);
     const auto contents = Contents(&db);
-    const QByteArray hash = FileHash(yearPath);
+    const QByteArray hash = FileDigest(yearPath);
 
     // A changed amount that the file's own layout cannot tell: the digest does.
     const qsizetype amount = whole.indexOf(Le(1.23456789));
@@ -254,7 +254,7 @@ TEST_F(CLxMDBBakTest, ADamagedBackupIsRefusedBeforeTheYearFileIsTouched)
             EXPECT_EQ(ui.Transcript().value(0).text, kDamaged) << at;
         }
         ASSERT_TRUE(db.IsOpen());
-        EXPECT_EQ(FileHash(yearPath), hash) << at;
+        EXPECT_EQ(FileDigest(yearPath), hash) << at;
         EXPECT_EQ(Contents(&db), contents) << at;
         EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
     }

@@ -7,6 +7,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/ChildTest.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "tests/shell/TestApp.h"
 
 #include <QApplication>
 #include <QThread>
@@ -60,7 +61,7 @@ protected:
         QDir::setCurrent(QDir::tempPath());
     }
 
-    CLxqkApp app;
+    TestApp app;
     QString root;
     QString file;
 };

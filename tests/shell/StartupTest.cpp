@@ -218,7 +218,7 @@ TEST_F(Startup, NoKeyIsDerivedForFilesThatHoldNothingSecret)
             atDialog = CDaoDatabase::KeyDerivations();
             sessiontest::Click(d, fw::IDOK);
         });
-        CLxqkApp app;
+        TestApp app;
         fw::App::SetCommandLineArguments(QStringList{yearFile});
         ASSERT_TRUE(app.InitInstance());
         EXPECT_EQ(atDialog - before, 0);
@@ -239,7 +239,7 @@ TEST_F(Startup, NoKeyIsDerivedForFilesThatHoldNothingSecret)
         row.Set(0, 0, QString(), QStringLiteral("0"));
         ParamRec(&older).Insert(row);
     }
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     EXPECT_FALSE(app.IsLogOn());
     EXPECT_TRUE(app.GetSettingsDatabase()->HasPassword(StandardPasswordText()));
