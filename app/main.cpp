@@ -1,5 +1,5 @@
 #include "platform/FontMapper.h"
-#include "shell/CLxqkApp.h"
+#include "app/CLxqkApp.h"
 
 #include <QApplication>
 

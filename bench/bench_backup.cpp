@@ -9,7 +9,7 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "shell/CLxMDBBak.h"
-#include "shell/CLxqkApp.h"
+#include "app/CLxqkApp.h"
 #include "bench/PeakMemory.h"
 
 #include <QApplication>

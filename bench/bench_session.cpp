@@ -16,7 +16,7 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "resources/Resource.h"
-#include "shell/CLxqkApp.h"
+#include "app/CLxqkApp.h"
 
 #include <benchmark/benchmark.h>
 

@@ -673,6 +673,53 @@ bool CCaculate::EvaluateNumber(const QString& formula, double& value)
     return EvaluateNumberValue(formula, value);
 }
 
+bool CCaculate::EvaluateLiteral(const QString& formula, QString& result, int& type)
+{
+    const qsizetype n = formula.size();
+    if (n == 0) {
+        result.clear();
+        type = TypeNumber;
+        return true;
+    }
+    if (formula.at(0) == u'"') {
+        if (n < 2 || formula.at(n - 1) != u'"' || formula.indexOf(u'"', 1) != n - 1) {
+            return false;
+        }
+        result = formula.mid(1, n - 2);
+        type = TypeText;
+        return true;
+    }
+    // A number literal is one token: it starts with a digit or ".", holds
+    // nothing that ends a number, and reads as a plain number.
+    const qsizetype start = formula.at(0) == u'-' ? 1 : 0;
+    if (start == n) {
+        return false;
+    }
+    const char16_t first = formula.at(start).unicode();
+    if (!((first >= u'0' && first <= u'9') || first == u'.')) {
+        return false;
+    }
+    for (qsizetype i = start; i < n; ++i) {
+        const char16_t c = formula.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || c == u'.')) {
+            return false;
+        }
+    }
+    const QStringView digits = QStringView(formula).sliced(start);
+    if (!IsNumber(digits, -1, -1)) {
+        return false;
+    }
+    type = TypeNumber;
+    if (start == 0) {
+        result = formula;
+        return true;
+    }
+    // The negation of the literal, as the unary minus gives it.
+    Value v = Value::Number(-ReadDouble(digits.toString()));
+    result = v.Text();
+    return true;
+}
+
 bool CCaculate::EvaluateNumberValue(const QString& formula, double& value)
 {
     value = 0;

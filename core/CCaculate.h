@@ -30,6 +30,11 @@ public:
     // TRUE when the formula yields a number (an empty number reads 0);
     // another type fails with -14.
     bool EvaluateNumber(const QString& formula, double& value);
+    // What a formula that is a single literal evaluates to, with or without
+    // preprocessing, found without a parse: a number, a number after one "-",
+    // a text in double quotes (none inside) or nothing at all. FALSE for any
+    // other formula, which then needs Evaluate.
+    static bool EvaluateLiteral(const QString& formula, QString& result, int& type);
     // The caption ({...}) of the last preprocessed evaluation.
     QString GetCaption() const { return m_caption; }
 

@@ -429,6 +429,11 @@ void CLxData::BindRecordset(LX_Dbset& set, const FieldLayout& layout)
 
 // ---- CLxData: where-used ----------------------------------------------------------
 
+QString CLxData::GetReferenceKind(const FieldLayout& layout) const
+{
+    return layout.table;
+}
+
 void CLxData::GetReferences(QStringList& entries)
 {
     FieldLayout layout;
@@ -438,7 +443,7 @@ void CLxData::GetReferences(QStringList& entries)
         return;
     }
     QStringList tables, columns, conditions;
-    CollectReferenceColumns(layout.table, tables, columns, conditions);
+    CollectReferenceColumns(GetReferenceKind(layout), tables, columns, conditions);
     for (qsizetype i = 0; i < tables.size(); ++i) {
         entries << tables[i] + QStringLiteral(" Where ") + SubtreeCondition(columns[i], code, layout.separator) +
                        conditions[i];
@@ -455,7 +460,7 @@ void CLxData::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
         return;
     }
     QStringList tables, columns, conditions;
-    CollectReferenceColumns(layout.table, tables, columns, conditions);
+    CollectReferenceColumns(GetReferenceKind(layout), tables, columns, conditions);
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString& column = columns[i];
         db->Execute(QStringLiteral("Update ") + tables[i] + QStringLiteral(" Set ") + column + QStringLiteral("='") +

@@ -82,6 +82,9 @@ public:
     // key kind of this record's table (SetReferenceColumnsProvider), matching
     // the code and the codes below it.
     virtual void GetReferences(QStringList& entries);
+    // The key kind the modules know this record's codes by (see
+    // GetReferences and GetCodeUpdates); the table's name by default.
+    virtual QString GetReferenceKind(const FieldLayout& layout) const;
     // Moves what other tables hold from the other record's code to this
     // record's code (after a code change, and when a first child is added).
     // The base rewrites the modules' reference columns, the subtree with it.

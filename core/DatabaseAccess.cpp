@@ -1,14 +1,16 @@
 #include "core/DatabaseAccess.h"
 
 #include "core/CRegistryKey.h"
+#include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoTableDef.h"
-#include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QFileInfo>
+
+#include <optional>
 
 namespace {
 
@@ -340,23 +342,20 @@ bool CopyTableRows(CDaoDatabase* source, CDaoDatabase* destination, const QStrin
     } catch (const CDaoException&) {
         return false;
     }
-    CDaoWorkspace& workspace = *destination->m_pWorkspace;
+    std::optional<DbTransaction> transaction;
     try {
-        workspace.BeginTrans();
+        transaction.emplace(destination);
     } catch (const CDaoException&) {
         return false;
     }
+    // Any other failure (the key query failed) goes on to the caller.
     try {
         CopyRows(source, destination, table, progress, keyNames.mid(0, nKeys));
     } catch (const CopyFailed&) {
-        workspace.Rollback();
         return false;
-    } catch (...) {
-        workspace.Rollback(); // the key query failed: the caller hears of it
-        throw;
     }
     try {
-        workspace.CommitTrans();
+        transaction->Commit();
     } catch (const CDaoException&) {
         return false; // the file refused the commit; nothing of the copy stays
     }
@@ -381,14 +380,13 @@ QString CopyDatabaseRows(const QString& sourcePath, const QString& destinationPa
 
 QString CopyDatabaseRows(CDaoDatabase* source, CDaoDatabase* destination)
 {
-    CDaoWorkspace& workspace = *destination->m_pWorkspace;
     QString table;
+    std::optional<DbTransaction> transaction;
     try {
-        workspace.BeginTrans();
+        transaction.emplace(destination);
     } catch (const CDaoException&) {
         return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
     }
-    const int level = workspace.GetTransactionLevel();
     try {
         CDaoTableDefInfo info;
         const int count = source->GetTableDefCount();
@@ -399,18 +397,11 @@ QString CopyDatabaseRows(CDaoDatabase* source, CDaoDatabase* destination)
             }
             table = info.m_strName;
             if (!CopyTableRows(source, destination, table, nullptr, 0, {})) {
-                workspace.Rollback();
                 return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
             }
         }
-        workspace.CommitTrans();
+        transaction->Commit();
     } catch (const CDaoException&) {
-        if (workspace.GetTransactionLevel() == level) {
-            try {
-                workspace.Rollback();
-            } catch (const CDaoException&) {
-            }
-        }
         return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
     }
     return {};

@@ -1,33 +1,20 @@
 #include "core/DbTransaction.h"
 
-#include "platform/jet/CDaoDatabase.h"
-
 void RunInTransaction(CDaoDatabase* db, const std::function<void()>& work)
 {
-    db->BeginTrans();
-    try {
-        work();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
-    db->CommitTrans();
+    DbTransaction transaction(db);
+    work();
+    transaction.Commit();
 }
 
 bool RunInTransactionIf(CDaoDatabase* db, const std::function<bool()>& work)
 {
-    db->BeginTrans();
-    bool ok = false;
-    try {
-        ok = work();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
+    DbTransaction transaction(db);
+    const bool ok = work();
     if (ok) {
-        db->CommitTrans();
+        transaction.Commit();
     } else {
-        db->Rollback();
+        transaction.Rollback();
     }
     return ok;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Runs several statements as one unit of work.
+// Runs several statements as one unit of work: the guard DbTransaction
+// (rolled back on destruction unless committed) and two helpers on it.
+#include "platform/jet/DbTransaction.h"
+
 #include <functional>
 
 class CDaoDatabase;

@@ -1,9 +1,9 @@
 #include "core/ParamRec.h"
 
+#include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <cstdio>
@@ -23,21 +23,6 @@ QString ReadValue(CDaoDatabase* db, const QString& sql)
     const QString value = set.m_texts[0];
     set.Close();
     return value;
-}
-
-// Runs the statements of one change in one transaction of the database's workspace.
-template <typename F>
-void InOneTransaction(CDaoDatabase* db, F&& work)
-{
-    CDaoWorkspace& workspace = *db->m_pWorkspace;
-    workspace.BeginTrans();
-    try {
-        work();
-    } catch (...) {
-        workspace.Rollback();
-        throw;
-    }
-    workspace.CommitTrans();
 }
 
 } // namespace
@@ -188,7 +173,7 @@ void ParamRec::InsertArray(const QList<ParamRec>& rows, CDaoDatabase* db, int op
     if (!db) {
         return;
     }
-    InOneTransaction(db, [&] {
+    RunInTransaction(db, [&] {
         for (const ParamRec& row : rows) {
             Insert(row, db, options);
         }
@@ -254,7 +239,7 @@ void ParamRec::SaveTextList(int cs, int csn, int group, const QStringList& texts
     if (texts.size() > kMaxListEntries) {
         throw CDaoException(3163);
     }
-    InOneTransaction(db, [&] {
+    RunInTransaction(db, [&] {
         for (qsizetype i = 0; i < texts.size(); ++i) {
             db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,%2,'%3','%4%5')")
                             .arg(cs)

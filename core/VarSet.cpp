@@ -58,6 +58,13 @@ int VarSet::Add(const VarItem& item)
     return int(m_items.size()) - 1;
 }
 
+void VarSet::SetExpression(int index, const QString& expression)
+{
+    if (index >= 0 && index < m_items.size()) {
+        m_items[index].m_expression = expression;
+    }
+}
+
 void VarSet::LoadDefaults()
 {
     if (nSoft != 0) {

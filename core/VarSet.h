@@ -41,6 +41,9 @@ public:
     bool Find(const QString& name, VarItem& item) const;
     VarItem GetAt(int index) const;
     int Add(const VarItem& item);
+    // Replaces the expression of the item at the index (the current value of
+    // a variable that a caller fills); nothing for an index outside the set.
+    void SetExpression(int index, const QString& expression);
     int GetSize() const { return int(m_items.size()); }
     // Appends the module's built-in variables; the system set (module 0)
     // gets "#z", "#y" and "#y1".

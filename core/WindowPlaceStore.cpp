@@ -1,5 +1,6 @@
 #include "core/WindowPlaceStore.h"
 
+#include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/WindowGeometry.h"
@@ -57,8 +58,8 @@ void WindowPlaceStore::Save(CDaoDatabase* db)
     }
     const QList<quint32> ids = m_ids;
     const QList<WindowRect> rects = m_rects;
-    db->BeginTrans();
     try {
+        DbTransaction transaction(db);
         Load(db);
         ParamRec param;
         for (qsizetype i = 0; i < ids.size(); ++i) {
@@ -77,9 +78,8 @@ void WindowPlaceStore::Save(CDaoDatabase* db)
             m_ids.removeAt(at);
             m_rects.removeAt(at);
         }
-        db->CommitTrans();
+        transaction.Commit();
     } catch (...) {
-        db->Rollback();
         m_ids = ids;
         m_rects = rects;
         throw;

@@ -2,6 +2,8 @@
 // The remembered positions of windows (dialogs as a rule), kept for the whole
 // run: loaded from the settings database at start-up, updated as windows close,
 // written back at exit. Only positions are restored; a window keeps its size.
+#include "core/ParamCodes.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -21,7 +23,7 @@ struct WindowRect {
 class WindowPlaceStore {
 public:
     // The parameter code of the positions in the settings database.
-    static constexpr int kParamCode = 9001;
+    static constexpr int kParamCode = ParamCode::WindowPlaces;
 
     WindowPlaceStore();
 

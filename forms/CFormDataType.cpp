@@ -2,6 +2,7 @@
 
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "shell/CLxApp.h"
 
@@ -38,6 +39,12 @@ void CFormDataType::RefreshModuleWindow()
 {
 }
 
+fw::MenuPtr CFormDataType::GetModuleMenu()
+{
+    fw::MenuPtr menu = fw::Menu::Load(m_resourceId);
+    return menu ? menu->GetSubMenu(0) : nullptr;
+}
+
 // The list's view mode lives in the settings database under code 1201 and
 // the module's number.
 void CFormDataType::LoadModuleSettings()
@@ -47,7 +54,7 @@ void CFormDataType::LoadModuleSettings()
         return;
     }
     ParamRec row;
-    if (ParamRec(db).Load(1201, m_moduleNumber, row) == 1) {
+    if (ParamRec(db).Load(ParamCode::TemplateBox, m_moduleNumber, row) == 1) {
         SetViewMode(TextToInt(row.CsVal, 0));
     }
 }
@@ -60,9 +67,9 @@ void CFormDataType::SaveModuleSettings()
     }
     RunInTransaction(db, [&] {
         ParamRec param(db);
-        param.Delete(1201, m_moduleNumber);
+        param.Delete(ParamCode::TemplateBox, m_moduleNumber);
         ParamRec row;
-        row.Set(1201, m_moduleNumber, QString(), QString::number(m_viewMode & 3));
+        row.Set(ParamCode::TemplateBox, m_moduleNumber, QString(), QString::number(m_viewMode & 3));
         param.Insert(row);
     });
 }

@@ -14,6 +14,8 @@ public:
     void RefreshModuleWindow() override;
     void LoadModuleSettings() override;
     void SaveModuleSettings() override;
+    // The first popup of the module's menu resource; none without one.
+    fw::MenuPtr GetModuleMenu() override;
     // Opens the selected form, new (57600) or with its rows (57601); nothing
     // happens unless exactly one form is selected.
     void OpenNew() override;

@@ -9,6 +9,7 @@
 // as printed: a landscape record has width and length exchanged; the rows
 // hold it as listed, so saving and loading never turn the page.
 #include "core/LOGFONT.h"
+#include "core/ParamCodes.h"
 #include "platform/COLORREF.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ class CDaoDatabase;
 
 class CardListPrintSettings {
 public:
-    static constexpr int kParamCode = 9003;
+    static constexpr int kParamCode = ParamCode::CardPrintSettings;
 
     CardListPrintSettings();
 

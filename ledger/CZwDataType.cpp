@@ -2,13 +2,196 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/VarSet.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "ui/CPrintSettings.h"
+
+namespace {
+
+struct NamedRight {
+    const char* number;
+    const char* name;
+};
+
+const NamedRight kRights[] = {
+    {"09", "会计科目查询、打印"}, {"11", "会计科目设置"},     {"12", "年初会计科目余额"}, {"14", "凭证查询"},
+    {"15", "凭证汇总"},           {"16", "凭证制作"},         {"17", "凭证复核登账"},     {"18", "取消凭证复核"},
+    {"19", "结账"},               {"20", "凭证分类设置"},     {"21", "凭证分录模板引用"}, {"22", "凭证分录模板设置"},
+    {"23", "分录模板变量表"},     {"24", "结转汇兑损益"},     {"01", "会计账簿"},         {"06", "账簿余额及发生额表"},
+    {"07", "分类账记录搜索"},     {"08", "利息表计算"},       {"29", "固定资产卡片查询"}, {"30", "固定资产卡片编辑"},
+    {"31", "计提固定资产折旧"},
+};
+
+struct NamedOperation {
+    int code;
+    const char* name;
+};
+
+const NamedOperation kOperations[] = {
+    {0, "会计科目设置"}, {1, "会计科目年初余额"}, {2, "凭证分类设置"},   {3, "分录模板"},
+    {4, "结账"},         {5, "记账凭证操作"},     {6, "结转汇兑损益"},   {7, "分录模板变量表"},
+};
+
+const NamedOperation kSharedOperations[] = {{20, "外币账户设置"}, {21, "变量表"}};
+
+struct ReferenceColumn {
+    const char* kind;
+    const char* table;
+    const char* column;
+};
+
+// Kinds compare exactly. Vouchers themselves (CERDIR, P0) are kept by the
+// voucher store, so the voucher events list nothing here.
+const ReferenceColumn kReferenceColumns[] = {
+    {"OPR", "cerdir", "opp"}, {"OPR", "cerdir", "opn"}, {"OPR", "P0", "opno"}, {"SUBT", "P0", "KNO"},
+    {"SUBT", "PM", "KNO"},    {"SUBT", "AST", "KNO"},   {"SUBT", "AST", "MO"}, {"SUBT", "AST", "ZO"},
+    {"SUBT", "WBT", "HO"},
+};
+
+// The forms whose print settings a new year file gets.
+const QList<int> kDefaultPrintForms = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
+
+// Paper A4 as listed, printed across.
+void Landscape(CPrintSettings& s)
+{
+    s.PageWidth = 2100;
+    s.PageLength = 2970;
+    s.PageCopies = 0;
+}
+
+// Ledgers have a short layout and a wide one with more amount columns.
+bool IsShortLedgerLayout(int formFlag, int mode)
+{
+    if (formFlag == 105 || formFlag == 106) {
+        return mode / 4 == 0;
+    }
+    return mode == 0 || (mode >= 100 && mode % 100 <= 9);
+}
+
+} // namespace
 
 CZwDataType::CZwDataType() = default;
 
 CZwDataType::~CZwDataType() = default;
+
+const QList<LedgerFormTemplate>& CZwDataType::FormTemplates()
+{
+    static const QList<LedgerFormTemplate> templates = {
+        {100, "CLxzwpzDoc", "CLxzwpzChild", "CLxzwpzView", 0, "记账凭证", "记账凭证", 0, "0114", 636},
+        {101, "CLxzwpzAllDoc", "CFormChildFrm", "CLxzwpzAllView", 1, "记账凭证汇总表", "记账凭证汇总表", 1, "0115", 637},
+        {102, "CZwSanLDoc", "CFormChildFrm", "CZwSanLView", 0, "会计账簿", "", 1, "0101", 633},
+        {107, "CMarkyDoc", "CFormChildFrm", "CMarkyView", 1, "分类账记录搜索", "搜索分类账记录", 1, "0107", 634},
+        {106, "CZwFaShengEDoc", "CFormChildFrm", "CZwFaShengEView", 0, "账簿余额及发生额表", "账簿余额及发生额表", 1,
+         "0106", 630},
+        {108, "CLxxmDoc3", "CFormChildFrm", "CLxxmView3", 1, "利息计算表", "浏览或打印利息计算表", 1, "0108", 632},
+        {109, "CZwSubtPrnDoc", "CFormChildFrm", "CZwSubtPrnView", 1, "账户表", "浏览或打印账户表", 1, "0109", 608},
+        {111, "CAstCardDoc", "CAstCardChildFrm", "CAstCardListView", 1, "固定资产卡片", "", 1, "0129", 674},
+    };
+    return templates;
+}
+
+void CZwDataType::RegisterTemplates()
+{
+    m_moduleNumber = 1;
+    m_resourceId = IDR_LEDGER;
+    m_tabLabel = QStringLiteral("复式账");
+    // The form templates of FormTemplates() join with the form framework;
+    // the descriptor enters the module list here, once.
+    AddDocTemplate(nullptr);
+    CFormDataType::RegisterTemplates();
+}
+
+void CZwDataType::UpgradeData(CDaoDatabase* db)
+{
+    UpgradeLedgerTables(db);
+}
+
+void CZwDataType::InitDefaults(CDaoDatabase* db, int)
+{
+    VarSet variables;
+    variables.nSoft = 1;
+    variables.nNo = 0;
+    RegisterVariables(variables);
+    variables.Save(db);
+    SaveDefaultPrintSettings(GetApp(), db, kDefaultPrintForms);
+}
+
+void CZwDataType::GetRights(QStringList& codes, QStringList& names)
+{
+    for (const NamedRight& right : kRights) {
+        codes.append(QString::fromLatin1(right.number));
+        names.append(QString::fromUtf8(right.name));
+    }
+}
+
+void CZwDataType::GetExtraRights(QStringList& codes, QStringList& names)
+{
+    codes.append(QStringLiteral("0002"));
+    names.append(QStringLiteral("外币账户设置"));
+}
+
+void CZwDataType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                                      QStringList& conditions)
+{
+    for (const ReferenceColumn& ref : kReferenceColumns) {
+        if (keyKind == QLatin1String(ref.kind)) {
+            tables.append(QString::fromLatin1(ref.table));
+            columns.append(QString::fromLatin1(ref.column));
+            conditions.append(QString());
+        }
+    }
+}
+
+void CZwDataType::GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings)
+{
+    const int mode = TextToInt(fieldMode, 0);
+    switch (formFlag) {
+    case 100:
+        Landscape(settings);
+        settings.PageLeft = 600;
+        settings.PageTop = 500;
+        settings.PageRight = 200;
+        settings.PageBottom = 450;
+        settings.PageRow = 22;
+        settings.m_fonts[CPrintSettings::Text].lfHeight = -14;
+        settings.SetFieldWidths({30, 40, 12, 12});
+        break;
+    case 101:
+        Landscape(settings);
+        settings.SetFieldWidths({20, 40, 12, 12});
+        break;
+    case 102:
+    case 105:
+    case 106:
+    case 260:
+        Landscape(settings);
+        settings.PageBottom = 150;
+        settings.PageRow = 22;
+        if (IsShortLedgerLayout(formFlag, mode)) {
+            settings.m_fonts[CPrintSettings::Text].lfHeight = -14;
+            settings.SetFieldWidths({3, 3, 4, 40, 12, 12, 2, 12});
+        } else {
+            settings.m_fonts[CPrintSettings::Head].lfHeight = -12;
+            settings.m_fonts[CPrintSettings::Text].lfHeight = -10;
+            settings.m_fonts[CPrintSettings::Tail].lfHeight = -12;
+            settings.SetFieldWidths({3, 3, 4, 36, 12, 12, 12, 12, 12, 12, 2, 12, 12, 12});
+        }
+        break;
+    case 107:
+        settings.SetFieldWidths({3, 3, 4, 30, 35, 2, 12});
+        break;
+    case 109:
+        settings.SetFieldWidths({14, 42, 4, 4, 8, 10});
+        break;
+    default:
+        break;
+    }
+}
 
 void CZwDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables)
 {
@@ -65,4 +248,32 @@ void CZwDataType::ApplyPeriodChange(int period, const QString& newStart, const Q
             }
         }
     });
+}
+
+void CZwDataType::RegisterVariables(VarSet& set)
+{
+    set.Add(VarItem(QStringLiteral("#z"), QStringLiteral("zw()"), 5, QStringLiteral("当前账务数据文件名")));
+    set.Add(VarItem(QStringLiteral("#n"), QStringLiteral("pzt(0)"), 4, QStringLiteral("凭证年")));
+    set.Add(VarItem(QStringLiteral("#y"), QStringLiteral("pzt(1)"), 4, QStringLiteral("凭证月")));
+}
+
+void CZwDataType::GetSharedOperationNames(QList<int>& codes, QStringList& names)
+{
+    for (const NamedOperation& op : kSharedOperations) {
+        codes.append(op.code);
+        names.append(QString::fromUtf8(op.name));
+    }
+}
+
+void CZwDataType::GetOperationNames(QList<int>& codes, QStringList& names)
+{
+    for (const NamedOperation& op : kOperations) {
+        codes.append(op.code);
+        names.append(QString::fromUtf8(op.name));
+    }
+}
+
+void CZwDataType::CopyVoucherRows(const QString&, const QString&, const QString&, const QString&, const QString&,
+                                  CDaoDatabase*, CDaoDatabase*)
+{
 }

@@ -1,15 +1,60 @@
 #pragma once
-// The general-ledger module descriptor.
+// The module descriptor of the double-entry general ledger, module 1
+// "复式账": its form templates, rights, log names, the tables of a year file
+// with their upgrades, the columns that hold account and operator codes,
+// default print settings, formula variables, table groups for new year
+// files and the checks when business periods move.
 #include "forms/CFormDataType.h"
+
+#include <QList>
+
+// One form template of the module as it is registered: the template, its
+// classes, the accepts-user-forms flag, and its one form (number 0).
+struct LedgerFormTemplate {
+    int templateNumber;
+    const char* documentClass;
+    const char* frameClass;
+    const char* viewClass;
+    int acceptsUserForms;
+    const char* formName;
+    const char* description;   // empty: the form name
+    int noNew;
+    const char* rightCode;
+    int icon;
+};
 
 class CZwDataType : public CFormDataType {
 public:
     CZwDataType();
     ~CZwDataType() override;
 
+    // Module 1, menu and icon 309, tab label "复式账"; enters the module
+    // list, then the base takes the label the user gave the tab.
+    void RegisterTemplates() override;
+    void UpgradeData(CDaoDatabase* db) override;
+    // A new year file: the module's variables and the default print
+    // settings of the forms 100 to 109.
+    void InitDefaults(CDaoDatabase* db, int year) override;
+    void GetRights(QStringList& codes, QStringList& names) override;
+    void GetExtraRights(QStringList& codes, QStringList& names) override;
+    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override;
+    void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
     // Refused while vouchers are dated between the old and the new start.
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     // A moved period 1 moves the date of the opening-balance rows.
     void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    void RegisterVariables(VarSet& set) override;
+    void GetSharedOperationNames(QList<int>& codes, QStringList& names) override;
+    void GetOperationNames(QList<int>& codes, QStringList& names) override;
+
+    // Copies the module's own rows of a voucher pasted from another year
+    // file; the ledger has none besides the voucher itself.
+    virtual void CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
+                                 const QString& newMonth, const QString& newNumber, CDaoDatabase* source,
+                                 CDaoDatabase* yearDb);
+
+    // The module's form templates in the order they are registered.
+    static const QList<LedgerFormTemplate>& FormTemplates();
 };

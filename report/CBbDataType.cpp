@@ -1,6 +1,7 @@
 #include "report/CBbDataType.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 
@@ -51,21 +52,15 @@ bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
         {"bbInfo3", "nNo sFlg nxy"}, {"bbInfo4", "nNo sFlg nx ny"}, {"bbInfo5", "nNo sFlg nx ny"},
         {"bbInfo7", "nNo sSubNo"},
     };
-    destination->BeginTrans();
-    try {
+    return RunInTransactionIf(destination, [&] {
         for (const KeyedTable& t : tables) {
             const QString table = QString::fromLatin1(t.name);
             const QStringList keys = QString::fromLatin1(t.keys).split(QLatin1Char(' '));
             if (TableExists(source, table)
                 && !CopyTableRows(source, destination, table, nullptr, int(keys.size()), keys)) {
-                destination->Rollback();
                 return false;
             }
         }
-    } catch (...) {
-        destination->Rollback();
-        throw;
-    }
-    destination->CommitTrans();
-    return true;
+        return true;
+    });
 }

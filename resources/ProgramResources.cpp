@@ -133,6 +133,33 @@ MenuPtr TreasuryMenu(bool qkd)
     return menu;
 }
 
+// The ledger module's settings popup.
+MenuPtr LedgerMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr settings = menu->AddPopup(QStringLiteral("设置(&S)"));
+    settings->AppendMenu(ID_ACCOUNTS, QStringLiteral("会计科目(&S)..."));
+    settings->AppendMenu(ID_OPENING_BALANCES, QStringLiteral("年初科目余额..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_CURRENCY_ACCOUNTS, QStringLiteral("外币科目设置..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_VOUCHER_CATEGORIES, QStringLiteral("凭证分类设置..."));
+    settings->AppendMenu(ID_ENTRY_TEMPLATES, QStringLiteral("分录模板..."));
+    settings->AppendMenu(ID_VARIABLE_TABLE, QStringLiteral("分录模板变量表..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_MONTH_CLOSE, QStringLiteral("结账..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_VOUCHER_REVIEW, QStringLiteral("凭证复核登账\tF11"));
+    settings->AppendMenu(ID_VOUCHER_UNREVIEW, QStringLiteral("取消凭证复核\tF11"));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_EXCHANGE_TRANSFER, QStringLiteral("结转汇兑损益"));
+    settings->AppendMenu(ID_DEPRECIATION, QStringLiteral("计提固定资产折旧..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_MAX_VOUCHER_NUMBER, QStringLiteral("产生最大凭证号"));
+    settings->AppendMenu(ID_SEQUENTIAL_VOUCHER_NUMBERS, QStringLiteral("产生连续凭证号"));
+    return menu;
+}
+
 // The context menu every list offers; list views delete part of it.
 MenuPtr ListContextMenu()
 {
@@ -262,6 +289,7 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_DIALOG_CONTEXT, DialogContextMenu);
     fw::RegisterMenuResource(IDR_WORD_COMBO, WordComboMenu);
     fw::RegisterMenuResource(IDR_MAINFRAME_CONTEXT, MainFrameContextMenu);
+    fw::RegisterMenuResource(IDR_LEDGER, LedgerMenu);
     fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
     fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);

@@ -96,8 +96,20 @@ enum : int {
     ID_EXPORT_INTERFACE = 43132,
 };
 
+// Commands of form documents.
+enum : int {
+    ID_DOC_PROPERTIES = 43405,    // "文档属性(&B)..."
+    ID_LOAD_TEXT_ROWS = 43414,    // "从文本文档中载入 ..."
+};
+
 // Commands of the modules' settings menus (handled by the product application).
 enum : int {
+    ID_CURRENCY_ACCOUNTS = 43501,
+    ID_MAX_VOUCHER_NUMBER = 43202,
+    ID_VOUCHER_REVIEW = 43701,
+    ID_VOUCHER_UNREVIEW = 43702,
+    ID_SEQUENTIAL_VOUCHER_NUMBERS = 43704,
+    ID_EXCHANGE_TRANSFER = 43706,
     ID_ACCOUNTS = 43502,
     ID_OPENING_BALANCES = 43503,
     ID_VOUCHER_CATEGORIES = 43504,

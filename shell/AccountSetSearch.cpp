@@ -2,6 +2,7 @@
 
 #include "platform/VolumeInfo.h"
 #include "shell/AdminServices.h"
+#include "shell/COperatorRec.h"
 
 #include <QDir>
 
@@ -10,10 +11,7 @@ AccountSetSearch::AccountSetSearch(QString extension, YearFileCheck check)
     , m_check(std::move(check))
 {
     if (!m_check) {
-        m_check = [](const QString& path) {
-            const AdminServices& services = GetAdminServices();
-            return services.checkYearFile && services.checkYearFile(path, QStringLiteral("101"));
-        };
+        m_check = [](const QString& path) { return CheckYearFile(path, kAdministratorNo); };
     }
 }
 

@@ -4,52 +4,9 @@
 #include "core/PathHelpers.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 
 #include <QFileInfo>
-
-namespace {
-
-AdminServices Defaults()
-{
-    AdminServices s;
-    s.hasRightCode = [](const QString&) { return false; };
-    s.checkYearFile = CheckYearFileOpens;
-    return s;
-}
-
-AdminServices& Instance()
-{
-    static AdminServices services = Defaults();
-    return services;
-}
-
-} // namespace
-
-AdminServices& GetAdminServices()
-{
-    return Instance();
-}
-
-void ResetAdminServices()
-{
-    Instance() = Defaults();
-}
-
-QString AdminOperatorNo()
-{
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
-}
-
-bool AdminHasRight(const QString& code)
-{
-    return Instance().hasRightCode && Instance().hasRightCode(code);
-}
-
-bool IsAdministratorOrHasRight(const QString& code)
-{
-    return AdminOperatorNo() == QLatin1String("101") || AdminHasRight(code);
-}
 
 int AdminYear()
 {
@@ -61,6 +18,16 @@ QString AdminUnitName()
 {
     CLxApp* app = GetApp();
     return app ? app->GetOperEnv().GetUnitName() : QString();
+}
+
+bool CheckYearFile(const QString& path, const QString& operatorNo)
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return CheckYearFileOpens(path, operatorNo);
+    }
+    COperEnv look;
+    return look.Open(path, operatorNo, false, app->GetDataFileExt());
 }
 
 bool CheckYearFileOpens(const QString& path, const QString&)

@@ -6,6 +6,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/SystemFolders.h"
 #include "core/TextHelpers.h"
@@ -53,9 +54,9 @@ void StoreLastBackupDate(CDaoDatabase* db, const QString& date)
 {
     RunInTransaction(db, [&] {
         ParamRec rec(db);
-        rec.Delete(0, 1, db);
+        rec.Delete(ParamCode::Switches, ParamCode::LastBackupNumber, db);
         ParamRec row;
-        row.Set(0, 1, kLastBackupName, date);
+        row.Set(ParamCode::Switches, ParamCode::LastBackupNumber, kLastBackupName, date);
         rec.Insert(row, db);
     });
 }
@@ -172,7 +173,7 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
     CDaoDatabase* db = session.yearDb;
     const QString today = DateToYmd(QDate::currentDate());
     try {
-        QString last = ParamRec(db).GetValue(0, 1);
+        QString last = ParamRec(db).GetValue(ParamCode::Switches, ParamCode::LastBackupNumber);
         // A stored day that is no date counts as none: it would hold every
         // later backup off.
         QString checked = last;

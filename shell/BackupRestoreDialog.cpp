@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileHelpers.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -136,7 +137,7 @@ QString BackupRestoreDialog::LastFolder() const
     QString folder;
     if (m_session.settingsDb && m_session.settingsDb->IsOpen()) {
         try {
-            folder = ParamRec(m_session.settingsDb).GetValue(9006, 1);
+            folder = ParamRec(m_session.settingsDb).GetValue(ParamCode::LastFolders, ParamCode::BackupFolderNumber);
         } catch (const CDaoException&) {
             folder.clear();
         }
@@ -159,9 +160,9 @@ void BackupRestoreDialog::StoreLastFolder(const QString& folder)
     try {
         RunInTransaction(db, [&] {
             ParamRec rec(db);
-            rec.Delete(9006, 1, db);
+            rec.Delete(ParamCode::LastFolders, ParamCode::BackupFolderNumber, db);
             ParamRec row;
-            row.Set(9006, 1, QString(), folder);
+            row.Set(ParamCode::LastFolders, ParamCode::BackupFolderNumber, QString(), folder);
             rec.Insert(row, db);
         });
     } catch (const CDaoException& e) {

@@ -6,6 +6,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileTypeRegistration.h"
 #include "core/FileToolText.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PrinterPaper.h"
 #include "core/TextHelpers.h"
@@ -98,8 +99,6 @@ int ScanInt(const QString& text)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-const int kTabLayoutCode = 1201;
-const int kSelectedTabNumber = -2;
 
 CLxMainFrm* MainFrame()
 {
@@ -113,14 +112,6 @@ CLxApp::CLxApp()
 {
     RegisterProgramResources();
     MapBaseCommands();
-    // The administration commands ask the session for rights and year files.
-    AdminServices& admin = GetAdminServices();
-    admin.hasRightCode = [](const QString& code) { return ::HasRightCode(code); };
-    admin.checkYearFile = [](const QString& path, const QString& operatorNo) {
-        CLxApp* app = GetApp();
-        COperEnv look;
-        return look.Open(path, operatorNo, false, app ? app->GetDataFileExt() : QStringLiteral("qkd"));
-    };
     VarSet::SetModuleDefaults([](int module, VarSet& set) {
         if (CLxDataType* dt = FindDataType(module)) {
             dt->RegisterVariables(set);
@@ -278,9 +269,9 @@ bool CLxApp::OpenSettingsDatabase()
     try {
         m_windowPlaces.Load(db);
         ParamRec param(db);
-        m_logOn = param.GetValue(0, 0) != QLatin1String("0");
+        m_logOn = param.GetValue(ParamCode::Switches, ParamCode::LogSwitchNumber) != QLatin1String("0");
         ParamRec row;
-        if (param.Load(9142, 1, row) == 1) {
+        if (param.Load(ParamCode::UpdaterNumber, ParamCode::UpdaterNumberRow, row) == 1) {
             m_updaterNumber = TextToInt(row.CsVal, 0);
         }
     } catch (const CDaoException& e) {
@@ -370,7 +361,7 @@ void CLxApp::RestoreModuleTab()
     if (m_settingsDb) {
         try {
             ParamRec row;
-            if (ParamRec(m_settingsDb.get()).Load(kTabLayoutCode, kSelectedTabNumber, row) == 1) {
+            if (ParamRec(m_settingsDb.get()).Load(ParamCode::TemplateBox, ParamCode::SelectedTabNumber, row) == 1) {
                 remembered = true;
                 index = ScanInt(row.CsVal);
             }
@@ -396,7 +387,7 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
 
         // The version stamp: the version code left-aligned in four characters, then the build.
         ParamRec stamp;
-        stamp.Set(9133, 1, QString::number(0),
+        stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
                   QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
         ParamRec(db).Insert(stamp, db, dbFailOnError);
 
@@ -421,9 +412,10 @@ void CLxApp::InsertInitialRows(CDaoDatabase* db, int year)
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,JT,T1,T13) \t\tVALUES('××单位','×××',")
                     + QString::number(year) + QStringLiteral(",0,'031','×××','')"));
-        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('101','管理员','')"));
+        const QString administrator = SqlQuote(kAdministratorNo);
+        db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES(%1,'管理员','')").arg(administrator));
         db->Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','×××','')"));
-        db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('101','0001')"));
+        db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES(%1,'0001')").arg(administrator));
         QStringList codes;
         QStringList names;
         GetSystemRights(codes, names);
@@ -488,27 +480,18 @@ void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const
 
 bool CLxApp::CopyCarriedTables(CDaoDatabase* source, CDaoDatabase* destination)
 {
-    destination->BeginTrans();
-    try {
+    return RunInTransactionIf(destination, [&] {
         for (const char* table : kCarriedTables) {
             const QString name = QString::fromLatin1(table);
-            if (!TableExists(source, name)) {
-                continue;
-            }
-            if (!CopyTableRows(source, destination, name, nullptr, 0, QStringList())) {
-                destination->Rollback();
+            if (TableExists(source, name) && !CopyTableRows(source, destination, name, nullptr, 0, QStringList())) {
                 return false;
             }
         }
         for (CLxDataType* dt : m_dataTypes) {
             dt->CopyYearTables(source, destination);
         }
-    } catch (...) {
-        destination->Rollback();
-        throw;
-    }
-    destination->CommitTrans();
-    return true;
+        return true;
+    });
 }
 
 void CLxApp::SetIdentity()
@@ -589,8 +572,7 @@ void CLxApp::GetSystemRights(QStringList& codes, QStringList& names)
         QStringList moduleNames;
         dt->GetRights(moduleCodes, moduleNames);
         for (qsizetype i = 0; i < moduleCodes.size(); ++i) {
-            // Module 1, right "31" gives "0131": the last four characters of "10131".
-            codes.append((QString::number(dt->GetModuleNumber() + 100) + moduleCodes[i]).right(4));
+            codes.append(COperEnv::ModuleRightCode(dt->GetModuleNumber(), moduleCodes[i]));
             names.append(moduleNames.value(i));
         }
     }
@@ -848,17 +830,20 @@ CDaoDatabase* GetYearDatabase()
 
 bool HasModuleRight(int moduleNumber, const QString& rightNumber)
 {
-    // A one-digit number would name another module's right ("1" + "5" -> "1015").
-    if (rightNumber.size() != 2) {
-        return false;
-    }
-    return HasRightCode((QString::number(moduleNumber + 100) + rightNumber).right(4));
+    CLxApp* app = GetApp();
+    return app && app->GetOperEnv().HasModuleRight(moduleNumber, rightNumber);
 }
 
 bool HasRightCode(const QString& code)
 {
     CLxApp* app = GetApp();
     return app && app->HasRightCode(code);
+}
+
+bool IsAdministrator()
+{
+    CLxApp* app = GetApp();
+    return app && app->IsAdministrator();
 }
 
 bool IsMdiChildActive()
@@ -882,11 +867,6 @@ void ShowTemplateBox(bool show)
 
 // ---- the data-file session ------------------------------------------------------------
 
-namespace {
-
-enum class LoginMode { Relogin, CommandLine, LastSession };
-
-} // namespace
 
 CDaoDatabase* CLxApp::GetYearDatabase()
 {
@@ -898,7 +878,7 @@ CDaoDatabase* CLxApp::GetYearDatabase()
 
 bool CLxApp::HasRightCode(const QString& code) const
 {
-    return !code.isEmpty() && m_operEnv.GetRights().contains(code);
+    return m_operEnv.HasRightCode(code);
 }
 
 void CLxApp::RunScheduledBackup()
@@ -917,76 +897,94 @@ void CLxApp::EndProcess(int exitCode)
     fw::ExitProcessNow(exitCode);
 }
 
-bool CLxApp::OpenDataFileSession(const QString& path)
-{
-    COperEnv& env = m_operEnv;
-    const bool reopening = env.IsDatabaseOpen();
-    // 1. The session being replaced.
-    const QString previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
-    const COperatorRec previous = reopening
-        ? COperatorRec(env.GetOperatorNo(), env.GetOperatorName(), env.GetPassword()) : COperatorRec();
-    const QString previousFile = reopening ? env.GetFilePath() : QString();
-
-    // 2. Start values.
+// What the login starts from, what the user chose and the session it replaces.
+struct CLxApp::LoginChoice {
+    LoginMode mode = LoginMode::LastSession;
+    QString file;
     QString opno;
     QString root = COperEnv::DefaultDataRoot();
     int fileDialogMode = 1;
     int listStyle = 0;
-    const QString ext = m_dataFileExt;
+    COperatorRec previous;
+    QString previousFile;
+    // The replaced operator as the log names him.
+    QString previousText;
+};
 
-    // 3. The candidate.
-    QString candidate;
-    LoginMode mode = LoginMode::LastSession;
-    if (reopening) {
-        mode = LoginMode::Relogin;
-        candidate = env.GetFilePath();
-        opno = env.GetOperatorNo();
-        root = env.GetDataRoot();
-    } else if (!path.isEmpty()) {
-        mode = LoginMode::CommandLine;
-        if (!env.Open(path, QString(), true, ext)) {
-            return false;
-        }
-        candidate = env.GetFilePath();
-    } else if (!ReadLastSession(candidate, opno, m_internalName, m_version, root, fileDialogMode, listStyle) ||
-               !env.Open(candidate, opno, false, ext)) {
-        candidate.clear();
-        opno.clear();
+bool CLxApp::OpenDataFileSession(const QString& path)
+{
+    LoginChoice choice;
+    if (!PreselectLogin(path, choice)) {
+        return false;
     }
-
-    // 4. The dialog looks into the files itself.
-    env.Close();
-
-    // 5. The login dialog.
-    {
-        LoginDialog dialog(opno, candidate, root, GetMainWnd());
-        dialog.SetPreviousSession(previous, previousFile);
-        if (dialog.DoModal() == fw::IDOK) {
-            candidate = dialog.GetFilePath();
-            opno = dialog.GetOperatorNo();
-            root = dialog.GetDataRoot();
-        } else if (mode != LoginMode::Relogin) {
-            return false;
-        }
+    // The dialog looks into the files itself.
+    m_operEnv.Close();
+    if (!AskLogin(choice)) {
+        return false;
     }
-
-    // 6. The file opens for the operator chosen, never for another one.
-    auto refuse = [&]() {
-        env.Close();
-        if (mode == LoginMode::Relogin) {
+    if (!OpenChosenFile(choice)) {
+        m_operEnv.Close();
+        // The program never runs without a year file.
+        if (choice.mode == LoginMode::Relogin) {
             EndProcess(0);
         }
         return false;
-    };
-    if (!env.Open(candidate, opno, true, ext) || env.GetOperatorNo() != opno) {
-        return refuse();
     }
+    PrepareSession(choice);
+    return true;
+}
 
-    // 7. Prepare the session.
+bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
+{
+    COperEnv& env = m_operEnv;
+    choice.previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
+    if (env.IsDatabaseOpen()) {
+        choice.mode = LoginMode::Relogin;
+        choice.previous = COperatorRec(env.GetOperatorNo(), env.GetOperatorName(), env.GetPassword());
+        choice.previousFile = env.GetFilePath();
+        choice.file = env.GetFilePath();
+        choice.opno = env.GetOperatorNo();
+        choice.root = env.GetDataRoot();
+    } else if (!path.isEmpty()) {
+        choice.mode = LoginMode::CommandLine;
+        if (!env.Open(path, QString(), true, m_dataFileExt)) {
+            return false;
+        }
+        choice.file = env.GetFilePath();
+    } else if (!ReadLastSession(choice.file, choice.opno, m_internalName, m_version, choice.root,
+                                choice.fileDialogMode, choice.listStyle) ||
+               !env.Open(choice.file, choice.opno, false, m_dataFileExt)) {
+        choice.file.clear();
+        choice.opno.clear();
+    }
+    return true;
+}
+
+bool CLxApp::AskLogin(LoginChoice& choice)
+{
+    LoginDialog dialog(choice.opno, choice.file, choice.root, GetMainWnd());
+    dialog.SetPreviousSession(choice.previous, choice.previousFile);
+    if (dialog.DoModal() == fw::IDOK) {
+        choice.file = dialog.GetFilePath();
+        choice.opno = dialog.GetOperatorNo();
+        choice.root = dialog.GetDataRoot();
+        return true;
+    }
+    // A cancelled re-login reopens the previous file.
+    return choice.mode == LoginMode::Relogin;
+}
+
+bool CLxApp::OpenChosenFile(const LoginChoice& choice)
+{
+    COperEnv& env = m_operEnv;
+    // The file opens for the operator chosen, never for another one.
+    if (!env.Open(choice.file, choice.opno, true, m_dataFileExt) || env.GetOperatorNo() != choice.opno) {
+        return false;
+    }
     CDaoDatabase* db = env.GetDatabase();
     if (!OpenAndRekeyDatabase(db) && !(db->IsOpen() ? ReopenDatabase(db) : OpenDatabase(db, env.GetFilePath()))) {
         env.ShowPathError(COperEnv::ErrCannotOpen, true);
-        return refuse();
+        return false;
     }
     try {
         if (ConvertStoredPasswords(db) > 0) {
@@ -996,46 +994,29 @@ bool CLxApp::OpenDataFileSession(const QString& path)
         // The legacy values stay and still let their operators in.
         fw::ReportException(e);
     }
-    env.SetDataRoot(root);
-    env.SetFileDialogMode(fileDialogMode);
-    env.SetListStyle(listStyle);
+    return true;
+}
+
+void CLxApp::PrepareSession(const LoginChoice& choice)
+{
+    COperEnv& env = m_operEnv;
+    env.SetDataRoot(choice.root);
+    env.SetFileDialogMode(choice.fileDialogMode);
+    env.SetListStyle(choice.listStyle);
     env.LoadRights();
-    SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), m_internalName, m_version, root, fileDialogMode,
-                    listStyle);
-    m_log.BeginWork(previousText);
+    SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), m_internalName, m_version, choice.root,
+                    choice.fileDialogMode, choice.listStyle);
+    m_log.BeginWork(choice.previousText);
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
-    try {
-        const QString periods = QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Len(RTrim(CsVal))=8");
-        if (SelectLong(db, periods) != 13) {
-            RunInTransaction(db, [&] { ResetPeriodTable(db, env.GetYear()); });
-        }
-        const QString written = m_productName + QStringLiteral("（") + m_fullVersion + QStringLiteral("版）");
-        RunInTransaction(db, [&] {
-            ParamRec param(db);
-            param.Delete(9133, 1);
-            ParamRec stamp;
-            stamp.Set(9133, 1, QString::number(0),
-                      QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) +
-                          QString::number(GetBuildNumber()));
-            param.Insert(stamp);
-            ParamRec writer;
-            if (param.Load(9133, 2, writer) != 1 || writer.CsVal.compare(written, Qt::CaseInsensitive) != 0) {
-                param.Delete(9133, 2);
-                writer.Set(9133, 2, QString(), written);
-                param.Insert(writer);
-            }
-        });
-    } catch (const CDaoException& e) {
-        fw::ReportException(e);
-    }
+    StampYearFile(env.GetDatabase(), env.GetYear());
     if (CLxMainFrm* frame = MainFrame()) {
         frame->RestoreTemplateBoxLayout();
     }
     for (CLxDataType* dt : m_dataTypes) {
         try {
-            dt->UpgradeData(db);
+            dt->UpgradeData(env.GetDatabase());
             dt->LoadModuleSettings();
             dt->RefreshModuleWindow();
         } catch (const CDaoException& e) {
@@ -1044,5 +1025,34 @@ bool CLxApp::OpenDataFileSession(const QString& path)
     }
     ShowTemplateBox(true);
     RunScheduledBackup();
-    return true;
+}
+
+void CLxApp::StampYearFile(CDaoDatabase* db, int year)
+{
+    try {
+        const QString periods = QStringLiteral("Select Count(*) From SysCsTab Where CS=%1 And Len(RTrim(CsVal))=8")
+                                    .arg(ParamCode::BusinessPeriods);
+        if (SelectLong(db, periods) != 13) {
+            RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
+        }
+        const QString written = m_productName + QStringLiteral("（") + m_fullVersion + QStringLiteral("版）");
+        RunInTransaction(db, [&] {
+            ParamRec param(db);
+            param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
+            ParamRec stamp;
+            stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
+                      QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) +
+                          QString::number(GetBuildNumber()));
+            param.Insert(stamp);
+            ParamRec writer;
+            if (param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) != 1 ||
+                writer.CsVal.compare(written, Qt::CaseInsensitive) != 0) {
+                param.Delete(ParamCode::VersionStamp, ParamCode::WriterNumber);
+                writer.Set(ParamCode::VersionStamp, ParamCode::WriterNumber, QString(), written);
+                param.Insert(writer);
+            }
+        });
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
 }

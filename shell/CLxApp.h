@@ -44,7 +44,7 @@ public:
     // prepares it. False when the login was cancelled or the file refused at
     // start-up; a cancelled re-login reopens the previous file.
     virtual bool OpenDataFileSession(const QString& path);
-    // The code occurs in the logged-in operator's rights.
+    // The session's rights test (COperEnv).
     bool HasRightCode(const QString& code) const;
 
     // The commands of the "文件" and "系统" menus and help that no module
@@ -82,7 +82,7 @@ public:
     void OnSqlMaintenance();
     void OnCompactDataFile();
     void OnCompactLogFile();
-    // The session's operator is the administrator, operator 101.
+    // The session's operator is the administrator.
     bool IsAdministrator() const;
 
     // The system tables of a new year file, then every module's tables; one
@@ -215,6 +215,17 @@ protected:
     int m_printerOffsetY = 0;
 
 private:
+    // The login's steps: the file and operator preselected, the dialog, the
+    // chosen file opened for the chosen operator, the session prepared.
+    enum class LoginMode { Relogin, CommandLine, LastSession };
+    struct LoginChoice;
+    bool PreselectLogin(const QString& path, LoginChoice& choice);
+    bool AskLogin(LoginChoice& choice);
+    bool OpenChosenFile(const LoginChoice& choice);
+    void PrepareSession(const LoginChoice& choice);
+    // The business periods made whole and the file stamped with this version.
+    void StampYearFile(CDaoDatabase* db, int year);
+
     // Appends every module's columns that hold keys of that kind, one table,
     // column and condition per place (a missing column or condition is empty).
     void GetAllReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
@@ -242,10 +253,12 @@ CLxDataType* FindDataType(int moduleNumber);
 CLxDataType* GetCurrentDataType();
 // The program file's full path.
 QString GetExePath();
-// The logged-in operator holds the module's right: the right number has two
-// digits; the code is the last four characters of (module + 100) and it.
+// The rights of the session's operator (COperEnv): a module's two-digit
+// right, a four-character right code, the administrator; false without an
+// application.
 bool HasModuleRight(int moduleNumber, const QString& rightNumber);
 bool HasRightCode(const QString& code);
+bool IsAdministrator();
 CDaoDatabase* GetSettingsDatabase();
 CDaoDatabase* GetYearDatabase();
 // A document window is active in the main frame.

@@ -104,7 +104,7 @@ void CLxApp::MapBaseCommands()
 
 bool CLxApp::IsAdministrator() const
 {
-    return GetOperEnv().GetOperatorNo() == kAdministratorNo;
+    return GetOperEnv().IsAdministrator();
 }
 
 void CLxApp::OnLoginAgain()

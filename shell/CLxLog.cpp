@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileHelpers.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/SystemHelpers.h"
 #include "platform/GbkText.h"
@@ -264,8 +265,8 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
     // is checked after it is written, and a taken number is given up for
     // the next free one, so that two sessions' entries never share a task.
     for (int attempt = 0; attempt < kTaskNumberAttempts; ++attempt) {
-        db->BeginTrans();
         try {
+            DbTransaction transaction(db);
             const int number = SelectLong(db, QStringLiteral("SELECT Count(*) FROM LxTask")) > 0
                 ? SelectLong(db, QStringLiteral("SELECT Max(nTask) FROM LxTask")) + 1
                 : 1;
@@ -277,21 +278,17 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
                                  SqlQuote(session.m_sUser)),
                         dbFailOnError);
             if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask Where nTask=%1").arg(number)) > 1) {
-                db->Rollback();
+                transaction.Rollback();
                 continue;
             }
-            db->CommitTrans();
+            transaction.Commit();
             session.m_nTask = number;
             return false;
         } catch (const CDaoException& e) {
-            db->Rollback();
             // Another computer is writing its own row just now.
             if (e.ErrorCode() != kLockedByOther) {
                 throw;
             }
-        } catch (...) {
-            db->Rollback();
-            throw;
         }
     }
     return false;
@@ -300,18 +297,11 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
 void CLxLog::RegisterOperator(const QString& operatorText, CDaoDatabase* db)
 {
     const QString quoted = SqlQuote(operatorText);
-    db->BeginTrans();
-    try {
+    // Written, then given up when another session registered the text first.
+    RunInTransactionIf(db, [&] {
         db->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(%1)").arg(quoted), dbFailOnError);
-        if (SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=%1").arg(quoted)) >= 2) {
-            db->Rollback();
-            return;
-        }
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
-    db->CommitTrans();
+        return SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=%1").arg(quoted)) < 2;
+    });
 }
 
 bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
@@ -426,10 +416,10 @@ void CLxLog::SetLogSwitch(bool on)
     if (CDaoDatabase* settings = app->GetSettingsDatabase()) {
         RunInTransaction(settings, [&] {
             ParamRec param(settings);
-            param.Delete(0, 0);
+            param.Delete(ParamCode::Switches, ParamCode::LogSwitchNumber);
             if (!on) {
                 ParamRec row;
-                row.Set(0, 0, QStringLiteral("日志开关"), QStringLiteral("0"));
+                row.Set(ParamCode::Switches, ParamCode::LogSwitchNumber, QStringLiteral("日志开关"), QStringLiteral("0"));
                 param.Insert(row);
             }
         });

@@ -2,6 +2,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
+#include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "platform/Archive.h"
 #include "platform/fw/ModalSeam.h"
@@ -82,30 +83,6 @@ public:
 
 private:
     QString m_detail;
-};
-
-// The workspace transaction of a restore: rolled back unless committed.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(CDaoDatabase* db) : m_db(db) { m_db->BeginTrans(); }
-    ~TransactionGuard()
-    {
-        if (!m_done) {
-            try {
-                m_db->Rollback();
-            } catch (const CDaoException&) {
-            }
-        }
-    }
-    void Commit()
-    {
-        m_done = true;
-        m_db->CommitTrans();
-    }
-
-private:
-    CDaoDatabase* m_db;
-    bool m_done = false;
 };
 
 QString ValueText(double v)
@@ -633,7 +610,7 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         // Until it replaces the year file the new file is thrown away on any failure.
         MarkScratchDatabase(&target);
         CDaoCacheLimit cache(&target, kLoadCacheKiB);
-        TransactionGuard transaction(&target);
+        DbTransaction transaction(&target);
         QStringList restored;
         for (qint32 i = 0; i < tables; ++i) {
             if (!RestoreTable(ar, &target, restored)) {

@@ -2,6 +2,7 @@
 
 #include "core/DbTransaction.h"
 #include "core/FileHelpers.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -31,9 +32,9 @@
 
 namespace {
 
-const int kLayoutCode = 1201;
-const int kBoxLayoutNumber = -1;
-const int kSelectedTabNumber = -2;
+const int kLayoutCode = ParamCode::TemplateBox;
+const int kBoxLayoutNumber = ParamCode::BoxLayoutNumber;
+const int kSelectedTabNumber = ParamCode::SelectedTabNumber;
 const int kDefaultBoxWidth = 250;
 const int kDefaultBoxHeight = 150;
 const int kDockSideMask = 0xE81F;

@@ -6,6 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/COperatorRec.h"
 
 #include <QFileInfo>
 
@@ -233,7 +234,7 @@ bool COperEnv::SelectDefaultOperator(bool showMessages)
         }
         QStringList row = set.m_texts;
         // The administrator is taken only when he is alone.
-        if (row[0] == QLatin1String("101")) {
+        if (row[0] == kAdministratorNo) {
             set.MoveNext();
             if (!set.IsEOF()) {
                 row = set.m_texts;
@@ -271,6 +272,27 @@ bool COperEnv::LoadRights()
         return false;
     }
     return true;
+}
+
+bool COperEnv::IsAdministrator() const
+{
+    return m_operatorNo == kAdministratorNo;
+}
+
+bool COperEnv::HasRightCode(const QString& code) const
+{
+    return !code.isEmpty() && m_rights.contains(code);
+}
+
+bool COperEnv::HasModuleRight(int moduleNumber, const QString& rightNumber) const
+{
+    // A one-digit number would name another module's right ("1" + "5" -> "1015").
+    return rightNumber.size() == 2 && HasRightCode(ModuleRightCode(moduleNumber, rightNumber));
+}
+
+QString COperEnv::ModuleRightCode(int moduleNumber, const QString& rightNumber)
+{
+    return (QString::number(moduleNumber + 100) + rightNumber).right(4);
 }
 
 void COperEnv::SetPathAndOperator(const QString& path, const QString& operatorNo)

@@ -85,6 +85,15 @@ public:
     // The stored form (hash), never the password as typed.
     const QString& GetPassword() const { return m_password; }
     const QString& GetRights() const { return m_rights; }
+    // The rights of the operator as LoadRights read them: the administrator,
+    // a four-character right code among his rights, a module's two-digit
+    // right (ModuleRightCode).
+    bool IsAdministrator() const;
+    bool HasRightCode(const QString& code) const;
+    bool HasModuleRight(int moduleNumber, const QString& rightNumber) const;
+    // A module's right as a code: the last four characters of the module
+    // number + 100 and the right number (module 1, "31": "0131").
+    static QString ModuleRightCode(int moduleNumber, const QString& rightNumber);
     // The logged-in operator as the log names him: name "(" number ")".
     QString GetOperatorText() const;
     // The file of the year before (or after) in the same folder; "" when

@@ -38,7 +38,7 @@ int LoadOperators(QList<COperatorRec>& out, CDaoDatabase* db, bool includeAdmini
     }
     set.Open(dbOpenDynaset, QStringLiteral("SELECT RTrim(Opno),RTrim(Na),RTrim(Psd) FROM Opr Order By Opno"));
     for (; !set.IsEOF(); set.MoveNext()) {
-        if (!includeAdministrator && set.m_texts[0] == QLatin1String("101")) {
+        if (!includeAdministrator && set.m_texts[0] == kAdministratorNo) {
             continue;
         }
         out.append(COperatorRec(set.m_texts[0], set.m_texts[1], set.m_texts[2]));

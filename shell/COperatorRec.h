@@ -10,6 +10,10 @@
 
 class CDaoDatabase;
 
+// The administrator, who holds every right and "系统管理" alone and is never
+// renumbered or deleted.
+inline const QString kAdministratorNo = QStringLiteral("101");
+
 class COperatorRec {
 public:
     COperatorRec() = default;
@@ -29,7 +33,7 @@ public:
 // Name and stored password of the operator; the record's number is always
 // set to the argument. False when the file has no such operator.
 bool FindOperator(const QString& opno, COperatorRec& out, CDaoDatabase* db);
-// Appends the operators in number order (the administrator "101" only when
+// Appends the operators in number order (the administrator only when
 // asked); returns the array's size.
 int LoadOperators(QList<COperatorRec>& out, CDaoDatabase* db, bool includeAdministrator);
 // How many PWR rows grant the right code to the operator.

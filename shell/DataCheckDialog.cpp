@@ -3,13 +3,13 @@
 #include "core/VarSet.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "report/CCaculateChild.h"
-#include "report/VariableTableDialog.h"
 #include "resources/Resource.h"
 #include "shell/AdminServices.h"
+#include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/DataCheckThemes.h"
 #include "shell/ThemeListCtrl.h"
+#include "shell/VariableTableDialog.h"
 #include "ui/WaitPopup.h"
 
 #include <QComboBox>
@@ -79,7 +79,7 @@ bool DataCheckDialog::OnInitDialog()
         m_month->addItem(MonthText(month));
     }
     m_month->setCurrentIndex(QDate::currentDate().month() - 1);
-    m_check->setEnabled(AdminHasRight(QStringLiteral("0003")));
+    m_check->setEnabled(HasRightCode(QStringLiteral("0003")));
     return true;
 }
 
@@ -91,13 +91,13 @@ void DataCheckDialog::EnableControls(bool enable)
         control->setEnabled(enable);
     }
     if (enable) {
-        m_check->setEnabled(AdminHasRight(QStringLiteral("0003")));
+        m_check->setEnabled(HasRightCode(QStringLiteral("0003")));
     }
 }
 
 void DataCheckDialog::OnOK()
 {
-    if (!AdminHasRight(QStringLiteral("0003")) || !m_db || !m_db->IsOpen()) {
+    if (!HasRightCode(QStringLiteral("0003")) || !m_db || !m_db->IsOpen()) {
         fw::MessageBeep();
         return;
     }

@@ -5,7 +5,7 @@
 #include "core/ParamRec.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "report/CCaculateChild.h"
+#include "shell/CCaculateChild.h"
 
 #include <cmath>
 
@@ -43,7 +43,7 @@ bool FindDataCheckTheme(CDaoDatabase* db, int number, DataCheckTheme& theme)
 
 int NextDataCheckThemeNumber(CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=9005")) + 1;
+    return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=%1").arg(kDataCheckThemeCode)) + 1;
 }
 
 void InsertDataCheckTheme(CDaoDatabase* db, const DataCheckTheme& theme)

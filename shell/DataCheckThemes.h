@@ -3,6 +3,8 @@
 // parameter code 9005 in the year file (number, title, formula), each giving
 // 0 when the figures it compares agree, and their evaluation by the report
 // calculator for a month.
+#include "core/ParamCodes.h"
+
 #include <QList>
 #include <QString>
 
@@ -19,7 +21,7 @@ struct DataCheckTheme {
 // What the last check found for a theme, as the list shows it.
 enum DataCheckState { CheckNotDone = 0, CheckNotComputable = 1, CheckPassed = 2, CheckFailed = 3 };
 
-constexpr int kDataCheckThemeCode = 9005;
+constexpr int kDataCheckThemeCode = ParamCode::DataCheckThemes;
 
 // Every theme in number order.
 QList<DataCheckTheme> LoadDataCheckThemes(CDaoDatabase* db);

@@ -1,6 +1,7 @@
 #include "shell/LoginDialog.h"
 
 #include "core/FileToolText.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -223,7 +224,7 @@ void LoginDialog::OnTreeSelChanged()
         m_password.clear();
         UpdateData(false);
         COperEnv look;
-        if (look.Open(file, QStringLiteral("101"), false, m_extension)) {
+        if (look.Open(file, kAdministratorNo, false, m_extension)) {
             QList<COperatorRec> operators;
             try {
                 LoadOperators(operators, look.GetDatabase(), true);
@@ -315,13 +316,13 @@ bool LoginDialog::ValidateOK()
     try {
         ParamRec param(m_env.GetDatabase());
         ParamRec row;
-        if (param.Load(9133, 1, row) == 1) {
+        if (param.Load(ParamCode::VersionStamp, ParamCode::StampNumber, row) == 1) {
             flag = TextToLong(row.CsNa, 0);
             version = StampNumber(row.CsVal.left(4));
             build = StampNumber(row.CsVal.mid(4));
         }
         ParamRec second;
-        param.Load(9133, 2, second);
+        param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, second);
         writer = second.CsVal;
     } catch (const CDaoException&) {
         // A file without the parameter table carries no stamp.
@@ -405,7 +406,7 @@ void LoginDialog::SelectYearFile(const QString& folderIn, const QString& year)
     const QString path = (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + year +
                          QLatin1Char('.') + m_extension;
     ExpandPathIntoArray(path);
-    m_operatorNo = QStringLiteral("101");
+    m_operatorNo = kAdministratorNo;
     UpdateData(false);
     m_tree->Refresh();
 }
@@ -424,19 +425,19 @@ void LoginDialog::DeleteYearFile()
         m_operators->setFocus();
         return;
     }
-    if (SelectedOperatorNo() != QLatin1String("101")) {
-        fw::AfxMessageBox(QStringLiteral("请选择系统管理操作员“101”，并输入其口令！"), fw::MB_ICONERROR);
+    if (SelectedOperatorNo() != kAdministratorNo) {
+        fw::AfxMessageBox(QStringLiteral("请选择系统管理操作员“%1”，并输入其口令！").arg(kAdministratorNo), fw::MB_ICONERROR);
         m_operators->setFocus();
         return;
     }
-    if (!m_env.Open(file, QStringLiteral("101"), true, m_extension)) {
+    if (!m_env.Open(file, kAdministratorNo, true, m_extension)) {
         m_tree->setFocus();
         return;
     }
     const QString opened = m_env.GetOperatorNo();
     const QString stored = m_env.GetPassword();
     m_env.Close();
-    if (opened != QLatin1String("101")) {
+    if (opened != kAdministratorNo) {
         fw::AfxMessageBox(QStringLiteral("该年度文件中无操作员列表！"), fw::MB_ICONERROR);
         return;
     }

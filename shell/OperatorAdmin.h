@@ -2,15 +2,14 @@
 // What the administrator does to the operators of a year file and their
 // rights, and what an operator does to his own password. Each operation
 // writes all of its rows or none of them; engine errors reach the caller.
+#include "shell/COperatorRec.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class CDaoDatabase;
 class CLxApp;
-
-// The administrator, who holds "系统管理" alone and is never renumbered or deleted.
-inline const QString kAdministratorNo = QStringLiteral("101");
 
 // The number proposed for a new operator: one above the largest number of
 // the file, three digits.

@@ -1,12 +1,14 @@
 #include "shell/SqlMaintenanceDialog.h"
 
 #include "core/CTextFile.h"
+#include "core/DbTransaction.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
 #include "shell/AdminServices.h"
+#include "shell/CLxApp.h"
 #include "ui/WaitPopup.h"
 
 #include <QHBoxLayout>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -64,7 +67,7 @@ SqlMaintenanceDialog::~SqlMaintenanceDialog() = default;
 
 bool SqlMaintenanceDialog::MayRunStatements()
 {
-    return IsAdministratorOrHasRight(QStringLiteral("0007"));
+    return IsAdministrator() || HasRightCode(QStringLiteral("0007"));
 }
 
 bool SqlMaintenanceDialog::OnInitDialog()
@@ -92,8 +95,9 @@ void SqlMaintenanceDialog::OnOK()
         return;
     }
     auto popup = std::make_unique<WaitPopup>();
+    std::optional<DbTransaction> transaction;
     try {
-        m_db->BeginTrans();
+        transaction.emplace(m_db);
     } catch (const CDaoException& e) {
         popup.reset();
         fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
@@ -102,20 +106,20 @@ void SqlMaintenanceDialog::OnOK()
     try {
         m_db->Execute(GetText(), dbFailOnError);
     } catch (const CDaoException& e) {
-        m_db->Rollback();
+        transaction->Rollback();
         popup.reset();
         fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
         m_edit->setFocus();
         return;
     }
     popup.reset();
+    // The statement's work stays undone unless the user commits it.
     if (fw::AfxMessageBox(QStringLiteral("SQL语句处理完毕！提交吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION)
         != fw::IDYES) {
-        m_db->Rollback();
         return;
     }
     try {
-        m_db->CommitTrans();
+        transaction->Commit();
     } catch (const CDaoException& e) {
         fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
     }

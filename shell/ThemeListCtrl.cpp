@@ -7,7 +7,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/AdminServices.h"
+#include "shell/CLxApp.h"
 #include "shell/DataCheckThemeDialog.h"
 #include "shell/DataCheckThemes.h"
 
@@ -58,12 +58,12 @@ bool ThemeListCtrl::AllowCommand(int id) const
     switch (id) {
     case ID_ITEM_NEW:
     case fw::ID_EDIT_PASTE:
-        return AdminHasRight(QStringLiteral("0004"));
+        return HasRightCode(QStringLiteral("0004"));
     case ID_ITEM_OPEN:
-        return AdminHasRight(QStringLiteral("0003"));
+        return HasRightCode(QStringLiteral("0003"));
     case ID_ITEM_MODIFY:
     case ID_ITEM_DELETE:
-        return GetSelectedCount() == 1 && AdminHasRight(QStringLiteral("0004"));
+        return GetSelectedCount() == 1 && HasRightCode(QStringLiteral("0004"));
     case fw::ID_EDIT_CUT:
         return false;
     default:

@@ -1,6 +1,7 @@
 #include "shell/YearEndTransfer.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/CDaoException.h"
@@ -51,8 +52,8 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
         failure.code = code;
         failure.name = names.value(i);
         bool copied = false;
+        DbTransaction transaction(target);
         const int level = target->m_pWorkspace->GetTransactionLevel();
-        target->BeginTrans();
         try {
             copied = dt->CopyDataStep((code / 100) % 10, code % 100, source, target, nullptr);
         } catch (const CDaoException& e) {
@@ -61,12 +62,13 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
             failure.reason = QString::fromLocal8Bit(e.what());
         }
         if (copied) {
-            target->CommitTrans();
+            transaction.Commit();
         } else {
             // Down to where the step began, whatever it left open.
             while (target->m_pWorkspace->GetTransactionLevel() > level) {
                 target->Rollback();
             }
+            transaction.Rollback();
             failures.append(failure);
         }
     }

@@ -3,7 +3,9 @@
 #include "core/CPathChecker.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
+#include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
@@ -12,6 +14,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "shell/COperatorRec.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,7 +42,7 @@ QString VersionStamp(const CLxApp& app)
 bool AcceptsYearFile(const QString& path, const QString& extension)
 {
     COperEnv env;
-    return env.Open(path, QStringLiteral("101"), false, extension) && env.GetOperatorNo() == QLatin1String("101");
+    return env.Open(path, kAdministratorNo, false, extension) && env.GetOperatorNo() == kAdministratorNo;
 }
 
 QString NormaliseYearFolder(const QString& typed)
@@ -170,38 +173,32 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
         identity.Close();
         const int sourceYear = t[6].toInt();
 
-        target->BeginTrans();
-        try {
-            target->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(%1,%2,%3,%4,0,%5,%6,%7)")
-                                .arg(SqlQuote(t[0]), SqlQuote(t[1]), SqlQuote(t[2]), QString::number(year),
-                                     SqlQuote(t[3]), SqlQuote(t[4]), SqlQuote(t[5])));
-            if (!app->CopyCarriedTables(source, target)) {
-                target->Rollback();
-                return false;
-            }
-            if (TableExists(target, QStringLiteral("SysCsTab"))) {
-                ParamRec param(target);
-                QList<ParamRec> periods;
-                param.LoadList(4, periods);
-                for (const ParamRec& row : periods) {
-                    const QString moved = sourceYear > 0 ? ShiftPeriodDate(row.CsVal, year - sourceYear) : row.CsVal;
-                    if (moved != row.CsVal) {
-                        param.SetValue(4, row.CsN, moved);
-                    }
-                }
-                target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=9000"));
-                target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=6"));
-                // The source's stamp came with its parameters; the file is this program's.
-                param.Delete(9133, 1);
-                ParamRec stamp;
-                stamp.Set(9133, 1, QString::number(0), VersionStamp(*app));
-                param.Insert(stamp);
-            }
-        } catch (...) {
-            target->Rollback();
-            throw;
+        DbTransaction transaction(target);
+        target->Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,AN,PY,MM,JT,T1,T13) \t\tVALUES(%1,%2,%3,%4,0,%5,%6,%7)")
+                            .arg(SqlQuote(t[0]), SqlQuote(t[1]), SqlQuote(t[2]), QString::number(year),
+                                 SqlQuote(t[3]), SqlQuote(t[4]), SqlQuote(t[5])));
+        if (!app->CopyCarriedTables(source, target)) {
+            return false;
         }
-        target->CommitTrans();
+        if (TableExists(target, QStringLiteral("SysCsTab"))) {
+            ParamRec param(target);
+            QList<ParamRec> periods;
+            param.LoadList(4, periods);
+            for (const ParamRec& row : periods) {
+                const QString moved = sourceYear > 0 ? ShiftPeriodDate(row.CsVal, year - sourceYear) : row.CsVal;
+                if (moved != row.CsVal) {
+                    param.SetValue(ParamCode::BusinessPeriods, row.CsN, moved);
+                }
+            }
+            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=%1").arg(ParamCode::QueryTexts));
+            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=%1").arg(ParamCode::DroppedAtNewYear));
+            // The source's stamp came with its parameters; the file is this program's.
+            param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
+            ParamRec stamp;
+            stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0), VersionStamp(*app));
+            param.Insert(stamp);
+        }
+        transaction.Commit();
     } catch (const CDaoException&) {
         return false;
     }

@@ -22,9 +22,10 @@ void CZysDataType::RegisterTemplates()
     m_resourceId = IDR_LEDGER;
     m_tabLabel = IsQkdEdition() ? QStringLiteral("账务") : QStringLiteral("国库");
     // The module's form templates join with the form framework; the
-    // descriptor enters the module list here, once.
+    // descriptor enters the module list here, once. Its own template set
+    // takes the place of the ledger's.
     AddDocTemplate(nullptr);
-    CCkType::RegisterTemplates();
+    CFormDataType::RegisterTemplates();
 }
 
 fw::MenuPtr CZysDataType::GetModuleMenu()

@@ -7,6 +7,7 @@
 // from the defaults. In memory the paper is held as printed: a landscape
 // record has width and length exchanged; the rows hold it as listed.
 #include "core/LOGFONT.h"
+#include "core/ParamCodes.h"
 #include "platform/COLORREF.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ class CDaoDatabase;
 
 class CListPrintSettings {
 public:
-    static constexpr int kParamCode = 9002;
+    static constexpr int kParamCode = ParamCode::ListPrintSettings;
     enum Area { Title = 0, Header = 1, Footer = 2, Body = 3 };
 
     CListPrintSettings();

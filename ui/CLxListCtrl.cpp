@@ -7,28 +7,29 @@
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
-#include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 #include "ui/CLxDlg.h"
-#include "ui/CalculatorDialog.h"
 #include "ui/CListPrintJob.h"
-#include "ui/ClipboardRows.h"
 #include "ui/ListFindDialog.h"
 #include "ui/ListPrintSetupDialog.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include <exception>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -95,6 +96,70 @@ public:
         }
         return f;
     }
+};
+
+// A model of the owner's under the list's columns: the titles and formats
+// come from SetColumns, and the cells are not edited in place.
+class CLxListCtrl::ColumnsProxy : public QIdentityProxyModel {
+public:
+    explicit ColumnsProxy(CLxListCtrl* owner)
+        : QIdentityProxyModel(owner)
+        , m_owner(owner)
+    {
+    }
+
+    void ColumnsChanged()
+    {
+        if (columnCount() > 0) {
+            Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && section < m_owner->m_columnCount) {
+            if (role == Qt::DisplayRole) {
+                return m_owner->m_columnTitles.value(section);
+            }
+            if (role == Qt::TextAlignmentRole) {
+                return int(AlignmentOf(m_owner->m_columnFormats.value(section, LVCFMT_LEFT)));
+            }
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole) {
+            return int(AlignmentOf(m_owner->m_columnFormats.value(index.column(), LVCFMT_LEFT)));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return QIdentityProxyModel::flags(index) & ~Qt::ItemIsEditable;
+    }
+
+    // The list, not its views, decides when the source is fed: a hidden
+    // view of the list would otherwise feed it to its end.
+    bool canFetchMore(const QModelIndex&) const override { return false; }
+    void fetchMore(const QModelIndex&) override {}
+
+    bool CanFeed() const
+    {
+        const QAbstractItemModel* source = sourceModel();
+        return source && source->canFetchMore(QModelIndex());
+    }
+    void Feed()
+    {
+        if (CanFeed()) {
+            sourceModel()->fetchMore(QModelIndex());
+        }
+    }
+
+private:
+    CLxListCtrl* m_owner;
 };
 
 // The details view. The list's own key map, menu and double-click come
@@ -185,7 +250,6 @@ CLxListCtrl::CLxListCtrl(QWidget* parent)
 {
     m_model = new ListModel(this);
     m_report = new ReportView(this);
-    m_report->setModel(m_model);
     m_report->setRootIsDecorated(false);
     m_report->setItemsExpandable(false);
     m_report->setUniformRowHeights(true);
@@ -197,13 +261,10 @@ CLxListCtrl::CLxListCtrl(QWidget* parent)
     m_report->header()->setSectionsMovable(false);
 
     m_iconView = new IconView(this);
-    m_iconView->setModel(m_model);
-    QItemSelectionModel* unused = m_iconView->selectionModel();
-    m_iconView->setSelectionModel(m_report->selectionModel());
-    delete unused;
     m_iconView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_iconView->setMovement(QListView::Static);
     m_iconView->setResizeMode(QListView::Adjust);
+    ShowModel(m_model);
 
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -212,26 +273,25 @@ CLxListCtrl::CLxListCtrl(QWidget* parent)
     SetSingleSelection(false);
     SetViewType(Details);
     MapCommands();
+    // A lazily fed model gets its next rows when the shown view is scrolled
+    // to its end, or while its rows do not fill the view.
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_report), static_cast<QAbstractItemView*>(m_iconView)}) {
+        for (QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+            connect(bar, &QScrollBar::valueChanged, this, [this] { FeedAtEnd(); });
+            connect(bar, &QScrollBar::rangeChanged, this, [this] { FeedAtEnd(); });
+        }
+    }
 }
 
 CLxListCtrl::~CLxListCtrl() = default;
 
 void CLxListCtrl::MapCommands()
 {
-    MapCommand(ID_ITEM_NEW, [this] { OnNew(); });
-    MapCommand(ID_ITEM_OPEN, [this] { OnOpen(); });
-    MapCommand(ID_ITEM_MODIFY, [this] { OnModify(); });
-    MapCommand(ID_ITEM_DELETE, [this] { OnDelete(); });
-    MapCommand(fw::ID_EDIT_CUT, [this] { Cut(); });
-    MapCommand(fw::ID_EDIT_COPY, [this] { Copy(); });
-    MapCommand(fw::ID_EDIT_PASTE, [this] { OnPaste(); });
+    // The commands shared with the trees are mapped by ItemCommandTarget.
     MapCommand(fw::ID_EDIT_SELECT_ALL, [this] { SelectAll(); });
     MapCommand(ID_INVERT_SELECTION, [this] { InvertSelection(); });
     MapCommand(fw::ID_EDIT_FIND, [this] { OnFind(); });
     MapCommand(fw::ID_EDIT_REPEAT, [this] { FindNext(); });
-    // There is no help system to call.
-    MapCommand(fw::ID_HELP, [] {});
-    MapCommand(ID_CALCULATOR, [this] { OnCalculator(); });
     MapCommand(fw::ID_FILE_PRINT, [this] { Print(); });
     MapCommand(fw::ID_FILE_PAGE_SETUP, [this] { PageSetup(); });
     MapCommand(fw::ID_FILE_PRINT_SETUP, [this] { PrintSetup(); });
@@ -243,32 +303,116 @@ void CLxListCtrl::MapCommands()
     MapCommand(ID_GO_FORWARD, [this] { OnForward(); });
 }
 
-bool CLxListCtrl::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
+void CLxListCtrl::ShowModel(QAbstractItemModel* model)
 {
-    if (kind == fw::CmdKind::Update) {
-        // A subclass's own update handler, else the list's enabling rule.
-        if (!HandleOwnCommand(id, kind, ui)) {
-            ui->Enable(IsCommandEnabled(id));
+    if (model != m_report->model()) {
+        // The selection of the previous model goes with it.
+        QItemSelectionModel* previous = m_report->selectionModel();
+        DetachIconView();
+        m_shown = model;
+        m_report->setModel(model);
+        delete previous;
+        if (m_viewType != Details) {
+            AttachIconView();
         }
-        return true;
     }
-    return HandleOwnCommand(id, kind, ui);
+    // A new model, or a new source under the same one, resets the header.
+    for (int i = 0; i < m_columnWidths.size(); ++i) {
+        m_report->setColumnWidth(i, m_columnWidths[i]);
+    }
 }
 
-void CLxListCtrl::RunCommand(int id)
+// The icon and list styles show the rows in a second view, which has them
+// (and shares the report's selection) only while it is the one shown: a
+// hidden view would lay out every row again at each change.
+void CLxListCtrl::AttachIconView()
 {
-    try {
-        // Through the command entry, so that a subclass sees keys as it sees menus.
-        OnCmdMsg(id, fw::CmdKind::Run, nullptr);
-    } catch (const std::exception& e) {
-        fw::ReportException(e);
+    if (m_iconView->model() == m_shown) {
+        return;
+    }
+    QItemSelectionModel* own = m_iconView->selectionModel();
+    m_iconView->setModel(m_shown);
+    QItemSelectionModel* fresh = m_iconView->selectionModel();
+    m_iconView->setSelectionModel(m_report->selectionModel());
+    delete fresh;
+    delete own;
+}
+
+void CLxListCtrl::DetachIconView()
+{
+    if (m_iconView->model()) {
+        // It gets a selection of its own for no rows, dropped at the next attach.
+        m_iconView->setModel(nullptr);
+    }
+}
+
+void CLxListCtrl::SetModel(QAbstractItemModel* model)
+{
+    disconnect(m_sourceWatch);
+    if (!model) {
+        if (m_shown != m_model) {
+            ShowModel(m_model);
+            m_proxy->setSourceModel(nullptr);
+        }
+        return;
+    }
+    if (!m_proxy) {
+        m_proxy = new ColumnsProxy(this);
+    }
+    m_proxy->setSourceModel(model);
+    ShowModel(m_proxy);
+    m_sourceWatch = connect(model, &QObject::destroyed, this, [this] { SetModel(nullptr); });
+    // The list opens with its first rows.
+    if (model->rowCount() == 0) {
+        m_proxy->Feed();
+    }
+}
+
+void CLxListCtrl::FeedAtEnd()
+{
+    if (m_shown != m_proxy || !m_proxy->CanFeed()) {
+        return;
+    }
+    QAbstractItemView* view = CurrentView();
+    bool fits = true;
+    for (const QScrollBar* bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+        if (bar->maximum() > bar->minimum()) {
+            fits = false;
+            if (bar->value() == bar->maximum()) {
+                m_proxy->Feed();
+                return;
+            }
+        }
+    }
+    if (fits && view->isVisible()) {
+        m_proxy->Feed();
+    }
+}
+
+QAbstractItemModel* CLxListCtrl::ShownModel() const
+{
+    return m_shown;
+}
+
+void CLxListCtrl::FetchAllRows()
+{
+    if (m_shown != m_proxy) {
+        return;
+    }
+    int rows = m_shown->rowCount();
+    while (m_proxy->CanFeed()) {
+        m_proxy->Feed();
+        const int now = m_shown->rowCount();
+        if (now == rows) {
+            break;   // a feed that promises more but gives none
+        }
+        rows = now;
     }
 }
 
 void CLxListCtrl::Init()
 {
-    m_clipboardFormat = GetClipboardFormat();
-    m_dataFilePath = GetDataFilePath();
+    ReadClipboardSettings();
     BuildImageLists();
 }
 
@@ -298,6 +442,8 @@ void CLxListCtrl::SetColumns(const QList<int>& widths, const QStringList& titles
         m_model->setColumnCount(n);
     }
     m_columnFormats.clear();
+    m_columnWidths = widths;
+    m_columnTitles = titles;
     for (int i = 0; i < n; ++i) {
         const int format = GetColumnFormat(i);
         m_columnFormats.append(format);
@@ -307,6 +453,9 @@ void CLxListCtrl::SetColumns(const QList<int>& widths, const QStringList& titles
         m_report->setColumnWidth(i, widths[i]);
     }
     m_columnCount = n;
+    if (m_proxy) {
+        m_proxy->ColumnsChanged();
+    }
 }
 
 void CLxListCtrl::AddRow(const QStringList& texts, int image)
@@ -332,7 +481,7 @@ void CLxListCtrl::AddRow(const QStringList& texts, int image)
 
 void CLxListCtrl::SetCheck(int item, bool checked)
 {
-    const QModelIndex index = RowIndex(item);
+    const QModelIndex index = (item >= 0 && item < m_model->rowCount()) ? m_model->index(item, 0) : QModelIndex();
     if (index.isValid()) {
         m_model->setData(index, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
     }
@@ -340,7 +489,10 @@ void CLxListCtrl::SetCheck(int item, bool checked)
 
 bool CLxListCtrl::GetCheck(int item) const
 {
-    return m_model->QStandardItemModel::data(RowIndex(item), kStateImageRole).toInt() == 2;
+    if (item < 0 || item >= m_model->rowCount()) {
+        return false;
+    }
+    return m_model->QStandardItemModel::data(m_model->index(item, 0), kStateImageRole).toInt() == 2;
 }
 
 void CLxListCtrl::AddExtendedStyle(unsigned bits)
@@ -357,7 +509,7 @@ void CLxListCtrl::AddExtendedStyle(unsigned bits)
 
 QModelIndex CLxListCtrl::RowIndex(int item) const
 {
-    return (item >= 0 && item < m_model->rowCount()) ? m_model->index(item, 0) : QModelIndex();
+    return (item >= 0 && item < m_shown->rowCount()) ? m_shown->index(item, 0) : QModelIndex();
 }
 
 QStandardItemModel* CLxListCtrl::Model() const
@@ -367,7 +519,7 @@ QStandardItemModel* CLxListCtrl::Model() const
 
 int CLxListCtrl::GetItemCount() const
 {
-    return m_model->rowCount();
+    return m_shown->rowCount();
 }
 
 int CLxListCtrl::GetColumnWidth(int column) const
@@ -377,8 +529,7 @@ int CLxListCtrl::GetColumnWidth(int column) const
 
 QString CLxListCtrl::GetItemText(int item, int column) const
 {
-    const QStandardItem* cell = m_model->item(item, column);
-    return cell ? cell->text() : QString();
+    return m_shown->index(item, column).data(Qt::DisplayRole).toString();
 }
 
 void CLxListCtrl::SetItemText(int item, int column, const QString& text)
@@ -406,11 +557,51 @@ void CLxListCtrl::DeleteAllItems()
     m_model->removeRows(0, m_model->rowCount());
 }
 
+namespace {
+
+// The selected rows as sorted, disjoint spans of first and last row, read
+// from the selection's ranges so that a long list is not walked row by row.
+std::vector<std::pair<int, int>> SelectedSpans(const QItemSelectionModel* selection)
+{
+    std::vector<std::pair<int, int>> spans;
+    const QItemSelection ranges = selection->selection();
+    for (const QItemSelectionRange& range : ranges) {
+        if (range.isValid() && range.left() == 0 && !range.parent().isValid()) {
+            spans.emplace_back(range.top(), range.bottom());
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second + 1) {
+            merged.back().second = std::max(merged.back().second, span.second);
+        } else {
+            merged.push_back(span);
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
 int CLxListCtrl::GetSelectedCount() const
 {
-    QList<int> items;
-    GetSelectedItems(items);
-    return int(items.size());
+    int count = 0;
+    for (const auto& [first, last] : SelectedSpans(m_report->selectionModel())) {
+        count += last - first + 1;
+    }
+    return count;
+}
+
+int CLxListCtrl::GetFirstSelectedItem() const
+{
+    const auto spans = SelectedSpans(m_report->selectionModel());
+    return spans.empty() ? -1 : spans.front().first;
+}
+
+bool CLxListCtrl::HasSelectedItem() const
+{
+    return m_report->selectionModel()->hasSelection();
 }
 
 bool CLxListCtrl::IsItemSelected(int item) const
@@ -464,7 +655,9 @@ void CLxListCtrl::SetViewType(int type)
     m_viewType = type & 3;
     if (m_viewType == Details) {
         m_stack->setCurrentWidget(m_report);
+        DetachIconView();
     } else {
+        AttachIconView();
         const bool large = m_viewType == LargeIcons;
         m_iconView->setViewMode(large ? QListView::IconMode : QListView::ListMode);
         m_iconView->setIconSize(large ? QSize(32, 32) : QSize(16, 16));
@@ -494,6 +687,7 @@ QAbstractItemView* CLxListCtrl::CurrentView() const
 
 int CLxListCtrl::SelectItemByText(const QString& text, bool sorted)
 {
+    FetchAllRows();
     const int n = GetItemCount();
     if (n == 0) {
         return -1;
@@ -526,6 +720,7 @@ int CLxListCtrl::SelectItemByText(const QString& text, bool sorted)
 
 int CLxListCtrl::SelectItemsByText(const QStringList& texts)
 {
+    FetchAllRows();
     QStringList left = texts;
     int found = 0;
     for (int i = 0; i < GetItemCount() && !left.isEmpty(); ++i) {
@@ -545,9 +740,8 @@ int CLxListCtrl::SelectItemsByText(const QStringList& texts)
 void CLxListCtrl::GetSelectedItems(QList<int>& items) const
 {
     items.clear();
-    const QItemSelectionModel* selection = m_report->selectionModel();
-    for (int i = 0; i < m_model->rowCount(); ++i) {
-        if (selection->isSelected(m_model->index(i, 0))) {
+    for (const auto& [first, last] : SelectedSpans(m_report->selectionModel())) {
+        for (int i = first; i <= last; ++i) {
             items.append(i);
         }
     }
@@ -555,17 +749,12 @@ void CLxListCtrl::GetSelectedItems(QList<int>& items) const
 
 int GetFirstSelectedIndex(const CLxListCtrl& list)
 {
-    for (int i = 0; i < list.GetItemCount(); ++i) {
-        if (list.IsItemSelected(i)) {
-            return i;
-        }
-    }
-    return -1;
+    return list.GetFirstSelectedItem();
 }
 
 bool CLxListCtrl::GetPrintKey(int& key, QString& title) const
 {
-    if (m_dataFilePath.isEmpty()) {
+    if (DataFilePath().isEmpty()) {
         return false;
     }
     if (ProvidePrintKey(key, title)) {
@@ -592,13 +781,9 @@ bool CLxListCtrl::HasPrintKey() const
     return GetPrintKey(key, title);
 }
 
-bool CLxListCtrl::CanOpenPasteSource() const
-{
-    return IsOpenablePasteSource(m_pasteSourcePath, m_dataFilePath);
-}
-
 void CLxListCtrl::FindNext()
 {
+    FetchAllRows();
     const int n = GetItemCount();
     if (n == 0) {
         return;
@@ -661,13 +846,7 @@ void CLxListCtrl::OnContextMenu(QPoint globalPos)
 {
     m_menuPoint = globalPos;
     m_menuByMouse = true;
-    fw::MenuPtr menu = fw::Menu::Load(IDR_LIST_CONTEXT);
-    fw::MenuPtr popup = menu ? menu->GetSubMenu(0) : nullptr;
-    if (!popup) {
-        return;
-    }
-    PrepareContextMenu(*popup);
-    fw::TrackPopupMenu(*popup, globalPos, this);
+    ShowContextMenu(IDR_LIST_CONTEXT, globalPos);
 }
 
 bool CLxListCtrl::OnKeyDown(QKeyEvent* event)
@@ -675,40 +854,21 @@ bool CLxListCtrl::OnKeyDown(QKeyEvent* event)
     m_menuByMouse = false;
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    int id = 0;
     bool always = false;
-    switch (event->key()) {
-    case Qt::Key_A: id = ctrl ? fw::ID_EDIT_SELECT_ALL : 0; break;
-    case Qt::Key_C: id = ctrl ? fw::ID_EDIT_COPY : 0; break;
-    case Qt::Key_F: id = ctrl ? fw::ID_EDIT_FIND : 0; break;
-    case Qt::Key_M: id = ctrl ? ID_ITEM_MODIFY : 0; break;
-    case Qt::Key_N: id = ctrl ? ID_ITEM_NEW : 0; break;
-    case Qt::Key_O: id = ctrl ? ID_ITEM_OPEN : 0; break;
-    case Qt::Key_P: id = ctrl ? fw::ID_FILE_PRINT : 0; break;
-    case Qt::Key_R: id = ctrl ? ID_INVERT_SELECTION : 0; break;
-    case Qt::Key_V: id = ctrl ? fw::ID_EDIT_PASTE : 0; break;
-    case Qt::Key_X: id = ctrl ? fw::ID_EDIT_CUT : 0; break;
-    case Qt::Key_Delete: id = shift ? int(fw::ID_EDIT_CUT) : int(ID_ITEM_DELETE); break;
-    case Qt::Key_Home:
-        if (shift) {
-            id = fw::ID_EDIT_PASTE;
-        } else if (ctrl) {
-            id = fw::ID_EDIT_COPY;
+    int id = SharedKeyCommand(*event, always);
+    if (id == 0) {
+        switch (event->key()) {
+        case Qt::Key_A: id = ctrl ? fw::ID_EDIT_SELECT_ALL : 0; break;
+        case Qt::Key_F: id = ctrl ? fw::ID_EDIT_FIND : 0; break;
+        case Qt::Key_P: id = ctrl ? fw::ID_FILE_PRINT : 0; break;
+        case Qt::Key_R: id = ctrl ? ID_INVERT_SELECTION : 0; break;
+        case Qt::Key_Left: id = ctrl ? 0 : ID_GO_BACK; break;
+        case Qt::Key_Right: id = ctrl ? 0 : ID_GO_FORWARD; break;
+        case Qt::Key_F3: id = fw::ID_EDIT_REPEAT; break;
+        default: break;
         }
-        break;
-    case Qt::Key_Left: id = ctrl ? 0 : ID_GO_BACK; break;
-    case Qt::Key_Right: id = ctrl ? 0 : ID_GO_FORWARD; break;
-    case Qt::Key_F3: id = fw::ID_EDIT_REPEAT; break;
-    case Qt::Key_F12:
-        id = ID_CALCULATOR;
-        always = true;
-        break;
-    default: break;
     }
-    if (id != 0 && (always || IsCommandEnabled(id))) {
-        RunCommand(id);
-    }
+    RunKeyCommand(id, always);
     // The views' own copy and select all would bypass the list's rules.
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll)) {
         return true;
@@ -759,21 +919,12 @@ void CLxListCtrl::CopyItems(bool cut)
     if (GetSelectedTexts(rows) == 0) {
         return;
     }
-    PutClipboardRows(m_clipboardFormat, cut, m_dataFilePath, rows);
+    PutRows(cut, rows);
 }
 
 int CLxListCtrl::PasteItems(QStringList& rows, bool& cut)
 {
-    return TakeClipboardRows(m_clipboardFormat, rows, cut, m_pasteSourcePath) ? int(rows.size()) : 0;
-}
-
-void CLxListCtrl::PrepareContextMenu(fw::Menu&)
-{
-}
-
-bool CLxListCtrl::AllowCommand(int) const
-{
-    return true;
+    return TakeRows(rows, cut) ? int(rows.size()) : 0;
 }
 
 bool CLxListCtrl::OnCheckChanging(int, bool)
@@ -786,13 +937,6 @@ bool CLxListCtrl::IsCommandEnabled(int id) const
     const int count = GetItemCount();
     bool base = true;
     switch (id) {
-    case ID_ITEM_OPEN:
-    case ID_ITEM_MODIFY:
-    case ID_ITEM_DELETE:
-    case fw::ID_EDIT_COPY:
-    case fw::ID_EDIT_CUT:
-        base = GetSelectedCount() > 0;
-        break;
     case ID_GO_FORWARD:
         base = GetSelectedCount() == 1;
         break;
@@ -804,9 +948,6 @@ bool CLxListCtrl::IsCommandEnabled(int id) const
     case fw::ID_FILE_PRINT:
         base = HasPrintKey();
         break;
-    case fw::ID_EDIT_PASTE:
-        base = IsClipboardFormatAvailable(m_clipboardFormat);
-        break;
     case fw::ID_EDIT_FIND:
         base = count > 0;
         break;
@@ -814,19 +955,9 @@ bool CLxListCtrl::IsCommandEnabled(int id) const
         base = !m_searchText.isEmpty() && count > 0;
         break;
     default:
-        break;
+        return ItemCommandTarget::IsCommandEnabled(id);
     }
     return base && AllowCommand(id);
-}
-
-int CLxListCtrl::GetClipboardFormat() const
-{
-    return 512;
-}
-
-QString CLxListCtrl::GetDataFilePath() const
-{
-    return QString();
 }
 
 int CLxListCtrl::GetColumnFormat(int) const
@@ -845,57 +976,29 @@ bool CLxListCtrl::ProvidePrintKey(int& key, QString& title) const
     return false;
 }
 
-void CLxListCtrl::OnNew()
-{
-}
-
-void CLxListCtrl::OnOpen()
-{
-}
-
-void CLxListCtrl::OnModify()
-{
-}
-
-void CLxListCtrl::OnDelete()
-{
-}
-
-void CLxListCtrl::Cut()
-{
-    CopyItems(true);
-}
-
-void CLxListCtrl::Copy()
-{
-    CopyItems(false);
-}
-
-void CLxListCtrl::OnPaste()
-{
-}
-
 void CLxListCtrl::SelectAll()
 {
+    FetchAllRows();
     const int n = GetItemCount();
     if (n == 0) {
         return;
     }
     QItemSelectionModel* selection = m_report->selectionModel();
-    selection->select(QItemSelection(m_model->index(0, 0), m_model->index(n - 1, 0)),
+    selection->select(QItemSelection(m_shown->index(0, 0), m_shown->index(n - 1, 0)),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (!selection->currentIndex().isValid()) {
-        selection->setCurrentIndex(m_model->index(0, 0), QItemSelectionModel::NoUpdate);
+        selection->setCurrentIndex(m_shown->index(0, 0), QItemSelectionModel::NoUpdate);
     }
 }
 
 void CLxListCtrl::InvertSelection()
 {
+    FetchAllRows();
     const int n = GetItemCount();
     if (n == 0) {
         return;
     }
-    m_report->selectionModel()->select(QItemSelection(m_model->index(0, 0), m_model->index(n - 1, 0)),
+    m_report->selectionModel()->select(QItemSelection(m_shown->index(0, 0), m_shown->index(n - 1, 0)),
                                        QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
 }
 
@@ -911,16 +1014,18 @@ void CLxListCtrl::Print()
 {
     CListPrintJob job;
     if (!GetPrintKey(job.m_settings.m_printKey, job.m_settings.m_title) ||
-        !OpenDatabase(&job.m_database, m_dataFilePath)) {
+        !OpenDatabase(&job.m_database, DataFilePath())) {
         return;
     }
+    // The whole list is printed, not only the rows fed so far.
+    FetchAllRows();
     QList<int> widths;
     QList<int> formats;
     for (int i = 0; i < m_columnCount; ++i) {
         widths.append(GetColumnWidth(i));
         formats.append(GetColumnFormat(i));
     }
-    job.SetList(m_model, widths, formats);
+    job.SetList(m_shown, widths, formats);
     job.Print(fw::ID_FILE_PRINT);
 }
 
@@ -928,7 +1033,7 @@ void CLxListCtrl::PageSetup()
 {
     ListPrintSetupDialog dialog(window());
     if (!GetPrintKey(dialog.m_settings.m_printKey, dialog.m_settings.m_title) ||
-        !OpenDatabase(&dialog.m_database, m_dataFilePath)) {
+        !OpenDatabase(&dialog.m_database, DataFilePath())) {
         return;
     }
     dialog.DoModal();
@@ -940,10 +1045,4 @@ void CLxListCtrl::PrintSetup()
     if (fw::MainFrame* frame = app ? app->GetMainWnd() : nullptr) {
         fw::ExecuteCommand(frame, fw::ID_FILE_PRINT_SETUP);
     }
-}
-
-void CLxListCtrl::OnCalculator()
-{
-    CalculatorDialog calculator(false, QString(), nullptr);
-    calculator.DoModal();
 }

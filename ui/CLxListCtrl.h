@@ -7,7 +7,10 @@
 // files, type-ahead search by pinyin initials, and the find dialog with its
 // history. A subclass supplies the data and the meaning of the commands
 // through the virtual hooks; the base decides when a command is available.
-#include "platform/fw/CmdTarget.h"
+//
+// Short lists (code tables) add their rows one by one; a long one shows a
+// model of its owner's, which may feed its rows as the list scrolls.
+#include "ui/ItemCommandTarget.h"
 
 #include <QIcon>
 #include <QList>
@@ -16,6 +19,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QAbstractItemModel;
 class QAbstractItemView;
 class QStackedLayout;
 class QStandardItemModel;
@@ -26,7 +30,7 @@ namespace fw {
 class Menu;
 }
 
-class CLxListCtrl : public QWidget, public fw::CmdTarget {
+class CLxListCtrl : public QWidget, public ItemCommandTarget {
     Q_OBJECT
 public:
     // View styles, numbered as the window style's type bits.
@@ -44,8 +48,25 @@ public:
     void Init();
     void BuildImageLists();
     void SetColumns(const QList<int>& widths, const QStringList& titles);
+    // Shows the rows of a model of the owner's (not owned) under the list's
+    // columns, titles and formats; nullptr, or the model's deletion, goes
+    // back to the list's own rows. A model that feeds its rows lazily
+    // (canFetchMore / fetchMore) gives its first batch at once, the next ones
+    // as the list is scrolled to its end (or while its rows do not fill the
+    // list), and all of them before the list prints, searches or selects
+    // all. The selection starts empty on every change of model.
+    void SetModel(QAbstractItemModel* model);
+    // The model the list shows: the owner's, else its own rows.
+    QAbstractItemModel* ShownModel() const;
+    // Feeds a lazily fed model to its end.
+    void FetchAllRows();
+
+    // The list's own rows: these change them whichever model is shown.
     // Appends a row (nothing for an empty array); image -1 for none.
     void AddRow(const QStringList& texts, int image = -1);
+    void SetItemText(int item, int column, const QString& text);
+    bool DeleteItem(int item);
+    void DeleteAllItems();
     void SetCheck(int item, bool checked);
     bool GetCheck(int item) const;
     void AddExtendedStyle(unsigned bits);
@@ -53,6 +74,7 @@ public:
     // The item found (scrolled into view, selected and focused), -1 for none.
     int SelectItemByText(const QString& text, bool sorted);
     int SelectItemsByText(const QStringList& texts);
+    // The selected items in row order.
     void GetSelectedItems(QList<int>& items) const;
     // The print-settings key and title: the subclass's, else those of the
     // dialog that holds the list; never without a data-file path.
@@ -66,19 +88,14 @@ public:
     // passes the point, 0 right of every column.
     int ColumnAtPoint(QPoint globalPos) const;
 
-    // Commands run through the list's handlers; every command's state is
-    // IsCommandEnabled unless a subclass maps an update handler of its own.
-    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui) override;
-
-    // The control itself.
+    // The control itself, on the rows it shows.
     int GetItemCount() const;
     int GetColumnCount() const { return m_columnCount; }
     int GetColumnWidth(int column) const;
     QString GetItemText(int item, int column) const;
-    void SetItemText(int item, int column, const QString& text);
-    bool DeleteItem(int item);
-    void DeleteAllItems();
     int GetSelectedCount() const;
+    // The first selected item, -1 when none is selected.
+    int GetFirstSelectedItem() const;
     bool IsItemSelected(int item) const;
     void SetItemSelected(int item, bool selected);
     // The item with the focus (the current item), -1 for none.
@@ -91,14 +108,9 @@ public:
     void SetSingleSelection(bool single);
     bool IsSingleSelection() const { return m_singleSelection; }
     QAbstractItemView* CurrentView() const;
+    // The list's own rows.
     QStandardItemModel* Model() const;
 
-    int ClipboardFormat() const { return m_clipboardFormat; }
-    const QString& DataFilePath() const { return m_dataFilePath; }
-    const QString& PasteSourcePath() const { return m_pasteSourcePath; }
-    // Whether the data file of the last paste may be opened (see
-    // IsOpenablePasteSource); a subclass asks before it opens that file.
-    bool CanOpenPasteSource() const;
     const QString& SearchText() const { return m_searchText; }
     int SearchColumn() const { return m_searchColumn; }
     int CurrentMatch() const { return m_currentMatch; }
@@ -106,28 +118,20 @@ public:
     int IconCount() const { return m_iconCount; }
     QIcon GetIcon(int image) const;
 
-    // The hooks, with the base behaviour as default.
+    // The hooks, with the base behaviour as default; the command set shared
+    // with the trees and its hooks come from ItemCommandTarget.
     virtual int GetSelectedTexts(QStringList& texts) const;
-    virtual void CopyItems(bool cut);
+    // The first-column texts of the selected items.
+    void CopyItems(bool cut) override;
     virtual int PasteItems(QStringList& rows, bool& cut);
-    virtual void PrepareContextMenu(fw::Menu& popup);
-    virtual bool AllowCommand(int id) const;
     // Asked before an item's check mark changes, by a click or by SetCheck;
     // false leaves the mark as it was.
     virtual bool OnCheckChanging(int item, bool checked);
-    virtual bool IsCommandEnabled(int id) const;
-    virtual int GetClipboardFormat() const;
-    virtual QString GetDataFilePath() const;
+    // The list's own commands, then the shared rule.
+    bool IsCommandEnabled(int id) const override;
     virtual int GetColumnFormat(int column) const;
     virtual void GetIconIds(QList<int>& ids) const;
     virtual bool ProvidePrintKey(int& key, QString& title) const;
-    virtual void OnNew();
-    virtual void OnOpen();
-    virtual void OnModify();
-    virtual void OnDelete();
-    virtual void Cut();
-    virtual void Copy();
-    virtual void OnPaste();
     virtual void SelectAll();
     virtual void InvertSelection();
     virtual void OnBack();
@@ -139,9 +143,9 @@ public:
     virtual void PageSetup();
     // Printer setup of the main window.
     virtual void PrintSetup();
-    virtual void OnCalculator();
 
 protected:
+    bool HasSelectedItem() const override;
     // The find command: the find dialog, then FindNext.
     void OnFind();
     // The key map and the type-ahead; true when the control must not handle
@@ -153,18 +157,19 @@ private:
     class ReportView;
     class IconView;
     class ListModel;
+    class ColumnsProxy;
     friend class ReportView;
     friend class IconView;
 
     void MapCommands();
-    void RunCommand(int id);
+    void ShowModel(QAbstractItemModel* model);
+    void AttachIconView();
+    void DetachIconView();
+    void FeedAtEnd();
     QString ListName() const;
     QModelIndex RowIndex(int item) const;
     void SelectOnly(int item);
 
-    int m_clipboardFormat = 512;
-    QString m_dataFilePath;
-    QString m_pasteSourcePath;
     QList<QIcon> m_icons;
     int m_iconCount = 0;
     bool m_pinyinSearch = true;
@@ -172,7 +177,9 @@ private:
     int m_searchColumn = 1;
     int m_currentMatch = 0;
     int m_columnCount = 0;
+    QList<int> m_columnWidths;
     QList<int> m_columnFormats;
+    QStringList m_columnTitles;
     QPoint m_menuPoint;
     bool m_menuByMouse = false;
     unsigned m_extendedStyle = 0;
@@ -180,6 +187,9 @@ private:
     bool m_singleSelection = false;
 
     ListModel* m_model = nullptr;
+    ColumnsProxy* m_proxy = nullptr;
+    QAbstractItemModel* m_shown = nullptr;
+    QMetaObject::Connection m_sourceWatch;
     ReportView* m_report = nullptr;
     IconView* m_iconView = nullptr;
     QStackedLayout* m_stack = nullptr;

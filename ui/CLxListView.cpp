@@ -209,6 +209,7 @@ int GetFirstSelectedIndex(const CLxListView& view)
 
 void CLxListView::FindNext()
 {
+    m_list->FetchAllRows();
     const int n = m_list->GetItemCount();
     if (n == 0) {
         return;

@@ -1,18 +1,10 @@
 #include "ui/CLxTreeCtrl.h"
 
-#include "core/SystemHelpers.h"
-#include "platform/fw/FrameworkIds.h"
-#include "platform/fw/Menu.h"
-#include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
-#include "ui/CalculatorDialog.h"
-#include "ui/ClipboardRows.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-
-#include <exception>
 
 namespace {
 
@@ -30,35 +22,9 @@ CLxTreeCtrl::CLxTreeCtrl(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
     connect(this, &QTreeWidget::itemChanged, this, &CLxTreeCtrl::OnItemChanged);
-    MapCommands();
 }
 
 CLxTreeCtrl::~CLxTreeCtrl() = default;
-
-void CLxTreeCtrl::MapCommands()
-{
-    // There is no help system to call.
-    MapCommand(fw::ID_HELP, [] {});
-    MapCommand(ID_CALCULATOR, [this] { OnCalculator(); });
-    MapCommand(ID_ITEM_DELETE, [this] { OnDelete(); });
-    MapCommand(ID_ITEM_NEW, [this] { OnNew(); });
-    MapCommand(ID_ITEM_MODIFY, [this] { OnModify(); });
-    MapCommand(ID_ITEM_OPEN, [this] { OnOpen(); });
-    MapCommand(fw::ID_EDIT_COPY, [this] { Copy(); });
-    MapCommand(fw::ID_EDIT_CUT, [this] { Cut(); });
-    MapCommand(fw::ID_EDIT_PASTE, [this] { OnPaste(); });
-}
-
-bool CLxTreeCtrl::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
-{
-    if (kind == fw::CmdKind::Update) {
-        if (!HandleOwnCommand(id, kind, ui)) {
-            ui->Enable(IsCommandEnabled(id));
-        }
-        return true;
-    }
-    return HandleOwnCommand(id, kind, ui);
-}
 
 void CLxTreeCtrl::SetCheckBoxes(bool on)
 {
@@ -156,20 +122,9 @@ void CLxTreeCtrl::SelectItem(QTreeWidgetItem* item)
     }
 }
 
-bool CLxTreeCtrl::CanOpenPasteSource() const
-{
-    return IsOpenablePasteSource(m_pasteSourcePath, m_dataFilePath);
-}
-
 void CLxTreeCtrl::OnContextMenu(QPoint globalPos)
 {
-    fw::MenuPtr menu = fw::Menu::Load(IDR_TREE_CONTEXT);
-    fw::MenuPtr popup = menu ? menu->GetSubMenu(0) : nullptr;
-    if (!popup) {
-        return;
-    }
-    PrepareContextMenu(*popup);
-    fw::TrackPopupMenu(*popup, globalPos, this);
+    ShowContextMenu(IDR_TREE_CONTEXT, globalPos);
 }
 
 void CLxTreeCtrl::contextMenuEvent(QContextMenuEvent* event)
@@ -195,37 +150,9 @@ void CLxTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CLxTreeCtrl::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    int id = 0;
-    switch (event->key()) {
-    case Qt::Key_C: id = ctrl ? fw::ID_EDIT_COPY : 0; break;
-    case Qt::Key_X: id = ctrl ? fw::ID_EDIT_CUT : 0; break;
-    case Qt::Key_V: id = ctrl ? fw::ID_EDIT_PASTE : 0; break;
-    case Qt::Key_M: id = ctrl ? ID_ITEM_MODIFY : 0; break;
-    case Qt::Key_N: id = ctrl ? ID_ITEM_NEW : 0; break;
-    case Qt::Key_O: id = ctrl ? ID_ITEM_OPEN : 0; break;
-    case Qt::Key_Delete: id = shift ? int(fw::ID_EDIT_CUT) : int(ID_ITEM_DELETE); break;
-    case Qt::Key_Home:
-        if (shift) {
-            id = fw::ID_EDIT_PASTE;
-        } else if (ctrl) {
-            id = fw::ID_EDIT_COPY;
-        }
-        break;
-    case Qt::Key_F12:
-        OnCalculator();
-        break;
-    default: break;
-    }
-    if (id != 0 && IsCommandEnabled(id)) {
-        try {
-            HandleOwnCommand(id, fw::CmdKind::Run, nullptr);
-        } catch (const std::exception& e) {
-            fw::ReportException(e);
-        }
-    }
+    bool always = false;
+    const int id = SharedKeyCommand(*event, always);
+    RunKeyCommand(id, always);
     // The view's own copy would put the item's text on the clipboard.
     if (event->matches(QKeySequence::Copy)) {
         return;
@@ -234,16 +161,9 @@ void CLxTreeCtrl::keyPressEvent(QKeyEvent* event)
     QTreeWidget::keyPressEvent(event);
 }
 
-void CLxTreeCtrl::OnCalculator()
-{
-    CalculatorDialog calculator(false, QString(), nullptr);
-    calculator.DoModal();
-}
-
 void CLxTreeCtrl::Init()
 {
-    m_clipboardFormat = GetClipboardFormat();
-    m_dataFilePath = GetDataFilePath();
+    ReadClipboardSettings();
     BuildImageLists();
 }
 
@@ -264,47 +184,13 @@ void CLxTreeCtrl::BuildImageLists()
     m_iconCount = int(first.size());
 }
 
-int CLxTreeCtrl::GetClipboardFormat() const
-{
-    return 512;
-}
-
-QString CLxTreeCtrl::GetDataFilePath() const
-{
-    return QString();
-}
-
 void CLxTreeCtrl::GetIconIds(QList<int>&, QList<int>&) const
 {
 }
 
-void CLxTreeCtrl::PrepareContextMenu(fw::Menu&)
+bool CLxTreeCtrl::HasSelectedItem() const
 {
-}
-
-bool CLxTreeCtrl::IsCommandEnabled(int id) const
-{
-    bool base = true;
-    switch (id) {
-    case ID_ITEM_OPEN:
-    case ID_ITEM_MODIFY:
-    case ID_ITEM_DELETE:
-    case fw::ID_EDIT_COPY:
-    case fw::ID_EDIT_CUT:
-        base = GetSelectedItem() != nullptr;
-        break;
-    case fw::ID_EDIT_PASTE:
-        base = IsClipboardFormatAvailable(m_clipboardFormat);
-        break;
-    default:
-        break;
-    }
-    return base && AllowCommand(id);
-}
-
-bool CLxTreeCtrl::AllowCommand(int) const
-{
-    return true;
+    return GetSelectedItem() != nullptr;
 }
 
 int CLxTreeCtrl::GetItemPath(QStringList& path, const QTreeWidgetItem* item) const
@@ -332,12 +218,12 @@ void CLxTreeCtrl::CopyItems(bool cut)
     if (GetItemPath(path) == 0) {
         return;
     }
-    PutClipboardRows(m_clipboardFormat, cut, m_dataFilePath, path);
+    PutRows(cut, path);
 }
 
 bool CLxTreeCtrl::PasteItems(QStringList& rows, bool& cut)
 {
-    return TakeClipboardRows(m_clipboardFormat, rows, cut, m_pasteSourcePath);
+    return TakeRows(rows, cut);
 }
 
 void CLxTreeCtrl::OnCheckChanged(QTreeWidgetItem* item, bool checked)
@@ -355,34 +241,4 @@ void CLxTreeCtrl::SetChildrenCheck(QTreeWidgetItem* item, bool checked)
         SetCheck(child, checked);
         SetChildrenCheck(child, checked);
     }
-}
-
-void CLxTreeCtrl::OnDelete()
-{
-}
-
-void CLxTreeCtrl::OnNew()
-{
-}
-
-void CLxTreeCtrl::OnModify()
-{
-}
-
-void CLxTreeCtrl::OnOpen()
-{
-}
-
-void CLxTreeCtrl::Copy()
-{
-    CopyItems(false);
-}
-
-void CLxTreeCtrl::Cut()
-{
-    CopyItems(true);
-}
-
-void CLxTreeCtrl::OnPaste()
-{
 }

@@ -1,6 +1,7 @@
 #include "ui/CPrintJobBase.h"
 
 #include "core/CFileTool.h"
+#include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "platform/GbkText.h"
@@ -251,13 +252,8 @@ void CPrintJobBase::SavePaperSize(int layoutCode, CDaoDatabase* db) const
     if (!db) {
         return;
     }
-    db->BeginTrans();
-    try {
-        store.Delete(layoutCode, 0, db);
-        store.Insert(row, db);
-        db->CommitTrans();
-    } catch (...) {
-        db->Rollback();
-        throw;
-    }
+    DbTransaction transaction(db);
+    store.Delete(layoutCode, 0, db);
+    store.Insert(row, db);
+    transaction.Commit();
 }

@@ -1,6 +1,7 @@
 #include "ui/CPrintSettings.h"
 
 #include "core/CFileTool.h"
+#include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "platform/COLORREF.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -203,34 +204,47 @@ void CPrintSettings::Save(CDaoDatabase* db, int formFlag, const QString& fieldMo
         values.append(QString::number(v));
     }
 
-    db->BeginTrans();
-    try {
-        db->Execute(QStringLiteral("DELETE FROM LXPAGESET") + where, dbFailOnError);
-        db->Execute(QStringLiteral("DELETE FROM LXFONT") + where, dbFailOnError);
-        db->Execute(QStringLiteral("INSERT INTO LXPAGESET(%1) VALUES(%2,%3)")
-                        .arg(PageSetColumnList(true), key, values.join(QLatin1Char(','))),
+    DbTransaction transaction(db);
+    db->Execute(QStringLiteral("DELETE FROM LXPAGESET") + where, dbFailOnError);
+    db->Execute(QStringLiteral("DELETE FROM LXFONT") + where, dbFailOnError);
+    db->Execute(QStringLiteral("INSERT INTO LXPAGESET(%1) VALUES(%2,%3)")
+                    .arg(PageSetColumnList(true), key, values.join(QLatin1Char(','))),
+                dbFailOnError);
+    for (int ord = 0; ord < 4; ++ord) {
+        int fv[13];
+        FontToValues(m_fonts[ord], fv);
+        QStringList numbers;
+        for (int v : fv) {
+            numbers.append(QString::number(v));
+        }
+        db->Execute(QStringLiteral("INSERT INTO LXFONT(%1) VALUES(%2,%3,%4,'%5')")
+                        .arg(FontColumnList(true), key, QString::number(ord), numbers.join(QLatin1Char(',')),
+                             SqlEscape(m_fonts[ord].lfFaceName)),
                     dbFailOnError);
-        for (int ord = 0; ord < 4; ++ord) {
-            int fv[13];
-            FontToValues(m_fonts[ord], fv);
-            QStringList numbers;
-            for (int v : fv) {
-                numbers.append(QString::number(v));
-            }
-            db->Execute(QStringLiteral("INSERT INTO LXFONT(%1) VALUES(%2,%3,%4,'%5')")
-                            .arg(FontColumnList(true), key, QString::number(ord), numbers.join(QLatin1Char(',')),
-                                 SqlEscape(m_fonts[ord].lfFaceName)),
-                        dbFailOnError);
-        }
-        db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH") + where, dbFailOnError);
-        for (int i = 0; i < m_fieldWidths.size(); ++i) {
-            db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,%2,%3)")
-                            .arg(key, QString::number(i), QString::number(m_fieldWidths[i])),
-                        dbFailOnError);
-        }
-        db->CommitTrans();
-    } catch (...) {
-        db->Rollback();
-        throw;
     }
+    db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH") + where, dbFailOnError);
+    for (int i = 0; i < m_fieldWidths.size(); ++i) {
+        db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,%2,%3)")
+                        .arg(key, QString::number(i), QString::number(m_fieldWidths[i])),
+                    dbFailOnError);
+    }
+    transaction.Commit();
+}
+
+void SaveDefaultPrintSettings(PrintHost* host, CDaoDatabase* db, const QList<int>& formFlags)
+{
+    const QString mode = QStringLiteral("0");
+    RunInTransaction(db, [&] {
+        for (int flag : formFlags) {
+            CPrintSettings settings;
+            if (host) {
+                host->GetModulePrintDefaults(flag, mode, settings);
+            }
+            // Defaults list the paper as it is named; a record holds it as printed.
+            if (settings.PageCopies == 0) {
+                std::swap(settings.PageWidth, settings.PageLength);
+            }
+            settings.Save(db, flag, mode);
+        }
+    });
 }

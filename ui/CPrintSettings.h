@@ -69,3 +69,11 @@ public:
     QString m_sFieldMode;           // of the last load
     QList<int> m_fieldWidths;       // one per printed column
 };
+
+class PrintHost;
+
+// Stores, for each form flag, the framework's defaults with every module's
+// defaults of the host (none: the framework's alone) under the field mode
+// "0", as the settings of a new year file. One transaction; engine errors
+// reach the caller.
+void SaveDefaultPrintSettings(PrintHost* host, CDaoDatabase* db, const QList<int>& formFlags);

@@ -3,6 +3,8 @@
 // context menu saves the current text as a word or deletes it. The words of
 // a field are rows of SysCsTab in the data file: Cs 9007, CsN the first key,
 // CsNa the second key as decimal text, CsVal one word.
+#include "core/ParamCodes.h"
+
 #include <QComboBox>
 
 class CDaoDatabase;
@@ -10,7 +12,7 @@ class CDaoDatabase;
 class WordComboBox : public QComboBox {
     Q_OBJECT
 public:
-    static constexpr int kParamCode = 9007;
+    static constexpr int kParamCode = ParamCode::WordLists;
 
     explicit WordComboBox(QWidget* parent = nullptr);
     ~WordComboBox() override;

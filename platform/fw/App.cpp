@@ -6,8 +6,9 @@
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/Resources.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
 
 namespace fw {
 
@@ -17,7 +18,116 @@ App* g_app = nullptr;
 QString g_programPath;
 std::optional<QStringList> g_arguments;
 
+// The idle update, queued behind the events of a burst.
+const QEvent::Type kIdleEvent = QEvent::Type(QEvent::registerEventType());
+
+// Events that never change which commands are available: painting and
+// layout, timers and the queued calls and deletions that drive animations,
+// pointer movement without a button, and the changes the idle update itself
+// makes to the bars. Code that changes command states from a timer or a
+// queued call says so with InvalidateCommandUI.
+bool MayChangeCommandState(const QEvent* event)
+{
+    if (event->type() == kIdleEvent) {
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::Timer:
+    case QEvent::MetaCall:
+    case QEvent::DeferredDelete:
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::LayoutRequest:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::ChildPolished:
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Expose:
+    case QEvent::PlatformSurface:
+    case QEvent::WinIdChange:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::HoverMove:
+    case QEvent::ToolTip:
+    case QEvent::StatusTip:
+    case QEvent::WhatsThis:
+    case QEvent::ToolTipChange:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::SockAct:
+    case QEvent::SockClose:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::EnabledChange:
+    case QEvent::ActionChanged:
+    case QEvent::ActionAdded:
+    case QEvent::ActionRemoved:
+    case QEvent::WindowTitleChange:
+    case QEvent::WindowIconChange:
+    case QEvent::ModifiedChange:
+    case QEvent::CursorChange:
+    case QEvent::ZOrderChange:
+        return false;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default:
+        return true;
+    }
+}
+
 } // namespace
+
+// Watches every event of the application for those that may change command
+// states. The first of a burst queues the idle update with low priority, so
+// that it runs once the events queued with the burst have been handled.
+class App::IdleWatch : public QObject {
+public:
+    explicit IdleWatch(App* app)
+        : m_app(app)
+    {
+        qApp->installEventFilter(this);
+        // Paste follows the clipboard, which another program may change.
+        connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { m_app->InvalidateCommandUI(); });
+    }
+    ~IdleWatch() override { qApp->removeEventFilter(this); }
+
+    void Queue() { QCoreApplication::postEvent(this, new QEvent(kIdleEvent), Qt::LowEventPriority); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_app->m_inIdle && !m_app->m_commandUIStale && MayChangeCommandState(event)) {
+            m_app->m_commandUIStale = true;
+            Queue();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == kIdleEvent) {
+            m_app->RunIdle();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+private:
+    App* m_app;
+};
 
 App::App()
 {
@@ -27,6 +137,7 @@ App::App()
 
 App::~App()
 {
+    m_idleWatch.reset();
     DestroyMainWindow();
     for (auto it = m_templates.rbegin(); it != m_templates.rend(); ++it) {
         delete *it;
@@ -63,17 +174,14 @@ int App::Run()
         DestroyMainWindow();
         return ExitInstance();
     }
-    QMetaObject::Connection idle;
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
-        idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, qApp, [this]() { OnIdle(); });
-    }
+    EnableIdleUpdates(true);
     if (m_mainWnd) {
         m_inMessageLoop = true;
         QApplication::setQuitOnLastWindowClosed(false);
         QApplication::exec();
         m_inMessageLoop = false;
     }
-    QObject::disconnect(idle);
+    EnableIdleUpdates(false);
     DestroyMainWindow();
     return ExitInstance();
 }
@@ -152,6 +260,40 @@ void App::UpdateCommandUI()
     if (m_mainWnd) {
         m_mainWnd->UpdateControlBars();
     }
+}
+
+void App::EnableIdleUpdates(bool on)
+{
+    if (on && !m_idleWatch) {
+        m_idleWatch = std::make_unique<IdleWatch>(this);
+        m_commandUIStale = true;
+        m_idleWatch->Queue();
+    } else if (!on) {
+        m_idleWatch.reset();
+    }
+}
+
+void App::InvalidateCommandUI()
+{
+    if (m_commandUIStale) {
+        return;
+    }
+    m_commandUIStale = true;
+    if (m_idleWatch) {
+        m_idleWatch->Queue();
+    }
+}
+
+void App::RunIdle()
+{
+    if (!m_commandUIStale || m_inIdle) {
+        return;
+    }
+    // What the update itself changes on the bars starts no new burst.
+    m_inIdle = true;
+    OnIdle();
+    m_inIdle = false;
+    m_commandUIStale = false;
 }
 
 void App::OnIdle()

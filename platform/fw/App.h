@@ -65,6 +65,14 @@ public:
     bool ExecuteCommand(int id);
     // Idle-time update of the command buttons of the visible bars.
     void UpdateCommandUI();
+    // Command states are recomputed once after each burst of events that may
+    // have changed them (input, focus and activation, window states, the
+    // clipboard), when the events queued with it have been handled; timers,
+    // animations, painting and waiting recompute nothing. Run turns it on.
+    void EnableIdleUpdates(bool on);
+    // For a change of command states that no such event brings (a timer, a
+    // queued call): recomputed after the events queued now.
+    void InvalidateCommandUI();
 
     // The program file; tests may point it at a folder of their own.
     static QString ProgramPath();
@@ -79,13 +87,20 @@ public:
     void OnMainWindowClosed();
 
 protected:
+    // At the end of a burst of events that left the command states stale.
     virtual void OnIdle();
 
 private:
+    class IdleWatch;
+    void RunIdle();
+
     QString m_appName;
     QPointer<MainFrame> m_mainWnd;
     std::vector<DocTemplate*> m_templates;
     bool m_inMessageLoop = false;
+    std::unique_ptr<IdleWatch> m_idleWatch;
+    bool m_commandUIStale = true;
+    bool m_inIdle = false;
 };
 
 } // namespace fw

@@ -56,18 +56,28 @@ bool ChildFrame::OnCreateClient(CreateContext& context)
     if (!context.newView) {
         return true;
     }
-    View* view = context.newView();
+    View* view = CreateView(context, context.newView);
     if (!view) {
         return false;
     }
     layout()->addWidget(view);
+    return true;
+}
+
+View* ChildFrame::CreateView(CreateContext& context, const std::function<View*()>& factory)
+{
+    View* view = factory ? factory() : nullptr;
+    if (!view) {
+        return nullptr;
+    }
+    view->setParent(this);
     if (context.currentDoc) {
         context.currentDoc->AddView(view);
     }
     if (!m_activeView) {
         SetActiveView(view);
     }
-    return true;
+    return view;
 }
 
 bool ChildFrame::OnCmdMsg(int id, CmdKind kind, CmdUI* ui)
@@ -147,21 +157,30 @@ bool ChildFrame::OnClose()
     if (!doc->CanCloseFrame(this)) {
         return false;
     }
-    // The last frame of a document closes the document.
+    // The last frame of a document closes the document; another one leaves
+    // it at once, so that the document no longer counts its views.
+    QList<View*> mine;
     bool other = false;
     for (View* view : doc->Views()) {
-        if (view->GetParentFrame() != this) {
+        if (view->GetParentFrame() == this) {
+            mine.append(view);
+        } else {
             other = true;
         }
     }
     if (!other) {
         doc->OnCloseDocument();
+        return true;
+    }
+    for (View* view : mine) {
+        doc->RemoveView(view);
     }
     return true;
 }
 
 void ChildFrame::DestroyFrame()
 {
+    m_destroying = true;
     m_activeView = nullptr;
     if (m_subWindow) {
         m_subWindow->hide();
@@ -183,6 +202,10 @@ void ChildFrame::closeEvent(QCloseEvent* event)
         return;
     }
     event->accept();
+    // Closed by itself rather than through its MDI window: the window goes too.
+    if (!m_destroying) {
+        DestroyFrame();
+    }
 }
 
 } // namespace fw

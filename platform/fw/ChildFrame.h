@@ -1,6 +1,7 @@
 #pragma once
 // A document window inside the main window's MDI client: it hosts the
-// views of one document and is always shown maximised.
+// views of one document and is always shown maximised. The MDI client owns
+// it once LoadFrame has succeeded; it owns its views.
 #include "platform/fw/AccelTable.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Menu.h"
@@ -59,7 +60,13 @@ public:
 
 protected:
     virtual int OnCreate(CreateContext& context);
+    // One view from the context, filling the frame.
     virtual bool OnCreateClient(CreateContext& context);
+    // A view made by the factory as a child of the frame, added to the
+    // context's document and made the active view when there is none yet;
+    // nullptr when the factory makes none. A frame that splits its client
+    // makes each of its views with it and places them.
+    View* CreateView(CreateContext& context, const std::function<View*()>& factory);
     // False keeps the frame open; the default asks the document.
     virtual bool OnClose();
 
@@ -71,6 +78,7 @@ private:
     DocTemplate* m_template = nullptr;
     AccelTable m_accel;
     int m_resourceId = 0;
+    bool m_destroying = false;
 };
 
 } // namespace fw

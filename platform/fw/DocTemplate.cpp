@@ -7,6 +7,8 @@
 #include "platform/fw/Resources.h"
 #include "platform/fw/View.h"
 
+#include <algorithm>
+
 namespace fw {
 
 DocTemplate::DocTemplate(int resourceId, DocumentFactory newDocument, FrameFactory newFrame, ViewFactory newView)
@@ -23,31 +25,58 @@ DocTemplate::DocTemplate(int resourceId, DocumentFactory newDocument, FrameFacto
 
 DocTemplate::~DocTemplate()
 {
-    const QList<Document*> docs = m_documents;
-    for (Document* doc : docs) {
+    std::vector<std::unique_ptr<Document>> docs = std::move(m_documents);
+    for (const auto& doc : docs) {
         doc->m_template = nullptr;
-        if (doc->m_bAutoDelete) {
-            delete doc;
-        }
     }
 }
 
-void DocTemplate::AddDocument(Document* doc)
+QList<Document*> DocTemplate::Documents() const
 {
-    if (!m_documents.contains(doc)) {
-        m_documents.append(doc);
-        doc->m_template = this;
+    QList<Document*> docs;
+    docs.reserve(qsizetype(m_documents.size()));
+    for (const auto& doc : m_documents) {
+        docs.append(doc.get());
     }
+    return docs;
 }
 
-void DocTemplate::RemoveDocument(Document* doc)
+Document* DocTemplate::AddDocument(std::unique_ptr<Document> doc)
 {
-    m_documents.removeAll(doc);
+    if (!doc) {
+        return nullptr;
+    }
+    if (doc->m_template && doc->m_template != this) {
+        doc->m_template->ForgetDocument(doc.get());
+    }
+    doc->m_template = this;
+    m_documents.push_back(std::move(doc));
+    return m_documents.back().get();
+}
+
+std::unique_ptr<Document> DocTemplate::RemoveDocument(Document* doc)
+{
+    const auto it = std::find_if(m_documents.begin(), m_documents.end(),
+                                 [doc](const std::unique_ptr<Document>& d) { return d.get() == doc; });
+    if (it == m_documents.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<Document> taken = std::move(*it);
+    m_documents.erase(it);
+    taken->m_template = nullptr;
+    return taken;
+}
+
+void DocTemplate::ForgetDocument(Document* doc)
+{
+    if (std::unique_ptr<Document> taken = RemoveDocument(doc)) {
+        (void)taken.release();   // already being deleted
+    }
 }
 
 void DocTemplate::CloseAllDocuments(bool)
 {
-    const QList<Document*> docs = m_documents;
+    const QList<Document*> docs = Documents();
     for (Document* doc : docs) {
         doc->OnCloseDocument();
     }
@@ -58,11 +87,7 @@ Document* DocTemplate::CreateNewDocument()
     if (!m_newDocument) {
         return nullptr;
     }
-    Document* doc = m_newDocument();
-    if (doc) {
-        AddDocument(doc);
-    }
-    return doc;
+    return AddDocument(std::unique_ptr<Document>(m_newDocument()));
 }
 
 ChildFrame* DocTemplate::CreateNewFrame(Document* doc, ChildFrame*)
@@ -74,15 +99,12 @@ ChildFrame* DocTemplate::CreateNewFrame(Document* doc, ChildFrame*)
     context.newView = m_newView;
     context.currentDoc = doc;
     context.newDocTemplate = this;
-    ChildFrame* frame = m_newFrame();
-    if (!frame) {
+    // Ours until the MDI client takes it.
+    std::unique_ptr<ChildFrame> frame(m_newFrame());
+    if (!frame || !frame->LoadFrame(m_resourceId, context)) {
         return nullptr;
     }
-    if (!frame->LoadFrame(m_resourceId, context)) {
-        delete frame;
-        return nullptr;
-    }
-    return frame;
+    return frame.release();
 }
 
 void DocTemplate::InitialUpdateFrame(ChildFrame* frame, Document* doc, bool makeVisible)
@@ -106,21 +128,21 @@ Document* DocTemplate::OpenDocumentFile(const QString& path, bool makeVisible)
     ChildFrame* frame = CreateNewFrame(doc, nullptr);
     if (!frame) {
         AfxMessageBox(LoadStringResource(AFX_IDP_FAILED_TO_CREATE_DOC), MB_ICONSTOP);
-        delete doc;
+        RemoveDocument(doc).reset();
         return nullptr;
     }
     if (path.isEmpty()) {
         SetDefaultTitle(doc);
         if (!doc->OnNewDocument()) {
             frame->DestroyFrame();
-            delete doc;
+            RemoveDocument(doc).reset();
             return nullptr;
         }
         ++m_nUntitledCount;
     } else {
         if (!doc->OnOpenDocument(path)) {
             frame->DestroyFrame();
-            delete doc;
+            RemoveDocument(doc).reset();
             return nullptr;
         }
         doc->SetPathName(path);

@@ -7,17 +7,28 @@
 #include "platform/fw/Resources.h"
 #include "platform/fw/View.h"
 
+#include <memory>
+
 namespace fw {
 
-Document::Document() = default;
+Document::Document()
+{
+    MapCommand(ID_FILE_SAVE, [this] { DoFileSave(); });
+    MapCommand(ID_FILE_CLOSE, [this] {
+        if (SaveModified()) {
+            OnCloseDocument();
+        }
+    });
+}
 
 Document::~Document()
 {
     for (View* view : m_views) {
         view->m_document = nullptr;
     }
+    // Deleted by someone else than its template: the template forgets it.
     if (m_template) {
-        m_template->RemoveDocument(this);
+        m_template->ForgetDocument(this);
     }
 }
 
@@ -51,10 +62,20 @@ void Document::SetPathName(const QString& path)
 
 void Document::AddView(View* view)
 {
-    if (!m_views.contains(view)) {
-        m_views.append(view);
-        view->m_document = this;
+    if (m_views.contains(view)) {
+        return;
     }
+    if (view->m_document) {
+        view->m_document->RemoveView(view);
+    }
+    m_views.append(view);
+    view->m_document = this;
+    // The view is the context: the connection ends with it.
+    connect(this, &Document::Changed, view, [view](View* sender) {
+        if (sender != view) {
+            view->OnUpdate(sender);
+        }
+    });
 }
 
 void Document::RemoveView(View* view)
@@ -63,15 +84,8 @@ void Document::RemoveView(View* view)
     if (view->m_document == this) {
         view->m_document = nullptr;
     }
-}
-
-void Document::UpdateAllViews(View* sender, long hint, void* object)
-{
-    for (View* view : m_views) {
-        if (view != sender) {
-            view->OnUpdate(sender, hint, object);
-        }
-    }
+    // Every signal of this document to the view, a subclass's own included.
+    disconnect(this, nullptr, view, nullptr);
 }
 
 bool Document::OnNewDocument()
@@ -104,16 +118,18 @@ void Document::OnCloseDocument()
             frames.append(frame);
         }
     }
-    for (View* view : m_views) {
-        view->m_document = nullptr;
+    const QList<View*> views = m_views;
+    for (View* view : views) {
+        RemoveView(view);
     }
-    m_views.clear();
     for (ChildFrame* frame : frames) {
         frame->DestroyFrame();
     }
     DeleteContents();
-    if (m_bAutoDelete) {
-        delete this;
+    if (m_template) {
+        if (std::unique_ptr<Document> self = m_template->RemoveDocument(this)) {
+            self.release()->deleteLater();
+        }
     }
 }
 

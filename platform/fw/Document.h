@@ -1,8 +1,11 @@
 #pragma once
 // A document: the data of a document window, shown by one or more views.
+// Its template owns it from its creation until it closes; its views learn
+// of changes through its signals.
 #include "platform/fw/CmdTarget.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 namespace fw {
@@ -11,7 +14,10 @@ class ChildFrame;
 class DocTemplate;
 class View;
 
-class Document : public CmdTarget {
+class Document : public QObject, public CmdTarget {
+    Q_OBJECT
+    // The signal's argument type, for the meta-object only.
+    Q_MOC_INCLUDE("platform/fw/View.h")
 public:
     Document();
     ~Document() override;
@@ -27,16 +33,18 @@ public:
     virtual bool IsModified() const { return m_modified; }
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
 
+    // A view added here hears Changed through OnUpdate until it is removed
+    // or destroyed.
     void AddView(View* view);
     void RemoveView(View* view);
     const QList<View*>& Views() const { return m_views; }
-    void UpdateAllViews(View* sender, long hint = 0, void* object = nullptr);
 
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path);
     virtual bool OnSaveDocument(const QString& path);
-    // Closes every window of the document and, when it deletes itself,
-    // the document.
+    // Closes every window of the document. A document of a template then
+    // leaves it and is deleted once control returns to the event loop, so
+    // the command or override that closed it may still read it.
     virtual void OnCloseDocument();
     virtual void DeleteContents();
     // Asks whether to save a modified document: false when cancelled.
@@ -44,8 +52,13 @@ public:
     virtual bool CanCloseFrame(ChildFrame* frame);
     virtual bool DoFileSave();
 
-    bool m_bAutoDelete = true;
     bool m_bEmbedded = false;
+
+Q_SIGNALS:
+    // The document's data changed. sender is the view that made the change
+    // and shows it already (it is not told again), or nullptr. Documents
+    // with finer changes declare signals of their own beside this one.
+    void Changed(fw::View* sender);
 
 private:
     friend class DocTemplate;

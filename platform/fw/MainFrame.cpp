@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -187,7 +188,19 @@ void MainFrame::UpdateControlBars()
     if (!app) {
         return;
     }
-    const QList<QToolBar*> bars = findChildren<QToolBar*>();
+    // The frame's own bars and those of the active document window; a window
+    // behind it is brought up to date when it comes forward.
+    QList<QToolBar*> bars;
+    for (QObject* child : children()) {
+        if (auto* bar = qobject_cast<QToolBar*>(child)) {
+            bars.append(bar);
+        } else if (auto* dock = qobject_cast<QDockWidget*>(child)) {
+            bars += dock->findChildren<QToolBar*>();
+        }
+    }
+    if (ChildFrame* child = MDIGetActive()) {
+        bars += child->findChildren<QToolBar*>();
+    }
     for (QToolBar* bar : bars) {
         // Bars the user hid are not updated; new ones not shown yet are.
         if (bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide)) {

@@ -41,10 +41,10 @@ bool View::OnCmdMsg(int id, CmdKind kind, CmdUI* ui)
 
 void View::OnInitialUpdate()
 {
-    OnUpdate(nullptr, 0, nullptr);
+    OnUpdate(nullptr);
 }
 
-void View::OnUpdate(View*, long, void*)
+void View::OnUpdate(View*)
 {
     update();
 }

@@ -21,9 +21,11 @@ public:
     // This view, then its document (and the document's template).
     bool OnCmdMsg(int id, CmdKind kind, CmdUI* ui) override;
 
-    // Called once when the frame is first shown: OnUpdate with no hint.
+    // Called once when the frame is first shown: OnUpdate with no sender.
     virtual void OnInitialUpdate();
-    virtual void OnUpdate(View* sender, long hint, void* object);
+    // The document changed (its Changed signal); sender is the view that
+    // made the change, nullptr for any other. The default redraws.
+    virtual void OnUpdate(View* sender);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

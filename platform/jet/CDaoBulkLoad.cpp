@@ -50,26 +50,15 @@ CDaoBulkLoad::CDaoBulkLoad(CDaoDatabase* db, const QString& table, const QString
     m_head = "INSERT INTO " + StorageName(m_table) + '(' + list + ") VALUES";
     m_perStatement = std::clamp(kMaxParams / int(columns.size()), 1, kMaxRowsPerStatement);
     m_cells.resize(size_t(m_perStatement) * columns.size());
-    m_db->BeginTrans();
-    try {
-        m_db->m_pWorkspace->Join(m_db);
-        m_indexes = m_connection->DropIndexes(m_table);
-    } catch (...) {
-        m_db->Rollback();
-        throw;
-    }
+    m_transaction.emplace(m_db);
+    m_db->m_pWorkspace->Join(m_db);
+    m_indexes = m_connection->DropIndexes(m_table);
 }
 
 CDaoBulkLoad::~CDaoBulkLoad()
 {
+    // The statement goes before the transaction rolls back.
     sqlite3_finalize(m_full);
-    if (m_finished) {
-        return;
-    }
-    try {
-        m_db->Rollback();
-    } catch (const CDaoException&) {
-    }
 }
 
 CDaoBulkLoad::Cell& CDaoBulkLoad::NextCell()
@@ -257,6 +246,5 @@ void CDaoBulkLoad::Finish()
 {
     Flush();
     m_connection->ExecStorageSql(m_indexes);
-    m_db->CommitTrans();
-    m_finished = true;
+    m_transaction->Commit();
 }

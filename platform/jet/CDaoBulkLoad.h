@@ -9,12 +9,15 @@
 //   CDaoBulkLoad load(db, "Journal", {"NO", "ZY"});
 //   for (...) { load.AddInt(no); load.AddUtf8(text); load.EndRow(); }
 //   load.Finish();
+#include "platform/jet/DbTransaction.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class CDaoDatabase;
@@ -70,5 +73,5 @@ private:
     int m_rows = 0;             // rows held
     int m_column = 0;           // next column of the row being added
     sqlite3_stmt* m_full = nullptr;
-    bool m_finished = false;
+    std::optional<DbTransaction> m_transaction;   // the load's, rolled back unless Finish commits
 };

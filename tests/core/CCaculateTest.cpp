@@ -428,6 +428,40 @@ TEST(CCaculate, EvaluateNumber)
     EXPECT_EQ(calc.GetErrorCode(), -14);
 }
 
+// A formula that is one literal gives, without a parse, what evaluating it
+// gives with or without preprocessing; anything else is left to Evaluate.
+TEST(CCaculate, EvaluateLiteralAgreesWithEvaluate)
+{
+    const QStringList literals = {
+        "",         "0",        "12",      "1234.50",  ".5",       "7.",        ".",       "-3",
+        "-0",       "-0.0000001", "-1234.567891", "-.25", "00012",  "123456789012345678", "\"\"",
+        "\"现金\"", "\"a//b\"", "\"{注}\"", "\"/*x*/\"", "\"12:30\"", "\"  \"", "-12.3400",
+    };
+    for (const QString& text : literals) {
+        QString literal;
+        int literalType = 0;
+        ASSERT_TRUE(CCaculate::EvaluateLiteral(text, literal, literalType)) << text.toStdString();
+        for (bool preprocess : {false, true}) {
+            CCaculate calc;
+            calc.SetPreprocess(preprocess);
+            QString result;
+            int type = 0;
+            ASSERT_TRUE(calc.Evaluate(result, type, text)) << text.toStdString();
+            EXPECT_EQ(literal, result) << text.toStdString();
+            EXPECT_EQ(literalType, type) << text.toStdString();
+        }
+    }
+    const QStringList others = {
+        "1+2", " 12", "12 ", "1,234", "1.2.3", "12abc", "--5", "-", "-\"a\"", "\"a\"b\"", "\"a",
+        "\"a\" ", "#c1", "abs(-1)", "1e5", "3:12", "(5)", "+5",
+    };
+    for (const QString& text : others) {
+        QString result = QStringLiteral("unchanged");
+        int type = 0;
+        EXPECT_FALSE(CCaculate::EvaluateLiteral(text, result, type)) << text.toStdString();
+    }
+}
+
 // Intermediate results behave exactly as their six-decimal texts.
 TEST(CCaculate, OperationResultsReadBackAsTheirTexts)
 {

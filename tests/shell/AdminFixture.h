@@ -1,16 +1,18 @@
 #pragma once
 // A year file opened as the session's, for the administration commands.
 #include "core/DatabaseAccess.h"
-#include "platform/RegistryStore.h"
 #include "core/LX_Dbset.h"
+#include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
 #include "resources/ProgramResources.h"
 #include "shell/AdminServices.h"
 #include "shell/CLxLog.h"
-#include "shell/CLxqkApp.h"
+#include "shell/COperEnv.h"
 #include "tests/common/TestEnv.h"
+#include "tests/shell/TestApp.h"
 
 #include <QList>
 #include <QPair>
@@ -33,7 +35,6 @@ protected:
         RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
         app.SetIdentity();
         app.CreateDataTypes();
-        ResetAdminServices();
         fw::SetExitProcessHook([](int code) { throw ProcessEnded{code}; });
         path = folder + QStringLiteral("/2016.qkd");
         MakeYearFile(year, path, 2016);
@@ -52,7 +53,6 @@ protected:
         app.GetLogDatabase().Close();
         year.Close();
         fw::SetExitProcessHook(nullptr);
-        ResetAdminServices();
         RegistryStore::SetFilePath(QString());
         fw::App::SetProgramPath(QString());
     }
@@ -64,10 +64,16 @@ protected:
         app.InsertInitialRows(&db, y);
     }
 
+    // The operator logged in, holding exactly these rights in the year file.
     void SetOperator(const QString& number, const QStringList& rights)
     {
-        app.GetOperEnv().SetOperator(number, QStringLiteral("操作员"));
-        GetAdminServices().hasRightCode = [rights](const QString& code) { return rights.contains(code); };
+        year.Execute(QStringLiteral("Delete From PWR Where OPNO=%1").arg(SqlQuote(number)));
+        for (const QString& right : rights) {
+            year.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(%1,%2)").arg(SqlQuote(number), SqlQuote(right)));
+        }
+        COperEnv& env = app.GetOperEnv();
+        env.SetOperator(number, QStringLiteral("操作员"));
+        env.LoadRights();
     }
 
     // The entries of the operation log as (code, text), in the order written.
@@ -87,7 +93,7 @@ protected:
 
     QString folder;
     QString path;
-    CLxqkApp app;
+    TestApp app;
     // The session's own database object, so the commands see the same file.
     CDaoDatabase& year = *app.GetOperEnv().GetDatabase();
 };

@@ -16,10 +16,10 @@
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
-#include "shell/CLxqkApp.h"
 #include "shell/YearFileInfoDialog.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/TestApp.h"
 #include "ui/CLxChildFrm.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/PrinterSetupDialog.h"
@@ -91,9 +91,9 @@ public:
     QStringList printers{QStringLiteral("甲打印机"), QStringLiteral("乙打印机")};
 };
 
-// The product's application with three modules of the test's own before
-// its two, so that the log command meets them first.
-class CommandsApp : public CLxqkApp {
+// The application with three modules of the test's own, in the order the
+// log command meets them.
+class CommandsApp : public TestApp {
 public:
     void CreateDataTypes() override
     {
@@ -105,7 +105,6 @@ public:
             AddDataType(m, nullptr);
             modules.append(m);
         }
-        CLxqkApp::CreateDataTypes();
     }
     QList<FakeModule*> modules;
 };
@@ -392,9 +391,9 @@ TEST_F(AppCommands, TheLogCommandAsksTheModulesInTurnUntilOneAnswers)
     EXPECT_EQ(modules[1]->logRequests, 1);
     EXPECT_EQ(modules[2]->logRequests, 0);
 
-    // None of the three answers: the walk goes on to the product's modules.
+    // None of the three answers: the walk ends and nothing opens.
     modules[1]->logAnswer = 0;
-    lxtest::UiScript ui;   // nothing of their own opens yet
+    lxtest::UiScript ui;
     EXPECT_TRUE(app.ExecuteCommand(ID_VIEW_LOG));
     EXPECT_EQ(modules[0]->logRequests, 2);
     EXPECT_EQ(modules[2]->logRequests, 1);

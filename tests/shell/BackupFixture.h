@@ -6,8 +6,8 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/BackupRestore.h"
-#include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
+#include "tests/shell/TestApp.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -126,7 +126,7 @@ protected:
 
     QString folder;
     QString yearPath;
-    CLxqkApp app;
+    TestApp app;
     CDaoDatabase db;
 };
 

@@ -65,6 +65,9 @@ TEST_F(BackupRestoreDialogTest, BackupUnloadsBesideTheYearFileThenCopiesAsOftenA
 {
     const QString media = folder + QStringLiteral("/media");
     QDir().mkpath(media);
+    // The data root's backup folder is proposed first; another test's
+    // automatic backup may have made it.
+    QDir(DefaultBackupFolder()).removeRecursively();
     const QString copyName = DefaultCopyName(QStringLiteral("测试单位"), QDate::currentDate(), 2016, QStringLiteral("qkd"));
     lxtest::UiScript ui;
     BackupRestoreDialog dlg(false, DialogSession());

@@ -7,9 +7,9 @@
 #include "platform/fw/ProcessExit.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxLog.h"
-#include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TableRows.h"
+#include "tests/shell/TestApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,7 +103,7 @@ protected:
     }
 
     QString folder;
-    CLxqkApp app;
+    TestApp app;
     CDaoDatabase yearDb;
 };
 

@@ -16,11 +16,11 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
-#include "shell/CLxqkApp.h"
 #include "shell/CMdiClient.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "tests/shell/TestApp.h"
 #include "ui/BackgroundPictures.h"
 #include "ui/CLxChildFrm.h"
 
@@ -94,11 +94,12 @@ protected:
 
     static CLxMainFrm* Frame(CLxApp& app) { return dynamic_cast<CLxMainFrm*>(app.GetMainWnd()); }
 
-    // Starts the program, lets the test work on its frame, closes it.
+    // Starts the program with two module tabs, lets the test work on its
+    // frame, closes it.
     template <typename Work>
     void Run(Work&& work)
     {
-        CLxqkApp app;
+        TestApp app(true);
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         CLxMainFrm* frame = Frame(app);
         ASSERT_TRUE(frame);
@@ -174,7 +175,7 @@ TEST_F(MainFrame, TabsSwapTheSettingsMenuOnlyWhileNoDocumentIsOpen)
         EXPECT_TRUE(box->Tabs()->widget(1)->isEnabled());
         box->SelectModuleTab(0);
         EXPECT_EQ(MenuTitles(frame), withSettings);
-        EXPECT_EQ(frame->GetMenu()->GetSubMenu(1)->GetMenuItemID(0), ID_BANK_ACCOUNTS);
+        EXPECT_EQ(frame->GetMenu()->GetSubMenu(1)->GetMenuItemID(0), TestApp::kSettingsCommand);
         box->SelectModuleTab(1);
 
         // A document window shows its own menu; choosing a tab puts no popup into it.

@@ -29,7 +29,7 @@ protected:
         return path;
     }
 
-    CLxqkApp app;
+    TestApp app;
     QString folder;
 };
 
@@ -170,6 +170,49 @@ TEST_F(Session, RightsAreTheOperatorsCodesEachFollowedByABlank)
     env.SetPathAndOperator(path, QStringLiteral("1' OR '1'='1"));
     EXPECT_FALSE(env.LoadRights());
     EXPECT_FALSE(env.LookUpOperator(false));
+}
+
+TEST_F(Session, TheSessionAnswersTheRightsOfItsOperator)
+{
+    const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+    sessiontest::Execute(path, QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','新人','')"));
+    sessiontest::Execute(path, QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('103','0131')"));
+    sessiontest::Execute(path, QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('103','0006')"));
+    struct Case {
+        const char* opno;
+        bool administrator;
+        const char* code;   // a right code, or a module number ":" a right number
+        bool held;
+    };
+    const Case cases[] = {
+        {"101", true, "0001", true},
+        // The administrator's own rights are his rows, like anyone's.
+        {"101", true, "0006", false},
+        {"103", false, "0006", true},
+        {"103", false, "0131", true},
+        {"103", false, "", false},
+        {"103", false, "1:31", true},
+        {"103", false, "0:06", true},
+        {"103", false, "0:01", false},
+        // One digit would name another module's right ("1" + "3" gives "1013").
+        {"103", false, "1:3", false},
+        {"103", false, "13:1", false},
+    };
+    for (const Case& c : cases) {
+        COperEnv env;
+        ASSERT_TRUE(env.Open(path, QString::fromLatin1(c.opno), false, QStringLiteral("qkd")));
+        env.LoadRights();
+        const QString code = QString::fromLatin1(c.code);
+        EXPECT_EQ(env.IsAdministrator(), c.administrator) << c.opno;
+        if (code.contains(QLatin1Char(':'))) {
+            const int module = code.section(QLatin1Char(':'), 0, 0).toInt();
+            EXPECT_EQ(env.HasModuleRight(module, code.section(QLatin1Char(':'), 1)), c.held) << c.opno << " " << c.code;
+        } else {
+            EXPECT_EQ(env.HasRightCode(code), c.held) << c.opno << " " << c.code;
+        }
+    }
+    EXPECT_EQ(COperEnv::ModuleRightCode(1, QStringLiteral("31")), QStringLiteral("0131"));
+    EXPECT_EQ(COperEnv::ModuleRightCode(12, QStringLiteral("05")), QStringLiteral("1205"));
 }
 
 TEST_F(Session, AdjacentYearFileLiesInTheSameFolder)

@@ -2,7 +2,7 @@
 #include "core/SystemHelpers.h"
 #include "core/VarSet.h"
 #include "platform/fw/FrameworkIds.h"
-#include "report/VariableTableDialog.h"
+#include "shell/VariableTableDialog.h"
 #include "resources/Resource.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/DataCheckThemeDialog.h"

@@ -1,7 +1,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoException.h"
-#include "report/CCaculateChild.h"
+#include "shell/CCaculateChild.h"
 #include "shell/DataCheckThemes.h"
 #include "tests/shell/AdminFixture.h"
 

@@ -42,13 +42,13 @@ public:
     void RefreshModuleWindow() override { g_calls << QStringLiteral("refresh"); }
 };
 
-// The product with the recording module last, and the backup noted
+// The test application with the recording module, and the backup noted
 // instead of done.
-class SessionApp : public CLxqkApp {
+class SessionApp : public TestApp {
 public:
     void CreateDataTypes() override
     {
-        CLxqkApp::CreateDataTypes();
+        TestApp::CreateDataTypes();
         (new RecordingModule)->Create();
     }
 
@@ -92,10 +92,10 @@ protected:
         RegistryStore::SetFilePath(base + QStringLiteral("/registry.reg"));
         registryFile = base + QStringLiteral("/registry.reg");
         root = DefaultDataFolder();
-        file = root + QStringLiteral("/单位A/2016.qkd");
-        if (!QFileInfo::exists(file)) {
-            MakeYearFile(file, 2016);
-        }
+        // Each test its own account sets: tests stamp, rekey and change the files.
+        accountSet = root + QStringLiteral("/单位A-") + QFileInfo(base).fileName();
+        file = accountSet + QStringLiteral("/2016.qkd");
+        MakeYearFile(file, 2016);
     }
     void TearDown() override
     {
@@ -115,6 +115,7 @@ protected:
 
     QString registryFile;
     QString root;
+    QString accountSet;
     QString file;
 };
 
@@ -278,7 +279,7 @@ TEST_F(DataFileSession, LastSessionAndCommandLinePreselectTheDialog)
         EXPECT_EQ(app.GetOperEnv().GetFilePath(), other);
     }
     // An unusable one ends the start-up with its message.
-    fw::App::SetCommandLineArguments(QStringList{root + QStringLiteral("/单位A/1989.qkd")});
+    fw::App::SetCommandLineArguments(QStringList{accountSet + QStringLiteral("/1989.qkd")});
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
     SessionApp app;
@@ -378,7 +379,7 @@ TEST_F(DataFileSession, LoginEndsWithTheAutomaticBackupWhenItIsDue)
     lxtest::UiScript ui;
     ExpectLogin(ui, file);
     ui.ExpectMessage(fw::IDOK);
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(app.InitInstance());
     const QStringList made = QDir(root + QStringLiteral("/备份")).entryList({QStringLiteral("*.bak")}, QDir::Files);
     ASSERT_EQ(made.size(), 1);
@@ -401,7 +402,7 @@ TEST_F(DataFileSession, ShortPeriodTableIsRebuiltAtLogin)
 
 TEST_F(DataFileSession, FileWithAnotherListedPasswordIsRekeyedToTheStandardOne)
 {
-    const QString alt = root + QStringLiteral("/单位B/2016.qkd");
+    const QString alt = accountSet + QStringLiteral("-B/2016.qkd");
     MakeYearFile(alt, 2016);
     {
         CDaoDatabase db;

@@ -1,5 +1,6 @@
 #include "resources/Resource.h"
 #include "shell/AccountSetSearch.h"
+#include "shell/COperatorRec.h"
 #include "shell/DataSetSearchDialog.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/AdminFixture.h"
@@ -80,7 +81,7 @@ TEST_F(AccountSets, AFolderIsTestedOnlyUntilItsFirstValidYearFile)
     QStringList tested;
     AccountSetSearch search(QStringLiteral("qkd"), [&](const QString& path) {
         tested.append(path);
-        return GetAdminServices().checkYearFile(path, QStringLiteral("101"));
+        return CheckYearFile(path, kAdministratorNo);
     });
     search.SearchFolder(a);
     EXPECT_EQ(search.Folders(), QStringList{a});

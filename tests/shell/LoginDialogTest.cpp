@@ -44,7 +44,7 @@ protected:
         return path;
     }
 
-    CLxqkApp app;
+    TestApp app;
     QString root;
     QString file;
 };

@@ -21,7 +21,7 @@ protected:
     void TearDown() override { RegistryStore::SetFilePath(QString()); }
 
     QString root;
-    CLxqkApp app;
+    TestApp app;
 };
 
 TEST_F(LoginNewYearFile, ANewAccountSetAndItsFirstYearOpenInTheSession)

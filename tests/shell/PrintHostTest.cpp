@@ -6,10 +6,10 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
 #include "shell/CLxDataType.h"
-#include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "tests/shell/TestApp.h"
 #include "tests/ui/PdfReader.h"
 #include "tests/ui/PrintFixtures.h"
 #include "ui/CPrintJobBase.h"
@@ -157,7 +157,7 @@ protected:
 TEST_F(PrintHostTest, StartUpMakesTheApplicationThePrintHostUntilItEnds)
 {
     {
-        CLxqkApp app;
+        TestApp app;
         EXPECT_EQ(GetPrintHost(), nullptr);
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(GetPrintHost(), static_cast<PrintHost*>(&app));
@@ -172,9 +172,8 @@ TEST_F(PrintHostTest, StartUpMakesTheApplicationThePrintHostUntilItEnds)
         QList<int> codes{1};
         QStringList names{QStringLiteral("旧")};
         GetPrintHost()->GetDefaultParameters(0, -1, codes, names, nullptr);
-        EXPECT_EQ(codes, (QList<int>{9601, 9602, 9603, 9604, 9701}));
-        EXPECT_EQ(names.front(), QStringLiteral("拨款单"));
-        EXPECT_EQ(names.back(), QStringLiteral("测试单"));
+        EXPECT_EQ(codes, (QList<int>{9701}));
+        EXPECT_EQ(names, (QStringList{QStringLiteral("测试单")}));
     }
     EXPECT_EQ(GetPrintHost(), nullptr);
 }
@@ -182,7 +181,7 @@ TEST_F(PrintHostTest, StartUpMakesTheApplicationThePrintHostUntilItEnds)
 TEST_F(PrintHostTest, PrintRunsOnTheDefaultPrinterAndToAPdfFile)
 {
     printers.printers = {QStringLiteral("办公室"), QStringLiteral("仓库")};
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
 
@@ -226,7 +225,7 @@ TEST_F(PrintHostTest, PrintRunsOnTheDefaultPrinterAndToAPdfFile)
 
 TEST_F(PrintHostTest, WithoutAPrinterEveryRunEndsInThePrinterMessage)
 {
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     for (int command : {fw::ID_FILE_PRINT, fw::ID_FILE_PRINT_DIRECT, fw::ID_FILE_PRINT_PREVIEW}) {
         lxtest::UiScript ui;
@@ -255,7 +254,7 @@ TEST_F(PrintHostTest, TheSystemsPrintingWithoutPrintersRefusesTheSameWay)
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
         GTEST_SKIP() << "this machine has printers";
     }
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("测试打印机“”失败！"), fw::IDOK);
@@ -267,7 +266,7 @@ TEST_F(PrintHostTest, TheSystemsPrintingWithoutPrintersRefusesTheSameWay)
 TEST_F(PrintHostTest, ThePrinterChecksShowTheirMessages)
 {
     printers.printers = {QStringLiteral("办公室")};
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
     PrintHost* host = GetPrintHost();

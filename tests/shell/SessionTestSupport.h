@@ -8,9 +8,9 @@
 #include "platform/fw/ScriptedResponder.h"
 #include "resources/Resource.h"
 #include "shell/CBookDirTree.h"
-#include "shell/CLxqkApp.h"
 #include "shell/LoginDialog.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/TestApp.h"
 #include "ui/CFilterEdit.h"
 
 #include <QComboBox>
@@ -39,7 +39,7 @@ inline void MakeYearFile(CLxApp& app, const QString& path, int year)
 // application object lives at a time.
 inline void MakeYearFile(const QString& path, int year)
 {
-    CLxqkApp maker;
+    TestApp maker;
     maker.SetIdentity();
     maker.CreateDataTypes();
     MakeYearFile(maker, path, year);

@@ -1,16 +1,16 @@
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
+#include "core/SystemFolders.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
-#include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
-#include "core/SystemFolders.h"
+#include "tests/shell/TestApp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(Startup, BuildsTheProgramInOrder)
 {
-    CLxqkApp app;
+    TestApp app(true);
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     EXPECT_EQ(app.GetProductId(), 18);
     EXPECT_EQ(app.GetVersion(), QStringLiteral("A4.6"));
@@ -71,7 +71,7 @@ TEST_F(Startup, BuildsTheProgramInOrder)
     EXPECT_EQ(app.UserKeyPath(), QStringLiteral("Software\\VaReder\\Lxqk\\A4.6"));
     EXPECT_EQ(app.EngineKeyPath(), QStringLiteral("Software\\DuVoru\\18\\A4.6"));
 
-    // Treasury and accounting first, then reports: the tab order.
+    // The modules in the order they were created: the tab order.
     ASSERT_EQ(app.DataTypes().size(), 2);
     EXPECT_EQ(app.DataTypes().at(0)->GetModuleNumber(), 1);
     EXPECT_EQ(app.DataTypes().at(1)->GetModuleNumber(), 3);
@@ -113,7 +113,7 @@ TEST_F(Startup, CommandLineOpensOneFileOrEndsTheProgramSilently)
         if (c.starts) {
             sessiontest::ExpectLogin(ui, c.args.isEmpty() ? yearFile : QString());
         }
-        CLxqkApp app;
+        TestApp app;
         EXPECT_EQ(app.InitInstance(), c.starts) << c.args.join(' ').toStdString();
         if (c.starts) {
             EXPECT_EQ(app.CommandLineFile(), c.args.value(0));
@@ -125,7 +125,7 @@ TEST_F(Startup, CommandLineOpensOneFileOrEndsTheProgramSilently)
 TEST_F(Startup, FailedStartUpDestroysTheMainWindowAndRunsTheExitRoutine)
 {
     fw::App::SetCommandLineArguments(QStringList{QStringLiteral("-dde")});
-    CLxqkApp app;
+    TestApp app;
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.GetMainWnd(), nullptr);
 }
@@ -140,7 +140,7 @@ TEST_F(Startup, UpdaterIsStartedWithoutWaitingWhenItExists)
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     QElapsedTimer wait;
     wait.start();
@@ -157,7 +157,7 @@ TEST_F(Startup, UpdaterIsStartedWithoutWaitingWhenItExists)
 
 TEST_F(Startup, MissingUpdaterIsNotAnError)
 {
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     EXPECT_FALSE(app.StartUpdater());
 }
@@ -189,7 +189,7 @@ TEST_F(Startup, FirstStartCreatesTheSettingsDatabaseAndTrustsTheEngine)
 {
     const QString pst = programPath + QStringLiteral(".PST");
     ASSERT_FALSE(QFile::exists(pst));
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     EXPECT_EQ(app.SettingsDatabasePath(), pst);
     ASSERT_TRUE(QFile::exists(pst));
@@ -210,7 +210,7 @@ TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
     for (const Case& c : cases) {
         const QString pst = programPath + QStringLiteral(".PST");
         {
-            CLxqkApp first;   // makes the settings database
+            TestApp first;   // makes the settings database
             ASSERT_TRUE(sessiontest::StartWithLogin(first, yearFile));
             ParamRec param(first.GetSettingsDatabase());
             param.DeleteAll(0);
@@ -225,7 +225,7 @@ TEST_F(Startup, SettingsRowsSwitchTheLogAndSetTheUpdaterNumber)
                 param.Insert(row);
             }
         }
-        CLxqkApp app;
+        TestApp app;
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(app.IsLogOn(), c.logOn) << (c.logValue ? c.logValue : "no row");
         EXPECT_EQ(app.GetUpdaterNumber(), c.number) << (c.updater ? c.updater : "no row");
@@ -240,7 +240,7 @@ TEST_F(Startup, UnusableSettingsDatabaseEndsTheProgramWithItsMessage)
     junk.close();
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::IDOK);
-    CLxqkApp app;
+    TestApp app;
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.GetMainWnd(), nullptr);
     ASSERT_EQ(ui.Transcript().size(), 1);
@@ -252,18 +252,18 @@ TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
 {
     {
         SetDaoJet(QStringLiteral("0"));   // the last start found the engine broken
-        CLxqkApp app;
+        TestApp app;
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
     }
     {
-        CLxqkApp app;
+        TestApp app;
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         EXPECT_EQ(DaoJetValue(), QStringLiteral("1"));
     }
     // A self-test that cannot run: "0", the message, and the program ends.
     {
-        class NoEngineApp : public CLxqkApp {
+        class NoEngineApp : public TestApp {
         protected:
             QString EngineTestFolder() const override { return QStringLiteral("/proc/no-such-folder"); }
         };
@@ -275,14 +275,14 @@ TEST_F(Startup, EngineCheckKeepsItsRegistryValue)
     }
     // Without an engine folder nothing is checked or written.
     fw::App::SetProgramPath(QStringLiteral("/quorel"));
-    EXPECT_TRUE(CLxqkApp().CheckDaoEngine());
+    EXPECT_TRUE(TestApp().CheckDaoEngine());
 }
 
 TEST_F(Startup, ClosingTheMainWindowEndsTheMessageLoopAndRunsTheExitRoutine)
 {
     lxtest::UiScript ui;
     sessiontest::ExpectLogin(ui, yearFile);
-    CLxqkApp app;
+    TestApp app;
     // Closed once the message loop runs, after the login.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
@@ -303,7 +303,7 @@ TEST_F(Startup, ClosingTheMainWindowEndsTheMessageLoopAndRunsTheExitRoutine)
 TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
 {
     {
-        CLxqkApp app;
+        TestApp app;
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         QWidget dialog;
         dialog.setGeometry(120, 80, 300, 200);
@@ -312,7 +312,7 @@ TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
         EXPECT_EQ(app.ExitInstance(), 0);
         EXPECT_FALSE(ParamRec(app.GetSettingsDatabase()).GetValue(9001, 815).isEmpty());
     }
-    CLxqkApp app;
+    TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     WindowRect rect;
     EXPECT_GE(app.GetWindowPlaces().Find(815, rect), 0);
@@ -321,27 +321,25 @@ TEST_F(Startup, ExitStoresTheWindowPositionsForTheNextStart)
 TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
 {
     {
-        CLxqkApp app;
+        TestApp app(true);
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
-        // Tab 0 puts the treasury module's settings popup at position 1.
+        // Tab 0 puts the first module's settings popup at position 1.
         EXPECT_EQ(MenuTitles(frame), (QStringList{"文件(&F)", "设置(&S)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
-        EXPECT_EQ(frame->GetMenu()->GetSubMenu(1)->GetMenuItemID(0), 44407);
+        EXPECT_EQ(frame->GetMenu()->GetSubMenu(1)->GetMenuItemID(0), TestApp::kSettingsCommand);
         frame->TemplateBox()->Tabs()->setCurrentIndex(1);   // as the user clicks it
         EXPECT_EQ(GetCurrentDataType(), app.DataTypes().at(1));
         EXPECT_EQ(MenuTitles(frame), (QStringList{"文件(&F)", "系统(&X)", "查看(&V)", "帮助(&H)"}));
         EXPECT_TRUE(frame->close());
         ParamRec param(app.GetSettingsDatabase());
         EXPECT_EQ(param.GetValueByName(1201, -2, QStringLiteral("初始模块标签索引")), QStringLiteral("1"));
-        // The form module stored its list's view mode.
-        EXPECT_EQ(param.GetValue(1201, 1), QStringLiteral("0"));
         EXPECT_EQ(app.ExitInstance(), 0);
     }
     struct Case { const char* stored; int selected; };
     const Case cases[] = {{"1", 1}, {"5", 0}, {"-1", 0}, {"abc", 0}};
     for (const Case& c : cases) {
         {
-            CLxqkApp setup;
+            TestApp setup(true);
             ASSERT_TRUE(sessiontest::StartWithLogin(setup, yearFile));
             ParamRec param(setup.GetSettingsDatabase());
             param.Delete(1201, -2);
@@ -349,7 +347,7 @@ TEST_F(Startup, TheRememberedTabIsSelectedAndTheCloseStoresIt)
             row.Set(1201, -2, QStringLiteral("初始模块标签索引"), QString::fromUtf8(c.stored));
             param.Insert(row);
         }
-        CLxqkApp app;
+        TestApp app(true);
         ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
         auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
         EXPECT_EQ(frame->TemplateBox()->SelectedTab(), c.selected) << c.stored;

@@ -4,10 +4,10 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxDataType.h"
-#include "shell/CLxqkApp.h"
-#include "tests/core/CodeTableFixture.h"
 #include "tests/common/TestEnv.h"
+#include "tests/core/CodeTableFixture.h"
 #include "tests/shell/TableRows.h"
+#include "tests/shell/TestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,10 @@ public:
             tables << QStringLiteral("Slip") << QStringLiteral("Book");
             columns << QStringLiteral("Op") << QStringLiteral("OpNo");
             conditions << QStringLiteral(" And Kind=1") << QString();
+        } else if (kind == QLatin1String("SLIPNO")) {
+            tables << QStringLiteral("Book");
+            columns << QStringLiteral("OpNo");
+            conditions << QString();
         }
     }
 };
@@ -72,7 +76,7 @@ protected:
     }
 
     QString folder;
-    CLxqkApp app;
+    TestApp app;
 };
 
 TEST_F(YearFile, NewYearFileHoldsItsFirstRows)
@@ -159,13 +163,15 @@ TEST_F(YearFile, CarriedTablesAreCopiedAllOrNothing)
     MakeYearFile(source, QStringLiteral("2016.qkd"), 2016);
     source.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','张三','')"));
     source.Execute(QStringLiteral("INSERT INTO LXVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) VALUES(0,0,'#a','1','',4)"));
+    const int variables = SelectLong(&source, QStringLiteral("SELECT Count(*) FROM LXVAR"));
 
     CDaoDatabase target;
     ASSERT_TRUE(CreateDatabase(&target, folder + QStringLiteral("/2017.qkd")));
     app.CreateSystemTables(&target);
     EXPECT_TRUE(app.CopyCarriedTables(&source, &target));
     EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM OPR")), 3);
-    EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM LXVAR")), 1);
+    EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM LXVAR")), variables);
+    EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM LXVAR WHERE SVAR='#a'")), 1);
     EXPECT_EQ(SelectLong(&target, QStringLiteral("SELECT Count(*) FROM SysCsTab WHERE Cs=4")), 13);
 
     // A table that cannot be copied undoes the tables copied before it.
@@ -183,6 +189,7 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     (new KeyModule)->Create();
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/keys.qkd")));
+    app.CreateSystemTables(&db); // the product's modules keep operators too
     db.Execute(QStringLiteral("CREATE TABLE Slip(Op CHAR(3),Kind LONG)"));
     db.Execute(QStringLiteral("CREATE TABLE Book(OpNo CHAR(3))"));
     db.Execute(QStringLiteral("INSERT INTO Slip(Op,Kind) VALUES('101',2)"));
@@ -208,7 +215,7 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     db.Execute(QStringLiteral("CREATE TABLE Book(OpNo LONG)"));
     db.Execute(QStringLiteral("INSERT INTO Book(OpNo) VALUES(7)"));
     const long seven = 7;
-    EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("OPR"), QString(), &seven));
+    EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("SLIPNO"), QString(), &seven));
 }
 
 TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)

@@ -1,14 +1,15 @@
 #include "core/DatabaseAccess.h"
 #include "platform/RegistryStore.h"
-#include "shell/CLxqkApp.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/shell/TestApp.h"
+#include "treasury/CZysDataType.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The product's modules over a year file holding vouchers and payment slips.
+// The treasury module over a year file holding vouchers and payment slips.
 class PeriodChange : public ::testing::Test {
 protected:
     void SetUp() override
@@ -16,7 +17,7 @@ protected:
         const QString folder = lxtest::MakeTempDir(QStringLiteral("periods"));
         RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
         app.SetIdentity();
-        app.CreateDataTypes();
+        (new CZysDataType)->Create();
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2017.qkd")));
         ASSERT_EQ(app.GetYearDatabase(), &db);
         db.Execute(QStringLiteral("CREATE TABLE CerDir(T CHAR(8))"));
@@ -26,7 +27,7 @@ protected:
     }
     void TearDown() override { RegistryStore::SetFilePath(QString()); }
 
-    CLxqkApp app;
+    TestApp app;
     // The session's own year database.
     CDaoDatabase& db = *app.GetOperEnv().GetDatabase();
 };

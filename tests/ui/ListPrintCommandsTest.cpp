@@ -8,6 +8,7 @@
 #include "tests/ui/PrintFixtures.h"
 #include "tests/ui/UiTestHelpers.h"
 #include "ui/CLxListCtrl.h"
+#include "ui/LazyRowModel.h"
 #include "ui/ListPrintSetupDialog.h"
 
 #include <QAbstractButton>
@@ -65,6 +66,35 @@ TEST_F(ListPrintCommandsTest, PrintSendsTheRowsThroughThePrintDialog)
     for (const char16_t* s : {u"银行账户", u"账户", u"余额", u"工商银行", u"1,200.00", u"农业银行", u"第 1/1 页"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf16(s))) << QString::fromUtf16(s).toStdString();
     }
+}
+
+TEST_F(ListPrintCommandsTest, AListFedLazilyPrintsEveryRow)
+{
+    int batches = 0;
+    LazyRowModel rows(
+        2,
+        [&](int first, int max, QList<QStringList>& out) {
+            ++batches;
+            for (int i = first; i < std::min(first + max, 300); ++i) {
+                out.append({QStringLiteral("账户%1").arg(i), QStringLiteral("%1.00").arg(i)});
+            }
+            return first + max < 300;
+        },
+        50);
+    PrintableList list(dataFile);
+    list.SetColumns({80, 60}, {QStringLiteral("账户"), QStringLiteral("余额")});
+    list.SetModel(&rows);
+    ASSERT_EQ(list.GetItemCount(), 50) << "the first batch";
+    lxtest::ExpectPrintDialog(ui, {});
+    EXPECT_TRUE(fw::ExecuteCommand(&list, fw::ID_FILE_PRINT));
+    EXPECT_EQ(list.GetItemCount(), 300);
+    EXPECT_EQ(batches, 6);
+    const int pages = lxtest::PdfPageCount(pdf);
+    ASSERT_GT(pages, 1);
+    const QString last = lxtest::PdfText(pdf, pages);
+    EXPECT_TRUE(last.contains(QStringLiteral("账户299"))) << last.toStdString();
+    EXPECT_TRUE(lxtest::PdfText(pdf, 1).contains(QStringLiteral("余额"))) << "the list's own titles";
+    list.SetModel(nullptr);
 }
 
 TEST_F(ListPrintCommandsTest, PageSetupEditsTheListsSettings)

@@ -1,4 +1,4 @@
-#include "report/VariableTableDialog.h"
+#include "shell/VariableTableDialog.h"
 
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"

@@ -2,8 +2,10 @@
 // The report calculator: the expression calculator with the formula
 // variables of a variable set, the data file that formula functions read,
 // a date context, and the functions that the module descriptors offer.
-// The report functions themselves, the default and cached reports come with
-// the report module's calculation.
+// Form columns, ledger fetch functions and data checks evaluate with it, so
+// it lives here, below every module. The report module's own functions
+// (bb, qrl, qrd, ...) reach it as every module's do: through the module
+// list (CLxApp::CallModuleFunction, the descriptor's CallFormulaFunction).
 #include "core/CCaculate.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"

@@ -1,6 +1,6 @@
 #include "core/DatabaseAccess.h"
 #include "platform/RegistryStore.h"
-#include "report/CCaculateChild.h"
+#include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "tests/common/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "shell/CLxqkApp.h"
+#include "app/CLxqkApp.h"
 
 #include "report/CBbDataType.h"
 #include "treasury/CZysDataType.h"

@@ -1,4 +1,4 @@
-#include "report/CCaculateChild.h"
+#include "shell/CCaculateChild.h"
 
 #include "core/DatabaseAccess.h"
 #include "shell/CLxApp.h"
@@ -49,7 +49,9 @@ bool CCaculateChild::GetVariable(const QString& name, QString& result, int& type
         return CCaculate::GetVariable(name, result, type);
     }
     int resultType = 0;
-    if (!EvaluateInChild(item.m_expression, result, &resultType, false, true)) {
+    // A variable that holds a plain value (a form's cell) needs no child.
+    if (!EvaluateLiteral(item.m_expression, result, resultType)
+        && !EvaluateInChild(item.m_expression, result, &resultType, false, true)) {
         return false;
     }
     if (item.m_type != TypeEmpty && item.m_type != resultType) {

@@ -1,0 +1,483 @@
+// The ledger's schema work on large files, against the best raw equivalent
+// in the same run:
+// 1. Upgrading a year file whose sub-account journal of 1,000,000 rows still
+//    has the old unit column: the ledger upgrade, against a hand-written
+//    rebuild of the same table in one transaction on raw SQLite.
+// 2. Recoding an account whose subtree holds 100,000 journal rows: the
+//    account record, against the hand-written updates on raw SQLite.
+// Each run gets its own copy of the file; the files are made by a child
+// process, so that the growth of the resident set during each kind of run
+// (reported at the end) is the run's own.
+#include "bench/PeakMemory.h"
+#include "core/DatabaseAccess.h"
+#include "ledger/CZwDataType.h"
+#include "ledger/CZwSubt.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxApp.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kDimRows = 1000000;
+constexpr int kRecodedRows = 100000;
+constexpr int kOtherRows = 100000;
+const char* const kPassword = "bench-key";
+
+class BenchApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        m_dataFileExt = QStringLiteral("qkd");
+    }
+    void CreateDataTypes() override
+    {
+        ledger = new CZwDataType;
+        ledger->Create();
+    }
+    CZwDataType* ledger = nullptr;
+};
+
+BenchApp* g_app = nullptr;
+QString g_folder;
+std::map<std::string, long> g_growthKiB;
+long g_residentAtStart = 0;
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+sqlite3* OpenRaw(const QString& path)
+{
+    sqlite3* db = nullptr;
+    Check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
+    Check(db, sqlite3_key(db, kPassword, int(std::strlen(kPassword))));
+    // The page cache and temporary storage the layer gives its connections.
+    Check(db, sqlite3_exec(db, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
+    return db;
+}
+
+// The resident set now, in KiB (VmRSS of /proc/self/status); -1 when unknown.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+// Restarts the high-water mark from the present resident set, so that the
+// peak read after a run is that run's own.
+void StartPeak()
+{
+    // Memory freed by the run before goes back to the system first, so that
+    // no run reuses what another made resident.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    g_residentAtStart = ResidentKiB();
+}
+
+void KeepPeak(const char* name)
+{
+    long& kept = g_growthKiB[name];
+    kept = std::max(kept, PeakMemoryKiB() - g_residentAtStart);
+}
+
+// The journal rows: item codes of groups 1, 2 and 9, a unit on every third row.
+template <typename Row>
+void ForEachDimRow(Row&& row)
+{
+    for (int i = 0; i < kDimRows; ++i) {
+        row(QByteArray::number(20170101 + (i % 28)), QByteArray::number(i / 4 % 10000).rightJustified(4, '0'), i % 4 + 1,
+            QByteArray("10") + QByteArray::number(i % 7), QByteArray::number(1000 + i % 50),
+            (i % 5 == 0 ? QByteArray("9") : QByteArray("2")) + QByteArray::number(100 + i % 30),
+            i % 3 == 0 ? QByteArray::number(i % 40).rightJustified(3, '0') : QByteArray(), double(i % 1000) / 4);
+    }
+}
+
+// A year file of the old layout: the chart with the unit flag DW, the
+// sub-account journal with two dimensions and DW, the units in CKDW.
+struct OldLayoutFiles {
+    QString layer;
+    QString raw;
+
+    OldLayoutFiles() : layer(g_folder + QStringLiteral("/old.qkd")), raw(g_folder + QStringLiteral("/old.db")) {}
+
+    void Build()
+    {
+        BuildLayer();
+        BuildRaw();
+    }
+
+    void BuildLayer()
+    {
+        CDaoDatabase db;
+        if (!CreateDatabase(&db, layer)) {
+            std::abort();
+        }
+        g_app->CreateSystemTables(&db);
+        for (const char* sql : {"DROP TABLE SUBT", "DROP TABLE PM", "DROP TABLE PRG",
+                                "CREATE TABLE PRG(KNO CHAR(16),Na CHAR(60),UN CHAR(10))", "CREATE INDEX PRG ON PRG(KNO)",
+                                "INSERT INTO PRG(KNO,Na,UN) VALUES('1000','人员经费','')",
+                                "INSERT INTO PRG(KNO,Na,UN) VALUES('2100','道路工程','')",
+                                "INSERT INTO PRG(KNO,Na,UN) VALUES('9100','办公室','')",
+                                "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                                "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),DW CHAR(1))",
+                                "CREATE INDEX SUBT ON SUBT(KNO)", "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
+                                "CREATE TABLE PM(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),KNO0 CHAR(16),"
+                                "KNO1 CHAR(16),DW CHAR(15),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),"
+                                "LY CHAR(1),bz CHAR(1),JC CHAR(1))",
+                                "CREATE INDEX PM ON PM(TT,CER)", "CREATE INDEX PM0 ON PM(KNO)",
+                                "CREATE INDEX PM1 ON PM(KNO0)", "CREATE INDEX PM2 ON PM(KNO1)", "CREATE INDEX PM3 ON PM(DW)",
+                                "CREATE TABLE CKDW(KNO CHAR(15),NA CHAR(60),Path CHAR(255))",
+                                "INSERT INTO SUBT(KNO,NA,CLAS,OP,K0,K1,DW) VALUES('101','拨款',1,'a','1','2','1')"}) {
+            db.Execute(QString::fromUtf8(sql));
+        }
+        CDaoBulkLoad load(&db, QStringLiteral("PM"),
+                          {"T", "CER", "RN", "MRY", "KNO", "KNO0", "KNO1", "DW", "F", "MY", "NU", "MK", "TT", "OPNO",
+                           "LY", "bz", "JC"});
+        ForEachDimRow([&](const QByteArray& t, const QByteArray& cer, int rn, const QByteArray& kno,
+                          const QByteArray& kno0, const QByteArray& kno1, const QByteArray& dw, double my) {
+            load.AddUtf8(t);
+            load.AddUtf8(cer);
+            load.AddInt(rn);
+            load.AddUtf8("摘要");
+            load.AddUtf8(kno);
+            load.AddUtf8(kno0);
+            load.AddUtf8(kno1);
+            load.AddUtf8(dw);
+            load.AddInt(1);
+            load.AddReal(my);
+            load.AddReal(0);
+            load.AddUtf8("4");
+            load.AddUtf8(t.mid(4, 2));
+            load.AddUtf8("101");
+            load.AddUtf8("0");
+            load.AddUtf8("0");
+            load.AddUtf8("0");
+            load.EndRow();
+        });
+        load.Finish();
+        for (int u = 0; u < 40; ++u) {
+            db.Execute(QStringLiteral("INSERT INTO CKDW(KNO,NA,Path) VALUES('%1','单位%1','')")
+                           .arg(QString::number(u).rightJustified(3, QLatin1Char('0'))));
+        }
+    }
+
+    void BuildRaw()
+    {
+        sqlite3* db = OpenRaw(raw);
+        Check(db, sqlite3_exec(db,
+                               "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,DW TEXT,"
+                               "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
+                               "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
+                               "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(DW); BEGIN;",
+                               nullptr, nullptr, nullptr));
+        sqlite3_stmt* ins = nullptr;
+        Check(db, sqlite3_prepare_v2(db, "INSERT INTO PM VALUES(?,?,?,'摘要',?,?,?,?,1,?,0,'4',?,'101','0','0','0')", -1,
+                                     &ins, nullptr));
+        ForEachDimRow([&](const QByteArray& t, const QByteArray& cer, int rn, const QByteArray& kno,
+                          const QByteArray& kno0, const QByteArray& kno1, const QByteArray& dw, double my) {
+            const QByteArray tt = t.mid(4, 2);
+            sqlite3_bind_text(ins, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 3, rn);
+            sqlite3_bind_text(ins, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 5, kno0.constData(), int(kno0.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 6, kno1.constData(), int(kno1.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 7, dw.constData(), int(dw.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 8, my);
+            sqlite3_bind_text(ins, 9, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
+            Check(db, sqlite3_step(ins));
+            sqlite3_reset(ins);
+        });
+        sqlite3_finalize(ins);
+        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+
+    static OldLayoutFiles& Get()
+    {
+        static OldLayoutFiles files;
+        return files;
+    }
+};
+
+QString FreshCopy(const QString& path, const QString& name)
+{
+    const QString copy = g_folder + QLatin1Char('/') + name;
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    return copy;
+}
+
+// The upgrade as the session runs it on a file just opened.
+void BM_UpgradeOldLayout(benchmark::State& state)
+{
+    OldLayoutFiles& files = OldLayoutFiles::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = FreshCopy(files.layer, QStringLiteral("run.qkd"));
+        CDaoDatabase db;
+        OpenDatabase(&db, copy);
+        StartPeak();
+        state.ResumeTiming();
+        g_app->ledger->UpgradeData(&db);
+        state.PauseTiming();
+        KeepPeak("BM_UpgradeOldLayout");
+        if (FieldExists(&db, QStringLiteral("PM"), QStringLiteral("DW"))) {
+            state.SkipWithError("the journal kept its unit column");
+        }
+        db.Close();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kDimRows;
+}
+BENCHMARK(BM_UpgradeOldLayout)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the journal made anew in its final layout in one transaction,
+// the items of group 9 moved to 8 and the unit carried into the fifth
+// dimension.
+void BM_RawRebuild(benchmark::State& state)
+{
+    OldLayoutFiles& files = OldLayoutFiles::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = FreshCopy(files.raw, QStringLiteral("run.db"));
+        sqlite3* db = OpenRaw(copy);
+        StartPeak();
+        state.ResumeTiming();
+        Check(db, sqlite3_exec(
+                      db,
+                      "BEGIN;"
+                      "CREATE TABLE PMnew(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,F INTEGER,"
+                      "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT);"
+                      "INSERT INTO PMnew SELECT T,CER,RN,MRY,KNO,"
+                      "CASE WHEN KNO0 LIKE '9%' THEN '8'||substr(KNO0,2) ELSE KNO0 END,"
+                      "CASE WHEN KNO1 LIKE '9%' THEN '8'||substr(KNO1,2) ELSE KNO1 END,"
+                      "F,MY,NU,MK,TT,OPNO,LY,bz,JC,'','',CASE WHEN DW='' THEN '' ELSE '9'||DW END FROM PM;"
+                      "DROP TABLE PM; ALTER TABLE PMnew RENAME TO PM;"
+                      "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
+                      "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
+                      "CREATE INDEX PM5 ON PM(KNO4); COMMIT;",
+                      nullptr, nullptr, nullptr));
+        state.PauseTiming();
+        KeepPeak("BM_RawRebuild");
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kDimRows;
+}
+BENCHMARK(BM_RawRebuild)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A chart whose account 101 has ten sub-accounts carrying 100,000 journal
+// rows, beside 1011 and 102 with 100,000 rows that the recoding leaves alone.
+struct RecodeFiles {
+    QString layer;
+    QString raw;
+
+    RecodeFiles() : layer(g_folder + QStringLiteral("/recode.qkd")), raw(g_folder + QStringLiteral("/recode.db")) {}
+
+    void Build()
+    {
+        CDaoDatabase db;
+        if (!CreateDatabase(&db, layer)) {
+            std::abort();
+        }
+        g_app->CreateSystemTables(&db);
+        sqlite3* r = OpenRaw(raw);
+        Check(r, sqlite3_exec(r,
+                              "CREATE TABLE Subt(KNO TEXT,NA TEXT,CLAS INTEGER,OP TEXT,FZ TEXT,FZN TEXT,DL TEXT,DLF INTEGER,"
+                              "DLW INTEGER,K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT);"
+                              "CREATE INDEX Subta ON Subt(KNO);"
+                              "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
+                              "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
+                              "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);"
+                              "BEGIN;",
+                              nullptr, nullptr, nullptr));
+        QStringList codes = {"101", "1011", "102"};
+        for (int s = 1; s <= 10; ++s) {
+            codes << QStringLiteral("101-%1").arg(s, 2, 10, QLatin1Char('0'));
+        }
+        for (const QString& code : codes) {
+            CZwSubt account(CZwSubt::kAccounts);
+            account.Code() = code;
+            account.Name() = QStringLiteral("科目");
+            account.AccountKind() = QStringLiteral("0");
+            account.Insert(&db, false);
+            const QByteArray sql = QStringLiteral("INSERT INTO Subt VALUES('%1','科目',%2,'0','','','',0,0,'','','','','')")
+                                       .arg(code)
+                                       .arg(CLxData::LevelOf(code))
+                                       .toUtf8();
+            Check(r, sqlite3_exec(r, sql.constData(), nullptr, nullptr, nullptr));
+        }
+        CDaoBulkLoad load(&db, QStringLiteral("P0"), {"T", "CER", "RN", "MRY", "KNO", "F", "MY", "MK", "TT"});
+        sqlite3_stmt* ins = nullptr;
+        Check(r, sqlite3_prepare_v2(r, "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,MK,TT) VALUES(?,?,?,'摘要',?,1,?,'4',?)", -1,
+                                    &ins, nullptr));
+        for (int i = 0; i < kRecodedRows + kOtherRows; ++i) {
+            const QByteArray t = QByteArray::number(20170101 + (i % 28));
+            const QByteArray cer = QByteArray::number(i / 4 % 10000).rightJustified(4, '0');
+            const QByteArray kno = i < kRecodedRows ? codes[3 + i % 10].toUtf8() : codes[1 + i % 2].toUtf8();
+            const QByteArray tt = t.mid(4, 2);
+            load.AddUtf8(t);
+            load.AddUtf8(cer);
+            load.AddInt(i % 4 + 1);
+            load.AddUtf8("摘要");
+            load.AddUtf8(kno);
+            load.AddInt(1);
+            load.AddReal(i % 100);
+            load.AddUtf8("4");
+            load.AddUtf8(tt);
+            load.EndRow();
+            sqlite3_bind_text(ins, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(ins, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(ins, 3, i % 4 + 1);
+            sqlite3_bind_text(ins, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(ins, 5, i % 100);
+            sqlite3_bind_text(ins, 6, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
+            Check(r, sqlite3_step(ins));
+            sqlite3_reset(ins);
+        }
+        load.Finish();
+        sqlite3_finalize(ins);
+        Check(r, sqlite3_exec(r, "COMMIT", nullptr, nullptr, nullptr));
+        sqlite3_close(r);
+    }
+
+    static RecodeFiles& Get()
+    {
+        static RecodeFiles files;
+        return files;
+    }
+};
+
+void BM_RecodeAccount(benchmark::State& state)
+{
+    RecodeFiles& files = RecodeFiles::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = FreshCopy(files.layer, QStringLiteral("recode-run.qkd"));
+        CDaoDatabase db;
+        OpenDatabase(&db, copy);
+        CZwSubt old(CZwSubt::kAccounts);
+        old.Code() = QStringLiteral("101");
+        old.SelectFirst(&db, CLxData::kSelf);
+        CZwSubt renamed(old);
+        renamed.Code() = QStringLiteral("104");
+        StartPeak();
+        state.ResumeTiming();
+        if (!renamed.ChangeCode(&db, old, false)) {
+            state.SkipWithError(renamed.LastMessage().toUtf8().constData());
+        }
+        state.PauseTiming();
+        KeepPeak("BM_RecodeAccount");
+        if (SelectLong(&db, QStringLiteral("Select Count(*) From P0 Where KNO Like '104-*'")) != kRecodedRows) {
+            state.SkipWithError("the journal rows did not follow");
+        }
+        db.Close();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kRecodedRows;
+}
+BENCHMARK(BM_RecodeAccount)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: the chart's and the journal's updates by hand in one transaction,
+// the subtree found by an index range.
+void BM_RawRecode(benchmark::State& state)
+{
+    RecodeFiles& files = RecodeFiles::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = FreshCopy(files.raw, QStringLiteral("recode-run.db"));
+        sqlite3* db = OpenRaw(copy);
+        StartPeak();
+        state.ResumeTiming();
+        Check(db, sqlite3_exec(db,
+                               "BEGIN;"
+                               "UPDATE Subt SET KNO='104'||substr(KNO,4),CLAS=CLAS WHERE KNO='101' OR "
+                               "(KNO>='101-' AND KNO<'101.');"
+                               "UPDATE P0 SET KNO='104'||substr(KNO,4) WHERE KNO='101' OR (KNO>='101-' AND KNO<'101.');"
+                               "COMMIT;",
+                               nullptr, nullptr, nullptr));
+        state.PauseTiming();
+        KeepPeak("BM_RawRecode");
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kRecodedRows;
+}
+BENCHMARK(BM_RawRecode)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// The child process's work: both pairs of files.
+int BuildFiles(int argc, char** argv)
+{
+    QApplication qapp(argc, argv);
+    BenchApp app;
+    g_app = &app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    OldLayoutFiles::Get().Build();
+    RecodeFiles::Get().Build();
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); // the application object needs a (screenless) GUI
+    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+    QTemporaryDir dir;
+    g_folder = dir.path();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(BuildFiles(argc, argv));
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "building the files failed\n");
+        return 1;
+    }
+
+    QApplication qapp(argc, argv);
+    BenchApp app;
+    g_app = &app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [name, kib] : g_growthKiB) {
+        std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The parameter codes (column CS of SysCsTab) that the system keeps in the
+// installation settings database and in year files, each named once, with
+// the row numbers (CSN) that are fixed within a code.
+namespace ParamCode {
+
+// Settings: number 0 is the operation-log switch ("0" while the log is off).
+// Year file: number 1 is the date of the last automatic backup.
+inline constexpr int Switches = 0;
+inline constexpr int LogSwitchNumber = 0;
+inline constexpr int LastBackupNumber = 1;
+
+// Year file: the business periods, one row per period 1 to 13.
+inline constexpr int BusinessPeriods = 4;
+
+// Year file: dropped when a new year file is made from this one.
+inline constexpr int DroppedAtNewYear = 6;
+
+// Settings: the template box's layout and the selected module tab; under a
+// module's number, the view mode of the module's template list.
+inline constexpr int TemplateBox = 1201;
+inline constexpr int BoxLayoutNumber = -1;
+inline constexpr int SelectedTabNumber = -2;
+
+// Year file: the forms' last query texts.
+inline constexpr int QueryTexts = 9000;
+// Settings: window positions, one row per window id.
+inline constexpr int WindowPlaces = 9001;
+// Settings: list print settings, under each list's print key.
+inline constexpr int ListPrintSettings = 9002;
+// Year file: card print settings, under each card's print key.
+inline constexpr int CardPrintSettings = 9003;
+// Year file: the data relation check themes, one row per theme.
+inline constexpr int DataCheckThemes = 9005;
+// Settings: the last folders used; number 1 the backup folder.
+inline constexpr int LastFolders = 9006;
+inline constexpr int BackupFolderNumber = 1;
+// Settings: the word lists of word combo boxes.
+inline constexpr int WordLists = 9007;
+
+// Year file: the version stamp; number 1 the version code and build of the
+// file's tables, number 2 the product and version that last opened it.
+inline constexpr int VersionStamp = 9133;
+inline constexpr int StampNumber = 1;
+inline constexpr int WriterNumber = 2;
+
+// Settings: the updater's parameter number.
+inline constexpr int UpdaterNumber = 9142;
+inline constexpr int UpdaterNumberRow = 1;
+
+} // namespace ParamCode

@@ -1,0 +1,172 @@
+// Number columns and the formula texts of calculated columns.
+#include "forms/CLxDoc.h"
+
+#include "core/NumberFormat.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CCaculateChild.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsNumberType(const QString& type)
+{
+    return type.startsWith(QLatin1String("NUMBER"));
+}
+
+// The value of a column variable: a number without separators, a text in
+// double quotes as it stands.
+QString VariableValue(bool number, const QString& cell)
+{
+    return number ? CLxDoc::StripSeparators(cell) : QLatin1Char('"') + cell + QLatin1Char('"');
+}
+
+} // namespace
+
+QString CLxDoc::ExpandColumnRanges(const QString& expression)
+{
+    QString text = expression;
+    for (qsizetype colon = text.indexOf(QLatin1Char(':')); colon >= 0; colon = text.indexOf(QLatin1Char(':'))) {
+        const QString before = text.left(colon);
+        const QString after = text.mid(colon + 1);
+        const qsizetype hash = before.lastIndexOf(QLatin1Char('#'));
+        if (before.size() < 3 || hash < 0 || before.lastIndexOf(QLatin1Char('c')) != hash + 1 || after.isEmpty()) {
+            break;
+        }
+        const int from = CCaculate::ReadInt(before.mid(hash + 2));
+        qsizetype digits = 0;
+        while (digits < after.size() && after.at(digits).isDigit() && after.at(digits).unicode() < 0x80) {
+            ++digits;
+        }
+        const int to = digits > 0 ? CCaculate::ReadInt(after.left(digits)) : 0;
+        QString out = before.left(hash) + QStringLiteral("(#c");
+        for (int i = from; i < to; ++i) {
+            out += QString::number(i) + QStringLiteral("+#c");
+        }
+        out += after.left(digits) + QLatin1Char(')') + after.mid(digits);
+        text = out;
+    }
+    return text;
+}
+
+void CLxDoc::FormatNumberColumns()
+{
+    for (int i = 0; i < m_shownMap.size(); ++i) {
+        const int c = m_shownMap[i];
+        if (!m_types.value(c).startsWith(QLatin1String("NUMBER"))) {
+            continue;
+        }
+        const double scale = std::pow(10.0, m_scales.value(c));
+        const int decimals = m_mostDecimals.value(c);
+        for (QStringList& row : m_rows) {
+            if (i >= row.size()) {
+                continue;
+            }
+            const double value = CCaculate::ReadDouble(StripSeparators(row[i])) * scale;
+            row[i] = StripSeparators(FormatNumber(value, 0, 0, decimals, true));
+        }
+    }
+}
+
+bool CLxDoc::PrepareFormulaColumns(CCaculateChild& calc, QList<int>& columns, QStringList& expressions)
+{
+    for (int i = 0; i < m_shownMap.size(); ++i) {
+        const int c = m_shownMap[i];
+        if (m_kinds.value(c) == 2) {
+            columns.append(i + 1);
+            expressions.append(m_formulas.value(c));
+        }
+    }
+    if (columns.isEmpty() || m_rows.isEmpty()) {
+        return false;
+    }
+
+    QList<int> order;
+    for (QString& expression : expressions) {
+        if (!calc.StripLineComments(expression) || !calc.StripBlockComments(expression, 0)
+            || !calc.StripBlockComments(expression, 1)) {
+            fw::AfxMessageBox(QStringLiteral("栏公式：“") + expression + QStringLiteral("”出错！"), fw::MB_OK);
+            return false;
+        }
+        order.append(CCaculate::ParseLineNumber(expression));
+        expression = ExpandColumnRanges(expression);
+    }
+
+    // Lower numbers first; equal numbers keep their display order.
+    QList<int> sequence(columns.size());
+    for (int i = 0; i < sequence.size(); ++i) {
+        sequence[i] = i;
+    }
+    std::stable_sort(sequence.begin(), sequence.end(), [&order](int a, int b) { return order[a] < order[b]; });
+    QList<int> sortedColumns;
+    QStringList sortedExpressions;
+    for (int i : sequence) {
+        sortedColumns.append(columns[i]);
+        sortedExpressions.append(expressions[i]);
+    }
+    columns = sortedColumns;
+    expressions = sortedExpressions;
+
+    // The column variables come first in the set, in display order, so that
+    // a row fills them by position.
+    VarSet variables;
+    for (int i = 0; i < m_shownMap.size(); ++i) {
+        const bool number = IsNumberType(m_types.value(m_shownMap[i]));
+        variables.Add(VarItem(QStringLiteral("#c%1").arg(i + 1), QString(),
+                              number ? CCaculate::TypeNumber : CCaculate::TypeText, QString()));
+    }
+    for (int i = 0; i < calc.m_varSet.GetSize(); ++i) {
+        variables.Add(calc.m_varSet.GetAt(i));
+    }
+    variables.nSoft = calc.m_varSet.nSoft;
+    variables.nNo = calc.m_varSet.nNo;
+    calc.m_varSet = variables;
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        calc.SelectDataFile(m_pDatabase->GetName());
+    }
+    // Formula functions may need the default report; the columns do not.
+    calc.PrepareDefaultReport();
+    calc.SetErrorCode(0);
+    return true;
+}
+
+void CLxDoc::CalculateRowFormulas(CCaculateChild& calc, const QList<int>& columns, const QStringList& expressions,
+                                  QStringList& row)
+{
+    const int shown = std::min<int>(int(m_shownMap.size()), calc.m_varSet.GetSize());
+    QList<bool> numbers(shown);
+    for (int i = 0; i < shown; ++i) {
+        numbers[i] = IsNumberType(m_types.value(m_shownMap[i]));
+        calc.m_varSet.SetExpression(i, VariableValue(numbers[i], row.value(i)));
+    }
+    for (int k = 0; k < columns.size(); ++k) {
+        const int i = columns[k] - 1;
+        QString result;
+        int type = 0;
+        if (!calc.Evaluate(result, type, expressions.value(k))) {
+            result.clear();
+        }
+        if (i < 0 || i >= row.size()) {
+            continue;
+        }
+        row[i] = result;
+        if (i < shown) {
+            calc.m_varSet.SetExpression(i, VariableValue(numbers[i], result));
+        }
+    }
+}
+
+void CLxDoc::CalculateFormulaColumns()
+{
+    CCaculateChild calc;
+    QList<int> columns;
+    QStringList expressions;
+    if (!PrepareFormulaColumns(calc, columns, expressions)) {
+        return;
+    }
+    for (QStringList& row : m_rows) {
+        CalculateRowFormulas(calc, columns, expressions, row);
+    }
+}

@@ -1,0 +1,5 @@
+#include "forms/CLxFormView.h"
+
+CLxFormView::CLxFormView() = default;
+
+CLxFormView::~CLxFormView() = default;

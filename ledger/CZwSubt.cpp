@@ -1,0 +1,429 @@
+#include "ledger/CZwSubt.h"
+
+#include "core/CLxDataArray.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "ledger/LedgerSchema.h"
+#include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+
+namespace {
+
+// Parameter codes of the item groups: their names (number = group digit) and
+// the level lengths of their codes (number = group × 6 + level).
+constexpr int kGroupNames = 9011;
+constexpr int kItemLevelLengths = 9150;
+
+// The journal uses one value: that value; none: ""; several: "=".
+QString DistinctValue(CDaoDatabase* db, const QString& sql)
+{
+    LX_Dbset set(0, 0, 1, db);
+    set.m_textNames[0] = QStringLiteral("Expr1000");
+    set.Open(dbOpenDynaset, sql);
+    if (set.IsEOF()) {
+        return {};
+    }
+    const QString first = set.m_texts[0];
+    set.MoveNext();
+    return set.IsEOF() ? first : QStringLiteral("=");
+}
+
+// "(KNO='c' Or KNO Like 'c-*')" over a column: the code and its subtree.
+QString CodeOrBelow(const QString& column, const QString& code)
+{
+    return QStringLiteral("(%1=%2 Or %1 Like '%3-*')").arg(column, SqlQuote(code), SqlLikeEscape(code));
+}
+
+// A group digit is in use when the journal, the items or an account of the
+// old two-dimension layout uses it, or the group is defined by its name.
+bool GroupInUse(CDaoDatabase* db, int group)
+{
+    const QString g = QString::number(group);
+    ParamRec definition;
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO0 Like '%1*' Or KNO1 Like '%1*'").arg(g)) > 0 ||
+           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(g)) > 0 ||
+           SelectLong(db, QStringLiteral("Select Count(*) From SUBT Where K0='%1' Or K1='%1'").arg(g)) > 0 ||
+           ParamRec(db).Load(kGroupNames, group, definition) > 0;
+}
+
+// Moves the items of group 9 of the old layout to the free group k: their
+// codes, the journal's codes, the accounts' group digits, the group's name
+// and its level lengths.
+void MoveItemGroupNine(CDaoDatabase* db, int k)
+{
+    ParamRec params(db);
+    params.Delete(kGroupNames, k);
+    ExecSchema(db, FormatString("Update PRG Set KNO='%d'+Mid(KNO,2,15) Where KNO Like '9*'", k));
+    ExecSchema(db, FormatString("Update SysCsTab Set CsN=%d Where Cs=9011 And CsN=9", k));
+    for (int r = 0; r < 2; ++r) {
+        ExecSchema(db, FormatString("Update SUBT Set K%d='%d' Where K%d='9'", r, k, r));
+        ExecSchema(db, FormatString("Update PM Set KNO%d='%d'+Mid(KNO%d,2,15) Where KNO%d Like '9*'", r, k, r, r));
+    }
+    for (int i = 0; i < 6; ++i) {
+        params.Delete(kItemLevelLengths, k * 6 + i);
+        ExecSchema(db, FormatString("Update SysCsTab Set CsN=%d Where Cs=9150 And CsN=%d", k * 6 + i, 54 + i));
+    }
+}
+
+// The units of the old layout become the items of group 9, and the journal
+// gets five dimensions, the fifth holding the former unit.
+void MoveUnitsIntoItems(CDaoDatabase* db)
+{
+    ExecSchema(db, QStringLiteral("Alter Table PRG Add Path CHAR(255)"));
+    ExecSchema(db, QStringLiteral("Update PRG Set Path=''"));
+    ExecSchema(db, QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) \t\tSelect '9'+KNO,NA,'',Path From CKDW"));
+    ExecSchema(db, QStringLiteral("Drop Table CKDW"));
+    for (int i = 2; i <= 4; ++i) {
+        ExecSchema(db, FormatString("Alter Table PM Add KNO%d CHAR(16)", i));
+    }
+    ExecSchema(db, QStringLiteral("Update PM Set KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)"));
+    ExecSchema(db, QStringLiteral("Drop Index PM3 On PM"));
+    // Dropping a column makes the table anew with its indexes; the new
+    // indexes come after it, so that each is built once.
+    ExecSchema(db, QStringLiteral("Alter Table PM Drop Column DW"));
+    for (int i = 2; i <= 4; ++i) {
+        ExecSchema(db, FormatString("CREATE INDEX PM%d ON PM(KNO%d)", i + 1, i));
+    }
+    ParamRec params(db);
+    for (int n = 54; n <= 59; ++n) {
+        params.Delete(kItemLevelLengths, n);
+    }
+    ParamRec unitLevels;
+    if (params.Load(kItemLevelLengths, 101, unitLevels) > 0) {
+        ExecSchema(db, QStringLiteral("Update SysCsTab Set CsN=54 Where Cs=9150 And CsN=101"));
+    } else {
+        // Unit codes have three characters at their first level.
+        ParamRec row;
+        row.Set(kItemLevelLengths, 54, QString(), QStringLiteral("3"));
+        params.Insert(row);
+    }
+}
+
+} // namespace
+
+CZwSubt::CZwSubt()
+{
+    BindFields();
+}
+
+CZwSubt::CZwSubt(int kind) : m_kind(kind)
+{
+    BindFields();
+}
+
+CZwSubt::CZwSubt(const CZwSubt& other) : CLxData(other), m_kind(other.m_kind) {}
+
+CZwSubt& CZwSubt::operator=(const CZwSubt& other)
+{
+    Assign(other);
+    m_kind = other.m_kind;
+    return *this;
+}
+
+CZwSubt::~CZwSubt() = default;
+
+std::unique_ptr<CLxData> CZwSubt::CreateObject() const
+{
+    return std::make_unique<CZwSubt>(m_kind);
+}
+
+void CZwSubt::GetFieldNames(QString& table, QStringList& descriptors)
+{
+    table = m_kind == kAccounts ? QStringLiteral("Subt") : QStringLiteral("XM");
+    descriptors = {QStringLiteral("|CLAS"), QStringLiteral("DLF"), QStringLiteral("DLW"), QStringLiteral("#-#KNO"),
+                   QStringLiteral("?NA"),   QStringLiteral("OP"),  QStringLiteral("FZ"),  QStringLiteral("FZN"),
+                   QStringLiteral("DL")};
+    for (int k = 0; k < 5; ++k) {
+        descriptors << FormatString("K%d", k);
+    }
+}
+
+void CZwSubt::BindFields()
+{
+    SizeFields(3, 0, 11);
+}
+
+QString CZwSubt::GetReferenceKind(const FieldLayout&) const
+{
+    return m_kind == kAccounts ? QStringLiteral("SUBT") : QStringLiteral("XM");
+}
+
+void CZwSubt::GetReferences(QStringList& entries)
+{
+    QString table;
+    QStringList descriptors;
+    GetFieldNames(table, descriptors);
+    if (Code().isEmpty()) {
+        return;
+    }
+    entries << table + QStringLiteral(" Where OP<>'0' And ") + CodeOrBelow(QStringLiteral("KNO"), Code());
+    CLxData::GetReferences(entries);
+}
+
+void CZwSubt::GetFieldRules(QList<FieldRule>& rules)
+{
+    if (rules.size() < 5) {
+        rules.resize(5);
+    }
+    rules[0].Set(QStringLiteral("级次"), QStringLiteral("NUMBER 1 13"), 2, 0, true);
+    rules[1].Set(QStringLiteral("多栏式子目栏方向"), QStringLiteral("NUMBER -1 1"), 1, 0, true);
+    rules[2].Set(QStringLiteral("多栏式子目栏的栏宽"), QStringLiteral("NUMBER 0 99"), 2, 0, true);
+    rules[3].Set(QStringLiteral("账户代码"), QStringLiteral("CLASSNOSTRING"), 13, 25, false);
+    rules[4].Set(QStringLiteral("账户名称"), QStringLiteral("MDBSTRING"), 30, 0, false);
+}
+
+void CZwSubt::IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values)
+{
+    const int fz = 3;
+    if (flags.m_texts.value(fz) != QLatin1String("1") || values.m_texts.value(fz) == QLatin1String("0")) {
+        return;
+    }
+    CZwSubt subtree(*this);
+    if (subtree.SelectFirst(db, kSubtree, false) > 1) {
+        flags.m_texts[fz] = QStringLiteral("0");
+    }
+}
+
+bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db)
+{
+    if (!TableExists(db, table)) {
+        RunInTransaction(db, [&] {
+            ExecSchema(db, QStringLiteral("CREATE TABLE %1(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),"
+                                          "FZN CHAR(10),DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),"
+                                          "K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))")
+                               .arg(table));
+            ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %1(KNO)").arg(table));
+            ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %2(CLAS,KNO)").arg(table + QLatin1Char('1'), table));
+        });
+        return true;
+    }
+    if (!FieldExists(db, table, QStringLiteral("DW"))) {
+        return true;
+    }
+    // The old layout: a unit flag DW, two dimensions and the units in CKDW.
+    const bool chart = table.compare(QLatin1String("SUBT"), Qt::CaseInsensitive) == 0;
+    const bool items = chart && TableExists(db, QStringLiteral("PRG"));
+    int freeGroup = 0;
+    if (items && GroupInUse(db, 9)) {
+        // Group 9 becomes the units' group; its items move to the highest
+        // digit that nothing uses, so no other group's items are touched.
+        for (int k = 8; k >= 1 && freeGroup == 0; --k) {
+            if (!GroupInUse(db, k)) {
+                freeGroup = k;
+            }
+        }
+        if (freeGroup == 0) {
+            fw::AfxMessageBox(QStringLiteral("科目组已用完，无法升级数据！"), fw::MB_ICONERROR);
+            return false;
+        }
+    }
+    RunInTransaction(db, [&] {
+        if (freeGroup > 0) {
+            MoveItemGroupNine(db, freeGroup);
+        }
+        for (int i = 2; i <= 4; ++i) {
+            ExecSchema(db, FormatString("Alter Table %s Add K%d CHAR(1)", table, i));
+        }
+        // The former unit flag becomes the fifth dimension on group 9.
+        ExecSchema(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
+        ExecSchema(db, FormatString("Alter Table %s Drop Column DW", table));
+        if (items) {
+            MoveUnitsIntoItems(db);
+        }
+    });
+    return true;
+}
+
+bool CZwSubt::LoadDimAccount(const QString& code, CDaoDatabase* db)
+{
+    m_kind = kAccounts;
+    BindFields();
+    Code() = code;
+    QString fullName;
+    QStringList codes;
+    QStringList names;
+    if (LoadFullName(db, fullName, codes, names) == 0) {
+        return false;
+    }
+    if (SelectFirst(db, kSelf, false) != 1 || AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    Name() = fullName;
+    return true;
+}
+
+int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
+{
+    CZwSubt reader(kAccounts);
+    CLxDataArray rows;
+    reader.SelectAll(db, rows, kSelf, QStringLiteral("Where OP='a'"), QStringLiteral("Order by KNO"));
+    int count = 0;
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        CZwSubt account(kAccounts);
+        if (account.LoadDimAccount(rows[i].m_texts.value(0), db)) {
+            accounts.append(account);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CZwSubt::CheckDimAccount(QString& message, CDaoDatabase* db)
+{
+    const QString code = SqlQuote(Code());
+    const QString below = SqlLikeEscape(Code());
+    const struct {
+        QString sql;
+        int wanted;
+        const char* refusal;
+    } checks[] = {
+        {QStringLiteral("Select Count(*) From Subt Where KNO=%1").arg(code), 1, "对应会计科目不存在！"},
+        {QStringLiteral("Select Count(*) From Subt Where KNO Like '%1-*'").arg(below), 0, "对应会计科目不是最低级明细科目！"},
+        {QStringLiteral("Select Count(*) From Subt Where OP='0' And KNO=%1").arg(code), 1,
+         "对应会计科目已被作它用或已按项目或单位核算！"},
+        {QStringLiteral("Select Count(*) From P0 Where KNO=%1 Or KNO Like '%2-*'").arg(code, below), 0,
+         "对应会计科目已有余额或发生额！"},
+        {QStringLiteral("Select Count(*) From PM Where KNO=%1").arg(code), 0, "此科目已有余额或发生额！"},
+    };
+    for (const auto& check : checks) {
+        if (SelectLong(db, check.sql) != check.wanted) {
+            message = QString::fromUtf8(check.refusal);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CZwSubt::SaveDimStructure(CDaoDatabase* db)
+{
+    QString message;
+    const bool saved = RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Update Subt Set K0=%1,K1=%2,K2=%3,K3=%4,K4=%5,DLF=%6 Where KNO=%7")
+                        .arg(SqlQuote(DimGroup(0)), SqlQuote(DimGroup(1)), SqlQuote(DimGroup(2)), SqlQuote(DimGroup(3)),
+                             SqlQuote(DimGroup(4)), QString::number(ColumnDirection()), SqlQuote(Code())),
+                    dbFailOnError);
+        if (!CheckDimAccount(message, db)) {
+            return false;
+        }
+        db->Execute(QStringLiteral("Update Subt Set OP='a' Where KNO=%1").arg(SqlQuote(Code())), dbFailOnError);
+        return true;
+    });
+    if (!saved) {
+        fw::AfxMessageBox(message, fw::MB_ICONERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int CZwSubt::UpdateDimStructure(const CZwSubt& old, CDaoDatabase* db)
+{
+    bool groupsChanged = false;
+    for (int d = 0; d < 5; ++d) {
+        groupsChanged = groupsChanged || DimGroup(d) != old.DimGroup(d);
+    }
+    if (groupsChanged) {
+        db->Execute(QStringLiteral("Update Subt Set OP='a',K0=%1,K1=%2,K2=%3,K3=%4,K4=%5,DLF=%6 Where KNO=%7")
+                        .arg(SqlQuote(DimGroup(0)), SqlQuote(DimGroup(1)), SqlQuote(DimGroup(2)), SqlQuote(DimGroup(3)),
+                             SqlQuote(DimGroup(4)), QString::number(ColumnDirection()), SqlQuote(Code())),
+                    dbFailOnError);
+    } else if (ColumnDirection() != old.ColumnDirection()) {
+        db->Execute(QStringLiteral("Update Subt Set DLF=%1 Where KNO=%2")
+                        .arg(QString::number(ColumnDirection()), SqlQuote(Code())),
+                    dbFailOnError);
+    }
+    return 1;
+}
+
+int CZwSubt::ClearDimStructure(CDaoDatabase* db)
+{
+    if (SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=%1").arg(SqlQuote(Code()))) > 0) {
+        fw::AfxMessageBox(QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR);
+        return 0;
+    }
+    db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=%1").arg(SqlQuote(Code())),
+                dbFailOnError);
+    return 1;
+}
+
+void CZwSubt::UsedDimGroups(CDaoDatabase* db, std::array<bool, 10>& used)
+{
+    used.fill(false);
+    QList<CZwSubt> accounts;
+    LoadDimAccounts(db, accounts);
+    for (const CZwSubt& account : accounts) {
+        for (int d = 0; d < 5; ++d) {
+            const QString digit = account.DimGroup(d).trimmed();
+            if (digit.isEmpty()) {
+                continue;
+            }
+            const int group = TextToInt(digit, 0);
+            if (group >= 0 && group <= 9) {
+                used[size_t(group)] = true;
+            }
+        }
+    }
+}
+
+void CZwSubt::CollectDimCodes(CDaoDatabase* db)
+{
+    BindFields();
+    ClearValues();
+    Code() = DistinctValue(db, QStringLiteral("Select distinct Rtrim(KNO) From PM"));
+    for (int d = 0; d < 5; ++d) {
+        DimGroup(d) = DistinctValue(db, FormatString("Select distinct Left(KNO%d,1) From PM", d));
+    }
+}
+
+void CZwSubt::MakeRecordsForCodes(const QStringList& codes, QList<CZwSubt>& records) const
+{
+    for (const QString& code : codes) {
+        CZwSubt record(*this);
+        record.Code() = code;
+        records.append(record);
+    }
+}
+
+void DimGroupNames(std::array<QString, 10>& labels, CDaoDatabase* db)
+{
+    QList<ParamRec> rows;
+    ParamRec(db).LoadList(kGroupNames, rows);
+    for (int d = 0; d < 10; ++d) {
+        labels[size_t(d)] = d == 9 ? QStringLiteral("9单位") : QString::number(d);
+        for (const ParamRec& row : rows) {
+            if (row.CsN == d) {
+                labels[size_t(d)] = QString::number(d) + row.CsNa;
+                break;
+            }
+        }
+    }
+}
+
+int AccountCodeStructure(QList<int>& lengths, CDaoDatabase* db)
+{
+    lengths.clear();
+    LX_Dbset set(0, 0, 1, db);
+    set.m_textNames[0] = QStringLiteral("KNO");
+    set.Open(dbOpenDynaset, QStringLiteral("Select KNO From Subt"));
+    while (!set.IsEOF()) {
+        const QStringList segments = set.m_texts[0].split(QLatin1Char('-'));
+        if (lengths.size() < segments.size()) {
+            lengths.resize(segments.size(), 0);
+        }
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            lengths[i] = std::max(lengths[i], GbkLength(segments[i]));
+        }
+        set.MoveNext();
+    }
+    return int(lengths.size());
+}
+
+QString CurrencyName(const QString& code, CDaoDatabase* db)
+{
+    return SelectText(db, QStringLiteral("Select RTrim(NA) From Wbt Where Trim(Wno)=%1").arg(SqlQuote(code)));
+}

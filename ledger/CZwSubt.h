@@ -1,0 +1,97 @@
+#pragma once
+// One account of the chart of accounts (table Subt), or with kind 0 one
+// entry of the item chart XM of the same shape. Codes are hierarchical with
+// levels joined by "-"; the code table base does the selects, inserts,
+// deletes and recoding, this record adds its table, rules and where-used
+// lists and the operations on multi-dimensional accounts (OP 'a': entries
+// carry up to five item dimensions, one group digit each in K0 ... K4).
+#include "core/CLxData.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class CDaoDatabase;
+
+class CZwSubt : public CLxData {
+public:
+    // 1 the chart of accounts ("Subt", key kind "SUBT"), 0 the item chart ("XM", "XM").
+    enum { kItemChart = 0, kAccounts = 1 };
+
+    CZwSubt();
+    explicit CZwSubt(int kind);
+    CZwSubt(const CZwSubt& other);
+    CZwSubt& operator=(const CZwSubt& other);
+    ~CZwSubt() override;
+
+    std::unique_ptr<CLxData> CreateObject() const override;
+    void GetFieldNames(QString& table, QStringList& descriptors) override;
+    void BindFields() override;
+    // The account or an account below it carrying a dimension structure,
+    // then every module's columns of the key kind.
+    void GetReferences(QStringList& entries) override;
+    QString GetReferenceKind(const FieldLayout& layout) const override;
+    void GetFieldRules(QList<FieldRule>& rules) override;
+    // Quantity or currency accounting is only set on accounts without sub-accounts.
+    void IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values) override;
+
+    int Kind() const { return m_kind; }
+    void SetKind(int kind) { m_kind = kind; }
+
+    // Named access to the values.
+    int& Level() { return m_longs[0]; }
+    int& ColumnDirection() { return m_longs[1]; }
+    int& ColumnWidth() { return m_longs[2]; }
+    QString& Code() { return m_texts[0]; }
+    QString& Name() { return m_texts[1]; }
+    QString& AccountKind() { return m_texts[2]; }
+    QString& Auxiliary() { return m_texts[3]; }
+    QString& UnitOrCurrency() { return m_texts[4]; }
+    QString& MultiColumn() { return m_texts[5]; }
+    QString& DimGroup(int dimension) { return m_texts[6 + dimension]; }
+    const QString& Code() const { return m_texts[0]; }
+    const QString& Name() const { return m_texts[1]; }
+    const QString& AccountKind() const { return m_texts[2]; }
+    const QString& DimGroup(int dimension) const { return m_texts[6 + dimension]; }
+    int ColumnDirection() const { return m_longs[1]; }
+
+    // Creates the chart under the table name, or brings an old chart (the
+    // unit flag DW, two dimensions) to the current layout together with the
+    // item tables. False when the upgrade was refused because no group digit
+    // is free for the former item group 9 (the operator was told).
+    static bool CreateOrUpgradeTable(const QString& table, CDaoDatabase* db);
+
+    // TRUE when the account exists and is multi-dimensional; the record
+    // then holds it with the full name of the account.
+    bool LoadDimAccount(const QString& code, CDaoDatabase* db);
+    // Every multi-dimensional account in code order, with full names.
+    int LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts);
+    // 1 when the account may take a dimension structure; 0 with the reason.
+    int CheckDimAccount(QString& message, CDaoDatabase* db);
+    // Gives the account the record's groups and column direction and makes
+    // it multi-dimensional; 0 when the check refused (the operator was told).
+    int SaveDimStructure(CDaoDatabase* db);
+    int UpdateDimStructure(const CZwSubt& old, CDaoDatabase* db);
+    // 0 while the sub-account journal holds entries of the account.
+    int ClearDimStructure(CDaoDatabase* db);
+    // Flag d is set when a multi-dimensional account uses group digit d.
+    void UsedDimGroups(CDaoDatabase* db, std::array<bool, 10>& used);
+    // The account and group digits the whole sub-account journal uses: ""
+    // when it holds none, "=" when it holds several.
+    void CollectDimCodes(CDaoDatabase* db);
+    // One copy of this record per code, with the code put in.
+    void MakeRecordsForCodes(const QStringList& codes, QList<CZwSubt>& records) const;
+
+private:
+    int m_kind = kItemChart;
+};
+
+// The labels of the ten dimension groups: the digit and the group's name.
+void DimGroupNames(std::array<QString, 10>& labels, CDaoDatabase* db);
+// The greatest length of each level's segment over every account code; the
+// number of levels.
+int AccountCodeStructure(QList<int>& lengths, CDaoDatabase* db);
+// The name of the currency with that code; "" when there is none.
+QString CurrencyName(const QString& code, CDaoDatabase* db);

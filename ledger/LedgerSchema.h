@@ -1,0 +1,34 @@
+#pragma once
+// The tables of the general ledger in a year file: the statements that make
+// them in their current layout, and the steps that bring an older file up
+// to it. Each step is keyed by a test for a table or a column and runs as one
+// transaction, so a step that fails leaves the file as before the step and
+// is tried again at the next open; a file already up to date runs nothing.
+#include <QString>
+
+#include <functional>
+
+class CDaoDatabase;
+
+// Creates the dimension items PRG with its index, then the sub-account journal.
+void CreateItemTables(CDaoDatabase* db);
+// Creates the sub-account journal PM with its seven indexes.
+void CreateDimJournal(CDaoDatabase* db);
+
+// Gives the journal lines of an older file their operator: opening-balance
+// lines the lowest operator other than 101, voucher lines the maker of their
+// voucher. Nothing happens while 101 is the only operator.
+void FillEntryOperators(CDaoDatabase* db);
+
+// Creates the ledger tables of a new file, or upgrades those of an older one.
+// Engine errors reach the caller; the steps done before stay done.
+void UpgradeLedgerTables(CDaoDatabase* db);
+
+// Runs one statement of the schema work with fail-on-error.
+void ExecSchema(CDaoDatabase* db, const QString& sql);
+
+// Told every schema statement before it runs. A test's hook may throw the
+// engine's exception to stand in for the engine refusing the statement;
+// an empty hook removes it.
+using SchemaStatementHook = std::function<void(const QString& sql)>;
+void SetSchemaStatementHook(SchemaStatementHook hook);

@@ -1,0 +1,303 @@
+#include "ledger/CZwSubt.h"
+#include "platform/jet/CDaoException.h"
+#include "tests/common/UiScript.h"
+#include "tests/ledger/LedgerFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace ledgertest;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+class LedgerSchema : public LedgerYear {
+protected:
+    // The state a file reaches when it is upgraded without interruption.
+    QStringList UpgradedState(OldShape shape)
+    {
+        const QString other = MakeYear(shape == OldShape::BeforeItems ? QStringLiteral("2015") : QStringLiteral("2016"));
+        CDaoDatabase old;
+        EXPECT_TRUE(OpenDatabase(&old, other));
+        MakeOldShape(&old, shape);
+        MessageLog messages;
+        app.ledger->UpgradeData(&old);
+        return StateOf(&old);
+    }
+};
+
+TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
+{
+    const struct {
+        const char* table;
+        const char* columns;
+        const char* indexes;
+    } expected[] = {
+        {"SUBT",
+         "KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL CHAR(1),DLF LONG,DLW LONG,"
+         "K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1)",
+         "SUBT(KNO) SUBT1(CLAS,KNO)"},
+        {"P0",
+         "T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),"
+         "TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1)",
+         "P0(TT,CER) P01(KNO,T) P02(KNO,TT)"},
+        {"CERDIR", "T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),MK CHAR(1),TT CHAR(2),bz CHAR(1)",
+         "CERDIR(T,CER) CERDIR1(TT,CER)"},
+        {"CERCLS", "CNO CHAR(2),NA CHAR(20)", ""},
+        {"AUTDIR", "N LONG,NA CHAR(40),bz CHAR(1)", ""},
+        {"AUTCER",
+         "N LONG,RN LONG,MRY CHAR(40),KNO CHAR(200),F LONG,FML CHAR(250),FMLNU CHAR(250),USINGSUB CHAR(5)", ""},
+        {"WBT", "WNO CHAR(4),NA CHAR(10),HO CHAR(25)", ""},
+        {"WBR", "WNO CHAR(4),T CHAR(8),MY1 DOUBLE,MY2 DOUBLE", "WBR(WNO,T)"},
+        {"PRG", "KNO CHAR(16),Na CHAR(60),UN CHAR(10),Path CHAR(255)", "PRG(KNO)"},
+        {"PM",
+         "T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),KNO2 CHAR(16),"
+         "KNO3 CHAR(16),KNO4 CHAR(16),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),"
+         "bz CHAR(1),JC CHAR(1)",
+         "PM(TT,CER) PM0(KNO) PM1(KNO0) PM2(KNO1) PM3(KNO2) PM4(KNO3) PM5(KNO4)"},
+        {"AST",
+         "KNO CHAR(25),ggtz CHAR(60),cfdd CHAR(60),sybm CHAR(30),uy DOUBLE,nu DOUBLE,dw CHAR(10),mmy DOUBLE,"
+         "Amy DOUBLE,zy DOUBLE,MO CHAR(25),ZO CHAR(25),BT CHAR(6),K CHAR(1),gb CHAR(10),bz CHAR(250),zt DOUBLE,"
+         "my DOUBLE",
+         "AST(KNO)"},
+    };
+    for (const auto& table : expected) {
+        SCOPED_TRACE(table.table);
+        EXPECT_EQ(ColumnsOf(&db, QString::fromLatin1(table.table)), QString::fromLatin1(table.columns));
+        EXPECT_EQ(IndexesOf(&db, QString::fromLatin1(table.table)), QString::fromLatin1(table.indexes));
+    }
+    // Nobody makes the item chart and its journal.
+    EXPECT_FALSE(TableExists(&db, QStringLiteral("XM")));
+    EXPECT_FALSE(TableExists(&db, QStringLiteral("PX")));
+}
+
+TEST_F(LedgerSchema, UpToDateFileRunsNoStatementAndShowsNothing)
+{
+    int statements = 0;
+    SetSchemaStatementHook([&](const QString&) { ++statements; });
+    const QStringList before = StateOf(&db);
+    lxtest::UiScript ui; // any message fails the test
+    app.ledger->UpgradeData(&db);
+    EXPECT_EQ(statements, 0);
+    EXPECT_EQ(StateOf(&db), before);
+}
+
+TEST_F(LedgerSchema, OldFilesReachTheSchemaOfANewFileWithTheirData)
+{
+    const QStringList fresh = SchemaOf(&db);
+    const struct {
+        OldShape shape;
+        QStringList messages;
+    } cases[] = {
+        {OldShape::BeforeItems,
+         {"该年度数据需要升级！", "该年度数据需要升级：支持分项目、单位核算！", "该年度数据需要升级：完善现金流量表！"}},
+        {OldShape::TwoDimensions, {"该年度数据需要升级：支持分项目的数量核算！", "该年度数据需要升级：支持单位的账套位置！"}},
+    };
+    int year = 2010;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messages.join(QLatin1Char(' ')).toStdString());
+        CDaoDatabase old;
+        ASSERT_TRUE(OpenDatabase(&old, MakeYear(QString::number(year++))));
+        MakeOldShape(&old, c.shape);
+        {
+            MessageLog messages;
+            app.ledger->UpgradeData(&old);
+            EXPECT_EQ(messages.texts, c.messages);
+            EXPECT_THAT(messages.icons, ::testing::Each(unsigned(fw::MB_ICONINFORMATION)));
+        }
+        EXPECT_EQ(SchemaOf(&old), fresh);
+        for (const char* gone : {"CKDW", "Flxz", "PzMakerKno"}) {
+            EXPECT_FALSE(TableExists(&old, QString::fromLatin1(gone))) << gone;
+        }
+        // Once upgraded, a file runs nothing more.
+        int statements = 0;
+        SetSchemaStatementHook([&](const QString&) { ++statements; });
+        lxtest::UiScript quiet;
+        app.ledger->UpgradeData(&old);
+        EXPECT_EQ(statements, 0);
+        SetSchemaStatementHook({});
+    }
+}
+
+TEST_F(LedgerSchema, FileBeforeItemsGetsOperatorsFlagsAndItemTables)
+{
+    MakeOldShape(&db, OldShape::BeforeItems);
+    {
+        MessageLog messages;
+        app.ledger->UpgradeData(&db);
+    }
+    // Opening rows take the lowest operator but 101, voucher lines their maker.
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(TT),RTrim(CER),CStr(RN),RTrim(OPNO),RTrim(DZ),RTrim(LY),RTrim(bz) From P0 Order By TT,CER,RN"), 7),
+                ElementsAre("01||1|102||0|0", "01|0001|1|103||0|0", "01|0001|2|103||0|0", "02|0001|1|102||0|0",
+                            "02|0001|2|102||0|0"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(CER),RTrim(bz) From CERDIR Order By TT"), 2), ElementsAre("0001|0", "0001|0"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),K0+K1+K2+K3+K4 From SUBT Order By KNO"), 2),
+                ElementsAre("101|", "102|", "102-01|"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(NA),RTrim(bz) From AUTDIR"), 2), ElementsAre("收款|0"));
+    // The stored layouts of the two ledger forms go; the voucher's stays.
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(nFlag) From LxFormList"), 1), ElementsAre("100"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From AST")), 0);
+}
+
+TEST_F(LedgerSchema, OperatorsAreNotFilledWhile101IsTheOnlyOperator)
+{
+    MakeOldShape(&db, OldShape::BeforeItems);
+    Exec({"DELETE FROM OPR WHERE OPNO<>'101'", "Alter Table P0 Add OPNO Char(3)"});
+    FillEntryOperators(&db);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where OPNO Is Null")), 5);
+}
+
+TEST_F(LedgerSchema, TemplateLinesOfDirectionTwoCarryEveryDimension)
+{
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    {
+        MessageLog messages;
+        app.ledger->UpgradeData(&db);
+    }
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(RN),CStr(F),RTrim(USINGSUB) From AUTCER Order By RN"), 3),
+                ElementsAre("1|1|11111", "2|-1|11111", "3|1|00000", "4|-1|00000"));
+}
+
+TEST_F(LedgerSchema, TwoDimensionFileMovesGroupNineAndTakesTheUnitsAsItems)
+{
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    {
+        MessageLog messages;
+        app.ledger->UpgradeData(&db);
+    }
+    // Group 9's items move to 8, the highest digit nothing uses; units become group 9.
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA),RTrim(UN),RTrim(Path) From PRG Order By KNO"), 4),
+                ElementsAre("1001|人员经费||", "2001|道路工程||", "8001|办公室||", "8002|财务科||", "9003|东城所||"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(K0),RTrim(K1),RTrim(K2),RTrim(K3),RTrim(K4) From SUBT Order By KNO"), 6),
+                ElementsAre("101|||||", "102|||||9", "103|8|2|||"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(KNO0),RTrim(KNO1),RTrim(KNO2),RTrim(KNO3),RTrim(KNO4),CStr(NU) From PM Order By RN"), 7),
+                ElementsAre("103|8001|2001||||0", "102|||||9003|0"));
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsNa),RTrim(CsVal) From SysCsTab Where Cs=9011 Order By CsN"), 3),
+                ElementsAre("2|项目|0", "8|部门|0"));
+    // Group 9's level lengths move with it; the unit codes' row becomes group 9's first level.
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsVal) From SysCsTab Where Cs=9150 Order By CsN"), 2),
+                ElementsAre("48|1", "49|3", "54|3"));
+    EXPECT_EQ(Texts(QStringLiteral("Select RTrim(P0.DZ) From P0"), 1), QStringList{""});
+}
+
+TEST_F(LedgerSchema, UnitCodesGetThreeCharactersWithoutAStoredLevel)
+{
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    Exec({"DELETE FROM SysCsTab WHERE Cs=9150"});
+    {
+        MessageLog messages;
+        app.ledger->UpgradeData(&db);
+    }
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsVal) From SysCsTab Where Cs=9150"), 2),
+                ElementsAre("54|3"));
+}
+
+// Group 9 goes to the highest digit that neither the journal, the items,
+// the accounts nor a group definition use; other groups keep everything.
+TEST_F(LedgerSchema, GroupNineSkipsDigitsWithItemsAccountsOrNames)
+{
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    Exec({"INSERT INTO PRG(KNO,Na) VALUES('8001','未用项目')", "UPDATE SUBT SET K1='7' WHERE KNO='101'",
+          "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,6,'备用','0')",
+          "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,DW,F,MY,MK,TT,OPNO,LY,bz,JC) "
+          "VALUES('20170106','0002',1,'x','103','5001','','',1,1,'0','01','102','0','0','0')"});
+    {
+        MessageLog messages;
+        app.ledger->UpgradeData(&db);
+    }
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA) From PRG Where KNO Like '8*' Or KNO Like '4*' Order By KNO"), 2),
+                ElementsAre("4001|办公室", "4002|财务科", "8001|未用项目"));
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsNa) From SysCsTab Where Cs=9011 Order By CsN"), 2),
+                ElementsAre("2|项目", "4|部门", "6|备用"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(K0),RTrim(K1) From SUBT Order By KNO"), 3),
+                ElementsAre("101||7", "102||", "103|4|2"));
+}
+
+TEST_F(LedgerSchema, NoFreeGroupDigitLeavesTheOldChart)
+{
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    for (int g = 1; g <= 8; ++g) {
+        Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('%1','组')").arg(g * 1000 + 1)});
+    }
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("该年度数据需要升级：支持分项目的数量核算！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("该年度数据需要升级：支持单位的账套位置！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("科目组已用完，无法升级数据！"), fw::IDOK);
+    const QString chartBefore = ColumnsOf(&db, QStringLiteral("SUBT"));
+    app.ledger->UpgradeData(&db);
+    EXPECT_EQ(ui.Transcript().last().icon, unsigned(fw::MB_ICONERROR));
+    EXPECT_EQ(ColumnsOf(&db, QStringLiteral("SUBT")), chartBefore);
+    EXPECT_TRUE(FieldExists(&db, QStringLiteral("PM"), QStringLiteral("DW")));
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("CKDW")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '9*'")), 2);
+}
+
+// An engine error at any statement leaves the file as it was before that
+// step; opening it again finishes the work as if nothing had happened.
+TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)
+{
+    for (OldShape shape : {OldShape::BeforeItems, OldShape::TwoDimensions}) {
+        const QStringList expected = UpgradedState(shape);
+        // The statements of one whole upgrade.
+        const QString base = MakeYear(shape == OldShape::BeforeItems ? QStringLiteral("2013") : QStringLiteral("2014"));
+        {
+            CDaoDatabase old;
+            ASSERT_TRUE(OpenDatabase(&old, base));
+            MakeOldShape(&old, shape);
+        }
+        int total = 0;
+        {
+            const QString copy = folder + QStringLiteral("count.qkd");
+            ASSERT_TRUE(QFile::copy(base, copy));
+            CDaoDatabase probe;
+            ASSERT_TRUE(OpenDatabase(&probe, copy));
+            SetSchemaStatementHook([&](const QString&) { ++total; });
+            MessageLog messages;
+            app.ledger->UpgradeData(&probe);
+            SetSchemaStatementHook({});
+            probe.Close();
+            QFile::remove(copy);
+        }
+        ASSERT_GT(total, 20);
+        for (int failAt = 0; failAt < total; ++failAt) {
+            SCOPED_TRACE(failAt);
+            const QString copy = folder + QStringLiteral("run%1.qkd").arg(failAt);
+            ASSERT_TRUE(QFile::copy(base, copy));
+            CDaoDatabase file;
+            ASSERT_TRUE(OpenDatabase(&file, copy));
+            MessageLog messages;
+            int seen = 0;
+            QString refused;
+            SetSchemaStatementHook([&](const QString& sql) {
+                if (seen++ == failAt) {
+                    refused = sql;
+                    throw CDaoException(3260);
+                }
+            });
+            EXPECT_THROW(app.ledger->UpgradeData(&file), CDaoException);
+            SetSchemaStatementHook({});
+            app.ledger->UpgradeData(&file);
+            EXPECT_EQ(StateOf(&file), expected) << refused.toStdString();
+            file.Close();
+            QFile::remove(copy);
+        }
+    }
+}
+
+TEST_F(LedgerSchema, NewFileKeepsCurrencyTablesItAlreadyHas)
+{
+    CDaoDatabase fresh;
+    const QString other = folder + QStringLiteral("2019.qkd");
+    ASSERT_TRUE(CreateDatabase(&fresh, other));
+    app.CreateSystemTables(&fresh); // every ledger table, then drop the journal and the chart
+    ExecAll(&fresh, {"DROP TABLE P0", "DROP TABLE SUBT", "DROP TABLE PRG", "DROP TABLE PM", "DROP TABLE CERCLS",
+                     "DROP TABLE AUTDIR", "DROP TABLE AUTCER", "DROP TABLE CERDIR",
+                     "INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','102')"});
+    app.ledger->UpgradeData(&fresh);
+    EXPECT_EQ(SelectLong(&fresh, QStringLiteral("Select Count(*) From WBT")), 1);
+    EXPECT_EQ(SchemaOf(&fresh), SchemaOf(&db));
+}
+
+} // namespace
