@@ -12,6 +12,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {

@@ -83,7 +83,7 @@ QString CLxbbDoc::SavePrompt() const
         if (nNo < 0) {
             return QStringLiteral("新建报表存盘吗？");
         }
-        const QString sub = bSubTable && !sSubNo.isEmpty() ? QLatin1Char('\\') + sSubNo : QString();
+        const QString sub = bSubTable && !sSubNo.isEmpty() ? QString(QLatin1Char('\\')) + sSubNo : QString();
         const QString label = QStringLiteral("(%1)%2%3").arg(nNo).arg(bbData.sNa, sub);
         return shapes ? QStringLiteral("当前报表：\n\n  %1\n\n    的行栏数已被改变，存盘吗？").arg(label)
                       : QStringLiteral("当前报表：\n\n  %1\n\n    已被改变，存盘吗？").arg(label);
@@ -166,7 +166,7 @@ bool CLxbbDoc::OnOpenDocument(const QString& path)
         if (!loaded) {
             fw::AfxMessageBox(QStringLiteral("报表(%1)%2不存在！")
                                   .arg(nNo)
-                                  .arg(sSubNo.isEmpty() ? QString() : QLatin1Char('\\') + sSubNo),
+                                  .arg(sSubNo.isEmpty() ? QString() : QString(QLatin1Char('\\')) + sSubNo),
                               fw::MB_ICONSTOP);
             return false;
         }
