@@ -40,6 +40,8 @@ struct GridRect {
     bool operator==(const GridRect&) const = default;
 };
 
+class CDaoDatabase;
+
 class CLxbbData {
 public:
     static constexpr const char* kSignature = "Lxbb-> 1.0";
@@ -82,6 +84,19 @@ public:
     // Reads the file into this grid only when the whole read succeeds;
     // headerOnly reads just the signature and the two passwords.
     bool LoadFile(const QString& path, bool headerOnly);
+
+    // The report tables of the year file, in CLxbbDataDatabase.cpp: a load
+    // is false, the grid unchanged, when the report or sub-table is missing;
+    // a save is one transaction and throws CDaoException when it fails.
+    bool LoadFromDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
+    void SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo,
+                        CDaoDatabase* db) const;
+    void SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db) const;
+    bool LoadSubTableByPath(const QString& path, CDaoDatabase* db);
+
+    // Asks for a text or spreadsheet file and writes the cells as the layer
+    // (edit state) shows them, in CLxbbDataExport.cpp.
+    void Export(int layer) const;
 
     QString sTableNa;    // the loaded sub-table's name, else a copy of sNa
     QString srptNo;      // the number the superior unit knows the table by

@@ -1,0 +1,710 @@
+#include "report/CLxbbDataDatabase.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "platform/GbkText.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "report/CLxbbData.h"
+
+#include <QStringList>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr QChar kPartSeparator(0x01);
+constexpr QChar kQuoteStandIn(0x0F);
+// Ends each long-text chunk so that the reader's right-trim keeps its spaces.
+const QString kChunkEnd = QStringLiteral(" \x0F");
+
+constexpr IntPair kDefaultLineStyle{1, 1};
+constexpr IntPair kDefaultLineColor{0, 0};
+constexpr qint32 kDefaultCellColor = 0xFFFFFF;
+constexpr IntPair kDefaultPair{0, 0};
+constexpr IntPair kDefaultNumFormat{2, 2};
+
+QString SubNoKey(const QString& sSubNo)
+{
+    QString key = sSubNo;
+    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return key;
+}
+
+QString PairText(const IntPair& p)
+{
+    return QStringLiteral("%1 %2").arg(p.first).arg(p.second);
+}
+
+// Decimal integers separated by white space; missing ones read as 0.
+QList<int> ParseInts(const QString& text, int count)
+{
+    const QStringList fields = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QList<int> values(count, 0);
+    for (int i = 0; i < count && i < fields.size(); ++i) {
+        values[i] = fields[i].toInt();
+    }
+    return values;
+}
+
+IntPair ParsePair(const QString& text)
+{
+    const QList<int> v = ParseInts(text, 2);
+    return IntPair{v[0], v[1]};
+}
+
+GridRect ParseRect(const QString& text)
+{
+    const QList<int> v = ParseInts(text, 4);
+    return GridRect{v[0], v[1], v[2], v[3]};
+}
+
+QString RectText(const GridRect& r)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+}
+
+// Part n of a cell text split at its 0x01 bytes: n 0 to 2 stop at the next
+// separator, n 3 is everything after the third.
+QString CellPart(const QString& text, int n)
+{
+    qsizetype start = 0;
+    for (int i = 0; i < n; ++i) {
+        const qsizetype sep = text.indexOf(kPartSeparator, start);
+        if (sep < 0) {
+            return {};
+        }
+        start = sep + 1;
+    }
+    if (n >= 3) {
+        return text.mid(start);
+    }
+    const qsizetype end = text.indexOf(kPartSeparator, start);
+    return end < 0 ? text.mid(start) : text.mid(start, end - start);
+}
+
+QString PairsDelete(const char* table, int nNo)
+{
+    return QStringLiteral("Delete From %1 Where nNo=%2").arg(QLatin1String(table)).arg(nNo);
+}
+
+} // namespace
+
+void CLxbbDataDatabase::CreateTables(CDaoDatabase* db)
+{
+    static const char* const statements[] = {
+        "Create Table bbInfo(\tnNo Long,\tsNa Char(60),\tsCopyRight Char(10),\tsWritePsd Char(20),\tsReadPsd "
+        "Char(20),\tnRowNum Long,\tnColNum Long)",
+        "Create Index bbInfo On bbInfo(nNo)",
+        "Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),\tsizePaper char(12),\tbIsRowFirst "
+        "Long,\tnScrFact Long,\tnLpFact Long)",
+        "Create Index bbInfo1 On bbInfo1(nNo)",
+        "Create Table bbInfo2(nNo Long,sFlg Char(1),sValue Char(20))",
+        "Create Index bbInfo2 On bbInfo2(nNo,sFlg)",
+        "Create Table bbInfo3(nNo Long,sFlg Char(1),nxy Long,nValue Long)",
+        "Create Index bbInfo3 On bbInfo3(nNo,sFlg,nxy)",
+        "Create Table bbInfo4(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(30))",
+        "Create Index bbInfo4 On bbInfo4(nNo,sFlg,nx,ny)",
+        "Create Table bbInfo5(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(250))",
+        "Create Index bbInfo5 On bbInfo5(nNo,sFlg,nx,ny)",
+        "Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))",
+        "Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)",
+        "Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
+        "Create Index bbInfo7 On bbInfo7(nNo,sSubNo)",
+    };
+    RunInTransaction(db, [&] {
+        for (const char* sql : statements) {
+            db->Execute(QString::fromLatin1(sql), dbFailOnError);
+        }
+    });
+}
+
+// ---- Whole reports ------------------------------------------------------
+
+bool CLxbbDataDatabase::LoadFromDatabase(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                         CDaoDatabase* db)
+{
+    // Read into a copy so that a missing report or a failing read leaves the
+    // caller's grid as it was.
+    CLxbbData work(grid);
+    work.varSet = grid.varSet;
+    if (!ReadInfo(work, nNo, db)) {
+        return false;
+    }
+    if (!valuesOnly) {
+        ReadPage(work, nNo, db);
+        ReadBreaks(work, nNo, db);
+        ReadSizes(work, nNo, db);
+        ReadAttributes(work, nNo, db);
+        ReadTexts(work, nNo, db);
+    }
+    if (!sSubNo.isEmpty()) {
+        if (!ReadTableName(work, nNo, sSubNo, db)) {
+            return false;
+        }
+        ReadSubTable(work, nNo, sSubNo, valuesOnly, db);
+    }
+    work.varSet.Clear();
+    work.varSet.nSoft = 3;
+    work.varSet.nNo = nNo;
+    if (!valuesOnly) {
+        work.varSet.Load(db);
+        if (work.varSet.GetSize() == 0) {
+            work.varSet.LoadDefaults();
+        }
+    }
+    grid = work;
+    grid.varSet = work.varSet;
+    return true;
+}
+
+void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
+                                       const QString& sSubNo, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        if (!compare || !EqualInfo(grid, reference)) {
+            WriteInfo(grid, nNo, db);
+        }
+        if (!compare || !EqualPage(grid, reference)) {
+            WritePage(grid, nNo, db);
+        }
+        if (!compare || !EqualBreaks(grid, reference)) {
+            WriteBreaks(grid, nNo, db);
+        }
+        if (!compare || !EqualSizes(grid, reference)) {
+            WriteSizes(grid, nNo, db);
+        }
+        if (!compare || !EqualAttributes(grid, reference)) {
+            WriteAttributes(grid, nNo, db);
+        }
+        if (!compare || !EqualTexts(grid, reference)) {
+            WriteTexts(grid, nNo, db);
+        }
+        if (!sSubNo.isEmpty()) {
+            WriteSubTable(grid, nNo, sSubNo, false, db);
+        }
+        if (!compare || !EqualVariables(grid, reference)) {
+            VarSet vars = grid.varSet;
+            vars.nSoft = 3;
+            vars.nNo = nNo;
+            vars.Save(db);
+        }
+    });
+}
+
+void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                          CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        WriteInfo(grid, nNo, db);
+        WritePage(grid, nNo, db);
+        WriteBreaks(grid, nNo, db);
+        WriteSizes(grid, nNo, db);
+        WriteAttributes(grid, nNo, db);
+        WriteTexts(grid, nNo, db);
+        if (!sSubNo.isEmpty()) {
+            WriteSubTable(grid, nNo, sSubNo, valuesOnly, db);
+        }
+        VarSet vars = grid.varSet;
+        vars.nSoft = 3;
+        vars.nNo = nNo;
+        vars.Save(db);
+    });
+}
+
+bool CLxbbDataDatabase::LoadSubTableByPath(CLxbbData& grid, const QString& path, CDaoDatabase* db)
+{
+    QString file;
+    QString rel;
+    int nNo = 0;
+    if (grid.m_fileTool.ParseReportPath(path, file, nNo, rel) != 1) {
+        return false;
+    }
+    // Paths join the levels with '/', the tables with '\'.
+    const QString sSubNo = SubNoKey(rel);
+    std::unique_ptr<CDaoDatabase> own;
+    CDaoDatabase* source = db;
+    if (!file.isEmpty()) {
+        own = std::make_unique<CDaoDatabase>();
+        if (!OpenDatabase(own.get(), file)) {
+            return false;
+        }
+        source = own.get();
+    } else if (source == nullptr || !source->IsOpen()) {
+        return false;
+    }
+    CLxbbData work(grid);
+    if (!ReadInfo(work, nNo, source)) {
+        return false;
+    }
+    if (!sSubNo.isEmpty() && !ReadTableName(work, nNo, sSubNo, source)) {
+        return false;
+    }
+    ReadSubTable(work, nNo, sSubNo, true, source);
+    const VarSet vars = grid.varSet;
+    grid = work;
+    grid.varSet = vars;
+    return true;
+}
+
+// ---- Info and table names -----------------------------------------------
+
+bool CLxbbDataDatabase::ReadInfo(CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    LX_Dbset set(2, 0, 4, db);
+    set.m_longNames = {QStringLiteral("nRowNum"), QStringLiteral("nColNum")};
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
+                       QStringLiteral("Expr1003")};
+    set.Open(dbOpenDynaset,
+             QStringLiteral("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\trtrim(sReadPsd),nRowNum,nColNum "
+                            "From bbInfo Where nNo=%1")
+                 .arg(nNo));
+    const bool found = !set.IsEOF();
+    if (found) {
+        grid.sNa = set.m_texts[0];
+        grid.sCopyRight = set.m_texts[1];
+        grid.sWritePsd = set.m_texts[2];
+        grid.sReadPsd = set.m_texts[3];
+        grid.sTableNa = grid.sNa;
+        grid.nRowNum = std::abs(set.m_longs[0]);
+        grid.nColNum = std::abs(set.m_longs[1]);
+    }
+    set.Close();
+    return found;
+}
+
+void CLxbbDataDatabase::WriteInfo(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    db->Execute(PairsDelete("bbInfo", nNo), dbFailOnError);
+    db->Execute(QStringLiteral("Insert into bbInfo(nNo,sNa,sCopyRight,sWritePsd,\t\tsReadPsd,nRowNum,nColNum) "
+                               "Values(?,?,?,?,?,?,?)"),
+                dbFailOnError,
+                JetParams{nNo, grid.sNa, grid.sCopyRight, grid.sWritePsd, grid.sReadPsd, -std::abs(grid.nRowNum),
+                          -std::abs(grid.nColNum)});
+    WriteTableName(grid, nNo, QString(), db);
+}
+
+bool CLxbbDataDatabase::ReadTableName(CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db)
+{
+    LX_Dbset set(0, 0, 2, db);
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+    set.Open(dbOpenDynaset,
+             QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(nNo), 0,
+             JetParams{sSubNo});
+    const bool found = !set.IsEOF();
+    if (found) {
+        grid.sTableNa = sSubNo.isEmpty() ? grid.sNa : set.m_texts[0];
+        grid.srptNo = set.m_texts[1];
+    }
+    set.Close();
+    return found;
+}
+
+void CLxbbDataDatabase::WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db)
+{
+    const QString key = SubNoKey(sSubNo);
+    db->Execute(QStringLiteral("Delete From bbInfo7 Where nNo=%1 And sSubNo=?").arg(nNo), dbFailOnError,
+                JetParams{key});
+    db->Execute(QStringLiteral("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) \t\tValues(?,?,?,?)"), dbFailOnError,
+                JetParams{nNo, key, key.isEmpty() ? grid.sNa : grid.sTableNa, grid.srptNo});
+}
+
+// ---- Page and breaks ----------------------------------------------------
+
+bool CLxbbDataDatabase::ReadPage(CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    LX_Dbset set(3, 0, 3, db);
+    set.m_longNames = {QStringLiteral("bIsRowFirst"), QStringLiteral("nScrFact"), QStringLiteral("nLpFact")};
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.Open(dbOpenDynaset, QStringLiteral("Select \trtrim(rectBound),rtrim(rectStatic),rtrim(sizePaper),\t\tbIsRowFirst,"
+                                           "nScrFact,nLpFact From bbInfo1 Where nNo=%1")
+                                .arg(nNo));
+    const bool found = !set.IsEOF();
+    if (found) {
+        grid.rectBound = ParseRect(set.m_texts[0]);
+        grid.rectStatic = ParseRect(set.m_texts[1]);
+        const IntPair paper = ParsePair(set.m_texts[2]);
+        grid.bIsRowFirst = set.m_longs[0];
+        grid.nScrFact = set.m_longs[1];
+        grid.nLpFact = set.m_longs[2];
+        grid.sizePaper = grid.bIsRowFirst / 2 != 0 ? QSize(paper.second, paper.first) : QSize(paper.first, paper.second);
+        // The year file keeps no editing position.
+        grid.nCurCol = grid.nCurRow = 0;
+        grid.nFirstChar = grid.nCaret = grid.nSelMode = 0;
+        grid.rectSel = GridRect{};
+        grid.nTextSelStart = grid.nTextSelEnd = 0;
+    }
+    set.Close();
+    return found;
+}
+
+void CLxbbDataDatabase::WritePage(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    const bool swapped = grid.bIsRowFirst / 2 != 0;
+    const int first = swapped ? grid.sizePaper.height() : grid.sizePaper.width();
+    const int second = swapped ? grid.sizePaper.width() : grid.sizePaper.height();
+    db->Execute(PairsDelete("bbInfo1", nNo), dbFailOnError);
+    db->Execute(QStringLiteral("Insert into bbInfo1(nNo,bIsRowFirst,nScrFact,nLpFact,\t\trectBound,rectStatic,sizePaper) "
+                               "Values(%1,%2,%3,%4,'%5',\t\t'%6','%7 %8')")
+                    .arg(nNo)
+                    .arg(grid.bIsRowFirst)
+                    .arg(grid.nScrFact)
+                    .arg(grid.nLpFact)
+                    .arg(RectText(grid.rectBound), RectText(grid.rectStatic))
+                    .arg(first)
+                    .arg(second),
+                dbFailOnError);
+}
+
+void CLxbbDataDatabase::ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    grid.arrColBreak.clear();
+    grid.arrRowBreak.clear();
+    grid.arrSelRects.clear();
+    LX_Dbset set(0, 0, 2, db);
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+    set.Open(dbOpenDynaset, QStringLiteral("Select rtrim(sFlg),rtrim(sValue) From bbInfo2 Where nNo=%1").arg(nNo));
+    while (!set.IsEOF()) {
+        (set.m_texts[0] == QLatin1String("0") ? grid.arrColBreak : grid.arrRowBreak).append(set.m_texts[1].toInt());
+        set.MoveNext();
+    }
+    set.Close();
+}
+
+void CLxbbDataDatabase::WriteBreaks(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    db->Execute(PairsDelete("bbInfo2", nNo), dbFailOnError);
+    const QString insert = QStringLiteral("Insert into bbInfo2(nNo,sFlg,sValue) Values(?,?,?)");
+    for (qint32 b : grid.arrColBreak) {
+        db->Execute(insert, dbFailOnError, JetParams{nNo, QStringLiteral("0"), QString::number(b)});
+    }
+    for (qint32 b : grid.arrRowBreak) {
+        db->Execute(insert, dbFailOnError, JetParams{nNo, QStringLiteral("1"), QString::number(b)});
+    }
+}
+
+// ---- Sizes and attributes -----------------------------------------------
+
+void CLxbbDataDatabase::ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    grid.arrRowHeight.resize(grid.nRowNum, 0);
+    grid.arrColWidth.resize(grid.nColNum, 0);
+    LX_Dbset set(2, 0, 1, db);
+    set.m_longNames = {QStringLiteral("nxy"), QStringLiteral("nValue")};
+    set.m_textNames = {QStringLiteral("Expr1000")};
+    set.Open(dbOpenDynaset, QStringLiteral("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=%1").arg(nNo));
+    while (!set.IsEOF()) {
+        const int xy = set.m_longs[0];
+        if (xy > 0) {
+            if (set.m_texts[0] == QLatin1String("1")) {
+                if (xy <= grid.nRowNum) {
+                    grid.arrRowHeight[xy - 1] = set.m_longs[1];
+                }
+            } else if (xy <= grid.nColNum) {
+                grid.arrColWidth[xy - 1] = set.m_longs[1];
+            }
+        }
+        set.MoveNext();
+    }
+    set.Close();
+}
+
+void CLxbbDataDatabase::WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    db->Execute(PairsDelete("bbInfo3", nNo), dbFailOnError);
+    const QString insert = QStringLiteral("Insert into bbInfo3(nNo,sFlg,nxy,nValue) Values(?,?,?,?)");
+    const QString row = QStringLiteral("1");
+    const QString col = QStringLiteral("0");
+    for (int i = 0; i < grid.nRowNum; ++i) {
+        db->Execute(insert, dbFailOnError, JetParams{nNo, row, i + 1, grid.arrRowHeight.value(i)});
+    }
+    for (int j = 0; j < grid.nColNum; ++j) {
+        db->Execute(insert, dbFailOnError, JetParams{nNo, col, j + 1, grid.arrColWidth.value(j)});
+    }
+}
+
+void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    const int cells = grid.nRowNum * grid.nColNum;
+    const int points = (grid.nRowNum + 1) * (grid.nColNum + 1);
+    grid.arrLineStyle = QList<IntPair>(points, kDefaultLineStyle);
+    grid.arrLineColor = QList<IntPair>(points, kDefaultLineColor);
+    grid.arrCellColor = QList<qint32>(cells, kDefaultCellColor);
+    grid.arrAlign = QList<IntPair>(cells, kDefaultPair);
+    grid.arrSpanStart = QList<IntPair>(cells, kDefaultPair);
+    grid.arrSpanEnd = QList<IntPair>(cells, kDefaultPair);
+    grid.arrNumFormat = QList<IntPair>(cells, kDefaultNumFormat);
+    grid.sLongText.clear();
+
+    LX_Dbset set(2, 0, 2, db);
+    set.m_longNames = {QStringLiteral("nx"), QStringLiteral("ny")};
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+    set.Open(dbOpenDynaset,
+             QStringLiteral("Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=%1 Order By nx,ny").arg(nNo));
+    while (!set.IsEOF()) {
+        const QString& flag = set.m_texts[0];
+        const QString& value = set.m_texts[1];
+        const int nx = set.m_longs[0];
+        const int ny = set.m_longs[1];
+        const QChar kind = flag.isEmpty() ? QChar() : flag.at(0);
+        if (kind == QLatin1Char('7')) {
+            grid.sLongText += QString(value).remove(kChunkEnd);
+        } else if (kind == QLatin1Char('0') || kind == QLatin1Char('1')) {
+            const qint64 at = qint64(ny - 1) * (grid.nColNum + 1) + nx - 1;
+            if (at >= 0 && at < points) {
+                (kind == QLatin1Char('0') ? grid.arrLineStyle : grid.arrLineColor)[at] = ParsePair(value);
+            }
+        } else if (kind >= QLatin1Char('2') && kind <= QLatin1Char('6')) {
+            const qint64 at = qint64(ny - 1) * grid.nColNum + nx - 1;
+            if (at >= 0 && at < cells) {
+                switch (kind.unicode()) {
+                case '2':
+                    grid.arrCellColor[at] = ParseInts(value, 1)[0];
+                    break;
+                case '3':
+                    grid.arrAlign[at] = ParsePair(value);
+                    break;
+                case '4':
+                    grid.arrSpanStart[at] = ParsePair(value);
+                    break;
+                case '5':
+                    grid.arrSpanEnd[at] = ParsePair(value);
+                    break;
+                default:
+                    grid.arrNumFormat[at] = ParsePair(value);
+                    break;
+                }
+            }
+        }
+        set.MoveNext();
+    }
+    set.Close();
+}
+
+QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
+{
+    QStringList chunks;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype pos = start;
+        int bytes = 0;
+        while (pos < text.size() && bytes <= 26) {
+            bytes += GbkCharBytes(text, pos);
+            pos += GbkCharUnits(text, pos);
+        }
+        chunks.append(text.mid(start, pos - start));
+        start = pos;
+    }
+    return chunks;
+}
+
+void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    db->Execute(PairsDelete("bbInfo4", nNo), dbFailOnError);
+    const QString insert = QStringLiteral("Insert into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
+    auto put = [&](char flag, int nx, int ny, const QString& value) {
+        db->Execute(insert, dbFailOnError, JetParams{nNo, QString(QLatin1Char(flag)), nx, ny, value});
+    };
+    for (int r = 0; r <= grid.nRowNum; ++r) {
+        for (int c = 0; c <= grid.nColNum; ++c) {
+            const int point = grid.PointIndex(c, r);
+            const IntPair style = grid.arrLineStyle.value(point, kDefaultLineStyle);
+            const IntPair colour = grid.arrLineColor.value(point, kDefaultLineColor);
+            if (style != kDefaultLineStyle) {
+                put('0', c + 1, r + 1, PairText(style));
+            }
+            if (colour != kDefaultLineColor) {
+                put('1', c + 1, r + 1, PairText(colour));
+            }
+            if (r >= grid.nRowNum || c >= grid.nColNum) {
+                continue;
+            }
+            const int cell = grid.CellIndex(c, r);
+            const qint32 back = grid.arrCellColor.value(cell, kDefaultCellColor);
+            if (back != kDefaultCellColor) {
+                put('2', c + 1, r + 1, QString::number(back));
+            }
+            const IntPair pairs[] = {grid.arrAlign.value(cell, kDefaultPair), grid.arrSpanStart.value(cell, kDefaultPair),
+                                     grid.arrSpanEnd.value(cell, kDefaultPair)};
+            for (int k = 0; k < 3; ++k) {
+                if (pairs[k] != kDefaultPair) {
+                    put(char('3' + k), c + 1, r + 1, PairText(pairs[k]));
+                }
+            }
+            const IntPair format = grid.arrNumFormat.value(cell, kDefaultNumFormat);
+            if (format != kDefaultNumFormat) {
+                put('6', c + 1, r + 1, PairText(format));
+            }
+        }
+    }
+    const QStringList chunks = LongTextChunks(grid.sLongText);
+    for (qsizetype i = 0; i < chunks.size(); ++i) {
+        put('7', 0, int(i), chunks[i] + kChunkEnd);
+    }
+}
+
+// ---- Texts and sub-table values -----------------------------------------
+
+void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    const int cells = grid.nRowNum * grid.nColNum;
+    grid.arrCellText = QStringList(cells, QString());
+    for (int part = 0; part < 3; ++part) {
+        if (part > 0) {
+            for (QString& text : grid.arrCellText) {
+                text += kPartSeparator;
+            }
+        }
+        LX_Dbset set(2, 0, 1, db);
+        set.m_longNames = {QStringLiteral("nx"), QStringLiteral("ny")};
+        set.m_textNames = {QStringLiteral("Expr1000")};
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%1 And sFlg='%2'").arg(nNo).arg(part));
+        while (!set.IsEOF()) {
+            const int nx = set.m_longs[0];
+            const int ny = set.m_longs[1];
+            if (nx >= 1 && ny >= 1 && nx <= grid.nColNum && ny <= grid.nRowNum) {
+                grid.arrCellText[grid.CellIndex(nx - 1, ny - 1)] += QString(set.m_texts[0]).replace(kQuoteStandIn, QLatin1Char('\''));
+            }
+            set.MoveNext();
+        }
+        set.Close();
+    }
+}
+
+void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    db->Execute(PairsDelete("bbInfo5", nNo), dbFailOnError);
+    const QString insert = QStringLiteral("Insert into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
+    const QString flags[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    for (int r = 0; r < grid.nRowNum; ++r) {
+        for (int c = 0; c < grid.nColNum; ++c) {
+            const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
+            if (text.isEmpty()) {
+                continue;
+            }
+            for (int part = 0; part < 3; ++part) {
+                QString value = CellPart(text, part);
+                if (!value.isEmpty()) {
+                    value.replace(QLatin1Char('\''), kQuoteStandIn);
+                    db->Execute(insert, dbFailOnError, JetParams{nNo, flags[part], c + 1, r + 1, value});
+                }
+            }
+        }
+    }
+}
+
+void CLxbbDataDatabase::ReadSubTable(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                     CDaoDatabase* db)
+{
+    const int cells = grid.nRowNum * grid.nColNum;
+    grid.arrCellText.resize(cells);
+    for (QString& text : grid.arrCellText) {
+        if (valuesOnly) {
+            text.clear();
+        } else {
+            text += kPartSeparator;
+        }
+    }
+    LX_Dbset set(2, 0, 1, db);
+    set.m_longNames = {QStringLiteral("nx"), QStringLiteral("ny")};
+    set.m_textNames = {QStringLiteral("Expr1000")};
+    set.Open(dbOpenDynaset,
+             QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo), 0,
+             JetParams{sSubNo});
+    while (!set.IsEOF()) {
+        const int nx = set.m_longs[0];
+        const int ny = set.m_longs[1];
+        if (nx >= 1 && ny >= 1 && nx <= grid.nColNum && ny <= grid.nRowNum) {
+            grid.arrCellText[grid.CellIndex(nx - 1, ny - 1)] += set.m_texts[0];
+        }
+        set.MoveNext();
+    }
+    set.Close();
+    ReadTableName(grid, nNo, sSubNo, db);
+}
+
+void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                      CDaoDatabase* db)
+{
+    const QString key = SubNoKey(sSubNo);
+    db->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo), dbFailOnError,
+                JetParams{key});
+    const QString insert = QStringLiteral("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)");
+    for (int r = 0; r < grid.nRowNum; ++r) {
+        for (int c = 0; c < grid.nColNum; ++c) {
+            const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
+            const QString value = valuesOnly ? text : CellPart(text, 3);
+            if (!value.isEmpty()) {
+                db->Execute(insert, dbFailOnError, JetParams{nNo, key, c + 1, r + 1, value});
+            }
+        }
+    }
+    WriteTableName(grid, nNo, key, db);
+}
+
+// ---- Comparisons --------------------------------------------------------
+
+bool CLxbbDataDatabase::EqualInfo(const CLxbbData& a, const CLxbbData& b)
+{
+    return a.sNa == b.sNa && a.srptNo == b.srptNo && a.sCopyRight == b.sCopyRight && a.sWritePsd == b.sWritePsd
+        && a.sReadPsd == b.sReadPsd && a.nRowNum == b.nRowNum && a.nColNum == b.nColNum;
+}
+
+bool CLxbbDataDatabase::EqualPage(const CLxbbData& a, const CLxbbData& b)
+{
+    return a.bIsRowFirst == b.bIsRowFirst && a.nScrFact == b.nScrFact && a.nLpFact == b.nLpFact
+        && a.rectBound == b.rectBound && a.rectStatic == b.rectStatic && a.sizePaper == b.sizePaper;
+}
+
+bool CLxbbDataDatabase::EqualBreaks(const CLxbbData& a, const CLxbbData& b)
+{
+    return a.arrColBreak == b.arrColBreak && a.arrRowBreak == b.arrRowBreak;
+}
+
+bool CLxbbDataDatabase::EqualSizes(const CLxbbData& a, const CLxbbData& b)
+{
+    return a.arrRowHeight == b.arrRowHeight && a.arrColWidth == b.arrColWidth;
+}
+
+bool CLxbbDataDatabase::EqualAttributes(const CLxbbData& a, const CLxbbData& b)
+{
+    return a.nRowNum == b.nRowNum && a.nColNum == b.nColNum && a.arrLineStyle == b.arrLineStyle
+        && a.arrLineColor == b.arrLineColor && a.arrCellColor == b.arrCellColor && a.arrAlign == b.arrAlign
+        && a.arrSpanStart == b.arrSpanStart && a.arrSpanEnd == b.arrSpanEnd && a.arrNumFormat == b.arrNumFormat
+        && a.sLongText == b.sLongText;
+}
+
+bool CLxbbDataDatabase::EqualTexts(const CLxbbData& a, const CLxbbData& b)
+{
+    return a.nRowNum == b.nRowNum && a.nColNum == b.nColNum && a.arrCellText == b.arrCellText;
+}
+
+bool CLxbbDataDatabase::EqualVariables(const CLxbbData& a, const CLxbbData& b)
+{
+    return a.varSet.Equals(b.varSet);
+}
+
+// ---- The grid's own entry points ----------------------------------------
+
+bool CLxbbData::LoadFromDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db)
+{
+    return CLxbbDataDatabase::LoadFromDatabase(*this, nNo, sSubNo, valuesOnly, db);
+}
+
+void CLxbbData::SaveToDatabase(const CLxbbData& reference, bool compare, int nNo, const QString& sSubNo,
+                               CDaoDatabase* db) const
+{
+    CLxbbDataDatabase::SaveToDatabase(*this, reference, compare, nNo, sSubNo, db);
+}
+
+void CLxbbData::SaveAllToDatabase(int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db) const
+{
+    CLxbbDataDatabase::SaveAllToDatabase(*this, nNo, sSubNo, valuesOnly, db);
+}
+
+bool CLxbbData::LoadSubTableByPath(const QString& path, CDaoDatabase* db)
+{
+    return CLxbbDataDatabase::LoadSubTableByPath(*this, path, db);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The report tables of the year file: bbInfo (name, passwords, counts),
+// bbInfo1 (page), bbInfo2 (page breaks), bbInfo3 (row heights, column
+// widths), bbInfo4 (attributes that differ from their defaults, and the long
+// text), bbInfo5 (the shown text and the two formulas of each cell), bbInfo6
+// (the values of each sub-table) and bbInfo7 (one name and upload number per
+// table). The report's variables lie in LXVAR under module 3.
+//
+// Layouts are shared with other installations: counts are stored negative,
+// an apostrophe of a cell text is stored as 0x0F, the long text in chunks of
+// at most 28 GBK bytes each ended by " \x0F", sub-table levels joined by '\'.
+//
+// Every save runs as one transaction: a statement that fails (a value wider
+// than its column, a locked file) leaves every table as it was and throws
+// CDaoException to the caller.
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+class CLxbbData;
+
+class CLxbbDataDatabase {
+public:
+    // Creates the eight tables and their indexes.
+    static void CreateTables(CDaoDatabase* db);
+
+    // False when the report (or, with a sub-table number, that sub-table) is
+    // not in the file; the grid is then unchanged. Throws CDaoException when
+    // the file lacks the tables.
+    static bool LoadFromDatabase(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
+    // With compare, writes only the groups that differ from reference; the
+    // sub-table values are always written.
+    static void SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
+                               const QString& sSubNo, CDaoDatabase* db);
+    static void SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
+                                  CDaoDatabase* db);
+    // The values of the sub-table a report path names ("[file|]number\sub"),
+    // from that file or from db.
+    static bool LoadSubTableByPath(CLxbbData& grid, const QString& path, CDaoDatabase* db);
+
+    // Group readers: each true when it found rows of the report.
+    static bool ReadInfo(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static bool ReadPage(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void ReadSubTable(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
+    static bool ReadTableName(CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
+
+    // Group writers: each deletes the group's rows of the report, then
+    // inserts its rows. Callers run them inside a transaction.
+    static void WriteInfo(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void WritePage(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void WriteBreaks(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void WriteSubTable(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
+    static void WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
+
+    // Group comparisons, true when equal.
+    static bool EqualInfo(const CLxbbData& a, const CLxbbData& b);
+    static bool EqualPage(const CLxbbData& a, const CLxbbData& b);
+    static bool EqualBreaks(const CLxbbData& a, const CLxbbData& b);
+    static bool EqualSizes(const CLxbbData& a, const CLxbbData& b);
+    static bool EqualAttributes(const CLxbbData& a, const CLxbbData& b);
+    static bool EqualTexts(const CLxbbData& a, const CLxbbData& b);
+    static bool EqualVariables(const CLxbbData& a, const CLxbbData& b);
+
+    // The long text as stored chunks: each at most 28 GBK bytes, never
+    // splitting a character.
+    static QStringList LongTextChunks(const QString& text);
+};

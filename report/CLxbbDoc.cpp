@@ -1,0 +1,263 @@
+#include "report/CLxbbDoc.h"
+
+#include "core/FileToolText.h"
+#include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "shell/CLxApp.h"
+#include "ui/WaitPopup.h"
+
+
+CLxbbDoc::CLxbbDoc() = default;
+
+CLxbbDoc::~CLxbbDoc() = default;
+
+CDaoDatabase* CLxbbDoc::Database() const
+{
+    if (m_db != nullptr) {
+        return m_db;
+    }
+    CLxApp* app = GetApp();
+    return app != nullptr ? app->GetYearDatabase() : nullptr;
+}
+
+void CLxbbDoc::SetTitle(const QString& title)
+{
+    QString shown = title;
+    if (GbkLength(shown) > 30) {
+        shown = DropBrokenDbcsTail(GbkLeft(shown, 28)) + QStringLiteral("...");
+    }
+    fw::Document::SetTitle(shown);
+}
+
+QString CLxbbDoc::ReportLabel() const
+{
+    if (bInDatabase) {
+        QString label = QStringLiteral("(%1)%2").arg(nNo).arg(bbData.sNa);
+        if (bSubTable && !sSubNo.isEmpty()) {
+            label += QLatin1Char('\\') + sSubNo;
+        }
+        return label;
+    }
+    return bSubTable && !sSubFileName.isEmpty() ? sSubFileName : sFileName;
+}
+
+void CLxbbDoc::SetPathName(const QString& path)
+{
+    Q_UNUSED(path);
+    if (bInDatabase) {
+        const QString title = nNo < 0 ? QStringLiteral("新报表") : ReportLabel();
+        fw::Document::SetPathName(title);
+        SetTitle(title);
+        return;
+    }
+    const QString file = sFileName.isEmpty() ? QStringLiteral("新报表文件") : ReportLabel();
+    fw::Document::SetPathName(file);
+    SetTitle(GetTitle());
+}
+
+bool CLxbbDoc::IsModified() const
+{
+    if (bbData.nRowNum <= 0 || bbData.nColNum <= 0 || bReadOnly) {
+        return false;
+    }
+    if ((bInDatabase ? nNo < 0 : sFileName.isEmpty()) || !arrShapeChange.isEmpty()) {
+        return true;
+    }
+    for (int count : arrChangeCount) {
+        if (count != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString CLxbbDoc::SavePrompt() const
+{
+    if (!IsModified()) {
+        return {};
+    }
+    const bool shapes = !arrShapeChange.isEmpty();
+    if (bInDatabase) {
+        if (nNo < 0) {
+            return QStringLiteral("新建报表存盘吗？");
+        }
+        const QString sub = bSubTable && !sSubNo.isEmpty() ? QString(QLatin1Char('\\')) + sSubNo : QString();
+        const QString label = QStringLiteral("(%1)%2%3").arg(nNo).arg(bbData.sNa, sub);
+        return shapes ? QStringLiteral("当前报表：\n\n  %1\n\n    的行栏数已被改变，存盘吗？").arg(label)
+                      : QStringLiteral("当前报表：\n\n  %1\n\n    已被改变，存盘吗？").arg(label);
+    }
+    if (sFileName.isEmpty()) {
+        return QStringLiteral("新建报表存盘吗？");
+    }
+    if (shapes) {
+        return QStringLiteral("当前报表：\n\n  %1\n\n    的行栏数已被改变，存盘吗？").arg(sFileName);
+    }
+    if (bSubTable) {
+        return QStringLiteral("当前报表：\n\n  %1\n  %2\n\n    已被改变，存盘吗？").arg(sFileName, sSubFileName);
+    }
+    return QStringLiteral("当前报表：\n\n  %1\n\n    已被改变，存盘吗？").arg(sFileName);
+}
+
+bool CLxbbDoc::SaveModified()
+{
+    const QString prompt = SavePrompt();
+    if (prompt.isEmpty()) {
+        return true;
+    }
+    switch (fw::AfxMessageBox(prompt, fw::MB_YESNOCANCEL)) {
+    case fw::IDCANCEL:
+        return false;
+    case fw::IDYES:
+        return DoFileSave();
+    default:
+        return true;
+    }
+}
+
+void CLxbbDoc::ClearChangeState()
+{
+    arrChangeCount.fill(0);
+    bSelBold = bSelItalic = bSelUnderline = 0;
+    nSelHAlign = nSelVAlign = 0;
+}
+
+void CLxbbDoc::ResetForNew()
+{
+    nEditState = 0;
+    bSubTable = 0;
+    bbData.varSet.Clear();
+    bbData.varSet.nSoft = 3;
+    bbData.varSet.nNo = nNo;
+    bbData.varSet.LoadDefaults();
+    ClearChangeState();
+}
+
+void CLxbbDoc::CopyToStored()
+{
+    bbStored = bbData;
+    bbStored.varSet = bbData.varSet;
+}
+
+bool CLxbbDoc::OnNewDocument()
+{
+    if (!fw::Document::OnNewDocument()) {
+        return false;
+    }
+    sFileName.clear();
+    sSubFileName.clear();
+    ResetForNew();
+    CopyToStored();
+    return true;
+}
+
+bool CLxbbDoc::OnOpenDocument(const QString& path)
+{
+    bool loaded = false;
+    if (bInDatabase) {
+        CDaoDatabase* db = Database();
+        try {
+            loaded = db != nullptr && bbData.LoadFromDatabase(nNo, sSubNo, false, db);
+        } catch (const CDaoException& e) {
+            fw::AfxMessageBox(QStringLiteral("读取报表(%1)失败：%2").arg(nNo).arg(e.GetErrorMessage()), fw::MB_ICONSTOP);
+            return false;
+        }
+        if (!loaded) {
+            fw::AfxMessageBox(QStringLiteral("报表(%1)%2不存在！")
+                                  .arg(nNo)
+                                  .arg(sSubNo.isEmpty() ? QString() : QString(QLatin1Char('\\')) + sSubNo),
+                              fw::MB_ICONSTOP);
+            return false;
+        }
+        bSubTable = sSubNo.isEmpty() ? 0 : 1;
+    } else {
+        CLxbbData read;
+        if (!read.LoadFile(path, false)) {
+            return false;
+        }
+        bbData = read;
+        bbData.varSet = read.varSet;
+        sFileName = path;
+    }
+    CopyToStored();
+    ClearChangeState();
+    return true;
+}
+
+bool CLxbbDoc::DoFileSave()
+{
+    if (bInDatabase) {
+        return SaveWithDialog(QString(), nNo, 1);
+    }
+    return SaveWithDialog(sFileName, -1, 1);
+}
+
+bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
+{
+    Q_UNUSED(flag);
+    if (bReadOnly) {
+        return false;
+    }
+    if (bInDatabase) {
+        CDaoDatabase* db = Database();
+        if (number < 0 || db == nullptr) {
+            // Choosing a number for a new report is the catalogue's save dialog.
+            return false;
+        }
+        const int oldNo = nNo;
+        nNo = number;
+        try {
+            WaitPopup wait;
+            wait.Show();
+            bbData.SaveToDatabase(bbStored, bCompareStored != 0, nNo, bSubTable ? sSubNo : QString(), db);
+        } catch (const CDaoException& e) {
+            const QString label = ReportLabel();
+            nNo = oldNo;
+            fw::AfxMessageBox(QStringLiteral("报表%1存盘失败，年度文件中的报表未被改变：\n%2")
+                                  .arg(label, e.GetErrorMessage()),
+                              fw::MB_ICONSTOP);
+            return false;
+        }
+        AfterDatabaseSave();
+        CopyToStored();
+        bCompareStored = 1;
+        return true;
+    }
+    if (path.isEmpty() || !bbData.SaveFile(path)) {
+        return false;
+    }
+    sFileName = path;
+    arrChangeCount.fill(0);
+    arrShapeChange.clear();
+    CopyToStored();
+    bCompareStored = 1;
+    SetPathName(path);
+    return true;
+}
+
+void CLxbbDoc::AfterDatabaseSave()
+{
+    arrChangeCount.fill(0);
+    arrShapeChange.clear();
+    SetPathName(QString());
+}
+
+CellAttributes CLxbbDoc::GetCellAttributes(int col, int row) const
+{
+    CellAttributes a;
+    const CLxbbData& g = bbData;
+    const int cell = g.CellIndex(col, row);
+    a.colour = g.arrCellColor.value(cell, 0xFFFFFF);
+    a.align = g.arrAlign.value(cell);
+    a.spanStart = g.arrSpanStart.value(cell);
+    a.spanEnd = g.arrSpanEnd.value(cell);
+    const int topLeft = g.PointIndex(col, row);
+    const int right = g.PointIndex(col + 1, row);
+    const int below = g.PointIndex(col, row + 1);
+    a.lineStyle = {g.arrLineStyle.value(topLeft).first, g.arrLineStyle.value(topLeft).second,
+                   g.arrLineStyle.value(right).first, g.arrLineStyle.value(below).second};
+    a.lineColour = {g.arrLineColor.value(topLeft).first, g.arrLineColor.value(topLeft).second,
+                    g.arrLineColor.value(right).first, g.arrLineColor.value(below).second};
+    return a;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// One open report: a master table or one sub-table over its master, kept in
+// the year file or in report files. It owns the grid being edited and a copy
+// as last read or written, decides the title and the save prompt, and saves
+// to the year file as one transaction.
+#include "core/LOGFONT.h"
+#include "platform/COLORREF.h"
+#include "platform/fw/Document.h"
+#include "report/CLxbbData.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class CDaoDatabase;
+
+// A row and column insertion (positive counts) or deletion (negative) since
+// the last save.
+struct ShapeChange {
+    int nCol = 0;
+    int nRow = 0;
+    int nCols = 0;
+    int nRows = 0;
+};
+
+// What painting and printing need of one cell; edges left, top, right, bottom.
+struct CellAttributes {
+    qint32 colour = 0xFFFFFF;
+    IntPair align;
+    IntPair spanStart;
+    IntPair spanEnd;
+    std::array<int, 4> lineStyle{};
+    std::array<int, 4> lineColour{};
+};
+
+class CLxbbDoc : public fw::Document {
+public:
+    CLxbbDoc();
+    ~CLxbbDoc() override;
+
+    void SetTitle(const QString& title) override;
+    void SetPathName(const QString& path) override;
+    bool IsModified() const override;
+    bool OnNewDocument() override;
+    // Year file: loads nNo / sSubNo; files: the master (QRL) file at path.
+    bool OnOpenDocument(const QString& path) override;
+    bool SaveModified() override;
+    bool DoFileSave() override;
+    // Saves to the year file under number (or the document's own when it
+    // is negative and the report has one); files are written to path.
+    // A failure is shown, naming the report, and the document stays as it
+    // was (modified).
+    virtual bool SaveWithDialog(const QString& path, int number, int flag);
+
+    CellAttributes GetCellAttributes(int col, int row) const;
+    // The question SaveModified asks, empty when it asks none.
+    QString SavePrompt() const;
+    // The year file the document reads and writes (the session's by default).
+    void SetDatabase(CDaoDatabase* db) { m_db = db; }
+    CDaoDatabase* Database() const;
+
+    void ResetForNew();
+    void ClearChangeState();
+    // After a successful year-file save: counters zero, shapes empty, title anew.
+    void AfterDatabaseSave();
+
+    CLxbbData bbData;
+    CLxbbData bbStored;
+    int bCompareStored = 1;
+    int bPrintByRows = 0;
+    int bPrintByColumns = 0;
+    int bSelBold = 0;
+    int bSelItalic = 0;
+    int bSelUnderline = 0;
+    LOGFONT lfCaretFont;
+    COLORREF crCaretColor = 0;
+    int nSelHAlign = 0;
+    int nSelVAlign = 0;
+    double dScreenFactorX = 0;
+    double dScreenFactorY = 0;
+    double dPrintFactorX = 0;
+    double dPrintFactorY = 0;
+    int nEditState = 0;
+    std::array<int, 10> arrChangeCount{};
+    QString sFileName;
+    QString sSubFileName;
+    int bSubTable = 0;
+    int bReadOnly = 0;
+    int bInDatabase = 1;
+    int nNo = -1;
+    QString sSubNo;
+    QList<ShapeChange> arrShapeChange;
+
+private:
+    void CopyToStored();
+    QString ReportLabel() const;
+
+    CDaoDatabase* m_db = nullptr;
+};

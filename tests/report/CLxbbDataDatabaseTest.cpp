@@ -1,0 +1,337 @@
+#include "report/CLxbbDataDatabase.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "report/CLxbbData.h"
+#include "tests/common/TestEnv.h"
+#include "tests/report/ReportGridFixtures.h"
+
+#include <gtest/gtest.h>
+
+using reporttest::Cell;
+using reporttest::MakeGrid;
+
+namespace {
+
+// A grid whose attributes all hold the year file's defaults.
+CLxbbData DefaultGrid(int cols, int rows, const QStringList& texts = {})
+{
+    CLxbbData g = MakeGrid(cols, rows, texts);
+    g.arrLineColor.fill(IntPair{0, 0});
+    g.arrSpanStart.fill(IntPair{0, 0});
+    g.arrSpanEnd.fill(IntPair{0, 0});
+    return g;
+}
+
+class ReportTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString dir = lxtest::MakeTempDir(QStringLiteral("reporttables"));
+        ASSERT_TRUE(CreateDatabase(&db, dir + QStringLiteral("/year.qkd")));
+        db.Execute(QStringLiteral(
+            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        CLxbbDataDatabase::CreateTables(&db);
+    }
+
+    int Count(const QString& table, const QString& where = QStringLiteral("nNo=1"))
+    {
+        LX_Dbset set(1, 0, 0, &db);
+        set.m_longNames[0] = QStringLiteral("Expr1000");
+        set.Open(dbOpenDynaset, QStringLiteral("Select Count(*) From %1 Where %2").arg(table, where));
+        const int n = set.m_longs[0];
+        set.Close();
+        return n;
+    }
+
+    // One text per row: the named text columns and long columns, '|'-joined,
+    // in a fixed order, so two dumps show any difference.
+    QStringList Dump(const QString& table, const QStringList& longs, const QStringList& texts)
+    {
+        LX_Dbset set(int(longs.size()), 0, int(texts.size()), &db);
+        set.m_longNames = longs;
+        set.m_textNames = texts;
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("Select %1 From %2 Order By %1").arg((longs + texts).join(QLatin1Char(',')), table));
+        QStringList rows;
+        while (!set.IsEOF()) {
+            QStringList fields;
+            for (int v : set.m_longs) {
+                fields << QString::number(v);
+            }
+            fields << set.m_texts;
+            rows << fields.join(QLatin1Char('|'));
+            set.MoveNext();
+        }
+        set.Close();
+        return rows;
+    }
+
+    QStringList DumpAll()
+    {
+        const QStringList n{QStringLiteral("nNo")};
+        const QStringList xy{QStringLiteral("nNo"), QStringLiteral("nx"), QStringLiteral("ny")};
+        QStringList all;
+        all << Dump(QStringLiteral("bbInfo"), {"nNo", "nRowNum", "nColNum"}, {"sNa", "sWritePsd", "sReadPsd"});
+        all << Dump(QStringLiteral("bbInfo1"), {"nNo", "bIsRowFirst", "nScrFact"}, {"rectBound", "sizePaper"});
+        all << Dump(QStringLiteral("bbInfo2"), n, {"sFlg", "sValue"});
+        all << Dump(QStringLiteral("bbInfo3"), {"nNo", "nxy", "nValue"}, {"sFlg"});
+        all << Dump(QStringLiteral("bbInfo4"), xy, {"sFlg", "sValue"});
+        all << Dump(QStringLiteral("bbInfo5"), xy, {"sFlg", "sValue"});
+        all << Dump(QStringLiteral("bbInfo6"), xy, {"sSubNo", "sValue"});
+        all << Dump(QStringLiteral("bbInfo7"), n, {"sSubNo", "sNa", "srptNo"});
+        all << Dump(QStringLiteral("LXVAR"), {"nSoft", "nNo"}, {"SVAR", "SEXP"});
+        return all;
+    }
+
+    CDaoDatabase db;
+};
+
+TEST_F(ReportTablesTest, DefaultReportWritesOnlyWhatDiffersFromDefaults)
+{
+    const QChar sep(0x01);
+    CLxbbData g = DefaultGrid(2, 3, {QStringLiteral("甲"), QString(), QString(sep) + QStringLiteral("=a1") + sep,
+                                     QString(), QString(), QString()});
+    g.SaveAllToDatabase(1, QString(), false, &db);
+
+    EXPECT_EQ(Dump(QStringLiteral("bbInfo"), {"nRowNum", "nColNum"}, {}), QStringList{QStringLiteral("-3|-2")});
+    EXPECT_EQ(Count(QStringLiteral("bbInfo1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo2")), 0);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo3"), QStringLiteral("nNo=1 And sFlg='1'")), 3);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo3"), QStringLiteral("nNo=1 And sFlg='0'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo4")), 0);
+    // The shown text of cell (0, 0) and the fetch formula of cell (0, 1).
+    EXPECT_EQ(Dump(QStringLiteral("bbInfo5"), {"nx", "ny"}, {"sFlg", "sValue"}),
+              (QStringList{QStringLiteral("1|1|0|甲"), QStringLiteral("1|2|1|=a1")}));
+    EXPECT_EQ(Count(QStringLiteral("bbInfo7"), QStringLiteral("nNo=1 And sSubNo=''")), 1);
+
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(1, QString(), false, &db));
+    EXPECT_EQ(back.nRowNum, 3);
+    EXPECT_EQ(back.nColNum, 2);
+    EXPECT_EQ(back.arrCellText,
+              (QStringList{QStringLiteral("甲") + sep + sep, QString(sep) + sep,
+                           QString(sep) + QStringLiteral("=a1") + sep, QString(sep) + sep, QString(sep) + sep,
+                           QString(sep) + sep}));
+    EXPECT_EQ(back.arrLineStyle, g.arrLineStyle);
+    EXPECT_EQ(back.arrNumFormat, g.arrNumFormat);
+}
+
+TEST_F(ReportTablesTest, WholeReportRoundTrips)
+{
+    CLxbbData g = DefaultGrid(3, 2, {QStringLiteral("a'b"), QStringLiteral("合计"), QString(), QStringLiteral("1"),
+                                     QString(), QStringLiteral("x")});
+    g.sNa = QStringLiteral("资产负债表");
+    g.sWritePsd = QStringLiteral("w'1");
+    g.arrRowHeight = {80, 95};
+    g.arrColWidth = {200, 300, 410};
+    g.arrLineStyle[5] = IntPair{2, 3};
+    g.arrLineColor[0] = IntPair{255, 0};
+    g.arrCellColor[4] = 0xFF;
+    g.arrAlign[1] = IntPair{2, 1};
+    g.arrSpanStart[0] = IntPair{0, 0};
+    g.arrSpanEnd[0] = IntPair{1, 0};
+    g.arrSpanStart[1] = IntPair{0, 0};
+    g.arrSpanEnd[1] = IntPair{1, 0};
+    g.arrNumFormat[3] = IntPair{-1, 2};
+    g.arrColBreak = {2};
+    g.arrRowBreak = {1, 1};
+    g.bIsRowFirst = 3;
+    g.sizePaper = QSize(2970, 2100);
+    g.rectBound = GridRect{100, 120, 130, 140};
+    g.nScrFact = 150;
+    g.sLongText = QStringLiteral("汇总 '子表' ") + QString(40, QLatin1Char('z')) + QStringLiteral(" ");
+    g.varSet.Add(VarItem(QStringLiteral("#k"), QStringLiteral("1+2"), 4, QStringLiteral("n")));
+    g.nCurCol = 2;
+    g.SaveAllToDatabase(7, QString(), false, &db);
+
+    // The apostrophe of a cell text is stored as 0x0F.
+    EXPECT_EQ(Dump(QStringLiteral("bbInfo5"), {"nx", "ny"}, {"sValue"}).first(),
+              QStringLiteral("1|1|a") + QChar(0x0F) + QStringLiteral("b"));
+
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(7, QString(), false, &db));
+    for (QString& t : g.arrCellText) {
+        t += QStringLiteral("\x01\x01");
+    }
+    g.sTableNa = g.sNa;
+    g.nCurCol = 0; // the year file keeps no editing position
+    reporttest::ExpectSameFields(back, g);
+    EXPECT_TRUE(back.varSet.Equals(g.varSet));
+    EXPECT_EQ(back.varSet.nSoft, 3);
+    EXPECT_EQ(back.varSet.nNo, 7);
+}
+
+TEST_F(ReportTablesTest, LongTextIsChunkedWithoutSplittingCharacters)
+{
+    EXPECT_EQ(CLxbbDataDatabase::LongTextChunks(QString(60, QLatin1Char('a'))),
+              (QStringList{QString(27, QLatin1Char('a')), QString(27, QLatin1Char('a')), QString(6, QLatin1Char('a'))}));
+    // 13 double-byte characters make 26 bytes, the 14th ends the chunk at 28.
+    const QStringList wide = CLxbbDataDatabase::LongTextChunks(QString(30, QChar(0x4E2D)));
+    ASSERT_EQ(wide.size(), 3);
+    EXPECT_EQ(wide[0].size(), 14);
+    EXPECT_EQ(wide[1].size(), 14);
+    EXPECT_EQ(wide[2].size(), 2);
+    EXPECT_TRUE(CLxbbDataDatabase::LongTextChunks(QString()).isEmpty());
+
+    CLxbbData g = DefaultGrid(1, 1);
+    g.sLongText = QString(60, QLatin1Char('a')) + QStringLiteral("  ");
+    g.SaveAllToDatabase(1, QString(), false, &db);
+    EXPECT_EQ(Dump(QStringLiteral("bbInfo4"), {"nx", "ny"}, {"sFlg"}),
+              (QStringList{QStringLiteral("0|0|7"), QStringLiteral("0|1|7"), QStringLiteral("0|2|7")}));
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(1, QString(), false, &db));
+    EXPECT_EQ(back.sLongText, g.sLongText);
+}
+
+TEST_F(ReportTablesTest, SubTableLoadsItsValuesAsTheFourthPart)
+{
+    CLxbbData g = DefaultGrid(2, 1, {QStringLiteral("收入"), QString()});
+    g.SaveAllToDatabase(3, QString(), false, &db);
+    CLxbbData sub = g;
+    sub.arrCellText = QStringList{QStringLiteral("收入\x01\x01\x01") + QStringLiteral("12.5"), QStringLiteral("\x01\x01\x01")};
+    sub.sTableNa = QStringLiteral("一月");
+    sub.srptNo = QStringLiteral("R01");
+    sub.SaveToDatabase(g, true, 3, QStringLiteral("2/1"), &db);
+    // Levels are joined by '\' in the file.
+    EXPECT_EQ(Count(QStringLiteral("bbInfo6"), QStringLiteral("nNo=3 And sSubNo='2\\1'")), 1);
+
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(3, QStringLiteral("2\\1"), false, &db));
+    EXPECT_EQ(back.arrCellText, (QStringList{QStringLiteral("收入\x01\x01\x01") + QStringLiteral("12.5"),
+                                             QStringLiteral("\x01\x01\x01")}));
+    EXPECT_EQ(back.sTableNa, QStringLiteral("一月"));
+    EXPECT_EQ(back.srptNo, QStringLiteral("R01"));
+
+    CLxbbData values;
+    ASSERT_TRUE(values.LoadSubTableByPath(QStringLiteral("3/2/1"), &db));
+    EXPECT_EQ(values.arrCellText, (QStringList{QStringLiteral("12.5"), QString()}));
+}
+
+TEST_F(ReportTablesTest, MissingReportOrSubTableFailsAndLeavesTheGrid)
+{
+    CLxbbData g = DefaultGrid(1, 1, {QStringLiteral("x")});
+    g.SaveAllToDatabase(1, QString(), false, &db);
+    CLxbbData target = DefaultGrid(2, 2, {QStringLiteral("keep")});
+    target.sNa = QStringLiteral("mine");
+    const CLxbbData before = target;
+
+    struct Case {
+        int nNo;
+        QString sub;
+    };
+    for (const Case& c : {Case{2, QString()}, Case{1, QStringLiteral("9")}, Case{-1, QString()}}) {
+        SCOPED_TRACE(c.nNo);
+        EXPECT_FALSE(target.LoadFromDatabase(c.nNo, c.sub, false, &db));
+        reporttest::ExpectSameFields(target, before);
+    }
+    EXPECT_FALSE(target.LoadSubTableByPath(QStringLiteral("2/1"), &db));
+    reporttest::ExpectSameFields(target, before);
+}
+
+TEST_F(ReportTablesTest, PositiveCountsOfOlderFilesLoadTheSame)
+{
+    DefaultGrid(2, 3).SaveAllToDatabase(1, QString(), false, &db);
+    db.Execute(QStringLiteral("Update bbInfo Set nRowNum=3,nColNum=2 Where nNo=1"));
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(1, QString(), false, &db));
+    EXPECT_EQ(back.nRowNum, 3);
+    EXPECT_EQ(back.nColNum, 2);
+    EXPECT_EQ(back.arrCellText.size(), 6);
+    EXPECT_TRUE(back.HasConsistentSizes());
+}
+
+TEST_F(ReportTablesTest, CompareSaveOfAnUnchangedReportWritesOnlyTheSubTableValues)
+{
+    CLxbbData g = DefaultGrid(2, 2, {QStringLiteral("a"), QStringLiteral("b\x01\x01\x01") + QStringLiteral("5")});
+    g.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    // Marks in every group: a compare-save that rewrote a group would wipe them.
+    db.Execute(QStringLiteral("Update bbInfo Set sNa='mark' Where nNo=1"));
+    db.Execute(QStringLiteral("Update bbInfo1 Set nScrFact=77 Where nNo=1"));
+    db.Execute(QStringLiteral("Update bbInfo3 Set nValue=1 Where nNo=1"));
+    db.Execute(QStringLiteral("Update bbInfo5 Set sValue='mark' Where nNo=1"));
+    db.Execute(QStringLiteral("Delete From bbInfo6 Where nNo=1"));
+    const QStringList marked = DumpAll();
+
+    g.SaveToDatabase(g, true, 1, QStringLiteral("1"), &db);
+    const QStringList after = DumpAll();
+    // Only bbInfo6 is written again.
+    QStringList added;
+    for (const QString& row : after) {
+        if (!marked.contains(row)) {
+            added << row;
+        }
+    }
+    EXPECT_EQ(added, QStringList{QStringLiteral("1|2|1|1|5")});
+    EXPECT_EQ(after.size(), marked.size() + 1);
+
+    // A changed group is written; the others still keep their marks.
+    CLxbbData changed = g;
+    changed.arrColWidth[1] = 500;
+    changed.SaveToDatabase(g, true, 1, QStringLiteral("1"), &db);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo3"), QStringLiteral("nNo=1 And nValue=500")), 1);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo5"), QStringLiteral("nNo=1 And sValue='mark'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo1"), QStringLiteral("nNo=1 And nScrFact=77")), 1);
+}
+
+TEST_F(ReportTablesTest, FailingSaveLeavesEveryTableAsItWas)
+{
+    CLxbbData g = DefaultGrid(2, 2, {QStringLiteral("a"), QStringLiteral("b")});
+    g.sNa = QStringLiteral("old");
+    g.varSet.Add(VarItem(QStringLiteral("#v"), QStringLiteral("1"), 4, QString()));
+    g.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    const QStringList stored = DumpAll();
+
+    struct Case {
+        const char* what;
+        void (*change)(CLxbbData&);
+    };
+    const Case cases[] = {
+        {"part longer than its column",
+         [](CLxbbData& x) {
+             x.sNa = QStringLiteral("new");
+             x.arrColWidth[0] = 999;
+             x.arrCellText[3] = QString(251, QLatin1Char('y'));
+         }},
+        {"name over 60 bytes", [](CLxbbData& x) { x.sNa = QString(31, QChar(0x4E2D)); }},
+        {"sub-table value too long",
+         [](CLxbbData& x) {
+             x.arrColWidth[1] = 1;
+             x.arrCellText[0] = QStringLiteral("a\x01\x01\x01") + QString(251, QLatin1Char('9'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLxbbData bad = g;
+        bad.varSet = g.varSet;
+        c.change(bad);
+        bad.varSet.Add(VarItem(QStringLiteral("#w"), QStringLiteral("2"), 4, QString()));
+        EXPECT_THROW(bad.SaveToDatabase(g, true, 1, QStringLiteral("1"), &db), CDaoException);
+        EXPECT_EQ(DumpAll(), stored);
+        EXPECT_THROW(bad.SaveAllToDatabase(1, QStringLiteral("1"), false, &db), CDaoException);
+        EXPECT_EQ(DumpAll(), stored);
+    }
+}
+
+TEST(ReportTablesMissing, YearFileWithoutTheTablesRaisesTheEngineError)
+{
+    CDaoDatabase db;
+    ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("notables")) + QStringLiteral("/y.qkd")));
+    CLxbbData g = DefaultGrid(1, 1);
+    EXPECT_THROW(g.LoadFromDatabase(1, QString(), false, &db), CDaoException);
+    EXPECT_THROW(g.SaveAllToDatabase(1, QString(), false, &db), CDaoException);
+    EXPECT_EQ(g.nRowNum, 1);
+}
+
+TEST_F(ReportTablesTest, OverlongBreakValueIsRefusedByItsColumn)
+{
+    // The schema's widths are enforced: bbInfo2 holds at most 20 bytes.
+    EXPECT_THROW(db.Execute(QStringLiteral("Insert into bbInfo2(nNo,sFlg,sValue) Values(1,'0','%1')")
+                                .arg(QString(21, QLatin1Char('1')))),
+                 CDaoException);
+    EXPECT_THROW(db.Execute(QStringLiteral("Insert into bbInfo2(nNo,sFlg,sValue) Values(1,'01','1')")), CDaoException);
+}
+
+} // namespace
