@@ -75,17 +75,17 @@ QString CLxbbDataExport::NumberFormatText(int leastDecimals)
 QString CLxbbDataExport::CellExportText(const CLxbbData& grid, int col, int row, int layer)
 {
     const QString text = grid.arrCellText.value(grid.CellIndex(col, row));
-    const QString shown = GetPartVisibleText(text, 0);
+    const QString shown = CellText::GetPartVisibleText(text, 0);
     if (!shown.trimmed().isEmpty()) {
         return shown;
     }
-    return GetPartVisibleText(text, layer);
+    return CellText::GetPartVisibleText(text, layer);
 }
 
 void CLxbbDataExport::ParseFontCodes(const QString& text, int n, LOGFONT& font, COLORREF& colour,
                                      const LOGFONT* baseFont, const COLORREF* baseColour)
 {
-    ParseFormatCodes(text, n, font, colour, baseFont, baseColour);
+    CellText::ParseFormatCodes(text, n, font, colour, baseFont, baseColour);
 }
 
 QString CLxbbDataExport::ExportTextContent(const CLxbbData& grid, int layer)

@@ -138,7 +138,7 @@ TEST(ReportExport, SheetCarriesSizesFormatsBordersAndMerges)
     EXPECT_TRUE(xml.contains("<mergeCell ref=\"A1:C2\"/>")) << xml.constData();
     const QByteArray styles = ZipEntry(path, QStringLiteral("xl/styles.xml"));
     EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00\"") || styles.contains("numFmtId=\"4\"")) << styles.constData();
-    EXPECT_TRUE(styles.contains("numFmtId=\"49\"")) << styles.constData(); // "@"
+    EXPECT_TRUE(styles.contains("formatCode=\"@\"") || styles.contains("numFmtId=\"49\"")) << styles.constData();
     EXPECT_TRUE(styles.contains("thick")) << styles.constData();
     EXPECT_TRUE(styles.contains("dotted")) << styles.constData();
 }
