@@ -152,7 +152,7 @@ public:
     int GetRowCount() const { return int(m_rows.size()); }
     // "#cA:B" becomes the sum of the variables #cA to #cB in parentheses.
     static QString ExpandColumnRanges(const QString& expression);
-    // The column's caption: its specification up to the first "/".
+    // The column's caption: its spec text up to the first "/".
     static QString ColumnCaption(const FormColumn& column);
     // The text without "," separators.
     static QString StripSeparators(const QString& text);

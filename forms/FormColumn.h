@@ -1,11 +1,11 @@
 #pragma once
-// One column of a form's layout. Its specification text packs six fields
+// One column of a form's layout. Its spec text text packs six fields
 // separated by "/": caption, input type, alignment, sum mode and kind (two
 // digits), a power-of-ten scale exponent and the formula (the rest of the
 // text, slashes included).
 #include <QString>
 
-// The specification of a column, its six fields read apart.
+// The spec text of a column, its six fields read apart.
 struct FormColumnSpec {
     enum Kind { Fixed = 0, Formula = 1, Calculated = 2 };
     enum SumMode { NoSum = 0, VerticalSum = 1, HorizontalCalc = 2 };
@@ -34,11 +34,11 @@ public:
 
     void Set(int type, int fact, int less, int more, const QString& spec);
 
-    // The fields of the specification; a field that is missing or empty
+    // The fields of the spec text; a field that is missing or empty
     // gives its default (no caption, "MDBSTRING", "LEFT", kind 0, scale 0,
     // sum mode 1), and the sum mode stays only for NUMBER types.
     FormColumnSpec ParseSpec() const;
-    // Writes the specification: an empty type becomes "STRING", an empty
+    // Writes the spec text: an empty type becomes "STRING", an empty
     // alignment "LEFT", a kind outside 0-2 becomes 0, the sum mode 0 unless
     // the type is a NUMBER type. A column of kind 1 or 2 loses its id and
     // keeps only whether it is shown.
@@ -56,5 +56,5 @@ public:
     int nFact = 0;    // display width × 100 + edit width, in characters
     int nLess = 0;    // least decimals
     int nMore = 0;    // most decimals
-    QString sFormula; // the specification
+    QString sFormula; // the spec text
 };

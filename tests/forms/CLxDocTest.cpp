@@ -18,7 +18,7 @@ class Loose : public CLxDoc {
 public:
     explicit Loose(const QList<QPair<QString, int>>& columns)
     {
-        // Each column: its specification and its display width.
+        // Each column: its spec text and its display width.
         for (int i = 0; i < columns.size(); ++i) {
             m_definition.m_columns.append(
                 FormColumn(101 + i, columns[i].second * 100 + 10, 0, 2, columns[i].first));

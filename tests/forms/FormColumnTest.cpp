@@ -8,7 +8,7 @@
 
 namespace {
 
-// The specification as "caption|type|alignment|sum mode|kind|scale|formula".
+// The spec text as "caption|type|alignment|sum mode|kind|scale|formula".
 QString Fields(const FormColumnSpec& s)
 {
     return QStringList{s.caption, s.type, s.alignment, QString::number(s.sumMode), QString::number(s.kind),
@@ -88,7 +88,7 @@ TEST(FormColumnSpecTest, FormatsTheSixFieldsAndDropsTheIdOfFormulaColumns)
     }
 }
 
-TEST(FormColumnSpecTest, WrittenSpecificationsReadBackTheSame)
+TEST(FormColumnSpecTest, WrittenSpecsReadBackTheSame)
 {
     // Formulas keep their slashes; captions keep characters that look like
     // placeholders.
