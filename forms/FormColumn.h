@@ -1,5 +1,5 @@
 #pragma once
-// One column of a form's layout. Its spec text text packs six fields
+// One column of a form's layout. Its spec text packs six fields
 // separated by "/": caption, input type, alignment, sum mode and kind (two
 // digits), a power-of-ten scale exponent and the formula (the rest of the
 // text, slashes included).
