@@ -2,6 +2,7 @@
 
 #include "core/LOGFONT.h"
 #include "core/NumberFormat.h"
+#include "platform/GbkText.h"
 #include "platform/XlsxFile.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CLxbbData.h"
@@ -111,8 +112,8 @@ bool CLxbbDataExport::ExportText(const CLxbbData& grid, const QString& path, int
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    // UTF-8, as the desktop's text tools read it.
-    file.write(ExportTextContent(grid, layer).toUtf8());
+    // GBK, as every other text file of the system and the units' own tools.
+    file.write(ToGbk(ExportTextContent(grid, layer)));
     return file.commit();
 }
 

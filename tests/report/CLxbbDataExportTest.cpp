@@ -1,3 +1,4 @@
+#include "platform/GbkText.h"
 #include "report/CLxbbDataExport.h"
 
 #include "platform/XlsxFile.h"
@@ -76,7 +77,7 @@ TEST(ReportExport, TextExportJoinsCellsWithTabsAndRowsWithCrLf)
     ASSERT_TRUE(CLxbbDataExport::ExportText(g, path, 0));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("a\tb\r\n") + QStringLiteral("中\t").toUtf8());
+    EXPECT_EQ(f.readAll(), QByteArray("a\tb\r\n") + ToGbk(QStringLiteral("中\t")));
 
     // A path that cannot be created fails.
     EXPECT_FALSE(CLxbbDataExport::ExportText(g, dir + QStringLiteral("/missing/r.txt"), 0));
