@@ -7,6 +7,7 @@
 
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"
+#include "core/ModuleHost.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -56,12 +57,26 @@ void Check(sqlite3* db, int rc)
 }
 
 // One chart shared by both benchmarks: the subtree sits under 102 or 105.
+// The journal P0 holds codes of Subt.
+struct JournalReferences : ModuleHost {
+    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override
+    {
+        if (kind == QLatin1String("Subt")) {
+            tables << "P0";
+            columns << "KNO";
+            conditions << "";
+        }
+    }
+};
+
 struct Chart {
     QTemporaryDir dir;
     CDaoDatabase db;
     QString at = QStringLiteral("102");
     sqlite3* raw = nullptr;
     QByteArray rawAt = "102";
+    JournalReferences references;
 
     Chart()
     {
@@ -95,16 +110,14 @@ struct Chart {
         }
         db.CommitTrans();
         BuildRaw(leaves);
-        SetReferenceColumnsProvider([](const QString& kind, QStringList& t, QStringList& c, QStringList& k) {
-            if (kind == QLatin1String("Subt")) {
-                t << "P0";
-                c << "KNO";
-                k << "";
-            }
-        });
+        SetModuleHost(&references);
     }
 
-    ~Chart() { sqlite3_close(raw); }
+    ~Chart()
+    {
+        SetModuleHost(nullptr);
+        sqlite3_close(raw);
+    }
 
     void BuildRaw(const QStringList& leaves)
     {

@@ -6,6 +6,7 @@
 #include "core/FileToolText.h"
 #include "core/InputValidation.h"
 #include "core/LX_Dbset.h"
+#include "core/ModuleHost.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
@@ -20,12 +21,6 @@
 namespace {
 
 const QString kCopyPrefix = QStringLiteral("复件：");
-
-ReferenceColumnsProvider& Provider()
-{
-    static ReferenceColumnsProvider provider;
-    return provider;
-}
 
 QString Quoted(const QString& text)
 {
@@ -100,19 +95,14 @@ int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator)
     return int(out.size());
 }
 
-void SetReferenceColumnsProvider(ReferenceColumnsProvider provider)
-{
-    Provider() = std::move(provider);
-}
-
 void CollectReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                              QStringList& conditions)
 {
     tables.clear();
     columns.clear();
     conditions.clear();
-    if (Provider()) {
-        Provider()(keyKind, tables, columns, conditions);
+    if (ModuleHost* host = GetModuleHost()) {
+        host->GetReferenceColumns(keyKind, tables, columns, conditions);
     }
     const qsizetype n = std::min(tables.size(), columns.size());
     tables.resize(n);

@@ -79,7 +79,7 @@ public:
     // Where-used entries: a table name, white space, and the rest of a query
     // after "Select Count(*) From ", selecting the rows that hold this
     // record's code. The base reports every column the modules name for the
-    // key kind of this record's table (SetReferenceColumnsProvider), matching
+    // key kind of this record's table (CollectReferenceColumns), matching
     // the code and the codes below it.
     virtual void GetReferences(QStringList& entries);
     // The key kind the modules know this record's codes by (see
@@ -206,11 +206,7 @@ QString JoinFieldNames(const QStringList& names);
 int SplitCodeAncestors(QStringList& out, const QString& code, QChar separator);
 
 // Where other tables keep keys of a kind: for a key kind (the owning table's
-// name), one (table, column, condition) per column; a condition is empty or
-// SQL beginning with " And". The application installs a provider that asks
-// every module; without one no column refers to anything.
-using ReferenceColumnsProvider = std::function<void(const QString& keyKind, QStringList& tables,
-                                                    QStringList& columns, QStringList& conditions)>;
-void SetReferenceColumnsProvider(ReferenceColumnsProvider provider);
+// name), one (table, column, condition) per column, as the installed module
+// host (core/ModuleHost.h) gives them; without one no column refers to anything.
 void CollectReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                              QStringList& conditions);

@@ -2,18 +2,9 @@
 
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/ModuleHost.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
-
-namespace {
-
-VarSet::ModuleDefaults& Provider()
-{
-    static VarSet::ModuleDefaults provider;
-    return provider;
-}
-
-} // namespace
 
 VarItem::VarItem(QString name, QString expression, int type, QString note)
     : m_name(std::move(name))
@@ -68,8 +59,8 @@ void VarSet::SetExpression(int index, const QString& expression)
 void VarSet::LoadDefaults()
 {
     if (nSoft != 0) {
-        if (Provider()) {
-            Provider()(nSoft, *this);
+        if (ModuleHost* host = GetModuleHost()) {
+            host->GetModuleVariables(nSoft, *this);
         }
         return;
     }
@@ -82,11 +73,6 @@ void VarSet::LoadDefaults()
 bool VarSet::Equals(const VarSet& other) const
 {
     return m_items == other.m_items;
-}
-
-void VarSet::SetModuleDefaults(ModuleDefaults provider)
-{
-    Provider() = std::move(provider);
 }
 
 void VarSet::Load(CDaoDatabase* db)

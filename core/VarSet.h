@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class CDaoDatabase;
 
 class VarItem {
@@ -45,8 +43,8 @@ public:
     // a variable that a caller fills); nothing for an index outside the set.
     void SetExpression(int index, const QString& expression);
     int GetSize() const { return int(m_items.size()); }
-    // Appends the module's built-in variables; the system set (module 0)
-    // gets "#z", "#y" and "#y1".
+    // Appends the module's built-in variables (from the installed module
+    // host); the system set (module 0) gets "#z", "#y" and "#y1".
     void LoadDefaults();
     // Same items in the same order; the key is not compared.
     bool Equals(const VarSet& other) const;
@@ -59,11 +57,6 @@ public:
 
     int nSoft = 0;   // module number, 0 the system
     int nNo = 0;     // number within the module
-
-    // The modules' built-in variables come from their descriptors; the
-    // application installs the lookup.
-    using ModuleDefaults = std::function<void(int module, VarSet& set)>;
-    static void SetModuleDefaults(ModuleDefaults provider);
 
 private:
     QList<VarItem> m_items;

@@ -122,24 +122,21 @@ void PrepareProposedYearFileKey(const QString& internalName, const QString& shor
     PrepareDatabaseKey(path);
 }
 
+// A statement that waits for another user's lock shows that it waits.
+class LockWaitPopup : public LockWaitObserver {
+public:
+    void OnLockWait() override { WaitPopup::ShowUntilIdle(); }
+};
+LockWaitPopup g_lockWaitPopup;
+
 } // namespace
 
 CLxApp::CLxApp()
 {
     RegisterProgramResources();
     MapBaseCommands();
-    // A statement that waits for another user's lock shows that it waits.
-    SetLockWaitNotice([] { WaitPopup::ShowUntilIdle(); });
-    VarSet::SetModuleDefaults([](int module, VarSet& set) {
-        if (CLxDataType* dt = FindDataType(module)) {
-            dt->RegisterVariables(set);
-        }
-    });
-    // Code tables find the rows that refer to their codes through every module.
-    SetReferenceColumnsProvider(
-        [this](const QString& keyKind, QStringList& tables, QStringList& columns, QStringList& conditions) {
-            GetAllReferenceColumns(keyKind, tables, columns, conditions);
-        });
+    SetLockWaitObserver(&g_lockWaitPopup);
+    SetModuleHost(this);
 }
 
 CLxApp::~CLxApp()
@@ -152,9 +149,24 @@ CLxApp::~CLxApp()
     m_splash = nullptr;
     qDeleteAll(m_dataTypes);
     m_dataTypes.clear();
-    VarSet::SetModuleDefaults(nullptr);
-    SetReferenceColumnsProvider(nullptr);
-    SetLockWaitNotice(nullptr);
+    if (GetModuleHost() == this) {
+        SetModuleHost(nullptr);
+    }
+    SetLockWaitObserver(nullptr);
+}
+
+void CLxApp::GetModuleVariables(int module, VarSet& set)
+{
+    if (CLxDataType* dt = FindDataType(module)) {
+        dt->RegisterVariables(set);
+    }
+}
+
+void CLxApp::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                                 QStringList& conditions)
+{
+    // Code tables find the rows that refer to their codes through every module.
+    GetAllReferenceColumns(keyKind, tables, columns, conditions);
 }
 
 bool CLxApp::InitInstance()

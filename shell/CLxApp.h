@@ -3,6 +3,7 @@
 // database, the product identity and version texts, the module list, and
 // the operations that walk the module list in tab order. It is the print
 // host of the program: its printer serves every print run.
+#include "core/ModuleHost.h"
 #include "core/WindowPlaceStore.h"
 #include "platform/PrinterBackend.h"
 #include "platform/fw/App.h"
@@ -30,7 +31,7 @@ namespace fw {
 class DocTemplate;
 }
 
-class CLxApp : public fw::App, public PrintHost {
+class CLxApp : public fw::App, public PrintHost, public ModuleHost {
 public:
     CLxApp();
     ~CLxApp() override;
@@ -111,6 +112,11 @@ public:
     void GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names,
                               CDaoDatabase* db) override;
     virtual void NotifyModules(int kind, const QString& text);
+    // The module host of core code: the descriptor of the module registers
+    // its variables; every module names its columns holding keys of a kind.
+    void GetModuleVariables(int module, VarSet& set) override;
+    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override;
     virtual void SetIdentity();
     virtual void CreateDataTypes();
     virtual void OnTemplateBoxCreated(CLxTemplateBox* box);

@@ -46,7 +46,7 @@ DataCheckDialog::DataCheckDialog(QWidget* parent)
     layout->addLayout(row);
     resize(760, 400);
 
-    m_list->SetCheckHandler([this] { OnOK(); });
+    connect(m_list, &ThemeListCtrl::CheckRequested, this, [this] { OnOK(); });
     MapCommand(IDC_VARIABLES, [this] { OnVariableTable(); });
 }
 

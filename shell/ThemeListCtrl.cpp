@@ -114,8 +114,8 @@ void ThemeListCtrl::OnNew()
 
 void ThemeListCtrl::OnOpen()
 {
-    if (AllowCommand(ID_ITEM_OPEN) && m_check) {
-        m_check();
+    if (AllowCommand(ID_ITEM_OPEN)) {
+        Q_EMIT CheckRequested();
     }
 }
 

@@ -7,8 +7,6 @@
 
 #include <QMap>
 
-#include <functional>
-
 class CDaoDatabase;
 
 class ThemeListCtrl : public CLxListCtrl {
@@ -25,8 +23,6 @@ public:
     void SetState(int number, int state) { m_states[number] = state; }
     // The theme number of a row.
     int NumberAt(int item) const;
-    // What the list's check command runs: the owner's check.
-    void SetCheckHandler(std::function<void()> handler) { m_check = std::move(handler); }
 
     bool AllowCommand(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;
@@ -40,8 +36,11 @@ public:
     void Copy() override;
     void OnPaste() override;
 
+Q_SIGNALS:
+    // The list's check command: the owner runs its check.
+    void CheckRequested();
+
 private:
     CDaoDatabase* m_db;
     QMap<int, int> m_states;
-    std::function<void()> m_check;
 };

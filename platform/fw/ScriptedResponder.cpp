@@ -95,17 +95,10 @@ ScriptedResponder& ScriptedResponder::ExpectPopupMenu(int command)
     return *this;
 }
 
-void ScriptedResponder::SetFailureHandler(std::function<void(const QString&)> handler)
-{
-    m_onFailure = std::move(handler);
-}
-
 void ScriptedResponder::Fail(const QString& message)
 {
     m_failures.append(message);
-    if (m_onFailure) {
-        m_onFailure(message);
-    }
+    OnFailure(message);
 }
 
 bool ScriptedResponder::TakeExpectation(Kind kind, Expectation& out, const QString& what)

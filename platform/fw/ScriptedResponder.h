@@ -51,14 +51,15 @@ public:
     // Every expectation used and nothing unexpected happened.
     bool Done() const { return m_expected.empty() && m_failures.isEmpty(); }
 
-    // Called with each failure as it happens (tests report it at once).
-    void SetFailureHandler(std::function<void(const QString&)> handler);
-
     int MessageBox(const MessageBoxRequest& request) override;
     int RunModal(QDialog& dialog) override;
     bool FileDialog(FileDialogRequest& request) override;
     int TrackPopupMenu(const PopupMenuRequest& request) override;
     void Beep() override;
+
+protected:
+    // Told each failure as it happens, so that a test can report it at once.
+    virtual void OnFailure(const QString& message) { (void)message; }
 
 private:
     struct Expectation {
@@ -78,7 +79,6 @@ private:
     std::deque<Expectation> m_expected;
     QList<Record> m_transcript;
     QStringList m_failures;
-    std::function<void(const QString&)> m_onFailure;
 };
 
 } // namespace fw

@@ -1,18 +1,11 @@
 #include "platform/jet/LockWait.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace {
 
 std::atomic<int> g_limitMs{30000};
-std::mutex g_noticeMutex;
-
-std::function<void()>& Notice()
-{
-    static std::function<void()> notice;
-    return notice;
-}
+std::atomic<LockWaitObserver*> g_observer{nullptr};
 
 } // namespace
 
@@ -26,21 +19,16 @@ void SetLockWaitLimit(int ms)
     g_limitMs.store(ms);
 }
 
-std::function<void()> SetLockWaitNotice(std::function<void()> notice)
+LockWaitObserver::~LockWaitObserver() = default;
+
+LockWaitObserver* SetLockWaitObserver(LockWaitObserver* observer)
 {
-    std::lock_guard<std::mutex> lock(g_noticeMutex);
-    std::swap(Notice(), notice);
-    return notice;
+    return g_observer.exchange(observer);
 }
 
 void NotifyLockWait()
 {
-    std::function<void()> notice;
-    {
-        std::lock_guard<std::mutex> lock(g_noticeMutex);
-        notice = Notice();
-    }
-    if (notice) {
-        notice();
+    if (LockWaitObserver* observer = g_observer.load()) {
+        observer->OnLockWait();
     }
 }

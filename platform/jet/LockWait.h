@@ -2,9 +2,8 @@
 // Waiting for another user's hold on a shared data file: a statement held
 // up by another program's transaction, or an open that finds the file held
 // alone (as while another login re-keys it), waits up to the limit before
-// the file counts as locked. Once a wait has lasted a moment the notice is
-// run, so that the user sees that the program waits.
-#include <functional>
+// the file counts as locked. Once a wait has lasted a moment the installed
+// observer is told, so that the user sees that the program waits.
 
 // Milliseconds a wait lasts at most (30 s unless set).
 int LockWaitLimit();
@@ -13,7 +12,14 @@ void SetLockWaitLimit(int ms);
 // A wait is told after it has lasted this long (ms).
 constexpr int kLockWaitNoticeMs = 300;
 
-// Run on the waiting thread, once per wait; none by default. Returns the
-// notice it replaces.
-std::function<void()> SetLockWaitNotice(std::function<void()> notice);
+class LockWaitObserver {
+public:
+    virtual ~LockWaitObserver();
+    // Called on the waiting thread, once per wait.
+    virtual void OnLockWait() = 0;
+};
+
+// Installs the observer (not owned; nullptr: none, the default) and returns
+// the one it replaces.
+LockWaitObserver* SetLockWaitObserver(LockWaitObserver* observer);
 void NotifyLockWait();

@@ -5,6 +5,7 @@
 // show a table as "code|name|level" lines.
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"
+#include "core/ModuleHost.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
@@ -56,32 +57,43 @@ public:
     }
 };
 
-// The journal P0 and the table PM (only rows with JC='1' count) hold codes of Subt.
-inline void ProvideJournalReferences()
-{
-    SetReferenceColumnsProvider(
-        [](const QString& kind, QStringList& tables, QStringList& columns, QStringList& conditions) {
-            if (kind.compare(QLatin1String("Subt"), Qt::CaseInsensitive) != 0) {
-                return;
-            }
-            tables << "P0" << "PM";
-            columns << "KNO" << "KNO0";
-            conditions << "" << " And JC='1'";
-        });
-}
+// Where the modules keep codes of Subt: by default the journal P0 and the
+// table PM (only rows with JC='1' count); a test may name other places.
+class SubtReferences : public ModuleHost {
+public:
+    struct Place {
+        QString table;
+        QString column;
+        QString condition;
+    };
+    QList<Place> places = {{"P0", "KNO", ""}, {"PM", "KNO0", " And JC='1'"}};
+
+    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override
+    {
+        if (kind.compare(QLatin1String("Subt"), Qt::CaseInsensitive) != 0) {
+            return;
+        }
+        for (const Place& place : places) {
+            tables << place.table;
+            columns << place.column;
+            conditions << place.condition;
+        }
+    }
+};
 
 class CodeTableTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         TestAccount::RefusedCodes().clear();
-        ProvideJournalReferences();
+        m_previousHost = SetModuleHost(&references);
         ASSERT_TRUE(CreateDatabase(&db, MakeTempDir(QStringLiteral("codes")) + QStringLiteral("/codes.qkd")));
         CreateTables(db);
     }
     void TearDown() override
     {
-        SetReferenceColumnsProvider(nullptr);
+        SetModuleHost(m_previousHost);
         TestAccount::RefusedCodes().clear();
     }
 
@@ -121,6 +133,10 @@ protected:
     QStringList Journal() { return ReadLines(db, "Select RN,RTrim(KNO) From P0 Order By RN"); }
 
     CDaoDatabase db;
+    SubtReferences references;
+
+private:
+    ModuleHost* m_previousHost = nullptr;
 };
 
 } // namespace lxtest

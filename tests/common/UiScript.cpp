@@ -4,10 +4,7 @@
 
 namespace lxtest {
 
-UiScript::UiScript()
-{
-    SetFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-}
+UiScript::UiScript() = default;
 
 UiScript::~UiScript()
 {
@@ -25,6 +22,11 @@ QStringList UiScript::Messages() const
     return out;
 }
 
+void UiScript::OnFailure(const QString& message)
+{
+    ADD_FAILURE() << message.toStdString();
+}
+
 int UiScript::MessageBox(const fw::MessageBoxRequest& request)
 {
     if (m_whileShown) {
@@ -33,12 +35,21 @@ int UiScript::MessageBox(const fw::MessageBoxRequest& request)
     return ScriptedResponder::MessageBox(request);
 }
 
+namespace {
+
+class StrictResponder : public fw::ScriptedResponder {
+protected:
+    void OnFailure(const QString& message) override
+    {
+        ADD_FAILURE() << "unanswered modal interaction: " << message.toStdString();
+    }
+};
+
+} // namespace
+
 void InstallStrictResponder()
 {
-    static fw::ScriptedResponder strict;
-    strict.SetFailureHandler([](const QString& message) {
-        ADD_FAILURE() << "unanswered modal interaction: " << message.toStdString();
-    });
+    static StrictResponder strict;
 }
 
 } // namespace lxtest

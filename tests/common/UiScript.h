@@ -23,6 +23,9 @@ public:
     void WhileMessageShows(std::function<void(const QString& text)> check) { m_whileShown = std::move(check); }
     int MessageBox(const fw::MessageBoxRequest& request) override;
 
+protected:
+    void OnFailure(const QString& message) override;
+
 private:
     std::function<void(const QString&)> m_whileShown;
 };

@@ -360,11 +360,7 @@ TEST_F(CodeTableTest, AFailureInTheMiddleOfASubtreeLeavesEveryRow)
     EXPECT_EQ(Journal(), journal);
     db.Execute("DROP INDEX SubtKey ON Subt");
 
-    SetReferenceColumnsProvider([](const QString&, QStringList& t, QStringList& c, QStringList& k) {
-        t << "P0" << "P1";
-        c << "KNO" << "KNO";
-        k << "" << "";
-    });
+    references.places = {{"P0", "KNO", ""}, {"P1", "KNO", ""}};
     TestAccount wide("10666", "银行");
     EXPECT_THROW(wide.ChangeCode(&db, old, false), CDaoException);
     EXPECT_EQ(Table(), before);

@@ -1,5 +1,7 @@
 #include "core/VarSet.h"
 
+#include "core/ModuleHost.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,21 +37,26 @@ TEST(VarSet, SystemSetDefaultsAreTheThreeBuiltIns)
     }
 }
 
-TEST(VarSet, ModuleDefaultsComeFromTheInstalledLookup)
+TEST(VarSet, ModuleDefaultsComeFromTheInstalledHost)
 {
+    struct ReportModule : ModuleHost {
+        void GetModuleVariables(int module, VarSet& s) override
+        {
+            if (module == 3) {
+                s.Add(VarItem(QStringLiteral("#d"), QStringLiteral("\"资产负债表\""), 5, QStringLiteral("默认报表")));
+            }
+        }
+    } host;
     VarSet set;
     set.nSoft = 3;
-    set.LoadDefaults();   // no lookup installed: nothing
+    ModuleHost* previous = SetModuleHost(nullptr);
+    set.LoadDefaults();   // no host installed: nothing
     EXPECT_EQ(set.GetSize(), 0);
-    VarSet::SetModuleDefaults([](int module, VarSet& s) {
-        if (module == 3) {
-            s.Add(VarItem(QStringLiteral("#d"), QStringLiteral("\"资产负债表\""), 5, QStringLiteral("默认报表")));
-        }
-    });
+    SetModuleHost(&host);
     set.LoadDefaults();
     set.nSoft = 9;
     set.LoadDefaults();
-    VarSet::SetModuleDefaults(nullptr);
+    SetModuleHost(previous);
     ASSERT_EQ(set.GetSize(), 1);
     EXPECT_EQ(set.GetAt(0).m_name, QStringLiteral("#d"));
 }

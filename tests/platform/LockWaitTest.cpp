@@ -9,7 +9,7 @@
 
 #include <QThread>
 
-#include <functional>
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ TEST(LockWaitChild, DISABLED_HoldAWriteTransaction)
     db.CommitTrans();
 }
 
-class LockWait : public ::testing::Test {
+class LockWait : public ::testing::Test, public LockWaitObserver {
 protected:
     void SetUp() override
     {
@@ -38,11 +38,11 @@ protected:
         CDaoDatabase db;
         db.Create(path);
         db.Execute(QStringLiteral("CREATE TABLE T(N LONG)"));
-        m_oldNotice = SetLockWaitNotice([this] { ++notices; });
+        m_oldObserver = SetLockWaitObserver(this);
     }
     void TearDown() override
     {
-        SetLockWaitNotice(m_oldNotice);
+        SetLockWaitObserver(m_oldObserver);
         SetLockWaitLimit(m_oldLimit);
     }
 
@@ -56,10 +56,12 @@ protected:
     }
 
     QString path;
-    int notices = 0;
+    std::atomic<int> notices{0};
 
 private:
-    std::function<void()> m_oldNotice;
+    void OnLockWait() override { ++notices; }
+
+    LockWaitObserver* m_oldObserver = nullptr;
     const int m_oldLimit = LockWaitLimit();
 };
 
@@ -74,7 +76,7 @@ TEST_F(LockWait, AWriterWaitsOutAnotherUsersTransaction)
     EXPECT_TRUE(other.Passed()) << other.Output();
     EXPECT_EQ(Count(), 2);
     // The user was shown that the program waits, once for the one wait.
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(notices.load(), 1);
 }
 
 TEST_F(LockWait, PastTheLimitTheFileIsLocked)
@@ -91,7 +93,7 @@ TEST_F(LockWait, PastTheLimitTheFileIsLocked)
     } catch (const CDaoException& e) {
         EXPECT_EQ(e.ErrorCode(), 3260);
     }
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(notices.load(), 1);
     EXPECT_TRUE(other.Passed()) << other.Output();
     EXPECT_EQ(Count(), 1);
 }
@@ -101,7 +103,7 @@ TEST_F(LockWait, AStatementThatDoesNotWaitTellsNobody)
     CDaoDatabase db;
     db.Open(path);
     db.Execute(QStringLiteral("INSERT INTO T(N) VALUES(2)"));
-    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(notices.load(), 0);
 }
 
 } // namespace
