@@ -10,12 +10,12 @@ CLxqkApp::~CLxqkApp() = default;
 void CLxqkApp::SetIdentity()
 {
     CLxApp::SetIdentity();
-    m_productId = 18;
-    m_version.clear();
-    m_dataFileExt = QStringLiteral("qkd");
-    m_fileDescription = QStringLiteral("Quorel预算外资金管理数据文件");
-    m_internalName = QStringLiteral("Lxqk");
-    m_productName = QStringLiteral("Quorel预算外资金管理财务软件");
+    Identity().productId = 18;
+    Identity().version.clear();
+    Identity().dataFileExt = QStringLiteral("qkd");
+    Identity().fileDescription = QStringLiteral("Quorel预算外资金管理数据文件");
+    Identity().internalName = QStringLiteral("Lxqk");
+    Identity().productName = QStringLiteral("Quorel预算外资金管理财务软件");
 }
 
 void CLxqkApp::CreateDataTypes()

@@ -47,7 +47,7 @@ public:
     void SetIdentity() override
     {
         CLxApp::SetIdentity();
-        m_dataFileExt = QStringLiteral("qkd");
+        Identity().dataFileExt = QStringLiteral("qkd");
     }
     void CreateDataTypes() override
     {

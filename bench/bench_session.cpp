@@ -12,6 +12,7 @@
 // ready, against the login without it plus the storage engine's own page
 // backup of the same file.
 #include "bench/BenchTable.h"
+#include "shell/COperEnv.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"

@@ -4,6 +4,7 @@
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 
 #include <QListWidget>

@@ -9,6 +9,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"

@@ -6,6 +6,7 @@
 #include "core/VarSet.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"

@@ -2,6 +2,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/PathHelpers.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"

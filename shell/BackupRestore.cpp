@@ -15,6 +15,7 @@
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 #include "ui/WaitPopup.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "shell/CCaculateChild.h"
 
 #include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 
 CCaculateChild::CCaculateChild()

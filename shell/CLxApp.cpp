@@ -19,6 +19,9 @@
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/AdminServices.h"
+#include "shell/AppModuleList.h"
+#include "shell/AppPrinter.h"
+#include "shell/AppSession.h"
 #include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
@@ -131,12 +134,25 @@ LockWaitPopup g_lockWaitPopup;
 
 } // namespace
 
+// The state of the application, part by part.
+struct CLxApp::Parts {
+    AppSession session;
+    AppModuleList modules;
+    AppPrinter printer;
+    ProductIdentity identity;
+    int clientBackground = 0;
+    QDialog* splash = nullptr;
+    QString commandLineFile;
+};
+
 CLxApp::CLxApp()
+    : d(std::make_unique<Parts>())
 {
     RegisterProgramResources();
     MapBaseCommands();
     SetLockWaitObserver(&g_lockWaitPopup);
-    SetModuleHost(this);
+    // Core code reaches the modules through the module list.
+    SetModuleHost(&d->modules);
 }
 
 CLxApp::~CLxApp()
@@ -145,28 +161,14 @@ CLxApp::~CLxApp()
         SetPrintHost(nullptr);
     }
     DestroyMainWindow();
-    delete m_splash;
-    m_splash = nullptr;
-    qDeleteAll(m_dataTypes);
-    m_dataTypes.clear();
-    if (GetModuleHost() == this) {
+    delete d->splash;
+    d->splash = nullptr;
+    if (GetModuleHost() == &d->modules) {
         SetModuleHost(nullptr);
     }
     SetLockWaitObserver(nullptr);
-}
-
-void CLxApp::GetModuleVariables(int module, VarSet& set)
-{
-    if (CLxDataType* dt = FindDataType(module)) {
-        dt->RegisterVariables(set);
-    }
-}
-
-void CLxApp::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                 QStringList& conditions)
-{
-    // Code tables find the rows that refer to their codes through every module.
-    GetAllReferenceColumns(keyKind, tables, columns, conditions);
+    // The modules go first, while the session they may use is still there.
+    d->modules.DeleteAll();
 }
 
 bool CLxApp::InitInstance()
@@ -174,8 +176,8 @@ bool CLxApp::InitInstance()
     // Ends a failed start-up: the splash goes; the framework destroys the
     // main window and runs the exit routine.
     auto fail = [this]() {
-        delete m_splash;
-        m_splash = nullptr;
+        delete d->splash;
+        d->splash = nullptr;
         return false;
     };
 
@@ -183,21 +185,21 @@ bool CLxApp::InitInstance()
     // The data files' passwords are a setting of the installation.
     LoadDbPasswordSettings();
 
-    m_splash = new SplashDialog;
-    m_splash->show();
+    d->splash = new SplashDialog;
+    d->splash->show();
 
     if (!OpenSettingsDatabase()) {
         return fail();
     }
 
     SetIdentity();
-    const QString suffix = m_version;
-    m_fullVersion = QStringLiteral("%1%2.%3%4").arg(GetEditionLetter(), GetVersionText()).arg(GetBuildNumber()).arg(suffix);
-    m_version = GetEditionLetter() + GetVersionText() + suffix;
+    const QString suffix = d->identity.version;
+    d->identity.fullVersion = QStringLiteral("%1%2.%3%4").arg(GetEditionLetter(), GetVersionText()).arg(GetBuildNumber()).arg(suffix);
+    d->identity.version = GetEditionLetter() + GetVersionText() + suffix;
 
     // The year file the login proposes is opened before its dialog shows:
     // its page key is derived meanwhile, while the windows are made.
-    PrepareProposedYearFileKey(m_internalName, m_version);
+    PrepareProposedYearFileKey(d->identity.internalName, d->identity.version);
 
     CreateDataTypes();
 
@@ -207,7 +209,7 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    RegisterFileType(m_dataFileExt, m_fileDescription, GetExePath(), QString(), QString());
+    RegisterFileType(d->identity.dataFileExt, d->identity.fileDescription, GetExePath(), QString(), QString());
 
     const fw::CommandLineInfo info = ParseCommandLine(CommandLineArguments());
     const bool plainStart = info.shellCommand == fw::CommandLineInfo::FileNew && info.fileArguments == 0;
@@ -215,15 +217,15 @@ bool CLxApp::InitInstance()
     if ((!plainStart && !openOne) || info.runEmbedded || info.runAutomated) {
         return fail();
     }
-    m_commandLineFile = info.fileName;
+    d->commandLineFile = info.fileName;
 
     // The restored size, for when the window leaves the maximised state.
     if (QScreen* screen = frame->screen()) {
         frame->resize(screen->availableGeometry().size() * 0.8);
     }
     frame->showMaximized();
-    delete m_splash;
-    m_splash = nullptr;
+    delete d->splash;
+    d->splash = nullptr;
 
     QDir::setCurrent(QFileInfo(GetExePath()).absolutePath());
     StartUpdater();
@@ -232,7 +234,7 @@ bool CLxApp::InitInstance()
         return fail();
     }
 
-    if (!OpenDataFileSession(m_commandLineFile)) {
+    if (!OpenDataFileSession(d->commandLineFile)) {
         return fail();
     }
     RestoreModuleTab();
@@ -243,23 +245,23 @@ int CLxApp::ExitInstance()
 {
     int failed = 0;
     try {
-        m_windowPlaces.Save(m_settingsDb.get());
+        d->session.windowPlaces.Save(d->session.settingsDb.get());
     } catch (const CDaoException&) {
         failed = 1;   // the placements stay as they were stored
     }
     try {
-        m_log.EndWork(QString());
+        d->session.log.EndWork(QString());
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }
-    m_operEnv.Close();
+    d->session.operEnv.Close();
     const int code = fw::App::ExitInstance();
     return failed ? failed : code;
 }
 
 CDaoDatabase* CLxApp::GetSettingsDatabase() const
 {
-    return m_settingsDb.get();
+    return d->session.settingsDb.get();
 }
 
 QString CLxApp::SettingsDatabasePath() const
@@ -277,8 +279,8 @@ QString CLxApp::SettingsDatabasePath() const
 bool CLxApp::OpenSettingsDatabase()
 {
     const QString path = SettingsDatabasePath();
-    m_settingsDb = std::make_unique<CDaoDatabase>();
-    CDaoDatabase* db = m_settingsDb.get();
+    d->session.settingsDb = std::make_unique<CDaoDatabase>();
+    CDaoDatabase* db = d->session.settingsDb.get();
     // The installation's settings are nothing secret: the file has no password.
     if (!OpenUnprotectedDatabase(db, path)) {
         bool made = CreateUnprotectedDatabase(db, path);
@@ -306,12 +308,12 @@ bool CLxApp::OpenSettingsDatabase()
         }
     }
     try {
-        m_windowPlaces.Load(db);
+        d->session.windowPlaces.Load(db);
         ParamRec param(db);
-        m_logOn = param.GetValue(ParamCode::Switches, ParamCode::LogSwitchNumber) != QLatin1String("0");
+        d->session.logOn = param.GetValue(ParamCode::Switches, ParamCode::LogSwitchNumber) != QLatin1String("0");
         ParamRec row;
         if (param.Load(ParamCode::UpdaterNumber, ParamCode::UpdaterNumberRow, row) == 1) {
-            m_updaterNumber = TextToInt(row.CsVal, 0);
+            d->session.updaterNumber = TextToInt(row.CsVal, 0);
         }
     } catch (const CDaoException& e) {
         fw::ReportException(e);
@@ -398,10 +400,10 @@ void CLxApp::RestoreModuleTab()
     CLxTemplateBox* box = frame->TemplateBox();
     int index = 0;
     bool remembered = false;
-    if (m_settingsDb) {
+    if (d->session.settingsDb) {
         try {
             ParamRec row;
-            if (ParamRec(m_settingsDb.get()).Load(ParamCode::TemplateBox, ParamCode::SelectedTabNumber, row) == 1) {
+            if (ParamRec(d->session.settingsDb.get()).Load(ParamCode::TemplateBox, ParamCode::SelectedTabNumber, row) == 1) {
                 remembered = true;
                 index = ScanInt(row.CsVal);
             }
@@ -442,7 +444,7 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
         CreatePageSetTables(db);
         CreateFontTable(db);
 
-        for (CLxDataType* dt : m_dataTypes) {
+        for (CLxDataType* dt : d->modules.All()) {
             dt->UpgradeData(db);
         }
     });
@@ -464,7 +466,7 @@ void CLxApp::InsertInitialRows(CDaoDatabase* db, int year)
             db->Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',%1)").arg(SqlQuote(codes[i])));
         }
         ResetPeriodTable(db, year);
-        for (CLxDataType* dt : m_dataTypes) {
+        for (CLxDataType* dt : d->modules.All()) {
             dt->InitDefaults(db, year);
         }
     });
@@ -476,7 +478,7 @@ bool CLxApp::CountKeyUses(CDaoDatabase* db, const QString& keyKind, const QStrin
     QStringList tables;
     QStringList columns;
     QStringList conditions;
-    GetAllReferenceColumns(keyKind, tables, columns, conditions);
+    d->modules.GetReferenceColumns(keyKind, tables, columns, conditions);
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString sql = QStringLiteral("SELECT COUNT(*) from %1 where %2=").arg(tables[i], columns[i])
             + value + conditions[i];
@@ -485,20 +487,6 @@ bool CLxApp::CountKeyUses(CDaoDatabase* db, const QString& keyKind, const QStrin
         }
     }
     return true;
-}
-
-void CLxApp::GetAllReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                    QStringList& conditions) const
-{
-    for (CLxDataType* dt : m_dataTypes) {
-        QStringList t, c, k;
-        dt->GetReferenceColumns(keyKind, t, c, k);
-        c.resize(t.size());
-        k.resize(t.size());
-        tables += t;
-        columns += c;
-        conditions += k;
-    }
 }
 
 void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const QString& oldText,
@@ -510,7 +498,7 @@ void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const
     QStringList tables;
     QStringList columns;
     QStringList conditions;
-    GetAllReferenceColumns(keyKind, tables, columns, conditions);
+    d->modules.GetReferenceColumns(keyKind, tables, columns, conditions);
     RunInTransaction(db, [&] {
         for (qsizetype i = 0; i < tables.size(); ++i) {
             db->Execute(QStringLiteral("update %1 set %2=").arg(tables[i], columns[i]) + newValue
@@ -528,7 +516,7 @@ bool CLxApp::CopyCarriedTables(CDaoDatabase* source, CDaoDatabase* destination)
                 return false;
             }
         }
-        for (CLxDataType* dt : m_dataTypes) {
+        for (CLxDataType* dt : d->modules.All()) {
             dt->CopyYearTables(source, destination);
         }
         return true;
@@ -537,13 +525,108 @@ bool CLxApp::CopyCarriedTables(CDaoDatabase* source, CDaoDatabase* destination)
 
 void CLxApp::SetIdentity()
 {
-    m_productId = 10;
-    m_version = QStringLiteral("4.5");
-    m_dataFileExt = QStringLiteral("tvd");
-    m_fileDescription = QStringLiteral("Quorel财务数据文件");
-    m_internalName = QStringLiteral("Lxzw");
-    m_productName = QStringLiteral("Quorel财务软件");
-    m_fullVersion.clear();
+    d->identity.productId = 10;
+    d->identity.version = QStringLiteral("4.5");
+    d->identity.dataFileExt = QStringLiteral("tvd");
+    d->identity.fileDescription = QStringLiteral("Quorel财务数据文件");
+    d->identity.internalName = QStringLiteral("Lxzw");
+    d->identity.productName = QStringLiteral("Quorel财务软件");
+    d->identity.fullVersion.clear();
+}
+
+ProductIdentity& CLxApp::Identity()
+{
+    return d->identity;
+}
+
+int CLxApp::GetProductId() const
+{
+    return d->identity.productId;
+}
+
+const QString& CLxApp::GetVersion() const
+{
+    return d->identity.version;
+}
+
+const QString& CLxApp::GetFullVersion() const
+{
+    return d->identity.fullVersion;
+}
+
+const QString& CLxApp::GetDataFileExt() const
+{
+    return d->identity.dataFileExt;
+}
+
+const QString& CLxApp::GetFileDescription() const
+{
+    return d->identity.fileDescription;
+}
+
+const QString& CLxApp::GetInternalName() const
+{
+    return d->identity.internalName;
+}
+
+const QString& CLxApp::GetProductName() const
+{
+    return d->identity.productName;
+}
+
+int CLxApp::GetUpdaterNumber() const
+{
+    return d->session.updaterNumber;
+}
+
+bool CLxApp::IsLogOn() const
+{
+    return d->session.logOn;
+}
+
+void CLxApp::SetLogOn(bool on)
+{
+    d->session.logOn = on;
+}
+
+CLxLog& CLxApp::GetLog()
+{
+    return d->session.log;
+}
+
+CDaoDatabase& CLxApp::GetLogDatabase()
+{
+    return d->session.logDb;
+}
+
+int CLxApp::GetClientBackground() const
+{
+    return d->clientBackground;
+}
+
+WindowPlaceStore& CLxApp::GetWindowPlaces()
+{
+    return d->session.windowPlaces;
+}
+
+COperEnv& CLxApp::GetOperEnv()
+{
+    return d->session.operEnv;
+}
+
+const COperEnv& CLxApp::GetOperEnv() const
+{
+    return d->session.operEnv;
+}
+
+void CLxApp::SetYearDatabase(CDaoDatabase* db)
+{
+    d->session.yearDbInstead = db;
+}
+
+const QString& CLxApp::CommandLineFile() const
+{
+    return d->commandLineFile;
 }
 
 void CLxApp::CreateDataTypes()
@@ -576,17 +659,22 @@ QString CLxApp::GetEditionLetter() const
 
 QString CLxApp::UserKeyPath() const
 {
-    return QStringLiteral("Software\\VaReder\\%1\\%2").arg(m_internalName, m_version);
+    return QStringLiteral("Software\\VaReder\\%1\\%2").arg(d->identity.internalName, d->identity.version);
 }
 
 QString CLxApp::EngineKeyPath() const
 {
-    return QStringLiteral("Software\\DuVoru\\%1\\%2").arg(m_productId).arg(m_version);
+    return QStringLiteral("Software\\DuVoru\\%1\\%2").arg(d->identity.productId).arg(d->identity.version);
+}
+
+const QList<CLxDataType*>& CLxApp::DataTypes() const
+{
+    return d->modules.All();
 }
 
 void CLxApp::AddDataType(CLxDataType* dataType, fw::DocTemplate* docTemplate)
 {
-    m_dataTypes.append(dataType);
+    d->modules.Add(dataType);
     if (docTemplate) {
         AddDocTemplate(docTemplate);
     }
@@ -600,7 +688,7 @@ void CLxApp::GetSystemRights(QStringList& codes, QStringList& names)
         codes.append(QString::fromUtf8(right.code));
         names.append(QString::fromUtf8(right.name));
     }
-    for (CLxDataType* dt : m_dataTypes) {
+    for (CLxDataType* dt : d->modules.All()) {
         QStringList extraCodes;
         QStringList extraNames;
         dt->GetExtraRights(extraCodes, extraNames);
@@ -608,7 +696,7 @@ void CLxApp::GetSystemRights(QStringList& codes, QStringList& names)
         names += extraNames;
     }
     RemoveLaterDuplicates(codes, names);
-    for (CLxDataType* dt : m_dataTypes) {
+    for (CLxDataType* dt : d->modules.All()) {
         QStringList moduleCodes;
         QStringList moduleNames;
         dt->GetRights(moduleCodes, moduleNames);
@@ -621,55 +709,22 @@ void CLxApp::GetSystemRights(QStringList& codes, QStringList& names)
 
 void CLxApp::GetModulePrintDefaults(int formFlag, const QString& fieldMode, CPrintSettings& settings)
 {
-    for (CLxDataType* dt : m_dataTypes) {
-        dt->GetDefaultPrintSettings(formFlag, fieldMode, settings);
-    }
+    d->modules.GetPrintDefaults(formFlag, fieldMode, settings);
 }
 
 bool CLxApp::GetPrinterDC(int pageValues[10], QPrinter* dc)
 {
-    if (m_printerName.isEmpty()) {
-        const QString name = PrinterBackend::Current().DefaultPrinter();
-        if (name.isEmpty()) {
-            fw::AfxMessageBox(FormatString(u"测试打印机“%s”失败！", name), fw::MB_ICONERROR);
-            return false;
-        }
-        m_printerName = name;
-    }
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    }
-    PageValues page;
-    std::copy(pageValues, pageValues + page.size(), page.begin());
-    PrinterMessage message;
-    const std::optional<PrinterDeviceMode> mode =
-        CheckPrinterPage(m_printerName, page, dc ? dc : m_printer.get(), message);
-    std::copy(page.begin(), page.end(), pageValues);
-    if (!message.text.isEmpty()) {
-        fw::AfxMessageBox(message.text, message.isError ? fw::MB_ICONERROR : fw::MB_OK);
-    }
-    m_printerOffsetX = page[4];
-    m_printerOffsetY = page[5];
-    if (!mode) {
-        return false;
-    }
-    m_deviceMode = mode;
-    if (dc && dc != m_printer.get()) {
-        // The caller's device got the paper; the application's printer takes it too.
-        PrinterDeviceCaps caps;
-        PrinterBackend::Current().CreateDevice(*mode, m_printer.get(), caps);
-    }
-    return true;
+    return d->printer.Prepare(pageValues, dc);
 }
 
 QPrinter* CLxApp::Printer()
 {
-    return m_printerName.isEmpty() ? nullptr : m_printer.get();
+    return d->printer.Printer();
 }
 
 QPoint CLxApp::PrinterOffsets() const
 {
-    return QPoint(m_printerOffsetX, m_printerOffsetY);
+    return d->printer.Offsets();
 }
 
 QString CLxApp::MainWindowTitle() const
@@ -686,10 +741,17 @@ void CLxApp::EnableMainWindow(bool enable)
 
 void CLxApp::SetPrinterName(const QString& name)
 {
-    if (name.compare(m_printerName, Qt::CaseInsensitive) != 0) {
-        m_deviceMode.reset();
-    }
-    m_printerName = name;
+    d->printer.SetName(name);
+}
+
+const QString& CLxApp::GetPrinterName() const
+{
+    return d->printer.Name();
+}
+
+const std::optional<PrinterDeviceMode>& CLxApp::GetDeviceMode() const
+{
+    return d->printer.DeviceMode();
 }
 
 void CLxApp::GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStringList& tables)
@@ -698,7 +760,7 @@ void CLxApp::GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStri
     names.clear();
     tables.clear();
     QString sharedGroups;   // " n " for every shared group seen so far
-    for (CLxDataType* dt : m_dataTypes) {
+    for (CLxDataType* dt : d->modules.All()) {
         QList<int> moduleCodes;
         QStringList moduleNames;
         QStringList moduleTables;
@@ -725,7 +787,7 @@ void CLxApp::GetOperationNames(QList<int>& codes, QStringList& names)
         codes.append(op.code);
         names.append(QString::fromUtf8(op.name));
     }
-    for (CLxDataType* dt : m_dataTypes) {
+    for (CLxDataType* dt : d->modules.All()) {
         dt->GetSharedOperationNames(codes, names);
     }
     RemoveLaterDuplicates(codes, names);
@@ -738,48 +800,27 @@ bool CLxApp::ApproveAccountCode(const QString&, const QString&)
 
 bool CLxApp::CanChangePeriod(int period, const QString& newStart, const QString& otherDate)
 {
-    for (CLxDataType* dt : m_dataTypes) {
-        if (!dt->CheckPeriodChange(period, newStart, otherDate)) {
-            return false;
-        }
-    }
-    return true;
+    return d->modules.CanChangePeriod(period, newStart, otherDate);
 }
 
 void CLxApp::ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate)
 {
-    for (CLxDataType* dt : m_dataTypes) {
-        dt->ApplyPeriodChange(period, newStart, otherDate);
-    }
+    d->modules.ApplyPeriodChange(period, newStart, otherDate);
 }
 
 int CLxApp::CallModuleFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type)
 {
-    for (CLxDataType* dt : m_dataTypes) {
-        const int answer = dt->CallFormulaFunction(calculator, name, arguments, result, type);
-        if (answer != 0) {
-            return answer;
-        }
-    }
-    return 0;
+    return d->modules.CallFunction(calculator, name, arguments, result, type);
 }
 
 void CLxApp::GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db)
 {
-    codes.clear();
-    names.clear();
-    for (CLxDataType* dt : m_dataTypes) {
-        dt->DefaultParameters(flag, layoutCode, codes, names, db);
-    }
+    d->modules.GetDefaultParameters(flag, layoutCode, codes, names, db);
 }
 
 void CLxApp::NotifyModules(int kind, const QString& text)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (CLxDataType* dt : m_dataTypes) {
-        dt->OnAppNotify(kind, text);
-    }
-    QApplication::restoreOverrideCursor();
+    d->modules.Notify(kind, text);
 }
 
 QString CLxApp::GetExportFileName() const
@@ -789,11 +830,7 @@ QString CLxApp::GetExportFileName() const
 
 QString CLxApp::GetInterfaceDescription()
 {
-    QString text;
-    for (CLxDataType* dt : m_dataTypes) {
-        text += dt->GetInterfaceDescription();
-    }
-    return text;
+    return d->modules.InterfaceDescription();
 }
 
 QString CLxApp::UpdaterPath() const
@@ -806,10 +843,10 @@ QString CLxApp::UpdaterPath() const
 QString CLxApp::UpdaterParameters() const
 {
     return QStringLiteral("\n%1\n%2\n%3\n%4\n%5\n%6\n%7\n%8")
-        .arg(QDir::currentPath(), m_internalName, m_productName, GetEditionLetter(),
-             GetVersionText(), m_version)
+        .arg(QDir::currentPath(), d->identity.internalName, d->identity.productName, GetEditionLetter(),
+             GetVersionText(), d->identity.version)
         .arg(GetBuildNumber())
-        .arg(m_updaterNumber);
+        .arg(d->session.updaterNumber);
 }
 
 bool CLxApp::StartUpdater()
@@ -911,15 +948,15 @@ void ShowTemplateBox(bool show)
 
 CDaoDatabase* CLxApp::GetYearDatabase()
 {
-    if (m_yearDbInstead) {
-        return m_yearDbInstead;
+    if (d->session.yearDbInstead) {
+        return d->session.yearDbInstead;
     }
-    return m_operEnv.IsDatabaseOpen() ? m_operEnv.GetDatabase() : nullptr;
+    return d->session.operEnv.IsDatabaseOpen() ? d->session.operEnv.GetDatabase() : nullptr;
 }
 
 bool CLxApp::HasRightCode(const QString& code) const
 {
-    return m_operEnv.HasRightCode(code);
+    return d->session.operEnv.HasRightCode(code);
 }
 
 void CLxApp::RunScheduledBackup()
@@ -959,12 +996,12 @@ bool CLxApp::OpenDataFileSession(const QString& path)
         return false;
     }
     // The dialog looks into the files itself.
-    m_operEnv.Close();
+    d->session.operEnv.Close();
     if (!AskLogin(choice)) {
         return false;
     }
     if (!OpenChosenFile(choice)) {
-        m_operEnv.Close();
+        d->session.operEnv.Close();
         // The program never runs without a year file.
         if (choice.mode == LoginMode::Relogin) {
             EndProcess(0);
@@ -977,7 +1014,7 @@ bool CLxApp::OpenDataFileSession(const QString& path)
 
 bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
 {
-    COperEnv& env = m_operEnv;
+    COperEnv& env = d->session.operEnv;
     choice.previousText = env.GetOperatorName() + QLatin1Char('(') + env.GetOperatorNo() + QLatin1Char(')');
     if (env.IsDatabaseOpen()) {
         choice.mode = LoginMode::Relogin;
@@ -988,13 +1025,13 @@ bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
         choice.root = env.GetDataRoot();
     } else if (!path.isEmpty()) {
         choice.mode = LoginMode::CommandLine;
-        if (!env.OpenWhenFree(path, QString(), true, m_dataFileExt)) {
+        if (!env.OpenWhenFree(path, QString(), true, d->identity.dataFileExt)) {
             return false;
         }
         choice.file = env.GetFilePath();
-    } else if (!ReadLastSession(choice.file, choice.opno, m_internalName, m_version, choice.root,
+    } else if (!ReadLastSession(choice.file, choice.opno, d->identity.internalName, d->identity.version, choice.root,
                                 choice.fileDialogMode, choice.listStyle) ||
-               !env.Open(choice.file, choice.opno, false, m_dataFileExt)) {
+               !env.Open(choice.file, choice.opno, false, d->identity.dataFileExt)) {
         choice.file.clear();
         choice.opno.clear();
     }
@@ -1017,9 +1054,9 @@ bool CLxApp::AskLogin(LoginChoice& choice)
 
 bool CLxApp::OpenChosenFile(const LoginChoice& choice)
 {
-    COperEnv& env = m_operEnv;
+    COperEnv& env = d->session.operEnv;
     // The file opens for the operator chosen, never for another one.
-    if (!env.OpenWhenFree(choice.file, choice.opno, true, m_dataFileExt) || env.GetOperatorNo() != choice.opno) {
+    if (!env.OpenWhenFree(choice.file, choice.opno, true, d->identity.dataFileExt) || env.GetOperatorNo() != choice.opno) {
         return false;
     }
     CDaoDatabase* db = env.GetDatabase();
@@ -1040,14 +1077,14 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
 
 void CLxApp::PrepareSession(const LoginChoice& choice)
 {
-    COperEnv& env = m_operEnv;
+    COperEnv& env = d->session.operEnv;
     env.SetDataRoot(choice.root);
     env.SetFileDialogMode(choice.fileDialogMode);
     env.SetListStyle(choice.listStyle);
     env.LoadRights();
-    SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), m_internalName, m_version, choice.root,
+    SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), d->identity.internalName, d->identity.version, choice.root,
                     choice.fileDialogMode, choice.listStyle);
-    m_log.BeginWork(choice.previousText);
+    d->session.log.BeginWork(choice.previousText);
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
@@ -1055,7 +1092,7 @@ void CLxApp::PrepareSession(const LoginChoice& choice)
     if (CLxMainFrm* frame = MainFrame()) {
         frame->RestoreTemplateBoxLayout();
     }
-    for (CLxDataType* dt : m_dataTypes) {
+    for (CLxDataType* dt : d->modules.All()) {
         try {
             dt->UpgradeData(env.GetDatabase());
             dt->LoadModuleSettings();
@@ -1076,7 +1113,7 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         if (SelectLong(db, periods) != 13) {
             RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
         }
-        const QString written = m_productName + QStringLiteral("（") + m_fullVersion + QStringLiteral("版）");
+        const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
         RunInTransaction(db, [&] {
             ParamRec param(db);
             param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);

@@ -2,14 +2,11 @@
 // The base application object: start-up and exit, the installation settings
 // database, the product identity and version texts, the module list, and
 // the operations that walk the module list in tab order. It is the print
-// host of the program: its printer serves every print run.
-#include "core/ModuleHost.h"
-#include "core/WindowPlaceStore.h"
-#include "platform/PrinterBackend.h"
+// host of the program: its printer serves every print run. Its state lives
+// in parts it owns (the session, the module list, the printer, the product
+// identity), so that this header stays light.
 #include "platform/fw/App.h"
-#include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxLog.h"
-#include "shell/COperEnv.h"
+#include "shell/ProductIdentity.h"
 #include "ui/PrintHost.h"
 
 #include <QList>
@@ -22,6 +19,10 @@
 class CCaculate;
 class CDaoDatabase;
 class CLxDataType;
+class CLxLog;
+class COperEnv;
+class WindowPlaceStore;
+struct PrinterDeviceMode;
 class CLxTemplateBox;
 class CPrintSettings;
 class QDialog;
@@ -31,7 +32,7 @@ namespace fw {
 class DocTemplate;
 }
 
-class CLxApp : public fw::App, public PrintHost, public ModuleHost {
+class CLxApp : public fw::App, public PrintHost {
 public:
     CLxApp();
     ~CLxApp() override;
@@ -112,11 +113,6 @@ public:
     void GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names,
                               CDaoDatabase* db) override;
     virtual void NotifyModules(int kind, const QString& text);
-    // The module host of core code: the descriptor of the module registers
-    // its variables; every module names its columns holding keys of a kind.
-    void GetModuleVariables(int module, VarSet& set) override;
-    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                             QStringList& conditions) override;
     virtual void SetIdentity();
     virtual void CreateDataTypes();
     virtual void OnTemplateBoxCreated(CLxTemplateBox* box);
@@ -138,30 +134,31 @@ public:
     void EnableMainWindow(bool enable) override;
     // The printer the application prints on ("" before one was found);
     // choosing another drops the paper set for the previous one.
-    const QString& GetPrinterName() const { return m_printerName; }
+    const QString& GetPrinterName() const;
     void SetPrinterName(const QString& name);
-    // The printer set to the paper of the last successful GetPrinterDC.
-    const std::optional<PrinterDeviceMode>& GetDeviceMode() const { return m_deviceMode; }
+    // The printer set to the paper of the last successful GetPrinterDC
+    // (platform/PrinterBackend.h).
+    const std::optional<PrinterDeviceMode>& GetDeviceMode() const;
 
     // The module list, in tab order; the descriptors live as long as the application.
     void AddDataType(CLxDataType* dataType, fw::DocTemplate* docTemplate);
-    const QList<CLxDataType*>& DataTypes() const { return m_dataTypes; }
+    const QList<CLxDataType*>& DataTypes() const;
 
-    int GetProductId() const { return m_productId; }
-    const QString& GetVersion() const { return m_version; }          // "A4.6"
-    const QString& GetFullVersion() const { return m_fullVersion; }  // "A4.6.48"
-    const QString& GetDataFileExt() const { return m_dataFileExt; }
-    const QString& GetFileDescription() const { return m_fileDescription; }
-    const QString& GetInternalName() const { return m_internalName; }
-    const QString& GetProductName() const { return m_productName; }
-    int GetUpdaterNumber() const { return m_updaterNumber; }
-    bool IsLogOn() const { return m_logOn; }
+    int GetProductId() const;
+    const QString& GetVersion() const;          // "A4.6"
+    const QString& GetFullVersion() const;      // "A4.6.48"
+    const QString& GetDataFileExt() const;
+    const QString& GetFileDescription() const;
+    const QString& GetInternalName() const;
+    const QString& GetProductName() const;
+    int GetUpdaterNumber() const;
+    bool IsLogOn() const;
     // The flag alone; CLxLog::SetLogSwitch turns the log on and off.
-    void SetLogOn(bool on) { m_logOn = on; }
+    void SetLogOn(bool on);
     // The current work session of the operation log and its open log file.
-    CLxLog& GetLog() { return m_log; }
-    CDaoDatabase& GetLogDatabase() { return m_logDb; }
-    int GetClientBackground() const { return m_clientBackground; }
+    CLxLog& GetLog();
+    CDaoDatabase& GetLogDatabase();
+    int GetClientBackground() const;
 
     // The user's settings key "Software\VaReder\<internal name>\<version>".
     QString UserKeyPath() const;
@@ -170,15 +167,15 @@ public:
 
     CDaoDatabase* GetSettingsDatabase() const;
     // Window positions remembered for the run; stored at exit.
-    WindowPlaceStore& GetWindowPlaces() { return m_windowPlaces; }
+    WindowPlaceStore& GetWindowPlaces();
     // The session: the open year file and the operator working in it.
-    COperEnv& GetOperEnv() { return m_operEnv; }
-    const COperEnv& GetOperEnv() const { return m_operEnv; }
+    COperEnv& GetOperEnv();
+    const COperEnv& GetOperEnv() const;
     // The open year database of the session (none before one is open).
     CDaoDatabase* GetYearDatabase();
     // Puts another open database in the session's place, for work on a file
     // without a login (tests, tools); nullptr gives the session's back.
-    void SetYearDatabase(CDaoDatabase* db) { m_yearDbInstead = db; }
+    void SetYearDatabase(CDaoDatabase* db);
 
     // Start-up steps that stand on their own.
     // The settings database beside the program (its path + ".PST"), or in the
@@ -194,7 +191,7 @@ public:
     QString UpdaterPath() const;
     bool StartUpdater();
     // The file the command line asked to open ("" for a plain start).
-    const QString& CommandLineFile() const { return m_commandLineFile; }
+    const QString& CommandLineFile() const;
 
 protected:
     // Maps the commands above with their enabling rules.
@@ -206,19 +203,8 @@ protected:
     // Ends the process when a re-login can reopen no year file (the program
     // never runs without one), after the exit routine has kept what it can.
     void EndProcess(int exitCode);
-
-    int m_productId = 10;
-    QString m_version;
-    QString m_fullVersion;
-    QString m_dataFileExt;
-    QString m_fileDescription;
-    QString m_internalName;
-    QString m_productName;
-    int m_updaterNumber = 3;
-    bool m_logOn = true;
-    int m_clientBackground = 0;
-    int m_printerOffsetX = 0;
-    int m_printerOffsetY = 0;
+    // What a product application's SetIdentity sets.
+    ProductIdentity& Identity();
 
 private:
     // The login's steps: the file and operator preselected, the dialog, the
@@ -232,23 +218,8 @@ private:
     // The business periods made whole and the file stamped with this version.
     void StampYearFile(CDaoDatabase* db, int year);
 
-    // Appends every module's columns that hold keys of that kind, one table,
-    // column and condition per place (a missing column or condition is empty).
-    void GetAllReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
-                                QStringList& conditions) const;
-
-    QList<CLxDataType*> m_dataTypes;
-    COperEnv m_operEnv;
-    CDaoDatabase* m_yearDbInstead = nullptr;
-    CLxLog m_log;
-    CDaoDatabase m_logDb;
-    std::unique_ptr<CDaoDatabase> m_settingsDb;
-    WindowPlaceStore m_windowPlaces;
-    QDialog* m_splash = nullptr;
-    QString m_commandLineFile;
-    QString m_printerName;
-    std::optional<PrinterDeviceMode> m_deviceMode;
-    std::unique_ptr<QPrinter> m_printer;
+    struct Parts;
+    std::unique_ptr<Parts> d;
 };
 
 // The application object.

@@ -6,6 +6,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "shell/AppSession.h"
 #include "shell/BackupRestore.h"
 #include "shell/BackupRestoreDialog.h"
 #include "shell/BusinessMonthDialog.h"
@@ -115,7 +116,7 @@ void CLxApp::OnLoginAgain()
 void CLxApp::OnSetPassword()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        PasswordDialog dialog(db, m_operEnv.GetOperatorNo(), nullptr);
+        PasswordDialog dialog(db, d->session.operEnv.GetOperatorNo(), nullptr);
         dialog.DoModal();
     }
 }
@@ -167,7 +168,7 @@ void CLxApp::OnSpecialPrint()
 void CLxApp::OnYearFileInfo()
 {
     {
-        YearFileInfoDialog dialog(m_operEnv, nullptr);
+        YearFileInfoDialog dialog(d->session.operEnv, nullptr);
         dialog.DoModal();
     }
     if (CLxMainFrm* frame = dynamic_cast<CLxMainFrm*>(GetMainWnd())) {
@@ -183,14 +184,14 @@ void CLxApp::OnNewYearFile()
 
 void CLxApp::OnYearEndTransfer()
 {
-    YearEndTransferDialog dialog(m_operEnv, nullptr);
+    YearEndTransferDialog dialog(d->session.operEnv, nullptr);
     dialog.DoModal();
 }
 
 void CLxApp::OnBusinessMonth()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BusinessMonthDialog dialog(db, m_operEnv.GetYear(), nullptr);
+        BusinessMonthDialog dialog(db, d->session.operEnv.GetYear(), nullptr);
         dialog.DoModal();
     }
 }
@@ -223,7 +224,7 @@ void CLxApp::OnRestore()
 
 void CLxApp::OnViewLog()
 {
-    for (CLxDataType* dt : m_dataTypes) {
+    for (CLxDataType* dt : DataTypes()) {
         if (dt->OpenOperationLog() != 0) {
             break;
         }
@@ -258,7 +259,7 @@ void CLxApp::OnExportInterface()
         return;
     }
     const bool written = file.WriteText(description + QLatin1Char('\n'));
-    for (CLxDataType* dt : m_dataTypes) {
+    for (CLxDataType* dt : DataTypes()) {
         QDir::setCurrent(folder);
         dt->ExportInterfaceData();
     }

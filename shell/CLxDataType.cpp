@@ -1,6 +1,7 @@
 #include "shell/CLxDataType.h"
 
 #include "core/CRegistryKey.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 
 #include <QCoreApplication>
 #include <QFile>

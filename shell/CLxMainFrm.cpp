@@ -15,6 +15,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/CMdiClient.h"
+#include "shell/COperEnv.h"
 #include "ui/BackgroundPictures.h"
 
 #include <QAction>

@@ -7,6 +7,7 @@
 #include "shell/AdminServices.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 

@@ -8,6 +8,7 @@
 #include "resources/Resource.h"
 #include "shell/CBookDirTree.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "shell/NewYearFileDialog.h"
 #include "shell/YearFiles.h"
 #include "shell/DataSetSearchDialog.h"

@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "shell/YearEndTransfer.h"
 #include "shell/YearFiles.h"
 #include "ui/CFilterEdit.h"

@@ -1,6 +1,7 @@
 #include "shell/OperatorEditDialog.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/OperatorAdmin.h"

@@ -2,6 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"

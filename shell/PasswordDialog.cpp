@@ -1,8 +1,10 @@
 #include "shell/PasswordDialog.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/OperatorAdmin.h"
 #include "ui/CFilterEdit.h"

@@ -1,6 +1,7 @@
 #include "shell/YearFileInfoDialog.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
 #include "shell/BackupRestore.h"

@@ -9,6 +9,7 @@
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/SqlQuote.h"

@@ -3,6 +3,7 @@
 #include "core/SystemFolders.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"

@@ -5,6 +5,7 @@
 #include "core/ParamRec.h"
 #include "platform/GbkText.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "tests/forms/FormApp.h"
 #include "tests/forms/FormPrinters.h"
 

@@ -64,9 +64,9 @@ public:
     void SetIdentity() override
     {
         CLxApp::SetIdentity();
-        m_productId = 18;
-        m_dataFileExt = QStringLiteral("qkd");
-        m_internalName = QStringLiteral("Lxqk");
+        Identity().productId = 18;
+        Identity().dataFileExt = QStringLiteral("qkd");
+        Identity().internalName = QStringLiteral("Lxqk");
     }
     void CreateDataTypes() override
     {

@@ -1,4 +1,5 @@
 #include "ledger/CZwSubt.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"

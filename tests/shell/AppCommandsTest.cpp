@@ -16,6 +16,7 @@
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/COperEnv.h"
 #include "shell/YearFileInfoDialog.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"

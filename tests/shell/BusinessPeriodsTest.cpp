@@ -12,6 +12,7 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/LogEntries.h"

@@ -1,8 +1,10 @@
 #include "core/DatabaseAccess.h"
 #include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 #include "tests/common/TestEnv.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // waits for it under the wait notice and then lists the operators.
 #include "platform/RegistryStore.h"
 #include "platform/fw/Dialog.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/ProgramResources.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/ChildTest.h"

@@ -6,6 +6,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/DataFileRebuild.h"
 #include "shell/YearFiles.h"
 #include "tests/shell/BackupFixture.h"

@@ -2,8 +2,10 @@
 // The operation log of a session that a test sets up by hand, and the
 // entries written to it, for checking what an operation logged.
 #include "core/LX_Dbset.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,5 @@
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/NewYearFileDialog.h"
 #include "tests/common/Controls.h"

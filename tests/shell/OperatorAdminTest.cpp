@@ -11,6 +11,7 @@
 #include "shell/BusinessMonthDialog.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/OperatorAdmin.h"
 #include "shell/OperatorEditDialog.h"

@@ -2,6 +2,8 @@
 // that rebuilds a file from its tables: backup and restore, compaction, the
 // next year's file and its transfer. The file comes out equal and the
 // operator still logs in with his password.
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/DataFileRebuild.h"

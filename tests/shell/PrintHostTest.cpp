@@ -5,6 +5,7 @@
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxDataType.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"

@@ -6,6 +6,7 @@
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ScriptedResponder.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CBookDirTree.h"
 #include "shell/LoginDialog.h"

@@ -2,6 +2,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxDataType.h"
 #include "tests/common/CodeTableFixture.h"

@@ -1,5 +1,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "shell/COperEnv.h"
 #include "shell/YearEndTransferDialog.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/YearFileFixture.h"

@@ -7,6 +7,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
@@ -108,10 +109,10 @@ public:
     void SetIdentity() override
     {
         CLxApp::SetIdentity();
-        m_productId = 18;
-        m_dataFileExt = QStringLiteral("qkd");
-        m_internalName = QStringLiteral("Lxqk");
-        m_productName = QStringLiteral("Quorel预算外资金管理财务软件");
+        Identity().productId = 18;
+        Identity().dataFileExt = QStringLiteral("qkd");
+        Identity().internalName = QStringLiteral("Lxqk");
+        Identity().productName = QStringLiteral("Quorel预算外资金管理财务软件");
     }
     void CreateDataTypes() override
     {

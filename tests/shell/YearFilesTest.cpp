@@ -1,4 +1,5 @@
 #include "core/ParamRec.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "shell/YearEndTransfer.h"
 #include "shell/YearFiles.h"

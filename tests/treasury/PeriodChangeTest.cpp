@@ -1,5 +1,7 @@
 #include "core/DatabaseAccess.h"
 #include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/COperEnv.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/TestApp.h"

@@ -1,0 +1,16 @@
+#pragma once
+// Who the program is: the product number of the installation's settings
+// key, the version texts, the year files' extension and file-type
+// description, and the names the settings and the updater use. A product
+// application sets them in its SetIdentity.
+#include <QString>
+
+struct ProductIdentity {
+    int productId = 10;
+    QString version;          // "A4.6" once the application has started
+    QString fullVersion;      // "A4.6.48"
+    QString dataFileExt;
+    QString fileDescription;
+    QString internalName;
+    QString productName;
+};
