@@ -1,0 +1,710 @@
+// The ledger engines on a year of 1,000,000 journal rows over 2,500
+// accounts, each against the best hand-written SQLite for the same rows on
+// kept prepared statements, in the same run:
+// 1. one account's three-column ledger with its entries;
+// 2. a first-level account's month-summary ledger (24 sub-accounts);
+// 3. the multi-column ledger of an account with 20 sub-accounts.
+// The first ledger is also measured as a user meets it, on a freshly opened
+// connection, with the growth of the process's peak memory.
+#include "bench/BenchTable.h"
+
+#include "books/AmountLedger.h"
+#include "books/MultiColumnLedger.h"
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/BusinessPeriods.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <malloc.h>
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kJournalRows = 1000000;
+const char* const kPassword = "bench-key";
+const char* const kRawKey = "x'6c782d62656e63682d626f6f6b732d6b65792d303132333435363738396162636465'";
+
+// The books measured.
+const char* const kLeaf = "550-07";
+const char* const kFirstLevel = "550";
+const char* const kMultiColumn = "501";
+
+// 100 first-level accounts 501 to 600: 501 with 20 sub-accounts, 600 with
+// 28, every other with 24; 2,500 accounts in all, the entries on the 2,400
+// sub-accounts.
+QList<QByteArray> Accounts(QList<QByteArray>* leaves)
+{
+    QList<QByteArray> codes;
+    for (int top = 501; top <= 600; ++top) {
+        const QByteArray t = QByteArray::number(top);
+        codes << t;
+        const int subs = top == 501 ? 20 : top == 600 ? 28 : 24;
+        for (int s = 1; s <= subs; ++s) {
+            const QByteArray sub = t + '-' + QByteArray::number(s).rightJustified(2, '0');
+            codes << sub;
+            leaves->append(sub);
+        }
+    }
+    return codes;
+}
+
+struct Journal {
+    QByteArray t, cer, mry, kno, tt;
+    int rn, f;
+    double my;
+};
+
+// One opening line per sub-account, then vouchers of four lines spread over the year.
+template <typename F>
+void ForEachRow(F&& row)
+{
+    QList<QByteArray> leaves;
+    Accounts(&leaves);
+    Journal j;
+    for (const QByteArray& leaf : leaves) {
+        j = {"20170101", "", "上年结转", leaf, "01", 1, 1, 1000.0};
+        row(j);
+    }
+    std::mt19937 rng(5);
+    const int vouchers = kJournalRows - int(leaves.size());
+    for (int i = 0; i < vouchers; ++i) {
+        const int day = i * 365 / vouchers;
+        const QDate date = QDate(2017, 1, 1).addDays(day);
+        j.t = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+        j.tt = date.toString(QStringLiteral("MM")).toUtf8();
+        j.cer = QByteArray::number(i / 4 % 9999 + 1).rightJustified(4, '0');
+        j.rn = i % 4 + 1;
+        j.mry = "摘要" + QByteArray::number(i % 97);
+        j.kno = leaves[int(rng() % uint(leaves.size()))];
+        j.f = (i % 2) ? 1 : -1;
+        j.my = double(rng() % 1000000) / 100.0;
+        row(j);
+    }
+}
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    Check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
+    return stmt;
+}
+
+void BindText(sqlite3_stmt* stmt, int index, const char* text)
+{
+    sqlite3_bind_text(stmt, index, text, -1, SQLITE_STATIC);
+}
+
+// The raw side's rows: what a book needs of each, in plain memory.
+struct RawRow {
+    std::string date;
+    std::string summary;
+    double debit = 0;
+    double credit = 0;
+    double balance = 0;
+    std::vector<double> columns;
+};
+
+// Kept statements of the hand-written equivalents. The account and its
+// subtree are one range of the index on (KNO,TT), named so that the planner
+// never walks the month index over the whole year instead.
+struct RawStatements {
+    sqlite3_stmt* opening = nullptr;
+    sqlite3_stmt* entries = nullptr;
+    sqlite3_stmt* monthOpening = nullptr;
+    sqlite3_stmt* months = nullptr;
+    sqlite3_stmt* multiOpening = nullptr;
+    sqlite3_stmt* multiEntries = nullptr;
+    sqlite3_stmt* periods = nullptr;
+
+    explicit RawStatements(sqlite3* db)
+    {
+        const char* subtree = "KNO>=?1 AND KNO<?1||'.' AND (KNO=?1 OR KNO>=?1||'-')";
+        opening = Prepare(db, (std::string("SELECT count(*),sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
+                                           "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY) FROM P0 INDEXED BY P02 WHERE ") +
+                               subtree + " AND (TT<?2 OR CER='') AND MK='4'")
+                                  .c_str());
+        entries = Prepare(db, (std::string("SELECT T,CER,MRY,F,MY,TT FROM P0 INDEXED BY P02 WHERE ") + subtree +
+                               " AND CER<>'' AND TT>=?2 AND TT<=?3 AND MK='4' ORDER BY T,CER,RN")
+                                  .c_str());
+        monthOpening = Prepare(db, (std::string("SELECT count(*),sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
+                                                "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY) FROM P0 INDEXED BY P02 "
+                                                "WHERE ") +
+                                    subtree + " AND (TT<?2 OR (TT=?2 AND CER='')) AND MK='4'")
+                                       .c_str());
+        months = Prepare(db, (std::string("SELECT TT,sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
+                                          "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY) FROM P0 INDEXED BY P02 WHERE ") +
+                              subtree + " AND (TT>?2 OR (TT=?2 AND CER<>'')) AND TT<=?3 AND MK='4' GROUP BY TT ORDER BY TT")
+                                 .c_str());
+        multiOpening = Prepare(db, "SELECT KNO,sum(F*MY) FROM P0 INDEXED BY P02 WHERE KNO>=?1||'-' AND KNO<?1||'.' AND "
+                                   "(TT<?2 OR CER='') AND MK='4' GROUP BY KNO");
+        multiEntries = Prepare(db, "SELECT F*MY,TT,CER,KNO,T,MRY FROM P0 INDEXED BY P02 WHERE KNO>=?1||'-' AND KNO<?1||'.' AND "
+                                   "TT>=?2 AND TT<=?3 AND CER<>'' AND MK='4' ORDER BY T,CER,RN");
+        periods = Prepare(db, "SELECT CSVAL FROM SysCsTab WHERE CS=4 ORDER BY CSN");
+    }
+};
+
+struct Files {
+    QTemporaryDir dir;
+    QString layerPath;
+    QString rawPath;
+    CDaoDatabase layer;
+    sqlite3* raw = nullptr;
+    RawStatements* statements = nullptr;
+
+    static Files& Get()
+    {
+        static Files files;
+        return files;
+    }
+
+    Files()
+    {
+        SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+        layerPath = dir.path() + "/books.qkd";
+        rawPath = dir.path() + "/books.db";
+        BuildLayerFile();
+        BuildRawFile();
+        raw = OpenRaw();
+        statements = new RawStatements(raw);
+    }
+
+    void BuildLayerFile()
+    {
+        if (!CreateDatabase(&layer, layerPath)) {
+            std::abort();
+        }
+        layer.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        layer.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+        layer.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                      "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
+        layer.Execute("CREATE INDEX Subt ON Subt(KNO)");
+        layer.Execute("CREATE INDEX Subt1 ON Subt(CLAS,KNO)");
+        layer.Execute("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
+                      "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+        layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
+        layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
+        layer.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        layer.BeginTrans();
+        ResetPeriodTable(&layer, 2017);
+        QList<QByteArray> leaves;
+        for (const QByteArray& code : Accounts(&leaves)) {
+            layer.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values(?,?,?,'0','0','','0',?,5)",
+                          dbFailOnError,
+                          {QString::fromUtf8(code), QStringLiteral("科目"), code.count('-') + 1,
+                           code.endsWith("-03") ? -1 : 1});
+        }
+        {
+            CDaoBulkLoad load(&layer, QStringLiteral("P0"),
+                              {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+            ForEachRow([&](const Journal& j) {
+                load.AddUtf8(j.t);
+                load.AddUtf8(j.cer);
+                load.AddInt(j.rn);
+                load.AddUtf8("");
+                load.AddUtf8(j.mry);
+                load.AddUtf8(j.kno);
+                load.AddInt(j.f);
+                load.AddReal(j.my);
+                load.AddReal(0);
+                load.AddUtf8("4");
+                load.AddUtf8(j.tt);
+                load.AddUtf8("101");
+                load.AddUtf8("0");
+                load.AddUtf8("0");
+                load.EndRow();
+            });
+            load.Finish();
+        }
+        layer.CommitTrans();
+        ReopenDatabase(&layer);
+    }
+
+    void BuildRawFile()
+    {
+        sqlite3* db = nullptr;
+        Check(db, sqlite3_open(QFile::encodeName(rawPath).constData(), &db));
+        Check(db, sqlite3_key(db, kRawKey, int(strlen(kRawKey))));
+        Check(db, sqlite3_exec(db,
+                               "CREATE TABLE SysCsTab(CS INTEGER,CSN INTEGER,CSNA TEXT,CSVAL TEXT);"
+                               "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"
+                               "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,"
+                               "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT); BEGIN;",
+                               nullptr, nullptr, nullptr));
+        sqlite3_stmt* period = Prepare(db, "INSERT INTO SysCsTab VALUES(4,?,'',?)");
+        for (int p = 1; p <= 13; ++p) {
+            const QByteArray v = p == 13 ? QByteArray("20171231")
+                                         : "2017" + QByteArray::number(p).rightJustified(2, '0') + "01";
+            sqlite3_bind_int(period, 1, p);
+            sqlite3_bind_text(period, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+            Check(db, sqlite3_step(period));
+            sqlite3_reset(period);
+        }
+        sqlite3_finalize(period);
+        sqlite3_stmt* ins = Prepare(db, "INSERT INTO P0 VALUES(?,?,?,'',?,?,?,?,0,'4',?,'101','0','0')");
+        ForEachRow([&](const Journal& j) {
+            sqlite3_bind_text(ins, 1, j.t.constData(), int(j.t.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins, 2, j.cer.constData(), int(j.cer.size()), SQLITE_STATIC);
+            sqlite3_bind_int(ins, 3, j.rn);
+            sqlite3_bind_text(ins, 4, j.mry.constData(), int(j.mry.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins, 5, j.kno.constData(), int(j.kno.size()), SQLITE_STATIC);
+            sqlite3_bind_int(ins, 6, j.f);
+            sqlite3_bind_double(ins, 7, j.my);
+            sqlite3_bind_text(ins, 8, j.tt.constData(), int(j.tt.size()), SQLITE_STATIC);
+            Check(db, sqlite3_step(ins));
+            sqlite3_reset(ins);
+        });
+        sqlite3_finalize(ins);
+        Check(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
+                                   "CREATE INDEX P02 ON P0(KNO,TT); COMMIT",
+                               nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+
+    sqlite3* OpenRaw()
+    {
+        sqlite3* db = nullptr;
+        Check(db, sqlite3_open_v2(QFile::encodeName(rawPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
+        Check(db, sqlite3_key(db, kRawKey, int(strlen(kRawKey))));
+        Check(db, sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
+        return db;
+    }
+};
+
+// The end dates of the twelve periods, as the raw side reads them.
+std::vector<std::string> RawPeriodEnds(sqlite3_stmt* periods)
+{
+    std::vector<std::string> starts;
+    while (sqlite3_step(periods) == SQLITE_ROW) {
+        starts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(periods, 0)));
+    }
+    sqlite3_reset(periods);
+    std::vector<std::string> ends(12);
+    for (int p = 0; p < 12 && p + 1 < int(starts.size()); ++p) {
+        const QDate next = QDate::fromString(QString::fromStdString(starts[p + 1]), QStringLiteral("yyyyMMdd"));
+        ends[p] = p == 11 ? starts[12] : next.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
+    }
+    return ends;
+}
+
+// The growth of the process's peak memory over one run of a book, per book.
+std::map<std::string, double> g_bookPeakMiB;
+
+template <typename Run>
+void KeepBookPeak(const std::string& key, Run&& run)
+{
+    malloc_trim(0);
+    ResetPeakMemory();
+    const long before = ResidentMemoryKiB();
+    run();
+    g_bookPeakMiB[key] = double(PeakMemoryKiB() - before) / 1024.0;
+}
+
+// ---- 1. One account's three-column ledger -------------------------------------------------
+
+int LayerDetail(CDaoDatabase* db)
+{
+    QList<LedgerRow> rows;
+    return BuildAmountLedger("P0", 0, 0, kLeaf, "01", "12", rows, db);
+}
+
+// The same rows by hand: opening totals, entries with running balances,
+// month and year totals.
+int RawDetail(RawStatements& s)
+{
+    std::vector<RawRow> rows;
+    const std::vector<std::string> ends = RawPeriodEnds(s.periods);
+    BindText(s.opening, 1, kLeaf);
+    BindText(s.opening, 2, "01");
+    RawRow year;
+    double balance = 0;
+    if (sqlite3_step(s.opening) == SQLITE_ROW && sqlite3_column_int(s.opening, 0) > 0) {
+        year = {"20170101", "期 初 余 额 汇 总", sqlite3_column_double(s.opening, 1),
+                sqlite3_column_double(s.opening, 2), sqlite3_column_double(s.opening, 3), {}};
+        balance = year.balance;
+        rows.push_back(year);
+    }
+    sqlite3_reset(s.opening);
+    BindText(s.entries, 1, kLeaf);
+    BindText(s.entries, 2, "01");
+    BindText(s.entries, 3, "12");
+    std::string month;
+    int inMonth = 0;
+    int closed = 0;
+    RawRow monthRow;
+    auto close = [&] {
+        const std::string& end = ends[std::stoi(month) - 1];
+        if (inMonth > 1) {
+            monthRow.date = end;
+            monthRow.summary = "  本 月 合 计";
+            rows.push_back(monthRow);
+        }
+        year.debit += monthRow.debit;
+        year.credit += monthRow.credit;
+        year.balance = monthRow.balance;
+        year.date = end;
+        year.summary = "  本 年 累 计";
+        if (closed++ > 0) {
+            rows.push_back(year);
+        }
+        monthRow = {};
+        inMonth = 0;
+    };
+    while (sqlite3_step(s.entries) == SQLITE_ROW) {
+        const char* tt = reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 5));
+        if (inMonth > 0 && month != tt) {
+            close();
+        }
+        month = tt;
+        RawRow r;
+        r.date = reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 0));
+        r.summary = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 2))) + '\t' +
+                    reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 1));
+        const double my = sqlite3_column_double(s.entries, 4);
+        (sqlite3_column_int(s.entries, 3) > 0 ? r.debit : r.credit) = my;
+        balance += r.debit - r.credit;
+        r.balance = balance;
+        monthRow.debit += r.debit;
+        monthRow.credit += r.credit;
+        monthRow.balance = balance;
+        rows.push_back(std::move(r));
+        ++inMonth;
+    }
+    sqlite3_reset(s.entries);
+    if (inMonth > 0) {
+        close();
+    }
+    return int(rows.size());
+}
+
+void BM_Detail_Layer(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    int n = 0;
+    for (auto _ : state) {
+        n = LayerDetail(&f.layer);
+    }
+    KeepBookPeak("Detail", [&] { benchmark::DoNotOptimize(LayerDetail(&f.layer)); });
+    KeepBookPeak("Detail raw", [&] { benchmark::DoNotOptimize(RawDetail(*f.statements)); });
+    if (n != RawDetail(*f.statements)) {
+        state.SkipWithError("the layer and the raw side disagree on the rows");
+    }
+    state.counters["rows"] = n;
+}
+BENCHMARK(BM_Detail_Layer)->Unit(benchmark::kMillisecond);
+
+void BM_Detail_Raw(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    int n = 0;
+    for (auto _ : state) {
+        n = RawDetail(*f.statements);
+    }
+    state.counters["rows"] = n;
+}
+BENCHMARK(BM_Detail_Raw)->Unit(benchmark::kMillisecond);
+
+// ---- 2. A first-level account's month-summary ledger -----------------------------------------
+
+int LayerMonthly(CDaoDatabase* db)
+{
+    QList<LedgerRow> rows;
+    return BuildMonthlyLedger("P0", 0, 0, kFirstLevel, "01", "12", rows, db);
+}
+
+int RawMonthly(RawStatements& s)
+{
+    std::vector<RawRow> rows;
+    const std::vector<std::string> ends = RawPeriodEnds(s.periods);
+    BindText(s.monthOpening, 1, kFirstLevel);
+    BindText(s.monthOpening, 2, "01");
+    RawRow year;
+    if (sqlite3_step(s.monthOpening) == SQLITE_ROW && sqlite3_column_int(s.monthOpening, 0) > 0) {
+        year = {"20170101", "期 初 余 额 汇 总", sqlite3_column_double(s.monthOpening, 1),
+                sqlite3_column_double(s.monthOpening, 2), sqlite3_column_double(s.monthOpening, 3), {}};
+        rows.push_back(year);
+    }
+    sqlite3_reset(s.monthOpening);
+    BindText(s.months, 1, kFirstLevel);
+    BindText(s.months, 2, "01");
+    BindText(s.months, 3, "12");
+    double balance = year.balance;
+    for (int k = 0; sqlite3_step(s.months) == SQLITE_ROW; ++k) {
+        const std::string& end = ends[std::stoi(reinterpret_cast<const char*>(sqlite3_column_text(s.months, 0))) - 1];
+        balance += sqlite3_column_double(s.months, 3);
+        RawRow month{end, "本 月 合 计", sqlite3_column_double(s.months, 1), sqlite3_column_double(s.months, 2), balance,
+                     {}};
+        year.debit += month.debit;
+        year.credit += month.credit;
+        year.balance = balance;
+        year.date = end;
+        year.summary = "本 年 累 计";
+        rows.push_back(month);
+        if (k > 0) {
+            rows.push_back(year);
+        }
+    }
+    sqlite3_reset(s.months);
+    return int(rows.size());
+}
+
+void BM_Monthly_Layer(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    int n = 0;
+    for (auto _ : state) {
+        n = LayerMonthly(&f.layer);
+    }
+    KeepBookPeak("Monthly", [&] { benchmark::DoNotOptimize(LayerMonthly(&f.layer)); });
+    KeepBookPeak("Monthly raw", [&] { benchmark::DoNotOptimize(RawMonthly(*f.statements)); });
+    if (n != RawMonthly(*f.statements)) {
+        state.SkipWithError("the layer and the raw side disagree on the rows");
+    }
+    state.counters["rows"] = n;
+}
+BENCHMARK(BM_Monthly_Layer)->Unit(benchmark::kMillisecond);
+
+void BM_Monthly_Raw(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    int n = 0;
+    for (auto _ : state) {
+        n = RawMonthly(*f.statements);
+    }
+    state.counters["rows"] = n;
+}
+BENCHMARK(BM_Monthly_Raw)->Unit(benchmark::kMillisecond);
+
+// ---- 3. The multi-column ledger of an account with 20 sub-accounts ------------------------------
+
+int LayerMultiColumn(CDaoDatabase* db)
+{
+    QStringList codes;
+    QStringList names;
+    QList<int> widths;
+    const int debit = ListMultiColumnAccounts(1, kMultiColumn, codes, names, widths, db);
+    QList<MultiColumnLedgerRow> rows;
+    return BuildMultiColumnLedger(1, 0, 0, kMultiColumn, codes, debit, "01", "12", rows, db, 0);
+}
+
+// By hand: the column of a row from its code cut after the level below the
+// account, found in a hash map; the columns are the 20 sub-accounts.
+int RawMultiColumn(RawStatements& s)
+{
+    std::unordered_map<std::string, int> column;
+    std::vector<int> sign;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string code = std::string(kMultiColumn) + '-' + (i < 10 ? "0" : "") + std::to_string(i);
+        column[code] = int(sign.size());
+        sign.push_back(code.ends_with("-03") ? -1 : 1);
+    }
+    const size_t cut = std::strlen(kMultiColumn) + 1;
+    auto columnOf = [&](const char* kno) {
+        std::string key(kno);
+        const size_t dash = key.find('-', cut);
+        if (dash != std::string::npos) {
+            key.resize(dash);
+        }
+        const auto it = column.find(key);
+        return it == column.end() ? -1 : it->second;
+    };
+    const std::vector<std::string> ends = RawPeriodEnds(s.periods);
+    std::vector<RawRow> rows;
+    RawRow year;
+    year.columns.assign(sign.size(), 0.0);
+    BindText(s.multiOpening, 1, kMultiColumn);
+    BindText(s.multiOpening, 2, "01");
+    int groups = 0;
+    for (; sqlite3_step(s.multiOpening) == SQLITE_ROW; ++groups) {
+        const int c = columnOf(reinterpret_cast<const char*>(sqlite3_column_text(s.multiOpening, 0)));
+        if (c >= 0) {
+            year.columns[c] += sign[c] * sqlite3_column_double(s.multiOpening, 1);
+            year.balance += sqlite3_column_double(s.multiOpening, 1);
+        }
+    }
+    sqlite3_reset(s.multiOpening);
+    if (groups > 0) {
+        year.date = "20170101";
+        year.summary = "期初余额汇总";
+        rows.push_back(year);
+    }
+    double balance = year.balance;
+    RawRow monthRow;
+    monthRow.columns.assign(sign.size(), 0.0);
+    BindText(s.multiEntries, 1, kMultiColumn);
+    BindText(s.multiEntries, 2, "01");
+    BindText(s.multiEntries, 3, "12");
+    std::string month;
+    int inMonth = 0;
+    auto close = [&] {
+        monthRow.date = ends[std::stoi(month) - 1];
+        monthRow.summary = "本 月 合 计";
+        monthRow.balance = balance;
+        if (inMonth > 1) {
+            rows.push_back(monthRow);
+        }
+        for (size_t c = 0; c < sign.size(); ++c) {
+            year.columns[c] += monthRow.columns[c];
+        }
+        year.date = monthRow.date;
+        year.summary = "本 年 累 计";
+        year.balance = balance;
+        rows.push_back(year);
+        std::fill(monthRow.columns.begin(), monthRow.columns.end(), 0.0);
+        inMonth = 0;
+    };
+    while (sqlite3_step(s.multiEntries) == SQLITE_ROW) {
+        const char* tt = reinterpret_cast<const char*>(sqlite3_column_text(s.multiEntries, 1));
+        if (inMonth > 0 && month != tt) {
+            close();
+        }
+        month = tt;
+        RawRow r;
+        r.date = reinterpret_cast<const char*>(sqlite3_column_text(s.multiEntries, 4));
+        r.summary = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.multiEntries, 5))) + '\t' +
+                    reinterpret_cast<const char*>(sqlite3_column_text(s.multiEntries, 2));
+        r.columns.assign(sign.size(), 0.0);
+        const double amount = sqlite3_column_double(s.multiEntries, 0);
+        const int c = columnOf(reinterpret_cast<const char*>(sqlite3_column_text(s.multiEntries, 3)));
+        if (c >= 0) {
+            r.columns[c] = sign[c] * amount;
+            monthRow.columns[c] += sign[c] * amount;
+            balance += amount;
+        }
+        r.balance = balance;
+        rows.push_back(std::move(r));
+        ++inMonth;
+    }
+    sqlite3_reset(s.multiEntries);
+    if (inMonth > 0) {
+        close();
+    }
+    return int(rows.size());
+}
+
+void BM_MultiColumn_Layer(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    int n = 0;
+    for (auto _ : state) {
+        n = LayerMultiColumn(&f.layer);
+    }
+    KeepBookPeak("MultiColumn", [&] { benchmark::DoNotOptimize(LayerMultiColumn(&f.layer)); });
+    KeepBookPeak("MultiColumn raw", [&] { benchmark::DoNotOptimize(RawMultiColumn(*f.statements)); });
+    if (n != RawMultiColumn(*f.statements)) {
+        state.SkipWithError("the layer and the raw side disagree on the rows");
+    }
+    state.counters["rows"] = n;
+}
+BENCHMARK(BM_MultiColumn_Layer)->Unit(benchmark::kMillisecond);
+
+void BM_MultiColumn_Raw(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    int n = 0;
+    for (auto _ : state) {
+        n = RawMultiColumn(*f.statements);
+    }
+    state.counters["rows"] = n;
+}
+BENCHMARK(BM_MultiColumn_Raw)->Unit(benchmark::kMillisecond);
+
+// ---- 4. The first ledger on a freshly opened connection ------------------------------------
+
+std::map<std::string, double> g_peakGrowthMiB;
+
+template <typename Run>
+void FirstLedger(benchmark::State& state, const std::string& key, Run&& run)
+{
+    double peak = 0;
+    run(); // the file is in the operating system's cache, as after any earlier use
+    for (auto _ : state) {
+        malloc_trim(0);
+        ResetPeakMemory();
+        const long before = ResidentMemoryKiB();
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        peak = std::max(peak, double(PeakMemoryKiB() - before) / 1024.0);
+    }
+    g_peakGrowthMiB[key] = peak;
+    state.counters["peak_growth_MiB"] = peak;
+}
+
+void BM_FirstDetail_Layer(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    FirstLedger(state, "layer", [&] {
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, f.layerPath)) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(LayerDetail(&db));
+    });
+}
+BENCHMARK(BM_FirstDetail_Layer)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstDetail_Raw(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    FirstLedger(state, "raw", [&] {
+        sqlite3* db = f.OpenRaw();
+        RawStatements s(db);
+        benchmark::DoNotOptimize(RawDetail(s));
+        for (sqlite3_stmt* stmt : {s.opening, s.entries, s.monthOpening, s.months, s.multiOpening, s.multiEntries,
+                                   s.periods}) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(db);
+    });
+}
+BENCHMARK(BM_FirstDetail_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("detail ledger of one account (~400 entries)", "BM_Detail_Layer",
+                       "raw SQLite, kept statements + loop", "BM_Detail_Raw");
+        bench::Compare("month-summary ledger, first-level account", "BM_Monthly_Layer",
+                       "raw SQLite, kept statements + loop", "BM_Monthly_Raw");
+        bench::Compare("multi-column ledger, 20 sub-accounts", "BM_MultiColumn_Layer",
+                       "raw SQLite, kept statements + loop", "BM_MultiColumn_Raw");
+        bench::Compare("detail ledger, first on a new connection", "BM_FirstDetail_Layer",
+                       "raw SQLite, new connection", "BM_FirstDetail_Raw");
+        if (g_peakGrowthMiB.count("layer") && g_peakGrowthMiB.count("raw")) {
+            bench::Row("  process peak memory growth", g_peakGrowthMiB["layer"], "raw SQLite",
+                       g_peakGrowthMiB["raw"], "MiB");
+        }
+        bench::Value("detail ledger of one account", bench::Seconds("BM_Detail_Layer") * 1e3, "ms", "goal: under 50 ms");
+        for (const char* book : {"Detail", "Monthly", "MultiColumn"}) {
+            if (g_bookPeakMiB.count(book)) {
+                bench::Row(std::string("  peak memory growth, ") + book + " (goal: under 200 MB)", g_bookPeakMiB[book],
+                           "raw SQLite", g_bookPeakMiB[std::string(book) + " raw"], "MiB");
+            }
+        }
+    });
+}

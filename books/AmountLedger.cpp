@@ -1,0 +1,185 @@
+#include "books/AmountLedger.h"
+
+#include "books/AppendedRowsGuard.h"
+#include "books/DetailMonthTotals.h"
+#include "books/LedgerFilters.h"
+#include "core/LX_Dbset.h"
+#include "core/TextHelpers.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+const char* const kOpeningLabel = "期 初 余 额 汇 总";
+
+// Voucher rows only: opening-balance rows (empty Cer) are part of the
+// balance but not of the debit and credit totals.
+const char* const kDebitVoucherRow = "f>0 And Cer<>''";
+const char* const kCreditVoucherRow = "f<0 And Cer<>''";
+
+// The start date of the start month's business period.
+void SetStartDate(LedgerRow& row, CDaoDatabase* db, const QString& month)
+{
+    row.SetDate(GetPeriodDateText(db, ParseMonthNumber(month), false));
+}
+
+} // namespace
+
+int ParseMonthNumber(const QString& month)
+{
+    // As "%d" reads: leading white space, an optional sign, then digits.
+    const QByteArray text = month.toLatin1();
+    qsizetype i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
+        ++i;
+    }
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min<long long>(value * 10 + (text[i] - '0'), 0x7fffffffLL);
+    }
+    return int(negative ? -value : value);
+}
+
+int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondState, const QString& codes,
+                      const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows, CDaoDatabase* db)
+{
+    AppendedRowsGuard<LedgerRow> guard(rows);
+    const QString state = AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
+    const QString accounts = AccountPatternFilter(codes);
+    const QString start = SqlEscape(startMonth);
+    const QString end = SqlEscape(endMonth);
+
+    DetailMonthTotals<LedgerRow> totals(rows);
+    {
+        LX_Dbset set(1, 3, 2, db);
+        set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+        set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
+        set.m_longNames = {QStringLiteral("Expr1005")};
+        set.Open(dbOpenDynaset,
+                 FormatString("Select Max(RTrim(Mry)),Max(OPNO),Sum(MY*iif(%s,1,0)),Sum(MY*iif(%s,1,0)),\t\t"
+                              "Sum(f*MY),Count(*) From %s Where %s And (TT<'%s' Or Cer='' Or Cer=NULL)",
+                              kDebitVoucherRow, kCreditVoucherRow, journal, accounts, start) +
+                     state);
+        const int count = set.IsEOF() ? 0 : set.m_longs[0];
+        if (count > 0) {
+            LedgerRow opening;
+            SetStartDate(opening, db, startMonth);
+            if (startMonth == QLatin1String("01") && count == 1) {
+                opening.summary = set.m_texts[0];
+                opening.operatorNo = set.m_texts[1];
+            } else {
+                opening.summary = QString::fromUtf8(kOpeningLabel);
+            }
+            opening.debit = set.m_doubles[0];
+            opening.credit = set.m_doubles[1];
+            opening.balance = set.m_doubles[2];
+            rows.append(opening);
+            totals.yearRow = opening;
+            totals.monthRow.balance = opening.balance;
+        }
+    }
+
+    LX_Dbset set(0, 2, 5, db);
+    set.m_textNames = {QStringLiteral("T"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("TT"),
+                       QStringLiteral("OPNO")};
+    set.m_doubleNames = {QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
+    set.Open(dbOpenDynaset,
+             FormatString("select T,Trim(%s),MRY+'\t'+CER,0.5*(1+F)*MY,0.5*(1-F)*MY,TT,OPNO From %s Where %s And "
+                          "CER<>'' And TT>='%s' And TT<='%s'",
+                          JournalVoucherColumn(journal), journal, accounts, start, end) +
+                 state + JournalEntryOrder(journal));
+    if (set.IsEOF()) {
+        return guard.Done();
+    }
+
+    QString currentMonth = startMonth;
+    double balance = totals.monthRow.balance;
+    for (;;) {
+        const bool ended = set.IsEOF();
+        if ((ended || set.m_texts[3] != currentMonth) && totals.MonthHasEntries()) {
+            totals.CloseMonth(GetPeriodDateText(db, ParseMonthNumber(currentMonth), true));
+        }
+        if (ended) {
+            break;
+        }
+        currentMonth = set.m_texts[3];
+        LedgerRow entry;
+        entry.SetDate(set.m_texts[0]);
+        entry.voucherNo = set.m_texts[1];
+        entry.summary = set.m_texts[2];
+        entry.operatorNo = set.m_texts[4];
+        entry.debit = set.m_doubles[0];
+        entry.credit = set.m_doubles[1];
+        balance += entry.debit - entry.credit;
+        entry.balance = balance;
+        totals.AddEntry(entry);
+        set.MoveNext();
+    }
+    return guard.Done();
+}
+
+int BuildMonthlyLedger(const QString& journal, int includeUnreviewed, int secondState, const QString& codes,
+                       const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows, CDaoDatabase* db)
+{
+    AppendedRowsGuard<LedgerRow> guard(rows);
+    const QString state = AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
+    const QString accounts = AccountPatternFilter(codes);
+    const QString start = SqlEscape(startMonth);
+    const QString end = SqlEscape(endMonth);
+    const QString sums = QStringLiteral("0.5*Sum((1+F)*MY*ABS(iif(CER='',0,1))),"
+                                        "0.5*Sum((1-F)*MY*ABS(iif(CER='',0,1))),Sum(F*MY) From ");
+
+    LedgerRow yearRow;
+    LedgerRow monthRow;
+    {
+        LX_Dbset set(1, 3, 0, db);
+        set.m_longNames = {QStringLiteral("Expr1000")};
+        set.m_doubleNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
+        set.Open(dbOpenDynaset, QStringLiteral("Select Count(*),") + sums + journal + QStringLiteral(" Where ") +
+                                    FormatString("%s And (TT<'%s' Or (TT='%s'", accounts, start, start) +
+                                    QStringLiteral(" And CER=''))") + state);
+        const int count = set.IsEOF() ? 0 : set.m_longs[0];
+        if (count > 0) {
+            LedgerRow opening;
+            SetStartDate(opening, db, startMonth);
+            opening.summary = QString::fromUtf8(kOpeningLabel);
+            opening.debit = set.m_doubles[0];
+            opening.credit = set.m_doubles[1];
+            opening.balance = set.m_doubles[2];
+            rows.append(opening);
+            yearRow = opening;
+            monthRow.balance = opening.balance;
+        }
+    }
+
+    LX_Dbset set(0, 3, 1, db);
+    set.m_textNames = {QStringLiteral("TT")};
+    set.m_doubleNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
+    set.Open(dbOpenDynaset, QStringLiteral("Select TT,") + sums + journal + QStringLiteral(" Where ") +
+                                FormatString("%s And (TT>'%s' Or (TT='%s' And CER<>'')) And TT<='%s'", accounts, start,
+                                             start, end) +
+                                state + QStringLiteral(" GROUP BY TT ORDER BY TT"));
+    for (int k = 0; !set.IsEOF(); ++k, set.MoveNext()) {
+        const QString endDate = GetPeriodDateText(db, ParseMonthNumber(set.m_texts[0]), true);
+        monthRow.SetDate(endDate);
+        monthRow.summary = QStringLiteral("本 月 合 计");
+        monthRow.debit = set.m_doubles[0];
+        monthRow.credit = set.m_doubles[1];
+        monthRow.balance += set.m_doubles[2];
+        rows.append(monthRow);
+        yearRow.Accumulate(monthRow);
+        yearRow.SetDate(endDate);
+        yearRow.summary = QStringLiteral("本 年 累 计");
+        if (k > 0) {
+            rows.append(yearRow);
+        }
+    }
+    return guard.Done();
+}

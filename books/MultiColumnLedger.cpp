@@ -1,0 +1,307 @@
+#include "books/MultiColumnLedger.h"
+
+#include "books/AppendedRowsGuard.h"
+#include "books/LedgerFilters.h"
+#include "core/FileToolText.h"
+#include "core/LX_Dbset.h"
+#include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
+#include "platform/GbkText.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+// The columns a row's key belongs to: its own code or an ancestor's.
+QList<int> MatchingColumns(const QString& key, const QStringList& columnCodes)
+{
+    QList<int> found;
+    for (int i = 0; i < columnCodes.size(); ++i) {
+        const QString& code = columnCodes[i];
+        if (key == code || (key.startsWith(code) && key.size() > code.size() && key[code.size()] == QLatin1Char('-'))) {
+            found.append(i);
+        }
+    }
+    return found;
+}
+
+// The end dates of the twelve business periods, read once per book.
+class PeriodEnds {
+public:
+    explicit PeriodEnds(CDaoDatabase* db)
+    {
+        for (int p = 1; p <= 12; ++p) {
+            m_ends[p - 1] = GetPeriodDateText(db, p, true);
+        }
+    }
+    // A month outside 1 to 12 takes the nearest period, as the period table does.
+    const QString& Of(const QString& month) const { return m_ends[std::clamp(TextToInt(month), 1, 12) - 1]; }
+
+private:
+    std::array<QString, 12> m_ends;
+};
+
+// The totals rows before the period: the year-to-date row from the opening
+// row (the array's first row) or zero, the detail or month row with zero
+// columns; the running balance starts from the opening balance.
+struct PeriodRows {
+    PeriodRows(const QList<MultiColumnLedgerRow>& rows, int columnCount)
+    {
+        if (!rows.isEmpty()) {
+            yearRow = rows.first();
+        }
+        yearRow.columns.resize(columnCount);
+        entryRow = yearRow;
+        entryRow.ZeroColumns();
+        yearRow.balance = 0.0;
+        monthRow.SetColumnCount(columnCount);
+    }
+    MultiColumnLedgerRow yearRow;
+    MultiColumnLedgerRow entryRow;
+    MultiColumnLedgerRow monthRow;
+};
+
+// Closes a month: the month row at the month's end and the year-to-date row
+// after it, "本 年 累 计", always appended.
+void CloseMultiColumnMonth(PeriodRows& p, const QString& endDate, bool appendMonth, QList<MultiColumnLedgerRow>& rows)
+{
+    p.monthRow.SetDate(endDate);
+    p.monthRow.voucherNo.clear();
+    p.monthRow.summary = QStringLiteral("本 月 合 计");
+    if (appendMonth) {
+        rows.append(p.monthRow);
+    }
+    p.yearRow.Accumulate(p.monthRow);
+    p.yearRow.summary = QStringLiteral("本 年 累 计");
+    rows.append(p.yearRow);
+}
+
+} // namespace
+
+int ListMultiColumnAccounts(int kind, const QString& accountCode, QStringList& columnCodes, QStringList& columnNames,
+                            QList<int>& columnWidths, CDaoDatabase* db)
+{
+    CZwSubt record(kind);
+    record.Code() = accountCode;
+    FieldLayout layout;
+    record.GetFieldList(layout);
+    LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
+    CLxData::BindRecordset(set, layout);
+    set.Open(dbOpenDynaset, QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") +
+                                layout.table + QLatin1Char(' ') + record.BuildWhere(layout, CLxData::kChildren) +
+                                QLatin1Char(' ') + record.BuildOrderBy(layout, CLxData::kChildren));
+    QList<CZwSubt> children;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        CZwSubt child(kind);
+        child.m_longs = set.m_longs;
+        child.m_doubles = set.m_doubles;
+        child.m_texts = set.m_texts;
+        children.append(child);
+    }
+
+    QStringList codes;
+    QStringList names;
+    QList<int> widths;
+    int debitColumns = 0;
+    for (const bool debitPass : {true, false}) {
+        for (const CZwSubt& child : children) {
+            if ((child.ColumnDirection() >= 0) != debitPass) {
+                continue;
+            }
+            codes.append(child.Code());
+            names.append(child.Name());
+            widths.append(2 * (child.ColumnDirection() == 0 ? 5 : child.m_longs[2]));
+            debitColumns += debitPass ? 1 : 0;
+        }
+    }
+    columnCodes = codes;
+    columnNames = names;
+    columnWidths = widths;
+    return debitColumns;
+}
+
+QString MultiColumnKeyExpression(const QString& accountCode)
+{
+    const int start = accountCode.isEmpty() ? 0 : GbkLength(accountCode) + 1;
+    return FormatString("RTrim(Left(KNO,%d+Iif(Instr(MId(KNO,%d),'-')>0,Instr(MId(KNO,%d),'-')-1,Len(MId(KNO,%d)))))",
+                        start, start + 1, start + 1, start + 1);
+}
+
+int BuildMultiColumnLedger(int isP0, int includeUnreviewed, int secondState, const QString& accountCode,
+                           const QStringList& columnCodes, int debitColumns, const QString& startMonth,
+                           const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db,
+                           int monthSummary)
+{
+    AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
+    const QString journal = isP0 ? QStringLiteral("P0") : QStringLiteral("PX");
+    QString condition = EntryStateFilter(journal, includeUnreviewed, secondState);
+    if (!accountCode.isEmpty()) {
+        condition += (condition.isEmpty() ? QString() : QStringLiteral(" And ")) +
+                     FormatString("KNO Like '%s-*'", SqlEscape(accountCode));
+    }
+    const QString key = MultiColumnKeyExpression(accountCode);
+    QList<int> signs;
+    for (int i = 0; i < columnCodes.size(); ++i) {
+        signs.append(i < debitColumns ? 1 : -1);
+    }
+
+    MultiColumnLedgerRow opening;
+    opening.SetColumnCount(int(columnCodes.size()));
+    LX_Dbset set(0, 1, 1, db);
+    set.m_doubleNames = {QStringLiteral("Expr1000")};
+    set.m_textNames = {QStringLiteral("Expr1001")};
+    set.Open(dbOpenDynaset,
+             FormatString("Select Sum(F*MY),%s From %s Where (TT<'%s' Or Cer='')", key, journal,
+                          SqlEscape(startMonth)) +
+                 AndCondition(condition) + QStringLiteral(" Group By ") + key);
+    int groups = 0;
+    for (; !set.IsEOF(); set.MoveNext(), ++groups) {
+        for (const int i : MatchingColumns(set.m_texts[0], columnCodes)) {
+            opening.columns[i] += signs[i] * set.m_doubles[0];
+            opening.balance += set.m_doubles[0];
+        }
+    }
+    set.Close();
+    if (groups > 0) {
+        opening.SetDate(GetPeriodDateText(db, TextToInt(startMonth), false));
+        opening.summary = QStringLiteral("期初余额汇总");
+        rows.append(opening);
+    }
+
+    if (monthSummary) {
+        BuildMultiColumnMonthRows(journal, condition, key, signs, columnCodes, startMonth, endMonth, rows, db);
+    } else {
+        BuildMultiColumnDetailRows(journal, condition, key, signs, columnCodes, startMonth, endMonth, rows, db);
+    }
+    return guard.Done();
+}
+
+int BuildMultiColumnDetailRows(const QString& journal, const QString& condition, const QString& keyExpression,
+                               const QList<int>& signs, const QStringList& columnCodes, const QString& startMonth,
+                               const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
+{
+    AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
+    PeriodRows p(rows, int(columnCodes.size()));
+    const PeriodEnds ends(db);
+    LX_Dbset set(0, 1, 5, db);
+    set.m_doubleNames = {QStringLiteral("Expr1000")};
+    for (int i = 0; i < 5; ++i) {
+        set.m_textNames[i] = FormatString("Expr%d", 1001 + i);
+    }
+    set.Open(dbOpenDynaset,
+             FormatString("Select F*MY,RTrim(TT),RTrim(%s),%s,RTrim(T),Mry+'\t'+CER From %s \t\t"
+                          "Where TT>='%s' And TT<='%s' And Cer<>''",
+                          JournalVoucherColumn(journal), keyExpression, journal, SqlEscape(startMonth),
+                          SqlEscape(endMonth)) +
+                 AndCondition(condition) + JournalEntryOrder(journal));
+    QString currentMonth;
+    int monthEntries = 0;
+    for (;;) {
+        const bool ended = set.IsEOF();
+        if (monthEntries > 0 && (ended || set.m_texts[0] != currentMonth)) {
+            p.monthRow.balance = p.entryRow.balance;
+            CloseMultiColumnMonth(p, ends.Of(currentMonth), monthEntries > 1, rows);
+            if (ended) {
+                break;
+            }
+            p.monthRow.ZeroColumns();
+            monthEntries = 0;
+        }
+        if (ended) {
+            break;
+        }
+        currentMonth = set.m_texts[0];
+        p.entryRow.SetDate(set.m_texts[3]);
+        p.entryRow.voucherNo = set.m_texts[1];
+        p.entryRow.summary = set.m_texts[4];
+        const double amount = set.m_doubles[0];
+        for (const int i : MatchingColumns(set.m_texts[2], columnCodes)) {
+            p.entryRow.columns[i] = signs.value(i, 1) * amount;
+            p.monthRow.columns[i] += signs.value(i, 1) * amount;
+            p.entryRow.balance += amount;
+        }
+        rows.append(p.entryRow);
+        p.entryRow.ZeroColumns();
+        ++monthEntries;
+        set.MoveNext();
+    }
+    return guard.Done();
+}
+
+int BuildMultiColumnMonthRows(const QString& journal, const QString& condition, const QString& keyExpression,
+                              const QList<int>& signs, const QStringList& columnCodes, const QString& startMonth,
+                              const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
+{
+    AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
+    PeriodRows p(rows, int(columnCodes.size()));
+    p.monthRow.balance = p.entryRow.balance;
+    const PeriodEnds ends(db);
+    LX_Dbset set(0, 1, 2, db);
+    set.m_doubleNames = {QStringLiteral("Expr1000")};
+    set.m_textNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.Open(dbOpenDynaset,
+             FormatString("Select Sum(F*MY),RTrim(TT),%s From %s \t\tWhere TT>='%s' And TT<='%s' And Cer<>''",
+                          keyExpression, journal, SqlEscape(startMonth), SqlEscape(endMonth)) +
+                 AndCondition(condition) + QStringLiteral(" Group By TT,") + keyExpression +
+                 QStringLiteral(" Order By TT"));
+    QString currentMonth;
+    for (;;) {
+        const bool ended = set.IsEOF();
+        if (!currentMonth.isEmpty() && (ended || set.m_texts[0] != currentMonth)) {
+            CloseMultiColumnMonth(p, ends.Of(currentMonth), true, rows);
+            if (ended) {
+                break;
+            }
+            p.monthRow.ZeroColumns();
+        }
+        if (ended) {
+            break;
+        }
+        currentMonth = set.m_texts[0];
+        const double amount = set.m_doubles[0];
+        for (const int i : MatchingColumns(set.m_texts[1], columnCodes)) {
+            p.monthRow.columns[i] = signs.value(i, 1) * amount;
+            p.monthRow.balance += amount;
+        }
+        set.MoveNext();
+    }
+    return guard.Done();
+}
+
+int RemoveEmptyColumns(QStringList& columnCodes, QStringList& columnNames, QList<int>& columnWidths,
+                       int& debitColumns, QList<MultiColumnLedgerRow>& rows)
+{
+    int removedDebit = 0;
+    for (int i = int(columnCodes.size()) - 1; i >= 0; --i) {
+        bool empty = true;
+        for (const MultiColumnLedgerRow& row : rows) {
+            if (i < row.columns.size() && std::fabs(row.columns[i]) > 0.00001) {
+                empty = false;
+                break;
+            }
+        }
+        if (!empty) {
+            continue;
+        }
+        columnCodes.removeAt(i);
+        if (i < columnNames.size()) {
+            columnNames.removeAt(i);
+        }
+        if (i < columnWidths.size()) {
+            columnWidths.removeAt(i);
+        }
+        for (MultiColumnLedgerRow& row : rows) {
+            if (i < row.columns.size()) {
+                row.columns.removeAt(i);
+            }
+        }
+        if (i < debitColumns) {
+            ++removedDebit;
+        }
+    }
+    debitColumns -= removedDebit;
+    return int(columnCodes.size());
+}

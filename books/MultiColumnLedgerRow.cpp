@@ -1,0 +1,49 @@
+#include "books/LedgerRow.h"
+#include "books/MultiColumnLedgerRow.h"
+
+#include <algorithm>
+
+void MultiColumnLedgerRow::SetColumnCount(int count)
+{
+    if (count <= 0) {
+        columns = QList<double>();
+    } else {
+        columns.resize(count);
+    }
+    Clear();
+}
+
+void MultiColumnLedgerRow::Clear()
+{
+    year.clear();
+    month.clear();
+    day.clear();
+    voucherNo.clear();
+    summary.clear();
+    balance = 0.0;
+    ZeroColumns();
+}
+
+void MultiColumnLedgerRow::ZeroColumns()
+{
+    std::fill(columns.begin(), columns.end(), 0.0);
+}
+
+void MultiColumnLedgerRow::Accumulate(const MultiColumnLedgerRow& other)
+{
+    year = other.year;
+    month = other.month;
+    day = other.day;
+    voucherNo = other.voucherNo;
+    summary = other.summary;
+    const qsizetype n = std::min(columns.size(), other.columns.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        columns[i] += other.columns[i];
+    }
+    balance = other.balance;
+}
+
+void MultiColumnLedgerRow::SetDate(const QString& date)
+{
+    SplitRowDate(date, year, month, day);
+}

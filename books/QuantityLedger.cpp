@@ -1,0 +1,112 @@
+#include "books/QuantityLedger.h"
+
+#include "books/AmountLedger.h"
+#include "books/AppendedRowsGuard.h"
+#include "books/DetailMonthTotals.h"
+#include "books/LedgerFilters.h"
+#include "core/FileToolText.h"
+#include "core/LX_Dbset.h"
+#include "core/TextHelpers.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+
+namespace {
+
+// Voucher rows only, as in the amount ledger.
+const char* const kDebitVoucherRow = "f>0 And Cer<>''";
+const char* const kCreditVoucherRow = "f<0 And Cer<>''";
+
+} // namespace
+
+int BuildQuantityLedger(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startMonth,
+                        const QString& endMonth, QList<QuantityLedgerRow>& rows, CDaoDatabase* db,
+                        const QString& journal)
+{
+    AppendedRowsGuard<QuantityLedgerRow> guard(rows);
+    const QString state = AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
+    const QString code = SqlEscape(accountCode);
+
+    DetailMonthTotals<QuantityLedgerRow> totals(rows);
+    {
+        LX_Dbset set(1, 6, 2, db);
+        set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+        for (int i = 0; i < 6; ++i) {
+            set.m_doubleNames[i] = FormatString("Expr%d", 1002 + i);
+        }
+        set.m_longNames = {QStringLiteral("Expr1008")};
+        set.Open(dbOpenDynaset,
+                 FormatString("Select Max(RTrim(Mry)),Max(RTrim(OPNO)),Sum(NU*iif(%s,1,0)),Sum(MY*iif(%s,1,0)),\t\t"
+                              "Sum(NU*iif(%s,1,0)),Sum(MY*iif(%s,1,0)),Sum(f*NU),Sum(f*MY),Count(*) \t\t From %s "
+                              "Where KNO='%s' And (TT<'%s' Or Cer='' Or Cer=NULL)",
+                              kDebitVoucherRow, kDebitVoucherRow, kCreditVoucherRow, kCreditVoucherRow, journal, code,
+                              SqlEscape(startMonth)) +
+                     state);
+        const int count = set.IsEOF() ? 0 : set.m_longs[0];
+        if (count > 0) {
+            QuantityLedgerRow opening;
+            opening.SetDate(GetPeriodDateText(db, ParseMonthNumber(startMonth), false));
+            opening.summary = startMonth == QLatin1String("01") && count == 1 ? set.m_texts[0]
+                                                                              : QStringLiteral("期 初 余 额 汇 总");
+            opening.operatorNo = set.m_texts[1];
+            opening.debitQuantity = set.m_doubles[0];
+            opening.debitAmount = set.m_doubles[1];
+            opening.creditQuantity = set.m_doubles[2];
+            opening.creditAmount = set.m_doubles[3];
+            opening.balanceQuantity = set.m_doubles[4];
+            opening.balanceAmount = set.m_doubles[5];
+            rows.append(opening);
+            totals.yearRow = opening;
+            totals.monthRow.balanceQuantity = opening.balanceQuantity;
+            totals.monthRow.balanceAmount = opening.balanceAmount;
+        }
+    }
+
+    // A voucher number of blanks is an opening-balance row, already counted above.
+    LX_Dbset set(0, 4, 5, db);
+    for (int i = 0; i < 5; ++i) {
+        set.m_textNames[i] = FormatString("Expr%d", 1000 + i);
+    }
+    for (int i = 0; i < 4; ++i) {
+        set.m_doubleNames[i] = FormatString("Expr%d", 1005 + i);
+    }
+    set.Open(dbOpenDynaset,
+             FormatString("select RTrim(T),RTrim(%s),MRY+'\t'+CER,Rtrim(TT),Rtrim(OPNO),0.5*(1+F)*NU,0.5*(1+F)*MY,"
+                          "0.5*(1-F)*NU,0.5*(1-F)*MY From %s Where KNO='%s' And strcomp(CER,'    ',0)<>0 And "
+                          "Val(TT)>=%d And Val(TT)<=%d",
+                          JournalVoucherColumn(journal), journal, code, TextToInt(startMonth),
+                          TextToInt(endMonth)) +
+                 state + JournalEntryOrder(journal));
+    if (set.IsEOF()) {
+        return guard.Done();
+    }
+
+    QString currentMonth = startMonth;
+    double balanceQuantity = totals.monthRow.balanceQuantity;
+    double balanceAmount = totals.monthRow.balanceAmount;
+    for (;;) {
+        const bool ended = set.IsEOF();
+        if ((ended || set.m_texts[3] != currentMonth) && totals.MonthHasEntries()) {
+            totals.CloseMonth(GetPeriodDateText(db, TextToInt(currentMonth), true));
+        }
+        if (ended) {
+            break;
+        }
+        currentMonth = set.m_texts[3];
+        QuantityLedgerRow entry;
+        entry.SetDate(set.m_texts[0]);
+        entry.voucherNo = set.m_texts[1];
+        entry.summary = set.m_texts[2];
+        entry.operatorNo = set.m_texts[4];
+        entry.debitQuantity = set.m_doubles[0];
+        entry.debitAmount = set.m_doubles[1];
+        entry.creditQuantity = set.m_doubles[2];
+        entry.creditAmount = set.m_doubles[3];
+        balanceQuantity += entry.debitQuantity - entry.creditQuantity;
+        balanceAmount += entry.debitAmount - entry.creditAmount;
+        entry.balanceQuantity = balanceQuantity;
+        entry.balanceAmount = balanceAmount;
+        totals.AddEntry(entry);
+        set.MoveNext();
+    }
+    return guard.Done();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// One computed row of a quantity ledger or a foreign-currency ledger: the
+// amount and the quantity (or foreign amount) side by side, with running
+// balances of both.
+#include <QString>
+
+class QuantityLedgerRow {
+public:
+    // Empties all six texts; all amounts 0.
+    void Clear();
+    // Empties the date, voucher number and summary; the operator and the
+    // amounts stay, so totals rows carry the operator of the opening row.
+    void ClearTexts();
+    // Adds the other row's four movements and takes its two balances. Texts stay.
+    void Accumulate(const QuantityLedgerRow& other);
+
+    // The date parts from eight digits: year, month, day.
+    void SetDate(const QString& date);
+
+    QString year;
+    QString month;
+    QString day;
+    QString voucherNo;
+    QString summary;
+    QString operatorNo;
+    // In the foreign-currency ledger the quantities are foreign amounts.
+    double debitQuantity = 0.0;
+    double debitAmount = 0.0;
+    // Credit amount stands before credit quantity, the reverse of the debit pair.
+    double creditAmount = 0.0;
+    double creditQuantity = 0.0;
+    double balanceAmount = 0.0;
+    double balanceQuantity = 0.0;
+};
