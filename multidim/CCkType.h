@@ -6,4 +6,10 @@ class CCkType : public CZwDataType {
 public:
     CCkType();
     ~CCkType() override;
+
+    // The ledger's columns, then the sub-account journal PM as a voucher's
+    // own rows: deleted with it ("CERDIR_DELETE") and given its review
+    // state ("CERDIR_UPDATE_MK").
+    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override;
 };

@@ -1,6 +1,7 @@
 #include "treasury/CZysDataType.h"
 
 #include "core/DatabaseAccess.h"
+#include "ledger/VoucherDependents.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -27,6 +28,22 @@ void CZysDataType::RegisterTemplates()
     // takes the place of the ledger's.
     AddDocTemplate(nullptr);
     CFormDataType::RegisterTemplates();
+}
+
+void CZysDataType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                                       QStringList& conditions)
+{
+    CCkType::GetReferenceColumns(keyKind, tables, columns, conditions);
+    const QString slipLists = QStringLiteral("(Cs=9137 Or Cs=9141)");
+    if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
+        tables << QStringLiteral("SysCsTab");
+        columns << QStringLiteral("CsNa,CsVal");
+        conditions << slipLists;
+    } else if (keyKind == QLatin1String(kVoucherNumberEvent)) {
+        tables << QStringLiteral("YsMoney") << QStringLiteral("SysCsTab");
+        columns << QStringLiteral("KTT,Cer") << QStringLiteral("CsNa,CsVal");
+        conditions << QString() << slipLists;
+    }
 }
 
 fw::MenuPtr CZysDataType::GetModuleMenu()

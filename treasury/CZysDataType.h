@@ -8,6 +8,11 @@ public:
     ~CZysDataType() override;
 
     void RegisterTemplates() override;
+    // The sub-account layer's columns, then the slip-list rows (SysCsTab
+    // 9137 and 9141) of a voucher, which go with it and follow its number,
+    // and the payment slips (YsMoney), which follow its number.
+    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override;
     // The first popup of menu 315 in the qkd edition, 321 in the others.
     fw::MenuPtr GetModuleMenu() override;
     // The ledger's check, then refused while payment slips are dated between

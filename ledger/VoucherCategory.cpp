@@ -1,0 +1,152 @@
+#include "ledger/VoucherCategory.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "ledger/VoucherDependents.h"
+#include "platform/jet/CDaoDatabase.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kNumberLength = 4;
+
+// Gives the vouchers of the old category in one table the new prefix.
+void Reprefix(CDaoDatabase* db, const QString& table, const QString& column, const QString& condition,
+              const QString& oldCode, const QString& newCode)
+{
+    const int n = int(oldCode.size());
+    db->Execute(QStringLiteral("Update %1 Set %2=?+Right(%2,Len(%2)-?) Where Left(Trim(%2),?)=?").arg(table, column)
+                    + condition,
+                dbFailOnError, {newCode, n, n, oldCode});
+}
+
+} // namespace
+
+bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* db)
+{
+    pair.code = code;
+    QVariant name;
+    if (!db->QueryFirstValue(QStringLiteral("SELECT RTrim(Na) FROM CerCls Where RTrim(CNO)=?"), {code},
+                             QStringLiteral("Expr1000"), name)) {
+        return false;
+    }
+    pair.name = name.toString();
+    return true;
+}
+
+int LoadVoucherCategories(CodeNamePairArray& categories, CDaoDatabase* db)
+{
+    LX_Dbset set(0, 0, 2, db);
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT RTrim(CNo),RTrim(Na) FROM CerCls Order By CNo"));
+    int count = 0;
+    while (!set.IsEOF()) {
+        categories.Add({set.m_texts[0], set.m_texts[1]});
+        ++count;
+        set.MoveNext();
+    }
+    return count;
+}
+
+QString VoucherCategoryOrFirst(const QString& code, CDaoDatabase* db)
+{
+    CodeNamePair pair;
+    if (!code.isEmpty() && LoadVoucherCategory(code, pair, db)) {
+        return code;
+    }
+    return SelectText(db, QStringLiteral("SELECT RTrim(CNo) FROM CerCls Order By CNo"));
+}
+
+QString CategoryOfVoucherNumber(const QString& number, CDaoDatabase* db)
+{
+    return SelectText(db, QStringLiteral("SELECT RTrim(CNo) FROM CerCls Where ? Like Trim(CNo)+'*' Order By CNo"),
+                      {number});
+}
+
+QString NormalizeVoucherNumber(QString& number, CDaoDatabase* db)
+{
+    CodeNamePairArray categories;
+    LoadVoucherCategories(categories, db);
+    const qsizetype prefixLength = categories.isEmpty() ? 0 : categories.first().code.size();
+    const QString refused = QStringLiteral("未录入有效分类号！");
+    if (number.size() < prefixLength) {
+        number.clear();
+        return refused;
+    }
+    const QString prefix = number.left(prefixLength);
+    if (!categories.isEmpty()
+        && std::none_of(categories.begin(), categories.end(), [&](const CodeNamePair& c) { return c.code == prefix; })) {
+        number.clear();
+        return refused;
+    }
+    long long serial = 0;
+    if (!ScanInt(QStringView(number).mid(prefixLength), serial) || serial <= 0) {
+        serial = 1;
+    }
+    const int width = int(kNumberLength - prefixLength);
+    QString rest = QString::number(serial);
+    rest = rest.size() > width ? rest.right(width) : rest.rightJustified(width, QLatin1Char('0'));
+    number = prefix + rest;
+    return QString();
+}
+
+int InsertVoucherCategory(const CodeNamePair& category, CDaoDatabase* db)
+{
+    return RunInTransactionIf(db, [&] {
+        // Inserted first, then counted: no index is unique, and the insert
+        // holds off other writers until the transaction ends.
+        db->Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(?,?)"), dbFailOnError,
+                    {category.code, category.name});
+        if (SelectLong(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {category.code}) > 1) {
+            return false;
+        }
+        // Numbers already given would not follow a new category.
+        return SelectLong(db, QStringLiteral("Select Count(*) From CerDir")) < 1;
+    }) ? 1 : 0;
+}
+
+int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db)
+{
+    return RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), dbFailOnError,
+                    {category.code, category.name, oldCode});
+        if (SelectLong(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {category.code}) > 1) {
+            return false;
+        }
+        if (category.code == oldCode) {
+            return true;
+        }
+        // The vouchers keep their serials under the new prefix, and whatever
+        // refers to them follows, so that no row is left behind on a number
+        // that no longer exists.
+        Reprefix(db, QStringLiteral("CerDir"), QStringLiteral("CER"), QString(), oldCode, category.code);
+        Reprefix(db, QStringLiteral("P0"), QStringLiteral("CER"), QString(), oldCode, category.code);
+        if (TableExists(db, QStringLiteral("PM"))) {
+            Reprefix(db, QStringLiteral("PM"), QStringLiteral("CER"), QString(), oldCode, category.code);
+        }
+        for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(kVoucherNumberEvent), db)) {
+            Reprefix(db, rule.table, rule.columns[1], rule.AndCondition(), oldCode, category.code);
+        }
+        return true;
+    }) ? 1 : 0;
+}
+
+QString VoucherCategoryName(const QString& code, CDaoDatabase* db)
+{
+    return SelectText(db, QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=?"), {code});
+}
+
+int FindCodeIndex(const QString& code, const CodeNamePairArray& categories)
+{
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        if (categories[i].code == code) {
+            return int(i);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The rows other modules keep for a voucher, keyed by its month and number.
+// Every registered module names them, per voucher event, through its
+// GetReferenceColumns operation: a table, its columns joined by commas
+// (month, number, then what the event sets besides: the date and the maker
+// for a new number, the state for a review) and a condition that is empty
+// or SQL of the module's own, joined to the key test with " And ".
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+inline constexpr const char* kVoucherDeleteEvent = "CERDIR_DELETE";
+inline constexpr const char* kVoucherNumberEvent = "CERDIR_UPDATE_CER";
+inline constexpr const char* kVoucherStateEvent = "CERDIR_UPDATE_MK";
+inline constexpr const char* kVoucherOperatorEvent = "CERDIR_UPDATE_OPNO";
+
+struct VoucherDependentRule {
+    QString table;
+    QStringList columns;  // at least the month and the number column
+    QString condition;    // "" or SQL without the joining "And"
+
+    // " And (condition)" or "".
+    QString AndCondition() const;
+};
+
+// The rules of every module in list order for the event. Rules naming fewer
+// than two columns are left out, and so are tables the file does not have:
+// they hold no row of any voucher.
+QList<VoucherDependentRule> VoucherDependentRules(const QString& event, CDaoDatabase* db);

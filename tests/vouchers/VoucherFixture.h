@@ -1,0 +1,186 @@
+#pragma once
+// A year file of the ledger module, made by the system's own code, with a
+// second module that keeps rows for vouchers: slips that follow a
+// voucher's number (month, number, date, maker) and notes that go with a
+// deleted voucher when their kind is 1. The second module can name a column
+// its table does not have, so that the engine refuses a statement half way
+// through a voucher's work.
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "ledger/CZwDataType.h"
+#include "ledger/VoucherDependents.h"
+#include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxApp.h"
+#include "shell/YearFiles.h"
+#include "tests/common/TestEnv.h"
+#include "ui/PrintHost.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace vouchertest {
+
+class SlipModule : public CLxDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_moduleNumber = 9;
+        m_tabLabel = QStringLiteral("票据");
+        AddDocTemplate(nullptr);
+    }
+    void UpgradeData(CDaoDatabase* db) override
+    {
+        if (!TableExists(db, QStringLiteral("Slip"))) {
+            db->Execute(QStringLiteral("CREATE TABLE Slip(NO LONG,KTT CHAR(2),CER CHAR(4),T CHAR(8),OPP CHAR(3))"));
+            db->Execute(QStringLiteral("CREATE TABLE Note(NO LONG,TT CHAR(2),CER CHAR(4),KIND LONG)"));
+        }
+    }
+    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override
+    {
+        if (kind == QLatin1String(kVoucherNumberEvent)) {
+            tables << QStringLiteral("Slip") << QStringLiteral("Missing");
+            columns << QStringLiteral("KTT,CER,T,OPP") << QStringLiteral("TT,CER");
+            conditions << QString() << QString();
+        } else if (kind == QLatin1String(kVoucherDeleteEvent)) {
+            tables << QStringLiteral("Note");
+            columns << QStringLiteral("TT,CER");
+            conditions << QStringLiteral("KIND=1");
+        } else {
+            return;
+        }
+        // A rule naming one column is no rule.
+        tables << QStringLiteral("Note");
+        columns << QStringLiteral("TT");
+        conditions << QString();
+        if (broken) {
+            tables << QStringLiteral("Note");
+            columns << QStringLiteral("TT,NoSuchColumn");
+            conditions << QString();
+        }
+    }
+    bool broken = false;
+};
+
+class VoucherApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        m_productId = 18;
+        m_dataFileExt = QStringLiteral("qkd");
+        m_internalName = QStringLiteral("Lxqk");
+    }
+    void CreateDataTypes() override
+    {
+        ledger = new CZwDataType;
+        ledger->Create();
+        slips = new SlipModule;
+        slips->Create();
+    }
+    CZwDataType* ledger = nullptr;
+    SlipModule* slips = nullptr;
+};
+
+// One line as the tests write them: a debit or a credit of the amount.
+inline VoucherEntry Line(const QString& summary, const QString& account, int direction, double amount,
+                         double quantity = 0)
+{
+    VoucherEntry line;
+    line.summary = summary;
+    line.account = account;
+    line.direction = direction;
+    line.amount = amount;
+    line.quantity = quantity;
+    return line;
+}
+
+inline VoucherRecord Header(const QString& month, const QString& number, const QString& maker = QStringLiteral("102"))
+{
+    VoucherRecord h;
+    h.T = QStringLiteral("2017") + month + QStringLiteral("15");
+    h.TT = month;
+    h.CER = number;
+    h.OPP = maker;
+    return h;
+}
+
+// A year file of 2017 open as the session's year database, with operator
+// 102 logged in.
+class VoucherYear : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("vouchers"));
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        app.SetIdentity();
+        app.CreateDataTypes();
+        SetPrintHost(&app);
+        const QString folder = root + QStringLiteral("/单位账套/");
+        QDir().mkpath(folder);
+        const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2017"), QStringLiteral("qkd"), {});
+        ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
+        path = made.path;
+        ASSERT_TRUE(OpenDatabase(&db, path));
+        app.SetYearDatabase(&db);
+        app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+    }
+    void TearDown() override
+    {
+        SetPrintHost(nullptr);
+        app.SetYearDatabase(nullptr);
+        RegistryStore::SetFilePath(QString());
+    }
+
+    void Exec(const QString& sql) { db.Execute(sql); }
+    int Count(const QString& sql) { return SelectLong(&db, sql); }
+    // The rows of a query of text columns, each joined by "|".
+    QStringList Texts(const QString& sql, int columns)
+    {
+        LX_Dbset set(0, 0, columns, &db);
+        for (int i = 0; i < columns; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+        }
+        set.Open(dbOpenSnapshot, sql);
+        QStringList rows;
+        while (!set.IsEOF()) {
+            rows << set.m_texts.join(QLatin1Char('|'));
+            set.MoveNext();
+        }
+        return rows;
+    }
+    void AddCategories(const QStringList& codes)
+    {
+        for (const QString& code : codes) {
+            Exec(QStringLiteral("INSERT INTO CerCls(CNO,NA) VALUES('%1','类%1')").arg(code));
+        }
+    }
+    // A voucher with two lines through the store; true when stored.
+    bool Store(const QString& month, const QString& number, const QString& maker = QStringLiteral("102"))
+    {
+        return InsertVoucher(Header(month, number, maker),
+                             {Line(QStringLiteral("提现"), QStringLiteral("101"), 1, 50),
+                              Line(QStringLiteral("提现"), QStringLiteral("102"), -1, 50)},
+                             &db)
+            == 1;
+    }
+    // Every voucher as "month/number" in order.
+    QStringList Numbers() { return Texts(QStringLiteral("Select TT+'/'+CER From CerDir Order By TT,CER"), 1); }
+
+    QString root;
+    QString path;
+    VoucherApp app;
+    CDaoDatabase db;
+};
+
+} // namespace vouchertest

@@ -1,0 +1,328 @@
+#include "vouchers/VoucherStore.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "ledger/VoucherCategory.h"
+#include "ledger/VoucherDependents.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxApp.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kNumberLength = 4;
+
+QString LoggedInOperator()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+}
+
+// A month is closed when it is not above the last closed month (0: none).
+bool IsMonthClosed(const QString& month, CDaoDatabase* db)
+{
+    const int closed = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SYSTAB"));
+    return closed > 0 && month.toInt() <= closed;
+}
+
+// The category a numbering works on and the width of its serials.
+struct NumberingScope {
+    QString category;
+    int width = kNumberLength;
+    // Matches the month's numbers of the category; the code is a literal
+    // prefix, which lets the engine serve it from the index.
+    QString Condition() const
+    {
+        return QStringLiteral("TT=? And Cer Like '") + SqlLikeEscape(category) + QStringLiteral("*'");
+    }
+};
+
+NumberingScope ScopeOf(const QString& category, CDaoDatabase* db)
+{
+    NumberingScope scope;
+    scope.category = VoucherCategoryOrFirst(category, db);
+    scope.width = int(kNumberLength - scope.category.size());
+    return scope;
+}
+
+// The category followed by the serial, or "" when the serial does not fit.
+QString NumberOf(const NumberingScope& scope, long long serial)
+{
+    if (scope.width <= 0 || serial < 1 || QString::number(serial).size() > scope.width) {
+        return QString();
+    }
+    return scope.category + QString::number(serial).rightJustified(scope.width, QLatin1Char('0'));
+}
+
+void ReadHeaders(const QString& sql, const JetParams& params, VoucherRecordArray& headers, CDaoDatabase* db)
+{
+    LX_Dbset set(1, 0, 8, db);
+    set.m_longNames = {QStringLiteral("PN")};
+    for (int i = 0; i < 8; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    set.Open(dbOpenSnapshot, sql, 0, params);
+    while (!set.IsEOF()) {
+        VoucherRecord h;
+        h.T = set.m_texts[0];
+        h.TT = set.m_texts[1];
+        h.CER = set.m_texts[2];
+        h.OPP = set.m_texts[3];
+        h.OPN = set.m_texts[4];
+        h.LY = set.m_texts[5];
+        h.MK = set.m_texts[6];
+        h.bz = set.m_texts[7];
+        h.PN = set.m_longs[0];
+        headers.append(h);
+        set.MoveNext();
+    }
+}
+
+const QString& HeaderSelect()
+{
+    static const QString sql = QStringLiteral("Select trim(T),trim(TT),trim(CER),trim(OPP),trim(OPN),"
+                                              "trim(LY),Rtrim(MK),Rtrim(bz),PN From CerDir");
+    return sql;
+}
+
+} // namespace
+
+int ReadVoucherLines(const QString& month, const QString& number, VoucherEntryArray& lines, CDaoDatabase* db)
+{
+    return ReadVoucherJournalLines(false, month, number, lines, db);
+}
+
+int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const QString& number,
+                            VoucherEntryArray& lines, CDaoDatabase* db)
+{
+    QString sql = QStringLiteral("Select rtrim(MRY),rtrim(KNO)");
+    if (subAccountJournal) {
+        sql += QStringLiteral("+'\\'+rtrim(KNO0)+'\\'+rtrim(KNO1)+'\\'+rtrim(KNO2)+'\\'+rtrim(KNO3)+'\\'+rtrim(KNO4)");
+    }
+    sql += QStringLiteral(",rtrim(OPNO),F,MY,NU From P%1 Where TT=? And CER=? Order By RN")
+               .arg(subAccountJournal ? QLatin1Char('M') : QLatin1Char('0'));
+    LX_Dbset set(1, 2, 3, db);
+    set.m_longNames = {QStringLiteral("F")};
+    set.m_doubleNames = {QStringLiteral("MY"), QStringLiteral("NU")};
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.Open(dbOpenSnapshot, sql, 0, {month, number});
+    int count = 0;
+    while (!set.IsEOF()) {
+        VoucherEntry line;
+        line.summary = set.m_texts[0];
+        line.account = set.m_texts[1];
+        line.operatorNo = set.m_texts[2];
+        line.direction = set.m_longs[0];
+        line.amount = set.m_doubles[0];
+        line.quantity = set.m_doubles[1];
+        lines.append(line);
+        ++count;
+        set.MoveNext();
+    }
+    return count;
+}
+
+void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date)
+{
+    header.Clear();
+    header.T = date.size() == 8 ? date : QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    int period = PeriodOfDate(header.T, db);
+    if (period < 1) {
+        header.T = GetPeriodDateText(db, 1, false);
+        period = 1;
+    } else if (period > 12) {
+        header.T = GetPeriodDateText(db, 12, true);
+        period = 12;
+    }
+    header.TT = QString::number(period).rightJustified(2, QLatin1Char('0'));
+    header.OPP = LoggedInOperator();
+    header.CER = FirstFreeVoucherNumber(QString(), header.TT, db);
+}
+
+QString NextVoucherNumber(const QString& category, const QString& month, CDaoDatabase* db)
+{
+    const NumberingScope scope = ScopeOf(category, db);
+    const int highest = SelectLong(db,
+                                   QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir Where ")
+                                           .arg(scope.width)
+                                       + scope.Condition(),
+                                   {month});
+    return NumberOf(scope, std::max(highest, 0) + 1LL);
+}
+
+QString FirstFreeVoucherNumber(const QString& category, const QString& month, CDaoDatabase* db)
+{
+    const NumberingScope scope = ScopeOf(category, db);
+    CDaoRowReader rows(db,
+                       QStringLiteral("Select Val(Right(CER,%1)) From Cerdir Where ").arg(scope.width) + scope.Condition()
+                           + QStringLiteral(" Order By CER"),
+                       {month});
+    long long used = 0;
+    while (rows.MoveNext() && rows.GetReal(0) == double(used + 1)) {
+        ++used;
+    }
+    return NumberOf(scope, used + 1);
+}
+
+int InsertVoucherHeader(VoucherRecord header, CDaoDatabase* db)
+{
+    return RunInTransactionIf(db, [&] {
+        // Written before anything is counted: the write holds off every other
+        // writer of the file until this transaction ends, so that two
+        // programs cannot both find the number free. No index is unique; a
+        // value the column refuses stores nothing and fails the count.
+        db->Execute(QStringLiteral("Insert Into CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) Values(?,?,?,?,?,?,?,?,?)"),
+                    dbDenyWrite,
+                    {header.T, header.TT, header.CER, header.OPP, header.OPN, header.PN, header.LY, header.MK,
+                     header.bz});
+        if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=? And Cer=?"), {header.TT, header.CER})
+            != 1) {
+            return false;
+        }
+        const int prefixLength = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(len(CNO)),0) From CerCls"));
+        if (prefixLength > 0
+            && SelectLong(db, QStringLiteral("Select Count(*) From CerCls Where ? Like Trim(CNO)+'*'"), {header.CER})
+                < 1) {
+            return false;
+        }
+        if (header.CER.size() != kNumberLength) {
+            return false;
+        }
+        const QString serial = header.CER.right(kNumberLength - prefixLength);
+        if (serial.isEmpty()) {
+            return false;
+        }
+        long long value = 0;
+        for (QChar c : serial) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                return false;
+            }
+            value = value * 10 + c.digitValue();
+        }
+        // Serial 0 is no number: it is what a full month would wrap round to.
+        return value > 0;
+    }) ? 1 : 0;
+}
+
+void InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        const QString sql = QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,DZ,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
+                                           "Values(?,?,?,?,?,'',?,?,?,?,?,?,?,?)");
+        int rn = 0;
+        for (const VoucherEntry& line : lines) {
+            if (std::fabs(line.amount) + std::fabs(line.quantity) < 1e-6) {
+                continue;
+            }
+            ++rn;
+            // Stored as the statement text would carry them: two decimals, four.
+            const double amount = QString::number(line.amount, 'f', 2).toDouble();
+            const double quantity = QString::number(line.quantity, 'f', 4).toDouble();
+            db->Execute(sql, dbFailOnError,
+                        {header.T, header.TT, header.CER, header.MK, rn, line.summary, line.account, header.OPP,
+                         header.LY, header.bz, line.direction, amount, quantity});
+        }
+    });
+}
+
+int InsertVoucher(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
+{
+    return RunInTransactionIf(db, [&] {
+        if (!InsertVoucherHeader(header, db)) {
+            return false;
+        }
+        InsertVoucherLines(header, lines, db);
+        return true;
+    }) ? 1 : 0;
+}
+
+void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, const QString& oldNumber,
+                         CDaoDatabase* db)
+{
+    const QList<VoucherDependentRule> rules = VoucherDependentRules(QLatin1String(kVoucherNumberEvent), db);
+    RunInTransaction(db, [&] {
+        for (const VoucherDependentRule& rule : rules) {
+            const QString& monthColumn = rule.columns[0];
+            const QString& numberColumn = rule.columns[1];
+            QString set = QStringLiteral("%1=?,%2=?").arg(monthColumn, numberColumn);
+            JetParams params = {header.TT, header.CER};
+            if (rule.columns.size() > 2) {
+                set += QStringLiteral(",%1=?").arg(rule.columns[2]);
+                params << header.T;
+            }
+            if (rule.columns.size() > 3) {
+                set += QStringLiteral(",%1=?").arg(rule.columns[3]);
+                params << header.OPP;
+            }
+            params << oldMonth << oldNumber;
+            db->Execute(QStringLiteral("Update %1 Set %2 where %3=? And %4=?").arg(rule.table, set, monthColumn, numberColumn)
+                            + rule.AndCondition(),
+                        dbFailOnError, params);
+        }
+    });
+}
+
+int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink)
+{
+    return RunInTransactionIf(db, [&] {
+        if (IsMonthClosed(month, db)) {
+            return false;
+        }
+        VoucherRecord header;
+        if (LoadVoucherHeader(month, number, header, db)) {
+            const QString maker = LoggedInOperator();
+            if (header.OPP != maker || !header.OPN.isEmpty()) {
+                return false;
+            }
+            db->Execute(QStringLiteral("Delete From CerDir Where OPN='' And TT=? And CER=? And OPP=?"), dbFailOnError,
+                        {month, number, maker});
+        } else if (SelectLong(db, QStringLiteral("Select Count(*) From P0 Where TT=? And CER=? And MK='4'"),
+                              {month, number})
+                   > 0) {
+            // Lines left without their header are still a reviewed voucher's.
+            return false;
+        }
+        db->Execute(QStringLiteral("Delete From P0 Where TT=? And CER=?"), dbFailOnError, {month, number});
+        for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(kVoucherDeleteEvent), db)) {
+            db->Execute(QStringLiteral("Delete From %1 where %2=? And %3=?").arg(rule.table, rule.columns[0], rule.columns[1])
+                            + rule.AndCondition(),
+                        dbFailOnError, {month, number});
+        }
+        if (unlink) {
+            ChangeVoucherNumber(VoucherRecord(), month, number, db);
+        }
+        return true;
+    }) ? 1 : 0;
+}
+
+int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord& header, CDaoDatabase* db)
+{
+    header.Clear();
+    VoucherRecordArray found;
+    ReadHeaders(HeaderSelect() + QStringLiteral(" Where TT=? And CER=?"), {month, number}, found, db);
+    if (found.isEmpty()) {
+        return 0;
+    }
+    header = found.first();
+    return 1;
+}
+
+int LoadVoucherHeaders(const QString& condition, VoucherRecordArray& headers, CDaoDatabase* db)
+{
+    QString sql = HeaderSelect();
+    if (!condition.isEmpty()) {
+        sql += QStringLiteral(" Where ") + condition;
+    }
+    sql += QStringLiteral(" Order By TT,CER");
+    const qsizetype before = headers.size();
+    ReadHeaders(sql, {}, headers, db);
+    return int(headers.size() - before);
+}

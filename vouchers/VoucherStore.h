@@ -1,0 +1,68 @@
+#pragma once
+// The one place that reads and writes the general ledger's vouchers in a
+// year file: the header (CERDIR) and its lines (P0, numbered by RN from 1),
+// with the numbering, the rows other modules keep for a voucher, deletion
+// and loading. Every function takes the open year database and shows no
+// message: refusals are results, engine errors (CDaoException) reach the
+// caller. Whatever writes more than one statement is one transaction that
+// an engine error undoes whole; inside a caller's transaction it nests.
+#include "ledger/VoucherEntry.h"
+#include "vouchers/VoucherRecord.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+// For the caller to show when a month has no number of the category left.
+inline constexpr const char* kNoVoucherNumberLeftText = "本月该类凭证号已用完，不能再作凭证！";
+
+// Appends the voucher's P0 lines in line order; returns how many.
+int ReadVoucherLines(const QString& month, const QString& number, VoucherEntryArray& lines, CDaoDatabase* db);
+// The same from P0 or, with the flag, from the sub-account journal PM,
+// whose lines carry the account and its five item codes joined by "\".
+int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const QString& number,
+                            VoucherEntryArray& lines, CDaoDatabase* db);
+
+// A cleared header dated the given eight-digit date (else today) moved into
+// the year's business periods, with its month, the logged-in operator as
+// maker and the first free number of the first category ("" when none is left).
+void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date);
+
+// The category (the code when it exists, else the first one, else none)
+// followed by the serial one above the highest of the category in the
+// month; "" when the highest serial is the last one the width allows.
+QString NextVoucherNumber(const QString& category, const QString& month, CDaoDatabase* db);
+// The same with the lowest serial from 1 up that the category does not use
+// in the month; "" when every one is used.
+QString FirstFreeVoucherNumber(const QString& category, const QString& month, CDaoDatabase* db);
+
+// 1 stored; 0 refused with nothing stored: the number is taken in the month,
+// no category prefixes it, it is not four characters, or its serial is not
+// all digits or is 0. Safe with other programs numbering the same file:
+// the row is written first and counted while no one else can write.
+int InsertVoucherHeader(VoucherRecord header, CDaoDatabase* db);
+// Writes the lines with an amount or a quantity (|MY| + |NU| >= 1e-6) in
+// order, numbered from 1 without gaps, carrying the header's date, month,
+// number, state, origin and fetch flag and its maker as operator; amounts
+// with two decimals, quantities with four. All or none.
+void InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db);
+// A new voucher whole: the header, then its lines. 1 stored; 0 when the
+// header is refused, and nothing is stored.
+int InsertVoucher(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db);
+
+// Moves the rows other modules keep for the voucher of the old month and
+// number to the header's month, number and, where a module keeps them, its
+// date and maker. CERDIR and P0 are not changed here.
+void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, const QString& oldNumber,
+                         CDaoDatabase* db);
+// 1 deleted with its lines and the rows other modules keep for it (and,
+// with unlink, every reference to it emptied); 0 refused, nothing changed:
+// the month is closed, the voucher is reviewed or another operator made it.
+// Lines whose header is missing are refused when one of them is reviewed.
+int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink);
+
+// 1 found and filled; 0 not found and the header cleared.
+int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord& header, CDaoDatabase* db);
+// Appends the headers in month and number order; the condition is SQL the
+// program builds ("" for every voucher). Returns how many.
+int LoadVoucherHeaders(const QString& condition, VoucherRecordArray& headers, CDaoDatabase* db);
