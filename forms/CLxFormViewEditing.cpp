@@ -1,0 +1,1268 @@
+// The grid view's current cell, caret, selection, keys, mouse, boundary
+// drags, typing and undo.
+#include "forms/CLxFormView.h"
+
+#include "core/FileToolText.h"
+#include "core/InputValidation.h"
+#include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
+#include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
+#include "ui/CalculatorDialog.h"
+#include "ui/PrintDC.h"
+
+#include <QBitmap>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+bool IsCellArea(QStringView area)
+{
+    return area == u"TEXT" || area == u"HEAD" || area == u"FOOT";
+}
+
+// The byte position moved forward off a trail byte, within the text.
+int SnapToCharacter(const QString& text, int pos)
+{
+    const int length = GbkLength(text);
+    pos = std::clamp(pos, 0, length);
+    if (pos < length && DbcsByteKind(text, pos) == 2) {
+        ++pos;
+    }
+    return pos;
+}
+
+// The character index at a byte position that lies on a character boundary.
+qsizetype IndexAt(const QString& text, int pos)
+{
+    return GbkIndexAtByte(text, pos);
+}
+
+// The longest leading part of the text whose width does not exceed the
+// given width, in characters.
+qsizetype FitCharacters(const QFontMetrics& fm, QStringView text, int width)
+{
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype next = end + GbkCharUnits(text, end);
+        if (fm.horizontalAdvance(text.left(next).toString()) > width) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
+
+// A 32 x 32 cursor with its hot spot at the centre, drawn as the pointer
+// shapes of the table's headers are.
+QCursor ArrowCursor(int kind)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(16, 16);
+    if (kind == 1) {
+        p.rotate(-45);
+    } else if (kind == 2) {
+        p.rotate(90);
+    }
+    // A thick arrow pointing right (rotated for the other headers).
+    QPainterPath arrow;
+    arrow.moveTo(-10, -3);
+    arrow.lineTo(2, -3);
+    arrow.lineTo(2, -8);
+    arrow.lineTo(11, 0);
+    arrow.lineTo(2, 8);
+    arrow.lineTo(2, 3);
+    arrow.lineTo(-10, 3);
+    arrow.closeSubpath();
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(Qt::black);
+    p.drawPath(arrow);
+    p.end();
+    return QCursor(pixmap, 16, 16);
+}
+
+} // namespace
+
+// The current cell as the caret shows it: the part of its text that fits,
+// and where the caret stands.
+struct CLxFormView::EditForm {
+    QString text;
+    int caret = 0;             // bytes into text
+    qsizetype shownStart = 0;  // characters
+    qsizetype shownEnd = 0;
+    int x0 = 0;
+    int y = 0;
+    int width = 0;
+    int caretX = 0;            // page coordinates
+};
+
+// ---- the current cell -------------------------------------------------------------------
+
+bool CLxFormView::IsExtending() const
+{
+    return bExtending || nMouseState == 1 || (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ||
+           m_shiftHeld;
+}
+
+CLxFormView::EditForm CLxFormView::MakeEditForm(int row, int col, int pos, const QString& area, bool useClick,
+                                                int clickX)
+{
+    EditForm form;
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(row, col, area, form.text, type, limit1, limit2, bEditable != 0);
+    const QFontMetrics& fm = AreaMetrics(area, false);
+    form.width = std::max(GetCellTextWidth(col, false, area, row), 0);
+    form.y = GetRowY(row, nullptr, area);
+    form.x0 = GetColumnTextX(col, false, area, row, true);
+    const bool sameCell = row == nCurRow && col == nCurCol && area == szCurArea;
+    const QString& text = form.text;
+
+    int caret = pos;
+    if (useClick && !sameCell) {
+        caret = GbkByteOffset(text, FitCharacters(fm, text, clickX - form.x0));
+    } else if (useClick) {
+        caret = nCaretPos;
+    }
+    caret = SnapToCharacter(text, caret);
+    const qsizetype caretIndex = IndexAt(text, caret);
+    // Whole characters are dropped at the start until the text before the
+    // caret fits, then at the end until the shown part fits.
+    qsizetype start = 0;
+    while (start < caretIndex && fm.horizontalAdvance(text.mid(start, caretIndex - start)) > form.width) {
+        start += GbkCharUnits(text, start);
+    }
+    qsizetype end = text.size();
+    while (end > caretIndex && fm.horizontalAdvance(text.mid(start, end - start)) > form.width) {
+        qsizetype prev = end - 1;
+        if (prev > start && text[prev].isLowSurrogate()) {
+            --prev;
+        }
+        end = prev;
+    }
+    if (useClick && sameCell) {
+        const QString shown = text.mid(start, end - start);
+        caret = GbkByteOffset(text, start) + GbkByteOffset(shown, FitCharacters(fm, shown, clickX - form.x0));
+        caret = SnapToCharacter(text, caret);
+    }
+    form.caret = caret;
+    form.shownStart = start;
+    form.shownEnd = end;
+    const qsizetype caretAt = std::clamp(IndexAt(text, caret), start, end);
+    form.caretX = form.x0 + fm.horizontalAdvance(text.mid(start, caretAt - start));
+    return form;
+}
+
+bool CLxFormView::IsCurrentCellVisible()
+{
+    if (szCurArea != u"TEXT") {
+        return IsCellArea(szCurArea);
+    }
+    const int first = GetScrollRow();
+    return nCurRow >= first && nCurRow < first + GetVisibleRowCount(false) && nCurRow < nTextRows;
+}
+
+void CLxFormView::DrawCurrentCell(PrintDC& dc)
+{
+    if (!IsCurrentCellVisible() || GetVisibleRowCount(false) <= 0) {
+        return;
+    }
+    const EditForm form = MakeEditForm(nCurRow, nCurCol, nCaretPos, szCurArea, false, 0);
+    const QFontMetrics& fm = AreaMetrics(szCurArea, false);
+    const QString shown = form.text.mid(form.shownStart, form.shownEnd - form.shownStart);
+    const int height = GetAreaLogFont(szCurArea, false).lfHeight;
+    QPainter& p = dc.Painter();
+    // The cell's own drawing is replaced by the text as it is edited.
+    const int shownWidth = fm.horizontalAdvance(shown);
+    const int clearFrom = std::max(form.x0 + shownWidth - 2, form.x0);
+    if (form.x0 + form.width > clearFrom) {
+        p.fillRect(QRect(clearFrom, form.y, form.x0 + form.width - clearFrom, height), Qt::white);
+    }
+    dc.SelectFont(GetAreaLogFont(szCurArea, false));
+    const COLORREF colour = dc.SetTextColor(GetAreaTextColor(szCurArea));
+    const int mode = dc.SetBkMode(OPAQUE);
+    const COLORREF back = dc.SetBkColor(0xFFFFFF);
+    dc.TextOut(form.x0, form.y, shown);
+    dc.SetBkColor(back);
+    dc.SetBkMode(mode);
+    dc.SetTextColor(colour);
+
+    // Text selected inside the cell.
+    if (nAnchorRow == nCurRow && nAnchorCol == nCurCol && szAnchorArea == szCurArea && nAnchorPos != nCaretPos) {
+        const qsizetype a = std::clamp(IndexAt(form.text, std::min(nAnchorPos, nCaretPos)), form.shownStart,
+                                       form.shownEnd);
+        const qsizetype b = std::clamp(IndexAt(form.text, std::max(nAnchorPos, nCaretPos)), form.shownStart,
+                                       form.shownEnd);
+        const int xa = form.x0 + fm.horizontalAdvance(form.text.mid(form.shownStart, a - form.shownStart));
+        const int xb = form.x0 + fm.horizontalAdvance(form.text.mid(form.shownStart, b - form.shownStart));
+        p.save();
+        p.setCompositionMode(QPainter::CompositionMode_Difference);
+        p.fillRect(QRect(xa, form.y, xb - xa, height), Qt::white);
+        p.restore();
+    }
+    DrawCellFrame(nCurRow, nCurCol, szCurArea, dc, true);
+    m_caretPoint = QPoint(form.caretX, form.y);
+    if (bCaretShown) {
+        p.fillRect(QRect(form.caretX, form.y, 2, height), Qt::black);
+    }
+}
+
+void CLxFormView::UpdateCellArea(int row, int col, const QString& area)
+{
+    if (!IsCellArea(area)) {
+        return;
+    }
+    const QRect rect = GetCellRect(row, col, area).adjusted(-2, -2, 2, 2);
+    update(rect.translated(-GetScrollX(), -GetScrollRow()));
+}
+
+void CLxFormView::UpdateTableArea()
+{
+    update();
+}
+
+void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area, int clickX, int clickY,
+                                 bool updateSelection)
+{
+    if (!IsCellArea(area)) {
+        return;
+    }
+    EnsureInitialised();
+    const bool sameAsLoaded = row == nLoadedRow && col == nLoadedCol && area == szLoadedArea;
+    if (bEditable && !sameAsLoaded) {
+        QString text, type;
+        int limit1 = 0, limit2 = 0;
+        GetCell(nLoadedRow, nLoadedCol, szLoadedArea, text, type, limit1, limit2, false);
+        if (text != sLoadedText) {
+            OnCellChanged(text, nLoadedRow, nLoadedCol, szLoadedArea);
+        }
+        nLoadedRow = row;
+        nLoadedCol = col;
+        szLoadedArea = area;
+        GetCell(row, col, area, sLoadedText, sCellType, nCellLimit1, nCellLimit2, true);
+    }
+    const bool cellChanged = row != nCurRow || col != nCurCol || area != szCurArea;
+    const bool hadMultiSelection = HasMultiCellSelection();
+    if (cellChanged) {
+        OnCellDeactivated(nCurRow, nCurCol, szCurArea);
+        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+    }
+    const bool useClick = clickX != 0 || clickY != 0;
+    const EditForm form = MakeEditForm(row, col, pos, area, useClick, clickX);
+    if (updateSelection && !IsExtending()) {
+        nAnchorRow = row;
+        nAnchorCol = col;
+        szAnchorArea = area;
+        nAnchorPos = form.caret;
+    }
+    if (cellChanged) {
+        OnCellActivated(row, col, area);
+    }
+    nCurRow = row;
+    nCurCol = col;
+    szCurArea = area;
+    nCaretPos = form.caret;
+    m_caretPoint = QPoint(form.caretX, form.y);
+    if (hadMultiSelection || HasMultiCellSelection()) {
+        UpdateTableArea();
+    }
+    UpdateCellArea(row, col, area);
+    ShowCaretIfVisible();
+}
+
+void CLxFormView::LoadCurrentCell()
+{
+    nLoadedRow = nCurRow;
+    nLoadedCol = nCurCol;
+    szLoadedArea = szCurArea;
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(nCurRow, nCurCol, szCurArea, sLoadedText, type, limit1, limit2, false);
+    nAnchorRow = nCurRow;
+    nAnchorCol = nCurCol;
+    szAnchorArea = szCurArea;
+    nAnchorPos = nCaretPos;
+}
+
+bool CLxFormView::HasSelection() const
+{
+    return nAnchorRow != nCurRow || nAnchorCol != nCurCol || szAnchorArea != szCurArea || nAnchorPos != nCaretPos;
+}
+
+bool CLxFormView::HasMultiCellSelection() const
+{
+    return nAnchorRow != nCurRow || nAnchorCol != nCurCol || szAnchorArea != szCurArea;
+}
+
+bool CLxFormView::GetSelectionRange(int& row0, int& col0, int& row1, int& col1) const
+{
+    if (szAnchorArea != u"TEXT" || szCurArea != u"TEXT") {
+        return false;
+    }
+    row0 = std::min(nAnchorRow, nCurRow);
+    row1 = std::max(nAnchorRow, nCurRow);
+    col0 = std::min(nAnchorCol, nCurCol);
+    col1 = std::max(nAnchorCol, nCurCol);
+    return true;
+}
+
+bool CLxFormView::ShowCaretIfVisible()
+{
+    const QRect client = ClientRect();
+    const QPoint at(m_caretPoint.x() - GetScrollX(), m_caretPoint.y() - GetScrollRow());
+    const int shown = bEditable && bHasFocus && IsCurrentCellVisible() && client.contains(at) ? 1 : 0;
+    if (shown != bCaretShown) {
+        bCaretShown = shown;
+        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+    }
+    return shown != 0;
+}
+
+void CLxFormView::EnsureCurrentCellVisible()
+{
+    const int v = GetVisibleRowCount(false);
+    if (szCurArea == u"TEXT" && v > 0) {
+        const int first = GetScrollRow();
+        if (nCurRow < first || nCurRow > first + v - 1) {
+            int top = v >= 4 ? nCurRow - v + 3 : nCurRow - v + 1;
+            top = std::max(std::min(top, nTextRows - v), 0);
+            ScrollToRow(top);
+        }
+    }
+    if (!IsCellArea(szCurArea)) {
+        return;
+    }
+    const QRect client = ClientRect();
+    const int scrollX = GetScrollX();
+    const QRect cell = GetCellRect(nCurRow, nCurCol, szCurArea);
+    if (szCurArea == u"TEXT" && nCurCol == nColumns - 1 && GetPageSize(false).width() > client.width()) {
+        ScrollToX(m_hbar->maximum());
+    } else if (szCurArea == u"TEXT" && nCurCol == 0 && scrollX > 0) {
+        ScrollToX(0);
+    } else if (cell.left() < scrollX) {
+        const int x = cell.left() - GetCharUnit(false) - GetMargins(false)[0];
+        if (x >= 0) {
+            ScrollToX(x);
+        }
+    } else if (cell.right() >= scrollX + client.width()) {
+        ScrollToX(cell.right() + 1 - client.width());
+    }
+    ShowCaretIfVisible();
+}
+
+// ---- undo ---------------------------------------------------------------------------------
+
+void CLxFormView::PushUndo(const EditRecord& before)
+{
+    EditRecord now;
+    now.nPos = nCaretPos;
+    now.nRow = nCurRow;
+    now.nCol = nCurCol;
+    now.sArea = szCurArea;
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(nCurRow, nCurCol, szCurArea, now.sText, type, limit1, limit2, false);
+    if (now == before || (!arUndo.isEmpty() && arUndo.last() == before)) {
+        return;
+    }
+    arUndo.append(before);
+    arRedo.clear();
+}
+
+namespace {
+
+bool CellExists(const CLxFormView& view, const EditRecord& r)
+{
+    if (r.nRow < 0 || r.nCol < 0) {
+        return false;
+    }
+    if (r.sArea == u"TEXT") {
+        return r.nRow < view.nTextRows && r.nCol < view.nColumns;
+    }
+    if (r.sArea == u"HEAD" || r.sArea == u"FOOT") {
+        return r.nCol < view.GetFieldCount(r.nRow, r.sArea) &&
+               r.nRow < (r.sArea == u"HEAD" ? view.nHeadRows : view.nFootRows);
+    }
+    return false;
+}
+
+} // namespace
+
+static void ReplayEdit(CLxFormView& view, QList<EditRecord>& from, QList<EditRecord>& to)
+{
+    if (!view.bEditable || from.isEmpty()) {
+        return;
+    }
+    const EditRecord taken = from.takeLast();
+    if (!CellExists(view, taken)) {
+        return;
+    }
+    EditRecord present;
+    present.nRow = taken.nRow;
+    present.nCol = taken.nCol;
+    present.sArea = taken.sArea;
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    view.GetCell(taken.nRow, taken.nCol, taken.sArea, present.sText, type, limit1, limit2, false);
+    const bool current = taken.nRow == view.nCurRow && taken.nCol == view.nCurCol && taken.sArea == view.szCurArea;
+    present.nPos = current ? view.nCaretPos : 0;
+    if (present == taken) {
+        return;
+    }
+    to.append(present);
+    view.SetCellText(taken.nRow, taken.nCol, taken.sArea, taken.sText);
+    view.SetCurrentCell(taken.nRow, taken.nCol, taken.nPos, taken.sArea);
+    view.EnsureCurrentCellVisible();
+    view.bModified = 1;
+    view.update();
+}
+
+void CLxFormView::OnUndo()
+{
+    ReplayEdit(*this, arUndo, arRedo);
+}
+
+void CLxFormView::OnRedo()
+{
+    ReplayEdit(*this, arRedo, arUndo);
+}
+
+// ---- typing -------------------------------------------------------------------------------
+
+void CLxFormView::EditCurrentText(const QString& text, int newPos, const EditRecord& before)
+{
+    nAnchorPos = newPos;
+    SetCellText(nCurRow, nCurCol, szCurArea, text);
+    SetCurrentCell(nCurRow, nCurCol, newPos, szCurArea, 0, 0, true);
+    EnsureCurrentCellVisible();
+    bModified = 1;
+    PushUndo(before);
+    update();
+}
+
+static EditRecord CurrentRecord(CLxFormView& view, QString& type, int& limit1, int& limit2)
+{
+    EditRecord r;
+    r.nPos = view.nCaretPos;
+    r.nRow = view.nCurRow;
+    r.nCol = view.nCurCol;
+    r.sArea = view.szCurArea;
+    view.GetCell(r.nRow, r.nCol, r.sArea, r.sText, type, limit1, limit2, true);
+    return r;
+}
+
+void CLxFormView::TypeText(const QString& typedText)
+{
+    if (!bEditable || GetVisibleRowCount(false) <= 0 || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+        return;
+    }
+    QString typed = typedText;
+    for (const QChar c : typed) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return;
+        }
+    }
+    if (typed.isEmpty()) {
+        return;
+    }
+    if (HasMultiCellSelection()) {
+        EnsureCurrentCellVisible();
+        return;
+    }
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    if (nAnchorPos != nCaretPos) {
+        // The selected part of the cell goes first.
+        const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
+        const int from = std::min(nAnchorPos, nCaretPos);
+        const int to = std::max(nAnchorPos, nCaretPos);
+        const qsizetype a = IndexAt(before.sText, from);
+        const qsizetype b = IndexAt(before.sText, to);
+        QString rest = before.sText;
+        rest.remove(a, b - a);
+        nCaretPos = from;
+        EditCurrentText(rest, from, before);
+    }
+    const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
+    sCellType = type;
+    nCellLimit1 = limit1;
+    nCellLimit2 = limit2;
+    if (type.contains(u"NUMBER")) {
+        typed.replace(QStringLiteral("。"), QStringLiteral("."));
+    }
+    const int caret = SnapToCharacter(before.sText, nCaretPos);
+    if (!ValidateByType(typed, before.sText, caret, type, limit1, limit2)) {
+        return;
+    }
+    const qsizetype at = IndexAt(before.sText, caret);
+    const QString text = before.sText.left(at) + typed + before.sText.mid(at);
+    EditCurrentText(text, caret + GbkLength(typed), before);
+}
+
+void CLxFormView::DeleteChar(bool beforeCaret)
+{
+    if (!bEditable || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+        return;
+    }
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
+    const QString& text = before.sText;
+    const int caret = SnapToCharacter(text, nCaretPos);
+    const qsizetype at = IndexAt(text, caret);
+    QString changed = text;
+    int newPos = caret;
+    if (beforeCaret) {
+        if (at <= 0) {
+            return;
+        }
+        // A double-byte character goes whole.
+        qsizetype prev = at - 1;
+        if (prev > 0 && text[prev].isLowSurrogate()) {
+            --prev;
+        }
+        changed.remove(prev, at - prev);
+        newPos = GbkByteOffset(text, prev);
+    } else {
+        if (at >= text.size()) {
+            return;
+        }
+        changed.remove(at, GbkCharUnits(text, at));
+    }
+    EditCurrentText(changed, newPos, before);
+}
+
+void CLxFormView::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty()) {
+        TypeText(event->commitString());
+    }
+    event->accept();
+}
+
+QVariant CLxFormView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle) {
+        const QFontMetrics fm(font());
+        return QRect(m_caretPoint.x() - GetScrollX(), m_caretPoint.y() - GetScrollRow(), 2, fm.height());
+    }
+    return fw::View::inputMethodQuery(query);
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+bool CLxFormView::MoveCaret(int key, int& pos)
+{
+    QString text, type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(nCurRow, nCurCol, szCurArea, text, type, limit1, limit2, bEditable != 0);
+    const int length = GbkLength(text);
+    pos = SnapToCharacter(text, pos);
+    switch (key) {
+    case Qt::Key_Left: {
+        if (pos <= 0) {
+            return false;
+        }
+        qsizetype i = IndexAt(text, pos) - 1;
+        if (i > 0 && text[i].isLowSurrogate()) {
+            --i;
+        }
+        pos = GbkByteOffset(text, i);
+        return true;
+    }
+    case Qt::Key_Right: {
+        if (pos >= length) {
+            return false;
+        }
+        const qsizetype i = IndexAt(text, pos);
+        pos = GbkByteOffset(text, i + GbkCharUnits(text, i));
+        return true;
+    }
+    case Qt::Key_Home:
+        pos = 0;
+        return true;
+    case Qt::Key_End:
+        pos = length;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CLxFormView::LastFieldOrColumn(int row, const QString& area) const
+{
+    return std::max(GetFieldCount(row, area) - 1, 0);
+}
+
+void CLxFormView::NextColumn(int step, bool enter)
+{
+    if (!IsCellArea(szCurArea)) {
+        return;
+    }
+    const int count = GetFieldCount(nCurRow, szCurArea);
+    const int col = step > 0 ? std::min(nCurCol + 1, count - 1) : std::max(nCurCol - 1, 0);
+    if (col == nCurCol || count <= 0) {
+        if (enter) {
+            SetCurrentCell(nCurRow, 0, 0, szCurArea);
+            MoveDown();
+        }
+        return;
+    }
+    const QRect client = ClientRect();
+    const QRect cell = GetCellRect(nCurRow, col, szCurArea);
+    const int scrollX = GetScrollX();
+    if (step > 0 && cell.right() >= scrollX + client.width()) {
+        if (szCurArea == u"TEXT" && col == nColumns - 1) {
+            ScrollToX(m_hbar->maximum());
+        } else {
+            ScrollToX(cell.right() + 1 - client.width());
+        }
+    } else if (step < 0 && cell.left() < scrollX) {
+        ScrollToX(col == 0 ? 0 : cell.left());
+    }
+    SetCurrentCell(nCurRow, col, 0, szCurArea);
+}
+
+void CLxFormView::MoveUp()
+{
+    int row = nCurRow;
+    QString area = szCurArea;
+    if (area == u"TEXT") {
+        if (row == 0) {
+            int r = nHeadRows - 1;
+            while (r >= 0 && GetFieldCount(r, QStringLiteral("HEAD")) <= 0) {
+                --r;
+            }
+            if (r < 0) {
+                return;
+            }
+            row = r;
+            area = QStringLiteral("HEAD");
+        } else {
+            if (row - 1 < GetScrollRow()) {
+                ScrollToRow(GetScrollRow() - 1);
+            }
+            --row;
+        }
+    } else if (area == u"HEAD" || area == u"FOOT") {
+        int r = row - 1;
+        while (r >= 0 && GetFieldCount(r, area) <= 0) {
+            --r;
+        }
+        if (r >= 0) {
+            row = r;
+        } else if (area == u"FOOT") {
+            const int first = GetScrollRow();
+            row = std::min(first + GetVisibleRowCount(false), nTextRows) - 1;
+            area = QStringLiteral("TEXT");
+        } else {
+            return;
+        }
+    } else {
+        return;
+    }
+    SetCurrentCell(row, std::min(nCurCol, LastFieldOrColumn(row, area)), nCaretPos, area);
+}
+
+void CLxFormView::MoveDown()
+{
+    int row = nCurRow;
+    QString area = szCurArea;
+    const QString foot = QStringLiteral("FOOT");
+    auto firstFootRow = [&](int from) {
+        int r = from;
+        while (r < nFootRows && GetFieldCount(r, foot) <= 0) {
+            ++r;
+        }
+        return r < nFootRows ? r : -1;
+    };
+    if (area == u"HEAD") {
+        int r = row + 1;
+        while (r < nHeadRows && GetFieldCount(r, area) <= 0) {
+            ++r;
+        }
+        if (r < nHeadRows) {
+            row = r;
+        } else {
+            row = GetScrollRow();
+            area = QStringLiteral("TEXT");
+        }
+    } else if (area == u"TEXT") {
+        if (row == nTextRows - 1) {
+            AutoAppendRow();
+        }
+        if (row + 1 < nTextRows) {
+            if (row + 1 >= GetScrollRow() + GetVisibleRowCount(false)) {
+                ScrollToRow(GetScrollRow() + 1);
+            }
+            ++row;
+        } else {
+            const int r = firstFootRow(0);
+            if (r < 0) {
+                return;
+            }
+            row = r;
+            area = foot;
+        }
+    } else if (area == u"FOOT") {
+        const int r = firstFootRow(row + 1);
+        if (r < 0) {
+            return;
+        }
+        row = r;
+    } else {
+        return;
+    }
+    SetCurrentCell(row, std::min(nCurCol, LastFieldOrColumn(row, area)), nCaretPos, area);
+}
+
+bool CLxFormView::focusNextPrevChild(bool next)
+{
+    (void)next;
+    // Tab moves between cells, not out of the view.
+    return false;
+}
+
+void CLxFormView::keyPressEvent(QKeyEvent* event)
+{
+    EnsureInitialised();
+    m_shiftHeld = (event->modifiers() & Qt::ShiftModifier) != 0;
+    struct ShiftReset {
+        bool& flag;
+        ~ShiftReset() { flag = false; }
+    } reset{m_shiftHeld};
+    const int v = GetVisibleRowCount(false);
+    if (v <= 0) {
+        return;
+    }
+    const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
+    const QString text = QStringLiteral("TEXT");
+    int pos = nCaretPos;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+        return;
+    case Qt::Key_Backspace:
+        DeleteChar(true);
+        break;
+    case Qt::Key_Delete:
+        DeleteChar(false);
+        break;
+    case Qt::Key_Tab:
+        NextColumn(1, false);
+        break;
+    case Qt::Key_Backtab:
+        NextColumn(-1, false);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NextColumn(1, true);
+        break;
+    case Qt::Key_PageUp:
+        if (szCurArea == text) {
+            ScrollToRow(GetScrollRow() - v);
+            SetCurrentCell(std::max(nCurRow - v, 0), nCurCol, nCaretPos, text);
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (szCurArea == text) {
+            ScrollToRow(GetScrollRow() + v);
+            SetCurrentCell(std::min(nCurRow + v, nTextRows - 1), nCurCol, nCaretPos, text);
+        }
+        break;
+    case Qt::Key_Home:
+        if (ctrl) {
+            ScrollToX(0);
+            ScrollToRow(0);
+            SetCurrentCell(0, 0, 0, text);
+        } else if (bEditable) {
+            MoveCaret(Qt::Key_Home, pos);
+            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+        } else {
+            SetCurrentCell(nCurRow, 0, 0, szCurArea);
+        }
+        break;
+    case Qt::Key_End:
+        if (ctrl) {
+            ScrollToX(m_hbar->maximum());
+            ScrollToRow(m_vbar->maximum());
+            SetCurrentCell(nTextRows - 1, std::max(nColumns - 1, 0), 0, text);
+        } else if (bEditable) {
+            MoveCaret(Qt::Key_End, pos);
+            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+        } else {
+            SetCurrentCell(nCurRow, LastFieldOrColumn(nCurRow, szCurArea), 0, szCurArea);
+        }
+        break;
+    case Qt::Key_Left:
+        if (bEditable && MoveCaret(Qt::Key_Left, pos)) {
+            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+        } else {
+            NextColumn(-1, false);
+        }
+        break;
+    case Qt::Key_Right:
+        if (bEditable && MoveCaret(Qt::Key_Right, pos)) {
+            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+        } else {
+            NextColumn(1, false);
+        }
+        break;
+    case Qt::Key_Up:
+        MoveUp();
+        break;
+    case Qt::Key_Down:
+        MoveDown();
+        break;
+    default:
+        if (!ctrl && !(event->modifiers() & Qt::AltModifier) && !event->text().isEmpty()) {
+            TypeText(event->text());
+            return;
+        }
+        fw::View::keyPressEvent(event);
+        return;
+    }
+    EnsureCurrentCellVisible();
+}
+
+// ---- mouse --------------------------------------------------------------------------------
+
+QPoint CLxFormView::PagePoint(const QPoint& clientPoint) const
+{
+    return clientPoint + QPoint(GetScrollX(), GetScrollRow());
+}
+
+void CLxFormView::AutoAppendRowFor(int row)
+{
+    if (!CanAppendRows() || !bEditable || row < 0 || row >= nTextRows) {
+        return;
+    }
+    const QString text = QStringLiteral("TEXT");
+    bool holdsValue = false;
+    for (int col = 0; col < nColumns && !holdsValue; ++col) {
+        QString value, type;
+        int limit1 = 0, limit2 = 0;
+        GetCell(row, col, text, value, type, limit1, limit2, false);
+        if (type.contains(u"NUMBER")) {
+            // Shown numbers may carry thousands separators.
+            holdsValue = Sign(TextToDouble(RemoveChars(value.trimmed(), u","))) != 0;
+        } else if (type.contains(u"STRING")) {
+            holdsValue = !value.isEmpty();
+        }
+    }
+    if (!holdsValue) {
+        return;
+    }
+    ResizeRows(1);
+    ++nTextRows;
+    UpdateScrollSizes(false);
+    update();
+}
+
+void CLxFormView::AutoAppendRow()
+{
+    if (szCurArea == u"TEXT") {
+        AutoAppendRowFor(nCurRow);
+    }
+}
+
+QString CLxFormView::HitTest(int x, int y, int& row, int& col)
+{
+    row = 0;
+    col = 0;
+    const int v = GetVisibleRowCount(false);
+    if (v <= 0) {
+        return kOutClient.toString();
+    }
+    const int first = GetScrollRow();
+    if (bEditable && CanAppendRows() && nTextRows < first + v) {
+        // The band right under the last row offers a new row.
+        const int top = GetRowRuleY(nTextRows, nullptr, QStringLiteral("TEXT"));
+        const int bottom = GetRowRuleY(nTextRows + 1, nullptr, QStringLiteral("TEXT"));
+        if (y > top && y < bottom) {
+            AutoAppendRowFor(nTextRows - 1);
+        }
+    }
+    // Boundaries are hit within a few pixels of their rule, so that they can
+    // be taken with the mouse.
+    constexpr int kGrip = 2;
+    const QString head = QStringLiteral("HEAD");
+    const QString foot = QStringLiteral("FOOT");
+    const int headTop = GetRowRuleY(0, nullptr, head);
+    const int formHeadRule = GetRowRuleY(0, nullptr, QStringLiteral("FORMHEAD"));
+    const int footRule = GetRowRuleY(0, nullptr, foot);
+    const int footBottom = GetRowRuleY(nFootRows, nullptr, foot);
+    const QPoint point(x, y);
+    auto testFields = [&](const QString& area, int rows) {
+        for (int r = 0; r < rows; ++r) {
+            for (int f = 0; f < GetFieldCount(r, area); ++f) {
+                if (GetCellRect(r, f, area).contains(point)) {
+                    row = r;
+                    col = f;
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (y < headTop || y > footBottom) {
+        return kOutClient.toString();
+    }
+    if (y < formHeadRule - kGrip) {
+        return testFields(head, nHeadRows) ? head : kOutClient.toString();
+    }
+    if (y < footRule - kGrip) {
+        struct Band {
+            QString area;
+            int row;
+        };
+        QList<Band> bands;
+        for (int r = 0; r < nFormHeadRows; ++r) {
+            bands.append({QStringLiteral("FORMHEAD"), r});
+        }
+        for (int r = first; r < nTextRows && r < first + v; ++r) {
+            bands.append({QStringLiteral("TEXT"), r});
+        }
+        for (int r = 0; r < nFormFootRows; ++r) {
+            bands.append({QStringLiteral("FORMFOOT"), r});
+        }
+        for (const Band& band : bands) {
+            const int ruleTop = GetRowRuleY(band.row, nullptr, band.area);
+            const int ruleBottom = GetRowRuleY(band.row + 1, nullptr, band.area);
+            if (y < ruleTop - kGrip || y >= ruleBottom - kGrip) {
+                continue;
+            }
+            row = band.row;
+            const bool onRowRule = y <= ruleTop + kGrip;
+            for (int c = 0; c <= nColumns; ++c) {
+                const int rule = GetColumnX(c, false, band.area, band.row);
+                if (c == 0 && x < rule - kGrip) {
+                    col = 0;
+                    return band.area + QStringLiteral("L");
+                }
+                if (std::abs(x - rule) <= kGrip) {
+                    col = c;
+                    return band.area + (c == 0 ? QStringLiteral("L") : QStringLiteral("H"));
+                }
+                if (c == nColumns) {
+                    col = nColumns;
+                    return band.area + QStringLiteral("H");
+                }
+                const int next = GetColumnX(c + 1, false, band.area, band.row);
+                if (x < next - kGrip) {
+                    col = c;
+                    return onRowRule ? band.area + QStringLiteral("V") : band.area;
+                }
+            }
+        }
+        if (nFormFootRows > 0 && y >= GetRowRuleY(nFormFootRows, nullptr, QStringLiteral("FORMFOOT")) - kGrip) {
+            row = nFormFootRows;
+            return QStringLiteral("FORMFOOTV");
+        }
+        return kOutClient.toString();
+    }
+    return testFields(foot, nFootRows) ? foot : kOutClient.toString();
+}
+
+void CLxFormView::HandleHeaderClick(int row, int col, const QString& zone)
+{
+    int farRow = 0, farCol = 0, nearRow = 0, nearCol = 0;
+    if (zone == u"TEXTL") {
+        farRow = nearRow = row;
+        farCol = nColumns - 1;
+        nearCol = 0;
+    } else if (zone == u"FORMHEAD") {
+        farRow = nTextRows - 1;
+        nearRow = 0;
+        farCol = nearCol = col;
+    } else if (zone == u"FORMHEADL") {
+        farRow = nTextRows - 1;
+        farCol = nColumns - 1;
+    } else {
+        return;
+    }
+    farCol = std::max(farCol, 0);
+    const QString text = QStringLiteral("TEXT");
+    if (!(nMouseState == 1 || IsExtending())) {
+        SetCurrentCell(farRow, farCol, 0, text);
+    }
+    bExtending = 1;
+    SetCurrentCell(nearRow, nearCol, 0, text);
+    bExtending = 0;
+    EnsureCurrentCellVisible();
+    if (zone == u"FORMHEAD" && GetScrollX() > 0) {
+        UpdateScrollSizes(true);
+    }
+    update();
+}
+
+void CLxFormView::SetCursorForZone(const QString& zone, const QPoint& pagePoint)
+{
+    (void)pagePoint;
+    if (zone == u"TEXTH") {
+        setCursor(Qt::SplitHCursor);
+    } else if (zone == u"TEXTV") {
+        setCursor(Qt::SplitVCursor);
+    } else if (zone == u"TEXTL") {
+        setCursor(ArrowCursor(0));
+    } else if (zone == u"FORMHEAD") {
+        setCursor(ArrowCursor(2));
+    } else if (zone == u"FORMHEADL") {
+        setCursor(ArrowCursor(1));
+    } else if (IsCellArea(zone)) {
+        setCursor(Qt::IBeamCursor);
+    } else {
+        setCursor(Qt::ArrowCursor);
+    }
+}
+
+void CLxFormView::mousePressEvent(QMouseEvent* event)
+{
+    EnsureInitialised();
+    m_shiftHeld = (event->modifiers() & Qt::ShiftModifier) != 0;
+    struct ShiftReset {
+        bool& flag;
+        ~ShiftReset() { flag = false; }
+    } reset{m_shiftHeld};
+    const QPoint page = PagePoint(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        if (HasSelection() && szAnchorArea == szCurArea) {
+            return;
+        }
+    } else if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    int row = 0, col = 0;
+    const QString zone = HitTest(page.x(), page.y(), row, col);
+    if (zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL") {
+        HandleHeaderClick(row, col, zone);
+    } else {
+        SetCurrentCell(row, col, 0, zone, page.x(), page.y(), true);
+    }
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    nMouseState = 1;
+    if (zone == u"TEXTH" || zone == u"TEXTV") {
+        BeginDrag(page, zone, col);
+        nMouseState = 2;
+    }
+}
+
+void CLxFormView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint page = PagePoint(event->position().toPoint());
+    m_shiftHeld = (event->modifiers() & Qt::ShiftModifier) != 0;
+    struct ShiftReset {
+        bool& flag;
+        ~ShiftReset() { flag = false; }
+    } reset{m_shiftHeld};
+    if (nMouseState == 2) {
+        FollowDrag(page);
+        return;
+    }
+    int row = 0, col = 0;
+    const QString zone = HitTest(page.x(), page.y(), row, col);
+    if (nMouseState == 0) {
+        SetCursorForZone(zone, page);
+        return;
+    }
+    if (zone == u"TEXTL" || zone == u"FORMHEAD" || zone == u"FORMHEADL") {
+        HandleHeaderClick(row, col, zone);
+    } else if (IsCellArea(zone)) {
+        SetCurrentCell(row, col, 0, zone, page.x(), page.y(), true);
+    }
+}
+
+void CLxFormView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (nMouseState == 2) {
+        EndDrag(PagePoint(event->position().toPoint()));
+    }
+    nMouseState = 0;
+}
+
+void CLxFormView::wheelEvent(QWheelEvent* event)
+{
+    if (GetVisibleRowCount(false) <= 0) {
+        return;
+    }
+    ScrollToRow(GetScrollRow() + (event->angleDelta().y() <= 0 ? 1 : -1));
+    event->accept();
+}
+
+void CLxFormView::OnVerticalScrolled(int value)
+{
+    if (value == m_lastScrollRow) {
+        return;
+    }
+    m_lastScrollRow = value;
+    update();
+    ShowCaretIfVisible();
+}
+
+// ---- boundary drags -----------------------------------------------------------------------
+
+QRect CLxFormView::FeedbackLineRect() const
+{
+    auto* self = const_cast<CLxFormView*>(this);
+    const QString text = QStringLiteral("TEXT");
+    const int top = self->GetRowRuleY(0, nullptr, QStringLiteral("FORMHEAD"));
+    const int bottom = self->GetRowRuleY(0, nullptr, QStringLiteral("FOOT"));
+    if (m_dragZone == u"TEXTH") {
+        return QRect(m_dragLine, top, 1, bottom - top);
+    }
+    const int left = self->GetColumnX(0, false, text, 0);
+    const int right = self->GetColumnX(nColumns, false, text, 0);
+    return QRect(left, m_dragLine, right - left, 1);
+}
+
+void CLxFormView::BeginDrag(const QPoint& pagePoint, const QString& zone, int col)
+{
+    m_dragStart = pagePoint;
+    m_dragZone = zone;
+    m_dragCol = col;
+    m_dragLineShown = false;
+}
+
+void CLxFormView::FollowDrag(const QPoint& pagePoint)
+{
+    const QPoint offset(-GetScrollX(), -GetScrollRow());
+    if (m_dragLineShown) {
+        update(FeedbackLineRect().translated(offset).adjusted(-1, -1, 1, 1));
+    }
+    if (m_dragZone == u"TEXTH") {
+        m_dragLine = std::max(pagePoint.x(), GetColumnX(0, false, QStringLiteral("TEXT"), 0));
+    } else {
+        const int top = GetRowRuleY(0, nullptr, QStringLiteral("FORMHEAD"));
+        const int bottom = GetRowRuleY(0, nullptr, QStringLiteral("FOOT"));
+        m_dragLine = std::clamp(pagePoint.y(), top, std::max(top, bottom));
+    }
+    m_dragLineShown = true;
+    update(FeedbackLineRect().translated(offset).adjusted(-1, -1, 1, 1));
+}
+
+void CLxFormView::EndDrag(const QPoint& pagePoint)
+{
+    m_dragLineShown = false;
+    update();
+    if (m_dragZone == u"TEXTH") {
+        if (nColumns <= 0) {
+            return;
+        }
+        const int col = std::clamp(m_dragCol - 1, 0, nColumns - 1);
+        const int T = GetCharUnit(false);
+        if (T <= 0) {
+            return;
+        }
+        arColumnWidth[col] = std::max(0, pagePoint.x() - m_dragStart.x() + T * arColumnWidth[col]) / T;
+        UpdateScrollSizes(true);
+        return;
+    }
+    if (m_dragZone != u"TEXTV") {
+        return;
+    }
+    const int before = GetRowSpacing(false);
+    const int dy = pagePoint.y() - m_dragStart.y();
+    const int pixels = before + dy > 2 ? before + dy : 3;
+    printSettings.PageRow = int(pixels / dSpacingScale);
+    if (GetRowSpacing(false) < 3) {
+        printSettings.PageRow = 15;
+    }
+    // A spacing under which no row fits is brought down until one does, on
+    // the screen and on the page of the last print.
+    while (GetRowSpacing(false) > 2 && GetVisibleRowCount(false) <= 0 && printSettings.PageRow > 0) {
+        --printSettings.PageRow;
+    }
+    while (int(printSettings.PageRow * dScaleY) > 2 && GetVisibleRowCount(true) <= 0 && printSettings.PageRow > 0) {
+        --printSettings.PageRow;
+    }
+    if (GetRowSpacing(false) != before) {
+        UpdateScrollSizes(true);
+        ScrollToRow(0);
+        UpdateScrollSizes(true);
+    }
+}
+
+// ---- focus --------------------------------------------------------------------------------
+
+void CLxFormView::focusInEvent(QFocusEvent* event)
+{
+    fw::View::focusInEvent(event);
+    bHasFocus = 1;
+    if (!m_stateReady) {
+        return;
+    }
+    ShowCaretIfVisible();
+    if (bEditable) {
+        SetCurrentCell(nCurRow, nCurCol, nCaretPos, szCurArea, 0, 0, true);
+    }
+}
+
+void CLxFormView::focusOutEvent(QFocusEvent* event)
+{
+    fw::View::focusOutEvent(event);
+    bHasFocus = 0;
+    if (bCaretShown) {
+        bCaretShown = 0;
+        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+    }
+}
+
+// ---- calculator ---------------------------------------------------------------------------
+
+void CLxFormView::OnCalculator()
+{
+    EnsureInitialised();
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
+    const bool canSend = bEditable && CanEditCell(nCurRow, nCurCol, szCurArea) && GetVisibleRowCount(false) > 0 &&
+                         type.contains(u"NUMBER");
+    QString expression;
+    int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+    if (HasMultiCellSelection()) {
+        if (GetSelectionRange(r0, c0, r1, c1)) {
+            QStringList terms;
+            for (int row = r0; row <= r1; ++row) {
+                for (int col = c0; col <= c1; ++col) {
+                    QString value, cellType;
+                    int l1 = 0, l2 = 0;
+                    GetCell(row, col, szCurArea, value, cellType, l1, l2, false);
+                    value = RemoveChars(value, u",");
+                    if (!value.trimmed().isEmpty() && IsNumber(value)) {
+                        terms.append(value);
+                    }
+                }
+            }
+            expression = terms.join(QLatin1Char('+'));
+        }
+    } else if (HasSelection() && type.contains(u"NUMBER")) {
+        expression = before.sText;
+    }
+    CalculatorDialog dialog(canSend, expression, this);
+    if (dialog.DoModal() != fw::IDOK || !canSend) {
+        return;
+    }
+    nAnchorPos = 0;
+    SetCellText(nCurRow, nCurCol, szCurArea, dialog.GetResult());
+    SetCurrentCell(nCurRow, nCurCol, 0, szCurArea, 0, 0, true);
+    EnsureCurrentCellVisible();
+    bModified = 1;
+    PushUndo(before);
+    update();
+}

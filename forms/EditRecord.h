@@ -1,0 +1,14 @@
+#pragma once
+// One step of a grid view's undo and redo stacks: a cell, the caret in it
+// and the text it had.
+#include <QString>
+
+struct EditRecord {
+    int nPos = 0;   // caret, GBK bytes into the text
+    int nRow = 0;
+    int nCol = 0;
+    QString sArea;
+    QString sText;
+
+    bool operator==(const EditRecord&) const = default;
+};
