@@ -162,6 +162,18 @@ bool BuildCodeMaskCondition(CCaculate& calc, QString& mask, const QString& colum
 
 namespace {
 
+// The first of the letters that the text holds, in the order given; a blank
+// when it holds none.
+QChar FirstHeld(const QString& text, QStringView letters)
+{
+    for (QChar c : letters) {
+        if (text.contains(c)) {
+            return c;
+        }
+    }
+    return QLatin1Char(' ');
+}
+
 // The normal form of a lower-case fetch kind, or "" when it has none.
 QString NormalEntryKind(const QString& t)
 {
@@ -170,42 +182,21 @@ QString NormalEntryKind(const QString& t)
         return t + QLatin1Char('j');
     }
     const QString two = t.left(2);
-    if (n >= 2 && (two.contains(u'f') || two.contains(u'n'))) {
-        const QChar base = two.contains(u'f') ? u'f' : u'n';
-        QChar side;
-        if (two.contains(u'j')) {
-            side = u'j';
-        } else if (two.contains(u'd')) {
-            side = u'd';
-        } else {
-            return QString();
-        }
-        return QString(base) + side;
+    const QChar twoBase = FirstHeld(two, u"fn");
+    if (n >= 2 && twoBase != u' ') {
+        const QChar side = FirstHeld(two, u"jd");
+        return side == u' ' ? QString() : QString(twoBase) + side;
     }
     const QString three = t.left(3);
-    QChar base;
-    if (three.contains(u'y')) {
-        base = u'y';
-    } else if (three.contains(u't')) {
-        base = u't';
-    } else {
+    const QChar base = FirstHeld(three, u"yt");
+    if (base == u' ') {
         return QString();
     }
     if (n == 1) {
         return QString(base) + QStringLiteral("jm");
     }
-    QChar side = u' ';
-    QChar end = u' ';
-    if (three.contains(u'j')) {
-        side = u'j';
-    } else if (three.contains(u'd')) {
-        side = u'd';
-    }
-    if (three.contains(u'c')) {
-        end = u'c';
-    } else if (three.contains(u'm')) {
-        end = u'm';
-    }
+    QChar side = FirstHeld(three, u"jd");
+    QChar end = FirstHeld(three, u"cm");
     if (side == u' ' && end == u' ') {
         return QString();
     }
