@@ -1,4 +1,5 @@
 #include "report/CBbDataType.h"
+#include "report/ReportFormulaReader.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -7,7 +8,11 @@
 
 #include <QTreeWidget>
 
-CBbDataType::CBbDataType() = default;
+CBbDataType::CBbDataType()
+{
+    // Formulas of every module read reports through this module.
+    ReportFormulaReader::Install();
+}
 
 CBbDataType::~CBbDataType() = default;
 

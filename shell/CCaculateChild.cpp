@@ -1,8 +1,93 @@
 #include "shell/CCaculateChild.h"
 
+#include "core/CFileTool.h"
 #include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "core/PathHelpers.h"
+#include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/JetStatementCheck.h"
 #include "shell/CLxApp.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kDataFileVariable = QStringLiteral("#z");
+// Far deeper than any formula nests, far below what the stack holds.
+constexpr int kMostDepth = 64;
+
+// The canonical path of an existing file, else "".
+QString Canonical(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
+// A report of a year file written as references write it: the file, "\",
+// the report number and, for a sub-table, "\" and its part.
+QString YearFileReference(QString path)
+{
+    // A master completed from a base ends in a separator.
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\')))) {
+        path.chop(1);
+    }
+    if (!GetFileExt(path).isEmpty()) {
+        return path;
+    }
+    QString file;
+    QString rel;
+    int number = 0;
+    if (CFileTool().ParseReportPath(path, file, number, rel) != 1 || file.isEmpty()) {
+        return path;
+    }
+    QString reference = file + QLatin1Char('\\') + QString::number(number);
+    if (!rel.isEmpty()) {
+        reference += QLatin1Char('\\') + QString(rel).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    }
+    return reference;
+}
+
+// Two report references name the same report: the same file, and for a
+// report of a year file the same number and sub-table.
+bool SameReport(const QString& a, const QString& b)
+{
+    if (a == b) {
+        return true;
+    }
+    if (!GetFileExt(a).isEmpty() || !GetFileExt(b).isEmpty()) {
+        return CCaculateChild::SameFile(a, b);
+    }
+    CFileTool tool;
+    QString fileA;
+    QString fileB;
+    QString relA;
+    QString relB;
+    int numberA = 0;
+    int numberB = 0;
+    return tool.ParseReportPath(a, fileA, numberA, relA) == 1 && tool.ParseReportPath(b, fileB, numberB, relB) == 1
+        && numberA == numberB && relA == relB && !fileA.isEmpty() && CCaculateChild::SameFile(fileA, fileB);
+}
+
+// Opens the file read-only with the first of the installation's passwords
+// that fits.
+bool OpenReadOnly(CDaoDatabase* db, const QString& path)
+{
+    QStringList passwords;
+    BuildPasswordList(passwords);
+    for (const QString& password : passwords) {
+        try {
+            db->Open(path, false, true, QStringLiteral(";pwd=") + password);
+            return true;
+        } catch (const CDaoException&) {
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 CCaculateChild::CCaculateChild()
 {
@@ -27,8 +112,20 @@ QString CCaculateChild::ReportErrorText(int code)
     case -209: return QStringLiteral("不能使用并列参数！");
     case -211: return QStringLiteral("默认表名出错！");
     case -212: return QStringLiteral("默认账务文件名出错！");
+    case -213: return QStringLiteral("查询只能是一条SELECT语句！");
+    case -214: return QStringLiteral("查询语句执行出错！");
+    case -215: return QStringLiteral("变量循环引用！");
     default: return QString();
     }
+}
+
+bool CCaculateChild::SameFile(const QString& a, const QString& b)
+{
+    if (a == b) {
+        return true;
+    }
+    const QString ca = Canonical(a);
+    return !ca.isEmpty() && ca == Canonical(b);
 }
 
 bool CCaculateChild::GetErrorText(int& code, QString& message, int& position) const
@@ -49,6 +146,10 @@ bool CCaculateChild::GetVariable(const QString& name, QString& result, int& type
     if (!m_varSet.Find(name, item)) {
         return CCaculate::GetVariable(name, result, type);
     }
+    if (m_depth >= kMostDepth) {
+        SetErrorCode(-215);
+        return false;
+    }
     int resultType = 0;
     // A variable that holds a plain value (a form's cell) needs no child.
     if (!EvaluateLiteral(item.m_expression, result, resultType)
@@ -65,6 +166,15 @@ bool CCaculateChild::GetVariable(const QString& name, QString& result, int& type
 
 bool CCaculateChild::CallUserFunction(const QString& name, const QString& args, QString& result, int& type)
 {
+    if (IsTextInList(name, {u"bb", u"zw", u"qrl", u"qrd", u"rownum", u"colnum"})) {
+        return CallReportInfo(name, args, result, type);
+    }
+    if (name == QLatin1String("co")) {
+        return CallCo(args, result, type);
+    }
+    if (name == QLatin1String("sql")) {
+        return CallSql(args, result, type);
+    }
     if (CLxApp* app = GetApp()) {
         const int answer = app->CallModuleFunction(this, name, args, &result, &type);
         if (answer != 0) {
@@ -84,6 +194,14 @@ void CCaculateChild::CopyContextToChild(CCaculate& child) const
     c->m_nYear = m_nYear;
     c->m_nMonth = m_nMonth;
     c->m_nDay = m_nDay;
+    c->m_depth = m_depth + 1;
+    c->m_groupColumn = m_groupColumn;
+    c->m_groupRow = m_groupRow;
+    // The cell texts are shared, not copied, so a child costs the same for
+    // a report of any size.
+    c->m_defaultReport = m_defaultReport;
+    c->m_currentReport = m_currentReport;
+    c->m_cachedReports = m_cachedReports;
 }
 
 std::unique_ptr<CCaculate> CCaculateChild::CreateChild() const
@@ -91,19 +209,320 @@ std::unique_ptr<CCaculate> CCaculateChild::CreateChild() const
     return std::make_unique<CCaculateChild>();
 }
 
+// ---- Reports --------------------------------------------------------------
+
+bool CCaculateChild::SelectReport(const QString& given)
+{
+    // Completed against the default report first, so that a reference
+    // written short finds the report read for it before.
+    QString reference = given;
+    if (m_defaultReport.m_inUse && !given.isEmpty()) {
+        CFileTool().MakeReportPath(reference, m_defaultReport.m_path);
+        reference = YearFileReference(reference);
+        if (GetFileExt(given).isEmpty() == false) {
+            reference = given;
+        }
+    }
+    if (m_currentReport.m_inUse && SameReport(reference, m_currentReport.m_path)) {
+        if (m_defaultReport.m_inUse && SameReport(reference, m_defaultReport.m_path)) {
+            m_currentReport = m_defaultReport;
+        }
+    } else if (m_defaultReport.m_inUse && SameReport(reference, m_defaultReport.m_path)) {
+        KeepCurrentReport();
+        m_currentReport = m_defaultReport;
+    } else {
+        int slot = 0;
+        while (slot < kCachedReports && m_cachedReports[slot].m_inUse
+               && !SameReport(reference, m_cachedReports[slot].m_path)) {
+            ++slot;
+        }
+        if (slot < kCachedReports && m_cachedReports[slot].m_inUse) {
+            const OpenedReportCache cached = m_cachedReports[slot];
+            KeepCurrentReport();
+            m_currentReport = cached;
+        } else {
+            OpenedReportCache loaded;
+            if (!loaded.Load(reference)) {
+                SetErrorCode(-202);
+                return false;
+            }
+            KeepCurrentReport();
+            m_currentReport = loaded;
+        }
+    }
+    if (!m_defaultReport.m_inUse) {
+        m_defaultReport = m_currentReport;
+    }
+    return true;
+}
+
+void CCaculateChild::KeepCurrentReport()
+{
+    if (!m_currentReport.m_inUse
+        || (m_defaultReport.m_inUse && m_currentReport.m_path == m_defaultReport.m_path)) {
+        return;
+    }
+    int slot = 0;
+    for (; slot < kCachedReports && m_cachedReports[slot].m_inUse; ++slot) {
+        if (m_cachedReports[slot].m_path == m_currentReport.m_path) {
+            return;
+        }
+    }
+    // The free record, or the first when all are in use.
+    m_cachedReports[slot < kCachedReports ? slot : 0] = m_currentReport;
+}
+
+bool CCaculateChild::ParseCellRef(const QString& text, int& column, int& row)
+{
+    qsizetype letters = 0;
+    while (letters < text.size() && text.at(letters) >= u'A' && text.at(letters) <= u'Z') {
+        ++letters;
+    }
+    const qsizetype digits = text.size() - letters;
+    const QStringView number = QStringView(text).mid(letters);
+    if (letters < 1 || letters > 2 || digits < 1 || digits > 3 || !IsAllDigits(number)) {
+        SetErrorCode(-200);
+        return false;
+    }
+    const int r = number.toInt();
+    if (r < 1) {
+        SetErrorCode(-200);
+        return false;
+    }
+    column = ColumnLettersToIndex(QStringView(text).left(letters));
+    row = r - 1;
+    return true;
+}
+
+bool CCaculateChild::ParseCellArea(const QString& text, int& firstColumn, int& firstRow, int& lastColumn,
+                                   int& lastRow)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) {
+        if (!ParseCellRef(text, firstColumn, firstRow)) {
+            return false;
+        }
+        lastColumn = firstColumn;
+        lastRow = firstRow;
+        return true;
+    }
+    return ParseCellRef(text.left(colon), firstColumn, firstRow) && ParseCellRef(text.mid(colon + 1), lastColumn, lastRow);
+}
+
+bool CCaculateChild::CallReportInfo(const QString& name, const QString& args, QString& result, int& type)
+{
+    if (name == QLatin1String("zw")) {
+        if (!CheckArgCount(args, 0)) {
+            return false;
+        }
+        CDaoDatabase* year = GetYearDatabase();
+        result = year && year->IsOpen() ? year->GetName() : QString();
+        type = TypeText;
+        return true;
+    }
+    if (!CheckArgRange(args, 0, 1)) {
+        return false;
+    }
+    // A second file name is refused before anything is evaluated.
+    if (CountFields(args, QLatin1Char(';'), QLatin1Char('"')) > 1) {
+        SetErrorCode(-203);
+        return false;
+    }
+    QString reference;
+    if (!IsNonBlank(args)) {
+        reference = m_defaultReport.m_path;
+    } else if (!EvaluateInChild(args, reference, nullptr, false, false)) {
+        return false;
+    }
+    // Without any report a bare bb() names none.
+    if (!reference.isEmpty() || m_defaultReport.m_inUse) {
+        if (!SelectReport(reference)) {
+            return false;
+        }
+    }
+    const QString path = m_currentReport.m_inUse ? m_currentReport.m_path : QString();
+    if (name == QLatin1String("rownum") || name == QLatin1String("colnum")) {
+        const int count = !m_currentReport.m_inUse ? 0 : name == QLatin1String("rownum") ? m_currentReport.m_rows
+                                                                                        : m_currentReport.m_columns;
+        result = QString::number(count);
+        type = TypeNumber;
+        return true;
+    }
+    type = TypeText;
+    if (name == QLatin1String("bb") || path.isEmpty()) {
+        result = path;
+        return true;
+    }
+    const QString extension = GetFileExt(path);
+    const bool wantsFile = name == QLatin1String("qrl");
+    if (extension == QLatin1String("QRL")) {
+        result = wantsFile ? path : QString();
+    } else if (extension == QLatin1String("QRD")) {
+        result = wantsFile ? CFileTool().FindDataSetFile(path) : path;
+    } else if (extension.isEmpty()) {
+        result = wantsFile ? GetPathTitle(GetParentDir(path)) : GetPathTitle(path);
+    } else {
+        SetErrorCode(-212);
+        return false;
+    }
+    return true;
+}
+
+bool CCaculateChild::SelectDataFileArg(const QString& args, int index)
+{
+    QString file;
+    const QString text = GetArgText(args, index);
+    if (!EvaluateInChild(IsNonBlank(text) ? text : kDataFileVariable, file, nullptr, false, false)) {
+        return false;
+    }
+    return OpenDataFile(file);
+}
+
+bool CCaculateChild::CallCo(const QString& args, QString& result, int& type)
+{
+    if (!CheckArgRange(args, 0, 2)) {
+        return false;
+    }
+    double itemValue = 0;
+    const QString itemText = GetArgText(args, 0);
+    if (IsNonBlank(itemText)) {
+        QString number;
+        if (!EvaluateInChild(itemText, number, nullptr, true, false)) {
+            return false;
+        }
+        itemValue = ReadDouble(number);
+    }
+    const int item = int(itemValue);
+    if (!SelectDataFileArg(args, 1)) {
+        return false;
+    }
+    CDaoDatabase* db = RequireDataFileDatabase();
+    if (!db) {
+        return false;
+    }
+    QString values[3];
+    bool found = false;
+    try {
+        LX_Dbset set(0, 0, 3, db);
+        set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+        set.Open(dbOpenDynaset, QStringLiteral("SELECT rtrim(NA),rtrim(KJ),rtrim(T1) FROM SYSTAB"));
+        if (!set.IsEOF()) {
+            found = true;
+            for (int i = 0; i < 3; ++i) {
+                values[i] = set.m_texts.value(i);
+            }
+        }
+        set.Close();
+    } catch (const CDaoException&) {
+        SetErrorCode(-214);
+        return false;
+    }
+    type = TypeText;
+    if (!found) {
+        result.clear();
+        return true;
+    }
+    switch (item) {
+    case 1: result = values[1]; break;
+    case 2: result = values[2]; break;
+    case 3: {
+        CLxApp* app = GetApp();
+        result = app ? app->GetOperEnv().GetOperatorName() : QString();
+        break;
+    }
+    default: result = values[0]; break;
+    }
+    return true;
+}
+
+bool CCaculateChild::CallSql(const QString& args, QString& result, int& type)
+{
+    if (!CheckArgRange(args, 1, 3)) {
+        return false;
+    }
+    QString query;
+    if (!EvaluateArg(args, 0, query)) {
+        return false;
+    }
+    if (!IsNonBlank(query)) {
+        return false;
+    }
+    QString kind;
+    const QString kindText = GetArgText(args, 1);
+    if (IsNonBlank(kindText) && !EvaluateInChild(kindText, kind, nullptr, false, false)) {
+        return false;
+    }
+    if (!IsNonBlank(kind)) {
+        kind = QStringLiteral("0");
+    }
+    if (!SelectDataFileArg(args, 2)) {
+        return false;
+    }
+    // Formulas arrive inside report files from other units: only one
+    // statement that reads, on a connection that cannot write.
+    if (!IsSingleSelect(query)) {
+        SetErrorCode(-213);
+        return false;
+    }
+    CDaoDatabase* db = ReadOnlyDataFileDatabase();
+    if (!db) {
+        return false;
+    }
+    try {
+        if (kind == QLatin1String("0")) {
+            result = FormatInteger(SelectLong(db, query), 0, 0, 0).remove(QLatin1Char(','));
+            type = TypeNumber;
+        } else if (kind == QLatin1String("1")) {
+            result = FormatNumber(SelectDouble(db, query), 0, 0, 6).remove(QLatin1Char(','));
+            type = TypeNumber;
+        } else {
+            result = SelectText(db, query);
+            type = TypeText;
+        }
+    } catch (const CDaoException&) {
+        SetErrorCode(-214);
+        return false;
+    }
+    return true;
+}
+
+// ---- Data files -------------------------------------------------------------
+
+bool CCaculateChild::OpenFormulaDataFile(CDaoDatabase* db, const QString& path)
+{
+    CLxApp* app = GetApp();
+    const QString extension = app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
+    QString root = app ? app->GetOperEnv().GetDataRoot() : QString();
+    if (root.isEmpty()) {
+        root = COperEnv::DefaultDataRoot();
+    }
+    const QString file = Canonical(path);
+    QString folder = QFileInfo(root).canonicalFilePath();
+    if (file.isEmpty() || folder.isEmpty() || QFileInfo(file).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    if (!file.startsWith(folder)) {
+        return false;
+    }
+    return OpenReadOnly(db, file);
+}
+
 bool CCaculateChild::SelectDataFile(const QString& path)
 {
     CDaoDatabase* year = GetYearDatabase();
-    if (year && year->IsOpen() && path.compare(year->GetName(), Qt::CaseInsensitive) == 0) {
+    if (year && year->IsOpen() && SameFile(path, year->GetName())) {
         m_selected = year;
         return true;
     }
-    if (m_selected && m_selected->IsOpen() && path.compare(m_selected->GetName(), Qt::CaseInsensitive) == 0) {
+    if (m_selected && m_selected->IsOpen() && SameFile(path, m_selected->GetName())) {
         return true;
     }
     QString current;
     int type = 0;
-    if (!EvaluateInChild(QStringLiteral("#z"), current, &type, false, false)) {
+    if (!EvaluateInChild(kDataFileVariable, current, &type, false, false)) {
         if (GetErrorCode() == -6) {
             SetErrorCode(0);
             return true;
@@ -111,8 +530,8 @@ bool CCaculateChild::SelectDataFile(const QString& path)
         SetErrorCode(-211);
         return false;
     }
-    if (path.compare(current, Qt::CaseInsensitive) == 0) {
-        if (!m_firstDb.IsOpen() && !OpenDatabase(&m_firstDb, path)) {
+    if (SameFile(path, current)) {
+        if (!m_firstDb.IsOpen() && !OpenFormulaDataFile(&m_firstDb, path)) {
             return false;
         }
         m_selected = &m_firstDb;
@@ -120,7 +539,7 @@ bool CCaculateChild::SelectDataFile(const QString& path)
     }
     CDaoDatabase* previous = m_selected == &m_secondDb ? nullptr : m_selected;
     m_secondDb.Close();
-    if (!OpenDatabase(&m_secondDb, path)) {
+    if (!OpenFormulaDataFile(&m_secondDb, path)) {
         m_selected = previous;
         return false;
     }
@@ -128,15 +547,55 @@ bool CCaculateChild::SelectDataFile(const QString& path)
     return true;
 }
 
+bool CCaculateChild::OpenDataFile(const QString& path)
+{
+    if (!SelectDataFile(path)) {
+        SetErrorCode(-206);
+        return false;
+    }
+    return true;
+}
+
+CDaoDatabase* CCaculateChild::RequireDataFileDatabase()
+{
+    if (!m_selected || !m_selected->IsOpen()) {
+        SetErrorCode(-206);
+        return nullptr;
+    }
+    return m_selected;
+}
+
+CDaoDatabase* CCaculateChild::ReadOnlyDataFileDatabase()
+{
+    CDaoDatabase* db = RequireDataFileDatabase();
+    if (!db || !db->CanUpdate()) {
+        return db;
+    }
+    // The session's connection writes; queries get their own on the same file.
+    if (m_yearReadOnly.IsOpen() && !SameFile(m_yearReadOnly.GetName(), db->GetName())) {
+        m_yearReadOnly.Close();
+    }
+    if (!m_yearReadOnly.IsOpen() && !OpenReadOnly(&m_yearReadOnly, db->GetName())) {
+        SetErrorCode(-206);
+        return nullptr;
+    }
+    return &m_yearReadOnly;
+}
+
+// ---- Preparation ------------------------------------------------------------
+
 bool CCaculateChild::Prepare()
 {
+    if (m_defaultReport.m_inUse) {
+        return true;
+    }
     QString report;
-    int type = 0;
-    if (EvaluateInChild(QStringLiteral("#d"), report, &type, false, false)) {
-        // Reading a report into the calculator comes with the report module's
-        // calculation; until then a named default report cannot be read.
-        SetErrorCode(-211);
-        return false;
+    if (EvaluateInChild(QStringLiteral("#d"), report, nullptr, false, false)) {
+        if (!m_defaultReport.Load(report)) {
+            SetErrorCode(-211);
+            return false;
+        }
+        return true;
     }
     if (GetErrorCode() == -6) {
         SetErrorCode(0);

@@ -1,18 +1,23 @@
 #pragma once
 // The report calculator: the expression calculator with the formula
-// variables of a variable set, the data file that formula functions read,
-// a date context, and the functions that the module descriptors offer.
-// Form columns, ledger fetch functions and data checks evaluate with it, so
-// it lives here, below every module. The report module's own functions
-// (bb, qrl, qrd, ...) reach it as every module's do: through the module
-// list (CLxApp::CallModuleFunction, the descriptor's CallFormulaFunction).
+// variables of a variable set, the reports that formulas read, the data file
+// that formula functions read, a date context, the report functions (bb zw
+// qrl qrd rownum colnum co sql) and the functions that the module
+// descriptors offer. Form columns, ledger fetch functions and data checks
+// evaluate with it, so it lives here, below every module.
+//
+// A name is resolved in this order: the base calculator's own functions,
+// the report functions, then the module descriptors in list order
+// (CLxApp::CallModuleFunction); a name nobody claims fails with -7.
 #include "core/CCaculate.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "shell/OpenedReportCache.h"
 
 #include <QDate>
 #include <QString>
 
+#include <array>
 #include <memory>
 
 class CCaculateChild : public CCaculate {
@@ -21,36 +26,83 @@ public:
     ~CCaculateChild() override;
 
     // Makes the data file the one that formula functions read: the session's
-    // open year file itself, or a file opened for this calculator. -211 when
-    // the variable "#z" cannot be evaluated. The selection is unchanged when
-    // the file cannot be opened.
+    // open year file itself, or a year file below the data root opened
+    // read-only for this calculator. -211 when the variable "#z" cannot be
+    // evaluated. The selection is unchanged when the file cannot be opened.
     bool SelectDataFile(const QString& path);
+    // SelectDataFile with every failure turned into -206.
+    bool OpenDataFile(const QString& path);
     // The database that the last selection made current; nullptr before one.
     CDaoDatabase* GetDataFileDatabase() const { return m_selected; }
-    // Prepares the default report named by the variable "#d"; without that
-    // variable there is none and the preparation succeeds.
+    // The selected database, or -206 and nullptr when there is none: a fetch
+    // never runs against no database.
+    CDaoDatabase* RequireDataFileDatabase();
+    // The same file as the selected database, on a connection that cannot
+    // write (the session's own connection can); -206 and nullptr without one.
+    CDaoDatabase* ReadOnlyDataFileDatabase();
+    // Prepare, under the name other modules know it by.
     bool PrepareDefaultReport();
+
+    // Makes the report of the reference the current report: the current or
+    // default report again, a cached one, or a report read and cached. -202
+    // when it cannot be read.
+    bool SelectReport(const QString& reference);
+    // A cell reference such as "A1" or "AB120" as a 0-based column and row;
+    // -200 for anything else.
+    bool ParseCellRef(const QString& text, int& column, int& row);
+    // "A1:C3" or one reference (both corners that cell), corners as written.
+    bool ParseCellArea(const QString& text, int& firstColumn, int& firstRow, int& lastColumn, int& lastRow);
 
     bool GetErrorText(int& code, QString& message, int& position) const override;
     // A variable of the set: its expression evaluated in a child; a declared
     // type other than 100 must match the result's (-14).
     bool GetVariable(const QString& name, QString& result, int& type) override;
-    // The module descriptors' functions, then the base's -7.
     bool CallUserFunction(const QString& name, const QString& args, QString& result, int& type) override;
+    // Variables, date, group cell and every report record go to the child;
+    // databases do not: a child selects its data file afresh.
     void CopyContextToChild(CCaculate& child) const override;
+    // Loads the default report that "#d" names, unless one is assigned.
     bool Prepare() override;
     std::unique_ptr<CCaculate> CreateChild() const override;
 
-    // The text of a report error code (-200 ... -212); "" for other codes.
+    // The text of a report error code (-200 ... -215); "" for other codes.
     static QString ReportErrorText(int code);
+    // Two paths name the same file: equal, or equal once the file system
+    // resolves them.
+    static bool SameFile(const QString& a, const QString& b);
+
+    // Opens a year file for formulas: read-only, and only the system's data
+    // files below the data root.
+    static bool OpenFormulaDataFile(CDaoDatabase* db, const QString& path);
+
+    static constexpr int kCachedReports = 5;
 
     VarSet m_varSet;            // the formula variables
     int m_nYear = 0;            // the date the formulas work for
     int m_nMonth = 0;
     int m_nDay = 0;
+    OpenedReportCache m_defaultReport;
+    std::array<OpenedReportCache, kCachedReports> m_cachedReports;
+    OpenedReportCache m_currentReport;
+    int m_groupColumn = 0;      // the cell a group function is visiting
+    int m_groupRow = 0;
 
 private:
+    // Puts the current report into the cache before another replaces it,
+    // unless it is the default report or cached already.
+    void KeepCurrentReport();
+    bool CallReportInfo(const QString& name, const QString& args, QString& result, int& type);
+    bool CallCo(const QString& args, QString& result, int& type);
+    bool CallSql(const QString& args, QString& result, int& type);
+    // The data-file argument at the index evaluated ("#z" when blank), then
+    // OpenDataFile.
+    bool SelectDataFileArg(const QString& args, int index);
+
+    // How deep this calculator sits below the one its user made; a chain of
+    // variables that names itself ends here instead of exhausting the stack.
+    int m_depth = 0;
     CDaoDatabase m_firstDb;     // the file "#z" names, kept open once opened
     CDaoDatabase m_secondDb;    // any other file
     CDaoDatabase* m_selected = nullptr;
+    CDaoDatabase m_yearReadOnly; // the session's year file for queries
 };

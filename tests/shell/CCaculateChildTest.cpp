@@ -42,6 +42,8 @@ protected:
     {
         folder = lxtest::MakeTempDir(QStringLiteral("calc"));
         RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+        // Formulas open year files only below the data root.
+        app.GetOperEnv().SetDataRoot(folder);
         (new YearModule)->Create();
     }
     void TearDown() override { RegistryStore::SetFilePath(QString()); }

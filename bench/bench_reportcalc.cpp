@@ -1,0 +1,237 @@
+// Report formulas against the raw work they stand for, in the same run:
+// 10,000 formulas that each read one cell of the same year-file report
+// against loading that report once and reading the cells from its grid, and
+// 1,000 sql fetches of a sum over a 1,000,000-row journal (one account each)
+// against the same statements run straight through the database layer. Both
+// sides start on a fresh calculator or connection, as a user's run does.
+#include "bench/BenchTable.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoCacheLimit.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "report/CLxbbData.h"
+#include "report/CLxbbDataDatabase.h"
+#include "report/CellText.h"
+#include "report/ReportFormulaReader.h"
+#include "shell/CCaculateChild.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxDataType.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kJournalRows = 1000000;
+constexpr int kAccounts = 1000;
+constexpr int kSide = 100; // the report is kSide x kSide cells
+constexpr int kReportNo = 12;
+
+QString g_yearPath;
+CDaoDatabase* g_db = nullptr;
+QStringList g_cellFormulas;
+QStringList g_sqlFormulas;
+QStringList g_sqlStatements;
+
+// Reads one cell of a report as the report module's cell functions do.
+class CellModule : public CLxDataType {
+public:
+    void RegisterTemplates() override
+    {
+        m_moduleNumber = 97;
+        AddDocTemplate(nullptr);
+    }
+    int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
+                            int* type) override
+    {
+        auto* calc = dynamic_cast<CCaculateChild*>(calculator);
+        if (!calc || name != QLatin1String("cell")) {
+            return 0;
+        }
+        QString reference;
+        int column = 0;
+        int row = 0;
+        if (!calc->EvaluateArg(arguments, 0, reference) || !calc->SelectReport(reference)
+            || !calc->ParseCellRef(CCaculate::GetArgText(arguments, 1), column, row)) {
+            return -1;
+        }
+        *result = calc->m_currentReport.CellText(column, row);
+        *type = CCaculate::TypeText;
+        return 1;
+    }
+};
+
+bool BuildYearFile(CLxApp& app)
+{
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, g_yearPath)) {
+        return false;
+    }
+    app.CreateSystemTables(&db);
+    CLxbbDataDatabase::CreateTables(&db);
+    db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,KNO CHAR(25),MY DOUBLE,TT CHAR(2),"
+                              "MK CHAR(1))"));
+    db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(KNO)"));
+    {
+        CDaoCacheLimit cache(&db, 64 * 1024);
+        db.BeginTrans();
+        CDaoBulkLoad load(&db, QStringLiteral("P0"),
+                          {QStringLiteral("T"), QStringLiteral("CER"), QStringLiteral("RN"), QStringLiteral("KNO"),
+                           QStringLiteral("MY"), QStringLiteral("TT"), QStringLiteral("MK")});
+        for (int i = 0; i < kJournalRows; ++i) {
+            const int month = 1 + i % 12;
+            load.AddUtf8(QByteArray::number(20260000 + month * 100 + 1 + i % 28));
+            load.AddUtf8(QByteArray::number(1000 + i % 9000));
+            load.AddInt(i % 10);
+            load.AddUtf8("5" + QByteArray::number(100 + i % kAccounts));
+            load.AddReal(double(i % 100000) / 100.0);
+            load.AddUtf8(QByteArray::number(100 + month).right(2));
+            load.AddUtf8("4");
+            load.EndRow();
+        }
+        load.Finish();
+        db.CommitTrans();
+    }
+    CLxbbData grid;
+    grid.nColNum = kSide;
+    grid.nRowNum = kSide;
+    const int cells = kSide * kSide;
+    const int points = (kSide + 1) * (kSide + 1);
+    grid.arrRowHeight = QList<qint32>(kSide, 70);
+    grid.arrColWidth = QList<qint32>(kSide, 300);
+    grid.arrLineStyle = QList<IntPair>(points, IntPair{1, 1});
+    grid.arrLineColor = QList<IntPair>(points, IntPair{0, 0});
+    grid.arrCellColor = QList<qint32>(cells, 0xFFFFFF);
+    grid.arrAlign = QList<IntPair>(cells, IntPair{0, 0});
+    grid.arrNumFormat = QList<IntPair>(cells, IntPair{2, 2});
+    for (int r = 0; r < kSide; ++r) {
+        for (int c = 0; c < kSide; ++c) {
+            grid.arrSpanStart.append(IntPair{c, r});
+            grid.arrSpanEnd.append(IntPair{c, r});
+            grid.arrCellText.append(QString::number((r * kSide + c) * 1.25));
+        }
+    }
+    CLxbbDataDatabase::SaveAllToDatabase(grid, kReportNo, QString(), false, &db);
+    db.Close();
+    return true;
+}
+
+void BM_GridCells(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CLxbbData grid;
+        CLxbbDataDatabase::LoadFromDatabase(grid, kReportNo, QString(), false, g_db);
+        qsizetype length = 0;
+        for (int i = 0; i < kSide * kSide; ++i) {
+            length += CellText::ExtractCellPart(grid.arrCellText.at(i), 0, false).size();
+        }
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(BM_GridCells)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void BM_FormulaCells(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CCaculateChild calc;
+        qsizetype length = 0;
+        QString result;
+        int type = 0;
+        for (const QString& formula : g_cellFormulas) {
+            if (!calc.Evaluate(result, type, formula)) {
+                state.SkipWithError("a formula failed");
+                return;
+            }
+            length += result.size();
+        }
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(BM_FormulaCells)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+void BM_SqlStatements(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CDaoDatabase db;
+        db.Open(g_yearPath, false, true, QStringLiteral(";pwd=") + StandardPasswordText());
+        double sum = 0;
+        for (const QString& statement : g_sqlStatements) {
+            sum += SelectDouble(&db, statement);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SqlStatements)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+
+void BM_SqlFormulas(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CCaculateChild calc;
+        calc.m_varSet.Add(VarItem(QStringLiteral("#z"), QStringLiteral("zw()"), CCaculate::TypeText, QString()));
+        double sum = 0;
+        QString result;
+        int type = 0;
+        for (const QString& formula : g_sqlFormulas) {
+            if (!calc.Evaluate(result, type, formula)) {
+                state.SkipWithError("a formula failed");
+                return;
+            }
+            sum += result.toDouble();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SqlFormulas)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    QTemporaryDir dir;
+    g_yearPath = dir.path() + QStringLiteral("/2026.qkd");
+    CLxApp app;
+    app.GetOperEnv().SetDataRoot(dir.path());
+    (new CellModule)->Create();
+    ReportFormulaReader::Install();
+    if (!BuildYearFile(app)) {
+        std::fprintf(stderr, "building the year file failed\n");
+        return 1;
+    }
+    CDaoDatabase& db = *app.GetOperEnv().GetDatabase();
+    if (!OpenDatabase(&db, g_yearPath)) {
+        std::fprintf(stderr, "opening the year file failed\n");
+        return 1;
+    }
+    app.GetOperEnv().SetFilePath(g_yearPath);
+    g_db = &db;
+
+    const QString reference = g_yearPath + QStringLiteral("\\%1").arg(kReportNo);
+    for (int r = 0; r < kSide; ++r) {
+        for (int c = 0; c < kSide; ++c) {
+            g_cellFormulas.append(
+                QStringLiteral("cell(\"%1\",%2%3)").arg(reference, ColumnIndexToLetters(c)).arg(r + 1));
+        }
+    }
+    for (int i = 0; i < kAccounts; ++i) {
+        const QString statement = QStringLiteral("Select Sum(MY) From P0 Where KNO='5%1'").arg(100 + i);
+        g_sqlStatements.append(statement);
+        g_sqlFormulas.append(QStringLiteral("sql(\"%1\",1)").arg(statement));
+    }
+
+    const int result = bench::RunAndReport(argc, argv, [] {
+        bench::Compare("10,000 formulas reading cells of one year-file report", "BM_FormulaCells",
+                       "the report loaded once, cells read from its grid", "BM_GridCells", 2.0);
+        bench::Compare("1,000 sql sums over 10^6 journal rows", "BM_SqlFormulas",
+                       "the same statements through the database layer", "BM_SqlStatements", 1.3);
+    });
+    db.Close();
+    return result;
+}

@@ -1,0 +1,66 @@
+#include "report/ReportFormulaReader.h"
+
+#include "core/CFileTool.h"
+#include "core/PathHelpers.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "report/CLxbbData.h"
+#include "report/CLxbbDataDatabase.h"
+#include "report/CLxbbDataFile.h"
+#include "report/CellText.h"
+#include "shell/CCaculateChild.h"
+#include "shell/CLxApp.h"
+#include "shell/OpenedReportCache.h"
+
+void ReportFormulaReader::Install()
+{
+    OpenedReportCache::SetReader(&ReportFormulaReader::Read);
+}
+
+bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns, QStringList& cells)
+{
+    CLxbbData grid;
+    const QString extension = GetFileExt(reference);
+    if (extension == QLatin1String("QRL") || extension == QLatin1String("QRD")) {
+        if (!CLxbbDataFile::LoadFile(grid, reference, false)) {
+            return false;
+        }
+    } else if (extension.isEmpty()) {
+        QString file;
+        QString rel;
+        int number = 0;
+        if (CFileTool().ParseReportPath(reference, file, number, rel) != 1) {
+            return false;
+        }
+        CDaoDatabase own;
+        CDaoDatabase* db = GetYearDatabase();
+        if (!file.isEmpty() && !(db && db->IsOpen() && CCaculateChild::SameFile(file, db->GetName()))) {
+            db = CCaculateChild::OpenFormulaDataFile(&own, file) ? &own : nullptr;
+        }
+        if (!db || !db->IsOpen()) {
+            return false;
+        }
+        try {
+            if (rel.isEmpty()) {
+                // A master's figures are its shown texts.
+                if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, QString(), false, db)) {
+                    return false;
+                }
+                for (QString& text : grid.arrCellText) {
+                    text = CellText::ExtractCellPart(text, 0, false);
+                }
+            } else if (!CLxbbDataDatabase::LoadSubTableByPath(grid, QString::number(number) + QLatin1Char('\\') + rel,
+                                                              db)) {
+                return false;
+            }
+        } catch (const CDaoException&) {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    rows = grid.nRowNum;
+    columns = grid.nColNum;
+    cells = grid.arrCellText;
+    return true;
+}
