@@ -1,6 +1,7 @@
 #include "app/CLxqkApp.h"
 
 #include "report/CBbDataType.h"
+#include "report_editor/CLxbbChildFrm.h"
 #include "treasury/CZysDataType.h"
 
 CLxqkApp::CLxqkApp() = default;
@@ -23,6 +24,7 @@ void CLxqkApp::CreateDataTypes()
     // The order of creation is the tab order and the order of every broadcast.
     auto* treasury = new CZysDataType;
     treasury->Create();
+    CLxbbChildFrm::Register();
     auto* reports = new CBbDataType;
     reports->Create();
 }

@@ -9,6 +9,7 @@
 #include "platform/fw/Resources.h"
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
+#include "shell/CLxMainFrm.h"
 
 #include <QWidget>
 
@@ -161,11 +162,7 @@ CLxDoc* CLxDocTemplate::FinishOpen(int load, CLxDoc* doc, int visible)
 
     // Form windows carry their own bars while they are open.
     if (first && main) {
-        for (int id : {int(ID_VIEW_STATUS_BAR), int(ID_VIEW_TOOLBAR)}) {
-            if (QWidget* bar = fw::FindControl(main, id)) {
-                bar->setVisible(false);
-            }
-        }
+        HideMainFrameBars(false);
     }
     InitialUpdateFrame(frame, doc, visible != 0);
     LogDocumentOpened(doc->m_formEntry.sName, load == 1);

@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "report/CLxbbDocTemplate.h"
 #include "resources/Resource.h"
 
 #include <QTreeWidget>
@@ -21,9 +22,8 @@ void CBbDataType::RegisterTemplates()
     m_moduleNumber = 3;
     m_resourceId = IDR_REPORT;
     m_tabLabel = QStringLiteral("报表");
-    // The report documents' template joins with the report window; the
-    // descriptor enters the module list here, once.
-    AddDocTemplate(nullptr);
+    // The report documents open in the windows the editor installed.
+    AddDocTemplate(new CLxbbDocTemplate(IDR_REPORT));
     CLxDataType::RegisterTemplates();
 }
 

@@ -1,12 +1,17 @@
 #include "report/CLxbbDoc.h"
 
+#include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "report/ReportSaveDialog.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxMainFrm.h"
 #include "ui/WaitPopup.h"
+
+#include <QFileInfo>
 
 
 CLxbbDoc::CLxbbDoc() = default;
@@ -116,6 +121,12 @@ bool CLxbbDoc::SaveModified()
     }
 }
 
+void CLxbbDoc::OnCloseDocument()
+{
+    fw::Document::OnCloseDocument();
+    RestoreMainFrameBarsAfterLastDocument();
+}
+
 void CLxbbDoc::ClearChangeState()
 {
     arrChangeCount.fill(0);
@@ -188,9 +199,52 @@ bool CLxbbDoc::OnOpenDocument(const QString& path)
 bool CLxbbDoc::DoFileSave()
 {
     if (bInDatabase) {
-        return SaveWithDialog(QString(), nNo, 1);
+        // A report that is new, or whose master was deleted meanwhile, is
+        // given a number first.
+        CDaoDatabase* db = Database();
+        try {
+            const bool stored = nNo >= 0 && db != nullptr
+                                && SelectLong(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=%1").arg(nNo)) >= 1;
+            return SaveWithDialog(QString(), stored ? nNo : -1, 1);
+        } catch (const CDaoException& e) {
+            // A year file without the report tables, or one that cannot be read.
+            fw::AfxMessageBox(QStringLiteral("报表%1存盘失败，年度文件中的报表未被改变：\n%2").arg(ReportLabel(), e.GetErrorMessage()),
+                              fw::MB_ICONSTOP);
+            return false;
+        }
+    }
+    if (!bSubTable) {
+        const QFileInfo file(sFileName);
+        if (sFileName.isEmpty() || !file.exists() || !file.isWritable()) {
+            return SaveWithDialog(QString(), -1, 1);
+        }
     }
     return SaveWithDialog(sFileName, -1, 1);
+}
+
+bool CLxbbDoc::AskReportNumber()
+{
+    ReportSaveDialog dialog(bSubTable ? 1 : 0, -1, QString(), Database());
+    if (dialog.DoModal() != fw::IDOK) {
+        return false;
+    }
+    bbData.sNa = dialog.masterEntry.sNa;
+    nNo = dialog.masterEntry.nNo;
+    if (bSubTable) {
+        sSubNo = dialog.subEntry.sSubNo;
+    }
+    bCompareStored = 0;
+    return true;
+}
+
+QString CLxbbDoc::AskReportFile() const
+{
+    fw::FileDialogRequest request;
+    request.open = false;
+    request.filter = QStringLiteral("Quorel报表文件(*.QRL)|*.QRL||");
+    request.defaultExt = QStringLiteral("QRL");
+    request.flags = fw::OFN_OVERWRITEPROMPT | fw::OFN_PATHMUSTEXIST | fw::OFN_HIDEREADONLY;
+    return fw::FileDialog(request) ? request.fileName : QString();
 }
 
 bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
@@ -201,12 +255,23 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
     }
     if (bInDatabase) {
         CDaoDatabase* db = Database();
-        if (number < 0 || db == nullptr) {
-            // Choosing a number for a new report is the catalogue's save dialog.
+        if (db == nullptr) {
             return false;
         }
+        // What the save dialog changes comes back when the save fails.
         const int oldNo = nNo;
-        nNo = number;
+        const QString oldSubNo = sSubNo;
+        const QString oldName = bbData.sNa;
+        const int oldCompare = bCompareStored;
+        bCompareStored = 1;
+        if (number < 0) {
+            if (!AskReportNumber()) {
+                bCompareStored = oldCompare;
+                return false;
+            }
+        } else {
+            nNo = number;
+        }
         try {
             WaitPopup wait;
             wait.Show();
@@ -214,6 +279,9 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
         } catch (const CDaoException& e) {
             const QString label = ReportLabel();
             nNo = oldNo;
+            sSubNo = oldSubNo;
+            bbData.sNa = oldName;
+            bCompareStored = oldCompare;
             fw::AfxMessageBox(QStringLiteral("报表%1存盘失败，年度文件中的报表未被改变：\n%2")
                                   .arg(label, e.GetErrorMessage()),
                               fw::MB_ICONSTOP);
@@ -224,15 +292,27 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
         bCompareStored = 1;
         return true;
     }
-    if (path.isEmpty() || !bbData.SaveFile(path)) {
+    QString target = path;
+    if (target.isEmpty()) {
+        target = AskReportFile();
+        if (target.isEmpty()) {
+            return false;
+        }
+    }
+    if (!bbData.SaveFile(target)) {
         return false;
     }
-    sFileName = path;
+    if (target != path) {
+        // Saved through the dialog: the report is now the master of that file.
+        nEditState = 0;
+        bSubTable = 0;
+    }
+    sFileName = target;
     arrChangeCount.fill(0);
     arrShapeChange.clear();
     CopyToStored();
     bCompareStored = 1;
-    SetPathName(path);
+    SetPathName(target);
     return true;
 }
 

@@ -45,6 +45,9 @@ public:
     bool OnNewDocument() override;
     // Year file: loads nNo / sSubNo; files: the master (QRL) file at path.
     bool OnOpenDocument(const QString& path) override;
+    // Closes the windows; the last report window closed gives the main
+    // window its bars back.
+    void OnCloseDocument() override;
     bool SaveModified() override;
     bool DoFileSave() override;
     // Saves to the year file under number (or the document's own when it
@@ -94,6 +97,11 @@ public:
 
 private:
     void CopyToStored();
+    // Dialog 832 for a report without a number: its number, name and
+    // sub-table number; false when cancelled.
+    bool AskReportNumber();
+    // The save-as dialog of report files; empty when cancelled.
+    QString AskReportFile() const;
     QString ReportLabel() const;
 
     CDaoDatabase* m_db = nullptr;

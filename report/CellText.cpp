@@ -201,6 +201,11 @@ QString CellPartText(const CLxbbData& grid, int editState, int col, int row)
 
 } // namespace
 
+void ApplyFormatCode(QStringView code, LOGFONT& font, COLORREF& colour)
+{
+    ApplyCode(code, font, colour);
+}
+
 COLORREF DefaultTextColour()
 {
     return RGB(0, 0, 0);

@@ -96,6 +96,8 @@ QString GetTextRange(QString& text, int start, int end);
 // and colour) with every code before that position applied.
 void ParseFormatCodes(QStringView text, int n, LOGFONT& font, COLORREF& colour, const LOGFONT* baseFont = nullptr,
                       const COLORREF* baseColour = nullptr);
+// Applies one code (ESC, its letter and any argument up to FS) to a running format.
+void ApplyFormatCode(QStringView code, LOGFONT& font, COLORREF& colour);
 // The codes that change the first format into the second.
 QString EncodeCellFormat(const LOGFONT& oldFont, const LOGFONT& newFont, COLORREF oldColour, COLORREF newColour);
 // Completes every bare ESC "O", "P" and "Q" with the font's face, its height

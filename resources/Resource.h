@@ -220,3 +220,19 @@ enum : int {
     IDC_PASSWORD_CONFIRM_LABEL = 1068,
     ID_GRANT_RIGHT = 43116,       // "收授操作权"
 };
+
+// Report windows: the save dialog, the format bar and its combo boxes.
+enum : int {
+    IDD_REPORT_SAVE = 832,        // "保存母表" / "新增母、子表" / "新增子表" ...
+    IDR_REPORT_FORMAT = 411,      // the report window's format bar
+    IDC_REPORT_MASTER_NO = 1045,
+    IDC_REPORT_MASTER_NAME = 1046,
+    IDC_REPORT_MASTER_RPTNO = 1047,
+    IDC_REPORT_SUB_NO = 1048,
+    IDC_REPORT_SUB_NAME = 1049,
+    IDC_REPORT_SUB_RPTNO = 1050,
+    IDC_REPORT_FACE = 1070,
+    IDC_REPORT_SIZE = 1071,
+    IDC_REPORT_PERCENT = 1072,
+    ID_VIEW_FORMAT_BAR = 43306,   // "查看(&V)/对话栏(&D)"
+};

@@ -433,3 +433,44 @@ void CLxMainFrm::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
     ShowContextMenu(event->globalPos());
 }
+
+void HideMainFrameBars(bool templateBox)
+{
+    CLxApp* app = GetApp();
+    fw::MainFrame* main = app ? app->GetMainWnd() : nullptr;
+    if (!main) {
+        return;
+    }
+    for (int id : {int(ID_VIEW_STATUS_BAR), int(ID_VIEW_TOOLBAR)}) {
+        if (QWidget* bar = fw::FindControl(main, id)) {
+            bar->setVisible(false);
+        }
+    }
+    if (templateBox && IsTemplateBoxVisible()) {
+        ShowTemplateBox(false);
+    }
+}
+
+void RestoreMainFrameBarsAfterLastDocument()
+{
+    CLxApp* app = GetApp();
+    fw::MainFrame* main = app ? app->GetMainWnd() : nullptr;
+    if (!main || !main->ChildFrames().isEmpty()) {
+        return;
+    }
+    for (int id : {int(ID_VIEW_TOOLBAR), int(ID_VIEW_STATUS_BAR)}) {
+        if (QWidget* bar = fw::FindControl(main, id)) {
+            bar->setVisible(true);
+        }
+    }
+    if (!IsTemplateBoxVisible()) {
+        ShowTemplateBox(true);
+    }
+    auto* lxMain = qobject_cast<CLxMainFrm*>(main);
+    if (CLxTemplateBox* box = lxMain ? lxMain->TemplateBox() : nullptr) {
+        box->SelectModuleTab(box->SelectedTab());
+        if (QWidget* window = box->CurrentModuleWindow()) {
+            window->setFocus();
+        }
+    }
+}

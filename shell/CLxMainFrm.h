@@ -10,6 +10,14 @@ class CMdiClient;
 class QLabel;
 class QToolBar;
 
+// Document windows that carry their own bars hide the main window's toolbar
+// and status bar (and, with templateBox, the template box) while the first
+// of them opens ...
+void HideMainFrameBars(bool templateBox);
+// ... and show them again, with the template box on its module's tab and
+// focus, once the last document window has closed.
+void RestoreMainFrameBarsAfterLastDocument();
+
 class CLxMainFrm : public fw::MainFrame {
     Q_OBJECT
 public:

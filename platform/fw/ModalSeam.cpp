@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -151,6 +153,15 @@ bool ShowFileDialog(FileDialogRequest& request)
                              dialog.setDefaultSuffix(request.defaultExt);
                          });
     }
+    // The read-only choice of an open dialog that shows it, below the type row.
+    QCheckBox* readOnlyBox = nullptr;
+    if (request.open && !(request.flags & OFN_HIDEREADONLY)) {
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            readOnlyBox = new QCheckBox(QStringLiteral("以只读方式打开"), &dialog);
+            readOnlyBox->setChecked((request.flags & OFN_READONLY) != 0);
+            grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    }
     if (request.acceptDisabled) {
         dialog.show();
         if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
@@ -166,6 +177,9 @@ bool ShowFileDialog(FileDialogRequest& request)
         return false;
     }
     request.fileName = dialog.selectedFiles().first();
+    if (readOnlyBox) {
+        request.flags = readOnlyBox->isChecked() ? (request.flags | OFN_READONLY) : (request.flags & ~OFN_READONLY);
+    }
     request.filterIndex = filters.indexOf(dialog.selectedNameFilter()) + 1;
     return true;
 }

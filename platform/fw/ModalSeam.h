@@ -53,7 +53,7 @@ struct MessageBoxRequest {
 
 // Flags of the file dialog as the program passes them.
 enum : unsigned {
-    OFN_READONLY = 0x1,
+    OFN_READONLY = 0x1,        // open: the read-only box is checked (in and out)
     OFN_OVERWRITEPROMPT = 0x2,
     OFN_HIDEREADONLY = 0x4,
     OFN_PATHMUSTEXIST = 0x800,
@@ -69,7 +69,7 @@ struct FileDialogRequest {
     QString initialDir;
     QString okText;            // text of the accept button, empty: standard
     int filterIndex = 1;       // in/out, 1-based
-    unsigned flags = OFN_HIDEREADONLY;
+    unsigned flags = OFN_HIDEREADONLY;  // an open dialog without it shows the read-only box
     // Called when the user picks another file type (1-based) with the name
     // typed so far; returns the name the field shows next and may change
     // defaultExt. None: the dialog's own handling.

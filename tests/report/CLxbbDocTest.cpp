@@ -1,13 +1,22 @@
 #include "report/CLxbbDoc.h"
 
+#include "report/CLxbbFileDialog.h"
+#include "report/ReportSaveDialog.h"
+
 #include "core/DatabaseAccess.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
+#include "resources/Resource.h"
+#include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/report/ReportGridFixtures.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using reporttest::MakeGrid;
@@ -98,8 +107,14 @@ TEST_F(ReportDocTest, SaveAndReopenThroughTheYearFile)
     doc.nNo = 4;
     doc.arrChangeCount[0] = 2;
     {
+        // Number 4 is not in the file yet: the save dialog gives it its number.
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
+        ui.ExpectDialog(IDD_REPORT_SAVE, [](QDialog& d) {
+            lxtest::Edit(d, IDC_REPORT_MASTER_NO)->setText(QStringLiteral("4"));
+            lxtest::Edit(d, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("收入表"));
+            lxtest::Click(d, fw::IDOK);
+        });
         EXPECT_TRUE(doc.SaveModified());
     }
     EXPECT_FALSE(doc.IsModified());
@@ -153,3 +168,157 @@ TEST_F(ReportDocTest, CellAttributesReadTheFourEdges)
 }
 
 } // namespace
+
+TEST_F(ReportDocTest, NewYearFileReportTakesItsNumberFromTheSaveDialog)
+{
+    // Report 7 is the largest in the catalogue, so 8 is proposed.
+    CLxbbData other = MakeGrid(1, 1);
+    other.sNa = QStringLiteral("旧表");
+    other.SaveAllToDatabase(7, QString(), false, &db);
+    doc.SetPathName(QString());
+    ASSERT_EQ(doc.GetTitle(), QStringLiteral("新报表"));
+
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_SAVE, [](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("保存母表"));
+            EXPECT_FALSE(lxtest::Edit(d, IDC_REPORT_SUB_NO)->isEnabled());
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        EXPECT_FALSE(doc.DoFileSave());
+    }
+    EXPECT_EQ(doc.nNo, -1);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From bbInfo")), 1);
+
+    QString proposed;
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_SAVE, [&](QDialog& d) {
+            proposed = lxtest::Edit(d, IDC_REPORT_MASTER_NO)->text();
+            lxtest::Edit(d, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("支出表"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        EXPECT_TRUE(doc.DoFileSave());
+    }
+    EXPECT_EQ(proposed, QStringLiteral("8"));
+    EXPECT_EQ(doc.nNo, 8);
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("(8)支出表"));
+    EXPECT_FALSE(doc.IsModified());
+    CLxbbData stored;
+    ASSERT_TRUE(stored.LoadFromDatabase(8, QString(), false, &db));
+    EXPECT_EQ(stored.sNa, QStringLiteral("支出表"));
+}
+
+TEST_F(ReportDocTest, SaveDialogRefusesBadNumbersAndNames)
+{
+    CLxbbData master = MakeGrid(1, 1);
+    master.sNa = QStringLiteral("母表");
+    master.SaveAllToDatabase(3, QString(), false, &db);
+    const struct {
+        int mode;
+        int field;
+        QString text;
+        QString message;
+    } cases[] = {
+        {0, IDC_REPORT_MASTER_NO, QString(), QStringLiteral("母表号不能为空！")},
+        {0, IDC_REPORT_MASTER_NO, QStringLiteral("0"), QStringLiteral("母表号应为大于 0 的数！")},
+        {0, IDC_REPORT_MASTER_NAME, QString(), QStringLiteral("母表名不能为空！")},
+        {2, IDC_REPORT_SUB_NO, QString(), QStringLiteral("子表号不能为空！")},
+        {2, IDC_REPORT_SUB_NO, QStringLiteral("1\\\\2"), QStringLiteral("子表号不正确！")},
+        {2, IDC_REPORT_SUB_NO, QStringLiteral("1\\01"), QStringLiteral("子表号不正确！")},
+        {2, IDC_REPORT_SUB_NO, QStringLiteral("5\\1"), QStringLiteral("该子表无父级！")},
+    };
+    for (const auto& c : cases) {
+        ReportSaveDialog dialog(c.mode, 3, QString(), &db);
+        dialog.OnInitDialog();
+        lxtest::Edit(dialog, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("母表"));
+        lxtest::Edit(dialog, c.field)->setText(c.text);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(dialog.ValidateOK()) << c.message.toStdString();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages().first().endsWith(c.message)) << ui.Messages().first().toStdString() << " / " << c.message.toStdString();
+    }
+
+    // A new sub-table under sub-table 2 whose children are 2\1 and 2\3 is 2\4.
+    for (const QString& sub : {QStringLiteral("2"), QStringLiteral("2\\1"), QStringLiteral("2\\3")}) {
+        db.Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(3,?,?,'')"), dbFailOnError,
+                   JetParams{sub, QStringLiteral("月") + sub});
+    }
+    ReportSaveDialog dialog(2, 3, QStringLiteral("2"), &db);
+    dialog.OnInitDialog();
+    EXPECT_EQ(lxtest::Edit(dialog, IDC_REPORT_SUB_NO)->text(), QStringLiteral("2\\4"));
+    EXPECT_EQ(lxtest::Edit(dialog, IDC_REPORT_SUB_NAME)->text(), QStringLiteral("月2\\3"));
+    EXPECT_FALSE(lxtest::Edit(dialog, IDC_REPORT_MASTER_NAME)->isEnabled());
+    EXPECT_TRUE(dialog.ValidateOK());
+    EXPECT_EQ(dialog.subEntry.sSubNo, QStringLiteral("2\\4"));
+}
+
+TEST_F(ReportDocTest, FileReportsWithoutAWritableFileSaveThroughTheFileDialog)
+{
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("reportfiles"));
+    const QString path = dir + QStringLiteral("/收入.QRL");
+    CLxbbDoc fileDoc;
+    fileDoc.bInDatabase = 0;
+    fileDoc.bbData = doc.bbData;
+    fileDoc.bSubTable = 1;
+    fileDoc.nEditState = 3;
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([](fw::FileDialogRequest& r) {
+            EXPECT_FALSE(r.open);
+            EXPECT_EQ(r.filter, QStringLiteral("Quorel报表文件(*.QRL)|*.QRL||"));
+            EXPECT_EQ(r.defaultExt, QStringLiteral("QRL"));
+            EXPECT_TRUE(r.flags & fw::OFN_OVERWRITEPROMPT);
+            return false;
+        });
+        EXPECT_FALSE(fileDoc.DoFileSave());
+        EXPECT_TRUE(fileDoc.IsModified());
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = path;
+            return true;
+        });
+        EXPECT_TRUE(fileDoc.SaveWithDialog(QString(), -1, 1));
+    }
+    // Saved through the dialog, the report is the master of that file.
+    EXPECT_EQ(fileDoc.sFileName, path);
+    EXPECT_EQ(fileDoc.bSubTable, 0);
+    EXPECT_EQ(fileDoc.nEditState, 0);
+    EXPECT_FALSE(fileDoc.IsModified());
+    ASSERT_TRUE(QFile::exists(path));
+
+    // A master file that has gone is not written back in place: the user chooses again.
+    QFile::remove(path);
+    fileDoc.arrChangeCount[0] = 1;
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([](fw::FileDialogRequest&) { return false; });
+        EXPECT_FALSE(fileDoc.DoFileSave());
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ReportFileDialog, ReadOnlyChoiceGoesBothWays)
+{
+    CLxbbFileDialog dialog;
+    EXPECT_FALSE(dialog.bReadOnlyChosen);
+    lxtest::UiScript ui;
+    ui.ExpectFileDialog([](fw::FileDialogRequest& r) {
+        EXPECT_TRUE(r.open);
+        EXPECT_FALSE(r.flags & fw::OFN_HIDEREADONLY);   // the box shows
+        EXPECT_FALSE(r.flags & fw::OFN_READONLY);
+        r.fileName = QStringLiteral("/tmp/a.QRL");
+        r.flags |= fw::OFN_READONLY;
+        return true;
+    });
+    ASSERT_TRUE(dialog.DoModal());
+    EXPECT_EQ(dialog.sPath, QStringLiteral("/tmp/a.QRL"));
+    EXPECT_TRUE(dialog.bReadOnlyChosen);
+    ui.ExpectFileDialog([](fw::FileDialogRequest& r) {
+        EXPECT_TRUE(r.flags & fw::OFN_READONLY);   // the last choice is shown
+        return false;
+    });
+    EXPECT_FALSE(dialog.DoModal());
+    EXPECT_TRUE(dialog.bReadOnlyChosen);
+}

@@ -1,0 +1,22 @@
+#include "report/CLxbbFileDialog.h"
+
+#include "platform/fw/ModalSeam.h"
+
+bool CLxbbFileDialog::DoModal()
+{
+    fw::FileDialogRequest request;
+    request.open = true;
+    request.title = QStringLiteral("打开报表文件");
+    request.filter = QStringLiteral("Quorel报表文件(*.QRD;*.QRL)|*.QRD;*.QRL|"
+                                    "Quorel报表子表文件(*.QRD)|*.QRD|"
+                                    "Quorel报表文件(*.QRL)|*.QRL||");
+    request.defaultExt = QStringLiteral("QRD");
+    request.fileName = sPath;
+    request.flags = fw::OFN_FILEMUSTEXIST | fw::OFN_PATHMUSTEXIST | (bReadOnlyChosen ? fw::OFN_READONLY : 0u);
+    if (!fw::FileDialog(request)) {
+        return false;
+    }
+    sPath = request.fileName;
+    bReadOnlyChosen = (request.flags & fw::OFN_READONLY) != 0;
+    return true;
+}

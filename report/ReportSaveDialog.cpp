@@ -1,0 +1,193 @@
+#include "report/ReportSaveDialog.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "resources/Resource.h"
+#include "ui/CFilterEdit.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db)
+{
+    if (db == nullptr) {
+        return false;
+    }
+    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(number),
+                       JetParams{subNo});
+    if (!rows.MoveNext()) {
+        return false;
+    }
+    nNo = number;
+    sSubNo = subNo;
+    sNa = QString::fromUtf8(rows.GetUtf8(0));
+    srptNo = QString::fromUtf8(rows.GetUtf8(1));
+    return true;
+}
+
+namespace {
+
+CFilterEdit* AddField(QGridLayout* grid, int row, const QString& label, int id, const QString& type, int limit,
+                      QWidget* parent)
+{
+    auto* edit = new CFilterEdit(parent);
+    fw::SetControlId(edit, id);
+    edit->SetFilter(type, limit);
+    grid->addWidget(new QLabel(label, parent), row, 0);
+    grid->addWidget(edit, row, 1);
+    return edit;
+}
+
+} // namespace
+
+ReportSaveDialog::ReportSaveDialog(int mode, int number, const QString& subNo, CDaoDatabase* db, QWidget* parent)
+    : CLxDlg(IDD_REPORT_SAVE, parent), m_mode(mode), m_db(db)
+{
+    givenEntry.nNo = number;
+    givenEntry.sSubNo = subNo;
+    givenEntry.sSubNo.replace(QLatin1Char('/'), QLatin1Char('\\'));
+
+    auto* masterBox = new QGroupBox(QStringLiteral("母表"), this);
+    auto* masterGrid = new QGridLayout(masterBox);
+    m_masterNo = AddField(masterGrid, 0, QStringLiteral("&1.表    号："), IDC_REPORT_MASTER_NO,
+                          QStringLiteral("STRING DIGIT"), 4, this);
+    m_masterName = AddField(masterGrid, 1, QStringLiteral("&2.表    名："), IDC_REPORT_MASTER_NAME,
+                            QStringLiteral("MDBSTRING"), 60, this);
+    m_masterRptNo = AddField(masterGrid, 2, QStringLiteral("&3.上报表号："), IDC_REPORT_MASTER_RPTNO,
+                             QStringLiteral("MDBSTRING"), 20, this);
+    auto* subBox = new QGroupBox(QStringLiteral("子表"), this);
+    auto* subGrid = new QGridLayout(subBox);
+    const QString subType = QStringLiteral("STRING 0123456789\\");
+    m_subNo = AddField(subGrid, 0, QStringLiteral("&A.表    号："), IDC_REPORT_SUB_NO, subType, 15, this);
+    m_subName = AddField(subGrid, 1, QStringLiteral("&B.表    名："), IDC_REPORT_SUB_NAME, QStringLiteral("MDBSTRING"),
+                         60, this);
+    m_subRptNo = AddField(subGrid, 2, QStringLiteral("&C.上报表号："), IDC_REPORT_SUB_RPTNO, subType, 15, this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(MakeButton(fw::IDOK, QStringLiteral("&S.确认")));
+    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消")));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(masterBox);
+    layout->addWidget(subBox);
+    layout->addLayout(buttons);
+}
+
+ReportSaveDialog::~ReportSaveDialog() = default;
+
+QString ReportSaveDialog::NextSubNo(QString* lastName) const
+{
+    const QString parent = givenEntry.sSubNo;
+    const QString prefix = parent.isEmpty() ? QString() : parent + QLatin1Char('\\');
+    int largest = 0;
+    QString greatest;
+    CDaoRowReader rows(m_db, QStringLiteral("Select rtrim(sSubNo),rtrim(sNa) From bbInfo7 Where nNo=%1").arg(givenEntry.nNo));
+    while (rows.MoveNext()) {
+        const QString sub = QString::fromUtf8(rows.GetUtf8(0));
+        if (sub.isEmpty() || !sub.startsWith(prefix)) {
+            continue;
+        }
+        const QString rest = sub.mid(prefix.size());
+        if (rest.isEmpty() || rest.contains(QLatin1Char('\\'))) {
+            continue;
+        }
+        largest = std::max(largest, rest.toInt());
+        const QString name = QString::fromUtf8(rows.GetUtf8(1));
+        if (name > greatest) {
+            greatest = name;
+        }
+    }
+    if (lastName != nullptr) {
+        *lastName = greatest;
+    }
+    return prefix + QString::number(largest + 1);
+}
+
+bool ReportSaveDialog::OnInitDialog()
+{
+    static const char* const captions[] = {"保存母表", "新增母、子表", "新增子表"};
+    setWindowTitle(QString::fromUtf8(captions[std::clamp(m_mode, 0, 2)]));
+    QString number = QString::number(givenEntry.nNo);
+    if (m_db != nullptr && (m_mode == 0 || m_mode == 1)) {
+        number = QString::number(SelectLong(m_db, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo7")));
+    }
+    if (m_db != nullptr && (m_mode == 1 || m_mode == 2)) {
+        QString lastName;
+        m_subNo->setText(NextSubNo(&lastName));
+        m_subName->setText(m_mode == 2 && !lastName.isEmpty() ? lastName : QStringLiteral("月"));
+    }
+    masterEntry.Clear();
+    masterEntry.Load(givenEntry.nNo, QString(), m_db);
+    m_masterNo->setText(number);
+    m_masterName->setText(masterEntry.sNa);
+    m_masterRptNo->setText(masterEntry.srptNo);
+    const bool masterEditable = m_mode != 2;
+    const bool subEditable = m_mode != 0;
+    for (CFilterEdit* e : {m_masterNo, m_masterName, m_masterRptNo}) {
+        e->setEnabled(masterEditable);
+    }
+    for (CFilterEdit* e : {m_subNo, m_subName, m_subRptNo}) {
+        e->setEnabled(subEditable);
+    }
+    return CLxDlg::OnInitDialog();
+}
+
+bool ReportSaveDialog::Fail(const QString& text, CFilterEdit* field)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONSTOP);
+    field->setFocus();
+    return false;
+}
+
+bool ReportSaveDialog::ValidateOK()
+{
+    const QString numberText = m_masterNo->text().trimmed();
+    bool isNumber = false;
+    masterEntry.nNo = numberText.toInt(&isNumber);
+    if (!isNumber) {
+        masterEntry.nNo = 0;
+    }
+    masterEntry.sSubNo.clear();
+    masterEntry.sNa = m_masterName->text().trimmed();
+    masterEntry.srptNo = m_masterRptNo->text().trimmed();
+    subEntry.nNo = masterEntry.nNo;
+    subEntry.sSubNo = m_subNo->text().trimmed();
+    subEntry.sNa = m_subName->text().trimmed();
+    subEntry.srptNo = m_subRptNo->text().trimmed();
+    if (m_mode != 2) {
+        if (numberText.isEmpty()) {
+            return Fail(QStringLiteral("母表号不能为空！"), m_masterNo);
+        }
+        if (masterEntry.nNo <= 0) {
+            return Fail(QStringLiteral("母表号应为大于 0 的数！"), m_masterNo);
+        }
+        if (masterEntry.sNa.isEmpty()) {
+            return Fail(QStringLiteral("母表名不能为空！"), m_masterName);
+        }
+    }
+    if (m_mode != 0) {
+        if (subEntry.sSubNo.isEmpty()) {
+            return Fail(QStringLiteral("子表号不能为空！"), m_subNo);
+        }
+        if (!IsValidSeparatedNumber(subEntry.sSubNo, -1, QLatin1Char('\\'))) {
+            return Fail(QStringLiteral("子表号不正确！"), m_subNo);
+        }
+        const qsizetype cut = subEntry.sSubNo.lastIndexOf(QLatin1Char('\\'));
+        if (cut > 0 && m_db != nullptr
+            && SelectLong(m_db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(masterEntry.nNo),
+                          JetParams{subEntry.sSubNo.left(cut)})
+                   <= 0) {
+            return Fail(QStringLiteral("该子表无父级！"), m_subNo);
+        }
+    }
+    return true;
+}

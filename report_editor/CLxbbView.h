@@ -1,0 +1,230 @@
+#pragma once
+// The view of a report document: lettered column and numbered row headers,
+// the grid drawn cell by cell with its lines, merged blocks and formatted
+// texts, scrolling by whole columns and rows, and the current cell with its
+// caret. Sizes stay in tenths of a millimetre in the grid and become pixels
+// through the document's screen factor and the report's scale.
+//
+// What a pane shows is painted into its back buffer by the drawing routines
+// below, cell by cell, exactly where the report's geometry puts it; the
+// paint event only copies the buffer to the screen and adds the caret.
+#include "core/LOGFONT.h"
+#include "platform/COLORREF.h"
+#include "platform/fw/View.h"
+#include "report/CLxbbData.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CLxbbDoc;
+class CLxbbChildFrm;
+class QComboBox;
+class QPainter;
+class QScrollBar;
+class QTimer;
+
+// A rectangle by its edges, right and bottom outside it, as the report's
+// geometry is written.
+struct PixRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    PixRect Intersected(const PixRect& o) const;
+    PixRect Deflated(int dx, int dy) const { return {left + dx, top + dy, right - dx, bottom - dy}; }
+    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
+    bool operator==(const PixRect&) const = default;
+};
+
+class CLxbbView : public fw::View {
+    Q_OBJECT
+public:
+    // Pixels per 0.1 mm on every screen.
+    static constexpr double kScreenFactor = 0.379147;
+    // Scroll codes of the scroll handlers.
+    enum ScrollCode {
+        SB_LINEUP = 0,
+        SB_LINEDOWN = 1,
+        SB_PAGEUP = 2,
+        SB_PAGEDOWN = 3,
+        SB_THUMBPOSITION = 4,
+        SB_THUMBTRACK = 5,
+        SB_TOP = 6,
+        SB_BOTTOM = 7,
+        SB_ENDSCROLL = 8,
+    };
+
+    CLxbbView();
+    ~CLxbbView() override;
+
+    CLxbbDoc* GetDocument() const;
+    const CLxbbData& Grid() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(fw::View* sender) override;
+
+    // ---- geometry -----------------------------------------------------
+    void UpdateDeviceFactors();
+    void UpdateScrollSizes();
+    int GetPaneIndex() const;
+    // The header margins (left, top) of this pane.
+    QSize GetHeaderMargins() const;
+    // The client area without the scroll bars, moved inward by the margins;
+    // in logical coordinates (offset by the scroll position) unless window.
+    PixRect GetDataRect(bool window = false) const;
+    QPoint GetCellScreenOrigin(int cols, int rows) const;
+    PixRect GetCellRect(int col, int row) const;
+    // Scaled extents in pixels (0 for a column or row outside the grid).
+    int ColumnExtent(int col) const;
+    int RowExtent(int row) const;
+    // The column (row) whose right (bottom) edge first reaches pos; pos
+    // becomes that column's left edge. Without margins.
+    int ColumnAtScrollPos(int& pos) const;
+    int RowAtScrollPos(int& pos) const;
+    void EnsureCellVisible(int key = 0, bool refresh = false, int col = -1, int row = -1);
+    void RefreshAllPanes(bool scrollReset);
+    void ScrollColumnsInAllPanes(int code, int pos);
+    void ScrollRowsInAllPanes(int code, int pos);
+    void OnHScroll(int code, int pos);
+    void OnVScroll(int code, int pos);
+    // The report's scale as drawn: 25 to 200 whatever the file says.
+    int Scale() const;
+
+    int FirstVisibleColumn() const { return m_firstCol; }
+    int FirstVisibleRow() const { return m_firstRow; }
+    QPoint ScrollPosition() const { return {m_scrollX, m_scrollY}; }
+    QScrollBar* HorizontalBar() const { return m_hBar; }
+    QScrollBar* VerticalBar() const { return m_vBar; }
+
+    // ---- painting -----------------------------------------------------
+    // Paints the whole pane into its back buffer now.
+    void DrawNow();
+    const QImage& BackBuffer() const { return m_buffer; }
+    void OnDraw(QPainter& p);
+    void DrawHeaders(QPainter& p);
+    void DrawHeaderCell(QPainter& p, int col, int row, const PixRect& rect);
+    void DrawGrid(QPainter& p);
+    void DrawCellContent(QPainter& p, int col, int row, const PixRect& rect, COLORREF background, IntPair align,
+                         IntPair spanStart, IntPair spanEnd, const QString& text, const std::array<int, 4>& styles);
+    void DrawSpannedCell(QPainter& p, int col, int row, const PixRect& rect, IntPair align, IntPair spanStart,
+                         IntPair spanEnd, const std::array<int, 4>& styles);
+    // Measures (pos null) or draws a text with its format codes; see the
+    // parameters of TextRunArgs. Returns the total width and the height.
+    struct TextRunArgs {
+        const QPoint* pos = nullptr;     // bottom-left drawing position; null: measure only
+        const PixRect* clip = nullptr;
+        LOGFONT* font = nullptr;         // in: the font to start with (null: the default); out: the font at the end
+        int gap = 0;                     // width of a distribution gap
+        int from = 0;                    // visible byte index to start at
+        int to = -1;                     // visible byte index to stop at (< 0: the end)
+        int hitX = -1;                   // >= 0: hit test at this distance from the start
+        int* hitIndex = nullptr;         // out: the byte index hit
+        COLORREF* colourOut = nullptr;   // out: the text colour at the end
+    };
+    QSize DrawTextRuns(QPainter* p, int col, int row, const QString& text, TextRunArgs args);
+    void DrawCellLines(QPainter& p, int col, int row, const PixRect& rect, const std::array<int, 4>& styles,
+                       const std::array<int, 4>& colours, IntPair align, IntPair spanStart);
+    void DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, int style, COLORREF colour, int side);
+    void RedrawCellFrame(QPainter& p, int col, int row);
+    void DrawCurrentCell(QPainter& p, int col, int row, const PixRect* rect, bool active);
+    // The caret's size; its place goes to caretPos, nCaret to the position reached.
+    QSize ComputeCaret(QPainter* p, QPoint& caretPos);
+    // Mode 0 erases the old current cell, sets the new one and draws it with
+    // the caret; mode 1 sets and draws without erasing; mode 2 erases the
+    // old one and only sets the new one.
+    void MoveCurrentCell(int col, int row, int mode);
+
+    // ---- caret --------------------------------------------------------
+    bool HasCaret() const { return m_caretCreated; }
+    bool CaretShown() const { return m_caretCreated && m_caretShown; }
+    QRect CaretRect() const { return m_caretRect; }
+
+    // ---- format bar ---------------------------------------------------
+    void FillFormatBarCombos();
+    void FillSizeAndPercentCombos();
+    // The combo notifications: a confirmed selection, and each drop-down closing.
+    void OnComboSelEndOk();
+    void OnPercentCloseUp();
+    void OnFaceCloseUp();
+    void OnSizeCloseUp();
+    QComboBox* GetFaceCombo() const;
+    QComboBox* GetSizeCombo() const;
+    QComboBox* GetPercentCombo() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    struct CachedFont {
+        QFont font;
+        int ascent = 0;
+        int descent = 0;
+    };
+    CLxbbChildFrm* Frame() const;
+    QList<CLxbbView*> Panes() const;
+    // Row and column of this pane in the frame's splitter; (0, 0) alone.
+    QPoint PanePlace() const;
+    QSize ClientSize() const;
+    int ColumnLeft(int col) const;  // without margin
+    int RowTop(int row) const;
+    bool IsEmptyGrid() const;
+    bool IsActivePane() const;
+    double TextFactor() const;
+    // The font of a text run, its height times the text factor unless told.
+    const CachedFont& FontFor(const LOGFONT& lf, bool scale = true);
+    QColor SysColour(int role) const;
+    void FillRect(QPainter& p, const PixRect& r, const QColor& colour);
+    void DrawCellAsGrid(QPainter& p, int col, int row, const PixRect& rect);
+    void PaintCurrentCellHere(QPainter& p, bool active);
+    void PlaceScrollBars();
+    void SetScrollPosition(int x, int y);
+    void OnBarAction(bool horizontal, int action);
+    void ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change);
+
+    // caret
+    void CreateSolidCaret(int width, int height);
+    void DestroyCaret();
+    void ShowCaret();
+    void HideCaret();
+    void SetCaretPos(QPoint pos);
+
+    int m_savedCaretX = -100;
+    int m_savedCaretY = -100;
+    int m_firstCol = 0;
+    int m_firstRow = 0;
+    QString m_typing;
+    bool m_comboChosen = false;
+    int m_pageNo = 0;
+    int m_pageCount = 0;
+
+    int m_scrollX = 0;
+    int m_scrollY = 0;
+    QScrollBar* m_hBar = nullptr;
+    QScrollBar* m_vBar = nullptr;
+    bool m_settingBars = false;
+    QImage m_buffer;
+    QHash<QString, CachedFont> m_fonts;
+
+    bool m_caretCreated = false;
+    bool m_caretShown = false;
+    bool m_blinkOn = true;
+    QRect m_caretRect;
+    QTimer* m_blink = nullptr;
+};
