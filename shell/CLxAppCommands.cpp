@@ -6,13 +6,13 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/AppSession.h"
 #include "shell/BackupRestore.h"
 #include "shell/BackupRestoreDialog.h"
 #include "shell/BusinessMonthDialog.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
+#include "shell/COperEnv.h"
 #include "shell/DataCheckDialog.h"
 #include "shell/DataFileCompaction.h"
 #include "shell/NewYearFileDialog.h"
@@ -116,7 +116,7 @@ void CLxApp::OnLoginAgain()
 void CLxApp::OnSetPassword()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        PasswordDialog dialog(db, d->session.operEnv.GetOperatorNo(), nullptr);
+        PasswordDialog dialog(db, GetOperEnv().GetOperatorNo(), nullptr);
         dialog.DoModal();
     }
 }
@@ -168,7 +168,7 @@ void CLxApp::OnSpecialPrint()
 void CLxApp::OnYearFileInfo()
 {
     {
-        YearFileInfoDialog dialog(d->session.operEnv, nullptr);
+        YearFileInfoDialog dialog(GetOperEnv(), nullptr);
         dialog.DoModal();
     }
     if (CLxMainFrm* frame = dynamic_cast<CLxMainFrm*>(GetMainWnd())) {
@@ -184,14 +184,14 @@ void CLxApp::OnNewYearFile()
 
 void CLxApp::OnYearEndTransfer()
 {
-    YearEndTransferDialog dialog(d->session.operEnv, nullptr);
+    YearEndTransferDialog dialog(GetOperEnv(), nullptr);
     dialog.DoModal();
 }
 
 void CLxApp::OnBusinessMonth()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BusinessMonthDialog dialog(db, d->session.operEnv.GetYear(), nullptr);
+        BusinessMonthDialog dialog(db, GetOperEnv().GetYear(), nullptr);
         dialog.DoModal();
     }
 }

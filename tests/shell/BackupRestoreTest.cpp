@@ -1,4 +1,5 @@
 #include "shell/BackupRestore.h"
+#include "shell/COperEnv.h"
 
 #include "core/CRegistryKey.h"
 #include "core/DateText.h"

@@ -7,6 +7,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"

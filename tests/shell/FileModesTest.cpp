@@ -7,6 +7,7 @@
 #include "core/FileHelpers.h"
 #include "shell/CLxLog.h"
 #include "shell/CLxMDBBak.h"
+#include "shell/COperEnv.h"
 #include "shell/DataFileRebuild.h"
 #include "tests/shell/BackupFixture.h"
 

@@ -1,4 +1,7 @@
+#include "core/CLxData.h"
 #include "core/CRegistryKey.h"
+#include "core/ModuleHost.h"
+#include "core/VarSet.h"
 #include "platform/RegistryStore.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
@@ -76,6 +79,19 @@ public:
     void OnAppNotify(int kind, const QString& text) override
     {
         g_calls << QStringLiteral("notify%1:%2:%3").arg(m_number).arg(kind).arg(text);
+    }
+    void RegisterVariables(VarSet& set) override
+    {
+        set.Add(VarItem(QStringLiteral("#m%1").arg(m_number), QStringLiteral("1"), 4, QString()));
+    }
+    void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override
+    {
+        if (kind == QLatin1String("Subt")) {
+            tables << QStringLiteral("T%1").arg(m_number);
+            columns << QStringLiteral("KNO");
+            conditions << QString();
+        }
     }
 
     QStringList rights;
@@ -227,6 +243,35 @@ TEST_F(ModuleList, NotificationsReachEveryModuleInOrder)
     Add(3);
     app.NotifyModules(1, QStringLiteral("5 01"));
     EXPECT_EQ(g_calls, (QStringList{"notify1:1:5 01", "notify3:1:5 01"}));
+}
+
+TEST(ModuleHostOfTheApplication, CoreCodeReachesTheModulesWhileTheApplicationLives)
+{
+    ModuleHost* before = SetModuleHost(nullptr);
+    VarSet reports;
+    reports.nSoft = 3;
+    QStringList tables;
+    QStringList columns;
+    QStringList conditions;
+    {
+        CLxApp app;
+        (new FakeModule(1))->Create();
+        (new FakeModule(3))->Create();
+        reports.LoadDefaults();
+        CollectReferenceColumns(QStringLiteral("Subt"), tables, columns, conditions);
+    }
+    ASSERT_EQ(reports.GetSize(), 1);
+    EXPECT_EQ(reports.GetAt(0).m_name, QStringLiteral("#m3"));
+    EXPECT_EQ(tables, (QStringList{"T1", "T3"}));
+    EXPECT_EQ(conditions, (QStringList{"", ""}));
+
+    // Gone with the application: nothing answers for the modules any more.
+    EXPECT_EQ(GetModuleHost(), nullptr);
+    reports.LoadDefaults();
+    EXPECT_EQ(reports.GetSize(), 1);
+    CollectReferenceColumns(QStringLiteral("Subt"), tables, columns, conditions);
+    EXPECT_TRUE(tables.isEmpty());
+    SetModuleHost(before);
 }
 
 TEST_F(ModuleList, TabLabelStoredForTheUserRenamesTheModuleAtTheNextStart)
