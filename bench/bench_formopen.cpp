@@ -2,6 +2,8 @@
 // document reads its rows, evaluates both columns for every row and formats
 // the number columns. Against it, the same rows read into memory through the
 // database layer alone.
+#include "bench/BenchTable.h"
+
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "forms/CLxDoc.h"
@@ -124,9 +126,9 @@ BENCHMARK(BM_OpenFormWithCalculatedColumns)->Unit(benchmark::kMillisecond)->Iter
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
     TheLedger();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("form open, 100,000 rows, two calculated columns", "BM_OpenFormWithCalculatedColumns",
+                       "the same rows read through the layer", "BM_ReadRowsAlone");
+    });
 }

@@ -6,6 +6,8 @@
 // the application; the raw reference asks the active list's enabling rule
 // directly for the same buttons. The figure for every bar of every window
 // shows what the update would cost if the windows behind were updated too.
+#include "bench/BenchTable.h"
+
 #include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/DocTemplate.h"
@@ -218,10 +220,11 @@ int main(int argc, char** argv)
     {
         Desk desk;
         g_desk = &desk;
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        const int result = bench::RunAndReport(argc, argv, [] {
+            bench::Compare("idle command update, 30 windows open", "BM_IdleUpdate",
+                           "the active list's rules asked directly", "BM_IdleUpdateRaw");
+        });
         g_desk = nullptr;
+        return result;
     }
-    return 0;
 }

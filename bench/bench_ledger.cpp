@@ -8,6 +8,7 @@
 // Each run gets its own copy of the file; the files are made by a child
 // process, so that the growth of the resident set during each kind of run
 // (reported at the end) is the run's own.
+#include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
@@ -75,7 +76,8 @@ sqlite3* OpenRaw(const QString& path)
     sqlite3* db = nullptr;
     Check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
     Check(db, sqlite3_key(db, kPassword, int(std::strlen(kPassword))));
-    // The page cache and temporary storage the layer gives its connections.
+    // A page cache at least as large as the layer gives its connections (it
+    // sizes them from the file), and temporary storage in memory as the layer's.
     Check(db, sqlite3_exec(db, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
     return db;
 }
@@ -473,11 +475,18 @@ int main(int argc, char** argv)
     g_app = &app;
     app.SetIdentity();
     app.CreateDataTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& [name, kib] : g_growthKiB) {
-        std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
-    }
-    return 0;
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("ledger upgrade, 10^6 rows, a column dropped", "BM_UpgradeOldLayout",
+                       "hand-written rebuild, one transaction", "BM_RawRebuild", 1.5);
+        auto growth = [](const char* name) {
+            const auto it = g_growthKiB.find(name);
+            return it == g_growthKiB.end() ? -1.0 : double(it->second) / 1024.0;
+        };
+        bench::Row("  resident memory growth", growth("BM_UpgradeOldLayout"), "the hand-written rebuild's",
+                   growth("BM_RawRebuild"), "MiB");
+        bench::Compare("account recode, 100,000 journal rows", "BM_RecodeAccount", "hand SQL on raw SQLite",
+                       "BM_RawRecode", 2.0);
+        bench::Row("  resident memory growth", growth("BM_RecodeAccount"), "the hand SQL's", growth("BM_RawRecode"),
+                   "MiB");
+    });
 }

@@ -5,6 +5,8 @@
 // widget does), and a QTreeView, the widget the list's report style is built
 // on, over the lazily fed model. Each open makes a new widget and model, as a
 // window does.
+#include "bench/BenchTable.h"
+
 #include "ui/CLxListCtrl.h"
 #include "ui/LazyRowModel.h"
 
@@ -19,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -224,8 +227,22 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunAndReport(argc, argv, [] {
+        for (const char* way : {"0", "1"}) {
+            const std::string arg = std::string("/scroll:") + way;
+            const std::string what = way[0] == '1' ? "open and scroll through" : "open";
+            // The fastest of the plain views is the reference.
+            std::string best;
+            for (const char* view : {"BM_TableViewLazy", "BM_TableViewWhole", "BM_TreeViewLazy"}) {
+                const double s = bench::Seconds(view + arg);
+                if (s > 0 && (best.empty() || s < bench::Seconds(best))) {
+                    best = view + arg;
+                }
+            }
+            const char* name = best.rfind("BM_TreeView", 0) == 0      ? "QTreeView, rows fed lazily"
+                               : best.rfind("BM_TableViewLazy", 0) == 0 ? "QTableView, rows fed lazily"
+                                                                        : "QTableView, every row held";
+            bench::Compare("list control, 100,000 lazy rows, " + what, "BM_ListCtrlLazy" + arg, name, best);
+        }
+    });
 }

@@ -53,8 +53,8 @@ bool GroupInUse(CDaoDatabase* db, int group)
 }
 
 // Moves the items of group 9 of the old layout to the free group k: their
-// codes, the journal's codes, the accounts' group digits, the group's name
-// and its level lengths.
+// codes, the accounts' group digits, the group's name and its level lengths.
+// The journal's codes move with the journal's rewrite (MoveUnitsIntoItems).
 void MoveItemGroupNine(CDaoDatabase* db, int k)
 {
     ParamRec params(db);
@@ -63,7 +63,6 @@ void MoveItemGroupNine(CDaoDatabase* db, int k)
     ExecSchema(db, FormatString("Update SysCsTab Set CsN=%d Where Cs=9011 And CsN=9", k));
     for (int r = 0; r < 2; ++r) {
         ExecSchema(db, FormatString("Update SUBT Set K%d='%d' Where K%d='9'", r, k, r));
-        ExecSchema(db, FormatString("Update PM Set KNO%d='%d'+Mid(KNO%d,2,15) Where KNO%d Like '9*'", r, k, r, r));
     }
     for (int i = 0; i < 6; ++i) {
         params.Delete(kItemLevelLengths, k * 6 + i);
@@ -72,8 +71,9 @@ void MoveItemGroupNine(CDaoDatabase* db, int k)
 }
 
 // The units of the old layout become the items of group 9, and the journal
-// gets five dimensions, the fifth holding the former unit.
-void MoveUnitsIntoItems(CDaoDatabase* db)
+// gets five dimensions, the fifth holding the former unit; the journal's
+// items of group 9 go to movedGroup when it is not 0.
+void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
 {
     ExecSchema(db, QStringLiteral("Alter Table PRG Add Path CHAR(255)"));
     ExecSchema(db, QStringLiteral("Update PRG Set Path=''"));
@@ -82,11 +82,19 @@ void MoveUnitsIntoItems(CDaoDatabase* db)
     for (int i = 2; i <= 4; ++i) {
         ExecSchema(db, FormatString("Alter Table PM Add KNO%d CHAR(16)", i));
     }
-    ExecSchema(db, QStringLiteral("Update PM Set KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)"));
     ExecSchema(db, QStringLiteral("Drop Index PM3 On PM"));
-    // Dropping a column makes the table anew with its indexes; the new
-    // indexes come after it, so that each is built once.
-    ExecSchema(db, QStringLiteral("Alter Table PM Drop Column DW"));
+    // Dropping a column makes the table anew with its indexes: the moved
+    // items and the new dimensions are written by that one copy instead of
+    // updating every row before it, and the new indexes come after it, so
+    // that each is built once.
+    QString moved;
+    if (movedGroup > 0) {
+        for (int r = 0; r < 2; ++r) {
+            moved += FormatString("KNO%d=iif(KNO%d Like '9*','%d'+Mid(KNO%d,2,15),KNO%d),", r, r, movedGroup, r, r);
+        }
+    }
+    ExecSchema(db, QStringLiteral("Alter Table PM Drop Column DW Set %1KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)")
+                       .arg(moved));
     for (int i = 2; i <= 4; ++i) {
         ExecSchema(db, FormatString("CREATE INDEX PM%d ON PM(KNO%d)", i + 1, i));
     }
@@ -234,7 +242,7 @@ bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db)
         ExecSchema(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
         ExecSchema(db, FormatString("Alter Table %s Drop Column DW", table));
         if (items) {
-            MoveUnitsIntoItems(db);
+            MoveUnitsIntoItems(db, freeGroup);
         }
     });
     return true;

@@ -4,6 +4,7 @@
 #include "platform/jet/JetEmitter.h"
 #include "platform/jet/JetParser.h"
 
+#include <QMap>
 #include <QStringList>
 
 namespace {
@@ -363,11 +364,32 @@ JetPlan JetDdlPlanner::Alter(JetParser& p, JetEmitter& em)
         }
         p.AcceptKw("COLUMN");
         const QString column = p.Name();
-        p.EndOfStatement();
         const JetColumn* c = t.FindColumn(column);
         if (!c) {
             JetFail(3265);
         }
+        // "DROP COLUMN c SET a=expr, ...": the values of other columns made
+        // from the old row (the dropped column still readable) in the same
+        // rewrite, so an upgrade that fills columns from one it drops copies
+        // the table once instead of updating every row first.
+        QMap<const JetColumn*, QString> assigned;
+        if (p.AcceptKw("SET")) {
+            JetEmitter::Scope scope;
+            scope.tables.push_back({t.name, &t});
+            do {
+                const JetColumn* target = t.FindColumn(p.Name());
+                if (!p.IsOp("=")) {
+                    p.Error();
+                }
+                p.Next();
+                JetNodeP value = p.Expr();
+                if (!target || target == c) {
+                    JetFail(3265);
+                }
+                assigned[target] = em.AssignedNode(*value, *target, scope);
+            } while (p.Accept(JetTokenKind::Comma));
+        }
+        p.EndOfStatement();
         for (const JetIndex& x : t.indexes) {
             for (const QString& used : x.columns) {
                 if (used.compare(c->name, Qt::CaseInsensitive) == 0) {
@@ -383,7 +405,7 @@ JetPlan JetDdlPlanner::Alter(JetParser& p, JetEmitter& em)
         for (const JetColumn& k : t.columns) {
             if (&k != c) {
                 kept << k;
-                values << JetIdent(k.name);
+                values << assigned.value(&k, JetIdent(k.name));
             }
         }
         plan.sql = Rebuild(t, kept, values);

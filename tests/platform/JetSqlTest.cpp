@@ -386,6 +386,48 @@ TEST_F(JetSql, TransactionsNest)
     EXPECT_THROW(ws.BeginTrans(), CDaoException);
 }
 
+// Dropping a column may fill other columns from the old row in the same
+// copy of the table: an upgrade that moves a column's values elsewhere
+// writes the table once.
+TEST_F(JetSql, DroppedColumnFillsOthersInTheSameCopy)
+{
+    for (const char* sql : {"CREATE TABLE PX(A CHAR(4),B CHAR(3),C LONG,D CHAR(5),E CHAR(3))", "CREATE INDEX PX ON PX(A)",
+                            "CREATE UNIQUE INDEX PX1 ON PX(C)", "INSERT INTO PX(A,B,C,D) VALUES('9ab','x',1,Null)",
+                            "INSERT INTO PX(A,B,C,D) VALUES('1cd',Null,2,'u')",
+                            "INSERT INTO PX(A,B,C,D) VALUES(Null,'y',Null,'vwxy')"}) {
+        db.Execute(sql);
+    }
+    const QString all = "Select iif(A Is Null,'-',A),iif(B Is Null,'-',B),iif(C Is Null,'-',C),iif(E Is Null,'-',E) "
+                        "From PX Order By C";
+    struct Failing {
+        const char* sql;
+        int error;
+    };
+    // Each refused statement leaves the table, its column D and its rows as they were.
+    for (const Failing& f : std::initializer_list<Failing>{
+             {"Alter Table PX Drop Column D Set B=D", 3163},                // 'vwxy' is wider than B
+             {"Alter Table PX Drop Column D Set NoSuch=1", 3265},
+             {"Alter Table PX Drop Column D Set D='1'", 3265},              // the column going away
+             {"Alter Table PX Drop Column D Set C=1", 3022},                // duplicates in a unique index
+             {"Alter Table PX Drop Column A Set B='1'", 3280}}) {           // a column an index uses
+        EXPECT_EQ(ErrorOf(f.sql, true), f.error) << f.sql;
+        EXPECT_EQ(ReadLines(db, "Select Count(*) From PX Where D Is Not Null"), QStringList{"2"}) << f.sql;
+    }
+
+    db.Execute("Alter Table PX Drop Column D Set A=iif(A Like '9*','8'+Mid(A,2,3),A),"
+               "B=iif(D Is Null,B,'9'+Left(D,1)),E=iif(D Is Null,Null,'')");
+    CDaoTableDef def(&db);
+    def.Open("PX");
+    CDaoFieldInfo field;
+    EXPECT_FALSE(def.GetFieldInfo("D", field));
+    EXPECT_EQ(def.GetFieldCount(), 4);
+    EXPECT_EQ(def.GetIndexCount(), 2);
+    // Values made from the old row; NULLs stay NULL where nothing set them.
+    EXPECT_EQ(ReadLines(db, all), (QStringList{"-|9v|-|", "8ab|x|1|-", "1cd|9u|2|"}));
+    EXPECT_EQ(ReadLines(db, "Select C From PX Where A='8AB'"), QStringList{"1"});
+    EXPECT_EQ(ErrorOf("Insert Into PX(A,C) Values('z',2)", true), 3022);
+}
+
 TEST_F(JetSql, DefinitionsKeepEngineNames)
 {
     db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
