@@ -10,6 +10,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/JetStatementCheck.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 
 #include <QDir>
 #include <QFileInfo>
