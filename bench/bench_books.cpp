@@ -140,27 +140,21 @@ struct RawStatements {
 
     explicit RawStatements(sqlite3* db)
     {
-        const char* subtree = "KNO>=?1 AND KNO<?1||'.' AND (KNO=?1 OR KNO>=?1||'-')";
-        opening = Prepare(db, (std::string("SELECT count(*),sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
-                                           "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY) FROM P0 INDEXED BY P02 WHERE ") +
-                               subtree + " AND (TT<?2 OR CER='') AND MK='4'")
-                                  .c_str());
-        entries = Prepare(db, (std::string("SELECT T,CER,MRY,F,MY,TT FROM P0 INDEXED BY P02 WHERE ") + subtree +
-                               " AND CER<>'' AND TT>=?2 AND TT<=?3 AND MK='4' ORDER BY T,CER,RN")
-                                  .c_str());
-        monthOpening = Prepare(db, (std::string("SELECT count(*),sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
-                                                "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY) FROM P0 INDEXED BY P02 "
-                                                "WHERE ") +
-                                    subtree + " AND (TT<?2 OR (TT=?2 AND CER='')) AND MK='4'")
-                                       .c_str());
-        months = Prepare(db, (std::string("SELECT TT,sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
-                                          "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY) FROM P0 INDEXED BY P02 WHERE ") +
-                              subtree + " AND (TT>?2 OR (TT=?2 AND CER<>'')) AND TT<=?3 AND MK='4' GROUP BY TT ORDER BY TT")
-                                 .c_str());
-        multiOpening = Prepare(db, "SELECT KNO,sum(F*MY) FROM P0 INDEXED BY P02 WHERE KNO>=?1||'-' AND KNO<?1||'.' AND "
-                                   "(TT<?2 OR CER='') AND MK='4' GROUP BY KNO");
-        multiEntries = Prepare(db, "SELECT F*MY,TT,CER,KNO,T,MRY FROM P0 INDEXED BY P02 WHERE KNO>=?1||'-' AND KNO<?1||'.' AND "
-                                   "TT>=?2 AND TT<=?3 AND CER<>'' AND MK='4' ORDER BY T,CER,RN");
+        const std::string sums = "sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
+                                 "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY)";
+        const std::string from = " FROM P0 INDEXED BY P02 WHERE ";
+        const std::string subtree = "KNO>=?1 AND KNO<?1||'.' AND (KNO=?1 OR KNO>=?1||'-')";
+        const std::string below = "KNO>=?1||'-' AND KNO<?1||'.'";
+        auto prepare = [db](const std::string& sql) { return Prepare(db, sql.c_str()); };
+        opening = prepare("SELECT count(*)," + sums + from + subtree + " AND (TT<?2 OR CER='') AND MK='4'");
+        entries = prepare("SELECT T,CER,MRY,F,MY,TT" + from + subtree +
+                          " AND CER<>'' AND TT>=?2 AND TT<=?3 AND MK='4' ORDER BY T,CER,RN");
+        monthOpening = prepare("SELECT count(*)," + sums + from + subtree + " AND (TT<?2 OR (TT=?2 AND CER='')) AND MK='4'");
+        months = prepare("SELECT TT," + sums + from + subtree +
+                         " AND (TT>?2 OR (TT=?2 AND CER<>'')) AND TT<=?3 AND MK='4' GROUP BY TT ORDER BY TT");
+        multiOpening = prepare("SELECT KNO,sum(F*MY)" + from + below + " AND (TT<?2 OR CER='') AND MK='4' GROUP BY KNO");
+        multiEntries = prepare("SELECT F*MY,TT,CER,KNO,T,MRY" + from + below +
+                               " AND TT>=?2 AND TT<=?3 AND CER<>'' AND MK='4' ORDER BY T,CER,RN");
         periods = Prepare(db, "SELECT CSVAL FROM SysCsTab WHERE CS=4 ORDER BY CSN");
     }
 };
@@ -451,7 +445,8 @@ int RawMonthly(RawStatements& s)
     BindText(s.months, 3, "12");
     double balance = year.balance;
     for (int k = 0; sqlite3_step(s.months) == SQLITE_ROW; ++k) {
-        const std::string& end = ends[std::stoi(reinterpret_cast<const char*>(sqlite3_column_text(s.months, 0))) - 1];
+        const char* tt = reinterpret_cast<const char*>(sqlite3_column_text(s.months, 0));
+        const std::string& end = ends[std::stoi(tt) - 1];
         balance += sqlite3_column_double(s.months, 3);
         RawRow month{end, "本 月 合 计", sqlite3_column_double(s.months, 1), sqlite3_column_double(s.months, 2), balance,
                      {}};
@@ -699,7 +694,8 @@ int main(int argc, char** argv)
             bench::Row("  process peak memory growth", g_peakGrowthMiB["layer"], "raw SQLite",
                        g_peakGrowthMiB["raw"], "MiB");
         }
-        bench::Value("detail ledger of one account", bench::Seconds("BM_Detail_Layer") * 1e3, "ms", "goal: under 50 ms");
+        bench::Value("detail ledger of one account", bench::Seconds("BM_Detail_Layer") * 1e3, "ms",
+                     "goal: under 50 ms");
         for (const char* book : {"Detail", "Monthly", "MultiColumn"}) {
             if (g_bookPeakMiB.count(book)) {
                 bench::Row(std::string("  peak memory growth, ") + book + " (goal: under 200 MB)", g_bookPeakMiB[book],
