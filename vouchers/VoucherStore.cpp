@@ -6,12 +6,15 @@
 #include "ledger/VoucherCategory.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
 
 #include <QDate>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,27 @@
 namespace {
 
 constexpr int kNumberLength = 4;
+constexpr int kLockedOut = 3260;
+constexpr int kLockAttempts = 200;
+
+// One unit of work of the store. When another program writes the file
+// between this unit's first read and its first write, the engine refuses
+// the write rather than let both wait for each other; a unit of its own
+// (no caller's transaction around it) is then undone and run again.
+bool RunStoreWork(CDaoDatabase* db, const std::function<bool()>& work)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return RunInTransactionIf(db, work);
+        } catch (const CDaoException& e) {
+            if (e.ErrorCode() != kLockedOut || db->m_pWorkspace->GetTransactionLevel() > 0
+                || attempt >= kLockAttempts) {
+                throw;
+            }
+        }
+        QThread::msleep(attempt % 7 + 3);
+    }
+}
 
 QString LoggedInOperator()
 {
@@ -174,7 +198,7 @@ QString FirstFreeVoucherNumber(const QString& category, const QString& month, CD
 
 int InsertVoucherHeader(VoucherRecord header, CDaoDatabase* db)
 {
-    return RunInTransactionIf(db, [&] {
+    return RunStoreWork(db, [&] {
         // Written before anything is counted: the write holds off every other
         // writer of the file until this transaction ends, so that two
         // programs cannot both find the number free. No index is unique; a
@@ -214,7 +238,7 @@ int InsertVoucherHeader(VoucherRecord header, CDaoDatabase* db)
 
 void InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
 {
-    RunInTransaction(db, [&] {
+    RunStoreWork(db, [&] {
         const QString sql = QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,DZ,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
                                            "Values(?,?,?,?,?,'',?,?,?,?,?,?,?,?)");
         int rn = 0;
@@ -230,12 +254,13 @@ void InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& li
                         {header.T, header.TT, header.CER, header.MK, rn, line.summary, line.account, header.OPP,
                          header.LY, header.bz, line.direction, amount, quantity});
         }
+        return true;
     });
 }
 
 int InsertVoucher(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
 {
-    return RunInTransactionIf(db, [&] {
+    return RunStoreWork(db, [&] {
         if (!InsertVoucherHeader(header, db)) {
             return false;
         }
@@ -248,7 +273,7 @@ void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, c
                          CDaoDatabase* db)
 {
     const QList<VoucherDependentRule> rules = VoucherDependentRules(QLatin1String(kVoucherNumberEvent), db);
-    RunInTransaction(db, [&] {
+    RunStoreWork(db, [&] {
         for (const VoucherDependentRule& rule : rules) {
             const QString& monthColumn = rule.columns[0];
             const QString& numberColumn = rule.columns[1];
@@ -267,12 +292,13 @@ void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, c
                             + rule.AndCondition(),
                         dbFailOnError, params);
         }
+        return true;
     });
 }
 
 int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink)
 {
-    return RunInTransactionIf(db, [&] {
+    return RunStoreWork(db, [&] {
         if (IsMonthClosed(month, db)) {
             return false;
         }

@@ -165,6 +165,7 @@ protected:
         Exec(QStringLiteral("INSERT INTO Note(NO,TT,CER,KIND) VALUES(2,'03','0001',2)"));
         Exec(QStringLiteral("INSERT INTO Note(NO,TT,CER,KIND) VALUES(3,'03','0002',1)"));
     }
+    // A slip without its date and maker reads as "n:/" (trailing blanks are dropped).
     QStringList Slips() { return Texts(QStringLiteral("Select CStr(NO)+':'+KTT+'/'+CER+' '+T+' '+OPP From Slip Order By NO"), 1); }
     QStringList Notes() { return Texts(QStringLiteral("Select CStr(NO)+':'+TT+'/'+CER From Note Order By NO"), 1); }
     int Lines(const QString& number)
@@ -209,7 +210,7 @@ TEST_F(VoucherDependents, ADeleteTakesTheLinesAndTheRowsThatGoWithTheVoucher)
 TEST_F(VoucherDependents, ADeleteThatUnlinksEmptiesEveryReference)
 {
     ASSERT_EQ(DeleteVoucher(QStringLiteral("03"), QStringLiteral("0001"), &db, true), 1);
-    EXPECT_THAT(Slips(), ElementsAre(QStringLiteral("1:/  "), QStringLiteral("2:/  "),
+    EXPECT_THAT(Slips(), ElementsAre(QStringLiteral("1:/"), QStringLiteral("2:/"),
                                      QStringLiteral("3:03/0002 20170315 102")));
 }
 

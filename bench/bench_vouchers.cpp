@@ -1,0 +1,499 @@
+// The voucher store on a year file that already holds 100,008 vouchers
+// (8,334 a month, 300,024 lines), against the same statements written by
+// hand on raw SQLite with kept prepared statements, in the same run:
+// 1. the next number of a month, warm and as the first call on a fresh
+//    connection;
+// 2. saving one voucher of 20 lines;
+// 3. 10,000 vouchers of three lines numbered and saved in a loop.
+// Both files are encrypted. The files are made by a child process, so that
+// the growth of the resident set during each kind of run is the run's own.
+#include "bench/BenchTable.h"
+#include "bench/PeakMemory.h"
+#include "core/DatabaseAccess.h"
+#include "ledger/CZwDataType.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxApp.h"
+#include "vouchers/VoucherStore.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kPerMonth = 8334;
+constexpr int kLinesEach = 3;
+constexpr int kLoop = 10000;
+const char* const kPassword = "bench-key";
+
+class BenchApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        m_dataFileExt = QStringLiteral("qkd");
+    }
+    void CreateDataTypes() override { (new CZwDataType)->Create(); }
+};
+
+QString g_folder;
+std::map<std::string, long> g_growthKiB;
+long g_residentAtStart = 0;
+
+void Check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+sqlite3* OpenRaw(const QString& path)
+{
+    sqlite3* db = nullptr;
+    Check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
+    Check(db, sqlite3_key(db, kPassword, int(std::strlen(kPassword))));
+    Check(db, sqlite3_exec(db, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
+    return db;
+}
+
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+void StartPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    g_residentAtStart = ResidentKiB();
+}
+
+void KeepPeak(const char* name)
+{
+    long& kept = g_growthKiB[name];
+    kept = std::max(kept, PeakMemoryKiB() - g_residentAtStart);
+}
+
+QString LayerFile()
+{
+    return g_folder + QStringLiteral("/2017.qkd");
+}
+
+QString RawFile()
+{
+    return g_folder + QStringLiteral("/2017.db");
+}
+
+QString FreshCopy(const QString& path, const QString& name)
+{
+    const QString copy = g_folder + QLatin1Char('/') + name;
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    return copy;
+}
+
+QByteArray MonthOf(int i)
+{
+    return QByteArray::number(i % 12 + 1).rightJustified(2, '0');
+}
+
+// Both files with the same vouchers: months 01 to 12, serials 0001 to 8334.
+void BuildFiles()
+{
+    BenchApp app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, LayerFile())) {
+        std::abort();
+    }
+    app.CreateSystemTables(&db);
+    sqlite3* raw = OpenRaw(RawFile());
+    Check(raw, sqlite3_exec(raw,
+                            "CREATE TABLE CERCLS(CNO TEXT,NA TEXT);"
+                            "CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT);"
+                            "CREATE INDEX CERDIRa ON CERDIR(T,CER); CREATE INDEX CERDIR1 ON CERDIR(TT,CER);"
+                            "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
+                            "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
+                            "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);"
+                            "BEGIN;",
+                            nullptr, nullptr, nullptr));
+    sqlite3_stmt* header = nullptr;
+    sqlite3_stmt* line = nullptr;
+    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','',0,'0','0',?3,'0')", -1, &header, nullptr));
+    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,100,0,'0',?6,'102','0','0')", -1,
+                                  &line, nullptr));
+    {
+        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
+        CDaoBulkLoad lines(&db, QStringLiteral("P0"),
+                           {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        for (int i = 0; i < 12 * kPerMonth; ++i) {
+            const QByteArray tt = MonthOf(i);
+            const QByteArray t = "2017" + tt + "15";
+            const QByteArray cer = QByteArray::number(i / 12 + 1).rightJustified(4, '0');
+            for (const QByteArray& v : {t, cer, QByteArray("102"), QByteArray()}) {
+                headers.AddUtf8(v);
+            }
+            headers.AddInt(0);
+            for (const QByteArray& v : {QByteArray("0"), QByteArray("0"), tt, QByteArray("0")}) {
+                headers.AddUtf8(v);
+            }
+            headers.EndRow();
+            sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(header, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
+            Check(raw, sqlite3_step(header));
+            sqlite3_reset(header);
+            for (int rn = 1; rn <= kLinesEach; ++rn) {
+                const QByteArray kno = rn == 1 ? QByteArray("101") : QByteArray("102");
+                const int f = rn == 1 ? 1 : -1;
+                lines.AddUtf8(t);
+                lines.AddUtf8(cer);
+                lines.AddInt(rn);
+                lines.AddUtf8("");
+                lines.AddUtf8("摘要");
+                lines.AddUtf8(kno);
+                lines.AddInt(f);
+                lines.AddReal(100);
+                lines.AddReal(0);
+                lines.AddUtf8("0");
+                lines.AddUtf8(tt);
+                lines.AddUtf8("102");
+                lines.AddUtf8("0");
+                lines.AddUtf8("0");
+                lines.EndRow();
+                sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 3, rn);
+                sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 5, f);
+                sqlite3_bind_text(line, 6, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
+                Check(raw, sqlite3_step(line));
+                sqlite3_reset(line);
+            }
+        }
+        headers.Finish();
+        lines.Finish();
+    }
+    sqlite3_finalize(header);
+    sqlite3_finalize(line);
+    Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+}
+
+// The raw numbering and save: the store's statements on kept prepared statements.
+class RawStore {
+public:
+    explicit RawStore(const QString& path) : m_db(OpenRaw(path))
+    {
+        Prepare(m_firstCategory, "SELECT rtrim(CNO) FROM CERCLS ORDER BY CNO LIMIT 1");
+        Prepare(m_highest, "SELECT CASE WHEN COUNT(*)>0 THEN MAX(CAST(substr(CER,-4) AS INTEGER)) ELSE 0 END "
+                           "FROM CERDIR WHERE TT=?1");
+        Prepare(m_header, "INSERT INTO CERDIR VALUES(?1,?2,?3,'',0,'0','0',?4,'0')");
+        Prepare(m_count, "SELECT COUNT(*) FROM CERDIR WHERE TT=?1 AND CER=?2");
+        Prepare(m_prefix, "SELECT CASE WHEN COUNT(*)>0 THEN MAX(length(CNO)) ELSE 0 END FROM CERCLS");
+        Prepare(m_line, "INSERT INTO P0 VALUES(?1,?2,?3,'',?4,?5,?6,?7,?8,'0',?9,?10,'0','0')");
+        Prepare(m_begin, "BEGIN");
+        Prepare(m_commit, "COMMIT");
+    }
+    ~RawStore()
+    {
+        for (sqlite3_stmt* s : {m_firstCategory, m_highest, m_header, m_count, m_prefix, m_line, m_begin, m_commit}) {
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(m_db);
+    }
+
+    QByteArray Next(const QByteArray& month)
+    {
+        Step(m_firstCategory);
+        sqlite3_reset(m_firstCategory);
+        sqlite3_bind_text(m_highest, 1, month.constData(), int(month.size()), SQLITE_TRANSIENT);
+        Step(m_highest);
+        const int n = sqlite3_column_int(m_highest, 0);
+        sqlite3_reset(m_highest);
+        return QByteArray::number(n + 10001).right(4);
+    }
+
+    bool Save(const QByteArray& month, const QByteArray& number, int lines)
+    {
+        const QByteArray t = "2017" + month + "15";
+        Step(m_begin);
+        sqlite3_reset(m_begin);
+        Bind(m_header, {t, number, "102", month});
+        Step(m_header);
+        sqlite3_reset(m_header);
+        Bind(m_count, {month, number});
+        Step(m_count);
+        const bool free = sqlite3_column_int(m_count, 0) == 1;
+        sqlite3_reset(m_count);
+        Step(m_prefix);
+        sqlite3_reset(m_prefix);
+        for (int rn = 1; rn <= lines && free; ++rn) {
+            Bind(m_line, {t, number});
+            sqlite3_bind_int(m_line, 3, rn);
+            sqlite3_bind_text(m_line, 4, "摘要", -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_line, 5, rn % 2 ? "101" : "102", -1, SQLITE_STATIC);
+            sqlite3_bind_int(m_line, 6, rn % 2 ? 1 : -1);
+            sqlite3_bind_double(m_line, 7, 12.5);
+            sqlite3_bind_double(m_line, 8, 0);
+            sqlite3_bind_text(m_line, 9, month.constData(), int(month.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_line, 10, "102", -1, SQLITE_STATIC);
+            Step(m_line);
+            sqlite3_reset(m_line);
+        }
+        Check(m_db, sqlite3_exec(m_db, free ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr));
+        return free;
+    }
+
+private:
+    void Prepare(sqlite3_stmt*& s, const char* sql) { Check(m_db, sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr)); }
+    void Step(sqlite3_stmt* s) { Check(m_db, sqlite3_step(s)); }
+    void Bind(sqlite3_stmt* s, std::initializer_list<QByteArray> texts)
+    {
+        int i = 0;
+        for (const QByteArray& v : texts) {
+            sqlite3_bind_text(s, ++i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_firstCategory = nullptr;
+    sqlite3_stmt* m_highest = nullptr;
+    sqlite3_stmt* m_header = nullptr;
+    sqlite3_stmt* m_count = nullptr;
+    sqlite3_stmt* m_prefix = nullptr;
+    sqlite3_stmt* m_line = nullptr;
+    sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_commit = nullptr;
+};
+
+VoucherEntryArray Lines(int count)
+{
+    VoucherEntryArray lines;
+    for (int rn = 1; rn <= count; ++rn) {
+        VoucherEntry line;
+        line.summary = QStringLiteral("摘要");
+        line.account = rn % 2 ? QStringLiteral("101") : QStringLiteral("102");
+        line.direction = rn % 2 ? 1 : -1;
+        line.amount = 12.5;
+        lines << line;
+    }
+    return lines;
+}
+
+VoucherRecord HeaderOf(const QByteArray& month, const QString& number)
+{
+    VoucherRecord h;
+    h.TT = QString::fromLatin1(month);
+    h.T = QStringLiteral("2017") + h.TT + QStringLiteral("15");
+    h.CER = number;
+    h.OPP = QStringLiteral("102");
+    return h;
+}
+
+void BM_NextNumber(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, LayerFile());
+    int i = 0;
+    for (auto _ : state) {
+        const QString next = NextVoucherNumber(QString(), QString::fromLatin1(MonthOf(i++)), &db);
+        if (next != QStringLiteral("8335")) {
+            state.SkipWithError("wrong number");
+        }
+    }
+}
+BENCHMARK(BM_NextNumber)->Unit(benchmark::kMicrosecond);
+
+void BM_RawNextNumber(benchmark::State& state)
+{
+    RawStore raw(RawFile());
+    int i = 0;
+    for (auto _ : state) {
+        if (raw.Next(MonthOf(i++)) != "8335") {
+            state.SkipWithError("wrong number");
+        }
+    }
+}
+BENCHMARK(BM_RawNextNumber)->Unit(benchmark::kMicrosecond);
+
+// The first number after the file is opened: what the first new voucher costs.
+void BM_NextNumberFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDaoDatabase db;
+        OpenDatabase(&db, LayerFile());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(NextVoucherNumber(QString(), QStringLiteral("06"), &db));
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_NextNumberFresh)->Iterations(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_RawNextNumberFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawStore(RawFile());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(raw->Next("06"));
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawNextNumberFresh)->Iterations(20)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+constexpr int kSaves = 600;
+
+void BM_Save20Lines(benchmark::State& state)
+{
+    const QString copy = FreshCopy(LayerFile(), QStringLiteral("save.qkd"));
+    CDaoDatabase db;
+    OpenDatabase(&db, copy);
+    const VoucherEntryArray lines = Lines(20);
+    int i = 0;
+    StartPeak();
+    for (auto _ : state) {
+        const QByteArray month = MonthOf(i);
+        const QString number = QString::number(kPerMonth + 1 + i / 12).rightJustified(4, QLatin1Char('0'));
+        ++i;
+        if (InsertVoucher(HeaderOf(month, number), lines, &db) != 1) {
+            state.SkipWithError("refused");
+        }
+    }
+    KeepPeak("BM_Save20Lines");
+}
+BENCHMARK(BM_Save20Lines)->Iterations(kSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawSave20Lines(benchmark::State& state)
+{
+    const QString copy = FreshCopy(RawFile(), QStringLiteral("save.db"));
+    RawStore raw(copy);
+    int i = 0;
+    StartPeak();
+    for (auto _ : state) {
+        const QByteArray month = MonthOf(i);
+        const QByteArray number = QByteArray::number(kPerMonth + 1 + i / 12).rightJustified(4, '0');
+        ++i;
+        if (!raw.Save(month, number, 20)) {
+            state.SkipWithError("refused");
+        }
+    }
+    KeepPeak("BM_RawSave20Lines");
+}
+BENCHMARK(BM_RawSave20Lines)->Iterations(kSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Loop10000(benchmark::State& state)
+{
+    const VoucherEntryArray lines = Lines(kLinesEach);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = FreshCopy(LayerFile(), QStringLiteral("loop.qkd"));
+        CDaoDatabase db;
+        OpenDatabase(&db, copy);
+        StartPeak();
+        state.ResumeTiming();
+        for (int i = 0; i < kLoop; ++i) {
+            const QByteArray month = MonthOf(i);
+            const QString number = NextVoucherNumber(QString(), QString::fromLatin1(month), &db);
+            if (InsertVoucher(HeaderOf(month, number), lines, &db) != 1) {
+                state.SkipWithError("refused");
+                break;
+            }
+        }
+        state.PauseTiming();
+        KeepPeak("BM_Loop10000");
+        db.Close();
+        state.ResumeTiming();
+    }
+    state.counters["vouchers"] = kLoop;
+}
+BENCHMARK(BM_Loop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLoop10000(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString copy = FreshCopy(RawFile(), QStringLiteral("loop.db"));
+        auto* raw = new RawStore(copy);
+        StartPeak();
+        state.ResumeTiming();
+        for (int i = 0; i < kLoop; ++i) {
+            const QByteArray month = MonthOf(i);
+            if (!raw->Save(month, raw->Next(month), kLinesEach)) {
+                state.SkipWithError("refused");
+                break;
+            }
+        }
+        state.PauseTiming();
+        KeepPeak("BM_RawLoop10000");
+        delete raw;
+        state.ResumeTiming();
+    }
+    state.counters["vouchers"] = kLoop;
+}
+BENCHMARK(BM_RawLoop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+    QTemporaryDir dir;
+    g_folder = dir.path();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        QApplication qapp(argc, argv);
+        BuildFiles();
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "building the files failed\n");
+        return 1;
+    }
+    QApplication qapp(argc, argv);
+    BenchApp app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("next voucher number", "BM_NextNumber", "raw SQLite", "BM_RawNextNumber");
+        bench::Compare("next number, first call on a fresh connection", "BM_NextNumberFresh", "raw SQLite",
+                       "BM_RawNextNumberFresh");
+        bench::Compare("saving a 20-line voucher", "BM_Save20Lines", "raw SQLite", "BM_RawSave20Lines");
+        bench::Compare("10,000 vouchers numbered and saved", "BM_Loop10000", "raw SQLite", "BM_RawLoop10000");
+        for (const auto& [name, kib] : g_growthKiB) {
+            std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
+        }
+    });
+}
