@@ -35,6 +35,9 @@ protected:
         AddEntry(2, QStringLiteral("李'四(103)"), 0);
         AddEntry(3, QStringLiteral("张三(102)"), 0);
         AddEntry(4, QStringLiteral("张三(102)"), 301);
+        for (const char* op : {"张三(102)", "李'四(103)"}) {
+            log->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(%1)").arg(SqlQuote(QString::fromUtf8(op))));
+        }
         app.GetLog().m_nTask = 2;
     }
 
