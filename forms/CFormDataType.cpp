@@ -4,40 +4,132 @@
 #include "core/FileToolText.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "forms/CLxLogDoc.h"
+#include "forms/CLxLogView.h"
+#include "forms/CLxTemplateList.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "resources/FormResource.h"
+#include "resources/Resource.h"
 #include "shell/CLxApp.h"
-
-#include <QListWidget>
 
 CFormDataType::CFormDataType() = default;
 
 CFormDataType::~CFormDataType() = default;
 
+void CFormDataType::Create()
+{
+    CLxDataType::Create();
+    RegisterLogTemplate();
+}
+
+QList<CLxDocTemplate*> CFormDataType::Templates() const
+{
+    QList<CLxDocTemplate*> out;
+    if (fw::App* app = fw::App::Instance()) {
+        for (fw::DocTemplate* t : app->DocTemplates()) {
+            auto* form = dynamic_cast<CLxDocTemplate*>(t);
+            if (form && form->m_nModule == m_moduleNumber) {
+                out.append(form);
+            }
+        }
+    }
+    return out;
+}
+
+CLxDocTemplate* CFormDataType::FindTemplate(int templateNumber) const
+{
+    for (CLxDocTemplate* t : Templates()) {
+        if (t->m_nFlag == templateNumber) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+CLxDocTemplate* CFormDataType::FindForm(FormEntry& entry, int templateNumber, int formNumber) const
+{
+    for (CLxDocTemplate* t : Templates()) {
+        if (t->m_nFlag != templateNumber) {
+            continue;
+        }
+        for (const FormEntry& e : t->m_forms) {
+            if (e.nForm == formNumber) {
+                entry = e;
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CLxDocTemplate* CFormDataType::GetFormAt(int index, int& templateNumber, FormEntry& entry) const
+{
+    if (index < 0) {
+        return nullptr;
+    }
+    for (CLxDocTemplate* t : Templates()) {
+        if (index < t->m_forms.size()) {
+            templateNumber = t->m_nFlag;
+            entry = t->m_forms[index];
+            return t;
+        }
+        index -= int(t->m_forms.size());
+    }
+    return nullptr;
+}
+
+int CFormDataType::GetFormIndex(int templateNumber, int formNumber) const
+{
+    int index = 0;
+    for (CLxDocTemplate* t : Templates()) {
+        for (const FormEntry& e : t->m_forms) {
+            if (t->m_nFlag == templateNumber && e.nForm == formNumber) {
+                return index;
+            }
+            ++index;
+        }
+    }
+    return -1;
+}
+
 bool CFormDataType::CreateModuleWindow(QWidget* templateBox)
 {
-    auto* list = new QListWidget(templateBox);
-    list->setObjectName(QStringLiteral("CLxTemplateList"));
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* list = new CLxTemplateList;
+    if (!list->Create(templateBox, m_moduleNumber)) {
+        delete list;
+        return false;
+    }
     m_moduleWindow = list;
     SetViewMode(m_viewMode);
     return true;
 }
 
-QListWidget* CFormDataType::TemplateList() const
+CLxTemplateList* CFormDataType::TemplateList() const
 {
-    return qobject_cast<QListWidget*>(m_moduleWindow);
+    return qobject_cast<CLxTemplateList*>(m_moduleWindow);
+}
+
+int CFormDataType::GetViewMode() const
+{
+    CLxTemplateList* list = TemplateList();
+    return list ? list->GetViewType() : m_viewMode;
 }
 
 void CFormDataType::SetViewMode(int mode)
 {
     m_viewMode = mode & 3;
-    if (QListWidget* list = TemplateList()) {
-        list->setViewMode((m_viewMode == 0 || m_viewMode == 2) ? QListView::IconMode : QListView::ListMode);
+    if (CLxTemplateList* list = TemplateList()) {
+        list->SetViewType(m_viewMode);
     }
 }
 
 void CFormDataType::RefreshModuleWindow()
 {
+    if (CLxTemplateList* list = TemplateList()) {
+        list->Refill();
+    }
 }
 
 fw::MenuPtr CFormDataType::GetModuleMenu()
@@ -66,36 +158,103 @@ void CFormDataType::SaveModuleSettings()
     if (!db) {
         return;
     }
+    const int mode = GetViewMode() & 3;
     RunInTransaction(db, [&] {
         ParamRec param(db);
         param.Delete(ParamCode::TemplateBox, m_moduleNumber);
         ParamRec row;
-        row.Set(ParamCode::TemplateBox, m_moduleNumber, QString(), QString::number(m_viewMode & 3));
+        row.Set(ParamCode::TemplateBox, m_moduleNumber, QString(), QString::number(mode));
         param.Insert(row);
     });
 }
 
+bool CFormDataType::CheckTemplateCommand(int)
+{
+    return true;
+}
+
 void CFormDataType::OpenNew()
 {
-    QListWidget* list = TemplateList();
-    if (list && list->selectedItems().size() == 1) {
-        OpenSelectedForm(0);
-    }
+    OpenSelectedForm(0, 0);
 }
 
 void CFormDataType::Open()
 {
-    QListWidget* list = TemplateList();
-    if (list && list->selectedItems().size() == 1) {
-        OpenSelectedForm(1);
+    OpenSelectedForm(1, 0);
+}
+
+void CFormDataType::OpenProperties()
+{
+    OpenSelectedForm(1, 1);
+}
+
+void CFormDataType::OpenSelectedForm(int load, int propertiesOnly)
+{
+    CLxTemplateList* list = TemplateList();
+    if (!list || list->GetSelectedCount() != 1) {
+        return;
     }
+    int templateNumber = 0;
+    FormEntry entry;
+    CLxDocTemplate* t = GetFormAt(list->GetFirstSelectedItem(), templateNumber, entry);
+    if (!t || entry.nAllowed == 0 || (load == 0 && entry.nNoNew != 0)) {
+        return;
+    }
+    if (t->OpenForm(entry, load, 1, propertiesOnly)) {
+        ShowTemplateBox(false);
+    }
+}
+
+CLxDoc* CFormDataType::OpenForm(int templateNumber, int formNumber, QStringList arguments)
+{
+    FormEntry entry;
+    CLxDocTemplate* t = FindForm(entry, templateNumber, formNumber);
+    if (!t || entry.nAllowed == 0) {
+        return nullptr;
+    }
+    return t->OpenFormWithArguments(entry, std::move(arguments), 1);
+}
+
+void CFormDataType::RegisterLogTemplate()
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return;
+    }
+    for (fw::DocTemplate* t : app->DocTemplates()) {
+        if (auto* form = dynamic_cast<CLxDocTemplate*>(t); form && form->m_nModule == 0) {
+            return;
+        }
+    }
+    auto* log = new CLxDocTemplate(
+        IDR_LOG, [] { return new CLxLogDoc; }, [] { return new CFormChildFrm; }, [] { return new CLxLogView; },
+        kLogTemplate, 1);
+    log->m_nModule = 0;
+    app->AddDocTemplate(log);
+    log->AddForm(0, QStringLiteral("操作日志"), QStringLiteral("操作日志查询"), 1, QStringLiteral("0001"),
+                 IDI_OPERATION_LOG, 0);
 }
 
 int CFormDataType::OpenOperationLog()
 {
+    CLxApp* app = GetApp();
+    if (!app) {
+        return 1;
+    }
+    for (fw::DocTemplate* t : app->DocTemplates()) {
+        auto* form = dynamic_cast<CLxDocTemplate*>(t);
+        if (!form || form->m_nModule != 0) {
+            continue;
+        }
+        if (form->m_forms.isEmpty()) {
+            break;
+        }
+        if (form->m_nFlag == kLogTemplate) {
+            if (!form->OpenForm(form->m_forms.first(), 1, 1, 0)) {
+                break;
+            }
+            ShowTemplateBox(false);
+        }
+    }
     return 1;
-}
-
-void CFormDataType::OpenSelectedForm(int)
-{
 }

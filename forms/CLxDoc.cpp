@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
+#include "forms/CLxTemplateList.h"
 #include "platform/GbkText.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
@@ -490,19 +491,11 @@ void CLxDoc::OnCloseDocument()
     }
 
     if (CLxDataType* dt = FindDataType(m_nModule)) {
-        auto* list = qobject_cast<QAbstractItemView*>(dt->GetModuleWindow());
-        const QModelIndex selected =
-            list && list->selectionModel() && list->selectionModel()->hasSelection()
-                ? list->selectionModel()->selectedIndexes().value(0)
-                : QModelIndex();
-        const int row = selected.isValid() ? selected.row() : -1;
+        auto* list = qobject_cast<CLxTemplateList*>(dt->GetModuleWindow());
+        const int row = list && list->GetSelectedCount() > 0 ? list->GetFirstSelectedItem() : -1;
         dt->RefreshModuleWindow();
-        if (list && row >= 0 && list->model() && row < list->model()->rowCount()) {
-            const QModelIndex again = list->model()->index(row, 0);
-            list->scrollTo(again);
-            list->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            list->selectionModel()->setCurrentIndex(again, QItemSelectionModel::NoUpdate);
-            list->setFocus();
+        if (list && row >= 0 && row < list->GetItemCount()) {
+            list->SelectRow(row, true);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "forms/CLxDocTemplate.h"
 
+#include "forms/CFormChildFrm.h"
 #include "forms/CLxDoc.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
@@ -165,6 +166,9 @@ CLxDoc* CLxDocTemplate::FinishOpen(int load, CLxDoc* doc, int visible)
         HideMainFrameBars(false);
     }
     InitialUpdateFrame(frame, doc, visible != 0);
+    if (auto* formFrame = qobject_cast<CFormChildFrm*>(frame)) {
+        formFrame->RebuildMainMenu();
+    }
     LogDocumentOpened(doc->m_formEntry.sName, load == 1);
     return doc;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Resources.h"
+#include "platform/fw/ToolBarResource.h"
+#include "resources/FormResource.h"
 #include "resources/Resource.h"
 
 #include <QFont>
@@ -160,6 +162,120 @@ MenuPtr LedgerMenu()
     return menu;
 }
 
+// The menus every form window shares: 文件, 编辑 and 窗口.
+MenuPtr FormMenu()
+{
+    MenuPtr bar = Menu::Create();
+    MenuPtr file = bar->AddPopup(QStringLiteral("文件(&F)"));
+    file->AppendMenu(ID_LOGIN_AGAIN, QStringLiteral("操作环境注册..."));
+    file->AppendMenu(ID_SET_PASSWORD, QStringLiteral("操作员口令设置与更改..."));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N"));
+    file->AppendMenu(fw::ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
+    file->AppendMenu(fw::ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S"));
+    file->AppendMenu(fw::ID_FILE_SAVE_AS, QStringLiteral("另存为(&L)"));
+    file->AppendMenu(ID_LOAD_TEXT_ROWS, QStringLiteral("从文本文档中载入 ..."));
+    file->AppendMenu(fw::ID_FILE_CLOSE, QStringLiteral("关闭(&C)\tCtrl+F4"));
+    file->AppendSeparator();
+    file->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(D)...\tF12"));
+    file->AppendMenu(ID_DATA_CHECK, QStringLiteral("数据关系检测..."));
+    file->AppendSeparator();
+    file->AppendMenu(ID_OVERLAY_PRINT, QStringLiteral("套打(&T)\tCtrl+T"));
+    file->AppendMenu(ID_OVERLAY_PREVIEW, QStringLiteral("套打预览"));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_FILE_PRINT, QStringLiteral("打印(&P)...\tCtrl+P"));
+    file->AppendMenu(fw::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)"));
+    file->AppendMenu(fw::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."));
+    file->AppendMenu(ID_SPECIAL_PRINT, QStringLiteral("特殊打印设置 ..."));
+    file->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("页面设置(&L)..."));
+    file->AppendSeparator();
+    file->AppendMenu(ID_DOC_PROPERTIES, QStringLiteral("文档属性(&B)..."));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_APP_EXIT, QStringLiteral("退出(&X)\tAlt+F4"));
+
+    MenuPtr edit = bar->AddPopup(QStringLiteral("编辑(&E)"));
+    edit->AppendMenu(fw::ID_EDIT_UNDO, QStringLiteral("撤消(&U)\tCtrl+Z"));
+    edit->AppendMenu(fw::ID_EDIT_REDO, QStringLiteral("恢复撤消(&R)\tCtrl+Y"));
+    edit->AppendSeparator();
+    edit->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
+    edit->AppendMenu(fw::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X"));
+    edit->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
+    edit->AppendMenu(ID_PASTE_IN_CELLS, QStringLiteral("在多个单元格内粘贴(&B)\tCtrl+B"));
+    edit->AppendMenu(ID_PASTE_IN_COLUMN, QStringLiteral("将此单元格内容在整栏粘贴\tCtrl+L"));
+    edit->AppendSeparator();
+    edit->AppendMenu(ID_INSERT_ROW_BEFORE, QStringLiteral("在当前行处加一空行\tShift+Enter"));
+    edit->AppendMenu(ID_INSERT_ROW_AFTER, QStringLiteral("在当前行后加一空行\tCtrl+Enter"));
+    edit->AppendMenu(ID_ITEM_DELETE, QStringLiteral("删除(D)\tDelete"));
+    edit->AppendSeparator();
+    edit->AppendMenu(fw::ID_EDIT_SELECT_ALL, QStringLiteral("全选(&L)\tCtrl+A"));
+    edit->AppendSeparator();
+    edit->AppendMenu(fw::ID_EDIT_FIND, QStringLiteral("查找(&F)...\tCtrl+F"));
+    edit->AppendMenu(fw::ID_EDIT_REPEAT, QStringLiteral("查找下一个(&I)\tF3"));
+    edit->AppendMenu(fw::ID_EDIT_REPLACE, QStringLiteral("替换(&E)\tCtrl+H"));
+
+    MenuPtr window = bar->AddPopup(QStringLiteral("窗口(&W)"));
+    window->AppendMenu(fw::ID_WINDOW_NEW, QStringLiteral("新建窗口(&N)"));
+    window->AppendMenu(fw::ID_WINDOW_CASCADE, QStringLiteral("层叠(&C)"));
+    window->AppendMenu(fw::ID_WINDOW_TILE_HORZ, QStringLiteral("平铺(&T)"));
+    window->AppendMenu(fw::ID_WINDOW_ARRANGE, QStringLiteral("排列图标(&A)"));
+    return bar;
+}
+
+// The operation log's own menu: one empty popup, which the form window
+// replaces by the module's settings.
+MenuPtr EmptyMenu()
+{
+    MenuPtr bar = Menu::Create();
+    bar->AddPopup(QStringLiteral("空菜单"));
+    return bar;
+}
+
+// The buttons of a form window's toolbar; the pictures are the style's.
+QList<fw::ToolBarButton> FormToolBar(bool editing)
+{
+    QList<fw::ToolBarButton> buttons;
+    QStyle* style = qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::style() : nullptr;
+    auto add = [&](int id, const char* tip, QStyle::StandardPixmap picture) {
+        buttons.append({id, QString::fromUtf8(tip), style ? style->standardIcon(picture) : QIcon()});
+    };
+    auto separator = [&] { buttons.append({0, QString(), QIcon()}); };
+    if (editing) {
+        add(fw::ID_FILE_NEW, "新建", QStyle::SP_FileIcon);
+    }
+    add(fw::ID_FILE_OPEN, "打开", QStyle::SP_DialogOpenButton);
+    if (editing) {
+        add(fw::ID_FILE_SAVE, "保存", QStyle::SP_DialogSaveButton);
+    }
+    separator();
+    add(fw::ID_EDIT_COPY, "复制", QStyle::SP_FileDialogDetailedView);
+    if (editing) {
+        add(fw::ID_EDIT_PASTE, "粘贴", QStyle::SP_FileDialogContentsView);
+    }
+    add(fw::ID_EDIT_FIND, "查找", QStyle::SP_FileDialogListView);
+    separator();
+    add(fw::ID_FILE_PRINT_PREVIEW, "打印预览", QStyle::SP_FileDialogInfoView);
+    add(fw::ID_FILE_PRINT, "打印", QStyle::SP_ComputerIcon);
+    separator();
+    add(ID_DOC_PROPERTIES, "文档属性", QStyle::SP_FileDialogToParent);
+    add(ID_CALCULATOR, "计算器", QStyle::SP_DesktopIcon);
+    separator();
+    add(fw::ID_FILE_CLOSE, "关闭", QStyle::SP_DialogCloseButton);
+    return buttons;
+}
+
+fw::AccelTable FormAccelerators()
+{
+    fw::AccelTable table;
+    table.Add(QStringLiteral("Ctrl+N"), fw::ID_FILE_NEW);
+    table.Add(QStringLiteral("Ctrl+O"), fw::ID_FILE_OPEN);
+    table.Add(QStringLiteral("Ctrl+S"), fw::ID_FILE_SAVE);
+    table.Add(QStringLiteral("Ctrl+P"), fw::ID_FILE_PRINT);
+    table.Add(QStringLiteral("Ctrl+F"), fw::ID_EDIT_FIND);
+    table.Add(QStringLiteral("F3"), fw::ID_EDIT_REPEAT);
+    table.Add(QStringLiteral("F12"), ID_CALCULATOR);
+    return table;
+}
+
 // The context menu every list offers; list views delete part of it.
 MenuPtr ListContextMenu()
 {
@@ -279,6 +395,7 @@ void RegisterTreeIcons()
     fw::RegisterIconResource(IDI_FOLDER, style->standardIcon(QStyle::SP_DirClosedIcon));
     fw::RegisterIconResource(IDI_FOLDER_OPEN, style->standardIcon(QStyle::SP_DirOpenIcon));
     fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
+    fw::RegisterIconResource(IDI_OPERATION_LOG, style->standardIcon(QStyle::SP_FileDialogDetailedView));
 }
 
 } // namespace
@@ -293,6 +410,11 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
     fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
+    fw::RegisterMenuResource(IDR_FORM_MENU, FormMenu);
+    fw::RegisterMenuResource(IDR_LOG, EmptyMenu);
+    fw::RegisterToolBarResource(IDR_FORM_MENU, [] { return FormToolBar(true); });
+    fw::RegisterToolBarResource(IDR_LOG, [] { return FormToolBar(false); });
+    fw::RegisterAcceleratorResource(IDR_LOG, FormAccelerators());
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
     RegisterTreeIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
@@ -302,6 +424,7 @@ void RegisterProgramResources()
     }
 
     fw::RegisterStringResource(fw::AFX_IDS_APP_TITLE, QStringLiteral("Quorel预算外资金管理财务软件"));
+    fw::RegisterStringResource(IDR_LOG, QStringLiteral("\n操作日志"));
     fw::RegisterStringResource(fw::ID_INDICATOR_CAPS, QStringLiteral("大写"));
     fw::RegisterStringResource(fw::ID_INDICATOR_NUM, QStringLiteral("数字"));
     fw::RegisterStringResource(fw::AFX_IDP_FAILED_TO_OPEN_DOC, QStringLiteral("打开文档失败。"));

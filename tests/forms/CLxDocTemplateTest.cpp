@@ -54,9 +54,11 @@ TEST_F(Templates, AddFormListsFormsInOrderAllowedWithTheNameAsMissingDescription
     EXPECT_EQ(forms[1].nForm, 1);
     EXPECT_EQ(forms[1].sRightCode, QStringLiteral("0402"));
     for (const FormEntry& e : forms) {
-        EXPECT_EQ(e.nAllowed, 1);
         EXPECT_EQ(e.nPageSum, 0);
     }
+    // Allowed when added; the template list's refill then asks the rights.
+    ledger()->AddForm(5, QStringLiteral("新表"), QString(), 0, QStringLiteral("0401"), 0, 0);
+    EXPECT_EQ(forms.last().nAllowed, 1);
     EXPECT_EQ(ledger()->m_nFlag, kLedgerTemplate);
     EXPECT_EQ(ledger()->m_nUserForms, 1);
     EXPECT_EQ(module()->list->m_forms[0].nNoNew, 1);

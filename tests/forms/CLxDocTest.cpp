@@ -588,17 +588,17 @@ TEST_F(Document, TwoFormsOfOneTemplateOpenAtOnceKeepTheirOwnQueryTexts)
 
 TEST_F(Document, ClosingAFormSelectsTheTemplateListsRowAgainAfterItsRefill)
 {
-    QListWidget* forms = module()->Forms();
-    ASSERT_EQ(forms->count(), 3);
-    forms->setCurrentRow(1);
+    CLxTemplateList* forms = module()->Forms();
+    ASSERT_EQ(forms->GetItemCount(), 3);
+    forms->SelectRow(1, true);
     SampleDoc* doc = Open(ledger(), 1);
     ASSERT_TRUE(doc);
     const int refills = module()->refills;
     doc->OnCloseDocument();
     Flush();
     EXPECT_EQ(module()->refills, refills + 1);
-    ASSERT_EQ(forms->selectedItems().size(), 1);
-    EXPECT_EQ(forms->row(forms->selectedItems().first()), 1);
+    ASSERT_EQ(forms->GetSelectedCount(), 1);
+    EXPECT_EQ(forms->GetFirstSelectedItem(), 1);
 }
 
 } // namespace

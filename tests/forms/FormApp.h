@@ -12,6 +12,7 @@
 #include "forms/CLxDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
+#include "forms/CLxTemplateList.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/MainFrame.h"
@@ -28,7 +29,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -245,8 +245,7 @@ public:
     }
 };
 
-// A module with its list of forms as its window; refilling the list is
-// the template list's refill.
+// A module with its template list as its window, counting its refills.
 class SampleModule : public CFormDataType {
 public:
     void RegisterTemplates() override
@@ -271,15 +270,10 @@ public:
     void RefreshModuleWindow() override
     {
         ++refills;
-        QListWidget* forms = TemplateList();
-        forms->clear();
-        for (CLxDocTemplate* t : {ledger, list}) {
-            for (const FormEntry& entry : t->m_forms) {
-                forms->addItem(entry.sName);
-            }
-        }
+        CFormDataType::RefreshModuleWindow();
     }
-    QListWidget* Forms() const { return TemplateList(); }
+    CLxTemplateList* Forms() const { return TemplateList(); }
+    void SetMenuResource(int id) { m_resourceId = id; }
 
     CLxDocTemplate* ledger = nullptr;
     CLxDocTemplate* list = nullptr;

@@ -1,0 +1,30 @@
+#pragma once
+// Resource and command numbers of form windows, the template list and the
+// operation-log viewer. Never renumber them.
+enum : int {
+    IDR_FORM_MENU = 307,          // the menus and toolbar every form window shares
+    ID_OVERLAY_PRINT = 43400,     // "套打(&T)"
+    ID_PASTE_IN_CELLS = 43401,
+    ID_PASTE_IN_COLUMN = 43402,
+    ID_INSERT_ROW_BEFORE = 43403,
+    ID_INSERT_ROW_AFTER = 43404,
+    ID_ADD_FORM = 43407,          // "增加文档模板"
+    ID_OVERLAY_PREVIEW = 43408,   // "套打预览"
+    ID_EXPORT_STRUCTURE = 43410,  // "卸出文档结构"
+    ID_IMPORT_STRUCTURE = 43411,  // "载入文档结构"
+};
+
+// The template list of form modules and the operation-log viewer.
+enum : int {
+    IDC_TEMPLATE_LIST = 1301,
+    IDI_OPERATION_LOG = 130,      // the log's form and its task list
+    IDD_LOG_QUERY = 859,          // "操作日志"
+    IDC_LOG_TASKS = 1000,
+    IDC_LOG_MONTH = 1001,
+    IDC_LOG_YEAR = 1065,
+    IDC_LOG_DAY = 1066,
+    IDC_LOG_COMPUTER = 1067,
+    IDC_LOG_OPERATOR = 1068,
+    IDC_LOG_OPERATION = 1069,
+    IDC_LOG_MODULE = 1070,
+};
