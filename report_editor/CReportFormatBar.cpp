@@ -57,7 +57,13 @@ QComboBox* CReportFormatBar::MakeCombo(int id, int width, bool editable, bool so
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     combo->setFont(font);
-    connect(combo, &QComboBox::activated, this, [this] { Q_EMIT SelEndOk(); });
+    connect(combo, &QComboBox::activated, this, [this, combo, id] {
+        Q_EMIT SelEndOk();
+        // The list may have closed before the choice was reported.
+        if (!combo->view()->isVisible()) {
+            Q_EMIT CloseUp(id);
+        }
+    });
     combo->view()->installEventFilter(new CloseUpWatcher(this, id, combo));
     addWidget(combo);
     return combo;

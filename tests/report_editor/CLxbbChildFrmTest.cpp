@@ -101,6 +101,12 @@ TEST_F(ReportWindow, PercentComboChangesTheScaleOnlyOnAConfirmedNewChoice)
     EXPECT_EQ(doc->bbData.nScrFact, 200);
     EXPECT_EQ(doc->arrChangeCount[8], 1);
     EXPECT_EQ(view->GetHeaderMargins(), QSize(60, 40));
+
+    // A choice from the list as the user makes it, the list already closed.
+    percent->setCurrentIndex(5);
+    Q_EMIT percent->activated(5);
+    EXPECT_EQ(doc->bbData.nScrFact, 150);
+    EXPECT_EQ(doc->arrChangeCount[8], 2);
 }
 
 TEST_F(ReportWindow, FormatBarCommandHidesAndShowsTheBar)
