@@ -12,6 +12,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 
 #include <QAction>
 #include <QBoxLayout>

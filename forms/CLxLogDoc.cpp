@@ -2,6 +2,7 @@
 
 #include "core/DateText.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 #include "shell/LogQueryDialog.h"
 #include "ui/WaitPopup.h"

@@ -19,6 +19,7 @@
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/COperEnv.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "shell/LogQueryDialog.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"

@@ -12,6 +12,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 
 #include <QDate>
 #include <QThread>

@@ -9,6 +9,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 #include "shell/FetchConditions.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
