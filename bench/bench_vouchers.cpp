@@ -46,7 +46,7 @@ public:
     void SetIdentity() override
     {
         CLxApp::SetIdentity();
-        m_dataFileExt = QStringLiteral("qkd");
+        Identity().dataFileExt = QStringLiteral("qkd");
     }
     void CreateDataTypes() override { (new CZwDataType)->Create(); }
 };

@@ -5,6 +5,7 @@
 #include "core/LX_Dbset.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/RegistryStore.h"
+#include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"

@@ -3,6 +3,7 @@
 // when the other was quicker. No number is ever stored twice and every
 // voucher is stored whole.
 #include "tests/common/ChildTest.h"
+#include "shell/COperEnv.h"
 #include "tests/vouchers/VoucherFixture.h"
 
 #include <QFile>

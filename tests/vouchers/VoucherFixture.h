@@ -12,6 +12,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
 #include "ui/PrintHost.h"
@@ -77,9 +78,9 @@ public:
     void SetIdentity() override
     {
         CLxApp::SetIdentity();
-        m_productId = 18;
-        m_dataFileExt = QStringLiteral("qkd");
-        m_internalName = QStringLiteral("Lxqk");
+        Identity().productId = 18;
+        Identity().dataFileExt = QStringLiteral("qkd");
+        Identity().internalName = QStringLiteral("Lxqk");
     }
     void CreateDataTypes() override
     {
