@@ -18,6 +18,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
