@@ -54,7 +54,7 @@ public:
     virtual void DrawExtras(PrintDC& dc);
     // One HEAD, TEXT or FOOT cell, background included.
     virtual void DrawCell(PrintDC& dc, int row, int col, const QString& area);
-    // The cell's text, its input type specification and two size limits;
+    // The cell's text, its input type and two size limits;
     // forEditing is set when the caret enters the cell.
     virtual void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1,
                          int& limit2, bool forEditing);
