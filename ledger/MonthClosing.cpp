@@ -1,0 +1,110 @@
+#include "ledger/MonthClosing.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "core/TextHelpers.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxLog.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kLedgerModule = 1;
+constexpr int kClosingLogCode = 4;
+constexpr double kBalanceTolerance = 1e-5;
+
+MonthCloseCheck Refusal(MonthCloseCheck::Outcome outcome, const QString& message)
+{
+    return {outcome, message};
+}
+
+// The numbers of each category must run 1 to their count; the categories
+// all have the length of the first code the engine returns.
+MonthCloseCheck CheckCategoryNumbers(CDaoDatabase* db, const QString& month)
+{
+    const int n = SelectLong(db, QStringLiteral("Select Len(Trim(CNO)) From CerCls"));
+    // One pass gives each prefix's count and highest serial; numbers are
+    // unique within a month, so the two agree only for 1 to the count.
+    LX_Dbset set(2, 0, 1, db);
+    set.m_longNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+    set.m_textNames = {QStringLiteral("Expr1000")};
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select Left(CER,%1),Count(*),Max(Val(Mid(CER,%2))) From CerDir Where TT=? "
+                            "Group By Left(CER,%1) Order By Left(CER,%1)")
+                 .arg(n)
+                 .arg(n + 1),
+             0, {month});
+    while (!set.IsEOF()) {
+        if (set.m_longs[0] != set.m_longs[1]) {
+            return Refusal(MonthCloseCheck::NumberGap,
+                           QStringLiteral("本月“") + set.m_texts[0] + QStringLiteral("”类凭证号不连续，不能结账!"));
+        }
+        set.MoveNext();
+    }
+    return {};
+}
+
+} // namespace
+
+QString NextMonthToClose(CDaoDatabase* db)
+{
+    const int next = SelectLong(db, QStringLiteral("Select Max(MM)+1 From SysTab"));
+    return ReplaceAll(FormatString("%2d", next), QStringLiteral(" "), QStringLiteral("0"));
+}
+
+QString MonthCloseDisplayText(int year, const QString& month)
+{
+    return FormatString("%4d 年 %s 月", year, month);
+}
+
+MonthCloseCheck CheckMonthForClosing(CDaoDatabase* db, const QString& month)
+{
+    if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=?"), {month}) == 0) {
+        return Refusal(MonthCloseCheck::NoVouchers, QString());
+    }
+    if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=? And MK<>'4'"), {month}) > 0) {
+        return Refusal(MonthCloseCheck::Unreviewed, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
+    }
+    if (SelectLong(db, QStringLiteral("Select Count(*) From CerCls")) > 0) {
+        const MonthCloseCheck numbers = CheckCategoryNumbers(db, month);
+        if (!numbers.CanClose()) {
+            return numbers;
+        }
+    } else if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=?"), {month})
+               != SelectLong(db, QStringLiteral("Select Max(Val(CER)) From CerDir Where TT=?"), {month})) {
+        return Refusal(MonthCloseCheck::NumberGap, QStringLiteral("本月凭证号不连续，不能结账!"));
+    }
+    // Vouchers without lines sum to nothing rather than to no value.
+    const double sum =
+        SelectDouble(db, QStringLiteral("Select iif(Count(*)=0,0,Sum(F*MY)) From P0 Where TT=?"), {month});
+    if (std::fabs(sum) > kBalanceTolerance) {
+        return Refusal(MonthCloseCheck::Unbalanced, QStringLiteral("本月账务未平衡，不能结账!"));
+    }
+    return {};
+}
+
+MonthCloseCheck CloseMonth(CDaoDatabase* db, const QString& month)
+{
+    MonthCloseCheck result;
+    RunInTransactionIf(db, [&] {
+        // The write comes first: it keeps every other writer out until the
+        // transaction ends, so the checks below see the month as it is closed.
+        db->Execute(QStringLiteral("Update SysTab Set MM=MM+1"), dbFailOnError);
+        if (SelectLong(db, QStringLiteral("Select Max(MM) From SysTab")) != month.toInt()) {
+            // Someone closed it meanwhile; going on would close the next month unchecked.
+            result = Refusal(MonthCloseCheck::AlreadyClosed,
+                             month.toInt() >= 12 ? QStringLiteral("本年度12月份已月结！")
+                                                 : QStringLiteral("本月已结账，不能再次结账!"));
+            return false;
+        }
+        result = CheckMonthForClosing(db, month);
+        if (!result.CanClose()) {
+            return false;
+        }
+        CLxLog(kLedgerModule, kClosingLogCode, month + QStringLiteral(" 月份结账"));
+        return true;
+    });
+    return result;
+}
