@@ -1,0 +1,144 @@
+#include "ledger/VoucherCategoryEditDialog.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "ledger/VoucherCategory.h"
+#include "platform/fw/ModalSeam.h"
+#include "shell/CLxLog.h"
+#include "ui/CFilterEdit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kLedgerModule = 1;
+constexpr int kCategoryLogCode = 2;
+constexpr int kDefaultCodeLength = 2;
+
+int CountVouchers(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From CerDir"));
+}
+
+int CountCategories(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From CerCls"));
+}
+
+} // namespace
+
+VoucherCategoryEditDialog::VoucherCategoryEditDialog(CDaoDatabase* db, const CodeNamePair& category, bool isNew,
+                                                     QWidget* parent)
+    : CLxDlg(IDD, parent)
+    , m_db(db)
+    , m_category(category)
+    , m_isNew(isNew)
+    , m_oldCode(category.code)
+{
+    m_codeEdit = new CFilterEdit(this);
+    fw::SetControlId(m_codeEdit, IDC_CATEGORY_CODE);
+    m_nameEdit = new CFilterEdit(this);
+    fw::SetControlId(m_nameEdit, IDC_CATEGORY_NAME);
+    m_nameEdit->SetFilter(QStringLiteral("STRING NOT |[]'\""), kNameBytes);
+    m_save = MakeButton(IDC_CATEGORY_SAVE, QStringLiteral("&S.确认"));
+    QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
+    MapCommand(IDC_CATEGORY_SAVE, [this] { OnOK(); });
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("类别字："), m_codeEdit);
+    form->addRow(QStringLiteral("类别名称："), m_nameEdit);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    m_codeEdit->setMaximumWidth(60);
+    m_nameEdit->setMinimumWidth(180);
+
+    connect(m_codeEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
+    connect(m_nameEdit, &QLineEdit::textChanged, this, [this] { UpdateSaveButton(); });
+}
+
+VoucherCategoryEditDialog::~VoucherCategoryEditDialog() = default;
+
+int VoucherCategoryEditDialog::RequiredCodeLength() const
+{
+    const int categories = CountCategories(m_db);
+    // Without any category there is no longest code to keep to.
+    if (categories > 0 && (CountVouchers(m_db) > 0 || categories > 1 || m_isNew)) {
+        return SelectLong(m_db, QStringLiteral("Select Max(Len(Trim(CNO))) From CerCls"));
+    }
+    return kDefaultCodeLength;
+}
+
+void VoucherCategoryEditDialog::DoDataExchange(bool save)
+{
+    CLxDlg::DoDataExchange(save);
+    DDX_Text(save, IDC_CATEGORY_CODE, m_code);
+    DDX_Text(save, IDC_CATEGORY_NAME, m_name);
+}
+
+bool VoucherCategoryEditDialog::OnInitDialog()
+{
+    setWindowTitle(m_isNew ? QStringLiteral("增加凭证类别...") : QStringLiteral("修改凭证类别..."));
+    m_code = m_isNew ? QString() : m_category.code;
+    m_name = m_category.name;
+    m_codeLength = RequiredCodeLength();
+    m_codeEdit->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), m_codeLength);
+    CLxDlg::OnInitDialog();
+    UpdateSaveButton();
+    m_codeEdit->setFocus();
+    return false;
+}
+
+void VoucherCategoryEditDialog::UpdateSaveButton()
+{
+    m_save->setEnabled(!m_codeEdit->text().isEmpty() && !m_nameEdit->text().isEmpty());
+}
+
+void VoucherCategoryEditDialog::Warn(const QString& text, QWidget* control)
+{
+    fw::MessageBox(text, QStringLiteral("Quorel软件"));
+    control->setFocus();
+}
+
+bool VoucherCategoryEditDialog::ValidateOK()
+{
+    if (m_code.isEmpty()) {
+        Warn(QStringLiteral("类别字不能为空，请重输!"), m_codeEdit);
+        return false;
+    }
+    if (m_name.isEmpty()) {
+        Warn(QStringLiteral("类别名称不能为空，请重输!"), m_nameEdit);
+        return false;
+    }
+    const int length = RequiredCodeLength();
+    const int categories = CountCategories(m_db);
+    if (m_code.size() != length
+        && (categories > 1 || (categories == 1 && m_isNew) || (!m_isNew && CountVouchers(m_db) >= 1))) {
+        Warn(QStringLiteral("类别字应为%1个字符，请重输!").arg(length), m_codeEdit);
+        return false;
+    }
+    const CodeNamePair category{m_code, m_name};
+    // The category and its log entry are written together or not at all.
+    const bool written = RunInTransactionIf(m_db, [&] {
+        if ((m_isNew ? InsertVoucherCategory(category, m_db) : UpdateVoucherCategory(m_oldCode, category, m_db)) == 0) {
+            return false;
+        }
+        CLxLog(kLedgerModule, kCategoryLogCode,
+               (m_isNew ? QStringLiteral("增加") : QStringLiteral("修改")) + QStringLiteral("凭证类别：") + m_name
+                   + QLatin1Char('(') + m_code + QLatin1Char(')'));
+        return true;
+    });
+    if (!written) {
+        Warn(QStringLiteral("类别字已存在，请重输!"), m_codeEdit);
+        return false;
+    }
+    m_category = category;
+    return true;
+}
