@@ -1,10 +1,20 @@
 #include "app/CLxqkApp.h"
 
+#include "ledger/MonthCloseDialog.h"
+#include "ledger/VoucherCategoryDialog.h"
+#include "platform/fw/CmdTarget.h"
 #include "report/CBbDataType.h"
 #include "report_editor/CLxbbChildFrm.h"
+#include "resources/Resource.h"
 #include "treasury/CZysDataType.h"
 
-CLxqkApp::CLxqkApp() = default;
+CLxqkApp::CLxqkApp()
+{
+    MapCommand(ID_VOUCHER_CATEGORIES, [this] { OnVoucherCategories(); });
+    MapUpdate(ID_VOUCHER_CATEGORIES, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0120"))); });
+    MapCommand(ID_MONTH_CLOSE, [this] { OnMonthClose(); });
+    MapUpdate(ID_MONTH_CLOSE, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0119"))); });
+}
 
 CLxqkApp::~CLxqkApp() = default;
 
@@ -32,4 +42,20 @@ void CLxqkApp::CreateDataTypes()
 int CLxqkApp::GetBuildNumber() const
 {
     return CLxApp::GetBuildNumber() + 30;
+}
+
+void CLxqkApp::OnVoucherCategories()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        VoucherCategoryDialog dialog(db);
+        dialog.DoModal();
+    }
+}
+
+void CLxqkApp::OnMonthClose()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        MonthCloseDialog dialog(db);
+        dialog.DoModal();
+    }
 }

@@ -11,4 +11,10 @@ public:
     void SetIdentity() override;
     void CreateDataTypes() override;
     int GetBuildNumber() const override;
+
+    // Settings commands: each builds its dialog on the year database and runs it.
+    // 43504, right "0120": the voucher categories.
+    void OnVoucherCategories();
+    // 43506, right "0119": the month-end closing.
+    void OnMonthClose();
 };
