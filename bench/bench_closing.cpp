@@ -1,0 +1,372 @@
+// The month-end closing checks on a year file of 250,000 vouchers with
+// 1,000,000 journal lines (about 20,800 vouchers in 21 categories a month,
+// every one reviewed, numbered without gaps and balanced, so that every
+// check runs to its end), against the same checks written by hand on raw
+// SQLite with kept prepared statements, in the same run: warm, and as the
+// first call on a fresh connection. Both files are encrypted and have the
+// same indexes. The files are made by a child process, so that the growth of
+// the resident set during the checks is their own.
+#include "bench/BenchTable.h"
+#include "bench/PeakMemory.h"
+#include "bench/RawSqlite.h"
+#include "core/DatabaseAccess.h"
+#include "ledger/CZwDataType.h"
+#include "ledger/MonthClosing.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxApp.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kVouchers = 250000;
+constexpr int kLinesEach = 4;
+const char* const kCategories = "123456789ABCDEFGHIJKL";
+constexpr int kCategoryCount = 21;
+const char* const kPassword = "bench-key";
+const char* const kMonth = "06";
+
+class BenchApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        Identity().dataFileExt = QStringLiteral("qkd");
+    }
+    void CreateDataTypes() override { (new CZwDataType)->Create(); }
+};
+
+QString g_folder;
+std::map<std::string, long> g_growthKiB;
+long g_residentAtStart = 0;
+
+void Check(sqlite3* db, int rc)
+{
+    bench::CheckSqlite(db, rc);
+}
+
+sqlite3* OpenRaw(const QString& path)
+{
+    return bench::OpenRawSqlite(QFile::encodeName(path).constData(), kPassword);
+}
+
+void StartPeak()
+{
+    // Memory freed before goes back to the system first, so that the run
+    // reuses nothing another made resident.
+    malloc_trim(0);
+    ResetPeakMemory();
+    g_residentAtStart = ResidentMemoryKiB();
+}
+
+void KeepPeak(const char* name)
+{
+    long& kept = g_growthKiB[name];
+    kept = std::max(kept, PeakMemoryKiB() - g_residentAtStart);
+}
+
+QString LayerFile()
+{
+    return g_folder + QStringLiteral("/2017.qkd");
+}
+
+QString RawFile()
+{
+    return g_folder + QStringLiteral("/2017.db");
+}
+
+// Voucher i: month i % 12; within its month the k-th, of category k % 21
+// with serial k / 21 + 1, so that each category's serials run 1 to n.
+struct VoucherKey {
+    QByteArray month;
+    QByteArray number;
+};
+
+VoucherKey KeyOf(int i)
+{
+    const int k = i / 12;
+    return {QByteArray::number(i % 12 + 1).rightJustified(2, '0'),
+            QByteArray(1, kCategories[k % kCategoryCount]) + QByteArray::number(k / kCategoryCount + 1).rightJustified(3, '0')};
+}
+
+// Both files with the same categories, vouchers and lines.
+void BuildFiles()
+{
+    BenchApp app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, LayerFile())) {
+        std::abort();
+    }
+    app.CreateSystemTables(&db);
+    sqlite3* raw = OpenRaw(RawFile());
+    Check(raw, sqlite3_exec(raw,
+                            "CREATE TABLE CERCLS(CNO TEXT,NA TEXT);"
+                            "CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT);"
+                            "CREATE INDEX CERDIRa ON CERDIR(T,CER); CREATE INDEX CERDIR1 ON CERDIR(TT,CER);"
+                            "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
+                            "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
+                            "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);"
+                            "BEGIN;",
+                            nullptr, nullptr, nullptr));
+    for (int c = 0; c < kCategoryCount; ++c) {
+        const QString code(QChar::fromLatin1(kCategories[c]));
+        db.Execute(QStringLiteral("INSERT INTO CerCls(CNO,NA) VALUES(?,?)"), dbFailOnError,
+                   {code, QStringLiteral("类") + code});
+        const QByteArray sql = "INSERT INTO CERCLS VALUES('" + code.toLatin1() + "','" + QStringLiteral("类").toUtf8()
+                               + code.toLatin1() + "')";
+        Check(raw, sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr));
+    }
+    sqlite3_stmt* header = nullptr;
+    sqlite3_stmt* line = nullptr;
+    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','103',0,'0','4',?3,'0')", -1, &header,
+                                  nullptr));
+    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,?6,0,'4',?7,'102','0','0')", -1,
+                                  &line, nullptr));
+    {
+        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
+        CDaoBulkLoad lines(&db, QStringLiteral("P0"),
+                           {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        for (int i = 0; i < kVouchers; ++i) {
+            const VoucherKey key = KeyOf(i);
+            const QByteArray t = "2017" + key.month + "15";
+            for (const QByteArray& v : {t, key.number, QByteArray("102"), QByteArray("103")}) {
+                headers.AddUtf8(v);
+            }
+            headers.AddInt(0);
+            for (const QByteArray& v : {QByteArray("0"), QByteArray("4"), key.month, QByteArray("0")}) {
+                headers.AddUtf8(v);
+            }
+            headers.EndRow();
+            sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(header, 2, key.number.constData(), int(key.number.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(header, 3, key.month.constData(), int(key.month.size()), SQLITE_TRANSIENT);
+            Check(raw, sqlite3_step(header));
+            sqlite3_reset(header);
+            // Two debits and two credits of the same total, in cents that
+            // do not add up exactly in binary.
+            const double amount = 10.01 + (i % 97) * 0.37;
+            for (int rn = 1; rn <= kLinesEach; ++rn) {
+                const QByteArray kno = rn <= 2 ? QByteArray("501") : QByteArray("101");
+                const int f = rn <= 2 ? 1 : -1;
+                const double my = rn == 1 ? amount : rn == 2 ? amount * 2 : rn == 3 ? amount * 1.5 : amount * 1.5;
+                lines.AddUtf8(t);
+                lines.AddUtf8(key.number);
+                lines.AddInt(rn);
+                lines.AddUtf8("");
+                lines.AddUtf8("摘要");
+                lines.AddUtf8(kno);
+                lines.AddInt(f);
+                lines.AddReal(my);
+                lines.AddReal(0);
+                lines.AddUtf8("4");
+                lines.AddUtf8(key.month);
+                lines.AddUtf8("102");
+                lines.AddUtf8("0");
+                lines.AddUtf8("0");
+                lines.EndRow();
+                sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 2, key.number.constData(), int(key.number.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 3, rn);
+                sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 5, f);
+                sqlite3_bind_double(line, 6, my);
+                sqlite3_bind_text(line, 7, key.month.constData(), int(key.month.size()), SQLITE_TRANSIENT);
+                Check(raw, sqlite3_step(line));
+                sqlite3_reset(line);
+            }
+        }
+        headers.Finish();
+        lines.Finish();
+    }
+    sqlite3_finalize(header);
+    sqlite3_finalize(line);
+    Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+}
+
+// The closing checks by hand: the same questions on kept prepared statements.
+class RawChecks {
+public:
+    explicit RawChecks(const QString& path) : m_db(OpenRaw(path))
+    {
+        Prepare(m_vouchers, "SELECT COUNT(*) FROM CERDIR WHERE TT=?1");
+        Prepare(m_unreviewed, "SELECT COUNT(*) FROM CERDIR WHERE TT=?1 AND MK<>'4'");
+        Prepare(m_categories, "SELECT COUNT(*) FROM CERCLS");
+        Prepare(m_codeLength, "SELECT length(trim(CNO)) FROM CERCLS LIMIT 1");
+        Prepare(m_numbers, "SELECT substr(CER,1,?2),COUNT(*),MAX(CAST(substr(CER,?2+1) AS INTEGER)) FROM CERDIR "
+                           "WHERE TT=?1 GROUP BY 1 ORDER BY 1");
+        Prepare(m_balance, "SELECT TOTAL(F*MY) FROM P0 WHERE TT=?1");
+    }
+    ~RawChecks()
+    {
+        for (sqlite3_stmt* s : {m_vouchers, m_unreviewed, m_categories, m_codeLength, m_numbers, m_balance}) {
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(m_db);
+    }
+
+    // True when the month may be closed.
+    bool Run(const char* month)
+    {
+        if (Int(m_vouchers, month) == 0 || Int(m_unreviewed, month) > 0 || Int(m_categories, nullptr) == 0) {
+            return false;
+        }
+        const int n = Int(m_codeLength, nullptr);
+        sqlite3_bind_text(m_numbers, 1, month, -1, SQLITE_STATIC);
+        sqlite3_bind_int(m_numbers, 2, n);
+        bool contiguous = true;
+        int rc = 0;
+        while ((rc = sqlite3_step(m_numbers)) == SQLITE_ROW) {
+            contiguous = contiguous && sqlite3_column_int(m_numbers, 1) == sqlite3_column_int(m_numbers, 2);
+        }
+        Check(m_db, rc);
+        sqlite3_reset(m_numbers);
+        if (!contiguous) {
+            return false;
+        }
+        sqlite3_bind_text(m_balance, 1, month, -1, SQLITE_STATIC);
+        Check(m_db, sqlite3_step(m_balance));
+        const double sum = sqlite3_column_double(m_balance, 0);
+        sqlite3_reset(m_balance);
+        return std::fabs(sum) <= 1e-5;
+    }
+
+private:
+    void Prepare(sqlite3_stmt*& s, const char* sql) { Check(m_db, sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr)); }
+    int Int(sqlite3_stmt* s, const char* month)
+    {
+        if (month) {
+            sqlite3_bind_text(s, 1, month, -1, SQLITE_STATIC);
+        }
+        Check(m_db, sqlite3_step(s));
+        const int value = sqlite3_column_int(s, 0);
+        sqlite3_reset(s);
+        return value;
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_vouchers = nullptr;
+    sqlite3_stmt* m_unreviewed = nullptr;
+    sqlite3_stmt* m_categories = nullptr;
+    sqlite3_stmt* m_codeLength = nullptr;
+    sqlite3_stmt* m_numbers = nullptr;
+    sqlite3_stmt* m_balance = nullptr;
+};
+
+void BM_CloseChecks(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, LayerFile());
+    StartPeak();
+    for (auto _ : state) {
+        if (CheckMonthForClosing(&db, QString::fromLatin1(kMonth)).outcome != MonthCloseCheck::Ready) {
+            state.SkipWithError("refused");
+        }
+    }
+    KeepPeak("BM_CloseChecks");
+}
+BENCHMARK(BM_CloseChecks)->Unit(benchmark::kMillisecond);
+
+void BM_RawCloseChecks(benchmark::State& state)
+{
+    RawChecks raw(RawFile());
+    StartPeak();
+    for (auto _ : state) {
+        if (!raw.Run(kMonth)) {
+            state.SkipWithError("refused");
+        }
+    }
+    KeepPeak("BM_RawCloseChecks");
+}
+BENCHMARK(BM_RawCloseChecks)->Unit(benchmark::kMillisecond);
+
+// What the user pays: the checks on a connection opened just before, as
+// the closing dialog is the first thing run after a login.
+void BM_CloseChecksFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDaoDatabase db;
+        OpenDatabase(&db, LayerFile());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CheckMonthForClosing(&db, QString::fromLatin1(kMonth)));
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloseChecksFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawCloseChecksFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawChecks(RawFile());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(raw->Run(kMonth));
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawCloseChecksFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+    QTemporaryDir dir;
+    g_folder = dir.path();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        QApplication qapp(argc, argv);
+        BuildFiles();
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "building the files failed\n");
+        return 1;
+    }
+    QApplication qapp(argc, argv);
+    BenchApp app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("closing checks of a month, 1,000,000 journal lines", "BM_CloseChecks", "raw SQLite",
+                       "BM_RawCloseChecks");
+        bench::Compare("closing checks, first call on a fresh connection", "BM_CloseChecksFresh", "raw SQLite",
+                       "BM_RawCloseChecksFresh");
+        const double fresh = bench::Seconds("BM_CloseChecksFresh");
+        if (fresh >= 0) {
+            bench::Value("closing checks on a fresh connection", fresh, "s", "wanted: under 1 s");
+        }
+        for (const auto& [name, kib] : g_growthKiB) {
+            std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
+        }
+    });
+}
