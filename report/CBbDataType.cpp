@@ -17,6 +17,12 @@ CBbDataType::CBbDataType()
 
 CBbDataType::~CBbDataType() = default;
 
+QString& CBbDataType::CopyBuffer()
+{
+    static QString buffer;
+    return buffer;
+}
+
 void CBbDataType::RegisterTemplates()
 {
     m_moduleNumber = 3;

@@ -2,6 +2,8 @@
 // The report module descriptor: module 3, the second tab.
 #include "shell/CLxDataType.h"
 
+#include <QString>
+
 class CBbDataType : public CLxDataType {
 public:
     CBbDataType();
@@ -15,4 +17,9 @@ public:
     // whose keys the target holds already stay as they are, so a second run
     // adds nothing. The reports' figures (bbInfo6) stay behind.
     bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+
+    // The last range of cells copied from a report, with its format codes:
+    // a paste takes it instead of the clipboard's plain text while the
+    // clipboard still holds exactly its plain form.
+    static QString& CopyBuffer();
 };

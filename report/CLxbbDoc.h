@@ -7,6 +7,8 @@
 #include "platform/COLORREF.h"
 #include "platform/fw/Document.h"
 #include "report/CLxbbData.h"
+#include "report/CReportUndoRecord.h"
+#include "report/ReportUndoStack.h"
 
 #include <QList>
 #include <QString>
@@ -68,6 +70,35 @@ public:
     // After a successful year-file save: counters zero, shapes empty, title anew.
     void AfterDatabaseSave();
 
+    // ---- undo and redo, in CLxbbDocUndo.cpp ----------------------------
+    // Puts a record onto the undo stack (toUndo) or the redo stack. With
+    // takePosition its caret and cell are the grid's current ones; its edit
+    // state is always the document's. A new edit first empties the redo
+    // stacks. The change counters move with the record (+1 onto undo, -1
+    // onto redo) unless the report is read-only.
+    void PushUndoRecord(CReportUndoRecord record, bool takePosition, bool toUndo, bool newEdit);
+    bool PopUndoRecord(bool fromUndo, CReportUndoRecord& record);
+    // The change counter step of a record of that kind made in that state.
+    void CountChange(bool up, int editState, int kind);
+    // Typing after a navigation key or a click starts a step of its own.
+    void CloseTypingStep();
+    // Whether the top undo record is a typing step of that cell in the
+    // present edit state, which further typing there joins.
+    bool IsOpenTypingStep(int col, int row) const;
+    // Builders compare the grid's arrays with the copies taken before a
+    // change and write the old value of every element that differs; true
+    // when anything differs. Appliers put the values of such a text back
+    // and make the record's cell and caret the current ones.
+    bool BuildSizeUndoText(const QList<qint32>& oldWidths, const QList<qint32>& oldHeights,
+                           CReportUndoRecord& record) const;
+    void ApplySizeUndoText(const CReportUndoRecord& record);
+    bool BuildCellFormatUndoText(const QList<IntPair>& oldAlign, const QList<IntPair>& oldSpanStart,
+                                 const QList<IntPair>& oldSpanEnd, CReportUndoRecord& record) const;
+    void ApplyCellFormatUndoText(const CReportUndoRecord& record);
+    bool BuildLineUndoText(const QList<IntPair>& oldStyles, const QList<IntPair>& oldColours,
+                           const QList<qint32>& oldCellColours, CReportUndoRecord& record) const;
+    void ApplyLineUndoText(const CReportUndoRecord& record);
+
     CLxbbData bbData;
     CLxbbData bbStored;
     int bCompareStored = 1;
@@ -94,6 +125,7 @@ public:
     int nNo = -1;
     QString sSubNo;
     QList<ShapeChange> arrShapeChange;
+    ReportUndoStack undoStack;
 
 private:
     void CopyToStored();

@@ -340,6 +340,17 @@ void SetCellPart(CLxbbData& grid, int editState, int col, int row, const QString
     cell = ReplaceCellPart(cell, newText, editState);
 }
 
+int StoredPartBytes(const QString& text, int n)
+{
+    return GbkLength(PartOf(text, n).toString());
+}
+
+bool PartFitsStorage(const QString& oldText, const QString& newText, int n)
+{
+    const int bytes = StoredPartBytes(newText, n);
+    return bytes <= kMaxStoredPartBytes || bytes <= StoredPartBytes(oldText, n);
+}
+
 void CollectCellParts(const CLxbbData& grid, QStringList& parts, int n)
 {
     const int cells = grid.CellCount();

@@ -68,6 +68,14 @@ void CollectCellParts(const CLxbbData& grid, QStringList& parts, int n);
 // exactly one entry per cell. New shown texts keep the cells' opening codes.
 void StoreCellParts(CLxbbData& grid, const QStringList& parts, int n);
 
+// The most GBK bytes one part of a cell can hold in the year file (format
+// codes included), and the bytes part n of a text takes there.
+inline constexpr int kMaxStoredPartBytes = 250;
+int StoredPartBytes(const QString& text, int n);
+// Whether a cell may go from oldText to newText in part n: the part fits,
+// or it does not grow (a longer part read from a file can still be cut).
+bool PartFitsStorage(const QString& oldText, const QString& newText, int n);
+
 // ---- Positions and caret editing ----------------------------------------
 
 // Visible bytes of the text.

@@ -1,9 +1,8 @@
 #include "report/GridSelection.h"
 
 #include "report/CLxbbData.h"
+#include "report/CReportUndoRecord.h"
 #include "report/CellText.h"
-
-#include <climits>
 
 #include <algorithm>
 
@@ -22,33 +21,6 @@ bool IntersectGrid(const CLxbbData& grid, const GridRect& rect, GridRect& out)
 QString FormatLine(int col, int row, const IntPair& format)
 {
     return QStringLiteral("%1 %2 %3 %4\n").arg(col).arg(row).arg(format.first).arg(format.second);
-}
-
-// Up to four integers as "%d%d%d%d" reads them; the count read.
-int ScanInts(QStringView line, int (&values)[4])
-{
-    int count = 0;
-    qsizetype i = 0;
-    while (count < 4) {
-        while (i < line.size() && line[i].isSpace()) {
-            ++i;
-        }
-        const qsizetype start = i;
-        if (i < line.size() && (line[i] == u'-' || line[i] == u'+')) {
-            ++i;
-        }
-        const qsizetype digits = i;
-        while (i < line.size() && line[i] >= u'0' && line[i] <= u'9') {
-            ++i;
-        }
-        if (i == digits) {
-            break;
-        }
-        bool ok = false;
-        const long long v = line.mid(start, i - start).toLongLong(&ok);
-        values[count++] = ok ? int(std::clamp<long long>(v, INT_MIN, INT_MAX)) : 0;
-    }
-    return count;
 }
 
 } // namespace
@@ -205,7 +177,7 @@ QString RestoreNumberFormats(CLxbbData& grid, const QString& undo)
             break;
         }
         int values[4] = {0, 0, 2, 2};
-        const int read = ScanInts(QStringView(undo).mid(start, end - start), values);
+        const int read = CReportUndoRecord::ScanInts(QStringView(undo).mid(start, end - start), values);
         start = end + 1;
         if (read < 2 || !grid.IsCell(values[0], values[1])) {
             continue;

@@ -31,6 +31,15 @@ CLxbbChildFrm::~CLxbbChildFrm() = default;
 void CLxbbChildFrm::Register()
 {
     CLxbbDocTemplate::SetWindowFactories([] { return new CLxbbChildFrm; }, [] { return new CLxbbView; });
+    // The report window's keys; the view handles the moving and editing keys itself.
+    fw::AccelTable keys;
+    keys.Add(QKeyCombination(Qt::ControlModifier, Qt::Key_Return), ID_EDIT_CELL_FORMULA);
+    keys.Add(QStringLiteral("Ctrl+C"), fw::ID_EDIT_COPY);
+    keys.Add(QStringLiteral("Ctrl+X"), fw::ID_EDIT_CUT);
+    keys.Add(QStringLiteral("Ctrl+V"), fw::ID_EDIT_PASTE);
+    keys.Add(QStringLiteral("Ctrl+Z"), fw::ID_EDIT_UNDO);
+    keys.Add(QStringLiteral("Ctrl+Y"), fw::ID_EDIT_REDO);
+    fw::RegisterAcceleratorResource(IDR_REPORT, keys);
 }
 
 QComboBox* CLxbbChildFrm::FaceCombo() const

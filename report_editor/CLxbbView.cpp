@@ -4,11 +4,14 @@
 #include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
 #include "platform/GbkText.h"
+#include "platform/fw/FrameworkIds.h"
 #include "report/CLxbbDoc.h"
+#include "report/CReportUndoRecord.h"
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
+#include "resources/Resource.h"
 #include "ui/FontConversion.h"
 
 #include <QApplication>
@@ -65,11 +68,13 @@ CLxbbView::CLxbbView()
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::ArrowCursor);
     m_hBar = new QScrollBar(Qt::Horizontal, this);
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
+    MapEditCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {
@@ -79,6 +84,42 @@ CLxbbView::CLxbbView()
 }
 
 CLxbbView::~CLxbbView() = default;
+
+void CLxbbView::MapEditCommands()
+{
+    // Commands run from menus and keys with no Shift or Ctrl of the view's own.
+    const auto run = [this](void (CLxbbView::*handler)()) {
+        return [this, handler] {
+            m_keyMods = Qt::NoModifier;
+            (this->*handler)();
+        };
+    };
+    MapCommand(fw::ID_EDIT_UNDO, run(&CLxbbView::OnUndo));
+    MapCommand(fw::ID_EDIT_REDO, run(&CLxbbView::OnRedo));
+    MapCommand(fw::ID_EDIT_COPY, [this] {
+        m_keyMods = Qt::NoModifier;
+        OnCopy();
+    });
+    MapCommand(fw::ID_EDIT_CUT, run(&CLxbbView::OnCut));
+    MapCommand(fw::ID_EDIT_PASTE, run(&CLxbbView::OnPaste));
+    MapCommand(ID_EDIT_CELL_FORMULA, run(&CLxbbView::OnEditCellFormula));
+    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
+        const CLxbbDoc* doc = GetDocument();
+        ui.Enable(IsEditable() && !doc->undoStack.Records(true).isEmpty());
+    });
+    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
+        const CLxbbDoc* doc = GetDocument();
+        ui.Enable(doc && !doc->bReadOnly && !doc->undoStack.Records(false).isEmpty());
+    });
+    const auto copyable = [this] {
+        const CLxbbData& g = Grid();
+        return !IsEmptyGrid() && g.nSelMode > 0 && g.arrSelRects.isEmpty();
+    };
+    MapUpdate(fw::ID_EDIT_COPY, [copyable](fw::CmdUI& ui) { ui.Enable(copyable()); });
+    MapUpdate(fw::ID_EDIT_CUT, [this, copyable](fw::CmdUI& ui) { ui.Enable(copyable() && IsEditable()); });
+    MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(IsEditable() && IsClipboardFormatAvailable(1)); });
+    MapUpdate(ID_EDIT_CELL_FORMULA, [this](fw::CmdUI& ui) { ui.Enable(IsEditable() && Grid().nSelMode == 0); });
+}
 
 CLxbbDoc* CLxbbView::GetDocument() const
 {
@@ -345,97 +386,76 @@ void CLxbbView::OnBarAction(bool horizontal, int action)
     bar->setSliderPosition(horizontal ? m_scrollX : m_scrollY);
 }
 
-void CLxbbView::OnHScroll(int code, int pos)
+int CLxbbView::ScrollTarget(bool horizontal, int code, int pos) const
 {
     const CLxbbData& g = Grid();
-    if (IsEmptyGrid()) {
-        return;
-    }
-    const int last = g.nColNum - 1;
-    const int c = std::clamp(m_firstCol, 0, last);
-    const int p0 = ColumnLeft(c);
-    const int dataWidth = GetDataRect(true).Width();
-    int next = c;
+    const int last = (horizontal ? g.nColNum : g.nRowNum) - 1;
+    const auto start = [&](int i) { return horizontal ? ColumnLeft(i) : RowTop(i); };
+    const auto extent = [&](int i) { return horizontal ? ColumnExtent(i) : RowExtent(i); };
+    const int first = std::clamp(horizontal ? m_firstCol : m_firstRow, 0, last);
+    const int p0 = start(first);
+    const PixRect data = GetDataRect(true);
+    const int span = horizontal ? data.Width() : data.Height();
+    int next = first;
     switch (code) {
-    case SB_LINEUP: next = std::max(c - 1, 0); break;
-    case SB_LINEDOWN: next = std::min(c + 1, last); break;
+    case SB_LINEUP: next = std::max(first - 1, 0); break;
+    case SB_LINEDOWN: next = std::min(first + 1, last); break;
     case SB_PAGEUP:
         while (next > 0) {
-            if (next != c && p0 - ColumnLeft(next - 1) > dataWidth) {
+            if (next != first && p0 - start(next - 1) > span) {
                 break;
             }
             --next;
         }
         break;
     case SB_PAGEDOWN:
-        if (c == last) {
-            return;
+        if (first == last) {
+            return -1;
         }
         next = last;
-        for (int k = c + 1; k <= last; ++k) {
-            if (ColumnLeft(k) + ColumnExtent(k) >= p0 + dataWidth) {
+        for (int k = first + 1; k <= last; ++k) {
+            if (start(k) + extent(k) >= p0 + span) {
                 next = k;
                 break;
             }
         }
         break;
-    case SB_THUMBTRACK: next = ColumnAtScrollPos(pos); break;
-    default: return;  // the ends, the thumb's release and the end of scrolling
+    case SB_THUMBTRACK: next = horizontal ? ColumnAtScrollPos(pos) : RowAtScrollPos(pos); break;
+    // Only rows go to either end; columns stay where they are.
+    case SB_TOP: return horizontal ? -1 : 0;
+    case SB_BOTTOM: return horizontal ? -1 : last;
+    default: return -1;  // the thumb's release and the end of scrolling
     }
-    const int p = ColumnLeft(next);
-    if (p == p0 && next == m_firstCol) {
+    return next;
+}
+
+void CLxbbView::OnHScroll(int code, int pos)
+{
+    if (IsEmptyGrid()) {
+        return;
+    }
+    const int p0 = ColumnLeft(std::clamp(m_firstCol, 0, Grid().nColNum - 1));
+    const int next = ScrollTarget(true, code, pos);
+    if (next < 0 || (ColumnLeft(next) == p0 && next == m_firstCol)) {
         return;
     }
     m_firstCol = next;
-    SetScrollPosition(p, m_scrollY);
+    SetScrollPosition(ColumnLeft(next), m_scrollY);
     DrawNow();
 }
 
 void CLxbbView::OnVScroll(int code, int pos)
 {
-    const CLxbbData& g = Grid();
     if (IsEmptyGrid()) {
         return;
     }
-    const int last = g.nRowNum - 1;
-    const int r = std::clamp(m_firstRow, 0, last);
-    const int p0 = RowTop(r);
-    const int dataHeight = GetDataRect(true).Height();
-    int next = r;
-    switch (code) {
-    case SB_LINEUP: next = std::max(r - 1, 0); break;
-    case SB_LINEDOWN: next = std::min(r + 1, last); break;
-    case SB_PAGEUP:
-        while (next > 0) {
-            if (next != r && p0 - RowTop(next - 1) > dataHeight) {
-                break;
-            }
-            --next;
-        }
-        break;
-    case SB_PAGEDOWN:
-        if (r == last) {
-            return;
-        }
-        next = last;
-        for (int k = r + 1; k <= last; ++k) {
-            if (RowTop(k) + RowExtent(k) >= p0 + dataHeight) {
-                next = k;
-                break;
-            }
-        }
-        break;
-    case SB_THUMBTRACK: next = RowAtScrollPos(pos); break;
-    case SB_TOP: next = 0; break;
-    case SB_BOTTOM: next = last; break;
-    default: return;
-    }
-    const int p = RowTop(next);
-    if (p == p0 && next == m_firstRow) {
+    const int p0 = RowTop(std::clamp(m_firstRow, 0, Grid().nRowNum - 1));
+    const int next = ScrollTarget(false, code, pos);
+    if (next < 0 || (RowTop(next) == p0 && next == m_firstRow)) {
         return;
     }
     m_firstRow = next;
-    SetScrollPosition(m_scrollX, p);
+    SetScrollPosition(m_scrollX, RowTop(next));
     DrawNow();
 }
 
@@ -1597,8 +1617,17 @@ void CLxbbView::ApplyFontCode(const QString& codeSet, const std::function<void(L
     CellText::GetSelectionFormat(doc->bbData, doc->nEditState, font, colour, codes);
     change(font);
     CellText::FontUndoRecord undo;
+    const QList<QString> before = doc->bbData.arrCellText;
     CellText::ApplyFontToSelection(doc->bbData, doc->nEditState, font, colour, codeSet, &undo);
-    ++doc->arrChangeCount[size_t(std::clamp(undo.kind, 0, 9))];
+    if (doc->bbData.arrCellText != before) {
+        CReportUndoRecord record;
+        record.nKind = undo.kind;
+        record.nCol = undo.col;
+        record.nRow = undo.row;
+        record.nCaretPos = undo.caret;
+        record.sText = undo.text;
+        doc->PushUndoRecord(record, false, true, true);
+    }
     RefreshAllPanes(false);
 }
 

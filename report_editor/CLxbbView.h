@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -26,6 +27,7 @@
 
 class CLxbbDoc;
 class CLxbbChildFrm;
+struct CReportUndoRecord;
 class QComboBox;
 class QPainter;
 class QScrollBar;
@@ -164,12 +166,62 @@ public:
     QComboBox* GetSizeCombo() const;
     QComboBox* GetPercentCombo() const;
 
+    // ---- keyboard and in-cell editing, in CLxbbViewKeys.cpp -------------
+    // Keys are Qt key codes; Shift and Ctrl are those of the key being handled.
+    void OnKeyDown(int key);
+    // One typed character (a code point): inserted at the caret of the
+    // current cell's part; refused with a beep when GBK cannot hold it or
+    // the part would outgrow what the year file stores.
+    void OnChar(char32_t ch);
+    void PrepareKeyMove(int key);
+    void MoveVertical(int key);
+    void MoveHorizontal(int key);
+    void MovePage(int key);
+    void MoveHomeEnd(int key);
+    // True when the caret moved inside the current cell's text.
+    bool MoveCaretRight();
+    bool MoveCaretLeft();
+    // The target row (column) of a move from the one given; false when
+    // there is none or it is the start.
+    bool FindNextRow(int key, int& row) const;
+    bool FindNextColumn(int key, int& col) const;
+    bool FindPageRow(int key, int& row) const;
+    void DeleteAtCaret(int key);
+    // Ctrl+Enter: the current cell's fetch formula in dialog 840.
+    void OnEditCellFormula();
+    void SetKeyModifiers(Qt::KeyboardModifiers mods) { m_keyMods = mods; }
+
+    // ---- clipboard, in CLxbbViewClipboard.cpp ---------------------------
+    // True when the clipboard was filled.
+    bool OnCopy();
+    void OnCut();
+    void OnPaste();
+    // Removes the selected text piece, or empties the selected cells' parts.
+    void DeleteSelection();
+
+    // ---- undo and redo, in CLxbbViewUndo.cpp ----------------------------
+    void OnUndo();
+    void OnRedo();
+    void UndoRedo(bool undo);
+    void RestoreCellText(const CReportUndoRecord& record, bool undo, bool stateChanged);
+    void RestoreRangeText(const CReportUndoRecord& record, bool undo);
+    void RestoreSizes(const CReportUndoRecord& record, bool undo);
+    void RestoreCellFormats(const CReportUndoRecord& record, bool undo);
+    void RestoreLines(const CReportUndoRecord& record, bool undo);
+    void RestoreNumberFormats(const CReportUndoRecord& record, bool undo);
+    void RestoreSnapshot(const CReportUndoRecord& record, bool undo);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    // Tab moves between cells, not between widgets.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct CachedFont {
@@ -197,6 +249,18 @@ private:
     void SetScrollPosition(int x, int y);
     void OnBarAction(bool horizontal, int action);
     void ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change);
+    // The walk both scroll handlers share: the new first column or row of
+    // an axis, or -1 when the code changes nothing.
+    int ScrollTarget(bool horizontal, int code, int pos) const;
+    void MapEditCommands();
+    bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
+    bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
+    bool IsEditable() const;
+    // A change the year file could not store: refused at the cell.
+    void RefuseOverlongPart();
+    // Moves the current cell or the selection's second corner to a cell
+    // found by a key, scrolling one line when it lies outside the data area.
+    void MoveToFoundCell(int key, int col, int row, bool vertical, bool extend);
 
     // caret
     void CreateSolidCaret(int width, int height);
@@ -210,6 +274,7 @@ private:
     int m_firstCol = 0;
     int m_firstRow = 0;
     QString m_typing;
+    Qt::KeyboardModifiers m_keyMods;
     bool m_comboChosen = false;
     int m_pageNo = 0;
     int m_pageCount = 0;

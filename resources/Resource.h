@@ -235,4 +235,9 @@ enum : int {
     IDC_REPORT_SIZE = 1071,
     IDC_REPORT_PERCENT = 1072,
     ID_VIEW_FORMAT_BAR = 43306,   // "查看(&V)/对话栏(&D)"
+    ID_EDIT_CELL_FORMULA = 33359, // "单元格文本编辑 ..." (Ctrl+Enter)
+    IDD_CELL_FORMULA = 840,       // "编辑报表公式"
+    IDC_CELL_FORMULA = 1045,
+    IDC_CELL_FORMULA_RESULT = 1097,
+    IDC_CELL_FORMULA_TEST = 1098,
 };
