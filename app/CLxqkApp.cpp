@@ -1,10 +1,17 @@
 #include "app/CLxqkApp.h"
 
+#include "ledger/AccountListDialog.h"
 #include "report/CBbDataType.h"
 #include "report_editor/CLxbbChildFrm.h"
+#include "resources/Resource.h"
 #include "treasury/CZysDataType.h"
 
-CLxqkApp::CLxqkApp() = default;
+CLxqkApp::CLxqkApp()
+{
+    MapCommand(ID_ACCOUNTS, [this] { OnAccounts(); });
+    MapCommand(ID_OPENING_BALANCES, [this] { OnOpeningBalances(); });
+    MapUpdate(ID_OPENING_BALANCES, [this](fw::CmdUI& ui) { ui.Enable(HasRightCode(QStringLiteral("0112"))); });
+}
 
 CLxqkApp::~CLxqkApp() = default;
 
@@ -32,4 +39,18 @@ void CLxqkApp::CreateDataTypes()
 int CLxqkApp::GetBuildNumber() const
 {
     return CLxApp::GetBuildNumber() + 30;
+}
+
+void CLxqkApp::OnAccounts()
+{
+    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, false, false, true, false, false, false, 5,
+                             false);
+    dialog.DoModal();
+}
+
+void CLxqkApp::OnOpeningBalances()
+{
+    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, true, false, true, false, false, false, 5,
+                             false);
+    dialog.DoModal();
 }

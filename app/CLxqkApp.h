@@ -11,4 +11,9 @@ public:
     void SetIdentity() override;
     void CreateDataTypes() override;
     int GetBuildNumber() const override;
+
+    // 43502: the chart of accounts to maintain; 43503: the same with the
+    // opening balances (right 0112).
+    void OnAccounts();
+    void OnOpeningBalances();
 };
