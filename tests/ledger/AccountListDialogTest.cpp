@@ -14,7 +14,9 @@
 #include "tests/ledger/AccountFixture.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +192,34 @@ TEST_F(AccountList, AChartIsBuiltGivenBalancesMovedCopiedAndGuardedAgainstDelete
                                           "100|修改科目：工行(1-2-1)成工行(1-2-1)",
                                           "101|将(1-2-1)的期初余额修改成：1234.5", "100|移动：科目：1-2->2-2",
                                           "100|复制：科目：2-2->1-2"));
+}
+
+TEST_F(AccountList, AQuantityAccountsBalanceShowsItsPriceAndComputesTheAmount)
+{
+    AddAccount("3", "存货", "1", "件");
+    AddOpeningRow("3", 1, 40, 1.2346);
+    auto list = Open(true);
+    Select(*list, {"3"});
+    lxtest::UiScript ui;
+    ui.ExpectDialog(Dlg::IDD, [](QDialog& d) {
+        EXPECT_EQ(static_cast<Dlg&>(d).OpeningLayoutKind(), 2);
+        EXPECT_EQ(lxtest::Control<QLabel>(d, Dlg::IDC_QUANTITY_LABEL)->text(), "数    量：");
+        EXPECT_EQ(lxtest::Control<QLabel>(d, Dlg::IDC_UNIT)->text(), "件");
+        EXPECT_EQ(lxtest::Edit(d, Dlg::IDC_QUANTITY)->text(), "1.2346");
+        EXPECT_EQ(lxtest::Edit(d, Dlg::IDC_AMOUNT)->text(), "40.00");
+        // Entering the amount with a price and no amount multiplies them.
+        lxtest::Edit(d, Dlg::IDC_AMOUNT)->clear();
+        lxtest::Edit(d, Dlg::IDC_PRICE)->setText("100");
+        QFocusEvent focus(QEvent::FocusIn);
+        QApplication::sendEvent(lxtest::Edit(d, Dlg::IDC_AMOUNT), &focus);
+        EXPECT_EQ(lxtest::Edit(d, Dlg::IDC_AMOUNT)->text(), "123.46");
+        lxtest::Click(d, fw::IDOK);
+    });
+    list->OnOK();
+    // The quantity goes back as it was shown.
+    EXPECT_THAT(OpeningRows(), ElementsAre("3|1|123.46|1.2346"));
+    EXPECT_EQ(Row(*list, "3").mid(2), QStringList({"1.2346", "100.00", "借", "123.46"}));
+    EXPECT_TRUE(ui.Done());
 }
 
 TEST_F(AccountList, TheAccountDialogRefusesCodesBelowOneAndDropsLeadingZeros)
