@@ -1,5 +1,6 @@
 #include "app/CLxqkApp.h"
 
+#include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
 #include "platform/fw/CmdTarget.h"
@@ -14,6 +15,9 @@ CLxqkApp::CLxqkApp()
     MapUpdate(ID_VOUCHER_CATEGORIES, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0120"))); });
     MapCommand(ID_MONTH_CLOSE, [this] { OnMonthClose(); });
     MapUpdate(ID_MONTH_CLOSE, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0119"))); });
+    MapCommand(ID_ACCOUNTS, [this] { OnAccounts(); });
+    MapCommand(ID_OPENING_BALANCES, [this] { OnOpeningBalances(); });
+    MapUpdate(ID_OPENING_BALANCES, [this](fw::CmdUI& ui) { ui.Enable(HasRightCode(QStringLiteral("0112"))); });
 }
 
 CLxqkApp::~CLxqkApp() = default;
@@ -58,4 +62,18 @@ void CLxqkApp::OnMonthClose()
         MonthCloseDialog dialog(db);
         dialog.DoModal();
     }
+}
+
+void CLxqkApp::OnAccounts()
+{
+    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, false, false, true, false, false, false, 5,
+                             false);
+    dialog.DoModal();
+}
+
+void CLxqkApp::OnOpeningBalances()
+{
+    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, true, false, true, false, false, false, 5,
+                             false);
+    dialog.DoModal();
 }

@@ -17,4 +17,8 @@ public:
     void OnVoucherCategories();
     // 43506, right "0119": the month-end closing.
     void OnMonthClose();
+    // 43502: the chart of accounts to maintain; 43503: the same with the
+    // opening balances (right 0112).
+    void OnAccounts();
+    void OnOpeningBalances();
 };
