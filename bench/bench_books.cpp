@@ -6,6 +6,7 @@
 // 3. the multi-column ledger of an account with 20 sub-accounts.
 // The first ledger is also measured as a user meets it, on a freshly opened
 // connection, with the growth of the process's peak memory.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "books/AmountLedger.h"
@@ -17,11 +18,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <malloc.h>
-
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,21 +60,22 @@ QList<QByteArray> Accounts(QList<QByteArray>* leaves)
     return codes;
 }
 
-struct Journal {
-    QByteArray t, cer, mry, kno, tt;
-    int rn, f;
-    double my;
-};
-
 // One opening line per sub-account, then vouchers of four lines spread over the year.
 template <typename F>
 void ForEachRow(F&& row)
 {
     QList<QByteArray> leaves;
     Accounts(&leaves);
-    Journal j;
+    bench::JournalRow j;
     for (const QByteArray& leaf : leaves) {
-        j = {"20170101", "", "上年结转", leaf, "01", 1, 1, 1000.0};
+        j.t = "20170101";
+        j.cer = "";
+        j.mry = "上年结转";
+        j.kno = leaf;
+        j.tt = "01";
+        j.rn = 1;
+        j.f = 1;
+        j.my = 1000.0;
         row(j);
     }
     std::mt19937 rng(5);
@@ -96,20 +95,8 @@ void ForEachRow(F&& row)
     }
 }
 
-void Check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    Check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
-    return stmt;
-}
+using bench::CheckSqlite;
+using bench::PrepareRaw;
 
 void BindText(sqlite3_stmt* stmt, int index, const char* text)
 {
@@ -145,7 +132,7 @@ struct RawStatements {
         const std::string from = " FROM P0 INDEXED BY P02 WHERE ";
         const std::string subtree = "KNO>=?1 AND KNO<?1||'.' AND (KNO=?1 OR KNO>=?1||'-')";
         const std::string below = "KNO>=?1||'-' AND KNO<?1||'.'";
-        auto prepare = [db](const std::string& sql) { return Prepare(db, sql.c_str()); };
+        auto prepare = [db](const std::string& sql) { return PrepareRaw(db, sql.c_str()); };
         opening = prepare("SELECT count(*)," + sums + from + subtree + " AND (TT<?2 OR CER='') AND MK='4'");
         entries = prepare("SELECT T,CER,MRY,F,MY,TT" + from + subtree +
                           " AND CER<>'' AND TT>=?2 AND TT<=?3 AND MK='4' ORDER BY T,CER,RN");
@@ -155,7 +142,7 @@ struct RawStatements {
         multiOpening = prepare("SELECT KNO,sum(F*MY)" + from + below + " AND (TT<?2 OR CER='') AND MK='4' GROUP BY KNO");
         multiEntries = prepare("SELECT F*MY,TT,CER,KNO,T,MRY" + from + below +
                                " AND TT>=?2 AND TT<=?3 AND CER<>'' AND MK='4' ORDER BY T,CER,RN");
-        periods = Prepare(db, "SELECT CSVAL FROM SysCsTab WHERE CS=4 ORDER BY CSN");
+        periods = PrepareRaw(db, "SELECT CSVAL FROM SysCsTab WHERE CS=4 ORDER BY CSN");
     }
 };
 
@@ -189,14 +176,13 @@ struct Files {
         if (!CreateDatabase(&layer, layerPath)) {
             std::abort();
         }
-        layer.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        layer.Execute(bench::kLayerPeriodTable);
         layer.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
         layer.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
                       "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
         layer.Execute("CREATE INDEX Subt ON Subt(KNO)");
         layer.Execute("CREATE INDEX Subt1 ON Subt(CLAS,KNO)");
-        layer.Execute("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
-                      "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+        layer.Execute(bench::kLayerJournalTable);
         layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
         layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
         layer.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
@@ -210,25 +196,8 @@ struct Files {
                            code.endsWith("-03") ? -1 : 1});
         }
         {
-            CDaoBulkLoad load(&layer, QStringLiteral("P0"),
-                              {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
-            ForEachRow([&](const Journal& j) {
-                load.AddUtf8(j.t);
-                load.AddUtf8(j.cer);
-                load.AddInt(j.rn);
-                load.AddUtf8("");
-                load.AddUtf8(j.mry);
-                load.AddUtf8(j.kno);
-                load.AddInt(j.f);
-                load.AddReal(j.my);
-                load.AddReal(0);
-                load.AddUtf8("4");
-                load.AddUtf8(j.tt);
-                load.AddUtf8("101");
-                load.AddUtf8("0");
-                load.AddUtf8("0");
-                load.EndRow();
-            });
+            CDaoBulkLoad load(&layer, QStringLiteral("P0"), bench::JournalLoadColumns());
+            ForEachRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
             load.Finish();
         }
         layer.CommitTrans();
@@ -237,40 +206,26 @@ struct Files {
 
     void BuildRawFile()
     {
-        sqlite3* db = nullptr;
-        Check(db, sqlite3_open(QFile::encodeName(rawPath).constData(), &db));
-        Check(db, sqlite3_key(db, kRawKey, int(strlen(kRawKey))));
-        Check(db, sqlite3_exec(db,
-                               "CREATE TABLE SysCsTab(CS INTEGER,CSN INTEGER,CSNA TEXT,CSVAL TEXT);"
-                               "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"
-                               "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,"
-                               "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT); BEGIN;",
-                               nullptr, nullptr, nullptr));
-        sqlite3_stmt* period = Prepare(db, "INSERT INTO SysCsTab VALUES(4,?,'',?)");
+        sqlite3* db = bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawJournalAndPeriodTables);
+        CheckSqlite(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        sqlite3_stmt* period = PrepareRaw(db, "INSERT INTO SysCsTab VALUES(4,?,'',?)");
         for (int p = 1; p <= 13; ++p) {
             const QByteArray v = p == 13 ? QByteArray("20171231")
                                          : "2017" + QByteArray::number(p).rightJustified(2, '0') + "01";
             sqlite3_bind_int(period, 1, p);
             sqlite3_bind_text(period, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-            Check(db, sqlite3_step(period));
+            CheckSqlite(db, sqlite3_step(period));
             sqlite3_reset(period);
         }
         sqlite3_finalize(period);
-        sqlite3_stmt* ins = Prepare(db, "INSERT INTO P0 VALUES(?,?,?,'',?,?,?,?,0,'4',?,'101','0','0')");
-        ForEachRow([&](const Journal& j) {
-            sqlite3_bind_text(ins, 1, j.t.constData(), int(j.t.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 2, j.cer.constData(), int(j.cer.size()), SQLITE_STATIC);
-            sqlite3_bind_int(ins, 3, j.rn);
-            sqlite3_bind_text(ins, 4, j.mry.constData(), int(j.mry.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 5, j.kno.constData(), int(j.kno.size()), SQLITE_STATIC);
-            sqlite3_bind_int(ins, 6, j.f);
-            sqlite3_bind_double(ins, 7, j.my);
-            sqlite3_bind_text(ins, 8, j.tt.constData(), int(j.tt.size()), SQLITE_STATIC);
-            Check(db, sqlite3_step(ins));
+        sqlite3_stmt* ins = PrepareRaw(db, bench::kRawJournalInsert);
+        ForEachRow([&](const bench::JournalRow& j) {
+            bench::BindJournalRow(ins, j);
+            CheckSqlite(db, sqlite3_step(ins));
             sqlite3_reset(ins);
         });
         sqlite3_finalize(ins);
-        Check(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
+        CheckSqlite(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
                                    "CREATE INDEX P02 ON P0(KNO,TT); COMMIT",
                                nullptr, nullptr, nullptr));
         sqlite3_close(db);
@@ -278,11 +233,7 @@ struct Files {
 
     sqlite3* OpenRaw()
     {
-        sqlite3* db = nullptr;
-        Check(db, sqlite3_open_v2(QFile::encodeName(rawPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
-        Check(db, sqlite3_key(db, kRawKey, int(strlen(kRawKey))));
-        Check(db, sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
-        return db;
+        return bench::OpenRawSqlite(rawPath, kRawKey, "PRAGMA temp_store=MEMORY");
     }
 };
 
@@ -308,11 +259,9 @@ std::map<std::string, double> g_bookPeakMiB;
 template <typename Run>
 void KeepBookPeak(const std::string& key, Run&& run)
 {
-    malloc_trim(0);
-    ResetPeakMemory();
-    const long before = ResidentMemoryKiB();
+    const bench::MemoryWindow window;
     run();
-    g_bookPeakMiB[key] = double(PeakMemoryKiB() - before) / 1024.0;
+    g_bookPeakMiB[key] = window.GrowthMiB();
 }
 
 // ---- 1. One account's three-column ledger -------------------------------------------------
@@ -635,14 +584,12 @@ void FirstLedger(benchmark::State& state, const std::string& key, Run&& run)
     double peak = 0;
     run(); // the file is in the operating system's cache, as after any earlier use
     for (auto _ : state) {
-        malloc_trim(0);
-        ResetPeakMemory();
-        const long before = ResidentMemoryKiB();
+        const bench::MemoryWindow window;
         QElapsedTimer timer;
         timer.start();
         run();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        peak = std::max(peak, double(PeakMemoryKiB() - before) / 1024.0);
+        peak = std::max(peak, window.GrowthMiB());
     }
     g_peakGrowthMiB[key] = peak;
     state.counters["peak_growth_MiB"] = peak;

@@ -9,6 +9,7 @@
 // Both files are encrypted. The raw file has the plain schema and a raw
 // page key, so that raw SQLite derives nothing; the layer derives its key
 // once per process, before anything is measured.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
@@ -20,7 +21,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <malloc.h>
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -58,12 +58,6 @@ QStringList Accounts()
     return codes;
 }
 
-struct Journal {
-    QByteArray t, cer, mry, kno, mk, tt;
-    int rn, f;
-    double my;
-};
-
 template <typename F>
 void ForEachRow(F&& row)
 {
@@ -72,7 +66,7 @@ void ForEachRow(F&& row)
         codes << c.toUtf8();
     }
     std::mt19937 rng(11);
-    Journal j;
+    bench::JournalRow j;
     for (int i = 0; i < kJournalRows; ++i) {
         const int day = i * 365 / kJournalRows;
         j.t = QDate(2016, 1, 1).addDays(day).toString(QStringLiteral("yyyyMMdd")).toUtf8();
@@ -88,15 +82,8 @@ void ForEachRow(F&& row)
     }
 }
 
-void Check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-double StepOneValue(sqlite3_stmt* stmt);
+using bench::CheckSqlite;
+using bench::StepOneValue;
 
 struct Files {
     QTemporaryDir dir;
@@ -127,8 +114,8 @@ struct Files {
         layerCache = layer.Connection()->CacheSize();
         raw = OpenRaw(-2000);
         rawLarge = OpenRaw(layerCache);
-        Check(raw, sqlite3_prepare_v2(raw, "SELECT count(*) FROM SysCsTab WHERE CS=9000", -1, &rawCount, nullptr));
-        Check(rawLarge,
+        CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT count(*) FROM SysCsTab WHERE CS=9000", -1, &rawCount, nullptr));
+        CheckSqlite(rawLarge,
               sqlite3_prepare_v2(rawLarge,
                                  "SELECT CASE WHEN count(*)=0 THEN 0 ELSE sum(F*MY) END FROM P0 "
                                  "WHERE KNO>='101' AND KNO<'102'",
@@ -144,10 +131,9 @@ struct Files {
             std::fprintf(stderr, "cannot create %s\n", qPrintable(layerPath));
             std::abort();
         }
-        layer.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        layer.Execute(bench::kLayerPeriodTable);
         layer.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
-        layer.Execute("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
-                      "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))");
+        layer.Execute(bench::kLayerJournalTable);
         layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
         layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
         layer.BeginTrans();
@@ -158,25 +144,8 @@ struct Files {
             }
         }
         {
-            CDaoBulkLoad load(&layer, QStringLiteral("P0"),
-                              {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
-            ForEachRow([&](const Journal& j) {
-                load.AddUtf8(j.t);
-                load.AddUtf8(j.cer);
-                load.AddInt(j.rn);
-                load.AddUtf8("");
-                load.AddUtf8(j.mry);
-                load.AddUtf8(j.kno);
-                load.AddInt(j.f);
-                load.AddReal(j.my);
-                load.AddReal(0);
-                load.AddUtf8(j.mk);
-                load.AddUtf8(j.tt);
-                load.AddUtf8("101");
-                load.AddUtf8("0");
-                load.AddUtf8("0");
-                load.EndRow();
-            });
+            CDaoBulkLoad load(&layer, QStringLiteral("P0"), bench::JournalLoadColumns());
+            ForEachRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
             load.Finish();
         }
         layer.CommitTrans();
@@ -185,46 +154,30 @@ struct Files {
 
     void BuildRawFile()
     {
-        sqlite3* db = nullptr;
-        Check(db, sqlite3_open(QFile::encodeName(rawPath).constData(), &db));
-        Check(db, sqlite3_key(db, kRawKey, int(strlen(kRawKey))));
-        Check(db, sqlite3_exec(db,
-                               "CREATE TABLE SysCsTab(CS INTEGER,CSN INTEGER,CSNA TEXT,CSVAL TEXT);"
-                               "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"
-                               "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,"
-                               "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT); BEGIN;",
-                               nullptr, nullptr, nullptr));
+        sqlite3* db = bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawJournalAndPeriodTables);
+        CheckSqlite(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
         sqlite3_stmt* cs = nullptr;
-        Check(db, sqlite3_prepare_v2(db, "INSERT INTO SysCsTab VALUES(?,?,'',?)", -1, &cs, nullptr));
+        CheckSqlite(db, sqlite3_prepare_v2(db, "INSERT INTO SysCsTab VALUES(?,?,'',?)", -1, &cs, nullptr));
         for (int c = 1; c <= 200; ++c) {
             for (int n = 0; n < 5; ++n) {
                 const QByteArray v = QStringLiteral("value%1").arg(n).toUtf8();
                 sqlite3_bind_int(cs, 1, c * 50);
                 sqlite3_bind_int(cs, 2, n);
                 sqlite3_bind_text(cs, 3, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-                Check(db, sqlite3_step(cs));
+                CheckSqlite(db, sqlite3_step(cs));
                 sqlite3_reset(cs);
             }
         }
         sqlite3_finalize(cs);
-        sqlite3_stmt* ins = nullptr;
-        Check(db, sqlite3_prepare_v2(db, "INSERT INTO P0 VALUES(?,?,?,'',?,?,?,?,0,?,?,'101','0','0')", -1, &ins, nullptr));
-        ForEachRow([&](const Journal& j) {
-            sqlite3_bind_text(ins, 1, j.t.constData(), int(j.t.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 2, j.cer.constData(), int(j.cer.size()), SQLITE_STATIC);
-            sqlite3_bind_int(ins, 3, j.rn);
-            sqlite3_bind_text(ins, 4, j.mry.constData(), int(j.mry.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 5, j.kno.constData(), int(j.kno.size()), SQLITE_STATIC);
-            sqlite3_bind_int(ins, 6, j.f);
-            sqlite3_bind_double(ins, 7, j.my);
-            sqlite3_bind_text(ins, 8, j.mk.constData(), int(j.mk.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 9, j.tt.constData(), int(j.tt.size()), SQLITE_STATIC);
-            Check(db, sqlite3_step(ins));
+        sqlite3_stmt* ins = bench::PrepareRaw(db, bench::kRawJournalInsert);
+        ForEachRow([&](const bench::JournalRow& j) {
+            bench::BindJournalRow(ins, j);
+            CheckSqlite(db, sqlite3_step(ins));
             sqlite3_reset(ins);
         });
         sqlite3_finalize(ins);
         // The indexes in one sorted pass each, as the layer's bulk load makes them.
-        Check(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); COMMIT",
+        CheckSqlite(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); COMMIT",
                                nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
@@ -232,30 +185,16 @@ struct Files {
     // cache: the page cache as PRAGMA cache_size takes it.
     sqlite3* OpenRaw(int cache)
     {
-        sqlite3* db = nullptr;
-        Check(db, sqlite3_open_v2(QFile::encodeName(rawPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
-        Check(db, sqlite3_key(db, kRawKey, int(strlen(kRawKey))));
         const QByteArray pragma = "PRAGMA cache_size=" + QByteArray::number(cache) + "; PRAGMA temp_store=MEMORY";
-        Check(db, sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr));
-        return db;
+        return bench::OpenRawSqlite(rawPath, kRawKey, pragma.constData());
     }
 };
-
-double StepOneValue(sqlite3_stmt* stmt)
-{
-    double v = 0;
-    if (sqlite3_step(stmt) == SQLITE_ROW) {
-        v = sqlite3_column_double(stmt, 0);
-    }
-    sqlite3_reset(stmt);
-    return v;
-}
 
 // Reads every row of the grouped sum, as a recordset reads them.
 int RawRows(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;
-    Check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
+    CheckSqlite(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
     int rows = 0;
     double sum = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -399,16 +338,14 @@ void FirstQuery(benchmark::State& state, const QString& path, const std::string&
         } else {
             run(); // a first run brings the file into the operating system's cache
         }
-        malloc_trim(0); // what earlier runs freed leaves the process
-        ResetPeakMemory();
-        const long before = ResidentMemoryKiB();
+        const bench::MemoryWindow window;
         const sqlite3_int64 engineBefore = sqlite3_memory_used();
         sqlite3_memory_highwater(1);
         QElapsedTimer timer;
         timer.start();
         run();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        peak = std::max(peak, double(PeakMemoryKiB() - before) / 1024.0);
+        peak = std::max(peak, window.GrowthMiB());
         engine = std::max(engine, double(sqlite3_memory_highwater(0) - engineBefore) / 1048576.0);
     }
     g_peakMiB[key + (evicted ? "/1" : "/0")] = {peak, engine};

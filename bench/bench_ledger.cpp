@@ -8,6 +8,7 @@
 // Each run gets its own copy of the file; the files are made by a child
 // process, so that the growth of the resident set during each kind of run
 // (reported at the end) is the run's own.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
 #include "core/DatabaseAccess.h"
@@ -22,19 +23,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <malloc.h>
-#include <map>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -60,56 +55,29 @@ public:
 
 BenchApp* g_app = nullptr;
 QString g_folder;
-std::map<std::string, long> g_growthKiB;
-long g_residentAtStart = 0;
+bench::GrowthLog g_growth;
 
-void Check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
+using bench::CheckSqlite;
 
 sqlite3* OpenRaw(const QString& path)
 {
-    sqlite3* db = nullptr;
-    Check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
-    Check(db, sqlite3_key(db, kPassword, int(std::strlen(kPassword))));
     // A page cache at least as large as the layer gives its connections (it
     // sizes them from the file), and temporary storage in memory as the layer's.
-    Check(db, sqlite3_exec(db, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
-    return db;
+    return bench::OpenRawSqlite(path, kPassword, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
 }
 
-// The resident set now, in KiB (VmRSS of /proc/self/status); -1 when unknown.
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
-}
+// The window of the run being measured, so that the peak read after a run
+// is that run's own.
+std::optional<bench::MemoryWindow> g_window;
 
-// Restarts the high-water mark from the present resident set, so that the
-// peak read after a run is that run's own.
 void StartPeak()
 {
-    // Memory freed by the run before goes back to the system first, so that
-    // no run reuses what another made resident.
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    g_residentAtStart = ResidentKiB();
+    g_window.emplace();
 }
 
 void KeepPeak(const char* name)
 {
-    long& kept = g_growthKiB[name];
-    kept = std::max(kept, PeakMemoryKiB() - g_residentAtStart);
+    g_growth.Keep(name, *g_window);
 }
 
 // The journal rows: item codes of groups 1, 2 and 9, a unit on every third row.
@@ -196,14 +164,14 @@ struct OldLayoutFiles {
     void BuildRaw()
     {
         sqlite3* db = OpenRaw(raw);
-        Check(db, sqlite3_exec(db,
+        CheckSqlite(db, sqlite3_exec(db,
                                "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,DW TEXT,"
                                "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
                                "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
                                "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(DW); BEGIN;",
                                nullptr, nullptr, nullptr));
         sqlite3_stmt* ins = nullptr;
-        Check(db, sqlite3_prepare_v2(db, "INSERT INTO PM VALUES(?,?,?,'摘要',?,?,?,?,1,?,0,'4',?,'101','0','0','0')", -1,
+        CheckSqlite(db, sqlite3_prepare_v2(db, "INSERT INTO PM VALUES(?,?,?,'摘要',?,?,?,?,1,?,0,'4',?,'101','0','0','0')", -1,
                                      &ins, nullptr));
         ForEachDimRow([&](const QByteArray& t, const QByteArray& cer, int rn, const QByteArray& kno,
                           const QByteArray& kno0, const QByteArray& kno1, const QByteArray& dw, double my) {
@@ -217,11 +185,11 @@ struct OldLayoutFiles {
             sqlite3_bind_text(ins, 7, dw.constData(), int(dw.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(ins, 8, my);
             sqlite3_bind_text(ins, 9, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-            Check(db, sqlite3_step(ins));
+            CheckSqlite(db, sqlite3_step(ins));
             sqlite3_reset(ins);
         });
         sqlite3_finalize(ins);
-        Check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        CheckSqlite(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
 
@@ -234,10 +202,7 @@ struct OldLayoutFiles {
 
 QString FreshCopy(const QString& path, const QString& name)
 {
-    const QString copy = g_folder + QLatin1Char('/') + name;
-    QFile::remove(copy);
-    QFile::copy(path, copy);
-    return copy;
+    return bench::FreshCopy(g_folder, path, name);
 }
 
 // The upgrade as the session runs it on a file just opened.
@@ -276,7 +241,7 @@ void BM_RawRebuild(benchmark::State& state)
         sqlite3* db = OpenRaw(copy);
         StartPeak();
         state.ResumeTiming();
-        Check(db, sqlite3_exec(
+        CheckSqlite(db, sqlite3_exec(
                       db,
                       "BEGIN;"
                       "CREATE TABLE PMnew(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,F INTEGER,"
@@ -315,7 +280,7 @@ struct RecodeFiles {
         }
         g_app->CreateSystemTables(&db);
         sqlite3* r = OpenRaw(raw);
-        Check(r, sqlite3_exec(r,
+        CheckSqlite(r, sqlite3_exec(r,
                               "CREATE TABLE Subt(KNO TEXT,NA TEXT,CLAS INTEGER,OP TEXT,FZ TEXT,FZN TEXT,DL TEXT,DLF INTEGER,"
                               "DLW INTEGER,K0 TEXT,K1 TEXT,K2 TEXT,K3 TEXT,K4 TEXT);"
                               "CREATE INDEX Subta ON Subt(KNO);"
@@ -338,11 +303,11 @@ struct RecodeFiles {
                                        .arg(code)
                                        .arg(CLxData::LevelOf(code))
                                        .toUtf8();
-            Check(r, sqlite3_exec(r, sql.constData(), nullptr, nullptr, nullptr));
+            CheckSqlite(r, sqlite3_exec(r, sql.constData(), nullptr, nullptr, nullptr));
         }
         CDaoBulkLoad load(&db, QStringLiteral("P0"), {"T", "CER", "RN", "MRY", "KNO", "F", "MY", "MK", "TT"});
         sqlite3_stmt* ins = nullptr;
-        Check(r, sqlite3_prepare_v2(r, "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,MK,TT) VALUES(?,?,?,'摘要',?,1,?,'4',?)", -1,
+        CheckSqlite(r, sqlite3_prepare_v2(r, "INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,MK,TT) VALUES(?,?,?,'摘要',?,1,?,'4',?)", -1,
                                     &ins, nullptr));
         for (int i = 0; i < kRecodedRows + kOtherRows; ++i) {
             const QByteArray t = QByteArray::number(20170101 + (i % 28));
@@ -365,12 +330,12 @@ struct RecodeFiles {
             sqlite3_bind_text(ins, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(ins, 5, i % 100);
             sqlite3_bind_text(ins, 6, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-            Check(r, sqlite3_step(ins));
+            CheckSqlite(r, sqlite3_step(ins));
             sqlite3_reset(ins);
         }
         load.Finish();
         sqlite3_finalize(ins);
-        Check(r, sqlite3_exec(r, "COMMIT", nullptr, nullptr, nullptr));
+        CheckSqlite(r, sqlite3_exec(r, "COMMIT", nullptr, nullptr, nullptr));
         sqlite3_close(r);
     }
 
@@ -422,7 +387,7 @@ void BM_RawRecode(benchmark::State& state)
         sqlite3* db = OpenRaw(copy);
         StartPeak();
         state.ResumeTiming();
-        Check(db, sqlite3_exec(db,
+        CheckSqlite(db, sqlite3_exec(db,
                                "BEGIN;"
                                "UPDATE Subt SET KNO='104'||substr(KNO,4),CLAS=CLAS WHERE KNO='101' OR "
                                "(KNO>='101-' AND KNO<'101.');"
@@ -459,13 +424,7 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QTemporaryDir dir;
     g_folder = dir.path();
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(BuildFiles(argc, argv));
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!bench::BuildInChild([&] { return BuildFiles(argc, argv); })) {
         std::fprintf(stderr, "building the files failed\n");
         return 1;
     }
@@ -478,10 +437,7 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("ledger upgrade, 10^6 rows, a column dropped", "BM_UpgradeOldLayout",
                        "hand-written rebuild, one transaction", "BM_RawRebuild", 1.5);
-        auto growth = [](const char* name) {
-            const auto it = g_growthKiB.find(name);
-            return it == g_growthKiB.end() ? -1.0 : double(it->second) / 1024.0;
-        };
+        auto growth = [](const char* name) { return g_growth.MiB(name); };
         bench::Row("  resident memory growth", growth("BM_UpgradeOldLayout"), "the hand-written rebuild's",
                    growth("BM_RawRebuild"), "MiB");
         bench::Compare("account recode, 100,000 journal rows", "BM_RecodeAccount", "hand SQL on raw SQLite",

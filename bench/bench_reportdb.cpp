@@ -1,14 +1,17 @@
 // The editor's largest report, 900 rows by 60 columns with a text in every
 // cell, saved to and loaded from the report tables of a year file, against
 // the same rows written and read by hand-written SQLite on kept prepared
-// statements in one transaction (what no layer can beat). And the save a
+// statements in one transaction (what no layer can beat), in a file
+// encrypted as the year file is (a raw page key, so that nothing is derived). And the save a
 // user makes most: after one cell changed, a compare-save against the
 // stored copy, which writes the one changed group only; its rows written
 // are counted beside those of a full save.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "tests/report/GridMaker.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr int kRows = 900;
 constexpr int kCols = 60;
 constexpr int kNo = 1;
+const char* const kRawKey = "x'6c782d62656e63682d7265706f72742d6b65792d303132333435363738396162636465'";
 
 QString CellText(int row, int col)
 {
@@ -80,14 +84,13 @@ struct Files {
             "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
         CLxbbDataDatabase::CreateTables(&layer);
         const std::string rawPath = (dir.path() + QStringLiteral("/raw.db")).toStdString();
-        sqlite3_open(rawPath.c_str(), &raw);
-        sqlite3_exec(raw,
-                     "CREATE TABLE bbInfo5(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
-                     "CREATE INDEX bbInfo5i ON bbInfo5(nNo,sFlg,nx,ny);",
-                     nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(raw, "DELETE FROM bbInfo5 WHERE nNo=?", -1, &rawDelete, nullptr);
-        sqlite3_prepare_v2(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)", -1, &rawInsert, nullptr);
-        sqlite3_prepare_v2(raw, "SELECT nx,ny,sValue FROM bbInfo5 WHERE nNo=? AND sFlg='0'", -1, &rawSelect, nullptr);
+        raw = bench::OpenRawSqlite(QString::fromStdString(rawPath), kRawKey,
+                                   "PRAGMA temp_store=MEMORY;"
+                                   "CREATE TABLE bbInfo5(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
+                                   "CREATE INDEX bbInfo5i ON bbInfo5(nNo,sFlg,nx,ny);");
+        rawDelete = bench::PrepareRaw(raw, "DELETE FROM bbInfo5 WHERE nNo=?");
+        rawInsert = bench::PrepareRaw(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)");
+        rawSelect = bench::PrepareRaw(raw, "SELECT nx,ny,sValue FROM bbInfo5 WHERE nNo=? AND sFlg='0'");
         const CLxbbData& g = Report();
         for (const QString& t : g.arrCellText) {
             texts.push_back(t.section(QChar(1), 0, 0).toStdString());
@@ -173,13 +176,10 @@ void BM_CompareSaveOneCell(benchmark::State& state)
     }
 }
 
+// The engine's dialect has no function for it: the connection counts.
 int TotalChanges(CDaoDatabase* db)
 {
-    try {
-        return SelectLong(db, QStringLiteral("Select total_changes()"));
-    } catch (...) {
-        return -1;
-    }
+    return int(db->Connection()->TotalChanges());
 }
 
 } // namespace

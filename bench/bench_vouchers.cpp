@@ -7,6 +7,7 @@
 // 3. 10,000 vouchers of three lines numbered and saved in a loop.
 // Both files are encrypted. The files are made by a child process, so that
 // the growth of the resident set during each kind of run is the run's own.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
 #include "core/DatabaseAccess.h"
@@ -21,18 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <malloc.h>
-#include <map>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -52,49 +47,25 @@ public:
 };
 
 QString g_folder;
-std::map<std::string, long> g_growthKiB;
-long g_residentAtStart = 0;
+bench::GrowthLog g_growth;
 
-void Check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
+using bench::CheckSqlite;
 
 sqlite3* OpenRaw(const QString& path)
 {
-    sqlite3* db = nullptr;
-    Check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
-    Check(db, sqlite3_key(db, kPassword, int(std::strlen(kPassword))));
-    Check(db, sqlite3_exec(db, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
-    return db;
+    return bench::OpenRawSqlite(path, kPassword, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
 }
 
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
-        }
-    }
-    return -1;
-}
+std::optional<bench::MemoryWindow> g_window;
 
 void StartPeak()
 {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    g_residentAtStart = ResidentKiB();
+    g_window.emplace();
 }
 
 void KeepPeak(const char* name)
 {
-    long& kept = g_growthKiB[name];
-    kept = std::max(kept, PeakMemoryKiB() - g_residentAtStart);
+    g_growth.Keep(name, *g_window);
 }
 
 QString LayerFile()
@@ -109,10 +80,7 @@ QString RawFile()
 
 QString FreshCopy(const QString& path, const QString& name)
 {
-    const QString copy = g_folder + QLatin1Char('/') + name;
-    QFile::remove(copy);
-    QFile::copy(path, copy);
-    return copy;
+    return bench::FreshCopy(g_folder, path, name);
 }
 
 QByteArray MonthOf(int i)
@@ -132,7 +100,7 @@ void BuildFiles()
     }
     app.CreateSystemTables(&db);
     sqlite3* raw = OpenRaw(RawFile());
-    Check(raw, sqlite3_exec(raw,
+    CheckSqlite(raw, sqlite3_exec(raw,
                             "CREATE TABLE CERCLS(CNO TEXT,NA TEXT);"
                             "CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT);"
                             "CREATE INDEX CERDIRa ON CERDIR(T,CER); CREATE INDEX CERDIR1 ON CERDIR(TT,CER);"
@@ -143,8 +111,8 @@ void BuildFiles()
                             nullptr, nullptr, nullptr));
     sqlite3_stmt* header = nullptr;
     sqlite3_stmt* line = nullptr;
-    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','',0,'0','0',?3,'0')", -1, &header, nullptr));
-    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,100,0,'0',?6,'102','0','0')", -1,
+    CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','',0,'0','0',?3,'0')", -1, &header, nullptr));
+    CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,100,0,'0',?6,'102','0','0')", -1,
                                   &line, nullptr));
     {
         CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
@@ -165,7 +133,7 @@ void BuildFiles()
             sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(header, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-            Check(raw, sqlite3_step(header));
+            CheckSqlite(raw, sqlite3_step(header));
             sqlite3_reset(header);
             for (int rn = 1; rn <= kLinesEach; ++rn) {
                 const QByteArray kno = rn == 1 ? QByteArray("101") : QByteArray("102");
@@ -191,7 +159,7 @@ void BuildFiles()
                 sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_int(line, 5, f);
                 sqlite3_bind_text(line, 6, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
-                Check(raw, sqlite3_step(line));
+                CheckSqlite(raw, sqlite3_step(line));
                 sqlite3_reset(line);
             }
         }
@@ -200,7 +168,7 @@ void BuildFiles()
     }
     sqlite3_finalize(header);
     sqlite3_finalize(line);
-    Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
 
@@ -265,13 +233,13 @@ public:
             Step(m_line);
             sqlite3_reset(m_line);
         }
-        Check(m_db, sqlite3_exec(m_db, free ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr));
+        CheckSqlite(m_db, sqlite3_exec(m_db, free ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr));
         return free;
     }
 
 private:
-    void Prepare(sqlite3_stmt*& s, const char* sql) { Check(m_db, sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr)); }
-    void Step(sqlite3_stmt* s) { Check(m_db, sqlite3_step(s)); }
+    void Prepare(sqlite3_stmt*& s, const char* sql) { CheckSqlite(m_db, sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr)); }
+    void Step(sqlite3_stmt* s) { CheckSqlite(m_db, sqlite3_step(s)); }
     void Bind(sqlite3_stmt* s, std::initializer_list<QByteArray> texts)
     {
         int i = 0;
@@ -470,15 +438,12 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QTemporaryDir dir;
     g_folder = dir.path();
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
+    const bool built = bench::BuildInChild([&] {
         QApplication qapp(argc, argv);
         BuildFiles();
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 0;
+    });
+    if (!built) {
         std::fprintf(stderr, "building the files failed\n");
         return 1;
     }
@@ -492,7 +457,7 @@ int main(int argc, char** argv)
                        "BM_RawNextNumberFresh");
         bench::Compare("saving a 20-line voucher", "BM_Save20Lines", "raw SQLite", "BM_RawSave20Lines");
         bench::Compare("10,000 vouchers numbered and saved", "BM_Loop10000", "raw SQLite", "BM_RawLoop10000");
-        for (const auto& [name, kib] : g_growthKiB) {
+        for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }
     });

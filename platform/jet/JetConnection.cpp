@@ -381,6 +381,10 @@ JetConnection::~JetConnection()
 void JetConnection::FinalizeAll()
 {
     m_cache.Clear();
+    for (sqlite3_stmt*& stmt : m_savepointStmts) {
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+    }
     sqlite3_finalize(m_schemaStmt);
     m_schemaStmt = nullptr;
 }
@@ -659,6 +663,8 @@ void JetConnection::LoadTable(JetTable& t)
               x.primary = x.name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0;
               t.indexes << x;
           });
+    query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND tbl_name=") + quoted,
+          [&](sqlite3_stmt* s) { t.triggers = sqlite3_column_int(s, 0) > 0; });
     for (JetIndex& x : t.indexes) {
         const QString name = SqlQuote(x.sqlName);
         query(QStringLiteral("PRAGMA index_info(") + name + QLatin1Char(')'),
@@ -1000,9 +1006,11 @@ int JetConnection::Execute(const QString& statement, const JetParams& params, bo
         e.WithStatement(statement);
         throw e;
     }
-    const bool savepoint = inTransaction || cached.plan.sql.size() > 1;
+    // Inside a transaction a failing statement must leave what it changed
+    // so far undone while the transaction goes on.
+    const bool savepoint = (inTransaction && !cached.plan.singleRow) || cached.plan.sql.size() > 1;
     if (savepoint) {
-        ExecRaw("SAVEPOINT lx_stmt");
+        StatementSavepoint(kBegin);
     }
     int changes = 0;
     try {
@@ -1037,12 +1045,11 @@ int JetConnection::Execute(const QString& statement, const JetParams& params, bo
             Release(cached, stmt, shared);
         }
         if (savepoint) {
-            ExecRaw("RELEASE lx_stmt");
+            StatementSavepoint(kRelease);
         }
     } catch (...) {
         if (savepoint) {
-            sqlite3_exec(m_db, "ROLLBACK TO lx_stmt", nullptr, nullptr, nullptr);
-            sqlite3_exec(m_db, "RELEASE lx_stmt", nullptr, nullptr, nullptr);
+            StatementSavepoint(kUndo);
         }
         if (schema) {
             m_schemaVersion = -1;
@@ -1053,6 +1060,36 @@ int JetConnection::Execute(const QString& statement, const JetParams& params, bo
         m_schemaVersion = -1;
     }
     return changes;
+}
+
+// A statement's own savepoint runs on kept statements: the statements of a
+// transaction's work go through it one by one.
+void JetConnection::StatementSavepoint(SavepointStep step)
+{
+    static const char* const sqls[] = {"SAVEPOINT lx_stmt", "RELEASE lx_stmt", "ROLLBACK TO lx_stmt"};
+    auto run = [&](int which) {
+        sqlite3_stmt*& stmt = m_savepointStmts[which];
+        if (!stmt) {
+            stmt = Prepare(sqls[which], QString());
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    };
+    if (step == kUndo) {
+        // On the way out of a failure, whose error is the one reported.
+        try {
+            if (run(2) == SQLITE_OK) {
+                run(1);
+            }
+        } catch (const CDaoException&) {
+        }
+        return;
+    }
+    const int rc = run(step == kBegin ? 0 : 1);
+    if (rc != SQLITE_OK) {
+        Raise(rc, QString(), sqls[step == kBegin ? 0 : 1]);
+    }
 }
 
 // ---- streaming and file copies ------------------------------------------------------------
@@ -1073,6 +1110,11 @@ sqlite3_stmt* JetConnection::PrepareOwn(const QString& statement, JetPlan::Kind&
 void JetConnection::RaiseStep(int rc, const QString& statement)
 {
     Raise(rc, statement, {});
+}
+
+long long JetConnection::TotalChanges() const
+{
+    return sqlite3_total_changes(m_db);
 }
 
 int JetConnection::CacheSize()

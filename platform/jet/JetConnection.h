@@ -68,6 +68,8 @@ public:
 
     // The page cache's limit as the storage engine keeps it: negative values
     // count KiB, positive ones pages.
+    // Rows changed by the statements of this connection since it opened.
+    long long TotalChanges() const;
     int CacheSize();
     void SetCacheSize(int value);
     // Drops the table's indexes and returns the statements that make them again.
@@ -131,6 +133,8 @@ private:
     void Bind(sqlite3_stmt* stmt, const JetParams& params, int expected, const QString& statement);
     [[noreturn]] void Raise(int rc, const QString& statement, const QByteArray& sql);
     void ExportTo(const QByteArray& newKey);
+    enum SavepointStep { kBegin, kRelease, kUndo };
+    void StatementSavepoint(SavepointStep step);
 
     sqlite3* m_db = nullptr;
     int m_lockFd = -1;
@@ -151,4 +155,5 @@ private:
 
     JetStatementCache m_cache;
     Cached m_schemaPlan; // definition statements run once and are not kept
+    sqlite3_stmt* m_savepointStmts[3] = {};
 };

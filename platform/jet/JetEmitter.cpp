@@ -1,11 +1,14 @@
 #include "platform/jet/JetEmitter.h"
 
 #include "platform/jet/DaoTypes.h"
+#include "platform/jet/JetFunctions.h"
 #include "platform/jet/JetValue.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <string_view>
 
 namespace {
 
@@ -152,8 +155,7 @@ QString JetEmitter::Cond(const JetNode& n, const Scope& scope)
         return QLatin1Char('(') + Cond(*n.kids[0], scope) + QStringLiteral(" AND ") + Cond(*n.kids[1], scope) +
                QLatin1Char(')');
     case JetNode::Or:
-        return QLatin1Char('(') + Cond(*n.kids[0], scope) + QStringLiteral(" OR ") + Cond(*n.kids[1], scope) +
-               QLatin1Char(')');
+        return OrSql(n, scope);
     case JetNode::Xor:
     case JetNode::Eqv:
         return QStringLiteral("((CASE WHEN ") + Cond(*n.kids[0], scope) +
@@ -300,6 +302,50 @@ const JetColumn* JetEmitter::ResolveColumn(const JetNode& col, const Scope& scop
     return found;
 }
 
+bool JetEmitter::LikeRange(const JetNode& n, const Scope& scope, LikeBounds& bounds)
+{
+    const JetNode& v = *n.kids[0];
+    const JetNode& p = *n.kids[1];
+    if (n.negate || v.kind != JetNode::Col || p.kind != JetNode::Str) {
+        return false;
+    }
+    const JetColumn* column = ResolveColumn(v, scope);
+    if (column) {
+        usedCatalog = true; // the plan depends on the column's type
+    }
+    if (!column || (column->type != dbText && column->type != dbMemo)) {
+        return false;
+    }
+    qsizetype k = 0;
+    while (k < p.text.size() && !QStringLiteral("*?#[").contains(p.text[k])) {
+        ++k;
+    }
+    const QString prefix = p.text.left(k);
+    bool plain = !prefix.isEmpty() && !prefix.endsWith(QLatin1Char(' '));
+    for (QChar c : prefix) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F) {
+            plain = false;
+        }
+    }
+    if (!plain) {
+        return false;
+    }
+    ushort last = prefix.back().unicode();
+    if (last >= 'A' && last <= 'Z') {
+        last += 32;
+    }
+    if (last >= 0x7E) {
+        return false;
+    }
+    bounds.column = Value(v, scope) + QStringLiteral(" COLLATE JETTEXT");
+    bounds.low = prefix;
+    bounds.high = prefix.left(prefix.size() - 1) + QChar(last + 1);
+    // Plain characters alone match as the text order compares: the pattern
+    // is the one value that matches.
+    bounds.exact = k == p.text.size();
+    return true;
+}
+
 QString JetEmitter::LikeSql(const JetNode& n, const Scope& scope)
 {
     const JetNode& v = *n.kids[0];
@@ -309,39 +355,68 @@ QString JetEmitter::LikeSql(const JetNode& n, const Scope& scope)
     if (n.negate) {
         return QStringLiteral("(NOT ") + call + QLatin1Char(')');
     }
-    // A fixed prefix of plain characters becomes a range the column's index can serve.
-    if (v.kind == JetNode::Col && p.kind == JetNode::Str) {
-        const JetColumn* column = ResolveColumn(v, scope);
-        if (column) {
-            usedCatalog = true; // the plan depends on the column's type
-        }
-        if (column && (column->type == dbText || column->type == dbMemo)) {
-            qsizetype k = 0;
-            while (k < p.text.size() && !QStringLiteral("*?#[").contains(p.text[k])) {
-                ++k;
-            }
-            const QString prefix = p.text.left(k);
-            bool plain = !prefix.isEmpty() && !prefix.endsWith(QLatin1Char(' '));
-            for (QChar c : prefix) {
-                if (c.unicode() < 0x20 || c.unicode() >= 0x7F) {
-                    plain = false;
-                }
-            }
-            if (plain) {
-                ushort last = prefix.back().unicode();
-                if (last >= 'A' && last <= 'Z') {
-                    last += 32;
-                }
-                if (last < 0x7E) {
-                    const QString high = prefix.left(prefix.size() - 1) + QChar(last + 1);
-                    const QString col = Value(v, scope) + QStringLiteral(" COLLATE JETTEXT");
-                    return QLatin1Char('(') + col + QStringLiteral(">=") + SqlQuote(prefix) + QStringLiteral(" AND ") +
-                           col + QLatin1Char('<') + SqlQuote(high) + QStringLiteral(" AND ") + call + QLatin1Char(')');
-                }
-            }
+    // A fixed prefix of plain characters becomes a range the column's index
+    // can serve, a pattern of plain characters alone an equality.
+    LikeBounds b;
+    if (!LikeRange(n, scope, b)) {
+        return call;
+    }
+    if (b.exact) {
+        return QLatin1Char('(') + b.column + QLatin1Char('=') + SqlQuote(b.low) + QStringLiteral(" AND ") + call +
+               QLatin1Char(')');
+    }
+    return QLatin1Char('(') + b.column + QStringLiteral(">=") + SqlQuote(b.low) + QStringLiteral(" AND ") + b.column +
+           QLatin1Char('<') + SqlQuote(b.high) + QStringLiteral(" AND ") + call + QLatin1Char(')');
+}
+
+// Likes on one column joined by Or ("KNO Like '101' Or KNO Like '101-*'")
+// also get the range that holds all of theirs: the storage engine's planner,
+// which knows nothing of how many rows a range holds, then walks the
+// column's index once instead of a wider index of another column.
+QString JetEmitter::OrSql(const JetNode& n, const Scope& scope)
+{
+    auto plain = [&] {
+        return QLatin1Char('(') + Cond(*n.kids[0], scope) + QStringLiteral(" OR ") + Cond(*n.kids[1], scope) +
+               QLatin1Char(')');
+    };
+    auto view = [](const QByteArray& text) { return std::string_view(text.constData(), size_t(text.size())); };
+    std::vector<const JetNode*> leaves;
+    std::vector<const JetNode*> open{&n};
+    while (!open.empty()) {
+        const JetNode* x = open.back();
+        open.pop_back();
+        if (x->kind == JetNode::Or) {
+            open.push_back(x->kids[1].get());
+            open.push_back(x->kids[0].get());
+        } else {
+            leaves.push_back(x);
         }
     }
-    return call;
+    LikeBounds all;
+    for (const JetNode* leaf : leaves) {
+        LikeBounds b;
+        if (leaf->kind != JetNode::Like || !LikeRange(*leaf, scope, b) ||
+            (!all.column.isEmpty() && b.column != all.column)) {
+            return plain();
+        }
+        if (all.column.isEmpty()) {
+            all = b;
+            continue;
+        }
+        if (JetTextCompare(view(b.low.toLatin1()), view(all.low.toLatin1())) < 0) {
+            all.low = b.low;
+        }
+        if (JetTextCompare(view(b.high.toLatin1()), view(all.high.toLatin1())) > 0) {
+            all.high = b.high;
+        }
+    }
+    QString leavesSql;
+    for (const JetNode* leaf : leaves) {
+        leavesSql += (leavesSql.isEmpty() ? QString() : QStringLiteral(" OR ")) + LikeSql(*leaf, scope);
+    }
+    return QStringLiteral("(") + all.column + QStringLiteral(">=") + SqlQuote(all.low) + QStringLiteral(" AND ") +
+           all.column + QLatin1Char('<') + SqlQuote(all.high) + QStringLiteral(" AND (") + leavesSql +
+           QStringLiteral("))");
 }
 
 void JetEmitter::AddSources(const JetSource& s, Scope& scope)

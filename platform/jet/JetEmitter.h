@@ -50,7 +50,18 @@ private:
     QString Collated(const JetNode& left, const JetNode& right, const Scope& scope);
     QString CallSql(const JetNode& n, const Scope& scope);
     const JetColumn* ResolveColumn(const JetNode& col, const Scope& scope);
+    // The range of a column's values a Like on it may match: the column (in
+    // the text collation), from low up to but without high, and whether the
+    // pattern matches low alone.
+    struct LikeBounds {
+        QString column;
+        QString low;
+        QString high;
+        bool exact = false;
+    };
+    bool LikeRange(const JetNode& n, const Scope& scope, LikeBounds& bounds);
     QString LikeSql(const JetNode& n, const Scope& scope);
+    QString OrSql(const JetNode& n, const Scope& scope);
     void AddSources(const JetSource& s, Scope& scope);
     QString SourceSql(const JetSource& s, const Scope& scope);
     QString ExpandedStar(const QString& qual, const Scope& scope, const std::vector<const JetColumn*>& wrap,

@@ -174,7 +174,9 @@ JetPlan InsertPlan(JetParser& p, JetEmitter& em)
         cols += (cols.isEmpty() ? QString() : QStringLiteral(",")) + JetIdent(c->name);
     }
     QString sql = QStringLiteral("INSERT INTO ") + JetIdent(t.name) + QLatin1Char('(') + cols + QStringLiteral(") ");
+    bool singleRow = false;
     if (p.AcceptKw("VALUES")) {
+        singleRow = true;
         p.Expect(JetTokenKind::LParen);
         std::vector<JetNodeP> values;
         do {
@@ -201,6 +203,9 @@ JetPlan InsertPlan(JetParser& p, JetEmitter& em)
     JetPlan plan;
     plan.kind = JetPlan::Action;
     plan.sql.push_back(sql.toUtf8());
+    // Its values are computed and its constraints checked before the row is
+    // written; a counter column's trigger writes a second time.
+    plan.singleRow = singleRow && !t.triggers;
     em.usedCatalog = true;
     return plan;
 }

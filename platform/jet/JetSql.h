@@ -30,6 +30,7 @@ struct JetIndex {
 struct JetTable {
     QString name;
     bool system = false;
+    bool triggers = false; // the storage engine runs statements of its own on changes
     QList<JetColumn> columns;
     QList<JetIndex> indexes;
 
@@ -51,6 +52,10 @@ struct JetPlan {
     QList<QByteArray> sql; // one statement, or several for schema changes
     int params = 0;        // number of ? placeholders
     bool usesCatalog = false;
+    // The storage engine applies it whole or not at all by itself (one row
+    // from values into a table without triggers), so that it needs no
+    // savepoint of its own inside a transaction.
+    bool singleRow = false;
 };
 
 // Translates one statement. Throws CDaoException (without the statement set).

@@ -5,9 +5,12 @@
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/CDaoWorkspace.h"
+#include "platform/jet/JetConnection.h"
 #include "platform/jet/SqlQuote.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QDate>
 
@@ -75,6 +78,16 @@ TEST_F(JetSql, LikePatterns)
         {"Select Count(*) From Subt Where Rtrim(KNO) Like '10?'", {"2"}},
         {"Select Count(*) From Subt Where KNO Like '1#1'", {"1"}},
         {"Select Count(*) From Subt Where KNO Like '101'", {"1"}},
+        // Plain patterns match as the text order compares, and Likes on one
+        // column joined by Or match what each matches.
+        {"Select Count(*) From YsBank Where Na Like 'gen '", {"1"}},
+        {"Select KNO From Subt Where KNO Like '101' Or KNO Like '101-*' Order By KNO", {"101", "101-1", "101-10", "101-2"}},
+        {"Select KNO From Subt Where KNO Like '102' Or KNO Like '101-1*' Or KNO Like '2001' Order By KNO",
+         {"101-1", "101-10", "102", "2001"}},
+        {"Select KNO From Subt Where (KNO Like '101-*' Or KNO Like '1011') And Not (KNO Like '101-1' Or KNO Like '101-2') "
+         "Order By KNO",
+         {"101-10", "1011"}},
+        {"Select KNO From Subt Where KNO Like '101-1' Or NA Like '银*' Order By KNO", {"101-1", "102"}},
         {"Select Count(*) From Subt Where KNO Like '[!1]*'", {"1"}},
         {"Select Count(*) From Subt Where KNO Like '10[0-1]'", {"1"}},
         {"Select Count(*) From Subt Where KNO Like '10[12]*'", {"6"}},
@@ -351,6 +364,76 @@ TEST_F(JetSql, FailingStatementChangesNothing)
     db.CommitTrans();
     EXPECT_EQ(ReadLines(db, "Select Rtrim(NA) From OPR Order By OPNO"), (QStringList{"张", "甲", "张三李"}));
     EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where Cs=60"), QStringList{"1"});
+}
+
+// An account's ledger over a journal of many months reads the account's
+// rows through the account index, not every row of the months through the
+// month index (counted in steps of the storage engine, not timed).
+TEST_F(JetSql, AccountLikesReadTheAccountsRowsOnly)
+{
+    db.Execute("CREATE TABLE PJ(T CHAR(8),CER CHAR(4),RN LONG,KNO CHAR(25),F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))");
+    db.Execute("CREATE INDEX PJ ON PJ(TT,CER)");
+    db.Execute("CREATE INDEX PJ1 ON PJ(KNO,T)");
+    db.Execute("CREATE INDEX PJ2 ON PJ(KNO,TT)");
+    db.BeginTrans();
+    for (int i = 0; i < 3000; ++i) {
+        const QString tt = QString::number(i % 12 + 1).rightJustified(2, QLatin1Char('0'));
+        const QString kno = i % 300 == 0 ? QStringLiteral("550-07") : i % 300 == 1 ? QStringLiteral("550-07-01")
+                                                                                     : QStringLiteral("5%1").arg(i % 97);
+        db.Execute("Insert Into PJ(T,CER,RN,KNO,F,MY,MK,TT) Values(?,?,1,?,1,1.5,'4',?)", dbFailOnError,
+                   {QStringLiteral("2017") + tt + QStringLiteral("01"), QString::number(i).rightJustified(4, QLatin1Char('0')),
+                    kno, tt});
+    }
+    db.CommitTrans();
+    const QString detail = QStringLiteral("Select T,CER From PJ Where (KNO Like '550-07' Or KNO Like '550-07-*') And "
+                                          "CER<>'' And TT>='01' And TT<='12' And MK='4' Order By T,CER,RN");
+    JetPlan::Kind kind;
+    int params = 0;
+    sqlite3_stmt* stmt = db.Connection()->PrepareOwn(detail, kind, params);
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        ++rows;
+    }
+    const int steps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(rows, 20);
+    EXPECT_LT(steps, 3000) << "the statement walked rows of other accounts";
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From PJ Where KNO Like '550-07' Or KNO Like '550-07-*'"), QStringList{"20"});
+}
+
+// Rows inserted one by one inside a transaction, as a voucher's lines or a
+// report's cells are: a row that fails leaves nothing of itself, the rows
+// before it stay, and the transaction goes on to its commit.
+TEST_F(JetSql, FailingRowInsideATransactionLeavesTheRestOfTheWork)
+{
+    db.Execute("CREATE TABLE RowT(K LONG NOT NULL,NA CHAR(4))");
+    db.Execute("CREATE UNIQUE INDEX RowT ON RowT(K)");
+    db.Execute("CREATE TABLE CntT(ID COUNTER,NA CHAR(4))");
+    db.BeginTrans();
+    db.Execute("Insert Into RowT(K,NA) Values(?,?)", dbFailOnError, {1, QStringLiteral("a")});
+    db.Execute("Insert Into CntT(NA) Values('x')");
+    const struct {
+        const char* sql;
+        JetParams params;
+        int error;
+    } cases[] = {
+        {"Insert Into RowT(K,NA) Values(?,?)", {2, QStringLiteral("五个字节")}, 3163}, // over its width
+        {"Insert Into RowT(K,NA) Values(?,?)", {1, QStringLiteral("b")}, 3022},        // the unique index
+        {"Insert Into RowT(K,NA) Values(Null,'c')", {}, 3314},                        // a required column
+    };
+    for (const auto& c : cases) {
+        try {
+            db.Execute(QString::fromUtf8(c.sql), dbFailOnError, c.params);
+            ADD_FAILURE() << c.sql << " was taken";
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.ErrorCode(), c.error) << c.sql;
+        }
+    }
+    db.Execute("Insert Into RowT(K,NA) Values(?,?)", dbFailOnError, {5, QStringLiteral("f")});
+    db.Execute("Insert Into CntT(NA) Values('y')");
+    db.CommitTrans();
+    EXPECT_EQ(ReadLines(db, "Select K,Rtrim(NA) From RowT Order By K"), (QStringList{"1|a", "5|f"}));
+    EXPECT_EQ(ReadLines(db, "Select ID,Rtrim(NA) From CntT Order By ID"), (QStringList{"1|x", "2|y"}));
 }
 
 TEST_F(JetSql, TransactionsNest)

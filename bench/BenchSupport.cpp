@@ -1,0 +1,151 @@
+#include "bench/BenchSupport.h"
+
+#include "bench/PeakMemory.h"
+#include "platform/jet/CDaoBulkLoad.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace bench {
+
+void CheckSqlite(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        std::abort();
+    }
+}
+
+sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas)
+{
+    sqlite3* db = nullptr;
+    CheckSqlite(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
+    CheckSqlite(db, sqlite3_key(db, key, int(std::strlen(key))));
+    if (pragmas) {
+        CheckSqlite(db, sqlite3_exec(db, pragmas, nullptr, nullptr, nullptr));
+    }
+    return db;
+}
+
+sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    CheckSqlite(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
+    return stmt;
+}
+
+double StepOneValue(sqlite3_stmt* stmt)
+{
+    double v = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        v = sqlite3_column_double(stmt, 0);
+    }
+    sqlite3_reset(stmt);
+    return v;
+}
+
+const char* const kLayerJournalTable =
+    "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
+    "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))";
+const char* const kLayerPeriodTable = "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))";
+const char* const kRawJournalAndPeriodTables =
+    "CREATE TABLE SysCsTab(CS INTEGER,CSN INTEGER,CSNA TEXT,CSVAL TEXT);"
+    "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"
+    "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,"
+    "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);";
+const char* const kRawJournalInsert = "INSERT INTO P0 VALUES(?,?,?,'',?,?,?,?,0,?,?,'101','0','0')";
+
+QStringList JournalLoadColumns()
+{
+    return {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"};
+}
+
+void AddJournalRow(CDaoBulkLoad& load, const JournalRow& j)
+{
+    load.AddUtf8(j.t);
+    load.AddUtf8(j.cer);
+    load.AddInt(j.rn);
+    load.AddUtf8("");
+    load.AddUtf8(j.mry);
+    load.AddUtf8(j.kno);
+    load.AddInt(j.f);
+    load.AddReal(j.my);
+    load.AddReal(0);
+    load.AddUtf8(j.mk);
+    load.AddUtf8(j.tt);
+    load.AddUtf8("101");
+    load.AddUtf8("0");
+    load.AddUtf8("0");
+    load.EndRow();
+}
+
+void BindJournalRow(sqlite3_stmt* ins, const JournalRow& j)
+{
+    sqlite3_bind_text(ins, 1, j.t.constData(), int(j.t.size()), SQLITE_STATIC);
+    sqlite3_bind_text(ins, 2, j.cer.constData(), int(j.cer.size()), SQLITE_STATIC);
+    sqlite3_bind_int(ins, 3, j.rn);
+    sqlite3_bind_text(ins, 4, j.mry.constData(), int(j.mry.size()), SQLITE_STATIC);
+    sqlite3_bind_text(ins, 5, j.kno.constData(), int(j.kno.size()), SQLITE_STATIC);
+    sqlite3_bind_int(ins, 6, j.f);
+    sqlite3_bind_double(ins, 7, j.my);
+    sqlite3_bind_text(ins, 8, j.mk.constData(), int(j.mk.size()), SQLITE_STATIC);
+    sqlite3_bind_text(ins, 9, j.tt.constData(), int(j.tt.size()), SQLITE_STATIC);
+}
+
+MemoryWindow::MemoryWindow()
+{
+    // Memory freed by an earlier run goes back to the system first, so that
+    // no run reuses what another made resident.
+    malloc_trim(0);
+    ResetPeakMemory();
+    m_startKiB = ResidentMemoryKiB();
+}
+
+long MemoryWindow::GrowthKiB() const
+{
+    return PeakMemoryKiB() - m_startKiB;
+}
+
+void GrowthLog::Keep(const std::string& name, const MemoryWindow& window)
+{
+    const auto found = m_kib.find(name);
+    const long growth = window.GrowthKiB();
+    m_kib[name] = found == m_kib.end() ? growth : std::max(found->second, growth);
+}
+
+double GrowthLog::MiB(const std::string& name) const
+{
+    const auto found = m_kib.find(name);
+    return found == m_kib.end() ? -1.0 : double(found->second) / 1024.0;
+}
+
+QString FreshCopy(const QString& folder, const QString& path, const QString& name)
+{
+    const QString copy = folder + QLatin1Char('/') + name;
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    return copy;
+}
+
+bool BuildInChild(const std::function<int()>& build)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(build());
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace bench

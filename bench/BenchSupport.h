@@ -1,0 +1,89 @@
+#pragma once
+// What the benchmark programs share beside their table: the raw SQLite side
+// of a comparison (opening a keyed file, preparing, checking), the journal
+// rows that the ledger benchmarks load on both sides, the growth of the
+// process's memory over one run, and files built in a child process.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class CDaoBulkLoad;
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace bench {
+
+// ---- the raw side -------------------------------------------------------------------------
+
+// Aborts the program with the engine's message unless rc is a success.
+void CheckSqlite(sqlite3* db, int rc);
+// Opens (or makes) an encrypted file with the key as sqlite3_key takes it
+// (a password, or "x'<hex>'" for a raw page key), then runs the pragmas.
+sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas = nullptr);
+sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql);
+// Steps a one-value statement and resets it; 0 without a row.
+double StepOneValue(sqlite3_stmt* stmt);
+
+// ---- the journal of the ledger benchmarks ----------------------------------------------
+
+// One row of the voucher journal P0 as both sides store it.
+struct JournalRow {
+    QByteArray t, cer, mry, kno, tt;
+    QByteArray mk = "4";
+    int rn = 1;
+    int f = 1;
+    double my = 0;
+};
+
+// The journal and the period table in the layer's dialect and in plain SQLite.
+extern const char* const kLayerJournalTable;
+extern const char* const kLayerPeriodTable;
+extern const char* const kRawJournalAndPeriodTables;
+// The raw side's insert whose placeholders BindJournalRow fills.
+extern const char* const kRawJournalInsert;
+
+// The columns of P0 a bulk load of JournalRow fills, in AddJournalRow's order.
+QStringList JournalLoadColumns();
+void AddJournalRow(CDaoBulkLoad& load, const JournalRow& row);
+// Binds a row to kRawJournalInsert; the row must outlive the step.
+void BindJournalRow(sqlite3_stmt* insert, const JournalRow& row);
+
+// ---- memory ----------------------------------------------------------------------------
+
+// The growth of the process's resident set over one run: made at the run's
+// start, it hands freed memory back, restarts the peak and reads the
+// resident set; GrowthKiB is the peak since then less that.
+class MemoryWindow {
+public:
+    MemoryWindow();
+    long GrowthKiB() const;
+    double GrowthMiB() const { return double(GrowthKiB()) / 1024.0; }
+
+private:
+    long m_startKiB;
+};
+
+// The largest growth of each named kind of run.
+class GrowthLog {
+public:
+    void Keep(const std::string& name, const MemoryWindow& window);
+    // -1 when no run of that name was kept.
+    double MiB(const std::string& name) const;
+    const std::map<std::string, long>& KiB() const { return m_kib; }
+
+private:
+    std::map<std::string, long> m_kib;
+};
+
+// ---- files ---------------------------------------------------------------------------------
+
+// A copy of the file at path named so in folder, replacing an earlier one.
+QString FreshCopy(const QString& folder, const QString& path, const QString& name);
+// Runs build in a child process, so that the memory it makes resident is
+// not counted against the runs measured; false when it did not return 0.
+bool BuildInChild(const std::function<int()>& build);
+
+} // namespace bench
