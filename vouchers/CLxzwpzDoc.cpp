@@ -373,18 +373,7 @@ void CLxzwpzDoc::CollectRows(VoucherEntryArray& lines, QStringList& names, QStri
         line.summary = RowCell(r, kSummary);
         line.account = RowCell(r, kAccount);
         line.quantity = TextToDouble(quantityShown ? RowCell(r, kQuantity) : row.value(m_nShown + kQuantityCell));
-        const double debit = TextToDouble(RowCell(r, kDebit));
-        const double credit = TextToDouble(RowCell(r, kCredit));
-        if (std::fabs(debit) > 0.001) {
-            line.direction = 1;
-            line.amount = debit;
-        } else if (std::fabs(credit) > 0.001) {
-            line.direction = -1;
-            line.amount = credit;
-        } else if (std::fabs(line.quantity) > 1e-6) {
-            line.direction = 1;
-            line.amount = credit;
-        }
+        TakeRowAmount(TextToDouble(RowCell(r, kDebit)), TextToDouble(RowCell(r, kCredit)), line);
         lines.append(line);
         names.append(row.value(m_nShown + kNameCell));
         const QString attribute = row.value(m_nShown + kAttributeCell);

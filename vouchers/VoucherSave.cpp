@@ -25,6 +25,23 @@ std::optional<QString> AccountAttribute(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
+bool TakeRowAmount(double debit, double credit, VoucherEntry& line)
+{
+    if (std::fabs(debit) > 0.001) {
+        line.direction = 1;
+        line.amount = debit;
+    } else if (std::fabs(credit) > 0.001) {
+        line.direction = -1;
+        line.amount = credit;
+    } else if (std::fabs(line.quantity) > 1e-6) {
+        line.direction = 1;
+        line.amount = credit;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 int CheckVoucherRows(const QList<VoucherRowCells>& rows, VoucherEntryArray& lines, CDaoDatabase* db,
                      QList<int>* badRows)
 {
@@ -34,19 +51,7 @@ int CheckVoucherRows(const QList<VoucherRowCells>& rows, VoucherEntryArray& line
         VoucherEntry line;
         line.summary = cells.summary;
         line.quantity = RoundTo(TextToDouble(cells.quantity), 4);
-        const double debit = TextToDouble(cells.debit);
-        const double credit = TextToDouble(cells.credit);
-        if (std::fabs(debit) > 0.001) {
-            line.direction = 1;
-            line.amount = debit;
-        } else if (std::fabs(credit) > 0.001) {
-            line.direction = -1;
-            line.amount = credit;
-        } else if (std::fabs(line.quantity) > 1e-6) {
-            // A quantity alone is a debit with the (negligible) amount typed.
-            line.direction = 1;
-            line.amount = credit;
-        } else {
+        if (!TakeRowAmount(TextToDouble(cells.debit), TextToDouble(cells.credit), line)) {
             continue;
         }
         line.account = cells.account;

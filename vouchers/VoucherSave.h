@@ -23,6 +23,11 @@ struct VoucherRowCells {
     QString credit;
 };
 
+// The direction and amount of a row: a debit above 0.001, else a credit
+// above 0.001, else a quantity alone as a debit of the (negligible) credit
+// typed. FALSE for a blank row.
+bool TakeRowAmount(double debit, double credit, VoucherEntry& line);
+
 // Appends a line per valid row and returns the number of bad rows: an
 // account that does not exist, or an amount against a quantity of the other
 // sign on a quantity or currency account. Blank rows and rows without an
