@@ -31,10 +31,10 @@ QString Connect(const QString& password)
 constexpr int kWrongPassword = 3031;
 
 bool TryOpen(CDaoDatabase* db, const QString& path, bool exclusive, const QString& password,
-             DbOpenError* error = nullptr)
+             DbOpenError* error = nullptr, bool readOnly = false)
 {
     try {
-        db->Open(path, exclusive, false, Connect(password));
+        db->Open(path, exclusive, readOnly, Connect(password));
         return true;
     } catch (const CDaoException& e) {
         // Any other reason tells more than a password that does not fit.
@@ -126,6 +126,21 @@ bool OpenDatabase(CDaoDatabase* db, const QString& path, DbOpenError* error)
             if (error) {
                 *error = DbOpenError();
             }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OpenDatabaseReadOnly(CDaoDatabase* db, const QString& path)
+{
+    if (db->IsOpen()) {
+        return true;
+    }
+    QStringList passwords;
+    BuildPasswordList(passwords);
+    for (const QString& password : passwords) {
+        if (TryOpen(db, path, false, password, nullptr, true)) {
             return true;
         }
     }

@@ -35,6 +35,8 @@ struct DbOpenError {
 // the attempts that tells most (a file in use or damaged rather than a
 // password that does not fit).
 bool OpenDatabase(CDaoDatabase* db, const QString& path, DbOpenError* error);
+// As OpenDatabase, but read-only: nothing can be written through it.
+bool OpenDatabaseReadOnly(CDaoDatabase* db, const QString& path);
 // As OpenDatabase, but exclusively: FALSE while anyone else has the file
 // open, and others are kept out until it is closed. Never throws.
 bool OpenDatabaseExclusive(CDaoDatabase* db, const QString& path);

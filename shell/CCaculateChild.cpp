@@ -72,22 +72,6 @@ bool SameReport(const QString& a, const QString& b)
         && numberA == numberB && relA == relB && !fileA.isEmpty() && CCaculateChild::SameFile(fileA, fileB);
 }
 
-// Opens the file read-only with the first of the installation's passwords
-// that fits.
-bool OpenReadOnly(CDaoDatabase* db, const QString& path)
-{
-    QStringList passwords;
-    BuildPasswordList(passwords);
-    for (const QString& password : passwords) {
-        try {
-            db->Open(path, false, true, QStringLiteral(";pwd=") + password);
-            return true;
-        } catch (const CDaoException&) {
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 CCaculateChild::CCaculateChild()
@@ -508,7 +492,7 @@ bool CCaculateChild::OpenFormulaDataFile(CDaoDatabase* db, const QString& path)
     if (!file.startsWith(folder)) {
         return false;
     }
-    return OpenReadOnly(db, file);
+    return OpenDatabaseReadOnly(db, file);
 }
 
 bool CCaculateChild::SelectDataFile(const QString& path)
@@ -576,7 +560,7 @@ CDaoDatabase* CCaculateChild::ReadOnlyDataFileDatabase()
     if (m_yearReadOnly.IsOpen() && !SameFile(m_yearReadOnly.GetName(), db->GetName())) {
         m_yearReadOnly.Close();
     }
-    if (!m_yearReadOnly.IsOpen() && !OpenReadOnly(&m_yearReadOnly, db->GetName())) {
+    if (!m_yearReadOnly.IsOpen() && !OpenDatabaseReadOnly(&m_yearReadOnly, db->GetName())) {
         SetErrorCode(-206);
         return nullptr;
     }

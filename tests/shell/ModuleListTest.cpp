@@ -7,6 +7,7 @@
 #include "shell/CLxDataType.h"
 #include "tests/common/TestEnv.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {

@@ -9,6 +9,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 
+#include <QFile>
 #include <QStandardItemModel>
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include "ui/BackgroundPictures.h"
 #include "ui/WordComboBox.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

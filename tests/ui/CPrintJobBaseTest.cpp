@@ -7,6 +7,8 @@
 #include "tests/common/UiScript.h"
 #include "ui/PrintDC.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
