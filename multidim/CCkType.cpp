@@ -1,6 +1,7 @@
 #include "multidim/CCkType.h"
 
 #include "ledger/VoucherDependents.h"
+#include "vouchers/VoucherPaste.h"
 
 CCkType::CCkType() = default;
 
@@ -19,4 +20,12 @@ void CCkType::GetReferenceColumns(const QString& keyKind, QStringList& tables, Q
         columns << QStringLiteral("TT,Cer,Mk");
         conditions << QString();
     }
+}
+
+void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
+                              const QString& newMonth, const QString& newNumber, CDaoDatabase* source,
+                              CDaoDatabase* yearDb)
+{
+    CZwDataType::CopyVoucherRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
+    CopySubAccountRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
 }

@@ -12,4 +12,8 @@ public:
     // state ("CERDIR_UPDATE_MK").
     void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                              QStringList& conditions) override;
+    // A pasted voucher brings its sub-account journal rows along.
+    void CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
+                         const QString& newMonth, const QString& newNumber, CDaoDatabase* source,
+                         CDaoDatabase* yearDb) override;
 };

@@ -51,10 +51,9 @@ QString LoggedInOperator()
     return app ? app->GetOperEnv().GetOperatorNo() : QString();
 }
 
-// A month is closed when it is not above the last closed month (0: none).
 bool IsMonthClosed(const QString& month, CDaoDatabase* db)
 {
-    const int closed = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SYSTAB"));
+    const int closed = LastClosedMonth(db);
     return closed > 0 && month.toInt() <= closed;
 }
 
@@ -328,6 +327,16 @@ int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db,
         }
         return true;
     }) ? 1 : 0;
+}
+
+int LastClosedMonth(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(MM),0) From SYSTAB"));
+}
+
+QString LastClosedMonthText(CDaoDatabase* db)
+{
+    return QString::number(LastClosedMonth(db) + 100).mid(1);
 }
 
 int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord& header, CDaoDatabase* db)

@@ -61,6 +61,13 @@ void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, c
 // Lines whose header is missing are refused when one of them is reviewed.
 int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db, bool unlink);
 
+// The last closed month of the year file (MM of SYSTAB, 0 while none is):
+// a month is closed when it is not above it. Read afresh, since another
+// program may close a month meanwhile.
+int LastClosedMonth(CDaoDatabase* db);
+// The same as two digits, "00" while none is closed.
+QString LastClosedMonthText(CDaoDatabase* db);
+
 // 1 found and filled; 0 not found and the header cleared.
 int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord& header, CDaoDatabase* db);
 // Appends the headers in month and number order; the condition is SQL the

@@ -45,10 +45,26 @@ public:
             db->Execute(QStringLiteral("CREATE TABLE Slip(NO LONG,KTT CHAR(2),CER CHAR(4),T CHAR(8),OPP CHAR(3))"));
             db->Execute(QStringLiteral("CREATE TABLE Note(NO LONG,TT CHAR(2),CER CHAR(4),KIND LONG)"));
         }
+        if (!TableExists(db, QStringLiteral("Mark"))) {
+            db->Execute(QStringLiteral("CREATE TABLE Mark(TT CHAR(2),CER CHAR(4),MK CHAR(1),REV CHAR(3))"));
+        }
     }
     void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
                              QStringList& conditions) override
     {
+        if (kind == QLatin1String(kVoucherStateEvent) || kind == QLatin1String(kVoucherOperatorEvent)) {
+            // Rows that carry a voucher's review state and its reviewer.
+            const bool state = kind == QLatin1String(kVoucherStateEvent);
+            tables << QStringLiteral("Mark") << QStringLiteral("Mark");
+            columns << (state ? QStringLiteral("TT,CER,MK") : QStringLiteral("TT,CER,REV")) << QStringLiteral("TT,CER");
+            conditions << QString() << QString();
+            if (broken && state) {
+                tables << QStringLiteral("Mark");
+                columns << QStringLiteral("TT,CER,NoSuchColumn");
+                conditions << QString();
+            }
+            return;
+        }
         if (kind == QLatin1String(kVoucherNumberEvent)) {
             tables << QStringLiteral("Slip") << QStringLiteral("Missing");
             columns << QStringLiteral("KTT,CER,T,OPP") << QStringLiteral("TT,CER");

@@ -1,0 +1,214 @@
+// The voucher list: its filters, delete, the review loop and the paste of
+// vouchers from a year file, on a bare voucher form document.
+#include "tests/vouchers/VoucherSessionFixture.h"
+
+#include "forms/CLxDoc.h"
+#include "platform/fw/ModalSeam.h"
+#include "tests/common/UiScript.h"
+#include "ui/ClipboardRows.h"
+#include "vouchers/VoucherListDialog.h"
+#include "vouchers/VoucherReview.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+
+#include <gmock/gmock.h>
+
+#include <memory>
+
+namespace vouchertest {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(ListTest, TheReviewableFilterFindsOthersUnreviewedVouchersOfTheMonth)
+{
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0001")));                          // own
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0002"), QStringLiteral("103")));   // listed
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0003"), QStringLiteral("103")));   // reviewed
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0004"), QStringLiteral("104")));   // reviewer never written
+    ASSERT_TRUE(Store(QStringLiteral("04"), QStringLiteral("0001"), QStringLiteral("103")));   // other month
+    Exec(QStringLiteral("Update CerDir Set OPN='104',MK='4' Where CER='0003'"));
+    Exec(QStringLiteral("Update CerDir Set OPN=NULL Where CER='0004'"));
+
+    VoucherListDialog& d = Dialog();
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0001"), QStringLiteral("03_0002"), QStringLiteral("03_0003"),
+                                     QStringLiteral("03_0004")));
+    d.Check(VoucherListDialog::IDC_CANCELLABLE)->setChecked(true);
+    d.Check(VoucherListDialog::IDC_REVIEWED)->setChecked(true);
+    d.Check(VoucherListDialog::IDC_REVIEWABLE)->setChecked(true);
+    d.OnCheckClicked(VoucherListDialog::IDC_REVIEWABLE);
+    EXPECT_FALSE(d.Check(VoucherListDialog::IDC_CANCELLABLE)->isChecked());
+    EXPECT_FALSE(d.Check(VoucherListDialog::IDC_REVIEWED)->isChecked());
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0002"), QStringLiteral("03_0004")));
+
+    // Unreviewed vouchers of every maker and month, NULL reviewers included.
+    d.Check(VoucherListDialog::IDC_REVIEWABLE)->setChecked(false);
+    d.Check(VoucherListDialog::IDC_UNREVIEWED)->setChecked(true);
+    d.OnCheckClicked(VoucherListDialog::IDC_UNREVIEWED);
+    d.Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
+    d.OnComboChosen(VoucherListDialog::IDC_MONTH);
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0001"), QStringLiteral("03_0002"), QStringLiteral("03_0004"),
+                                     QStringLiteral("04_0001")));
+    // The maker combo takes the operator number.
+    const int maker = d.Combo(VoucherListDialog::IDC_MAKER)->findText(QStringLiteral("103_员103"));
+    ASSERT_GT(maker, 0);
+    d.Combo(VoucherListDialog::IDC_MAKER)->setCurrentIndex(maker);
+    d.OnComboChosen(VoucherListDialog::IDC_MAKER);
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0002"), QStringLiteral("04_0001")));
+
+    // Cancel keeps the filter in the query texts; OK without a row stays open.
+    d.List()->SetItemSelected(1, true);
+    d.OnCancel();
+    EXPECT_EQ(doc.QueryTexts()[0], QString());
+    EXPECT_EQ(doc.QueryTexts()[6], QStringLiteral("103"));
+    EXPECT_EQ(doc.QueryTexts()[9], QStringLiteral("1"));
+    EXPECT_EQ(doc.QueryTexts()[8], QStringLiteral("04_0001"));
+    VoucherListDialog& again = Dialog();
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0002"), QStringLiteral("04_0001")));
+    EXPECT_TRUE(again.List()->IsItemSelected(1));
+    again.List()->SetItemSelected(1, false);
+    EXPECT_FALSE(again.ValidateOK());
+}
+
+TEST_F(ListTest, TheCancellableFilterListsOwnReviewsInOpenMonths)
+{
+    for (const char* month : {"02", "03"}) {
+        ASSERT_TRUE(Store(QString::fromLatin1(month), QStringLiteral("0001"), QStringLiteral("103")));
+        ASSERT_TRUE(Store(QString::fromLatin1(month), QStringLiteral("0002"), QStringLiteral("103")));
+    }
+    Exec(QStringLiteral("Update CerDir Set OPN='102',MK='4' Where CER='0001'"));
+    Exec(QStringLiteral("Update CerDir Set OPN='104',MK='4' Where CER='0002' And TT='03'"));
+    Exec(QStringLiteral("Update SYSTAB Set MM=2"));
+    doc.QueryTexts()[0].clear();
+    doc.QueryTexts()[4] = QStringLiteral("1");
+    Dialog();
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0001")));
+}
+
+TEST_F(ListTest, DeleteAsksThenRefusesReviewedAndForeignVouchersOneByOne)
+{
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0001")));
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0002")));
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0003")));
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0004"), QStringLiteral("103")));
+    Exec(QStringLiteral("Update CerDir Set OPN='104',MK='4' Where CER='0002'"));
+    Dialog();
+    SelectAll();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("真的要删除这 4 张凭证吗？"), fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("03月份 0002号凭证已被复核登账，不能删除！\n\t若真的要删除，请先取消复核。"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("03月份 0004号凭证不能被102(员102)操作员删除！"), fw::IDOK);
+    dialog->List()->DeleteVouchers();
+    EXPECT_THAT(Shown(), ElementsAre(QStringLiteral("03_0002"), QStringLiteral("03_0004")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where CER='0001' Or CER='0003'")), 0);
+    EXPECT_THAT(VoucherLog(), ElementsAre(QStringLiteral("删除凭证：03_0001 03_0003")));
+
+    // No is no.
+    SelectAll();
+    ui.ExpectMessage(QStringLiteral("真的要删除这 2 张凭证吗？"), fw::IDNO);
+    dialog->List()->DeleteVouchers();
+    EXPECT_EQ(Shown().size(), 2);
+}
+
+TEST_F(ListTest, TheReviewLoopShowsProgressOnlyBeyondThreeAndReportsEachRefusal)
+{
+    for (int i = 1; i <= 6; ++i) {
+        ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("000%1").arg(i), QStringLiteral("103")));
+    }
+    Dialog();
+    dialog->List()->SetItemSelected(0, true);
+    dialog->List()->SetItemSelected(1, true);
+    dialog->List()->ReviewVouchers(false);
+    EXPECT_EQ(dialog->List()->m_lastProgress, 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where OPN='102' And MK='4'")), 2);
+    EXPECT_TRUE(dialog->List()->IsItemSelected(0));
+
+    SelectAll();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("凭证：03_0001\n\t已经被复核！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("凭证：03_0002\n\t已经被复核！"), fw::IDOK);
+    dialog->List()->ReviewVouchers(false);
+    EXPECT_EQ(dialog->List()->m_lastProgress, 6);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where MK='4'")), 12);
+    EXPECT_THAT(VoucherLog(), ElementsAre(QStringLiteral("复核：03_0001 03_0002"),
+                                          QStringLiteral("复核：03_0003 03_0004 03_0005 03_0006")));
+
+    // Without the right nothing happens.
+    Grant({QStringLiteral("0114")});
+    dialog->List()->ReviewVouchers(true);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where MK='4'")), 6);
+}
+
+class PasteTest : public ListTest {
+protected:
+    void SetUp() override
+    {
+        ListTest::SetUp();
+        const QString folder = root + QStringLiteral("/另一单位/");
+        QDir().mkpath(folder);
+        const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2017"), QStringLiteral("qkd"), {});
+        ASSERT_EQ(made.status, NewYearFileResult::Created);
+        otherPath = made.path;
+        ASSERT_TRUE(OpenDatabase(&other, otherPath));
+        VoucherRecord h = Header(QStringLiteral("05"), QStringLiteral("0001"), QStringLiteral("104"));
+        h.T = QStringLiteral("20170520");
+        h.PN = 3;
+        h.OPN = QStringLiteral("105");
+        h.MK = QStringLiteral("4");
+        ASSERT_EQ(InsertVoucher(h, {Line(QStringLiteral("它'的"), QStringLiteral("101"), 1, 8),
+                                    Line(QStringLiteral("它'的"), QStringLiteral("102"), -1, 8)},
+                                &other),
+                  1);
+    }
+    void TearDown() override
+    {
+        other.Close();
+        ListTest::TearDown();
+    }
+    QString otherPath;
+    CDaoDatabase other;
+};
+
+TEST_F(PasteTest, FromAnotherFileIntoTheLatestMonthDatedAtItsEndAndLogged)
+{
+    ASSERT_TRUE(Store(QStringLiteral("02"), QStringLiteral("0001")));
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0001")));
+    doc.QueryTexts()[0].clear();
+    Dialog();
+    PutClipboardRows(VoucherListCtrl::kClipboardFormat, false, otherPath, {QStringLiteral("05_0001")});
+    dialog->List()->CopyVouchersFromFile();
+    EXPECT_THAT(Texts(QStringLiteral("Select TT+'|'+CER+'|'+T+'|'+OPP+'|'+OPN+'|'+MK+'|'+CStr(PN) From CerDir Where "
+                                     "TT='03' Order By CER"),
+                      1),
+                ElementsAre(QStringLiteral("03|0001|20170315|102||0|0"), QStringLiteral("03|0002|20170331|102||0|3")));
+    EXPECT_THAT(Texts(QStringLiteral("Select MRY+'|'+OPNO+'|'+MK From P0 Where CER='0002'"), 1),
+                ElementsAre(QStringLiteral("它'的|102|0"), QStringLiteral("它'的|102|0")));
+    EXPECT_TRUE(dialog->List()->IsItemSelected(2));
+    EXPECT_THAT(VoucherLog(), ElementsAre(QStringLiteral("粘贴凭证：03_0002")));
+}
+
+TEST_F(PasteTest, FromTheSameFileTakesTheNextNumberAndClosedMonthsAreRefused)
+{
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0001")));
+    ASSERT_TRUE(Store(QStringLiteral("02"), QStringLiteral("0001")));
+    Dialog();
+    PutClipboardRows(VoucherListCtrl::kClipboardFormat, false, path, {QStringLiteral("03_0001")});
+    dialog->List()->CopyVouchersFromFile();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where TT='03' And CER='0002'")), 1);
+
+    Exec(QStringLiteral("Update SYSTAB Set MM=2"));
+    PutClipboardRows(VoucherListCtrl::kClipboardFormat, false, path, {QStringLiteral("02_0001")});
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("以下凭证要粘贴到的月份已作月结，没有粘贴：\n\t02_0001"), fw::IDOK);
+    dialog->List()->CopyVouchersFromFile();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where TT='02'")), 1);
+
+    Exec(QStringLiteral("Update SYSTAB Set MM=12"));
+    ui.ExpectMessage(QStringLiteral("本年度已做年结！"), fw::IDOK);
+    dialog->List()->CopyVouchersFromFile();
+}
+
+} // namespace
+} // namespace vouchertest

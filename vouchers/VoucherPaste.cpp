@@ -1,0 +1,95 @@
+#include "vouchers/VoucherPaste.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "ledger/CZwDataType.h"
+#include "ledger/VoucherCategory.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "vouchers/VoucherStore.h"
+
+namespace {
+
+constexpr int kLedgerModule = 1;
+
+QString LoggedInOperator()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+}
+
+} // namespace
+
+VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const QString& monthFilter, QString& key,
+                                      CDaoDatabase* db)
+{
+    const QString sourceMonth = key.left(2);
+    const QString sourceNumber = key.mid(3, 4);
+    VoucherRecord header;
+    if (!LoadVoucherHeader(sourceMonth, sourceNumber, header, source)) {
+        return VoucherCopyResult::Missing;
+    }
+    VoucherEntryArray lines;
+    ReadVoucherLines(sourceMonth, sourceNumber, lines, source);
+
+    QString month = sourceMonth;
+    if (!sameFile) {
+        month = !monthFilter.isEmpty() ? monthFilter
+                                       : SelectText(db, QStringLiteral("Select iif(Count(*)>0,Max(TT),'01') From Cerdir"));
+    }
+    if (LastClosedMonth(db) >= month.toInt()) {
+        return VoucherCopyResult::MonthClosed;
+    }
+    const QString monthEnd = GetPeriodDateText(db, month.toInt(), true);
+    if (header.T > monthEnd || month != header.TT) {
+        header.T = monthEnd;
+    }
+    header.TT = month;
+    if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=? And CER=?"), {month, header.CER}) > 0) {
+        header.CER = NextVoucherNumber(CategoryOfVoucherNumber(header.CER, db), month, db);
+    }
+    header.OPP = LoggedInOperator();
+    header.OPN.clear();
+    header.MK = QStringLiteral("0");
+    const bool stored = RunInTransactionIf(db, [&] {
+        if (!InsertVoucher(header, lines, db)) {
+            return false;
+        }
+        if (auto* ledger = dynamic_cast<CZwDataType*>(FindDataType(kLedgerModule))) {
+            ledger->CopyVoucherRows(sourceMonth, sourceNumber, header.T, header.TT, header.CER, source, db);
+        }
+        return true;
+    });
+    if (!stored) {
+        return VoucherCopyResult::Refused;
+    }
+    key = header.TT + QLatin1Char('_') + header.CER;
+    return VoucherCopyResult::Copied;
+}
+
+void CopySubAccountRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
+                        const QString& newMonth, const QString& newNumber, CDaoDatabase* source, CDaoDatabase* db)
+{
+    if (!TableExists(source, QStringLiteral("PM")) || !TableExists(db, QStringLiteral("PM"))) {
+        return;
+    }
+    CDaoRowReader rows(source,
+                       QStringLiteral("Select RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,LY,bz,JC From PM "
+                                      "Where TT=? And CER=? Order By RN"),
+                       {sourceMonth, sourceNumber});
+    const QString operatorNo = LoggedInOperator();
+    const auto text = [&](int column) { return QString::fromUtf8(rows.GetUtf8(column)); };
+    RunInTransaction(db, [&] {
+        while (rows.MoveNext()) {
+            db->Execute(QStringLiteral("Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,OPNO,"
+                                       "LY,bz,JC) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0',?,?,?,?)"),
+                        dbFailOnError,
+                        {newDate, newMonth, newNumber, int(rows.GetInt(0)), text(1), text(2), text(3), text(4), text(5),
+                         text(6), text(7), int(rows.GetInt(8)), rows.GetReal(9), rows.GetReal(10), operatorNo, text(12),
+                         text(13), text(14)});
+        }
+    });
+}

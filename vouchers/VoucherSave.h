@@ -1,0 +1,60 @@
+#pragma once
+// The write side of voucher entry without the window: the grid rows turned
+// into voucher lines, the voucher date checked against the year and the
+// closed months, and a voucher stored or replaced as one unit, so that a
+// stored voucher is never lost to a refused or failed save.
+#include "ledger/VoucherEntry.h"
+#include "vouchers/VoucherRecord.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CDaoDatabase;
+
+// The cells of one grid row that make a line; the quantity is "" when the
+// form does not show it.
+struct VoucherRowCells {
+    QString summary;
+    QString account;
+    QString quantity;
+    QString debit;
+    QString credit;
+};
+
+// The direction and amount of a row: a debit above 0.001, else a credit
+// above 0.001, else a quantity alone as a debit of the (negligible) credit
+// typed. FALSE for a blank row.
+bool TakeRowAmount(double debit, double credit, VoucherEntry& line);
+
+// Appends a line per valid row and returns the number of bad rows: an
+// account that does not exist, or an amount against a quantity of the other
+// sign on a quantity or currency account. Blank rows and rows without an
+// account are skipped without counting. A bad row's index goes to badRows.
+int CheckVoucherRows(const QList<VoucherRowCells>& rows, VoucherEntryArray& lines, CDaoDatabase* db,
+                     QList<int>* badRows = nullptr);
+
+// "" when the header's date lies in the year and in an open month, its
+// month then set from the date; otherwise why not.
+QString CheckVoucherDate(VoucherRecord& header, CDaoDatabase* db);
+
+enum class VoucherStoreResult {
+    Stored,
+    NumberTaken,     // the header was refused (number taken, no category, bad serial)
+    OriginalLocked,  // the voucher replaced is reviewed, another's or in a closed month
+    ExtraRowsFailed, // the caller's own rows were refused
+    NoLines,         // a stored voucher would be replaced by nothing
+};
+
+// The caller's own rows of a voucher, written after the header and before
+// the lines; FALSE undoes the save.
+using VoucherExtraRows = std::function<bool(const VoucherRecord&, const VoucherEntryArray&, CDaoDatabase*)>;
+
+// Stores the voucher, or with replaced the stored voucher of that month and
+// number is replaced by it and the rows other modules keep for it follow
+// the new number. One transaction: anything but Stored, and any engine
+// error, leaves every table as it was. A new voucher without lines stores
+// nothing and empties every reference to its number.
+VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced,
+                                const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db);
