@@ -32,6 +32,15 @@ bool HoldsNul(const QString& text)
     return text.contains(QChar(u'\0'));
 }
 
+// The current cell as an undo step, with its input type and limits.
+EditRecord CurrentCellRecord(CLxFormView& view, QString& type, int& limit1, int& limit2)
+{
+    EditRecord record;
+    record.Set(view.nCaretPos, view.nCurRow, view.nCurCol, view.szCurArea, QString());
+    view.GetCell(record.nRow, record.nCol, record.sArea, record.sText, type, limit1, limit2, true);
+    return record;
+}
+
 void ReportRefusedCells(int refused)
 {
     if (refused > 0) {
@@ -145,11 +154,9 @@ void CLxFormView::PasteFromClipboard()
         if (!CanEditCell(nCurRow, nCurCol, szCurArea)) {
             return;
         }
-        EditRecord before;
         QString type;
         int limit1 = 0, limit2 = 0;
-        before.Set(nCaretPos, nCurRow, nCurCol, szCurArea, QString());
-        GetCell(nCurRow, nCurCol, szCurArea, before.sText, type, limit1, limit2, true);
+        const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
         const int caret = std::clamp(nCaretPos, 0, GbkLength(before.sText));
         if (!ValidateByType(piece, before.sText, caret, type, limit1, limit2)) {
             return;
@@ -246,11 +253,9 @@ void CLxFormView::OnEditDelete()
             DeleteChar(false);
             return;
         }
-        EditRecord before;
         QString type;
         int limit1 = 0, limit2 = 0;
-        before.Set(nCaretPos, nCurRow, nCurCol, szCurArea, QString());
-        GetCell(nCurRow, nCurCol, szCurArea, before.sText, type, limit1, limit2, true);
+        const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
         const int from = std::min(nAnchorPos, nCaretPos);
         const int to = std::max(nAnchorPos, nCaretPos);
         const qsizetype a = GbkIndexAtByte(before.sText, from);
