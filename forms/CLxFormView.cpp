@@ -74,8 +74,12 @@ public:
     }
     bool OnPreparePrinting(CPrintInfo& info) override
     {
-        return m_view.OnPreparePrinting(info) && DoPreparePrinting(info);
+        m_view.m_printJob = this;
+        const bool accepted = m_view.OnPreparePrinting(info);
+        m_view.m_printJob = nullptr;
+        return accepted;
     }
+    bool AskPrintDialog(CPrintInfo& info) { return DoPreparePrinting(info); }
     void OnPrepareDC(PrintDC& dc, CPrintInfo* info) override { m_view.OnPrepareDC(dc, info); }
     void PrintPage(PrintDC& dc, CPrintInfo& info) override
     {
@@ -111,6 +115,18 @@ CLxFormView::CLxFormView()
     MapCommand(fw::ID_EDIT_REDO, [this] { OnRedo(); });
     MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) { ui.Enable(bEditable && !arRedo.isEmpty()); });
     MapCommand(ID_CALCULATOR, [this] { OnCalculator(); });
+
+    MapCommand(fw::ID_EDIT_COPY, [this] { CopyToClipboard(); });
+    MapUpdate(fw::ID_EDIT_COPY, [this](fw::CmdUI& ui) { ui.Enable(HasCopyableSelection()); });
+    MapCommand(fw::ID_EDIT_CUT, [this] { CutToClipboard(); });
+    MapUpdate(fw::ID_EDIT_CUT, [this](fw::CmdUI& ui) { ui.Enable(bEditable && HasCopyableSelection()); });
+    MapCommand(fw::ID_EDIT_PASTE, [this] { PasteFromClipboard(); });
+    MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && ClipboardHasText()); });
+    MapCommand(ID_ITEM_DELETE, [this] { OnEditDelete(); });
+    MapUpdate(ID_ITEM_DELETE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szAnchorArea == szCurArea); });
+    MapCommand(fw::ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
+    // New is the module view's; the grid only refuses it while read-only.
+    MapUpdate(fw::ID_FILE_NEW, [this](fw::CmdUI& ui) { ui.Enable(bEditable != 0); });
 }
 
 CLxFormView::~CLxFormView() = default;
@@ -971,7 +987,12 @@ bool CLxFormView::OnPreparePrinting(CPrintInfo& info)
     }
     info.SetMinPage(1);
     info.SetMaxPage(unsigned(pages));
-    return true;
+    return DoPreparePrinting(info);
+}
+
+bool CLxFormView::DoPreparePrinting(CPrintInfo& info)
+{
+    return m_printJob ? m_printJob->AskPrintDialog(info) : true;
 }
 
 void CLxFormView::OnPrepareDC(PrintDC& dc, CPrintInfo* info)

@@ -152,12 +152,32 @@ public:
     // Draws the page as the window shows it, on any device (an image).
     void RenderScreen(QPaintDevice* device);
 
+    // ---- clipboard, delete and page setup ------------------------------------
+    // Puts the selected text of the cell, or the selected block as tab
+    // separated rows each ended by "\n", on the clipboard; false when nothing
+    // is selected or the clipboard refused it.
+    virtual bool CopyToClipboard();
+    virtual void CutToClipboard();
+    // Clipboard text into the current cell, into a block of cells from the
+    // current cell, or as whole new rows at the current row.
+    virtual void PasteFromClipboard();
+    // The selected text of a cell, the cells of a block, or whole rows.
+    virtual void OnEditDelete();
+    // Page setup of the form: stored in the year file and logged on OK.
+    void OnFilePageSetup();
+    // Whether the item at a position of the context menu's first popup is
+    // enabled (the menu itself is built by the views of the modules).
+    bool IsContextItemEnabled(int position) const;
+    // The selection lies in one area (a copy or a delete can take it).
+    bool HasCopyableSelection() const;
+    static bool ClipboardHasText();
+
     // ---- printing --------------------------------------------------------------
     // ID_FILE_PRINT, ID_FILE_PRINT_DIRECT or ID_FILE_PRINT_PREVIEW.
     void Print(int commandId);
-    bool OnPreparePrinting(CPrintInfo& info);
+    virtual bool OnPreparePrinting(CPrintInfo& info);
     void OnPrepareDC(PrintDC& dc, CPrintInfo* info);
-    void OnDraw(PrintDC& dc);
+    virtual void OnDraw(PrintDC& dc);
     // The page request for the application's printer: width and height as
     // laid out (height first when landscape), margins, landscape flag.
     void MakePageRequest(int page[10]) const;
@@ -231,6 +251,14 @@ protected:
     // Typed text (Unicode) into the current cell.
     void TypeText(const QString& typed);
     void DeleteChar(bool before);
+    void DrawCurrentCell(PrintDC& dc);
+    void InvertSelection(PrintDC& dc);
+    // The print dialog of the running print (none when printing directly);
+    // true without a print run.
+    bool DoPreparePrinting(CPrintInfo& info);
+    // Rows of the body after the row count changed: the current cell
+    // reloaded and kept in view.
+    void AfterRowCountChanged();
 
 private:
     class PrintJob;
@@ -243,8 +271,6 @@ private:
     int AreaLineHeight(const QString& area, bool printing);
     bool IsCurrentCellVisible();
     EditForm MakeEditForm(int row, int col, int pos, const QString& area, bool useClick, int clickX);
-    void DrawCurrentCell(PrintDC& dc);
-    void InvertSelection(PrintDC& dc);
     void UpdateCellArea(int row, int col, const QString& area);
     void UpdateTableArea();
     void NextColumn(int step, bool enter);
@@ -263,6 +289,7 @@ private:
     void OnVerticalScrolled(int value);
     void EditCurrentText(const QString& text, int newPos, const EditRecord& before);
 
+    PrintJob* m_printJob = nullptr;  // while a print run prepares
     QScrollBar* m_vbar = nullptr;
     QScrollBar* m_hbar = nullptr;
     std::unique_ptr<std::array<FontSlot, 8>> m_fonts;

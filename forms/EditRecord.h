@@ -10,5 +10,14 @@ struct EditRecord {
     QString sArea;
     QString sText;
 
+    void Set(int pos, int row, int col, const QString& area, const QString& text)
+    {
+        nPos = pos;
+        nRow = row;
+        nCol = col;
+        sArea = area;
+        sText = text;
+    }
+
     bool operator==(const EditRecord&) const = default;
 };

@@ -12,6 +12,7 @@ enum : int {
     ID_OVERLAY_PREVIEW = 43408,   // "套打预览"
     ID_EXPORT_STRUCTURE = 43410,  // "卸出文档结构"
     ID_IMPORT_STRUCTURE = 43411,  // "载入文档结构"
+    IDD_FIND_REPLACE = 851,       // "查找" / "替换"
 };
 
 // The template list of form modules and the operation-log viewer.

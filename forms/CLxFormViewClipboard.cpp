@@ -1,0 +1,381 @@
+// The grid view's commands over the selection as a whole: copy, cut and
+// paste of plain tab-separated text, deletes of text, cells and rows, and the
+// form's page setup.
+#include "forms/CLxFormView.h"
+
+#include "core/FileToolText.h"
+#include "core/InputValidation.h"
+#include "forms/CLxDoc.h"
+#include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
+#include "resources/Resource.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
+#include "ui/FormPageSetupDialog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QString kText = QStringLiteral("TEXT");
+
+// A NUL cannot stand in a cell: the stored texts end at it.
+bool HoldsNul(const QString& text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
+// The current cell as an undo step, with its input type and limits.
+EditRecord CurrentCellRecord(CLxFormView& view, QString& type, int& limit1, int& limit2)
+{
+    EditRecord record;
+    record.Set(view.nCaretPos, view.nCurRow, view.nCurCol, view.szCurArea, QString());
+    view.GetCell(record.nRow, record.nCol, record.sArea, record.sText, type, limit1, limit2, true);
+    return record;
+}
+
+void ReportRefusedCells(int refused)
+{
+    if (refused > 0) {
+        fw::AfxMessageBox(QStringLiteral("有 %1 个单元格的内容超出表格范围或含有非法字符，未粘贴！").arg(refused),
+                          fw::MB_ICONEXCLAMATION);
+    }
+}
+
+} // namespace
+
+bool CLxFormView::HasCopyableSelection() const
+{
+    return HasSelection() && szAnchorArea == szCurArea;
+}
+
+bool CLxFormView::ClipboardHasText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+bool CLxFormView::IsContextItemEnabled(int position) const
+{
+    switch (position) {
+    case 0:
+        return bEditable != 0;
+    case 2:
+        return bEditable && bModified;
+    case 4:
+        return bEditable && HasCopyableSelection();
+    case 5:
+        return HasCopyableSelection();
+    case 6:
+        return bEditable && ClipboardHasText();
+    default:
+        return true;
+    }
+}
+
+// ---- copy and cut --------------------------------------------------------------------------
+
+bool CLxFormView::CopyToClipboard()
+{
+    if (!HasCopyableSelection()) {
+        return false;
+    }
+    QString text;
+    if (!HasMultiCellSelection()) {
+        QString cell, type;
+        int limit1 = 0, limit2 = 0;
+        GetCell(nCurRow, nCurCol, szCurArea, cell, type, limit1, limit2, false);
+        const int from = std::min(nAnchorPos, nCaretPos);
+        const int to = std::max(nAnchorPos, nCaretPos);
+        const qsizetype a = GbkIndexAtByte(cell, from);
+        const qsizetype b = GbkIndexAtByte(cell, to);
+        text = cell.mid(a, b - a);
+    } else {
+        const int row0 = std::min(nAnchorRow, nCurRow);
+        const int row1 = std::max(nAnchorRow, nCurRow);
+        const int col0 = std::min(nAnchorCol, nCurCol);
+        const int col1 = std::max(nAnchorCol, nCurCol);
+        for (int row = row0; row <= row1; ++row) {
+            for (int col = col0; col <= col1; ++col) {
+                QString cell, type;
+                int limit1 = 0, limit2 = 0;
+                GetCell(row, col, szCurArea, cell, type, limit1, limit2, false);
+                text += cell;
+                text += col < col1 ? QLatin1Char('\t') : QLatin1Char('\n');
+            }
+        }
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        return false;
+    }
+    clipboard->setText(text);
+    return true;
+}
+
+void CLxFormView::CutToClipboard()
+{
+    if (bEditable && CopyToClipboard()) {
+        OnCmdMsg(ID_ITEM_DELETE, fw::CmdKind::Run, nullptr);
+    }
+}
+
+// ---- paste ----------------------------------------------------------------------------------
+
+void CLxFormView::PasteFromClipboard()
+{
+    if (!bEditable || !ClipboardHasText()) {
+        return;
+    }
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (HasMultiCellSelection()) {
+        EnsureCurrentCellVisible();
+        return;
+    }
+    if (nAnchorPos != nCaretPos) {
+        OnCmdMsg(ID_ITEM_DELETE, fw::CmdKind::Run, nullptr);
+    }
+    int rows = 0, columns = 0;
+    MeasureTabbedText(clip, rows, columns);
+
+    if (rows == 1 && columns == 1) {
+        const QString piece = GetTabbedCell(clip, 0, 0);
+        if (HoldsNul(piece)) {
+            ReportRefusedCells(1);
+            return;
+        }
+        if (!CanEditCell(nCurRow, nCurCol, szCurArea)) {
+            return;
+        }
+        QString type;
+        int limit1 = 0, limit2 = 0;
+        const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
+        const int caret = std::clamp(nCaretPos, 0, GbkLength(before.sText));
+        if (!ValidateByType(piece, before.sText, caret, type, limit1, limit2)) {
+            return;
+        }
+        const qsizetype at = GbkIndexAtByte(before.sText, caret);
+        SetCellText(nCurRow, nCurCol, szCurArea, before.sText.left(at) + piece + before.sText.mid(at));
+        const int after = caret + GbkLength(piece);
+        nAnchorPos = after;
+        SetCurrentCell(nCurRow, nCurCol, after, szCurArea, 0, 0, true);
+        bModified = 1;
+        PushUndo(before);
+        update();
+        return;
+    }
+    if (szCurArea != kText) {
+        return;
+    }
+
+    // One pass over the text: the cells of a text of several megabytes are
+    // not searched for again one by one.
+    const QList<QStringList> table = SplitTabbedText(clip);
+    const bool wholeRows = nCurCol == 0 && columns >= nColumns;
+    if (wholeRows && !CanAppendRows()) {
+        return;
+    }
+    const int top = nCurRow;
+    if (wholeRows) {
+        const int oldRows = nTextRows;
+        ResizeRows(rows);
+        nTextRows += rows;
+        InsertRows(top, oldRows - 1, rows);
+    }
+    int refused = 0;
+    for (int r = 0; r < int(table.size()); ++r) {
+        const QStringList& line = table[r];
+        for (int c = 0; c < int(line.size()); ++c) {
+            const int row = top + r;
+            const int col = nCurCol + c;
+            const QString& value = line[c];
+            const bool inside = r < rows && c < columns && row < nTextRows && col < nColumns;
+            if (!inside) {
+                refused += value.isEmpty() ? 0 : 1;
+                continue;
+            }
+            if (HoldsNul(value)) {
+                ++refused;
+                continue;
+            }
+            if (!CanEditCell(row, col, kText)) {
+                continue;
+            }
+            QString current, type;
+            int limit1 = 0, limit2 = 0;
+            GetCell(row, col, kText, current, type, limit1, limit2, false);
+            if (!ValidateByType(value, QString(), 0, type, limit1, limit2)) {
+                continue;
+            }
+            SetCellText(row, col, kText, value);
+            OnCellChanged(value, row, col, kText);
+        }
+    }
+    nCaretPos = 0;
+    nAnchorPos = 0;
+    if (wholeRows) {
+        nCurRow = std::max(std::min(top + rows, nTextRows - 1), 0);
+        nCurCol = 0;
+        AfterRowCountChanged();
+    } else {
+        LoadCurrentCell();
+        update();
+    }
+    bModified = 1;
+    ReportRefusedCells(refused);
+}
+
+void CLxFormView::AfterRowCountChanged()
+{
+    nCurRow = std::clamp(nCurRow, 0, std::max(nTextRows - 1, 0));
+    LoadCurrentCell();
+    UpdateScrollSizes(false);
+    EnsureCurrentCellVisible();
+    UpdateScrollSizes(true);
+}
+
+// ---- delete ----------------------------------------------------------------------------------
+
+void CLxFormView::OnEditDelete()
+{
+    if (!HasMultiCellSelection()) {
+        if (!bEditable || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+            return;
+        }
+        if (nAnchorPos == nCaretPos) {
+            DeleteChar(false);
+            return;
+        }
+        QString type;
+        int limit1 = 0, limit2 = 0;
+        const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
+        const int from = std::min(nAnchorPos, nCaretPos);
+        const int to = std::max(nAnchorPos, nCaretPos);
+        const qsizetype a = GbkIndexAtByte(before.sText, from);
+        const qsizetype b = GbkIndexAtByte(before.sText, to);
+        QString rest = before.sText;
+        rest.remove(a, b - a);
+        SetCellText(nCurRow, nCurCol, szCurArea, rest);
+        nAnchorPos = from;
+        SetCurrentCell(nCurRow, nCurCol, from, szCurArea, 0, 0, true);
+        bModified = 1;
+        PushUndo(before);
+        update();
+        return;
+    }
+    if (!bEditable || szAnchorArea != szCurArea) {
+        return;
+    }
+    const int row0 = std::min(nAnchorRow, nCurRow);
+    const int row1 = std::max(nAnchorRow, nCurRow);
+    const int col0 = std::min(nAnchorCol, nCurCol);
+    const int col1 = std::max(nAnchorCol, nCurCol);
+    const QString area = szCurArea;
+    if (col0 > 0 || col1 < nColumns - 1 || area != kText) {
+        for (int row = row0; row <= row1; ++row) {
+            for (int col = col0; col <= col1; ++col) {
+                if (CanEditCell(row, col, area)) {
+                    SetCellText(row, col, area, QString());
+                    OnCellChanged(QString(), row, col, kText);
+                }
+            }
+        }
+        nCurRow = nAnchorRow = row0;
+        nCurCol = nAnchorCol = col0;
+        nCaretPos = nAnchorPos = 0;
+        LoadCurrentCell();
+        bModified = 1;
+        update();
+        return;
+    }
+
+    // Whole rows: the rows after the block move up over the removed ones; a
+    // selected row holding a cell that cannot be edited stays, cleared.
+    int write = row0;
+    int staying = 0;
+    int walked = 0;
+    for (int j = row0; j < nTextRows; ++j) {
+        ++walked;
+        const bool selected = j <= row1;
+        bool copied = false;
+        for (int col = 0; col < nColumns; ++col) {
+            if (selected && CanEditCell(j, col, kText)) {
+                SetCellText(j, col, kText, QString());
+                OnCellChanged(QString(), j, col, kText);
+                continue;
+            }
+            QString value, type;
+            int limit1 = 0, limit2 = 0;
+            GetCell(j, col, kText, value, type, limit1, limit2, false);
+            SetCellText(write, col, kText, value);
+            OnCellChanged(value, write, col, kText);
+            copied = true;
+        }
+        if (copied) {
+            ++write;
+            ++staying;
+        }
+        if (j == row1) {
+            nCurRow = write;
+        }
+    }
+    const int removed = std::min(walked - staying, nTextRows - 1);
+    if (removed > 0) {
+        ResizeRows(-removed);
+        nTextRows -= removed;
+    }
+    nCurRow = std::clamp(nCurRow, 0, nTextRows - 1);
+    nCurCol = 0;
+    nCaretPos = 0;
+    nAnchorRow = nCurRow;
+    nAnchorCol = 0;
+    nAnchorPos = 0;
+    szAnchorArea = kText;
+    bModified = 1;
+    AfterRowCountChanged();
+}
+
+// ---- page setup -------------------------------------------------------------------------------
+
+void CLxFormView::OnFilePageSetup()
+{
+    EnsureInitialised();
+    printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+    CPrintSettings edited = printSettings;
+    CLxApp* app = GetApp();
+    FormPageSetupDialog dialog(edited, nFlag, app ? app->GetProductId() : 0, this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    if (edited.IsDifferent(printSettings)) {
+        printSettings.Assign(edited);
+        UpdateScrollSizes(true);
+    }
+    if (bEditable) {
+        ShowCaretIfVisible();
+        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+    }
+    printSettings.Assign(edited);
+    SyncColumnWidths();
+    UpdateScrollSizes(true);
+    if (pDatabase) {
+        try {
+            printSettings.Save(pDatabase, nFlag, printSettings.m_sFieldMode);
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+            return;
+        }
+    }
+    if (fw::Document* doc = GetDocument()) {
+        const auto* form = qobject_cast<CLxDoc*>(doc);
+        const QString name = form ? form->m_formEntry.sName : doc->GetTitle();
+        LogAfterChange(16, QStringLiteral("设置了“") + name + QStringLiteral("”的页面属性"));
+    }
+}

@@ -1,0 +1,795 @@
+#include "forms/CSecondView.h"
+
+#include "core/FileToolText.h"
+#include "core/InputValidation.h"
+#include "core/TextHelpers.h"
+#include "forms/FindReplaceDialog.h"
+#include "forms/FormNote.h"
+#include "platform/GbkText.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
+#include "resources/FormResource.h"
+#include "resources/Resource.h"
+#include "ui/CPrintInfo.h"
+#include "ui/PrintDC.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kText = QStringLiteral("TEXT");
+
+bool IsHeadOrFoot(QStringView area)
+{
+    return area == u"HEAD" || area == u"FOOT" || area == u"TAIL";
+}
+
+// Keys of the editing commands; each runs only while its command is enabled.
+struct KeyCommand {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int command;
+};
+
+const KeyCommand kKeyCommands[] = {
+    {Qt::Key_C, Qt::ControlModifier, fw::ID_EDIT_COPY},
+    {Qt::Key_X, Qt::ControlModifier, fw::ID_EDIT_CUT},
+    {Qt::Key_V, Qt::ControlModifier, fw::ID_EDIT_PASTE},
+    {Qt::Key_B, Qt::ControlModifier, ID_PASTE_IN_CELLS},
+    {Qt::Key_L, Qt::ControlModifier, ID_PASTE_IN_COLUMN},
+    {Qt::Key_T, Qt::ControlModifier, ID_OVERLAY_PRINT},
+    {Qt::Key_A, Qt::ControlModifier, fw::ID_EDIT_SELECT_ALL},
+    {Qt::Key_H, Qt::ControlModifier, fw::ID_EDIT_REPLACE},
+    {Qt::Key_Return, Qt::ShiftModifier, ID_INSERT_ROW_BEFORE},
+    {Qt::Key_Enter, Qt::ShiftModifier, ID_INSERT_ROW_BEFORE},
+    {Qt::Key_Return, Qt::ControlModifier, ID_INSERT_ROW_AFTER},
+    {Qt::Key_Enter, Qt::ControlModifier, ID_INSERT_ROW_AFTER},
+    {Qt::Key_Delete, Qt::NoModifier, ID_ITEM_DELETE},
+};
+
+} // namespace
+
+CSecondView::CSecondView()
+{
+    MapCommand(ID_OVERLAY_PRINT, [this] { OnOverlayPrint(); });
+    MapCommand(ID_PASTE_IN_CELLS, [this] { OnPasteIntoCells(); });
+    MapUpdate(ID_PASTE_IN_CELLS, [this](fw::CmdUI& ui) {
+        ui.Enable(bEditable && szAnchorArea == szCurArea && ClipboardHasText());
+    });
+    MapCommand(ID_PASTE_IN_COLUMN, [this] { OnFillColumn(); });
+    MapUpdate(ID_PASTE_IN_COLUMN,
+              [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText && nTextRows > 1); });
+    MapCommand(ID_INSERT_ROW_BEFORE, [this] { OnInsertRowAt(); });
+    MapUpdate(ID_INSERT_ROW_BEFORE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText); });
+    MapCommand(ID_INSERT_ROW_AFTER, [this] { OnInsertRowAfter(); });
+    MapUpdate(ID_INSERT_ROW_AFTER, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText); });
+    MapCommand(fw::ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
+    MapCommand(fw::ID_EDIT_FIND, [this] { OnFind(); });
+    MapCommand(fw::ID_EDIT_REPEAT, [this] { OnFindNext(); });
+    MapUpdate(fw::ID_EDIT_REPEAT, [this](fw::CmdUI& ui) { ui.Enable(!sFindText.isEmpty()); });
+    MapCommand(fw::ID_EDIT_REPLACE, [this] { OnReplace(); });
+    MapUpdate(fw::ID_EDIT_REPLACE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText); });
+}
+
+CSecondView::~CSecondView() = default;
+
+// ---- hooks ----------------------------------------------------------------------------------
+
+void CSecondView::FillNoteText(FormNote& note)
+{
+    (void)note;
+}
+
+void CSecondView::OnInitialUpdateHook() {}
+
+void CSecondView::OnInitialUpdateHook2() {}
+
+COLORREF CSecondView::GetAreaFont(int col, int row, const QString& area)
+{
+    (void)col;
+    (void)row;
+    return GetAreaTextColor(area);
+}
+
+void CSecondView::DrawHeading(PrintDC& dc)
+{
+    DrawTitle(dc);
+}
+
+void CSecondView::DrawTitle(PrintDC& dc)
+{
+    if (!bHasDefinition || GetVisibleRowCount(dc.IsPrinting()) <= 0) {
+        return;
+    }
+    DrawCellText(0, dc, definition.sFna, QStringLiteral("MID"), QStringLiteral("TOPIC"));
+    for (const FormNote& stored : definition.m_notes) {
+        if (stored.sWords.isEmpty() || !stored.bIsUse) {
+            continue;
+        }
+        FormNote note = stored;
+        FillNoteText(note);
+        const QString area = note.bIsTail ? QStringLiteral("FOOT") : QStringLiteral("HEAD");
+        // The position is kept in percent; the cell length above it is not a position.
+        DrawCellString(note.nRow, note.Position() * 10, dc, note.sWords, QStringLiteral("PERCENT"), area, 0);
+    }
+    DrawHeaderBlocks(dc);
+}
+
+// ---- state ------------------------------------------------------------------------------------
+
+void CSecondView::InitViewState()
+{
+    nTextOriginY = 0;
+    nRowPitch = 0;
+    nOriginRow = 0;
+    nVisibleRows = 0;
+    arCharWidth[0] = 0;
+    bOverlay = 0;
+    CLxFormView::InitViewState();
+}
+
+void CSecondView::OnInitialUpdate()
+{
+    bDeleting = 0;
+    CLxFormView::OnInitialUpdate();
+    OnInitialUpdateHook();
+    OnInitialUpdateHook2();
+}
+
+void CSecondView::RefreshFromDocument()
+{
+    bHasDefinition = 1;
+    // The header blocks draw the rules of the column-header rows.
+    bRuleHeader = 0;
+    if (definition.m_columns.isEmpty() && pDatabase) {
+        definition = FormDefinition(pDatabase, nFlag, 0);
+        try {
+            definition.LoadForm();
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+        }
+    }
+    const int shown = definition.GetShownCount();
+    if (shown < 1 || definition.nTopNum < 1) {
+        return;
+    }
+    ClearAreaFields();
+    SetAreaRowCounts(nTextRows, definition.nTopNum, nFormFootRows, definition.GetNoteRowCount(0, 0),
+                     definition.GetNoteRowCount(1, 0));
+    nColumns = shown;
+    arColumnWidth = QList<int>(nColumns, 8);
+    printSettings.m_sFieldMode = QString::number(definition.nForm);
+    if (pDatabase) {
+        try {
+            printSettings.Load(pDatabase, nFlag, printSettings.m_sFieldMode);
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+        }
+    }
+    SyncColumnWidths();
+}
+
+void CSecondView::OnEditDelete()
+{
+    bDeleting = 1;
+    CLxFormView::OnEditDelete();
+    bDeleting = 0;
+}
+
+// ---- geometry -----------------------------------------------------------------------------------
+
+QList<int> CSecondView::SpreadColumns(const QList<int>& widths, int charWidth, int left, int available)
+{
+    QList<int> x{left + charWidth};
+    const int n = int(widths.size());
+    if (n == 0) {
+        // Nothing to share the spare width among.
+        return x;
+    }
+    qint64 natural = 1;
+    for (int w : widths) {
+        natural += w + 1;
+    }
+    natural *= charWidth;
+    const qint64 spare = std::max<qint64>(0, available - natural);
+    const qint64 share = spare / n;
+    for (int i = 0; i < n; ++i) {
+        qint64 next = x.last() + qint64(widths[i] + 1) * charWidth + share;
+        if (i == n - 1) {
+            next += spare - n * share;
+        }
+        x.append(int(next));
+    }
+    return x;
+}
+
+QList<int> CSecondView::PageColumns(const QList<int>& widths, int charWidth, int left, int available)
+{
+    QList<int> x{left + charWidth};
+    const int n = int(widths.size());
+    if (n == 0) {
+        return x;
+    }
+    qint64 units = 1;
+    for (int w : widths) {
+        units += w + 1;
+    }
+    double carry = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i == n - 1) {
+            x.append(left + available);
+            break;
+        }
+        const double exact = double(widths[i] + 1) * available / double(units);
+        qint64 width = charWidth > 0 ? qint64(exact / charWidth) * charWidth : qint64(exact);
+        carry += exact - double(width);
+        if (charWidth > 0 && carry > charWidth) {
+            width += charWidth;
+            carry -= charWidth;
+        }
+        x.append(int(x.last() + width));
+    }
+    return x;
+}
+
+void CSecondView::ComputeColumnPositions(bool printing)
+{
+    const QList<int> widths = arColumnWidth.mid(0, nColumns);
+    arColumnPos.clear();
+    if (!printing) {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const std::array<int, 4> m = GetMargins(false);
+        if (width() < bar || height() < bar) {
+            arColumnPos = QList<int>(nColumns + 1, 0);
+        } else {
+            arColumnPos = SpreadColumns(widths, GetCharUnit(false), m[0], width() - bar - m[0] - m[2]);
+        }
+    }
+    const std::array<int, 4> p = GetMargins(true);
+    arColumnPos += PageColumns(widths, GetCharUnit(true), p[0], GetPageSize(true).width() - p[0] - p[2]);
+    m_printing = printing;
+}
+
+int CSecondView::GetColumnTextX(int col, bool printing, const QString& area, int row, bool fieldIndex)
+{
+    if (IsHeadOrFoot(area)) {
+        return CLxFormView::GetColumnTextX(col, printing, area == u"TAIL" ? QStringLiteral("FOOT") : area, row,
+                                           fieldIndex);
+    }
+    const qsizetype expected = printing ? nColumns + 1 : 2 * (nColumns + 1);
+    // Outside a paint the window or the widths may have changed since.
+    if (!m_painting || m_printing != printing || arColumnPos.size() != expected) {
+        ComputeColumnPositions(printing);
+    }
+    return arColumnPos.value(std::clamp(col, 0, nColumns));
+}
+
+int CSecondView::GetVisibleRowCount(bool printing)
+{
+    if (!printing && m_painting && nVisibleRows > 0) {
+        return nVisibleRows;
+    }
+    return CLxFormView::GetVisibleRowCount(printing);
+}
+
+int CSecondView::GetRowY(int row, PrintDC* dc, const QString& area)
+{
+    if (area == kText && m_painting && nTextOriginY > 0) {
+        return nTextOriginY + (row - nOriginRow) * nRowPitch;
+    }
+    return CLxFormView::GetRowY(row, dc, area);
+}
+
+void CSecondView::PrepareMetrics(PrintDC& dc)
+{
+    const bool printing = dc.IsPrinting();
+    nTextOriginY = 0;
+    nVisibleRows = CLxFormView::GetVisibleRowCount(printing);
+    const QString areas[] = {QStringLiteral("TOPIC"), QStringLiteral("HEAD"), kText, QStringLiteral("TAIL")};
+    for (int i = 0; i < 4; ++i) {
+        arCharWidth[size_t(i)] = GetTextWidth(QStringLiteral("T"), areas[i], printing);
+    }
+    ComputeColumnPositions(printing);
+    const int first = GetFirstVisibleRow(&dc);
+    nRowPitch = GetAreaLogFont(kText, printing).lfHeight + GetRowSpacing(printing);
+    nOriginRow = first;
+    nTextOriginY = CLxFormView::GetRowY(first, &dc, kText);
+}
+
+// ---- painting ------------------------------------------------------------------------------------
+
+void CSecondView::OnDraw(PrintDC& dc)
+{
+    const bool printing = dc.IsPrinting();
+    m_painting = true;
+    struct PaintEnd {
+        bool& flag;
+        ~PaintEnd() { flag = false; }
+    } paintEnd{m_painting};
+    PrepareMetrics(dc);
+    if (nVisibleRows <= 0) {
+        return;
+    }
+    if (!(printing && bOverlay)) {
+        DrawGridLines(dc);
+        DrawHeading(dc);
+    }
+    DrawExtras(dc);
+    const QString head = QStringLiteral("HEAD");
+    for (int row = 0; row < nHeadRows; ++row) {
+        for (int f = 0; f < GetFieldCount(row, head); ++f) {
+            DrawCell(dc, row, f, head);
+        }
+    }
+    DrawTextArea(dc);
+    const QString foot = QStringLiteral("FOOT");
+    for (int row = 0; row < nFootRows; ++row) {
+        for (int f = 0; f < GetFieldCount(row, foot); ++f) {
+            DrawCell(dc, row, f, foot);
+        }
+    }
+    if (!printing) {
+        DrawCurrentCell(dc);
+    }
+}
+
+void CSecondView::DrawTextArea(PrintDC& dc)
+{
+    const bool printing = dc.IsPrinting();
+    const int first = GetFirstVisibleRow(&dc);
+    const int n = GetVisibleRowCount(printing);
+    if (n <= 0) {
+        return;
+    }
+    std::array<int, 4> range{};
+    if (GetSearchRange(range) && !(printing && bOverlay)) {
+        DrawGridLines(dc);
+    }
+    int fromCol = 0;
+    int toCol = nColumns - 1;
+    if (!printing) {
+        // Only the columns the window shows.
+        const int left = GetScrollX();
+        const int right = left + ClientRect().width();
+        while (fromCol < nColumns && GetColumnX(fromCol + 1, false, kText, 0) < left) {
+            ++fromCol;
+        }
+        while (toCol > fromCol && GetColumnX(toCol, false, kText, 0) > right) {
+            --toCol;
+        }
+    }
+    for (int row = first; row < first + n && row < nTextRows; ++row) {
+        for (int col = fromCol; col <= toCol; ++col) {
+            DrawCell(dc, row, col, kText);
+        }
+    }
+    if (printing) {
+        if (!bOverlay) {
+            DrawGridLines(dc);
+        }
+        return;
+    }
+    InvertSelection(dc);
+    nTextOriginY = 0;
+}
+
+void CSecondView::DrawCellString(int row, int col, PrintDC& dc, const QString& text, const QString& align,
+                                 const QString& area, int offsetY)
+{
+    const bool printing = dc.IsPrinting();
+    dc.SelectFont(GetAreaLogFont(area, printing));
+    const int y = GetRowY(row, &dc, area) + offsetY;
+    if (align == u"PERCENT") {
+        const COLORREF previous = dc.SetTextColor(GetAreaTextColor(area));
+        const int mode = dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(GetColumnTextX(col, printing, area, 0, false), y, text);
+        dc.SetBkMode(mode);
+        dc.SetTextColor(previous);
+        return;
+    }
+    const QRect cell = GetCellRect(row, col, area, &dc);
+    const int half = GetTextWidth(QStringLiteral("T"), area, printing) / 2;
+    const int left = cell.left() + half;
+    const int right = cell.right() - half;
+    const int width = GetTextWidth(text, area, printing);
+    int x = left;
+    if (align == u"RIGHT") {
+        x = right - width;
+    } else if (align == u"MID") {
+        x = left + (right - left - width) / 2;
+    }
+    const COLORREF previous = dc.SetTextColor(GetAreaFont(col, row, area));
+    const COLORREF back = dc.SetBkColor(0xFFFFFF);
+    const int mode = dc.SetBkMode(OPAQUE);
+    const QRect clip(QPoint(cell.left(), y), QPoint(right, cell.bottom()));
+    dc.ExtTextOut(x, y, ETO_CLIPPED | ETO_OPAQUE, clip, text);
+    if (cell.right() > right) {
+        dc.FillSolidRect(QRect(QPoint(right + 1, y), QPoint(cell.right(), cell.bottom())), 0xFFFFFF);
+    }
+    dc.SetBkMode(mode);
+    dc.SetBkColor(back);
+    dc.SetTextColor(previous);
+}
+
+QStringList CSecondView::SplitBlockText(const QString& text)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\\') {
+            line += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u'\\') {
+            line += u'\\';
+            ++i;
+        } else {
+            lines << line;
+            line.clear();
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+void CSecondView::DrawBlockText(PrintDC& dc, const QRect& rect, const QString& text, const QString& area,
+                                const QString& align, COLORREF colour)
+{
+    const bool printing = dc.IsPrinting();
+    const QStringList lines = SplitBlockText(text);
+    const int k = int(lines.size());
+    const int g = GetAreaLogFont(area, printing).lfHeight;
+    const int h = rect.height();
+    const int margin = h >= k * g ? (h - k * g) / (2 * k) : 0;
+    dc.SelectFont(GetAreaLogFont(area, printing));
+    const COLORREF previous = dc.SetTextColor(colour);
+    const int mode = dc.SetBkMode(TRANSPARENT);
+    for (int i = 0; i < k; ++i) {
+        const int top = rect.top() + i * (g + 2 * margin);
+        const int width = GetTextWidth(lines[i], area, printing);
+        int x = rect.right() - 2 - width;
+        if (rect.width() < width + 5) {
+            x = rect.left();
+        } else if (align == u"MID") {
+            x = rect.left() + (rect.width() - width) / 2;
+        } else if (align == u"LEFT") {
+            x = rect.left() + 2;
+        }
+        const QRect band(rect.left(), top, rect.width(), g + 2 * margin);
+        dc.ExtTextOut(x, top + margin, ETO_CLIPPED, band, lines[i]);
+    }
+    dc.SetBkMode(mode);
+    dc.SetTextColor(previous);
+}
+
+void CSecondView::DrawHeaderBlocks(PrintDC& dc)
+{
+    const bool printing = dc.IsPrinting();
+    const QString formHead = QStringLiteral("FORMHEAD");
+    const int pen = printing ? PrinterUnitsPerQuarterMm(dc.Painter().device()) : 1;
+    for (const FormHeaderBlock& block : definition.m_headerBlocks) {
+        const int top = GetRowRuleY(block.nRow1 - 1, &dc, formHead);
+        const int bottom = GetRowRuleY(block.nRow2, &dc, formHead);
+        const int left = GetColumnX(block.nCol1 - 1, printing, kText, 0);
+        const int right = GetColumnX(block.nCol2, printing, kText, 0);
+        dc.SelectPen(pen, COLORREF(printSettings.FormLine));
+        if (left > 0) {
+            dc.MoveTo(left, top);
+            dc.LineTo(left, bottom);
+        }
+        if (top > 0) {
+            dc.MoveTo(left, top);
+            dc.LineTo(right, top);
+        }
+        DrawBlockText(dc, QRect(QPoint(left, top), QPoint(right, bottom)), block.sWords, formHead,
+                      QStringLiteral("MID"), GetAreaTextColor(formHead));
+    }
+}
+
+void CSecondView::DrawCellRangeText(PrintDC& dc, const QString& text, int col0, int row0, int col1, int row1,
+                                    const QString& area, const QString& align)
+{
+    const bool printing = dc.IsPrinting();
+    const int line = printing ? PrinterUnitsPerQuarterMm(dc.Painter().device()) : 1;
+    const int left = GetColumnX(col0, printing, area, row0);
+    const int right = GetColumnX(col1 + 1, printing, area, row0);
+    const int top = GetRowRuleY(row0, &dc, area);
+    const int bottom = GetRowRuleY(row1 + 1, &dc, area);
+    const QRect rect = QRect(QPoint(left, top), QPoint(right, bottom)).adjusted(line, line, -line, -line);
+    if (rect.isEmpty()) {
+        return;
+    }
+    dc.FillSolidRect(rect, 0xFFFFFF);
+    DrawBlockText(dc, rect, text, area, align, GetAreaTextColor(area));
+}
+
+// ---- printing --------------------------------------------------------------------------------------
+
+bool CSecondView::OnPreparePrinting(CPrintInfo& info)
+{
+    // The direct-print command keeps printing without the dialog as well.
+    info.m_bDirect = info.m_bDirect || bPrintDirect != 0;
+    bPrintAccepted = CLxFormView::OnPreparePrinting(info) ? 1 : 0;
+    return bPrintAccepted != 0;
+}
+
+void CSecondView::OnOverlayPrint()
+{
+    bOverlay = 1;
+    Print(fw::ID_FILE_PRINT);
+    bOverlay = 0;
+    update();
+}
+
+// ---- editing over many cells ------------------------------------------------------------------------
+
+bool CSecondView::AcceptsValue(int row, int col, const QString& value)
+{
+    QString current, type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(row, col, szCurArea == kText ? kText : szCurArea, current, type, limit1, limit2, false);
+    return !value.contains(QChar(u'\0')) && ValidateByType(value, QString(), 0, type, limit1, limit2);
+}
+
+void CSecondView::OnPasteIntoCells()
+{
+    if (!bEditable || szAnchorArea != szCurArea || !ClipboardHasText()) {
+        return;
+    }
+    const QString clip = QGuiApplication::clipboard()->text();
+    int rows = 0, columns = 0;
+    MeasureTabbedText(clip, rows, columns);
+    if (rows != 1 || columns != 1) {
+        return;
+    }
+    const QString value = GetTabbedCell(clip, 0, 0);
+    const QString area = szCurArea;
+    const int row0 = std::min(nAnchorRow, nCurRow);
+    const int row1 = std::max(nAnchorRow, nCurRow);
+    const int col0 = std::min(nAnchorCol, nCurCol);
+    const int col1 = std::max(nAnchorCol, nCurCol);
+    for (int row = row0; row <= row1; ++row) {
+        for (int col = col0; col <= col1; ++col) {
+            if (!CanEditCell(row, col, area) || !AcceptsValue(row, col, value)) {
+                continue;
+            }
+            SetCellText(row, col, area, value);
+            OnCellChanged(value, row, col, kText);
+        }
+    }
+    nCaretPos = 0;
+    nAnchorPos = 0;
+    bModified = 1;
+    RefreshLoadedText();
+    update();
+}
+
+void CSecondView::OnFillColumn()
+{
+    if (szCurArea != kText || !bEditable || nTextRows < 2) {
+        return;
+    }
+    QString value, type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(nCurRow, nCurCol, kText, value, type, limit1, limit2, false);
+    for (int row = 0; row < nTextRows; ++row) {
+        if (!CanEditCell(row, nCurCol, kText)) {
+            continue;
+        }
+        bool holdsValue = false;
+        for (int col = 0; col < nColumns && !holdsValue; ++col) {
+            QString cell, cellType;
+            int l1 = 0, l2 = 0;
+            GetCell(row, col, kText, cell, cellType, l1, l2, false);
+            holdsValue = !cell.isEmpty();
+        }
+        if (!holdsValue || !AcceptsValue(row, nCurCol, value)) {
+            continue;
+        }
+        SetCellText(row, nCurCol, kText, value);
+        OnCellChanged(value, row, nCurCol, kText);
+    }
+    nCaretPos = 0;
+    nAnchorPos = 0;
+    bModified = 1;
+    RefreshLoadedText();
+    update();
+}
+
+void CSecondView::RefreshLoadedText()
+{
+    // The changes were reported already; leaving the cell must not report them again.
+    QString type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(nLoadedRow, nLoadedCol, szLoadedArea, sLoadedText, type, limit1, limit2, false);
+}
+
+void CSecondView::InsertBlankRow(bool after)
+{
+    if (!CanAppendRows() || !bEditable || szCurArea != kText) {
+        return;
+    }
+    const int oldRows = nTextRows;
+    ResizeRows(1);
+    InsertRows(after ? nCurRow + 1 : nCurRow, oldRows - 1, 1);
+    if (after) {
+        ++nCurRow;
+    }
+    ++nTextRows;
+    nCaretPos = 0;
+    LoadCurrentCell();
+    UpdateScrollSizes(true);
+}
+
+void CSecondView::OnInsertRowAt()
+{
+    InsertBlankRow(false);
+}
+
+void CSecondView::OnInsertRowAfter()
+{
+    InsertBlankRow(true);
+}
+
+void CSecondView::OnSelectAll()
+{
+    HandleHeaderClick(0, 0, QStringLiteral("FORMHEADL"));
+}
+
+// ---- find and replace ---------------------------------------------------------------------------------
+
+QString CSecondView::GetFindPreset()
+{
+    QString text, type;
+    int limit1 = 0, limit2 = 0;
+    GetCell(nCurRow, nCurCol, szCurArea, text, type, limit1, limit2, false);
+    if (!HasMultiCellSelection() && nAnchorPos != nCaretPos) {
+        const qsizetype a = GbkIndexAtByte(text, std::min(nAnchorPos, nCaretPos));
+        const qsizetype b = GbkIndexAtByte(text, std::max(nAnchorPos, nCaretPos));
+        return text.mid(a, b - a);
+    }
+    return text;
+}
+
+bool CSecondView::GetSearchRange(std::array<int, 4>& range) const
+{
+    if (szAnchorArea == kText && szCurArea == kText && (nAnchorRow != nCurRow || nAnchorCol != nCurCol)) {
+        range = {std::min(nAnchorCol, nCurCol), std::min(nAnchorRow, nCurRow), std::max(nAnchorCol, nCurCol),
+                 std::max(nAnchorRow, nCurRow)};
+        return true;
+    }
+    range = {0, 0, std::max(nColumns - 1, 0), std::max(nTextRows - 1, 0)};
+    return false;
+}
+
+bool CSecondView::FindFrom(int startRow, int startCol, bool includeStart)
+{
+    const auto [c0, r0, c1, r1] = arFindRange;
+    const int width = c1 - c0 + 1;
+    const qint64 count = qint64(width) * (r1 - r0 + 1);
+    if (sFindText.isEmpty() || width <= 0 || count <= 0) {
+        return false;
+    }
+    const bool inside = startRow >= r0 && startRow <= r1 && startCol >= c0 && startCol <= c1;
+    // From a start outside the range the walk would never come back to it:
+    // the whole range is searched once from its first cell.
+    const qint64 start = inside ? qint64(startRow - r0) * width + (startCol - c0) : 0;
+    const qint64 firstStep = inside && !includeStart ? 1 : 0;
+    const qint64 steps = inside && !includeStart ? count - 1 : count;
+    for (qint64 s = firstStep; s < firstStep + steps; ++s) {
+        const qint64 index = (start + s) % count;
+        const int row = r0 + int(index / width);
+        const int col = c0 + int(index % width);
+        if (row >= nTextRows || col >= nColumns) {
+            continue;
+        }
+        QString text, type;
+        int limit1 = 0, limit2 = 0;
+        GetCell(row, col, kText, text, type, limit1, limit2, false);
+        const bool match = bWholeCell ? text == sFindText : text.contains(sFindText);
+        if (match) {
+            SetCurrentCell(row, col, 0, kText);
+            EnsureCurrentCellVisible();
+            update();
+            return true;
+        }
+    }
+    fw::AfxMessageBox(QStringLiteral("找不到“") + sFindText + QStringLiteral("”！"), fw::MB_ICONINFORMATION);
+    return false;
+}
+
+void CSecondView::OnFind()
+{
+    std::array<int, 4> range{};
+    const bool block = GetSearchRange(range);
+    FindReplaceDialog dialog(this, 1, this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    arFindRange = range;
+    if (block) {
+        FindFrom(range[3], range[2], false);
+    } else {
+        FindFrom(nCurRow, nCurCol, false);
+    }
+}
+
+void CSecondView::OnFindNext()
+{
+    if (sFindText.isEmpty()) {
+        return;
+    }
+    if (szCurArea != kText) {
+        FindFrom(-1, -1, false);
+        return;
+    }
+    FindFrom(nCurRow, nCurCol, false);
+}
+
+void CSecondView::OnReplace()
+{
+    if (!bEditable || szCurArea != kText) {
+        return;
+    }
+    std::array<int, 4> range{};
+    GetSearchRange(range);
+    FindReplaceDialog dialog(this, 0, this);
+    if (dialog.DoModal() != fw::IDOK || sReplaceFind.isEmpty()) {
+        return;
+    }
+    const auto [c0, r0, c1, r1] = range;
+    int changed = 0;
+    for (int row = r0; row <= r1 && row < nTextRows; ++row) {
+        for (int col = c0; col <= c1 && col < nColumns; ++col) {
+            if (!CanEditCell(row, col, kText)) {
+                continue;
+            }
+            QString text, type;
+            int limit1 = 0, limit2 = 0;
+            GetCell(row, col, kText, text, type, limit1, limit2, false);
+            if (bWholeCell ? text != sReplaceFind : !text.contains(sReplaceFind)) {
+                continue;
+            }
+            const QString replaced = ReplaceAll(text, sReplaceFind, sReplaceText);
+            if (!ValidateByType(replaced, QString(), 0, type, limit1, limit2)) {
+                continue;
+            }
+            SetCellText(row, col, kText, replaced);
+            OnCellChanged(replaced, row, col, kText);
+            ++changed;
+        }
+    }
+    if (changed > 0) {
+        nCaretPos = 0;
+        nAnchorPos = 0;
+        bModified = 1;
+        RefreshLoadedText();
+        update();
+    }
+}
+
+// ---- keys ----------------------------------------------------------------------------------------------
+
+void CSecondView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    for (const KeyCommand& k : kKeyCommands) {
+        if (event->key() == k.key && mods == k.modifiers) {
+            fw::ExecuteCommand(this, k.command);
+            return;
+        }
+    }
+    if (bEnterMovesDown && mods == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        CLxFormView::keyPressEvent(&down);
+        return;
+    }
+    CLxFormView::keyPressEvent(event);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// A grid view over cells held in memory, on either view layer: texts and
+// input types per column, cells that refuse edits, whole rows inserted and
+// removed as a document does, and every change reported.
+#include "forms/CLxFormView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace formtest {
+
+template <class Base>
+class MemoryGrid : public Base {
+public:
+    // rows of cells; types per column ("STRING", "NUMBER" ...).
+    MemoryGrid(QList<QStringList> rows, QStringList columnTypes)
+        : cells(std::move(rows))
+        , types(std::move(columnTypes))
+    {
+        this->bEditable = 1;
+    }
+
+    void RefreshFromDocument() override
+    {
+        Base::SetAreaRowCounts(int(cells.size()), 1, 0, 1, 0);
+        Base::SetColumnWidths(QList<int>(types.size(), 10));
+        Base::SetAreaFields(QStringLiteral("HEAD"), 0, {{0, 16}});
+    }
+    void ResizeRows(int delta) override
+    {
+        if (delta > 0) {
+            for (int i = 0; i < delta; ++i) {
+                cells << QStringList(QList<QString>(types.size()));
+            }
+        } else {
+            cells.resize(std::max<qsizetype>(cells.size() + delta, 1));
+        }
+    }
+    void InsertRows(int at, int last, int count) override
+    {
+        // The count blank rows after last come to stand at at.
+        for (int i = 0; i < count; ++i) {
+            cells.move(last + 1 + i, at + i);
+        }
+    }
+    void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1, int& limit2,
+                 bool forEditing) override
+    {
+        (void)forEditing;
+        text.clear();
+        type = QStringLiteral("STRING");
+        limit1 = 40;
+        limit2 = 0;
+        if (area == u"TEXT" && row >= 0 && row < cells.size() && col >= 0 && col < cells[row].size()) {
+            text = cells[row][col];
+            type = types.value(col);
+            if (type == u"NUMBER") {
+                limit1 = 10;
+                limit2 = 2;
+            }
+        } else if (area == u"HEAD" && col == 0) {
+            text = head;
+        }
+    }
+    void SetCellText(int row, int col, const QString& area, const QString& text) override
+    {
+        if (area == u"TEXT" && row >= 0 && row < cells.size() && col >= 0 && col < cells[row].size()) {
+            cells[row][col] = text;
+        } else if (area == u"HEAD" && col == 0) {
+            head = text;
+        }
+    }
+    bool CanEditCell(int row, int col, const QString& area) override
+    {
+        return !(area == u"TEXT" && locked.contains({row, col}));
+    }
+    bool CanAppendRows() override { return appendRows; }
+    void OnCellChanged(const QString& text, int row, int col, const QString& area) override
+    {
+        changes << QStringLiteral("%1 %2 %3 %4").arg(area).arg(row).arg(col).arg(text);
+    }
+
+    // Anchor at one cell, current cell at another, in TEXT.
+    void Select(int row0, int col0, int row1, int col1)
+    {
+        Base::SetCurrentCell(row0, col0, 0, QStringLiteral("TEXT"));
+        Base::bExtending = 1;
+        Base::SetCurrentCell(row1, col1, 0, QStringLiteral("TEXT"));
+        Base::bExtending = 0;
+    }
+    // Bytes from..to of the current cell selected, the caret at to.
+    void SelectText(int row, int col, int from, int to)
+    {
+        Base::SetCurrentCell(row, col, from, QStringLiteral("TEXT"));
+        Base::nAnchorPos = from;
+        Base::nCaretPos = to;
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(this, &press);
+    }
+    QString Column(int col) const
+    {
+        QStringList out;
+        for (const QStringList& row : cells) {
+            out << row.value(col);
+        }
+        return out.join(QLatin1Char('|'));
+    }
+    QString Row(int row) const { return cells.value(row).join(QLatin1Char('|')); }
+
+    QList<QStringList> cells;
+    QStringList types;
+    QString head;
+    QSet<std::pair<int, int>> locked;
+    QStringList changes;
+    bool appendRows = true;
+};
+
+// Rows of texts: "a|b|c" per row.
+inline QList<QStringList> Rows(std::initializer_list<const char*> rows)
+{
+    QList<QStringList> out;
+    for (const char* r : rows) {
+        out << QString::fromUtf8(r).split(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace formtest
