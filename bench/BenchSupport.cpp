@@ -37,6 +37,8 @@ sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas
     return db;
 }
 
+const char* const kRawLayerPragmas = "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY";
+
 sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* stmt = nullptr;
@@ -63,6 +65,13 @@ const char* const kRawJournalAndPeriodTables =
     "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"
     "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,"
     "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);";
+const char* const kRawVoucherTables =
+    "CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT);"
+    "CREATE INDEX CERDIRa ON CERDIR(T,CER); CREATE INDEX CERDIR1 ON CERDIR(TT,CER);"
+    "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
+    "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
+    "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);";
+
 const char* const kRawJournalInsert = "INSERT INTO P0 VALUES(?,?,?,'',?,?,?,?,0,?,?,'101','0','0')";
 
 QStringList JournalLoadColumns()

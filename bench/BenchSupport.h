@@ -23,6 +23,9 @@ void CheckSqlite(sqlite3* db, int rc);
 // Opens (or makes) an encrypted file with the key as sqlite3_key takes it
 // (a password, or "x'<hex>'" for a raw page key), then runs the pragmas.
 sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas = nullptr);
+// The pragmas that give a raw connection what the layer gives its own: a page
+// cache at least as large, and temporary storage in memory.
+extern const char* const kRawLayerPragmas;
 sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql);
 // Steps a one-value statement and resets it; 0 without a row.
 double StepOneValue(sqlite3_stmt* stmt);
@@ -42,6 +45,9 @@ struct JournalRow {
 extern const char* const kLayerJournalTable;
 extern const char* const kLayerPeriodTable;
 extern const char* const kRawJournalAndPeriodTables;
+// The voucher headers CERDIR and the journal P0 with the year file's indexes,
+// in plain SQLite, for the voucher benchmarks.
+extern const char* const kRawVoucherTables;
 // The raw side's insert whose placeholders BindJournalRow fills.
 extern const char* const kRawJournalInsert;
 

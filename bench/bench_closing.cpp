@@ -7,8 +7,7 @@
 // same indexes. The files are made by a child process, so that the growth of
 // the resident set during the checks is their own.
 #include "bench/BenchTable.h"
-#include "bench/PeakMemory.h"
-#include "bench/RawSqlite.h"
+#include "bench/BenchSupport.h"
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/MonthClosing.h"
@@ -30,11 +29,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <malloc.h>
 #include <map>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -56,32 +52,13 @@ public:
 };
 
 QString g_folder;
-std::map<std::string, long> g_growthKiB;
-long g_residentAtStart = 0;
+bench::GrowthLog g_growth;
 
-void Check(sqlite3* db, int rc)
-{
-    bench::CheckSqlite(db, rc);
-}
-
+// A page cache at least as large as the layer gives its connections, and
+// temporary storage in memory as the layer's.
 sqlite3* OpenRaw(const QString& path)
 {
-    return bench::OpenRawSqlite(QFile::encodeName(path).constData(), kPassword);
-}
-
-void StartPeak()
-{
-    // Memory freed before goes back to the system first, so that the run
-    // reuses nothing another made resident.
-    malloc_trim(0);
-    ResetPeakMemory();
-    g_residentAtStart = ResidentMemoryKiB();
-}
-
-void KeepPeak(const char* name)
-{
-    long& kept = g_growthKiB[name];
-    kept = std::max(kept, PeakMemoryKiB() - g_residentAtStart);
+    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
 }
 
 QString LayerFile()
@@ -120,13 +97,9 @@ void BuildFiles()
     }
     app.CreateSystemTables(&db);
     sqlite3* raw = OpenRaw(RawFile());
-    Check(raw, sqlite3_exec(raw,
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw,
                             "CREATE TABLE CERCLS(CNO TEXT,NA TEXT);"
-                            "CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT);"
-                            "CREATE INDEX CERDIRa ON CERDIR(T,CER); CREATE INDEX CERDIR1 ON CERDIR(TT,CER);"
-                            "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
-                            "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
-                            "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);"
                             "BEGIN;",
                             nullptr, nullptr, nullptr));
     for (int c = 0; c < kCategoryCount; ++c) {
@@ -135,13 +108,13 @@ void BuildFiles()
                    {code, QStringLiteral("类") + code});
         const QByteArray sql = "INSERT INTO CERCLS VALUES('" + code.toLatin1() + "','" + QStringLiteral("类").toUtf8()
                                + code.toLatin1() + "')";
-        Check(raw, sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr));
+        bench::CheckSqlite(raw, sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr));
     }
     sqlite3_stmt* header = nullptr;
     sqlite3_stmt* line = nullptr;
-    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','103',0,'0','4',?3,'0')", -1, &header,
+    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','103',0,'0','4',?3,'0')", -1, &header,
                                   nullptr));
-    Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,?6,0,'4',?7,'102','0','0')", -1,
+    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,?6,0,'4',?7,'102','0','0')", -1,
                                   &line, nullptr));
     {
         CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
@@ -161,7 +134,7 @@ void BuildFiles()
             sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(header, 2, key.number.constData(), int(key.number.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(header, 3, key.month.constData(), int(key.month.size()), SQLITE_TRANSIENT);
-            Check(raw, sqlite3_step(header));
+            bench::CheckSqlite(raw, sqlite3_step(header));
             sqlite3_reset(header);
             // Two debits and two credits of the same total, in cents that
             // do not add up exactly in binary.
@@ -192,7 +165,7 @@ void BuildFiles()
                 sqlite3_bind_int(line, 5, f);
                 sqlite3_bind_double(line, 6, my);
                 sqlite3_bind_text(line, 7, key.month.constData(), int(key.month.size()), SQLITE_TRANSIENT);
-                Check(raw, sqlite3_step(line));
+                bench::CheckSqlite(raw, sqlite3_step(line));
                 sqlite3_reset(line);
             }
         }
@@ -201,7 +174,7 @@ void BuildFiles()
     }
     sqlite3_finalize(header);
     sqlite3_finalize(line);
-    Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
 
@@ -240,26 +213,26 @@ public:
         while ((rc = sqlite3_step(m_numbers)) == SQLITE_ROW) {
             contiguous = contiguous && sqlite3_column_int(m_numbers, 1) == sqlite3_column_int(m_numbers, 2);
         }
-        Check(m_db, rc);
+        bench::CheckSqlite(m_db, rc);
         sqlite3_reset(m_numbers);
         if (!contiguous) {
             return false;
         }
         sqlite3_bind_text(m_balance, 1, month, -1, SQLITE_STATIC);
-        Check(m_db, sqlite3_step(m_balance));
+        bench::CheckSqlite(m_db, sqlite3_step(m_balance));
         const double sum = sqlite3_column_double(m_balance, 0);
         sqlite3_reset(m_balance);
         return std::fabs(sum) <= 1e-5;
     }
 
 private:
-    void Prepare(sqlite3_stmt*& s, const char* sql) { Check(m_db, sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr)); }
+    void Prepare(sqlite3_stmt*& s, const char* sql) { bench::CheckSqlite(m_db, sqlite3_prepare_v2(m_db, sql, -1, &s, nullptr)); }
     int Int(sqlite3_stmt* s, const char* month)
     {
         if (month) {
             sqlite3_bind_text(s, 1, month, -1, SQLITE_STATIC);
         }
-        Check(m_db, sqlite3_step(s));
+        bench::CheckSqlite(m_db, sqlite3_step(s));
         const int value = sqlite3_column_int(s, 0);
         sqlite3_reset(s);
         return value;
@@ -278,26 +251,26 @@ void BM_CloseChecks(benchmark::State& state)
 {
     CDaoDatabase db;
     OpenDatabase(&db, LayerFile());
-    StartPeak();
+    const bench::MemoryWindow window;
     for (auto _ : state) {
         if (CheckMonthForClosing(&db, QString::fromLatin1(kMonth)).outcome != MonthCloseCheck::Ready) {
             state.SkipWithError("refused");
         }
     }
-    KeepPeak("BM_CloseChecks");
+    g_growth.Keep("BM_CloseChecks", window);
 }
 BENCHMARK(BM_CloseChecks)->Unit(benchmark::kMillisecond);
 
 void BM_RawCloseChecks(benchmark::State& state)
 {
     RawChecks raw(RawFile());
-    StartPeak();
+    const bench::MemoryWindow window;
     for (auto _ : state) {
         if (!raw.Run(kMonth)) {
             state.SkipWithError("refused");
         }
     }
-    KeepPeak("BM_RawCloseChecks");
+    g_growth.Keep("BM_RawCloseChecks", window);
 }
 BENCHMARK(BM_RawCloseChecks)->Unit(benchmark::kMillisecond);
 
@@ -340,15 +313,12 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QTemporaryDir dir;
     g_folder = dir.path();
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
+    const bool built = bench::BuildInChild([&] {
         QApplication qapp(argc, argv);
         BuildFiles();
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 0;
+    });
+    if (!built) {
         std::fprintf(stderr, "building the files failed\n");
         return 1;
     }
@@ -365,7 +335,7 @@ int main(int argc, char** argv)
         if (fresh >= 0) {
             bench::Value("closing checks on a fresh connection", fresh, "s", "wanted: under 1 s");
         }
-        for (const auto& [name, kib] : g_growthKiB) {
+        for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }
     });

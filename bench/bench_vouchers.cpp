@@ -53,7 +53,7 @@ using bench::CheckSqlite;
 
 sqlite3* OpenRaw(const QString& path)
 {
-    return bench::OpenRawSqlite(path, kPassword, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
+    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
 }
 
 std::optional<bench::MemoryWindow> g_window;
@@ -100,13 +100,9 @@ void BuildFiles()
     }
     app.CreateSystemTables(&db);
     sqlite3* raw = OpenRaw(RawFile());
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
     CheckSqlite(raw, sqlite3_exec(raw,
                             "CREATE TABLE CERCLS(CNO TEXT,NA TEXT);"
-                            "CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT);"
-                            "CREATE INDEX CERDIRa ON CERDIR(T,CER); CREATE INDEX CERDIR1 ON CERDIR(TT,CER);"
-                            "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
-                            "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
-                            "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);"
                             "BEGIN;",
                             nullptr, nullptr, nullptr));
     sqlite3_stmt* header = nullptr;

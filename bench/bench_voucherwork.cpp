@@ -8,6 +8,7 @@
 //    with the accounts' names;
 // 3. 1,000 vouchers reviewed in a loop by operator 102.
 // Both files are encrypted and made by a child process.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDoc.h"
@@ -35,8 +36,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,21 +58,9 @@ public:
 
 QString g_folder;
 
-void Check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
 sqlite3* OpenRaw(const QString& path)
 {
-    sqlite3* db = nullptr;
-    Check(db, sqlite3_open(QFile::encodeName(path).constData(), &db));
-    Check(db, sqlite3_key(db, kPassword, int(std::strlen(kPassword))));
-    Check(db, sqlite3_exec(db, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr));
-    return db;
+    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
 }
 
 QString LayerFile()
@@ -120,7 +107,7 @@ public:
         for (int i = 0; i < columns.size(); ++i) {
             sql += i ? ",?" : "?";
         }
-        Check(raw, sqlite3_prepare_v2(raw, (sql + ")").constData(), -1, &m_stmt, nullptr));
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, (sql + ")").constData(), -1, &m_stmt, nullptr));
     }
     ~TwinTable() { sqlite3_finalize(m_stmt); }
     void Text(const QByteArray& v)
@@ -141,7 +128,7 @@ public:
     void End()
     {
         m_bulk.EndRow();
-        Check(m_raw, sqlite3_step(m_stmt));
+        bench::CheckSqlite(m_raw, sqlite3_step(m_stmt));
         sqlite3_reset(m_stmt);
         m_column = 0;
     }
@@ -186,12 +173,8 @@ void BuildFiles()
     }
     app.CreateSystemTables(&db);
     sqlite3* raw = OpenRaw(RawFile());
-    Check(raw, sqlite3_exec(raw,
-                            "CREATE TABLE CERDIR(T TEXT,CER TEXT,OPP TEXT,OPN TEXT,PN INTEGER,LY TEXT,MK TEXT,TT TEXT,bz TEXT);"
-                            "CREATE INDEX CERDIRa ON CERDIR(T,CER); CREATE INDEX CERDIR1 ON CERDIR(TT,CER);"
-                            "CREATE TABLE P0(T TEXT,CER TEXT,RN INTEGER,DZ TEXT,MRY TEXT,KNO TEXT,F INTEGER,MY REAL,"
-                            "NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT);"
-                            "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); CREATE INDEX P02 ON P0(KNO,TT);"
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw,
                             "CREATE TABLE PM(TT TEXT,CER TEXT,F INTEGER,MY REAL,NU REAL,KNO TEXT);"
                             "CREATE INDEX PMa ON PM(TT,CER);"
                             "CREATE TABLE SUBT(KNO TEXT,NA TEXT,OP TEXT,FZ TEXT);"
@@ -244,7 +227,7 @@ void BuildFiles()
         lines.Finish();
     }
     db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','制单','')"));
-    Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
 
@@ -269,7 +252,7 @@ std::vector<RawHeader> RawList(sqlite3* db, sqlite3_stmt* s)
         rows.push_back({Column(s, 0), Column(s, 1), Column(s, 2), Column(s, 3), Column(s, 4), Column(s, 5), Column(s, 6),
                         Column(s, 7), sqlite3_column_int(s, 8)});
     }
-    Check(db, sqlite3_reset(s));
+    bench::CheckSqlite(db, sqlite3_reset(s));
     return rows;
 }
 
@@ -312,7 +295,7 @@ void BM_RawVoucherList(benchmark::State& state)
 {
     sqlite3* raw = OpenRaw(RawFile());
     sqlite3_stmt* s = nullptr;
-    Check(raw, sqlite3_prepare_v2(raw, kRawListSql, -1, &s, nullptr));
+    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, kRawListSql, -1, &s, nullptr));
     for (auto _ : state) {
         if (RawList(raw, s).size() != size_t(kAll)) {
             state.SkipWithError("wrong count");
@@ -346,7 +329,7 @@ void BM_RawVoucherListFresh(benchmark::State& state)
         state.ResumeTiming();
         sqlite3* raw = OpenRaw(RawFile());
         sqlite3_stmt* s = nullptr;
-        Check(raw, sqlite3_prepare_v2(raw, kRawListSql, -1, &s, nullptr));
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, kRawListSql, -1, &s, nullptr));
         benchmark::DoNotOptimize(RawList(raw, s).size());
         sqlite3_finalize(s);
         sqlite3_close(raw);
@@ -398,13 +381,13 @@ void BM_RawOpenVoucher20(benchmark::State& state)
     sqlite3_stmt* header = nullptr;
     sqlite3_stmt* lines = nullptr;
     sqlite3_stmt* names = nullptr;
-    Check(raw, sqlite3_prepare_v2(raw, "SELECT trim(T),trim(TT),trim(CER),trim(OPP),trim(OPN),trim(LY),rtrim(MK),"
+    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT trim(T),trim(TT),trim(CER),trim(OPP),trim(OPN),trim(LY),rtrim(MK),"
                                        "rtrim(bz),PN FROM CERDIR WHERE TT=?1 AND CER=?2",
                                   -1, &header, nullptr));
-    Check(raw, sqlite3_prepare_v2(raw, "SELECT rtrim(MRY),rtrim(KNO),rtrim(OPNO),F,MY,NU FROM P0 WHERE TT=?1 AND CER=?2 "
+    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT rtrim(MRY),rtrim(KNO),rtrim(OPNO),F,MY,NU FROM P0 WHERE TT=?1 AND CER=?2 "
                                        "ORDER BY RN",
                                   -1, &lines, nullptr));
-    Check(raw, sqlite3_prepare_v2(raw, "SELECT rtrim(KNO),rtrim(NA),rtrim(FZ) FROM SUBT WHERE KNO IN (?1,?2)", -1,
+    bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT rtrim(KNO),rtrim(NA),rtrim(FZ) FROM SUBT WHERE KNO IN (?1,?2)", -1,
                                   &names, nullptr));
     for (auto _ : state) {
         for (sqlite3_stmt* s : {header, lines}) {
@@ -476,15 +459,15 @@ void BM_RawReview1000(benchmark::State& state)
         sqlite3_stmt* account = nullptr;
         sqlite3_stmt* mark = nullptr;
         sqlite3_stmt* markLines = nullptr;
-        Check(raw, sqlite3_prepare_v2(raw, "SELECT OPP,OPN FROM CERDIR WHERE TT=?1 AND CER=?2", -1, &header, nullptr));
-        Check(raw, sqlite3_prepare_v2(raw, "SELECT MRY,KNO,F,MY FROM P0 WHERE TT=?1 AND CER=?2 ORDER BY RN", -1, &lines,
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT OPP,OPN FROM CERDIR WHERE TT=?1 AND CER=?2", -1, &header, nullptr));
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT MRY,KNO,F,MY FROM P0 WHERE TT=?1 AND CER=?2 ORDER BY RN", -1, &lines,
                                       nullptr));
-        Check(raw, sqlite3_prepare_v2(raw, "SELECT F,MY,NU,KNO FROM PM WHERE TT=?1 AND CER=?2", -1, &sub, nullptr));
-        Check(raw, sqlite3_prepare_v2(raw, "SELECT OP FROM SUBT WHERE KNO=?1 OR KNO LIKE ?1||'-%'", -1, &account,
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT F,MY,NU,KNO FROM PM WHERE TT=?1 AND CER=?2", -1, &sub, nullptr));
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "SELECT OP FROM SUBT WHERE KNO=?1 OR KNO LIKE ?1||'-%'", -1, &account,
                                       nullptr));
-        Check(raw, sqlite3_prepare_v2(raw, "UPDATE CERDIR SET MK='4',OPN='102' WHERE TT=?1 AND CER=?2", -1, &mark,
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "UPDATE CERDIR SET MK='4',OPN='102' WHERE TT=?1 AND CER=?2", -1, &mark,
                                       nullptr));
-        Check(raw, sqlite3_prepare_v2(raw, "UPDATE P0 SET MK='4' WHERE TT=?1 AND CER=?2", -1, &markLines, nullptr));
+        bench::CheckSqlite(raw, sqlite3_prepare_v2(raw, "UPDATE P0 SET MK='4' WHERE TT=?1 AND CER=?2", -1, &markLines, nullptr));
         state.ResumeTiming();
         for (int i = 0; i < kReviews; ++i) {
             const QByteArray tt = MonthOf(i);
@@ -515,12 +498,12 @@ void BM_RawReview1000(benchmark::State& state)
                 state.SkipWithError("refused");
                 break;
             }
-            Check(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
+            bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
             for (sqlite3_stmt* s : {mark, markLines}) {
-                Check(raw, sqlite3_step(s));
+                bench::CheckSqlite(raw, sqlite3_step(s));
                 sqlite3_reset(s);
             }
-            Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+            bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
         }
         state.PauseTiming();
         for (sqlite3_stmt* s : {header, lines, sub, account, mark, markLines}) {
@@ -541,15 +524,12 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QTemporaryDir dir;
     g_folder = dir.path();
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
+    const bool built = bench::BuildInChild([&] {
         QApplication qapp(argc, argv);
         BuildFiles();
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return 0;
+    });
+    if (!built) {
         std::fprintf(stderr, "building the files failed\n");
         return 1;
     }
