@@ -72,9 +72,7 @@ void MakeYearFile(int rows)
         }
         maker.CreateSystemTables(&db);
         maker.InsertInitialRows(&db, 2016);
-        db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(60),KNO CHAR(20),"
-                                  "F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2))"));
-        db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(KNO,T)"));
+        // The year file's own journal, with its (KNO,T) index.
         CDaoBulkLoad load(&db, QStringLiteral("P0"),
                           {"T", "CER", "RN", "MRY", "KNO", "F", "MY", "MK", "TT"});
         for (int i = 0; i < rows; ++i) {

@@ -246,8 +246,7 @@ int MakeYearFile(int argc, char** argv)
     }
     maker.CreateSystemTables(&db);
     maker.InsertInitialRows(&db, 2016);
-    db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),KNO CHAR(20),MY DOUBLE)"));
-    db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(KNO,T)"));
+    // The year file's own journal, with its (KNO,T) index.
     CDaoBulkLoad load(&db, QStringLiteral("P0"), {"T", "KNO", "MY"});
     for (int i = 0; i < kRows; ++i) {
         load.AddUtf8("20160101");
