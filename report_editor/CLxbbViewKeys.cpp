@@ -20,6 +20,27 @@
 
 namespace {
 
+// The next row or column with an extent from line on, forward or back: the
+// nearest, or with toEnd the farthest. False (line unchanged) when none.
+template <class Shown>
+bool NextShownLine(int& line, int count, bool forward, bool toEnd, Shown shown)
+{
+    int found = -1;
+    for (int i = forward ? line + 1 : line - 1; forward ? i < count : i >= 0; i += forward ? 1 : -1) {
+        if (shown(i)) {
+            found = i;
+            if (!toEnd) {
+                break;
+            }
+        }
+    }
+    if (found < 0 || found == line) {
+        return false;
+    }
+    line = found;
+    return true;
+}
+
 bool IsMapKey(int key)
 {
     switch (key) {
@@ -193,64 +214,13 @@ void CLxbbView::PrepareKeyMove(int key)
 
 bool CLxbbView::FindNextRow(int key, int& row) const
 {
-    const CLxbbData& g = Grid();
-    const int start = row;
-    int found = -1;
-    if (IsDownKey(key)) {
-        for (int r = start + 1; r < g.nRowNum; ++r) {
-            if (RowExtent(r) >= 1) {
-                found = r;
-                if (!CtrlDown()) {
-                    break;
-                }
-            }
-        }
-    } else {
-        for (int r = start - 1; r >= 0; --r) {
-            if (RowExtent(r) > 0) {
-                found = r;
-                if (!CtrlDown()) {
-                    break;
-                }
-            }
-        }
-    }
-    if (found < 0 || found == start) {
-        return false;
-    }
-    row = found;
-    return true;
+    return NextShownLine(row, Grid().nRowNum, IsDownKey(key), CtrlDown(), [this](int r) { return RowExtent(r) > 0; });
 }
 
 bool CLxbbView::FindNextColumn(int key, int& col) const
 {
-    const CLxbbData& g = Grid();
-    const int start = col;
-    int found = -1;
-    if (key == Qt::Key_Tab || key == Qt::Key_Right) {
-        for (int c = start + 1; c < g.nColNum; ++c) {
-            if (ColumnExtent(c) > 0) {
-                found = c;
-                if (!CtrlDown()) {
-                    break;
-                }
-            }
-        }
-    } else {
-        for (int c = start - 1; c >= 0; --c) {
-            if (ColumnExtent(c) > 0) {
-                found = c;
-                if (!CtrlDown()) {
-                    break;
-                }
-            }
-        }
-    }
-    if (found < 0 || found == start) {
-        return false;
-    }
-    col = found;
-    return true;
+    return NextShownLine(col, Grid().nColNum, key == Qt::Key_Tab || key == Qt::Key_Right, CtrlDown(),
+                         [this](int c) { return ColumnExtent(c) > 0; });
 }
 
 bool CLxbbView::FindPageRow(int key, int& row) const

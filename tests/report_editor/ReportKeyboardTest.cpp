@@ -262,3 +262,34 @@ TEST_F(ReportWindow, AReadOnlyReportTakesNoKeysButMoves)
 }
 
 } // namespace
+
+TEST_F(ReportWindow, ArrowsSkipHiddenLinesAndCtrlGoesToTheFarthestShownOne)
+{
+    CLxbbData grid = MakeGrid(6, 7);
+    grid.arrRowHeight[2] = 0;
+    grid.arrRowHeight[5] = 0;
+    grid.arrColWidth[1] = 0;
+    grid.arrColWidth[4] = 0;
+    CLxbbDoc* doc = Open(grid);
+    ASSERT_TRUE(doc && view);
+    SetCurrent(doc, 0, 0);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int col;
+        int row;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, 0, 1},        {Qt::Key_Down, Qt::NoModifier, 0, 3},
+        {Qt::Key_Down, Qt::ControlModifier, 0, 6},   {Qt::Key_Down, Qt::NoModifier, 0, 6},
+        {Qt::Key_Up, Qt::NoModifier, 0, 4},          {Qt::Key_Up, Qt::ControlModifier, 0, 0},
+        {Qt::Key_Right, Qt::NoModifier, 2, 0},       {Qt::Key_Right, Qt::ControlModifier, 5, 0},
+        {Qt::Key_Left, Qt::NoModifier, 3, 0},        {Qt::Key_Left, Qt::ControlModifier, 0, 0},
+        {Qt::Key_Left, Qt::NoModifier, 0, 0},
+    };
+    for (const Step& step : steps) {
+        Press(view, step.key, step.mods);
+        EXPECT_EQ(doc->bbData.nCurCol, step.col) << "key " << step.key << " mods " << int(step.mods);
+        EXPECT_EQ(doc->bbData.nCurRow, step.row) << "key " << step.key << " mods " << int(step.mods);
+    }
+}
