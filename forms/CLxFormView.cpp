@@ -821,6 +821,11 @@ void CLxFormView::OnDraw(PrintDC& dc)
         return;
     }
     DrawGridLines(dc);
+    DrawAreas(dc);
+}
+
+void CLxFormView::DrawAreas(PrintDC& dc)
+{
     DrawExtras(dc);
     const QString head = QStringLiteral("HEAD");
     for (int row = 0; row < nHeadRows; ++row) {
@@ -835,7 +840,7 @@ void CLxFormView::OnDraw(PrintDC& dc)
             DrawCell(dc, row, f, foot);
         }
     }
-    if (!printing) {
+    if (!dc.IsPrinting()) {
         DrawCurrentCell(dc);
     }
 }

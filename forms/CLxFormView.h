@@ -178,6 +178,9 @@ public:
     virtual bool OnPreparePrinting(CPrintInfo& info);
     void OnPrepareDC(PrintDC& dc, CPrintInfo* info);
     virtual void OnDraw(PrintDC& dc);
+    // After the rules: the extras, the HEAD cells, the text area, the FOOT
+    // cells and, on screen, the current cell.
+    void DrawAreas(PrintDC& dc);
     // The page request for the application's printer: width and height as
     // laid out (height first when landscape), margins, landscape flag.
     void MakePageRequest(int page[10]) const;

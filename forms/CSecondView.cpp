@@ -323,23 +323,7 @@ void CSecondView::OnDraw(PrintDC& dc)
         DrawGridLines(dc);
         DrawHeading(dc);
     }
-    DrawExtras(dc);
-    const QString head = QStringLiteral("HEAD");
-    for (int row = 0; row < nHeadRows; ++row) {
-        for (int f = 0; f < GetFieldCount(row, head); ++f) {
-            DrawCell(dc, row, f, head);
-        }
-    }
-    DrawTextArea(dc);
-    const QString foot = QStringLiteral("FOOT");
-    for (int row = 0; row < nFootRows; ++row) {
-        for (int f = 0; f < GetFieldCount(row, foot); ++f) {
-            DrawCell(dc, row, f, foot);
-        }
-    }
-    if (!printing) {
-        DrawCurrentCell(dc);
-    }
+    DrawAreas(dc);
 }
 
 void CSecondView::DrawTextArea(PrintDC& dc)
