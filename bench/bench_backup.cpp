@@ -6,6 +6,7 @@
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
+#include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -197,8 +198,17 @@ int main(int argc, char** argv)
         return 1;
     }
     g_db = &db;
+    // No run may wait on a message box: any box is answered at once, and its
+    // run fails instead.
+    fw::ScriptedResponder ui;
+    // The restores read a backup made before any run, whatever order the
+    // runs come in.
+    if (!CLxMDBBak(g_db, Identity()).SaveToFile(g_bakPath)) {
+        std::fprintf(stderr, "making the backup file failed\n");
+        return 1;
+    }
 
-    const int result = bench::RunAndReport(argc, argv, [] {
+    const int result = bench::RunAndReport(argc, argv, [&ui] {
         std::printf("rows: %d, year file %.1f MB, backup file %.1f MB\n", kRows,
                     double(QFileInfo(g_yearPath).size()) / 1e6, double(QFileInfo(g_bakPath).size()) / 1e6);
         // A ratio of times: 2.0 is half the engine's speed.
@@ -207,6 +217,9 @@ int main(int argc, char** argv)
         bench::Row("  process peak memory over the restores", g_restorePeakMiB, "goal (200 MB)", 200e6 / 1048576.0,
                    "MiB", 1.0);
         bench::Value("  resident before the restores", g_restoreStartMiB, "MiB", "");
+        for (const QString& failure : ui.Failures()) {
+            std::printf("unexpected: %s\n", qPrintable(failure));
+        }
     });
     db.Close();
     return result;
