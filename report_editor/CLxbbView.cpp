@@ -45,6 +45,28 @@ PixRect PixRect::Intersected(const PixRect& o) const
 
 namespace {
 
+// The column or row that holds the scroll position pos, which moves to its
+// start; the last one past the end, the first when there are fewer than two.
+template <class Extent, class Start>
+int LineAtScrollPos(int& pos, int count, Extent extent, Start start)
+{
+    if (count < 2) {
+        pos = 0;
+        return 0;
+    }
+    int end = 0;
+    for (int i = 0; i < count; ++i) {
+        end += extent(i);
+        if (end >= pos) {
+            pos = end - extent(i);
+            return i;
+        }
+    }
+    pos = start(count - 1);
+    return count - 1;
+}
+
+
 constexpr char16_t kPageNumber = 20;
 constexpr char16_t kPageCount = 21;
 
@@ -284,40 +306,14 @@ PixRect CLxbbView::GetCellRect(int col, int row) const
 
 int CLxbbView::ColumnAtScrollPos(int& pos) const
 {
-    const CLxbbData& g = Grid();
-    if (g.nColNum < 2) {
-        pos = 0;
-        return 0;
-    }
-    int right = 0;
-    for (int c = 0; c < g.nColNum; ++c) {
-        right += ColumnExtent(c);
-        if (right >= pos) {
-            pos = right - ColumnExtent(c);
-            return c;
-        }
-    }
-    pos = ColumnLeft(g.nColNum - 1);
-    return g.nColNum - 1;
+    return LineAtScrollPos(pos, Grid().nColNum, [this](int c) { return ColumnExtent(c); },
+                           [this](int c) { return ColumnLeft(c); });
 }
 
 int CLxbbView::RowAtScrollPos(int& pos) const
 {
-    const CLxbbData& g = Grid();
-    if (g.nRowNum < 2) {
-        pos = 0;
-        return 0;
-    }
-    int bottom = 0;
-    for (int r = 0; r < g.nRowNum; ++r) {
-        bottom += RowExtent(r);
-        if (bottom >= pos) {
-            pos = bottom - RowExtent(r);
-            return r;
-        }
-    }
-    pos = RowTop(g.nRowNum - 1);
-    return g.nRowNum - 1;
+    return LineAtScrollPos(pos, Grid().nRowNum, [this](int r) { return RowExtent(r); },
+                           [this](int r) { return RowTop(r); });
 }
 
 void CLxbbView::PlaceScrollBars()
