@@ -1575,18 +1575,23 @@ void CLxbbView::OnComboSelEndOk()
     }
 }
 
-void CLxbbView::OnPercentCloseUp()
+QComboBox* CLxbbView::ChosenCombo(QComboBox* combo)
 {
     if (IsEmptyGrid()) {
-        return;
+        return nullptr;
     }
     setFocus();
     if (!m_comboChosen) {
-        return;
+        return nullptr;
     }
     m_comboChosen = false;
-    QComboBox* percent = GetPercentCombo();
-    if (percent == nullptr || percent->currentIndex() < 0) {
+    return combo != nullptr && combo->currentIndex() >= 0 ? combo : nullptr;
+}
+
+void CLxbbView::OnPercentCloseUp()
+{
+    QComboBox* percent = ChosenCombo(GetPercentCombo());
+    if (percent == nullptr) {
         return;
     }
     CLxbbDoc* doc = GetDocument();
@@ -1629,16 +1634,8 @@ void CLxbbView::ApplyFontCode(const QString& codeSet, const std::function<void(L
 
 void CLxbbView::OnFaceCloseUp()
 {
-    if (IsEmptyGrid()) {
-        return;
-    }
-    setFocus();
-    if (!m_comboChosen) {
-        return;
-    }
-    m_comboChosen = false;
-    QComboBox* face = GetFaceCombo();
-    if (face == nullptr || face->currentIndex() < 0) {
+    QComboBox* face = ChosenCombo(GetFaceCombo());
+    if (face == nullptr) {
         return;
     }
     const QString name = face->currentText();
@@ -1647,16 +1644,8 @@ void CLxbbView::OnFaceCloseUp()
 
 void CLxbbView::OnSizeCloseUp()
 {
-    if (IsEmptyGrid()) {
-        return;
-    }
-    setFocus();
-    if (!m_comboChosen) {
-        return;
-    }
-    m_comboChosen = false;
-    QComboBox* size = GetSizeCombo();
-    if (size == nullptr || size->currentIndex() < 0) {
+    QComboBox* size = ChosenCombo(GetSizeCombo());
+    if (size == nullptr) {
         return;
     }
     const int height = size->currentText().trimmed().toInt();

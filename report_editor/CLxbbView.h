@@ -159,6 +159,9 @@ public:
     void FillSizeAndPercentCombos();
     // The combo notifications: a confirmed selection, and each drop-down closing.
     void OnComboSelEndOk();
+    // When a format-bar list closes, focus returns to the view; the combo
+    // comes back only when the user chose an entry from it.
+    QComboBox* ChosenCombo(QComboBox* combo);
     void OnPercentCloseUp();
     void OnFaceCloseUp();
     void OnSizeCloseUp();
