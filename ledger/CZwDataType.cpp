@@ -4,13 +4,18 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/VarSet.h"
+#include "ledger/InterfaceExport.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/NewYearCarry.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "ui/CPrintSettings.h"
+
+#include <QDir>
 
 namespace {
 
@@ -212,6 +217,64 @@ void CZwDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
         names.append(QString::fromUtf8(g.name));
         tables.append(QString::fromUtf8(g.tables));
     }
+}
+
+bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+{
+    auto copy = [&](const char* table, const QStringList& keys) {
+        return CopyTableRows(source, destination, QString::fromLatin1(table), nullptr, int(keys.size()), keys);
+    };
+    switch (kind * 100 + item) {
+    case 100:
+        return copy("Wbt", {QStringLiteral("WNo")});
+    case 101:
+        CarryRatesToNewYear(source, destination, progress);
+        return true;
+    case 0:
+        if (SelectLong(destination, QStringLiteral("Select Count(*) From Subt")) != 0) {
+            fw::AfxMessageBox(QStringLiteral("目标账套已有会计科目，不能复制！"), fw::MB_ICONERROR);
+            return false;
+        }
+        return copy("SUBT", {QStringLiteral("KNo")});
+    case 1:
+        return copy("CerCls", {QStringLiteral("CNo")});
+    case 2:
+        return copy("AUTDIR", {QStringLiteral("N")}) && copy("AUTCER", {QStringLiteral("N"), QStringLiteral("RN")});
+    case 3: {
+        const QList<UncarriedBalance> uncarried =
+            CarryBalancesToNewYear(true, source, destination, progress, GetApp()->GetOperEnv().GetYear());
+        if (uncarried.isEmpty()) {
+            return true;
+        }
+        // A lost balance unbalances the new year: the operator decides.
+        const QString text = UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？");
+        return fw::AfxMessageBox(text, fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+    }
+    case 4:
+        return copy("Ast", {QStringLiteral("KNO")});
+    default:
+        return false;
+    }
+}
+
+QString CZwDataType::GetInterfaceDescription()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    return db ? LedgerInterfaceDescription(db) : QString();
+}
+
+void CZwDataType::ExportInterfaceData()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) {
+        return;
+    }
+    COperEnv& env = GetApp()->GetOperEnv();
+    InterfaceBookInfo info;
+    info.unitName = env.GetUnitName();
+    info.fullVersion = GetApp()->GetFullVersion();
+    info.year = env.GetYear();
+    ExportLedgerInterface(QDir::currentPath(), info, db);
 }
 
 bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)

@@ -41,6 +41,12 @@ public:
                              QStringList& conditions) override;
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
+    // One table group into another account set or year file; false when it
+    // was refused or the operator kept the target as it was.
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    QString GetInterfaceDescription() override;
+    // The ledger's interface files, into the current directory.
+    void ExportInterfaceData() override;
     // Refused while vouchers are dated between the old and the new start.
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     // A moved period 1 moves the date of the opening-balance rows.

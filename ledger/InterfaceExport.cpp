@@ -1,0 +1,628 @@
+#include "ledger/InterfaceExport.h"
+
+#include "core/CTextFile.h"
+#include "ledger/CZwSubt.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+
+#include <QDir>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Lines gather here and reach the file in large pieces.
+class InterfaceFile {
+public:
+    bool Open(const QString& folder, const QString& name)
+    {
+        m_buffer.reserve(kFlushAt + 1024);
+        return m_file.OpenText(QDir(folder).filePath(name), CTextFile::modeCreate | CTextFile::modeWrite, true);
+    }
+    void Text(const QString& text)
+    {
+        m_buffer += QLatin1Char('"');
+        m_buffer += InterfaceText(text);
+        m_buffer += QLatin1Char('"');
+    }
+    void Raw(QStringView text) { m_buffer += text; }
+    void Raw(QLatin1StringView text) { m_buffer += text; }
+    void Tab() { m_buffer += QLatin1Char('\t'); }
+    // printf's "%.<decimals>f" (the C locale's point).
+    void Number(double value, int decimals)
+    {
+        char digits[64];
+        const int n = std::snprintf(digits, sizeof digits, "%.*f", decimals, value);
+        m_buffer += QLatin1StringView(digits, n > 0 ? n : 0);
+    }
+    void Integer(long long value) { m_buffer += QString::number(value); }
+    void EndLine()
+    {
+        m_buffer += QLatin1String("\r\n");
+        if (m_buffer.size() >= kFlushAt) {
+            Flush();
+        }
+    }
+    bool Close()
+    {
+        Flush();
+        return m_written && m_file.Close();
+    }
+
+private:
+    void Flush()
+    {
+        if (!m_buffer.isEmpty()) {
+            // The lines already end in CR LF; no conversion.
+            m_written = m_file.WriteText(m_buffer, false) && m_written;
+            m_buffer.clear();
+        }
+    }
+
+    static constexpr qsizetype kFlushAt = 32768;
+    CTextFile m_file;
+    QString m_buffer;
+    bool m_written = true;
+};
+
+QString TextAt(const CDaoRowReader& rows, int column)
+{
+    return QString::fromUtf8(rows.GetUtf8(column));
+}
+
+// What the export needs of one account, read once per export.
+struct AccountFacts {
+    QString interfaceCode;
+    QString name;
+    int level = 0;
+    bool multiDimensional = false;
+    QString auxiliary;   // FZ
+    QString unitOrCurrency;
+    std::array<QString, 5> groups;   // K0 ... K4
+};
+
+class AccountFactsTable {
+public:
+    explicit AccountFactsTable(CDaoDatabase* db)
+    {
+        AccountCodeStructure(m_widths, db);
+        CDaoRowReader rows(db, QStringLiteral("Select rtrim(KNO),rtrim(NA),CLAS,rtrim(OP),rtrim(FZ),rtrim(FZN),"
+                                              "rtrim(K0),rtrim(K1),rtrim(K2),rtrim(K3),rtrim(K4) From Subt Order By KNO"));
+        while (rows.MoveNext()) {
+            AccountFacts facts;
+            const QString code = TextAt(rows, 0);
+            facts.interfaceCode = InterfaceAccountCode(code, m_widths);
+            facts.name = TextAt(rows, 1);
+            facts.level = int(rows.GetInt(2));
+            facts.multiDimensional = TextAt(rows, 3).compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
+            facts.auxiliary = TextAt(rows, 4).trimmed();
+            facts.unitOrCurrency = TextAt(rows, 5);
+            for (int k = 0; k < 5; ++k) {
+                facts.groups[size_t(k)] = TextAt(rows, 6 + k).trimmed();
+            }
+            m_order.append(code);
+            m_facts.insert(code, facts);
+        }
+    }
+
+    const QList<int>& Widths() const { return m_widths; }
+    const QStringList& Codes() const { return m_order; }
+    // An account the chart lacks is an ordinary one under its own code.
+    const AccountFacts& Find(const QString& code)
+    {
+        auto it = m_facts.constFind(code);
+        if (it == m_facts.constEnd()) {
+            AccountFacts facts;
+            facts.interfaceCode = InterfaceAccountCode(code, m_widths);
+            it = m_facts.insert(code, facts);
+        }
+        return *it;
+    }
+
+private:
+    QList<int> m_widths;
+    QStringList m_order;
+    QHash<QString, AccountFacts> m_facts;
+};
+
+QString MonthText(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString WithoutGroupDigit(const QString& itemCode)
+{
+    return itemCode.mid(1);
+}
+
+std::array<bool, 10> UsedGroups(CDaoDatabase* db)
+{
+    std::array<bool, 10> used{};
+    CZwSubt(CZwSubt::kAccounts).UsedDimGroups(db, used);
+    return used;
+}
+
+// One voucher line as the file writes it.
+struct JournalLine {
+    QString summary;
+    QString account;
+    std::array<QString, 5> items;
+    int direction = 0;
+    double amount = 0;
+    double quantity = 0;
+};
+
+struct VoucherHead {
+    QString date;
+    QString number;
+    QString maker;
+    QString reviewer;
+    int attachments = 0;
+    bool reviewed = false;
+};
+
+void WriteVoucherLine(InterfaceFile& file, const VoucherHead& head, int lineNumber, const JournalLine& line,
+                      const AccountFacts& account)
+{
+    const bool debit = line.direction > 0;
+    QString currency;
+    double foreignDebit = 0;
+    double foreignCredit = 0;
+    double rate = 0;
+    double quantity = 0;
+    double price = 0;
+    // Only then is a price or rate a number.
+    if (std::fabs(line.quantity) > 1e-7) {
+        if (account.auxiliary == QLatin1String("1")) {
+            quantity = line.quantity;
+            price = line.amount / line.quantity;
+        } else if (account.auxiliary == QLatin1String("2")) {
+            (debit ? foreignDebit : foreignCredit) = line.quantity;
+            rate = line.amount / line.quantity;
+            currency = account.unitOrCurrency;
+        }
+    }
+    QStringList itemGroup;
+    if (account.multiDimensional) {
+        for (int k = 0; k < 5; ++k) {
+            if (!account.groups[size_t(k)].isEmpty()) {
+                itemGroup << WithoutGroupDigit(line.items[size_t(k)]);
+            }
+        }
+    }
+    file.Text(head.date);
+    file.Tab();
+    file.Text(QString());
+    file.Tab();
+    file.Text(head.number);
+    file.Tab();
+    file.Integer(lineNumber);
+    file.Tab();
+    file.Text(line.summary);
+    file.Tab();
+    file.Text(account.interfaceCode);
+    file.Tab();
+    file.Number(debit ? line.amount : 0, 2);
+    file.Tab();
+    file.Number(debit ? 0 : line.amount, 2);
+    file.Tab();
+    file.Text(currency);
+    file.Tab();
+    file.Number(foreignDebit, 2);
+    file.Tab();
+    file.Number(foreignCredit, 2);
+    file.Tab();
+    file.Number(rate, 6);
+    file.Tab();
+    file.Number(quantity, 4);
+    file.Tab();
+    file.Number(price, 4);
+    file.Tab();
+    file.Text(itemGroup.join(QLatin1Char('/')));
+    file.Raw(QLatin1String("\t\"\"\t\"\"\t\"\"\t\"\"\t"));
+    file.Integer(head.attachments);
+    file.Tab();
+    file.Text(head.maker);
+    file.Tab();
+    // Review is the posting here: the reviewer is also the bookkeeper.
+    file.Text(head.reviewer);
+    file.Tab();
+    file.Text(head.reviewer);
+    file.Raw(QLatin1String("\t\"\"\t\""));
+    file.Raw(QLatin1String(head.reviewed ? "1" : "0"));
+    file.Raw(QLatin1String("\"\t\"0\""));
+    file.EndLine();
+}
+
+// The twelve figures of a month: opening, debit, credit and closing, each
+// as amount, quantity and foreign amount.
+using MonthFigures = std::array<double, 12>;
+
+void WriteBalanceRecord(InterfaceFile& file, CDaoDatabase* db, const QString& table, const QString& account,
+                        const std::array<QString, 5>* items, AccountFacts const& facts)
+{
+    QString sql = QStringLiteral("Select F,sum(iif(Cer='',MY,0)),sum(iif(Cer='',NU,0)),sum(iif(Cer='',0,MY)),"
+                                 "sum(iif(Cer='',0,NU)),rtrim(TT) From ")
+                  + table + QStringLiteral(" Where KNO=? And MK='4'");
+    JetParams params{account};
+    QStringList itemGroup;
+    if (items) {
+        for (int k = 0; k < 5; ++k) {
+            const QString& code = (*items)[size_t(k)];
+            if (!code.isEmpty()) {
+                sql += QStringLiteral(" And KNO%1=?").arg(k);
+                params.append(code);
+                itemGroup << WithoutGroupDigit(code);
+            }
+        }
+    }
+    sql += QStringLiteral(" Group By TT,F Order By TT,F");
+
+    std::array<MonthFigures, 13> months{};
+    int second = -1;
+    if (facts.auxiliary == QLatin1String("1")) {
+        second = 1;
+    } else if (facts.auxiliary == QLatin1String("2")) {
+        second = 2;
+    }
+    CDaoRowReader rows(db, sql, params);
+    while (rows.MoveNext()) {
+        const int month = TextAt(rows, 5).toInt();
+        if (month < 1 || month > 12) {
+            continue;
+        }
+        MonthFigures& m = months[size_t(month)];
+        const int f = int(rows.GetInt(0));
+        const int side = f > 0 ? 3 : 6;
+        m[0] += f * rows.GetReal(1);
+        m[size_t(side)] += rows.GetReal(3);
+        if (second > 0) {
+            m[size_t(second)] += f * rows.GetReal(2);
+            m[size_t(side + second)] += rows.GetReal(4);
+        }
+    }
+    const QString currency = facts.auxiliary == QLatin1String("2") ? facts.unitOrCurrency : QString();
+    const QString group = itemGroup.join(QLatin1Char('/'));
+    for (int month = 1; month <= 12; ++month) {
+        MonthFigures& m = months[size_t(month)];
+        for (int p = 0; p < 3; ++p) {
+            if (month > 1) {
+                m[size_t(p)] = months[size_t(month - 1)][size_t(9 + p)];
+            }
+            m[size_t(9 + p)] = m[size_t(p)] + m[size_t(3 + p)] - m[size_t(6 + p)];
+        }
+        file.Text(facts.interfaceCode);
+        file.Tab();
+        file.Text(currency);
+        file.Tab();
+        file.Text(group);
+        file.Tab();
+        for (double value : m) {
+            file.Number(value, 6);
+            file.Tab();
+        }
+        file.Text(MonthText(month));
+        file.EndLine();
+    }
+}
+
+void ReportFailure(bool written, const QString& message)
+{
+    if (!written) {
+        fw::AfxMessageBox(message, fw::MB_ICONERROR);
+    }
+}
+
+} // namespace
+
+QString InterfaceAccountCode(const QString& code, const QList<int>& levelWidths)
+{
+    const QStringList segments = code.split(QLatin1Char('-'));
+    QString out;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const long long value = segments[i].trimmed().toLongLong();
+        if (value == 0) {
+            continue;
+        }
+        const int width = int(levelWidths.value(i, 0));
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString InterfaceText(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar& c : out) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            c = QLatin1Char(' ');
+        }
+    }
+    out.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return out;
+}
+
+QString LedgerInterfaceDescription(CDaoDatabase* db)
+{
+    QString t;
+    t += QStringLiteral("[电子账簿]\r\nDZZB.txt\r\n");
+    t += QStringLiteral("电子账簿编号,C..5\r\n");
+    t += QStringLiteral("电子账簿名称,C..30\r\n");
+    t += QStringLiteral("会计核算单位,C..60\r\n");
+    t += QStringLiteral("组织机构代码,C..20\r\n");
+    t += QStringLiteral("单位性质,C8\r\n");
+    t += QStringLiteral("行业,C..20\r\n");
+    t += QStringLiteral("开发单位,C..60\r\n");
+    t += QStringLiteral("版本号,C..20\r\n");
+    t += QStringLiteral("年度,C4\r\n");
+    t += QStringLiteral("本位币,C..14\r\n");
+    t += QStringLiteral("科目结构,C..30\r\n\r\n");
+    t += QStringLiteral("[会计科目]\r\nKJKM.txt\r\n");
+    t += QStringLiteral("科目编号,C..30\r\n");
+    t += QStringLiteral("科目名称,C..60\r\n");
+    t += QStringLiteral("科目级次,I..2\r\n");
+    t += QStringLiteral("辅助核算标志,C1\r\n");
+    t += QStringLiteral("辅助核算项,C..60\r\n");
+    t += QStringLiteral("科目类型,C..20\r\n");
+    t += QStringLiteral("计量单位,C..10\r\n");
+    t += QStringLiteral("余额方向,C..4\r\n\r\n");
+    const std::array<bool, 10> used = UsedGroups(db);
+    if (std::find(used.begin(), used.end(), true) != used.end()) {
+        t += QStringLiteral("[辅助核算项档案]\r\n");
+        for (int d = 0; d < 10; ++d) {
+            if (used[size_t(d)]) {
+                t += QStringLiteral("项目%1\r\n").arg(d);
+            }
+        }
+        t += QStringLiteral("\r\n");
+        for (int d = 0; d < 10; ++d) {
+            if (used[size_t(d)]) {
+                t += QStringLiteral("[项目%1]\r\nXM%1.txt\r\n").arg(d);
+                t += QStringLiteral("项目%1编号,C..30\r\n").arg(d);
+                t += QStringLiteral("项目%1名称,C..60\r\n\r\n").arg(d);
+            }
+        }
+    }
+    t += QStringLiteral("[科目余额及发生额]\r\nKMYE.txt\r\n");
+    t += QStringLiteral("科目编号,C..30\r\n");
+    t += QStringLiteral("币种,C..14\r\n");
+    t += QStringLiteral("辅助核算组,C..255\r\n");
+    t += QStringLiteral("期初余额,D20.2\r\n");
+    t += QStringLiteral("期初数量,D20.2\r\n");
+    t += QStringLiteral("期初外币余额,D20.2\r\n");
+    t += QStringLiteral("借方发生额,D18.2\r\n");
+    t += QStringLiteral("借方发生数量,D18.2\r\n");
+    t += QStringLiteral("借方外币发生额,D18.2\r\n");
+    t += QStringLiteral("贷方发生额,D18.2\r\n");
+    t += QStringLiteral("贷方发生数量,D18.2\r\n");
+    t += QStringLiteral("贷方外币发生额,D18.2\r\n");
+    t += QStringLiteral("期末余额,D20.2\r\n");
+    t += QStringLiteral("期末数量,D20.2\r\n");
+    t += QStringLiteral("期末外币余额,D20.2\r\n");
+    t += QStringLiteral("会计月度,C2\r\n\r\n");
+    t += QStringLiteral("[记账凭证]\r\nJZPZ.txt\r\n");
+    t += QStringLiteral("凭证日期,C8\r\n");
+    t += QStringLiteral("凭证种类,C..12\r\n");
+    t += QStringLiteral("凭证编号,C..20\r\n");
+    t += QStringLiteral("行号,I..5\r\n");
+    t += QStringLiteral("摘要,C..100\r\n");
+    t += QStringLiteral("科目编号,C..30\r\n");
+    t += QStringLiteral("借方金额,D18.2\r\n");
+    t += QStringLiteral("贷方金额,D18.2\r\n");
+    t += QStringLiteral("币种,C..14\r\n");
+    t += QStringLiteral("借方外币金额,D18.2\r\n");
+    t += QStringLiteral("贷方外币金额,D18.2\r\n");
+    t += QStringLiteral("汇率,D13.6\r\n");
+    t += QStringLiteral("数量,D15.4\r\n");
+    t += QStringLiteral("单价,D18.4\r\n");
+    t += QStringLiteral("辅助核算组,C..255\r\n");
+    t += QStringLiteral("结算方式,C..20\r\n");
+    t += QStringLiteral("票据类型,C..20\r\n");
+    t += QStringLiteral("票据号,C..30\r\n");
+    t += QStringLiteral("票据日期,C8\r\n");
+    t += QStringLiteral("附件数,I..4\r\n");
+    t += QStringLiteral("制单人员,C..20\r\n");
+    t += QStringLiteral("审核人员,C..20\r\n");
+    t += QStringLiteral("记账人员,C..20\r\n");
+    t += QStringLiteral("出纳人员,C..20\r\n");
+    t += QStringLiteral("记账标志,C1\r\n");
+    t += QStringLiteral("作废标志,C1\r\n");
+    return t;
+}
+
+bool WriteBookInfoFile(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db)
+{
+    InterfaceFile file;
+    if (!file.Open(folder, QStringLiteral("DZZB.txt"))) {
+        return false;
+    }
+    QList<int> widths;
+    AccountCodeStructure(widths, db);
+    QStringList structure;
+    for (int w : widths) {
+        structure << QString::number(w);
+    }
+    file.Raw(QLatin1String("\"001\"\t"));
+    file.Text(info.unitName + QStringLiteral("会计账簿"));
+    file.Tab();
+    file.Text(info.unitName);
+    file.Raw(QStringLiteral("\t\"002\"\t\"未定义\"\t\"未定义\"\t\"Quorel软件公司\"\t"));
+    file.Text(info.fullVersion + QStringLiteral("版"));
+    file.Tab();
+    file.Text(QString::number(info.year));
+    file.Raw(QStringLiteral("\t\"人民币\"\t"));
+    file.Text(structure.join(QLatin1Char(',')));
+    file.EndLine();
+    return file.Close();
+}
+
+bool WriteAccountsFile(const QString& folder, CDaoDatabase* db)
+{
+    InterfaceFile file;
+    if (!file.Open(folder, QStringLiteral("KJKM.txt"))) {
+        return false;
+    }
+    AccountFactsTable accounts(db);
+    for (const QString& code : accounts.Codes()) {
+        const AccountFacts& a = accounts.Find(code);
+        QStringList dimensions;
+        if (a.multiDimensional) {
+            for (const QString& group : a.groups) {
+                if (!group.isEmpty()) {
+                    dimensions << QStringLiteral("项目%1").arg(group.toInt());
+                }
+            }
+        }
+        file.Text(a.interfaceCode);
+        file.Tab();
+        file.Text(a.name);
+        file.Tab();
+        file.Integer(a.level);
+        file.Tab();
+        file.Text(QLatin1String(a.multiDimensional ? "1" : "0"));
+        file.Tab();
+        file.Text(dimensions.join(QLatin1Char('/')));
+        // The chart keeps no account type or balance side.
+        file.Raw(QStringLiteral("\t\"资产\"\t"));
+        file.Text(a.auxiliary == QLatin1String("1") ? a.unitOrCurrency : QString());
+        file.Raw(QStringLiteral("\t\"借\""));
+        file.EndLine();
+    }
+    return file.Close();
+}
+
+bool WriteItemFile(const QString& folder, int group, CDaoDatabase* db)
+{
+    InterfaceFile file;
+    if (!file.Open(folder, QStringLiteral("XM%1.txt").arg(group))) {
+        return false;
+    }
+    CDaoRowReader rows(db, QStringLiteral("Select rtrim(KNO),rtrim(NA) From PRG Where Left(KNO,1)=? Order By KNO"),
+                       {QString::number(group)});
+    while (rows.MoveNext()) {
+        file.Text(WithoutGroupDigit(TextAt(rows, 0)));
+        file.Tab();
+        file.Text(TextAt(rows, 1));
+        file.EndLine();
+    }
+    return file.Close();
+}
+
+void WriteItemFiles(const QString& folder, CDaoDatabase* db)
+{
+    const std::array<bool, 10> used = UsedGroups(db);
+    for (int d = 0; d < 10; ++d) {
+        if (used[size_t(d)]) {
+            ReportFailure(WriteItemFile(folder, d, db), QStringLiteral("创建XM%1.txt文件失败！").arg(d));
+        }
+    }
+}
+
+bool ExportVoucherText(const QString& folder, CDaoDatabase* db)
+{
+    InterfaceFile file;
+    if (!file.Open(folder, QStringLiteral("JZPZ.txt"))) {
+        return false;
+    }
+    AccountFactsTable accounts(db);
+    const QString headSql = QStringLiteral(
+        "Select rtrim(T),rtrim(CER),rtrim(OPP),rtrim(OPN),PN,rtrim(MK) From CerDir Where TT=? Order By CER");
+    const QString dimSql = QStringLiteral("Select rtrim(MRY),rtrim(KNO),rtrim(KNO0),rtrim(KNO1),rtrim(KNO2),"
+                                          "rtrim(KNO3),rtrim(KNO4),F,MY,NU From PM Where TT=? And CER=? Order By RN");
+    const QString lineSql =
+        QStringLiteral("Select rtrim(MRY),rtrim(KNO),F,MY,NU From P0 Where TT=? And CER=? Order By RN");
+    JournalLine line;
+    for (int month = 1; month <= 12; ++month) {
+        const QString tt = MonthText(month);
+        CDaoRowReader heads(db, headSql, {tt});
+        while (heads.MoveNext()) {
+            VoucherHead head;
+            head.date = TextAt(heads, 0);
+            head.number = TextAt(heads, 1);
+            head.maker = TextAt(heads, 2);
+            head.reviewer = TextAt(heads, 3);
+            head.attachments = int(heads.GetInt(4));
+            head.reviewed = TextAt(heads, 5) == QLatin1String("4");
+            int lineNumber = 0;
+            // The sub-account lines stand for their account's lines.
+            CDaoRowReader dimLines(db, dimSql, {tt, head.number});
+            while (dimLines.MoveNext()) {
+                line.summary = TextAt(dimLines, 0);
+                line.account = TextAt(dimLines, 1);
+                for (int k = 0; k < 5; ++k) {
+                    line.items[size_t(k)] = TextAt(dimLines, 2 + k);
+                }
+                line.direction = int(dimLines.GetInt(7));
+                line.amount = dimLines.GetReal(8);
+                line.quantity = dimLines.GetReal(9);
+                WriteVoucherLine(file, head, ++lineNumber, line, accounts.Find(line.account));
+            }
+            line.items = {};
+            CDaoRowReader lines(db, lineSql, {tt, head.number});
+            while (lines.MoveNext()) {
+                line.account = TextAt(lines, 1);
+                const AccountFacts& account = accounts.Find(line.account);
+                if (account.multiDimensional) {
+                    continue;
+                }
+                line.summary = TextAt(lines, 0);
+                line.direction = int(lines.GetInt(2));
+                line.amount = lines.GetReal(3);
+                line.quantity = lines.GetReal(4);
+                WriteVoucherLine(file, head, ++lineNumber, line, account);
+            }
+        }
+    }
+    return file.Close();
+}
+
+bool ExportBalanceText(const QString& folder, CDaoDatabase* db)
+{
+    InterfaceFile file;
+    if (!file.Open(folder, QStringLiteral("KMYE.txt"))) {
+        return false;
+    }
+    AccountFactsTable accounts(db);
+    {
+        QStringList codes;
+        CDaoRowReader rows(db, QStringLiteral("Select Distinct rtrim(KNO) From P0"));
+        while (rows.MoveNext()) {
+            codes << TextAt(rows, 0);
+        }
+        for (const QString& code : codes) {
+            WriteBalanceRecord(file, db, QStringLiteral("P0"), code, nullptr, accounts.Find(code));
+        }
+    }
+    QList<std::pair<QString, std::array<QString, 5>>> combinations;
+    {
+        CDaoRowReader rows(db, QStringLiteral("Select Distinct rtrim(KNO),rtrim(KNO0),rtrim(KNO1),rtrim(KNO2),"
+                                              "rtrim(KNO3),rtrim(KNO4) From PM"));
+        while (rows.MoveNext()) {
+            std::array<QString, 5> items;
+            for (int k = 0; k < 5; ++k) {
+                items[size_t(k)] = TextAt(rows, 1 + k);
+            }
+            combinations.append({TextAt(rows, 0), items});
+        }
+    }
+    for (const auto& [code, items] : combinations) {
+        WriteBalanceRecord(file, db, QStringLiteral("PM"), code, &items, accounts.Find(code));
+    }
+    return file.Close();
+}
+
+void ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db)
+{
+    ReportFailure(WriteBookInfoFile(folder, info, db), QStringLiteral("创建电子账簿文件失败！"));
+    ReportFailure(WriteAccountsFile(folder, db), QStringLiteral("创建会计科目文件失败！"));
+    WriteItemFiles(folder, db);
+    ReportFailure(ExportVoucherText(folder, db), QStringLiteral("创建记账凭证文件失败！"));
+    ReportFailure(ExportBalanceText(folder, db), QStringLiteral("创建科目余额表文件失败！"));
+}

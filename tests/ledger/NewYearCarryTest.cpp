@@ -1,0 +1,284 @@
+// Carrying a year into the next: opening rows from the closing balances,
+// accounts the new chart cannot take, rates, the copy of table groups, and
+// all of it run by the shell's year-end steps.
+#include "ledger/NewYearCarry.h"
+#include "platform/jet/CDaoException.h"
+#include "shell/YearEndTransfer.h"
+#include "tests/common/UiScript.h"
+#include "tests/ledger/LedgerFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace ledgertest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Answers every message box with the given button and keeps the texts.
+class Answer : public fw::UiResponder {
+public:
+    explicit Answer(int button) : m_button(button), m_previous(fw::InstallResponder(this)) {}
+    ~Answer() override { fw::InstallResponder(m_previous); }
+    int MessageBox(const fw::MessageBoxRequest& request) override
+    {
+        texts << request.text;
+        return m_button;
+    }
+    int RunModal(QDialog&) override { return fw::IDCANCEL; }
+    bool FileDialog(fw::FileDialogRequest&) override { return false; }
+    int TrackPopupMenu(const fw::PopupMenuRequest&) override { return 0; }
+
+    QStringList texts;
+
+private:
+    int m_button;
+    fw::UiResponder* m_previous;
+};
+
+class NewYearCarry : public LedgerYear {
+protected:
+    void SetUp() override
+    {
+        LedgerYear::SetUp();
+        targetPath = MakeYear(QStringLiteral("2018"));
+        ASSERT_TRUE(OpenDatabase(&target, targetPath));
+    }
+    void TearDown() override
+    {
+        target.Close();
+        LedgerYear::TearDown();
+    }
+
+    static void AddAccount(CDaoDatabase* to, const QString& code, const QString& fz = QStringLiteral("0"))
+    {
+        to->Execute(QStringLiteral("INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                                   "VALUES(?,'科目',?,'0',?,'','0',1,0,'','','','','')"),
+                    dbFailOnError, {code, int(code.count(QLatin1Char('-')) + 1), fz});
+    }
+    static void AddRow(CDaoDatabase* to, const QString& account, int f, double my, double nu = 0,
+                       const QString& cer = QStringLiteral("0001"), const QString& mk = QStringLiteral("4"))
+    {
+        to->Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,OPNO,F,MY,NU,MK,TT,LY,bz) "
+                                   "VALUES('20170310',?,1,'','行',?,'103',?,?,?,?,'03','0','0')"),
+                    dbFailOnError, {cer, account, f, my, nu, mk});
+    }
+    // The target's opening rows as "KNO|TT|T|CER|MRY|F|MY|NU|MK".
+    QStringList Openings()
+    {
+        LX_Dbset set(0, 0, 9, &target);
+        for (int i = 0; i < 9; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+        }
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("Select RTrim(KNO),RTrim(TT),RTrim(T),iif(IsNull(CER),'<null>',RTrim(CER)),RTrim(MRY),"
+                                "CStr(F),CStr(MY),CStr(NU),RTrim(MK) From P0 Where CER='' Or CER Is Null Order By KNO"));
+        QStringList rows;
+        while (!set.IsEOF()) {
+            rows << set.m_texts.join(QLatin1Char('|'));
+            set.MoveNext();
+        }
+        return rows;
+    }
+    void SetPeriodStart(CDaoDatabase* to, const QString& value)
+    {
+        to->Execute(QStringLiteral("Update SysCsTab Set CsVal=? Where Cs=4 And CsN=1"), dbFailOnError, {value});
+    }
+
+    QString targetPath;
+    CDaoDatabase target;
+};
+
+TEST_F(NewYearCarry, CreditBalanceBecomesAnOpeningRowOfTheNewYear)
+{
+    for (CDaoDatabase* d : {&db, &target}) {
+        AddAccount(d, QStringLiteral("201"));
+        AddAccount(d, QStringLiteral("101"));
+    }
+    AddRow(&db, QStringLiteral("201"), -1, 800);
+    AddRow(&db, QStringLiteral("201"), 1, 300);
+    AddRow(&db, QStringLiteral("101"), 1, 123.456);
+    // Unreviewed rows do not count.
+    AddRow(&db, QStringLiteral("101"), 1, 1000, 0, QStringLiteral("0002"), QStringLiteral("0"));
+    SetPeriodStart(&target, QStringLiteral(" 20180101\t\r\n"));
+    EXPECT_THAT(CarryBalancesToNewYear(true, &db, &target, nullptr, 2017), IsEmpty());
+    EXPECT_THAT(Openings(), ElementsAre("101|01|20180101||上年结转|1|123.46|0|4", "201|01|20180101||上年结转|1|-500|0|4"));
+}
+
+TEST_F(NewYearCarry, OpeningDateFallsBackToTheSourceThenToTheYear)
+{
+    AddAccount(&db, QStringLiteral("101"));
+    AddAccount(&target, QStringLiteral("101"));
+    AddRow(&db, QStringLiteral("101"), 1, 5);
+    SetPeriodStart(&target, QString());
+    SetPeriodStart(&db, QStringLiteral("20170301"));
+    CarryBalancesToNewYear(true, &db, &target, nullptr, 2019);
+    EXPECT_THAT(Openings(), ElementsAre("101|01|20170301||上年结转|1|5|0|4"));
+    SetPeriodStart(&db, QString());
+    CarryBalancesToNewYear(true, &db, &target, nullptr, 2019);
+    EXPECT_THAT(Openings(), ElementsAre("101|01|20190101||上年结转|1|5|0|4"));
+}
+
+TEST_F(NewYearCarry, SecondCarryLeavesOneOpeningRowPerAccountAndKeepsOthers)
+{
+    AddAccount(&db, QStringLiteral("101"));
+    for (const char* code : {"101", "102", "103"}) {
+        AddAccount(&target, QString::fromLatin1(code));
+    }
+    AddRow(&db, QStringLiteral("101"), 1, 40);
+    // An opening row of an account the source does not hold stays; an old
+    // one with a NULL number counts as an opening row and goes.
+    AddRow(&target, QStringLiteral("102"), 1, 9, 0, QString());
+    target.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT) "
+                                  "VALUES('20180101',NULL,0,'旧','101',1,1,0,'4','01')"));
+    CarryBalancesToNewYear(true, &db, &target, nullptr, 2018);
+    CarryBalancesToNewYear(true, &db, &target, nullptr, 2018);
+    const QStringList rows = Openings();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_THAT(rows[0].toStdString(), HasSubstr("101|01|"));
+    EXPECT_THAT(rows[0].toStdString(), HasSubstr("|40|"));
+    EXPECT_THAT(rows[1].toStdString(), HasSubstr("102|03|"));
+}
+
+TEST_F(NewYearCarry, QuantityOnlyBalanceNeedsAuxiliaryAccountingInTheTarget)
+{
+    for (CDaoDatabase* d : {&db, &target}) {
+        AddAccount(d, QStringLiteral("101"), QStringLiteral("1"));
+        AddAccount(d, QStringLiteral("102"));
+    }
+    // Quantities that net out no amount.
+    AddRow(&db, QStringLiteral("101"), 1, 10, 4);
+    AddRow(&db, QStringLiteral("101"), -1, 10, 1);
+    AddRow(&db, QStringLiteral("102"), 1, 10, 4);
+    AddRow(&db, QStringLiteral("102"), -1, 10, 1);
+    EXPECT_THAT(CarryBalancesToNewYear(true, &db, &target, nullptr, 2018), IsEmpty());
+    const QStringList rows = Openings();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_THAT(rows[0].toStdString(), HasSubstr("101|01|"));
+    EXPECT_THAT(rows[0].toStdString(), HasSubstr("|0|3|4"));
+}
+
+TEST_F(NewYearCarry, AccountsTheNewChartCannotTakeAreListed)
+{
+    for (const char* code : {"101", "102", "103"}) {
+        AddAccount(&db, QString::fromLatin1(code));
+    }
+    AddAccount(&target, QStringLiteral("101"));
+    AddAccount(&target, QStringLiteral("102"));
+    AddAccount(&target, QStringLiteral("102-01"));
+    AddRow(&db, QStringLiteral("101"), 1, 10);
+    AddRow(&db, QStringLiteral("102"), 1, 20);
+    AddRow(&db, QStringLiteral("103"), -1, 30);
+    const QList<UncarriedBalance> missed = CarryBalancesToNewYear(true, &db, &target, nullptr, 2018);
+    ASSERT_EQ(missed.size(), 2);
+    EXPECT_EQ(missed[0].code, QStringLiteral("102"));
+    EXPECT_EQ(missed[0].reason, UncarriedBalance::HasSubAccounts);
+    EXPECT_EQ(missed[1].code, QStringLiteral("103"));
+    EXPECT_EQ(missed[1].reason, UncarriedBalance::MissingInTarget);
+    EXPECT_DOUBLE_EQ(missed[1].balance, -30);
+    const QString text = UncarriedBalancesText(missed);
+    EXPECT_THAT(text.toStdString(), HasSubstr("102"));
+    EXPECT_THAT(text.toStdString(), HasSubstr("-30.00"));
+    EXPECT_EQ(Openings().size(), 1);
+}
+
+TEST_F(NewYearCarry, EngineErrorLeavesTheTargetAsItWas)
+{
+    AddAccount(&db, QStringLiteral("101"));
+    AddAccount(&db, QStringLiteral("102"));
+    AddAccount(&target, QStringLiteral("101"));
+    AddAccount(&target, QStringLiteral("102"));
+    AddRow(&target, QStringLiteral("101"), 1, 7, 0, QString());
+    AddRow(&db, QStringLiteral("101"), 1, 10);
+    AddRow(&db, QStringLiteral("102"), 1, 20);
+    // A journal without the fetch-flag column refuses the opening rows,
+    // after the old opening row of 101 was deleted.
+    target.Execute(QStringLiteral("Alter Table P0 Drop Column bz"));
+    const QStringList before = Openings();
+    EXPECT_THROW(CarryBalancesToNewYear(true, &db, &target, nullptr, 2018), CDaoException);
+    EXPECT_EQ(Openings(), before);
+}
+
+TEST_F(NewYearCarry, LatestRateOfKnownCurrenciesIsCarriedWithItsDate)
+{
+    Exec({"INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')", "INSERT INTO WBT(WNO,NA,HO) VALUES('EUR','欧元','')",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20170101',6.5,6.6)",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',6.9,7.0)",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('EUR','20171101',7.5,7.6)"});
+    target.Execute(QStringLiteral("INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')"));
+    target.Execute(QStringLiteral("INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',1,1)"));
+    CarryRatesToNewYear(&db, &target, nullptr);
+    LX_Dbset set(0, 0, 4, &target);
+    for (int i = 0; i < 4; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    set.Open(dbOpenDynaset, QStringLiteral("Select RTrim(WNO),RTrim(T),CStr(MY1),CStr(MY2) From WBR Order By WNO,T"));
+    QStringList rows;
+    while (!set.IsEOF()) {
+        rows << set.m_texts.join(QLatin1Char('|'));
+        set.MoveNext();
+    }
+    EXPECT_THAT(rows, ElementsAre("USD|20171201|6.9|7"));
+}
+
+TEST_F(NewYearCarry, AccountCopyIsRefusedWhenTheTargetHasAccounts)
+{
+    AddAccount(&db, QStringLiteral("101"));
+    AddAccount(&db, QStringLiteral("102"));
+    AddAccount(&target, QStringLiteral("901"));
+    Answer answer(fw::IDOK);
+    EXPECT_FALSE(app.ledger->CopyDataStep(0, 0, &db, &target, nullptr));
+    EXPECT_THAT(answer.texts, ElementsAre(QStringLiteral("目标账套已有会计科目，不能复制！")));
+    EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From Subt")), 1);
+
+    target.Execute(QStringLiteral("Delete From Subt"));
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 0, &db, &target, nullptr));
+    EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From Subt")), 2);
+}
+
+TEST_F(NewYearCarry, PlainGroupsCopyRowsTheTargetLacks)
+{
+    Exec({"INSERT INTO CERCLS(CNO,NA) VALUES('1','收')", "INSERT INTO CERCLS(CNO,NA) VALUES('2','付')",
+          "INSERT INTO AUTDIR(N,NA,bz) VALUES(1,'模板','0')",
+          "INSERT INTO AUTCER(N,RN,MRY,KNO,F,FML,FMLNU,USINGSUB) VALUES(1,1,'行','101',1,'','','00000')",
+          "INSERT INTO AUTCER(N,RN,MRY,KNO,F,FML,FMLNU,USINGSUB) VALUES(1,2,'行','102',-1,'','','00000')"});
+    target.Execute(QStringLiteral("INSERT INTO CERCLS(CNO,NA) VALUES('1','旧名')"));
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 1, &db, &target, nullptr));
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 2, &db, &target, nullptr));
+    EXPECT_EQ(SelectText(&target, QStringLiteral("Select RTrim(NA) From CerCls Where CNO='1'")), QStringLiteral("旧名"));
+    EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From CerCls")), 2);
+    EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From AutCer")), 2);
+    EXPECT_FALSE(app.ledger->CopyDataStep(9, 9, &db, &target, nullptr));
+}
+
+// The shell's year-end steps with the ledger's groups: balances that cannot
+// be carried are shown and, unless the operator carries the rest anyway,
+// the group is reported as not carried with the target unchanged.
+TEST_F(NewYearCarry, YearEndStepsReportUncarriedBalancesInsteadOfSuccess)
+{
+    for (const char* code : {"101", "102"}) {
+        AddAccount(&db, QString::fromLatin1(code));
+    }
+    AddAccount(&target, QStringLiteral("101"));
+    AddRow(&db, QStringLiteral("101"), 1, 10);
+    AddRow(&db, QStringLiteral("102"), 1, 20);
+    const QList<int> codes{1003};
+    const QStringList names{QStringLiteral("会计账余额")};
+    {
+        Answer no(fw::IDNO);
+        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &db, &target);
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_NE(CopyStepsMessage(failures), QStringLiteral("结转完毕！"));
+        ASSERT_EQ(no.texts.size(), 1);
+        EXPECT_THAT(no.texts[0].toStdString(), HasSubstr("102"));
+        EXPECT_THAT(Openings(), IsEmpty());
+    }
+    {
+        Answer yes(fw::IDYES);
+        EXPECT_THAT(RunCopySteps(codes, names, &db, &target), IsEmpty());
+        EXPECT_EQ(Openings().size(), 1);
+    }
+}
+
+} // namespace
