@@ -1,0 +1,272 @@
+#include "vouchers/VoucherDialog.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DateText.h"
+#include "core/DbTransaction.h"
+#include "core/NumberFormat.h"
+#include "ledger/CZwSubt.h"
+#include "ledger/VoucherCategory.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "ui/CFilterEdit.h"
+#include "ui/WaitPopup.h"
+#include "vouchers/VoucherStore.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString LoggedInOperator()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+}
+
+int AccountingYear()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetYear() : 0;
+}
+
+} // namespace
+
+VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, QWidget* parent)
+    : PlacementDialog(IDD, parent)
+    , m_month(month)
+    , m_startMonth(month)
+    , m_caption(caption)
+    , m_db(db)
+{
+    m_header.TT = month;
+    setWindowTitle(QStringLiteral("生成会计记账凭证"));
+    setFont(QFont(QStringLiteral("宋体"), 11));
+    for (int i = 0; i < 5; ++i) {
+        m_edits[i] = new CFilterEdit(this);
+        fw::SetControlId(m_edits[i], IDC_YEAR + i);
+    }
+    m_explanationEdit = new QPlainTextEdit(this);
+    m_explanationEdit->setReadOnly(true);
+    m_explanationEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    fw::SetControlId(m_explanationEdit, IDC_EXPLANATION);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("&1.制作时间："), this), 0, 0);
+    auto* date = new QHBoxLayout;
+    date->addWidget(m_edits[0]);
+    date->addWidget(new QLabel(QStringLiteral("年"), this));
+    date->addWidget(m_edits[1]);
+    date->addWidget(new QLabel(QStringLiteral("月"), this));
+    date->addWidget(m_edits[2]);
+    date->addWidget(new QLabel(QStringLiteral("日"), this));
+    grid->addLayout(date, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("&2.凭 证 号："), this), 1, 0);
+    grid->addWidget(m_edits[3], 1, 1);
+    QPushButton* maxNumber = MakeButton(IDC_MAX_NUMBER, QStringLiteral("&B.最大号"));
+    connect(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);
+    grid->addWidget(maxNumber, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("&3.附 件 数："), this), 2, 0);
+    grid->addWidget(m_edits[4], 2, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("确认(&S)"));
+    ok->setDefault(true);
+    buttons->addWidget(ok);
+    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("取消(&X)")));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_explanationEdit);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+}
+
+VoucherDialog::~VoucherDialog() = default;
+
+void VoucherDialog::PrepareFields() {}
+
+int VoucherDialog::MakeLines()
+{
+    return 0;
+}
+
+void VoucherDialog::OnVoucherSaved() {}
+
+bool VoucherDialog::OnInitDialog()
+{
+    PlacementDialog::OnInitDialog();
+    PrepareFields();
+    if (!m_caption.isEmpty()) {
+        setWindowTitle(m_caption);
+    }
+    for (int id : {IDC_YEAR, IDC_MONTH, IDC_DAY, IDC_ATTACHMENTS}) {
+        m_edits[id - IDC_YEAR]->SetFilter(QStringLiteral("STRING DIGIT"), id == IDC_YEAR || id == IDC_ATTACHMENTS ? 4 : 2);
+    }
+    m_edits[IDC_NUMBER - IDC_YEAR]->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 4);
+    m_header.CER = NextVoucherNumber(QString(), m_header.TT, m_db);
+    m_year = QString::number(AccountingYear());
+    m_month = m_header.TT;
+    UpdateData(false);
+    return true;
+}
+
+void VoucherDialog::DoDataExchange(bool save)
+{
+    DDX_Text(save, IDC_YEAR, m_year);
+    DDX_Text(save, IDC_MONTH, m_month);
+    DDX_Text(save, IDC_DAY, m_day);
+    DDX_Text(save, IDC_NUMBER, m_header.CER);
+    DDX_Text(save, IDC_ATTACHMENTS, m_attachments);
+    if (!save) {
+        m_explanationEdit->setPlainText(m_explanation);
+    }
+}
+
+void VoucherDialog::OnMaxNumber()
+{
+    UpdateData(true);
+    const QString category = CategoryOfVoucherNumber(m_header.CER, m_db);
+    ZeroPadText(m_month, 2, false);
+    m_header.CER = NextVoucherNumber(category, m_month, m_db);
+    UpdateData(false);
+    m_edits[IDC_NUMBER - IDC_YEAR]->setFocus();
+}
+
+void VoucherDialog::Refuse(const QString& text, int focusId)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONERROR);
+    if (QWidget* control = GetDlgItem(focusId)) {
+        control->setFocus();
+    }
+}
+
+bool VoucherDialog::ValidateOK()
+{
+    const bool yearOk = ZeroPadText(m_year, 4, false);
+    const bool monthOk = ZeroPadText(m_month, 2, false);
+    const bool dayOk = ZeroPadText(m_day, 2, false);
+    UpdateData(false);
+    m_header.T = m_year + m_month + m_day;
+    const int date = CheckDateText(m_header.T);
+    if (!dayOk || date == -4) {
+        Refuse(QStringLiteral("日期不合适！"), IDC_DAY);
+        return false;
+    }
+    if (!monthOk || date == -3) {
+        Refuse(QStringLiteral("月份不合适！"), IDC_MONTH);
+        return false;
+    }
+    if (!yearOk || date == -1 || date == -2) {
+        Refuse(QStringLiteral("年份不合适！"), IDC_YEAR);
+        return false;
+    }
+    const int period = PeriodOfDate(m_header.T, m_db);
+    if (period < 1 || period > 12) {
+        Refuse(QStringLiteral("时间不在本年度内！"), IDC_DAY);
+        return false;
+    }
+    m_header.TT = ZeroString(period, 2);
+    if (m_attachments.isEmpty()) {
+        Refuse(QStringLiteral("未录入附件数！"), IDC_ATTACHMENTS);
+        return false;
+    }
+    m_header.PN = m_attachments.toInt();
+    m_header.OPP = LoggedInOperator();
+
+    WaitPopup wait;
+    wait.Show();
+    m_lines.clear();
+    if (!MakeLines()) {
+        return false;
+    }
+    if (!CheckLines()) {
+        return false;
+    }
+    if (LastClosedMonth(m_db) >= period) {
+        wait.Hide();
+        Refuse(QStringLiteral("本月已作月结，不能再作凭证！"), IDC_DAY);
+        return false;
+    }
+    return StoreVoucher();
+}
+
+bool VoucherDialog::StoreVoucher()
+{
+    enum { Stored, NumberTaken, NoLines } outcome = Stored;
+    try {
+        DbTransaction transaction(m_db);
+        if (InsertVoucherHeader(m_header, m_db) != 1) {
+            outcome = NumberTaken;
+        } else {
+            InsertVoucherLines(m_header, m_lines, m_db);
+            const int written = SelectLong(m_db, QStringLiteral("Select Count(*) From P0 Where TT=? And Cer=?"),
+                                           {m_header.TT, m_header.CER});
+            if (written > 0) {
+                OnVoucherSaved();
+                transaction.Commit();
+            } else {
+                // Rolled back with the header: a voucher without lines is none.
+                outcome = NoLines;
+            }
+        }
+    } catch (const CDaoException& e) {
+        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
+        return false;
+    }
+    switch (outcome) {
+    case NumberTaken:
+        Refuse(QStringLiteral("该凭证号已存在，不能存盘！"), IDC_NUMBER);
+        return false;
+    case NoLines:
+        fw::AfxMessageBox(QStringLiteral("没有生成有效的分录行！"), fw::MB_ICONERROR);
+        return false;
+    case Stored:
+        break;
+    }
+    fw::AfxMessageBox(QStringLiteral("凭证生成完毕！"), fw::MB_ICONINFORMATION);
+    return true;
+}
+
+int VoucherDialog::CheckLines()
+{
+    VoucherEntryArray merged;
+    for (const VoucherEntry& line : m_lines) {
+        auto same = std::find_if(merged.begin(), merged.end(), [&](const VoucherEntry& m) {
+            return m.account == line.account && m.direction == line.direction;
+        });
+        if (same != merged.end()) {
+            same->amount += line.amount;
+        } else {
+            merged.append(line);
+        }
+    }
+    std::stable_partition(merged.begin(), merged.end(), [](const VoucherEntry& l) { return l.direction > 0; });
+    for (const VoucherEntry& line : merged) {
+        CZwSubt account(CZwSubt::kAccounts);
+        account.BindFields();
+        account.Code() = line.account;
+        const int rows = account.SelectFirst(m_db, CZwSubt::kSubtree, false);
+        if (rows != 1) {
+            fw::AfxMessageBox(QStringLiteral("会计科目") +
+                                  (rows == 0 ? QStringLiteral("(%1)不存在") : QStringLiteral("(%1)非最低级")).arg(line.account) +
+                                  QStringLiteral("！"),
+                              fw::MB_ICONERROR);
+            return 0;
+        }
+    }
+    m_lines = merged;
+    if (m_lines.isEmpty()) {
+        Refuse(QStringLiteral("未生成有效的会计分录行！"), IDC_YEAR);
+        return 0;
+    }
+    return 1;
+}

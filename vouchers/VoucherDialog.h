@@ -1,0 +1,81 @@
+#pragma once
+// Dialog 796 "生成会计记账凭证": the base of the wizards that turn another
+// module's data into one general-ledger voucher. It asks for the date,
+// number and attachments; the subclass makes the lines; the base merges and
+// checks them, refuses a closed month and stores the voucher, unreviewed and
+// made by the logged-in operator, together with the subclass's own step
+// after storing, as one unit of work.
+#include "ledger/VoucherEntry.h"
+#include "ui/PlacementDialog.h"
+#include "vouchers/VoucherRecord.h"
+
+#include <QString>
+
+class CDaoDatabase;
+class CFilterEdit;
+class QPlainTextEdit;
+
+class VoucherDialog : public PlacementDialog {
+    Q_OBJECT
+public:
+    enum {
+        IDD = 796,
+        IDC_YEAR = 1001,
+        IDC_MONTH = 1002,
+        IDC_DAY = 1003,
+        IDC_NUMBER = 1004,
+        IDC_ATTACHMENTS = 1005,
+        IDC_MAX_NUMBER = 1006,
+        IDC_EXPLANATION = 1007,
+    };
+
+    // month: "01".."12", the month the voucher starts in.
+    VoucherDialog(CDaoDatabase* db, const QString& month, const QString& caption, QWidget* parent = nullptr);
+    ~VoucherDialog() override;
+
+    bool OnInitDialog() override;
+    bool ValidateOK() override;
+
+    // Hook run first in the initialisation.
+    virtual void PrepareFields();
+    // Merges lines of one account and direction, puts the debits first and
+    // checks that every account is a leaf of the chart; 0 stops the OK.
+    virtual int CheckLines();
+    // Fills the lines; 0 when it made none (it has said why).
+    virtual int MakeLines();
+    // Runs once the voucher is stored with at least one line, inside the
+    // same transaction: an engine error here undoes the voucher too.
+    virtual void OnVoucherSaved();
+
+    // "&B.最大号": the next number of the typed number's category in the typed month.
+    void OnMaxNumber();
+
+    const VoucherRecord& Header() const { return m_header; }
+    const VoucherEntryArray& Lines() const { return m_lines; }
+
+protected:
+    void DoDataExchange(bool save) override;
+    void SetExplanation(const QString& text) { m_explanation = text; }
+    VoucherEntryArray& EditLines() { return m_lines; }
+    CDaoDatabase* Database() const { return m_db; }
+
+private:
+    // An error box, then the focus on the control.
+    void Refuse(const QString& text, int focusId);
+    // Header and lines stored; false when the number was refused or no line
+    // had an amount (the message is shown and nothing stays).
+    bool StoreVoucher();
+
+    CFilterEdit* m_edits[5] = {};
+    QPlainTextEdit* m_explanationEdit = nullptr;
+    QString m_year;
+    QString m_month;
+    QString m_day;
+    QString m_attachments;
+    QString m_explanation;
+    QString m_startMonth;
+    QString m_caption;
+    VoucherRecord m_header;
+    VoucherEntryArray m_lines;
+    CDaoDatabase* m_db;
+};
