@@ -61,8 +61,18 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
     m_explanationEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     fw::SetControlId(m_explanationEdit, IDC_EXPLANATION);
 
+    m_explanationEdit->setFixedHeight(m_explanationEdit->fontMetrics().lineSpacing() * 5);
+    // Short fields keep to the width of their digits.
+    for (int i : {0, 1, 2, 4}) {
+        m_edits[i]->setFixedWidth(m_edits[i]->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    }
+    auto labelFor = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("&1.制作时间："), this), 0, 0);
+    grid->addWidget(labelFor(QStringLiteral("&1.制作时间："), m_edits[0]), 0, 0);
     auto* date = new QHBoxLayout;
     date->addWidget(m_edits[0]);
     date->addWidget(new QLabel(QStringLiteral("年"), this));
@@ -70,13 +80,14 @@ VoucherDialog::VoucherDialog(CDaoDatabase* db, const QString& month, const QStri
     date->addWidget(new QLabel(QStringLiteral("月"), this));
     date->addWidget(m_edits[2]);
     date->addWidget(new QLabel(QStringLiteral("日"), this));
+    date->addStretch();
     grid->addLayout(date, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&2.凭 证 号："), this), 1, 0);
+    grid->addWidget(labelFor(QStringLiteral("&2.凭 证 号："), m_edits[3]), 1, 0);
     grid->addWidget(m_edits[3], 1, 1);
     QPushButton* maxNumber = MakeButton(IDC_MAX_NUMBER, QStringLiteral("&B.最大号"));
     connect(maxNumber, &QPushButton::clicked, this, &VoucherDialog::OnMaxNumber);
     grid->addWidget(maxNumber, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("&3.附 件 数："), this), 2, 0);
+    grid->addWidget(labelFor(QStringLiteral("&3.附 件 数："), m_edits[4]), 2, 0);
     grid->addWidget(m_edits[4], 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
