@@ -532,50 +532,63 @@ bool ExportVoucherText(const QString& folder, CDaoDatabase* db)
         return false;
     }
     AccountFactsTable accounts(db);
+    // A month's headers and, joined to them in the same order, their
+    // sub-account and journal lines: three walks a month, whatever the
+    // number of vouchers. The joined rows carry their header's number as
+    // stored, which tells where one voucher's lines end.
     const QString headSql = QStringLiteral(
-        "Select rtrim(T),rtrim(CER),rtrim(OPP),rtrim(OPN),PN,rtrim(MK) From CerDir Where TT=? Order By CER");
-    const QString dimSql = QStringLiteral("Select rtrim(MRY),rtrim(KNO),rtrim(KNO0),rtrim(KNO1),rtrim(KNO2),"
-                                          "rtrim(KNO3),rtrim(KNO4),F,MY,NU From PM Where TT=? And CER=? Order By RN");
-    const QString lineSql =
-        QStringLiteral("Select rtrim(MRY),rtrim(KNO),F,MY,NU From P0 Where TT=? And CER=? Order By RN");
+        "Select CER,rtrim(T),rtrim(OPP),rtrim(OPN),PN,rtrim(MK) From CerDir Where TT=? Order By CER");
+    const QString dimSql = QStringLiteral(
+        "Select CerDir.CER,rtrim(PM.MRY),rtrim(PM.KNO),rtrim(PM.KNO0),rtrim(PM.KNO1),rtrim(PM.KNO2),rtrim(PM.KNO3),"
+        "rtrim(PM.KNO4),PM.F,PM.MY,PM.NU From CerDir,PM Where CerDir.TT=? And PM.TT=CerDir.TT And PM.CER=CerDir.CER "
+        "Order By CerDir.CER,PM.RN");
+    const QString lineSql = QStringLiteral(
+        "Select CerDir.CER,rtrim(P0.MRY),rtrim(P0.KNO),P0.F,P0.MY,P0.NU From CerDir,P0 Where CerDir.TT=? "
+        "And P0.TT=CerDir.TT And P0.CER=CerDir.CER Order By CerDir.CER,P0.RN");
     JournalLine line;
     for (int month = 1; month <= 12; ++month) {
         const QString tt = MonthText(month);
         CDaoRowReader heads(db, headSql, {tt});
+        CDaoRowReader dimLines(db, dimSql, {tt});
+        CDaoRowReader lines(db, lineSql, {tt});
+        bool dimMore = dimLines.MoveNext();
+        bool lineMore = lines.MoveNext();
         while (heads.MoveNext()) {
+            const QByteArray key = heads.GetUtf8(0).toByteArray();
             VoucherHead head;
-            head.date = TextAt(heads, 0);
-            head.number = TextAt(heads, 1);
+            head.number = QString::fromUtf8(key);
+            while (head.number.endsWith(QLatin1Char(' '))) {
+                head.number.chop(1);
+            }
+            head.date = TextAt(heads, 1);
             head.maker = TextAt(heads, 2);
             head.reviewer = TextAt(heads, 3);
             head.attachments = int(heads.GetInt(4));
             head.reviewed = TextAt(heads, 5) == QLatin1String("4");
             int lineNumber = 0;
             // The sub-account lines stand for their account's lines.
-            CDaoRowReader dimLines(db, dimSql, {tt, head.number});
-            while (dimLines.MoveNext()) {
-                line.summary = TextAt(dimLines, 0);
-                line.account = TextAt(dimLines, 1);
+            for (; dimMore && dimLines.GetUtf8(0) == key; dimMore = dimLines.MoveNext()) {
+                line.summary = TextAt(dimLines, 1);
+                line.account = TextAt(dimLines, 2);
                 for (int k = 0; k < 5; ++k) {
-                    line.items[size_t(k)] = TextAt(dimLines, 2 + k);
+                    line.items[size_t(k)] = TextAt(dimLines, 3 + k);
                 }
-                line.direction = int(dimLines.GetInt(7));
-                line.amount = dimLines.GetReal(8);
-                line.quantity = dimLines.GetReal(9);
+                line.direction = int(dimLines.GetInt(8));
+                line.amount = dimLines.GetReal(9);
+                line.quantity = dimLines.GetReal(10);
                 WriteVoucherLine(file, head, ++lineNumber, line, accounts.Find(line.account));
             }
             line.items = {};
-            CDaoRowReader lines(db, lineSql, {tt, head.number});
-            while (lines.MoveNext()) {
-                line.account = TextAt(lines, 1);
+            for (; lineMore && lines.GetUtf8(0) == key; lineMore = lines.MoveNext()) {
+                line.account = TextAt(lines, 2);
                 const AccountFacts& account = accounts.Find(line.account);
                 if (account.multiDimensional) {
                     continue;
                 }
-                line.summary = TextAt(lines, 0);
-                line.direction = int(lines.GetInt(2));
-                line.amount = lines.GetReal(3);
-                line.quantity = lines.GetReal(4);
+                line.summary = TextAt(lines, 1);
+                line.direction = int(lines.GetInt(3));
+                line.amount = lines.GetReal(4);
+                line.quantity = lines.GetReal(5);
                 WriteVoucherLine(file, head, ++lineNumber, line, account);
             }
         }

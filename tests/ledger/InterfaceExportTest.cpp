@@ -272,6 +272,12 @@ TEST_F(InterfaceExport, UnreviewedVoucherIsWrittenUnpostedAndLeftOutOfBalances)
             QStringLiteral("0"));
     AddHeader(QStringLiteral("03"), QStringLiteral("0001"));
     AddLine(QStringLiteral("03"), QStringLiteral("0001"), 1, QStringLiteral("101-1"), -1, 50);
+    // Lines without a header around a header without lines: no voucher lines.
+    AddLine(QStringLiteral("03"), QStringLiteral("0000"), 1, QStringLiteral("2001"), 1, 1, 0, QStringLiteral("孤行"),
+            QStringLiteral("0"));
+    AddHeader(QStringLiteral("03"), QStringLiteral("0002"));
+    AddLine(QStringLiteral("03"), QStringLiteral("0009"), 1, QStringLiteral("2001"), 1, 1, 0, QStringLiteral("孤行"),
+            QStringLiteral("0"));
 
     ASSERT_TRUE(ExportVoucherText(out, &db));
     const QStringList vouchers = Lines(QStringLiteral("JZPZ.txt"));
