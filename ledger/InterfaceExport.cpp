@@ -28,7 +28,11 @@ public:
     void Text(const QString& text)
     {
         m_buffer += QLatin1Char('"');
-        m_buffer += InterfaceText(text);
+        if (NeedsCare(text)) {
+            m_buffer += InterfaceText(text);
+        } else {
+            m_buffer += text;
+        }
         m_buffer += QLatin1Char('"');
     }
     void Raw(QStringView text) { m_buffer += text; }
@@ -56,6 +60,15 @@ public:
     }
 
 private:
+    static bool NeedsCare(QStringView text)
+    {
+        for (QChar c : text) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                return true;
+            }
+        }
+        return false;
+    }
     void Flush()
     {
         if (!m_buffer.isEmpty()) {
