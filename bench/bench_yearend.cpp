@@ -39,6 +39,8 @@ namespace {
 constexpr int kVouchers = 250000;
 constexpr int kLinesEach = 4;
 constexpr int kAccounts = 2500;
+const char* const kCategories = "123456789ABCDEFGHIJKL";
+constexpr int kCategoryCount = 21;
 const char* const kPassword = "bench-key";
 
 class BenchApp : public CLxApp {
@@ -129,7 +131,11 @@ int BuildFiles()
                                {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
             for (int i = 0; i < kVouchers; ++i) {
                 const QByteArray month = QByteArray::number(i % 12 + 1).rightJustified(2, '0');
-                const QByteArray number = QByteArray::number(i / 12 + 1).rightJustified(4, '0').right(4);
+                // Within its month the k-th voucher, of category k % 21 with
+                // serial k / 21 + 1: every number unique in its month.
+                const int k = i / 12;
+                const QByteArray number = QByteArray(1, kCategories[k % kCategoryCount])
+                                          + QByteArray::number(k / kCategoryCount + 1).rightJustified(3, '0');
                 const QByteArray t = "2017" + month + "15";
                 for (const QByteArray& v : {t, number, QByteArray("102"), QByteArray("103")}) {
                     headers.AddUtf8(v);
@@ -247,33 +253,35 @@ void RawExport(const QString& folder)
     {
         RawUtf16File jzpz(folder + QStringLiteral("/JZPZ.txt"));
         sqlite3_stmt* heads = bench::PrepareRaw(
-            db, "SELECT rtrim(T),rtrim(CER),rtrim(OPP),rtrim(OPN),PN,MK FROM CERDIR WHERE TT=?1 ORDER BY CER");
-        sqlite3_stmt* lines =
-            bench::PrepareRaw(db, "SELECT rtrim(MRY),rtrim(KNO),F,MY,NU FROM P0 WHERE TT=?1 AND CER=?2 ORDER BY RN");
+            db, "SELECT CER,rtrim(T),rtrim(OPP),rtrim(OPN),PN,MK FROM CERDIR WHERE TT=?1 ORDER BY CER");
+        sqlite3_stmt* lines = bench::PrepareRaw(
+            db, "SELECT CERDIR.CER,rtrim(P0.MRY),rtrim(P0.KNO),P0.F,P0.MY,P0.NU FROM CERDIR JOIN P0 "
+                "ON P0.TT=CERDIR.TT AND P0.CER=CERDIR.CER WHERE CERDIR.TT=?1 ORDER BY CERDIR.CER,P0.RN");
         for (int month = 1; month <= 12; ++month) {
             char tt[3];
             std::snprintf(tt, sizeof tt, "%02d", month);
             sqlite3_bind_text(heads, 1, tt, 2, SQLITE_STATIC);
+            sqlite3_bind_text(lines, 1, tt, 2, SQLITE_STATIC);
+            bool more = sqlite3_step(lines) == SQLITE_ROW;
             while (sqlite3_step(heads) == SQLITE_ROW) {
-                sqlite3_bind_text(lines, 1, tt, 2, SQLITE_STATIC);
-                sqlite3_bind_text(lines, 2, Text(heads, 1), -1, SQLITE_TRANSIENT);
+                const std::string key = Text(heads, 0);
                 int rn = 0;
-                while (sqlite3_step(lines) == SQLITE_ROW) {
-                    const bool debit = sqlite3_column_int(lines, 2) > 0;
-                    const double my = sqlite3_column_double(lines, 3);
+                for (; more && key == Text(lines, 0); more = sqlite3_step(lines) == SQLITE_ROW) {
+                    const bool debit = sqlite3_column_int(lines, 3) > 0;
+                    const double my = sqlite3_column_double(lines, 4);
                     const int n = std::snprintf(
                         line, sizeof line,
                         "\"%s\"\t\"\"\t\"%s\"\t%d\t\"%s\"\t\"%s\"\t%.2f\t%.2f\t\"\"\t%.2f\t%.2f\t%.6f\t%.4f\t%.4f\t\"\"\t"
                         "\"\"\t\"\"\t\"\"\t\"\"\t%d\t\"%s\"\t\"%s\"\t\"%s\"\t\"\"\t\"%d\"\t\"0\"",
-                        Text(heads, 0), Text(heads, 1), ++rn, Text(lines, 0),
-                        interfaceCodes.value(Text(lines, 1)).constData(), debit ? my : 0.0, debit ? 0.0 : my, 0.0, 0.0,
+                        Text(heads, 1), key.c_str(), ++rn, Text(lines, 1),
+                        interfaceCodes.value(Text(lines, 2)).constData(), debit ? my : 0.0, debit ? 0.0 : my, 0.0, 0.0,
                         0.0, 0.0, 0.0, sqlite3_column_int(heads, 4), Text(heads, 2), Text(heads, 3), Text(heads, 3),
                         std::strcmp(Text(heads, 5), "4") == 0 ? 1 : 0);
                     jzpz.Line(line, n);
                 }
-                sqlite3_reset(lines);
             }
             sqlite3_reset(heads);
+            sqlite3_reset(lines);
         }
         sqlite3_finalize(heads);
         sqlite3_finalize(lines);

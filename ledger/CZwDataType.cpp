@@ -241,8 +241,8 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
     case 2:
         return copy("AUTDIR", {QStringLiteral("N")}) && copy("AUTCER", {QStringLiteral("N"), QStringLiteral("RN")});
     case 3: {
-        const QList<UncarriedBalance> uncarried =
-            CarryBalancesToNewYear(true, source, destination, progress, GetApp()->GetOperEnv().GetYear());
+        const int year = GetApp() ? GetApp()->GetOperEnv().GetYear() : 0;
+        const QList<UncarriedBalance> uncarried = CarryBalancesToNewYear(true, source, destination, progress, year);
         if (uncarried.isEmpty()) {
             return true;
         }
@@ -266,7 +266,7 @@ QString CZwDataType::GetInterfaceDescription()
 void CZwDataType::ExportInterfaceData()
 {
     CDaoDatabase* db = GetYearDatabase();
-    if (!db) {
+    if (!db || !GetApp()) {
         return;
     }
     COperEnv& env = GetApp()->GetOperEnv();
