@@ -23,7 +23,7 @@ const QString kTextFormat = QStringLiteral("@");
 
 bool IsPageNumberCaption(const QString& caption)
 {
-    return caption.startsWith(QLatin1String("页码")) || caption.startsWith(QLatin1String("套打页码"));
+    return caption.startsWith(QStringLiteral("页码")) || caption.startsWith(QStringLiteral("套打页码"));
 }
 
 XlsxHAlign ColumnAlign(const FormExportColumn& c)
