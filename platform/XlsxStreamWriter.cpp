@@ -152,14 +152,18 @@ bool XlsxStreamWriter::Finish()
         if (m->error.isEmpty()) {
             m->error = QStringLiteral("no workbook is open");
         }
-        return false;
-    }
-    if (!m->error.isEmpty()) {
+        m->file.Discard();
         return false;
     }
     lxw_workbook* book = m->book;
-    m->book = nullptr; // closing frees it, whatever the outcome
+    m->book = nullptr;
     m->sheet = nullptr;
+    if (!m->error.isEmpty()) {
+        lxw_workbook_free(book);
+        m->file.Discard();
+        return false;
+    }
+    // Closing frees the workbook, whatever the outcome.
     if (!Check(workbook_close(book), "save")) {
         m->file.Discard();
         return false;
