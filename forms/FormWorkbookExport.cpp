@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,13 +214,14 @@ bool FormWorkbookExport::Write(const QString& path)
         int sheetRow;
         bool tail;
         QStringList texts;
+        QList<std::pair<int, int>> spans; // each text's first and last column
     };
     QList<NoteRow> noteRows;
     for (int side = 0; side < 2; ++side) {
         const bool tail = side == 1;
         const int count = tail ? L.tails : L.h;
         for (int r = 0; r < count; ++r) {
-            NoteRow row{tail ? L.TailTop() + r : r + 1, tail, L.NoteTexts(notes, tail, r)};
+            NoteRow row{tail ? L.TailTop() + r : r + 1, tail, L.NoteTexts(notes, tail, r), {}};
             for (int c = 0; c < nc; ++c) {
                 if (row.texts[c].isEmpty()) {
                     continue;
@@ -228,9 +230,11 @@ bool FormWorkbookExport::Write(const QString& path)
                 while (last + 1 < nc && row.texts[last + 1].isEmpty()) {
                     ++last;
                 }
+                row.spans.append({c, last});
                 if (last > c) {
                     merges.append({row.sheetRow, c, row.sheetRow, last});
                 }
+                c = last;
             }
             noteRows.append(std::move(row));
         }
@@ -257,14 +261,7 @@ bool FormWorkbookExport::Write(const QString& path)
         XlsxFormat base = FontFormat(footFont);
         base.numberFormat = kTextFormat;
         base.vAlign = XlsxVAlign::Center;
-        for (int c = 0; c < nc; ++c) {
-            if (row.texts[c].isEmpty()) {
-                continue;
-            }
-            int last = c;
-            while (last + 1 < nc && row.texts[last + 1].isEmpty()) {
-                ++last;
-            }
+        for (const auto& [c, last] : row.spans) {
             XlsxFormat f = base;
             f.hAlign = row.tail && last == nc - 1 ? XlsxHAlign::Right : XlsxHAlign::Left;
             const int handle = out.AddFormat(f);
@@ -272,7 +269,6 @@ bool FormWorkbookExport::Write(const QString& path)
             for (int k = c + 1; k <= last; ++k) {
                 out.WriteBlank(row.sheetRow, k, handle);
             }
-            c = last;
         }
     };
     for (const NoteRow& row : noteRows) {

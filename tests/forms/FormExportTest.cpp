@@ -235,6 +235,17 @@ QStringList Merges(const QJsonObject& dump)
     return out;
 }
 
+// Exports the form as a workbook and reads it back; an empty object (and a
+// failed test) when the export fails.
+QJsonObject ExportAndRead(const QString& python, const FakeSource& s)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("book")) + QStringLiteral("/form.xlsx");
+    FormWorkbookExport book(s);
+    const bool written = book.Write(path);
+    EXPECT_TRUE(written) << book.LastError().toStdString();
+    return written ? lxtest::ReadBackWorkbook(python, path) : QJsonObject();
+}
+
 // The full layout: a head row, a two-row header, two data rows, one totals
 // row and a tail row (sheet rows 1 title, 2 head, 3-4 header, 5-6 data,
 // 7 totals, 8 tail).
@@ -257,11 +268,7 @@ FakeSource FullForm()
 TEST(FormWorkbookExportTest, LaysOutTitleHeaderDataTotalsAndBorders)
 {
     SKIP_WITHOUT_OPENPYXL();
-    const QString path = lxtest::MakeTempDir(QStringLiteral("book-layout")) + QStringLiteral("/form.xlsx");
-    FakeSource s = FullForm();
-    FormWorkbookExport book(s);
-    ASSERT_TRUE(book.Write(path)) << book.LastError().toStdString();
-    const QJsonObject d = lxtest::ReadBackWorkbook(python, path);
+    const QJsonObject d = ExportAndRead(python, FullForm());
 
     // Title: merged over the columns, centred, font F0 at 2/3 of its height.
     const QJsonObject title = Cell(d, "A1");
@@ -312,10 +319,7 @@ TEST(FormWorkbookExportTest, LaysOutTitleHeaderDataTotalsAndBorders)
 TEST(FormWorkbookExportTest, TableHasDoubleOuterAndThinInnerBorders)
 {
     SKIP_WITHOUT_OPENPYXL();
-    const QString path = lxtest::MakeTempDir(QStringLiteral("book-borders")) + QStringLiteral("/form.xlsx");
-    FakeSource s = FullForm();
-    ASSERT_TRUE(FormWorkbookExport(s).Write(path));
-    const QJsonObject d = lxtest::ReadBackWorkbook(python, path);
+    const QJsonObject d = ExportAndRead(python, FullForm());
     struct Case {
         const char* cell;
         const char* left;
@@ -347,10 +351,7 @@ TEST(FormWorkbookExportTest, TableHasDoubleOuterAndThinInnerBorders)
 TEST(FormWorkbookExportTest, HeadAndTailRowsGoAboveAndBelowTheTable)
 {
     SKIP_WITHOUT_OPENPYXL();
-    const QString path = lxtest::MakeTempDir(QStringLiteral("book-notes")) + QStringLiteral("/form.xlsx");
-    FakeSource s = FullForm();
-    ASSERT_TRUE(FormWorkbookExport(s).Write(path));
-    const QJsonObject d = lxtest::ReadBackWorkbook(python, path);
+    const QJsonObject d = ExportAndRead(python, FullForm());
     // Head row 2: the unit at 0 % in column A, merged over the empty B and
     // C; the page-number field is left out.
     EXPECT_EQ(Str(Cell(d, "A2"), "value"), U("单位：某局"));
@@ -387,16 +388,13 @@ TEST(FormWorkbookExportTest, TextsMeetingInOneColumnAreJoinedAsTheTailRuleSays)
         {"value holding a colon", true, {U("制表："), U("日期：今天")}, U("制表：    日期：今天")},
         {"head rows append", false, {U("单位："), U("某局"), U("甲")}, U("单位：某局甲")},
     };
-    const QString dir = lxtest::MakeTempDir(QStringLiteral("book-join"));
     for (const Case& c : cases) {
         FakeSource s = LedgerForm();
         (c.tail ? s.foot : s.head) = 1;
         for (const QString& t : c.texts) {
             s.notes.append(FormNote(c.tail ? 1 : 0, 0, 0, 1, 0, U("字段") + t, t));
         }
-        const QString path = dir + QStringLiteral("/join.xlsx");
-        ASSERT_TRUE(FormWorkbookExport(s).Write(path));
-        const QJsonObject d = lxtest::ReadBackWorkbook(python, path);
+        const QJsonObject d = ExportAndRead(python, s);
         // Rows: 1 title, (2 head,) data, (4 tail).
         EXPECT_EQ(Str(Cell(d, c.tail ? "A4" : "A2"), "value"), c.expected) << c.name;
     }
@@ -405,14 +403,12 @@ TEST(FormWorkbookExportTest, TextsMeetingInOneColumnAreJoinedAsTheTailRuleSays)
 TEST(FormWorkbookExportTest, ViewTotalsAreWrittenAsValuesAndSeveralTotalsRowsMerge)
 {
     SKIP_WITHOUT_OPENPYXL();
-    const QString path = lxtest::MakeTempDir(QStringLiteral("book-totals")) + QStringLiteral("/form.xlsx");
     FakeSource s = LedgerForm();
     s.rows = {{U("甲"), "1.5", "1"}, {U("乙"), "", "2"}, {U("丙"), "2", "3"}};
     s.formFoot = 2;
     s.hasTotals = true;
     s.totals = {0, 3.5, 6};
-    ASSERT_TRUE(FormWorkbookExport(s).Write(path));
-    const QJsonObject d = lxtest::ReadBackWorkbook(python, path);
+    const QJsonObject d = ExportAndRead(python, s);
     // Rows: 1 title, 2-4 data, 5-6 totals.
     EXPECT_EQ(Cell(d, "B5").value("value").toDouble(), 3.5);
     EXPECT_EQ(Str(Cell(d, "B5"), "format"), "#,##0.00");
@@ -428,13 +424,11 @@ TEST(FormWorkbookExportTest, ViewTotalsAreWrittenAsValuesAndSeveralTotalsRowsMer
 TEST(FormWorkbookExportTest, OverlappingOrOversizedHeaderBlocksStillGiveAReadableFile)
 {
     SKIP_WITHOUT_OPENPYXL();
-    const QString path = lxtest::MakeTempDir(QStringLiteral("book-blocks")) + QStringLiteral("/form.xlsx");
     FakeSource s = LedgerForm();
     s.formHead = 1;
     s.blocks = {FormHeaderBlock(1, 1, 2, 1, U("甲")), FormHeaderBlock(2, 1, 3, 1, U("乙")),
                 FormHeaderBlock(3, 1, 9, 5, U("丙"))};
-    ASSERT_TRUE(FormWorkbookExport(s).Write(path));
-    const QJsonObject d = lxtest::ReadBackWorkbook(python, path);
+    const QJsonObject d = ExportAndRead(python, s);
     EXPECT_EQ(Str(Cell(d, "A2"), "value"), U("甲"));
     EXPECT_TRUE(Merges(d).contains(QStringLiteral("A2:B2")));
     EXPECT_EQ(Str(Cell(d, "C2"), "value"), U("丙")); // cut to the header's last column and row
