@@ -1,6 +1,8 @@
 #include "core/ExcelModel.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -129,9 +131,28 @@ bool ParseExcelNumberText(QStringView text, double* value)
     if (i != n) {
         return false;
     }
-    bool ok = false;
-    const double v = text.mid(start, end - start).toDouble(&ok);
-    if (!ok || !std::isfinite(v)) {
+    // What passed the checks above is ASCII.
+    char buffer[128];
+    qsizetype k = start;
+    if (text[k] == u'+') {
+        ++k; // from_chars takes no plus sign
+    }
+    if (end - k >= qsizetype(sizeof buffer)) {
+        bool ok = false;
+        const double v = text.mid(start, end - start).toDouble(&ok);
+        if (!ok || !std::isfinite(v)) {
+            return false;
+        }
+        *value = v;
+        return true;
+    }
+    qsizetype len = 0;
+    for (; k < end; ++k) {
+        buffer[len++] = char(text[k].unicode());
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(buffer, buffer + len, v);
+    if (ec != std::errc() || ptr != buffer + len || !std::isfinite(v)) {
         return false;
     }
     *value = v;
