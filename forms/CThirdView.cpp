@@ -548,15 +548,3 @@ void CThirdView::keyPressEvent(QKeyEvent* event)
     }
     CSecondView::keyPressEvent(event);
 }
-
-// ---- export and import ------------------------------------------------------------------------------------------
-
-void CThirdView::OnExportFile()
-{
-    fw::AfxMessageBox(QStringLiteral("导出尚未建成。"), fw::MB_ICONINFORMATION);
-}
-
-void CThirdView::OnImportText()
-{
-    fw::AfxMessageBox(QStringLiteral("载入尚未建成。"), fw::MB_ICONINFORMATION);
-}

@@ -9,10 +9,15 @@
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/WorkbookReadBack.h"
 #include "tests/forms/FormApp.h"
+#include "core/ParamRec.h"
 #include "ui/PrintDC.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QStringEncoder>
 #include <QFile>
 #include <QImage>
 #include <QPointer>
@@ -49,9 +54,9 @@ QList<FormColumn> TotalsColumns()
 {
     return {
         FormColumn(101, 1010, 0, 0, QStringLiteral("摘要/MDBSTRING/LEFT/00/0/")),
-        FormColumn(102, 1413, 2, 2, QStringLiteral("金额/NUMBER 13 2/RIGHT/10/0/")),
-        FormColumn(103, 1413, 2, 2, QStringLiteral("数量/NUMBER 13 2/RIGHT/10/0/")),
-        FormColumn(100, 1413, 2, 2, QStringLiteral("单价/NUMBER 13 2/RIGHT/22/0/#c2/#c3")),
+        FormColumn(102, 1413, 2, 2, QStringLiteral("金额/NUMBER/RIGHT/10/0/")),
+        FormColumn(103, 1413, 2, 2, QStringLiteral("数量/NUMBER/RIGHT/10/0/")),
+        FormColumn(100, 1413, 2, 2, QStringLiteral("单价/NUMBER/RIGHT/22/0/#c2/#c3")),
     };
 }
 
@@ -110,6 +115,45 @@ protected:
         QImage image(10, 10, QImage::Format_RGB32);
         PrintDC dc(&image, false);
         return view.ComputeTotals(dc);
+    }
+
+    // The logged-in operator with exactly these rights, read as a login
+    // does (the session reads them on its own connection).
+    void Grant(const QStringList& rights)
+    {
+        yearDb.Execute(QStringLiteral("Delete From PWR Where OPNO='102'"));
+        for (const QString& right : rights) {
+            yearDb.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102','%1')").arg(right));
+        }
+        const QString path = yearDb.GetName();
+        yearDb.Close();
+        COperEnv& env = app->GetOperEnv();
+        ASSERT_TRUE(OpenDatabase(env.GetDatabase(), path));
+        env.LoadRights();
+        env.GetDatabase()->Close();
+        ASSERT_TRUE(OpenDatabase(&yearDb, path));
+    }
+
+    // Answers the export's save dialog with a path.
+    static void ExpectExportFile(lxtest::UiScript& ui, const QString& path)
+    {
+        ui.ExpectFileDialog([path](fw::FileDialogRequest& r) {
+            r.fileName = path;
+            return true;
+        });
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray Gbk(const QString& text)
+    {
+        QStringEncoder encoder("GB18030");
+        return encoder.encode(text);
     }
 
     CLxDocTemplate* totals = nullptr;
@@ -201,7 +245,7 @@ TEST_F(ForthViewTest, TheLabelIsSpacedByTheWidthOfItsColumn)
 
 TEST_F(ForthViewTest, OnlySummedNumericColumnsAccumulate)
 {
-    Script().columns << FormColumn(104, 1413, 2, 2, QStringLiteral("笔数/NUMBER 13 2/RIGHT/00/0/"));
+    Script().columns << FormColumn(104, 1413, 2, 2, QStringLiteral("笔数/NUMBER/RIGHT/00/0/"));
     Script().rows = {{QStringLiteral("12"), QStringLiteral("1,000"), QStringLiteral("x"), QString(), QStringLiteral("5")}};
     TotalsView* view = OpenTotals();
     ASSERT_TRUE(view);
@@ -363,4 +407,169 @@ TEST_F(ForthViewTest, OverlayPreviewEndsWithoutTheOverlayFlag)
     fw::ExecuteCommand(view, ID_OVERLAY_PREVIEW);
     EXPECT_EQ(overlayWhileShown, 1);
     EXPECT_EQ(view->bOverlay, 0);
+}
+
+// ---- export and import ---------------------------------------------------------------------------------------------
+
+TEST_F(ForthViewTest, ExportNeedsTheExportRight)
+{
+    Grant({QStringLiteral("0401")});
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(fw::QueryCommand(view, fw::ID_FILE_SAVE_AS).enabled);
+    EXPECT_FALSE(fw::ExecuteCommand(view, fw::ID_FILE_SAVE_AS));
+    Grant({QStringLiteral("0012")});
+    EXPECT_TRUE(fw::QueryCommand(view, fw::ID_FILE_SAVE_AS).enabled);
+}
+
+TEST_F(ForthViewTest, ExportingToTextWritesTheRowsAndLogsTheExport)
+{
+    Script().columns = {FormColumn(101, 1010, 0, 0, QStringLiteral("摘要/MDBSTRING/LEFT/00/0/")),
+                        FormColumn(102, 1413, 2, 2, QStringLiteral("金额/NUMBER/RIGHT/10/0/")),
+                        FormColumn(103, 1010, 0, 0, QStringLiteral("备注/MDBSTRING/LEFT/00/0/"))};
+    Script().rows = {{QStringLiteral("房租"), QStringLiteral("1200"), QStringLiteral("一月")},
+                     {QStringLiteral("水电"), QStringLiteral("35.5"), QString()}};
+    Grant({QStringLiteral("0012")});
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    const QString path = QDir(lxtest::MakeTempDir(QStringLiteral("export"))).filePath(QStringLiteral("收支.txt"));
+    {
+        lxtest::UiScript ui;
+        ExpectExportFile(ui, path);
+        EXPECT_TRUE(fw::ExecuteCommand(view, fw::ID_FILE_SAVE_AS));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Gbk(QStringLiteral("房租\t1200\t一月\r\n水电\t35.5\t")));
+    EXPECT_TRUE(LogEntries().contains(QStringLiteral("29|“收支汇总”导出：“%1”").arg(path)))
+        << LogEntries().join(u'\n').toStdString();
+}
+
+TEST_F(ForthViewTest, ExportingToAWorkbookCarriesTheViewsTotals)
+{
+    SKIP_WITHOUT_OPENPYXL();
+    Script().rows = {{QStringLiteral("甲"), QStringLiteral("1.5"), QStringLiteral("1")},
+                     {QStringLiteral("乙"), QStringLiteral("2"), QStringLiteral("3")},
+                     {QStringLiteral("丙"), QString(), QString()}};
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    const QString path = QDir(lxtest::MakeTempDir(QStringLiteral("export"))).filePath(QStringLiteral("汇总.xlsx"));
+    {
+        lxtest::UiScript ui;
+        ExpectExportFile(ui, path);
+        view->OnExportFile();
+    }
+    const QJsonObject book = lxtest::ReadBackWorkbook(python, path);
+    const QJsonObject cells = book.value(QStringLiteral("cells")).toObject();
+    // Title in row 1, one head row, one header row, three rows, the totals in row 7.
+    EXPECT_EQ(cells.value(QStringLiteral("A1")).toObject().value(QStringLiteral("value")).toString(),
+              QStringLiteral("收支汇总"));
+    EXPECT_EQ(cells.value(QStringLiteral("A7")).toObject().value(QStringLiteral("value")).toString(),
+              QStringLiteral("合计"));
+    EXPECT_EQ(cells.value(QStringLiteral("B7")).toObject().value(QStringLiteral("value")).toVariant().toString(),
+              QStringLiteral("3.5"));
+    EXPECT_EQ(cells.value(QStringLiteral("B4")).toObject().value(QStringLiteral("value")).toVariant().toString(),
+              QStringLiteral("1.5"));
+}
+
+TEST_F(ForthViewTest, AnExportThatCannotBeWrittenIsReportedAndNotLogged)
+{
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("export"));
+    const QString path = dir + QStringLiteral("/missing/收支.txt");
+    {
+        lxtest::UiScript ui;
+        ExpectExportFile(ui, path);
+        ui.ExpectMessage(fw::IDOK);
+        view->OnExportFile();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("导出失败"))) << ui.Messages().first().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+    for (const QString& entry : LogEntries()) {
+        EXPECT_FALSE(entry.startsWith(QStringLiteral("29|")));
+    }
+}
+
+TEST_F(ForthViewTest, ImportingRowsPutsThemAtTheCurrentRowAndReportsWhatDidNotFit)
+{
+    Script().rows = {{QStringLiteral("首行"), QStringLiteral("1"), QStringLiteral("1")},
+                     {QStringLiteral("末行"), QStringLiteral("2"), QStringLiteral("1")}};
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("import"));
+    const QString path = dir + QStringLiteral("/行.TXT");
+    // Three lines: a good one, one with a number column that is no number,
+    // one with more cells than the form has columns.
+    WriteFile(path, Gbk(QStringLiteral("甲\t10\t2\r\n乙\tabc\t1\r\n丙\t5\t1\t9\t多余\r\n")));
+    view->SetCurrentCell(1, 2, 0, QStringLiteral("TEXT"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            EXPECT_EQ(r.filter, QStringLiteral("文本文档(*.TXT)|*.TXT||"));
+            r.fileName = path;
+            return true;
+        });
+        ui.ExpectMessage(fw::IDOK);
+        fw::ExecuteCommand(view, ID_LOAD_TEXT_ROWS);
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("多出的 1 个单元格"))) << ui.Messages().first().toStdString();
+        EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("第 2 行")));
+    }
+    CLxDoc* doc = view->GetFormDocument();
+    ASSERT_EQ(doc->GetRowCount(), 5);
+    EXPECT_EQ(view->nTextRows, 5);
+    QStringList first;
+    for (const QStringList& row : doc->m_rows) {
+        first << row.value(0) + u'/' + row.value(1);
+    }
+    EXPECT_EQ(first, (QStringList{QStringLiteral("首行/1"), QStringLiteral("甲/10"), QStringLiteral("乙/"),
+                                  QStringLiteral("丙/5"), QStringLiteral("末行/2")}));
+    EXPECT_EQ(view->nCurRow, 4);
+    EXPECT_EQ(view->nCurCol, 0);
+    EXPECT_EQ(view->bModified, 1);
+
+    // The next import starts in the folder of this one.
+    ParamRec stored;
+    ASSERT_EQ(ParamRec().Load(9139, 1, stored, &yearDb), 1);
+    EXPECT_EQ(stored.CsVal.trimmed(), QFileInfo(path).absolutePath());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            EXPECT_EQ(r.initialDir, QFileInfo(path).absolutePath());
+            return false;
+        });
+        view->OnImportText();
+    }
+    EXPECT_EQ(doc->GetRowCount(), 5);
+}
+
+TEST_F(ForthViewTest, ImportReadsUtf16AndIsRefusedInAReadOnlyView)
+{
+    Script().rows = {{QStringLiteral("首行"), QStringLiteral("1"), QStringLiteral("1")}};
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    const QString path = lxtest::MakeTempDir(QStringLiteral("import")) + QStringLiteral("/u16.txt");
+    QByteArray bytes("\xFF\xFE", 2);
+    const QString text = QStringLiteral("丁\t7");
+    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    WriteFile(path, bytes);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            r.fileName = path;
+            return true;
+        });
+        view->OnImportText();
+    }
+    CLxDoc* doc = view->GetFormDocument();
+    ASSERT_EQ(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->m_rows[0].mid(0, 2), (QStringList{QStringLiteral("丁"), QStringLiteral("7")}));
+    EXPECT_EQ(view->nCurRow, 1);
+
+    view->bEditable = 0;
+    EXPECT_FALSE(fw::QueryCommand(view, ID_LOAD_TEXT_ROWS).enabled);
+    view->OnImportText();  // no dialog
+    EXPECT_EQ(doc->GetRowCount(), 2);
 }
