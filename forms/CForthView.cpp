@@ -80,6 +80,7 @@ void CForthView::RefreshFromDocument()
         return;
     }
     doc->UpdateReadOnlyFlag();
+    m_formulaFault = false;
     nMarginLeft = 10;
     nMarginTop = 10;
     nMarginRight = 10;
@@ -202,11 +203,22 @@ QStringList CForthView::TotalsTexts(int firstRow, int lastRow)
         row[col] = FormatNumberPlain(totals[col]);
     }
     // Calculated columns work on the totals, not on the sum of their rows.
-    CCaculateChild calc;
-    QList<int> columns;
-    QStringList expressions;
-    if (doc->PrepareFormulaColumns(calc, columns, expressions)) {
-        doc->CalculateRowFormulas(calc, columns, expressions, row);
+    bool calculated = false;
+    for (int col = 0; col < shown && !calculated; ++col) {
+        calculated = IsNumericColumn(col) && ColumnSumMode(col) == 2;
+    }
+    if (calculated && !m_formulaFault && !m_inFormulas) {
+        CCaculateChild calc;
+        QList<int> columns;
+        QStringList expressions;
+        m_inFormulas = true;
+        const bool prepared = doc->PrepareFormulaColumns(calc, columns, expressions);
+        m_inFormulas = false;
+        if (prepared) {
+            doc->CalculateRowFormulas(calc, columns, expressions, row);
+        } else {
+            m_formulaFault = true;
+        }
     }
     for (int col = 0; col < shown && col < row.size(); ++col) {
         if (IsNumericColumn(col) && ColumnSumMode(col) == 1) {
@@ -424,6 +436,7 @@ void CForthView::Reload()
     }
     doc->m_rows.clear();
     doc->m_rowMarks.clear();
+    m_formulaFault = false;
     doc->LoadRows();
     if (doc->GetRowCount() == 0) {
         doc->AddBlankRow();

@@ -83,4 +83,9 @@ private:
     // The totals of a range of rows as the totals row's texts.
     QStringList TotalsTexts(int firstRow, int lastRow);
     int DefinitionColumn(int col) const;
+
+    // A faulty column formula was reported once: painting the totals must
+    // not show its message again at every paint.
+    bool m_formulaFault = false;
+    bool m_inFormulas = false;
 };

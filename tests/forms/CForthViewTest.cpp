@@ -228,6 +228,22 @@ TEST_F(ForthViewTest, TotalsSumTheRowsAndCalculateOnTheTotalsRow)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("乙 2.00 3.00 0.67")));
 }
 
+TEST_F(ForthViewTest, AFaultyTotalsFormulaIsReportedOnceNotAtEveryPaint)
+{
+    Script().columns[3] = FormColumn(100, 1413, 2, 2, QStringLiteral("单价/NUMBER/RIGHT/22/0/#c2+\"a/*b"));
+    Script().rows = {{QStringLiteral("甲"), QStringLiteral("1.5"), QStringLiteral("1")}};
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);  // the open's own calculation
+    ui.ExpectMessage(fw::IDOK);  // the first drawing of the totals
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    for (int i = 0; i < 3; ++i) {
+        const QList<QStringList> sets = ScreenTotals(*view);
+        EXPECT_EQ(sets.value(0).value(1), QStringLiteral("1.5"));
+    }
+    EXPECT_EQ(ui.Messages().size(), 2);
+}
+
 TEST_F(ForthViewTest, TheLabelIsSpacedByTheWidthOfItsColumn)
 {
     TotalsView* view = OpenTotals();

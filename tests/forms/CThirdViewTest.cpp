@@ -251,6 +251,23 @@ TEST_F(ThirdViewTest, PageFieldsPrintOnlyInTheirKindOfPrinting)
     EXPECT_FALSE(overlay[1].contains(QStringLiteral("收支明细表")));
 }
 
+TEST_F(ThirdViewTest, TheDateFieldIsPrintedWithTheSessionsYear)
+{
+    PrintView view(NumberedRows(2), {"STRING"});
+    view.def.m_notes << FormNote(1, 0, 10, 1, 0, QStringLiteral("当前时间"), QStringLiteral("打印日期：#yy-#mm-#dd（#fy年度）"))
+                     << FormNote(0, 0, 10, 1, 0, QStringLiteral("操作员"), QString());
+    Open(view);
+    COperEnv env;
+    env.SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
+    env.SetYear(2016);
+    view.pSession = &env;
+    const QStringList pages = PrintPages(view);
+    ASSERT_EQ(pages.size(), 1);
+    const QString expected = QDate::currentDate().toString(QStringLiteral("打印日期：yyyy-MM-dd（2016年度）"));
+    EXPECT_TRUE(pages[0].contains(expected)) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("张三(102)")));
+}
+
 // ---- system fields ----------------------------------------------------------------------------------------
 
 TEST_F(ThirdViewTest, SystemFieldsTakeTheSessionsValues)
