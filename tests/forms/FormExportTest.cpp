@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 using lxtest::U;
 
@@ -495,6 +496,17 @@ TEST(FormTextImportTest, FindsTheEncodingFromTheBytes)
         {"UTF-16LE without mark", Encode(text, QStringConverter::Utf16LE, false), FormTextImport::Encoding::Utf16LE},
         {"UTF-16BE without mark", Encode(text, QStringConverter::Utf16BE, false), FormTextImport::Encoding::Utf16BE},
     };
+    // One Chinese column: only the line ends are ASCII, and 一 (U+4E00) has a zero byte of its own.
+    const QString column = U("一二三四五六\r\n一七八九十百\r\n");
+    for (const auto& [encoding, expected] :
+         {std::pair{QStringConverter::Utf16LE, FormTextImport::Encoding::Utf16LE},
+          std::pair{QStringConverter::Utf16BE, FormTextImport::Encoding::Utf16BE}}) {
+        FormTextImport import;
+        import.SetBytes(Encode(column, encoding, false));
+        EXPECT_EQ(import.DetectedEncoding(), expected);
+        ASSERT_EQ(import.RowCount(), 2);
+        EXPECT_EQ(import.Rows().at(1), QStringList{U("一七八九十百")});
+    }
     for (const Case& c : cases) {
         FormTextImport import;
         import.SetBytes(c.bytes);
