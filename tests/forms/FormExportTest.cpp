@@ -349,6 +349,22 @@ TEST(FormWorkbookExportTest, TableHasDoubleOuterAndThinInnerBorders)
     EXPECT_TRUE(Str(Cell(d, "A1"), "bottom").isEmpty());
 }
 
+TEST(FormWorkbookExportTest, AOneCellTableIsFramedOnAllSides)
+{
+    SKIP_WITHOUT_OPENPYXL();
+    FakeSource s;
+    s.columns = {Column("NUMBER", "RIGHT", 8, 2, 1)};
+    s.rows = {{"12.5"}};
+    const QJsonObject d = ExportAndRead(python, s);
+    const QJsonObject cell = Cell(d, "A2");
+    EXPECT_EQ(cell.value("value").toDouble(), 12.5);
+    for (const char* side : {"left", "top", "right", "bottom"}) {
+        EXPECT_EQ(Str(cell, side), "double") << side;
+    }
+    EXPECT_TRUE(Merges(d).isEmpty()); // a title over one column is not merged
+    EXPECT_EQ(Str(Cell(d, "A1"), "value"), U("收入明细表"));
+}
+
 TEST(FormWorkbookExportTest, HeadAndTailRowsGoAboveAndBelowTheTable)
 {
     SKIP_WITHOUT_OPENPYXL();
