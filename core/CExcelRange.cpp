@@ -3,8 +3,6 @@
 #include "core/ExcelConstants.h"
 #include "core/ExcelModel.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -14,18 +12,6 @@ constexpr qsizetype kMaxCellText = 32767;
 bool IsTextFormat(const XlsxFormat& f)
 {
     return f.numberFormat == QLatin1String("@");
-}
-
-// A plain decimal number such as a spreadsheet reads from typed text.
-bool ParsePlainNumber(const QString& text, double* value)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$"));
-    if (!number.match(text).hasMatch()) {
-        return false;
-    }
-    bool ok = false;
-    *value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(*value);
 }
 
 } // namespace
@@ -150,7 +136,7 @@ void CExcelRange::SetValue(const QVariant& value)
         break;
     }
     double number = 0;
-    const bool numeric = fromText && ParsePlainNumber(given.text, &number);
+    const bool numeric = fromText && ParseExcelNumberText(given.text, &number);
     ForEachExcelCell(*m_sheet, m_range, [&](XlsxCell& cell) {
         cell.kind = given.kind;
         cell.text = given.text;

@@ -1,5 +1,9 @@
 #include "core/ExcelModel.h"
 
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
 namespace {
 
 // Parses "A1" or "$A$1" into a 0-based row and column.
@@ -78,4 +82,79 @@ void ForEachExcelCell(ExcelSheetState& sheet, const XlsxRange& range, const std:
             fn(sheet.data.cells[{r, c}]);
         }
     }
+}
+
+bool ParseExcelNumberText(QStringView text, double* value)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto isDigit = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
+    while (i < n && text[i].isSpace()) {
+        ++i;
+    }
+    const qsizetype start = i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        ++i;
+    }
+    qsizetype digits = 0;
+    while (isDigit(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (isDigit(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype k = i + 1;
+        if (k < n && (text[k] == u'-' || text[k] == u'+')) {
+            ++k;
+        }
+        if (!isDigit(k)) {
+            return false;
+        }
+        while (isDigit(k)) {
+            ++k;
+        }
+        i = k;
+    }
+    const qsizetype end = i;
+    while (i < n && text[i].isSpace()) {
+        ++i;
+    }
+    if (i != n) {
+        return false;
+    }
+    // What passed the checks above is ASCII.
+    char buffer[128];
+    qsizetype k = start;
+    if (text[k] == u'+') {
+        ++k; // from_chars takes no plus sign
+    }
+    if (end - k >= qsizetype(sizeof buffer)) {
+        bool ok = false;
+        const double v = text.mid(start, end - start).toDouble(&ok);
+        if (!ok || !std::isfinite(v)) {
+            return false;
+        }
+        *value = v;
+        return true;
+    }
+    qsizetype len = 0;
+    for (; k < end; ++k) {
+        buffer[len++] = char(text[k].unicode());
+    }
+    double v = 0;
+    const auto [ptr, ec] = std::from_chars(buffer, buffer + len, v);
+    if (ec != std::errc() || ptr != buffer + len || !std::isfinite(v)) {
+        return false;
+    }
+    *value = v;
+    return true;
 }

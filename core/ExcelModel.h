@@ -4,6 +4,7 @@
 #include "platform/XlsxFile.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 #include <memory>
@@ -42,3 +43,7 @@ bool ExcelSheetIsOpen(const ExcelSheetState& sheet);
 
 // Runs fn on every cell of the range, creating blank cells where none exist.
 void ForEachExcelCell(ExcelSheetState& sheet, const XlsxRange& range, const std::function<void(XlsxCell&)>& fn);
+
+// A plain decimal number such as a spreadsheet reads from typed text
+// (blanks around, a sign, digits with at most one point, an exponent).
+bool ParseExcelNumberText(QStringView text, double* value);

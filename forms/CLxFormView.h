@@ -176,7 +176,8 @@ public:
     // ID_FILE_PRINT, ID_FILE_PRINT_DIRECT or ID_FILE_PRINT_PREVIEW.
     void Print(int commandId);
     virtual bool OnPreparePrinting(CPrintInfo& info);
-    void OnPrepareDC(PrintDC& dc, CPrintInfo* info);
+    // The origin of the page being printed: its TEXT rows under the header.
+    virtual void OnPrepareDC(PrintDC& dc, CPrintInfo* info);
     virtual void OnDraw(PrintDC& dc);
     // After the rules: the extras, the HEAD cells, the text area, the FOOT
     // cells and, on screen, the current cell.

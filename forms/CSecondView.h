@@ -111,11 +111,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The merged cells of the column header with their texts.
+    void DrawHeaderBlocks(PrintDC& dc);
 
 private:
     void PrepareMetrics(PrintDC& dc);
     void ComputeColumnPositions(bool printing);
-    void DrawHeaderBlocks(PrintDC& dc);
     void DrawBlockText(PrintDC& dc, const QRect& rect, const QString& text, const QString& area,
                        const QString& align, COLORREF colour);
     // Walks the search range once from the start cell; true with the first match.

@@ -13,6 +13,10 @@ enum : int {
     ID_EXPORT_STRUCTURE = 43410,  // "卸出文档结构"
     ID_IMPORT_STRUCTURE = 43411,  // "载入文档结构"
     IDD_FIND_REPLACE = 851,       // "查找" / "替换"
+    IDR_FORM_CONTEXT = 306,       // "LxFormMenu": cut, copy and paste of a form's context menu
+    ID_PRINT_ODD_PAGES = 43412,   // "打印奇数页"
+    ID_PRINT_EVEN_PAGES = 43413,  // "打印偶数页"
+    ID_ACTIVATE_CELL = 43201,     // F2 on a cell
 };
 
 // The template list of form modules and the operation-log viewer.

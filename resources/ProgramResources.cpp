@@ -276,6 +276,17 @@ fw::AccelTable FormAccelerators()
     return table;
 }
 
+// The clipboard items of a form's context menu; the form view builds the rest around them.
+MenuPtr FormContextMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr popup = menu->AddPopup(QStringLiteral("LxFormMenu"));
+    popup->AppendMenu(fw::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X"));
+    popup->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
+    popup->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
+    return menu;
+}
+
 // The context menu every list offers; list views delete part of it.
 MenuPtr ListContextMenu()
 {
@@ -411,6 +422,7 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
     fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
     fw::RegisterMenuResource(IDR_FORM_MENU, FormMenu);
+    fw::RegisterMenuResource(IDR_FORM_CONTEXT, FormContextMenu);
     fw::RegisterMenuResource(IDR_LOG, EmptyMenu);
     fw::RegisterToolBarResource(IDR_FORM_MENU, [] { return FormToolBar(true); });
     fw::RegisterToolBarResource(IDR_LOG, [] { return FormToolBar(false); });

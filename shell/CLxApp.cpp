@@ -25,6 +25,7 @@
 #include "shell/BackupRestore.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxDataType.h"
+#include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperatorRec.h"
@@ -957,6 +958,16 @@ CDaoDatabase* CLxApp::GetYearDatabase()
 bool CLxApp::HasRightCode(const QString& code) const
 {
     return d->session.operEnv.HasRightCode(code);
+}
+
+bool CLxApp::CanExportDocuments() const
+{
+    return HasRightCode(QStringLiteral("0012"));
+}
+
+void CLxApp::LogDocumentExport(const QString& text)
+{
+    CLxLog(29, text);
 }
 
 void CLxApp::RunScheduledBackup()

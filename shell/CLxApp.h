@@ -48,6 +48,10 @@ public:
     virtual bool OpenDataFileSession(const QString& path);
     // The session's rights test (COperEnv).
     bool HasRightCode(const QString& code) const;
+    // Forms may be exported to files (right "0012").
+    bool CanExportDocuments() const;
+    // One operation-log entry of an export (code 29).
+    void LogDocumentExport(const QString& text);
 
     // The commands of the "文件" and "系统" menus and help that no module
     // handles. Each dialog is modal, built here without a parent window.
