@@ -12,6 +12,7 @@
 #include "shell/FetchConditions.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -40,6 +41,17 @@ bool OneOf(const QString& name, std::initializer_list<const char*> names)
         }
     }
     return false;
+}
+
+// The code before the first wildcard of a single written pattern ("55"
+// for "55*"); "" for a plain code, a list or an expression.
+QString WildcardPrefix(const QString& mask)
+{
+    if (!AllCharsInSet(mask, u"0123456789-*?")) {
+        return QString();
+    }
+    const qsizetype wildcard = mask.indexOf(QRegularExpression(QStringLiteral("[*?]")));
+    return wildcard > 0 ? mask.left(wildcard) : QString();
 }
 
 QString Arg(const QString& args, int index)
@@ -216,11 +228,34 @@ bool LedgerFetchFunctions::AccountCondition(const QString& account, QString& con
         if (!CCaculate::IsNonBlank(field)) {
             continue;
         }
-        const QString column = QString::fromLatin1(kMaskColumns[i]);
-        if (!BuildCodeMaskCondition(m_calc, field, column, i == 0 ? QStringLiteral("-") : QString())) {
+        if (i == 0) {
+            if (!AccountMaskCondition(field)) {
+                return false;
+            }
+        } else if (!BuildCodeMaskCondition(m_calc, field, QString::fromLatin1(kMaskColumns[i]), QString())) {
             return false;
         }
         condition += field + QStringLiteral(" And ");
+    }
+    return true;
+}
+
+bool LedgerFetchFunctions::AccountMaskCondition(QString& mask)
+{
+    // A plain code is the code and the range of its subtree, which the
+    // account's index answers without testing a pattern on every row.
+    if (!mask.isEmpty() && AllCharsInSet(mask, u"0123456789-")) {
+        const QString code = SqlEscape(mask);
+        mask = QStringLiteral("(KNO='%1' Or (KNO>='%1-' And KNO<'%1.'))").arg(code);
+        return true;
+    }
+    const QString prefix = WildcardPrefix(mask);
+    if (!BuildCodeMaskCondition(m_calc, mask, QStringLiteral("KNO"), QStringLiteral("-"))) {
+        return false;
+    }
+    if (!prefix.isEmpty()) {
+        // Implied by the pattern, and it lets the account's index find the rows.
+        mask = QStringLiteral("(%1 And KNO Like '%2*')").arg(mask, SqlEscape(prefix));
     }
     return true;
 }
@@ -239,7 +274,9 @@ bool LedgerFetchFunctions::PeriodCondition(const QString& period, int mode, QStr
             condition = QString::number(m_calc.m_nMonth);
         }
     }
-    return BuildPeriodCondition(m_calc, condition, mode, QStringLiteral("TT"), QStringLiteral("CER"));
+    // The month is compared as an expression, so that the journal is searched
+    // through the account's index rather than walked a month at a time.
+    return BuildPeriodCondition(m_calc, condition, mode, QStringLiteral("(TT&'')"), QStringLiteral("CER"));
 }
 
 CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
@@ -294,23 +331,18 @@ bool LedgerFetchFunctions::SumQuery(CDaoDatabase* db, const QString& sql, double
     return true;
 }
 
-bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
-                                         double& value)
+bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
+                                             const QString& periodArg, const QString& flag, QString& sql)
 {
     const int mode = kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
     QString account;
     QString period;
     bool items = false;
-    if (!AccountCondition(a.account, account, items) || !PeriodCondition(a.period, mode, period)) {
-        return false;
-    }
-    CDaoDatabase* db = DataFile(a.file);
-    if (!db) {
+    if (!AccountCondition(accountArg, account, items) || !PeriodCondition(periodArg, mode, period)) {
         return false;
     }
     const QString table = items ? QStringLiteral("PM") : QStringLiteral("P0");
     const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
-    QString sql;
     if (kind == QLatin1String("fj") || kind == QLatin1String("fd")) {
         sql = QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From %2 Where Mk = '4' And %3 %4 And f=%5%6")
                   .arg(column, table, account, period, kind == QLatin1String("fj") ? QStringLiteral("1") : QStringLiteral("-1"), flag);
@@ -318,7 +350,18 @@ bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, con
         sql = QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where Mk = '4' And %3 %4%5")
                   .arg(column, table, account, period, flag);
     }
-    if (!SumQuery(db, sql, value)) {
+    return true;
+}
+
+bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
+                                         double& value)
+{
+    QString sql;
+    if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql)) {
+        return false;
+    }
+    CDaoDatabase* db = DataFile(a.file);
+    if (!db || !SumQuery(db, sql, value)) {
         return false;
     }
     if (!kind.startsWith(QLatin1Char('f')) && kind.at(1) == u'd') {
@@ -378,8 +421,7 @@ bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a,
     QString first = a.account;
     QString second = a.other;
     QString period;
-    if (!BuildCodeMaskCondition(m_calc, first, QStringLiteral("KNO"), QStringLiteral("-"))
-        || !BuildCodeMaskCondition(m_calc, second, QStringLiteral("KNO"), QStringLiteral("-"))
+    if (!AccountMaskCondition(first) || !AccountMaskCondition(second)
         || !PeriodCondition(a.period, 0, period)) {
         return false;
     }

@@ -15,6 +15,11 @@ public:
     // 1 evaluated (result and type set), 0 the name is not the ledger's, -1
     // failed with the calculator's error code set.
     int Call(const QString& name, const QString& args, QString& result, int& type);
+    // The statement of an f, n or y fetch (kind in its normal form, the
+    // account and period arguments as written); false with the calculator's
+    // error code set.
+    bool MovementStatement(const QString& kind, bool quantity, const QString& account, const QString& period,
+                           const QString& flag, QString& sql);
 
 private:
     // The arguments of a fetch as written: the account (with item masks),
@@ -36,6 +41,8 @@ private:
     // The account argument as conditions on KNO and the item columns, each
     // followed by " And "; items tells whether item fields were given.
     bool AccountCondition(const QString& account, QString& condition, bool& items);
+    // The account mask as a condition on KNO: the code with its subtree.
+    bool AccountMaskCondition(QString& mask);
     bool PeriodCondition(const QString& period, int mode, QString& condition);
     // The data file the argument names, opened for reading; only the open
     // year file or another year file of its account set, else -206.
