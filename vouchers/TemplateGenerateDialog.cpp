@@ -84,6 +84,8 @@ bool TemplateGenerateDialog::OnInitDialog()
     m_list->setColumnWidth(1, 100);
     m_list->setColumnWidth(2, 260);
     m_list->verticalHeader()->hide();
+    // Nine short rows: all of them in view at once.
+    m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QString captions[kRows] = {QStringLiteral("摘要"), {}, QStringLiteral("科目"), {}, QStringLiteral("方向"),
                                      {}, QStringLiteral("金额"), {}, QStringLiteral("数量或本位币")};
