@@ -8,11 +8,14 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "resources/Resource.h"
 #include "treasury/CZysDataType.h"
+#include "vouchers/EntryTemplateDialog.h"
 
 CLxqkApp::CLxqkApp()
 {
     MapCommand(ID_VOUCHER_CATEGORIES, [this] { OnVoucherCategories(); });
     MapUpdate(ID_VOUCHER_CATEGORIES, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0120"))); });
+    MapCommand(ID_ENTRY_TEMPLATES, [this] { OnEntryTemplates(); });
+    MapUpdate(ID_ENTRY_TEMPLATES, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0121"))); });
     MapCommand(ID_MONTH_CLOSE, [this] { OnMonthClose(); });
     MapUpdate(ID_MONTH_CLOSE, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0119"))); });
     MapCommand(ID_ACCOUNTS, [this] { OnAccounts(); });
@@ -52,6 +55,14 @@ void CLxqkApp::OnVoucherCategories()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
         VoucherCategoryDialog dialog(db);
+        dialog.DoModal();
+    }
+}
+
+void CLxqkApp::OnEntryTemplates()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        EntryTemplateDialog dialog(db, false);
         dialog.DoModal();
     }
 }

@@ -15,6 +15,8 @@ public:
     // Settings commands: each builds its dialog on the year database and runs it.
     // 43504, right "0120": the voucher categories.
     void OnVoucherCategories();
+    // Maintains the entry templates (dialog 872).
+    void OnEntryTemplates();
     // 43506, right "0119": the month-end closing.
     void OnMonthClose();
     // 43502: the chart of accounts to maintain; 43503: the same with the

@@ -5,12 +5,14 @@
 #include "core/FileToolText.h"
 #include "core/VarSet.h"
 #include "ledger/InterfaceExport.h"
+#include "ledger/LedgerFetchFunctions.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/NewYearCarry.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "ui/CPrintSettings.h"
@@ -319,6 +321,16 @@ void CZwDataType::RegisterVariables(VarSet& set)
     set.Add(VarItem(QStringLiteral("#z"), QStringLiteral("zw()"), 5, QStringLiteral("当前账务数据文件名")));
     set.Add(VarItem(QStringLiteral("#n"), QStringLiteral("pzt(0)"), 4, QStringLiteral("凭证年")));
     set.Add(VarItem(QStringLiteral("#y"), QStringLiteral("pzt(1)"), 4, QStringLiteral("凭证月")));
+}
+
+int CZwDataType::CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
+                                     int* type)
+{
+    auto* calc = dynamic_cast<CCaculateChild*>(calculator);
+    if (!calc || !result || !type) {
+        return 0;
+    }
+    return LedgerFetchFunctions(*calc).Call(name, arguments, *result, *type);
 }
 
 void CZwDataType::GetSharedOperationNames(QList<int>& codes, QStringList& names)

@@ -52,6 +52,10 @@ public:
     // A moved period 1 moves the date of the opening-balance rows.
     void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     void RegisterVariables(VarSet& set) override;
+    // The ledger's formula functions (LedgerFetchFunctions); 0 for a name
+    // that is not the ledger's.
+    int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
+                            int* type) override;
     void GetSharedOperationNames(QList<int>& codes, QStringList& names) override;
     void GetOperationNames(QList<int>& codes, QStringList& names) override;
 

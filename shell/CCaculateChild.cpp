@@ -182,6 +182,10 @@ void CCaculateChild::CopyContextToChild(CCaculate& child) const
     c->m_depth = m_depth + 1;
     c->m_groupColumn = m_groupColumn;
     c->m_groupRow = m_groupRow;
+    c->m_contextAccount = m_contextAccount;
+    c->m_contextItems = m_contextItems;
+    c->m_debitTotal = m_debitTotal;
+    c->m_creditTotal = m_creditTotal;
     // The cell texts are shared, not copied, so a child costs the same for
     // a report of any size.
     c->m_defaultReport = m_defaultReport;

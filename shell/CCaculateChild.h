@@ -86,6 +86,13 @@ public:
     OpenedReportCache m_currentReport;
     int m_groupColumn = 0;      // the cell a group function is visiting
     int m_groupRow = 0;
+    // The voucher a formula is evaluated for: the account of the line being
+    // made, its six item texts and the debit and credit totals of the lines
+    // made before it.
+    QString m_contextAccount;
+    std::array<QString, 6> m_contextItems;
+    double m_debitTotal = 0;
+    double m_creditTotal = 0;
 
 private:
     // Puts the current report into the cache before another replaces it,

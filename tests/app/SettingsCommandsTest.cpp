@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
+#include "vouchers/EntryTemplateDialog.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -69,6 +70,7 @@ TEST_F(SettingsCommands, EachCommandNeedsItsRightAndOpensItsDialog)
     } cases[] = {
         {ID_VOUCHER_CATEGORIES, "0120", VoucherCategoryDialog::IDD},
         {ID_MONTH_CLOSE, "0119", MonthCloseDialog::IDD},
+        {ID_ENTRY_TEMPLATES, "0121", EntryTemplateDialog::IDD},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);

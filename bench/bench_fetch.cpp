@@ -1,0 +1,359 @@
+// The ledger's fetch functions as report formulas use them: 1,000 cells
+// (fj, fd, yjc and ydm on accounts of every level, months 1 to 12) over a
+// year of 1,000,000 journal rows and 2,500 accounts, evaluated through the
+// report calculator, against the same sums as hand-written SQL on raw
+// SQLite with kept prepared statements, in the same run. Both sides' sums
+// are compared before timing, and the plan of an account's filter is
+// checked to search an index on the account code, never to scan.
+#include "bench/BenchSupport.h"
+#include "bench/BenchTable.h"
+
+#include "core/DatabaseAccess.h"
+#include "ledger/CZwDataType.h"
+#include "ledger/LedgerFetchFunctions.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
+#include "shell/CCaculateChild.h"
+#include "shell/CLxApp.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kJournalRows = 1000000;
+constexpr int kCells = 1000;
+const char* const kPassword = "bench-key";
+const char* const kRawKey = "x'6c782d62656e63682d66657463682d6b65792d3031323334353637383961626364656630'";
+
+class BenchApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        Identity().dataFileExt = QStringLiteral("qkd");
+    }
+    void CreateDataTypes() override
+    {
+        ledger = new CZwDataType;
+        ledger->Create();
+    }
+    CZwDataType* ledger = nullptr;
+};
+
+// 100 first-level accounts 501 to 600, each with 4 second-level accounts
+// of 5 third-level accounts: 100 + 400 + 2,000 = 2,500 accounts, the
+// entries on the 2,000 of the lowest level.
+QList<QByteArray> Accounts(QList<QByteArray>* leaves)
+{
+    QList<QByteArray> codes;
+    for (int top = 501; top <= 600; ++top) {
+        const QByteArray t = QByteArray::number(top);
+        codes << t;
+        for (int s = 1; s <= 4; ++s) {
+            const QByteArray second = t + '-' + QByteArray::number(s).rightJustified(2, '0');
+            codes << second;
+            for (int l = 1; l <= 5; ++l) {
+                const QByteArray leaf = second + '-' + QByteArray::number(l).rightJustified(2, '0');
+                codes << leaf;
+                leaves->append(leaf);
+            }
+        }
+    }
+    return codes;
+}
+
+// One opening row per lowest-level account, then vouchers spread over the year.
+template <typename F>
+void ForEachRow(F&& row)
+{
+    QList<QByteArray> leaves;
+    Accounts(&leaves);
+    bench::JournalRow j;
+    for (const QByteArray& leaf : leaves) {
+        j.t = "20170101";
+        j.cer = "";
+        j.mry = "上年结转";
+        j.kno = leaf;
+        j.tt = "01";
+        j.f = leaf.endsWith("-05") ? -1 : 1;
+        j.my = 5000.0;
+        row(j);
+    }
+    std::mt19937 rng(11);
+    const int vouchers = kJournalRows - int(leaves.size());
+    for (int i = 0; i < vouchers; ++i) {
+        const QDate date = QDate(2017, 1, 1).addDays(i * 365 / vouchers);
+        j.t = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+        j.tt = date.toString(QStringLiteral("MM")).toUtf8();
+        j.cer = QByteArray::number(i / 4 % 9999 + 1).rightJustified(4, '0');
+        j.rn = i % 4 + 1;
+        j.mry = "摘要";
+        j.kno = leaves[int(rng() % uint(leaves.size()))];
+        j.f = (i % 2) ? 1 : -1;
+        j.my = double(rng() % 1000000) / 100.0;
+        // Every 50th row is not reviewed and never counts.
+        j.mk = i % 50 == 0 ? "3" : "4";
+        row(j);
+    }
+}
+
+enum Kind { Fj, Fd, Yjc, Ydm };
+const char* const kKindNames[] = {"fj", "fd", "yjc", "ydm"};
+
+struct Cell {
+    Kind kind;
+    QByteArray account;
+    int month;
+    QString formula;
+};
+
+// Mixed kinds on accounts of every level.
+std::vector<Cell> Cells()
+{
+    QList<QByteArray> leaves;
+    const QList<QByteArray> codes = Accounts(&leaves);
+    std::vector<Cell> cells;
+    std::mt19937 rng(3);
+    for (int i = 0; i < kCells; ++i) {
+        Cell c;
+        c.kind = Kind(i % 4);
+        c.account = codes[int(rng() % uint(codes.size()))];
+        c.month = int(rng() % 12) + 1;
+        c.formula = QStringLiteral("%1(%2,%3)").arg(QLatin1String(kKindNames[c.kind]), QString::fromUtf8(c.account))
+                        .arg(c.month);
+        cells.push_back(c);
+    }
+    return cells;
+}
+
+using bench::CheckSqlite;
+using bench::PrepareRaw;
+
+// The hand-written sums: the account and its subtree as one range of the
+// index on (KNO,TT), which also narrows a leaf to its months.
+struct RawStatements {
+    sqlite3_stmt* stmts[4] = {};
+
+    explicit RawStatements(sqlite3* db)
+    {
+        const std::string from = "SELECT coalesce(sum(%s),0) FROM P0 INDEXED BY P02 WHERE "
+                                 "(KNO=?1 OR (KNO>=?1||'-' AND KNO<?1||'.')) AND MK='4' AND ";
+        auto prepare = [&](const char* value, const char* rest) {
+            char sql[512];
+            std::snprintf(sql, sizeof sql, from.c_str(), value);
+            return PrepareRaw(db, (std::string(sql) + rest).c_str());
+        };
+        stmts[Fj] = prepare("MY", "TT=?2 AND CER<>'' AND F=1");
+        stmts[Fd] = prepare("MY", "TT=?2 AND CER<>'' AND F=-1");
+        stmts[Yjc] = prepare("F*MY", "(TT<?2 OR (TT=?2 AND CER=''))");
+        stmts[Ydm] = prepare("F*MY", "TT<=?2");
+    }
+
+    double Sum(const Cell& c)
+    {
+        sqlite3_stmt* s = stmts[c.kind];
+        const QByteArray month = QByteArray::number(c.month).rightJustified(2, '0');
+        sqlite3_bind_text(s, 1, c.account.constData(), int(c.account.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, month.constData(), int(month.size()), SQLITE_TRANSIENT);
+        const double v = bench::StepOneValue(s);
+        return c.kind == Ydm ? -v : v;
+    }
+};
+
+struct Files {
+    QTemporaryDir dir;
+    QString layerPath;
+    QString rawPath;
+    CDaoDatabase layer;
+    sqlite3* raw = nullptr;
+    RawStatements* statements = nullptr;
+    std::vector<Cell> cells = Cells();
+
+    static Files& Get()
+    {
+        static Files files;
+        return files;
+    }
+
+    Files()
+    {
+        layerPath = dir.path() + "/2017.qkd";
+        rawPath = dir.path() + "/fetch.db";
+        BuildLayerFile();
+        BuildRawFile();
+        raw = bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawLayerPragmas);
+        statements = new RawStatements(raw);
+    }
+
+    void BuildLayerFile()
+    {
+        if (!CreateDatabase(&layer, layerPath)) {
+            std::abort();
+        }
+        layer.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                      "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
+        layer.Execute("CREATE INDEX Subt ON Subt(KNO)");
+        layer.Execute(bench::kLayerJournalTable);
+        layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
+        layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
+        layer.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        layer.BeginTrans();
+        QList<QByteArray> leaves;
+        for (const QByteArray& code : Accounts(&leaves)) {
+            layer.Execute("Insert Into Subt(KNO,NA,CLAS,OP) Values(?,?,?,'0')", dbFailOnError,
+                          {QString::fromUtf8(code), QStringLiteral("科目"), code.count('-') + 1});
+        }
+        {
+            CDaoBulkLoad load(&layer, QStringLiteral("P0"), bench::JournalLoadColumns());
+            ForEachRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
+            load.Finish();
+        }
+        layer.CommitTrans();
+        ReopenDatabase(&layer);
+    }
+
+    void BuildRawFile()
+    {
+        sqlite3* db = bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawJournalAndPeriodTables);
+        CheckSqlite(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        sqlite3_stmt* ins = PrepareRaw(db, bench::kRawJournalInsert);
+        ForEachRow([&](const bench::JournalRow& j) {
+            bench::BindJournalRow(ins, j);
+            CheckSqlite(db, sqlite3_step(ins));
+            sqlite3_reset(ins);
+        });
+        sqlite3_finalize(ins);
+        CheckSqlite(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
+                                   "CREATE INDEX P02 ON P0(KNO,TT); COMMIT",
+                               nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+};
+
+BenchApp* g_app = nullptr;
+
+double LayerSum(CCaculateChild& calc, const Cell& c)
+{
+    QString result;
+    int type = 0;
+    if (!calc.Evaluate(result, type, c.formula)) {
+        std::fprintf(stderr, "%s failed: %d\n", qPrintable(c.formula), calc.GetErrorCode());
+        std::abort();
+    }
+    return result.toDouble();
+}
+
+// The statements of an account's fetches, as the layer plans them: searched
+// through an index on the account code, never a scan of the journal and
+// never a walk of a month's rows.
+void CheckPlan(Files& f)
+{
+    for (const char* kindName : {"fj", "yjc", "ydm"}) {
+        for (const char* account : {"550", "550-02", "550-02-03", "55*"}) {
+            CCaculateChild calc;
+            QString sql;
+            if (!LedgerFetchFunctions(calc).MovementStatement(QString::fromLatin1(kindName), false,
+                                                              QString::fromLatin1(account), QStringLiteral("3"),
+                                                              QString(), sql)) {
+                std::abort();
+            }
+            JetPlan::Kind kind;
+            int params = 0;
+            sqlite3_stmt* stmt = f.layer.Connection()->PrepareOwn(sql, kind, params);
+            sqlite3_stmt* explain =
+                PrepareRaw(sqlite3_db_handle(stmt), (std::string("EXPLAIN QUERY PLAN ") + sqlite3_sql(stmt)).c_str());
+            std::string details;
+            while (sqlite3_step(explain) == SQLITE_ROW) {
+                details += reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
+                details += '\n';
+            }
+            sqlite3_finalize(explain);
+            const bool searched = details.find("USING INDEX P0~P01 (KNO") != std::string::npos
+                               || details.find("USING INDEX P0~P02 (KNO") != std::string::npos;
+            if (!searched || details.find("SCAN") != std::string::npos) {
+                std::fprintf(stderr, "%s(%s) does not search the account index:\n%s\n%s", kindName, account,
+                             sqlite3_sql(stmt), details.c_str());
+                std::abort();
+            }
+            std::printf("plan of %s(%s,3): %s", kindName, account, details.c_str());
+            sqlite3_finalize(stmt);
+        }
+    }
+}
+
+// Both sides give the same sums, to the cent.
+void CheckSums(Files& f)
+{
+    CCaculateChild calc;
+    for (const Cell& c : f.cells) {
+        const double layer = LayerSum(calc, c);
+        const double raw = f.statements->Sum(c);
+        if (std::fabs(layer - raw) > 0.005) {
+            std::fprintf(stderr, "%s: %.2f against %.2f\n", qPrintable(c.formula), layer, raw);
+            std::abort();
+        }
+    }
+}
+
+void BM_FetchCells_Layer(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    for (auto _ : state) {
+        CCaculateChild calc;
+        double total = 0;
+        for (const Cell& c : f.cells) {
+            total += LayerSum(calc, c);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_FetchCells_Layer)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_FetchCells_Raw(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    for (auto _ : state) {
+        double total = 0;
+        for (const Cell& c : f.cells) {
+            total += f.statements->Sum(c);
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_FetchCells_Raw)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0); // the application object needs a (screenless) GUI
+    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+    QApplication qapp(argc, argv);
+    BenchApp app;
+    g_app = &app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    Files& f = Files::Get();
+    app.SetYearDatabase(&f.layer);
+    CheckPlan(f);
+    CheckSums(f);
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("1,000 fetch cells (fj fd yjc ydm), 10^6 rows", "BM_FetchCells_Layer",
+                       "hand SQL on raw SQLite, kept statements", "BM_FetchCells_Raw", 1.5);
+        bench::Value("1,000 fetch cells", bench::Seconds("BM_FetchCells_Layer") * 1e3, "ms", "goal: under 1,000 ms");
+    });
+}

@@ -1,0 +1,469 @@
+#include "ledger/LedgerFetchFunctions.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CCaculateChild.h"
+#include "shell/CLxApp.h"
+#include "shell/FetchConditions.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+const QChar kItemSeparator = QLatin1Char('\\');
+const QChar kQuote = QLatin1Char('"');
+constexpr int kMostAccountFields = 7;
+// The columns of the account argument's fields, in order.
+const char* const kMaskColumns[kMostAccountFields] = {"KNO", "KNO0", "KNO1", "KNO2", "KNO3", "KNO4", "JC"};
+
+constexpr int kErrorBadNumber = -3;
+constexpr int kErrorTooMany = -12;
+constexpr int kErrorDataFile = -206;
+constexpr int kErrorQuery = -214;
+constexpr int kErrorUnknownVariable = -6;
+
+// Names compare exactly: "P" or "Fj" is not "p" or "fj".
+bool OneOf(const QString& name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names) {
+        if (name == QLatin1String(n)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The code before the first wildcard of a single written pattern ("55"
+// for "55*"); "" for a plain code, a list or an expression.
+QString WildcardPrefix(const QString& mask)
+{
+    if (!AllCharsInSet(mask, u"0123456789-*?")) {
+        return QString();
+    }
+    const qsizetype wildcard = mask.indexOf(QRegularExpression(QStringLiteral("[*?]")));
+    return wildcard > 0 ? mask.left(wildcard) : QString();
+}
+
+QString Arg(const QString& args, int index)
+{
+    return CCaculate::GetArgText(args, index).trimmed();
+}
+
+// " And (bz='1' Or bz='2')" for the digits "12"; "" without digits.
+QString FlagCondition(const QString& digits)
+{
+    if (digits.isEmpty()) {
+        return QString();
+    }
+    QStringList parts;
+    for (const QChar d : digits) {
+        parts << QStringLiteral("bz='%1'").arg(d);
+    }
+    return QStringLiteral(" And (%1)").arg(parts.join(QStringLiteral(" Or ")));
+}
+
+} // namespace
+
+int LedgerFetchFunctions::Call(const QString& name, const QString& args, QString& result, int& type)
+{
+    if (name == QLatin1String("kjkm") || name == QLatin1String("pzt")
+        || OneOf(name, {"p", "jp", "pj", "dp", "pd", "pk"})) {
+        return CallContext(name, args, result, type);
+    }
+    QString base = name;
+    QString digits;
+    if (!SplitNameAndNumber(base, digits)) {
+        return 0;
+    }
+    if (OneOf(base, {"k", "kj", "kd", "jk", "dk"})) {
+        return CallK(base, args, result, type);
+    }
+    const QString flag = FlagCondition(digits);
+    FetchArgs a;
+    double value = 0;
+    if (base.startsWith(QLatin1String("tl"))) {
+        if (!OneOf(base, {"tl", "tlj", "tld", "tll", "tllj", "tlld"})) {
+            return 0;
+        }
+        if (!m_calc.CheckArgRange(args, 2, 4)) {
+            return -1;
+        }
+        a = {Arg(args, 0), Arg(args, 1), Arg(args, 2), Arg(args, 3)};
+        if (!FetchBetween(base, a, flag, value)) {
+            return -1;
+        }
+    } else {
+        QString kind = base;
+        const int lower = NormalizeEntryKind(m_calc, kind);
+        if (lower < 0) {
+            return 0;
+        }
+        if (!m_calc.CheckArgRange(args, 1, 3)) {
+            return -1;
+        }
+        a = {Arg(args, 0), QString(), Arg(args, 1), Arg(args, 2)};
+        const bool ok = kind.startsWith(QLatin1Char('t')) ? FetchTotals(kind, lower == 0, a, flag, value)
+                                                           : FetchMovement(kind, lower == 0, a, flag, value);
+        if (!ok) {
+            return -1;
+        }
+    }
+    result = FormatNumberPlain(value);
+    type = CCaculate::TypeNumber;
+    return 1;
+}
+
+int LedgerFetchFunctions::CallContext(const QString& name, const QString& args, QString& result, int& type)
+{
+    if (name == QLatin1String("kjkm")) {
+        QString code;
+        if (!m_calc.CheckArgCount(args, 1) || !m_calc.EvaluateArg(args, 0, code)) {
+            return -1;
+        }
+        result.clear();
+        CDaoDatabase* db = GetYearDatabase();
+        if (db && db->IsOpen()) {
+            try {
+                result = SelectText(db, QStringLiteral("Select RTrim(NA) From Subt Where KNO=%1").arg(SqlQuote(code.trimmed())));
+            } catch (const CDaoException&) {
+                m_calc.SetErrorCode(kErrorQuery);
+                return -1;
+            }
+        }
+        type = CCaculate::TypeText;
+        return 1;
+    }
+    if (name == QLatin1String("pzt")) {
+        if (!m_calc.CheckArgRange(args, 0, 1)) {
+            return -1;
+        }
+        if (!CCaculate::IsNonBlank(args)) {
+            result = QString::number(m_calc.m_nYear * 10000 + m_calc.m_nMonth * 100 + m_calc.m_nDay);
+            type = CCaculate::TypeText;
+            return 1;
+        }
+        QString number;
+        if (!m_calc.EvaluateInChild(args, number, nullptr, true, false)) {
+            return -1;
+        }
+        const int n = int(CCaculate::ReadDouble(number));
+        result = QString::number(n == 0 ? m_calc.m_nYear : n == 1 ? m_calc.m_nMonth : m_calc.m_nDay);
+        type = CCaculate::TypeNumber;
+        return 1;
+    }
+    if (name == QLatin1String("pk")) {
+        if (!m_calc.CheckArgRange(args, 0, 1)) {
+            return -1;
+        }
+        type = CCaculate::TypeText;
+        if (!CCaculate::IsNonBlank(args)) {
+            result = m_calc.m_contextAccount;
+            return 1;
+        }
+        QString number;
+        if (!m_calc.EvaluateInChild(args, number, nullptr, true, false)) {
+            return -1;
+        }
+        const double n = CCaculate::ReadDouble(number);
+        if (n < 0 || n >= double(m_calc.m_contextItems.size())) {
+            m_calc.SetErrorCode(kErrorBadNumber);
+            return -1;
+        }
+        result = m_calc.m_contextItems[size_t(n)];
+        return 1;
+    }
+    if (!m_calc.CheckArgCount(args, 0)) {
+        return -1;
+    }
+    const bool credit = name == QLatin1String("dp") || name == QLatin1String("pd");
+    result = QString::number(credit ? m_calc.m_creditTotal : m_calc.m_debitTotal, 'f', 2);
+    type = CCaculate::TypeNumber;
+    return 1;
+}
+
+int LedgerFetchFunctions::CallK(const QString& name, const QString& args, QString& result, int& type)
+{
+    if (!m_calc.CheckArgRange(args, 2, 4)) {
+        return -1;
+    }
+    // The two parts are fetched directly rather than through a formula made
+    // of the argument texts, so an argument cannot add calls of its own.
+    const bool credit = name.contains(QLatin1Char('d'));
+    const QString a = Arg(args, 0);
+    const QString b = Arg(args, 1);
+    const FetchArgs between = {a, b, Arg(args, 2), Arg(args, 3)};
+    const FetchArgs own = {credit ? a : b, QString(), between.period, between.file};
+    double movement = 0;
+    double shared = 0;
+    if (!FetchMovement(credit ? QStringLiteral("nd") : QStringLiteral("nj"), false, own, QString(), movement)
+        || !FetchBetween(credit ? QStringLiteral("tlld") : QStringLiteral("tll"), between, QString(), shared)) {
+        return -1;
+    }
+    result = FormatNumberPlain(movement + shared);
+    type = CCaculate::TypeNumber;
+    return 1;
+}
+
+bool LedgerFetchFunctions::AccountCondition(const QString& account, QString& condition, bool& items)
+{
+    const int fields = CountFields(account, kItemSeparator, kQuote);
+    if (fields > kMostAccountFields) {
+        m_calc.SetErrorCode(kErrorTooMany);
+        return false;
+    }
+    items = fields > 1;
+    condition.clear();
+    for (int i = 0; i < fields; ++i) {
+        QString field = GetField(account, i, kItemSeparator, kQuote).trimmed();
+        if (!CCaculate::IsNonBlank(field)) {
+            continue;
+        }
+        if (i == 0) {
+            if (!AccountMaskCondition(field)) {
+                return false;
+            }
+        } else if (!BuildCodeMaskCondition(m_calc, field, QString::fromLatin1(kMaskColumns[i]), QString())) {
+            return false;
+        }
+        condition += field + QStringLiteral(" And ");
+    }
+    return true;
+}
+
+bool LedgerFetchFunctions::AccountMaskCondition(QString& mask)
+{
+    // A plain code is the code and the range of its subtree, which the
+    // account's index answers without testing a pattern on every row.
+    if (!mask.isEmpty() && AllCharsInSet(mask, u"0123456789-")) {
+        const QString code = SqlEscape(mask);
+        mask = QStringLiteral("(KNO='%1' Or (KNO>='%1-' And KNO<'%1.'))").arg(code);
+        return true;
+    }
+    const QString prefix = WildcardPrefix(mask);
+    if (!BuildCodeMaskCondition(m_calc, mask, QStringLiteral("KNO"), QStringLiteral("-"))) {
+        return false;
+    }
+    if (!prefix.isEmpty()) {
+        // Implied by the pattern, and it lets the account's index find the rows.
+        mask = QStringLiteral("(%1 And KNO Like '%2*')").arg(mask, SqlEscape(prefix));
+    }
+    return true;
+}
+
+bool LedgerFetchFunctions::PeriodCondition(const QString& period, int mode, QString& condition)
+{
+    condition = period;
+    if (!CCaculate::IsNonBlank(condition)) {
+        // The voucher month; a calculator without the ledger's variables
+        // works in its own month.
+        if (!m_calc.EvaluateInChild(QStringLiteral("#y"), condition, nullptr, true, false)) {
+            if (m_calc.GetErrorCode() != kErrorUnknownVariable) {
+                return false;
+            }
+            m_calc.SetErrorCode(0);
+            condition = QString::number(m_calc.m_nMonth);
+        }
+    }
+    // The month is compared as an expression, so that the journal is searched
+    // through the account's index rather than walked a month at a time.
+    return BuildPeriodCondition(m_calc, condition, mode, QStringLiteral("(TT&'')"), QStringLiteral("CER"));
+}
+
+CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
+{
+    CDaoDatabase* year = GetYearDatabase();
+    const bool yearOpen = year && year->IsOpen();
+    QString path;
+    if (!CCaculate::IsNonBlank(file)) {
+        if (!m_calc.EvaluateInChild(QStringLiteral("#z"), path, nullptr, false, false)) {
+            if (m_calc.GetErrorCode() != kErrorUnknownVariable || !yearOpen) {
+                m_calc.SetErrorCode(kErrorDataFile);
+                return nullptr;
+            }
+            m_calc.SetErrorCode(0);
+            path = year->GetName();
+        }
+    } else if (!m_calc.EvaluateInChild(file, path, nullptr, false, false)) {
+        return nullptr;
+    }
+    if (!yearOpen || !CCaculateChild::SameFile(path, year->GetName())) {
+        // Formulas travel between units: another file is read only when it
+        // is a year file ("<year>.<extension>") in the open file's account set.
+        const QFileInfo wanted(path);
+        const QFileInfo open(yearOpen ? year->GetName() : QString());
+        CLxApp* app = GetApp();
+        const QString extension = app ? app->GetDataFileExt() : QString();
+        const QString stem = wanted.completeBaseName();
+        if (!yearOpen || !wanted.exists() || wanted.canonicalPath() != open.canonicalPath()
+            || extension.isEmpty() || wanted.suffix().compare(extension, Qt::CaseInsensitive) != 0
+            || stem.size() != 4 || !IsAllDigits(stem)) {
+            m_calc.SetErrorCode(kErrorDataFile);
+            return nullptr;
+        }
+    }
+    if (!m_calc.OpenDataFile(path)) {
+        return nullptr;
+    }
+    return m_calc.RequireDataFileDatabase();
+}
+
+bool LedgerFetchFunctions::SumQuery(CDaoDatabase* db, const QString& sql, double& value)
+{
+    try {
+        value = SelectDouble(db, sql);
+    } catch (const CDaoException&) {
+        m_calc.SetErrorCode(kErrorQuery);
+        return false;
+    }
+    if (!std::isfinite(value) || value == AFX_RFX_DOUBLE_PSEUDO_NULL) {
+        value = 0;
+    }
+    return true;
+}
+
+bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
+                                             const QString& periodArg, const QString& flag, QString& sql)
+{
+    const int mode = kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
+    QString account;
+    QString period;
+    bool items = false;
+    if (!AccountCondition(accountArg, account, items) || !PeriodCondition(periodArg, mode, period)) {
+        return false;
+    }
+    const QString table = items ? QStringLiteral("PM") : QStringLiteral("P0");
+    const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
+    if (kind == QLatin1String("fj") || kind == QLatin1String("fd")) {
+        sql = QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From %2 Where Mk = '4' And %3 %4 And f=%5%6")
+                  .arg(column, table, account, period, kind == QLatin1String("fj") ? QStringLiteral("1") : QStringLiteral("-1"), flag);
+    } else {
+        sql = QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where Mk = '4' And %3 %4%5")
+                  .arg(column, table, account, period, flag);
+    }
+    return true;
+}
+
+bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
+                                         double& value)
+{
+    QString sql;
+    if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql)) {
+        return false;
+    }
+    CDaoDatabase* db = DataFile(a.file);
+    if (!db || !SumQuery(db, sql, value)) {
+        return false;
+    }
+    if (!kind.startsWith(QLatin1Char('f')) && kind.at(1) == u'd') {
+        value = -value;
+    }
+    return true;
+}
+
+bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
+                                       double& value)
+{
+    const int mode = kind.at(2) == u'c' ? 1 : 2;
+    QString account;
+    QString period;
+    bool items = false;
+    if (!AccountCondition(a.account, account, items) || !PeriodCondition(a.period, mode, period)) {
+        return false;
+    }
+    CDaoDatabase* db = DataFile(a.file);
+    if (!db) {
+        return false;
+    }
+    // One balance per single account, or per account and item combination,
+    // read in one grouped query.
+    const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
+    const QString sql = items
+        ? QStringLiteral("Select Sum(F*%1) From PM Where MK = '4' And %2 %3%4 Group By KNO,KNO0,KNO1,KNO2,KNO3,KNO4")
+        : QStringLiteral("Select Sum(F*%1) From P0 Where MK = '4' And %2 %3%4 Group By KNO");
+    const bool debit = kind.at(1) == u'j';
+    double total = 0;
+    try {
+        LX_Dbset set(0, 1, 0, db);
+        set.m_doubleNames[0] = QStringLiteral("Expr1000");
+        set.Open(dbOpenSnapshot, sql.arg(column, account, period, flag));
+        while (!set.IsEOF()) {
+            const double balance = set.m_doubles.value(0);
+            if (debit && balance > 1e-6) {
+                total += balance;
+            } else if (!debit && balance < -1e-6 && balance != AFX_RFX_DOUBLE_PSEUDO_NULL) {
+                total -= balance;
+            }
+            set.MoveNext();
+        }
+        set.Close();
+    } catch (const CDaoException&) {
+        m_calc.SetErrorCode(kErrorQuery);
+        return false;
+    }
+    value = total;
+    return true;
+}
+
+bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a, const QString& flag, double& value)
+{
+    const int direction = name == QLatin1String("tld") || name == QLatin1String("tlld") ? -1 : 1;
+    const bool net = name.startsWith(QLatin1String("tll"));
+    QString first = a.account;
+    QString second = a.other;
+    QString period;
+    if (!AccountMaskCondition(first) || !AccountMaskCondition(second)
+        || !PeriodCondition(a.period, 0, period)) {
+        return false;
+    }
+    CDaoDatabase* db = DataFile(a.file);
+    if (!db) {
+        return false;
+    }
+    const QString& anchor = direction > 0 ? first : second;
+    const QString& measured = direction > 0 ? second : first;
+    const QString perVoucher = net
+        ? QStringLiteral("Select iif(Count(*)>0,Sum(%1*F*MY),0) From P0 Where %2 And ").arg(-direction).arg(measured)
+        : QStringLiteral("Select iif(Count(*)>0,Sum((abs(F)-(%1*F))*MY)/2,0) From P0 Where %2 And F=%3 And ")
+              .arg(direction)
+              .arg(measured)
+              .arg(-direction);
+    double total = 0;
+    try {
+        QStringList months;
+        QStringList numbers;
+        {
+            LX_Dbset set(0, 0, 2, db);
+            set.m_textNames = {QStringLiteral("TT"), QStringLiteral("Cer")};
+            set.Open(dbOpenSnapshot, QStringLiteral("Select Distinct TT,Cer From P0 Where MK='4' And %1 And %2%3")
+                                         .arg(period, anchor, flag));
+            while (!set.IsEOF()) {
+                months << set.m_texts.value(0);
+                numbers << set.m_texts.value(1);
+                set.MoveNext();
+            }
+            set.Close();
+        }
+        for (qsizetype i = 0; i < months.size(); ++i) {
+            const double amount = SelectDouble(
+                db, perVoucher + QStringLiteral("TT=%1 And Cer=%2").arg(SqlQuote(months[i]), SqlQuote(numbers[i])));
+            if (std::isfinite(amount) && amount != AFX_RFX_DOUBLE_PSEUDO_NULL) {
+                total = RoundTo(total + amount, 2);
+            }
+        }
+    } catch (const CDaoException&) {
+        m_calc.SetErrorCode(kErrorQuery);
+        return false;
+    }
+    value = total;
+    return true;
+}

@@ -1,0 +1,262 @@
+// The ledger's formula functions evaluated through the report calculator
+// over a small journal of 2017: reviewed and unreviewed vouchers, opening
+// rows, fetch flags, item rows and a second year file of the account set.
+#include "ledger/LedgerFetchFunctions.h"
+#include "tests/ledger/LedgerFixture.h"
+
+#include "core/VarSet.h"
+#include "shell/CCaculateChild.h"
+#include "shell/COperEnv.h"
+
+#include <QFile>
+
+using namespace ledgertest;
+
+namespace {
+
+struct Row {
+    const char* month;
+    const char* number; // "" for an opening row
+    const char* account;
+    int direction;
+    double amount;
+    double quantity;
+    const char* reviewed; // MK
+    const char* flag;     // bz
+};
+
+// 1001 has the children 1001-01 and 1001-02; 10011 is a separate account.
+const Row kJournal[] = {
+    {"01", "", "1001-01", 1, 1000, 0, "4", "0"},
+    {"01", "", "2001", -1, 500, 0, "4", "0"},
+    {"01", "", "1002-01", 1, 100, 0, "4", "0"},
+    {"01", "", "1002-02", -1, 30, 0, "4", "0"},
+    {"01", "0001", "1001-01", 1, 100, 2, "4", "1"},
+    {"01", "0001", "2001", -1, 100, 0, "4", "1"},
+    {"01", "0002", "1001-02", 1, 50, 1, "4", "2"},
+    {"01", "0002", "10011", 1, 70, 0, "4", "2"},
+    {"01", "0002", "2001", -1, 120, 0, "4", "2"},
+    {"01", "0003", "1001-01", 1, 999, 9, "3", "1"},
+    {"01", "0003", "2001", -1, 999, 0, "3", "1"},
+    {"01", "0004", "10011", 1, 5, 0, "4", "0"},
+    {"01", "0004", "2001", -1, 5, 0, "4", "0"},
+    {"02", "0001", "2001", 1, 30, 0, "4", "1"},
+    {"02", "0001", "1001-02", -1, 30, 0, "4", "1"},
+    {"02", "0002", "1001-01", 1, 10, 0, "4", "0"},
+    {"02", "0002", "10011", -1, 10, 0, "4", "0"},
+};
+
+void InsertRows(CDaoDatabase* db, const QList<Row>& rows)
+{
+    int line = 1;
+    for (const Row& r : rows) {
+        db->Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                   "VALUES('2017%1%2','%3',%4,'','摘要','%5',%6,%7,%8,'%9','%1','101','0','%10')")
+                        .arg(QLatin1String(r.month), QStringLiteral("15"), QLatin1String(r.number))
+                        .arg(line++)
+                        .arg(QLatin1String(r.account))
+                        .arg(r.direction)
+                        .arg(r.amount)
+                        .arg(r.quantity)
+                        .arg(QLatin1String(r.reviewed), QLatin1String(r.flag)));
+    }
+}
+
+class LedgerFetchTest : public LedgerYear {
+protected:
+    void SetUp() override
+    {
+        LedgerYear::SetUp();
+        app.GetOperEnv().SetDataRoot(root);
+        Exec({"INSERT INTO Subt(KNO,NA,CLAS) VALUES('1001','现金',1)",
+              "INSERT INTO Subt(KNO,NA,CLAS) VALUES('1001-01','人民币',2)",
+              "INSERT INTO Subt(KNO,NA,CLAS) VALUES('2001','借款',1)"});
+        InsertRows(&db, QList<Row>(std::begin(kJournal), std::end(kJournal)));
+        Exec({"INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+              "VALUES('20170115','0001',1,'','1001-01','101','','','','',1,40,0,'4','01','101','0','1','')",
+              "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+              "VALUES('20170115','0001',2,'','1001-01','201','','','','',1,7,0,'4','01','101','0','1','')"});
+        calc.m_varSet.Load(&db);
+        app.ledger->RegisterVariables(calc.m_varSet);
+        calc.m_nYear = 2017;
+        calc.m_nMonth = 3;
+        calc.m_nDay = 5;
+    }
+
+    // "=<result>" when evaluated, "error <code>" otherwise.
+    std::string Eval(const QString& formula)
+    {
+        QString result;
+        int type = 0;
+        if (!calc.Evaluate(result, type, formula)) {
+            return "error " + std::to_string(calc.GetErrorCode());
+        }
+        return "=" + result.toStdString();
+    }
+
+    CCaculateChild calc;
+};
+
+TEST_F(LedgerFetchTest, FetchesOverTheJournal)
+{
+    const struct {
+        const char* formula;
+        const char* expected;
+    } cases[] = {
+        // the subtree below "-", never the sibling 10011; only reviewed rows
+        {"fj(1001,1)", "=150"},
+        {"f(1001,1)", "=150"},
+        {"jf(1001,1)", "=150"},
+        {"fj(10011,1)", "=75"},
+        {"fd(2001,1)", "=225"},
+        {"df(2001,1)", "=225"},
+        // upper case fetches quantities
+        {"FJ(1001,1)", "=3"},
+        {"Fj(1001,1)", "=3"},
+        // fetch flags: one digit, or alternatives
+        {"fj1(1001,1)", "=100"},
+        {"fj2(1001,1)", "=50"},
+        {"fj12(1001,1)", "=150"},
+        {"fj9(1001,1)", "="},
+        // net movements over a range of months
+        {"nj(1001,\"1:2\")", "=130"},
+        {"n(1001,\"1:2\")", "=130"},
+        {"nd(2001,\"1:2\")", "=195"},
+        // balances: the opening rows are the balance at the start of month 1
+        {"yjc(1001,1)", "=1000"},
+        {"yjm(1001,1)", "=1150"},
+        {"y(1001,1)", "=1150"},
+        {"ydm(1001,1)", "=-1150"},
+        {"ydc(2001,1)", "=500"},
+        {"yjm(1001,12)", "=1130"},
+        {"ycj(1001,1)", "=1000"},
+        // the default period is the voucher month #y (March)
+        {"yjm(1001)", "=1130"},
+        {"fj(1001)", "="},
+        // single-account balances under a mask
+        {"tjm(1002,1)", "=100"},
+        {"tdm(1002,1)", "=30"},
+        {"t(1002,1)", "=100"},
+        {"tjc(1001,2)", "=1150"},
+        // between two accounts in the same vouchers
+        {"tl(1001,2001,1)", "=220"},
+        {"tlj(1001,2001,1)", "=220"},
+        {"tld(1001,2001,1)", "=150"},
+        {"tll(1001,2001,1)", "=220"},
+        {"tlld(1001,2001,1)", "=150"},
+        {"tl1(1001,2001,1)", "=100"},
+        // movement outside the vouchers shared with the other account
+        {"kj(1001,2001,1)", "=-5"},
+        {"k(1001,2001,1)", "=-5"},
+        {"k1(1001,2001,1)", "=-5"},
+        {"kd(10011,2001,1)", "="},
+        {"kd(1001,2001,\"1:2\")", "=-10"},
+        // item masks read PM
+        {"fj(1001\\1*,1)", "=40"},
+        {"fj(1001\\201,1)", "=7"},
+        {"fj(1001\\,1)", "=47"},
+        // a mask alternatives list and wildcards
+        {"fj(1001;10011,1)", "=225"},
+        {"fj(1001-0?,1)", "=150"},
+        // context functions of a fresh calculator
+        {"pzt()", "=20170305"},
+        {"pzt(0)", "=2017"},
+        {"pzt(1)", "=3"},
+        {"pzt(2)", "=5"},
+        {"p()", "=0.00"},
+        {"dp()", "=0.00"},
+        {"pk()", "="},
+        {"pk(5)", "="},
+        {"kjkm(1001)", "=现金"},
+        {"kjkm(\"3001\")", "="},
+        // errors
+        {"fj()", "error -11"},
+        {"fj(1001,1,,4)", "error -12"},
+        {"tl(1001)", "error -11"},
+        {"pk(6)", "error -3"},
+        {"p(1)", "error -12"},
+        {"ydm(1001,\"1:2\")", "error -208"},
+        {"fj(1\\2\\3\\4\\5\\6\\7\\8,1)", "error -12"},
+        // names that are not the ledger's reach nobody
+        {"p1()", "error -7"},
+        {"fj1x(1001,1)", "error -7"},
+        {"TL(1001,2001,1)", "error -7"},
+        {"P()", "error -7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(QString::fromUtf8(c.formula)), c.expected) << c.formula;
+    }
+}
+
+TEST_F(LedgerFetchTest, NameOutsideTheLedgerIsLeftToTheCalculator)
+{
+    QString result;
+    int type = 0;
+    LedgerFetchFunctions functions(calc);
+    for (const char* name : {"p1", "fa", "day", "kjkmx", "tlx", "fj1a", "q"}) {
+        EXPECT_EQ(functions.Call(QString::fromLatin1(name), QStringLiteral("1001,1"), result, type), 0) << name;
+    }
+    EXPECT_EQ(functions.Call(QStringLiteral("fj"), QStringLiteral("1001,1"), result, type), 1);
+    EXPECT_EQ(type, CCaculate::TypeNumber);
+    EXPECT_EQ(functions.Call(QStringLiteral("kjkm"), QStringLiteral("1001"), result, type), 1);
+    EXPECT_EQ(type, CCaculate::TypeText);
+}
+
+// A mask typed or computed by a formula stays one literal: a crafted one
+// finds no account instead of widening the statement.
+TEST_F(LedgerFetchTest, CraftedMaskStaysALiteral)
+{
+    EXPECT_EQ(Eval(QStringLiteral("fj(\"1001' Or '1'='1\",1)")), "=");
+    EXPECT_EQ(Eval(QStringLiteral("fj(\"x'\"+\"+KNO Like '*\",1)")), "=");
+    const std::string bracketed = Eval(QStringLiteral("tjm(\"1') Or ('1'='1\",1)"));
+    EXPECT_TRUE(bracketed == "=" || bracketed.starts_with("error")) << bracketed;
+    EXPECT_EQ(Eval(QStringLiteral("fj(1001\\\"1' Or '1'='1\",1)")), "=");
+    EXPECT_EQ(Eval(QStringLiteral("kjkm(\"1001' Or '1'='1\")")), "=");
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0")), int(std::size(kJournal)));
+}
+
+TEST_F(LedgerFetchTest, DataFileArgumentOpensOnlyYearFilesOfTheAccountSet)
+{
+    const QString other = MakeYear(QStringLiteral("2016"));
+    {
+        CDaoDatabase previous;
+        ASSERT_TRUE(OpenDatabase(&previous, other));
+        InsertRows(&previous, {{"01", "0001", "1001-01", 1, 12.5, 0, "4", "0"}});
+    }
+    EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(other)), "=12.5");
+    EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(path)), "=150");
+    EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,zw())")), "=150");
+
+    // Another name in the same folder, a file outside it, and no file.
+    const QString notes = folder + QStringLiteral("notes.qkd");
+    ASSERT_TRUE(QFile::copy(other, notes));
+    const QString outside = root + QStringLiteral("/2015.qkd");
+    ASSERT_TRUE(QFile::copy(other, outside));
+    for (const QString& bad : {notes, outside, folder + QStringLiteral("2014.qkd"), QStringLiteral("/etc/passwd"),
+                               folder + QStringLiteral("../单位账套/../2015.qkd")}) {
+        EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(bad)), "error -206") << bad.toStdString();
+        EXPECT_EQ(Eval(QStringLiteral("tjm(1001,1,\"%1\")").arg(bad)), "error -206") << bad.toStdString();
+        EXPECT_EQ(Eval(QStringLiteral("tl(1001,2001,1,\"%1\")").arg(bad)), "error -206") << bad.toStdString();
+    }
+    // The other year file is only read.
+    EXPECT_EQ(Eval(QStringLiteral("fj(1001,1,\"%1\")").arg(other)), "=12.5");
+}
+
+// Generation fills the voucher context; children see it too.
+TEST_F(LedgerFetchTest, VoucherContextFeedsTheContextFunctions)
+{
+    calc.m_contextAccount = QStringLiteral("1001-01");
+    calc.m_contextItems[2] = QStringLiteral("项目");
+    calc.m_debitTotal = 120.456;
+    calc.m_creditTotal = 20;
+    EXPECT_EQ(Eval(QStringLiteral("p()")), "=120.46");
+    EXPECT_EQ(Eval(QStringLiteral("jp()")), "=120.46");
+    EXPECT_EQ(Eval(QStringLiteral("pd()")), "=20.00");
+    EXPECT_EQ(Eval(QStringLiteral("p()-dp()")), "=100.46");
+    EXPECT_EQ(Eval(QStringLiteral("pk()")), "=1001-01");
+    EXPECT_EQ(Eval(QStringLiteral("pk(1+1)")), "=项目");
+    EXPECT_EQ(Eval(QStringLiteral("kjkm(pk())")), "=人民币");
+    EXPECT_EQ(Eval(QStringLiteral("fj(pk(),1)")), "=100");
+}
+
+} // namespace

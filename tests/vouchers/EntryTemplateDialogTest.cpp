@@ -1,0 +1,311 @@
+// The entry-template dialogs: the template and line lists with their
+// buttons and right, adding and changing templates and lines with their
+// refusals, deleting after a question, pick use, and pasting.
+#include "tests/common/Controls.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/LogEntries.h"
+#include "tests/vouchers/VoucherFixture.h"
+#include "vouchers/EntryTemplateDialog.h"
+#include "vouchers/TemplateDirEditDialog.h"
+#include "vouchers/TemplateDirList.h"
+#include "vouchers/TemplateEntryEditDialog.h"
+#include "vouchers/TemplateEntryList.h"
+
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/ProgramResources.h"
+#include "resources/Resource.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+using namespace vouchertest;
+
+namespace {
+
+class EntryTemplateDialogs : public VoucherYear {
+protected:
+    void SetUp() override
+    {
+        VoucherYear::SetUp();
+        RegisterProgramResources();
+        lxtest::OpenSessionLog(app, path, 2017, QStringLiteral("102"), QStringLiteral("会计"));
+        app.GetOperEnv().SetDataRoot(root);
+        ASSERT_TRUE(OpenDatabase(app.GetOperEnv().GetDatabase(), path));
+        Grant({QStringLiteral("0122")});
+    }
+    void TearDown() override
+    {
+        app.GetLogDatabase().Close();
+        app.GetOperEnv().GetDatabase()->Close();
+        VoucherYear::TearDown();
+    }
+    void Grant(const QStringList& rights)
+    {
+        Exec("Delete From PWR Where OPNO='102'");
+        for (const QString& right : rights) {
+            Exec(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
+        }
+        app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        app.GetOperEnv().LoadRights();
+    }
+    void AddTemplate(CDaoDatabase* to, const QString& number, const QString& name, int lines)
+    {
+        TemplateDirRecord dir;
+        dir.N = number;
+        dir.NA = name;
+        ASSERT_TRUE(TemplateDirRecord::InsertEntryTemplate(dir, to));
+        for (int i = 1; i <= lines; ++i) {
+            TemplateEntryRecord line;
+            line.RN = QString::number(i);
+            line.MRY = QStringLiteral("\"摘要\"");
+            line.KNO = QStringLiteral("1001");
+            line.FML = QStringLiteral("100");
+            ASSERT_TRUE(TemplateEntryRecord::InsertTemplateEntry(number, line, to));
+        }
+    }
+    QStringList Templates() { return Texts("Select Trim(Str(N))+'='+RTrim(NA) From AutDir Order By N", 1); }
+    // Runs dialog 872 with the action inside it.
+    int Run(lxtest::UiScript& ui, bool pick, const std::function<void(EntryTemplateDialog&)>& action,
+            const std::function<void()>& expect = {})
+    {
+        EntryTemplateDialog dialog(&db, pick);
+        ui.ExpectDialog(EntryTemplateDialog::IDD, [&](QDialog&) {
+            action(dialog);
+            if (dialog.isVisible()) {
+                dialog.reject();
+            }
+        });
+        if (expect) {
+            expect();
+        }
+        const int answer = dialog.DoModal();
+        chosen = dialog.ChosenNumber();
+        return answer;
+    }
+    // Dialog 874 filled and confirmed; a dialog that refused is cancelled.
+    static std::function<void(QDialog&)> FillDir(const QString& number, const QString& name, int flag = 0)
+    {
+        return [=](QDialog& d) {
+            if (!number.isNull()) {
+                lxtest::Edit(d, TemplateDirEditDialog::IDC_TEMPLATE_NUMBER)->setText(number);
+            }
+            lxtest::Edit(d, TemplateDirEditDialog::IDC_TEMPLATE_NAME)->setText(name);
+            d.findChild<QComboBox*>()->setCurrentIndex(flag);
+            lxtest::Click(d, fw::IDOK);
+            if (d.isVisible()) {
+                d.reject();
+            }
+        };
+    }
+    QString chosen;
+};
+
+TEST_F(EntryTemplateDialogs, NewTemplateSuggestsTheNextNumberAndRefusesTakenOnes)
+{
+    AddTemplate(&db, "998", "旧", 0);
+    lxtest::UiScript ui;
+    QString suggested;
+    TemplateDirEditDialog first(&db, {}, true);
+    ui.ExpectDialog(TemplateDirEditDialog::IDD, [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("增加自动凭证模板目录..."));
+        suggested = lxtest::Edit(d, TemplateDirEditDialog::IDC_TEMPLATE_NUMBER)->text();
+        FillDir(QString(), QStringLiteral("新"), 3)(d);
+    });
+    EXPECT_EQ(first.DoModal(), fw::IDOK);
+    EXPECT_EQ(suggested, QStringLiteral("999"));
+    EXPECT_EQ(first.Record().bz, 3);
+
+    // With 999 taken the suggestion stays 999 and is refused.
+    TemplateDirEditDialog second(&db, {}, true);
+    ui.ExpectDialog(TemplateDirEditDialog::IDD, [&](QDialog& d) {
+        suggested = lxtest::Edit(d, TemplateDirEditDialog::IDC_TEMPLATE_NUMBER)->text();
+        FillDir(QString(), QStringLiteral("再"))(d);
+    });
+    ui.ExpectMessage(QStringLiteral("模板序号已存在，请重输!"), fw::IDOK);
+    EXPECT_EQ(second.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(suggested, QStringLiteral("999"));
+
+    TemplateDirEditDialog third(&db, {}, true);
+    ui.ExpectDialog(TemplateDirEditDialog::IDD, FillDir(QStringLiteral("5"), QString()));
+    ui.ExpectMessage(QStringLiteral("模板名称不能为空，请重输!"), fw::IDOK);
+    EXPECT_EQ(third.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(Templates(), QStringList({"998=旧", "999=新"}));
+    EXPECT_EQ(lxtest::LogEntries(app).last(), (QPair<int, QString>(106, QStringLiteral("增加凭证分录模板"))));
+}
+
+TEST_F(EntryTemplateDialogs, LineDialogChecksAndStoresTheDirection)
+{
+    AddTemplate(&db, "1", "一", 1);
+    lxtest::UiScript ui;
+    const auto fill = [](const QString& number, const QString& amount, bool credit) {
+        return [=](QDialog& d) {
+            auto& dialog = static_cast<TemplateEntryEditDialog&>(d);
+            if (!number.isNull()) {
+                lxtest::Edit(d, TemplateEntryEditDialog::IDC_ENTRY_NUMBER)->setText(number);
+            }
+            lxtest::Edit(d, TemplateEntryEditDialog::IDC_ENTRY_SUMMARY)->setText(QStringLiteral("\"付款\""));
+            lxtest::Edit(d, TemplateEntryEditDialog::IDC_ENTRY_ACCOUNT)->setText(QStringLiteral("2001"));
+            dialog.AmountEdit()->setPlainText(amount);
+            if (credit) {
+                dialog.CreditButton()->setChecked(true);
+            }
+            lxtest::Click(d, fw::IDOK);
+            if (d.isVisible()) {
+                d.reject();
+            }
+        };
+    };
+    TemplateEntryEditDialog empty(&db, QStringLiteral("1"), {}, true);
+    ui.ExpectDialog(TemplateEntryEditDialog::IDD, fill(QString(), QString(), true));
+    ui.ExpectMessage(QStringLiteral("分录金额取数公式不能为空，请重输!"), fw::IDOK);
+    EXPECT_EQ(empty.DoModal(), fw::IDCANCEL);
+
+    TemplateEntryEditDialog taken(&db, QStringLiteral("1"), {}, true);
+    ui.ExpectDialog(TemplateEntryEditDialog::IDD, fill(QStringLiteral("1"), QStringLiteral("p()"), true));
+    ui.ExpectMessage(QStringLiteral("分录序号已存在，请重输!"), fw::IDOK);
+    EXPECT_EQ(taken.DoModal(), fw::IDCANCEL);
+
+    QString title;
+    QString suggested;
+    TemplateEntryEditDialog added(&db, QStringLiteral("1"), {}, true);
+    ui.ExpectDialog(TemplateEntryEditDialog::IDD, [&](QDialog& d) {
+        title = d.windowTitle();
+        suggested = lxtest::Edit(d, TemplateEntryEditDialog::IDC_ENTRY_NUMBER)->text();
+        fill(QString(), QStringLiteral("p()"), true)(d);
+    });
+    EXPECT_EQ(added.DoModal(), fw::IDOK);
+    EXPECT_EQ(title, QStringLiteral("增加模板(1)分录取数公式..."));
+    EXPECT_EQ(suggested, QStringLiteral("2"));
+    EXPECT_EQ(Texts("Select Trim(Str(RN))+'|'+Trim(Str(F))+'|'+RTrim(FML) From AutCer Where RN=2", 1),
+              QStringList({"2|-1|p()"}));
+
+    // The line list shows it as a credit.
+    Run(ui, false, [](EntryTemplateDialog& d) {
+        TemplateEntryList* lines = d.EntryList();
+        ASSERT_EQ(lines->GetItemCount(), 2);
+        EXPECT_EQ(lines->GetItemText(1, 3), QStringLiteral("贷"));
+        EXPECT_EQ(lines->GetItemText(0, 3), QStringLiteral("借"));
+        EXPECT_EQ(d.EntryCaption(), QStringLiteral("(1)一的分录："));
+    });
+}
+
+TEST_F(EntryTemplateDialogs, DeletingAsksFirst)
+{
+    AddTemplate(&db, "1", "一", 2);
+    AddTemplate(&db, "2", "二", 1);
+    lxtest::UiScript ui;
+    Run(
+        ui, false,
+        [](EntryTemplateDialog& d) {
+            lxtest::Click(d, EntryTemplateDialog::IDC_TEMPLATE_DELETE);
+            lxtest::Click(d, EntryTemplateDialog::IDC_TEMPLATE_DELETE);
+        },
+        [&] {
+            ui.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDNO);
+            ui.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDYES);
+        });
+    EXPECT_EQ(Templates(), QStringList({"2=二"}));
+    EXPECT_EQ(Count("Select Count(*) From AutCer Where N=1"), 0);
+    EXPECT_EQ(Count("Select Count(*) From AutCer Where N=2"), 1);
+    EXPECT_EQ(lxtest::LogEntries(app).last(), (QPair<int, QString>(106, QStringLiteral("删除分录模板：一"))));
+
+    // Deleting the last template empties the lines and their caption.
+    Run(
+        ui, false,
+        [](EntryTemplateDialog& d) {
+            EXPECT_EQ(d.EntryList()->GetItemCount(), 1);
+            lxtest::Click(d, EntryTemplateDialog::IDC_TEMPLATE_DELETE);
+            EXPECT_EQ(d.DirList()->GetItemCount(), 0);
+            EXPECT_EQ(d.EntryList()->GetItemCount(), 0);
+            EXPECT_EQ(d.EntryCaption(), QString());
+        },
+        [&] { ui.ExpectMessage(QStringLiteral("真的要删除吗？"), fw::IDYES); });
+    EXPECT_EQ(Count("Select Count(*) From AutCer"), 0);
+}
+
+TEST_F(EntryTemplateDialogs, WithoutTheRightTemplatesCanOnlyBeBrowsedAndCopied)
+{
+    AddTemplate(&db, "1", "一", 1);
+    Grant({QStringLiteral("0121")});
+    lxtest::UiScript ui;
+    Run(ui, false, [](EntryTemplateDialog& d) {
+        for (int id : {EntryTemplateDialog::IDC_TEMPLATE_NEW, EntryTemplateDialog::IDC_TEMPLATE_MODIFY,
+                       EntryTemplateDialog::IDC_TEMPLATE_DELETE}) {
+            EXPECT_FALSE(lxtest::Button(d, id)->isEnabled()) << id;
+        }
+        EXPECT_FALSE(d.DirList()->IsCommandEnabled(ID_ITEM_NEW));
+        EXPECT_FALSE(d.DirList()->IsCommandEnabled(ID_ITEM_DELETE));
+        EXPECT_FALSE(d.DirList()->IsCommandEnabled(fw::ID_EDIT_PASTE));
+        EXPECT_TRUE(d.DirList()->IsCommandEnabled(fw::ID_EDIT_COPY));
+        EXPECT_FALSE(d.EntryList()->IsCommandEnabled(ID_ITEM_NEW));
+        EXPECT_EQ(d.EntryList()->GetItemCount(), 1);
+    });
+}
+
+TEST_F(EntryTemplateDialogs, PickUseChoosesTheSelectedTemplate)
+{
+    AddTemplate(&db, "1", "一", 1);
+    AddTemplate(&db, "4", "四", 1);
+    lxtest::UiScript ui;
+    const int answer = Run(ui, true, [](EntryTemplateDialog& d) {
+        d.DirList()->SelectNumber(QStringLiteral("4"));
+        fw::ExecuteCommand(d.DirList(), ID_ITEM_OPEN);
+    });
+    EXPECT_EQ(answer, fw::IDOK);
+    EXPECT_EQ(chosen, QStringLiteral("4"));
+}
+
+TEST_F(EntryTemplateDialogs, PastingTemplatesAndLines)
+{
+    AddTemplate(&db, "1", "一", 2);
+    const NewYearFileResult made = CreateYearFile(app, root + QStringLiteral("/单位账套/"), QStringLiteral("2016"),
+                                                  QStringLiteral("qkd"), {});
+    ASSERT_EQ(made.status, NewYearFileResult::Created);
+    CDaoDatabase other;
+    ASSERT_TRUE(OpenDatabase(&other, made.path));
+    AddTemplate(&other, "1", "同号", 1);
+    AddTemplate(&other, "7", "七", 3);
+    {
+        TemplateDirList source(&other);
+        source.Init();
+        source.SetupColumns();
+        source.Reload();
+        source.SetItemSelected(0, true);
+        source.SetItemSelected(1, true);
+        fw::ExecuteCommand(&source, fw::ID_EDIT_COPY);
+    }
+    other.Close();
+    lxtest::UiScript ui;
+    Run(
+        ui, false,
+        [](EntryTemplateDialog& d) {
+            fw::ExecuteCommand(d.DirList(), fw::ID_EDIT_PASTE);
+            EXPECT_EQ(d.EntryCaption(), QStringLiteral("(7)七的分录："));
+            EXPECT_EQ(d.EntryList()->GetItemCount(), 3);
+            // Copying from this file and pasting here is refused.
+            fw::ExecuteCommand(d.DirList(), fw::ID_EDIT_COPY);
+            fw::ExecuteCommand(d.DirList(), fw::ID_EDIT_PASTE);
+            // Lines pasted into the template they came from: all numbers exist.
+            d.EntryList()->SelectAll();
+            fw::ExecuteCommand(d.EntryList(), fw::ID_EDIT_COPY);
+            fw::ExecuteCommand(d.EntryList(), fw::ID_EDIT_PASTE);
+            EXPECT_EQ(d.EntryList()->GetItemCount(), 3);
+            // And into another template of this file.
+            d.DirList()->SelectNumber(QStringLiteral("1"));
+            fw::ExecuteCommand(d.EntryList(), fw::ID_EDIT_PASTE);
+            EXPECT_EQ(d.EntryList()->GetItemCount(), 3);
+        },
+        [&] { ui.ExpectMessage(QStringLiteral("不能就地粘贴！"), fw::IDOK); });
+    EXPECT_EQ(Templates(), QStringList({"1=一", "7=七"}));
+    EXPECT_EQ(Count("Select Count(*) From AutCer Where N=7"), 3);
+    EXPECT_EQ(Count("Select Count(*) From AutCer Where N=1"), 3);
+}
+
+} // namespace
