@@ -126,6 +126,8 @@ public:
     void SetSizes(GridRect range, int width, int height, bool setWidth, bool setHeight);
     void InsertRows(int pos, int count);
     void InsertColumns(int pos, int count);
+    // Whether such a deletion fits the grid.
+    bool CanDeleteRowsColumns(int colPos, int rowPos, int colCount, int rowCount) const;
     // False, nothing changed, when the counts do not fit the grid.
     bool DeleteRowsColumns(int colPos, int rowPos, int colCount, int rowCount);
     void AdjustPointAfterDelete(int& col, int& row, int colPos, int rowPos, int colCount, int rowCount) const;

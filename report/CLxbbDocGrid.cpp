@@ -558,11 +558,17 @@ void CLxbbDoc::InsertColumns(int pos, int count)
     g.nColNum += count;
 }
 
+bool CLxbbDoc::CanDeleteRowsColumns(int a, int b, int c, int d) const
+{
+    const CLxbbData& g = bbData;
+    return !(c < 0 || d < 0 || (c == 0 && d == 0) || a < 0 || b < 0 || (a >= g.nColNum && b >= g.nRowNum)
+             || a + c > g.nColNum || b + d > g.nRowNum);
+}
+
 bool CLxbbDoc::DeleteRowsColumns(int a, int b, int c, int d)
 {
     CLxbbData& g = bbData;
-    if (c < 0 || d < 0 || (c == 0 && d == 0) || a < 0 || b < 0 || (a >= g.nColNum && b >= g.nRowNum)
-        || a + c > g.nColNum || b + d > g.nRowNum || !IsGridIntact()) {
+    if (!CanDeleteRowsColumns(a, b, c, d) || !IsGridIntact()) {
         return false;
     }
     int cols = g.nColNum;

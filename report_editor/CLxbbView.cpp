@@ -98,6 +98,7 @@ CLxbbView::CLxbbView()
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
     MapEditCommands();
     MapFormatCommands();
+    MapRowCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {

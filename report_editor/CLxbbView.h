@@ -234,6 +234,11 @@ public:
     // line it is and the mouse position in logical pixels; phase 2 ends.
     void ShowResizeStatus(int phase, bool rowLine = false, int index = 0, int mousePos = 0);
 
+    // ---- row and column commands, in CLxbbViewRows.cpp -----------------
+    // Dialog 825, then the change as one undo step kept as a snapshot.
+    void OnInsertRowsColumns();
+    void OnDeleteRowsColumns();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -241,6 +246,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The format bar follows a selection made with the keys.
+    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // Tab moves between cells, not between widgets.
@@ -277,6 +284,7 @@ private:
     int ScrollTarget(bool horizontal, int code, int pos) const;
     void MapEditCommands();
     void MapFormatCommands();
+    void MapRowCommands();
     bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
     bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
     bool IsEditable() const;

@@ -18,6 +18,7 @@
 #include "ui/FontStyleDialog.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QList>
 #include <QString>
 
@@ -143,6 +144,14 @@ void CLxbbView::UpdateFormatBar()
     doc->nSelHAlign = hUniform && align.first >= 0 ? align.first : -1;
     doc->nSelVAlign = vUniform && align.second >= 0 ? align.second : -1;
     ShowCurrentCellStatus();
+}
+
+void CLxbbView::keyReleaseEvent(QKeyEvent* event)
+{
+    fw::View::keyReleaseEvent(event);
+    if (Grid().nSelMode > 0) {
+        UpdateFormatBar();
+    }
 }
 
 void CLxbbView::ApplyFont(const LOGFONT& font, COLORREF colour, const QString& codes)
