@@ -6,9 +6,15 @@
 // step takes, against a plain loop over two arrays of byte strings, at three
 // sizes to show that it grows with the cell count.
 //
+// Then a line preset and an alignment applied to the whole grid, and one
+// undo of each, against plain loops over the same arrays.
+//
 // Before the timed runs the first save and load of the process are timed on
 // their own (they build the GBK tables), and at the end the peak memory.
 #include "report/CLxbbData.h"
+#include "report/CLxbbDoc.h"
+#include "report/CReportUndoRecord.h"
+#include "report/LineSettings.h"
 #include "tests/report/GridMaker.h"
 #include "bench/BenchTable.h"
 
@@ -281,6 +287,227 @@ void BM_RangeTextRaw(benchmark::State& state)
 
 } // namespace
 
+
+// ---- a line preset and an alignment over the whole grid, and their undo ----
+// The command's work without painting: copies of the arrays it changes, the
+// change itself and the undo text of what changed; undo applies that text
+// and builds the redo text. The raw side is a plain loop writing the same
+// values into plain arrays, with a plain copy kept for undo. Each run
+// alternates two presets (two alignments) so that every run changes the
+// whole grid.
+
+struct RawGrid {
+    std::vector<IntPair> styles;
+    std::vector<IntPair> colours;
+    std::vector<qint32> cellColours;
+    std::vector<IntPair> align;
+    std::vector<IntPair> spanStart;
+    std::vector<IntPair> spanEnd;
+};
+
+LineSettings FramePreset(int outer, int inner)
+{
+    LineSettings s;
+    s.styles = {outer, outer, outer, outer};
+    s.styleFlags = {1, 1, 1, 1};
+    s.colourFlags = {1, 1, 1, 1};
+    s.innerStyle = inner;
+    s.innerStyleFlag = s.innerColourFlag = 1;
+    return s;
+}
+
+CLxbbDoc& EditDoc()
+{
+    static CLxbbDoc* doc = [] {
+        auto* d = new CLxbbDoc;
+        d->bbData = reporttest::MakeGrid(kCols, kRows);
+        d->bbData.nSelMode = 2;
+        d->bbData.rectSel = GridRect{0, 0, kCols - 1, kRows - 1};
+        return d;
+    }();
+    return *doc;
+}
+
+RawGrid MakeRaw()
+{
+    const CLxbbData g = reporttest::MakeGrid(kCols, kRows);
+    return RawGrid{{g.arrLineStyle.begin(), g.arrLineStyle.end()}, {g.arrLineColor.begin(), g.arrLineColor.end()},
+                   {g.arrCellColor.begin(), g.arrCellColor.end()},  {g.arrAlign.begin(), g.arrAlign.end()},
+                   {g.arrSpanStart.begin(), g.arrSpanStart.end()},  {g.arrSpanEnd.begin(), g.arrSpanEnd.end()}};
+}
+
+CReportUndoRecord ApplyPresetCommand(CLxbbDoc& doc, int round)
+{
+    const QList<IntPair> styles = doc.bbData.arrLineStyle;
+    const QList<IntPair> colours = doc.bbData.arrLineColor;
+    const QList<qint32> cellColours = doc.bbData.arrCellColor;
+    doc.ApplyLines(round % 2 ? FramePreset(1, 1) : FramePreset(2, 0));
+    CReportUndoRecord record;
+    doc.BuildLineUndoText(styles, colours, cellColours, record);
+    return record;
+}
+
+void BM_LinePreset(benchmark::State& state)
+{
+    CLxbbDoc& doc = EditDoc();
+    int round = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ApplyPresetCommand(doc, round++));
+    }
+}
+
+void RawPreset(RawGrid& g, std::vector<IntPair>& keptStyles, std::vector<IntPair>& keptColours, int outer, int inner)
+{
+    keptStyles = g.styles;
+    keptColours = g.colours;
+    const int stride = kCols + 1;
+    for (int i = 0; i <= kRows; ++i) {
+        for (int j = 0; j <= kCols; ++j) {
+            IntPair& st = g.styles[size_t(i * stride + j)];
+            IntPair& co = g.colours[size_t(i * stride + j)];
+            if (i < kRows) {
+                st.first = j == 0 || j == kCols ? outer : inner;
+                co.first = 0;
+            }
+            if (j < kCols) {
+                st.second = i == 0 || i == kRows ? outer : inner;
+                co.second = 0;
+            }
+        }
+    }
+}
+
+void BM_LinePresetRaw(benchmark::State& state)
+{
+    RawGrid g = MakeRaw();
+    std::vector<IntPair> keptStyles;
+    std::vector<IntPair> keptColours;
+    int round = 0;
+    for (auto _ : state) {
+        const bool odd = round++ % 2 != 0;
+        RawPreset(g, keptStyles, keptColours, odd ? 1 : 2, odd ? 1 : 0);
+        benchmark::DoNotOptimize(g.styles.data());
+        benchmark::DoNotOptimize(keptColours.data());
+    }
+}
+
+void BM_LinePresetUndo(benchmark::State& state)
+{
+    CLxbbDoc& doc = EditDoc();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CReportUndoRecord record = ApplyPresetCommand(doc, round++);
+        state.ResumeTiming();
+        const QList<IntPair> styles = doc.bbData.arrLineStyle;
+        const QList<IntPair> colours = doc.bbData.arrLineColor;
+        const QList<qint32> cellColours = doc.bbData.arrCellColor;
+        doc.ApplyLineUndoText(record);
+        CReportUndoRecord redo;
+        doc.BuildLineUndoText(styles, colours, cellColours, redo);
+        benchmark::DoNotOptimize(redo.sText.size());
+    }
+}
+
+void BM_LinePresetUndoRaw(benchmark::State& state)
+{
+    RawGrid g = MakeRaw();
+    std::vector<IntPair> keptStyles;
+    std::vector<IntPair> keptColours;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool odd = round++ % 2 != 0;
+        RawPreset(g, keptStyles, keptColours, odd ? 1 : 2, odd ? 1 : 0);
+        state.ResumeTiming();
+        // Swapping back what was kept: undo and redo in one.
+        g.styles.swap(keptStyles);
+        g.colours.swap(keptColours);
+        benchmark::DoNotOptimize(g.styles.data());
+    }
+}
+
+CReportUndoRecord ApplyAlignCommand(CLxbbDoc& doc, int round)
+{
+    const QList<IntPair> align = doc.bbData.arrAlign;
+    const QList<IntPair> starts = doc.bbData.arrSpanStart;
+    const QList<IntPair> ends = doc.bbData.arrSpanEnd;
+    // 跨栏居中 and 居左 in turn: blocks built over the whole width, then dissolved.
+    const int h = round % 2 ? 0 : 6;
+    doc.SetSelectionAlignment(h, 0, true, false);
+    CReportUndoRecord record;
+    doc.BuildCellFormatUndoText(align, starts, ends, record);
+    return record;
+}
+
+void BM_Alignment(benchmark::State& state)
+{
+    CLxbbDoc& doc = EditDoc();
+    int round = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ApplyAlignCommand(doc, round++));
+    }
+}
+
+void RawAlign(RawGrid& g, RawGrid& kept, int h)
+{
+    kept.align = g.align;
+    kept.spanStart = g.spanStart;
+    kept.spanEnd = g.spanEnd;
+    const bool span = h >= 4;
+    for (size_t i = 0; i < g.align.size(); ++i) {
+        g.align[i].first = h;
+        g.spanStart[i].first = 0;  // a block starts at column 0, no block has 0 too
+        g.spanEnd[i].first = span ? kCols - 1 : 0;
+    }
+}
+
+void BM_AlignmentRaw(benchmark::State& state)
+{
+    RawGrid g = MakeRaw();
+    RawGrid kept;
+    int round = 0;
+    for (auto _ : state) {
+        RawAlign(g, kept, round++ % 2 ? 0 : 6);
+        benchmark::DoNotOptimize(g.align.data());
+        benchmark::DoNotOptimize(kept.spanEnd.data());
+    }
+}
+
+void BM_AlignmentUndo(benchmark::State& state)
+{
+    CLxbbDoc& doc = EditDoc();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const CReportUndoRecord record = ApplyAlignCommand(doc, round++);
+        state.ResumeTiming();
+        const QList<IntPair> align = doc.bbData.arrAlign;
+        const QList<IntPair> starts = doc.bbData.arrSpanStart;
+        const QList<IntPair> ends = doc.bbData.arrSpanEnd;
+        doc.ApplyCellFormatUndoText(record);
+        CReportUndoRecord redo;
+        doc.BuildCellFormatUndoText(align, starts, ends, redo);
+        benchmark::DoNotOptimize(redo.sText.size());
+    }
+}
+
+void BM_AlignmentUndoRaw(benchmark::State& state)
+{
+    RawGrid g = MakeRaw();
+    RawGrid kept;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RawAlign(g, kept, round++ % 2 ? 0 : 6);
+        state.ResumeTiming();
+        g.align.swap(kept.align);
+        g.spanStart.swap(kept.spanStart);
+        g.spanEnd.swap(kept.spanEnd);
+        benchmark::DoNotOptimize(g.align.data());
+    }
+}
+
 BENCHMARK(BM_SaveReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveRawBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadReport)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -289,6 +516,14 @@ BENCHMARK(BM_LoadRawCells)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TouchFreshMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GetRangeText)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RangeTextRaw)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_LinePreset)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinePresetRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinePresetUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinePresetUndoRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Alignment)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlignmentRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlignmentUndo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlignmentUndoRaw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -317,6 +552,12 @@ int main(int argc, char** argv)
         bench::Compare("report load", "BM_LoadReport", "plainest parse into cells", "BM_LoadRawCells");
         bench::Compare("changed-range text, 60 columns", "BM_GetRangeText/60", "byte strings compared",
                        "BM_RangeTextRaw/60");
+        bench::Compare("line preset, whole 900 x 60 grid", "BM_LinePreset", "plain loop over the arrays",
+                       "BM_LinePresetRaw");
+        bench::Compare("undo of the line preset", "BM_LinePresetUndo", "arrays swapped back", "BM_LinePresetUndoRaw");
+        bench::Compare("alignment, whole 900 x 60 grid", "BM_Alignment", "plain loop over the arrays",
+                       "BM_AlignmentRaw");
+        bench::Compare("undo of the alignment", "BM_AlignmentUndo", "arrays swapped back", "BM_AlignmentUndoRaw");
         bench::Value("  process peak memory", double(PeakMemoryKiB()) / 1024.0, "MiB", "");
     });
 }

@@ -8,6 +8,7 @@
 #include "platform/fw/Document.h"
 #include "report/CLxbbData.h"
 #include "report/CReportUndoRecord.h"
+#include "report/LineSettings.h"
 #include "report/ReportUndoStack.h"
 
 #include <QList>
@@ -98,6 +99,38 @@ public:
     bool BuildLineUndoText(const QList<IntPair>& oldStyles, const QList<IntPair>& oldColours,
                            const QList<qint32>& oldCellColours, CReportUndoRecord& record) const;
     void ApplyLineUndoText(const CReportUndoRecord& record);
+
+    // ---- grid editing, in CLxbbDocGrid.cpp ------------------------------
+    // The range of an operation is the normalised selection rectangle in
+    // range mode, else the current cell; both are kept inside the grid.
+    // Every operation leaves a damaged grid (arrays that disagree with the
+    // counts, merged blocks reaching outside) untouched.
+    bool IsGridIntact() const;
+    // Shows why the grid cannot be edited and returns true when it is damaged.
+    bool RefuseDamagedGrid() const;
+    static QString DamagedGridText();
+    GridRect OperationRange() const;
+    // Ctrl selections with stored rectangles.
+    bool HasMultipleSelection() const;
+    // False, nothing filled, on an empty or damaged grid or a multiple selection.
+    bool GetLineSettings(LineSettings& settings) const;
+    void ApplyLines(const LineSettings& settings);
+    // Clamps the selection; align is the pair of its first cell.
+    void GetSelectionAlignment(IntPair& align, int& hUniform, int& vUniform, int& multiple);
+    // 1 when the grid was or may have been changed, 0 when nothing was done.
+    int SetSelectionAlignment(int h, int v, bool setH, bool setV);
+    void UnmergeRect(int left, int top, int right, int bottom, bool h, bool v);
+    void DissolveBlock(int col, int row, bool h, bool v);
+    void ApplyAlignToRect(int h, int v, int left, int top, int right, int bottom, bool setH, bool setV);
+    void GetSizeSelection(GridRect& range, int& width, int& height, int& widthUniform, int& heightUniform) const;
+    void SetSizes(GridRect range, int width, int height, bool setWidth, bool setHeight);
+    void InsertRows(int pos, int count);
+    void InsertColumns(int pos, int count);
+    // Whether such a deletion fits the grid.
+    bool CanDeleteRowsColumns(int colPos, int rowPos, int colCount, int rowCount) const;
+    // False, nothing changed, when the counts do not fit the grid.
+    bool DeleteRowsColumns(int colPos, int rowPos, int colCount, int rowCount);
+    void AdjustPointAfterDelete(int& col, int& row, int colPos, int rowPos, int colCount, int rowCount) const;
 
     CLxbbData bbData;
     CLxbbData bbStored;

@@ -16,6 +16,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 CLxbbChildFrm::CLxbbChildFrm()
 {
     MapCommand(ID_VIEW_FORMAT_BAR, [this] {
@@ -103,8 +105,10 @@ bool CLxbbChildFrm::CreateStatusBar()
     auto* num = new QLabel(fw::LoadStringResource(fw::ID_INDICATOR_NUM), m_statusBar);
     caps->setEnabled(false);
     num->setEnabled(false);
-    // Pane 2, the current cell, is five halves of the Caps Lock pane wide.
-    m_panes[2]->setFixedWidth(caps->sizeHint().width() * 5 / 2);
+    // Pane 2, the current cell, is five halves of the Caps Lock pane wide,
+    // and never narrower than the widest cell it names.
+    const int widest = m_panes[2]->fontMetrics().horizontalAdvance(QStringLiteral("WW栏,900行")) + 8;
+    m_panes[2]->setFixedWidth(std::max(caps->sizeHint().width() * 5 / 2, widest));
     m_statusBar->addWidget(m_panes[0], 1);
     m_statusBar->addWidget(m_panes[1]);
     m_statusBar->addWidget(m_panes[2]);

@@ -97,6 +97,8 @@ CLxbbView::CLxbbView()
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
     MapEditCommands();
+    MapFormatCommands();
+    MapRowCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {
@@ -1483,11 +1485,9 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
     if (g.nSelMode == 0) {
         g.nTextSelStart = g.nTextSelEnd = g.nCaret;
     }
+    UpdateFormatBar();
     if (doc->bReadOnly) {
         return;
-    }
-    if (CLxbbChildFrm* frame = Frame()) {
-        frame->SetPaneText(2, ColumnIndexToLetters(g.nCurCol) + QString::number(g.nCurRow + 1));
     }
     CreateSolidCaret(size.width(), size.height());
     const PixRect cell = GetCellRect(g.nCurCol, g.nCurRow);
@@ -1617,19 +1617,7 @@ void CLxbbView::ApplyFontCode(const QString& codeSet, const std::function<void(L
     QString codes;
     CellText::GetSelectionFormat(doc->bbData, doc->nEditState, font, colour, codes);
     change(font);
-    CellText::FontUndoRecord undo;
-    const QList<QString> before = doc->bbData.arrCellText;
-    CellText::ApplyFontToSelection(doc->bbData, doc->nEditState, font, colour, codeSet, &undo);
-    if (doc->bbData.arrCellText != before) {
-        CReportUndoRecord record;
-        record.nKind = undo.kind;
-        record.nCol = undo.col;
-        record.nRow = undo.row;
-        record.nCaretPos = undo.caret;
-        record.sText = undo.text;
-        doc->PushUndoRecord(record, false, true, true);
-    }
-    RefreshAllPanes(false);
+    ApplyFont(font, colour, codeSet);
 }
 
 void CLxbbView::OnFaceCloseUp()

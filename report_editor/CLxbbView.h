@@ -214,6 +214,31 @@ public:
     void RestoreNumberFormats(const CReportUndoRecord& record, bool undo);
     void RestoreSnapshot(const CReportUndoRecord& record, bool undo);
 
+    // ---- format, alignment and line commands, in CLxbbViewFormat.cpp ----
+    // Shows the selection's font, styles and alignment on the format bar and
+    // the current cell in the status bar.
+    void UpdateFormatBar();
+    // Applies a character format to the selection as one undo step.
+    void ApplyFont(const LOGFONT& font, COLORREF colour, const QString& codes);
+    void OnFont();
+    void OnBold();
+    void OnItalic();
+    void OnUnderline();
+    // Codes 0 to 7 horizontal, 10 and above vertical (code - 10), -1 the dialog.
+    void ApplyAlignment(int code);
+    // Presets 0 to 8, -1 the dialog.
+    void ApplyTableLines(int preset);
+    void SetStatusPaneText(int pane, const QString& text);
+    void ShowCurrentCellStatus();
+    // While a grid line is dragged: the row (rowLine) or column whose far
+    // line it is and the mouse position in logical pixels; phase 2 ends.
+    void ShowResizeStatus(int phase, bool rowLine = false, int index = 0, int mousePos = 0);
+
+    // ---- row and column commands, in CLxbbViewRows.cpp -----------------
+    // Dialog 825, then the change as one undo step kept as a snapshot.
+    void OnInsertRowsColumns();
+    void OnDeleteRowsColumns();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -221,6 +246,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The format bar follows a selection made with the keys.
+    void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     // Tab moves between cells, not between widgets.
@@ -256,6 +283,8 @@ private:
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
     void MapEditCommands();
+    void MapFormatCommands();
+    void MapRowCommands();
     bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
     bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
     bool IsEditable() const;

@@ -241,3 +241,30 @@ enum : int {
     IDC_CELL_FORMULA_RESULT = 1097,
     IDC_CELL_FORMULA_TEST = 1098,
 };
+
+// Report windows: format, alignment and line commands and their dialogs.
+enum : int {
+    ID_REPORT_FONT = 43301,           // "字体 ..."
+    ID_REPORT_BOLD = 32787,
+    ID_REPORT_ITALIC = 43308,
+    ID_REPORT_UNDERLINE = 43309,
+    ID_REPORT_ALIGN_LEFT = 43310,     // 居左
+    ID_REPORT_ALIGN_CENTRE = 43311,   // 居中
+    ID_REPORT_ALIGN_RIGHT = 43312,    // 居右
+    ID_REPORT_ALIGN_SPREAD = 43327,   // 分散居中
+    ID_REPORT_SPAN_LEFT = 43328,      // 跨栏居左
+    ID_REPORT_SPAN_CENTRE = 43329,    // 跨栏居中
+    ID_REPORT_SPAN_RIGHT = 43330,     // 跨栏居右
+    ID_REPORT_SPAN_SPREAD = 43331,    // 跨栏分散居中
+    ID_REPORT_ROWS_TOP = 43332,       // 跨行靠上
+    ID_REPORT_ROWS_BOTTOM = 43333,    // 跨行靠下
+    ID_REPORT_VCENTRE = 43334,        // 垂直居中
+    ID_REPORT_ROWS_CENTRE = 43335,    // 跨行居中
+    ID_REPORT_ALIGN_DIALOG = 43304,   // "单元格版面 ..."
+    ID_REPORT_LINES_DIALOG = 43303,   // "表线、背景色 ..."
+    ID_REPORT_LINES_FIRST = 43336,    // 框粗网细 ... 去掉网格线: 43336 to 43343
+    ID_REPORT_LINES_LAST = 43343,
+    ID_REPORT_NO_FRAME = 33354,       // 去掉边框线
+    IDD_REPORT_ALIGNMENT = 826,       // "对齐格式"
+    IDD_REPORT_TABLE_LINE = 828,      // "表线设置"
+};

@@ -8,6 +8,7 @@
 #include "ui/CPrintSettings.h"
 #include "ui/FontConversion.h"
 #include "ui/PrintHost.h"
+#include "ui/SpinButtons.h"
 
 #include <QColorDialog>
 #include <QFontDialog>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -30,28 +30,6 @@ const QString kMessageCaption = QStringLiteral("Quorel软件-页面设置");
 // The commands the area list does without.
 const int kRefusedCommands[] = {ID_ITEM_NEW, ID_ITEM_DELETE, fw::ID_EDIT_CUT, fw::ID_EDIT_COPY, fw::ID_EDIT_PASTE,
                                 fw::ID_EDIT_SELECT_ALL};
-
-// Two arrow buttons that step a value, as an up-down control beside its edit.
-class SpinButtons : public QWidget {
-public:
-    SpinButtons(int id, QWidget* parent, std::function<void(bool)> step)
-        : QWidget(parent)
-    {
-        fw::SetControlId(this, id);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        for (bool up : {true, false}) {
-            auto* button = new QToolButton(this);
-            button->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
-            button->setAutoRepeat(true);
-            button->setFixedSize(16, 11);
-            button->setFocusPolicy(Qt::NoFocus);
-            connect(button, &QToolButton::clicked, this, [step, up] { step(up); });
-            layout->addWidget(button);
-        }
-    }
-};
 
 int& AreaColour(CPrintSettings& s, int area)
 {
