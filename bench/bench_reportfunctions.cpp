@@ -15,6 +15,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "tests/report/GridMaker.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -42,25 +43,11 @@ bool BuildYearFile(CLxApp& app)
         return false;
     }
     app.CreateSystemTables(&db);   // the report module makes its tables
-    CLxbbData grid;
-    grid.nColNum = kColumns;
-    grid.nRowNum = kRows;
-    const int cells = kRows * kColumns;
-    const int points = (kRows + 1) * (kColumns + 1);
-    grid.arrRowHeight = QList<qint32>(kRows, 70);
-    grid.arrColWidth = QList<qint32>(kColumns, 300);
-    grid.arrLineStyle = QList<IntPair>(points, IntPair{1, 1});
-    grid.arrLineColor = QList<IntPair>(points, IntPair{0, 0});
-    grid.arrCellColor = QList<qint32>(cells, 0xFFFFFF);
-    grid.arrAlign = QList<IntPair>(cells, IntPair{0, 0});
-    grid.arrNumFormat = QList<IntPair>(cells, IntPair{2, 2});
-    for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            grid.arrSpanStart.append(IntPair{c, r});
-            grid.arrSpanEnd.append(IntPair{c, r});
-            grid.arrCellText.append(QString::number((r * kColumns + c) % 1000 * 1.25));
-        }
+    QStringList texts;
+    for (int i = 0; i < kRows * kColumns; ++i) {
+        texts.append(QString::number(i % 1000 * 1.25));
     }
+    const CLxbbData grid = reporttest::MakeGrid(kColumns, kRows, texts);
     CLxbbDataDatabase::SaveAllToDatabase(grid, kSourceNo, QString(), false, &db);
     db.Close();
     return true;

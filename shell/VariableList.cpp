@@ -59,18 +59,24 @@ void VariableList::ShowRow(int item)
     Changed();
 }
 
+void VariableList::Preset(VariableDialog& dialog, const VarItem& item) const
+{
+    dialog.m_sName = item.m_name;
+    dialog.m_sExpression = item.m_expression;
+    dialog.SetType(item.m_type);
+    dialog.m_sNote = item.m_note;
+    dialog.m_names = &m_set;
+}
+
 void VariableList::OnNew()
 {
     VariableDialog dialog(QStringLiteral("新增变量"), QString(), this);
-    dialog.m_sName = QStringLiteral("#");
     // A new variable starts as a copy of the selected one.
     const int selected = GetFirstSelectedItem();
     if (selected >= 0) {
-        const VarItem item = m_set.GetAt(selected);
-        dialog.m_sExpression = item.m_expression;
-        dialog.SetType(item.m_type);
-        dialog.m_sNote = item.m_note;
+        Preset(dialog, m_set.GetAt(selected));
     }
+    dialog.m_sName = QStringLiteral("#");
     dialog.m_names = &m_set;
     if (dialog.DoModal() != fw::IDOK) {
         return;
@@ -88,11 +94,7 @@ void VariableList::OnModify()
     }
     const VarItem item = m_set.GetAt(selected);
     VariableDialog dialog(QStringLiteral("修改变量"), item.m_name, this);
-    dialog.m_sName = item.m_name;
-    dialog.m_sExpression = item.m_expression;
-    dialog.SetType(item.m_type);
-    dialog.m_sNote = item.m_note;
-    dialog.m_names = &m_set;
+    Preset(dialog, item);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class VariableDialog;
+
 class VariableList : public CLxListCtrl {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
     void PrepareContextMenu(fw::Menu& popup) override;
 
 private:
+    // The dialog's fields from a variable; its names are the working set's.
+    void Preset(VariableDialog& dialog, const VarItem& item) const;
     // Selects, focuses and shows one row, and tells the owner.
     void ShowRow(int item);
     void Changed();
