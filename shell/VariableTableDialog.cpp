@@ -30,7 +30,8 @@ VariableTableDialog::VariableTableDialog(const VarSet& set, QWidget* parent)
     }
     buttons->addStretch();
     layout->addLayout(buttons);
-    resize(720, 320);
+    // The four columns side by side without a scroll bar.
+    resize(820, 340);
 }
 
 VariableTableDialog::~VariableTableDialog() = default;
