@@ -49,6 +49,30 @@ int VarSet::Add(const VarItem& item)
     return int(m_items.size()) - 1;
 }
 
+void VarSet::SetAt(int index, const VarItem& item)
+{
+    if (index >= 0 && index < m_items.size()) {
+        m_items[index] = item;
+    }
+}
+
+void VarSet::RemoveAt(int index)
+{
+    if (index >= 0 && index < m_items.size()) {
+        m_items.removeAt(index);
+    }
+}
+
+int VarSet::IndexOf(const QString& name) const
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].m_name == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void VarSet::SetExpression(int index, const QString& expression)
 {
     if (index >= 0 && index < m_items.size()) {

@@ -43,6 +43,13 @@ public:
     // a variable that a caller fills); nothing for an index outside the set.
     void SetExpression(int index, const QString& expression);
     int GetSize() const { return int(m_items.size()); }
+    // Replaces or removes the item at the index; nothing outside the set.
+    void SetAt(int index, const VarItem& item);
+    void RemoveAt(int index);
+    // The index of the first item of that name (case matters), -1 for none.
+    int IndexOf(const QString& name) const;
+    // No items; the key stays.
+    void RemoveAll() { m_items.clear(); }
     // Appends the module's built-in variables (from the installed module
     // host); the system set (module 0) gets "#z", "#y" and "#y1".
     void LoadDefaults();

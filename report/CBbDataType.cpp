@@ -3,11 +3,86 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/VarSet.h"
+#include "platform/fw/App.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "report/CLxbbDataDatabase.h"
+#include "report/CLxbbDoc.h"
 #include "report/CLxbbDocTemplate.h"
+#include "report/CLxbbFileDialog.h"
 #include "resources/Resource.h"
+#include "shell/CLxApp.h"
 
+#include <QStringList>
 #include <QTreeWidget>
+
+namespace {
+
+// Holds rows: a table that does not exist holds none.
+bool TableHasRows(CDaoDatabase* db, const QString& table)
+{
+    return TableExists(db, table) && SelectLong(db, QStringLiteral("Select Count(*) From ") + table) > 0;
+}
+
+// A year file from before multi-level sub-tables: bbInfo6 keyed by a number,
+// no catalogue of sub-tables.
+void UpgradeToSubTables(CDaoDatabase* db)
+{
+    static const char* const statements[] = {
+        "Create Table bbInfotmp(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))",
+        "Insert Into bbInfotmp(nNo,nSubNo,nx,ny,sValue) Select nNo,nSubNo,nx,ny,sValue From bbInfo6",
+        "Drop Table bbInfo6",
+        "Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))",
+        "Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Select nNo,Left(nSubNo,15),nx,ny,sValue From bbInfotmp",
+        "Drop Table bbInfotmp",
+        "Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)",
+        "Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
+        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select nNo,'',sNa,'' From bbInfo",
+        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select distinct nNo,sSubNo,'月','' From bbInfo6",
+        "Create Index bbInfo7 On bbInfo7(nNo,sSubNo)",
+    };
+    RunInTransaction(db, [&] {
+        for (const char* sql : statements) {
+            db->Execute(QString::fromUtf8(sql), dbFailOnError);
+        }
+    });
+}
+
+// The tables of the report format before this one. Their reports cannot be
+// converted; dropping them loses them, so that needs the user's word when
+// they hold any.
+void DropOldReportTables(CDaoDatabase* db)
+{
+    static const char* const tables[] = {"FMT1", "FMT2", "FMT3", "SheetTab"};
+    bool holdsReports = false;
+    for (const char* table : tables) {
+        holdsReports = holdsReports || TableHasRows(db, QString::fromLatin1(table));
+    }
+    if (holdsReports
+        && fw::AfxMessageBox(QStringLiteral("本年度数据中有旧格式的报表，它们不能转换为现在的格式。\n\n"
+                                            "删除这些旧格式的报表吗？"),
+                             fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2)
+               != fw::IDYES) {
+        return;
+    }
+    RunInTransaction(db, [&] {
+        for (const char* table : tables) {
+            const QString name = QString::fromLatin1(table);
+            // A file that lost one of them still sheds the others.
+            if (TableExists(db, name)) {
+                db->Execute(QStringLiteral("Drop Table ") + name, dbFailOnError);
+            }
+        }
+    });
+}
+
+VarItem Var(const char* name, const char* expression, int type, const char* note)
+{
+    return VarItem(QString::fromUtf8(name), QString::fromUtf8(expression), type, QString::fromUtf8(note));
+}
+
+} // namespace
 
 CBbDataType::CBbDataType()
 {
@@ -42,6 +117,32 @@ bool CBbDataType::CreateModuleWindow(QWidget* templateBox)
     return true;
 }
 
+void CBbDataType::UpgradeData(CDaoDatabase* db)
+{
+    if (!TableExists(db, QStringLiteral("bbInfo1"))) {
+        CLxbbDataDatabase::CreateTables(db);
+        return;
+    }
+    if (!TableExists(db, QStringLiteral("bbInfo7"))) {
+        fw::AfxMessageBox(QStringLiteral("需要为“报表的多级化”而升级本年度数据"), fw::MB_OK | fw::MB_ICONINFORMATION);
+        UpgradeToSubTables(db);
+    }
+    if (TableExists(db, QStringLiteral("FMT1"))) {
+        DropOldReportTables(db);
+    }
+    // Counts are kept negated; those already negated stay as they are.
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Update bbInfo Set nRowNum=-nRowNum Where nRowNum>0"), dbFailOnError);
+        db->Execute(QStringLiteral("Update bbInfo Set nColNum=-nColNum Where nColNum>0"), dbFailOnError);
+    });
+}
+
+void CBbDataType::GetRights(QStringList& codes, QStringList& names)
+{
+    codes << QStringLiteral("03") << QStringLiteral("04");
+    names << QStringLiteral("导出报表") << QStringLiteral("载入报表");
+}
+
 void CBbDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables)
 {
     codes.append(0);
@@ -74,4 +175,72 @@ bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
         }
         return true;
     });
+}
+
+void CBbDataType::RegisterVariables(VarSet& set)
+{
+    // Stored as users know them: the placeholder words are for the user to
+    // replace, so those variables fail until then.
+    set.Add(Var("#z", "zw()", 5, "当前年度文件名"));
+    set.Add(Var("#z1", "zw()+\"\\..\\\"+str(#n-1)+right(zw(),4)", 5, "上年年度文件名"));
+    set.Add(Var("#z2", "\"账套路径\"+right(zw(),9)", 5, "某一账套的当前年度文件名"));
+    set.Add(Var("#d", "dir()", 5, "当前报表名"));
+    set.Add(Var("#d1", "#z1+str(dir(),len(zw()))", 5, "上年此表名(数据库格式的报表用)"));
+    set.Add(Var("#c", "col()", 4, "当前表栏"));
+    set.Add(Var("#r", "row()", 4, "当前表行"));
+    set.Add(Var("#n", "val(left(right(zw(),8),4))", 4, "当前年"));
+    set.Add(Var("#y", "dirn()", 4, "当前月(此级表序号为月份数)"));
+    set.Add(Var("#h", "dirn(1)", 4, "当前表号(一级子表用)"));
+    set.Add(Var("#m", "day(#n,#y)", 4, "当前月的月末日"));
+    set.Add(Var("#ymd", "str(#n)+\"年 \"+#y+\"月 \"+#m+日", 5, "年、月、月末日，常用于负债表"));
+    set.Add(Var("#ym", "str(#n)+\"年 \"+#y+月", 5, "年、月，常用于月报表的报告期"));
+    set.Add(Var("#u", "char(col())+row()", 5, "当前单元格坐标"));
+    set.Add(Var("#t", "get(#u)", 100, "当前单元格内容"));
+    set.Add(Var("#tc", "get(参照栏号+row())", 100, "取参照栏中对应单元格的内容"));
+    set.Add(Var("#tr", "get(char(col())+参照行号)", 100, "取参照行中对应单元格的内容"));
+    set.Add(Var("#sr", "sum(char(col())+起始行号+:+char(col())+终止行号)", 4, "起止行固定纵向求和"));
+    set.Add(Var("#sc", "sum(起始栏号+row()+:+终止栏号+row())", 4, "起止栏固定横向求和"));
+    set.Add(Var("#v", "char(horz())+vert()", 5, "组函数当前单元格坐标"));
+    set.Add(Var("#k", "len(trim(get(#v)))=0", 4, "组函数当前单元格内容为空"));
+    set.Add(Var("#y1", "\"1:\"+dirt()", 5, "第一期至当期(取累计数时常用于作报告期)"));
+    set.Add(Var("#y2", "str(3*(dirn()-1)+1)+\":\"+str(3*dirn())", 5, "季报报告期变量(当前表号为季数)"));
+    set.Add(Var("#ty", "iif(#y<10,num(#y),iif(#y=10,\"十\",\"十\"+right(num(#y),2)))", 5, "月份转换变量"));
+    set.Add(Var("#jc", "iif(dir(2)=zw(),1,iif(dir(3)=zw(),2,iif(dir(4)=zw(),3,4)))", 4, "子表级次(1、2、3、4)"));
+    CDaoDatabase* year = GetYearDatabase();
+    if (year && year->IsOpen() && TableExists(year, QStringLiteral("BmYs"))) {
+        set.Add(Var("#dw", "iif(bbxh(1)<=2,dwzm(9,bbxh(1),bbxh(2),bbxh(3),bbxh(4),bbxh(5),bbxh(6)),\" \")", 5,
+                    "由子表序号产生的单位代码"));
+        set.Add(Var("#dwa", "iif(bbxh(1)>2,co(),dwzma(#dw))", 5, "编表单位名称"));
+    }
+}
+
+void CBbDataType::OpenNew()
+{
+    OpenReportDocument(QString(), true, -1, QString(), false);
+}
+
+CLxbbDoc* CBbDataType::OpenReportDocument(const QString& path, bool inYearFile, int number, const QString& subTable,
+                                          bool readOnly)
+{
+    if (fw::App* app = fw::App::Instance()) {
+        for (fw::DocTemplate* t : app->DocTemplates()) {
+            if (auto* reports = dynamic_cast<CLxbbDocTemplate*>(t)) {
+                return reports->OpenReport(path, inYearFile, number, subTable, readOnly, true);
+            }
+        }
+    }
+    fw::AfxMessageBox(QStringLiteral("没有安装报表处理模块！"), fw::MB_OK | fw::MB_ICONERROR);
+    return nullptr;
+}
+
+void CBbDataType::OpenReportFileDialog()
+{
+    CLxbbFileDialog dialog;
+    dialog.bMultiSelect = true;
+    if (!dialog.DoModal()) {
+        return;
+    }
+    for (const QString& path : dialog.arrPaths) {
+        OpenReportDocument(path, false, -1, QString(), dialog.bReadOnlyChosen);
+    }
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class CCaculateChild;
+class CLxbbDoc;
+
 class CBbDataType : public CLxDataType {
 public:
     CBbDataType();
@@ -12,11 +15,38 @@ public:
     void RegisterTemplates() override;
     // The report tree in the template box.
     bool CreateModuleWindow(QWidget* templateBox) override;
+    // Creates the report tables of a new year file, or brings an older one
+    // to multi-level sub-tables and negated counts; each step is one
+    // transaction, and a file opened twice is left as it was.
+    void UpgradeData(CDaoDatabase* db) override;
+    void GetRights(QStringList& codes, QStringList& names) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
     // The report layouts and catalogue (group 0, item 0), all or none; rows
     // whose keys the target holds already stay as they are, so a second run
     // adds nothing. The reports' figures (bbInfo6) stay behind.
     bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // bbxh dir dirt dirn bbna row col vert horz char sum count get page totalpage.
+    int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
+                            int* type) override;
+    // The module's default variables; "#dw" and "#dwa" only for a year file
+    // with department budgets (table BmYs).
+    void RegisterVariables(VarSet& set) override;
+    // A new report of the year file.
+    void OpenNew() override;
+
+    // Opens a report through the first report template: a report of the
+    // year file by number (-1 a new one), or a report file by path. nullptr
+    // when nothing opened; the user has been told why.
+    static CLxbbDoc* OpenReportDocument(const QString& path, bool inYearFile, int number, const QString& subTable,
+                                        bool readOnly);
+    // The open dialog of report files; every chosen file opens in turn.
+    static void OpenReportFileDialog();
+
+    // The sum of the numbers (or the count of the cells) of an area of a
+    // report, the cells limited by a condition evaluated for each; false
+    // with the calculator's error code when it fails.
+    static bool SumArea(CCaculateChild& calculator, const QString& report, int firstColumn, int firstRow,
+                        int lastColumn, int lastRow, const QString& condition, bool sum, double& value);
 
     // The last range of cells copied from a report, with its format codes:
     // a paste takes it instead of the clipboard's plain text while the

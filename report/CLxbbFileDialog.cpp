@@ -12,11 +12,14 @@ bool CLxbbFileDialog::DoModal()
                                     "Quorel报表文件(*.QRL)|*.QRL||");
     request.defaultExt = QStringLiteral("QRD");
     request.fileName = sPath;
-    request.flags = fw::OFN_FILEMUSTEXIST | fw::OFN_PATHMUSTEXIST | (bReadOnlyChosen ? fw::OFN_READONLY : 0u);
+    request.flags = fw::OFN_FILEMUSTEXIST | fw::OFN_PATHMUSTEXIST | (bReadOnlyChosen ? fw::OFN_READONLY : 0u)
+                    | (bMultiSelect ? fw::OFN_ALLOWMULTISELECT : 0u);
     if (!fw::FileDialog(request)) {
         return false;
     }
     sPath = request.fileName;
+    // A responder or dialog that names one file only names it in fileName.
+    arrPaths = request.fileNames.isEmpty() ? QStringList{sPath} : request.fileNames;
     bReadOnlyChosen = (request.flags & fw::OFN_READONLY) != 0;
     return true;
 }

@@ -30,6 +30,9 @@ enum : int {
     IDD_DATA_CHECK_THEME = 798,
     IDD_DATASET_SEARCH = 808,
     IDD_VARIABLE_TABLE = 820,
+    IDD_VARIABLE = 822,
+    ID_VARIABLE_DEFAULTS = 43204, // "取默认值" of the variable list
+    IDI_VARIABLE = 621,
     IDB_SEARCH_FIRST = 405,       // three frames of the search animation, 405 to 407
     IDI_CHECK_PASSED = 700,
     IDI_CHECK_FAILED = 701,

@@ -2,12 +2,11 @@
 // The variable table (dialog 820): the variables of a set with their
 // expressions, types and notes. The caller passes a copy of its set and,
 // after IDOK, reads m_varSet and saves it when it differs; the dialog saves
-// nothing. Adding, changing and deleting variables come with the report
-// module's variable editing; until then the table only shows the set.
+// nothing, and Cancel leaves m_varSet empty.
 #include "core/VarSet.h"
 #include "ui/CLxDlg.h"
 
-class CLxListCtrl;
+class VariableList;
 
 class VariableTableDialog : public CLxDlg {
     Q_OBJECT
@@ -20,6 +19,9 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    bool OnCommand(int id) override;
+    // Modify needs exactly one selected row, delete at least one.
+    void UpdateButtons();
 
     // The type as the table shows it: "字符", "数值" or "自动".
     static QString TypeWord(int type);
@@ -28,5 +30,5 @@ public:
 
 private:
     VarSet m_working;
-    CLxListCtrl* m_list = nullptr;
+    VariableList* m_list = nullptr;
 };

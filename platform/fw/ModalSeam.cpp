@@ -113,7 +113,9 @@ bool ShowFileDialog(FileDialogRequest& request)
     QFileDialog dialog(DefaultParent(), request.title);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(!request.open                             ? QFileDialog::AnyFile
+                       : (request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                                : QFileDialog::ExistingFile);
     if (!(request.flags & OFN_OVERWRITEPROMPT)) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     }
@@ -176,7 +178,8 @@ bool ShowFileDialog(FileDialogRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
-    request.fileName = dialog.selectedFiles().first();
+    request.fileNames = dialog.selectedFiles();
+    request.fileName = request.fileNames.first();
     if (readOnlyBox) {
         request.flags = readOnlyBox->isChecked() ? (request.flags | OFN_READONLY) : (request.flags & ~OFN_READONLY);
     }

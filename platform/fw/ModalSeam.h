@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -56,6 +57,7 @@ enum : unsigned {
     OFN_READONLY = 0x1,        // open: the read-only box is checked (in and out)
     OFN_OVERWRITEPROMPT = 0x2,
     OFN_HIDEREADONLY = 0x4,
+    OFN_ALLOWMULTISELECT = 0x200, // open: several files; all of them in fileNames
     OFN_PATHMUSTEXIST = 0x800,
     OFN_FILEMUSTEXIST = 0x1000,
 };
@@ -65,7 +67,8 @@ struct FileDialogRequest {
     QString title;             // empty: the standard title
     QString filter;            // "描述(*.bmp)|*.bmp|...||" as the program writes it
     QString defaultExt;        // appended to a saved name without one
-    QString fileName;          // in: proposed path or name; out: chosen path
+    QString fileName;          // in: proposed path or name; out: chosen path (the first)
+    QStringList fileNames;     // out: every chosen path, in the order chosen
     QString initialDir;
     QString okText;            // text of the accept button, empty: standard
     int filterIndex = 1;       // in/out, 1-based
