@@ -405,7 +405,9 @@ void BM_RawSave20Lines(benchmark::State& state)
 }
 BENCHMARK(BM_RawSave20Lines)->Iterations(kSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Loop10000(benchmark::State& state)
+// The 10,000 vouchers numbered and saved, each committed on its own or, as
+// a batch, all inside one transaction committed (and waited for) once.
+void LayerLoop(benchmark::State& state, bool batch, const char* name)
 {
     const VoucherEntryArray lines = Lines(kLinesEach);
     for (auto _ : state) {
@@ -415,59 +417,7 @@ void BM_Loop10000(benchmark::State& state)
         OpenDatabase(&db, copy);
         StartPeak();
         state.ResumeTiming();
-        for (int i = 0; i < kLoop; ++i) {
-            const QByteArray month = MonthOf(i);
-            const QString number = NextVoucherNumber(QString(), QString::fromLatin1(month), &db);
-            if (InsertVoucher(HeaderOf(month, number), lines, &db) != 1) {
-                state.SkipWithError("refused");
-                break;
-            }
-        }
-        state.PauseTiming();
-        KeepPeak("BM_Loop10000");
-        db.Close();
-        state.ResumeTiming();
-    }
-    state.counters["vouchers"] = kLoop;
-}
-BENCHMARK(BM_Loop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RawLoop10000(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString copy = FreshCopy(RawFile(), QStringLiteral("loop.db"));
-        auto* raw = new RawStore(copy);
-        StartPeak();
-        state.ResumeTiming();
-        for (int i = 0; i < kLoop; ++i) {
-            const QByteArray month = MonthOf(i);
-            if (!raw->Save(month, raw->Next(month), kLinesEach)) {
-                state.SkipWithError("refused");
-                break;
-            }
-        }
-        state.PauseTiming();
-        KeepPeak("BM_RawLoop10000");
-        delete raw;
-        state.ResumeTiming();
-    }
-    state.counters["vouchers"] = kLoop;
-}
-BENCHMARK(BM_RawLoop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same loop as one batch: numbered and saved inside one transaction,
-// committed (and waited for) once.
-void BM_Loop10000OneTransaction(benchmark::State& state)
-{
-    const VoucherEntryArray lines = Lines(kLinesEach);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString copy = FreshCopy(LayerFile(), QStringLiteral("batch.qkd"));
-        CDaoDatabase db;
-        OpenDatabase(&db, copy);
-        state.ResumeTiming();
-        RunInTransaction(&db, [&] {
+        auto loop = [&] {
             for (int i = 0; i < kLoop; ++i) {
                 const QByteArray month = MonthOf(i);
                 const QString number = NextVoucherNumber(QString(), QString::fromLatin1(month), &db);
@@ -476,23 +426,27 @@ void BM_Loop10000OneTransaction(benchmark::State& state)
                     break;
                 }
             }
-        });
+        };
+        batch ? RunInTransaction(&db, loop) : loop();
         state.PauseTiming();
+        KeepPeak(name);
         db.Close();
         state.ResumeTiming();
     }
     state.counters["vouchers"] = kLoop;
 }
-BENCHMARK(BM_Loop10000OneTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RawLoop10000OneTransaction(benchmark::State& state)
+void RawLoop(benchmark::State& state, bool batch, const char* name)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        const QString copy = FreshCopy(RawFile(), QStringLiteral("batch.db"));
+        const QString copy = FreshCopy(RawFile(), QStringLiteral("loop.db"));
         auto* raw = new RawStore(copy);
+        StartPeak();
         state.ResumeTiming();
-        raw->Begin();
+        if (batch) {
+            raw->Begin();
+        }
         for (int i = 0; i < kLoop; ++i) {
             const QByteArray month = MonthOf(i);
             if (!raw->Save(month, raw->Next(month), kLinesEach)) {
@@ -500,12 +454,38 @@ void BM_RawLoop10000OneTransaction(benchmark::State& state)
                 break;
             }
         }
-        raw->Commit();
+        if (batch) {
+            raw->Commit();
+        }
         state.PauseTiming();
+        KeepPeak(name);
         delete raw;
         state.ResumeTiming();
     }
     state.counters["vouchers"] = kLoop;
+}
+
+void BM_Loop10000(benchmark::State& state)
+{
+    LayerLoop(state, false, "BM_Loop10000");
+}
+BENCHMARK(BM_Loop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLoop10000(benchmark::State& state)
+{
+    RawLoop(state, false, "BM_RawLoop10000");
+}
+BENCHMARK(BM_RawLoop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Loop10000OneTransaction(benchmark::State& state)
+{
+    LayerLoop(state, true, "BM_Loop10000OneTransaction");
+}
+BENCHMARK(BM_Loop10000OneTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLoop10000OneTransaction(benchmark::State& state)
+{
+    RawLoop(state, true, "BM_RawLoop10000OneTransaction");
 }
 BENCHMARK(BM_RawLoop10000OneTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -284,17 +284,26 @@ QString DaoTextOf(const QVariant& v)
     return v.isNull() ? QString() : TextOf(v);
 }
 
+const JetRows* CDaoRecordset::BoundCell(CDaoFieldExchange* pFX, const QString& name, size_t& cell)
+{
+    const int column = ColumnOf(pFX, name);
+    if (column < 0) {
+        return nullptr;
+    }
+    cell = Cell(column);
+    return &m_set;
+}
+
 // The bound fields read the compact cells straight, as the functions above
 // read the same values as QVariants.
 void DFX_Long(CDaoFieldExchange* pFX, const QString& name, int& value)
 {
-    CDaoRecordset* rs = pFX->m_prs;
-    const int column = rs->ColumnOf(pFX, name);
-    if (column < 0) {
+    size_t cell = 0;
+    const JetRows* rows = pFX->m_prs->BoundCell(pFX, name, cell);
+    if (!rows) {
         return;
     }
-    const size_t cell = rs->Cell(column);
-    const JetRows& set = rs->m_set;
+    const JetRows& set = *rows;
     switch (set.KindOf(cell)) {
     case JetRows::Null:
         value = AFX_RFX_LONG_PSEUDO_NULL;
@@ -315,13 +324,12 @@ void DFX_Long(CDaoFieldExchange* pFX, const QString& name, int& value)
 
 void DFX_Double(CDaoFieldExchange* pFX, const QString& name, double& value)
 {
-    CDaoRecordset* rs = pFX->m_prs;
-    const int column = rs->ColumnOf(pFX, name);
-    if (column < 0) {
+    size_t cell = 0;
+    const JetRows* rows = pFX->m_prs->BoundCell(pFX, name, cell);
+    if (!rows) {
         return;
     }
-    const size_t cell = rs->Cell(column);
-    const JetRows& set = rs->m_set;
+    const JetRows& set = *rows;
     switch (set.KindOf(cell)) {
     case JetRows::Null:
         value = AFX_RFX_DOUBLE_PSEUDO_NULL;
@@ -343,13 +351,12 @@ void DFX_Double(CDaoFieldExchange* pFX, const QString& name, double& value)
 void DFX_Text(CDaoFieldExchange* pFX, const QString& name, QString& value, int nPreAllocSize)
 {
     Q_UNUSED(nPreAllocSize); // texts are read whole
-    CDaoRecordset* rs = pFX->m_prs;
-    const int column = rs->ColumnOf(pFX, name);
-    if (column < 0) {
+    size_t cell = 0;
+    const JetRows* rows = pFX->m_prs->BoundCell(pFX, name, cell);
+    if (!rows) {
         return;
     }
-    const size_t cell = rs->Cell(column);
-    const JetRows& set = rs->m_set;
+    const JetRows& set = *rows;
     switch (set.KindOf(cell)) {
     case JetRows::Null:
         value = QString();

@@ -79,6 +79,9 @@ private:
     friend void DFX_Text(CDaoFieldExchange*, const QString&, QString&, int);
 
     int ColumnOf(CDaoFieldExchange* pFX, const QString& name);
+    // The rows and, in cell, the current row's cell of the named column for
+    // a fetch; null while the exchange binds.
+    const JetRows* BoundCell(CDaoFieldExchange* pFX, const QString& name, size_t& cell);
     // The current row's cell of the column.
     size_t Cell(int column) const;
     void Fetch();
