@@ -2,15 +2,18 @@
 // cell, saved to and loaded from the report tables of a year file, against
 // the same rows written and read by hand-written SQLite on kept prepared
 // statements in one transaction (what no layer can beat), in a file
-// encrypted as the year file is (a raw page key, so that nothing is derived). And the save a
-// user makes most: after one cell changed, a compare-save against the
-// stored copy, which writes the one changed group only; its rows written
-// are counted beside those of a full save.
+// encrypted as the year file is (a raw page key, so that nothing is derived).
+// The raw side writes and reads the rows the layer wrote for the report's
+// large groups (sizes, attributes, texts), taken from the year file after
+// the first save. And the save a user makes most: after one cell changed, a
+// compare-save against the stored copy, which writes the one changed group
+// only; its rows written are counted beside those of a full save.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
@@ -58,14 +61,30 @@ const CLxbbData& Report()
     return report;
 }
 
+// One stored row of bbInfo3 (nx is nxy, ny unused), bbInfo4 or bbInfo5.
+struct RawRow {
+    std::string flag;
+    int nx = 0;
+    int ny = 0;
+    std::string value; // nValue as text for bbInfo3
+};
+
+// The raw side's statements for one table.
+struct RawTable {
+    const char* name = "";
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* select = nullptr;
+    std::vector<RawRow> rows;
+};
+
 struct Files {
     QTemporaryDir dir;
     CDaoDatabase layer;
     sqlite3* raw = nullptr;
-    sqlite3_stmt* rawDelete = nullptr;
-    sqlite3_stmt* rawInsert = nullptr;
-    sqlite3_stmt* rawSelect = nullptr;
-    std::vector<std::string> texts;   // the cells' shown texts, as the raw side stores them
+    RawTable sizes;
+    RawTable attributes;
+    RawTable texts;
 
     static Files& Get()
     {
@@ -84,17 +103,47 @@ struct Files {
             "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
         CLxbbDataDatabase::CreateTables(&layer);
         const std::string rawPath = (dir.path() + QStringLiteral("/raw.db")).toStdString();
-        raw = bench::OpenRawSqlite(QString::fromStdString(rawPath), kRawKey,
-                                   "PRAGMA temp_store=MEMORY;"
-                                   "CREATE TABLE bbInfo5(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
-                                   "CREATE INDEX bbInfo5i ON bbInfo5(nNo,sFlg,nx,ny);");
-        rawDelete = bench::PrepareRaw(raw, "DELETE FROM bbInfo5 WHERE nNo=?");
-        rawInsert = bench::PrepareRaw(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)");
-        rawSelect = bench::PrepareRaw(raw, "SELECT nx,ny,sValue FROM bbInfo5 WHERE nNo=? AND sFlg='0'");
-        const CLxbbData& g = Report();
-        for (const QString& t : g.arrCellText) {
-            texts.push_back(t.section(QChar(1), 0, 0).toStdString());
-        }
+        raw = bench::OpenRawSqlite(QString::fromStdString(rawPath), kRawKey, bench::kRawLayerPragmas);
+        bench::CheckSqlite(raw, sqlite3_exec(raw,
+                                             "CREATE TABLE bbInfo3(nNo INTEGER,sFlg TEXT,nxy INTEGER,nValue INTEGER);"
+                                             "CREATE INDEX bbInfo3i ON bbInfo3(nNo,sFlg,nxy);"
+                                             "CREATE TABLE bbInfo4(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
+                                             "CREATE INDEX bbInfo4i ON bbInfo4(nNo,sFlg,nx,ny);"
+                                             "CREATE TABLE bbInfo5(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
+                                             "CREATE INDEX bbInfo5i ON bbInfo5(nNo,sFlg,nx,ny);",
+                                             nullptr, nullptr, nullptr));
+        sizes.name = "bbInfo3";
+        sizes.remove = bench::PrepareRaw(raw, "DELETE FROM bbInfo3 WHERE nNo=?");
+        sizes.insert = bench::PrepareRaw(raw, "INSERT INTO bbInfo3 VALUES(?,?,?,?)");
+        sizes.select = bench::PrepareRaw(raw, "SELECT sFlg,nxy,nValue FROM bbInfo3 WHERE nNo=?");
+        attributes.name = "bbInfo4";
+        attributes.remove = bench::PrepareRaw(raw, "DELETE FROM bbInfo4 WHERE nNo=?");
+        attributes.insert = bench::PrepareRaw(raw, "INSERT INTO bbInfo4 VALUES(?,?,?,?,?)");
+        attributes.select = bench::PrepareRaw(raw, "SELECT sFlg,sValue,nx,ny FROM bbInfo4 WHERE nNo=? ORDER BY nx,ny");
+        texts.name = "bbInfo5";
+        texts.remove = bench::PrepareRaw(raw, "DELETE FROM bbInfo5 WHERE nNo=?");
+        texts.insert = bench::PrepareRaw(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)");
+        texts.select = bench::PrepareRaw(raw, "SELECT sValue,nx,ny FROM bbInfo5 WHERE nNo=? AND sFlg=?");
+    }
+
+    // The rows the layer stored for the report, for the raw side to write.
+    void TakeStoredRows()
+    {
+        auto take = [&](RawTable& table, const QString& sql) {
+            table.rows.clear();
+            CDaoRowReader rows(&layer, sql, {kNo});
+            while (rows.MoveNext()) {
+                RawRow row;
+                row.flag = rows.GetUtf8(0).toByteArray().toStdString();
+                row.nx = int(rows.GetInt(1));
+                row.ny = int(rows.GetInt(2));
+                row.value = rows.GetUtf8(3).toByteArray().toStdString();
+                table.rows.push_back(std::move(row));
+            }
+        };
+        take(sizes, QStringLiteral("Select sFlg,nxy,0,CStr(nValue) From bbInfo3 Where nNo=?"));
+        take(attributes, QStringLiteral("Select sFlg,nx,ny,sValue From bbInfo4 Where nNo=?"));
+        take(texts, QStringLiteral("Select sFlg,nx,ny,sValue From bbInfo5 Where nNo=?"));
     }
 };
 
@@ -106,27 +155,36 @@ void BM_SaveToYearFile(benchmark::State& state)
     }
 }
 
-// Every cell's text in one transaction on a kept statement.
+void WriteRaw(RawTable& table, bool sizes)
+{
+    sqlite3_bind_int(table.remove, 1, kNo);
+    sqlite3_step(table.remove);
+    sqlite3_reset(table.remove);
+    for (const RawRow& row : table.rows) {
+        int at = 0;
+        sqlite3_bind_int(table.insert, ++at, kNo);
+        sqlite3_bind_text(table.insert, ++at, row.flag.data(), int(row.flag.size()), SQLITE_STATIC);
+        sqlite3_bind_int(table.insert, ++at, row.nx);
+        if (sizes) {
+            sqlite3_bind_int(table.insert, ++at, std::atoi(row.value.c_str()));
+        } else {
+            sqlite3_bind_int(table.insert, ++at, row.ny);
+            sqlite3_bind_text(table.insert, ++at, row.value.data(), int(row.value.size()), SQLITE_STATIC);
+        }
+        sqlite3_step(table.insert);
+        sqlite3_reset(table.insert);
+    }
+}
+
+// The same rows of the three large groups in one transaction on kept statements.
 void BM_SaveRawRows(benchmark::State& state)
 {
     Files& f = Files::Get();
     for (auto _ : state) {
         sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_bind_int(f.rawDelete, 1, kNo);
-        sqlite3_step(f.rawDelete);
-        sqlite3_reset(f.rawDelete);
-        for (int r = 0; r < kRows; ++r) {
-            for (int c = 0; c < kCols; ++c) {
-                const std::string& t = f.texts[size_t(r * kCols + c)];
-                sqlite3_bind_int(f.rawInsert, 1, kNo);
-                sqlite3_bind_text(f.rawInsert, 2, "0", 1, SQLITE_STATIC);
-                sqlite3_bind_int(f.rawInsert, 3, c);
-                sqlite3_bind_int(f.rawInsert, 4, r);
-                sqlite3_bind_text(f.rawInsert, 5, t.data(), int(t.size()), SQLITE_STATIC);
-                sqlite3_step(f.rawInsert);
-                sqlite3_reset(f.rawInsert);
-            }
-        }
+        WriteRaw(f.sizes, true);
+        WriteRaw(f.attributes, false);
+        WriteRaw(f.texts, false);
         sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr);
     }
 }
@@ -143,22 +201,51 @@ void BM_LoadFromYearFile(benchmark::State& state)
     }
 }
 
+QString RawText(sqlite3_stmt* stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
+}
+
+// The same rows read by the same statements, every text made a QString.
 void BM_LoadRawRows(benchmark::State& state)
 {
     Files& f = Files::Get();
     for (auto _ : state) {
-        QStringList cells(kRows * kCols);
-        sqlite3_bind_int(f.rawSelect, 1, kNo);
-        while (sqlite3_step(f.rawSelect) == SQLITE_ROW) {
-            const int c = sqlite3_column_int(f.rawSelect, 0);
-            const int r = sqlite3_column_int(f.rawSelect, 1);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(f.rawSelect, 2));
-            if (c >= 0 && c < kCols && r >= 0 && r < kRows) {
-                cells[r * kCols + c] = QString::fromUtf8(text, sqlite3_column_bytes(f.rawSelect, 2));
+        std::vector<int> heights(kRows + kCols);
+        sqlite3_stmt* s = f.sizes.select;
+        sqlite3_bind_int(s, 1, kNo);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const int xy = sqlite3_column_int(s, 1);
+            if (xy > 0 && xy <= kRows) {
+                heights[size_t(xy - 1)] = sqlite3_column_int(s, 2);
             }
         }
-        sqlite3_reset(f.rawSelect);
+        sqlite3_reset(s);
+        std::vector<QString> attributes;
+        s = f.attributes.select;
+        sqlite3_bind_int(s, 1, kNo);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            attributes.push_back(RawText(s, 0) + RawText(s, 1));
+        }
+        sqlite3_reset(s);
+        QStringList cells(kRows * kCols);
+        s = f.texts.select;
+        for (const char* part : {"0", "1", "2"}) {
+            sqlite3_bind_int(s, 1, kNo);
+            sqlite3_bind_text(s, 2, part, 1, SQLITE_STATIC);
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const int c = sqlite3_column_int(s, 1) - 1;
+                const int r = sqlite3_column_int(s, 2) - 1;
+                if (c >= 0 && c < kCols && r >= 0 && r < kRows) {
+                    cells[r * kCols + c] += RawText(s, 0);
+                }
+            }
+            sqlite3_reset(s);
+        }
         benchmark::DoNotOptimize(cells.constData());
+        benchmark::DoNotOptimize(attributes.data());
+        benchmark::DoNotOptimize(heights.data());
     }
 }
 
@@ -215,13 +302,20 @@ int main(int argc, char** argv)
     before = TotalChanges(&f.layer);
     edited.SaveToDatabase(Report(), true, kNo, QString(), &f.layer);
     const int compareRows = TotalChanges(&f.layer) - before;
+    f.TakeStoredRows();
+    // The raw file holds the same rows before the first raw load.
+    sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
+    WriteRaw(f.sizes, true);
+    WriteRaw(f.attributes, false);
+    WriteRaw(f.texts, false);
+    sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr);
     std::printf("first save %.1f ms, first load %.1f ms; rows written: full save %d, compare-save of one cell %d\n",
                 firstSave, firstLoad, fullRows, compareRows);
 
     return bench::RunAndReport(argc, argv, [&] {
-        bench::Compare("report save to the year file", "BM_SaveToYearFile", "raw SQLite, the texts alone",
+        bench::Compare("report save to the year file", "BM_SaveToYearFile", "raw SQLite, the same rows",
                        "BM_SaveRawRows");
-        bench::Compare("report load from the year file", "BM_LoadFromYearFile", "raw SQLite, the texts alone",
+        bench::Compare("report load from the year file", "BM_LoadFromYearFile", "raw SQLite, the same rows",
                        "BM_LoadRawRows");
         bench::Compare("compare-save after one cell changed", "BM_CompareSaveOneCell", "full save",
                        "BM_SaveToYearFile");

@@ -4,13 +4,16 @@
 // 1. the next number of a month, warm and as the first call on a fresh
 //    connection;
 // 2. saving one voucher of 20 lines;
-// 3. 10,000 vouchers of three lines numbered and saved in a loop.
+// 3. 10,000 vouchers of three lines numbered and saved in a loop, each
+//    voucher committed on its own (every commit waits for the disk, on
+//    both sides), and the same loop as one batch in one transaction.
 // Both files are encrypted. The files are made by a child process, so that
 // the growth of the resident set during each kind of run is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
 #include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
 #include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -174,18 +177,21 @@ public:
     explicit RawStore(const QString& path) : m_db(OpenRaw(path))
     {
         Prepare(m_firstCategory, "SELECT rtrim(CNO) FROM CERCLS ORDER BY CNO LIMIT 1");
-        Prepare(m_highest, "SELECT CASE WHEN COUNT(*)>0 THEN MAX(CAST(substr(CER,-4) AS INTEGER)) ELSE 0 END "
-                           "FROM CERDIR WHERE TT=?1");
+        // The highest and lowest number of the month, each from one probe of the (TT,CER) index.
+        Prepare(m_highest, "SELECT MAX(CER) FROM CERDIR WHERE TT=?1");
+        Prepare(m_lowest, "SELECT MIN(CER) FROM CERDIR WHERE TT=?1");
         Prepare(m_header, "INSERT INTO CERDIR VALUES(?1,?2,?3,'',0,'0','0',?4,'0')");
         Prepare(m_count, "SELECT COUNT(*) FROM CERDIR WHERE TT=?1 AND CER=?2");
         Prepare(m_prefix, "SELECT CASE WHEN COUNT(*)>0 THEN MAX(length(CNO)) ELSE 0 END FROM CERCLS");
         Prepare(m_line, "INSERT INTO P0 VALUES(?1,?2,?3,'',?4,?5,?6,?7,?8,'0',?9,?10,'0','0')");
         Prepare(m_begin, "BEGIN");
+        Prepare(m_savepoint, "SAVEPOINT v");
         Prepare(m_commit, "COMMIT");
     }
     ~RawStore()
     {
-        for (sqlite3_stmt* s : {m_firstCategory, m_highest, m_header, m_count, m_prefix, m_line, m_begin, m_commit}) {
+        for (sqlite3_stmt* s :
+             {m_firstCategory, m_highest, m_lowest, m_header, m_count, m_prefix, m_line, m_begin, m_savepoint, m_commit}) {
             sqlite3_finalize(s);
         }
         sqlite3_close(m_db);
@@ -197,16 +203,32 @@ public:
         sqlite3_reset(m_firstCategory);
         sqlite3_bind_text(m_highest, 1, month.constData(), int(month.size()), SQLITE_TRANSIENT);
         Step(m_highest);
-        const int n = sqlite3_column_int(m_highest, 0);
+        const auto* highest = reinterpret_cast<const char*>(sqlite3_column_text(m_highest, 0));
+        const int n = highest ? std::atoi(highest) : 0;
         sqlite3_reset(m_highest);
+        sqlite3_bind_text(m_lowest, 1, month.constData(), int(month.size()), SQLITE_TRANSIENT);
+        Step(m_lowest);
+        sqlite3_reset(m_lowest);
         return QByteArray::number(n + 10001).right(4);
+    }
+
+    // Opens a batch: each Save inside it is a savepoint, the batch commits once.
+    void Begin()
+    {
+        CheckSqlite(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr));
+        m_batch = true;
+    }
+    void Commit()
+    {
+        CheckSqlite(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
+        m_batch = false;
     }
 
     bool Save(const QByteArray& month, const QByteArray& number, int lines)
     {
         const QByteArray t = "2017" + month + "15";
-        Step(m_begin);
-        sqlite3_reset(m_begin);
+        Step(m_batch ? m_savepoint : m_begin);
+        sqlite3_reset(m_batch ? m_savepoint : m_begin);
         Bind(m_header, {t, number, "102", month});
         Step(m_header);
         sqlite3_reset(m_header);
@@ -229,7 +251,12 @@ public:
             Step(m_line);
             sqlite3_reset(m_line);
         }
-        CheckSqlite(m_db, sqlite3_exec(m_db, free ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr));
+        if (m_batch) {
+            CheckSqlite(m_db, sqlite3_exec(m_db, free ? "RELEASE v" : "ROLLBACK TO v; RELEASE v", nullptr, nullptr,
+                                           nullptr));
+        } else {
+            CheckSqlite(m_db, sqlite3_exec(m_db, free ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr));
+        }
         return free;
     }
 
@@ -247,12 +274,15 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_firstCategory = nullptr;
     sqlite3_stmt* m_highest = nullptr;
+    sqlite3_stmt* m_lowest = nullptr;
     sqlite3_stmt* m_header = nullptr;
     sqlite3_stmt* m_count = nullptr;
     sqlite3_stmt* m_prefix = nullptr;
     sqlite3_stmt* m_line = nullptr;
     sqlite3_stmt* m_begin = nullptr;
+    sqlite3_stmt* m_savepoint = nullptr;
     sqlite3_stmt* m_commit = nullptr;
+    bool m_batch = false;
 };
 
 VoucherEntryArray Lines(int count)
@@ -375,7 +405,9 @@ void BM_RawSave20Lines(benchmark::State& state)
 }
 BENCHMARK(BM_RawSave20Lines)->Iterations(kSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Loop10000(benchmark::State& state)
+// The 10,000 vouchers numbered and saved, each committed on its own or, as
+// a batch, all inside one transaction committed (and waited for) once.
+void LayerLoop(benchmark::State& state, bool batch, const char* name)
 {
     const VoucherEntryArray lines = Lines(kLinesEach);
     for (auto _ : state) {
@@ -385,24 +417,26 @@ void BM_Loop10000(benchmark::State& state)
         OpenDatabase(&db, copy);
         StartPeak();
         state.ResumeTiming();
-        for (int i = 0; i < kLoop; ++i) {
-            const QByteArray month = MonthOf(i);
-            const QString number = NextVoucherNumber(QString(), QString::fromLatin1(month), &db);
-            if (InsertVoucher(HeaderOf(month, number), lines, &db) != 1) {
-                state.SkipWithError("refused");
-                break;
+        auto loop = [&] {
+            for (int i = 0; i < kLoop; ++i) {
+                const QByteArray month = MonthOf(i);
+                const QString number = NextVoucherNumber(QString(), QString::fromLatin1(month), &db);
+                if (InsertVoucher(HeaderOf(month, number), lines, &db) != 1) {
+                    state.SkipWithError("refused");
+                    break;
+                }
             }
-        }
+        };
+        batch ? RunInTransaction(&db, loop) : loop();
         state.PauseTiming();
-        KeepPeak("BM_Loop10000");
+        KeepPeak(name);
         db.Close();
         state.ResumeTiming();
     }
     state.counters["vouchers"] = kLoop;
 }
-BENCHMARK(BM_Loop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RawLoop10000(benchmark::State& state)
+void RawLoop(benchmark::State& state, bool batch, const char* name)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -410,6 +444,9 @@ void BM_RawLoop10000(benchmark::State& state)
         auto* raw = new RawStore(copy);
         StartPeak();
         state.ResumeTiming();
+        if (batch) {
+            raw->Begin();
+        }
         for (int i = 0; i < kLoop; ++i) {
             const QByteArray month = MonthOf(i);
             if (!raw->Save(month, raw->Next(month), kLinesEach)) {
@@ -417,14 +454,40 @@ void BM_RawLoop10000(benchmark::State& state)
                 break;
             }
         }
+        if (batch) {
+            raw->Commit();
+        }
         state.PauseTiming();
-        KeepPeak("BM_RawLoop10000");
+        KeepPeak(name);
         delete raw;
         state.ResumeTiming();
     }
     state.counters["vouchers"] = kLoop;
 }
+
+void BM_Loop10000(benchmark::State& state)
+{
+    LayerLoop(state, false, "BM_Loop10000");
+}
+BENCHMARK(BM_Loop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLoop10000(benchmark::State& state)
+{
+    RawLoop(state, false, "BM_RawLoop10000");
+}
 BENCHMARK(BM_RawLoop10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Loop10000OneTransaction(benchmark::State& state)
+{
+    LayerLoop(state, true, "BM_Loop10000OneTransaction");
+}
+BENCHMARK(BM_Loop10000OneTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLoop10000OneTransaction(benchmark::State& state)
+{
+    RawLoop(state, true, "BM_RawLoop10000OneTransaction");
+}
+BENCHMARK(BM_RawLoop10000OneTransaction)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -453,6 +516,8 @@ int main(int argc, char** argv)
                        "BM_RawNextNumberFresh");
         bench::Compare("saving a 20-line voucher", "BM_Save20Lines", "raw SQLite", "BM_RawSave20Lines");
         bench::Compare("10,000 vouchers numbered and saved", "BM_Loop10000", "raw SQLite", "BM_RawLoop10000");
+        bench::Compare("the same 10,000 as one batch in one transaction", "BM_Loop10000OneTransaction", "raw SQLite",
+                       "BM_RawLoop10000OneTransaction");
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }

@@ -8,6 +8,7 @@
 #include "report/CLxbbData.h"
 
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdlib>
 #include <memory>
@@ -37,26 +38,35 @@ QString PairText(const IntPair& p)
     return QStringLiteral("%1 %2").arg(p.first).arg(p.second);
 }
 
-// Decimal integers separated by white space; missing ones read as 0.
-QList<int> ParseInts(const QString& text, int count)
+// Decimal integers separated by white space into values[0..count); missing
+// ones, and fields that are no integer, read as 0. Read in place: the
+// attribute rows of a large report run through here by the hundred thousand.
+void ParseInts(QStringView text, int* values, int count)
 {
-    const QStringList fields = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QList<int> values(count, 0);
-    for (int i = 0; i < count && i < fields.size(); ++i) {
-        values[i] = fields[i].toInt();
+    qsizetype at = 0;
+    for (int i = 0; i < count; ++i) {
+        while (at < text.size() && text[at].isSpace()) {
+            ++at;
+        }
+        const qsizetype start = at;
+        while (at < text.size() && !text[at].isSpace()) {
+            ++at;
+        }
+        values[i] = start < at ? text.mid(start, at - start).toInt() : 0;
     }
-    return values;
 }
 
 IntPair ParsePair(const QString& text)
 {
-    const QList<int> v = ParseInts(text, 2);
+    int v[2];
+    ParseInts(text, v, 2);
     return IntPair{v[0], v[1]};
 }
 
 GridRect ParseRect(const QString& text)
 {
-    const QList<int> v = ParseInts(text, 4);
+    int v[4];
+    ParseInts(text, v, 4);
     return GridRect{v[0], v[1], v[2], v[3]};
 }
 
@@ -460,7 +470,7 @@ void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* d
             if (at >= 0 && at < cells) {
                 switch (kind.unicode()) {
                 case '2':
-                    grid.arrCellColor[at] = ParseInts(value, 1)[0];
+                    ParseInts(value, &grid.arrCellColor[at], 1);
                     break;
                 case '3':
                     grid.arrAlign[at] = ParsePair(value);
@@ -503,8 +513,10 @@ void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoData
 {
     db->Execute(PairsDelete("bbInfo4", nNo), dbFailOnError);
     const QString insert = QStringLiteral("Insert into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
+    const QString flags[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                             QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
     auto put = [&](char flag, int nx, int ny, const QString& value) {
-        db->Execute(insert, dbFailOnError, JetParams{nNo, QString(QLatin1Char(flag)), nx, ny, value});
+        db->Execute(insert, dbFailOnError, JetParams{nNo, flags[flag - '0'], nx, ny, value});
     };
     for (int r = 0; r <= grid.nRowNum; ++r) {
         for (int c = 0; c <= grid.nColNum; ++c) {

@@ -86,6 +86,43 @@ QString NumberOf(const NumberingScope& scope, long long serial)
     return scope.category + QString::number(serial).rightJustified(scope.width, QLatin1Char('0'));
 }
 
+// Whether a stored number has the shape the store writes: four characters,
+// the serial all digits.
+bool IsWellFormedNumber(const NumberingScope& scope, const QString& number)
+{
+    if (number.size() != kNumberLength || scope.width <= 0) {
+        return false;
+    }
+    for (qsizetype i = number.size() - scope.width; i < number.size(); ++i) {
+        if (number[i] < QLatin1Char('0') || number[i] > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The highest serial of the scope's numbers in the month, 0 when it has none.
+// Numbers of the store's shape sort in the (TT,CER) index as their serials
+// do, so when the lowest and the highest number of the scope have that
+// shape the highest comes from two probes of the index instead of a walk
+// through the whole month; a month holding numbers of another shape (an
+// older or imported file) is still read whole.
+long long HighestSerial(const NumberingScope& scope, const QString& month, CDaoDatabase* db)
+{
+    const QString from = QStringLiteral(" From Cerdir Where ") + scope.Condition();
+    const QString highest = SelectText(db, QStringLiteral("Select Max(Cer)") + from, {month});
+    if (highest.isEmpty()) {
+        return 0;
+    }
+    if (IsWellFormedNumber(scope, highest)
+        && IsWellFormedNumber(scope, SelectText(db, QStringLiteral("Select Min(Cer)") + from, {month}))) {
+        return highest.right(scope.width).toLongLong();
+    }
+    return SelectLong(db,
+                      QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0)").arg(scope.width) + from,
+                      {month});
+}
+
 void ReadHeaders(const QString& sql, const JetParams& params, VoucherRecordArray& headers, CDaoDatabase* db)
 {
     LX_Dbset set(1, 0, 8, db);
@@ -174,12 +211,7 @@ void InitNewVoucher(VoucherRecord& header, CDaoDatabase* db, const QString& date
 QString NextVoucherNumber(const QString& category, const QString& month, CDaoDatabase* db)
 {
     const NumberingScope scope = ScopeOf(category, db);
-    const int highest = SelectLong(db,
-                                   QStringLiteral("Select iif(Count(*)>0,Max(Val(Right(CER,%1))),0) From Cerdir Where ")
-                                           .arg(scope.width)
-                                       + scope.Condition(),
-                                   {month});
-    return NumberOf(scope, std::max(highest, 0) + 1LL);
+    return NumberOf(scope, std::max(HighestSerial(scope, month, db), 0LL) + 1);
 }
 
 QString FirstFreeVoucherNumber(const QString& category, const QString& month, CDaoDatabase* db)

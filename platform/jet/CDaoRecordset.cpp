@@ -5,9 +5,22 @@
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetValue.h"
 
+#include <QByteArrayView>
+
 #include <cmath>
+#include <string_view>
 
 namespace {
+
+// A number read from a stored text, as a bound number field reads it.
+double NumberOfText(QByteArrayView text)
+{
+    double out = 0;
+    if (ParseNumericText(std::string_view(text.data(), size_t(text.size())), out)) {
+        return out;
+    }
+    throw CDaoException(3421);
+}
 
 double NumberOf(const QVariant& v)
 {
@@ -16,14 +29,8 @@ double NumberOf(const QVariant& v)
         return double(v.toLongLong());
     case QMetaType::Double:
         return v.toDouble();
-    case QMetaType::QString: {
-        const QByteArray text = v.toString().toUtf8();
-        double out = 0;
-        if (ParseNumericText(std::string_view(text.constData(), size_t(text.size())), out)) {
-            return out;
-        }
-        break;
-    }
+    case QMetaType::QString:
+        return NumberOfText(v.toString().toUtf8());
     default:
         break;
     }
@@ -42,6 +49,23 @@ QString TextOf(const QVariant& v)
     default:
         return v.toString();
     }
+}
+
+int LongOfNumber(double number)
+{
+    const double x = RoundHalfEven(number);
+    if (!(x >= -2147483648.0 && x <= 2147483647.0)) {
+        throw CDaoException(3349);
+    }
+    return int(x);
+}
+
+int LongOfInteger(qint64 x)
+{
+    if (x < INT32_MIN || x > INT32_MAX) {
+        throw CDaoException(3349);
+    }
+    return int(x);
 }
 
 } // namespace
@@ -81,11 +105,9 @@ void CDaoRecordset::Open(int nOpenType, const QString& sql, int nOptions, const 
         throw CDaoException(3219);
     }
     const QString statement = sql.isEmpty() ? GetDefaultSQL() : sql;
-    JetRows rows = m_pDatabase->Connection()->Query(statement, params);
-    m_names = std::move(rows.names);
-    m_cells = std::move(rows.cells);
-    m_columns = rows.columns;
-    m_rows = rows.rows;
+    m_set = m_pDatabase->Connection()->Query(statement, params);
+    m_columns = m_set.columns;
+    m_rows = m_set.rows;
     m_pos = m_rows > 0 ? 0 : -1;
     m_visited = m_rows > 0 ? 1 : 0;
     m_bound.clear();
@@ -107,8 +129,7 @@ void CDaoRecordset::Open(int nOpenType, const QString& sql, int nOptions, const 
 void CDaoRecordset::Close()
 {
     m_open = false;
-    m_names.clear();
-    m_cells.clear();
+    m_set.Clear();
     m_bound.clear();
     m_columns = m_rows = 0;
     m_pos = -1;
@@ -191,15 +212,15 @@ QString CDaoRecordset::GetFieldName(int index) const
     if (index < 0 || index >= m_columns) {
         throw CDaoException(3265);
     }
-    return m_names[index];
+    return m_set.names[index];
 }
 
-const QVariant& CDaoRecordset::Cell(int column) const
+size_t CDaoRecordset::Cell(int column) const
 {
     if (m_pos < 0 || m_pos >= m_rows) {
         throw CDaoException(3021);
     }
-    return m_cells[size_t(m_pos) * size_t(m_columns) + size_t(column)];
+    return m_set.CellAt(m_pos, column);
 }
 
 QVariant CDaoRecordset::GetFieldValue(int index) const
@@ -208,15 +229,15 @@ QVariant CDaoRecordset::GetFieldValue(int index) const
     if (index < 0 || index >= m_columns) {
         throw CDaoException(3265);
     }
-    return Cell(index);
+    return m_set.ValueOf(Cell(index));
 }
 
 QVariant CDaoRecordset::GetFieldValue(const QString& name) const
 {
     Require();
     for (int i = 0; i < m_columns; ++i) {
-        if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            return Cell(i);
+        if (m_set.names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            return m_set.ValueOf(Cell(i));
         }
     }
     throw CDaoException(3265);
@@ -227,7 +248,7 @@ int CDaoRecordset::ColumnOf(CDaoFieldExchange* pFX, const QString& name)
     if (pFX->m_nOperation == CDaoFieldExchange::BindFieldToColumn) {
         int found = -1;
         for (int i = 0; i < m_columns; ++i) {
-            if (m_names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            if (m_set.names[i].compare(name, Qt::CaseInsensitive) == 0) {
                 found = i;
                 break;
             }
@@ -248,17 +269,9 @@ int DaoLongOf(const QVariant& v)
         return AFX_RFX_LONG_PSEUDO_NULL;
     }
     if (v.metaType().id() == QMetaType::LongLong) {
-        const qint64 x = v.toLongLong();
-        if (x < INT32_MIN || x > INT32_MAX) {
-            throw CDaoException(3349);
-        }
-        return int(x);
+        return LongOfInteger(v.toLongLong());
     }
-    const double x = RoundHalfEven(NumberOf(v));
-    if (!(x >= -2147483648.0 && x <= 2147483647.0)) {
-        throw CDaoException(3349);
-    }
-    return int(x);
+    return LongOfNumber(NumberOf(v));
 }
 
 double DaoDoubleOf(const QVariant& v)
@@ -271,27 +284,91 @@ QString DaoTextOf(const QVariant& v)
     return v.isNull() ? QString() : TextOf(v);
 }
 
+const JetRows* CDaoRecordset::BoundCell(CDaoFieldExchange* pFX, const QString& name, size_t& cell)
+{
+    const int column = ColumnOf(pFX, name);
+    if (column < 0) {
+        return nullptr;
+    }
+    cell = Cell(column);
+    return &m_set;
+}
+
+// The bound fields read the compact cells straight, as the functions above
+// read the same values as QVariants.
 void DFX_Long(CDaoFieldExchange* pFX, const QString& name, int& value)
 {
-    const int column = pFX->m_prs->ColumnOf(pFX, name);
-    if (column >= 0) {
-        value = DaoLongOf(pFX->m_prs->Cell(column));
+    size_t cell = 0;
+    const JetRows* rows = pFX->m_prs->BoundCell(pFX, name, cell);
+    if (!rows) {
+        return;
+    }
+    const JetRows& set = *rows;
+    switch (set.KindOf(cell)) {
+    case JetRows::Null:
+        value = AFX_RFX_LONG_PSEUDO_NULL;
+        break;
+    case JetRows::Integer:
+        value = LongOfInteger(set.IntegerOf(cell));
+        break;
+    case JetRows::Real:
+        value = LongOfNumber(set.RealOf(cell));
+        break;
+    case JetRows::Text:
+        value = LongOfNumber(NumberOfText(set.BytesOf(cell)));
+        break;
+    default:
+        throw CDaoException(3421);
     }
 }
 
 void DFX_Double(CDaoFieldExchange* pFX, const QString& name, double& value)
 {
-    const int column = pFX->m_prs->ColumnOf(pFX, name);
-    if (column >= 0) {
-        value = DaoDoubleOf(pFX->m_prs->Cell(column));
+    size_t cell = 0;
+    const JetRows* rows = pFX->m_prs->BoundCell(pFX, name, cell);
+    if (!rows) {
+        return;
+    }
+    const JetRows& set = *rows;
+    switch (set.KindOf(cell)) {
+    case JetRows::Null:
+        value = AFX_RFX_DOUBLE_PSEUDO_NULL;
+        break;
+    case JetRows::Integer:
+        value = double(set.IntegerOf(cell));
+        break;
+    case JetRows::Real:
+        value = set.RealOf(cell);
+        break;
+    case JetRows::Text:
+        value = NumberOfText(set.BytesOf(cell));
+        break;
+    default:
+        throw CDaoException(3421);
     }
 }
 
 void DFX_Text(CDaoFieldExchange* pFX, const QString& name, QString& value, int nPreAllocSize)
 {
     Q_UNUSED(nPreAllocSize); // texts are read whole
-    const int column = pFX->m_prs->ColumnOf(pFX, name);
-    if (column >= 0) {
-        value = DaoTextOf(pFX->m_prs->Cell(column));
+    size_t cell = 0;
+    const JetRows* rows = pFX->m_prs->BoundCell(pFX, name, cell);
+    if (!rows) {
+        return;
+    }
+    const JetRows& set = *rows;
+    switch (set.KindOf(cell)) {
+    case JetRows::Null:
+        value = QString();
+        break;
+    case JetRows::Integer:
+        value = QString::fromLatin1(NumberText(set.IntegerOf(cell)));
+        break;
+    case JetRows::Real:
+        value = QString::fromLatin1(NumberText(set.RealOf(cell)));
+        break;
+    default:
+        value = QString::fromUtf8(set.BytesOf(cell));
+        break;
     }
 }

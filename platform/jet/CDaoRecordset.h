@@ -3,6 +3,7 @@
 // are bound by name in DoFieldExchange through DFX_Long / DFX_Double /
 // DFX_Text; a NULL reads as the pseudo-null of its kind.
 #include "platform/jet/DaoTypes.h"
+#include "platform/jet/JetRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -78,13 +79,16 @@ private:
     friend void DFX_Text(CDaoFieldExchange*, const QString&, QString&, int);
 
     int ColumnOf(CDaoFieldExchange* pFX, const QString& name);
-    const QVariant& Cell(int column) const;
+    // The rows and, in cell, the current row's cell of the named column for
+    // a fetch; null while the exchange binds.
+    const JetRows* BoundCell(CDaoFieldExchange* pFX, const QString& name, size_t& cell);
+    // The current row's cell of the column.
+    size_t Cell(int column) const;
     void Fetch();
     void Require() const;
 
     bool m_open = false;
-    QStringList m_names;
-    std::vector<QVariant> m_cells;
+    JetRows m_set;
     int m_columns = 0;
     int m_rows = 0;
     int m_pos = -1;

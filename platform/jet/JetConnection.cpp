@@ -439,6 +439,9 @@ void JetConnection::Setup()
 {
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_handler(m_db, &JetConnection::WaitForLock, this);
+    // Whatever ends a transaction lets other users change the definitions again.
+    sqlite3_commit_hook(m_db, &JetConnection::TransactionEnds, this);
+    sqlite3_rollback_hook(m_db, [](void* self) { TransactionEnds(self); }, this);
     if (RegisterJetFunctions(m_db) != SQLITE_OK) {
         throw CDaoException(3035);
     }
@@ -567,8 +570,20 @@ std::unique_ptr<JetConnection> JetConnection::Create(const QString& pathIn)
     return c;
 }
 
+int JetConnection::TransactionEnds(void* self)
+{
+    static_cast<JetConnection*>(self)->m_schemaHeld = false;
+    return 0; // the commit goes on
+}
+
+bool JetConnection::SchemaHeld() const
+{
+    return m_schemaHeld && m_schemaVersion >= 0 && !sqlite3_get_autocommit(m_db);
+}
+
 void JetConnection::ExecRaw(const char* sql)
 {
+    m_schemaHeld = false;
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -604,7 +619,14 @@ int JetConnection::SchemaVersion()
 
 void JetConnection::CheckSchema()
 {
+    if (SchemaHeld()) {
+        return;
+    }
     const int version = SchemaVersion();
+    // Read inside an open transaction, the definitions are this connection's
+    // to change until the transaction ends: the read holds the file's shared
+    // lock, and no one else changes them while it is held.
+    m_schemaHeld = !sqlite3_get_autocommit(m_db);
     if (version == m_schemaVersion) {
         return;
     }
@@ -710,7 +732,7 @@ std::vector<const JetTable*> JetConnection::Tables()
 int JetConnection::RecordCount(const QString& table)
 {
     const JetRows rows = Query(QStringLiteral("Select Count(*) From [") + table + QLatin1Char(']'), {});
-    return rows.rows ? rows.cells[0].toInt() : 0;
+    return rows.rows ? rows.ValueOf(0).toInt() : 0;
 }
 
 // ---- statements ----------------------------------------------------------------------------
@@ -847,7 +869,12 @@ void JetConnection::Bind(sqlite3_stmt* stmt, const JetParams& params, int expect
 
 bool JetConnection::SchemaChanged()
 {
-    return SchemaVersion() != m_schemaVersion;
+    if (SchemaHeld()) {
+        return false;
+    }
+    const bool changed = SchemaVersion() != m_schemaVersion;
+    m_schemaHeld = !changed && !sqlite3_get_autocommit(m_db);
+    return changed;
 }
 
 bool JetConnection::FirstStep(Cached& cached, sqlite3_stmt* stmt, bool shared, bool check, int& rc)
@@ -947,7 +974,27 @@ JetRows JetConnection::Query(const QString& statement, const JetParams& params)
                 Raise(rc, statement, cached->plan.sql.front());
             }
             for (int i = 0; i < rows.columns; ++i) {
-                rows.cells.push_back(CellOf(stmt, i));
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_INTEGER:
+                    rows.AddInteger(sqlite3_column_int64(stmt, i));
+                    break;
+                case SQLITE_FLOAT:
+                    rows.AddReal(sqlite3_column_double(stmt, i));
+                    break;
+                case SQLITE_TEXT: {
+                    const unsigned char* text = sqlite3_column_text(stmt, i);
+                    rows.AddBytes(JetRows::Text, text, sqlite3_column_bytes(stmt, i));
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const void* blob = sqlite3_column_blob(stmt, i);
+                    rows.AddBytes(JetRows::Blob, blob, sqlite3_column_bytes(stmt, i));
+                    break;
+                }
+                default:
+                    rows.AddNull();
+                    break;
+                }
             }
             ++rows.rows;
         }

@@ -3,6 +3,7 @@
 // the catalog and the cache of translated and prepared statements. Internal to
 // the database layer; CDaoDatabase is its public face.
 #include "platform/jet/DaoTypes.h"
+#include "platform/jet/JetRows.h"
 #include "platform/jet/JetSql.h"
 #include "platform/jet/JetStatementCache.h"
 
@@ -15,13 +16,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-struct JetRows {
-    QStringList names;
-    std::vector<QVariant> cells; // row-major
-    int columns = 0;
-    int rows = 0;
-};
 
 class JetConnection : public JetCatalog {
 public:
@@ -78,7 +72,11 @@ public:
     void ExecStorageSql(const QList<QByteArray>& statements);
     // A statement of the storage engine's own SQL, built by the layer; the
     // caller finalizes it.
-    sqlite3_stmt* PrepareStorageSql(const QByteArray& sql) { return Prepare(sql, QString()); }
+    sqlite3_stmt* PrepareStorageSql(const QByteArray& sql)
+    {
+        m_schemaHeld = false;
+        return Prepare(sql, QString());
+    }
     // Copies the file page by page with the storage engine's backup into a
     // new file with the same key.
     void BackupTo(const QString& path);
@@ -105,6 +103,10 @@ private:
     // The engine's busy handler: waits for another user's lock up to the
     // lock-wait limit, telling the notice once the wait has lasted a moment.
     static int WaitForLock(void* self, int count);
+    // The engine's commit and rollback hooks.
+    static int TransactionEnds(void* self);
+    // Whether m_schemaVersion is known to be the file's without reading it.
+    bool SchemaHeld() const;
     void Setup();
     void Probe();
     void CloseHandle();
@@ -149,6 +151,10 @@ private:
     bool m_waitTold = false;
 
     int m_schemaVersion = -1;
+    // The open transaction read m_schemaVersion: until it ends, or SQL of
+    // the engine's own runs, only this connection's definition statements
+    // (which reset m_schemaVersion) change the definitions.
+    bool m_schemaHeld = false;
     sqlite3_stmt* m_schemaStmt = nullptr;
     std::map<QString, std::unique_ptr<JetTable>> m_tables; // by lower-case name
     std::map<QString, bool> m_loaded;

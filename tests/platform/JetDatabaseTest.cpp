@@ -261,6 +261,59 @@ TEST_F(JetDatabase, KeptStatementsFollowDefinitionsChangedElsewhere)
     EXPECT_EQ(ReadLines(mine, "Select * From A"), QStringList{"5"});
 }
 
+// Inside a transaction the connection trusts the definitions it read; after
+// the transaction ends, by commit or by rollback, it reads them again, and
+// its own definitions undone by a rollback are gone for it too.
+TEST_F(JetDatabase, DefinitionsAreReadAgainOnceATransactionEnds)
+{
+    const QString path = File("held.qkd");
+    {
+        CDaoDatabase made;
+        made.Create(path);
+        made.Execute("Create Table A(X Char(10))");
+        made.Execute("Insert Into A(X) Values('one')");
+    }
+    CDaoDatabase mine;
+    mine.Open(path);
+    CDaoDatabase other;
+    other.Open(path);
+    CDaoWorkspace& ws = CDaoWorkspace::Default();
+
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "commit" : "rollback");
+        ws.BeginTrans();
+        EXPECT_EQ(ReadLines(mine, "Select X From A Where X='one'"), QStringList{"one"});
+        mine.Execute("Insert Into A(X) Values('two')");
+        commit ? ws.CommitTrans() : ws.Rollback();
+        const QString column = commit ? QStringLiteral("Y") : QStringLiteral("Z");
+        other.Execute(QStringLiteral("Alter Table A Add Column %1 Char(10)").arg(column));
+        ws.BeginTrans();
+        mine.Execute(QStringLiteral("Insert Into A(X,%1) Values('three','3')").arg(column));
+        EXPECT_EQ(ReadLines(mine, QStringLiteral("Select %1 From A Where X='three'").arg(column)), QStringList{"3"});
+        ws.Rollback();
+    }
+
+    // A table made inside a transaction that is rolled back, whole or to a
+    // nested level, is no longer there for the connection's statements.
+    ws.BeginTrans();
+    mine.Execute("Create Table C(Z Long)");
+    mine.Execute("Insert Into C(Z) Values(1)");
+    EXPECT_EQ(ReadLines(mine, "Select Z From C"), QStringList{"1"});
+    ws.Rollback();
+    EXPECT_THROW(mine.Execute("Insert Into C(Z) Values(2)"), CDaoException);
+
+    ws.BeginTrans();
+    EXPECT_EQ(ReadLines(mine, "Select Count(*) From A"), QStringList{"2"}); // "two" was committed
+    ws.BeginTrans();
+    mine.Execute("Create Table D(Z Long)");
+    mine.Execute("Insert Into D(Z) Values(1)");
+    ws.Rollback();
+    EXPECT_THROW(mine.Execute("Insert Into D(Z) Values(2)"), CDaoException);
+    mine.Execute("Insert Into A(X) Values('four')");
+    ws.CommitTrans();
+    EXPECT_EQ(ReadLines(other, "Select X From A Order By X"), (QStringList{"four", "one", "two"}));
+}
+
 // A connection may keep its whole file in its page cache, and a quarter more
 // for what it adds, but never less than a floor.
 TEST_F(JetDatabase, PageCacheHoldsTheFileAsOpened)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using lxtest::ReadLines;
 
 namespace {
@@ -693,6 +695,133 @@ TEST_F(JetSql, RecordsetMovesAndCounts)
     EXPECT_EQ(names, (QStringList{"AUTCER", "bbInfo7", "CERCLS", "OPR", "P0", "PM", "SUBT", "SYSCSTAB", "YsBank"}));
     db.GetTableDefInfo(names.indexOf("P0"), info, true);
     EXPECT_EQ(info.m_lRecordCount, 7);
+}
+
+// A recordset binding one column V as a long, a double and a text at once.
+class AllKindsSet : public CDaoRecordset {
+public:
+    using CDaoRecordset::CDaoRecordset;
+    char kind = 'T';
+    int asLong = 0;
+    double asDouble = 0;
+    QString asText;
+    void DoFieldExchange(CDaoFieldExchange* pFX) override
+    {
+        switch (kind) {
+        case 'L':
+            DFX_Long(pFX, QStringLiteral("V"), asLong);
+            break;
+        case 'D':
+            DFX_Double(pFX, QStringLiteral("V"), asDouble);
+            break;
+        default:
+            DFX_Text(pFX, QStringLiteral("V"), asText);
+            break;
+        }
+    }
+};
+
+// Bound fields read every kind of stored value as the unbound value reads
+// it, row after row, back and forth: numbers, numeric and other texts,
+// NULLs and the values beyond a long.
+TEST_F(JetSql, BoundFieldsReadEveryKindOfValueAsTheUnboundValueReads)
+{
+    db.Execute("Create Table Kinds(N Long,V Text(20))");
+    db.Execute("Create Table KindsN(N Long,V Double)");
+    const char* const texts[] = {"12", " 7 ", "2.5", "3.5", "abc", "", "-4", "中文"};
+    int n = 0;
+    for (const char* text : texts) {
+        db.Execute("Insert Into Kinds(N,V) Values(?,?)", dbFailOnError, {++n, QString::fromUtf8(text)});
+    }
+    db.Execute("Insert Into Kinds(N) Values(?)", dbFailOnError, {++n});
+    for (const double v : {5.0, 2.5, -3.5, 3e9}) {
+        db.Execute("Insert Into KindsN(N,V) Values(?,?)", dbFailOnError, {++n, v});
+    }
+    db.Execute("Insert Into KindsN(N) Values(?)", dbFailOnError, {++n});
+    // Each row on its own, so that a row a bound number cannot take fails
+    // the open as the unbound conversion fails.
+    const char* const tables[] = {"Select N,V From Kinds Where N=?", "Select N,V From KindsN Where N=?",
+                                  "Select N,Clng(V) As V From KindsN Where N=? And V<1e9"};
+    for (const char* sql : tables) {
+        for (int row = 1; row <= n; ++row) {
+            for (const char kind : {'L', 'D', 'T'}) {
+                SCOPED_TRACE(std::string(sql) + " kind " + kind + " row " + std::to_string(row));
+                CDaoRecordset plain(&db);
+                plain.Open(dbOpenDynaset, QString::fromLatin1(sql), 0, {row});
+                if (plain.IsEOF()) {
+                    continue;
+                }
+                const QVariant v = plain.GetFieldValue(QStringLiteral("V"));
+                int expectedError = 0;
+                int expectedLong = 0;
+                double expectedDouble = 0;
+                QString expectedText;
+                try {
+                    kind == 'L' ? void(expectedLong = DaoLongOf(v))
+                                : kind == 'D' ? void(expectedDouble = DaoDoubleOf(v)) : void(expectedText = DaoTextOf(v));
+                } catch (const CDaoException& e) {
+                    expectedError = e.ErrorCode();
+                }
+                AllKindsSet bound(&db);
+                bound.kind = kind;
+                int error = 0;
+                try {
+                    bound.Open(dbOpenDynaset, QString::fromLatin1(sql), 0, {row});
+                } catch (const CDaoException& e) {
+                    error = e.ErrorCode();
+                }
+                EXPECT_EQ(error, expectedError);
+                if (error == 0) {
+                    EXPECT_EQ(bound.asLong, expectedLong);
+                    EXPECT_EQ(bound.asDouble, expectedDouble);
+                    EXPECT_EQ(bound.asText, expectedText);
+                }
+            }
+        }
+    }
+    // Back and forth through every row, as texts.
+    AllKindsSet walk(&db);
+    walk.Open(dbOpenDynaset, "Select N,V From KindsN Order By N");
+    walk.MoveLast();
+    EXPECT_EQ(walk.asText, QString());
+    walk.MovePrev();
+    EXPECT_EQ(walk.asText, "3000000000");
+    walk.MoveFirst();
+    EXPECT_EQ(walk.asText, "5");
+    walk.Close();
+    // Texts that are no number, and numbers beyond a long, fail as longs.
+    AllKindsSet failing(&db);
+    failing.kind = 'L';
+    for (const auto& [sql, row, code] : {std::tuple{"Select N,V From Kinds Where N=?", 5, 3421},
+                                         std::tuple{"Select N,V From Kinds Where N=?", 6, 3421},
+                                         std::tuple{"Select N,V From KindsN Where N=?", 13, 3349}}) {
+        int error = 0;
+        try {
+            failing.Open(dbOpenDynaset, QString::fromLatin1(sql), 0, {row});
+        } catch (const CDaoException& e) {
+            error = e.ErrorCode();
+        }
+        EXPECT_EQ(error, code) << sql << " " << row;
+        failing.Close();
+    }
+    // Spot values, read bound.
+    AllKindsSet spot(&db);
+    spot.Open(dbOpenDynaset, "Select N,V From Kinds Where N=3");
+    EXPECT_EQ(spot.asText, "2.5");
+    spot.Close();
+    spot.kind = 'L';
+    spot.Open(dbOpenDynaset, "Select N,V From Kinds Where N=4");
+    EXPECT_EQ(spot.asLong, 4); // 3.5 rounds half to even
+    spot.Close();
+    spot.Open(dbOpenDynaset, "Select N,V From Kinds Where N=9");
+    EXPECT_EQ(spot.asLong, AFX_RFX_LONG_PSEUDO_NULL);
+    spot.Close();
+    spot.kind = 'T';
+    spot.Open(dbOpenDynaset, "Select N,V From KindsN Where N=12");
+    EXPECT_EQ(spot.asText, "-3.5");
+    spot.Close();
+    spot.Open(dbOpenDynaset, "Select N,V From Kinds Where N=8");
+    EXPECT_EQ(spot.asText, QStringLiteral("中文"));
 }
 
 } // namespace

@@ -84,6 +84,35 @@ TEST_F(VoucherNumbering, AFullMonthGivesNoNumberRatherThanWrappingToZero)
     EXPECT_STRNE(kNoVoucherNumberLeftText, "");
 }
 
+TEST_F(VoucherNumbering, NumbersOfAnotherShapeStillCountByTheirSerial)
+{
+    // Older or imported files may hold numbers the store would not write;
+    // their serials count as before, wherever they sort among the others.
+    struct Case {
+        QStringList stored;
+        const char* next;
+    };
+    const Case cases[] = {
+        {{"0005", "0007"}, "0008"},
+        {{"0020", "3"}, "0021"},         // sorts above every four-digit number
+        {{"0005", "12"}, "0013"},        // sorts above as well
+        {{"0009", "010", "0002"}, "0011"}, // sorts below the lowest
+        {{"0004", "-7"}, "0005"},
+        {{"000A", "0003"}, "0004"},
+    };
+    int month = 1;
+    for (const Case& c : cases) {
+        const QString tt = QString::number(month++).rightJustified(2, QLatin1Char('0'));
+        for (const QString& number : c.stored) {
+            Exec(QStringLiteral("INSERT INTO CerDir(T,TT,CER,OPP,OPN,PN,LY,MK,bz) "
+                                "VALUES('20170310','%1','%2','102','',0,'0','0','0')")
+                     .arg(tt, number));
+        }
+        EXPECT_EQ(NextVoucherNumber(QString(), tt, &db), QString::fromLatin1(c.next))
+            << c.stored.join(',').toStdString();
+    }
+}
+
 TEST_F(VoucherNumbering, FourDigitsEndAt9999)
 {
     ASSERT_TRUE(Store(QStringLiteral("06"), QStringLiteral("9998")));
