@@ -1,0 +1,223 @@
+#include "report/ReportCatalog.h"
+#include "report/ReportCatalogEntry.h"
+#include "report/ReportSaveDialog.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "report/CLxbbDataDatabase.h"
+#include "resources/Resource.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "tests/report/GridMaker.h"
+#include "tests/report/ReportYearFile.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+using reporttest::MakeGrid;
+
+namespace {
+
+class ReportCatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        reporttest::MakeReportYearFile(db, QStringLiteral("reportcatalog"));
+    }
+
+    // Report n with one variable and the sub-tables given, each with one value.
+    void Store(int n, const QString& name, const QStringList& subs = {})
+    {
+        CLxbbData g = MakeGrid(2, 2, {QStringLiteral("a")});
+        g.sNa = name;
+        g.arrColBreak = {1};
+        g.varSet.Clear();
+        g.varSet.Add(VarItem(QStringLiteral("#v"), QStringLiteral("1"), 4, QString()));
+        g.SaveAllToDatabase(n, QString(), false, &db);
+        RunInTransaction(&db, [&] {
+            for (const QString& sub : subs) {
+                CLxbbData values = MakeGrid(2, 2, {sub});
+                values.sTableNa = QStringLiteral("子") + sub;
+                CLxbbDataDatabase::WriteSubTable(values, n, sub, true, &db);
+            }
+        });
+    }
+
+    QStringList Catalogue(int n)
+    {
+        return lxtest::ReadLines(db, QStringLiteral("Select sSubNo,sNa,srptNo From bbInfo7 Where nNo=%1 Order By sSubNo").arg(n));
+    }
+
+    int Rows(const QString& table, int n)
+    {
+        return SelectLong(&db, QStringLiteral("Select Count(*) From %1 Where nNo=%2").arg(table).arg(n));
+    }
+
+    QStringList Everything() { return reporttest::ReportTableRows(db); }
+
+    static ReportCatalogEntry Entry(int n, const QString& sub, const QString& name, const QString& rpt = QString())
+    {
+        return ReportCatalogEntry{n, sub, name, rpt};
+    }
+
+    CDaoDatabase db;
+};
+
+TEST_F(ReportCatalogTest, EntriesLoadListAndFind)
+{
+    Store(3, QStringLiteral("资产表"), {QStringLiteral("1"), QStringLiteral("1\\2")});
+    ReportCatalogEntry e;
+    EXPECT_FALSE(e.Load(3, QStringLiteral("9"), &db));
+    EXPECT_EQ(e, ReportCatalogEntry());
+    ASSERT_TRUE(e.Load(3, QStringLiteral("1\\2"), &db));
+    EXPECT_EQ(e, Entry(3, QStringLiteral("1\\2"), QStringLiteral("子1\\2")));
+
+    QList<ReportCatalogEntry> list;
+    EXPECT_EQ(ReportCatalogEntry::LoadList(QStringLiteral("Where nNo=3 And sSubNo<>'' Order By sSubNo"), list, &db), 2);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].sSubNo, QStringLiteral("1\\2"));
+    ReportCatalogEntry found;
+    EXPECT_EQ(found.FindIn(3, QStringLiteral("1\\2"), list), 1);
+    EXPECT_EQ(found, list[1]);
+    EXPECT_EQ(found.FindIn(4, QStringLiteral("1"), list), -1);
+
+    const struct {
+        QString key;
+        int number;
+        QString rest;
+    } keys[] = {
+        {QString(), -1, QString()},
+        {QStringLiteral("3"), 3, QString()},
+        {QStringLiteral("3\\1\\2"), 3, QStringLiteral("1\\2")},
+        {QStringLiteral("x\\1"), 0, QStringLiteral("1")},
+    };
+    for (const auto& k : keys) {
+        int number = 99;
+        QString rest = QStringLiteral("?");
+        ParseReportKey(k.key, number, rest);
+        EXPECT_EQ(number, k.number) << k.key.toStdString();
+        EXPECT_EQ(rest, k.rest) << k.key.toStdString();
+    }
+}
+
+TEST_F(ReportCatalogTest, MasterRenumberingMovesEveryTableOrIsRefused)
+{
+    Store(5, QStringLiteral("收入"), {QStringLiteral("1")});
+    Store(7, QStringLiteral("支出"));
+    const QStringList before = Everything();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该报表已存在！"), fw::IDOK);
+        EXPECT_FALSE(RenumberReport(Entry(7, QString(), QStringLiteral("新")), Entry(5, QString(), QStringLiteral("收入")), &db));
+    }
+    EXPECT_EQ(Everything(), before);
+
+    ASSERT_TRUE(RenumberReport(Entry(8, QString(), QStringLiteral("新收入"), QStringLiteral("R8")),
+                               Entry(5, QString(), QStringLiteral("收入")), &db));
+    for (const char* t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"}) {
+        EXPECT_EQ(Rows(QLatin1String(t), 5), 0) << t;
+        EXPECT_GT(Rows(QLatin1String(t), 8), 0) << t;
+    }
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From LXVAR Where nSoft=3 And nNo=8")), 1);
+    EXPECT_EQ(Catalogue(8), (QStringList{QStringLiteral("|新收入|R8"), QStringLiteral("1|子1|")}));
+    EXPECT_EQ(SelectText(&db, QStringLiteral("Select rtrim(sNa) From bbInfo Where nNo=8")), QStringLiteral("新收入"));
+}
+
+TEST_F(ReportCatalogTest, SubTableRenumberingMovesItsSubtreeOrIsRefused)
+{
+    Store(5, QStringLiteral("收入"), {"1", "1\\2", "3", "12"});
+    const QStringList before = Everything();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该子表已存在！"), fw::IDOK);
+        EXPECT_FALSE(RenumberReport(Entry(5, "3", "x"), Entry(5, "1", "子1"), &db));
+        // 1\2 under 12345678901234 would be 16 characters.
+        ui.ExpectMessage(QStringLiteral("修改成目标表号后表号超长！"), fw::IDOK);
+        EXPECT_FALSE(RenumberReport(Entry(5, "12345678901234", "x"), Entry(5, "1", "子1"), &db));
+    }
+    EXPECT_EQ(Everything(), before);
+    // Not a sub-table of the same report: refused without a word.
+    EXPECT_FALSE(RenumberReport(Entry(5, "4", "x"), Entry(6, "1", "子1"), &db));
+    EXPECT_FALSE(RenumberReport(Entry(5, "4", "x"), Entry(5, QString(), "收入"), &db));
+
+    ASSERT_TRUE(RenumberReport(Entry(5, "4", "四", "9"), Entry(5, "1", "子1"), &db));
+    EXPECT_EQ(Catalogue(5), (QStringList{"|收入|", "12|子12|", "3|子3|", "4|四|9", "4\\2|子1\\2|"}));
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select sSubNo From bbInfo6 Where nNo=5 Order By sSubNo")),
+              (QStringList{"12", "3", "4", "4\\2"}));
+}
+
+TEST_F(ReportCatalogTest, SaveDialogModifyModesRenumberAndCloseOnlyOnSuccess)
+{
+    Store(5, QStringLiteral("收入"), {"1", "2"});
+    Store(7, QStringLiteral("支出"));
+    {
+        ReportSaveDialog d(3, 5, QString(), &db);
+        d.OnInitDialog();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改母表"));
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_MASTER_NO)->text(), QStringLiteral("5"));
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_MASTER_NAME)->text(), QStringLiteral("收入"));
+        EXPECT_FALSE(lxtest::Edit(d, IDC_REPORT_SUB_NO)->isEnabled());
+        lxtest::Edit(d, IDC_REPORT_MASTER_NO)->setText(QStringLiteral("7"));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该报表已存在！"), fw::IDOK);
+        EXPECT_FALSE(d.ValidateOK());
+        lxtest::Edit(d, IDC_REPORT_MASTER_NO)->setText(QStringLiteral("9"));
+        lxtest::Edit(d, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("收入二"));
+        EXPECT_TRUE(d.ValidateOK());
+    }
+    EXPECT_EQ(Catalogue(9).first(), QStringLiteral("|收入二|"));
+    {
+        ReportSaveDialog d(4, 9, QStringLiteral("2"), &db);
+        d.OnInitDialog();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("修改子表"));
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_SUB_NO)->text(), QStringLiteral("2"));
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_SUB_NAME)->text(), QStringLiteral("子2"));
+        EXPECT_FALSE(lxtest::Edit(d, IDC_REPORT_MASTER_NAME)->isEnabled());
+        lxtest::Edit(d, IDC_REPORT_SUB_NO)->setText(QStringLiteral("1"));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该子表已存在！"), fw::IDOK);
+        EXPECT_FALSE(d.ValidateOK());
+        lxtest::Edit(d, IDC_REPORT_SUB_NO)->setText(QStringLiteral("1\\5"));
+        EXPECT_TRUE(d.ValidateOK());
+    }
+    EXPECT_EQ(Catalogue(9), (QStringList{"|收入二|", "1|子1|", "1\\5|子2|"}));
+}
+
+TEST_F(ReportCatalogTest, SaveDialogCaptionsAndFieldsFollowTheMode)
+{
+    Store(4, QStringLiteral("表"));
+    const struct {
+        int mode;
+        QString caption;
+        bool master;
+        bool sub;
+        QString number;
+    } modes[] = {
+        {0, QStringLiteral("保存母表"), true, false, QStringLiteral("5")},
+        {1, QStringLiteral("新增母、子表"), true, true, QStringLiteral("5")},
+        {2, QStringLiteral("新增子表"), false, true, QStringLiteral("4")},
+        {3, QStringLiteral("修改母表"), true, false, QStringLiteral("4")},
+        {4, QStringLiteral("修改子表"), false, true, QStringLiteral("4")},
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        ReportSaveDialog d(m.mode, 4, QString(), &db);
+        d.OnInitDialog();
+        EXPECT_EQ(d.windowTitle(), m.caption);
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_MASTER_NAME)->isEnabled(), m.master);
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_SUB_RPTNO)->isEnabled(), m.sub);
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_MASTER_NO)->text(), m.number);
+    }
+    // A sub-table number with letters cannot even be typed; a pasted one is refused.
+    ReportSaveDialog d(2, 4, QString(), &db);
+    d.OnInitDialog();
+    lxtest::Edit(d, IDC_REPORT_SUB_NO)->setText(QStringLiteral("1a"));
+    EXPECT_NE(lxtest::Edit(d, IDC_REPORT_SUB_NO)->text(), QStringLiteral("1a"));
+}
+
+} // namespace
