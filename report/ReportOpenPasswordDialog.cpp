@@ -1,6 +1,8 @@
 #include "report/ReportOpenPasswordDialog.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 
@@ -81,4 +83,21 @@ bool ReportOpenPasswordDialog::Ask(const QString& name, const QString& expected)
     }
     ReportOpenPasswordDialog dialog(name, expected);
     return dialog.DoModal() == fw::IDOK;
+}
+
+bool ReportOpenPasswordDialog::AskModifyPassword(int number, CDaoDatabase* db)
+{
+    if (db == nullptr) {
+        return false;
+    }
+    QString name;
+    QString password;
+    {
+        CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(sWritePsd) From bbInfo Where nNo=%1").arg(number));
+        if (rows.MoveNext()) {
+            name = QString::fromUtf8(rows.GetUtf8(0));
+            password = QString::fromUtf8(rows.GetUtf8(1));
+        }
+    }
+    return Ask(name, password);
 }

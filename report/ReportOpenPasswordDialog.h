@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class CDaoDatabase;
 class CFilterEdit;
 class QLabel;
 
@@ -22,6 +23,9 @@ public:
 
     // True when no password is set or the user gave it; Cancel is false.
     static bool Ask(const QString& name, const QString& expected);
+    // Before a stored report or one of its sub-tables is renumbered or
+    // deleted: the master's modify password. False when not given.
+    static bool AskModifyPassword(int number, CDaoDatabase* db);
 
     // A masked edit that takes only 0-9, A-Z and a-z, at most 20 characters:
     // the field of every report password.

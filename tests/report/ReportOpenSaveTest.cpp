@@ -6,6 +6,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbDocTemplate.h"
+#include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
@@ -96,6 +97,7 @@ protected:
 TEST_F(ReportFilesTest, BadNamesAndMissingMastersOpenNothing)
 {
     WriteValues(dir + QStringLiteral("/lone/s.QRD"), 2, 2);
+    const QByteArray lone = lxtest::ReadFile(dir + QStringLiteral("/lone/s.QRD"));
     const struct {
         QString path;
         QString message;
@@ -111,6 +113,8 @@ TEST_F(ReportFilesTest, BadNamesAndMissingMastersOpenNothing)
         EXPECT_FALSE(doc->ReadReport(c.path)) << c.path.toStdString();
         EXPECT_TRUE(doc->sFileName.isEmpty());
     }
+    EXPECT_EQ(lxtest::ReadFile(dir + QStringLiteral("/lone/s.QRD")), lone);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList());
     // A master name that does not exist yet starts a new report.
     auto doc = FileDoc();
     EXPECT_TRUE(doc->ReadReport(dir + QStringLiteral("/new.QRL")));
@@ -584,6 +588,56 @@ TEST_F(ReportYearTest, SubTableValuesAreTestedByTheReportNumber)
     StoreReport();
     EXPECT_TRUE(HasSubTableValues(5, &db));
     EXPECT_FALSE(HasSubTableValues(6, &db));
+}
+
+TEST_F(ReportYearTest, RenumberingOrDeletingAsksTheMastersModifyPassword)
+{
+    StoreReport();
+    EXPECT_TRUE(ReportOpenPasswordDialog::AskModifyPassword(5, &db));   // none set: nothing asked
+    CLxbbData g;
+    ASSERT_TRUE(g.LoadFromDatabase(5, QString(), false, &db));
+    g.sWritePsd = QStringLiteral("Zz9");
+    g.SaveAllToDatabase(5, QString(), false, &db);
+    lxtest::UiScript ui;
+    AnswerPassword(ui, QString());
+    EXPECT_FALSE(ReportOpenPasswordDialog::AskModifyPassword(5, &db));
+    AnswerPassword(ui, QStringLiteral("Zz9"));
+    EXPECT_TRUE(ReportOpenPasswordDialog::AskModifyPassword(5, &db));
+    EXPECT_EQ(ui.Transcript().first().caption, QStringLiteral("密码"));
+}
+
+TEST_F(ReportYearTest, NewPasswordsCountAsOtherSettingsAndHoldAfterTheSave)
+{
+    StoreReport();
+    auto doc = Open();
+    {
+        // Unchanged: closes as Cancel and counts nothing.
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_PASSWORD, [](QDialog& d) { lxtest::Click(d, IDC_REPORT_PSD_CONFIRM); });
+        doc->SetPasswords();
+        EXPECT_FALSE(doc->IsModified());
+    }
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_PASSWORD, [](QDialog& d) {
+            lxtest::Edit(d, IDC_REPORT_WRITE_PSD)->setText(QStringLiteral("Ab1"));
+            lxtest::Click(d, IDC_REPORT_PSD_CONFIRM);
+        });
+        ui.ExpectDialog(IDD_CONFIRM_PASSWORD, [](QDialog& d) {
+            lxtest::Edit(d, IDC_REPORT_WRITE_PSD)->setText(QStringLiteral("Ab1"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        ui.ExpectMessage(fw::IDOK);
+        doc->SetPasswords();
+    }
+    EXPECT_EQ(doc->arrChangeCount[8], 1);
+    ASSERT_TRUE(doc->DoFileSave());
+    auto again = std::make_unique<CLxbbDoc>();
+    again->SetDatabase(&db);
+    again->nNo = 5;
+    lxtest::UiScript ui;
+    AnswerPassword(ui, QStringLiteral("Ab1"));
+    EXPECT_TRUE(again->OnOpenDocument(QString()));
 }
 
 } // namespace
