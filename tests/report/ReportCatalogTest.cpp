@@ -1,5 +1,7 @@
 #include "report/ReportCatalog.h"
 #include "report/ReportCatalogEntry.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/StatementHook.h"
 #include "report/ReportSaveDialog.h"
 
 #include "core/DatabaseAccess.h"
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using reporttest::MakeGrid;
 
 namespace {
@@ -31,7 +35,9 @@ protected:
     }
 
     // Report n with one variable and the sub-tables given, each with one value.
-    void Store(int n, const QString& name, const QStringList& subs = {})
+    void Store(int n, const QString& name, const QStringList& subs = {}) { StoreIn(db, n, name, subs); }
+
+    static void StoreIn(CDaoDatabase& db, int n, const QString& name, const QStringList& subs = {})
     {
         CLxbbData g = MakeGrid(2, 2, {QStringLiteral("a")});
         g.sNa = name;
@@ -48,7 +54,9 @@ protected:
         });
     }
 
-    QStringList Catalogue(int n)
+    QStringList Catalogue(int n) { return CatalogueOf(db, n); }
+
+    static QStringList CatalogueOf(CDaoDatabase& db, int n)
     {
         return lxtest::ReadLines(db, QStringLiteral("Select sSubNo,sNa,srptNo From bbInfo7 Where nNo=%1 Order By sSubNo").arg(n));
     }
@@ -218,6 +226,139 @@ TEST_F(ReportCatalogTest, SaveDialogCaptionsAndFieldsFollowTheMode)
     d.OnInitDialog();
     lxtest::Edit(d, IDC_REPORT_SUB_NO)->setText(QStringLiteral("1a"));
     EXPECT_NE(lxtest::Edit(d, IDC_REPORT_SUB_NO)->text(), QStringLiteral("1a"));
+}
+
+TEST_F(ReportCatalogTest, DeletingTakesTheWholeSubtreeOrTheWholeReport)
+{
+    Store(5, QStringLiteral("收入"), {"2", "2\\1", "2\\1\\3", "21"});
+    Store(6, QStringLiteral("支出"), {"2"});
+    DeleteReport(5, QStringLiteral("2"), &db);
+    EXPECT_EQ(Catalogue(5), (QStringList{"|收入|", "21|子21|"}));
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select sSubNo From bbInfo6 Where nNo=5")), (QStringList{"21"}));
+    DeleteReport(5, QString(), &db);
+    for (const char* t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7", "LXVAR"}) {
+        EXPECT_EQ(Rows(QLatin1String(t), 5), 0) << t;
+    }
+    EXPECT_EQ(Catalogue(6), (QStringList{"|支出|", "2|子2|"}));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From LXVAR Where nNo=6")), 1);
+}
+
+TEST_F(ReportCatalogTest, CopiesKeepTheNumberWhenFreeElseTakeTheNextWithOnePrefix)
+{
+    CDaoDatabase other;
+    reporttest::MakeReportYearFile(other, QStringLiteral("reportcopytarget"));
+    Store(3, QStringLiteral("资产"), {"1", "1\\2"});
+    int result = 0;
+    ASSERT_TRUE(CopyReport(3, result, &other, &db));
+    EXPECT_EQ(result, 3);
+    ASSERT_TRUE(CopyReport(3, result, &other, &db));
+    EXPECT_EQ(result, 4);
+    ASSERT_TRUE(CopyReport(4, result, &other, &other));
+    EXPECT_EQ(result, 5);
+    EXPECT_EQ(lxtest::ReadLines(other, QStringLiteral("Select nNo,rtrim(sNa) From bbInfo Order By nNo")),
+              (QStringList{"3|资产", "4|复件_资产", "5|复件_资产"}));
+    EXPECT_EQ(CatalogueOf(other, 5), (QStringList{"|复件_资产|", "1|子1|", "1\\2|子1\\2|"}));
+    EXPECT_EQ(lxtest::ReadLines(other, QStringLiteral("Select rtrim(sValue) From bbInfo6 Where nNo=5 And sSubNo='1\\2'")),
+              (QStringList{"1\\2"}));
+    EXPECT_EQ(SelectLong(&other, QStringLiteral("Select Count(*) From LXVAR Where nNo=5")), 1);
+    const QStringList before = reporttest::ReportTableRows(other);
+    EXPECT_FALSE(CopyReport(9, result, &other, &db));
+    EXPECT_EQ(reporttest::ReportTableRows(other), before);
+}
+
+TEST_F(ReportCatalogTest, SubTableStructuresCopyWithoutValues)
+{
+    Store(3, QStringLiteral("甲"), {"1", "1\\1", "1\\2"});
+    Store(4, QStringLiteral("乙"), {"2", "2\\1"});
+    EXPECT_EQ(CopySubTableEntries(3, QString(), 4, QStringLiteral("2"), &db, &db), 1);
+    EXPECT_EQ(Catalogue(4), (QStringList{"|乙|", "2|子2|", "2\\1|子1|", "2\\1\\1|子1\\1|", "2\\1\\2|子1\\2|"}));
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select Distinct sSubNo From bbInfo6 Where nNo=4 Order By sSubNo")),
+              (QStringList{"2", "2\\1"}));
+    // A subtree moved to the first level; a number over 15 characters is left out.
+    Store(6, QStringLiteral("丙"), {"1", "1\\1234567890123"});
+    CopySubTableEntries(6, QStringLiteral("1"), 7, QString(), &db, &db);
+    EXPECT_EQ(Catalogue(7), (QStringList{"1234567890123|子1\\1234567890123|"}));
+    CopySubTableEntries(6, QString(), 7, QStringLiteral("99"), &db, &db);
+    EXPECT_EQ(Catalogue(7), (QStringList{"1234567890123|子1\\1234567890123|", "99\\1|子1|"}));
+}
+
+TEST_F(ReportCatalogTest, PeriodSubTablesAreMadeWholeOrNotAtAll)
+{
+    Store(3, QStringLiteral("月报"), {"2"});
+    Store(4, QStringLiteral("季报"));
+    ASSERT_TRUE(CreatePeriodSubTables(4, QString(), 12, QStringLiteral("月"), &db));
+    const QStringList months = Catalogue(4);
+    ASSERT_EQ(months.size(), 13);
+    EXPECT_TRUE(months.contains(QStringLiteral("12|月|")));
+    ASSERT_TRUE(CreatePeriodSubTables(3, QStringLiteral("2"), 4, QStringLiteral("季"), &db));
+    EXPECT_EQ(Catalogue(3), (QStringList{"|月报|", "2|子2|", "2\\1|季|", "2\\2|季|", "2\\3|季|", "2\\4|季|"}));
+
+    Store(5, QStringLiteral("长"), {"1234567890123"});
+    const QStringList before = Everything();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("该表已有子表！"), fw::IDOK);
+    EXPECT_FALSE(CreatePeriodSubTables(3, QStringLiteral("2"), 12, QStringLiteral("月"), &db));
+    // 1234567890123\12 would be 16 characters: not one of the twelve is made.
+    ui.ExpectMessage(QStringLiteral("该表子表的长度不够！"), fw::IDOK);
+    EXPECT_FALSE(CreatePeriodSubTables(5, QStringLiteral("1234567890123"), 12, QStringLiteral("月"), &db));
+    EXPECT_TRUE(CreatePeriodSubTables(5, QStringLiteral("1234567890123"), 4, QStringLiteral("季"), &db));
+    EXPECT_EQ(Catalogue(5).size(), 6);
+    EXPECT_EQ(Everything().size(), before.size() + 4);
+}
+
+// Each operation, its last statement failed through the layer's seam, leaves
+// every table as it was; the same operation on a twin file counts its statements.
+TEST_F(ReportCatalogTest, AFailureAtTheLastStatementLeavesEveryTable)
+{
+    CDaoDatabase twin;
+    reporttest::MakeReportYearFile(twin, QStringLiteral("reportcatalogtwin"));
+    for (CDaoDatabase* d : {&db, &twin}) {
+        StoreIn(*d, 5, QStringLiteral("收入"), {"1", "1\\2"});
+        StoreIn(*d, 6, QStringLiteral("支出"));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(CDaoDatabase*)> run;
+    };
+    const Case cases[] = {
+        {"master renumbering",
+         [](CDaoDatabase* d) { RenumberReport(Entry(8, QString(), "新"), Entry(5, QString(), "收入"), d); }},
+        {"sub-table renumbering", [](CDaoDatabase* d) { RenumberReport(Entry(5, "3", "三"), Entry(5, "1", "子1"), d); }},
+        {"copy",
+         [](CDaoDatabase* d) {
+             int result = 0;
+             CopyReport(5, result, d, d);
+         }},
+        {"month sub-tables", [](CDaoDatabase* d) { CreatePeriodSubTables(6, QString(), 12, "月", d); }},
+        {"deletion", [](CDaoDatabase* d) { DeleteReport(5, QString(), d); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int total = 0;
+        const QStringList twinBefore = reporttest::ReportTableRows(twin);
+        SetStatementHook([&](const QString&) { ++total; });
+        c.run(&twin);
+        SetStatementHook({});
+        ASSERT_GT(total, 1);
+        const QStringList before = Everything();
+        int seen = 0;
+        QString refused;
+        SetStatementHook([&](const QString& sql) {
+            if (++seen == total) {
+                refused = sql;
+                throw CDaoException(3260);
+            }
+        });
+        EXPECT_THROW(c.run(&db), CDaoException);
+        SetStatementHook({});
+        EXPECT_EQ(Everything(), before) << refused.toStdString();
+        // The twin goes back to where both started.
+        EXPECT_NE(reporttest::ReportTableRows(twin), twinBefore);
+        twin.Close();
+        reporttest::MakeReportYearFile(twin, QStringLiteral("reportcatalogtwin_") + QLatin1String(c.what).left(4));
+        StoreIn(twin, 5, QStringLiteral("收入"), {"1", "1\\2"});
+        StoreIn(twin, 6, QStringLiteral("支出"));
+    }
 }
 
 } // namespace

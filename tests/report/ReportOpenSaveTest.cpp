@@ -7,6 +7,8 @@
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report/ReportOpenPasswordDialog.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/StatementHook.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
@@ -539,6 +541,38 @@ TEST_F(ReportYearTest, AFailureAtTheLastStatementLeavesEveryTableAsItWas)
     EXPECT_EQ(doc->arrShapeChange.size(), 2);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->nNo, 5);
+}
+
+TEST_F(ReportYearTest, AnEngineFailureAtTheLastStatementThroughTheLayersSeamLeavesEveryTable)
+{
+    StoreReport();
+    const QStringList before = Everything();
+    auto doc = Open();
+    Reshape(*doc);
+    // The variables are written last, one insert each: the last of them fails.
+    doc->bbData.varSet.Add(VarItem(QStringLiteral("#a"), QStringLiteral("1"), 4, QString()));
+    doc->bbData.varSet.Add(VarItem(QStringLiteral("#b"), QStringLiteral("2"), 4, QString()));
+    const int variables = doc->bbData.varSet.GetSize();
+    ASSERT_GT(variables, 0);
+    int inserts = 0;
+    QString refused;
+    SetStatementHook([&](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("INSERT INTO LXVAR")) && ++inserts == variables) {
+            refused = sql;
+            throw CDaoException(3260);
+        }
+    });
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(doc->DoFileSave());
+    }
+    SetStatementHook({});
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_EQ(Everything(), before);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_NE(Everything(), before);
 }
 
 TEST_F(ReportYearTest, SubTablesThatCannotBeReshapedAreNamedAndKeepTheirValues)
