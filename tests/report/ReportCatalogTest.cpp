@@ -2,6 +2,9 @@
 #include "report/ReportCatalogEntry.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
+#include "platform/RegistryStore.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxDataType.h"
 #include "report/ReportSaveDialog.h"
 
 #include "core/DatabaseAccess.h"
@@ -26,6 +29,35 @@
 using reporttest::MakeGrid;
 
 namespace {
+
+// The module that keeps the units: adds one sub-table per unit below the
+// sub-table number it is told, as that module does.
+class UnitModule : public CLxDataType {
+public:
+    explicit UnitModule(CDaoDatabase* db) : m_db(db) {}
+    void RegisterTemplates() override
+    {
+        m_moduleNumber = 10;
+        AddDocTemplate(nullptr);
+        CLxDataType::RegisterTemplates();
+    }
+    void OnAppNotify(int kind, const QString& text) override
+    {
+        if (kind != 1) {
+            return;
+        }
+        const int number = text.section(QLatin1Char(' '), 0, 0).toInt();
+        const QString parent = text.section(QLatin1Char(' '), 1);
+        const QString prefix = parent.isEmpty() ? QString() : parent + QLatin1Char('\\');
+        for (const char* unit : {"1", "2"}) {
+            m_db->Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(%1,?,?,'')").arg(number), dbFailOnError,
+                          JetParams{prefix + QLatin1String(unit), QStringLiteral("单位") + QLatin1String(unit)});
+        }
+    }
+
+private:
+    CDaoDatabase* m_db;
+};
 
 class ReportCatalogTest : public ::testing::Test {
 protected:
@@ -359,6 +391,23 @@ TEST_F(ReportCatalogTest, AFailureAtTheLastStatementLeavesEveryTable)
         StoreIn(twin, 5, QStringLiteral("收入"), {"1", "1\\2"});
         StoreIn(twin, 6, QStringLiteral("支出"));
     }
+}
+
+TEST_F(ReportCatalogTest, UnitSubTablesComeFromTheModuleThatKeepsTheUnits)
+{
+    RegistryStore::SetFilePath(lxtest::MakeTempDir(QStringLiteral("unitregistry")) + QStringLiteral("/registry.reg"));
+    {
+        CLxApp app;
+        (new UnitModule(&db))->Create();
+        Store(5, QStringLiteral("汇总"), {"3"});
+        ASSERT_TRUE(CreateUnitSubTables(5, QStringLiteral("3"), &db));
+        EXPECT_EQ(Catalogue(5), (QStringList{"|汇总|", "3|子3|", "3\\1|单位1|", "3\\2|单位2|"}));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该表已有子表！"), fw::IDOK);
+        EXPECT_FALSE(CreateUnitSubTables(5, QString(), &db));
+        EXPECT_EQ(Catalogue(5).size(), 4);
+    }
+    RegistryStore::SetFilePath(QString());
 }
 
 } // namespace
