@@ -78,11 +78,12 @@ int LeadingInt(const QString& text)
     return value;
 }
 
-bool FindFileIn(const QString& folder, const QString& pattern, QString& found)
+bool FindFileIn(const QString& folder, const QString& pattern, QString& found, bool caseSensitive = true)
 {
     QDir dir(folder);
     dir.setNameFilters({pattern});
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    dir.setFilter(caseSensitive ? QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive
+                                : QDir::Files | QDir::Hidden | QDir::System);
     dir.setSorting(QDir::Unsorted);
     const QStringList files = dir.entryList();
     if (!files.isEmpty()) {
@@ -94,7 +95,7 @@ bool FindFileIn(const QString& folder, const QString& pattern, QString& found)
     sub.setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks);
     sub.setSorting(QDir::Unsorted);
     for (const QString& name : sub.entryList()) {
-        if (FindFileIn(Join(folder, name), pattern, found)) {
+        if (FindFileIn(Join(folder, name), pattern, found, caseSensitive)) {
             return true;
         }
     }
@@ -186,6 +187,25 @@ void CFileTool::DefaultFont(LOGFONT& font)
     font.lfFaceName = QStringLiteral("宋体");
 }
 
+QString CFileTool::FindWithExtension(const QString& folder, const QString& name, const QString& extension)
+{
+    const QString exact = Join(folder, name + QLatin1Char('.') + extension);
+    if (QFileInfo(exact).isFile()) {
+        return exact;
+    }
+    // The extension in any letter case; the name as the file system has it.
+    QDir dir(folder);
+    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive);
+    dir.setNameFilters({name + QStringLiteral(".*")});
+    for (const QString& file : dir.entryList()) {
+        if (file.size() == name.size() + 1 + extension.size() && file.startsWith(name)
+            && file.endsWith(extension, Qt::CaseInsensitive)) {
+            return Join(folder, file);
+        }
+    }
+    return QString();
+}
+
 QString CFileTool::FindDataSetFile(const QString& path) const
 {
     QString current = WithoutExtension(WithSlashes(path));
@@ -195,8 +215,8 @@ QString CFileTool::FindDataSetFile(const QString& path) const
         if (name.isEmpty() || folder.isEmpty()) {
             return QString();
         }
-        const QString candidate = Join(folder, name + QStringLiteral(".QRL"));
-        if (QFileInfo(candidate).isFile()) {
+        const QString candidate = FindWithExtension(folder, name, QStringLiteral("QRL"));
+        if (!candidate.isEmpty()) {
             return candidate;
         }
         current = folder;
@@ -208,11 +228,11 @@ bool CFileTool::HasReportSubFile(const QString& path) const
     const QString p = WithSlashes(path);
     const QString name = GetPathTitle(p);
     const QString folder = GetParentDir(p);
-    if (QFileInfo(Join(folder, name + QStringLiteral(".QRD"))).isFile()) {
+    if (!FindWithExtension(folder, name, QStringLiteral("QRD")).isEmpty()) {
         return true;
     }
-    QString search = Join(folder, name);
-    return FindFileRecursive(search, QStringLiteral("*.QRD"));
+    QString found;
+    return FindFileIn(Join(folder, name), QStringLiteral("*.QRD"), found, false);
 }
 
 bool CFileTool::FindFileRecursive(QString& folder, const QString& pattern) const

@@ -35,9 +35,13 @@ public:
     // Height 14, weight 400, GB2312, pitch and family 32, face "宋体".
     static void DefaultFont(LOGFONT& font);
 
-    // The report file (".QRL") that owns the path, or "".
+    // The file of that name with the extension in any letter case in the
+    // folder, or "".
+    static QString FindWithExtension(const QString& folder, const QString& name, const QString& extension);
+    // The report file (".QRL", in any letter case) that owns the path, or "".
     QString FindDataSetFile(const QString& path) const;
-    // Whether the report has a sub-table file beside it or below its folder.
+    // Whether the report has a sub-table file (".QRD" in any letter case)
+    // beside it or below its folder.
     bool HasReportSubFile(const QString& path) const;
     // Searches the folder and its subfolders, depth first, for the first file
     // matching the pattern; on true the folder holds the file's full path.

@@ -7,6 +7,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "report/ReportSaveDialog.h"
+#include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxMainFrm.h"
 #include "ui/WaitPopup.h"
@@ -14,7 +15,15 @@
 #include <QFileInfo>
 
 
-CLxbbDoc::CLxbbDoc() = default;
+CLxbbDoc::CLxbbDoc()
+{
+    MapCommand(ID_REPORT_PASSWORDS, [this] {
+        if (!bReadOnly) {
+            SetPasswords();
+        }
+    });
+    MapUpdate(ID_REPORT_PASSWORDS, [this](fw::CmdUI& ui) { ui.Enable(!bReadOnly && bbData.nRowNum > 0 && bbData.nColNum > 0); });
+}
 
 CLxbbDoc::~CLxbbDoc() = default;
 
@@ -165,34 +174,10 @@ bool CLxbbDoc::OnNewDocument()
 
 bool CLxbbDoc::OnOpenDocument(const QString& path)
 {
-    bool loaded = false;
-    if (bInDatabase) {
-        CDaoDatabase* db = Database();
-        try {
-            loaded = db != nullptr && bbData.LoadFromDatabase(nNo, sSubNo, false, db);
-        } catch (const CDaoException& e) {
-            fw::AfxMessageBox(QStringLiteral("读取报表(%1)失败：%2").arg(nNo).arg(e.GetErrorMessage()), fw::MB_ICONSTOP);
-            return false;
-        }
-        if (!loaded) {
-            fw::AfxMessageBox(QStringLiteral("报表(%1)%2不存在！")
-                                  .arg(nNo)
-                                  .arg(sSubNo.isEmpty() ? QString() : QString(QLatin1Char('\\')) + sSubNo),
-                              fw::MB_ICONSTOP);
-            return false;
-        }
-        bSubTable = sSubNo.isEmpty() ? 0 : 1;
-    } else {
-        CLxbbData read;
-        if (!read.LoadFile(path, false)) {
-            return false;
-        }
-        bbData = read;
-        bbData.varSet = read.varSet;
-        sFileName = path;
+    if (!ReadReport(path)) {
+        return false;
     }
     CopyToStored();
-    ClearChangeState();
     return true;
 }
 
@@ -269,6 +254,16 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
                 bCompareStored = oldCompare;
                 return false;
             }
+        } else if (!arrShapeChange.isEmpty()) {
+            nNo = number;
+            const bool saved = SaveWithShapeChanges();
+            if (saved) {
+                CopyToStored();
+            } else {
+                nNo = oldNo;
+            }
+            bCompareStored = 1;
+            return saved;
         } else {
             nNo = number;
         }
@@ -277,14 +272,12 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
             wait.Show();
             bbData.SaveToDatabase(bbStored, bCompareStored != 0, nNo, bSubTable ? sSubNo : QString(), db);
         } catch (const CDaoException& e) {
-            const QString label = ReportLabel();
+            const QString error = e.GetErrorMessage();
+            ShowDatabaseSaveFailure(error);
             nNo = oldNo;
             sSubNo = oldSubNo;
             bbData.sNa = oldName;
             bCompareStored = oldCompare;
-            fw::AfxMessageBox(QStringLiteral("报表%1存盘失败，年度文件中的报表未被改变：\n%2")
-                                  .arg(label, e.GetErrorMessage()),
-                              fw::MB_ICONSTOP);
             return false;
         }
         AfterDatabaseSave();
@@ -292,27 +285,36 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
         bCompareStored = 1;
         return true;
     }
-    QString target = path;
-    if (target.isEmpty()) {
-        target = AskReportFile();
+    if (!path.isEmpty() && !arrShapeChange.isEmpty()) {
+        const bool saved = SaveWithShapeChanges();
+        if (saved) {
+            CopyToStored();
+            bCompareStored = 1;
+        }
+        return saved;
+    }
+    // Saved through the file dialog, the report becomes the master of that
+    // file; a failed write gives the document back as it was.
+    const QString oldFile = sFileName;
+    const int oldState = nEditState;
+    const int oldSubTable = bSubTable;
+    if (path.isEmpty()) {
+        const QString target = AskReportFile();
         if (target.isEmpty()) {
             return false;
         }
-    }
-    if (!bbData.SaveFile(target)) {
-        return false;
-    }
-    if (target != path) {
-        // Saved through the dialog: the report is now the master of that file.
+        sFileName = target;
         nEditState = 0;
         bSubTable = 0;
     }
-    sFileName = target;
-    arrChangeCount.fill(0);
-    arrShapeChange.clear();
+    if (!SaveFiles(true)) {
+        sFileName = oldFile;
+        nEditState = oldState;
+        bSubTable = oldSubTable;
+        return false;
+    }
     CopyToStored();
     bCompareStored = 1;
-    SetPathName(target);
     return true;
 }
 

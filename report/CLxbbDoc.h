@@ -132,6 +132,32 @@ public:
     bool DeleteRowsColumns(int colPos, int rowPos, int colCount, int rowCount);
     void AdjustPointAfterDelete(int& col, int& row, int colPos, int rowPos, int colCount, int rowCount) const;
 
+    // ---- opening and saving, in CLxbbDocStorage.cpp --------------------
+    // Opens from the year file (bInDatabase) or from the report file at
+    // path, asking for the report's password; false when nothing opened.
+    // A refusal leaves the document as it was.
+    bool ReadReport(const QString& path);
+    bool OpenFromDatabase();
+    bool OpenFromFiles(const QString& path);
+    // Writes the open sub-table's file and, when a master is shown or
+    // withMaster, the master file. False when any write failed: the change
+    // counters and the shape changes are then kept.
+    bool SaveFiles(bool withMaster);
+    // Carries the row and column insertions and deletions since the last
+    // save into every stored sub-table of the report, then saves it. In the
+    // year file this is one transaction. A sub-table that cannot be reshaped
+    // is named to the user and keeps its values; the others and the master
+    // are written.
+    bool SaveWithShapeChanges();
+    // True, with the list shown, while other windows show the same report.
+    bool RefuseWhileOthersOpen() const;
+    // Reshapes the cell texts of a sub-table grid as the master was
+    // reshaped; false, with the error shown under label, when it cannot.
+    bool ApplyShapeChanges(const QString& label, CLxbbData& grid) const;
+    static void ShowReshapeError(const QString& label, int code);
+    // Dialog 836 for the grid's passwords; a change counts as other settings.
+    void SetPasswords();
+
     CLxbbData bbData;
     CLxbbData bbStored;
     int bCompareStored = 1;
@@ -170,4 +196,19 @@ private:
     QString ReportLabel() const;
 
     CDaoDatabase* m_db = nullptr;
+
+    // ---- in CLxbbDocStorage.cpp ----------------------------------------
+    struct ReshapedSubTable {
+        QString key;  // the sub-table number, or the file's path
+        CLxbbData grid;
+    };
+    // Reads and reshapes the stored sub-tables (files below the master's
+    // folder, or the year file's) into reshaped; nothing is written.
+    void ReshapeSubTableFile(const QString& path, QList<ReshapedSubTable>& reshaped) const;
+    void ReshapeSubTableFiles(const QString& pattern, const QString& folder, QList<ReshapedSubTable>& reshaped) const;
+    void ReshapeSubTablesInDatabase(QList<ReshapedSubTable>& reshaped) const;
+    void ShowDatabaseSaveFailure(const QString& error) const;
 };
+
+// Whether the report has sub-table values in the year file.
+bool HasSubTableValues(int number, CDaoDatabase* db);

@@ -22,6 +22,12 @@ fw::DocTemplate::FrameFactory& InstalledFrame()
     return factory;
 }
 
+CLxbbDocTemplate::StatusPane& InstalledStatusPane()
+{
+    static CLxbbDocTemplate::StatusPane show;
+    return show;
+}
+
 fw::DocTemplate::ViewFactory& InstalledView()
 {
     static fw::DocTemplate::ViewFactory factory;
@@ -52,6 +58,24 @@ void CLxbbDocTemplate::SetWindowFactories(FrameFactory newFrame, ViewFactory new
 {
     InstalledFrame() = std::move(newFrame);
     InstalledView() = std::move(newView);
+}
+
+void CLxbbDocTemplate::SetStatusPane(StatusPane show)
+{
+    InstalledStatusPane() = std::move(show);
+}
+
+void CLxbbDocTemplate::ShowActiveStatus(const QString& text)
+{
+    fw::MainFrame* main = fw::App::Instance() ? fw::App::Instance()->GetMainWnd() : nullptr;
+    fw::ChildFrame* frame = main != nullptr ? main->MDIGetActive() : nullptr;
+    if (frame == nullptr || !InstalledStatusPane()) {
+        return;
+    }
+    fw::Document* doc = frame->GetActiveDocument();
+    if (doc != nullptr && dynamic_cast<CLxbbDocTemplate*>(doc->GetDocTemplate()) != nullptr) {
+        InstalledStatusPane()(frame, text);
+    }
 }
 
 CLxbbDoc* CLxbbDocTemplate::OpenReport(const QString& path, bool inDatabase, int nNo, const QString& sSubNo,

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CLxbbDoc;
 
 class CLxbbDocTemplate : public fw::DocTemplate {
@@ -22,4 +24,12 @@ public:
     // The editor installs its window and view once, before the report
     // module registers its template.
     static void SetWindowFactories(FrameFactory newFrame, ViewFactory newView);
+
+    // The text of the first status pane of a report window; the editor
+    // installs it with its window.
+    using StatusPane = std::function<void(fw::ChildFrame* frame, const QString& text)>;
+    static void SetStatusPane(StatusPane show);
+    // Shows the text at once when the main window's active window is a
+    // report window.
+    static void ShowActiveStatus(const QString& text);
 };

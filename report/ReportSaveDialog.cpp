@@ -1,10 +1,13 @@
 #include "report/ReportSaveDialog.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "report/ReportCatalog.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 
@@ -16,23 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db)
-{
-    if (db == nullptr) {
-        return false;
-    }
-    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(number),
-                       JetParams{subNo});
-    if (!rows.MoveNext()) {
-        return false;
-    }
-    nNo = number;
-    sSubNo = subNo;
-    sNa = QString::fromUtf8(rows.GetUtf8(0));
-    srptNo = QString::fromUtf8(rows.GetUtf8(1));
-    return true;
-}
 
 namespace {
 
@@ -100,7 +86,7 @@ QString ReportSaveDialog::NextSubNo(QString* lastName) const
         if (rest.isEmpty() || rest.contains(QLatin1Char('\\'))) {
             continue;
         }
-        largest = std::max(largest, rest.toInt());
+        largest = std::max(largest, TextToInt(rest));
         const QString name = QString::fromUtf8(rows.GetUtf8(1));
         if (name > greatest) {
             greatest = name;
@@ -114,8 +100,8 @@ QString ReportSaveDialog::NextSubNo(QString* lastName) const
 
 bool ReportSaveDialog::OnInitDialog()
 {
-    static const char* const captions[] = {"保存母表", "新增母、子表", "新增子表"};
-    setWindowTitle(QString::fromUtf8(captions[std::clamp(m_mode, 0, 2)]));
+    static const char* const captions[] = {"保存母表", "新增母、子表", "新增子表", "修改母表", "修改子表"};
+    setWindowTitle(QString::fromUtf8(captions[std::clamp(m_mode, 0, 4)]));
     QString number = QString::number(givenEntry.nNo);
     if (m_db != nullptr && (m_mode == 0 || m_mode == 1)) {
         number = QString::number(SelectLong(m_db, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo7")));
@@ -127,11 +113,23 @@ bool ReportSaveDialog::OnInitDialog()
     }
     masterEntry.Clear();
     masterEntry.Load(givenEntry.nNo, QString(), m_db);
+    m_storedMaster = masterEntry;
+    m_storedMaster.nNo = givenEntry.nNo;
+    if (m_mode == 4) {
+        subEntry.Clear();
+        subEntry.Load(givenEntry.nNo, givenEntry.sSubNo, m_db);
+        m_storedSub = subEntry;
+        m_storedSub.nNo = givenEntry.nNo;
+        m_storedSub.sSubNo = givenEntry.sSubNo;
+        m_subNo->setText(givenEntry.sSubNo);
+        m_subName->setText(subEntry.sNa);
+        m_subRptNo->setText(subEntry.srptNo);
+    }
     m_masterNo->setText(number);
     m_masterName->setText(masterEntry.sNa);
     m_masterRptNo->setText(masterEntry.srptNo);
-    const bool masterEditable = m_mode != 2;
-    const bool subEditable = m_mode != 0;
+    const bool masterEditable = m_mode != 2 && m_mode != 4;
+    const bool subEditable = m_mode != 0 && m_mode != 3;
     for (CFilterEdit* e : {m_masterNo, m_masterName, m_masterRptNo}) {
         e->setEnabled(masterEditable);
     }
@@ -163,7 +161,7 @@ bool ReportSaveDialog::ValidateOK()
     subEntry.sSubNo = m_subNo->text().trimmed();
     subEntry.sNa = m_subName->text().trimmed();
     subEntry.srptNo = m_subRptNo->text().trimmed();
-    if (m_mode != 2) {
+    if (m_mode == 0 || m_mode == 1 || m_mode == 3) {
         if (numberText.isEmpty()) {
             return Fail(QStringLiteral("母表号不能为空！"), m_masterNo);
         }
@@ -174,7 +172,7 @@ bool ReportSaveDialog::ValidateOK()
             return Fail(QStringLiteral("母表名不能为空！"), m_masterName);
         }
     }
-    if (m_mode != 0) {
+    if (m_mode == 1 || m_mode == 2 || m_mode == 4) {
         if (subEntry.sSubNo.isEmpty()) {
             return Fail(QStringLiteral("子表号不能为空！"), m_subNo);
         }
@@ -189,5 +187,18 @@ bool ReportSaveDialog::ValidateOK()
             return Fail(QStringLiteral("该子表无父级！"), m_subNo);
         }
     }
-    return true;
+    return m_mode == 3 || m_mode == 4 ? Renumber() : true;
+}
+
+bool ReportSaveDialog::Renumber()
+{
+    if (m_db == nullptr) {
+        return false;
+    }
+    try {
+        return m_mode == 3 ? RenumberReport(masterEntry, m_storedMaster, m_db) : RenumberReport(subEntry, m_storedSub, m_db);
+    } catch (const CDaoException& e) {
+        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONSTOP);
+        return false;
+    }
 }

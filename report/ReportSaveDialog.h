@@ -1,6 +1,7 @@
 #pragma once
 // Dialog 832: gives a report or sub-table of the year file its number, name
 // and 上报表号 when it is first saved or added.
+#include "report/ReportCatalogEntry.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -8,24 +9,12 @@
 class CDaoDatabase;
 class CFilterEdit;
 
-// One row of the report catalogue bbInfo7.
-struct ReportCatalogEntry {
-    int nNo = 0;
-    QString sSubNo;
-    QString sNa;
-    QString srptNo;
-
-    void Clear() { *this = ReportCatalogEntry(); }
-    // Takes the row of (number, sub-table number) when the catalogue has it.
-    bool Load(int number, const QString& subNo, CDaoDatabase* db);
-    bool operator==(const ReportCatalogEntry&) const = default;
-};
-
 class ReportSaveDialog : public CLxDlg {
     Q_OBJECT
 public:
-    // Modes: 0 "保存母表", 1 "新增母、子表", 2 "新增子表". The renaming
-    // modes of the report tree are not offered here.
+    // Modes: 0 "保存母表", 1 "新增母、子表", 2 "新增子表", 3 "修改母表",
+    // 4 "修改子表". Modes 3 and 4 renumber the stored table on OK and close
+    // only when that succeeds.
     ReportSaveDialog(int mode, int number, const QString& subNo, CDaoDatabase* db, QWidget* parent = nullptr);
     ~ReportSaveDialog() override;
 
@@ -42,9 +31,14 @@ private:
     // greatest sibling name (empty when there are no siblings).
     QString NextSubNo(QString* lastName) const;
     bool Fail(const QString& text, CFilterEdit* field);
+    // Modes 3 and 4: gives the stored table its new number and texts.
+    bool Renumber();
 
     int m_mode = 0;
     CDaoDatabase* m_db = nullptr;
+    // The catalogue rows as the dialog found them, for renumbering.
+    ReportCatalogEntry m_storedMaster;
+    ReportCatalogEntry m_storedSub;
     CFilterEdit* m_masterNo = nullptr;
     CFilterEdit* m_masterName = nullptr;
     CFilterEdit* m_masterRptNo = nullptr;

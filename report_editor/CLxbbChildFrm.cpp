@@ -33,6 +33,12 @@ CLxbbChildFrm::~CLxbbChildFrm() = default;
 void CLxbbChildFrm::Register()
 {
     CLxbbDocTemplate::SetWindowFactories([] { return new CLxbbChildFrm; }, [] { return new CLxbbView; });
+    CLxbbDocTemplate::SetStatusPane([](fw::ChildFrame* frame, const QString& text) {
+        if (auto* report = dynamic_cast<CLxbbChildFrm*>(frame)) {
+            report->SetPaneText(0, text);
+            report->repaint();
+        }
+    });
     // The report window's keys; the view handles the moving and editing keys itself.
     fw::AccelTable keys;
     keys.Add(QKeyCombination(Qt::ControlModifier, Qt::Key_Return), ID_EDIT_CELL_FORMULA);

@@ -271,3 +271,16 @@ enum : int {
     IDD_REPORT_ALIGNMENT = 826,       // "对齐格式"
     IDD_REPORT_TABLE_LINE = 828,      // "表线设置"
 };
+
+// Report passwords: ask (835), set (836), confirm (837).
+enum : int {
+    IDD_REPORT_OPEN_PASSWORD = 835,   // "密码"
+    IDD_REPORT_PASSWORD = 836,        // "密码设置"
+    IDD_CONFIRM_PASSWORD = 837,       // "确认密码"
+    IDC_REPORT_PSD_TEXT = 1013,       // the prompt, or the file the passwords protect
+    IDC_REPORT_WRITE_PSD = 1045,      // the password asked, or the modify password
+    IDC_REPORT_READ_PSD = 1054,
+    IDC_REPORT_PSD_CONFIRM = 1055,    // "确认" of dialog 836, an ordinary button
+    IDC_REPORT_READ_PSD_CONFIRM = 1057,
+    ID_REPORT_PASSWORDS = 43324,      // "报表加密..."
+};

@@ -3,6 +3,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/JetConnection.h"
+#include "platform/jet/StatementHook.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ void CDaoDatabase::Execute(const QString& sql, int options, const JetParams& par
     m_recordsAffected = 0;
     m_pWorkspace->Join(this);
     try {
+        RunStatementHook(sql);
         m_recordsAffected = m_connection->Execute(sql, params, m_joinedLevel > 0);
     } catch (const CDaoException& e) {
         if ((options & dbFailOnError) || !IsDataError(e.ErrorCode())) {

@@ -98,6 +98,10 @@ TEST_F(ReportFilesTest, FindDataSetFile)
     EXPECT_EQ(tool.FindDataSetFile(m_dir + QStringLiteral("/rep/month.QRL")), m_dir + QStringLiteral("/rep/month.QRL"));
     EXPECT_EQ(tool.FindDataSetFile(m_dir + QStringLiteral("/rep/other/t.QRD")), QString());
     EXPECT_EQ(tool.FindDataSetFile(QStringLiteral("t.QRD")), QString());
+    // The master's extension in any letter case; its name as the file system has it.
+    Touch(m_dir + QStringLiteral("/low/quarter.qrl"));
+    EXPECT_EQ(tool.FindDataSetFile(m_dir + QStringLiteral("/low/quarter/s.QRD")), m_dir + QStringLiteral("/low/quarter.qrl"));
+    EXPECT_EQ(tool.FindDataSetFile(m_dir + QStringLiteral("/low/Quarter/s.QRD")), QString());
 }
 
 TEST_F(ReportFilesTest, HasReportSubFile)
@@ -105,8 +109,11 @@ TEST_F(ReportFilesTest, HasReportSubFile)
     const CFileTool tool;
     EXPECT_TRUE(tool.HasReportSubFile(m_dir + QStringLiteral("/rep/month.QRL")));
     EXPECT_TRUE(tool.HasReportSubFile(m_dir + QStringLiteral("/rep/year.QRL")));
-    // Names compare as the file system does: "lower.qrd" is no sub-table file.
-    EXPECT_FALSE(tool.HasReportSubFile(m_dir + QStringLiteral("/rep/week.QRL")));
+    // The extension counts in any letter case: "lower.qrd" is a sub-table file.
+    EXPECT_TRUE(tool.HasReportSubFile(m_dir + QStringLiteral("/rep/week.QRL")));
+    Touch(m_dir + QStringLiteral("/rep/day.QRL"));
+    Touch(m_dir + QStringLiteral("/rep/day/notes.txt"));
+    EXPECT_FALSE(tool.HasReportSubFile(m_dir + QStringLiteral("/rep/day.QRL")));
     EXPECT_FALSE(tool.HasReportSubFile(m_dir + QStringLiteral("/rep/none.QRL")));
 }
 

@@ -1,0 +1,258 @@
+#include "report/ReportCatalog.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "report/CLxbbData.h"
+#include "report/CLxbbDataDatabase.h"
+#include "report/ReportCatalogEntry.h"
+#include "shell/CLxApp.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+constexpr int kReportModule = 3;
+constexpr int kSubNoWidth = 15;
+
+bool RenumberSubTable(const ReportCatalogEntry& to, const ReportCatalogEntry& from, CDaoDatabase* db,
+                      QString& refusal)
+{
+    const int nNo = from.nNo;
+    const QString oldLike = SqlLikeEscape(from.sSubNo) + QStringLiteral("\\*");
+    return RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? \t\t\tWhere nNo=%1 And sSubNo=?").arg(nNo),
+                    dbFailOnError, JetParams{to.sSubNo, to.sNa, to.srptNo, from.sSubNo});
+        if (SelectLong(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(nNo),
+                       JetParams{to.sSubNo})
+            != 1) {
+            refusal = QStringLiteral("该子表已存在！");
+            return false;
+        }
+        int longest = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 "
+                                                    "Where nNo=%1 And (sSubNo=%2 Or sSubNo Like '%3')")
+                                         .arg(nNo)
+                                         .arg(SqlQuote(from.sSubNo), oldLike));
+        if (longest == 0) {
+            longest = int(from.sSubNo.size());
+        }
+        if (to.sSubNo.size() + longest - from.sSubNo.size() > kSubNoWidth) {
+            refusal = QStringLiteral("修改成目标表号后表号超长！");
+            return false;
+        }
+        if (to.sSubNo == from.sSubNo) {
+            return true;
+        }
+        const QString start = QString::number(from.sSubNo.size() + 1);
+        db->Execute(QStringLiteral("Update bbInfo6 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And (sSubNo=%4 Or sSubNo Like '%5')")
+                        .arg(SqlQuote(to.sSubNo), start)
+                        .arg(nNo)
+                        .arg(SqlQuote(from.sSubNo), oldLike),
+                    dbFailOnError);
+        db->Execute(QStringLiteral("Update bbInfo7 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And sSubNo Like '%4'")
+                        .arg(SqlQuote(to.sSubNo), start)
+                        .arg(nNo)
+                        .arg(oldLike),
+                    dbFailOnError);
+        return true;
+    });
+}
+
+bool RenumberMaster(const ReportCatalogEntry& to, const ReportCatalogEntry& from, CDaoDatabase* db, QString& refusal)
+{
+    return RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Update bbInfo Set nNo=%1,sNa=? Where nNo=%2").arg(to.nNo).arg(from.nNo), dbFailOnError,
+                    JetParams{to.sNa});
+        if (SelectLong(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=%1").arg(to.nNo)) != 1) {
+            refusal = QStringLiteral("该报表已存在！");
+            return false;
+        }
+        db->Execute(QStringLiteral("Update bbInfo7 Set sNa=?,srptNo=? Where nNo=%1 And sSubNo=''").arg(from.nNo),
+                    dbFailOnError, JetParams{to.sNa, to.srptNo});
+        if (to.nNo == from.nNo) {
+            return true;
+        }
+        for (int table = 1; table <= 7; ++table) {
+            db->Execute(QStringLiteral("Update bbInfo%1 Set nNo=%2 Where nNo=%3").arg(table).arg(to.nNo).arg(from.nNo),
+                        dbFailOnError);
+        }
+        db->Execute(QStringLiteral("Update LXVAR Set nNo=%1 Where nSoft=%2 And nNo=%3")
+                        .arg(to.nNo)
+                        .arg(kReportModule)
+                        .arg(from.nNo),
+                    dbFailOnError);
+        return true;
+    });
+}
+
+} // namespace
+
+bool RenumberReport(const ReportCatalogEntry& newEntry, const ReportCatalogEntry& oldEntry, CDaoDatabase* db)
+{
+    if (newEntry == oldEntry) {
+        return true;
+    }
+    QString refusal;
+    bool done = false;
+    if (!newEntry.sSubNo.isEmpty()) {
+        if (oldEntry.sSubNo.isEmpty() || oldEntry.nNo != newEntry.nNo) {
+            return false;
+        }
+        done = RenumberSubTable(newEntry, oldEntry, db, refusal);
+    } else {
+        if (!oldEntry.sSubNo.isEmpty()) {
+            return false;
+        }
+        done = RenumberMaster(newEntry, oldEntry, db, refusal);
+    }
+    // Told only after the transaction has ended, so no lock is held while the box shows.
+    if (!refusal.isEmpty()) {
+        fw::AfxMessageBox(refusal, fw::MB_OK);
+    }
+    return done;
+}
+
+void DeleteReport(int number, const QString& subNo, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        if (!subNo.isEmpty()) {
+            const QString tree = QStringLiteral("nNo=%1 And (sSubNo=%2 Or sSubNo Like '%3\\*')")
+                                     .arg(number)
+                                     .arg(SqlQuote(subNo), SqlLikeEscape(subNo));
+            db->Execute(QStringLiteral("Delete From bbInfo6 Where ") + tree, dbFailOnError);
+            db->Execute(QStringLiteral("Delete From bbInfo7 Where ") + tree, dbFailOnError);
+            return;
+        }
+        db->Execute(QStringLiteral("Delete From bbInfo Where nNo=%1").arg(number), dbFailOnError);
+        for (int table = 1; table <= 7; ++table) {
+            db->Execute(QStringLiteral("Delete From bbInfo%1 Where nNo=%2").arg(table).arg(number), dbFailOnError);
+        }
+        db->Execute(QStringLiteral("Delete From LXVAR Where nSoft=%1 And nNo=%2").arg(kReportModule).arg(number),
+                    dbFailOnError);
+    });
+}
+
+bool CopyReport(int number, int& resultNumber, CDaoDatabase* target, CDaoDatabase* source)
+{
+    CLxbbData report;
+    if (!report.LoadFromDatabase(number, QString(), false, source)) {
+        return false;
+    }
+    QStringList subNos;
+    {
+        LX_Dbset set(0, 0, 1, source);
+        set.m_textNames = {QStringLiteral("sSubNo")};
+        set.Open(dbOpenDynaset, QStringLiteral("Select sSubNo From bbInfo7 Where nNo=%1 And sSubNo<>''").arg(number));
+        while (!set.IsEOF()) {
+            subNos.append(set.m_texts[0].trimmed());
+            set.MoveNext();
+        }
+        set.Close();
+    }
+    const QString copyPrefix = QStringLiteral("复件_");
+    RunInTransaction(target, [&] {
+        ReportCatalogEntry taken;
+        resultNumber = number;
+        if (taken.Load(number, QString(), target)) {
+            resultNumber = SelectLong(target, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo"));
+            if (!report.sNa.startsWith(copyPrefix)) {
+                report.sNa = copyPrefix + report.sNa;
+            }
+        }
+        report.SaveAllToDatabase(resultNumber, QString(), false, target);
+        for (const QString& subNo : subNos) {
+            CLxbbData values;
+            values.nRowNum = report.nRowNum;
+            values.nColNum = report.nColNum;
+            CLxbbDataDatabase::ReadSubTable(values, number, subNo, true, source);
+            CLxbbDataDatabase::WriteSubTable(values, resultNumber, subNo, true, target);
+        }
+    });
+    return true;
+}
+
+int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo, const QString& targetPrefix,
+                        CDaoDatabase* target, CDaoDatabase* source)
+{
+    QList<ReportCatalogEntry> rows;
+    ReportCatalogEntry::LoadList(sourcePrefix.isEmpty()
+                                     ? QStringLiteral("Where nNo=%1 And sSubNo<>''").arg(sourceNo)
+                                     : QStringLiteral("Where nNo=%1 And sSubNo Like '%2\\*'").arg(sourceNo).arg(SqlLikeEscape(sourcePrefix)),
+                                 rows, source);
+    RunInTransaction(target, [&] {
+        for (const ReportCatalogEntry& row : rows) {
+            QString subNo;
+            if (!sourcePrefix.isEmpty()) {
+                subNo = targetPrefix.isEmpty() ? row.sSubNo.mid(sourcePrefix.size() + 1)
+                                               : targetPrefix + row.sSubNo.mid(sourcePrefix.size());
+            } else {
+                subNo = targetPrefix.isEmpty() ? row.sSubNo : targetPrefix + QLatin1Char('\\') + row.sSubNo;
+            }
+            if (subNo.size() > kSubNoWidth) {
+                continue;
+            }
+            ReportCatalogEntry existing;
+            if (existing.Load(targetNo, subNo, target)) {
+                RenumberReport(ReportCatalogEntry{targetNo, subNo, row.sNa, row.srptNo}, existing, target);
+            } else {
+                target->Execute(QStringLiteral("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) \t\t\t\tValues(?,?,?,?)"),
+                                dbFailOnError, JetParams{targetNo, subNo, row.sNa, row.srptNo});
+            }
+        }
+    });
+    return 1;
+}
+
+namespace {
+
+// False, with the message, when the table has sub-tables already.
+bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* db)
+{
+    const int children = parent.isEmpty()
+                             ? SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 Where nNo=%1 And sSubNo<>''").arg(number))
+                             : SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 Where nNo=%1 And sSubNo Like '%2\\*'")
+                                                  .arg(number)
+                                                  .arg(SqlLikeEscape(parent)));
+    if (children > 0) {
+        fw::AfxMessageBox(QStringLiteral("该表已有子表！"), fw::MB_ICONSTOP);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db)
+{
+    CLxApp* app = GetApp();
+    if (app == nullptr || RefuseWhenItHasSubTables(number, parent, db)) {
+        return false;
+    }
+    RunInTransaction(db, [&] { app->NotifyModules(1, QStringLiteral("%1 %2").arg(number).arg(parent)); });
+    return true;
+}
+
+bool CreatePeriodSubTables(int number, const QString& parent, int count, const QString& name, CDaoDatabase* db)
+{
+    if (RefuseWhenItHasSubTables(number, parent, db)) {
+        return false;
+    }
+    const QString prefix = parent.isEmpty() ? QString() : parent + QLatin1Char('\\');
+    // Every new number must fit the catalogue before any is written.
+    if (prefix.size() + QString::number(count).size() > kSubNoWidth) {
+        fw::AfxMessageBox(QStringLiteral("该表子表的长度不够！"), fw::MB_ICONSTOP);
+        return false;
+    }
+    RunInTransaction(db, [&] {
+        for (int i = 1; i <= count; ++i) {
+            db->Execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(%1,?,?,'')").arg(number), dbFailOnError,
+                        JetParams{prefix + QString::number(i), name});
+        }
+    });
+    return true;
+}

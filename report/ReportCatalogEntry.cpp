@@ -1,0 +1,64 @@
+#include "report/ReportCatalogEntry.h"
+
+#include "core/FileToolText.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+
+bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db)
+{
+    if (db == nullptr) {
+        return false;
+    }
+    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(srptNo) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(number),
+                       JetParams{subNo});
+    if (!rows.MoveNext()) {
+        return false;
+    }
+    nNo = number;
+    sSubNo = subNo;
+    sNa = QString::fromUtf8(rows.GetUtf8(0));
+    srptNo = QString::fromUtf8(rows.GetUtf8(1));
+    return true;
+}
+
+int ReportCatalogEntry::LoadList(const QString& whereClause, QList<ReportCatalogEntry>& list, CDaoDatabase* db)
+{
+    if (db == nullptr) {
+        return 0;
+    }
+    int added = 0;
+    CDaoRowReader rows(db, QStringLiteral("Select nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) From bbInfo7 %1").arg(whereClause));
+    while (rows.MoveNext()) {
+        ReportCatalogEntry e;
+        e.nNo = int(rows.GetInt(0));
+        e.sSubNo = QString::fromUtf8(rows.GetUtf8(1));
+        e.sNa = QString::fromUtf8(rows.GetUtf8(2));
+        e.srptNo = QString::fromUtf8(rows.GetUtf8(3));
+        list.append(e);
+        ++added;
+    }
+    return added;
+}
+
+int ReportCatalogEntry::FindIn(int number, const QString& subNo, const QList<ReportCatalogEntry>& list)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].nNo == number && list[i].sSubNo == subNo) {
+            *this = list[i];
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void ParseReportKey(const QString& key, int& number, QString& subNo)
+{
+    if (key.isEmpty()) {
+        number = -1;
+        subNo.clear();
+        return;
+    }
+    const qsizetype cut = key.indexOf(QLatin1Char('\\'));
+    number = TextToInt(cut < 0 ? key : key.left(cut));
+    subNo = cut < 0 ? QString() : key.mid(cut + 1);
+}
