@@ -1,0 +1,32 @@
+#pragma once
+// The form document of a card form: one record shown as a page of
+// labelled cells. Module card documents fill the layout's cells; the card
+// views draw, place controls on and print them.
+#include "forms/CLxDoc.h"
+#include "forms/CardLayout.h"
+
+#include <QString>
+
+class QWidget;
+
+class CLxCardDoc : public CLxDoc {
+    Q_OBJECT
+public:
+    CLxCardDoc();
+    ~CLxCardDoc() override;
+
+    // The context menu of a card view at a screen position; module card
+    // documents show their list pane's menu.
+    virtual void OnCardContextMenu(QWidget* window, int x, int y);
+    // The card's default title: the form's name.
+    virtual QString GetCardTitle(int card);
+    // The height of the title band in design units.
+    virtual int GetTitleCellSize(int card);
+
+    // Card forms have no document-properties sheet.
+    bool CanEditProperties() override;
+
+    CardLayout& GetCardLayout() { return m_layout; }
+
+    CardLayout m_layout;
+};
