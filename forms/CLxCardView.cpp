@@ -106,16 +106,20 @@ void CLxCardView::OnDraw(PrintDC& dc)
 bool CLxCardView::OnPreparePrinting(CPrintInfo& info)
 {
     CardLayout* layout = GetCardLayout();
+    bPrintAccepted = 0;
     if (!layout) {
         return false;
     }
+    // The grid's switch to print without the dialog holds for cards too.
+    info.m_bDirect = info.m_bDirect || bPrintDirect != 0;
     {
         const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
         if (!layout->PreparePrinting(info)) {
             return false;
         }
     }
-    return DoPreparePrinting(info);
+    bPrintAccepted = DoPreparePrinting(info) ? 1 : 0;
+    return bPrintAccepted != 0;
 }
 
 void CLxCardView::OnEndPrintPreview()

@@ -35,8 +35,10 @@ void CardCell::Set(const QString& text, int left, int top, int right, int bottom
 
 void CardCell::MakeTitle(int height, const QString& text)
 {
+    // text may be this cell's own, which the defaults clear.
+    const QString title = text;
     SetDefaults();
-    sText = text;
+    sText = title;
     nBottom = nTop + height;
     nLeftBorder = nTopBorder = nRightBorder = nBottomBorder = 0;
     bOverlay = 0;

@@ -98,6 +98,10 @@ TEST(CardCellTest, DefaultsAndTheTitleCell)
     EXPECT_EQ(t.nLeftBorder + t.nTopBorder + t.nRightBorder + t.nBottomBorder, 0);
     EXPECT_EQ(t.bOverlay, 0);
     EXPECT_EQ(t.arExtra[0], 0);
+    // Rebuilt from its own text, as the views do at each update.
+    t.MakeTitle(40, t.sText);
+    EXPECT_EQ(t.sText, QStringLiteral("资产卡片"));
+    EXPECT_EQ(t.nBottom, 40);
 
     // Set takes its arguments in its own order.
     CardCell s;
