@@ -33,3 +33,8 @@ bool CLxCardDoc::CanEditProperties()
 {
     return false;
 }
+
+void CLxCardDoc::ApplyCardSettings(int card)
+{
+    m_layout.ApplyPrintSettings(m_pDatabase, GetCardSettingsNumber(card), GetTitleCellSize(card), GetCardTitle(card));
+}

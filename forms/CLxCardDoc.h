@@ -27,6 +27,11 @@ public:
     bool CanEditProperties() override;
 
     CardLayout& GetCardLayout() { return m_layout; }
+    // The settings key of a card: template number x 10 + card number.
+    int GetCardSettingsNumber(int card) const { return m_nFlag * 10 + card; }
+    // The card's stored print settings applied to the layout, with its
+    // default title and title band.
+    void ApplyCardSettings(int card);
 
     CardLayout m_layout;
 };

@@ -75,18 +75,7 @@ CardLayout* CLxCardFrmView::GetCardLayout()
 int CLxCardFrmView::SettingsNumber() const
 {
     const CLxCardDoc* doc = GetCardDocument();
-    return (doc ? doc->m_nFlag : 0) * 10 + nCard;
-}
-
-void CLxCardFrmView::ApplySettings()
-{
-    CLxCardDoc* doc = GetCardDocument();
-    CardLayout* layout = GetCardLayout();
-    if (!doc || !layout) {
-        return;
-    }
-    layout->ApplyPrintSettings(doc->m_pDatabase, SettingsNumber(), doc->GetTitleCellSize(nCard),
-                               doc->GetCardTitle(nCard));
+    return doc ? doc->GetCardSettingsNumber(nCard) : nCard;
 }
 
 void CLxCardFrmView::OnInitialUpdate()
@@ -98,9 +87,11 @@ void CLxCardFrmView::OnInitialUpdate()
 void CLxCardFrmView::OnUpdate(fw::View* sender)
 {
     (void)sender;
-    // The settings are read again so that what the page setup stored shows.
-    ApplySettings();
-    if (CardLayout* layout = GetCardLayout()) {
+    CLxCardDoc* doc = GetCardDocument();
+    CardLayout* layout = GetCardLayout();
+    if (doc && layout) {
+        // The settings are read again so that what the page setup stored shows.
+        doc->ApplyCardSettings(nCard);
         layout->ComputeScale();
         scrollSize = QSize(layout->nCardWidth, layout->nCardHeight);
         setMinimumSize(scrollSize);

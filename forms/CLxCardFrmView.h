@@ -56,5 +56,4 @@ protected:
 
 private:
     class PrintJob;
-    void ApplySettings();
 };

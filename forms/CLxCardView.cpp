@@ -11,6 +11,7 @@
 #include "ui/PrintDC.h"
 #include "ui/WaitPopup.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -19,7 +20,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <memory>
 
 CLxCardView::CLxCardView()
@@ -36,6 +42,12 @@ CLxCardView::CLxCardView()
     MapCommand(fw::ID_FILE_PRINT_PREVIEW, [this] { OnPreview(false); });
     MapCommand(ID_OVERLAY_PREVIEW, [this] { OnPreview(true); });
     setFocusPolicy(Qt::StrongFocus);
+    m_hScroll = new QScrollBar(Qt::Horizontal, this);
+    m_vScroll = new QScrollBar(Qt::Vertical, this);
+    m_hScroll->hide();
+    m_vScroll->hide();
+    connect(m_hScroll, &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(m_vScroll, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 CLxCardView::~CLxCardView() = default;
@@ -54,7 +66,7 @@ CardLayout* CLxCardView::GetCardLayout()
 int CLxCardView::SettingsNumber() const
 {
     const CLxCardDoc* doc = GetCardDocument();
-    return (doc ? doc->m_nFlag : 0) * 10 + nCard;
+    return doc ? doc->GetCardSettingsNumber(nCard) : nCard;
 }
 
 void CLxCardView::OnInitialUpdate()
@@ -67,8 +79,7 @@ void CLxCardView::OnInitialUpdate()
     if (!doc || !layout) {
         return;
     }
-    layout->ApplyPrintSettings(doc->m_pDatabase, SettingsNumber(), doc->GetTitleCellSize(nCard),
-                               doc->GetCardTitle(nCard));
+    doc->ApplyCardSettings(nCard);
     layout->ComputeScale();
     scrollSize = QSize(layout->nCardWidth, layout->nCardHeight);
     update();
@@ -84,7 +95,39 @@ void CLxCardView::OnUpdate(fw::View* sender)
         layout->ComputeScale();
         scrollSize = QSize(layout->nCardWidth, layout->nCardHeight);
     }
+    LayoutScrollBars();
     update();
+}
+
+QPoint CLxCardView::ScrollPosition() const
+{
+    return QPoint(m_hScroll->isHidden() ? 0 : m_hScroll->value(), m_vScroll->isHidden() ? 0 : m_vScroll->value());
+}
+
+void CLxCardView::LayoutScrollBars()
+{
+    // The grid's own bars scroll rows; a card has none.
+    for (QScrollBar* bar : findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar != m_hScroll && bar != m_vScroll) {
+            bar->hide();
+        }
+    }
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool needH = scrollSize.width() > width();
+    const bool needV = scrollSize.height() > height() - (needH ? extent : 0);
+    needH = needH || (needV && scrollSize.width() > width() - extent);
+    const int clientW = std::max(width() - (needV ? extent : 0), 0);
+    const int clientH = std::max(height() - (needH ? extent : 0), 0);
+    m_hScroll->setVisible(needH);
+    m_vScroll->setVisible(needV);
+    m_hScroll->setGeometry(0, height() - extent, clientW, extent);
+    m_vScroll->setGeometry(width() - extent, 0, extent, clientH);
+    m_hScroll->setRange(0, std::max(scrollSize.width() - clientW, 0));
+    m_vScroll->setRange(0, std::max(scrollSize.height() - clientH, 0));
+    m_hScroll->setPageStep(std::max(clientW, 1));
+    m_vScroll->setPageStep(std::max(clientH, 1));
+    m_hScroll->setSingleStep(20);
+    m_vScroll->setSingleStep(20);
 }
 
 void CLxCardView::OnPrepareDC(PrintDC& dc, CPrintInfo* info)
@@ -154,6 +197,7 @@ void CLxCardView::paintEvent(QPaintEvent* event)
         return;
     }
     dc.Painter().fillRect(rect(), Qt::white);
+    dc.Painter().translate(-ScrollPosition());
     OnDraw(dc);
     dc.EndDoc();
 }
@@ -211,4 +255,15 @@ void CLxCardView::resizeEvent(QResizeEvent* event)
 {
     fw::View::resizeEvent(event);
     OnUpdate(nullptr);
+}
+
+void CLxCardView::showEvent(QShowEvent* event)
+{
+    CForthView::showEvent(event);
+    LayoutScrollBars();
+}
+
+void CLxCardView::wheelEvent(QWheelEvent* event)
+{
+    QApplication::sendEvent(m_vScroll->isHidden() ? m_hScroll : m_vScroll, event);
 }

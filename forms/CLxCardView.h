@@ -7,6 +7,7 @@
 
 class CardLayout;
 class CLxCardDoc;
+class QScrollBar;
 
 class CLxCardView : public CForthView {
     Q_OBJECT
@@ -32,6 +33,9 @@ public:
     // The settings key of the card: template number x 10 + card number.
     int SettingsNumber() const;
 
+    // The scroll position over the card area.
+    QPoint ScrollPosition() const;
+
     int nCard = 0;
     QSize scrollSize;  // the card area, one pixel per 0.1 mm
 
@@ -47,4 +51,12 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // The card scrolls by pixels over its area, not by rows as the grid does.
+    void LayoutScrollBars();
+    QScrollBar* m_hScroll = nullptr;
+    QScrollBar* m_vScroll = nullptr;
 };

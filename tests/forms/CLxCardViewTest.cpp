@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -364,4 +365,31 @@ TEST_F(CardViewTest, TheFormViewOverlayPrintsThenPrintsEverythingAgain)
     EXPECT_LT(DarkestNearVerticalLine(normal, 200, top + 50, top + 800), 128);
     // After printing the window shows the screen scale again.
     EXPECT_DOUBLE_EQ(view->GetCardLayout()->dScreenScaleX, 770.0 / 200);
+}
+
+TEST_F(CardViewTest, ASmallWindowScrollsOverTheCardArea)
+{
+    CLxCardView* view = OpenCard<CLxCardView>(cards);
+    ASSERT_TRUE(view);
+    view->resize(400, 300);
+    QScrollBar* horizontal = nullptr;
+    QScrollBar* vertical = nullptr;
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        if (!bar->isHidden()) {
+            (bar->orientation() == Qt::Horizontal ? horizontal : vertical) = bar;
+        }
+    }
+    ASSERT_TRUE(horizontal && vertical);
+    EXPECT_EQ(horizontal->maximum(), 790 - vertical->x());
+    EXPECT_EQ(vertical->maximum(), 470 - horizontal->y());
+    horizontal->setValue(100);
+    vertical->setValue(50);
+    EXPECT_EQ(view->ScrollPosition(), QPoint(100, 50));
+
+    // Large enough for the card: nothing to scroll.
+    view->resize(900, 600);
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>()) {
+        EXPECT_TRUE(bar->isHidden());
+    }
+    EXPECT_EQ(view->ScrollPosition(), QPoint(0, 0));
 }
