@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QKeyEvent>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QScrollBar>
 
@@ -392,4 +393,30 @@ TEST_F(CardViewTest, ASmallWindowScrollsOverTheCardArea)
         EXPECT_TRUE(bar->isHidden());
     }
     EXPECT_EQ(view->ScrollPosition(), QPoint(0, 0));
+}
+
+TEST_F(CardViewTest, PreviewsEndTheOverlayModeOfBothViews)
+{
+    CLxCardView* grid = OpenCard<CLxCardView>(cards);
+    auto* form = OpenCard<AssetFrmView>(frmCards);
+    ASSERT_TRUE(grid && form);
+    const QString pdf = QDir(lxtest::MakeTempDir(QStringLiteral("card"))).filePath(QStringLiteral("v.pdf"));
+    lxtest::PdfPrintHost host(pdf);
+    lxtest::UiScript ui;
+    for (fw::CmdTarget* view : {static_cast<fw::CmdTarget*>(grid), static_cast<fw::CmdTarget*>(form)}) {
+        for (int command : {int(fw::ID_FILE_PRINT_PREVIEW), int(ID_OVERLAY_PREVIEW)}) {
+            SCOPED_TRACE(command);
+            int pages = 0;
+            int overlayDuring = -1;
+            lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& preview) {
+                pages = preview.pageCount();
+                overlayDuring = view == grid ? grid->bOverlay : form->bOverlay;
+            });
+            fw::ExecuteCommand(view, command);
+            EXPECT_EQ(pages, 1);
+            EXPECT_EQ(overlayDuring, command == ID_OVERLAY_PREVIEW ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(grid->bOverlay, 0);
+    EXPECT_EQ(form->bOverlay, 0);
 }
