@@ -10,6 +10,7 @@ enum : int {
     ID_INSERT_ROW_AFTER = 43404,
     ID_ADD_FORM = 43407,          // "增加文档模板"
     ID_OVERLAY_PREVIEW = 43408,   // "套打预览"
+    ID_FORM_COMMAND_43409 = 43409, // a form-window command card documents turn off
     ID_EXPORT_STRUCTURE = 43410,  // "卸出文档结构"
     ID_IMPORT_STRUCTURE = 43411,  // "载入文档结构"
     IDD_FIND_REPLACE = 851,       // "查找" / "替换"

@@ -1,0 +1,72 @@
+#pragma once
+// One labelled, bordered cell of a card (an asset card, a payment order):
+// its text (a backslash breaks the line), its rectangle in the module's
+// design units, the border style of each side (0 none, 1 single, 2 double)
+// and how its text is laid out and whether overlay printing prints it.
+#include "core/LOGFONT.h"
+#include "platform/COLORREF.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+class PrintDC;
+
+class CardCell {
+public:
+    CardCell() = default;
+
+    // Empty text, zero rectangle, single left and top borders only.
+    void SetDefaults();
+    void Set(const QString& text, int left, int top, int right, int bottom, int leftBorder, int topBorder,
+             int rightBorder, int bottomBorder, int overlay, int extra1, int extra2, int align, int extra3,
+             int extra4, int extra5, int plainText);
+    // The title band: no borders, left out of overlay printing.
+    void MakeTitle(int height, const QString& text);
+
+    // Draws the cell at its rectangle (device units). In overlay printing
+    // no lines are drawn, and the text only of cells marked for it.
+    void Draw(PrintDC& dc, const LOGFONT& font, COLORREF colour, bool overlay) const;
+
+    // The lines the text is drawn in; charsPerLine is the wrap width in GBK
+    // bytes (used only for a text that is not plain).
+    QStringList TextLines(int charsPerLine) const;
+
+    friend bool operator==(const CardCell&, const CardCell&) = default;
+
+    QString sText;
+    int nLeft = 0;
+    int nTop = 0;
+    int nRight = 0;
+    int nBottom = 0;
+    int nLeftBorder = 1;
+    int nTopBorder = 1;
+    int nRightBorder = 0;
+    int nBottomBorder = 0;
+    std::array<int, 5> arExtra{1, 1, 0, 2, 2};  // the owner's own settings; drawing ignores them
+    int bPlainText = 1;
+    int nAlign = 6;  // TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6
+    int bOverlay = 1;
+
+    QRect Rect() const { return QRect(nLeft, nTop, nRight - nLeft, nBottom - nTop); }
+};
+
+// The box around every cell, in design units.
+struct CardBounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const CardBounds&, const CardBounds&) = default;
+};
+
+class CardCellArray : public QList<CardCell> {
+public:
+    // Least left, least top, greatest right, greatest bottom; all 0 without cells.
+    CardBounds GetBounds() const;
+};
