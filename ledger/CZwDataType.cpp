@@ -4,7 +4,10 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/VarSet.h"
+#include "forms/CLxDocTemplate.h"
+#include "ledger/CZwSubtPrnDoc.h"
 #include "ledger/LedgerSchema.h"
+#include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -104,6 +107,9 @@ void CZwDataType::RegisterTemplates()
     // The form templates of FormTemplates() join with the form framework;
     // the descriptor enters the module list here, once.
     AddDocTemplate(nullptr);
+    if (fw::App* app = fw::App::Instance()) {
+        app->AddDocTemplate(CZwSubtPrnDoc::CreateTemplate(m_moduleNumber));
+    }
     CFormDataType::RegisterTemplates();
 }
 
