@@ -28,12 +28,14 @@ bool LooksLikeUtf16(const QByteArray& bytes, bool* bigEndian)
         evenZeros += bytes.at(i) == 0;
         oddZeros += bytes.at(i + 1) == 0;
     }
+    // Tabs and line ends alone give enough zeros on one side; a character
+    // such as U+4E00 puts one on the other side now and then.
     const qsizetype pairs = n / 2;
-    if (oddZeros * 4 >= pairs && oddZeros > evenZeros) {
+    if (oddZeros * 16 >= pairs && oddZeros > evenZeros) {
         *bigEndian = false;
         return true;
     }
-    if (evenZeros * 4 >= pairs && evenZeros > oddZeros) {
+    if (evenZeros * 16 >= pairs && evenZeros > oddZeros) {
         *bigEndian = true;
         return true;
     }

@@ -51,7 +51,7 @@ XlsxFormat FontFormat(const LOGFONT& font)
 class Layout {
 public:
     explicit Layout(const FormExportSource& source)
-        : s(source), columns(source.Columns()), nc(int(columns.size())), h(source.HeadRowCount()),
+        : columns(source.Columns()), nc(int(columns.size())), h(source.HeadRowCount()),
           fh(source.FormHeadRowCount()), ff(source.FormFootRowCount()), n(source.TextRowCount()),
           tails(source.FootRowCount())
     {
@@ -116,7 +116,6 @@ public:
         return texts;
     }
 
-    const FormExportSource& s;
     QList<FormExportColumn> columns;
     int nc;
     int h;

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 using lxtest::U;
 
@@ -348,6 +349,22 @@ TEST(FormWorkbookExportTest, TableHasDoubleOuterAndThinInnerBorders)
     EXPECT_TRUE(Str(Cell(d, "A1"), "bottom").isEmpty());
 }
 
+TEST(FormWorkbookExportTest, AOneCellTableIsFramedOnAllSides)
+{
+    SKIP_WITHOUT_OPENPYXL();
+    FakeSource s;
+    s.columns = {Column("NUMBER", "RIGHT", 8, 2, 1)};
+    s.rows = {{"12.5"}};
+    const QJsonObject d = ExportAndRead(python, s);
+    const QJsonObject cell = Cell(d, "A2");
+    EXPECT_EQ(cell.value("value").toDouble(), 12.5);
+    for (const char* side : {"left", "top", "right", "bottom"}) {
+        EXPECT_EQ(Str(cell, side), "double") << side;
+    }
+    EXPECT_TRUE(Merges(d).isEmpty()); // a title over one column is not merged
+    EXPECT_EQ(Str(Cell(d, "A1"), "value"), U("收入明细表"));
+}
+
 TEST(FormWorkbookExportTest, HeadAndTailRowsGoAboveAndBelowTheTable)
 {
     SKIP_WITHOUT_OPENPYXL();
@@ -495,6 +512,17 @@ TEST(FormTextImportTest, FindsTheEncodingFromTheBytes)
         {"UTF-16LE without mark", Encode(text, QStringConverter::Utf16LE, false), FormTextImport::Encoding::Utf16LE},
         {"UTF-16BE without mark", Encode(text, QStringConverter::Utf16BE, false), FormTextImport::Encoding::Utf16BE},
     };
+    // One Chinese column: only the line ends are ASCII, and 一 (U+4E00) has a zero byte of its own.
+    const QString column = U("一二三四五六\r\n一七八九十百\r\n");
+    for (const auto& [encoding, expected] :
+         {std::pair{QStringConverter::Utf16LE, FormTextImport::Encoding::Utf16LE},
+          std::pair{QStringConverter::Utf16BE, FormTextImport::Encoding::Utf16BE}}) {
+        FormTextImport import;
+        import.SetBytes(Encode(column, encoding, false));
+        EXPECT_EQ(import.DetectedEncoding(), expected);
+        ASSERT_EQ(import.RowCount(), 2);
+        EXPECT_EQ(import.Rows().at(1), QStringList{U("一七八九十百")});
+    }
     for (const Case& c : cases) {
         FormTextImport import;
         import.SetBytes(c.bytes);
