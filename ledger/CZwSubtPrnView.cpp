@@ -12,13 +12,6 @@ namespace {
 
 constexpr int kCodeColumn = 2;
 
-// Items go before the command, or at the end when the menu lacks it.
-int PositionOf(const fw::Menu& popup, int command)
-{
-    const int at = popup.FindCommand(command);
-    return at >= 0 ? at : int(popup.Items().size());
-}
-
 } // namespace
 
 CZwSubtPrnView::CZwSubtPrnView()
@@ -46,11 +39,11 @@ void CZwSubtPrnView::FillNoteText(FormNote& note)
 
 void CZwSubtPrnView::AddContextMenuItems(fw::Menu& popup)
 {
-    int at = PositionOf(popup, fw::ID_EDIT_CUT);
+    int at = PositionBefore(popup, fw::ID_EDIT_CUT);
     popup.InsertMenu(at++, ID_GO_FORWARD, QStringLiteral("前进"));
     popup.InsertMenu(at++, ID_GO_BACK, QStringLiteral("后退"));
     popup.InsertSeparator(at);
-    popup.InsertMenu(PositionOf(popup, fw::ID_EDIT_SELECT_ALL), ID_TREE_REFRESH, QStringLiteral("刷新"));
+    popup.InsertMenu(PositionBefore(popup, fw::ID_EDIT_SELECT_ALL), ID_TREE_REFRESH, QStringLiteral("刷新"));
 }
 
 bool CZwSubtPrnView::IsContextCommandEnabled(int command)
@@ -93,11 +86,7 @@ void CZwSubtPrnView::OnBackLevel()
             break;
         }
     }
-    nCurRow = row;
-    szCurArea = QStringLiteral("TEXT");
-    EnsureCurrentCellVisible();
-    LoadCurrentCell();
-    UpdateScrollSizes(true);
+    ShowTextRow(row);
 }
 
 void CZwSubtPrnView::OnForwardLevel()

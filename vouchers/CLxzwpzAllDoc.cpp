@@ -1,7 +1,6 @@
 #include "vouchers/CLxzwpzAllDoc.h"
 
 #include "core/CLxData.h"
-#include "core/DateText.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
@@ -14,13 +13,9 @@
 #include "platform/jet/DbTransaction.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
-#include "shell/COperEnv.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/CLxzwpzAllView.h"
 #include "vouchers/VoucherListDialog.h"
-
-#include <QDate>
 
 namespace {
 
@@ -57,19 +52,7 @@ void CLxzwpzAllDoc::InitQueryParameters()
 {
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        CLxApp* app = GetApp();
-        const int year = app ? app->GetOperEnv().GetYear() : QDate::currentDate().year();
-        texts = {NowText(QStringLiteral("%m")),
-                 QStringLiteral("0001"),
-                 QString::number(year) + NowText(QStringLiteral("%m%d")),
-                 QStringLiteral("0"),
-                 QStringLiteral("0"),
-                 QString(),
-                 QString(),
-                 QString(),
-                 QString(),
-                 QStringLiteral("0"),
-                 QStringLiteral("0")};
+        texts = VoucherListDialog::DefaultQueryTexts();
     }
     m_nExtraCells = 1;
     sAccountPrefix.clear();

@@ -24,13 +24,6 @@ constexpr int kLedgerTemplate = 102;
 const QString kText = QStringLiteral("TEXT");
 const QString kFormFoot = QStringLiteral("FORMFOOT");
 
-// Items go before the command, or at the end when the menu lacks it.
-int PositionOf(const fw::Menu& popup, int command)
-{
-    const int at = popup.FindCommand(command);
-    return at >= 0 ? at : int(popup.Items().size());
-}
-
 } // namespace
 
 CLxzwpzAllView::CLxzwpzAllView()
@@ -187,13 +180,13 @@ void CLxzwpzAllView::DrawTotalsArea(PrintDC& dc)
 
 void CLxzwpzAllView::AddContextMenuItems(fw::Menu& popup)
 {
-    int at = PositionOf(popup, fw::ID_EDIT_CUT);
+    int at = PositionBefore(popup, fw::ID_EDIT_CUT);
     popup.InsertMenu(at++, ID_OPEN_LEDGER, QStringLiteral("查分类账"));
     popup.InsertSeparator(at++);
     popup.InsertMenu(at++, ID_GO_FORWARD, QStringLiteral("按子目汇总"));
     popup.InsertMenu(at++, ID_GO_BACK, QStringLiteral("后退"));
     popup.InsertSeparator(at);
-    popup.InsertMenu(PositionOf(popup, fw::ID_EDIT_SELECT_ALL), ID_TREE_REFRESH, QStringLiteral("刷新"));
+    popup.InsertMenu(PositionBefore(popup, fw::ID_EDIT_SELECT_ALL), ID_TREE_REFRESH, QStringLiteral("刷新"));
 }
 
 bool CLxzwpzAllView::IsContextCommandEnabled(int command)
@@ -263,11 +256,7 @@ void CLxzwpzAllView::OnBackLevel()
             break;
         }
     }
-    nCurRow = row;
-    szCurArea = kText;
-    EnsureCurrentCellVisible();
-    LoadCurrentCell();
-    UpdateScrollSizes(true);
+    ShowTextRow(row);
 }
 
 void CLxzwpzAllView::OnReloadSummary()
