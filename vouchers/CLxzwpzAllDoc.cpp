@@ -3,19 +3,25 @@
 #include "core/CLxData.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
-#include "core/ParamRec.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/jet/DbTransaction.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/CLxzwpzAllView.h"
 #include "vouchers/VoucherListDialog.h"
+
+#include <QHash>
+#include <QStringView>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,6 +36,24 @@ constexpr int kSelectionCode = 2000;
 QString AmountText(double value)
 {
     return CLxDoc::StripSeparators(FormatNumber(value, 0, 0, 2));
+}
+
+// The number a text starts with, as Val reads it: 0 when it starts with none.
+double LeadingNumber(QStringView text)
+{
+    text = text.trimmed();
+    qsizetype end = 0;
+    bool point = false;
+    if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) {
+        ++end;
+    }
+    while (end < text.size() && (text[end].isDigit() || (text[end] == u'.' && !point))) {
+        point = point || text[end] == u'.';
+        ++end;
+    }
+    bool ok = false;
+    const double value = text.left(end).toDouble(&ok);
+    return ok ? value : 0.0;
 }
 
 } // namespace
@@ -137,48 +161,63 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
                                      CDaoDatabase* db)
 {
     lines.clear();
-    QList<ParamRec> rows;
-    for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
-        ParamRec row;
-        row.Set(kSelectionCode, 0, selection.mid(at + 3, 4), selection.mid(at, 2));
-        rows.append(row);
-    }
-    if (!db || rows.isEmpty()) {
+    if (!db || selection.size() < kItemLength) {
         return 0;
     }
     // The selection rows serve as a temporary table: the transaction is
-    // always rolled back, by the guard when the query fails.
+    // always rolled back, by the guard when a statement fails.
     DbTransaction transaction(db);
-    ParamRec(db).InsertArray(rows, db);
+    // One statement text for every row, so that it is prepared once.
+    const QString insert = QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,0,?,?)").arg(kSelectionCode);
+    for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
+        db->Execute(insert, dbFailOnError, JetParams{selection.mid(at + 3, 4), selection.mid(at, 2)});
+    }
 
-    const int d = prefix.isEmpty() ? 0 : int(prefix.size()) + 1;
-    const int e = d + 1;
-    // The code cut after the first level below the prefix.
-    const QString g = QStringLiteral("Trim(Left(KNO,%1+Iif(Instr(MId(KNO,%2),'-')>0,Instr(MId(KNO,%2),'-')-1,"
-                                     "Len(MId(KNO,%2)))))")
-                          .arg(d)
-                          .arg(e);
-    QString sql = QStringLiteral("Select ") + g + QStringLiteral(",F,Sum(MY),Sum(NU) From P0,SysCsTab Where ");
+    // The lines are summed per account and direction by the engine, then
+    // per code one level below the prefix here: cutting every journal row's
+    // code in the statement costs more than the whole join.
+    QString sql = QStringLiteral("Select KNO,F,Sum(MY),Sum(NU) From P0,SysCsTab Where ");
     if (!prefix.isEmpty()) {
         sql += QStringLiteral("KNO Like '") + SqlLikeEscape(prefix) + QStringLiteral("-*' And ");
     }
-    sql += QStringLiteral("TT=CsVal And CER=CsNa And Cs=2000 Group By ") + g + QStringLiteral(",F ")
-        + QStringLiteral("Order By Val(Mid(%1,%2)),-F ").arg(g).arg(e);
+    sql += QStringLiteral("TT=CsVal And CER=CsNa And Cs=2000 Group By KNO,F");
+    const qsizetype d = prefix.isEmpty() ? 0 : prefix.size() + 1;
+    QHash<std::pair<QString, int>, qsizetype> index;
     {
         LX_Dbset set(1, 2, 1, db);
         set.m_longNames = {QStringLiteral("F")};
         set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
-        set.m_textNames = {QStringLiteral("Expr1000")};
+        set.m_textNames = {QStringLiteral("KNO")};
         set.Open(dbOpenSnapshot, sql);
         for (; !set.IsEOF(); set.MoveNext()) {
-            VoucherEntry line;
-            line.account = set.m_texts[0];
-            line.direction = set.m_longs[0];
-            line.amount = set.m_doubles[0];
-            line.quantity = set.m_doubles[1];
-            lines.append(line);
+            const QString& code = set.m_texts[0];
+            const qsizetype dash = code.indexOf(QLatin1Char('-'), d);
+            const QString cut = code.left(dash < 0 ? code.size() : dash).trimmed();
+            const std::pair<QString, int> key{cut, set.m_longs[0]};
+            auto found = index.constFind(key);
+            if (found == index.constEnd()) {
+                found = index.insert(key, lines.size());
+                VoucherEntry line;
+                line.account = cut;
+                line.direction = set.m_longs[0];
+                lines.append(line);
+            }
+            lines[*found].amount += set.m_doubles[0];
+            lines[*found].quantity += set.m_doubles[1];
         }
     }
+    // By the number of the level's segment, the debit line before the credit line.
+    std::stable_sort(lines.begin(), lines.end(), [d](const VoucherEntry& a, const VoucherEntry& b) {
+        const double va = LeadingNumber(QStringView(a.account).mid(d));
+        const double vb = LeadingNumber(QStringView(b.account).mid(d));
+        if (va != vb) {
+            return va < vb;
+        }
+        if (a.direction != b.direction) {
+            return a.direction > b.direction;
+        }
+        return a.account < b.account;
+    });
     transaction.Rollback();
     return int(lines.size());
 }

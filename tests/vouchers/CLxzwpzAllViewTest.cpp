@@ -247,6 +247,49 @@ TEST_F(SummaryTest, AFailingQueryIsReportedAndTheSummaryShowsNoRows)
     EXPECT_EQ(SelectionRows(), 0);
 }
 
+TEST_F(SummaryTest, LinesComeByTheNumberOfTheirLevelDebitFirst)
+{
+    StoreVouchers();
+    Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ) VALUES('101-1-10','备用',3,'0','0')"));
+    ASSERT_EQ(InsertVoucher(Header(QStringLiteral("04"), QStringLiteral("0001")),
+                            {Line(QStringLiteral("备"), QStringLiteral("101-1-10"), 1, 5),
+                             Line(QStringLiteral("备"), QStringLiteral("101-1-1"), -1, 2.5),
+                             Line(QStringLiteral("备"), QStringLiteral("101-1-1"), -1, 2.5)},
+                            &db),
+              1);
+    VoucherEntryArray lines;
+    ASSERT_EQ(CLxzwpzAllDoc::SummarizeVouchers(QStringLiteral("03_000104_000103_0002"), QStringLiteral("101-1"), lines,
+                                               &db),
+              4);
+    QStringList shown;
+    for (const VoucherEntry& line : lines) {
+        shown << QStringLiteral("%1 %2 %3").arg(line.account).arg(line.direction).arg(line.amount);
+    }
+    // 10 after 2, not after 1 as the texts would sort.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("101-1-1 1 100"), QStringLiteral("101-1-1 -1 5"),
+                                  QStringLiteral("101-1-2 -1 40"), QStringLiteral("101-1-10 1 5")}));
+    // At the top level every line of the chosen vouchers counts once.
+    ASSERT_EQ(CLxzwpzAllDoc::SummarizeVouchers(QStringLiteral("03_000104_000103_0002"), QString(), lines, &db), 4);
+    EXPECT_EQ(lines[0].account, QStringLiteral("101"));
+    EXPECT_EQ(lines[0].amount, 105);
+    EXPECT_EQ(lines[1].amount, 45);
+    EXPECT_EQ(SelectionRows(), 0);
+}
+
+TEST_F(SummaryTest, VouchersWithoutLinesLeaveTheFrameworksBlankRow)
+{
+    StoreVouchers();
+    CLxzwpzAllDoc* doc = OpenChosen({QStringLiteral("03_0002")});
+    CLxzwpzAllView* view = View(doc);
+    ASSERT_TRUE(view);
+    Exec(QStringLiteral("DELETE FROM P0"));
+    Run(view, ID_TREE_REFRESH);
+    ASSERT_EQ(doc->GetRowCount(), 1);
+    EXPECT_EQ(doc->RowCode(0), QString());
+    EXPECT_EQ(view->nTextRows, 1);
+    EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
+}
+
 TEST_F(SummaryTest, SelectionItemsAreCounted)
 {
     struct Case {
