@@ -6,6 +6,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
 #include "resources/FormResource.h"
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
@@ -425,6 +426,21 @@ void CForthView::OnOverlayPreview()
 void CForthView::OnEndPrintPreview()
 {
     bOverlay = 0;
+    UpdateScrollSizes(true);
+}
+
+int CForthView::PositionBefore(const fw::Menu& popup, int command)
+{
+    const int at = popup.FindCommand(command);
+    return at >= 0 ? at : int(popup.Items().size());
+}
+
+void CForthView::ShowTextRow(int row)
+{
+    nCurRow = std::clamp(row, 0, std::max(nTextRows - 1, 0));
+    szCurArea = kText;
+    EnsureCurrentCellVisible();
+    LoadCurrentCell();
     UpdateScrollSizes(true);
 }
 

@@ -62,6 +62,10 @@ public:
     void OnOverlayPreview();
     // Closes the form and opens it again: new (0) or with its rows (1).
     void ReopenForm(int open);
+    // A module's items go before the command, or at the end of a popup without it.
+    static int PositionBefore(const fw::Menu& popup, int command);
+    // The row of the rows read again becomes the current TEXT cell, shown.
+    void ShowTextRow(int row);
     // The document's rows read again and shown.
     void Reload();
 

@@ -4,10 +4,13 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/VarSet.h"
+#include "forms/CLxDocTemplate.h"
+#include "ledger/CZwSubtPrnDoc.h"
 #include "ledger/InterfaceExport.h"
 #include "ledger/LedgerFetchFunctions.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/NewYearCarry.h"
+#include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -111,6 +114,9 @@ void CZwDataType::RegisterTemplates()
     // The form templates of FormTemplates() join with the form framework;
     // the descriptor enters the module list here, once.
     AddDocTemplate(nullptr);
+    if (fw::App* app = fw::App::Instance()) {
+        app->AddDocTemplate(CZwSubtPrnDoc::CreateTemplate(m_moduleNumber));
+    }
     CFormDataType::RegisterTemplates();
 }
 

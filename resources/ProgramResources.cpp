@@ -427,6 +427,9 @@ void RegisterProgramResources()
     fw::RegisterToolBarResource(IDR_FORM_MENU, [] { return FormToolBar(true); });
     fw::RegisterToolBarResource(IDR_LOG, [] { return FormToolBar(false); });
     fw::RegisterAcceleratorResource(IDR_LOG, FormAccelerators());
+    // The ledger's read-only form windows (summary, account table).
+    fw::RegisterToolBarResource(IDR_LEDGER, [] { return FormToolBar(false); });
+    fw::RegisterAcceleratorResource(IDR_LEDGER, FormAccelerators());
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
     RegisterTreeIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());

@@ -58,6 +58,7 @@ enum : int {
     IDI_FOLDER_OPEN = 601,
     IDI_DATA_ROOT = 606,
     ID_TREE_REFRESH = 43112,
+    ID_OPEN_LEDGER = 43111,       // "查分类账"
 };
 
 // Year files: the new-year-file, year-file information and year-end

@@ -1,12 +1,15 @@
 #include "treasury/CZysDataType.h"
 
 #include "core/DatabaseAccess.h"
+#include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
+#include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "vouchers/CLxzwpzAllDoc.h"
 
 CZysDataType::CZysDataType() = default;
 
@@ -27,6 +30,9 @@ void CZysDataType::RegisterTemplates()
     // descriptor enters the module list here, once. Its own template set
     // takes the place of the ledger's.
     AddDocTemplate(nullptr);
+    if (fw::App* app = fw::App::Instance()) {
+        app->AddDocTemplate(CLxzwpzAllDoc::CreateTemplate(m_moduleNumber));
+    }
     CFormDataType::RegisterTemplates();
 }
 

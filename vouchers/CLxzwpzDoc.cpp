@@ -130,23 +130,8 @@ void CLxzwpzDoc::InitQueryParameters()
     m_nExtraCells = 3;
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        CLxApp* app = GetApp();
-        const int year = app ? app->GetOperEnv().GetYear() : QDate::currentDate().year();
-        texts = {NowText(QStringLiteral("%m")),
-                 QStringLiteral("0001"),
-                 QString::number(year) + NowText(QStringLiteral("%m%d")),
-                 QStringLiteral("0"),
-                 QStringLiteral("0"),
-                 QString(),
-                 QString(),
-                 QString(),
-                 QString(),
-                 QStringLiteral("0"),
-                 QStringLiteral("0"),
-                 QString(),
-                 QStringLiteral("1"),
-                 QStringLiteral("1"),
-                 QStringLiteral("1")};
+        texts = VoucherListDialog::DefaultQueryTexts();
+        texts << QString() << QStringLiteral("1") << QStringLiteral("1") << QStringLiteral("1");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "vouchers/VoucherListDialog.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/DateText.h"
 #include "forms/CLxDoc.h"
 #include "ledger/CodeNamePair.h"
 #include "ledger/VoucherCategory.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -603,6 +605,23 @@ void VoucherListDialog::OnCheckClicked(int id)
     m_list->m_unreviewed = Check(IDC_UNREVIEWED)->isChecked();
     m_list->m_reviewed = Check(IDC_REVIEWED)->isChecked();
     m_list->Refresh();
+}
+
+QStringList VoucherListDialog::DefaultQueryTexts()
+{
+    CLxApp* app = GetApp();
+    const int year = app ? app->GetOperEnv().GetYear() : QDate::currentDate().year();
+    return {NowText(QStringLiteral("%m")),
+            QStringLiteral("0001"),
+            QString::number(year) + NowText(QStringLiteral("%m%d")),
+            QStringLiteral("0"),
+            QStringLiteral("0"),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QStringLiteral("0"),
+            QStringLiteral("0")};
 }
 
 void VoucherListDialog::SaveFilter()

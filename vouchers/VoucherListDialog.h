@@ -107,6 +107,9 @@ public:
 
     // Reads the filter from the document's query texts 0 to 7, 9 and 10.
     VoucherListDialog(CLxDoc* doc, int summaryMode, QWidget* parent = nullptr);
+    // The query texts 0 to 10 of a form that has none stored: this month,
+    // from voucher 0001, today in the accounting year, no flags, no choice.
+    static QStringList DefaultQueryTexts();
     ~VoucherListDialog() override;
 
     bool OnInitDialog() override;

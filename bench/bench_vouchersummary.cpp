@@ -1,0 +1,346 @@
+// The voucher summary of every voucher of a year: 100,008 vouchers of ten
+// lines (1,000,080 journal rows) over 2,500 accounts (50 top-level accounts
+// with 49 sub-accounts each), summed per top-level account and direction.
+// The summary puts the selection into SysCsTab inside a transaction, joins,
+// groups and rolls back; the raw side does the same on plain SQLite with a
+// kept prepared insert into a temporary table and one hand-written GROUP BY
+// join, and, as a floor, the GROUP BY over the whole journal without any
+// selection. The summary is also timed as the first call on a fresh
+// connection. Both files are encrypted and built in a child process.
+#include "bench/BenchSupport.h"
+#include "bench/BenchTable.h"
+#include "bench/PeakMemory.h"
+#include "core/DatabaseAccess.h"
+#include "ledger/CZwDataType.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxApp.h"
+#include "vouchers/CLxzwpzAllDoc.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kPerMonth = 8334;
+constexpr int kLinesEach = 10;
+constexpr int kTopAccounts = 50;
+constexpr int kSubAccounts = 49;
+const char* const kPassword = "bench-key";
+
+class BenchApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        Identity().dataFileExt = QStringLiteral("qkd");
+    }
+    void CreateDataTypes() override { (new CZwDataType)->Create(); }
+};
+
+QString g_folder;
+bench::GrowthLog g_growth;
+std::optional<bench::MemoryWindow> g_window;
+
+using bench::CheckSqlite;
+
+sqlite3* OpenRaw(const QString& path)
+{
+    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
+}
+
+QString LayerFile()
+{
+    return g_folder + QStringLiteral("/2017.qkd");
+}
+
+QString RawFile()
+{
+    return g_folder + QStringLiteral("/2017.db");
+}
+
+QByteArray MonthOf(int i)
+{
+    return QByteArray::number(i % 12 + 1).rightJustified(2, '0');
+}
+
+QByteArray NumberOf(int i)
+{
+    return QByteArray::number(i / 12 + 1).rightJustified(4, '0');
+}
+
+QByteArray TopCode(int top)
+{
+    return QByteArray::number(101 + top);
+}
+
+// Every voucher of the year, as the voucher list writes a selection.
+QString AllVouchers()
+{
+    QString selection;
+    selection.reserve(12 * kPerMonth * CLxzwpzAllDoc::kItemLength);
+    for (int i = 0; i < 12 * kPerMonth; ++i) {
+        selection += QString::fromLatin1(MonthOf(i) + '_' + NumberOf(i));
+    }
+    return selection;
+}
+
+// Line n of a voucher: a sub-account spread over the chart, debit and credit in turn.
+QByteArray LineAccount(int voucher, int line)
+{
+    const int leaf = (voucher * kLinesEach + line) % (kTopAccounts * kSubAccounts);
+    return TopCode(leaf / kSubAccounts) + '-' + QByteArray::number(leaf % kSubAccounts + 1);
+}
+
+void BuildFiles()
+{
+    BenchApp app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, LayerFile())) {
+        std::abort();
+    }
+    app.CreateSystemTables(&db);
+    sqlite3* raw = OpenRaw(RawFile());
+    CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
+    CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
+    sqlite3_stmt* line = nullptr;
+    CheckSqlite(raw, sqlite3_prepare_v2(raw, "INSERT INTO P0 VALUES(?1,?2,?3,'','摘要',?4,?5,?6,1,'0',?7,'102','0','0')",
+                                        -1, &line, nullptr));
+    {
+        CDaoBulkLoad accounts(&db, QStringLiteral("Subt"), {"KNO", "NA", "CLAS", "OP", "FZ"});
+        for (int top = 0; top < kTopAccounts; ++top) {
+            for (int sub = 0; sub <= kSubAccounts; ++sub) {
+                const QByteArray code = sub == 0 ? TopCode(top) : TopCode(top) + '-' + QByteArray::number(sub);
+                accounts.AddUtf8(code);
+                accounts.AddUtf8("科目" + code);
+                accounts.AddInt(sub == 0 ? 1 : 2);
+                accounts.AddUtf8("0");
+                accounts.AddUtf8("0");
+                accounts.EndRow();
+            }
+        }
+        accounts.Finish();
+        CDaoBulkLoad lines(&db, QStringLiteral("P0"),
+                           {"T", "CER", "RN", "DZ", "MRY", "KNO", "F", "MY", "NU", "MK", "TT", "OPNO", "LY", "bz"});
+        for (int i = 0; i < 12 * kPerMonth; ++i) {
+            const QByteArray tt = MonthOf(i);
+            const QByteArray t = "2017" + tt + "15";
+            const QByteArray cer = NumberOf(i);
+            for (int rn = 1; rn <= kLinesEach; ++rn) {
+                const QByteArray kno = LineAccount(i, rn);
+                const int f = rn % 2 ? 1 : -1;
+                const double my = 10.0 * (rn + 1) / 2;
+                lines.AddUtf8(t);
+                lines.AddUtf8(cer);
+                lines.AddInt(rn);
+                lines.AddUtf8("");
+                lines.AddUtf8("摘要");
+                lines.AddUtf8(kno);
+                lines.AddInt(f);
+                lines.AddReal(my);
+                lines.AddReal(1);
+                lines.AddUtf8("0");
+                lines.AddUtf8(tt);
+                lines.AddUtf8("102");
+                lines.AddUtf8("0");
+                lines.AddUtf8("0");
+                lines.EndRow();
+                sqlite3_bind_text(line, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(line, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 3, rn);
+                sqlite3_bind_text(line, 4, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_int(line, 5, f);
+                sqlite3_bind_double(line, 6, my);
+                sqlite3_bind_text(line, 7, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
+                CheckSqlite(raw, sqlite3_step(line));
+                sqlite3_reset(line);
+            }
+        }
+        lines.Finish();
+    }
+    sqlite3_finalize(line);
+    CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+}
+
+// The raw summary: the selection into a temporary table by a kept insert,
+// one GROUP BY join cutting the code after its first segment, then rollback.
+class RawSummary {
+public:
+    explicit RawSummary(const QString& path) : m_db(OpenRaw(path))
+    {
+        CheckSqlite(m_db, sqlite3_exec(m_db, "CREATE TEMP TABLE Sel(TT TEXT,CER TEXT)", nullptr, nullptr, nullptr));
+        m_insert = bench::PrepareRaw(m_db, "INSERT INTO Sel VALUES(?1,?2)");
+        m_query = bench::PrepareRaw(
+            m_db, "SELECT substr(KNO,1,instr(KNO||'-','-')-1) AS G,F,SUM(MY),SUM(NU) FROM Sel JOIN P0 "
+                  "ON P0.TT=Sel.TT AND P0.CER=Sel.CER GROUP BY G,F ORDER BY CAST(G AS INTEGER),-F");
+        m_whole = bench::PrepareRaw(m_db, "SELECT substr(KNO,1,instr(KNO||'-','-')-1) AS G,F,SUM(MY),SUM(NU) FROM P0 "
+                                          "GROUP BY G,F ORDER BY CAST(G AS INTEGER),-F");
+    }
+    ~RawSummary()
+    {
+        for (sqlite3_stmt* s : {m_insert, m_query, m_whole}) {
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(m_db);
+    }
+    int Summarize(const QByteArray& selection)
+    {
+        CheckSqlite(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr));
+        for (qsizetype at = 0; at + 7 <= selection.size(); at += 7) {
+            sqlite3_bind_text(m_insert, 1, selection.constData() + at, 2, SQLITE_STATIC);
+            sqlite3_bind_text(m_insert, 2, selection.constData() + at + 3, 4, SQLITE_STATIC);
+            if (sqlite3_step(m_insert) != SQLITE_DONE) {
+                std::abort();
+            }
+            sqlite3_reset(m_insert);
+        }
+        const int rows = Read(m_query);
+        CheckSqlite(m_db, sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr));
+        return rows;
+    }
+    int Whole() { return Read(m_whole); }
+
+private:
+    int Read(sqlite3_stmt* query)
+    {
+        int rows = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(query, 0));
+            benchmark::DoNotOptimize(sqlite3_column_double(query, 2));
+            ++rows;
+        }
+        sqlite3_reset(query);
+        return rows;
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_insert = nullptr;
+    sqlite3_stmt* m_query = nullptr;
+    sqlite3_stmt* m_whole = nullptr;
+};
+
+// 50 accounts, each with a debit and a credit line.
+constexpr int kSummaryLines = 2 * kTopAccounts;
+
+void BM_Summary(benchmark::State& state)
+{
+    const QString selection = AllVouchers();
+    CDaoDatabase db;
+    OpenDatabase(&db, LayerFile());
+    g_window.emplace();
+    for (auto _ : state) {
+        VoucherEntryArray lines;
+        if (CLxzwpzAllDoc::SummarizeVouchers(selection, QString(), lines, &db) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+    }
+    g_growth.Keep("BM_Summary", *g_window);
+}
+BENCHMARK(BM_Summary)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SummaryFresh(benchmark::State& state)
+{
+    const QString selection = AllVouchers();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDaoDatabase db;
+        OpenDatabase(&db, LayerFile());
+        state.ResumeTiming();
+        VoucherEntryArray lines;
+        if (CLxzwpzAllDoc::SummarizeVouchers(selection, QString(), lines, &db) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SummaryFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawSummary(benchmark::State& state)
+{
+    const QByteArray selection = AllVouchers().toLatin1();
+    RawSummary raw(RawFile());
+    g_window.emplace();
+    for (auto _ : state) {
+        if (raw.Summarize(selection) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+    }
+    g_growth.Keep("BM_RawSummary", *g_window);
+}
+BENCHMARK(BM_RawSummary)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawSummaryFresh(benchmark::State& state)
+{
+    const QByteArray selection = AllVouchers().toLatin1();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawSummary(RawFile());
+        state.ResumeTiming();
+        if (raw->Summarize(selection) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawSummaryFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawGroupByOnly(benchmark::State& state)
+{
+    RawSummary raw(RawFile());
+    for (auto _ : state) {
+        if (raw.Whole() != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+    }
+}
+BENCHMARK(BM_RawGroupByOnly)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+    QTemporaryDir dir;
+    g_folder = dir.path();
+    const bool built = bench::BuildInChild([&] {
+        QApplication qapp(argc, argv);
+        BuildFiles();
+        return 0;
+    });
+    if (!built) {
+        std::fprintf(stderr, "building the files failed\n");
+        return 1;
+    }
+    QApplication qapp(argc, argv);
+    BenchApp app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("summary of all vouchers of a year (1,000,080 lines)", "BM_Summary",
+                       "raw SQLite: selection table and one GROUP BY join", "BM_RawSummary", 1.5);
+        bench::Compare("the same, first call on a fresh connection", "BM_SummaryFresh", "raw SQLite, fresh",
+                       "BM_RawSummaryFresh", 1.5);
+        bench::Compare("summary of all vouchers", "BM_Summary", "raw SQLite: GROUP BY of the whole journal",
+                       "BM_RawGroupByOnly");
+        for (const auto& [name, kib] : g_growth.KiB()) {
+            std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
+        }
+    });
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The view of the account table: forward into the sub-accounts of the
+// current row, back to the parent level, reload; the date field shows today.
+#include "forms/CForthView.h"
+
+class CZwSubtPrnDoc;
+
+class CZwSubtPrnView : public CForthView {
+    Q_OBJECT
+public:
+    CZwSubtPrnView();
+    ~CZwSubtPrnView() override;
+
+    CZwSubtPrnDoc* GetAccountDocument() const;
+
+    void FillNoteText(FormNote& note) override;
+    void AddContextMenuItems(fw::Menu& popup) override;
+    bool IsContextCommandEnabled(int command) override;
+
+    void OnBackLevel();
+    void OnForwardLevel();
+    void OnReloadAccounts();
+
+private:
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+};

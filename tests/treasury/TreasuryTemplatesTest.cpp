@@ -1,0 +1,36 @@
+#include "forms/CLxDocTemplate.h"
+#include "platform/RegistryStore.h"
+#include "tests/common/TestEnv.h"
+#include "tests/shell/TestApp.h"
+#include "treasury/CZysDataType.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The treasury module's own form set holds the voucher summary and leaves
+// out the ledger's account table.
+TEST(TreasuryTemplates, TheVoucherSummaryIsRegisteredAsTemplate101)
+{
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("treasurytemplates"));
+    RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+    {
+        TestApp app;
+        app.SetIdentity();
+        auto* module = new CZysDataType;
+        module->Create();
+        CLxDocTemplate* summary = module->FindTemplate(101);
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(summary->m_nModule, 1);
+        EXPECT_EQ(summary->m_nUserForms, 1);
+        ASSERT_EQ(summary->m_forms.size(), 1);
+        EXPECT_EQ(summary->m_forms[0].nForm, 0);
+        EXPECT_EQ(summary->m_forms[0].sName, QStringLiteral("记账凭证汇总表"));
+        EXPECT_EQ(summary->m_forms[0].sRightCode, QStringLiteral("0115"));
+        EXPECT_EQ(summary->m_forms[0].nIconId, 637);
+        EXPECT_EQ(module->FindTemplate(109), nullptr);
+    }
+    RegistryStore::SetFilePath(QString());
+}
+
+} // namespace
