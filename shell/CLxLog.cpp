@@ -21,7 +21,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -287,10 +289,13 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
             session.m_nTask = number;
             return false;
         } catch (const CDaoException& e) {
-            // Another computer is writing its own row just now.
+            // Another computer is writing its own row just now. Its commit
+            // may wait on a slow disk, so the next try waits a little longer
+            // each time instead of using up every attempt at once.
             if (e.ErrorCode() != kLockedByOther) {
                 throw;
             }
+            QThread::msleep(static_cast<unsigned long>(std::min(5 * (attempt + 1), 100)));
         }
     }
     return false;
