@@ -4,6 +4,7 @@
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CLxbbDoc.h"
+#include "report_editor/GridDialogFields.h"
 #include "resources/ReportRowIds.h"
 #include "ui/CFilterEdit.h"
 #include "ui/SpinButtons.h"
@@ -52,14 +53,9 @@ RowHeightColumnWidthDialog::RowHeightColumnWidthDialog(QWidget* parent)
         connect(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
         return e;
     };
-    const auto letters = [&](int id) {
-        CFilterEdit* e = edit(id, QStringLiteral("STRING CHAR"));
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
-            const int pos = e->cursorPosition();
-            e->setText(text.toUpper());
-            e->setCursorPosition(pos);
-        });
-        return e;
+    const auto letters = [this](int id) {
+        CFilterEdit* e = MakeColumnLettersEdit(this, id);
+        connect(e, &QLineEdit::editingFinished, this, [this, id] { CheckField(id); });
     };
     const auto label = [this](int id) {
         auto* l = new QLabel(this);
@@ -353,11 +349,7 @@ void RowHeightColumnWidthDialog::ReadValues()
 
 bool RowHeightColumnWidthDialog::Refuse(const QString& text, int focusId)
 {
-    fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONWARNING);
-    if (QWidget* control = GetDlgItem(focusId)) {
-        control->setFocus();
-    }
-    return false;
+    return RefuseAtField(*this, text, focusId);
 }
 
 bool RowHeightColumnWidthDialog::ValidateOK()
