@@ -123,6 +123,8 @@ public:
     void DissolveBlock(int col, int row, bool h, bool v);
     void ApplyAlignToRect(int h, int v, int left, int top, int right, int bottom, bool setH, bool setV);
     void GetSizeSelection(GridRect& range, int& width, int& height, int& widthUniform, int& heightUniform) const;
+    // Sizes run from 0 to 200 mm; one outside that leaves its direction as it is.
+    static constexpr int kMaxSize = 2000;
     void SetSizes(GridRect range, int width, int height, bool setWidth, bool setHeight);
     void InsertRows(int pos, int count);
     void InsertColumns(int pos, int count);

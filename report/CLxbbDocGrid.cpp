@@ -445,6 +445,8 @@ void CLxbbDoc::SetSizes(GridRect range, int width, int height, bool setWidth, bo
     // Limited to the grid: longer size arrays than counts would make the
     // report unreadable.
     range = GridSelection::ClampedRect(g, range.Normalized());
+    setHeight = setHeight && height >= 0 && height <= kMaxSize;
+    setWidth = setWidth && width >= 0 && width <= kMaxSize;
     if (setHeight) {
         std::fill(g.arrRowHeight.begin() + range.top, g.arrRowHeight.begin() + range.bottom + 1, height);
     }

@@ -149,7 +149,9 @@ void GetSelectionNumberFormat(const CLxbbData& grid, IntPair& format, bool& unif
 QString SetSelectionNumberFormat(CLxbbData& grid, int least, int most, bool apply)
 {
     QString undo;
-    if (!apply) {
+    // Only the text type (-1, 0) or 0 <= least <= most <= 6 reaches the cells.
+    const bool valid = least < 0 ? (least == -1 && most == 0) : (least <= most && most <= 6);
+    if (!apply || !valid) {
         return undo;
     }
     const IntPair wanted{least, most};

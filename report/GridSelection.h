@@ -42,7 +42,8 @@ bool ExtendMultiSelection(CLxbbData& grid, int col, int row, bool shift, bool ct
 
 // The current cell's number format, and whether every selected cell has it.
 void GetSelectionNumberFormat(const CLxbbData& grid, IntPair& format, bool& uniform);
-// Gives every selected cell the format (nothing without apply); returns one
+// Gives every selected cell the format (nothing without apply or for a pair
+// that is neither the text type (-1, 0) nor 0..6 decimals); returns one
 // line "col row oldLeast oldMost\n" per changed cell.
 QString SetSelectionNumberFormat(CLxbbData& grid, int least, int most, bool apply);
 // Applies such lines (missing decimals read as 2 and 2; a last line without

@@ -238,6 +238,10 @@ public:
     // Dialog 825, then the change as one undo step kept as a snapshot.
     void OnInsertRowsColumns();
     void OnDeleteRowsColumns();
+    // Dialog 829, then the sizes as one undo step when any changed.
+    void OnRowHeightColumnWidth();
+    // Dialog 833, then the formats as one undo step when any changed.
+    void OnNumberFormat();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,13 +1,18 @@
-// The report view's commands that insert and delete rows and columns. Each
-// keeps the grid as it was on the snapshot stack, records the shape change
-// for the save and pushes one undo step; what the dialog passed is checked
-// again here, so no caller can pass the editor's limits.
+// The report view's commands that insert and delete rows and columns, set
+// sizes and number formats. Insert and delete keep the grid as it was on the
+// snapshot stack and record the shape change for the save; every command
+// pushes at most one undo step, and none when nothing changed. What the
+// dialog passed is checked again by the grid operation, so no caller can
+// pass the editor's limits.
 #include "report_editor/CLxbbView.h"
 
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "platform/fw/ModalSeam.h"
+#include "report/GridSelection.h"
+#include "report_editor/NumberFormatDialog.h"
 #include "report_editor/RowColumnOpDialog.h"
+#include "report_editor/RowHeightColumnWidthDialog.h"
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
 
@@ -49,6 +54,11 @@ void CLxbbView::MapRowCommands()
     });
     MapCommand(ID_REPORT_DELETE_ROWS_COLUMNS, [this] { OnDeleteRowsColumns(); });
     MapUpdate(ID_REPORT_DELETE_ROWS_COLUMNS, [this](fw::CmdUI& ui) { ui.Enable(IsEditable()); });
+    // Sizes only change the view of a read-only report: it is never saved.
+    MapCommand(ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH, [this] { OnRowHeightColumnWidth(); });
+    MapUpdate(ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH, [this](fw::CmdUI& ui) { ui.Enable(!IsEmptyGrid()); });
+    MapCommand(ID_REPORT_NUMBER_FORMAT, [this] { OnNumberFormat(); });
+    MapUpdate(ID_REPORT_NUMBER_FORMAT, [this](fw::CmdUI& ui) { ui.Enable(IsEditable()); });
 }
 
 void CLxbbView::OnInsertRowsColumns()
@@ -98,4 +108,62 @@ void CLxbbView::OnDeleteRowsColumns()
     RecordShapeChange(doc, col, row, -cols, -rows);
     doc->DeleteRowsColumns(col, row, cols, rows);
     RefreshAllPanes(true);
+}
+
+void CLxbbView::OnRowHeightColumnWidth()
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr || IsEmptyGrid() || doc->RefuseDamagedGrid()) {
+        return;
+    }
+    CLxbbData& g = doc->bbData;
+    RowHeightColumnWidthDialog dialog(this);
+    GridRect range;
+    doc->GetSizeSelection(range, dialog.nWidth, dialog.nHeight, dialog.bSetWidth, dialog.bSetHeight);
+    dialog.nStartCol = range.left;
+    dialog.nStartRow = range.top;
+    dialog.nEndCol = range.right;
+    dialog.nEndRow = range.bottom;
+    dialog.arrRowHeight = g.arrRowHeight;
+    dialog.arrColWidth = g.arrColWidth;
+    dialog.nRows = g.nRowNum;
+    dialog.nColumns = g.nColNum;
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    const QList<qint32> oldWidths = g.arrColWidth;
+    const QList<qint32> oldHeights = g.arrRowHeight;
+    doc->SetSizes(GridRect{dialog.nStartCol, dialog.nStartRow, dialog.nEndCol, dialog.nEndRow}, dialog.nWidth,
+                  dialog.nHeight, dialog.bSetWidth != 0, dialog.bSetHeight != 0);
+    CReportUndoRecord record;
+    if (!doc->BuildSizeUndoText(oldWidths, oldHeights, record)) {
+        return;
+    }
+    RefreshAllPanes(true);
+    EnsureCellVisible(0, true);
+    doc->PushUndoRecord(record, true, true, true);
+}
+
+void CLxbbView::OnNumberFormat()
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr || !IsEditable() || doc->RefuseDamagedGrid()) {
+        return;
+    }
+    IntPair format;
+    bool uniform = true;
+    GridSelection::GetSelectionNumberFormat(doc->bbData, format, uniform);
+    NumberFormatDialog dialog(format.first, format.second, uniform, this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    const auto [least, most] = dialog.GetFormat();
+    CReportUndoRecord record;
+    record.nKind = CReportUndoRecord::kNumberFormats;
+    record.sText = GridSelection::SetSelectionNumberFormat(doc->bbData, least, most, dialog.nKeep == 0);
+    if (record.sText.isEmpty()) {
+        return;
+    }
+    RefreshAllPanes(false);
+    doc->PushUndoRecord(record, true, true, true);
 }

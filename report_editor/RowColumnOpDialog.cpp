@@ -3,6 +3,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
+#include "report_editor/GridDialogFields.h"
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
@@ -32,15 +33,9 @@ RowColumnOpDialog::RowColumnOpDialog(int mode, QWidget* parent)
         return e;
     };
     CFilterEdit* startRow = edit(IDC_START_ROW, QStringLiteral("STRING DIGIT"));
-    CFilterEdit* startCol = edit(IDC_START_COL, QStringLiteral("STRING CHAR"));
+    CFilterEdit* startCol = MakeColumnLettersEdit(this, IDC_START_COL);
     CFilterEdit* rowCount = edit(IDC_ROW_COUNT, QStringLiteral("STRING DIGIT"));
     CFilterEdit* colCount = edit(IDC_COL_COUNT, QStringLiteral("STRING DIGIT"));
-    // Column letters are upper case whatever is typed.
-    connect(startCol, &QLineEdit::textEdited, startCol, [startCol](const QString& text) {
-        const int pos = startCol->cursorPosition();
-        startCol->setText(text.toUpper());
-        startCol->setCursorPosition(pos);
-    });
     auto* rowText = new QLabel(this);
     fw::SetControlId(rowText, IDC_ROW_TEXT);
     auto* colText = new QLabel(this);
@@ -144,11 +139,7 @@ void RowColumnOpDialog::ReadValues()
 
 bool RowColumnOpDialog::Refuse(const QString& text, int focusId)
 {
-    fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONWARNING);
-    if (QWidget* control = GetDlgItem(focusId)) {
-        control->setFocus();
-    }
-    return false;
+    return RefuseAtField(*this, text, focusId);
 }
 
 bool RowColumnOpDialog::ValidateOK()

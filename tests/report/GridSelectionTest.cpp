@@ -127,6 +127,18 @@ TEST(GridSelection, NumberFormatInTextModesActsOnTheCurrentCell)
     EXPECT_EQ(SetSelectionNumberFormat(g, 0, 0, true), QString());
 }
 
+TEST(GridSelection, NumberFormatRefusesPairsOutsideTheDecimalRange)
+{
+    CLxbbData g = MakeGrid(2, 2);
+    const IntPair refused[] = {{-1, 3}, {-2, 0}, {3, 2}, {0, 7}, {7, 7}};
+    for (const IntPair& pair : refused) {
+        EXPECT_EQ(SetSelectionNumberFormat(g, pair.first, pair.second, true), QString());
+        EXPECT_EQ(g.arrNumFormat[g.CellIndex(0, 0)], (IntPair{2, 2}));
+    }
+    EXPECT_EQ(SetSelectionNumberFormat(g, -1, 0, true), QStringLiteral("0 0 2 2\n"));
+    EXPECT_EQ(SetSelectionNumberFormat(g, 6, 6, true), QStringLiteral("0 0 -1 0\n"));
+}
+
 TEST(GridSelection, SumExpressionJoinsTheSelectedNumbers)
 {
     CLxbbData g = MakeGrid(3, 2, {"1,000", "\x1b" "G2 5", "合计", "-", "3.5\x01" "x", "\x01" "7"});
