@@ -84,10 +84,7 @@ bool ReportAuditDialog::OnCommand(int id)
 
 QString ReportAuditDialog::StartLabel() const
 {
-    if (m_walk.IsFinished()) {
-        return QStringLiteral("&S.确认");
-    }
-    return m_walk.IsAtStart() ? QStringLiteral("&B.开始") : QStringLiteral("&C.继续");
+    return ReportCalcDialog::StartLabel(m_walk);
 }
 
 QList<QStringList> ReportAuditDialog::Rows() const

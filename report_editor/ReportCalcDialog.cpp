@@ -129,12 +129,12 @@ bool ReportCalcDialog::OnCommand(int id)
     }
 }
 
-QString ReportCalcDialog::StartLabel() const
+QString ReportCalcDialog::StartLabel(const ReportRangeWalk& walk)
 {
-    if (m_walk.IsFinished()) {
+    if (walk.IsFinished()) {
         return QStringLiteral("&S.确认");
     }
-    return m_walk.IsAtStart() ? QStringLiteral("&B.开始") : QStringLiteral("&C.继续");
+    return walk.IsAtStart() ? QStringLiteral("&B.开始") : QStringLiteral("&C.继续");
 }
 
 void ReportCalcDialog::LoadCell()

@@ -38,7 +38,9 @@ public:
     const ReportRangeWalk& Walk() const { return m_walk; }
     const QString& Message() const { return m_message; }
     const QString& Result() const { return m_result; }
-    QString StartLabel() const;
+    QString StartLabel() const { return StartLabel(m_walk); }
+    // "&B.开始" at the first cell, "&C.继续" while cells remain, "&S.确认" at the end.
+    static QString StartLabel(const ReportRangeWalk& walk);
 
     // The reference by which formulas name the document's report.
     static QString ReportReference(const CLxbbDoc* doc);
