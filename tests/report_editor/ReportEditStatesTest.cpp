@@ -6,6 +6,7 @@
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
 #include "resources/ReportCalcIds.h"
+#include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -64,6 +65,21 @@ TEST_F(ReportWindow, AtMostOnePrintOrderIsOn)
     EXPECT_EQ(doc->bPrintByRows + doc->bPrintByColumns, 0);
     // Nothing to undo: the print order is a state of the window.
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
+}
+
+TEST_F(ReportWindow, TheVariableTableCountsAChangeOnlyWhenTheSetChanged)
+{
+    CLxbbDoc* doc = Open(MakeGrid(2, 2));
+    ASSERT_TRUE(doc && view);
+    const bool modified = doc->IsModified();
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_VARIABLE_TABLE, [](QDialog& d) { lxtest::Click(d, fw::IDOK); });
+    fw::ExecuteCommand(view, ID_VARIABLE_TABLE);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(doc->arrChangeCount[8], 0);
+    EXPECT_EQ(doc->IsModified(), modified);
+    doc->bReadOnly = 1;
+    EXPECT_FALSE(fw::QueryCommand(view, ID_VARIABLE_TABLE).enabled);
 }
 
 TEST_F(ReportWindow, CalculationRunsOnlyWhereItCanStoreItsValues)
