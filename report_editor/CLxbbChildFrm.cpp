@@ -8,6 +8,7 @@
 #include "report_editor/CLxbbView.h"
 #include "report_editor/CReportFormatBar.h"
 #include "report_editor/CReportSplitter.h"
+#include "resources/ReportCalcIds.h"
 #include "resources/Resource.h"
 
 #include <QComboBox>
@@ -47,6 +48,11 @@ void CLxbbChildFrm::Register()
     keys.Add(QStringLiteral("Ctrl+V"), fw::ID_EDIT_PASTE);
     keys.Add(QStringLiteral("Ctrl+Z"), fw::ID_EDIT_UNDO);
     keys.Add(QStringLiteral("Ctrl+Y"), fw::ID_EDIT_REDO);
+    keys.Add(QStringLiteral("F2"), ID_EDIT_STATE_TEXT);
+    keys.Add(QStringLiteral("F3"), ID_EDIT_STATE_SUBTABLE);
+    keys.Add(QStringLiteral("F4"), ID_EDIT_STATE_FETCH);
+    keys.Add(QStringLiteral("F5"), ID_REPORT_CALCULATION);
+    keys.Add(QStringLiteral("F7"), ID_REPORT_AUDIT);
     fw::RegisterAcceleratorResource(IDR_REPORT, keys);
 }
 

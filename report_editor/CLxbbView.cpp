@@ -99,6 +99,7 @@ CLxbbView::CLxbbView()
     MapEditCommands();
     MapFormatCommands();
     MapRowCommands();
+    MapStateCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -243,6 +244,29 @@ public:
     // Dialog 833, then the formats as one undo step when any changed.
     void OnNumberFormat();
 
+    // ---- edit states, print order, calculation and audit, in CLxbbViewCalc.cpp
+    // Shows and edits part state (0 text, 1 fetch formula, 2 audit formula,
+    // 3 sub-table value) of every cell.
+    void SetEditState(int state);
+    void OnEditStateText() { SetEditState(0); }
+    void OnEditStateSubTable() { SetEditState(3); }
+    void OnEditStateFetch() { SetEditState(1); }
+    void OnEditStateAudit() { SetEditState(2); }
+    // At most one of the two print orders is on.
+    void OnPrintByRows();
+    void OnPrintByColumns();
+    void OnVariableTable();
+    // F5: dialog 834, then its values and formulas into the grid as one undo step.
+    void OnReportCalculation();
+    // F7: dialog 838; its audit formulas go back as one undo step when changed.
+    void OnAudit();
+    // The help file has no counterpart here: F1 does nothing.
+    void OnHelp() {}
+    // Rows and columns present and the report not read-only.
+    void OnUpdateEditable(fw::CmdUI& ui) const;
+    // Whether F5 (audit false) or F7 (audit true) can run now.
+    bool CanRunOnSubTable(bool audit) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -289,6 +313,12 @@ private:
     void MapEditCommands();
     void MapFormatCommands();
     void MapRowCommands();
+    void MapStateCommands();
+    // Writes a dialog's results into the grid: values into part valuePart
+    // (-1: none) and formulas into part formulaPart, then one undo step of
+    // that kind when anything changed.
+    void StoreRunResults(const QStringList& values, int valuePart, const QStringList& formulas, int formulaPart,
+                         int kind);
     bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
     bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
     bool IsEditable() const;

@@ -3,9 +3,9 @@
 #include "core/CCaculate.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
+#include "report_editor/ReportCalcDialog.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
 #include "ui/CFilterEdit.h"
@@ -82,15 +82,7 @@ bool CellFormulaDialog::OnCommand(int id)
 
 QString CellFormulaDialog::ReportPath() const
 {
-    if (!m_doc->bInDatabase) {
-        return m_doc->bSubTable ? m_doc->sSubFileName : m_doc->sFileName;
-    }
-    const CDaoDatabase* db = m_doc->Database();
-    QString path = QStringLiteral("%1\\%2").arg(db ? db->GetName() : QString()).arg(m_doc->nNo);
-    if (m_doc->bSubTable && !m_doc->sSubNo.isEmpty()) {
-        path += QLatin1Char('\\') + m_doc->sSubNo;
-    }
-    return path;
+    return ReportCalcDialog::ReportReference(m_doc);
 }
 
 void CellFormulaDialog::OnTest()

@@ -1,0 +1,209 @@
+// Dialogs 834 and 838 on a report of an application that registered the
+// report module, so that formulas read the report's own cells.
+#include "report_editor/ReportAuditDialog.h"
+#include "report_editor/ReportCalcDialog.h"
+
+#include "platform/RegistryStore.h"
+#include "platform/fw/Dialog.h"
+#include "report/CBbDataType.h"
+#include "report/CLxbbDoc.h"
+#include "resources/ReportCalcIds.h"
+#include "shell/CLxApp.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TestEnv.h"
+#include "tests/report/GridMaker.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kSep(QChar(0x01));
+
+// A cell with an empty shown text and the given fetch and audit formulas.
+QString Formulas(const QString& fetch, const QString& audit = QString())
+{
+    return kSep + fetch + kSep + audit;
+}
+
+class ReportCalc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("reportcalc"));
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        (new CBbDataType)->Create();
+    }
+
+    CLxbbDoc& Doc(const CLxbbData& grid)
+    {
+        doc = std::make_unique<CLxbbDoc>();
+        doc->bInDatabase = 0;
+        doc->sFileName = root + QStringLiteral("/月报.QRL");
+        doc->bbData = grid;
+        return *doc;
+    }
+
+    static QCheckBox* Pause(fw::Dialog& dialog, int id)
+    {
+        return qobject_cast<QCheckBox*>(dialog.GetDlgItem(id));
+    }
+    static QString Shown(fw::Dialog& dialog, int id)
+    {
+        auto* label = qobject_cast<QLabel*>(dialog.GetDlgItem(id));
+        return label ? label->text() : QString();
+    }
+    static QString ButtonText(fw::Dialog& dialog, int id)
+    {
+        auto* button = qobject_cast<QPushButton*>(dialog.GetDlgItem(id));
+        return button ? button->text() : QString();
+    }
+
+    QString root;
+    CLxApp app;
+    std::unique_ptr<CLxbbDoc> doc;
+};
+
+TEST_F(ReportCalc, AReportWithoutFormulasEndsConfirmedAndUnchanged)
+{
+    CLxbbDoc& d = Doc(reporttest::MakeGrid(2, 2, {QStringLiteral("项目"), QStringLiteral("12"), QString(),
+                                                  QStringLiteral("  ")}));
+    ReportCalcDialog dialog(&d);
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报表计算：") + d.sFileName);
+    EXPECT_EQ(Shown(dialog, IDC_CALC_RANGE), QStringLiteral("全部：A1 至 B2"));
+    EXPECT_EQ(Shown(dialog, IDC_CALC_CELL), QStringLiteral("A1"));
+    EXPECT_EQ(ButtonText(dialog, IDC_CALC_START), QStringLiteral("&B.开始"));
+    // Cell by cell: each says it has no formula.
+    for (int i = 0; i < 3; ++i) {
+        lxtest::Click(dialog, IDC_CALC_NEXT);
+        EXPECT_EQ(Shown(dialog, IDC_CALC_MESSAGE), QStringLiteral("无公式!")) << i;
+        EXPECT_EQ(ButtonText(dialog, IDC_CALC_START), QStringLiteral("&C.继续"));
+    }
+    lxtest::Click(dialog, IDC_CALC_START);
+    EXPECT_TRUE(dialog.Walk().IsFinished());
+    EXPECT_EQ(Shown(dialog, IDC_CALC_MESSAGE), QStringLiteral("无公式!"));
+    EXPECT_EQ(ButtonText(dialog, IDC_CALC_START), QStringLiteral("&S.确认"));
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_CALC_NEXT)->isEnabled());
+    EXPECT_FALSE(dialog.GetDlgItem(IDC_CALC_FORMULA)->isEnabled());
+    EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("项目"), QStringLiteral("12"), QString(), QStringLiteral("  ")}));
+}
+
+TEST_F(ReportCalc, ALaterPassReadsTheValuesOfTheEarlierOne)
+{
+    // A1 (pass 1) doubles C1 (pass 0), which lies after it; B1 (pass 2) adds both.
+    CLxbbData grid = reporttest::MakeGrid(3, 1, {Formulas(QStringLiteral("1:get(\"C1\")*2")),
+                                                 Formulas(QStringLiteral("2:get(\"A1\")+get(\"C1\")")),
+                                                 QStringLiteral("1") + Formulas(QStringLiteral("4+1"))});
+    grid.arrNumFormat[0] = IntPair{0, 0};
+    grid.arrNumFormat[1] = IntPair{1, 1};
+    grid.arrNumFormat[2] = IntPair{0, 2};
+    ReportCalcDialog dialog(&Doc(grid));
+    dialog.OnInitDialog();
+    lxtest::Click(dialog, IDC_CALC_START);
+    ASSERT_TRUE(dialog.Walk().IsFinished());
+    EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("10"), QStringLiteral("15.0"), QStringLiteral("5")}));
+    // The report itself waits for OK and the view.
+    EXPECT_EQ(doc->bbData.arrCellText.value(2), QStringLiteral("1") + Formulas(QStringLiteral("4+1")));
+}
+
+TEST_F(ReportCalc, EveryAreaStartsAtPassZero)
+{
+    // Two areas: A1 reads B1 of the same pass order in the first, C1 of the second.
+    CLxbbData grid = reporttest::MakeGrid(3, 1, {Formulas(QStringLiteral("1:get(\"B1\")+1")),
+                                                 Formulas(QStringLiteral("7")),
+                                                 Formulas(QStringLiteral("1:get(\"B1\")*3"))});
+    grid.arrNumFormat = QList<IntPair>(3, IntPair{0, 0});
+    grid.nSelMode = 2;
+    grid.arrSelRects = {GridRect{0, 0, 1, 0}};
+    grid.rectSel = GridRect{2, 0, 2, 0};
+    ReportCalcDialog dialog(&Doc(grid));
+    dialog.OnInitDialog();
+    EXPECT_EQ(Shown(dialog, IDC_CALC_RANGE), QStringLiteral("多区域：共 2 个区域"));
+    lxtest::Click(dialog, IDC_CALC_START);
+    EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("8"), QStringLiteral("7"), QStringLiteral("21")}));
+}
+
+TEST_F(ReportCalc, APausedRunStopsOnTheFailingCellAndResumesWithTheEditedFormula)
+{
+    CLxbbData grid = reporttest::MakeGrid(3, 1, {Formulas(QStringLiteral("1+1")),
+                                                 QStringLiteral("旧") + Formulas(QStringLiteral("nosuch(1)")),
+                                                 Formulas(QStringLiteral("3"))});
+    grid.arrNumFormat = QList<IntPair>(3, IntPair{0, 0});
+    ReportCalcDialog dialog(&Doc(grid));
+    dialog.OnInitDialog();
+    Pause(dialog, IDC_CALC_PAUSE)->setChecked(true);
+    lxtest::Click(dialog, IDC_CALC_START);
+    ASSERT_FALSE(dialog.Walk().IsFinished());
+    EXPECT_EQ(dialog.Walk().Column(), 1);
+    EXPECT_EQ(Shown(dialog, IDC_CALC_CELL), QStringLiteral("B1"));
+    const QString error = Shown(dialog, IDC_CALC_MESSAGE);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_NE(error, QStringLiteral("正确!"));
+    EXPECT_EQ(ButtonText(dialog, IDC_CALC_START), QStringLiteral("&C.继续"));
+    EXPECT_EQ(dialog.Values().value(1), QStringLiteral("旧"));
+
+    lxtest::Edit(dialog, IDC_CALC_FORMULA)->setText(QStringLiteral("2*3"));
+    lxtest::Click(dialog, IDC_CALC_START);
+    ASSERT_TRUE(dialog.Walk().IsFinished());
+    EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("3")}));
+    EXPECT_EQ(dialog.Formulas().value(1), QStringLiteral("2*3"));
+}
+
+TEST_F(ReportCalc, AnUnpausedRunKeepsTheFailingCellAndGoesOn)
+{
+    CLxbbData grid = reporttest::MakeGrid(3, 1, {Formulas(QStringLiteral("1+*")),
+                                                 QStringLiteral("旧") + Formulas(QStringLiteral("nosuch(2)")),
+                                                 Formulas(QStringLiteral("\"文字\""))});
+    ReportCalcDialog dialog(&Doc(grid));
+    dialog.OnInitDialog();
+    lxtest::Click(dialog, IDC_CALC_START);
+    ASSERT_TRUE(dialog.Walk().IsFinished());
+    EXPECT_EQ(dialog.Values(), (QStringList{QString(), QStringLiteral("旧"), QStringLiteral("文字")}));
+}
+
+TEST_F(ReportCalc, TheAuditListsEachCheckAndReplacesACellAuditedAgain)
+{
+    CLxbbData grid = reporttest::MakeGrid(2, 3, {QStringLiteral("5") + Formulas(QString(), QStringLiteral("{合计相符}get(\"A1\")-4")),
+                                                 Formulas(QString(), QStringLiteral("0.5")),
+                                                 Formulas(QString(), QStringLiteral("nosuch(1)")),
+                                                 Formulas(QString(), QStringLiteral("\"文字\"")),
+                                                 Formulas(QString(), QStringLiteral("1:0")),
+                                                 Formulas(QString(), QStringLiteral("  "))});
+    ReportAuditDialog dialog(&Doc(grid));
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报表审核：") + doc->sFileName);
+    lxtest::Click(dialog, IDC_AUDIT_START);
+    ASSERT_TRUE(dialog.Walk().IsFinished());
+    EXPECT_EQ(ButtonText(dialog, IDC_AUDIT_START), QStringLiteral("&S.确认"));
+    const QList<QStringList> rows = dialog.Rows();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("A1"), QStringLiteral("合计相符"), QStringLiteral("正确!"),
+                                    QStringLiteral("{合计相符}get(\"A1\")-4")}));
+    EXPECT_EQ(rows[1].value(2), QStringLiteral("错误!"));
+    EXPECT_TRUE(rows[2].value(2).startsWith(QStringLiteral("公式错误：")));
+    EXPECT_GT(rows[2].value(2).size(), 5);
+    EXPECT_EQ(rows[3].value(0), QStringLiteral("B2"));
+    EXPECT_TRUE(rows[3].value(2).startsWith(QStringLiteral("公式错误：")));
+
+    // With the pause on, the run stops on the failing cell every time: its row is replaced.
+    ReportAuditDialog again(doc.get());
+    again.OnInitDialog();
+    Pause(again, IDC_AUDIT_PAUSE)->setChecked(true);
+    lxtest::Click(again, IDC_AUDIT_START);
+    lxtest::Click(again, IDC_AUDIT_START);
+    EXPECT_EQ(again.Walk().Column(), 0);
+    EXPECT_EQ(again.Walk().Row(), 1);
+    EXPECT_EQ(again.Rows().size(), 3);
+    lxtest::Click(again, IDC_AUDIT_NEXT);
+    EXPECT_EQ(again.Rows().size(), 4);
+    EXPECT_EQ(ButtonText(again, IDC_AUDIT_START), QStringLiteral("&C.继续"));
+}
+
+} // namespace
