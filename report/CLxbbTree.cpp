@@ -405,20 +405,29 @@ void CLxbbTree::OnNew()
     }
 }
 
+bool CLxbbTree::TakeStoredSelection(int id, int& number, QString& subNo, CDaoDatabase*& db)
+{
+    db = Database();
+    if (!IsCommandEnabled(id) || !db || !GetSelectedKey(number, subNo)) {
+        return false;
+    }
+    CLxbbData header;
+    if (!CLxbbDataDatabase::ReadInfo(header, number, db)) {
+        return false;
+    }
+    if (!ReportOpenPasswordDialog::AskModifyPassword(number, db)) {
+        setFocus();
+        return false;
+    }
+    return true;
+}
+
 void CLxbbTree::OnModify()
 {
     int number = -1;
     QString subNo;
-    CDaoDatabase* db = Database();
-    if (!IsCommandEnabled(ID_ITEM_MODIFY) || !db || !GetSelectedKey(number, subNo)) {
-        return;
-    }
-    CLxbbData header;
-    if (!CLxbbDataDatabase::ReadInfo(header, number, db)) {
-        return;
-    }
-    if (!ReportOpenPasswordDialog::AskModifyPassword(number, db)) {
-        setFocus();
+    CDaoDatabase* db = nullptr;
+    if (!TakeStoredSelection(ID_ITEM_MODIFY, number, subNo, db)) {
         return;
     }
     ReportSaveDialog dialog(subNo.isEmpty() ? 3 : 4, number, subNo, db, this);
@@ -434,16 +443,8 @@ void CLxbbTree::OnDelete()
 {
     int number = -1;
     QString subNo;
-    CDaoDatabase* db = Database();
-    if (!IsCommandEnabled(ID_ITEM_DELETE) || !db || !GetSelectedKey(number, subNo)) {
-        return;
-    }
-    CLxbbData header;
-    if (!CLxbbDataDatabase::ReadInfo(header, number, db)) {
-        return;
-    }
-    if (!ReportOpenPasswordDialog::AskModifyPassword(number, db)) {
-        setFocus();
+    CDaoDatabase* db = nullptr;
+    if (!TakeStoredSelection(ID_ITEM_DELETE, number, subNo, db)) {
         return;
     }
     if (fw::AfxMessageBox(QStringLiteral("真的要删除此表吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {

@@ -76,6 +76,9 @@ private:
     void InsertSubTables(int number, const QString& prefix, QTreeWidgetItem* parent);
     void SelectStoredPath();
     bool HasUnits() const;
+    // The selected stored report when the command is allowed and its modify
+    // password, if it has one, was given.
+    bool TakeStoredSelection(int id, int& number, QString& subNo, CDaoDatabase*& db);
     void OnItemExpansion(QTreeWidgetItem* item, bool expanded);
     void MapTreeCommands();
 

@@ -462,4 +462,48 @@ TEST_F(ReportTreeTest, PastedStructureAndPeriodSubTablesLandBelowTheSelection)
     EXPECT_EQ(SelectedKey(), QStringLiteral("7\\3\\1"));
 }
 
+TEST_F(ReportTreeTest, ModifyAsksTheProtectedReportsPasswordThenRenumbers)
+{
+    Store(db(), 5, QStringLiteral("收入"), {QStringLiteral("1")}, QStringLiteral("pw9"));
+    Store(db(), 7, QStringLiteral("支出"));
+    tree->Fill();
+    const QStringList before = Catalogue();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [](QDialog& d) { lxtest::Click(d, fw::IDCANCEL); });
+        Select(QStringLiteral("5"));
+        Key(Qt::Key_M, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Catalogue(), before);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [](QDialog& d) {
+            lxtest::Edit(d, IDC_REPORT_WRITE_PSD)->setText(QStringLiteral("pw9"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        ui.ExpectDialog(IDD_REPORT_SAVE, [](QDialog& d) {
+            lxtest::Edit(d, IDC_REPORT_MASTER_NO)->setText(QStringLiteral("9"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        Run(ID_ITEM_MODIFY);
+    }
+    EXPECT_EQ(Catalogue(), (QStringList{"7||支出", "9||收入", "9|1|子1"}));
+    EXPECT_EQ(SelectedKey(), QStringLiteral("9"));
+}
+
+TEST_F(ReportTreeTest, NewOnAReportProposesItsNextSubTable)
+{
+    Store(db(), 5, QStringLiteral("收入"), {QStringLiteral("1"), QStringLiteral("2")});
+    tree->Fill();
+    Select(QStringLiteral("5"));
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_REPORT_SAVE, [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("新增子表"));
+        EXPECT_EQ(lxtest::Edit(d, IDC_REPORT_SUB_NO)->text(), QStringLiteral("3"));
+        lxtest::Click(d, fw::IDCANCEL);
+    });
+    Key(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(Catalogue().size(), 3);
+}
+
 } // namespace
