@@ -30,10 +30,8 @@
 
 namespace {
 
-// Icons of the root, a master closed and expanded, and a sub-table.
+// Icons of the root and of a sub-table; masters show the folder icons.
 constexpr int kIconRoot = 304;
-constexpr int kIconMaster = 600;
-constexpr int kIconMasterOpen = 601;
 constexpr int kIconSubTable = 625;
 
 // The catalogue's sub-table numbers are at most 15 characters.
@@ -299,7 +297,7 @@ QString CLxbbTree::GetDataFilePath() const
 
 void CLxbbTree::GetIconIds(QList<int>& firstIds, QList<int>&) const
 {
-    firstIds = {kIconRoot, kIconMaster, kIconMasterOpen, kIconSubTable};
+    firstIds = {kIconRoot, IDI_FOLDER, IDI_FOLDER_OPEN, kIconSubTable};
 }
 
 bool CLxbbTree::HasUnits() const
