@@ -1,4 +1,5 @@
 #include "report/CBbDataType.h"
+#include "report/CLxbbTree.h"
 #include "report/ReportFormulaReader.h"
 
 #include "core/DatabaseAccess.h"
@@ -110,11 +111,20 @@ void CBbDataType::RegisterTemplates()
 
 bool CBbDataType::CreateModuleWindow(QWidget* templateBox)
 {
-    auto* tree = new QTreeWidget(templateBox);
-    tree->setObjectName(QStringLiteral("CLxbbTree"));
-    tree->setHeaderHidden(true);
+    auto* tree = new CLxbbTree;
+    if (!tree->Create(templateBox)) {
+        delete tree;
+        return false;
+    }
     m_moduleWindow = tree;
     return true;
+}
+
+void CBbDataType::RefreshModuleWindow()
+{
+    if (auto* tree = qobject_cast<CLxbbTree*>(m_moduleWindow)) {
+        tree->Fill();
+    }
 }
 
 void CBbDataType::UpgradeData(CDaoDatabase* db)

@@ -15,6 +15,8 @@ public:
     void RegisterTemplates() override;
     // The report tree in the template box.
     bool CreateModuleWindow(QWidget* templateBox) override;
+    // Refills the report tree.
+    void RefreshModuleWindow() override;
     // Creates the report tables of a new year file, or brings an older one
     // to multi-level sub-tables and negated counts; each step is one
     // transaction, and a file opened twice is left as it was.

@@ -407,6 +407,9 @@ void RegisterTreeIcons()
     fw::RegisterIconResource(IDI_FOLDER_OPEN, style->standardIcon(QStyle::SP_DirOpenIcon));
     fw::RegisterIconResource(IDI_YEAR_FILE, style->standardIcon(QStyle::SP_FileIcon));
     fw::RegisterIconResource(IDI_OPERATION_LOG, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // The report tree's root and sub-tables.
+    fw::RegisterIconResource(304, style->standardIcon(QStyle::SP_DirHomeIcon));
+    fw::RegisterIconResource(625, style->standardIcon(QStyle::SP_FileIcon));
 }
 
 } // namespace
