@@ -5,6 +5,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -155,6 +156,18 @@ bool BuildInChild(const std::function<int()>& build)
     }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool BuildFilesInChild(int& argc, char** argv, const std::function<int()>& build)
+{
+    const bool built = BuildInChild([&] {
+        QApplication qapp(argc, argv);
+        return build();
+    });
+    if (!built) {
+        std::fprintf(stderr, "building the files failed\n");
+    }
+    return built;
 }
 
 } // namespace bench

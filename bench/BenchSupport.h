@@ -92,4 +92,8 @@ QString FreshCopy(const QString& folder, const QString& path, const QString& nam
 // not counted against the runs measured; false when it did not return 0.
 bool BuildInChild(const std::function<int()>& build);
 
+// BuildInChild with the child's own (screenless) application object, as the
+// system's code needs one; says so on stderr when the build failed.
+bool BuildFilesInChild(int& argc, char** argv, const std::function<int()>& build);
+
 } // namespace bench

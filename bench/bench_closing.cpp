@@ -313,13 +313,10 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QTemporaryDir dir;
     g_folder = dir.path();
-    const bool built = bench::BuildInChild([&] {
-        QApplication qapp(argc, argv);
-        BuildFiles();
-        return 0;
-    });
-    if (!built) {
-        std::fprintf(stderr, "building the files failed\n");
+    if (!bench::BuildFilesInChild(argc, argv, [] {
+            BuildFiles();
+            return 0;
+        })) {
         return 1;
     }
     QApplication qapp(argc, argv);

@@ -444,12 +444,7 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QTemporaryDir dir;
     g_folder = dir.path();
-    const bool built = bench::BuildInChild([&] {
-        QApplication qapp(argc, argv);
-        return BuildFiles();
-    });
-    if (!built) {
-        std::fprintf(stderr, "building the files failed\n");
+    if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }
     QApplication qapp(argc, argv);
