@@ -5,8 +5,10 @@
 #include "core/TextHelpers.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
+#include "forms/CLxPublicSheet.h"
 #include "forms/CLxTemplateList.h"
 #include "platform/GbkText.h"
+#include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
@@ -510,7 +512,9 @@ void CLxDoc::RestoreMainFrameAfterLastForm()
 
 bool CLxDoc::RunPropertiesSheet()
 {
-    return false;
+    fw::App* app = fw::App::Instance();
+    CLxPublicSheet sheet(this, QStringLiteral("文档属性"), app ? app->GetMainWnd() : nullptr);
+    return sheet.DoModal() == fw::IDOK && sheet.Stored();
 }
 
 void CLxDoc::OnProperties()

@@ -1,0 +1,320 @@
+#include "forms/CLxPublicSheet.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/TextHelpers.h"
+#include "forms/CFormDataType.h"
+#include "forms/CLxDoc.h"
+#include "forms/CLxPublicPage1.h"
+#include "forms/CLxPublicPage2.h"
+#include "forms/CLxPublicPage3.h"
+#include "forms/CLxPublicPage4.h"
+#include "forms/CLxTemplateList.h"
+#include "forms/FormEntry.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "shell/CLxApp.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// More cells than any header can hold: such a block is not walked cell by
+// cell, the count alone tells.
+constexpr long long kMostCellsWalked = 1000000;
+
+template <class T>
+int FirstDifference(const QList<T>& a, const QList<T>& b)
+{
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return i;
+        }
+    }
+    return -2;
+}
+
+} // namespace
+
+CLxPublicSheet::CLxPublicSheet(CLxDoc* doc, const QString& caption, QWidget* parent, int firstPage)
+    : CLxDlg(0, parent)
+    , m_doc(doc)
+    , m_firstPage(firstPage)
+{
+    setWindowTitle(caption);
+    m_working.SetKeys(doc->m_pDatabase, doc->m_definition.nFlag, doc->m_definition.nForm);
+    if (m_working.Load() == 0) {
+        // Never stored: the module's defaults that the document built.
+        m_working = doc->m_definition;
+        m_working.SetKeys(doc->m_pDatabase, doc->m_definition.nFlag, doc->m_definition.nForm);
+    } else {
+        m_working.LoadColumns();
+        m_working.LoadHeaderBlocks();
+        m_working.LoadNotes();
+        doc->ApplyColumnVisibility(m_working);
+    }
+    m_baseline = m_working;
+
+    m_tabs = new QTabWidget(this);
+    m_page1 = new CLxPublicPage1(doc, &m_working, m_tabs);
+    m_page2 = new CLxPublicPage2(doc, &m_working, m_tabs);
+    m_page3 = new CLxPublicPage3(doc, &m_working, m_tabs);
+    m_page4 = new CLxPublicPage4(doc, &m_working, m_tabs);
+    m_tabs->addTab(m_page1, QStringLiteral("综合设置"));
+    m_tabs->addTab(m_page2, QStringLiteral("栏 属 性"));
+    m_tabs->addTab(m_page3, QStringLiteral("栏头属性"));
+    m_tabs->addTab(m_page4, QStringLiteral("表头表尾属性"));
+    m_page1->OnInitDialog();
+    m_page2->OnInitDialog();
+    m_page3->OnInitDialog();
+    m_page4->OnInitDialog();
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        // Leaving page 1 keeps what was typed there; coming back shows the
+        // rows the blocks now need.
+        if (index == 0) {
+            m_page1->OnSetActive();
+        } else {
+            m_page1->DoDataExchange(true);
+        }
+    });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(MakeButton(fw::IDOK, QStringLiteral("确定")));
+    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("取消")));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addLayout(buttons);
+    resize(760, 460);
+}
+
+CLxPublicSheet::~CLxPublicSheet() = default;
+
+bool CLxPublicSheet::OnInitDialog()
+{
+    CLxDlg::OnInitDialog();
+    // The pages' lists take Enter for themselves.
+    SetEnterMovesFocus(false);
+    m_tabs->setCurrentIndex(std::clamp(m_firstPage, 0, m_tabs->count() - 1));
+    return true;
+}
+
+bool CLxPublicSheet::CheckHeaderBlocks(QString& message) const
+{
+    return CheckHeaderBlocks(m_working, message);
+}
+
+bool CLxPublicSheet::CheckHeaderBlocks(const FormDefinition& def, QString& message)
+{
+    const long long shown = def.GetShownCount();
+    long long listed = 0;
+    bool duplicate = false;
+    bool walked = true;
+    QSet<QPair<int, int>> cells;
+    for (const FormHeaderBlock& b : def.m_headerBlocks) {
+        if (b.nCol2 < b.nCol1 || b.nRow2 < b.nRow1) {
+            message = QStringLiteral("警告：栏头单元格定义存在不合适的矩形块\n左上角(%1,%2)，右下角(%3,%4)！！\n存盘吗？")
+                          .arg(b.nCol1)
+                          .arg(b.nRow1)
+                          .arg(b.nCol2)
+                          .arg(b.nRow2);
+            return false;
+        }
+        const long long area = (static_cast<long long>(b.nCol2) - b.nCol1 + 1) *
+                               (static_cast<long long>(b.nRow2) - b.nRow1 + 1);
+        listed += area;
+        if (area > kMostCellsWalked || listed > kMostCellsWalked) {
+            walked = false;
+            continue;
+        }
+        for (int c = b.nCol1; c <= b.nCol2; ++c) {
+            for (int r = b.nRow1; r <= b.nRow2; ++r) {
+                if (!walked) {
+                    break;
+                }
+                const QPair<int, int> cell(c, r);
+                if (cells.contains(cell)) {
+                    duplicate = true;
+                }
+                cells.insert(cell);
+            }
+        }
+    }
+    if (duplicate) {
+        message = QStringLiteral("警告：栏头单元格定义存在重复矩形块！！ 存盘吗？");
+        return false;
+    }
+    if (listed != static_cast<long long>(def.nTopNum) * shown) {
+        message = QStringLiteral("警告：栏头单元块未定义完备！ 存盘吗？");
+        return false;
+    }
+    message.clear();
+    return true;
+}
+
+bool CLxPublicSheet::Ask(int kind, int index)
+{
+    return m_doc->CanChangeDefinition(1, kind, index, m_baseline, m_working);
+}
+
+bool CLxPublicSheet::FormNumberInUse(int form) const
+{
+    CDaoDatabase* db = m_doc->m_pDatabase;
+    if (db && TableExists(db, QStringLiteral("LxFormList")) &&
+        SelectLong(db, QStringLiteral("Select Count(*) From LxFormList Where nFlag=%1 And nForm=%2")
+                           .arg(m_working.nFlag)
+                           .arg(form)) > 0) {
+        return true;
+    }
+    FormEntry entry;
+    auto* dt = dynamic_cast<CFormDataType*>(FindDataType(m_doc->m_nModule));
+    return dt && dt->FindForm(entry, m_working.nFlag, form) != nullptr;
+}
+
+void CLxPublicSheet::OnOK()
+{
+    m_stored = false;
+    if (!m_page1->DoDataExchange(true)) {
+        m_tabs->setCurrentIndex(0);
+        return;
+    }
+    m_working.sFna = TrimTrailingChars(m_working.sFna, u" ");
+    if (m_working.sFna.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("标题名称不能为空，返回修改。"));
+        m_tabs->setCurrentIndex(0);
+        return;
+    }
+    if (!m_page1->TopRowsInRange()) {
+        fw::AfxMessageBox(QStringLiteral("栏头行数不合适，返回修改。"));
+        m_tabs->setCurrentIndex(0);
+        return;
+    }
+    m_working.nTopNum = m_page1->TopRowsTyped();
+
+    QString warning;
+    if (!CheckHeaderBlocks(warning) && fw::AfxMessageBox(warning, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return;
+    }
+    const bool changed = m_working != m_baseline;
+    if (changed && !Ask(-1, 0)) {
+        return;
+    }
+    const bool renumbered = m_working.nForm != m_baseline.nForm;
+    if (renumbered) {
+        if (FormNumberInUse(m_working.nForm)) {
+            fw::AfxMessageBox(QStringLiteral("文档模板的序号已被使用，返回修改！"), fw::MB_ICONERROR);
+            m_tabs->setCurrentIndex(0);
+            m_page1->FocusFormNumber();
+            return;
+        }
+        if (!Ask(5, 0)) {
+            return;
+        }
+    }
+    const bool retitled = m_working.sFna != m_baseline.sFna;
+    if ((retitled && !Ask(3, 0)) || (m_working.nTopNum != m_baseline.nTopNum && !Ask(4, 0)) ||
+        (m_working.m_nPageSum != m_baseline.m_nPageSum && !Ask(6, 0))) {
+        return;
+    }
+    const int columns = FirstDifference(m_working.m_columns, m_baseline.m_columns);
+    const int blocks = FirstDifference(m_working.m_headerBlocks, m_baseline.m_headerBlocks);
+    const int notes = FirstDifference(m_working.m_notes, m_baseline.m_notes);
+    if ((columns != -2 && !Ask(0, columns)) || (blocks != -2 && !Ask(1, blocks)) || (notes != -2 && !Ask(2, notes))) {
+        return;
+    }
+
+    try {
+        Store(renumbered, changed);
+    } catch (const std::exception& e) {
+        // Nothing was stored: the sheet stays open with the user's edits.
+        fw::ReportException(e);
+        return;
+    }
+    m_stored = renumbered || changed;
+    if (renumbered || retitled) {
+        ShowFormInList();
+    }
+    EndDialog(fw::IDOK);
+}
+
+void CLxPublicSheet::Store(bool renumbered, bool changed)
+{
+    CDaoDatabase* db = m_doc->m_pDatabase;
+    const int flag = m_working.nFlag;
+    const int oldForm = m_baseline.nForm;
+    const int newForm = m_working.nForm;
+    FormDefinition stored = m_working;
+    auto yearWork = [&] {
+        if (renumbered) {
+            const QString where = QStringLiteral(" Set SFIELDMODE='%1' WHERE nFlag=%2 AND SFIELDMODE='%3'")
+                                      .arg(newForm)
+                                      .arg(flag)
+                                      .arg(oldForm);
+            for (const char* table : {"LXPAGESET", "LXFONT", "FIELDWIDTH"}) {
+                if (TableExists(db, QLatin1String(table))) {
+                    db->Execute(QStringLiteral("Update ") + QLatin1String(table) + where, dbFailOnError);
+                }
+            }
+        }
+        if (changed) {
+            m_doc->ApplyColumnVisibility(stored);
+            stored.SetKeys(db, flag, newForm);
+            // The layout under the old number goes; the print settings
+            // stay, moved above when the number changed.
+            for (const char* table : {"LxFormList", "LxFormFormula", "LxFormTopWord", "LxFormHeadNote"}) {
+                if (TableExists(db, QLatin1String(table))) {
+                    db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=%2 And nForm=%3")
+                                    .arg(QLatin1String(table))
+                                    .arg(flag)
+                                    .arg(oldForm),
+                                dbFailOnError);
+                }
+            }
+            stored.SaveForm();
+        }
+    };
+    CDaoDatabase* settings = GetSettingsDatabase();
+    if (renumbered && settings && settings != db) {
+        // The remembered query texts move with the form; they are kept
+        // only when the year file's part commits.
+        RunInTransaction(settings, [&] {
+            settings->Execute(QStringLiteral("Update SysCsTab Set CsNa='%1' Where Cs=%2 And CsN=%3 And CsNa='%4'")
+                                  .arg(newForm)
+                                  .arg(CLxDoc::kQueryTextCode)
+                                  .arg(flag)
+                                  .arg(oldForm),
+                              dbFailOnError);
+            RunInTransaction(db, yearWork);
+        });
+    } else {
+        RunInTransaction(db, yearWork);
+    }
+    if (renumbered) {
+        // The open document is now the form under its new number: its close
+        // writes the query texts there, not back under the old one.
+        m_doc->m_formEntry.nForm = newForm;
+        m_doc->m_definition.nForm = newForm;
+    }
+}
+
+void CLxPublicSheet::ShowFormInList()
+{
+    auto* dt = dynamic_cast<CFormDataType*>(FindDataType(m_doc->m_nModule));
+    if (!dt) {
+        return;
+    }
+    dt->RefreshModuleWindow();
+    CLxTemplateList* list = dt->TemplateList();
+    const int row = dt->GetFormIndex(m_working.nFlag, m_working.nForm);
+    if (list && row >= 0 && row < list->GetItemCount()) {
+        list->SelectRow(row, true);
+    }
+}

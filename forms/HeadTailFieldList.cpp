@@ -1,0 +1,202 @@
+#include "forms/HeadTailFieldList.h"
+
+#include "core/FileToolText.h"
+#include "core/TextHelpers.h"
+#include "forms/CLxDoc.h"
+#include "forms/FormDefinition.h"
+#include "forms/HeadTailFieldDialog.h"
+#include "forms/HeaderBlockList.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "resources/FormResource.h"
+#include "resources/Resource.h"
+
+namespace {
+
+constexpr int kLinesPerField = 7;
+
+} // namespace
+
+HeadTailFieldList::HeadTailFieldList(QWidget* parent)
+    : CLxListCtrl(parent)
+{
+    MapCommand(ID_PROPS_DEFAULTS, [this] { OnDefaults(); });
+}
+
+HeadTailFieldList::~HeadTailFieldList() = default;
+
+void HeadTailFieldList::SetDefinition(CLxDoc* doc, FormDefinition* def)
+{
+    m_doc = doc;
+    m_def = def;
+}
+
+void HeadTailFieldList::Fill()
+{
+    DeleteAllItems();
+    for (const FormNote& n : m_def->m_notes) {
+        AddRow({n.sNote, n.sWords, n.bIsTail ? QStringLiteral("表尾") : QStringLiteral("表头"),
+                QString::number(n.nRow + 1), QStringLiteral("%1％").arg(n.Position()),
+                QString::number(n.CellLength()), n.bIsUse ? QStringLiteral("套打") : QStringLiteral("不套打")},
+               0);
+    }
+}
+
+void HeadTailFieldList::SelectOnlyRow(int row)
+{
+    if (row < 0 || row >= GetItemCount()) {
+        return;
+    }
+    for (int i = 0; i < GetItemCount(); ++i) {
+        SetItemSelected(i, i == row);
+    }
+    SetFocusedItem(row);
+    EnsureVisible(row);
+}
+
+void HeadTailFieldList::CopyItems(bool cut)
+{
+    QList<int> items;
+    GetSelectedItems(items);
+    QStringList lines;
+    for (int item : items) {
+        if (item < 0 || item >= m_def->m_notes.size()) {
+            continue;
+        }
+        const FormNote& n = m_def->m_notes[item];
+        lines << n.sNote << n.sWords << QString::number(n.bIsTail) << QString::number(n.nRow)
+              << QString::number(n.nColPecent) << QString::number(n.bIsUse) << QString::number(n.bIsSystem);
+    }
+    if (!lines.isEmpty()) {
+        PutRows(cut, lines);
+    }
+}
+
+int HeadTailFieldList::PasteItems(QStringList& rows, bool& cut)
+{
+    if (!m_def || !TakeRows(rows, cut) || rows.isEmpty() || rows.size() % kLinesPerField != 0) {
+        return 0;
+    }
+    // Each field is checked against those already there and those pasted
+    // before it, as if typed one after the other.
+    FormDefinition trial = *m_def;
+    const int first = int(trial.m_notes.size());
+    for (int i = 0; i < rows.size(); i += kLinesPerField) {
+        auto flag = [&](int line) { return TextToInt(rows[i + line]) != 0 ? 1 : 0; };
+        const FormNote note(flag(2), TextToInt(rows[i + 3]), TextToInt(rows[i + 4]), flag(5), flag(6),
+                            TrimTrailingChars(rows[i], u" "), TrimTrailingChars(rows[i + 1], u" "));
+        const QString fault = HeadTailFieldDialog::CheckField(trial, note, true, -1);
+        if (!fault.isEmpty()) {
+            fw::AfxMessageBox(fault);
+            return 0;
+        }
+        trial.m_notes.append(note);
+    }
+    m_def->m_notes = trial.m_notes;
+    Fill();
+    for (int i = 0; i < GetItemCount(); ++i) {
+        SetItemSelected(i, i >= first);
+    }
+    SetFocusedItem(first);
+    EnsureVisible(first);
+    return int(m_def->m_notes.size()) - first;
+}
+
+void HeadTailFieldList::OnPaste()
+{
+    QStringList rows;
+    bool cut = false;
+    PasteItems(rows, cut);
+}
+
+void HeadTailFieldList::PrepareContextMenu(fw::Menu& popup)
+{
+    PrepareNoteListMenu(popup);
+}
+
+bool HeadTailFieldList::AllowCommand(int id) const
+{
+    switch (id) {
+    case ID_ITEM_OPEN:
+    case ID_ITEM_MODIFY:
+        return GetSelectedCount() == 1;
+    case ID_ITEM_DELETE: {
+        const int row = GetFirstSelectedItem();
+        return GetSelectedCount() == 1 && m_def && row < m_def->m_notes.size() && !m_def->m_notes[row].bIsSystem;
+    }
+    case fw::ID_EDIT_CUT:
+        return false;
+    default:
+        return true;
+    }
+}
+
+int HeadTailFieldList::GetClipboardFormat() const
+{
+    return CF_HEAD_TAIL_FIELDS;
+}
+
+int HeadTailFieldList::GetColumnFormat(int column) const
+{
+    return column >= 3 && column <= 5 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+}
+
+void HeadTailFieldList::GetIconIds(QList<int>& ids) const
+{
+    ids = {IDI_PROPS_FIELD};
+}
+
+QString HeadTailFieldList::GetDataFilePath() const
+{
+    return m_doc && m_doc->m_pDatabase ? m_doc->m_pDatabase->GetName() : QString();
+}
+
+void HeadTailFieldList::RunEditor(int index, bool add)
+{
+    HeadTailFieldDialog dialog(m_doc, m_def, add, index, this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    Fill();
+    SelectOnlyRow(add ? GetItemCount() - 1 : index);
+}
+
+void HeadTailFieldList::OnNew()
+{
+    if (m_def) {
+        RunEditor(0, true);
+    }
+}
+
+void HeadTailFieldList::OnOpen()
+{
+    OnModify();
+}
+
+void HeadTailFieldList::OnModify()
+{
+    const int row = GetFirstSelectedItem();
+    if (m_def && row >= 0 && row < m_def->m_notes.size()) {
+        RunEditor(row, false);
+    }
+}
+
+void HeadTailFieldList::OnDelete()
+{
+    const int row = GetFirstSelectedItem();
+    if (!m_def || row < 0 || row >= m_def->m_notes.size() || m_def->m_notes[row].bIsSystem) {
+        return;
+    }
+    m_def->m_notes.removeAt(row);
+    Fill();
+}
+
+void HeadTailFieldList::OnDefaults()
+{
+    if (m_def && m_doc) {
+        m_doc->MakeDefaultNotes(*m_def);
+        Fill();
+    }
+}
