@@ -6,11 +6,9 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
-#include "ui/SpinButtons.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -41,12 +39,7 @@ CLxPublicPage1::CLxPublicPage1(CLxDoc* doc, FormDefinition* def, QWidget* parent
     grid->addWidget(new QLabel(QStringLiteral("序    号："), this), 2, 0);
     grid->addWidget(m_formNumber, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("栏头行数："), this), 3, 0);
-    auto* rows = new QHBoxLayout;
-    rows->setSpacing(0);
-    rows->addWidget(m_topRows->Edit());
-    rows->addWidget(m_topRows->Spin());
-    rows->addStretch();
-    grid->addLayout(rows, 3, 1);
+    grid->addWidget(m_topRows->MakeRow(this), 3, 1);
     grid->addWidget(m_pageSum, 4, 0, 1, 3);
     grid->setColumnStretch(3, 1);
     auto* layout = new QVBoxLayout(this);

@@ -8,7 +8,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
-#include "ui/SpinButtons.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,18 +20,6 @@ namespace {
 
 const QString kTextFilter = QStringLiteral("STRING NOT |[]'\"");
 constexpr int kMostTextChars = 50;
-
-QWidget* SpinRow(QWidget* parent, SpinBuddy& spin)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(spin.Edit());
-    row->addWidget(spin.Spin());
-    row->addStretch();
-    return box;
-}
 
 bool Inside(int value, int lower, int upper)
 {
@@ -59,13 +46,13 @@ ColumnCellBlockDialog::ColumnCellBlockDialog(FormDefinition* def, bool add, int 
     grid->addWidget(new QLabel(QStringLiteral("栏  名："), this), 0, 0);
     grid->addWidget(m_textEdit, 0, 1, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("左上角：栏"), this), 1, 0);
-    grid->addWidget(SpinRow(this, *m_left), 1, 1);
+    grid->addWidget(m_left->MakeRow(this), 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("行"), this), 1, 2);
-    grid->addWidget(SpinRow(this, *m_top), 1, 3);
+    grid->addWidget(m_top->MakeRow(this), 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("右下角：栏"), this), 2, 0);
-    grid->addWidget(SpinRow(this, *m_right), 2, 1);
+    grid->addWidget(m_right->MakeRow(this), 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("行"), this), 2, 2);
-    grid->addWidget(SpinRow(this, *m_bottom), 2, 3);
+    grid->addWidget(m_bottom->MakeRow(this), 2, 3);
     grid->setColumnStretch(4, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -35,18 +35,11 @@ QString KindName(int kind)
 } // namespace
 
 ColumnList::ColumnList(QWidget* parent)
-    : CLxListCtrl(parent)
+    : PropertyPageList(parent)
 {
-    MapCommand(ID_PROPS_DEFAULTS, [this] { OnDefaults(); });
 }
 
 ColumnList::~ColumnList() = default;
-
-void ColumnList::SetDefinition(CLxDoc* doc, FormDefinition* def)
-{
-    m_doc = doc;
-    m_def = def;
-}
 
 void ColumnList::Fill()
 {
@@ -76,18 +69,6 @@ void ColumnList::Fill()
         SetCheck(i, column.IsShown());
     }
     m_refilling = false;
-}
-
-void ColumnList::SelectOnlyRow(int row)
-{
-    if (row < 0 || row >= GetItemCount()) {
-        return;
-    }
-    for (int i = 0; i < GetItemCount(); ++i) {
-        SetItemSelected(i, i == row);
-    }
-    SetFocusedItem(row);
-    EnsureVisible(row);
 }
 
 bool ColumnList::OnCheckChanging(int item, bool checked)
@@ -147,11 +128,6 @@ void ColumnList::GetIconIds(QList<int>& ids) const
     ids = {IDI_PROPS_COLUMN};
 }
 
-QString ColumnList::GetDataFilePath() const
-{
-    return m_doc && m_doc->m_pDatabase ? m_doc->m_pDatabase->GetName() : QString();
-}
-
 void ColumnList::RunEditor(int row, bool add)
 {
     ColumnPropertyDialog dialog(row, add, m_doc, this, m_def, this);
@@ -168,11 +144,6 @@ void ColumnList::OnNew()
         return;
     }
     RunEditor(std::max(GetFirstSelectedItem(), 0), true);
-}
-
-void ColumnList::OnOpen()
-{
-    OnModify();
 }
 
 void ColumnList::OnModify()

@@ -9,7 +9,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
-#include "ui/SpinButtons.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -27,18 +26,6 @@
 namespace {
 
 constexpr int kMostSpecBytes = 200;
-
-QWidget* SpinRow(QWidget* parent, SpinBuddy& spin)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(spin.Edit());
-    row->addWidget(spin.Spin());
-    row->addStretch();
-    return box;
-}
 
 } // namespace
 
@@ -97,7 +84,7 @@ ColumnPropertyDialog::ColumnPropertyDialog(int row, bool add, CLxDoc* doc, Colum
     grid->addWidget(new QLabel(QStringLiteral("栏 类 型："), this), r, 0);
     grid->addWidget(m_kindBox, r, 1);
     grid->addWidget(new QLabel(QStringLiteral("栏 顺 序："), this), r, 2);
-    grid->addWidget(SpinRow(this, *m_position), r, 3);
+    grid->addWidget(m_position->MakeRow(this), r, 3);
     ++r;
     grid->addWidget(new QLabel(QStringLiteral("栏 公 式："), this), r, 0);
     grid->addWidget(m_formula, r, 1, 1, 3);
@@ -115,14 +102,14 @@ ColumnPropertyDialog::ColumnPropertyDialog(int row, bool add, CLxDoc* doc, Colum
     grid->addWidget(alignBox, r, 2, 1, 2);
     ++r;
     grid->addWidget(new QLabel(QStringLiteral("显示宽度："), this), r, 0);
-    grid->addWidget(SpinRow(this, *m_displayWidth), r, 1);
+    grid->addWidget(m_displayWidth->MakeRow(this), r, 1);
     grid->addWidget(new QLabel(QStringLiteral("编辑宽度："), this), r, 2);
-    grid->addWidget(SpinRow(this, *m_editWidth), r, 3);
+    grid->addWidget(m_editWidth->MakeRow(this), r, 3);
     ++r;
     grid->addWidget(new QLabel(QStringLiteral("至少小数位："), this), r, 0);
-    grid->addWidget(SpinRow(this, *m_less), r, 1);
+    grid->addWidget(m_less->MakeRow(this), r, 1);
     grid->addWidget(new QLabel(QStringLiteral("至多小数位："), this), r, 2);
-    grid->addWidget(SpinRow(this, *m_more), r, 3);
+    grid->addWidget(m_more->MakeRow(this), r, 3);
     ++r;
     grid->addWidget(new QLabel(QStringLiteral("放缩因子："), this), r, 0);
     grid->addWidget(m_scaleBox, r, 1);

@@ -9,7 +9,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "ui/CFilterEdit.h"
-#include "ui/SpinButtons.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -27,18 +26,6 @@ const QString kTextFilter = QStringLiteral("STRING NOT |[]'");
 constexpr int kMostTextChars = 50;
 constexpr int kMostLines = 15;
 constexpr int kMostCellLength = 50;
-
-QWidget* SpinRow(QWidget* parent, SpinBuddy& spin)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(spin.Edit());
-    row->addWidget(spin.Spin());
-    row->addStretch();
-    return box;
-}
 
 bool TextFits(const QString& text)
 {
@@ -94,11 +81,11 @@ HeadTailFieldDialog::HeadTailFieldDialog(CLxDoc* doc, FormDefinition* def, bool 
     grid->addWidget(sideBox, 2, 0, 1, 2);
     grid->addWidget(overlayBox, 2, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("行    次："), this), 3, 0);
-    grid->addWidget(SpinRow(this, *m_line), 3, 1);
+    grid->addWidget(m_line->MakeRow(this), 3, 1);
     grid->addWidget(new QLabel(QStringLiteral("栏位置(％)："), this), 3, 2);
-    grid->addWidget(SpinRow(this, *m_position), 3, 3);
+    grid->addWidget(m_position->MakeRow(this), 3, 3);
     grid->addWidget(new QLabel(QStringLiteral("编辑框长度："), this), 4, 0);
-    grid->addWidget(SpinRow(this, *m_length), 4, 1);
+    grid->addWidget(m_length->MakeRow(this), 4, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

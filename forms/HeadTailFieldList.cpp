@@ -20,18 +20,11 @@ constexpr int kLinesPerField = 7;
 } // namespace
 
 HeadTailFieldList::HeadTailFieldList(QWidget* parent)
-    : CLxListCtrl(parent)
+    : PropertyPageList(parent)
 {
-    MapCommand(ID_PROPS_DEFAULTS, [this] { OnDefaults(); });
 }
 
 HeadTailFieldList::~HeadTailFieldList() = default;
-
-void HeadTailFieldList::SetDefinition(CLxDoc* doc, FormDefinition* def)
-{
-    m_doc = doc;
-    m_def = def;
-}
 
 void HeadTailFieldList::Fill()
 {
@@ -42,18 +35,6 @@ void HeadTailFieldList::Fill()
                 QString::number(n.CellLength()), n.bIsUse ? QStringLiteral("套打") : QStringLiteral("不套打")},
                0);
     }
-}
-
-void HeadTailFieldList::SelectOnlyRow(int row)
-{
-    if (row < 0 || row >= GetItemCount()) {
-        return;
-    }
-    for (int i = 0; i < GetItemCount(); ++i) {
-        SetItemSelected(i, i == row);
-    }
-    SetFocusedItem(row);
-    EnsureVisible(row);
 }
 
 void HeadTailFieldList::CopyItems(bool cut)
@@ -148,11 +129,6 @@ void HeadTailFieldList::GetIconIds(QList<int>& ids) const
     ids = {IDI_PROPS_FIELD};
 }
 
-QString HeadTailFieldList::GetDataFilePath() const
-{
-    return m_doc && m_doc->m_pDatabase ? m_doc->m_pDatabase->GetName() : QString();
-}
-
 void HeadTailFieldList::RunEditor(int index, bool add)
 {
     HeadTailFieldDialog dialog(m_doc, m_def, add, index, this);
@@ -168,11 +144,6 @@ void HeadTailFieldList::OnNew()
     if (m_def) {
         RunEditor(0, true);
     }
-}
-
-void HeadTailFieldList::OnOpen()
-{
-    OnModify();
 }
 
 void HeadTailFieldList::OnModify()

@@ -2,20 +2,15 @@
 // The list of head and tail fields on the properties sheet's page
 // "表头表尾属性". Fields travel between forms through the list's private
 // clipboard format; the module's own fields cannot be deleted.
-#include "ui/CLxListCtrl.h"
+#include "forms/PropertyPageList.h"
 
-class CLxDoc;
-class FormDefinition;
-
-class HeadTailFieldList : public CLxListCtrl {
+class HeadTailFieldList : public PropertyPageList {
     Q_OBJECT
 public:
     explicit HeadTailFieldList(QWidget* parent = nullptr);
     ~HeadTailFieldList() override;
 
-    void SetDefinition(CLxDoc* doc, FormDefinition* def);
-    void Fill();
-    void SelectOnlyRow(int row);
+    void Fill() override;
 
     // Per selected field seven lines: prompt, content, side, line, position,
     // overlay and system mark.
@@ -28,17 +23,12 @@ public:
     int GetClipboardFormat() const override;
     int GetColumnFormat(int column) const override;
     void GetIconIds(QList<int>& ids) const override;
-    QString GetDataFilePath() const override;
     void OnNew() override;
-    void OnOpen() override;
     void OnModify() override;
     void OnDelete() override;
     void OnPaste() override;
-    void OnDefaults();
+    void OnDefaults() override;
 
 private:
     void RunEditor(int index, bool add);
-
-    CLxDoc* m_doc = nullptr;
-    FormDefinition* m_def = nullptr;
 };

@@ -22,18 +22,11 @@ void PrepareNoteListMenu(fw::Menu& popup)
 }
 
 HeaderBlockList::HeaderBlockList(QWidget* parent)
-    : CLxListCtrl(parent)
+    : PropertyPageList(parent)
 {
-    MapCommand(ID_PROPS_DEFAULTS, [this] { OnDefaults(); });
 }
 
 HeaderBlockList::~HeaderBlockList() = default;
-
-void HeaderBlockList::SetDefinition(CLxDoc* doc, FormDefinition* def)
-{
-    m_doc = doc;
-    m_def = def;
-}
 
 void HeaderBlockList::Fill()
 {
@@ -43,18 +36,6 @@ void HeaderBlockList::Fill()
                 QStringLiteral("(%1,%2)").arg(b.nCol2).arg(b.nRow2)},
                0);
     }
-}
-
-void HeaderBlockList::SelectOnlyRow(int row)
-{
-    if (row < 0 || row >= GetItemCount()) {
-        return;
-    }
-    for (int i = 0; i < GetItemCount(); ++i) {
-        SetItemSelected(i, i == row);
-    }
-    SetFocusedItem(row);
-    EnsureVisible(row);
 }
 
 void HeaderBlockList::CopyItems(bool cut)
@@ -145,11 +126,6 @@ void HeaderBlockList::GetIconIds(QList<int>& ids) const
     ids = {IDI_PROPS_HEADER_BLOCK};
 }
 
-QString HeaderBlockList::GetDataFilePath() const
-{
-    return m_doc && m_doc->m_pDatabase ? m_doc->m_pDatabase->GetName() : QString();
-}
-
 void HeaderBlockList::RunEditor(int index, bool add)
 {
     ColumnCellBlockDialog dialog(m_def, add, index, this);
@@ -165,11 +141,6 @@ void HeaderBlockList::OnNew()
     if (m_def) {
         RunEditor(0, true);
     }
-}
-
-void HeaderBlockList::OnOpen()
-{
-    OnModify();
 }
 
 void HeaderBlockList::OnModify()

@@ -2,20 +2,15 @@
 // The list of column-header blocks on the properties sheet's page
 // "栏头属性": one row per block with its text and corners. Blocks travel
 // between forms through the list's private clipboard format.
-#include "ui/CLxListCtrl.h"
+#include "forms/PropertyPageList.h"
 
-class CLxDoc;
-class FormDefinition;
-
-class HeaderBlockList : public CLxListCtrl {
+class HeaderBlockList : public PropertyPageList {
     Q_OBJECT
 public:
     explicit HeaderBlockList(QWidget* parent = nullptr);
     ~HeaderBlockList() override;
 
-    void SetDefinition(CLxDoc* doc, FormDefinition* def);
-    void Fill();
-    void SelectOnlyRow(int row);
+    void Fill() override;
 
     // The selected blocks: per block its text, then "left,top,right,bottom".
     void CopyItems(bool cut) override;
@@ -28,19 +23,14 @@ public:
     int GetClipboardFormat() const override;
     int GetColumnFormat(int column) const override;
     void GetIconIds(QList<int>& ids) const override;
-    QString GetDataFilePath() const override;
     void OnNew() override;
-    void OnOpen() override;
     void OnModify() override;
     void OnDelete() override;
     void OnPaste() override;
-    void OnDefaults();
+    void OnDefaults() override;
 
 private:
     void RunEditor(int index, bool add);
-
-    CLxDoc* m_doc = nullptr;
-    FormDefinition* m_def = nullptr;
 };
 
 // The context menu of the block and field lists: no open and no cut, and

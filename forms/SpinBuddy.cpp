@@ -4,6 +4,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "ui/SpinButtons.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -50,4 +51,16 @@ void SpinBuddy::Step(bool up)
         return;
     }
     SetPos(std::clamp(Value() + (up ? 1 : -1), m_lower, std::max(m_lower, m_upper)));
+}
+
+QWidget* SpinBuddy::MakeRow(QWidget* parent) const
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_edit);
+    row->addWidget(m_spin);
+    row->addStretch();
+    return box;
 }

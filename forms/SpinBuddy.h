@@ -23,6 +23,8 @@ public:
     int Value() const;
     bool InRange() const;
     void SetEnabled(bool enabled);
+    // The edit and its buttons side by side, for a dialog's layout.
+    QWidget* MakeRow(QWidget* parent) const;
 
 private:
     void Step(bool up);

@@ -5,6 +5,8 @@
 
 #include "core/ParamRec.h"
 
+#include <QDialog>
+
 namespace formtest {
 namespace {
 
@@ -145,6 +147,8 @@ TEST_F(Descriptor, PropertiesOnlyOpenShowsNoWindowAndWritesNoLogEntry)
 {
     Select({0});
     const QStringList before = LogEntries();
+    lxtest::UiScript ui;
+    ui.ExpectDialog(0, [](QDialog& sheet) { sheet.reject(); });
     module()->OpenProperties();
     Flush();
     EXPECT_TRUE(app->GetMainWnd()->ChildFrames().isEmpty());

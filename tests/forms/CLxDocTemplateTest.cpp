@@ -6,6 +6,7 @@
 #include "shell/BusinessPeriods.h"
 #include "tests/forms/FormApp.h"
 
+#include <QDialog>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
@@ -155,6 +156,8 @@ TEST_F(Templates, DrillDownOffersTheArgumentsAndAsksOnlyWhenTheyAreDeclined)
 
 TEST_F(Templates, APropertiesOnlyOpenShowsNoWindowWritesNoLogAndKeepsNoDocument)
 {
+    lxtest::UiScript ui;
+    ui.ExpectDialog(0, [](QDialog& sheet) { sheet.reject(); });
     SampleDoc* doc = static_cast<SampleDoc*>(ledger()->OpenForm(ledger()->m_forms[0], 1, 1, 1));
     EXPECT_FALSE(doc);
     EXPECT_EQ(Script().calls, (QStringList{"PrepareOpen", "InitQueryParameters", "BuildDefinition", "MakeDefaultFormHeader"}));

@@ -327,3 +327,37 @@ TEST_F(CLxPublicSheetTest, HeaderBlockCheck)
 
 } // namespace
 } // namespace formtest
+
+namespace formtest {
+namespace {
+
+TEST_F(CLxPublicSheetTest, TheDocumentCommandAndThePropertiesOnlyOpenRunTheSheet)
+{
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(0, [](QDialog& d) {
+            auto* s = qobject_cast<CLxPublicSheet*>(&d);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("文档属性"));
+            lxtest::Edit(d, IDC_PROPS_TITLE)->setText(QStringLiteral("收入账"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        EXPECT_TRUE(doc->RunPropertiesSheet());
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From LxFormList Where nFlag=801 And nForm=0 And sFna='收入账'")), 1);
+
+    const int documents = int(ledger()->Documents().size());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(0, [](QDialog& d) {
+            EXPECT_EQ(lxtest::Edit(d, IDC_PROPS_TITLE)->text(), QStringLiteral("支出明细账"));
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        EXPECT_EQ(ledger()->OpenForm(ledger()->m_forms[1], 1, 1, 1), nullptr);
+    }
+    // The properties-only document is gone again.
+    EXPECT_EQ(int(ledger()->Documents().size()), documents);
+}
+
+} // namespace
+} // namespace formtest
