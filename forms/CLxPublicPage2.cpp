@@ -26,7 +26,9 @@ void CLxPublicPage2::OnInitDialog()
     m_list->SetSingleSelection(true);
     m_list->AddExtendedStyle(CLxListCtrl::LVS_EX_GRIDLINES | CLxListCtrl::LVS_EX_CHECKBOXES |
                              CLxListCtrl::LVS_EX_FULLROWSELECT);
-    m_list->SetColumns({50, 100, 100, 50, 50, 60, 60, 60, 75, 75, 75, 70},
+    // The first column also holds the check box and the icon: wider than the
+    // others so that the number stays readable.
+    m_list->SetColumns({75, 100, 100, 50, 50, 60, 60, 60, 75, 75, 75, 70},
                        {QStringLiteral("栏序"), QStringLiteral("栏名称"), QStringLiteral("栏公式"),
                         QStringLiteral("栏类型"), QStringLiteral("值类型"), QStringLiteral("对齐方式"),
                         QStringLiteral("显示宽度"), QStringLiteral("编辑宽度"), QStringLiteral("至少小数位"),

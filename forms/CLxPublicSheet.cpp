@@ -93,7 +93,7 @@ CLxPublicSheet::CLxPublicSheet(CLxDoc* doc, const QString& caption, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
-    resize(760, 460);
+    resize(920, 460);
 }
 
 CLxPublicSheet::~CLxPublicSheet() = default;

@@ -410,6 +410,10 @@ void RegisterTreeIcons()
     // The report tree's root and sub-tables.
     fw::RegisterIconResource(304, style->standardIcon(QStyle::SP_DirHomeIcon));
     fw::RegisterIconResource(625, style->standardIcon(QStyle::SP_FileIcon));
+    // The lists of the document-properties sheet: columns, header blocks, fields.
+    fw::RegisterIconResource(626, style->standardIcon(QStyle::SP_FileDialogListView));
+    fw::RegisterIconResource(627, style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    fw::RegisterIconResource(628, style->standardIcon(QStyle::SP_FileDialogInfoView));
 }
 
 } // namespace
