@@ -5,9 +5,11 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/FormTables.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <algorithm>
@@ -19,15 +21,17 @@ QString N(int value)
     return QString::number(value);
 }
 
-// The form's rows of the table replaced by the rows of these statements,
-// in one transaction.
-void ReplaceRows(CDaoDatabase* db, const QString& table, int flag, int form, const QStringList& inserts)
+// The form's rows of the table replaced by the rows given, in one
+// transaction: one insert text with its values bound, so that the database
+// prepares it once however many rows the form has.
+void ReplaceRows(CDaoDatabase* db, const QString& table, int flag, int form, const QString& insert,
+                 const QList<JetParams>& rows)
 {
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=%2 AND nForm=%3").arg(table).arg(flag).arg(form),
                     dbFailOnError);
-        for (const QString& insert : inserts) {
-            db->Execute(insert, dbFailOnError);
+        for (const JetParams& row : rows) {
+            db->Execute(insert, dbFailOnError, row);
         }
     });
 }
@@ -63,38 +67,39 @@ int FormDefinition::Load()
 
 void FormDefinition::SaveColumns() const
 {
-    QStringList inserts;
+    QList<JetParams> rows;
     for (int i = 0; i < m_columns.size(); ++i) {
         const FormColumn& c = m_columns[i];
-        inserts << QStringLiteral("Insert into LxFormFormula(\t\t\tnFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
-                                  "\t\t\tValues(%1,%2,%3,%4,%5,%6,%7,%8)")
-                       .arg(N(nFlag), N(nForm), N(i), N(c.nType), N(c.nFact), N(c.nLess), N(c.nMore),
-                            SqlQuote(c.sFormula));
+        rows.append({nFlag, nForm, i, c.nType, c.nFact, c.nLess, c.nMore, c.sFormula});
     }
-    ReplaceRows(m_pDatabase, QStringLiteral("LxFormFormula"), nFlag, nForm, inserts);
+    ReplaceRows(m_pDatabase, QStringLiteral("LxFormFormula"), nFlag, nForm,
+                QStringLiteral("Insert into LxFormFormula(nFlag,nForm,nCol,nType,nFact,nLess,nMore,sFormula) "
+                               "Values(?,?,?,?,?,?,?,?)"),
+                rows);
 }
 
 void FormDefinition::SaveHeaderBlocks() const
 {
-    QStringList inserts;
+    QList<JetParams> rows;
     for (const FormHeaderBlock& b : m_headerBlocks) {
-        inserts << QStringLiteral("Insert into LxFormTopWord(\t\t\tnFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
-                                  "\t\t\tValues(%1,%2,%3,%4,%5,%6,%7)")
-                       .arg(N(nFlag), N(nForm), N(b.nCol1), N(b.nRow1), N(b.nCol2), N(b.nRow2), SqlQuote(b.sWords));
+        rows.append({nFlag, nForm, b.nCol1, b.nRow1, b.nCol2, b.nRow2, b.sWords});
     }
-    ReplaceRows(m_pDatabase, QStringLiteral("LxFormTopWord"), nFlag, nForm, inserts);
+    ReplaceRows(m_pDatabase, QStringLiteral("LxFormTopWord"), nFlag, nForm,
+                QStringLiteral("Insert into LxFormTopWord(nFlag,nForm,nCol1,nRow1,nCol2,nRow2,sWords) "
+                               "Values(?,?,?,?,?,?,?)"),
+                rows);
 }
 
 void FormDefinition::SaveNotes() const
 {
-    QStringList inserts;
+    QList<JetParams> rows;
     for (const FormNote& n : m_notes) {
-        inserts << QStringLiteral("Insert into LxFormHeadNote(\t\t\tnFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,"
-                                  "bIsSystem,sNote,sWords) \t\t\tValues(%1,%2,%3,%4,%5,%6,%7,%8,%9)")
-                       .arg(N(nFlag), N(nForm), N(n.bIsTail), N(n.nRow), N(n.nColPecent), N(n.bIsUse),
-                            N(n.bIsSystem), SqlQuote(n.sNote), SqlQuote(n.sWords));
+        rows.append({nFlag, nForm, n.bIsTail, n.nRow, n.nColPecent, n.bIsUse, n.bIsSystem, n.sNote, n.sWords});
     }
-    ReplaceRows(m_pDatabase, QStringLiteral("LxFormHeadNote"), nFlag, nForm, inserts);
+    ReplaceRows(m_pDatabase, QStringLiteral("LxFormHeadNote"), nFlag, nForm,
+                QStringLiteral("Insert into LxFormHeadNote(nFlag,nForm,bIsTail,nRow,nColPecent,bIsUse,bIsSystem,sNote,"
+                               "sWords) Values(?,?,?,?,?,?,?,?,?)"),
+                rows);
 }
 
 int FormDefinition::LoadColumns()
