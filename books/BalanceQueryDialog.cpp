@@ -191,6 +191,10 @@ void BalanceQueryDialog::DoDataExchange(bool save)
             c.box->setChecked(*c.value != 0);
         }
     }
+    // Items hide 1052: their "include" is the other account's records.
+    if (save && m_accounts != 1) {
+        m_includeUnreviewed = m_otherAccount;
+    }
 }
 
 bool BalanceQueryDialog::OnInitDialog()
