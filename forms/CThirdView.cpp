@@ -75,6 +75,11 @@ bool CThirdView::IsContextCommandEnabled(int command)
     return true;
 }
 
+bool CThirdView::IsContextCommandChecked(int command)
+{
+    return (command == ID_PRINT_ODD_PAGES && nPageParity == 1) || (command == ID_PRINT_EVEN_PAGES && nPageParity == 2);
+}
+
 const FormDefinition* CThirdView::GetFormDefinition()
 {
     return nullptr;
@@ -435,8 +440,7 @@ fw::PopupMenuRequest CThirdView::MakeContextMenuRequest(QPoint globalPos)
         }
         out.id = item.id;
         out.text = item.text;
-        out.checked = (item.id == ID_PRINT_ODD_PAGES && nPageParity == 1) ||
-                      (item.id == ID_PRINT_EVEN_PAGES && nPageParity == 2);
+        out.checked = IsContextCommandChecked(item.id);
         out.enabled = IsContextItemAllowed(item.id) && IsContextCommandEnabled(item.id);
         request.items.append(out);
     }
