@@ -1,20 +1,18 @@
 #include "books/CMarkyView.h"
 
 #include "books/CMarkyDoc.h"
-#include "forms/CFormDataType.h"
+#include "books/VoucherDrillDown.h"
 #include "forms/FormNote.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
-#include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
 #include "ui/PrintDC.h"
 
 namespace {
 
 constexpr int kLedgerModule = 1;
-constexpr int kVoucherTemplate = 100;
 
 const QString kText = QStringLiteral("TEXT");
 
@@ -88,13 +86,8 @@ QString CMarkyView::VoucherKey(int row) const
     if (!doc) {
         return QString();
     }
-    const QString voucher = doc->RowCell(row, CMarkyDoc::kVoucher);
-    if (voucher.isEmpty()) {
-        return QString();
-    }
-    const QString date = doc->m_rows.value(row).value(doc->m_nShown + CMarkyDoc::kDateCell);
-    const int period = PeriodOfDate(date, doc->m_pDatabase);
-    return QString::asprintf(period < 10 ? "0%d_" : "%d_", period) + voucher;
+    return VoucherOpenKey(doc->m_rows.value(row).value(doc->m_nShown + CMarkyDoc::kDateCell),
+                          doc->RowCell(row, CMarkyDoc::kVoucher), doc->m_pDatabase);
 }
 
 void CMarkyView::OnViewVoucher()
@@ -102,11 +95,7 @@ void CMarkyView::OnViewVoucher()
     if (!CanViewVoucher()) {
         return;
     }
-    auto* module = dynamic_cast<CFormDataType*>(FindDataType(kLedgerModule));
-    const QString key = VoucherKey(nCurRow);
-    if (module && !key.isEmpty()) {
-        module->OpenForm(kVoucherTemplate, 0, {key});
-    }
+    OpenVoucherForm(VoucherKey(nCurRow));
 }
 
 void CMarkyView::OnRefresh()

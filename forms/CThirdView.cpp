@@ -75,6 +75,12 @@ bool CThirdView::IsContextCommandEnabled(int command)
     return true;
 }
 
+bool CThirdView::IsContextCommandChecked(int command)
+{
+    (void)command;
+    return false;
+}
+
 const FormDefinition* CThirdView::GetFormDefinition()
 {
     return nullptr;
@@ -436,7 +442,7 @@ fw::PopupMenuRequest CThirdView::MakeContextMenuRequest(QPoint globalPos)
         out.id = item.id;
         out.text = item.text;
         out.checked = (item.id == ID_PRINT_ODD_PAGES && nPageParity == 1) ||
-                      (item.id == ID_PRINT_EVEN_PAGES && nPageParity == 2);
+                      (item.id == ID_PRINT_EVEN_PAGES && nPageParity == 2) || IsContextCommandChecked(item.id);
         out.enabled = IsContextItemAllowed(item.id) && IsContextCommandEnabled(item.id);
         request.items.append(out);
     }
