@@ -12,7 +12,7 @@
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
-#include "forms/CForthView.h"
+#include "books/CZwSanLView.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/AccountListDialog.h"
@@ -69,7 +69,7 @@ CZwSanLDoc::~CZwSanLDoc() = default;
 CLxDocTemplate* CZwSanLDoc::CreateTemplate(int moduleNumber)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CZwSanLDoc; }, [] { return new CFormChildFrm; }, [] { return new CForthView; },
+        IDR_LEDGER, [] { return new CZwSanLDoc; }, [] { return new CFormChildFrm; }, [] { return new CZwSanLView; },
         kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, QStringLiteral("分类账"), QString(), 1, QStringLiteral("0101"), 633, 0);
