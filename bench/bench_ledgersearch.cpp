@@ -2,7 +2,9 @@
 // 2,500 accounts), against the same search hand-written on raw SQLite with
 // a kept prepared statement, in the same run:
 // 1. a summary text over the whole year (about 10,300 rows found);
-// 2. one first-level account with its 24 sub-accounts by an amount range.
+// 2. one first-level account with its 24 sub-accounts by an amount range;
+// and the pagination of a 5,000-row ledger for printing (carry rows at the
+// page breaks), against the same pass hand-written over the same grid rows.
 // Ours runs what a user pays after "打开": the dialog's count, then the
 // rows with their account names and the total row. The files are made by a
 // child process, so that the growth of the resident set is the search's own.
@@ -10,19 +12,33 @@
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
 
+#include "books/CZwSanLDoc.h"
+#include "books/CZwSanLView.h"
 #include "books/LedgerSearchDialog.h"
 #include "books/SearchRow.h"
 #include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "ledger/CZwDataType.h"
+#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "resources/ProgramResources.h"
+#include "resources/Resource.h"
+#include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/COperEnv.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -62,6 +78,44 @@ QString RawFile()
     return g_folder + QStringLiteral("/2017.db");
 }
 
+QString LedgerFile()
+{
+    return g_folder + QStringLiteral("/ledger.qkd");
+}
+
+constexpr int kLedgerRows = 5000;
+constexpr int kPageRows = 40;
+
+// A year of 5,000 reviewed rows on one account, spread over the months.
+void BuildLedgerFile(BenchApp& app)
+{
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, LedgerFile())) {
+        std::abort();
+    }
+    app.CreateSystemTables(&db);
+    db.BeginTrans();
+    ResetPeriodTable(&db, bench::kBigYear);
+    db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('101','现金',1,'0','0','','0',1,5)"));
+    {
+        CDaoBulkLoad journal(&db, QStringLiteral("P0"), bench::JournalLoadColumns());
+        bench::JournalRow j;
+        j.kno = "101";
+        j.mry = "收款";
+        for (int i = 0; i < kLedgerRows; ++i) {
+            const QDate date = QDate(bench::kBigYear, 1, 1).addDays(i * 365 / kLedgerRows);
+            j.t = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+            j.tt = date.toString(QStringLiteral("MM")).toUtf8();
+            j.cer = QByteArray::number(i % 9999 + 1).rightJustified(4, '0');
+            j.f = i % 3 ? 1 : -1;
+            j.my = double(i % 1000) + 0.25;
+            bench::AddJournalRow(journal, j);
+        }
+        journal.Finish();
+    }
+    db.CommitTrans();
+}
+
 void BuildFiles()
 {
     BenchApp app;
@@ -75,6 +129,7 @@ void BuildFiles()
     bench::FillBigYear(&db);
     db.Close();
     bench::BuildBigYearRaw(RawFile(), kPassword);
+    BuildLedgerFile(app);
 }
 
 // The rows of a condition as the search window gets them.
@@ -251,6 +306,117 @@ void BM_RawAccountRangeSearch(benchmark::State& state)
 }
 BENCHMARK(BM_RawAccountRangeSearch)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- pagination ------------------------------------------------------------------------------
+
+class FixedPageView : public CZwSanLView {
+public:
+    int GetVisibleRowCount(bool printing) override
+    {
+        return printing ? kPageRows : CZwSanLView::GetVisibleRowCount(printing);
+    }
+};
+
+CZwSanLView* g_ledgerView = nullptr;
+CZwSanLDoc* g_ledger = nullptr;
+
+bool OpenLedger()
+{
+    static CDaoDatabase db;
+    if (!OpenDatabase(&db, LedgerFile())) {
+        return false;
+    }
+    CLxApp* app = GetApp();
+    app->SetYearDatabase(&db);
+    app->GetOperEnv().SetYear(bench::kBigYear);
+    auto* frame = new CLxMainFrm;
+    app->SetMainWnd(frame);
+    if (!frame->LoadFrame(IDR_MAINFRAME)) {
+        return false;
+    }
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CZwSanLDoc; }, [] { return new CFormChildFrm; },
+        [] { return new FixedPageView; }, CZwSanLDoc::kTemplate, 0);
+    t->m_nModule = 1;
+    t->AddForm(0, QStringLiteral("分类账"), QString(), 1, QStringLiteral("0101"), 633, 0);
+    app->AddDocTemplate(t);
+    g_ledger = qobject_cast<CZwSanLDoc*>(
+        t->OpenFormWithArguments(t->m_forms.first(), {QStringLiteral("01"), QStringLiteral("12"), QStringLiteral("101")}, 0));
+    g_ledgerView = g_ledger && !g_ledger->Views().isEmpty() ? qobject_cast<CZwSanLView*>(g_ledger->Views().first()) : nullptr;
+    return g_ledgerView && g_ledger->GetRowCount() >= kLedgerRows;
+}
+
+void BM_Paginate(benchmark::State& state)
+{
+    if (!g_ledgerView) {
+        state.SkipWithError("no ledger");
+        return;
+    }
+    for (auto _ : state) {
+        g_ledgerView->OnPaginate();
+        state.PauseTiming();
+        if (g_ledgerView->arInsertedRows.size() < kLedgerRows / kPageRows) {
+            state.SkipWithError("no carry rows");
+        }
+        g_ledgerView->OnEndPrinting();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Paginate)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pass written by hand over a copy of the same grid rows: sums
+// read from the amount texts, carry rows copied and inserted.
+void BM_RawPaginate(benchmark::State& state)
+{
+    if (!g_ledger) {
+        state.SkipWithError("no ledger");
+        return;
+    }
+    const QList<QStringList> source = g_ledger->m_rows;
+    const int shown = g_ledger->m_nShown;
+    const int summary = g_ledger->FindShownColumn(CZwSanLDoc::kSummaryColumn);
+    const int debit = g_ledger->FindShownColumn(CZwSanLDoc::kDebitColumn);
+    const int credit = g_ledger->FindShownColumn(CZwSanLDoc::kCreditColumn);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<QStringList> rows = source;
+        state.ResumeTiming();
+        const auto detail = [&](int i) { return !rows[i].value(shown + 1).isEmpty(); };
+        double d = 0, c = 0;
+        int inserted = 0;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!detail(i)) {
+                d = c = 0;
+            }
+            if (i > 0 && i % kPageRows == kPageRows - 1 && detail(i)) {
+                if (detail(i - 1)) {
+                    QStringList carry = rows[i - 1];
+                    carry[summary] = QStringLiteral("  过  次  页");
+                    carry[debit] = QString::number(d, 'f', 2);
+                    carry[credit] = QString::number(c, 'f', 2);
+                    rows.insert(i, carry);
+                    carry[summary] = QStringLiteral("  承  前  页");
+                    rows.insert(i + 1, carry);
+                    i += 2;
+                    inserted += 2;
+                } else {
+                    rows.insert(i, QStringList(rows[i].size()));
+                    i += 1;
+                    ++inserted;
+                }
+            }
+            if (detail(i)) {
+                d += rows[i][debit].toDouble();
+                c += rows[i][credit].toDouble();
+            }
+        }
+        benchmark::DoNotOptimize(rows);
+        if (inserted < kLedgerRows / kPageRows) {
+            state.SkipWithError("no carry rows");
+        }
+    }
+}
+BENCHMARK(BM_RawPaginate)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -266,9 +432,13 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication qapp(argc, argv);
+    RegisterProgramResources();
     BenchApp app;
     app.SetIdentity();
     app.CreateDataTypes();
+    if (!OpenLedger()) {
+        std::fprintf(stderr, "the 5,000-row ledger did not open\n");
+    }
     return bench::RunAndReport(argc, argv, [] {
         std::printf("rows found: summary %d, account with sub-accounts by amount %d\n", g_summaryRows, g_accountRows);
         bench::Compare("summary search over a year (1,000,000 rows)", "BM_SummarySearch", "raw SQLite, kept statement",
@@ -279,6 +449,12 @@ int main(int argc, char** argv)
                        "raw SQLite, kept statement", "BM_RawAccountRangeSearch");
         bench::Compare("account search, first call on a fresh connection", "BM_AccountRangeSearchFresh", "raw SQLite",
                        "BM_RawAccountRangeSearch");
+        bench::Compare("paginating a 5,000-row ledger for printing", "BM_Paginate", "the same pass by hand",
+                       "BM_RawPaginate");
+        const double paginate = bench::Seconds("BM_Paginate");
+        if (paginate >= 0) {
+            bench::Value("paginating a 5,000-row ledger", paginate, "s", "wanted: under 0.5 s");
+        }
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }

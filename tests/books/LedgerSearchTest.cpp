@@ -16,7 +16,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
-#include "tests/books/BooksFixture.h"
+#include "tests/books/BookWindowFixture.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
@@ -34,64 +34,26 @@
 namespace bookstest {
 namespace {
 
-QStringList g_voucherArguments;
-
-// Stands in for the voucher form: keeps the arguments of the drill-down.
-class VoucherStandIn : public CLxDoc {
-public:
-    bool AcceptArguments(QStringList arguments) override
-    {
-        g_voucherArguments = arguments;
-        return true;
-    }
-};
-
-class SearchTest : public BooksYear {
+class SearchTest : public BookWindowTest {
 protected:
     void SetUp() override
     {
-        RegisterProgramResources();
-        BooksYear::SetUp();
+        BookWindowTest::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        g_voucherArguments.clear();
         Account("101", "现金");
         Account("101-1", "库存现金");
         Account("102", "银行存款");
         Account("1011", "其他");
-        Exec({QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','员102','')")});
-        Grant({QStringLiteral("0114")});
-        frame = new CLxMainFrm;
-        app.SetMainWnd(frame);
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-        frame->resize(1000, 700);
         search = CMarkyDoc::CreateTemplate(1);
         app.AddDocTemplate(search);
     }
     void TearDown() override
     {
+        dialog.reset();
         dialogDoc.reset();
-        app.CloseAllDocuments(true);
-        Flush();
-        BooksYear::TearDown();
-    }
-    static void Flush()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-    void Grant(const QStringList& rights)
-    {
-        Exec({QStringLiteral("Delete From PWR Where OPNO='102'")});
-        for (const QString& right : rights) {
-            Exec({QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','%1')").arg(right)});
-        }
-        COperEnv& env = app.GetOperEnv();
-        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
-        env.SetOperator(QStringLiteral("102"), QStringLiteral("员102"));
-        env.LoadRights();
-        env.Close();
+        BookWindowTest::TearDown();
     }
 
     // A small journal: cash in and out in March, one April line on the
@@ -168,7 +130,6 @@ protected:
         return out;
     }
 
-    CLxMainFrm* frame = nullptr;
     CLxDocTemplate* search = nullptr;
     std::unique_ptr<CLxDoc> dialogDoc;
     std::unique_ptr<LedgerSearchDialog> dialog;
@@ -389,12 +350,7 @@ TEST_F(SearchTest, AFoundRowOpensItsVoucherWithTheRight)
     CMarkyDoc* doc = OpenSearch([](LedgerSearchDialog& d) { Type(d, LedgerSearchDialog::IDC_ACCOUNT, QStringLiteral("101")); });
     CMarkyView* view = View(doc);
     ASSERT_TRUE(view);
-    auto* voucher = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new VoucherStandIn; }, [] { return new CLxChildFrm; },
-        [] { return new CForthView; }, 100, 0);
-    voucher->m_nModule = 1;
-    app.AddDocTemplate(voucher);
-    voucher->AddForm(0, QStringLiteral("记账凭证"), QString(), 0, QStringLiteral("0114"), 600, 0);
+    CLxDocTemplate* voucher = RegisterVoucherForm();
 
     view->nCurRow = 0;
     EXPECT_EQ(view->VoucherKey(0), QStringLiteral("03_0012"));

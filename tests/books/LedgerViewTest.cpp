@@ -17,7 +17,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
-#include "tests/books/BooksFixture.h"
+#include "tests/books/BookWindowFixture.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
@@ -32,17 +32,6 @@
 namespace bookstest {
 namespace {
 
-QStringList g_voucherArguments;
-
-class VoucherStandIn : public CLxDoc {
-public:
-    bool AcceptArguments(QStringList arguments) override
-    {
-        g_voucherArguments = arguments;
-        return true;
-    }
-};
-
 // A page of a fixed number of rows, so that page breaks fall where a test
 // wants them.
 class FixedPageView : public CZwSanLView {
@@ -54,49 +43,18 @@ public:
     static inline int pageRows = 0;
 };
 
-class LedgerViewTest : public BooksYear {
+class LedgerViewTest : public BookWindowTest {
 protected:
     void SetUp() override
     {
-        RegisterProgramResources();
-        BooksYear::SetUp();
+        BookWindowTest::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        g_voucherArguments.clear();
         FixedPageView::pageRows = 0;
         Account("101", "现金");
         Account("102", "银行存款");
         Account("103", "其他货币");
-        Exec({QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','员102','')")});
-        Grant({QStringLiteral("0114")});
-        frame = new CLxMainFrm;
-        app.SetMainWnd(frame);
-        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
-        frame->resize(1000, 700);
-    }
-    void TearDown() override
-    {
-        app.CloseAllDocuments(true);
-        Flush();
-        BooksYear::TearDown();
-    }
-    static void Flush()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-    void Grant(const QStringList& rights)
-    {
-        Exec({QStringLiteral("Delete From PWR Where OPNO='102'")});
-        for (const QString& right : rights) {
-            Exec({QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','%1')").arg(right)});
-        }
-        COperEnv& env = app.GetOperEnv();
-        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
-        env.SetOperator(QStringLiteral("102"), QStringLiteral("员102"));
-        env.LoadRights();
-        env.Close();
     }
     // The ledger template; with fixed pages the view of a test.
     CLxDocTemplate* Template(bool fixedPages = false)
@@ -141,15 +99,6 @@ protected:
         return col < 0 ? QString() : doc->m_rows.value(row).value(col);
     }
     static std::string Dump(const CLxDoc* doc) { return Grid(doc).join(QLatin1Char('\n')).toStdString(); }
-    void RegisterVoucherForm()
-    {
-        auto* voucher = new CLxDocTemplate(
-            IDR_LEDGER, [] { return new VoucherStandIn; }, [] { return new CLxChildFrm; },
-            [] { return new CForthView; }, 100, 0);
-        voucher->m_nModule = 1;
-        app.AddDocTemplate(voucher);
-        voucher->AddForm(0, QStringLiteral("记账凭证"), QString(), 0, QStringLiteral("0114"), 600, 0);
-    }
     // n debit rows of 1, 2, ... n in March, vouchers 0001 ... on account 101.
     void PostMarch(int n, const char* account = "101")
     {
@@ -160,8 +109,6 @@ protected:
                   .summary = "收款"});
         }
     }
-
-    CLxMainFrm* frame = nullptr;
 };
 
 TEST_F(LedgerViewTest, ARowOpensItsVoucherWithTheModuleTheRightAndAVoucherNumber)
