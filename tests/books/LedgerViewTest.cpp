@@ -24,6 +24,7 @@
 #include "tests/common/UiScript.h"
 #include "ui/CLxChildFrm.h"
 #include "ui/CPrintInfo.h"
+#include "ui/CPrintSettings.h"
 
 #include <QApplication>
 
@@ -478,6 +479,79 @@ TEST_F(LedgerViewTest, RedRulesFallUnderTheLastRowOfEachMonthAndUnderTotals)
         }
         EXPECT_EQ(view->RedRuleKind(r), expected) << r << "\n" << Dump(doc);
     }
+}
+
+TEST_F(LedgerViewTest, AFailedPrintLeavesTheGridAsItWas)
+{
+    PostMarch(12);
+    CZwSanLDoc* doc = Open(QStringLiteral("101"), true);
+    CZwSanLView* view = View(doc);
+    ASSERT_TRUE(view);
+    FixedPageView::pageRows = 4;
+    const QStringList before = Grid(doc);
+    // No folder to write the file in: the print job cannot start.
+    lxtest::PdfPrintHost host(lxtest::MakeTempDir(QStringLiteral("ledgerfail")) + QStringLiteral("/missing/l.pdf"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        view->SetPrintDirect(1);
+        fw::ExecuteCommand(view, fw::ID_FILE_PRINT_DIRECT);
+        view->SetPrintDirect(0);
+    }
+    EXPECT_EQ(Grid(doc), before);
+    EXPECT_EQ(view->nTextRows, int(before.size()));
+}
+
+TEST_F(LedgerViewTest, MultiColumnPagesStepKeepTheirWidthsAndAllPrint)
+{
+    for (int i = 1; i <= 8; ++i) {
+        const QByteArray code = "101-" + QByteArray::number(i);
+        const QByteArray name = "子目" + QByteArray::number(i);
+        Account(code.constData(), name.constData(), 1, 5);
+        Post({.date = "20170310", .voucher = "0001", .account = code.constData(), .side = 1, .amount = double(i),
+              .summary = "收款", .line = i});
+    }
+    CZwSanLDoc* doc = Open(QStringLiteral("101"));
+    CZwSanLView* view = View(doc);
+    ASSERT_TRUE(view);
+    doc->m_multiColumnOption = 1;
+    doc->m_hideEmptyColumns = 0;
+    fw::ExecuteCommand(view, ID_BOOK_RELOAD);
+    ASSERT_EQ(doc->GetFormat(), CZwSanLDoc::kMultiColumn);
+    ASSERT_GE(doc->m_columnPageCount, 2);
+    EXPECT_EQ(view->ColumnPagePrefix(), QStringLiteral("1-"));
+    EXPECT_FALSE(view->IsContextCommandEnabled(ID_LEFT_COLUMN_PAGE));
+    ASSERT_TRUE(view->IsContextCommandEnabled(ID_RIGHT_COLUMN_PAGE));
+
+    // Widths stored for the layout of the second page come back with it.
+    fw::ExecuteCommand(view, ID_RIGHT_COLUMN_PAGE);
+    ASSERT_EQ(doc->m_currentColumnPage, 1);
+    EXPECT_EQ(view->ColumnPagePrefix(), QStringLiteral("2-"));
+    EXPECT_TRUE(view->IsContextCommandEnabled(ID_LEFT_COLUMN_PAGE));
+    QList<int> widths;
+    for (int i = 0; i < view->nColumns; ++i) {
+        widths << 7 + i;
+    }
+    CPrintSettings stored = view->printSettings;
+    stored.m_fieldWidths = widths;
+    stored.Save(&db, CZwSanLDoc::kTemplate, QString::number(300 + doc->m_pageColumnCount));
+    fw::ExecuteCommand(view, ID_LEFT_COLUMN_PAGE);
+    EXPECT_EQ(doc->m_currentColumnPage, 0);
+    EXPECT_NE(view->arColumnWidth, widths);
+    fw::ExecuteCommand(view, ID_RIGHT_COLUMN_PAGE);
+    EXPECT_EQ(view->arColumnWidth, widths);
+
+    // One run prints every column page, from the one on screen, and ends on page 0.
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("ledgerpages")) + QStringLiteral("/p.pdf");
+    lxtest::PdfPrintHost host(pdf);
+    {
+        lxtest::UiScript ui;
+        lxtest::ExpectPrintDialog(ui, {});
+        fw::ExecuteCommand(view, fw::ID_FILE_PRINT);
+    }
+    EXPECT_EQ(host.requests.size(), doc->m_columnPageCount);
+    EXPECT_EQ(doc->m_currentColumnPage, 0);
+    EXPECT_EQ(doc->m_currentAccount, 0);
 }
 
 } // namespace
