@@ -98,6 +98,25 @@ void CLxDoc::BuildDefinition()
         return;
     }
 
+    TakeShownColumns();
+    if (!stored) {
+        MakeDefaultHeaderBlocks(m_definition);
+        // The only place where a form's defaults reach the database; later
+        // opens read the stored copy.
+        m_definition.SaveForm();
+    }
+    OnDefinitionBuilt(m_definition);
+    TakeColumnTables();
+}
+
+void CLxDoc::RebuildColumnTables()
+{
+    TakeShownColumns();
+    TakeColumnTables();
+}
+
+void CLxDoc::TakeShownColumns()
+{
     ClearLayout();
     m_nShown = 0;
     for (int i = 0; i < m_definition.m_columns.size(); ++i) {
@@ -108,14 +127,10 @@ void CLxDoc::BuildDefinition()
             ++m_nShown;
         }
     }
-    if (!stored) {
-        MakeDefaultHeaderBlocks(m_definition);
-        // The only place where a form's defaults reach the database; later
-        // opens read the stored copy.
-        m_definition.SaveForm();
-    }
-    OnDefinitionBuilt(m_definition);
+}
 
+void CLxDoc::TakeColumnTables()
+{
     for (const FormColumn& column : m_definition.m_columns) {
         const FormColumnSpec spec = column.ParseSpec();
         m_types.append(spec.type);

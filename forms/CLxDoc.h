@@ -148,6 +148,10 @@ public:
     bool IsRowEmpty(int row) const;
     bool AreAllRowsEmpty() const;
     void ClearLayout();
+    // The shown-column, per-column and head and tail tables again from the
+    // definition as it stands, for a module that changed its columns after
+    // BuildDefinition; the grid rows are emptied.
+    void RebuildColumnTables();
 
     int GetRowCount() const { return int(m_rows.size()); }
     // "#cA:B" becomes the sum of the variables #cA to #cB in parentheses.
@@ -203,6 +207,8 @@ protected:
 private:
     void BuildNoteArea(int side, QList<QList<int>>& fields, QList<QStringList>& rows, QStringList& marks);
     void SubstituteColumnReferences();
+    void TakeShownColumns();
+    void TakeColumnTables();
     void SaveQueryTexts();
     void RestoreMainFrameAfterLastForm();
     // Keeps a mark for every row, whatever a module loaded.

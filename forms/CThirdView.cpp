@@ -77,7 +77,8 @@ bool CThirdView::IsContextCommandEnabled(int command)
 
 bool CThirdView::IsContextCommandChecked(int command)
 {
-    return (command == ID_PRINT_ODD_PAGES && nPageParity == 1) || (command == ID_PRINT_EVEN_PAGES && nPageParity == 2);
+    (void)command;
+    return false;
 }
 
 const FormDefinition* CThirdView::GetFormDefinition()
@@ -440,7 +441,8 @@ fw::PopupMenuRequest CThirdView::MakeContextMenuRequest(QPoint globalPos)
         }
         out.id = item.id;
         out.text = item.text;
-        out.checked = IsContextCommandChecked(item.id);
+        out.checked = (item.id == ID_PRINT_ODD_PAGES && nPageParity == 1) ||
+                      (item.id == ID_PRINT_EVEN_PAGES && nPageParity == 2) || IsContextCommandChecked(item.id);
         out.enabled = IsContextItemAllowed(item.id) && IsContextCommandEnabled(item.id);
         request.items.append(out);
     }

@@ -36,7 +36,7 @@ public:
     virtual void AddContextMenuItems(fw::Menu& popup);
     // False greys the command in the context menu.
     virtual bool IsContextCommandEnabled(int command);
-    // True shows the command checked in the context menu.
+    // True shows the command of the context menu with a check mark.
     virtual bool IsContextCommandChecked(int command);
     // The definition the view draws; none here.
     virtual const FormDefinition* GetFormDefinition();

@@ -1,5 +1,7 @@
 #include "treasury/CZysDataType.h"
 
+#include "books/CMarkyDoc.h"
+#include "books/CZwSanLDoc.h"
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
@@ -32,6 +34,8 @@ void CZysDataType::RegisterTemplates()
     AddDocTemplate(nullptr);
     if (fw::App* app = fw::App::Instance()) {
         app->AddDocTemplate(CLxzwpzAllDoc::CreateTemplate(m_moduleNumber));
+        app->AddDocTemplate(CZwSanLDoc::CreateTemplate(m_moduleNumber));
+        app->AddDocTemplate(CMarkyDoc::CreateTemplate(m_moduleNumber));
     }
     CFormDataType::RegisterTemplates();
 }

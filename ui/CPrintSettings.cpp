@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <utility>
+
 namespace {
 
 int WindowTextColour()
@@ -48,6 +50,22 @@ void ValuesToFont(const QList<int>& v, LOGFONT& f)
     f.lfClipPrecision = quint8(v[10]);
     f.lfQuality = quint8(v[11]);
     f.lfPitchAndFamily = quint8(v[12]);
+}
+
+// The stored widths of the form and field mode in field order.
+QList<int> ReadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode)
+{
+    QList<int> widths;
+    LX_Dbset set(1, 0, 0, db);
+    set.m_longNames[0] = QStringLiteral("NWIDTH");
+    set.Open(dbOpenDynaset,
+             QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%1 AND Trim(SFIELDMODE)='%2' ORDER BY NFIELD")
+                 .arg(QString::number(formFlag), SqlEscape(fieldMode)));
+    while (!set.IsEOF()) {
+        widths.append(set.m_longs[0]);
+        set.MoveNext();
+    }
+    return widths;
 }
 
 } // namespace
@@ -176,15 +194,14 @@ void CPrintSettings::Load(CDaoDatabase* db, int formFlag, const QString& fieldMo
     }
 
     m_sFieldMode = fieldMode;
-    m_fieldWidths.clear();
-    LX_Dbset set(1, 0, 0, db);
-    set.m_longNames[0] = QStringLiteral("NWIDTH");
-    set.Open(dbOpenDynaset,
-             QStringLiteral("SELECT NWIDTH FROM FIELDWIDTH WHERE NFLAG=%1 AND Trim(SFIELDMODE)='%2' ORDER BY NFIELD")
-                 .arg(QString::number(formFlag), mode));
-    while (!set.IsEOF()) {
-        m_fieldWidths.append(set.m_longs[0]);
-        set.MoveNext();
+    m_fieldWidths = ReadFieldWidths(db, formFlag, fieldMode);
+}
+
+void CPrintSettings::LoadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode)
+{
+    QList<int> widths = ReadFieldWidths(db, formFlag, fieldMode);
+    if (!widths.isEmpty()) {
+        m_fieldWidths = std::move(widths);
     }
 }
 

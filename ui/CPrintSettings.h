@@ -39,6 +39,10 @@ public:
     // one transaction: a failure leaves the stored settings as they were.
     void Load(CDaoDatabase* db, int formFlag, const QString& fieldMode);
     void Save(CDaoDatabase* db, int formFlag, const QString& fieldMode) const;
+    // Only the stored column widths of the form and field mode; without
+    // stored rows the widths stay as they were (a layout never stored keeps
+    // the widths on screen).
+    void LoadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode);
 
     // The nineteen page values in the column order of LXPAGESET.
     static constexpr int kPageValueCount = 19;

@@ -33,4 +33,26 @@ TEST(TreasuryTemplates, TheVoucherSummaryIsRegisteredAsTemplate101)
     RegistryStore::SetFilePath(QString());
 }
 
+// The ledger-record search opens from the module's template list.
+TEST(TreasuryTemplates, TheLedgerSearchIsRegisteredAsTemplate107)
+{
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("treasurytemplates"));
+    RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+    {
+        TestApp app;
+        app.SetIdentity();
+        auto* module = new CZysDataType;
+        module->Create();
+        CLxDocTemplate* search = module->FindTemplate(107);
+        ASSERT_TRUE(search);
+        EXPECT_EQ(search->m_nModule, 1);
+        ASSERT_EQ(search->m_forms.size(), 1);
+        EXPECT_EQ(search->m_forms[0].nForm, 0);
+        EXPECT_EQ(search->m_forms[0].sName, QStringLiteral("分类账记录搜索"));
+        EXPECT_EQ(search->m_forms[0].sRightCode, QStringLiteral("0107"));
+        EXPECT_EQ(search->m_forms[0].nIconId, 634);
+    }
+    RegistryStore::SetFilePath(QString());
+}
+
 } // namespace
