@@ -196,6 +196,25 @@ TEST_F(SumProgramTest, OnlyFoldersBelowTheDataRootAreRead)
     EXPECT_TRUE(notices[0].contains(root + QStringLiteral("/u9/2026.qkd")));
 }
 
+TEST_F(SumProgramTest, AYearFileThatDoesNotOpenIsNamedAndSkipped)
+{
+    const QString broken = File("u4", 2026);
+    QDir().mkpath(root + QStringLiteral("/u4"));
+    lxtest::WriteFile(broken, QByteArray("no database here"));
+    QStringList notices;
+    const QStringList sources = Run(Program(QStringLiteral("账套位置 ROOT/u4;ROOT/u2")), &notices);
+    EXPECT_EQ(sources, QStringList({Source(File("u2", 2026), "1"), Source(File("u2/u3", 2026), "1")}));
+    EXPECT_EQ(notices, QStringList({QStringLiteral("打开数据库%1失败！").arg(broken)}));
+    EXPECT_EQ(lxtest::ReadFile(broken), QByteArray("no database here"));
+
+    ReportSourceReader reader;
+    OpenedReportCache record;
+    EXPECT_EQ(reader.Load(Source(broken, "1"), record), ReportSourceReader::NotLoaded);
+    EXPECT_EQ(reader.Load(Source(broken, "2"), record), ReportSourceReader::NotLoaded);
+    EXPECT_EQ(reader.FilesOpened(), 1);
+    EXPECT_FALSE(record.m_inUse);
+}
+
 TEST_F(SumProgramTest, OneFileReachedTwiceIsReadOnce)
 {
     QDir().mkpath(root + QStringLiteral("/alias"));
