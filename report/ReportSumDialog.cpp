@@ -137,9 +137,16 @@ ReportSumDialog::ReportSumDialog(CLxbbDoc* doc, QWidget* parent)
     }
     side->addStretch();
     auto* choices = new QGridLayout;
-    choices->addWidget(new QLabel(QStringLiteral("&A.缩小倍数："), this), 0, 0);
+    const auto caption = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    m_reductionSpin->setMinimumWidth(90);
+    m_decimalsSpin->setMinimumWidth(90);
+    choices->addWidget(caption(QStringLiteral("&A.缩小倍数："), m_reductionSpin), 0, 0);
     choices->addWidget(m_reductionSpin, 0, 1);
-    choices->addWidget(new QLabel(QStringLiteral("&B.小数位数："), this), 1, 0);
+    choices->addWidget(caption(QStringLiteral("&B.小数位数："), m_decimalsSpin), 1, 0);
     choices->addWidget(m_decimalsSpin, 1, 1);
     side->addLayout(choices);
     side->addWidget(m_clearCheck);
