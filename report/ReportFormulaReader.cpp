@@ -41,22 +41,32 @@ bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns
             return false;
         }
         try {
-            if (rel.isEmpty()) {
-                // A master's figures are its shown texts.
-                if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, QString(), false, db)) {
-                    return false;
-                }
-                for (QString& text : grid.arrCellText) {
-                    text = CellText::ExtractCellPart(text, 0, false);
-                }
-            } else if (!CLxbbDataDatabase::LoadSubTableByPath(grid, QString::number(number) + QLatin1Char('\\') + rel,
-                                                              db)) {
-                return false;
-            }
+            return ReadFromDatabase(db, number, rel, rows, columns, cells);
         } catch (const CDaoException&) {
             return false;
         }
     } else {
+        return false;
+    }
+    rows = grid.nRowNum;
+    columns = grid.nColNum;
+    cells = grid.arrCellText;
+    return true;
+}
+
+bool ReportFormulaReader::ReadFromDatabase(CDaoDatabase* db, int number, const QString& rel, int& rows, int& columns,
+                                           QStringList& cells)
+{
+    CLxbbData grid;
+    if (rel.isEmpty()) {
+        // A master's figures are its shown texts.
+        if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, QString(), false, db)) {
+            return false;
+        }
+        for (QString& text : grid.arrCellText) {
+            text = CellText::ExtractCellPart(text, 0, false);
+        }
+    } else if (!CLxbbDataDatabase::LoadSubTableByPath(grid, QString::number(number) + QLatin1Char('\\') + rel, db)) {
         return false;
     }
     rows = grid.nRowNum;

@@ -6,10 +6,17 @@
 #include <QString>
 #include <QStringList>
 
+class CDaoDatabase;
+
 class ReportFormulaReader {
 public:
     // Makes this the calculator's reader of reports.
     static void Install();
     // False when the report or sub-table does not exist or cannot be read.
     static bool Read(const QString& reference, int& rows, int& columns, QStringList& cells);
+    // A report of an open year file as figures: a master's shown texts, a
+    // sub-table's (rel non-empty) values. Throws CDaoException when the file
+    // lacks the report tables.
+    static bool ReadFromDatabase(CDaoDatabase* db, int number, const QString& rel, int& rows, int& columns,
+                                 QStringList& cells);
 };

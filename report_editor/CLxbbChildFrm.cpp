@@ -9,6 +9,7 @@
 #include "report_editor/CReportFormatBar.h"
 #include "report_editor/CReportSplitter.h"
 #include "resources/ReportCalcIds.h"
+#include "resources/ReportSumIds.h"
 #include "resources/Resource.h"
 
 #include <QComboBox>
@@ -53,6 +54,7 @@ void CLxbbChildFrm::Register()
     keys.Add(QStringLiteral("F4"), ID_EDIT_STATE_FETCH);
     keys.Add(QStringLiteral("F5"), ID_REPORT_CALCULATION);
     keys.Add(QStringLiteral("F7"), ID_REPORT_AUDIT);
+    keys.Add(QStringLiteral("F8"), ID_REPORT_SUMMATION);
     fw::RegisterAcceleratorResource(IDR_REPORT, keys);
 }
 

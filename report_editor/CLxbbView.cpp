@@ -100,6 +100,7 @@ CLxbbView::CLxbbView()
     MapFormatCommands();
     MapRowCommands();
     MapStateCommands();
+    MapSumCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {

@@ -260,6 +260,10 @@ public:
     void OnReportCalculation();
     // F7: dialog 838; its audit formulas go back as one undo step when changed.
     void OnAudit();
+    // F8: dialog 839; the sums go into the values of the edit state as one undo step.
+    void OnSummation();
+    // Whether F8 can run now: a sub-table open and, in the year file, numbered.
+    bool CanSum() const;
     // The help file has no counterpart here: F1 does nothing.
     void OnHelp() {}
     // Rows and columns present and the report not read-only.
@@ -314,8 +318,9 @@ private:
     void MapFormatCommands();
     void MapRowCommands();
     void MapStateCommands();
+    void MapSumCommands();
     // Writes a dialog's results into the grid: values into part valuePart
-    // (-1: none) and formulas into part formulaPart, then one undo step of
+    // (-1: none) and formulas into part formulaPart (-1: none), then one undo step of
     // that kind when anything changed.
     void StoreRunResults(const QStringList& values, int valuePart, const QStringList& formulas, int formulaPart,
                          int kind);

@@ -164,7 +164,7 @@ void CLxbbView::StoreRunResults(const QStringList& values, int valuePart, const 
     CLxbbDoc* doc = GetDocument();
     CLxbbData& g = doc->bbData;
     // Results of another shape (the grid changed under the dialog) are not stored.
-    if ((valuePart >= 0 && values.size() != g.CellCount()) || formulas.size() != g.CellCount()
+    if ((valuePart >= 0 && values.size() != g.CellCount()) || (formulaPart >= 0 && formulas.size() != g.CellCount())
         || g.arrCellText.size() != g.CellCount()) {
         return;
     }
@@ -173,7 +173,9 @@ void CLxbbView::StoreRunResults(const QStringList& values, int valuePart, const 
     if (valuePart >= 0) {
         StoreChangedParts(g, values, valuePart);
     }
-    StoreChangedParts(g, formulas, formulaPart);
+    if (formulaPart >= 0) {
+        StoreChangedParts(g, formulas, formulaPart);
+    }
     RefreshAllPanes(false);
     GridRect changed;
     const QString oldTexts = g.GetRangeText(before, changed);

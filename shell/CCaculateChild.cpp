@@ -481,22 +481,35 @@ bool CCaculateChild::OpenFormulaDataFile(CDaoDatabase* db, const QString& path)
 {
     CLxApp* app = GetApp();
     const QString extension = app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
+    const QString file = BelowDataRoot(path);
+    if (file.isEmpty() || QFileInfo(file).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    return OpenDatabaseReadOnly(db, file);
+}
+
+QString CCaculateChild::DataRootFolder()
+{
+    CLxApp* app = GetApp();
     QString root = app ? app->GetOperEnv().GetDataRoot() : QString();
     if (root.isEmpty()) {
         root = COperEnv::DefaultDataRoot();
     }
-    const QString file = Canonical(path);
     QString folder = QFileInfo(root).canonicalFilePath();
-    if (file.isEmpty() || folder.isEmpty() || QFileInfo(file).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
-        return false;
-    }
-    if (!folder.endsWith(QLatin1Char('/'))) {
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) {
         folder += QLatin1Char('/');
     }
-    if (!file.startsWith(folder)) {
-        return false;
+    return folder;
+}
+
+QString CCaculateChild::BelowDataRoot(const QString& path)
+{
+    const QString file = Canonical(path);
+    const QString folder = DataRootFolder();
+    if (file.isEmpty() || folder.isEmpty() || !(file + QLatin1Char('/')).startsWith(folder)) {
+        return QString();
     }
-    return OpenDatabaseReadOnly(db, file);
+    return file;
 }
 
 bool CCaculateChild::SelectDataFile(const QString& path)

@@ -74,6 +74,12 @@ public:
     // Opens a year file for formulas: read-only, and only the system's data
     // files below the data root.
     static bool OpenFormulaDataFile(CDaoDatabase* db, const QString& path);
+    // The data root as the file system resolves it, ending in "/"; "" when
+    // it does not exist.
+    static QString DataRootFolder();
+    // The canonical path of an existing file or folder below the data root
+    // (links resolved), else "".
+    static QString BelowDataRoot(const QString& path);
 
     static constexpr int kCachedReports = 5;
 
