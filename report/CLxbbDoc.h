@@ -143,6 +143,13 @@ public:
     // False, nothing changed, when the counts do not fit the grid.
     bool DeleteRowsColumns(int colPos, int rowPos, int colCount, int rowCount);
     void AdjustPointAfterDelete(int& col, int& row, int colPos, int rowPos, int colCount, int rowCount) const;
+    // A size dragged on the screen, in pixels at the report's scale, into
+    // 0.1 mm; the size arrays grow to reach the column or row.
+    void SetColumnWidthPixels(int col, int pixels);
+    void SetRowHeightPixels(int row, int pixels);
+    // Gives that size to every column (row < 0) or row (col < 0) of the
+    // selected range when the dragged header belongs to it.
+    void ApplySizeToSelection(int col, int row, int pixels);
 
     // ---- opening and saving, in CLxbbDocStorage.cpp --------------------
     // Opens from the year file (bInDatabase) or from the report file at
