@@ -92,6 +92,8 @@ CLxbbView::CLxbbView()
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::ArrowCursor);
+    // The cursor follows what the mouse is over.
+    setMouseTracking(true);
     m_hBar = new QScrollBar(Qt::Horizontal, this);
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });

@@ -509,12 +509,10 @@ void CLxbbView::DragGridLine(int x, int y, int phase)
             pane->m_grip = m_grip;
         }
     }
+    // Those panes scroll together along the line's axis: the logical
+    // position is the same in each.
     for (CLxbbView* pane : panes) {
-        // Another pane sees the same logical line through its own scroll position.
-        const int px = x - m_scrollX + pane->m_scrollX;
-        const int py = y - m_scrollY + pane->m_scrollY;
-        pane->DrawDragLine(rowLine ? px : x, rowLine ? y : px, phase);
-        (void)py;
+        pane->DrawDragLine(x, y, phase);
     }
     if (phase == 2) {
         ApplyGridLineDrag();
@@ -531,7 +529,7 @@ void CLxbbView::DrawDragLine(int x, int y, int phase)
     }
     m_dragRowLine = rowLine;
     m_dragLine = phase == 1 ? pos : -1;
-    if (phase == 2) {
+    if (phase != 0) {
         m_linePos = pos;
     }
     update();
