@@ -693,6 +693,10 @@ QColor CLxbbView::SysColour(int role) const
 
 void CLxbbView::FillRect(QPainter& p, const PixRect& r, const QColor& colour)
 {
+    // Paper is white already: a white fill there only lengthens the job.
+    if (m_printing && colour == Qt::white) {
+        return;
+    }
     if (!r.IsEmpty()) {
         p.fillRect(r.ToQRect(), colour);
     }
@@ -1212,7 +1216,9 @@ QSize CLxbbView::DrawTextRuns(QPainter* p, int col, int row, const QString& inpu
             if (!extent.IsEmpty()) {
                 p->save();
                 p->setClipRect(extent.ToQRect());
-                p->fillRect(extent.ToQRect(), paper);
+                if (!m_printing || paper != Qt::white) {
+                    p->fillRect(extent.ToQRect(), paper);
+                }
                 p->setFont(f.font);
                 p->setPen(cellSelected ? ContrastColor(ink, false) : ink);
                 p->drawText(x, bottom - f.descent, run);

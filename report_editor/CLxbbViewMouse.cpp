@@ -59,6 +59,22 @@ constexpr int kLineGrip = 3;
 constexpr int kPullBack = 100;
 
 
+// The caret position under x in the current cell, as the active cell draws
+// its part: from its first shown character, 3 pixels in.
+int CaretIndexAt(CLxbbView& view, const CLxbbDoc& doc, int x)
+{
+    const CLxbbData& g = doc.bbData;
+    const PixRect cell = view.GetCellRect(g.nCurCol, g.nCurRow);
+    const QString part = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc.nEditState);
+    int index = 0;
+    CLxbbView::TextRunArgs args;
+    args.from = g.nFirstChar;
+    args.hitX = std::max(0, x - cell.left - 3);
+    args.hitIndex = &index;
+    view.DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, part, args);
+    return std::max(index, int(g.nFirstChar));
+}
+
 } // namespace
 
 // ---- hit tests ----------------------------------------------------------------
@@ -262,13 +278,7 @@ void CLxbbView::ClickSelect(int x, int y)
                 MoveCurrentCell(c, r, 0);
             } else {
                 // The caret goes to the character under the mouse.
-                const PixRect cell = GetCellRect(c, r);
-                const QString part = CellText::GetCellDisplayText(g, doc->nEditState, c, r, false, false);
-                int index = 0;
-                TextRunArgs args;
-                args.hitX = std::max(0, x - cell.left - 5 * Unit());
-                args.hitIndex = &index;
-                DrawTextRuns(nullptr, c, r, part, args);
+                const int index = CaretIndexAt(*this, *doc, x);
                 g.nCaret = index;
                 g.nTextSelStart = g.nTextSelEnd = index;
                 MoveCurrentCell(c, r, 1);
@@ -298,13 +308,7 @@ void CLxbbView::ClickSelect(int x, int y)
     if (onCell) {
         if (g.nSelMode != 2 && m_pressKind == kHitCurrentCell) {
             g.nSelMode = 1;
-            const PixRect cell = GetCellRect(c, r);
-            const QString part = CellText::GetCellDisplayText(g, doc->nEditState, c, r, false, false);
-            int index = 0;
-            TextRunArgs args;
-            args.hitX = std::max(0, x - cell.left - 5 * Unit());
-            args.hitIndex = &index;
-            DrawTextRuns(nullptr, c, r, part, args);
+            const int index = CaretIndexAt(*this, *doc, x);
             g.nTextSelEnd = index;
             g.nCaret = index;
             MoveCurrentCell(c, r, 1);
@@ -387,13 +391,7 @@ void CLxbbView::DragSelect(int x, int y)
             RefreshAllPanes(false);
             return;
         }
-        const PixRect cell = GetCellRect(c, r);
-        const QString part = CellText::GetCellDisplayText(g, doc->nEditState, c, r, false, false);
-        int index = 0;
-        TextRunArgs args;
-        args.hitX = std::max(0, x - cell.left - 5 * Unit());
-        args.hitIndex = &index;
-        DrawTextRuns(nullptr, c, r, part, args);
+        const int index = CaretIndexAt(*this, *doc, x);
         g.nTextSelEnd = index;
         g.nCaret = index;
         if (before == 0 && g.nTextSelStart == g.nTextSelEnd) {

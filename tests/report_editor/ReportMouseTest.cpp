@@ -107,6 +107,29 @@ TEST_F(ReportMouse, ClicksSelectCellsRowsColumnsAndRectangles)
     EXPECT_EQ(g.rectSel, (GridRect{0, 0, 5, 9}));
 }
 
+TEST_F(ReportMouse, ClickOnTheCurrentCellPlacesTheCaretAtTheCharacter)
+{
+    CLxbbData g = MakeGrid(4, 4);
+    g.arrCellText[g.CellIndex(1, 1)] = QStringLiteral("ABCDEF");
+    g.nCurCol = 1;
+    g.nCurRow = 1;
+    CLxbbDoc* doc = Open(g);
+    ASSERT_NE(doc, nullptr);
+    CLxbbView::TextRunArgs upTo3;
+    upTo3.to = 3;
+    const int w = view->DrawTextRuns(nullptr, 1, 1, QStringLiteral("ABCDEF"), upTo3).width();
+    const PixRect cell = view->GetCellRect(1, 1);
+    Click(Client(cell.left + 3 + w + 1, (cell.top + cell.bottom) / 2));
+    EXPECT_EQ(QPoint(doc->bbData.nCurCol, doc->bbData.nCurRow), QPoint(1, 1));
+    EXPECT_EQ(doc->bbData.nCaret, 3);
+    EXPECT_EQ(doc->bbData.nSelMode, 0);
+    // Shift-click further along selects text inside the cell.
+    Click(Client(cell.left + 3 + 3 * w, (cell.top + cell.bottom) / 2), Qt::ShiftModifier);
+    EXPECT_EQ(doc->bbData.nSelMode, 1);
+    EXPECT_EQ(doc->bbData.nTextSelStart, 3);
+    EXPECT_EQ(doc->bbData.nTextSelEnd, 6);
+}
+
 TEST_F(ReportMouse, HeldBelowThePaneScrollsOneRowPerTick)
 {
     CLxbbDoc* doc = Open(MakeGrid(4, 300));
