@@ -1213,12 +1213,18 @@ QSize CLxbbView::DrawTextRuns(QPainter* p, int col, int row, const QString& inpu
             }
             const int bottom = args.pos->y();
             const PixRect extent = PixRect{x, bottom - h, x + w, bottom}.Intersected(clip);
-            if (!extent.IsEmpty()) {
-                p->save();
-                p->setClipRect(extent.ToQRect());
-                if (!m_printing || paper != Qt::white) {
+            if (!extent.IsEmpty() && m_printing) {
+                // On paper the text is not clipped, and the page is white already.
+                if (paper != Qt::white) {
                     p->fillRect(extent.ToQRect(), paper);
                 }
+                p->setFont(f.font);
+                p->setPen(ink);
+                p->drawText(x, bottom - f.descent, run);
+            } else if (!extent.IsEmpty()) {
+                p->save();
+                p->setClipRect(extent.ToQRect());
+                p->fillRect(extent.ToQRect(), paper);
                 p->setFont(f.font);
                 p->setPen(cellSelected ? ContrastColor(ink, false) : ink);
                 p->drawText(x, bottom - f.descent, run);
