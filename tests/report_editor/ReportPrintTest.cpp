@@ -1,7 +1,9 @@
 // Printing a report window: pages to PDF read back, page order, the print
 // states, the printer's refusal and a cancelled dialog, page setup written
 // back, and F12. Printing and preview never change the report.
+#include "platform/PrinterBackend.h"
 #include "platform/fw/FrameworkIds.h"
+#include "shell/AppPrinter.h"
 #include "report_editor/ReportPageSetupDialog.h"
 #include "report_editor/CReportFormatBar.h"
 #include "tests/common/Controls.h"
@@ -14,6 +16,9 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewWidget>
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -239,6 +245,97 @@ TEST_F(ReportPrint, RefusedPrinterOrCancelledDialogPrintsNothingAndKeepsTheJob)
         view->Print(fw::ID_FILE_PRINT_DIRECT);
     }
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Printers writing PDF files that take any form but print on A4 paper,
+// with 4.2 mm that they cannot print on.
+class A4Printers : public PrinterBackend {
+public:
+    bool ListPrinters(QStringList& names, QStringList& ports) override
+    {
+        names = ports = printers;
+        return true;
+    }
+    QString DefaultPrinter() override { return printers.value(0); }
+    bool HasPrinter(const QString& printer) override { return printers.contains(printer); }
+    QList<PrinterPaper> Papers(const QString& printer) override
+    {
+        return HasPrinter(printer) ? QList<PrinterPaper>{{QStringLiteral("A4"), 9, 2100, 2970}} + forms
+                                   : QList<PrinterPaper>{};
+    }
+    bool AddForm(const QString&, const PrinterPaper& form) override
+    {
+        forms = {form};
+        return true;
+    }
+    bool CreateDevice(const PrinterDeviceMode& mode, QPrinter* printer, PrinterDeviceCaps& caps) override
+    {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(output);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(mode.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer->setFullPage(false);
+        printer->setPageMargins(QMarginsF(4.2, 4.2, 4.2, 4.2), QPageLayout::Millimeter);
+        caps = DeviceCapsOf(*printer);
+        return true;
+    }
+    QStringList printers{QStringLiteral("PDF")};
+    QList<PrinterPaper> forms;
+    QString output;
+};
+
+// The application's printer, with its check and messages, as the host.
+class AppPrinterHost : public PrintHost {
+public:
+    AppPrinterHost() : m_previous(GetPrintHost()) { SetPrintHost(this); }
+    ~AppPrinterHost() override { SetPrintHost(m_previous); }
+    bool GetPrinterDC(int page[10], QPrinter* dc) override { return printer.Prepare(page, dc); }
+    QPrinter* Printer() override { return printer.Printer(); }
+    QPoint PrinterOffsets() const override { return printer.Offsets(); }
+    AppPrinter printer;
+
+private:
+    PrintHost* m_previous;
+};
+
+TEST_F(ReportPrint, ThePrintersRefusalIsShownAndNothingPrints)
+{
+    A4Printers printers;
+    printers.output = pdf;
+    PrinterBackend::Install(&printers);
+    struct Case {
+        const char* name;
+        QSize paper;
+        GridRect margins;
+        bool noPrinter;
+        const char* message;  // null: it prints
+    } cases[] = {
+        {"fits", {2100, 2970}, {200, 200, 200, 200}, false, nullptr},
+        {"paper", {2000, 2970}, {200, 200, 200, 200}, false, "打印机不支持这种规格的纸张！"},
+        {"left margin", {2100, 2970}, {30, 200, 200, 200}, false, "左边距太小！"},
+        {"bottom margin", {2100, 2970}, {200, 200, 200, 20}, false, "下边距太小！"},
+        {"no printer", {2100, 2970}, {200, 200, 200, 200}, true, "测试打印机“”失败！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printers.printers = c.noPrinter ? QStringList() : QStringList{QStringLiteral("PDF")};
+        AppPrinterHost appHost;
+        CLxbbData g = PageGrid(3, 10);
+        g.sizePaper = c.paper;
+        g.rectBound = c.margins;
+        CLxbbDoc* doc = Open(g);
+        ASSERT_NE(doc, nullptr);
+        QFile::remove(pdf);
+        lxtest::UiScript ui;
+        if (c.message) {
+            ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+        }
+        view->Print(fw::ID_FILE_PRINT_DIRECT);
+        EXPECT_EQ(QFile::exists(pdf), c.message == nullptr);
+        EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
+        app.CloseAllDocuments(true);
+    }
+    PrinterBackend::Install(nullptr);
 }
 
 TEST_F(ReportPrint, PreviewDrawsThePagesAndLeavesTheReport)
