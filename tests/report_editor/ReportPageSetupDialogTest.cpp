@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -335,6 +336,29 @@ TEST(ReportPageSetupDialogTest, ValuesFromAFileAreKeptToWhatTheDialogShows)
         EXPECT_EQ(Selected(d, Dlg::IDC_ROW_BREAKS), QList<int>{4});
         EXPECT_EQ(Selected(d, Dlg::IDC_COLUMN_BREAKS), QList<int>{2});
         As(d).OnCommand(fw::IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+}
+
+TEST(ReportPageSetupDialogTest, CtrlArrowTogglesTheCaretEntryOfTheFocusedList)
+{
+    Dlg dialog;
+    PrepareA4(dialog);
+    lxtest::UiScript ui;
+    ui.ExpectDialog(Dlg::IDD, [](QDialog& d) {
+        Dlg& dlg = As(d);
+        auto* rows = lxtest::Control<QListWidget>(d, Dlg::IDC_ROW_BREAKS);
+        rows->setCurrentRow(4, QItemSelectionModel::NoUpdate);
+        dlg.OnListKey(Qt::Key_Down, true);  // no list has had the focus yet
+        EXPECT_TRUE(Selected(d, Dlg::IDC_ROW_BREAKS).isEmpty());
+        dlg.OnRowListFocus();
+        dlg.OnListKey(Qt::Key_Down, false);
+        EXPECT_TRUE(Selected(d, Dlg::IDC_ROW_BREAKS).isEmpty());
+        dlg.OnListKey(Qt::Key_Down, true);
+        EXPECT_EQ(Selected(d, Dlg::IDC_ROW_BREAKS), QList<int>{4});
+        dlg.OnListKey(Qt::Key_Up, true);
+        EXPECT_TRUE(Selected(d, Dlg::IDC_ROW_BREAKS).isEmpty());
+        dlg.OnCommand(fw::IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
 }
