@@ -12,6 +12,7 @@
 #include "report/ReportUndoStack.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -35,6 +36,15 @@ struct CellAttributes {
     IntPair spanEnd;
     std::array<int, 4> lineStyle{};
     std::array<int, 4> lineColour{};
+};
+
+// The body cells of one printed page, ends exclusive.
+struct PageCells {
+    int c0 = 0;
+    int r0 = 0;
+    int c1 = 0;
+    int r1 = 0;
+    bool operator==(const PageCells&) const = default;
 };
 
 class CLxbbDoc : public fw::Document {
@@ -133,6 +143,13 @@ public:
     // False, nothing changed, when the counts do not fit the grid.
     bool DeleteRowsColumns(int colPos, int rowPos, int colCount, int rowCount);
     void AdjustPointAfterDelete(int& col, int& row, int colPos, int rowPos, int colCount, int rowCount) const;
+    // A size dragged on the screen, in pixels at the report's scale, into
+    // 0.1 mm; the size arrays grow to reach the column or row.
+    void SetColumnWidthPixels(int col, int pixels);
+    void SetRowHeightPixels(int row, int pixels);
+    // Gives that size to every column (row < 0) or row (col < 0) of the
+    // selected range when the dragged header belongs to it.
+    void ApplySizeToSelection(int col, int row, int pixels);
 
     // ---- opening and saving, in CLxbbDocStorage.cpp --------------------
     // Opens from the year file (bInDatabase) or from the report file at
@@ -160,6 +177,28 @@ public:
     // Dialog 836 for the grid's passwords; a change counts as other settings.
     void SetPasswords();
 
+    // ---- pagination, in CLxbbDocPrint.cpp -------------------------------
+    // All read the edited grid and never change it. Page settings come from
+    // files: fixed counts, margins and the scale are kept inside what the
+    // grid and the page can hold before they are used.
+    // The widths of columns [c0, c1) and heights of rows [r0, r1).
+    QSize SumExtent(int c0, int r0, int c1, int r1) const;
+    // The cells outside the fixed region; false when there are none.
+    bool GetBodyRange(PageCells& body) const;
+    // The room left for the body on one page at that scale, in 0.1 mm of
+    // the grid; false when there is none.
+    bool GetPrintableSize(int scale, QSize& size) const;
+    // Page columns (width) and page rows (height); (0, 0) when nothing fits.
+    QSize CountPages(int scale) const;
+    // The body cells of a page at the grid's print scale; empty when nothing fits.
+    PageCells GetPageRange(int pageCol, int pageRow) const;
+    bool IsColumnBreak(int k) const;
+    bool IsRowBreak(int k) const;
+    // The fixed region as pagination uses it: counts kept inside the grid.
+    GridRect PrintFixedRegion() const;
+    // The print scale kept inside the page setup's list (10 to 400).
+    int PrintScale() const;
+
     CLxbbData bbData;
     CLxbbData bbStored;
     int bCompareStored = 1;
@@ -177,6 +216,13 @@ public:
     double dPrintFactorX = 0;
     double dPrintFactorY = 0;
     int nEditState = 0;
+    // The page grid of the current print job and the part of it printed.
+    int nPageCols = 0;
+    int nPageRows = 0;
+    int nFirstPageCol = 0;
+    int nLastPageCol = -1;
+    int nFirstPageRow = 0;
+    int nLastPageRow = -1;
     std::array<int, 10> arrChangeCount{};
     QString sFileName;
     QString sSubFileName;

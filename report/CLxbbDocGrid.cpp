@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <type_traits>
 
 namespace {
@@ -643,4 +644,54 @@ void CLxbbDoc::AdjustPointAfterDelete(int& x, int& y, int a, int b, int c, int d
     };
     move(x, a, c, g.nColNum);
     move(y, b, d, g.nRowNum);
+}
+
+namespace {
+
+// 0.1 mm of one pixel at the report's screen scale; 0 without factors.
+double PixelsToTenths(int pixels, int scale, double factor)
+{
+    const double perTenth = std::clamp(scale, 25, 200) * factor * 0.01;
+    return perTenth > 0 ? pixels / perTenth : 0;
+}
+
+void SetSizeAt(QList<qint32>& sizes, int i, double value)
+{
+    if (i < 0) {
+        return;
+    }
+    if (sizes.size() <= i) {
+        sizes.resize(i + 1, 0);
+    }
+    sizes[i] = qint32(std::clamp(value, 0.0, double(INT_MAX)));
+}
+
+} // namespace
+
+void CLxbbDoc::SetColumnWidthPixels(int col, int pixels)
+{
+    SetSizeAt(bbData.arrColWidth, col, PixelsToTenths(pixels, bbData.nScrFact, dScreenFactorX));
+}
+
+void CLxbbDoc::SetRowHeightPixels(int row, int pixels)
+{
+    SetSizeAt(bbData.arrRowHeight, row, PixelsToTenths(pixels, bbData.nScrFact, dScreenFactorY));
+}
+
+void CLxbbDoc::ApplySizeToSelection(int col, int row, int pixels)
+{
+    CLxbbData& g = bbData;
+    if (g.nSelMode != 2 || !g.arrSelRects.isEmpty() || !GridSelection::IsCellSelected(g, col, row)) {
+        return;
+    }
+    const GridRect r = GridSelection::ClampedRect(g, g.rectSel.Normalized());
+    if (row < 0) {
+        for (int c = r.left; c <= r.right; ++c) {
+            SetColumnWidthPixels(c, pixels);
+        }
+    } else {
+        for (int i = r.top; i <= r.bottom; ++i) {
+            SetRowHeightPixels(i, pixels);
+        }
+    }
 }

@@ -92,6 +92,8 @@ CLxbbView::CLxbbView()
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setCursor(Qt::ArrowCursor);
+    // The cursor follows what the mouse is over.
+    setMouseTracking(true);
     m_hBar = new QScrollBar(Qt::Horizontal, this);
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
@@ -101,6 +103,7 @@ CLxbbView::CLxbbView()
     MapRowCommands();
     MapStateCommands();
     MapSumCommands();
+    MapPrintCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {
@@ -229,6 +232,9 @@ int CLxbbView::ColumnExtent(int col) const
     if (doc == nullptr || col < 0 || col >= g.nColNum) {
         return 0;
     }
+    if (m_printing) {
+        return std::max(0, int(g.arrColWidth.value(col) * doc->PrintScale() * doc->dPrintFactorX * 0.01));
+    }
     return std::max(0, int(g.arrColWidth.value(col) * Scale() * doc->dScreenFactorX * 0.01));
 }
 
@@ -238,6 +244,9 @@ int CLxbbView::RowExtent(int row) const
     const CLxbbData& g = Grid();
     if (doc == nullptr || row < 0 || row >= g.nRowNum) {
         return 0;
+    }
+    if (m_printing) {
+        return std::max(0, int(g.arrRowHeight.value(row) * doc->PrintScale() * doc->dPrintFactorY * 0.01));
     }
     return std::max(0, int(g.arrRowHeight.value(row) * Scale() * doc->dScreenFactorY * 0.01));
 }
@@ -284,6 +293,9 @@ QSize CLxbbView::GetHeaderMargins() const
 
 PixRect CLxbbView::GetDataRect(bool window) const
 {
+    if (m_printing) {
+        return GetDrawArea(true);
+    }
     const QSize client = ClientSize();
     const QSize margins = GetHeaderMargins();
     PixRect r{margins.width(), margins.height(), client.width(), client.height()};
@@ -298,6 +310,9 @@ PixRect CLxbbView::GetDataRect(bool window) const
 
 QPoint CLxbbView::GetCellScreenOrigin(int cols, int rows) const
 {
+    if (m_printing) {
+        return GetCellOrigin(cols, rows, true);
+    }
     const QSize margins = GetHeaderMargins();
     return {margins.width() + ColumnLeft(cols), margins.height() + RowTop(rows)};
 }
@@ -573,6 +588,15 @@ void CLxbbView::paintEvent(QPaintEvent* event)
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.fillRect(m_caretRect, Qt::white);
     }
+    // A dragged grid line lies over the buffer, which keeps the cells under it.
+    if (m_dragLine >= 0) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (m_dragRowLine) {
+            p.fillRect(QRect(0, m_dragLine - m_scrollY, client.width(), 1), Qt::black);
+        } else {
+            p.fillRect(QRect(m_dragLine - m_scrollX, 0, 1, client.height()), Qt::black);
+        }
+    }
 }
 
 void CLxbbView::wheelEvent(QWheelEvent* event)
@@ -670,6 +694,10 @@ QColor CLxbbView::SysColour(int role) const
 
 void CLxbbView::FillRect(QPainter& p, const PixRect& r, const QColor& colour)
 {
+    // Paper is white already: a white fill there only lengthens the job.
+    if (m_printing && colour == Qt::white) {
+        return;
+    }
     if (!r.IsEmpty()) {
         p.fillRect(r.ToQRect(), colour);
     }
@@ -677,6 +705,11 @@ void CLxbbView::FillRect(QPainter& p, const PixRect& r, const QColor& colour)
 
 double CLxbbView::TextFactor() const
 {
+    if (m_printing) {
+        // Printed text has the size it has on the screen at 100 %.
+        const CLxbbDoc* doc = GetDocument();
+        return doc->dScreenFactorY > 0 ? doc->dPrintFactorY / doc->dScreenFactorY * doc->PrintScale() / 100.0 : 1.0;
+    }
     return Scale() / 100.0;
 }
 
@@ -872,7 +905,7 @@ void CLxbbView::DrawCellContent(QPainter& p, int col, int row, const PixRect& re
     if (col < 0 || row < 0) {
         return;
     }
-    const bool selected = GridSelection::IsCellSelected(Grid(), col, row);
+    const bool selected = ShownSelected(col, row);
     const QColor bg = ContrastColor(ColorFromRef(background), !selected);
     if (align.second == 4 || IsSpanCode(align.first)) {
         p.save();
@@ -892,7 +925,7 @@ void CLxbbView::DrawCellContent(QPainter& p, int col, int row, const PixRect& re
     if (text.isEmpty()) {
         return;
     }
-    const int u = 1;
+    const int u = Unit();
     const PixRect tr{rect.left + 5 * u, rect.top + u + 2, rect.right - 5 * u, rect.bottom - u - 2};
     FillRect(p, tr, bg);
     QString shown = text;
@@ -973,7 +1006,7 @@ void CLxbbView::DrawSpannedCell(QPainter& p, int col, int row, const PixRect& re
     if (clip.IsEmpty()) {
         return;
     }
-    const int u = 1;
+    const int u = Unit();
     const PixRect tr{span.left + 5 * u, span.top + u + 2, span.right - 5 * u, span.bottom - u - 2};
     const int hAlign = spanCols ? align.first - 4 : align.first;
     const auto placeX = [&](const QString& text, int w, int gaps, int& gap) {
@@ -1075,12 +1108,13 @@ QSize CLxbbView::DrawTextRuns(QPainter* p, int col, int row, const QString& inpu
     const CLxbbData& g = Grid();
     const bool drawing = p != nullptr && args.pos != nullptr;
     const bool hitTest = args.hitX >= 0;
-    const int u = 1;
+    const int u = Unit();
 
-    // The page characters show as nothing on the screen.
+    // The page characters show as nothing on the screen and as the page's
+    // number and the job's page count on paper.
     QString text = input;
-    text.remove(QChar(kPageNumber));
-    text.remove(QChar(kPageCount));
+    text.replace(QChar(kPageNumber), m_printing ? QString::number(m_pageNo) : QString());
+    text.replace(QChar(kPageCount), m_printing ? QString::number(m_pageCount) : QString());
 
     LOGFONT font;
     if (args.font) {
@@ -1097,11 +1131,11 @@ QSize CLxbbView::DrawTextRuns(QPainter* p, int col, int row, const QString& inpu
     // The in-cell text selection of the current cell.
     int selLo = -1;
     int selHi = -1;
-    if (doc && g.nSelMode == 1 && col == g.nCurCol && row == g.nCurRow && g.nTextSelStart != g.nTextSelEnd) {
+    if (doc && !m_printing && g.nSelMode == 1 && col == g.nCurCol && row == g.nCurRow && g.nTextSelStart != g.nTextSelEnd) {
         selLo = std::min(g.nTextSelStart, g.nTextSelEnd);
         selHi = std::max(g.nTextSelStart, g.nTextSelEnd);
     }
-    const bool cellSelected = GridSelection::IsCellSelected(g, col, row);
+    const bool cellSelected = ShownSelected(col, row);
 
     PixRect clip = args.clip ? *args.clip : PixRect{INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
     int x = drawing ? args.pos->x() : 0;
@@ -1180,7 +1214,15 @@ QSize CLxbbView::DrawTextRuns(QPainter* p, int col, int row, const QString& inpu
             }
             const int bottom = args.pos->y();
             const PixRect extent = PixRect{x, bottom - h, x + w, bottom}.Intersected(clip);
-            if (!extent.IsEmpty()) {
+            if (!extent.IsEmpty() && m_printing) {
+                // On paper the text is not clipped, and the page is white already.
+                if (paper != Qt::white) {
+                    p->fillRect(extent.ToQRect(), paper);
+                }
+                p->setFont(f.font);
+                p->setPen(ink);
+                p->drawText(x, bottom - f.descent, run);
+            } else if (!extent.IsEmpty()) {
                 p->save();
                 p->setClipRect(extent.ToQRect());
                 p->fillRect(extent.ToQRect(), paper);
@@ -1228,11 +1270,12 @@ void CLxbbView::DrawCellLines(QPainter& p, int col, int row, const PixRect& rect
                               const std::array<int, 4>& colours, IntPair align, IntPair spanStart)
 {
     const CLxbbData& g = Grid();
-    const int lastCol = g.nColNum - 1;
-    const int lastRow = g.nRowNum - 1;
-    if (row == lastRow) {
+    // On paper the block being printed closes its own right and bottom.
+    const int lastCol = m_printing ? m_closeCol : g.nColNum - 1;
+    const int lastRow = m_printing ? m_closeRow : g.nRowNum - 1;
+    if (!m_printing && row == lastRow) {
         FillRect(p, {rect.left, rect.bottom, rect.right + 3, rect.bottom + 3}, SysColour(kWindow));
-    } else if (col == lastCol) {
+    } else if (!m_printing && col == lastCol) {
         FillRect(p, {rect.right, rect.top, rect.right + 3, rect.bottom}, SysColour(kWindow));
     }
     spanStart = ClipCorner(spanStart, g);
@@ -1255,11 +1298,11 @@ void CLxbbView::DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, 
     if (style == 0) {
         return;
     }
-    const int u = 1;
-    const bool selected = GridSelection::IsCellSelected(Grid(), col, row);
+    const int u = Unit();
+    const bool selected = ShownSelected(col, row);
     const QColor c = ContrastColor(ColorFromRef(colour), !selected);
     int width = style == 2 ? 3 * u : u;
-    if ((side == 0 && col == m_firstCol) || (side == 1 && row == m_firstRow)) {
+    if (!m_printing && ((side == 0 && col == m_firstCol) || (side == 1 && row == m_firstRow))) {
         width = u;
     }
     const int half = width / 2;

@@ -17,6 +17,7 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,9 @@
 
 class CLxbbDoc;
 class CLxbbChildFrm;
+class CPrintJobBase;
+class PrintDC;
+struct CPrintInfo;
 struct CReportUndoRecord;
 class QComboBox;
 class QPainter;
@@ -271,8 +275,73 @@ public:
     // Whether F5 (audit false) or F7 (audit true) can run now.
     bool CanRunOnSubTable(bool audit) const;
 
+    // ---- printing, page setup and the calculator, in CLxbbViewPrint.cpp --
+    // 57607 through the print dialog, 57608 at once, 57609 in a preview.
+    void Print(int commandId);
+    // Sets up the printer for the report's page and counts the pages; false
+    // (nothing changed) when the printer refuses, nothing fits or the user
+    // cancels.
+    bool OnPreparePrinting(CPrintInfo& info, CPrintJobBase& job);
+    void OnBeginPrinting(PrintDC& dc, CPrintInfo& info);
+    void OnPrint(PrintDC& dc, CPrintInfo& info);
+    void OnEndPrinting(PrintDC& dc, CPrintInfo& info);
+    // The room inside the margins in printer pixels; false when there is none.
+    bool GetPrintableRect(PixRect& rect) const;
+    PixRect GetDrawArea(bool printing) const;
+    QSize SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const;
+    QPoint GetCellOrigin(int col, int row, bool printing) const;
+    // Draws a block of cells with its origin at the painter's origin.
+    void PrintCellBlock(int c0, int r0, int c1, int r1, QPainter& p, bool closeRight, bool closeBottom);
+    // Page column (x) and page row (y) of page number page (from 1).
+    QPoint PagePosition(int page) const;
+    int PrintPageNumber() const { return m_pageNo; }
+    int PrintPageCount() const { return m_pageCount; }
+    bool IsPrinting() const { return m_printing; }
+    void OnPageSetup();
+    // F12: the calculator on the selection's sum; its result goes into the
+    // current cell of an editable report as one undo step.
+    void OnCalculator();
+
+    // ---- mouse, in CLxbbViewMouse.cpp ------------------------------------
+    // What a press or the hover hit.
+    enum HitKind : int {
+        kHitNothing = 0,
+        kHitHeader = 1,       // a header or the corner box
+        kHitLine = 2,         // a column or row line
+        kHitHiddenLine = 3,   // the line of a zero-size column or row after it
+        kHitCell = 10,
+        kHitCurrentCell = 11,
+    };
+    // The drag's scroll timer.
+    static constexpr int kDragTimer = 1;
+    // Positions are logical: client coordinates plus the scroll position.
+    int HitTestCell(int x, int y, int& col, int& row, PixRect& rect);
+    // The line position and the grip offset are kept for a line drag.
+    int HitTestHeader(int x, int y, int& col, int& row);
+    void ClickSelect(int x, int y);
+    void DragSelect(int x, int y);
+    // Phase 0 starts, 1 moves, 2 ends the drag of a grid line.
+    void DragGridLine(int x, int y, int phase);
+    void DrawDragLine(int x, int y, int phase);
+    void ApplyGridLineDrag();
+    // Client positions, as the window gives them.
+    void OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods);
+    void OnMouseMove(QPoint client);
+    void OnLButtonUp(QPoint client);
+    void OnTimer(int id);
+    void OnRButtonDown(QPoint client, Qt::KeyboardModifiers mods);
+    void OnContextMenu(QPoint global);
+    bool IsMouseCaptured() const { return m_captured; }
+    int PressKind() const { return m_pressKind; }
+    // The drag line shown in this pane (logical), -1 when none.
+    int DragLinePosition() const { return m_dragLine; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -319,6 +388,18 @@ private:
     void MapRowCommands();
     void MapStateCommands();
     void MapSumCommands();
+    void MapPrintCommands();
+    // The left press's work without the framework message: also the right
+    // press on a grid without a selection.
+    void PressAt(QPoint client, Qt::KeyboardModifiers mods);
+    void ReleaseMouse();
+    void SetHitCursor(int kind, bool rowLine);
+    // One block of a page at (x, y) of the printable rectangle.
+    void PrintBlock(QPainter& p, int c0, int c1, int r0, int r1, int x, int y, bool closeRight, bool closeBottom);
+    // Whether a cell shows as selected: never on paper.
+    bool ShownSelected(int col, int row) const;
+    // The device unit of lines and text insets: 1 on the screen.
+    int Unit() const { return m_printing ? m_printUnit : 1; }
     // Writes a dialog's results into the grid: values into part valuePart
     // (-1: none) and formulas into part formulaPart (-1: none), then one undo step of
     // that kind when anything changed.
@@ -349,6 +430,28 @@ private:
     bool m_comboChosen = false;
     int m_pageNo = 0;
     int m_pageCount = 0;
+    // While a page is drawn: the device unit, the block's closing column
+    // and row, the painter's origin and the scaled cell origins.
+    bool m_printing = false;
+    int m_printUnit = 1;
+    int m_closeCol = -1;
+    int m_closeRow = -1;
+    QPoint m_viewportOrigin;
+    PixRect m_printRect;
+    QList<int> m_printColX;
+    QList<int> m_printRowY;
+
+    // The press being dragged: what it hit, the grid line and the grip.
+    int m_pressKind = 0;
+    int m_pressCol = 0;
+    int m_pressRow = 0;
+    int m_linePos = 0;
+    int m_grip = 0;
+    bool m_captured = false;
+    QPoint m_lastMouse;     // client position of the last move
+    QTimer* m_dragTimer = nullptr;
+    int m_dragLine = -1;    // shown drag line, logical x (column) or y (row)
+    bool m_dragRowLine = false;
 
     int m_scrollX = 0;
     int m_scrollY = 0;

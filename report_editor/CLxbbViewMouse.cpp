@@ -1,0 +1,645 @@
+// The report view's mouse: choosing the current cell and the caret in it,
+// selecting ranges, whole rows, columns and the grid, Ctrl for several
+// rectangles, scrolling while a selection is dragged beyond the pane, sizing
+// columns and rows by dragging their lines in the headers, and the context
+// menu.
+#include "report_editor/CLxbbView.h"
+
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/ModalSeam.h"
+#include "report/CLxbbDoc.h"
+#include "report/CReportUndoRecord.h"
+#include "report/CellText.h"
+#include "report/GridSelection.h"
+#include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CReportSplitter.h"
+#include "resources/ReportCalcIds.h"
+#include "resources/ReportRowIds.h"
+#include "resources/Resource.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QList>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Cursor resources of the report view and the shapes that stand for them.
+enum : int {
+    IDC_HIDDEN_ROW_LINE = 350,
+    IDC_HIDDEN_COLUMN_LINE = 351,
+    IDC_ROW_LINE = 356,
+    IDC_COLUMN_LINE = 357,
+    IDC_CELLS = 358,
+};
+
+Qt::CursorShape CursorShape(int id)
+{
+    switch (id) {
+    case IDC_HIDDEN_ROW_LINE:
+    case IDC_ROW_LINE: return Qt::SplitVCursor;
+    case IDC_HIDDEN_COLUMN_LINE:
+    case IDC_COLUMN_LINE: return Qt::SplitHCursor;
+    case IDC_CELLS: return Qt::CrossCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+// How far a grid line reaches either side of its edge.
+constexpr int kLineGrip = 3;
+// How far outside the pane a held mouse still counts.
+constexpr int kPullBack = 100;
+
+
+// The caret position under x in the current cell, as the active cell draws
+// its part: from its first shown character, 3 pixels in.
+int CaretIndexAt(CLxbbView& view, const CLxbbDoc& doc, int x)
+{
+    const CLxbbData& g = doc.bbData;
+    const PixRect cell = view.GetCellRect(g.nCurCol, g.nCurRow);
+    const QString part = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc.nEditState);
+    int index = 0;
+    CLxbbView::TextRunArgs args;
+    args.from = g.nFirstChar;
+    args.hitX = std::max(0, x - cell.left - 3);
+    args.hitIndex = &index;
+    view.DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, part, args);
+    return std::max(index, int(g.nFirstChar));
+}
+
+} // namespace
+
+// ---- hit tests ----------------------------------------------------------------
+
+int CLxbbView::HitTestCell(int x, int y, int& col, int& row, PixRect& rect)
+{
+    const CLxbbData& g = Grid();
+    const PixRect data = GetDataRect();
+    if (!m_captured && !data.Contains(x, y)) {
+        return kHitNothing;
+    }
+    // Walk from the first visible column at the data area's left edge.
+    const auto find = [](int pos, int start, int first, int count, auto extent, int& lo, int& hi) {
+        if (pos < start) {
+            lo = hi = start;
+            return -1;
+        }
+        int edge = start;
+        for (int i = first; i < count; ++i) {
+            const int next = edge + extent(i);
+            if (pos < next) {
+                lo = edge;
+                hi = next;
+                return i;
+            }
+            edge = next;
+        }
+        lo = hi = edge;
+        return count;
+    };
+    col = find(x, data.left, m_firstCol, g.nColNum, [this](int c) { return ColumnExtent(c); }, rect.left, rect.right);
+    row = find(y, data.top, m_firstRow, g.nRowNum, [this](int r) { return RowExtent(r); }, rect.top, rect.bottom);
+    if (!m_captured && (col >= g.nColNum || row >= g.nRowNum)) {
+        return kHitNothing;
+    }
+    if (col == g.nCurCol && row == g.nCurRow) {
+        setCursor(Qt::IBeamCursor);
+        return kHitCurrentCell;
+    }
+    if (!data.Contains(x, y)) {
+        return kHitNothing;
+    }
+    setCursor(CursorShape(IDC_CELLS));
+    return kHitCell;
+}
+
+int CLxbbView::HitTestHeader(int x, int y, int& col, int& row)
+{
+    const CLxbbData& g = Grid();
+    const QSize margins = GetHeaderMargins();
+    const int left = m_scrollX;
+    const int top = m_scrollY;
+    const bool inColumnBand = y >= top && y < top + margins.height();
+    const bool inRowBand = x >= left && x < left + margins.width();
+    if (inColumnBand && inRowBand) {
+        col = row = -1;
+        setCursor(CursorShape(IDC_CELLS));
+        return kHitHeader;
+    }
+    // One axis of the walk: the line of a column reaches 3 pixels either
+    // side of its far edge; the next one's own area starts after it.
+    const auto walk = [&](int pos, int start, int first, int count, auto extent, int& index, bool rowLine) {
+        int edge = start;
+        for (int i = first; i < count; ++i) {
+            const int e = edge + extent(i);
+            if (pos < e - kLineGrip) {
+                if (pos < edge) {
+                    return int(kHitNothing);
+                }
+                index = i;
+                setCursor(CursorShape(IDC_CELLS));
+                return int(kHitHeader);
+            }
+            if (pos <= e + kLineGrip) {
+                m_linePos = e;
+                m_grip = pos - e;
+                if (i + 1 < count && extent(i + 1) == 0 && pos >= e) {
+                    index = i + 1;
+                    setCursor(CursorShape(rowLine ? IDC_HIDDEN_ROW_LINE : IDC_HIDDEN_COLUMN_LINE));
+                    return int(kHitHiddenLine);
+                }
+                index = i;
+                setCursor(CursorShape(rowLine ? IDC_ROW_LINE : IDC_COLUMN_LINE));
+                return int(kHitLine);
+            }
+            edge = e;
+        }
+        return int(kHitNothing);
+    };
+    if (inColumnBand) {
+        row = -1;
+        return walk(x, left + margins.width(), m_firstCol, g.nColNum, [this](int c) { return ColumnExtent(c); }, col,
+                    false);
+    }
+    if (inRowBand) {
+        col = -1;
+        return walk(y, top + margins.height(), m_firstRow, g.nRowNum, [this](int r) { return RowExtent(r); }, row,
+                    true);
+    }
+    return kHitNothing;
+}
+
+// ---- presses and moves ----------------------------------------------------------
+
+void CLxbbView::mousePressEvent(QMouseEvent* event)
+{
+    fw::View::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonDown(event->position().toPoint(), event->modifiers());
+    } else if (event->button() == Qt::RightButton) {
+        OnRButtonDown(event->position().toPoint(), event->modifiers());
+    }
+}
+
+void CLxbbView::mouseMoveEvent(QMouseEvent* event)
+{
+    fw::View::mouseMoveEvent(event);
+    OnMouseMove(event->position().toPoint());
+}
+
+void CLxbbView::mouseReleaseEvent(QMouseEvent* event)
+{
+    fw::View::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        OnLButtonUp(event->position().toPoint());
+    }
+}
+
+void CLxbbView::contextMenuEvent(QContextMenuEvent* event)
+{
+    OnContextMenu(event->globalPos());
+}
+
+void CLxbbView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (IsEmptyGrid() || GetDocument() == nullptr) {
+        return;
+    }
+    PressAt(client, mods);
+}
+
+void CLxbbView::PressAt(QPoint client, Qt::KeyboardModifiers mods)
+{
+    CLxbbDoc* doc = GetDocument();
+    doc->CloseTypingStep();
+    m_keyMods = mods;
+    const int x = client.x() + m_scrollX;
+    const int y = client.y() + m_scrollY;
+    m_lastMouse = client;
+    PixRect rect;
+    int col = 0;
+    int row = 0;
+    int kind = HitTestCell(x, y, col, row, rect);
+    if (kind == kHitNothing) {
+        kind = HitTestHeader(x, y, col, row);
+    }
+    m_pressKind = kind;
+    m_pressCol = col;
+    m_pressRow = row;
+    if (kind == kHitNothing) {
+        return;
+    }
+    if (kind == kHitLine || kind == kHitHiddenLine) {
+        DragGridLine(x, y, 0);
+    } else {
+        ClickSelect(x, y);
+    }
+    m_captured = true;
+    grabMouse();
+    if (m_dragTimer == nullptr) {
+        m_dragTimer = new QTimer(this);
+        m_dragTimer->setInterval(100);
+        connect(m_dragTimer, &QTimer::timeout, this, [this] { OnTimer(kDragTimer); });
+    }
+    m_dragTimer->start();
+}
+
+void CLxbbView::ClickSelect(int x, int y)
+{
+    CLxbbDoc* doc = GetDocument();
+    CLxbbData& g = doc->bbData;
+    const int c = m_pressCol;
+    const int r = m_pressRow;
+    const bool shift = ShiftDown();
+    const bool ctrl = CtrlDown();
+    const bool onCell = m_pressKind == kHitCell || m_pressKind == kHitCurrentCell;
+    GridSelection::ExtendMultiSelection(g, c, r, shift, ctrl);
+    if (!shift && !ctrl) {
+        if (onCell) {
+            g.rectSel = GridRect{c, r, c, r};
+            if (g.nSelMode == 2) {
+                g.nCurCol = c;
+                g.nCurRow = r;
+                g.nSelMode = 0;
+                GridSelection::ClampSelection(g);
+                RefreshAllPanes(false);
+                return;
+            }
+            g.nSelMode = 0;
+            if (m_pressKind == kHitCell) {
+                MoveCurrentCell(c, r, 0);
+            } else {
+                // The caret goes to the character under the mouse.
+                const int index = CaretIndexAt(*this, *doc, x);
+                g.nCaret = index;
+                g.nTextSelStart = g.nTextSelEnd = index;
+                MoveCurrentCell(c, r, 1);
+            }
+            GridSelection::ClampSelection(g);
+            return;
+        }
+        g.nSelMode = 2;
+        if (c < 0 && r < 0) {
+            g.rectSel = GridRect{0, 0, g.nColNum - 1, g.nRowNum - 1};
+            g.nCurCol = 0;
+            g.nCurRow = 0;
+        } else if (c < 0) {
+            g.rectSel = GridRect{0, r, g.nColNum - 1, r};
+            g.nCurCol = 0;
+            g.nCurRow = r;
+        } else {
+            g.rectSel = GridRect{c, 0, c, g.nRowNum - 1};
+            g.nCurCol = c;
+            g.nCurRow = 0;
+        }
+        g.nCaret = 0;
+        GridSelection::ClampSelection(g);
+        RefreshAllPanes(false);
+        return;
+    }
+    if (onCell) {
+        if (g.nSelMode != 2 && m_pressKind == kHitCurrentCell) {
+            g.nSelMode = 1;
+            const int index = CaretIndexAt(*this, *doc, x);
+            g.nTextSelEnd = index;
+            g.nCaret = index;
+            MoveCurrentCell(c, r, 1);
+            return;
+        }
+        g.nSelMode = 2;
+        g.rectSel.right = c;
+        g.rectSel.bottom = r;
+        RefreshAllPanes(false);
+        return;
+    }
+    g.nSelMode = 2;
+    if (c < 0) {
+        g.rectSel.left = 0;
+        g.nCurCol = 0;
+        g.rectSel.right = g.nColNum - 1;
+    } else {
+        g.rectSel.right = c;
+    }
+    if (r < 0) {
+        g.rectSel.top = 0;
+        g.nCurRow = 0;
+        g.rectSel.bottom = g.nRowNum - 1;
+    } else {
+        g.rectSel.bottom = r;
+    }
+    g.nCaret = 0;
+    GridSelection::ClampSelection(g);
+    RefreshAllPanes(false);
+    (void)y;
+}
+
+void CLxbbView::OnMouseMove(QPoint client)
+{
+    if (IsEmptyGrid() || GetDocument() == nullptr) {
+        return;
+    }
+    m_lastMouse = client;
+    const int x = client.x() + m_scrollX;
+    const int y = client.y() + m_scrollY;
+    if (m_captured) {
+        if (m_pressKind == kHitLine || m_pressKind == kHitHiddenLine) {
+            DragGridLine(x, y, 1);
+        } else if (m_pressKind != kHitNothing) {
+            DragSelect(x, y);
+        }
+        return;
+    }
+    // Hovering only sets the cursor; the press's grip stays as it was.
+    const int savedLine = m_linePos;
+    const int savedGrip = m_grip;
+    PixRect rect;
+    int col = 0;
+    int row = 0;
+    if (HitTestCell(x, y, col, row, rect) == kHitNothing && HitTestHeader(x, y, col, row) == kHitNothing) {
+        setCursor(Qt::ArrowCursor);
+    }
+    m_linePos = savedLine;
+    m_grip = savedGrip;
+}
+
+void CLxbbView::DragSelect(int x, int y)
+{
+    if (!m_captured || m_pressKind == kHitLine || m_pressKind == kHitHiddenLine) {
+        return;
+    }
+    CLxbbDoc* doc = GetDocument();
+    CLxbbData& g = doc->bbData;
+    PixRect rect;
+    int c = 0;
+    int r = 0;
+    const int kind = HitTestCell(x, y, c, r, rect);
+    const bool fromHeader = m_pressKind == kHitHeader;
+    if (kind == kHitCurrentCell && !fromHeader) {
+        const int before = g.nSelMode;
+        g.nSelMode = 1;
+        if (before == 2) {
+            g.rectSel.right = g.nCurCol;
+            g.rectSel.bottom = g.nCurRow;
+            RefreshAllPanes(false);
+            return;
+        }
+        const int index = CaretIndexAt(*this, *doc, x);
+        g.nTextSelEnd = index;
+        g.nCaret = index;
+        if (before == 0 && g.nTextSelStart == g.nTextSelEnd) {
+            g.nSelMode = 0;
+        }
+        MoveCurrentCell(c, r, 1);
+        return;
+    }
+    if ((kind == kHitCell || kind == kHitCurrentCell) && !fromHeader) {
+        if (g.rectSel.right == c && g.rectSel.bottom == r && g.nSelMode == 2) {
+            return;
+        }
+        g.nSelMode = 2;
+        g.rectSel.right = c;
+        g.rectSel.bottom = r;
+        GridSelection::ClampSelection(g);
+        RefreshAllPanes(false);
+        return;
+    }
+    // Outside the data area, or a drag begun on a header: the moving corner
+    // follows the mouse along what the press chose.
+    g.nSelMode = 2;
+    bool changed = false;
+    const bool rowHeader = fromHeader && m_pressCol < 0 && m_pressRow >= 0;
+    const bool columnHeader = fromHeader && m_pressRow < 0 && m_pressCol >= 0;
+    if (!columnHeader && r >= 0 && r < g.nRowNum && r != g.rectSel.bottom) {
+        g.rectSel.bottom = r;
+        changed = true;
+    }
+    if (!rowHeader && c >= 0 && c < g.nColNum && c != g.rectSel.right) {
+        g.rectSel.right = c;
+        changed = true;
+    }
+    if (changed) {
+        GridSelection::ClampSelection(g);
+        RefreshAllPanes(false);
+    }
+    // Beyond the pane it scrolls one line, as the arrow keys do, on every
+    // tick of the timer while the button is held.
+    const PixRect data = GetDataRect();
+    if (y < data.top) {
+        ScrollRowsInAllPanes(SB_LINEUP, 0);
+    } else if (y >= data.bottom) {
+        ScrollRowsInAllPanes(SB_LINEDOWN, 0);
+    } else if (x < data.left) {
+        ScrollColumnsInAllPanes(SB_LINEUP, 0);
+    } else if (x >= data.right) {
+        ScrollColumnsInAllPanes(SB_LINEDOWN, 0);
+    } else {
+        return;
+    }
+    const QSize client = ClientSize();
+    m_lastMouse.setX(std::clamp(m_lastMouse.x(), -kPullBack, client.width() + kPullBack));
+    m_lastMouse.setY(std::clamp(m_lastMouse.y(), -kPullBack, client.height() + kPullBack));
+}
+
+void CLxbbView::OnTimer(int id)
+{
+    if (id == kDragTimer && m_captured) {
+        DragSelect(m_lastMouse.x() + m_scrollX, m_lastMouse.y() + m_scrollY);
+    }
+}
+
+void CLxbbView::OnLButtonUp(QPoint client)
+{
+    if (IsEmptyGrid() || GetDocument() == nullptr) {
+        ReleaseMouse();
+        return;
+    }
+    if (m_captured && (m_pressKind == kHitLine || m_pressKind == kHitHiddenLine)) {
+        DragGridLine(client.x() + m_scrollX, client.y() + m_scrollY, 2);
+    }
+    if (Grid().nSelMode > 0) {
+        UpdateFormatBar();
+    }
+    ReleaseMouse();
+}
+
+void CLxbbView::ReleaseMouse()
+{
+    if (m_captured) {
+        releaseMouse();
+    }
+    if (m_dragTimer) {
+        m_dragTimer->stop();
+    }
+    m_captured = false;
+    m_pressKind = kHitNothing;
+}
+
+// ---- grid lines -------------------------------------------------------------------
+
+void CLxbbView::DragGridLine(int x, int y, int phase)
+{
+    const bool rowLine = m_pressCol < 0;
+    const QPoint place = PanePlace();
+    QList<CLxbbView*> panes;
+    for (CLxbbView* pane : Panes()) {
+        // A column line spans the panes of its splitter column, a row line those of its row.
+        if (pane == this || (rowLine ? pane->PanePlace().y() == place.y() : pane->PanePlace().x() == place.x())) {
+            panes.append(pane);
+        }
+    }
+    if (!panes.contains(this)) {
+        panes.append(this);
+    }
+    if (phase == 0) {
+        for (CLxbbView* pane : panes) {
+            pane->m_pressKind = m_pressKind;
+            pane->m_pressCol = m_pressCol;
+            pane->m_pressRow = m_pressRow;
+            pane->m_linePos = m_linePos;
+            pane->m_grip = m_grip;
+        }
+    }
+    // Those panes scroll together along the line's axis: the logical
+    // position is the same in each.
+    for (CLxbbView* pane : panes) {
+        pane->DrawDragLine(x, y, phase);
+    }
+    if (phase == 2) {
+        ApplyGridLineDrag();
+    }
+}
+
+void CLxbbView::DrawDragLine(int x, int y, int phase)
+{
+    const bool rowLine = m_pressCol < 0;
+    const int pos = (rowLine ? y : x) - m_grip;
+    const PixRect data = GetDataRect();
+    if (rowLine ? (pos < data.top || pos >= data.bottom) : (pos < data.left || pos >= data.right)) {
+        return;
+    }
+    m_dragRowLine = rowLine;
+    m_dragLine = phase == 1 ? pos : -1;
+    if (phase != 0) {
+        m_linePos = pos;
+    }
+    update();
+    ShowResizeStatus(phase, rowLine, rowLine ? m_pressRow : m_pressCol, pos);
+}
+
+void CLxbbView::ApplyGridLineDrag()
+{
+    CLxbbDoc* doc = GetDocument();
+    CLxbbData& g = doc->bbData;
+    const bool rowLine = m_pressCol < 0;
+    const int index = rowLine ? m_pressRow : m_pressCol;
+    const int count = rowLine ? g.nRowNum : g.nColNum;
+    if (index < 0 || index >= count) {
+        return;
+    }
+    const QList<qint32> oldWidths = g.arrColWidth;
+    const QList<qint32> oldHeights = g.arrRowHeight;
+    const double factor = rowLine ? doc->dScreenFactorY : doc->dScreenFactorX;
+    const auto exact = [&](int i) {
+        return (rowLine ? g.arrRowHeight.value(i) : g.arrColWidth.value(i)) * Scale() * factor * 0.01;
+    };
+    const QPoint origin = GetCellScreenOrigin(rowLine ? 0 : index, rowLine ? index : 0);
+    int start = rowLine ? origin.y() : origin.x();
+    int size = 0;
+    bool changed = false;
+    for (int i = index; i >= 0; --i) {
+        const double h = exact(i);
+        if (i < index) {
+            start -= int(h);
+        }
+        const int diff = m_linePos - start;
+        if (diff == int(h)) {
+            break;  // dropped where it was: nothing changes
+        }
+        changed = true;
+        if (diff < 0) {
+            // Dragged above the line's own row: the rows passed collapse.
+            rowLine ? doc->SetRowHeightPixels(i, 0) : doc->SetColumnWidthPixels(i, 0);
+            size = 0;
+            continue;
+        }
+        rowLine ? doc->SetRowHeightPixels(i, diff) : doc->SetColumnWidthPixels(i, diff);
+        size = i == index ? diff : 0;
+        break;
+    }
+    if (!changed) {
+        return;
+    }
+    doc->ApplySizeToSelection(rowLine ? -1 : index, rowLine ? index : -1, size);
+    RefreshAllPanes(true);
+    EnsureCellVisible(0, true);
+    CReportUndoRecord record;
+    record.nKind = CReportUndoRecord::kSizes;
+    if (doc->BuildSizeUndoText(oldWidths, oldHeights, record)) {
+        doc->PushUndoRecord(record, true, true, true);
+    }
+}
+
+// ---- right button and context menu ------------------------------------------------
+
+void CLxbbView::OnRButtonDown(QPoint client, Qt::KeyboardModifiers mods)
+{
+    if (IsEmptyGrid() || GetDocument() == nullptr || Grid().nSelMode != 0) {
+        return;
+    }
+    // With nothing selected the right press moves the current cell first.
+    PressAt(client, mods);
+    OnLButtonUp(client);
+}
+
+void CLxbbView::OnContextMenu(QPoint global)
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr || IsEmptyGrid()) {
+        return;
+    }
+    const CLxbbData& g = doc->bbData;
+    const bool writable = !doc->bReadOnly;
+    const bool range = g.nSelMode > 0 && g.arrSelRects.isEmpty();
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    const bool canPaste = writable && clip && clip->hasText();
+    // The first popup of menu 305.
+    fw::PopupMenuRequest request;
+    request.pos = global;
+    const auto item = [&](int id, const char* text, bool enabled) {
+        fw::PopupMenuItem i;
+        i.id = id;
+        i.text = QString::fromUtf8(text);
+        i.enabled = enabled;
+        request.items.append(i);
+    };
+    const auto separator = [&] { request.items.append(fw::PopupMenuItem{}); };
+    item(fw::ID_EDIT_UNDO, "撤消(&U)", writable && !doc->undoStack.Records(true).isEmpty());
+    item(fw::ID_EDIT_REDO, "恢复撤消(&R)", writable && !doc->undoStack.Records(false).isEmpty());
+    separator();
+    item(fw::ID_EDIT_CUT, "剪切(&T)", writable && range);
+    item(fw::ID_EDIT_COPY, "复制(&C)", range);
+    item(fw::ID_EDIT_PASTE, "粘贴(&P)", canPaste);
+    separator();
+    item(ID_REPORT_CALCULATION, "报表计算 F5", writable && doc->nEditState != 2 && CanRunOnSubTable(false));
+    separator();
+    item(ID_REPORT_FONT, "字体", true);
+    item(ID_REPORT_LINES_DIALOG, "表线、背景色", true);
+    item(ID_REPORT_ALIGN_DIALOG, "单元格版面", true);
+    item(ID_REPORT_NUMBER_FORMAT, "单元格数值格式", true);
+    item(ID_EDIT_CELL_FORMULA, "单元格文本编辑", writable && g.nSelMode == 0);
+    const int chosen = fw::TrackPopupMenu(request);
+    for (const fw::PopupMenuItem& i : request.items) {
+        if (chosen != 0 && i.id == chosen && i.enabled) {
+            fw::ExecuteCommand(this, chosen);
+            return;
+        }
+    }
+}

@@ -1,0 +1,461 @@
+// The report view's printing and preview: a page grid of body cells with the
+// fixed rows and columns repeated on every page, the row-by-row and
+// column-by-column print states, the page setup command and the calculator.
+// Printing reads the report and never changes it.
+#include "report_editor/CLxbbView.h"
+
+#include "core/FileToolText.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/ModalSeam.h"
+#include "report/CLxbbDoc.h"
+#include "report/CReportUndoRecord.h"
+#include "report/CellText.h"
+#include "report/GridSelection.h"
+#include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CReportFormatBar.h"
+#include "report_editor/ReportPageSetupDialog.h"
+#include "resources/Resource.h"
+#include "ui/CPrintInfo.h"
+#include "ui/CPrintJobBase.h"
+#include "ui/CalculatorDialog.h"
+#include "ui/PrintDC.h"
+#include "ui/PrintHost.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// The change counter of other settings: page settings and passwords.
+constexpr int kSettingsChange = 8;
+
+// The framework's page loop, drawing the view's pages.
+class ReportPrintJob : public CPrintJobBase {
+public:
+    explicit ReportPrintJob(CLxbbView& view) : m_view(view) {}
+    bool OnPreparePrinting(CPrintInfo& info) override { return m_view.OnPreparePrinting(info, *this); }
+    void OnBeginPrinting(PrintDC& dc, CPrintInfo& info) override { m_view.OnBeginPrinting(dc, info); }
+    void PrintPage(PrintDC& dc, CPrintInfo& info) override { m_view.OnPrint(dc, info); }
+    void OnEndPrinting(PrintDC& dc, CPrintInfo& info) override { m_view.OnEndPrinting(dc, info); }
+
+private:
+    CLxbbView& m_view;
+};
+
+using Band = std::pair<int, int>;  // first and end (exclusive) index
+
+bool Empty(const Band& b)
+{
+    return b.second <= b.first;
+}
+
+} // namespace
+
+void CLxbbView::MapPrintCommands()
+{
+    const auto hasCells = [this](fw::CmdUI& ui) { ui.Enable(!IsEmptyGrid()); };
+    MapCommand(fw::ID_FILE_PRINT, [this] { Print(fw::ID_FILE_PRINT); });
+    MapCommand(fw::ID_FILE_PRINT_DIRECT, [this] { Print(fw::ID_FILE_PRINT_DIRECT); });
+    MapCommand(fw::ID_FILE_PRINT_PREVIEW, [this] { Print(fw::ID_FILE_PRINT_PREVIEW); });
+    MapCommand(fw::ID_FILE_PAGE_SETUP, [this] { OnPageSetup(); });
+    for (int id : {int(fw::ID_FILE_PRINT), int(fw::ID_FILE_PRINT_DIRECT), int(fw::ID_FILE_PRINT_PREVIEW),
+                   int(fw::ID_FILE_PAGE_SETUP)}) {
+        MapUpdate(id, hasCells);
+    }
+    MapCommand(ID_CALCULATOR, [this] { OnCalculator(); });
+    MapUpdate(ID_CALCULATOR, [](fw::CmdUI& ui) { ui.Enable(true); });
+}
+
+void CLxbbView::Print(int commandId)
+{
+    // The format bar stays hidden for as long as the preview shows.
+    QWidget* bar = Frame() ? Frame()->FormatBar() : nullptr;
+    const bool hideBar = commandId == fw::ID_FILE_PRINT_PREVIEW && bar && bar->isVisible();
+    if (hideBar) {
+        bar->hide();
+    }
+    ReportPrintJob job(*this);
+    job.Print(commandId);
+    if (hideBar) {
+        bar->show();
+    }
+}
+
+bool CLxbbView::OnPreparePrinting(CPrintInfo& info, CPrintJobBase& job)
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr || IsEmptyGrid()) {
+        return false;
+    }
+    const CLxbbData& g = doc->bbData;
+    const bool landscape = g.bIsRowFirst / 2 != 0;
+    QSize paper = g.sizePaper;
+    if (landscape) {
+        paper.transpose();
+    }
+    int page[10] = {paper.width(),
+                    paper.height(),
+                    0,
+                    0,
+                    std::max(0, g.rectBound.left),
+                    std::max(0, g.rectBound.top),
+                    std::max(0, g.rectBound.right),
+                    std::max(0, g.rectBound.bottom),
+                    landscape ? 1 : 0,
+                    0};
+    PrintHost* host = GetPrintHost();
+    if (host == nullptr || !host->GetPrinterDC(page, nullptr)) {
+        return false;
+    }
+    const QSize pages = doc->CountPages(doc->PrintScale());
+    if (pages.width() * pages.height() <= 0) {
+        return false;
+    }
+    // A cancelled dialog leaves the previous job's counts as they were.
+    const std::array<int, 6> saved{doc->nPageCols, doc->nPageRows, doc->nFirstPageCol,
+                                   doc->nLastPageCol, doc->nFirstPageRow, doc->nLastPageRow};
+    const int savedCount = m_pageCount;
+    doc->nPageCols = pages.width();
+    doc->nPageRows = pages.height();
+    doc->nFirstPageCol = 0;
+    doc->nFirstPageRow = 0;
+    doc->nLastPageCol = pages.width() - 1;
+    doc->nLastPageRow = pages.height() - 1;
+    m_pageCount = pages.width() * pages.height();
+    info.SetMaxPage(unsigned(m_pageCount));
+    if (job.DoPreparePrinting(info)) {
+        return true;
+    }
+    doc->nPageCols = saved[0];
+    doc->nPageRows = saved[1];
+    doc->nFirstPageCol = saved[2];
+    doc->nLastPageCol = saved[3];
+    doc->nFirstPageRow = saved[4];
+    doc->nLastPageRow = saved[5];
+    m_pageCount = savedCount;
+    return false;
+}
+
+void CLxbbView::OnBeginPrinting(PrintDC& dc, CPrintInfo& info)
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    UpdateDeviceFactors();
+    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
+    const int dpiY = dc.GetDeviceCaps(LOGPIXELSY);
+    doc->dPrintFactorX = dpiX > 0 ? dpiX / 254.0 : doc->dScreenFactorX;
+    doc->dPrintFactorY = dpiY > 0 ? dpiY / 254.0 : doc->dScreenFactorY;
+    m_printUnit = PrinterUnitsPerQuarterMm(dc.Device());
+    (void)info;
+}
+
+void CLxbbView::OnEndPrinting(PrintDC& dc, CPrintInfo& info)
+{
+    // The preview's format bar comes back when the preview closes (Print).
+    (void)dc;
+    (void)info;
+}
+
+bool CLxbbView::GetPrintableRect(PixRect& rect) const
+{
+    const CLxbbDoc* doc = GetDocument();
+    rect = {};
+    if (doc == nullptr) {
+        return false;
+    }
+    const CLxbbData& g = doc->bbData;
+    const int left = std::max(0, g.rectBound.left);
+    const int top = std::max(0, g.rectBound.top);
+    const int right = std::max(0, g.rectBound.right);
+    const int bottom = std::max(0, g.rectBound.bottom);
+    const int dw = g.sizePaper.width() - left - right;
+    const int dh = g.sizePaper.height() - top - bottom;
+    if (dw <= 0 || dh <= 0) {
+        return false;
+    }
+    const int w = int(dw * doc->dPrintFactorX);
+    const int h = int(dh * doc->dPrintFactorY);
+    // The printer's page starts at its unprintable edge, recorded when it
+    // was set up for the report's paper.
+    const PrintHost* host = GetPrintHost();
+    const QPoint recorded = host ? host->PrinterOffsets() : QPoint();
+    const int dx = int((left - recorded.x()) * doc->dPrintFactorX);
+    const int dy = int((top - recorded.y()) * doc->dPrintFactorY);
+    rect = {dx, dy, dx + w, dy + h};
+    return !rect.IsEmpty();
+}
+
+PixRect CLxbbView::GetDrawArea(bool printing) const
+{
+    if (!printing) {
+        return GetDataRect();
+    }
+    // The printable rectangle as the block being drawn sees it.
+    return {m_printRect.left - m_viewportOrigin.x(), m_printRect.top - m_viewportOrigin.y(),
+            m_printRect.right - m_viewportOrigin.x(), m_printRect.bottom - m_viewportOrigin.y()};
+}
+
+QSize CLxbbView::SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const
+{
+    const CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        return {};
+    }
+    const CLxbbData& g = doc->bbData;
+    const double fx = printing ? doc->PrintScale() * doc->dPrintFactorX : Scale() * doc->dScreenFactorX;
+    const double fy = printing ? doc->PrintScale() * doc->dPrintFactorY : Scale() * doc->dScreenFactorY;
+    int w = 0;
+    int h = 0;
+    // Each size is cut to whole pixels on its own: cells lie where the
+    // painter puts them.
+    for (int c = std::max(0, c0); c < std::min(c1, int(g.nColNum)); ++c) {
+        w += std::max(0, int(g.arrColWidth.value(c) * fx * 0.01));
+    }
+    for (int r = std::max(0, r0); r < std::min(r1, int(g.nRowNum)); ++r) {
+        h += std::max(0, int(g.arrRowHeight.value(r) * fy * 0.01));
+    }
+    return {w, h};
+}
+
+QPoint CLxbbView::GetCellOrigin(int col, int row, bool printing) const
+{
+    if (!printing) {
+        const QSize margins = GetHeaderMargins();
+        return {margins.width() + ColumnLeft(col), margins.height() + RowTop(row)};
+    }
+    if (m_printing && col >= 0 && row >= 0 && col < m_printColX.size() && row < m_printRowY.size()) {
+        return {m_printColX[col], m_printRowY[row]};
+    }
+    const QSize s = SumScaledExtent(0, 0, col, row, true);
+    return {s.width(), s.height()};
+}
+
+QPoint CLxbbView::PagePosition(int page) const
+{
+    const CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        return {};
+    }
+    const int nc = std::max(1, doc->nLastPageCol - doc->nFirstPageCol + 1);
+    const int nr = std::max(1, doc->nLastPageRow - doc->nFirstPageRow + 1);
+    const int p = std::max(0, page - 1);
+    if (doc->bbData.bIsRowFirst & 1) {
+        return {doc->nFirstPageCol + p % nc, doc->nFirstPageRow + p / nc};
+    }
+    return {doc->nFirstPageCol + p / nr, doc->nFirstPageRow + p % nr};
+}
+
+bool CLxbbView::ShownSelected(int col, int row) const
+{
+    return !m_printing && GridSelection::IsCellSelected(Grid(), col, row);
+}
+
+void CLxbbView::PrintCellBlock(int c0, int r0, int c1, int r1, QPainter& p, bool closeRight, bool closeBottom)
+{
+    m_closeCol = closeRight ? c1 - 1 : -1;
+    m_closeRow = closeBottom ? r1 - 1 : -1;
+    const QPoint origin = GetCellOrigin(c0, r0, m_printing);
+    int y = origin.y();
+    for (int r = r0; r < r1; ++r) {
+        const int h = RowExtent(r);
+        if (h == 0) {
+            continue;
+        }
+        int x = origin.x();
+        for (int c = c0; c < c1; ++c) {
+            const int w = ColumnExtent(c);
+            if (w == 0) {
+                continue;
+            }
+            const PixRect cell{x, y, x + w, y + h};
+            const CLxbbDoc* doc = GetDocument();
+            const CellAttributes a = doc->GetCellAttributes(c, r);
+            const QString text = CellText::GetCellDisplayText(doc->bbData, doc->nEditState, c, r, true, true);
+            DrawCellContent(p, c, r, cell, COLORREF(a.colour), a.align, a.spanStart, a.spanEnd, text, a.lineStyle);
+            DrawCellLines(p, c, r, cell, a.lineStyle, a.lineColour, a.align, a.spanStart);
+            x += w;
+        }
+        y += h;
+    }
+}
+
+void CLxbbView::PrintBlock(QPainter& p, int c0, int c1, int r0, int r1, int x, int y, bool closeRight,
+                           bool closeBottom)
+{
+    if (c1 <= c0 || r1 <= r0) {
+        return;
+    }
+    const QPoint o = GetCellOrigin(c0, r0, true);
+    m_viewportOrigin = QPoint(x - o.x(), y - o.y());
+    p.save();
+    p.translate(m_viewportOrigin);
+    PrintCellBlock(c0, r0, c1, r1, p, closeRight, closeBottom);
+    p.restore();
+}
+
+void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
+{
+    CLxbbDoc* doc = GetDocument();
+    PixRect P;
+    PageCells body;
+    if (doc == nullptr || !GetPrintableRect(P) || !doc->GetBodyRange(body)) {
+        return;
+    }
+    const CLxbbData& g = doc->bbData;
+    m_pageNo = int(info.m_nCurPage);
+    const QPoint pos = PagePosition(m_pageNo);
+    const PageCells cells = doc->GetPageRange(pos.x(), pos.y());
+    const GridRect f = doc->PrintFixedRegion();
+
+    // The page is drawn with printer sizes; the flag goes down with the page.
+    struct Printing {
+        CLxbbView& v;
+        ~Printing()
+        {
+            v.m_printing = false;
+            v.m_printColX.clear();
+            v.m_printRowY.clear();
+            v.m_viewportOrigin = QPoint();
+        }
+    } printing{*this};
+    m_printing = true;
+    m_printRect = P;
+    m_printColX.resize(g.nColNum + 1);
+    m_printRowY.resize(g.nRowNum + 1);
+    m_printColX[0] = 0;
+    m_printRowY[0] = 0;
+    for (int c = 0; c < g.nColNum; ++c) {
+        m_printColX[c + 1] = m_printColX[c] + ColumnExtent(c);
+    }
+    for (int r = 0; r < g.nRowNum; ++r) {
+        m_printRowY[r + 1] = m_printRowY[r] + RowExtent(r);
+    }
+    const auto width = [this](const Band& b) { return SumScaledExtent(b.first, 0, b.second, 0, true).width(); };
+    const auto height = [this](const Band& b) { return SumScaledExtent(0, b.first, 0, b.second, true).height(); };
+
+    QPainter& p = dc.Painter();
+    const std::array<Band, 3> cols{Band{0, f.left}, Band{cells.c0, cells.c1}, Band{g.nColNum - f.right, g.nColNum}};
+    const std::array<Band, 3> rows{Band{0, f.top}, Band{cells.r0, cells.r1}, Band{g.nRowNum - f.bottom, g.nRowNum}};
+    const auto closes = [](const std::array<Band, 3>& bands, int i) { return i == 2 || (i == 1 && Empty(bands[2])); };
+    // The three blocks of a band at x (y) along the other axis's bands from y (x).
+    const auto origins = [](int start, const std::array<Band, 3>& bands, auto extent) {
+        std::array<int, 3> o{};
+        o[0] = start;
+        o[1] = o[0] + extent(bands[0]);
+        o[2] = o[1] + extent(bands[1]);
+        return o;
+    };
+
+    if (doc->bPrintByRows) {
+        const std::array<int, 3> xs = origins(P.left, cols, width);
+        const int fixedHeight = height(rows[0]) + height(rows[2]);
+        for (int i = 0; i < 3; ++i) {
+            int d = 0;
+            for (int r = cells.r0; r < cells.r1; ++r) {
+                const std::array<Band, 3> one{rows[0], Band{r, r + 1}, rows[2]};
+                const std::array<int, 3> ys = origins(P.top + d, one, height);
+                for (int j = 0; j < 3; ++j) {
+                    PrintBlock(p, cols[i].first, cols[i].second, one[j].first, one[j].second, xs[i], ys[j],
+                               closes(cols, i), closes(one, j));
+                }
+                d += height(Band{r, r + 1}) + fixedHeight;
+            }
+        }
+        return;
+    }
+    if (doc->bPrintByColumns) {
+        const std::array<int, 3> ys = origins(P.top, rows, height);
+        const int fixedWidth = width(cols[0]) + width(cols[2]);
+        for (int j = 0; j < 3; ++j) {
+            int d = 0;
+            for (int c = cells.c0; c < cells.c1; ++c) {
+                const std::array<Band, 3> one{cols[0], Band{c, c + 1}, cols[2]};
+                const std::array<int, 3> xs = origins(P.left + d, one, width);
+                for (int i = 0; i < 3; ++i) {
+                    PrintBlock(p, one[i].first, one[i].second, rows[j].first, rows[j].second, xs[i], ys[j],
+                               closes(one, i), closes(rows, j));
+                }
+                d += width(Band{c, c + 1}) + fixedWidth;
+            }
+        }
+        return;
+    }
+    const std::array<int, 3> xs = origins(P.left, cols, width);
+    const std::array<int, 3> ys = origins(P.top, rows, height);
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            PrintBlock(p, cols[i].first, cols[i].second, rows[j].first, rows[j].second, xs[i], ys[j], closes(cols, i),
+                       closes(rows, j));
+        }
+    }
+}
+
+void CLxbbView::OnPageSetup()
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr || IsEmptyGrid()) {
+        return;
+    }
+    CLxbbData& g = doc->bbData;
+    const bool landscape = g.bIsRowFirst / 2 != 0;
+    ReportPageSetupDialog dialog(this);
+    dialog.bRowFirst = g.bIsRowFirst & 1;
+    dialog.bColumnFirst = dialog.bRowFirst ? 0 : 1;
+    dialog.bLandscape = landscape ? 1 : 0;
+    dialog.bPortrait = landscape ? 0 : 1;
+    dialog.arrColBreak = g.arrColBreak;
+    dialog.arrRowBreak = g.arrRowBreak;
+    dialog.rectBound = g.rectBound;
+    dialog.rectStatic = g.rectStatic;
+    dialog.sizePaper = landscape ? g.sizePaper.transposed() : g.sizePaper;
+    dialog.nLpFact = g.nLpFact;
+    dialog.nRowNum = g.nRowNum;
+    dialog.nColNum = g.nColNum;
+    dialog.arrRowHeight = g.arrRowHeight;
+    dialog.arrColWidth = g.arrColWidth;
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    g.bIsRowFirst = (dialog.bRowFirst ? 1 : 0) + 2 * (dialog.bLandscape ? 1 : 0);
+    g.arrColBreak = dialog.arrColBreak;
+    g.arrRowBreak = dialog.arrRowBreak;
+    g.rectBound = dialog.rectBound;
+    g.rectStatic = dialog.rectStatic;
+    g.sizePaper = dialog.bLandscape ? dialog.sizePaper.transposed() : dialog.sizePaper;
+    g.nLpFact = dialog.nLpFact;
+    g.nRowNum = dialog.nRowNum;
+    g.nColNum = dialog.nColNum;
+    doc->arrChangeCount[kSettingsChange] += 1;
+    RefreshAllPanes(false);
+}
+
+void CLxbbView::OnCalculator()
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    setFocus();
+    CLxbbData& g = doc->bbData;
+    GridSelection::ClampSelection(g);
+    const bool editable = !IsEmptyGrid() && !doc->bReadOnly && g.IsCell(g.nCurCol, g.nCurRow);
+    CalculatorDialog dialog(editable, GridSelection::BuildSelectionSumExpression(g, doc->nEditState), this);
+    if (dialog.DoModal() != fw::IDOK || !editable) {
+        return;
+    }
+    const int col = g.nCurCol;
+    const int row = g.nCurRow;
+    CReportUndoRecord record;
+    record.nKind = CReportUndoRecord::kCellTyping;
+    record.sText = g.arrCellText.value(g.CellIndex(col, row));
+    doc->PushUndoRecord(record, true, true, true);
+    CellText::SetCellPart(g, doc->nEditState, col, row, dialog.GetResult());
+    MoveCurrentCell(col, row, 1);
+    m_typing.clear();
+}
