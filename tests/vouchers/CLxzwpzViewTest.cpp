@@ -12,7 +12,12 @@
 #include "ui/CLxChildFrm.h"
 #include "ui/PrintDC.h"
 #include "vouchers/CLxzwpzAllView.h"
+#include "tests/common/Controls.h"
+#include "vouchers/EntryTemplateDialog.h"
 #include "vouchers/TemplateDirEditDialog.h"
+#include "vouchers/TemplateDirList.h"
+#include "vouchers/TemplateDirRecord.h"
+#include "vouchers/TemplateGenerateDialog.h"
 #include "vouchers/TemplateEntryRecord.h"
 
 #include <QComboBox>
@@ -74,6 +79,11 @@ protected:
             Retype(view, row, id, text);
         }
         Go(view, row, kSummary);
+    }
+    QStringList Row(CLxzwpzDoc* doc, int row)
+    {
+        return {doc->RowCell(row, kSummary), doc->RowCell(row, kAccount), doc->RowCell(row, kDebit),
+                doc->RowCell(row, kCredit)};
     }
     QStringList Amounts(CLxzwpzDoc* doc, int row)
     {
@@ -426,6 +436,54 @@ TEST_F(ViewTest, SavingAsTemplateNeedsAValidLineAndStoresEveryLine)
                                    "Order By RN"),
                     1),
               (QStringList{QStringLiteral("1|摘要|101|1|"), QStringLiteral("2|摘要|102|-1|")}));
+}
+
+TEST_F(ViewTest, AnEntryTemplateInsertsItsLinesAtTheCaretAndSetsTheFetchFlag)
+{
+    TemplateDirRecord dir;
+    dir.N = QStringLiteral("4");
+    dir.NA = QStringLiteral("提现");
+    dir.bz = 5;
+    ASSERT_TRUE(TemplateDirRecord::InsertEntryTemplate(dir, &db));
+    const struct {
+        const char* account;
+        int direction;
+    } entries[] = {{"101", 1}, {"102", -1}};
+    int rn = 1;
+    for (const auto& e : entries) {
+        TemplateEntryRecord r;
+        r.RN = QString::number(rn++);
+        r.MRY = QStringLiteral("\"提现\"");
+        r.KNO = QString::fromLatin1(e.account);
+        r.F = e.direction;
+        r.FML = QStringLiteral("100");
+        ASSERT_TRUE(TemplateEntryRecord::InsertTemplateEntry(QStringLiteral("4"), r, &db));
+    }
+    CLxzwpzDoc* doc = OpenNew();
+    EntryTestView* view = View(doc);
+    TypeLine(view, 0, QStringLiteral("701"), {{kDebit, QStringLiteral("1")}});
+    Go(view, 0, kDebit);
+    lxtest::UiScript ui;
+    ui.ExpectDialog(EntryTemplateDialog::IDD, [](QDialog& d) {
+        auto& picker = static_cast<EntryTemplateDialog&>(d);
+        picker.DirList()->SelectNumber(QStringLiteral("4"));
+        fw::ExecuteCommand(picker.DirList(), ID_ITEM_OPEN);
+    });
+    ui.ExpectDialog(TemplateGenerateDialog::IDD, [](QDialog& d) {
+        lxtest::Click(d, fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+    });
+    Run(view, ID_ENTRY_TEMPLATES);
+    EXPECT_TRUE(ui.Done());
+    ASSERT_EQ(doc->GetRowCount(), 3);
+    EXPECT_EQ(Row(doc, 0), (QStringList{QStringLiteral("提现"), QStringLiteral("101"), QStringLiteral("100"), QString()}));
+    EXPECT_EQ(Row(doc, 1), (QStringList{QStringLiteral("提现"), QStringLiteral("102"), QString(), QStringLiteral("100")}));
+    EXPECT_EQ(Row(doc, 2), (QStringList{QStringLiteral("摘要"), QStringLiteral("701"), QStringLiteral("1"), QString()}));
+    EXPECT_EQ(doc->RowCell(1, kName), QStringLiteral("银行"));
+    EXPECT_EQ(doc->m_edited.bz, QStringLiteral("5"));
+    EXPECT_EQ(Frame(doc)->FetchFlagCombo()->currentIndex(), 5);
+    EXPECT_EQ(view->nCurRow, 2);
+    EXPECT_EQ(view->nCurCol, 0);
 }
 
 TEST_F(ViewTest, TheFetchFlagDropDownFollowsTheVoucher)
