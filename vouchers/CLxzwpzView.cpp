@@ -443,11 +443,14 @@ void CLxzwpzView::SwitchQuantityForm()
         doc->AddBlankRow();
     }
     doc->UpdateNotes(1);
+    // The caret stays where the user was typing, also on a new voucher.
+    const QString area = szCurArea;
+    const int row = nCurRow;
+    const int col = nCurCol;
     RefreshFromDocument();
-    nCurRow = std::clamp(nCurRow, 0, std::max(nTextRows - 1, 0));
-    if (szCurArea == kText) {
-        nCurCol = std::clamp(nCurCol, 0, std::max(doc->m_nShown - 1, 0));
-    }
+    szCurArea = area;
+    nCurRow = area == kText ? std::clamp(row, 0, std::max(nTextRows - 1, 0)) : row;
+    nCurCol = area == kText ? std::clamp(col, 0, std::max(doc->m_nShown - 1, 0)) : col;
     LoadCurrentCell();
     UpdateScrollSizes(true);
     update();

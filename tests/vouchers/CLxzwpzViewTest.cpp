@@ -183,8 +183,15 @@ TEST_F(ViewTest, ACurrencyAccountSwitchesToTheQuantityFormAndTheRateCellTakesThe
     TypeLine(view, 0, QStringLiteral("101"), {{kDebit, QStringLiteral("50")}});
     EXPECT_EQ(doc->m_formEntry.nForm, 0);
     EXPECT_EQ(doc->FindShownColumn(kRate), -1);
-    TypeLine(view, 1, QStringLiteral("601"), {});
+    // The account typed and left with Tab: the layout changes under the caret.
+    TypeLine(view, 1, QString(), {});
+    Go(view, 1, kAccount);
+    Type(view, QStringLiteral("601"));
+    Key(view, Qt::Key_Tab);
     ASSERT_EQ(doc->m_formEntry.nForm, 1);
+    EXPECT_EQ(view->szCurArea, QStringLiteral("TEXT"));
+    EXPECT_EQ(view->nCurRow, 1);
+    EXPECT_EQ(view->nCurCol, doc->FindShownColumn(kName));
     EXPECT_EQ(doc->RowCell(0, kAccount), QStringLiteral("101")) << "every row kept";
     EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("50"));
     EXPECT_EQ(doc->RowCell(1, kName), QStringLiteral("美元存款"));
