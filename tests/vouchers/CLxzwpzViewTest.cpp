@@ -12,6 +12,7 @@
 #include "ui/CLxChildFrm.h"
 #include "ui/PrintDC.h"
 #include "vouchers/CLxzwpzAllView.h"
+#include "ledger/AccountListDialog.h"
 #include "tests/common/Controls.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "vouchers/TemplateDirEditDialog.h"
@@ -20,7 +21,9 @@
 #include "vouchers/TemplateGenerateDialog.h"
 #include "vouchers/TemplateEntryRecord.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -254,6 +257,28 @@ TEST_F(ViewTest, AnAccountWithDimensionsCannotBeTypedAndLocksItsAmounts)
     EXPECT_TRUE(view->CanEditCell(0, doc->FindShownColumn(kSummary), QStringLiteral("TEXT")));
     EXPECT_FALSE(view->CanEditCell(0, doc->FindShownColumn(kName), QStringLiteral("TEXT")));
     EXPECT_TRUE(view->CanEditCell(0, 0, QStringLiteral("HEAD")));
+}
+
+TEST_F(ViewTest, EnterOnAnEmptyOrUnknownAccountPicksFromTheChart)
+{
+    CLxzwpzDoc* doc = OpenNew();
+    EntryTestView* view = View(doc);
+    Go(view, 0, kAccount);
+    lxtest::UiScript ui;
+    ui.ExpectDialog(AccountListDialog::IDD, [](QDialog& d) {
+        auto& list = static_cast<AccountListDialog&>(d);
+        list.CodeList().CurrentView()->selectionModel()->clearSelection();
+        list.CodeList().SelectItemsByText({QStringLiteral("102")});
+        lxtest::Click(d, fw::IDOK);
+    });
+    Key(view, Qt::Key_Return);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(doc->RowCell(0, kAccount), QStringLiteral("102"));
+    EXPECT_EQ(doc->RowCell(0, kName), QStringLiteral("银行"));
+    EXPECT_EQ(view->nCurCol, doc->FindShownColumn(kAccount)) << "the caret stays on the account";
+    // A known account: Enter moves on.
+    Key(view, Qt::Key_Return);
+    EXPECT_EQ(view->nCurCol, doc->FindShownColumn(kAccount) + 1);
 }
 
 TEST_F(ViewTest, HeadFieldsRefuseQuotesAndDateFieldsTakeDigits)
