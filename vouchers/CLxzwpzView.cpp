@@ -23,7 +23,6 @@
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
 #include "ui/PrintDC.h"
-#include "vouchers/CLxzwpzAllView.h"
 #include "vouchers/CLxzwpzChild.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/EntryTemplateDialog.h"
@@ -35,6 +34,7 @@
 #include "vouchers/VoucherReview.h"
 #include "vouchers/VoucherSave.h"
 #include "vouchers/VoucherStore.h"
+#include "vouchers/VoucherTotals.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -62,7 +62,6 @@ enum : int {
 };
 
 const QString kText = QStringLiteral("TEXT");
-const QString kFormFoot = QStringLiteral("FORMFOOT");
 const QString kNumberField = QStringLiteral("凭证号");
 
 bool IsHeadOrFoot(const QString& area)
@@ -1003,22 +1002,8 @@ bool CLxzwpzView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& a
 
 void CLxzwpzView::DrawTotals(PrintDC& dc)
 {
-    CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc) {
-        return;
-    }
-    const int accountColumn = doc->FindShownColumn(kAccount);
-    if (accountColumn >= 0) {
-        DrawCellRangeText(dc, QStringLiteral("合      计"), accountColumn, 0, accountColumn, 0, kFormFoot,
-                          QStringLiteral("MID"));
-    }
-    const int width = dc.IsPrinting() ? PrinterUnitsPerQuarterMm(dc.Painter().device()) : 1;
-    dc.SelectPen(width, COLORREF(printSettings.FormLine));
-    for (int id : {kAccount, kDebit, kCredit}) {
-        const int col = doc->FindShownColumn(id);
-        if (col >= 0) {
-            DrawTotalsColumnLines(col, dc);
-        }
+    if (CLxzwpzDoc* doc = GetVoucherDocument()) {
+        DrawVoucherTotals(*this, *doc, dc);
     }
 }
 
@@ -1026,49 +1011,14 @@ void CLxzwpzView::SumAmountColumns(PrintDC& dc, double& debit, double& credit)
 {
     debit = 0;
     credit = 0;
-    CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc) {
-        return;
-    }
-    int first = 0;
-    int end = doc->GetRowCount();
-    if (dc.IsPrinting()) {
-        const int pageFirst = GetFirstVisibleRow(&dc);
-        end = std::min(pageFirst + GetVisibleRowCount(true), end);
-        first = definition.m_nPageSum ? pageFirst : 0;
-    }
-    const int debitColumn = doc->FindShownColumn(kDebit);
-    const int creditColumn = doc->FindShownColumn(kCredit);
-    for (int r = std::max(first, 0); r < end; ++r) {
-        const QStringList& row = doc->m_rows.at(r);
-        if (debitColumn >= 0) {
-            debit += TextToDouble(row.value(debitColumn));
-        }
-        if (creditColumn >= 0) {
-            credit += TextToDouble(row.value(creditColumn));
-        }
+    if (CLxzwpzDoc* doc = GetVoucherDocument()) {
+        SumVoucherAmounts(*this, *doc, dc, debit, credit);
     }
 }
 
 void CLxzwpzView::DrawTotalsArea(PrintDC& dc)
 {
-    CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc || nFormFootRows < 1) {
-        return;
-    }
-    double debit = 0;
-    double credit = 0;
-    SumAmountColumns(dc, debit, credit);
-    const QString difference = CLxzwpzAllView::DifferenceText(debit, credit);
-    const int summaryColumn = doc->FindShownColumn(kSummary);
-    if (summaryColumn >= 0 && !difference.isEmpty()) {
-        DrawCellRangeText(dc, difference, summaryColumn, 0, summaryColumn, 0, kFormFoot, QStringLiteral("MID"));
-    }
-    const QList<std::pair<int, double>> sums{{kDebit, debit}, {kCredit, credit}};
-    for (const auto& [id, value] : sums) {
-        const int col = doc->FindShownColumn(id);
-        if (col >= 0) {
-            DrawCellRangeText(dc, FormatNumber(value, 0, 2, 2), col, 0, col, 0, kFormFoot, QStringLiteral("RIGHT"));
-        }
+    if (CLxzwpzDoc* doc = GetVoucherDocument()) {
+        DrawVoucherTotalsArea(*this, *doc, dc, kSummary);
     }
 }
