@@ -12,6 +12,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "vouchers/CLxzwpzAllDoc.h"
+#include "vouchers/CLxzwpzView.h"
 
 CZysDataType::CZysDataType() = default;
 
@@ -33,6 +34,7 @@ void CZysDataType::RegisterTemplates()
     // takes the place of the ledger's.
     AddDocTemplate(nullptr);
     if (fw::App* app = fw::App::Instance()) {
+        app->AddDocTemplate(CLxzwpzView::CreateTemplate(m_moduleNumber));
         app->AddDocTemplate(CLxzwpzAllDoc::CreateTemplate(m_moduleNumber));
         app->AddDocTemplate(CZwSanLDoc::CreateTemplate(m_moduleNumber));
         app->AddDocTemplate(CMarkyDoc::CreateTemplate(m_moduleNumber));

@@ -11,6 +11,7 @@
 #include "shell/CLxApp.h"
 #include "ui/PrintDC.h"
 #include "vouchers/CLxzwpzAllDoc.h"
+#include "vouchers/VoucherTotals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,6 @@ enum : int { kAccount = 2, kAccountName = 3, kDebit = 20, kCredit = 22 };
 constexpr int kLedgerTemplate = 102;
 
 const QString kText = QStringLiteral("TEXT");
-const QString kFormFoot = QStringLiteral("FORMFOOT");
 
 } // namespace
 
@@ -95,22 +95,8 @@ bool CLxzwpzAllView::DrawCellCustom(PrintDC& dc, int row, int col, const QString
 
 void CLxzwpzAllView::DrawTotals(PrintDC& dc)
 {
-    CLxzwpzAllDoc* doc = GetSummaryDocument();
-    if (!doc) {
-        return;
-    }
-    const int accountColumn = doc->FindShownColumn(kAccount);
-    if (accountColumn >= 0) {
-        DrawCellRangeText(dc, QStringLiteral("合      计"), accountColumn, 0, accountColumn, 0, kFormFoot,
-                          QStringLiteral("MID"));
-    }
-    const int width = dc.IsPrinting() ? PrinterUnitsPerQuarterMm(dc.Painter().device()) : 1;
-    dc.SelectPen(width, COLORREF(printSettings.FormLine));
-    for (int id : {kAccount, kDebit, kCredit}) {
-        const int col = doc->FindShownColumn(id);
-        if (col >= 0) {
-            DrawTotalsColumnLines(col, dc);
-        }
+    if (CLxzwpzAllDoc* doc = GetSummaryDocument()) {
+        DrawVoucherTotals(*this, *doc, dc);
     }
 }
 
@@ -118,27 +104,8 @@ void CLxzwpzAllView::SumAmounts(PrintDC& dc, double& debit, double& credit)
 {
     debit = 0;
     credit = 0;
-    CLxzwpzAllDoc* doc = GetSummaryDocument();
-    if (!doc) {
-        return;
-    }
-    int first = 0;
-    int end = nTextRows;
-    if (dc.IsPrinting()) {
-        const int pageFirst = GetFirstVisibleRow(&dc);
-        end = std::min(pageFirst + GetVisibleRowCount(true), nTextRows);
-        first = definition.m_nPageSum ? pageFirst : 0;
-    }
-    const int debitColumn = doc->FindShownColumn(kDebit);
-    const int creditColumn = doc->FindShownColumn(kCredit);
-    for (int r = std::max(first, 0); r < end && r < doc->GetRowCount(); ++r) {
-        const QStringList& row = doc->m_rows.at(r);
-        if (debitColumn >= 0) {
-            debit += TextToDouble(row.value(debitColumn));
-        }
-        if (creditColumn >= 0) {
-            credit += TextToDouble(row.value(creditColumn));
-        }
+    if (CLxzwpzAllDoc* doc = GetSummaryDocument()) {
+        SumVoucherAmounts(*this, *doc, dc, debit, credit);
     }
 }
 
@@ -157,24 +124,8 @@ QString CLxzwpzAllView::DifferenceText(double debit, double credit)
 
 void CLxzwpzAllView::DrawTotalsArea(PrintDC& dc)
 {
-    CLxzwpzAllDoc* doc = GetSummaryDocument();
-    if (!doc || nFormFootRows < 1) {
-        return;
-    }
-    double debit = 0;
-    double credit = 0;
-    SumAmounts(dc, debit, credit);
-    const QString difference = DifferenceText(debit, credit);
-    const int nameColumn = doc->FindShownColumn(kAccountName);
-    if (nameColumn >= 0 && !difference.isEmpty()) {
-        DrawCellRangeText(dc, difference, nameColumn, 0, nameColumn, 0, kFormFoot, QStringLiteral("MID"));
-    }
-    const QList<std::pair<int, double>> sums{{kDebit, debit}, {kCredit, credit}};
-    for (const auto& [id, value] : sums) {
-        const int col = doc->FindShownColumn(id);
-        if (col >= 0) {
-            DrawCellRangeText(dc, FormatNumber(value, 0, 2, 2), col, 0, col, 0, kFormFoot, QStringLiteral("RIGHT"));
-        }
+    if (CLxzwpzAllDoc* doc = GetSummaryDocument()) {
+        DrawVoucherTotalsArea(*this, *doc, dc, kAccountName);
     }
 }
 

@@ -351,6 +351,7 @@ void CLxzwpzDoc::SetFormNumber(int form)
 void CLxzwpzDoc::CollectRows(VoucherEntryArray& lines, QStringList& names, QString& attributes, QString& marks) const
 {
     const int accountColumn = FindShownColumn(kAccount);
+    const int nameColumn = FindShownColumn(kAccountName);
     const bool quantityShown = FindShownColumn(kQuantity) >= 0;
     for (int r = 0; r < m_rows.size(); ++r) {
         const QStringList& row = m_rows[r];
@@ -360,7 +361,8 @@ void CLxzwpzDoc::CollectRows(VoucherEntryArray& lines, QStringList& names, QStri
         line.quantity = TextToDouble(quantityShown ? RowCell(r, kQuantity) : row.value(m_nShown + kQuantityCell));
         TakeRowAmount(TextToDouble(RowCell(r, kDebit)), TextToDouble(RowCell(r, kCredit)), line);
         lines.append(line);
-        names.append(row.value(m_nShown + kNameCell));
+        // The name column when shown, else the name kept behind the row.
+        names.append(row.value(nameColumn >= 0 ? nameColumn : m_nShown + kNameCell));
         const QString attribute = row.value(m_nShown + kAttributeCell);
         attributes += attribute == QLatin1String("1") || attribute == QLatin1String("2") ? attribute.at(0) : QChar(u'0');
         marks += CharAt(m_rowMarks.value(r), accountColumn);
@@ -412,7 +414,7 @@ void CLxzwpzDoc::UpdateNote(int field, QString& text, int toText)
         ZeroPadText(part, width, true);
         m_edited.T = m_edited.T.leftJustified(8, QLatin1Char('0')).replace(from, width, part);
     };
-    if (name == QLatin1String("凭证号")) {
+    if (name == u"凭证号") {
         if (toText) {
             text = m_edited.CER;
         } else {
@@ -420,17 +422,17 @@ void CLxzwpzDoc::UpdateNote(int field, QString& text, int toText)
             NormalizeVoucherNumber(number, m_pDatabase);
             m_edited.CER = number;
         }
-    } else if (name == QLatin1String("附件数")) {
+    } else if (name == u"附件数") {
         if (toText) {
             text = m_nLoad || m_edited.PN != 0 ? QString::number(m_edited.PN) : QString();
         } else {
             m_edited.PN = text.trimmed().toInt();
         }
-    } else if (name == QLatin1String("制证年")) {
+    } else if (name == u"制证年") {
         datePart(0, 4);
-    } else if (name == QLatin1String("制证月")) {
+    } else if (name == u"制证月") {
         datePart(4, 2);
-    } else if (name == QLatin1String("制证日")) {
+    } else if (name == u"制证日") {
         datePart(6, 2);
     }
 }

@@ -29,6 +29,15 @@ TEST(TreasuryTemplates, TheVoucherSummaryIsRegisteredAsTemplate101)
         EXPECT_EQ(summary->m_forms[0].sRightCode, QStringLiteral("0115"));
         EXPECT_EQ(summary->m_forms[0].nIconId, 637);
         EXPECT_EQ(module->FindTemplate(109), nullptr);
+        // The voucher window, template 100.
+        CLxDocTemplate* voucher = module->FindTemplate(100);
+        ASSERT_TRUE(voucher);
+        EXPECT_EQ(voucher->m_nModule, 1);
+        EXPECT_EQ(voucher->m_nUserForms, 0);
+        ASSERT_EQ(voucher->m_forms.size(), 1);
+        EXPECT_EQ(voucher->m_forms[0].sName, QStringLiteral("记账凭证"));
+        EXPECT_EQ(voucher->m_forms[0].sRightCode, QStringLiteral("0114"));
+        EXPECT_EQ(voucher->m_forms[0].nIconId, 636);
     }
     RegistryStore::SetFilePath(QString());
 }
