@@ -37,20 +37,6 @@ constexpr int kRptNoWidth = 20;
 // Each level fits an int.
 constexpr int kMostDigits = 9;
 
-QString Trimmed(const QString& text)
-{
-    QString out = text;
-    while (!out.isEmpty() && (out.front() == QLatin1Char(' ') || out.front() == QLatin1Char('\t') ||
-                              out.front() == QLatin1Char('\r') || out.front() == QLatin1Char('\n'))) {
-        out.remove(0, 1);
-    }
-    while (!out.isEmpty() && (out.back() == QLatin1Char(' ') || out.back() == QLatin1Char('\t') ||
-                              out.back() == QLatin1Char('\r') || out.back() == QLatin1Char('\n'))) {
-        out.chop(1);
-    }
-    return out;
-}
-
 BackupIdentity SessionIdentity(const QString& unit)
 {
     BackupIdentity identity;
@@ -88,10 +74,10 @@ QString MakeKey(int number, const QString& subNo)
 // The key's number and sub-table number when it is a valid key.
 bool ParseValidKey(const QString& key, int& number, QString& subNo)
 {
-    if (Trimmed(key).isEmpty() || !ReportExchange::IsValidKey(key)) {
+    if (key.trimmed().isEmpty() || !ReportExchange::IsValidKey(key)) {
         return false;
     }
-    ParseReportKey(Trimmed(key), number, subNo);
+    ParseReportKey(key.trimmed(), number, subNo);
     return number >= 0 && subNo.size() <= kSubNoWidth;
 }
 
@@ -150,7 +136,7 @@ void ReportExchange::SaveSetting(int number, const QString& value)
 
 bool ReportExchange::IsValidKey(const QString& key)
 {
-    const QString text = Trimmed(key);
+    const QString text = key.trimmed();
     if (!IsValidSeparatedNumber(text, -1, QLatin1Char('\\'))) {
         return false;
     }
@@ -186,8 +172,8 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
     for (const ExchangeRow& row : rows) {
         int number = -1;
         QString subNo;
-        ParseReportKey(Trimmed(row.source), number, subNo);
-        const QString rptNo = Trimmed(row.target);
+        ParseReportKey(row.source.trimmed(), number, subNo);
+        const QString rptNo = row.target.trimmed();
         ReportCatalogEntry stored;
         if (number < 0 || !stored.Load(number, subNo, m_yearDb)) {
             continue;
@@ -226,7 +212,7 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
         return false;
     }
     for (const ExchangeRow& row : rows) {
-        if (!IsValidKey(row.target) || Trimmed(row.target).size() > kRptNoWidth) {
+        if (!IsValidKey(row.target) || row.target.trimmed().size() > kRptNoWidth) {
             fw::AfxMessageBox(QStringLiteral("上报表号中有非法字符！"), fw::MB_ICONERROR);
             return false;
         }
