@@ -7,6 +7,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using reporttest::MakeGrid;
@@ -701,6 +703,34 @@ TEST_F(ReportExchangeTest, RightsAreCheckedInTheCommandAndInOK)
     dialog.DoModal();
     EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("r.bbdata"))));
     EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+}
+
+TEST_F(ReportExchangeTest, ContextMenusOfTheTreeAndTheList)
+{
+    auto texts = [](int resource, const std::function<void(fw::Menu&)>& prepare) {
+        fw::MenuPtr menu = fw::Menu::Load(resource);
+        fw::MenuPtr popup = menu->GetSubMenu(0);
+        prepare(*popup);
+        QStringList out;
+        for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+            const QString t = popup->GetMenuString(i);
+            out << (t.isEmpty() ? QStringLiteral("-") : t);
+        }
+        return out;
+    };
+    for (int mode : {0, 1}) {
+        ReportExchangeDialog dialog(mode, home());
+        const QStringList tree = texts(IDR_TREE_CONTEXT, [&](fw::Menu& m) { dialog.Tree()->PrepareContextMenu(m); });
+        const QStringList list = texts(IDR_LIST_CONTEXT, [&](fw::Menu& m) { dialog.List()->PrepareContextMenu(m); });
+        const QStringList expectedTree =
+            mode == 0 ? QStringList{"此表导出(&o)\tCtrl+O", "-", "刷新", "-", "帮助(&H)\tF1", "计算器(&B)\tF12"}
+                      : QStringList{"刷新", "-", "帮助(&H)\tF1", "计算器(&B)\tF12"};
+        EXPECT_EQ(tree, expectedTree) << mode;
+        EXPECT_EQ(list.mid(0, 3), (QStringList{"编辑上报表号(&M)\tCtrl+M", "删除(&R)\tDelete", "-"})) << mode;
+        for (const char* gone : {"剪切(&T)", "复制(&C)", "粘贴(&P)", "全选(&A)", "新增(&N)...", "打开(&O)..."}) {
+            EXPECT_FALSE(list.join(QLatin1Char('|')).contains(QString::fromUtf8(gone))) << gone;
+        }
+    }
 }
 
 } // namespace
