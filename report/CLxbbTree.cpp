@@ -16,6 +16,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/ReportCatalog.h"
 #include "report/ReportCatalogEntry.h"
+#include "report/ReportExchangeDialog.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "report/ReportSaveDialog.h"
 #include "resources/Resource.h"
@@ -105,6 +106,8 @@ void CLxbbTree::MapTreeCommands()
     MapCommand(ID_UNIT_SUBTABLES, [this] { CreateSubTables(2); });
     MapCommand(ID_PASTE_STRUCTURE, [this] { OnPasteStructure(); });
     MapCommand(ID_TREE_REFRESH, [this] { OnRefresh(); });
+    MapCommand(ID_EXPORT_REPORTS, [this] { OnExchangeReports(0); });
+    MapCommand(ID_LOAD_REPORTS, [this] { OnExchangeReports(1); });
     MapCommand(ID_OPEN_REPORT_FILE, [this] {
         if (IsCommandEnabled(ID_OPEN_REPORT_FILE)) {
             CBbDataType::OpenReportFileDialog();
@@ -491,6 +494,20 @@ void CLxbbTree::CreateSubTables(int kind)
     }
     sKeyPath = MakeReportKeyPath(number, subNo);
     Fill();
+}
+
+void CLxbbTree::OnExchangeReports(int mode)
+{
+    // The right is tested here too: the command may arrive without its menu.
+    const int id = mode == 1 ? ID_LOAD_REPORTS : ID_EXPORT_REPORTS;
+    if (!HasModuleRight(3, mode == 1 ? QStringLiteral("04") : QStringLiteral("03")) || !IsCommandEnabled(id)) {
+        return;
+    }
+    ReportExchangeDialog dialog(mode, Database(), this);
+    dialog.DoModal();
+    if (mode == 1) {
+        OnRefresh();
+    }
 }
 
 void CLxbbTree::OnRefresh()

@@ -67,6 +67,8 @@ public:
     void CopyItems(bool cut) override;
     void OnPasteStructure();
     void OnRefresh();
+    // 43352 (mode 0) and 43353 (mode 1): dialog 794; the tree refreshes after a load.
+    void OnExchangeReports(int mode);
     // kind 0 month, 1 quarter, 2 unit sub-tables below the selected table.
     void CreateSubTables(int kind);
     // Copies the report (or, structureOnly, the sub-table structure) named

@@ -273,6 +273,16 @@ enum : int {
     IDD_REPORT_TABLE_LINE = 828,      // "表线设置"
 };
 
+// Report exchange between units (794).
+enum : int {
+    IDD_REPORT_EXCHANGE = 794,        // "导出报表" / "载入报表"
+    IDC_EXCHANGE_FILE = 1045,         // "&K.备份件："
+    IDC_EXCHANGE_UNIT = 1046,         // "&R.上报单位："
+    IDC_EXCHANGE_TREE = 1094,
+    IDC_EXCHANGE_LIST = 1095,
+    IDC_EXCHANGE_BROWSE = 1096,       // "&B"
+};
+
 // Report passwords: ask (835), set (836), confirm (837).
 enum : int {
     IDD_REPORT_OPEN_PASSWORD = 835,   // "密码"

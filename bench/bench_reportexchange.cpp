@@ -1,0 +1,275 @@
+// Reports between units: exporting 50 reports of 900 x 60 cells with 12
+// sub-tables each into a report data file, and opening and loading that
+// file into a year file that has the reports, each against the backup and
+// the restore of a database holding the same rows, in the same run.
+#include "bench/BenchSupport.h"
+#include "bench/BenchTable.h"
+
+#include "app/CLxqkApp.h"
+#include "core/DatabaseAccess.h"
+#include "platform/fw/ScriptedResponder.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "report/CLxbbData.h"
+#include "report/CLxbbDataDatabase.h"
+#include "report/ReportExchange.h"
+#include "shell/CLxMDBBak.h"
+#include "shell/COperEnv.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kReports = 50;
+constexpr int kSubTables = 12;
+constexpr int kRows = 900;
+constexpr int kCols = 60;
+// Filled cells: the first two columns of every report hold labels, the
+// third a fetch formula; a sub-table holds a value in every 50th cell.
+constexpr int kTextColumns = 3;
+constexpr int kValueStep = 50;
+constexpr int kYear = 2026;
+
+QString g_folder;
+QString g_yearPath;
+QString g_exchangePath;
+QString g_referencePath;
+QString g_referenceBak;
+CLxqkApp* g_app = nullptr;
+CDaoDatabase* g_db = nullptr;
+fw::ScriptedResponder* g_ui = nullptr;
+long g_tableRows = 0;
+
+BackupIdentity Identity()
+{
+    BackupIdentity id;
+    id.productId = g_app->GetProductId();
+    id.year = kYear;
+    id.unitName = QStringLiteral("下级单位");
+    id.operatorName = QStringLiteral("张三");
+    id.operatorNo = QStringLiteral("102");
+    return id;
+}
+
+void StartSession(CLxqkApp& app)
+{
+    app.SetIdentity();
+    app.CreateDataTypes();
+    app.GetOperEnv().SetYear(kYear);
+}
+
+CLxbbData ReportGrid(int n)
+{
+    CLxbbData g;
+    g.nColNum = kCols;
+    g.nRowNum = kRows;
+    g.sNa = QStringLiteral("报表%1").arg(n);
+    g.srptNo = QString::number(n);
+    const int cells = kRows * kCols;
+    const int points = (kRows + 1) * (kCols + 1);
+    g.arrRowHeight = QList<qint32>(kRows, 70);
+    g.arrColWidth = QList<qint32>(kCols, 300);
+    g.arrLineStyle = QList<IntPair>(points, IntPair{1, 1});
+    g.arrLineColor = QList<IntPair>(points, IntPair{0, 0});
+    g.arrCellColor = QList<qint32>(cells, 0xFFFFFF);
+    g.arrAlign = QList<IntPair>(cells, IntPair{0, 0});
+    g.arrNumFormat = QList<IntPair>(cells, IntPair{2, 2});
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            g.arrSpanStart.append(IntPair{c, r});
+            g.arrSpanEnd.append(IntPair{c, r});
+            QString text;
+            if (c < kTextColumns - 1) {
+                text = QStringLiteral("项目%1-%2").arg(r).arg(c);
+            } else if (c == kTextColumns - 1) {
+                text = QStringLiteral("%1\x01zw(\"101\",%2)").arg(r * 10).arg(r % 12 + 1);
+            }
+            g.arrCellText.append(text);
+        }
+    }
+    return g;
+}
+
+QList<ExchangeRow> AllRows()
+{
+    QList<ExchangeRow> rows;
+    for (int n = 1; n <= kReports; ++n) {
+        rows.append(ExchangeRow{QString::number(n), QString::number(n), QStringLiteral("报表%1").arg(n)});
+        for (int s = 1; s <= kSubTables; ++s) {
+            const QString key = QStringLiteral("%1\\%2").arg(n).arg(s);
+            rows.append(ExchangeRow{key, key, QStringLiteral("报表%1").arg(n)});
+        }
+    }
+    return rows;
+}
+
+int BuildYearFile()
+{
+    CLxqkApp app;
+    StartSession(app);
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, g_yearPath)) {
+        return 1;
+    }
+    app.CreateSystemTables(&db);
+    db.BeginTrans();
+    for (int n = 1; n <= kReports; ++n) {
+        CLxbbData g = ReportGrid(n);
+        g.SaveAllToDatabase(n, QString(), false, &db);
+        CLxbbData values = g;
+        for (int s = 1; s <= kSubTables; ++s) {
+            for (int i = 0; i < kRows * kCols; ++i) {
+                values.arrCellText[i] = (i + s) % kValueStep == 0 ? QString::number(i * 0.25 + s) : QString();
+            }
+            values.sTableNa = QStringLiteral("子表%1").arg(s);
+            values.srptNo = QStringLiteral("%1\\%2").arg(n).arg(s);
+            CLxbbDataDatabase::WriteSubTable(values, n, QString::number(s), true, &db);
+        }
+    }
+    db.CommitTrans();
+    db.Close();
+    return 0;
+}
+
+void BM_ReportExport(benchmark::State& state)
+{
+    const QList<ExchangeRow> rows = AllRows();
+    for (auto _ : state) {
+        ReportExchange exchange(g_db);
+        if (!exchange.Export(rows, QStringLiteral("下级单位"), g_exchangePath)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.counters["MB"] = double(QFileInfo(g_exchangePath).size()) / 1e6;
+}
+
+void BM_ReportLoad(benchmark::State& state)
+{
+    fw::ScriptedResponder* ui = g_ui;
+    for (auto _ : state) {
+        // Every report exists in the year file: each replacement is answered Yes.
+        for (int n = 0; n < kReports; ++n) {
+            ui->ExpectMessage(fw::IDYES);
+        }
+        ReportExchange exchange(g_db);
+        QString unit;
+        if (!exchange.OpenFile(g_exchangePath, unit) || !exchange.Load(exchange.RowsFromFile(), unit)) {
+            state.SkipWithError("load failed");
+            return;
+        }
+    }
+}
+
+void BM_ReferenceBackup(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, g_referencePath);
+    for (auto _ : state) {
+        CLxMDBBak backup(&db, Identity());
+        if (!backup.SaveToFile(g_referenceBak)) {
+            state.SkipWithError("backup failed");
+            return;
+        }
+    }
+}
+
+void BM_ReferenceRestore(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, g_referencePath);
+    for (auto _ : state) {
+        CLxMDBBak backup(&db, Identity());
+        backup.m_createTables = [](CDaoDatabase* d) { g_app->CreateSystemTables(d); };
+        if (!backup.LoadFromFile(g_referenceBak, CLxMDBBak::Restore)) {
+            state.SkipWithError("restore failed");
+            return;
+        }
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReferenceBackup)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportExport)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReferenceRestore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReportLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QTemporaryDir dir;
+    g_folder = dir.path();
+    g_yearPath = g_folder + QStringLiteral("/2026.qkd");
+    g_exchangePath = g_folder + QStringLiteral("/下级单位报表数据.bbdata");
+    g_referencePath = g_folder + QStringLiteral("/reference.db");
+    g_referenceBak = g_folder + QStringLiteral("/reference.bak");
+    if (!bench::BuildFilesInChild(argc, argv, BuildYearFile)) {
+        return 1;
+    }
+
+    QApplication qapp(argc, argv);
+    CLxqkApp app;
+    g_app = &app;
+    StartSession(app);
+    CDaoDatabase db;
+    if (!OpenDatabase(&db, g_yearPath)) {
+        std::fprintf(stderr, "opening the year file failed\n");
+        return 1;
+    }
+    g_db = &db;
+    app.SetYearDatabase(&db);
+    fw::ScriptedResponder ui;
+    g_ui = &ui;
+
+    // The reference holds exactly the rows the report data file carries:
+    // the file's own tables, restored once.
+    {
+        ReportExchange exchange(g_db);
+        if (!exchange.Export(AllRows(), QStringLiteral("下级单位"), g_exchangePath)) {
+            std::fprintf(stderr, "the first export failed\n");
+            return 1;
+        }
+        CDaoDatabase reference;
+        if (!CreateDatabase(&reference, g_referencePath)) {
+            return 1;
+        }
+        app.CreateSystemTables(&reference);
+        CLxMDBBak restore(&reference, Identity());
+        restore.m_createTables = [](CDaoDatabase* d) { g_app->CreateSystemTables(d); };
+        if (!restore.LoadFromFile(g_exchangePath, CLxMDBBak::Restore)) {
+            std::fprintf(stderr, "restoring the reference failed\n");
+            return 1;
+        }
+        for (const char* t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"}) {
+            g_tableRows += SelectLong(&reference, QStringLiteral("Select Count(*) From %1").arg(QLatin1String(t)));
+        }
+        reference.Close();
+        CDaoDatabase again;
+        OpenDatabase(&again, g_referencePath);
+        if (!CLxMDBBak(&again, Identity()).SaveToFile(g_referenceBak)) {
+            return 1;
+        }
+    }
+
+    const int result = bench::RunAndReport(argc, argv, [&ui] {
+        std::printf("%d reports of %d x %d cells with %d sub-tables each: %ld report table rows, file %.1f MB\n",
+                    kReports, kRows, kCols, kSubTables, g_tableRows, double(QFileInfo(g_exchangePath).size()) / 1e6);
+        bench::Compare("export of the reports", "BM_ReportExport", "backup of the same rows", "BM_ReferenceBackup", 3.0);
+        bench::Compare("opening and loading the file", "BM_ReportLoad", "restore of the same rows",
+                       "BM_ReferenceRestore", 4.0);
+        bench::Row("  export, goal 5 s", bench::Seconds("BM_ReportExport"), "goal", 5.0, "s", 1.0);
+        bench::Row("  load, goal 5 s", bench::Seconds("BM_ReportLoad"), "goal", 5.0, "s", 1.0);
+        for (const QString& failure : ui.Failures()) {
+            std::printf("unexpected: %s\n", qPrintable(failure));
+        }
+    });
+    db.Close();
+    return result;
+}

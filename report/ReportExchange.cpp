@@ -1,0 +1,496 @@
+#include "report/ReportExchange.h"
+
+#include "core/DbTransaction.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "core/DatabaseAccess.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "report/CLxbbData.h"
+#include "report/CLxbbDataDatabase.h"
+#include "report/ReportCatalog.h"
+#include "shell/BackupRestore.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxMDBBak.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace {
+
+// The settings code of the report data files and the reporting unit.
+constexpr int kSettingsCode = 9010;
+const QString kSettingName = QStringLiteral("报表数据文件");
+const QString kUnitName = QStringLiteral("上报表单位名称");
+const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
+
+// The report editor's limits: a file's report beyond them is not taken.
+constexpr int kMostRows = 900;
+constexpr int kMostColumns = 60;
+// Widths of the catalogue's sub-table number and 上报表号.
+constexpr int kSubNoWidth = 15;
+constexpr int kRptNoWidth = 20;
+// Each level fits an int.
+constexpr int kMostDigits = 9;
+
+BackupIdentity SessionIdentity(const QString& unit)
+{
+    BackupIdentity identity;
+    if (CLxApp* app = GetApp()) {
+        identity = AppBackupSession(*app).identity;
+    }
+    identity.unitName = unit;
+    return identity;
+}
+
+int IndexOf(int number, const QString& subNo, const QList<ReportCatalogEntry>& list)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].nNo == number && list[i].sSubNo == subNo) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+// Whether the entry lies below row: a report's sub-tables, a sub-table's deeper ones.
+bool LiesBelow(const ReportCatalogEntry& entry, const ReportCatalogEntry& row)
+{
+    if (entry.nNo != row.nNo || entry.sSubNo.isEmpty()) {
+        return false;
+    }
+    return row.sSubNo.isEmpty() || entry.sSubNo.startsWith(row.sSubNo + QLatin1Char('\\'));
+}
+
+QString MakeKey(int number, const QString& subNo)
+{
+    return subNo.isEmpty() ? QString::number(number) : QString::number(number) + QLatin1Char('\\') + subNo;
+}
+
+// The key's number and sub-table number when it is a valid key.
+bool ParseValidKey(const QString& key, int& number, QString& subNo)
+{
+    if (key.trimmed().isEmpty() || !ReportExchange::IsValidKey(key)) {
+        return false;
+    }
+    ParseReportKey(key.trimmed(), number, subNo);
+    return number >= 0 && subNo.size() <= kSubNoWidth;
+}
+
+} // namespace
+
+struct ReportExchange::Scratch {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/lxbbdata-XXXXXX")};
+    CDaoDatabase db;
+    QString Path() const { return dir.path() + QStringLiteral("/BbDataMDB.bbdata"); }
+    ~Scratch() { db.Close(); }
+};
+
+ReportExchange::ReportExchange(CDaoDatabase* yearDb)
+    : m_yearDb(yearDb)
+{
+}
+
+ReportExchange::~ReportExchange() = default;
+
+QString ReportExchange::DefaultFileName(const QString& folder, const QString& unit)
+{
+    return QDir(folder).filePath(QStringLiteral("%1报表数据.bbdata").arg(unit));
+}
+
+QString ReportExchange::LoadSetting(int number)
+{
+    CDaoDatabase* settings = GetSettingsDatabase();
+    if (!settings || !settings->IsOpen()) {
+        return {};
+    }
+    try {
+        return ParamRec(settings).GetValue(kSettingsCode, number);
+    } catch (const CDaoException&) {
+        return {};
+    }
+}
+
+void ReportExchange::SaveSetting(int number, const QString& value)
+{
+    CDaoDatabase* settings = GetSettingsDatabase();
+    if (!settings || !settings->IsOpen()) {
+        return;
+    }
+    try {
+        RunInTransaction(settings, [&] {
+            ParamRec rec(settings);
+            rec.Delete(kSettingsCode, number);
+            ParamRec row;
+            row.Set(kSettingsCode, number, number == 2 ? kUnitName : kSettingName, value);
+            rec.Insert(row);
+        });
+    } catch (const CDaoException&) {
+        // A setting that cannot be kept only costs the next proposal.
+    }
+}
+
+bool ReportExchange::IsValidKey(const QString& key)
+{
+    const QString text = key.trimmed();
+    if (!IsValidSeparatedNumber(text, -1, QLatin1Char('\\'))) {
+        return false;
+    }
+    const QStringList parts = text.split(QLatin1Char('\\'));
+    return std::all_of(parts.begin(), parts.end(), [](const QString& p) { return p.size() <= kMostDigits; });
+}
+
+std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch() const
+{
+    auto scratch = std::make_unique<Scratch>();
+    const QString path = scratch->dir.isValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
+    CLxApp* app = GetApp();
+    bool made = scratch->dir.isValid() && app && CreateDatabase(&scratch->db, path);
+    if (made) {
+        try {
+            app->CreateSystemTables(&scratch->db);
+        } catch (const CDaoException&) {
+            made = false;
+        }
+    }
+    if (!made) {
+        fw::AfxMessageBox(QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR);
+        return nullptr;
+    }
+    return scratch;
+}
+
+// ---- export -----------------------------------------------------------------------------
+
+void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch)
+{
+    DbTransaction transaction(scratch);
+    for (const ExchangeRow& row : rows) {
+        int number = -1;
+        QString subNo;
+        ParseReportKey(row.source.trimmed(), number, subNo);
+        const QString rptNo = row.target.trimmed();
+        ReportCatalogEntry stored;
+        if (number < 0 || !stored.Load(number, subNo, m_yearDb)) {
+            continue;
+        }
+        if (stored.srptNo != rptNo) {
+            ReportCatalogEntry renumbered = stored;
+            renumbered.srptNo = rptNo;
+            RenumberReport(renumbered, stored, m_yearDb);
+        }
+        CLxbbData grid;
+        if (subNo.isEmpty()) {
+            if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, QString(), false, m_yearDb)) {
+                continue;
+            }
+            grid.srptNo = rptNo;
+            CLxbbDataDatabase::SaveAllToDatabase(grid, number, QString(), false, scratch);
+        } else {
+            if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, subNo, true, m_yearDb)) {
+                continue;
+            }
+            grid.sTableNa = grid.sNa;
+            grid.srptNo = rptNo;
+            CLxbbDataDatabase::WriteSubTable(grid, number, subNo, true, scratch);
+        }
+    }
+    ParamRec unitRow;
+    unitRow.Set(kSettingsCode, 2, kUnitName, unit);
+    ParamRec(scratch).Insert(unitRow, scratch);
+    transaction.Commit();
+}
+
+bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit, const QString& path)
+{
+    if (rows.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("未选择源报表！"), fw::MB_ICONERROR);
+        return false;
+    }
+    for (const ExchangeRow& row : rows) {
+        if (!IsValidKey(row.target) || row.target.trimmed().size() > kRptNoWidth) {
+            fw::AfxMessageBox(QStringLiteral("上报表号中有非法字符！"), fw::MB_ICONERROR);
+            return false;
+        }
+    }
+    std::unique_ptr<Scratch> scratch = MakeScratch();
+    if (!scratch) {
+        return false;
+    }
+    try {
+        CopyReportsToScratch(rows, unit, &scratch->db);
+    } catch (const CDaoException& e) {
+        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
+        return false;
+    }
+    CLxMDBBak backup(&scratch->db, SessionIdentity(unit));
+    if (!backup.SaveToFile(path)) {
+        return false;
+    }
+    SaveSetting(2, unit);
+    return true;
+}
+
+// ---- opening a file ---------------------------------------------------------------------
+
+bool ReportExchange::OpenFile(const QString& path, QString& unit)
+{
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            fw::AfxMessageBox(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    const BackupIdentity identity = SessionIdentity(QString());
+    CLxMDBBak probe(nullptr, identity);
+    if (!probe.LoadFromFile(path, CLxMDBBak::Describe)) {
+        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
+        return false;
+    }
+    std::unique_ptr<Scratch> scratch = MakeScratch();
+    if (!scratch) {
+        return false;
+    }
+    CLxMDBBak restore(&scratch->db, identity);
+    CLxApp* app = GetApp();
+    restore.m_createTables = [app](CDaoDatabase* db) { app->CreateSystemTables(db); };
+    if (!restore.LoadFromFile(path, CLxMDBBak::Restore) || !scratch->db.IsOpen()) {
+        return false;
+    }
+    try {
+        unit = ParamRec(&scratch->db).GetValue(kSettingsCode, 2);
+    } catch (const CDaoException&) {
+        unit.clear();
+    }
+    m_file = std::move(scratch);
+    return true;
+}
+
+bool ReportExchange::HasOpenFile() const
+{
+    return m_file && m_file->db.IsOpen();
+}
+
+void ReportExchange::CloseFile()
+{
+    m_file.reset();
+}
+
+CDaoDatabase* ReportExchange::ExchangeDatabase() const
+{
+    return HasOpenFile() ? &m_file->db : nullptr;
+}
+
+QString ReportExchange::ScratchFolder() const
+{
+    return m_file ? m_file->dir.path() : QString();
+}
+
+QList<ExchangeRow> ReportExchange::RowsFromFile() const
+{
+    QList<ExchangeRow> rows;
+    if (!HasOpenFile()) {
+        return rows;
+    }
+    QList<ReportCatalogEntry> entries;
+    try {
+        ReportCatalogEntry::LoadList(QString(), entries, &m_file->db);
+    } catch (const CDaoException&) {
+        return rows;
+    }
+    for (const ReportCatalogEntry& e : entries) {
+        rows.append(ExchangeRow{e.srptNo, MakeKey(e.nNo, e.sSubNo), e.sNa});
+    }
+    return rows;
+}
+
+// ---- checking and planning --------------------------------------------------------------
+
+bool ReportExchange::SourceFits(const ReportCatalogEntry& source) const
+{
+    if (!HasOpenFile()) {
+        return true;
+    }
+    CDaoDatabase* file = &m_file->db;
+    try {
+        ReportCatalogEntry row;
+        if (!row.Load(source.nNo, source.sSubNo, file)) {
+            return false;
+        }
+        if (!source.sSubNo.isEmpty()) {
+            return true;
+        }
+        CLxbbData header;
+        return CLxbbDataDatabase::ReadInfo(header, source.nNo, file) && header.nRowNum >= 1 &&
+               header.nRowNum <= kMostRows && header.nColNum >= 1 && header.nColNum <= kMostColumns;
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+bool ReportExchange::CheckTarget(const QString& sourceKey, const QString& targetKey) const
+{
+    ReportCatalogEntry source;
+    ReportCatalogEntry target;
+    if (!ParseValidKey(sourceKey, source.nNo, source.sSubNo) || !ParseValidKey(targetKey, target.nNo, target.sSubNo) ||
+        source.sSubNo.isEmpty() != target.sSubNo.isEmpty()) {
+        return false;
+    }
+    if (!target.sSubNo.isEmpty()) {
+        ReportCatalogEntry master;
+        try {
+            if (!master.Load(target.nNo, QString(), m_yearDb)) {
+                return false;
+            }
+        } catch (const CDaoException&) {
+            return false;
+        }
+    }
+    return SourceFits(source);
+}
+
+void ReportExchange::BuildLoadPlan(const QList<ExchangeRow>& rows, const QString& unit, QList<ExchangeLoadPair>& pairs,
+                                   QList<ReportCatalogEntry>& display) const
+{
+    pairs.clear();
+    display.clear();
+    QList<ReportCatalogEntry> catalogue;
+    try {
+        ReportCatalogEntry::LoadList(QString(), catalogue, m_yearDb);
+    } catch (const CDaoException&) {
+        catalogue.clear();
+    }
+
+    // The rows whose target is usable, in list order.
+    for (const ExchangeRow& row : rows) {
+        if (!CheckTarget(row.source, row.target)) {
+            continue;
+        }
+        ExchangeLoadPair pair;
+        ParseValidKey(row.source, pair.source.nNo, pair.source.sSubNo);
+        ParseValidKey(row.target, pair.target.nNo, pair.target.sSubNo);
+        if (pair.target.sSubNo.isEmpty()) {
+            pair.target.sNa = row.name;
+        } else {
+            const int here = IndexOf(pair.target.nNo, pair.target.sSubNo, catalogue);
+            pair.target.sNa = here >= 0 ? catalogue[here].sNa : unit;
+        }
+        pairs.append(pair);
+    }
+
+    // Every parent level of a sub-table target: a missing one is made empty.
+    QList<ReportCatalogEntry> targets;
+    for (const ExchangeLoadPair& p : pairs) {
+        targets.append(p.target);
+    }
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        QString subNo = pairs[i].target.sSubNo;
+        const int number = pairs[i].target.nNo;
+        for (qsizetype cut = subNo.lastIndexOf(QLatin1Char('\\')); cut > 0; cut = subNo.lastIndexOf(QLatin1Char('\\'))) {
+            subNo = subNo.left(cut);
+            const int here = IndexOf(number, subNo, catalogue);
+            const int planned = IndexOf(number, subNo, targets);
+            if (here < 0 && planned < 0) {
+                ExchangeLoadPair parent;
+                parent.target.nNo = number;
+                parent.target.sSubNo = subNo;
+                parent.target.sNa = QStringLiteral("?");
+                parent.placeholder = true;
+                pairs.append(parent);
+                targets.append(parent.target);
+            } else if (here >= 0 && planned >= 0) {
+                pairs[planned].target.sNa = catalogue[here].sNa;
+                pairs[planned].target.srptNo = catalogue[here].srptNo;
+                targets[planned] = pairs[planned].target;
+            }
+        }
+    }
+
+    for (const ReportCatalogEntry& row : catalogue) {
+        const bool below = std::any_of(targets.begin(), targets.end(),
+                                       [&](const ReportCatalogEntry& t) { return LiesBelow(t, row); });
+        if (below && IndexOf(row.nNo, row.sSubNo, targets) < 0) {
+            display.append(row);
+        }
+    }
+    display.append(targets);
+}
+
+// ---- loading ----------------------------------------------------------------------------
+
+void ReportExchange::WritePair(const ExchangeLoadPair& pair)
+{
+    CDaoDatabase* file = &m_file->db;
+    CLxbbData grid;
+    if (pair.target.sSubNo.isEmpty()) {
+        if (!CLxbbDataDatabase::LoadFromDatabase(grid, pair.source.nNo, QString(), false, file)) {
+            return;
+        }
+        grid.sNa = pair.target.sNa;
+        grid.sTableNa = grid.sNa;
+        grid.srptNo.clear();
+        CLxbbDataDatabase::SaveAllToDatabase(grid, pair.target.nNo, QString(), false, m_yearDb);
+        return;
+    }
+    // Values fill the target report's own grid: what lies beyond it is dropped.
+    if (!CLxbbDataDatabase::ReadInfo(grid, pair.target.nNo, m_yearDb)) {
+        return;
+    }
+    if (pair.placeholder) {
+        grid.arrCellText = QStringList();
+        grid.arrCellText.resize(qsizetype(grid.nRowNum) * grid.nColNum);
+    } else {
+        CLxbbDataDatabase::ReadSubTable(grid, pair.source.nNo, pair.source.sSubNo, true, file);
+    }
+    grid.sTableNa = pair.target.sNa;
+    grid.srptNo = pair.target.srptNo;
+    CLxbbDataDatabase::WriteSubTable(grid, pair.target.nNo, pair.target.sSubNo, true, m_yearDb);
+}
+
+bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
+{
+    if (!HasOpenFile()) {
+        fw::AfxMessageBox(QStringLiteral("未未打开指定备份件！"), fw::MB_ICONERROR);
+        return false;
+    }
+    QList<ExchangeLoadPair> pairs;
+    QList<ReportCatalogEntry> display;
+    BuildLoadPlan(rows, unit, pairs, display);
+    if (pairs.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("没有可载入的报表！"), fw::MB_ICONERROR);
+        return false;
+    }
+    // Asked before anything is written, so no question waits inside the transaction.
+    QList<ExchangeLoadPair> taken;
+    for (const ExchangeLoadPair& pair : pairs) {
+        ReportCatalogEntry existing;
+        if (pair.target.sSubNo.isEmpty() && existing.Load(pair.target.nNo, QString(), m_yearDb)) {
+            const QString question = QStringLiteral("报表“(%1)%2”已存在，\n要用载入的报表替换它吗？")
+                                         .arg(existing.nNo)
+                                         .arg(existing.sNa);
+            if (fw::AfxMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES) {
+                continue;
+            }
+        }
+        taken.append(pair);
+    }
+    if (taken.isEmpty()) {
+        return false;
+    }
+    try {
+        DbTransaction transaction(m_yearDb);
+        for (const ExchangeLoadPair& pair : taken) {
+            WritePair(pair);
+        }
+        transaction.Commit();
+    } catch (const CDaoException& e) {
+        fw::AfxMessageBox(QStringLiteral("数据载入失败！\n") + e.GetErrorMessage(), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}

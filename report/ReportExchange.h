@@ -1,0 +1,105 @@
+#pragma once
+// Reports travelling between units in a report data file (".bbdata"): the
+// backup format of a scratch database that has the tables of a new year
+// file. Export copies chosen reports and sub-tables of the year file into
+// it under their 上报表号; loading restores such a file into a scratch
+// database and copies its tables into the year file under the targets the
+// user chose.
+//
+// The scratch database lives in a private temporary folder (mode 0700) that
+// is removed with it. The file is outside input: only the report tables,
+// the report variables and the reporting unit are read from it, every key
+// is checked, and values reach the year file only as bound parameters. A
+// load is one transaction of the year file: every planned table arrives or
+// the file stays as it was.
+#include "report/ReportCatalogEntry.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CDaoDatabase;
+
+// One row of the exchange list: the 上报表号 (export) or target key (load),
+// the key in the source file and the source's name.
+struct ExchangeRow {
+    QString target;
+    QString source;
+    QString name;
+    bool operator==(const ExchangeRow&) const = default;
+};
+
+// One planned table of a load: where it goes, and where it comes from.
+struct ExchangeLoadPair {
+    ReportCatalogEntry target;
+    ReportCatalogEntry source;
+    // A missing parent sub-table: written empty under the name "?".
+    bool placeholder = false;
+};
+
+class ReportExchange {
+public:
+    // The year file the reports come from or go to.
+    explicit ReportExchange(CDaoDatabase* yearDb);
+    ~ReportExchange();
+    ReportExchange(const ReportExchange&) = delete;
+    ReportExchange& operator=(const ReportExchange&) = delete;
+
+    // The file name proposed for the first export: "<folder>/<unit>报表数据.bbdata".
+    static QString DefaultFileName(const QString& folder, const QString& unit);
+    // Installation settings under code 9010: number 0 the last export file,
+    // 1 the last loaded file, 2 the last reporting unit. Without a settings
+    // database nothing is read or written.
+    static QString LoadSetting(int number);
+    static void SaveSetting(int number, const QString& value);
+
+    // Empty, or decimal numbers of at most 9 digits joined by '\', none
+    // empty and none after the first beginning with 0; the text trimmed of
+    // blanks and line breaks first.
+    static bool IsValidKey(const QString& key);
+
+    // Export: writes every row with a source key into a new file at path;
+    // the year file's catalogue takes each row's 上报表号 first. Messages are
+    // shown; false on failure (no file is left).
+    bool Export(const QList<ExchangeRow>& rows, const QString& unit, const QString& path);
+
+    // Load: restores the file into a scratch database of its own. On
+    // success it replaces the one open before and gives the file's
+    // reporting unit (empty when it has none); on failure (message shown)
+    // the one open before stays.
+    bool OpenFile(const QString& path, QString& unit);
+    bool HasOpenFile() const;
+    void CloseFile();
+    // The open file's scratch database (nullptr when none is open).
+    CDaoDatabase* ExchangeDatabase() const;
+    // The folder of the scratch database, empty when none exists.
+    QString ScratchFolder() const;
+
+    // One row per catalogue row of the open file: its 上报表号, key and name.
+    QList<ExchangeRow> RowsFromFile() const;
+    // Usable: the target key is valid, both keys name the same kind, a
+    // sub-table target's report is in the year file and, with a file open,
+    // the source is a table of the file the year file can hold.
+    bool CheckTarget(const QString& sourceKey, const QString& targetKey) const;
+    // The planned tables in the order they are written, and the catalogue
+    // rows the planned result shows (rows of the year file that keep a
+    // target below them, then every target).
+    void BuildLoadPlan(const QList<ExchangeRow>& rows, const QString& unit, QList<ExchangeLoadPair>& pairs,
+                       QList<ReportCatalogEntry>& display) const;
+    // Loads the planned tables into the year file in one transaction; a
+    // report number that exists is replaced only after a Yes to the question
+    // naming it. Messages are shown; false when nothing was loaded.
+    bool Load(const QList<ExchangeRow>& rows, const QString& unit);
+
+private:
+    struct Scratch;
+    std::unique_ptr<Scratch> MakeScratch() const;
+    bool SourceFits(const ReportCatalogEntry& source) const;
+    void CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch);
+    void WritePair(const ExchangeLoadPair& pair);
+
+    CDaoDatabase* m_yearDb;
+    std::unique_ptr<Scratch> m_file;
+};

@@ -1,0 +1,736 @@
+// Reports travelling between two year files in a report data file: export,
+// opening, planning and loading, the file as outside input, and dialog 794.
+#include "report/ReportExchange.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "platform/jet/StatementHook.h"
+#include "report/CBbDataType.h"
+#include "report/CBbExChangeTree.h"
+#include "report/CLxbbDataDatabase.h"
+#include "report/ReportExchangeDialog.h"
+#include "report/ReportExchangeList.h"
+#include "resources/Resource.h"
+#include "shell/CCaculateChild.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxMDBBak.h"
+#include "shell/COperEnv.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/UiScript.h"
+#include "tests/report/GridMaker.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using reporttest::MakeGrid;
+
+namespace {
+
+const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
+
+class ExchangeApp : public CLxApp {
+public:
+    void CreateDataTypes() override { (new CBbDataType)->Create(); }
+};
+
+// Points the temporary folder at one of the test's own, so that what an
+// operation leaves behind there can be counted.
+class TempFolder {
+public:
+    explicit TempFolder(const QString& path)
+        : m_old(qgetenv("TMPDIR"))
+    {
+        QDir().mkpath(path);
+        qputenv("TMPDIR", path.toLocal8Bit());
+    }
+    ~TempFolder() { qputenv("TMPDIR", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+class ReportExchangeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("reportexchange"));
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        app = std::make_unique<ExchangeApp>();
+        app->SetIdentity();
+        ASSERT_TRUE(app->OpenSettingsDatabase());
+        app->CreateDataTypes();
+        app->GetOperEnv().SetYear(2026);
+        app->GetOperEnv().SetUnitName(QStringLiteral("第一中学"));
+        MakeYearFile(*home(), root + QStringLiteral("/home/2026.qkd"));
+        MakeYearFile(other, root + QStringLiteral("/other/2026.qkd"));
+        app->SetYearDatabase(home());
+        SetOperator(QStringLiteral("102"), {QStringLiteral("0303"), QStringLiteral("0304")});
+        temp = std::make_unique<TempFolder>(root + QStringLiteral("/tmp"));
+    }
+    void TearDown() override
+    {
+        SetStatementHook({});
+        temp.reset();
+        other.Close();
+        app->SetYearDatabase(nullptr);
+        app.reset();
+        RegistryStore::SetFilePath(QString());
+    }
+
+    void MakeYearFile(CDaoDatabase& db, const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(CreateDatabase(&db, path));
+        app->CreateSystemTables(&db);
+        ASSERT_TRUE(TableExists(&db, QStringLiteral("bbInfo7")));
+    }
+    CDaoDatabase* home() { return app->GetOperEnv().GetDatabase(); }
+
+    void SetOperator(const QString& number, const QStringList& rights)
+    {
+        home()->Execute(QStringLiteral("Delete From PWR"));
+        for (const QString& right : rights) {
+            home()->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values(%1,%2)").arg(SqlQuote(number), SqlQuote(right)));
+        }
+        app->GetOperEnv().SetOperator(number, QStringLiteral("张三"));
+        app->GetOperEnv().LoadRights();
+    }
+
+    // Report n, cols × rows, with texts, one variable and its 上报表号.
+    static void StoreReport(CDaoDatabase& db, int n, const QString& name, int cols, int rows, const QStringList& texts,
+                            const QString& rptNo = {}, const QString& writePassword = {})
+    {
+        CLxbbData g = MakeGrid(cols, rows, texts);
+        g.sNa = name;
+        g.srptNo = rptNo;
+        g.sWritePsd = writePassword;
+        g.varSet.Clear();
+        g.varSet.Add(VarItem(QStringLiteral("#收入%1").arg(n), QStringLiteral("1+%1").arg(n), 4, QStringLiteral("说明")));
+        g.SaveAllToDatabase(n, QString(), false, &db);
+    }
+    // Sub-table values of report n (its size), row by row.
+    static void StoreSub(CDaoDatabase& db, int n, const QString& sub, const QStringList& values, const QString& rptNo = {})
+    {
+        CLxbbData header;
+        ASSERT_TRUE(CLxbbDataDatabase::ReadInfo(header, n, &db));
+        CLxbbData g = MakeGrid(header.nColNum, header.nRowNum, values);
+        g.sTableNa = QStringLiteral("子") + sub;
+        g.srptNo = rptNo;
+        CLxbbDataDatabase::WriteSubTable(g, n, sub, true, &db);
+    }
+    static QStringList Catalogue(CDaoDatabase& db)
+    {
+        return lxtest::ReadLines(db, QStringLiteral("Select nNo,sSubNo,sNa,srptNo From bbInfo7 Order By nNo,sSubNo"));
+    }
+    static QStringList Values(CDaoDatabase& db, int n, const QString& sub)
+    {
+        return lxtest::ReadLines(db, QStringLiteral("Select nx,ny,sValue From bbInfo6 Where nNo=%1 And sSubNo=%2 "
+                                                    "Order By ny,nx")
+                                         .arg(n)
+                                         .arg(SqlQuote(sub)));
+    }
+    static CLxbbData Whole(CDaoDatabase& db, int n)
+    {
+        CLxbbData g;
+        EXPECT_TRUE(CLxbbDataDatabase::LoadFromDatabase(g, n, QString(), false, &db));
+        return g;
+    }
+    static QStringList VariablesOf(const CLxbbData& g)
+    {
+        QStringList out;
+        for (int i = 0; i < g.varSet.GetSize(); ++i) {
+            const VarItem v = g.varSet.GetAt(i);
+            out << v.m_name + QLatin1Char('=') + v.m_expression;
+        }
+        return out;
+    }
+
+    // Exports the rows from db into a file; true when written.
+    bool ExportFrom(CDaoDatabase& db, const QList<ExchangeRow>& rows, const QString& path,
+                    const QString& unit = QStringLiteral("下级单位"))
+    {
+        ReportExchange exchange(&db);
+        return exchange.Export(rows, unit, path);
+    }
+    QString FilePath(const QString& name) const { return root + QLatin1Char('/') + name; }
+    QStringList TempEntries() const
+    {
+        return QDir(root + QStringLiteral("/tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QString root;
+    std::unique_ptr<ExchangeApp> app;
+    CDaoDatabase other;
+    std::unique_ptr<TempFolder> temp;
+};
+
+// ---- export -----------------------------------------------------------------------------
+
+TEST_F(ReportExchangeTest, ExportWritesTheListsRptNoIntoTheCatalogueFirst)
+{
+    StoreReport(other, 5, QStringLiteral("收支表"), 2, 2, {QStringLiteral("a"), QStringLiteral("b")});
+    StoreSub(other, 5, QStringLiteral("1"), {QStringLiteral("10"), QStringLiteral("20")});
+    const QString file = FilePath(QStringLiteral("u.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("7\\2"), QStringLiteral("5\\1"), QStringLiteral("收支表")}}, file));
+    EXPECT_EQ(Catalogue(other), (QStringList{"5||收支表|", "5|1|子1|7\\2"}));
+
+    ReportExchange reader(home());
+    QString unit;
+    ASSERT_TRUE(reader.OpenFile(file, unit));
+    EXPECT_EQ(unit, QStringLiteral("下级单位"));
+    // A sub-table travels with its report's name and without layout.
+    EXPECT_EQ(reader.RowsFromFile(), (QList<ExchangeRow>{{QStringLiteral("7\\2"), QStringLiteral("5\\1"), QStringLiteral("收支表")}}));
+    EXPECT_EQ(SelectLong(reader.ExchangeDatabase(), QStringLiteral("Select Count(*) From bbInfo5")), 0);
+    EXPECT_EQ(Values(*reader.ExchangeDatabase(), 5, QStringLiteral("1")), (QStringList{"1|1|10", "2|1|20"}));
+}
+
+TEST_F(ReportExchangeTest, SettingsRowsAndTheDefaultFileName)
+{
+    EXPECT_EQ(ReportExchange::DefaultFileName(QStringLiteral("/home/u"), QStringLiteral("第一中学")),
+              QStringLiteral("/home/u/第一中学报表数据.bbdata"));
+    ReportExchange::SaveSetting(0, QStringLiteral("/a/x.bbdata"));
+    ReportExchange::SaveSetting(1, QStringLiteral("/b/y.bbdata"));
+    ReportExchange::SaveSetting(2, QStringLiteral("一中"));
+    ReportExchange::SaveSetting(2, QStringLiteral("二中"));
+    EXPECT_EQ(lxtest::ReadLines(*app->GetSettingsDatabase(),
+                                QStringLiteral("Select CSN,CSNA,CSVAL From SysCsTab Where CS=9010 Order By CSN")),
+              (QStringList{"0|报表数据文件|/a/x.bbdata", "1|报表数据文件|/b/y.bbdata", "2|上报表单位名称|二中"}));
+    EXPECT_EQ(ReportExchange::LoadSetting(1), QStringLiteral("/b/y.bbdata"));
+}
+
+TEST_F(ReportExchangeTest, KeysAreNumbersJoinedByBackslashes)
+{
+    struct Case {
+        const char* key;
+        bool valid;
+    };
+    const Case cases[] = {{"7", true},     {"7\\2", true},   {" 9\\4\\1\t", true}, {"", true},
+                          {"7\\", false},  {"\\7", false},   {"7\\\\2", false},    {"7\\02", false},
+                          {"7a", false},   {"7/2", false},   {"1' Or '1", false},  {"1234567890", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportExchange::IsValidKey(QString::fromUtf8(c.key)), c.valid) << c.key;
+    }
+}
+
+// ---- round trip and the plan ------------------------------------------------------------
+
+TEST_F(ReportExchangeTest, RoundTripBetweenTwoYearFilesComparesEqual)
+{
+    const QStringList texts{QStringLiteral("收入\x01" "bb(1,1)"), QStringLiteral("12.5"), QStringLiteral("支出"),
+                            QStringLiteral("it's")};
+    StoreReport(other, 3, QStringLiteral("资产表"), 2, 2, texts, QStringLiteral("3"));
+    StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("1"), QStringLiteral("2"), QString(), QStringLiteral("4")},
+             QStringLiteral("3\\1"));
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
+    const QString file = FilePath(QStringLiteral("rt.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("资产表")},
+                            {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("资产表")}},
+                           file));
+
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"), fw::IDYES);
+        ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    }
+    const CLxbbData sent = Whole(other, 3);
+    const CLxbbData got = Whole(*home(), 3);
+    EXPECT_EQ(got.sNa, QStringLiteral("资产表"));
+    EXPECT_EQ(got.arrCellText, sent.arrCellText);
+    EXPECT_EQ(got.arrColWidth, sent.arrColWidth);
+    EXPECT_EQ(got.arrLineColor, sent.arrLineColor);
+    EXPECT_EQ(VariablesOf(got), VariablesOf(sent));
+    EXPECT_EQ(Values(*home(), 3, QStringLiteral("1")), Values(other, 3, QStringLiteral("1")));
+    // Loaded tables keep no 上报表号; the sub-table is named after the reporting unit.
+    EXPECT_EQ(Catalogue(*home()), (QStringList{"3||资产表|", "3|1|下级单位|"}));
+}
+
+TEST_F(ReportExchangeTest, ReplacingAsksAndNoLeavesTheYearFileAsItWas)
+{
+    StoreReport(other, 3, QStringLiteral("资产表"), 2, 2, {QStringLiteral("新")}, QStringLiteral("3"));
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
+    const QString file = FilePath(QStringLiteral("no.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("资产表")}}, file));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"), fw::IDNO);
+        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+    }
+    EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+}
+
+TEST_F(ReportExchangeTest, MissingParentsAreMadeEmptyAndNamedWithAQuestionMark)
+{
+    StoreReport(other, 2, QStringLiteral("收支表"), 2, 1, {});
+    StoreSub(other, 2, QStringLiteral("1"), {QStringLiteral("5"), QStringLiteral("6")}, QStringLiteral("9\\4\\1"));
+    StoreReport(*home(), 9, QStringLiteral("汇总表"), 2, 1, {});
+    StoreSub(*home(), 9, QStringLiteral("1"), {QStringLiteral("x")});
+    const QString file = FilePath(QStringLiteral("p.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("9\\4\\1"), QStringLiteral("2\\1"), QStringLiteral("收支表")}}, file));
+
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    QList<ExchangeLoadPair> pairs;
+    QList<ReportCatalogEntry> display;
+    exchange.BuildLoadPlan(exchange.RowsFromFile(), unit, pairs, display);
+    ASSERT_EQ(pairs.size(), 2);
+    EXPECT_FALSE(pairs[0].placeholder);
+    EXPECT_TRUE(pairs[1].placeholder);
+    // The report that receives them stays, its untouched sub-table 9\1 does not.
+    QStringList shown;
+    for (const ReportCatalogEntry& e : display) {
+        shown << QStringLiteral("%1|%2|%3").arg(e.nNo).arg(e.sSubNo, e.sNa);
+    }
+    EXPECT_EQ(shown, (QStringList{"9||汇总表", "9|4\\1|下级单位", "9|4|?"}));
+
+    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    EXPECT_EQ(Catalogue(*home()), (QStringList{"9||汇总表|", "9|1|子1|", "9|4|?|", "9|4\\1|下级单位|"}));
+    EXPECT_TRUE(Values(*home(), 9, QStringLiteral("4")).isEmpty());
+    EXPECT_EQ(Values(*home(), 9, QStringLiteral("4\\1")), (QStringList{"1|1|5", "2|1|6"}));
+}
+
+TEST_F(ReportExchangeTest, ASubTableLoadsOnlyUnderAReportTheYearFileHadBefore)
+{
+    StoreReport(other, 7, QStringLiteral("七"), 2, 1, {QStringLiteral("t")}, QStringLiteral("7"));
+    StoreSub(other, 7, QStringLiteral("2"), {QStringLiteral("1")}, QStringLiteral("7\\2"));
+    const QString file = FilePath(QStringLiteral("s.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("七")},
+                            {QStringLiteral("7\\2"), QStringLiteral("7\\2"), QStringLiteral("七")}},
+                           file));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    EXPECT_TRUE(exchange.CheckTarget(QStringLiteral("7"), QStringLiteral("7")));
+    EXPECT_FALSE(exchange.CheckTarget(QStringLiteral("7\\2"), QStringLiteral("7\\2")));
+    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    EXPECT_EQ(Catalogue(*home()), QStringList{"7||七|"});
+}
+
+TEST_F(ReportExchangeTest, SubTableValuesBeyondTheTargetReportAreDropped)
+{
+    StoreReport(other, 1, QStringLiteral("宽表"), 4, 2, {});
+    StoreSub(other, 1, QStringLiteral("1"),
+             {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"),
+              QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h")},
+             QStringLiteral("6\\1"));
+    StoreReport(*home(), 6, QStringLiteral("窄表"), 2, 1, {});
+    const QString file = FilePath(QStringLiteral("w.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("6\\1"), QStringLiteral("1\\1"), QStringLiteral("宽表")}}, file));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    EXPECT_EQ(Values(*home(), 6, QStringLiteral("1")), (QStringList{"1|1|a", "2|1|b"}));
+}
+
+// ---- failures and outside input ---------------------------------------------------------
+
+TEST_F(ReportExchangeTest, ALoadFailedAtItsLastTableLeavesTheYearFileByteIdentical)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 2, {QStringLiteral("x")}, QStringLiteral("4"));
+    StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("1"), QStringLiteral("2")}, QStringLiteral("8\\1"));
+    StoreReport(*home(), 8, QStringLiteral("八"), 2, 2, {});
+    const QString file = FilePath(QStringLiteral("f.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("三")},
+                            {QStringLiteral("8\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
+                           file));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    const QString yearPath = home()->GetName();
+    const QByteArray before = lxtest::FileDigest(yearPath);
+    const QStringList catalogueBefore = Catalogue(*home());
+    // The sub-table's catalogue row is the load's very last statement.
+    int seen = 0;
+    SetStatementHook([&seen](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("Insert into bbInfo7")) && ++seen == 2) {
+            throw CDaoException(3260);
+        }
+    });
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+    }
+    SetStatementHook({});
+    EXPECT_EQ(Catalogue(*home()), catalogueBefore);
+    EXPECT_EQ(lxtest::FileDigest(yearPath), before);
+}
+
+TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 2, {}, QStringLiteral("3"));
+    const QString good = FilePath(QStringLiteral("good.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, good));
+    const QByteArray bytes = lxtest::ReadFile(good);
+
+    // A file naming a table that a new year file does not have.
+    CDaoDatabase crafted;
+    ASSERT_TRUE(CreateDatabase(&crafted, FilePath(QStringLiteral("crafted.db"))));
+    app->CreateSystemTables(&crafted);
+    crafted.Execute(QStringLiteral("Create Table Evil(x Long)"));
+    crafted.Execute(QStringLiteral("Insert Into Evil(x) Values(1)"));
+    BackupIdentity identity;
+    identity.productId = app->GetProductId();
+    identity.year = 2026;
+    CLxMDBBak craftedBackup(&crafted, identity);
+    const QString unknown = FilePath(QStringLiteral("unknown.bbdata"));
+    ASSERT_TRUE(craftedBackup.SaveToFile(unknown));
+    crafted.Close();
+
+    lxtest::WriteFile(FilePath(QStringLiteral("text.bbdata")), QByteArray("just some text, no report data"));
+    lxtest::WriteFile(FilePath(QStringLiteral("short.bbdata")), bytes.left(bytes.size() / 2));
+    lxtest::WriteFile(FilePath(QStringLiteral("empty.bbdata")), QByteArray());
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {{"text.bbdata", "所选择源文件，不是可用备份件！"},
+                          {"empty.bbdata", "所选择源文件，不是可用备份件！"},
+                          {"short.bbdata", "所选择源文件，不是可用备份件！"},
+                          {"unknown.bbdata", "所选择源文件，不是可用备份件！\nEvil(x)"}};
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(good, unit));
+    const QString openFolder = exchange.ScratchFolder();
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    for (const Case& c : cases) {
+        lxtest::UiScript ui;
+        if (QByteArray(c.name) == "unknown.bbdata") {
+            // The crafted file has one table more than a new year file.
+            ui.ExpectMessage(QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"), fw::IDYES);
+        }
+        ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+        QString fileUnit;
+        EXPECT_FALSE(exchange.OpenFile(FilePath(QString::fromUtf8(c.name)), fileUnit)) << c.name;
+        // The file opened before stays open.
+        EXPECT_EQ(exchange.ScratchFolder(), openFolder) << c.name;
+        EXPECT_EQ(exchange.RowsFromFile().size(), 1) << c.name;
+    }
+    EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    exchange.CloseFile();
+    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ReportExchangeTest, CraftedKeysAndNamesStayData)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {}, QStringLiteral("3"));
+    StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("v")}, QStringLiteral("5\\1"));
+    // A name as a hostile unit might give it.
+    for (const char* table : {"bbInfo", "bbInfo7"}) {
+        other.Execute(QStringLiteral("Update %1 Set sNa=? Where nNo=3").arg(QLatin1String(table)), dbFailOnError,
+                      JetParams{QStringLiteral("x'); Delete From bbInfo7;--")});
+    }
+    StoreReport(*home(), 5, QStringLiteral("五"), 2, 1, {});
+    const QString file = FilePath(QStringLiteral("c.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
+                            {QStringLiteral("5\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
+                           file));
+    // A key as a hostile unit might write it into the file.
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    exchange.ExchangeDatabase()->Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(3,?,'y',?)"),
+                                         dbFailOnError,
+                                         JetParams{QStringLiteral("1' Or '1'='1"), QStringLiteral("5' Or 1=1")});
+    const QList<ExchangeRow> rows = exchange.RowsFromFile();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_FALSE(exchange.CheckTarget(rows[2].source, rows[2].target));
+    {
+        lxtest::UiScript ui;
+        ASSERT_TRUE(exchange.Load(rows, unit));
+    }
+    EXPECT_EQ(Catalogue(*home()),
+              (QStringList{"3||x'); Delete From bbInfo7;--|", "5||五|", "5|1|下级单位|"}));
+}
+
+TEST_F(ReportExchangeTest, BadRowsGiveTheirMessageAndLeaveTheYearFileUnchanged)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {}, QStringLiteral("3"));
+    StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("v")}, QStringLiteral("3\\1"));
+    const QString file = FilePath(QStringLiteral("b.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
+                            {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
+                           file));
+    StoreReport(*home(), 3, QStringLiteral("三"), 2, 1, {});
+    const QByteArray homeBefore = lxtest::FileDigest(home()->GetName());
+    const QByteArray otherBefore = lxtest::FileDigest(other.GetName());
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    struct Case {
+        QList<ExchangeRow> rows;
+        bool load;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, false, "未选择源报表！"},
+        {{{QStringLiteral("3\\01"), QStringLiteral("3"), QString()}}, false, "上报表号中有非法字符！"},
+        {{}, true, "没有可载入的报表！"},
+        {{{QStringLiteral("3"), QStringLiteral("3\\1"), QString()}}, true, "没有可载入的报表！"},   // wrong kind
+        {{{QStringLiteral("3\\1"), QStringLiteral("3"), QString()}}, true, "没有可载入的报表！"},
+        {{{QStringLiteral("3'"), QStringLiteral("3"), QString()}}, true, "没有可载入的报表！"},
+        {{{QString(), QStringLiteral("3"), QString()}}, true, "没有可载入的报表！"},
+    };
+    for (const Case& c : cases) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+        if (c.load) {
+            EXPECT_FALSE(exchange.Load(c.rows, unit)) << c.message;
+        } else {
+            EXPECT_FALSE(ExportFrom(other, c.rows, FilePath(QStringLiteral("x.bbdata")))) << c.message;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("x.bbdata"))));
+    EXPECT_EQ(lxtest::FileDigest(home()->GetName()), homeBefore);
+    EXPECT_EQ(lxtest::FileDigest(other.GetName()), otherBefore);
+}
+
+TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 1, {}, QStringLiteral("3"));
+    const QString file = FilePath(QStringLiteral("t.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+    EXPECT_TRUE(TempEntries().isEmpty());
+    {
+        ReportExchange exchange(home());
+        QString unit;
+        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        const QFileInfo folder(exchange.ScratchFolder());
+        ASSERT_TRUE(folder.isDir());
+        EXPECT_TRUE(folder.absoluteFilePath().startsWith(root + QStringLiteral("/tmp/")));
+        EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther),
+                  QFile::Permissions());
+        ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+        exchange.CloseFile();
+        EXPECT_FALSE(QFileInfo::exists(folder.absoluteFilePath()));
+    }
+    // A failed export (no such folder) and a dropped open file leave nothing either.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QString()}},
+                                FilePath(QStringLiteral("missing/t.bbdata"))));
+    }
+    {
+        ReportExchange exchange(home());
+        QString unit;
+        ASSERT_TRUE(exchange.OpenFile(file, unit));
+    }
+    EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(ReportExchangeTest, LoadedFormulasRunUnderTheCalculatorsGuards)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 1, 1, {QStringLiteral("\x01sql(\"Delete From bbInfo7\")")},
+                QStringLiteral("3"));
+    const QString file = FilePath(QStringLiteral("g.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    const CLxbbData loaded = Whole(*home(), 3);
+    const QString formula = loaded.arrCellText.value(0).section(QChar(0x01), 1, 1);
+    ASSERT_EQ(formula, QStringLiteral("sql(\"Delete From bbInfo7\")"));
+    CCaculateChild calc;
+    QString result;
+    int type = 0;
+    EXPECT_FALSE(calc.Evaluate(result, type, formula));
+    EXPECT_EQ(Catalogue(*home()), QStringList{"3||三|"});
+}
+
+// ---- dialog 794 -------------------------------------------------------------------------
+
+TEST_F(ReportExchangeTest, ExportDialogAddsFromTheTreeAndWritesTheFile)
+{
+    StoreReport(*home(), 5, QStringLiteral("收支表"), 2, 1, {QStringLiteral("a")});
+    StoreSub(*home(), 5, QStringLiteral("1"), {QStringLiteral("9")});
+    StoreReport(*home(), 6, QStringLiteral("密表"), 2, 1, {}, QString(), QStringLiteral("pw1"));
+    const QString file = FilePath(QStringLiteral("dlg.bbdata"));
+    lxtest::UiScript ui;
+    ReportExchangeDialog dialog(0, home());
+    ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("导出报表"));
+        lxtest::Click(dialog, IDC_EXCHANGE_BROWSE);
+        lxtest::Click(dialog, fw::IDOK);
+        CBbExChangeTree* tree = dialog.Tree();
+        ASSERT_TRUE(tree->SelectKey(QStringLiteral("5\\1")));
+        tree->OnOpen();
+        tree->OnOpen();   // once only
+        ASSERT_TRUE(tree->SelectKey(QStringLiteral("6")));
+        tree->OnOpen();   // the password is not given
+        ReportExchangeList* list = dialog.List();
+        ASSERT_EQ(list->GetItemCount(), 1);
+        EXPECT_EQ(list->ItemImage(0), ReportExchangeList::ImageUsable);
+        EXPECT_FALSE(list->EndEdit(0, QStringLiteral("7\\x")));
+        EXPECT_TRUE(list->EndEdit(0, QStringLiteral(" 7\\2 ")));
+        EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral("7\\2"));
+        EXPECT_EQ(list->GetItemText(0, 2), QStringLiteral("收支表"));
+        lxtest::Click(dialog, fw::IDOK);
+        lxtest::Click(dialog, fw::IDCANCEL);
+    });
+    // The first export proposes the unit's file in the home folder.
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        EXPECT_FALSE(r.open);
+        EXPECT_EQ(r.fileName, QDir::homePath() + QStringLiteral("/第一中学报表数据.bbdata"));
+        EXPECT_EQ(r.filter, QStringLiteral("报表数据文件(*.bbdata)|*.bbdata||"));
+        r.fileName = file;
+        return true;
+    });
+    ui.ExpectMessage(QStringLiteral("未选择源报表！"), fw::IDOK);
+    ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [](QDialog& d) { lxtest::Click(d, fw::IDCANCEL); });
+    ui.ExpectMessage(QStringLiteral("上报表号中有非法字符！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("已成功地将报表卸出到文件：\n\t%1！").arg(file), fw::IDOK);
+    dialog.DoModal();
+    EXPECT_TRUE(QFileInfo::exists(file));
+    EXPECT_EQ(Catalogue(*home()).value(1), QStringLiteral("5|1|子1|7\\2"));
+    EXPECT_EQ(ReportExchange::LoadSetting(0), file);
+    EXPECT_EQ(ReportExchange::LoadSetting(2), QStringLiteral("第一中学"));
+}
+
+TEST_F(ReportExchangeTest, LoadDialogShowsThePlanEditsTargetsAndLoads)
+{
+    StoreReport(other, 7, QStringLiteral("七"), 2, 1, {QStringLiteral("t")}, QStringLiteral("7"));
+    StoreSub(other, 7, QStringLiteral("2"), {QStringLiteral("1")}, QStringLiteral("7\\2"));
+    const QString file = FilePath(QStringLiteral("l.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("7"), QStringLiteral("7"), QStringLiteral("七")},
+                            {QStringLiteral("7\\2"), QStringLiteral("7\\2"), QStringLiteral("七")}},
+                           file));
+    StoreReport(*home(), 8, QStringLiteral("八"), 2, 1, {});
+    lxtest::UiScript ui;
+    ReportExchangeDialog dialog(1, home());
+    QString scratch;
+    ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("载入报表"));
+        lxtest::Click(dialog, fw::IDOK);
+        lxtest::Click(dialog, IDC_EXCHANGE_BROWSE);
+        scratch = dialog.Exchange().ScratchFolder();
+        EXPECT_EQ(lxtest::Edit(dialog, IDC_EXCHANGE_UNIT)->text(), QStringLiteral("下级单位"));
+        ReportExchangeList* list = dialog.List();
+        ASSERT_EQ(list->GetItemCount(), 2);
+        EXPECT_EQ(list->ItemImage(0), ReportExchangeList::ImageUsable);
+        EXPECT_EQ(list->ItemImage(1), ReportExchangeList::ImageUnusable);
+        EXPECT_FALSE(list->EndEdit(1, QStringLiteral("8\\")));
+        // Retargeted under report 8, the sub-table becomes usable and shows in the plan.
+        EXPECT_TRUE(list->EndEdit(1, QStringLiteral("8\\3")));
+        EXPECT_EQ(list->ItemImage(1), ReportExchangeList::ImageUsable);
+        EXPECT_EQ(dialog.Tree()->SelectedKey(), QStringLiteral("8\\3"));
+        EXPECT_EQ(dialog.Tree()->topLevelItem(0)->childCount(), 2);
+        lxtest::Click(dialog, fw::IDOK);
+        lxtest::Click(dialog, fw::IDCANCEL);
+    });
+    ui.ExpectMessage(QStringLiteral("未指定备份件！"), fw::IDOK);
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        EXPECT_TRUE(r.open);
+        r.fileName = file;
+        return true;
+    });
+    ui.ExpectMessage(QStringLiteral("已成功打开报表数据文件：\n\t%1，\n请选择要载入的报表！").arg(file), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("上报表号中有非法字符！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("数据载入完毕！"), fw::IDOK);
+    dialog.DoModal();
+    EXPECT_EQ(Catalogue(*home()), (QStringList{"7||七|", "8||八|", "8|3|下级单位|"}));
+    EXPECT_EQ(Values(*home(), 8, QStringLiteral("3")), QStringList{"1|1|1"});
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    EXPECT_EQ(ReportExchange::LoadSetting(1), file);
+}
+
+TEST_F(ReportExchangeTest, RightsAreCheckedInTheCommandAndInOK)
+{
+    StoreReport(*home(), 5, QStringLiteral("收支表"), 2, 1, {});
+    SetOperator(QStringLiteral("102"), {QStringLiteral("0304")});
+    CLxbbTree tree;
+    tree.Create(nullptr, home());
+    tree.Fill();
+    {
+        lxtest::UiScript ui;   // no dialog opens
+        tree.OnCmdMsg(CLxbbTree::ID_EXPORT_REPORTS, fw::CmdKind::Run, nullptr);
+    }
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_EXCHANGE, [](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("载入报表"));
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        tree.OnCmdMsg(CLxbbTree::ID_LOAD_REPORTS, fw::CmdKind::Run, nullptr);
+    }
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    lxtest::UiScript ui;
+    ReportExchangeDialog dialog(0, home());
+    ui.ExpectDialog(IDD_REPORT_EXCHANGE, [&](QDialog&) {
+        ASSERT_TRUE(dialog.Tree()->SelectKey(QStringLiteral("5")));
+        dialog.Tree()->OnOpen();
+        lxtest::Edit(dialog, IDC_EXCHANGE_FILE)->setText(FilePath(QStringLiteral("r.bbdata")));
+        lxtest::Click(dialog, fw::IDOK);
+        lxtest::Click(dialog, fw::IDCANCEL);
+    });
+    ui.ExpectMessage(QStringLiteral("没有导出报表的权限！"), fw::IDOK);
+    dialog.DoModal();
+    EXPECT_FALSE(QFileInfo::exists(FilePath(QStringLiteral("r.bbdata"))));
+    EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+}
+
+TEST_F(ReportExchangeTest, ContextMenusOfTheTreeAndTheList)
+{
+    auto texts = [](int resource, const std::function<void(fw::Menu&)>& prepare) {
+        fw::MenuPtr menu = fw::Menu::Load(resource);
+        fw::MenuPtr popup = menu->GetSubMenu(0);
+        prepare(*popup);
+        QStringList out;
+        for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+            const QString t = popup->GetMenuString(i);
+            out << (t.isEmpty() ? QStringLiteral("-") : t);
+        }
+        return out;
+    };
+    for (int mode : {0, 1}) {
+        ReportExchangeDialog dialog(mode, home());
+        const QStringList tree = texts(IDR_TREE_CONTEXT, [&](fw::Menu& m) { dialog.Tree()->PrepareContextMenu(m); });
+        const QStringList list = texts(IDR_LIST_CONTEXT, [&](fw::Menu& m) { dialog.List()->PrepareContextMenu(m); });
+        const QStringList expectedTree =
+            mode == 0 ? QStringList{"此表导出(&o)\tCtrl+O", "-", "刷新", "-", "帮助(&H)\tF1", "计算器(&B)\tF12"}
+                      : QStringList{"刷新", "-", "帮助(&H)\tF1", "计算器(&B)\tF12"};
+        EXPECT_EQ(tree, expectedTree) << mode;
+        EXPECT_EQ(list.mid(0, 3), (QStringList{"编辑上报表号(&M)\tCtrl+M", "删除(&R)\tDelete", "-"})) << mode;
+        for (const char* gone : {"剪切(&T)", "复制(&C)", "粘贴(&P)", "全选(&A)", "新增(&N)...", "打开(&O)..."}) {
+            EXPECT_FALSE(list.join(QLatin1Char('|')).contains(QString::fromUtf8(gone))) << gone;
+        }
+    }
+}
+
+} // namespace
