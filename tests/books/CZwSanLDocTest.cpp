@@ -31,22 +31,6 @@ protected:
         Exec({"UPDATE Subt SET FZ='1',FZN='吨' WHERE KNO='103'", "UPDATE Subt SET FZ='2',FZN='USD' WHERE KNO='104'",
               "UPDATE Subt SET FZ='1',FZN='件' WHERE KNO='105'", "INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')"});
     }
-    // A document keyed to the form as the template keys it, prepared for
-    // the code without opening a window.
-    std::unique_ptr<CZwSanLDoc> Prepared(const QString& code, int multiColumn = 0, int choice = 0)
-    {
-        auto doc = std::make_unique<CZwSanLDoc>();
-        doc->m_nModule = 1;
-        doc->m_nFlag = CZwSanLDoc::kTemplate;
-        doc->m_formEntry = Template()->m_forms.first();
-        doc->PrepareOpen();
-        doc->m_accountList = QStringList{code};
-        doc->m_multiColumnOption = multiColumn;
-        doc->m_outputChoice = choice;
-        doc->BuildDefinition();
-        doc->PrepareAccount();
-        return doc;
-    }
     static QStringList Specs(const FormDefinition& def)
     {
         QStringList out;

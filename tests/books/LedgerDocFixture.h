@@ -27,6 +27,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <memory>
 
 namespace bookstest {
 
@@ -129,6 +130,22 @@ protected:
         return qobject_cast<CZwSanLDoc*>(doc);
     }
     CLxDocTemplate* Template() { return app.ledger->FindTemplate(CZwSanLDoc::kTemplate); }
+    // A document keyed to the form as the template keys it, prepared for
+    // the code without opening a window.
+    std::unique_ptr<CZwSanLDoc> Prepared(const QString& code, int multiColumn = 0, int choice = 0)
+    {
+        auto doc = std::make_unique<CZwSanLDoc>();
+        doc->m_nModule = 1;
+        doc->m_nFlag = CZwSanLDoc::kTemplate;
+        doc->m_formEntry = Template()->m_forms.first();
+        doc->PrepareOpen();
+        doc->m_accountList = QStringList{code};
+        doc->m_multiColumnOption = multiColumn;
+        doc->m_outputChoice = choice;
+        doc->BuildDefinition();
+        doc->PrepareAccount();
+        return doc;
+    }
 
     QStringList StoredTexts(int form)
     {
