@@ -7,6 +7,7 @@
 // The first ledger is also measured as a user meets it, on a freshly opened
 // connection, with the growth of the process's peak memory.
 #include "bench/BenchSupport.h"
+#include "bench/BigYear.h"
 #include "bench/BenchTable.h"
 
 #include "books/AmountLedger.h"
@@ -25,14 +26,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr int kJournalRows = 1000000;
 const char* const kPassword = "bench-key";
 const char* const kRawKey = "x'6c782d62656e63682d626f6f6b732d6b65792d303132333435363738396162636465'";
 
@@ -41,59 +40,7 @@ const char* const kLeaf = "550-07";
 const char* const kFirstLevel = "550";
 const char* const kMultiColumn = "501";
 
-// 100 first-level accounts 501 to 600: 501 with 20 sub-accounts, 600 with
-// 28, every other with 24; 2,500 accounts in all, the entries on the 2,400
-// sub-accounts.
-QList<QByteArray> Accounts(QList<QByteArray>* leaves)
-{
-    QList<QByteArray> codes;
-    for (int top = 501; top <= 600; ++top) {
-        const QByteArray t = QByteArray::number(top);
-        codes << t;
-        const int subs = top == 501 ? 20 : top == 600 ? 28 : 24;
-        for (int s = 1; s <= subs; ++s) {
-            const QByteArray sub = t + '-' + QByteArray::number(s).rightJustified(2, '0');
-            codes << sub;
-            leaves->append(sub);
-        }
-    }
-    return codes;
-}
-
-// One opening line per sub-account, then vouchers of four lines spread over the year.
-template <typename F>
-void ForEachRow(F&& row)
-{
-    QList<QByteArray> leaves;
-    Accounts(&leaves);
-    bench::JournalRow j;
-    for (const QByteArray& leaf : leaves) {
-        j.t = "20170101";
-        j.cer = "";
-        j.mry = "上年结转";
-        j.kno = leaf;
-        j.tt = "01";
-        j.rn = 1;
-        j.f = 1;
-        j.my = 1000.0;
-        row(j);
-    }
-    std::mt19937 rng(5);
-    const int vouchers = kJournalRows - int(leaves.size());
-    for (int i = 0; i < vouchers; ++i) {
-        const int day = i * 365 / vouchers;
-        const QDate date = QDate(2017, 1, 1).addDays(day);
-        j.t = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
-        j.tt = date.toString(QStringLiteral("MM")).toUtf8();
-        j.cer = QByteArray::number(i / 4 % 9999 + 1).rightJustified(4, '0');
-        j.rn = i % 4 + 1;
-        j.mry = "摘要" + QByteArray::number(i % 97);
-        j.kno = leaves[int(rng() % uint(leaves.size()))];
-        j.f = (i % 2) ? 1 : -1;
-        j.my = double(rng() % 1000000) / 100.0;
-        row(j);
-    }
-}
+using bench::ForEachBigYearRow;
 
 using bench::CheckSqlite;
 using bench::PrepareRaw;
@@ -189,7 +136,7 @@ struct Files {
         layer.BeginTrans();
         ResetPeriodTable(&layer, 2017);
         QList<QByteArray> leaves;
-        for (const QByteArray& code : Accounts(&leaves)) {
+        for (const QByteArray& code : bench::BigYearAccounts(&leaves)) {
             layer.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values(?,?,?,'0','0','','0',?,5)",
                           dbFailOnError,
                           {QString::fromUtf8(code), QStringLiteral("科目"), code.count('-') + 1,
@@ -197,7 +144,7 @@ struct Files {
         }
         {
             CDaoBulkLoad load(&layer, QStringLiteral("P0"), bench::JournalLoadColumns());
-            ForEachRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
+            ForEachBigYearRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
             load.Finish();
         }
         layer.CommitTrans();
@@ -219,7 +166,7 @@ struct Files {
         }
         sqlite3_finalize(period);
         sqlite3_stmt* ins = PrepareRaw(db, bench::kRawJournalInsert);
-        ForEachRow([&](const bench::JournalRow& j) {
+        ForEachBigYearRow([&](const bench::JournalRow& j) {
             bench::BindJournalRow(ins, j);
             CheckSqlite(db, sqlite3_step(ins));
             sqlite3_reset(ins);

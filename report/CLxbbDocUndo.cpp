@@ -7,7 +7,7 @@
 #include <QStringView>
 
 #include <algorithm>
-#include <functional>
+#include <charconv>
 
 namespace {
 
@@ -15,14 +15,53 @@ namespace {
 // grid the editor allows, so a larger index is no grid's.
 constexpr int kMaxIndex = (900 + 1) * (60 + 1);
 
-template <typename T>
-void AppendChanged(QString& text, int array, const QList<T>& now, const QList<T>& old,
-                   const std::function<QString(int, int, const T&)>& line)
+// An undo text holds a line per changed element, which for a command over
+// the whole grid is every element: the numbers are written straight into
+// the text, as QString::arg's temporaries cost more than the change itself.
+class UndoTextWriter {
+public:
+    explicit UndoTextWriter(QString& text) : m_text(text) {}
+    UndoTextWriter& operator<<(int v)
+    {
+        char digits[12];
+        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        m_text.append(QLatin1String(digits, end - digits));
+        return *this;
+    }
+    UndoTextWriter& operator<<(char c)
+    {
+        m_text.append(QLatin1Char(c));
+        return *this;
+    }
+
+private:
+    QString& m_text;
+};
+
+void WriteLine(UndoTextWriter& out, int array, int index, qint32 v)
+{
+    out << array << ' ' << index << ' ' << v << '\n';
+}
+
+void WriteLine(UndoTextWriter& out, int array, int index, const IntPair& p)
+{
+    out << array << ' ' << index << ' ' << p.first << ' ' << p.second << '\n';
+}
+
+// The cell colours travel in four-number lines, as the line kinds beside them.
+void WriteFourLine(UndoTextWriter& out, int array, int index, qint32 v)
+{
+    out << array << ' ' << index << ' ' << v << ' ' << 0 << '\n';
+}
+
+template <typename T, typename Line>
+void AppendChanged(QString& text, int array, const QList<T>& now, const QList<T>& old, Line&& line)
 {
     const qsizetype n = std::min(now.size(), old.size());
+    UndoTextWriter out(text);
     for (qsizetype i = 0; i < n; ++i) {
         if (!(now[i] == old[i])) {
-            text += line(array, int(i), old[i]);
+            line(out, array, int(i), old[i]);
         }
     }
 }
@@ -55,11 +94,6 @@ void PutAt(QList<T>& array, int index, const T& value)
         array.resize(index + 1);
     }
     array[index] = value;
-}
-
-QString PairLine(int array, int index, const IntPair& p)
-{
-    return QStringLiteral("%1 %2 %3 %4\n").arg(array).arg(index).arg(p.first).arg(p.second);
 }
 
 } // namespace
@@ -132,9 +166,7 @@ bool CLxbbDoc::BuildSizeUndoText(const QList<qint32>& oldWidths, const QList<qin
                                  CReportUndoRecord& record) const
 {
     QString text;
-    const std::function<QString(int, int, const qint32&)> line = [](int array, int i, const qint32& v) {
-        return QStringLiteral("%1 %2 %3\n").arg(array).arg(i).arg(v);
-    };
+    const auto line = [](UndoTextWriter& out, int array, int i, qint32 v) { WriteLine(out, array, i, v); };
     AppendChanged<qint32>(text, 0, bbData.arrColWidth, oldWidths, line);
     AppendChanged<qint32>(text, 1, bbData.arrRowHeight, oldHeights, line);
     record.nKind = CReportUndoRecord::kSizes;
@@ -156,7 +188,7 @@ bool CLxbbDoc::BuildCellFormatUndoText(const QList<IntPair>& oldAlign, const QLi
                                        const QList<IntPair>& oldSpanEnd, CReportUndoRecord& record) const
 {
     QString text;
-    const std::function<QString(int, int, const IntPair&)> line = PairLine;
+    const auto line = [](UndoTextWriter& out, int array, int i, const IntPair& p) { WriteLine(out, array, i, p); };
     AppendChanged<IntPair>(text, 0, bbData.arrAlign, oldAlign, line);
     AppendChanged<IntPair>(text, 1, bbData.arrSpanStart, oldSpanStart, line);
     AppendChanged<IntPair>(text, 2, bbData.arrSpanEnd, oldSpanEnd, line);
@@ -182,12 +214,10 @@ bool CLxbbDoc::BuildLineUndoText(const QList<IntPair>& oldStyles, const QList<In
                                  const QList<qint32>& oldCellColours, CReportUndoRecord& record) const
 {
     QString text;
-    const std::function<QString(int, int, const IntPair&)> pair = PairLine;
+    const auto pair = [](UndoTextWriter& out, int array, int i, const IntPair& p) { WriteLine(out, array, i, p); };
     AppendChanged<IntPair>(text, 0, bbData.arrLineStyle, oldStyles, pair);
     AppendChanged<IntPair>(text, 1, bbData.arrLineColor, oldColours, pair);
-    const std::function<QString(int, int, const qint32&)> colour = [](int array, int i, const qint32& v) {
-        return QStringLiteral("%1 %2 %3 0\n").arg(array).arg(i).arg(v);
-    };
+    const auto colour = [](UndoTextWriter& out, int array, int i, qint32 v) { WriteFourLine(out, array, i, v); };
     AppendChanged<qint32>(text, 2, bbData.arrCellColor, oldCellColours, colour);
     record.nKind = CReportUndoRecord::kLines;
     record.sText = text;

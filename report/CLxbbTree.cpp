@@ -8,6 +8,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/JetValue.h"
 #include "platform/jet/SqlQuote.h"
 #include "report/CBbDataType.h"
 #include "report/CLxbbData.h"
@@ -26,7 +27,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -158,11 +164,23 @@ void CLxbbTree::Fill()
     QTreeWidgetItem* root = InsertItem(RootLabel(), nullptr, ImageRoot);
     if (db) {
         try {
+            // One reading of the catalogue: a year file holds hundreds of
+            // reports with their sub-tables, and a query per item made the
+            // fill as slow as its item count.
+            QList<ReportCatalogEntry> rows;
+            ReportCatalogEntry::LoadList(QStringLiteral("Order by nNo"), rows, db);
             QList<ReportCatalogEntry> masters;
-            ReportCatalogEntry::LoadList(QStringLiteral("Where sSubNo='' Order by nNo"), masters, db);
+            QHash<int, QList<ReportCatalogEntry>> subTables;
+            for (const ReportCatalogEntry& row : rows) {
+                if (row.sSubNo.isEmpty()) {
+                    masters.append(row);
+                } else {
+                    subTables[row.nNo].append(row);
+                }
+            }
             for (const ReportCatalogEntry& master : masters) {
                 QTreeWidgetItem* item = InsertItem(QStringLiteral("(%1)%2").arg(master.nNo).arg(master.sNa), root, ImageMaster);
-                InsertSubTables(master.nNo, QString(), item);
+                InsertSubTables(subTables.value(master.nNo), QString(), item);
             }
         } catch (const CDaoException& e) {
             // A year file without the report tables shows the empty root.
@@ -174,28 +192,29 @@ void CLxbbTree::Fill()
     setFocus();
 }
 
-void CLxbbTree::InsertSubTables(int number, const QString& prefix, QTreeWidgetItem* parent)
+void CLxbbTree::InsertSubTables(const QList<ReportCatalogEntry>& rows, const QString& prefix, QTreeWidgetItem* parent)
 {
-    CDaoDatabase* db = Database();
-    QString where;
-    if (prefix.isEmpty()) {
-        where = QStringLiteral("Where nNo=%1 And sSubNo <>'' And sSubNo Not Like '*\\*' Order by val(sSubNo)").arg(number);
-    } else {
-        // The prefix is a catalogue value; it still goes through the quoter.
-        const QString quotedChildren = SqlQuote(prefix + QStringLiteral("\\*"));
-        const QString quotedDeeper = SqlQuote(prefix + QStringLiteral("\\*\\*"));
-        where = QStringLiteral("Where nNo=%1 And sSubNo Like %2 And sSubNo Not Like %3 Order by val(Mid(sSubNo,%4,15))")
-                    .arg(number)
-                    .arg(quotedChildren, quotedDeeper)
-                    .arg(prefix.size() + 2);
+    // The children of prefix are the numbers one level below it ("3" under
+    // the report, "3\1" under "3"), in the numeric order of their last level.
+    const qsizetype cut = prefix.isEmpty() ? 0 : prefix.size() + 1;
+    QList<std::pair<double, const ReportCatalogEntry*>> children;
+    for (const ReportCatalogEntry& row : rows) {
+        const QString& subNo = row.sSubNo;
+        const bool below = prefix.isEmpty()
+                               ? true
+                               : subNo.size() > prefix.size() && subNo.startsWith(prefix, Qt::CaseInsensitive)
+                                     && subNo.at(prefix.size()) == QLatin1Char('\\');
+        if (below && subNo.indexOf(QLatin1Char('\\'), cut) < 0) {
+            children.append({VbaVal(subNo.mid(cut, kSubNoLength).toStdString()), &row});
+        }
     }
-    QList<ReportCatalogEntry> children;
-    ReportCatalogEntry::LoadList(where, children, db);
-    const int cut = prefix.isEmpty() ? 0 : int(prefix.size()) + 1;
-    for (const ReportCatalogEntry& child : children) {
+    std::stable_sort(children.begin(), children.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [value, child] : children) {
+        Q_UNUSED(value);
         QTreeWidgetItem* item
-            = InsertItem(QStringLiteral("(%1)%2").arg(child.sSubNo.mid(cut), child.sNa), parent, ImageSubTable);
-        InsertSubTables(number, child.sSubNo, item);
+            = InsertItem(QStringLiteral("(%1)%2").arg(child->sSubNo.mid(cut), child->sNa), parent, ImageSubTable);
+        InsertSubTables(rows, child->sSubNo, item);
     }
 }
 

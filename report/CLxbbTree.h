@@ -6,9 +6,11 @@
 // another year file), month, quarter and unit sub-tables, refresh.
 #include "ui/CLxTreeCtrl.h"
 
+#include <QList>
 #include <QString>
 
 class CDaoDatabase;
+struct ReportCatalogEntry;
 
 class CLxbbTree : public CLxTreeCtrl {
     Q_OBJECT
@@ -73,7 +75,8 @@ public:
 
 private:
     CDaoDatabase* Database() const;
-    void InsertSubTables(int number, const QString& prefix, QTreeWidgetItem* parent);
+    // rows: the sub-tables of one report.
+    void InsertSubTables(const QList<ReportCatalogEntry>& rows, const QString& prefix, QTreeWidgetItem* parent);
     void SelectStoredPath();
     bool HasUnits() const;
     // The selected stored report when the command is allowed and its modify

@@ -23,9 +23,18 @@ int CReportUndoRecord::ScanInts(QStringView line, int (&values)[4])
         if (i == digits) {
             break;
         }
-        bool ok = false;
-        const long long v = line.mid(start, i - start).toLongLong(&ok);
-        values[count++] = ok ? int(std::clamp<long long>(v, INT_MIN, INT_MAX)) : 0;
+        // Digits are summed by hand (a text of a whole grid holds a number per
+        // element); past the int range the value only needs to stay clamped.
+        long long v = 0;
+        for (qsizetype d = digits; d < i; ++d) {
+            if (v <= INT_MAX) {
+                v = v * 10 + (line[d].unicode() - u'0');
+            }
+        }
+        if (line[start] == u'-') {
+            v = -v;
+        }
+        values[count++] = int(std::clamp<long long>(v, INT_MIN, INT_MAX));
     }
     return count;
 }

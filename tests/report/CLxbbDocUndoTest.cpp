@@ -52,6 +52,14 @@ TEST_F(UndoDocTest, SizeTextHoldsTheOldValuesOfChangedColumnsThenRows)
     EXPECT_EQ(r.sText, QStringLiteral("0 2 300\n1 0 70\n1 1 70\n"));
 
     // Nothing changed: no text.
+    // Negative and wide values are written whole.
+    const QList<qint32> widthsNow = doc.bbData.arrColWidth;
+    doc.bbData.arrColWidth[0] = -40;
+    CReportUndoRecord negative;
+    ASSERT_TRUE(doc.BuildSizeUndoText({-2147483647 - 1, 300, 450}, doc.bbData.arrRowHeight, negative));
+    EXPECT_EQ(negative.sText, QStringLiteral("0 0 -2147483648\n"));
+    doc.bbData.arrColWidth = widthsNow;
+
     CReportUndoRecord none;
     EXPECT_FALSE(doc.BuildSizeUndoText(doc.bbData.arrColWidth, doc.bbData.arrRowHeight, none));
     EXPECT_TRUE(none.sText.isEmpty());
@@ -123,6 +131,9 @@ TEST_F(UndoDocTest, AppliersReadLinesAsTheStoredTextsMayHoldThem)
         // Kind 4: an unknown array skips its line; lines under three characters stop.
         {4, QStringLiteral("3 0 1 1\n0 1 2 2\n0\n0 2 1 1\n"), w, h,
          QList<IntPair>{{0, 0}, {2, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}, cc},
+        // Signs are read; a number past the int range is clamped to it.
+        {3, QStringLiteral("0 0 -5\n0 1 +7\n0 2 99999999999999999999\n1 0 -99999999999\n"), {-5, 7, 2147483647},
+         {-2147483647 - 1, 70}, a, cc},
         // Kind 5, array 2 keeps only its first value.
         {5, QStringLiteral("2 5 255 77\n"), w, h, a, QList<qint32>{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 255}},
     };
