@@ -177,6 +177,10 @@ protected:
     bool IsYearFinished() const;
     // The end date of period 12, eight digits.
     QString YearEndDate() const;
+    // A blank grid row with its extra cells and its date, voucher and
+    // summary columns (the summary up to its TAB) filled.
+    QStringList MakeLedgerRow(const QString& year, const QString& month, const QString& day, const QString& voucherNo,
+                              const QString& summary, QString& mark);
     // Appends a grid row and its blank mark.
     void AppendGridRow(const QStringList& cells, const QString& mark);
     // Format 9 after the base definition: amount columns and header blocks.

@@ -51,7 +51,7 @@ double CZwSanLDoc::UnitPrice(double amount, double quantity)
 bool CZwSanLDoc::IsYearTotalOrCarry(const QString& summary)
 {
     const QString bare = RemoveChars(summary, u" \n\t\r\n");
-    return bare == QLatin1String("本年累计") || bare == QLatin1String("结转下年");
+    return bare == u"本年累计" || bare == u"结转下年";
 }
 
 QString CZwSanLDoc::AmountText(double value, int mostDecimals)
@@ -80,6 +80,20 @@ void CZwSanLDoc::PutExtraCells(QStringList& cells, const QString& date, const QS
     if (tab >= 0) {
         cells[m_nShown + kSummaryVoucherCell] = summary.mid(tab + 1);
     }
+}
+
+QStringList CZwSanLDoc::MakeLedgerRow(const QString& year, const QString& month, const QString& day,
+                                      const QString& voucherNo, const QString& summary, QString& mark)
+{
+    QStringList cells;
+    MakeBlankRow(cells, mark);
+    PutExtraCells(cells, year + month + day, voucherNo, summary);
+    PutCell(cells, kYearColumn, year);
+    PutCell(cells, kMonthColumn, month);
+    PutCell(cells, kDayColumn, day);
+    PutCell(cells, kVoucherColumn, voucherNo);
+    PutCell(cells, kSummaryColumn, GetField(summary, 0, QLatin1Char('\t')));
+    return cells;
 }
 
 void CZwSanLDoc::AppendGridRow(const QStringList& cells, const QString& mark)
@@ -236,15 +250,8 @@ int CZwSanLDoc::OutputAmountRows(QList<LedgerRow>& rows)
         rows.append(carry);
     }
     for (const LedgerRow& row : std::as_const(rows)) {
-        QStringList cells;
         QString mark;
-        MakeBlankRow(cells, mark);
-        PutExtraCells(cells, row.year + row.month + row.day, row.voucherNo, row.summary);
-        PutCell(cells, kYearColumn, row.year);
-        PutCell(cells, kMonthColumn, row.month);
-        PutCell(cells, kDayColumn, row.day);
-        PutCell(cells, kVoucherColumn, row.voucherNo);
-        PutCell(cells, kSummaryColumn, GetField(row.summary, 0, QLatin1Char('\t')));
+        QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
         PutCell(cells, kOperatorColumn, row.operatorNo);
         PutCell(cells, kDebitColumn, AmountText(row.debit, kAmountDecimals));
         PutCell(cells, kCreditColumn, AmountText(row.credit, kAmountDecimals));
@@ -273,15 +280,8 @@ int CZwSanLDoc::OutputQuantityRows(QList<QuantityLedgerRow>& rows)
         rows.append(carry);
     }
     for (const QuantityLedgerRow& row : std::as_const(rows)) {
-        QStringList cells;
         QString mark;
-        MakeBlankRow(cells, mark);
-        PutExtraCells(cells, row.year + row.month + row.day, row.voucherNo, row.summary);
-        PutCell(cells, kYearColumn, row.year);
-        PutCell(cells, kMonthColumn, row.month);
-        PutCell(cells, kDayColumn, row.day);
-        PutCell(cells, kVoucherColumn, row.voucherNo);
-        PutCell(cells, kSummaryColumn, GetField(row.summary, 0, QLatin1Char('\t')));
+        QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
         PutCell(cells, kOperatorColumn, row.operatorNo);
         PutCell(cells, kDebitColumn, AmountText(row.debitAmount, kAmountDecimals));
         PutCell(cells, kCreditColumn, AmountText(row.creditAmount, kAmountDecimals));
@@ -326,15 +326,8 @@ int CZwSanLDoc::OutputMultiColumnRows(int count, QList<MultiColumnLedgerRow>& ro
     }
     for (int i = 0; i < count; ++i) {
         const MultiColumnLedgerRow& row = rows[i];
-        QStringList cells;
         QString mark;
-        MakeBlankRow(cells, mark);
-        PutExtraCells(cells, row.year + row.month + row.day, row.voucherNo, row.summary);
-        PutCell(cells, kYearColumn, row.year);
-        PutCell(cells, kMonthColumn, row.month);
-        PutCell(cells, kDayColumn, row.day);
-        PutCell(cells, kVoucherColumn, row.voucherNo);
-        PutCell(cells, kSummaryColumn, GetField(row.summary, 0, QLatin1Char('\t')));
+        QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
         if (!row.voucherNo.isEmpty() || !IsYearTotalOrCarry(row.summary)) {
             PutCell(cells, kDirectionColumn, DirectionText(row.balance));
             PutCell(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
