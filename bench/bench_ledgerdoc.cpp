@@ -15,6 +15,7 @@
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "shell/FormTables.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -61,6 +62,7 @@ struct Year {
         db.Execute("CREATE INDEX P0 ON P0(TT,CER)");
         db.Execute("CREATE INDEX P01 ON P0(KNO,T)");
         db.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        CreateFormTables(&db);
         bench::FillBigYear(&db);
         AddWideAccount();
         ReopenDatabase(&db);
@@ -132,9 +134,18 @@ struct Ledger {
     }
 };
 
+// Both sides of a comparison start from pages already read: the first read
+// of the rows from disk is the same for both and is not what is compared.
+void WarmUp(const char* code, int outputChoice)
+{
+    Ledger ledger(code, outputChoice);
+    ledger.doc.BuildRows();
+}
+
 void BM_DetailDocument(benchmark::State& state)
 {
     Ledger ledger(kLeaf, 1);
+    ledger.doc.BuildRows();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ledger.doc.BuildRows());
     }
@@ -147,6 +158,7 @@ BENCHMARK(BM_DetailDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 void BM_DetailEngine(benchmark::State& state)
 {
     CDaoDatabase* db = &Year::Get().db;
+    WarmUp(kLeaf, 1);
     for (auto _ : state) {
         QList<LedgerRow> rows;
         benchmark::DoNotOptimize(BuildAmountLedger(QStringLiteral("P0"), 0, 1, QString::fromUtf8(kLeaf),
@@ -162,11 +174,13 @@ void BM_WideMonthlyDocument(benchmark::State& state)
         state.SkipWithError("the ledger of a parent should show month rows");
         return;
     }
+    ledger.doc.BuildRows();
     for (auto _ : state) {
         benchmark::DoNotOptimize(ledger.doc.BuildRows());
     }
-    if (ledger.doc.GetRowCount() != 25) {
-        state.SkipWithError("one opening row and two rows per month expected");
+    // The opening row, a month total per month, a year total from February.
+    if (ledger.doc.GetRowCount() != 24) {
+        state.SkipWithError("the month rows are missing");
     }
 }
 BENCHMARK(BM_WideMonthlyDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -174,6 +188,7 @@ BENCHMARK(BM_WideMonthlyDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 void BM_WideMonthlyEngine(benchmark::State& state)
 {
     CDaoDatabase* db = &Year::Get().db;
+    WarmUp(kWide, 0);
     for (auto _ : state) {
         QList<LedgerRow> rows;
         benchmark::DoNotOptimize(BuildMonthlyLedger(QStringLiteral("P0"), 0, 1, QString::fromUtf8(kWide),

@@ -8,6 +8,7 @@
 #include "books/MultiColumnLedgerRow.h"
 #include "books/QuantityLedger.h"
 #include "books/QuantityLedgerRow.h"
+#include "core/CCaculate.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "shell/BusinessPeriods.h"
@@ -67,6 +68,30 @@ void CZwSanLDoc::PutCell(QStringList& cells, int id, const QString& text) const
     }
 }
 
+void CZwSanLDoc::IndexShownColumns()
+{
+    m_shownAt = QList<int>(100, -1);
+    int shown = 0;
+    for (const FormColumn& column : std::as_const(m_definition.m_columns)) {
+        if (!column.IsShown()) {
+            continue;
+        }
+        int& at = m_shownAt[column.ColumnId()];
+        if (at < 0) {
+            at = shown;
+        }
+        ++shown;
+    }
+}
+
+void CZwSanLDoc::PutShown(QStringList& cells, int id, const QString& text) const
+{
+    const int column = m_shownAt.value(id % 100, -1);
+    if (column >= 0 && column < m_nShown && column < cells.size()) {
+        cells[column] = text;
+    }
+}
+
 void CZwSanLDoc::PutExtraCells(QStringList& cells, const QString& date, const QString& voucherNo,
                                const QString& summary) const
 {
@@ -88,11 +113,11 @@ QStringList CZwSanLDoc::MakeLedgerRow(const QString& year, const QString& month,
     QStringList cells;
     MakeBlankRow(cells, mark);
     PutExtraCells(cells, year + month + day, voucherNo, summary);
-    PutCell(cells, kYearColumn, year);
-    PutCell(cells, kMonthColumn, month);
-    PutCell(cells, kDayColumn, day);
-    PutCell(cells, kVoucherColumn, voucherNo);
-    PutCell(cells, kSummaryColumn, GetField(summary, 0, QLatin1Char('\t')));
+    PutShown(cells, kYearColumn, year);
+    PutShown(cells, kMonthColumn, month);
+    PutShown(cells, kDayColumn, day);
+    PutShown(cells, kVoucherColumn, voucherNo);
+    PutShown(cells, kSummaryColumn, GetField(summary, 0, QLatin1Char('\t')));
     return cells;
 }
 
@@ -122,19 +147,20 @@ QString CZwSanLDoc::YearEndDate() const
 
 void CZwSanLDoc::FormatNumberColumns()
 {
-    QList<QList<int>> blanks(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QStringList& row = m_rows[r];
-        for (int i = 0; i < m_nShown && i < row.size(); ++i) {
-            if (row[i].isEmpty()) {
-                blanks[r].append(i);
-            }
+    // The base's rule on every cell that holds a number; an empty cell is
+    // a figure the ledger does not show, not a zero.
+    for (int i = 0; i < m_shownMap.size(); ++i) {
+        const int c = m_shownMap[i];
+        if (!m_types.value(c).startsWith(QLatin1String("NUMBER"))) {
+            continue;
         }
-    }
-    CLxDoc::FormatNumberColumns();
-    for (int r = 0; r < m_rows.size(); ++r) {
-        for (int i : std::as_const(blanks[r])) {
-            m_rows[r][i].clear();
+        const double scale = std::pow(10.0, m_scales.value(c));
+        const int decimals = m_mostDecimals.value(c);
+        for (QStringList& row : m_rows) {
+            if (i < row.size() && !row[i].isEmpty()) {
+                const double value = CCaculate::ReadDouble(StripSeparators(row[i])) * scale;
+                row[i] = StripSeparators(FormatNumber(value, 0, 0, decimals, true));
+            }
         }
     }
 }
@@ -239,6 +265,7 @@ int CZwSanLDoc::OutputAmountRows(QList<LedgerRow>& rows)
 {
     m_rows.clear();
     m_rowMarks.clear();
+    IndexShownColumns();
     WaitPopup wait;
     if (rows.isEmpty()) {
         return 0;
@@ -252,12 +279,12 @@ int CZwSanLDoc::OutputAmountRows(QList<LedgerRow>& rows)
     for (const LedgerRow& row : std::as_const(rows)) {
         QString mark;
         QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
-        PutCell(cells, kOperatorColumn, row.operatorNo);
-        PutCell(cells, kDebitColumn, AmountText(row.debit, kAmountDecimals));
-        PutCell(cells, kCreditColumn, AmountText(row.credit, kAmountDecimals));
+        PutShown(cells, kOperatorColumn, row.operatorNo);
+        PutShown(cells, kDebitColumn, AmountText(row.debit, kAmountDecimals));
+        PutShown(cells, kCreditColumn, AmountText(row.credit, kAmountDecimals));
         if (!row.voucherNo.isEmpty() || !IsYearTotalOrCarry(row.summary)) {
-            PutCell(cells, kDirectionColumn, DirectionText(row.balance));
-            PutCell(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
+            PutShown(cells, kDirectionColumn, DirectionText(row.balance));
+            PutShown(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
         }
         AppendGridRow(cells, mark);
     }
@@ -268,6 +295,7 @@ int CZwSanLDoc::OutputQuantityRows(QList<QuantityLedgerRow>& rows)
 {
     m_rows.clear();
     m_rowMarks.clear();
+    IndexShownColumns();
     WaitPopup wait;
     if (rows.isEmpty()) {
         return 0;
@@ -282,21 +310,21 @@ int CZwSanLDoc::OutputQuantityRows(QList<QuantityLedgerRow>& rows)
     for (const QuantityLedgerRow& row : std::as_const(rows)) {
         QString mark;
         QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
-        PutCell(cells, kOperatorColumn, row.operatorNo);
-        PutCell(cells, kDebitColumn, AmountText(row.debitAmount, kAmountDecimals));
-        PutCell(cells, kCreditColumn, AmountText(row.creditAmount, kAmountDecimals));
-        PutCell(cells, kDebitQuantityColumn, AmountText(row.debitQuantity, kQuantityDecimals));
-        PutCell(cells, kCreditQuantityColumn, AmountText(row.creditQuantity, kQuantityDecimals));
-        PutCell(cells, kDebitPriceColumn,
+        PutShown(cells, kOperatorColumn, row.operatorNo);
+        PutShown(cells, kDebitColumn, AmountText(row.debitAmount, kAmountDecimals));
+        PutShown(cells, kCreditColumn, AmountText(row.creditAmount, kAmountDecimals));
+        PutShown(cells, kDebitQuantityColumn, AmountText(row.debitQuantity, kQuantityDecimals));
+        PutShown(cells, kCreditQuantityColumn, AmountText(row.creditQuantity, kQuantityDecimals));
+        PutShown(cells, kDebitPriceColumn,
                 AmountText(UnitPrice(row.debitAmount, row.debitQuantity), kQuantityDecimals));
-        PutCell(cells, kCreditPriceColumn,
+        PutShown(cells, kCreditPriceColumn,
                 AmountText(UnitPrice(row.creditAmount, row.creditQuantity), kQuantityDecimals));
         if (!row.voucherNo.isEmpty() || !IsYearTotalOrCarry(row.summary)) {
-            PutCell(cells, kDirectionColumn, DirectionText(row.balanceAmount));
-            PutCell(cells, kBalanceQuantityColumn, AmountText(std::fabs(row.balanceQuantity), kQuantityDecimals));
-            PutCell(cells, kBalancePriceColumn,
+            PutShown(cells, kDirectionColumn, DirectionText(row.balanceAmount));
+            PutShown(cells, kBalanceQuantityColumn, AmountText(std::fabs(row.balanceQuantity), kQuantityDecimals));
+            PutShown(cells, kBalancePriceColumn,
                     AmountText(UnitPrice(row.balanceAmount, row.balanceQuantity), kQuantityDecimals));
-            PutCell(cells, kBalanceColumn, AmountText(std::fabs(row.balanceAmount), kAmountDecimals));
+            PutShown(cells, kBalanceColumn, AmountText(std::fabs(row.balanceAmount), kAmountDecimals));
         }
         AppendGridRow(cells, mark);
     }
@@ -307,6 +335,7 @@ int CZwSanLDoc::OutputMultiColumnRows(int count, QList<MultiColumnLedgerRow>& ro
 {
     m_rows.clear();
     m_rowMarks.clear();
+    IndexShownColumns();
     count = std::clamp(count, 0, int(rows.size()));
     if (count == 0) {
         return 0;
@@ -329,8 +358,8 @@ int CZwSanLDoc::OutputMultiColumnRows(int count, QList<MultiColumnLedgerRow>& ro
         QString mark;
         QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
         if (!row.voucherNo.isEmpty() || !IsYearTotalOrCarry(row.summary)) {
-            PutCell(cells, kDirectionColumn, DirectionText(row.balance));
-            PutCell(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
+            PutShown(cells, kDirectionColumn, DirectionText(row.balance));
+            PutShown(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
         }
         for (int j = 0; j < m_pageColumnCount; ++j) {
             const int cell = m_firstAmountCell + j;
