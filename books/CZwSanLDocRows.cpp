@@ -8,7 +8,6 @@
 #include "books/MultiColumnLedgerRow.h"
 #include "books/QuantityLedger.h"
 #include "books/QuantityLedgerRow.h"
-#include "core/CCaculate.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "shell/BusinessPeriods.h"
@@ -147,22 +146,8 @@ QString CZwSanLDoc::YearEndDate() const
 
 void CZwSanLDoc::FormatNumberColumns()
 {
-    // The base's rule on every cell that holds a number; an empty cell is
-    // a figure the ledger does not show, not a zero.
-    for (int i = 0; i < m_shownMap.size(); ++i) {
-        const int c = m_shownMap[i];
-        if (!m_types.value(c).startsWith(QLatin1String("NUMBER"))) {
-            continue;
-        }
-        const double scale = std::pow(10.0, m_scales.value(c));
-        const int decimals = m_mostDecimals.value(c);
-        for (QStringList& row : m_rows) {
-            if (i < row.size() && !row[i].isEmpty()) {
-                const double value = CCaculate::ReadDouble(StripSeparators(row[i])) * scale;
-                row[i] = StripSeparators(FormatNumber(value, 0, 0, decimals, true));
-            }
-        }
-    }
+    // An empty cell is a figure the ledger does not show, not a zero.
+    FormatNumberCells(true);
 }
 
 // ---- building -------------------------------------------------------------------------------------
