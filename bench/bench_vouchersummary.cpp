@@ -234,12 +234,17 @@ private:
 // 50 accounts, each with a debit and a credit line.
 constexpr int kSummaryLines = 2 * kTopAccounts;
 
+// Warm: one connection whose page cache already holds the journal, as
+// when the summary is made again in a session; the warm-up run is not
+// timed. The memory window spans the opening, the warm-up and the runs.
 void BM_Summary(benchmark::State& state)
 {
     const QString selection = AllVouchers();
+    g_window.emplace();
     CDaoDatabase db;
     OpenDatabase(&db, LayerFile());
-    g_window.emplace();
+    VoucherEntryArray warm;
+    CLxzwpzAllDoc::SummarizeVouchers(selection, QString(), warm, &db);
     for (auto _ : state) {
         VoucherEntryArray lines;
         if (CLxzwpzAllDoc::SummarizeVouchers(selection, QString(), lines, &db) != kSummaryLines) {
@@ -248,7 +253,7 @@ void BM_Summary(benchmark::State& state)
     }
     g_growth.Keep("BM_Summary", *g_window);
 }
-BENCHMARK(BM_Summary)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Summary)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SummaryFresh(benchmark::State& state)
 {
@@ -272,8 +277,9 @@ BENCHMARK(BM_SummaryFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMill
 void BM_RawSummary(benchmark::State& state)
 {
     const QByteArray selection = AllVouchers().toLatin1();
-    RawSummary raw(RawFile());
     g_window.emplace();
+    RawSummary raw(RawFile());
+    raw.Summarize(selection);
     for (auto _ : state) {
         if (raw.Summarize(selection) != kSummaryLines) {
             state.SkipWithError("wrong summary");
@@ -281,7 +287,7 @@ void BM_RawSummary(benchmark::State& state)
     }
     g_growth.Keep("BM_RawSummary", *g_window);
 }
-BENCHMARK(BM_RawSummary)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSummary)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawSummaryFresh(benchmark::State& state)
 {

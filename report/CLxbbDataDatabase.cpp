@@ -5,8 +5,10 @@
 #include "core/LX_Dbset.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "report/CLxbbData.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
 
@@ -400,24 +402,19 @@ void CLxbbDataDatabase::ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     grid.arrRowHeight.resize(grid.nRowNum, 0);
     grid.arrColWidth.resize(grid.nColNum, 0);
-    LX_Dbset set(2, 0, 1, db);
-    set.m_longNames = {QStringLiteral("nxy"), QStringLiteral("nValue")};
-    set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=%1").arg(nNo));
-    while (!set.IsEOF()) {
-        const int xy = set.m_longs[0];
+    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sFlg),nxy,nValue From bbInfo3 Where nNo=%1").arg(nNo));
+    while (rows.MoveNext()) {
+        const int xy = int(rows.GetInt(1));
         if (xy > 0) {
-            if (set.m_texts[0] == QLatin1String("1")) {
+            if (rows.GetUtf8(0) == "1") {
                 if (xy <= grid.nRowNum) {
-                    grid.arrRowHeight[xy - 1] = set.m_longs[1];
+                    grid.arrRowHeight[xy - 1] = qint32(rows.GetInt(2));
                 }
             } else if (xy <= grid.nColNum) {
-                grid.arrColWidth[xy - 1] = set.m_longs[1];
+                grid.arrColWidth[xy - 1] = qint32(rows.GetInt(2));
             }
         }
-        set.MoveNext();
     }
-    set.Close();
 }
 
 void CLxbbDataDatabase::WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
@@ -447,17 +444,15 @@ void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* d
     grid.arrNumFormat = QList<IntPair>(cells, kDefaultNumFormat);
     grid.sLongText.clear();
 
-    LX_Dbset set(2, 0, 2, db);
-    set.m_longNames = {QStringLiteral("nx"), QStringLiteral("ny")};
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=%1 Order By nx,ny").arg(nNo));
-    while (!set.IsEOF()) {
-        const QString& flag = set.m_texts[0];
-        const QString& value = set.m_texts[1];
-        const int nx = set.m_longs[0];
-        const int ny = set.m_longs[1];
-        const QChar kind = flag.isEmpty() ? QChar() : flag.at(0);
+    // Read as they stream: a large report has a row per cell and attribute.
+    CDaoRowReader rows(
+        db, QStringLiteral("Select rtrim(sFlg),rtrim(sValue),nx,ny From bbInfo4 Where nNo=%1 Order By nx,ny").arg(nNo));
+    while (rows.MoveNext()) {
+        const QByteArrayView flag = rows.GetUtf8(0);
+        const QString value = QString::fromUtf8(rows.GetUtf8(1));
+        const int nx = int(rows.GetInt(2));
+        const int ny = int(rows.GetInt(3));
+        const QChar kind = flag.isEmpty() ? QChar() : QChar(QLatin1Char(flag.at(0)));
         if (kind == QLatin1Char('7')) {
             grid.sLongText += QString(value).remove(kChunkEnd);
         } else if (kind == QLatin1Char('0') || kind == QLatin1Char('1')) {
@@ -487,9 +482,7 @@ void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* d
                 }
             }
         }
-        set.MoveNext();
     }
-    set.Close();
 }
 
 QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
@@ -560,28 +553,26 @@ void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoData
 
 void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
+    // The three parts of every cell are gathered apart and joined once: a
+    // large report has a row per cell and part, read as they stream.
     const int cells = grid.nRowNum * grid.nColNum;
-    grid.arrCellText = QStringList(cells, QString());
+    QStringList parts[3];
     for (int part = 0; part < 3; ++part) {
-        if (part > 0) {
-            for (QString& text : grid.arrCellText) {
-                text += kPartSeparator;
-            }
-        }
-        LX_Dbset set(2, 0, 1, db);
-        set.m_longNames = {QStringLiteral("nx"), QStringLiteral("ny")};
-        set.m_textNames = {QStringLiteral("Expr1000")};
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%1 And sFlg='%2'").arg(nNo).arg(part));
-        while (!set.IsEOF()) {
-            const int nx = set.m_longs[0];
-            const int ny = set.m_longs[1];
+        parts[part] = QStringList(cells, QString());
+        CDaoRowReader rows(
+            db, QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo5 Where nNo=%1 And sFlg='%2'").arg(nNo).arg(part));
+        while (rows.MoveNext()) {
+            const int nx = int(rows.GetInt(1));
+            const int ny = int(rows.GetInt(2));
             if (nx >= 1 && ny >= 1 && nx <= grid.nColNum && ny <= grid.nRowNum) {
-                grid.arrCellText[grid.CellIndex(nx - 1, ny - 1)] += QString(set.m_texts[0]).replace(kQuoteStandIn, QLatin1Char('\''));
+                parts[part][grid.CellIndex(nx - 1, ny - 1)]
+                    += QString::fromUtf8(rows.GetUtf8(0)).replace(kQuoteStandIn, QLatin1Char('\''));
             }
-            set.MoveNext();
         }
-        set.Close();
+    }
+    grid.arrCellText = QStringList(cells, QString());
+    for (int i = 0; i < cells; ++i) {
+        grid.arrCellText[i] = parts[0][i] + kPartSeparator + parts[1][i] + kPartSeparator + parts[2][i];
     }
 }
 
@@ -619,21 +610,15 @@ void CLxbbDataDatabase::ReadSubTable(CLxbbData& grid, int nNo, const QString& sS
             text += kPartSeparator;
         }
     }
-    LX_Dbset set(2, 0, 1, db);
-    set.m_longNames = {QStringLiteral("nx"), QStringLiteral("ny")};
-    set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo), 0,
-             JetParams{sSubNo});
-    while (!set.IsEOF()) {
-        const int nx = set.m_longs[0];
-        const int ny = set.m_longs[1];
+    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sValue),nx,ny From bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo),
+                       JetParams{sSubNo});
+    while (rows.MoveNext()) {
+        const int nx = int(rows.GetInt(1));
+        const int ny = int(rows.GetInt(2));
         if (nx >= 1 && ny >= 1 && nx <= grid.nColNum && ny <= grid.nRowNum) {
-            grid.arrCellText[grid.CellIndex(nx - 1, ny - 1)] += set.m_texts[0];
+            grid.arrCellText[grid.CellIndex(nx - 1, ny - 1)] += QString::fromUtf8(rows.GetUtf8(0));
         }
-        set.MoveNext();
     }
-    set.Close();
     ReadTableName(grid, nNo, sSubNo, db);
 }
 

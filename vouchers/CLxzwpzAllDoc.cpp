@@ -7,6 +7,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DaoTypes.h"
@@ -167,10 +168,17 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
     // The selection rows serve as a temporary table: the transaction is
     // always rolled back, by the guard when a statement fails.
     DbTransaction transaction(db);
-    // One statement text for every row, so that it is prepared once.
-    const QString insert = QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,0,?,?)").arg(kSelectionCode);
-    for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
-        db->Execute(insert, dbFailOnError, JetParams{selection.mid(at + 3, 4), selection.mid(at, 2)});
+    {
+        // A year's selection is a hundred thousand rows: loaded in bulk.
+        CDaoBulkLoad load(db, QStringLiteral("SysCsTab"), {"Cs", "CsN", "CsNa", "CsVal"});
+        for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
+            load.AddInt(kSelectionCode);
+            load.AddInt(0);
+            load.AddUtf8(selection.mid(at + 3, 4).toUtf8());
+            load.AddUtf8(selection.mid(at, 2).toUtf8());
+            load.EndRow();
+        }
+        load.Finish();
     }
 
     // The lines are summed per account and direction by the engine, then
