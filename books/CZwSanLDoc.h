@@ -190,4 +190,14 @@ protected:
 
 private:
     void WriteQueryText(int index, const QString& text);
+    // The display position of each column id (-1 hidden), taken once per
+    // output so that each cell is put without a walk over the columns.
+    void IndexShownColumns();
+    void PutShown(QStringList& cells, int id, const QString& text) const;
+    // Within an output: a blank grid row with its extra cells and its date,
+    // voucher and summary columns (the summary up to its TAB) filled.
+    QStringList MakeLedgerRow(const QString& year, const QString& month, const QString& day, const QString& voucherNo,
+                              const QString& summary, QString& mark);
+
+    QList<int> m_shownAt;
 };

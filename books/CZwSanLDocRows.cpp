@@ -51,7 +51,7 @@ double CZwSanLDoc::UnitPrice(double amount, double quantity)
 bool CZwSanLDoc::IsYearTotalOrCarry(const QString& summary)
 {
     const QString bare = RemoveChars(summary, u" \n\t\r\n");
-    return bare == QLatin1String("本年累计") || bare == QLatin1String("结转下年");
+    return bare == u"本年累计" || bare == u"结转下年";
 }
 
 QString CZwSanLDoc::AmountText(double value, int mostDecimals)
@@ -62,6 +62,30 @@ QString CZwSanLDoc::AmountText(double value, int mostDecimals)
 void CZwSanLDoc::PutCell(QStringList& cells, int id, const QString& text) const
 {
     const int column = FindShownColumn(id);
+    if (column >= 0 && column < m_nShown && column < cells.size()) {
+        cells[column] = text;
+    }
+}
+
+void CZwSanLDoc::IndexShownColumns()
+{
+    m_shownAt = QList<int>(100, -1);
+    int shown = 0;
+    for (const FormColumn& column : std::as_const(m_definition.m_columns)) {
+        if (!column.IsShown()) {
+            continue;
+        }
+        int& at = m_shownAt[column.ColumnId()];
+        if (at < 0) {
+            at = shown;
+        }
+        ++shown;
+    }
+}
+
+void CZwSanLDoc::PutShown(QStringList& cells, int id, const QString& text) const
+{
+    const int column = m_shownAt.value(id % 100, -1);
     if (column >= 0 && column < m_nShown && column < cells.size()) {
         cells[column] = text;
     }
@@ -80,6 +104,20 @@ void CZwSanLDoc::PutExtraCells(QStringList& cells, const QString& date, const QS
     if (tab >= 0) {
         cells[m_nShown + kSummaryVoucherCell] = summary.mid(tab + 1);
     }
+}
+
+QStringList CZwSanLDoc::MakeLedgerRow(const QString& year, const QString& month, const QString& day,
+                                      const QString& voucherNo, const QString& summary, QString& mark)
+{
+    QStringList cells;
+    MakeBlankRow(cells, mark);
+    PutExtraCells(cells, year + month + day, voucherNo, summary);
+    PutShown(cells, kYearColumn, year);
+    PutShown(cells, kMonthColumn, month);
+    PutShown(cells, kDayColumn, day);
+    PutShown(cells, kVoucherColumn, voucherNo);
+    PutShown(cells, kSummaryColumn, GetField(summary, 0, QLatin1Char('\t')));
+    return cells;
 }
 
 void CZwSanLDoc::AppendGridRow(const QStringList& cells, const QString& mark)
@@ -108,21 +146,8 @@ QString CZwSanLDoc::YearEndDate() const
 
 void CZwSanLDoc::FormatNumberColumns()
 {
-    QList<QList<int>> blanks(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QStringList& row = m_rows[r];
-        for (int i = 0; i < m_nShown && i < row.size(); ++i) {
-            if (row[i].isEmpty()) {
-                blanks[r].append(i);
-            }
-        }
-    }
-    CLxDoc::FormatNumberColumns();
-    for (int r = 0; r < m_rows.size(); ++r) {
-        for (int i : std::as_const(blanks[r])) {
-            m_rows[r][i].clear();
-        }
-    }
+    // An empty cell is a figure the ledger does not show, not a zero.
+    FormatNumberCells(true);
 }
 
 // ---- building -------------------------------------------------------------------------------------
@@ -225,6 +250,7 @@ int CZwSanLDoc::OutputAmountRows(QList<LedgerRow>& rows)
 {
     m_rows.clear();
     m_rowMarks.clear();
+    IndexShownColumns();
     WaitPopup wait;
     if (rows.isEmpty()) {
         return 0;
@@ -236,21 +262,14 @@ int CZwSanLDoc::OutputAmountRows(QList<LedgerRow>& rows)
         rows.append(carry);
     }
     for (const LedgerRow& row : std::as_const(rows)) {
-        QStringList cells;
         QString mark;
-        MakeBlankRow(cells, mark);
-        PutExtraCells(cells, row.year + row.month + row.day, row.voucherNo, row.summary);
-        PutCell(cells, kYearColumn, row.year);
-        PutCell(cells, kMonthColumn, row.month);
-        PutCell(cells, kDayColumn, row.day);
-        PutCell(cells, kVoucherColumn, row.voucherNo);
-        PutCell(cells, kSummaryColumn, GetField(row.summary, 0, QLatin1Char('\t')));
-        PutCell(cells, kOperatorColumn, row.operatorNo);
-        PutCell(cells, kDebitColumn, AmountText(row.debit, kAmountDecimals));
-        PutCell(cells, kCreditColumn, AmountText(row.credit, kAmountDecimals));
+        QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
+        PutShown(cells, kOperatorColumn, row.operatorNo);
+        PutShown(cells, kDebitColumn, AmountText(row.debit, kAmountDecimals));
+        PutShown(cells, kCreditColumn, AmountText(row.credit, kAmountDecimals));
         if (!row.voucherNo.isEmpty() || !IsYearTotalOrCarry(row.summary)) {
-            PutCell(cells, kDirectionColumn, DirectionText(row.balance));
-            PutCell(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
+            PutShown(cells, kDirectionColumn, DirectionText(row.balance));
+            PutShown(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
         }
         AppendGridRow(cells, mark);
     }
@@ -261,6 +280,7 @@ int CZwSanLDoc::OutputQuantityRows(QList<QuantityLedgerRow>& rows)
 {
     m_rows.clear();
     m_rowMarks.clear();
+    IndexShownColumns();
     WaitPopup wait;
     if (rows.isEmpty()) {
         return 0;
@@ -273,30 +293,23 @@ int CZwSanLDoc::OutputQuantityRows(QList<QuantityLedgerRow>& rows)
         rows.append(carry);
     }
     for (const QuantityLedgerRow& row : std::as_const(rows)) {
-        QStringList cells;
         QString mark;
-        MakeBlankRow(cells, mark);
-        PutExtraCells(cells, row.year + row.month + row.day, row.voucherNo, row.summary);
-        PutCell(cells, kYearColumn, row.year);
-        PutCell(cells, kMonthColumn, row.month);
-        PutCell(cells, kDayColumn, row.day);
-        PutCell(cells, kVoucherColumn, row.voucherNo);
-        PutCell(cells, kSummaryColumn, GetField(row.summary, 0, QLatin1Char('\t')));
-        PutCell(cells, kOperatorColumn, row.operatorNo);
-        PutCell(cells, kDebitColumn, AmountText(row.debitAmount, kAmountDecimals));
-        PutCell(cells, kCreditColumn, AmountText(row.creditAmount, kAmountDecimals));
-        PutCell(cells, kDebitQuantityColumn, AmountText(row.debitQuantity, kQuantityDecimals));
-        PutCell(cells, kCreditQuantityColumn, AmountText(row.creditQuantity, kQuantityDecimals));
-        PutCell(cells, kDebitPriceColumn,
+        QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
+        PutShown(cells, kOperatorColumn, row.operatorNo);
+        PutShown(cells, kDebitColumn, AmountText(row.debitAmount, kAmountDecimals));
+        PutShown(cells, kCreditColumn, AmountText(row.creditAmount, kAmountDecimals));
+        PutShown(cells, kDebitQuantityColumn, AmountText(row.debitQuantity, kQuantityDecimals));
+        PutShown(cells, kCreditQuantityColumn, AmountText(row.creditQuantity, kQuantityDecimals));
+        PutShown(cells, kDebitPriceColumn,
                 AmountText(UnitPrice(row.debitAmount, row.debitQuantity), kQuantityDecimals));
-        PutCell(cells, kCreditPriceColumn,
+        PutShown(cells, kCreditPriceColumn,
                 AmountText(UnitPrice(row.creditAmount, row.creditQuantity), kQuantityDecimals));
         if (!row.voucherNo.isEmpty() || !IsYearTotalOrCarry(row.summary)) {
-            PutCell(cells, kDirectionColumn, DirectionText(row.balanceAmount));
-            PutCell(cells, kBalanceQuantityColumn, AmountText(std::fabs(row.balanceQuantity), kQuantityDecimals));
-            PutCell(cells, kBalancePriceColumn,
+            PutShown(cells, kDirectionColumn, DirectionText(row.balanceAmount));
+            PutShown(cells, kBalanceQuantityColumn, AmountText(std::fabs(row.balanceQuantity), kQuantityDecimals));
+            PutShown(cells, kBalancePriceColumn,
                     AmountText(UnitPrice(row.balanceAmount, row.balanceQuantity), kQuantityDecimals));
-            PutCell(cells, kBalanceColumn, AmountText(std::fabs(row.balanceAmount), kAmountDecimals));
+            PutShown(cells, kBalanceColumn, AmountText(std::fabs(row.balanceAmount), kAmountDecimals));
         }
         AppendGridRow(cells, mark);
     }
@@ -307,6 +320,7 @@ int CZwSanLDoc::OutputMultiColumnRows(int count, QList<MultiColumnLedgerRow>& ro
 {
     m_rows.clear();
     m_rowMarks.clear();
+    IndexShownColumns();
     count = std::clamp(count, 0, int(rows.size()));
     if (count == 0) {
         return 0;
@@ -326,18 +340,11 @@ int CZwSanLDoc::OutputMultiColumnRows(int count, QList<MultiColumnLedgerRow>& ro
     }
     for (int i = 0; i < count; ++i) {
         const MultiColumnLedgerRow& row = rows[i];
-        QStringList cells;
         QString mark;
-        MakeBlankRow(cells, mark);
-        PutExtraCells(cells, row.year + row.month + row.day, row.voucherNo, row.summary);
-        PutCell(cells, kYearColumn, row.year);
-        PutCell(cells, kMonthColumn, row.month);
-        PutCell(cells, kDayColumn, row.day);
-        PutCell(cells, kVoucherColumn, row.voucherNo);
-        PutCell(cells, kSummaryColumn, GetField(row.summary, 0, QLatin1Char('\t')));
+        QStringList cells = MakeLedgerRow(row.year, row.month, row.day, row.voucherNo, row.summary, mark);
         if (!row.voucherNo.isEmpty() || !IsYearTotalOrCarry(row.summary)) {
-            PutCell(cells, kDirectionColumn, DirectionText(row.balance));
-            PutCell(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
+            PutShown(cells, kDirectionColumn, DirectionText(row.balance));
+            PutShown(cells, kBalanceColumn, AmountText(std::fabs(row.balance), kAmountDecimals));
         }
         for (int j = 0; j < m_pageColumnCount; ++j) {
             const int cell = m_firstAmountCell + j;

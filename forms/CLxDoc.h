@@ -71,6 +71,8 @@ public:
     virtual void LoadRows();
     // Rescales and reformats every NUMBER column of every row.
     virtual void FormatNumberColumns();
+    // The same, leaving empty cells empty when skipEmpty is set.
+    void FormatNumberCells(bool skipEmpty);
     // Collects the calculated columns (their display positions from 1) with
     // their expressions, rewritten and in evaluation order, and gives the
     // calculator one variable "#cN" per shown column. FALSE when there is

@@ -53,6 +53,11 @@ QString CLxDoc::ExpandColumnRanges(const QString& expression)
 
 void CLxDoc::FormatNumberColumns()
 {
+    FormatNumberCells(false);
+}
+
+void CLxDoc::FormatNumberCells(bool skipEmpty)
+{
     for (int i = 0; i < m_shownMap.size(); ++i) {
         const int c = m_shownMap[i];
         if (!m_types.value(c).startsWith(QLatin1String("NUMBER"))) {
@@ -61,7 +66,7 @@ void CLxDoc::FormatNumberColumns()
         const double scale = std::pow(10.0, m_scales.value(c));
         const int decimals = m_mostDecimals.value(c);
         for (QStringList& row : m_rows) {
-            if (i >= row.size()) {
+            if (i >= row.size() || (skipEmpty && row[i].isEmpty())) {
                 continue;
             }
             const double value = CCaculate::ReadDouble(StripSeparators(row[i])) * scale;

@@ -10,7 +10,7 @@ namespace {
 
 // The treasury module's own form set holds the voucher summary and leaves
 // out the ledger's account table.
-TEST(TreasuryTemplates, TheVoucherSummaryIsRegisteredAsTemplate101)
+TEST(TreasuryTemplates, TheVoucherSummaryAndTheLedgerAreRegisteredAsTemplates101And102)
 {
     const QString folder = lxtest::MakeTempDir(QStringLiteral("treasurytemplates"));
     RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
@@ -38,6 +38,17 @@ TEST(TreasuryTemplates, TheVoucherSummaryIsRegisteredAsTemplate101)
         EXPECT_EQ(voucher->m_forms[0].sName, QStringLiteral("记账凭证"));
         EXPECT_EQ(voucher->m_forms[0].sRightCode, QStringLiteral("0114"));
         EXPECT_EQ(voucher->m_forms[0].nIconId, 636);
+
+        // The ledger follows the summary.
+        CLxDocTemplate* ledger = module->FindTemplate(102);
+        ASSERT_TRUE(ledger);
+        EXPECT_EQ(ledger->m_nModule, 1);
+        EXPECT_EQ(ledger->m_nUserForms, 0);
+        ASSERT_EQ(ledger->m_forms.size(), 1);
+        EXPECT_EQ(ledger->m_forms[0].sName, QStringLiteral("分类账"));
+        EXPECT_EQ(ledger->m_forms[0].sRightCode, QStringLiteral("0101"));
+        EXPECT_EQ(ledger->m_forms[0].nIconId, 633);
+        EXPECT_EQ(module->Templates().indexOf(ledger), module->Templates().indexOf(summary) + 1);
     }
     RegistryStore::SetFilePath(QString());
 }

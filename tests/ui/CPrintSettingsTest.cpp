@@ -145,6 +145,28 @@ TEST_F(CPrintSettingsTest, FieldWidthsAreReplacedWhole)
     EXPECT_EQ(s.m_fieldWidths.size(), 3);
 }
 
+TEST_F(CPrintSettingsTest, LoadingOnlyTheWidthsKeepsTheRestAndKeepsWidthsNeverStored)
+{
+    CPrintSettings stored;
+    stored.SetFieldWidths({30, 40, 50, 60});
+    stored.Save(&db, 102, QStringLiteral("107"));
+
+    CPrintSettings s = Changed();
+    s.m_sFieldMode = QStringLiteral("0");
+    s.LoadFieldWidths(&db, 102, QStringLiteral("107"));
+    EXPECT_EQ(s.m_fieldWidths, (QList<int>{30, 40, 50, 60}));
+    EXPECT_EQ(s.PageRow, Changed().PageRow);
+    EXPECT_EQ(s.m_sFieldMode, QStringLiteral("0"));
+
+    // A layout without stored widths leaves those it had; Load empties them.
+    s.LoadFieldWidths(&db, 102, QStringLiteral("203"));
+    EXPECT_EQ(s.m_fieldWidths, (QList<int>{30, 40, 50, 60}));
+    s.LoadFieldWidths(&db, 102, QStringLiteral("it's"));
+    EXPECT_EQ(s.m_fieldWidths, (QList<int>{30, 40, 50, 60}));
+    s.Load(&db, 102, QStringLiteral("203"));
+    EXPECT_TRUE(s.m_fieldWidths.isEmpty());
+}
+
 TEST_F(CPrintSettingsTest, ModeStoredWithBlanksIsFoundByTheTrimmedMode)
 {
     db.Execute("INSERT INTO LXPAGESET(nFlag,sFieldMode,AllPage,SelectPage,MaxPage,FromPage,ToPage,PageRow,PageWidth,"

@@ -1,0 +1,218 @@
+// The ledger document on the big year (1,000,000 journal rows, 2,500
+// accounts) plus a first-level account 700 with 200 sub-accounts and
+// 80,000 rows of its own. Each book is measured as the document builds it
+// (engine, grid rows with their extra cells, number formatting) beside the
+// engine alone in the same run:
+// 1. the detail ledger of one account;
+// 2. the month-summary ledger of account 700.
+#include "bench/BenchSupport.h"
+#include "bench/BenchTable.h"
+#include "bench/BigYear.h"
+
+#include "books/AmountLedger.h"
+#include "books/CZwSanLDoc.h"
+#include "books/LedgerRow.h"
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/FormTables.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDate>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const char* const kPassword = "bench-key";
+const char* const kLeaf = "550-07";
+const char* const kWide = "700";
+constexpr int kWideSubAccounts = 200;
+constexpr int kWideRowsPerSub = 400;
+
+struct Year {
+    QTemporaryDir dir;
+    CDaoDatabase db;
+
+    static Year& Get()
+    {
+        static Year year;
+        return year;
+    }
+
+    Year()
+    {
+        SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+        if (!CreateDatabase(&db, dir.path() + QStringLiteral("/2017.qkd"))) {
+            std::fprintf(stderr, "cannot create the year file\n");
+            std::exit(1);
+        }
+        db.Execute(bench::kLayerPeriodTable);
+        db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+        db.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                   "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
+        db.Execute("CREATE INDEX Subt ON Subt(KNO)");
+        db.Execute("CREATE INDEX Subt1 ON Subt(CLAS,KNO)");
+        db.Execute(bench::kLayerJournalTable);
+        db.Execute("CREATE INDEX P0 ON P0(TT,CER)");
+        db.Execute("CREATE INDEX P01 ON P0(KNO,T)");
+        db.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        CreateFormTables(&db);
+        bench::FillBigYear(&db);
+        AddWideAccount();
+        ReopenDatabase(&db);
+    }
+
+    // Account 700 with 200 sub-accounts, each with an opening row and
+    // entries spread over the year.
+    void AddWideAccount()
+    {
+        db.BeginTrans();
+        CDaoBulkLoad chart(&db, QStringLiteral("SUBT"), {"KNO", "NA", "CLAS", "OP", "FZ", "FZN", "DL", "DLF", "DLW"});
+        const auto account = [&](const QByteArray& code) {
+            chart.AddUtf8(code);
+            chart.AddUtf8("科目" + code);
+            chart.AddInt(int(code.count('-')) + 1);
+            for (const char* text : {"0", "0", "", "0"}) {
+                chart.AddUtf8(text);
+            }
+            chart.AddInt(1);
+            chart.AddInt(5);
+            chart.EndRow();
+        };
+        account(kWide);
+        CDaoBulkLoad journal(&db, QStringLiteral("P0"), bench::JournalLoadColumns());
+        bench::JournalRow j;
+        for (int s = 1; s <= kWideSubAccounts; ++s) {
+            const QByteArray sub = QByteArray(kWide) + '-' + QByteArray::number(s).rightJustified(3, '0');
+            account(sub);
+            j = {};
+            j.t = "20170101";
+            j.mry = "上年结转";
+            j.kno = sub;
+            j.tt = "01";
+            j.my = 1000.0;
+            bench::AddJournalRow(journal, j);
+            for (int i = 1; i < kWideRowsPerSub; ++i) {
+                const QDate date = QDate(bench::kBigYear, 1, 1).addDays(i * 365 / kWideRowsPerSub);
+                j.t = date.toString(QStringLiteral("yyyyMMdd")).toUtf8();
+                j.tt = date.toString(QStringLiteral("MM")).toUtf8();
+                j.cer = QByteArray::number(5000 + i % 4000).rightJustified(4, '0');
+                j.rn = s;
+                j.mry = "往来";
+                j.f = i % 2 ? 1 : -1;
+                j.my = double((i * 7919 + s) % 100000) / 100.0;
+                bench::AddJournalRow(journal, j);
+            }
+        }
+        journal.Finish();
+        chart.Finish();
+        db.CommitTrans();
+    }
+};
+
+// A ledger document keyed as the template keys it, on the year file, with
+// its layout built, for the account and output mode.
+struct Ledger {
+    CZwSanLDoc doc;
+
+    Ledger(const char* code, int outputChoice)
+    {
+        doc.m_pDatabase = &Year::Get().db;
+        doc.m_nModule = 1;
+        doc.m_nFlag = CZwSanLDoc::kTemplate;
+        doc.InitQueryParameters();
+        doc.m_accountList = QStringList{QString::fromUtf8(code)};
+        doc.m_outputChoice = outputChoice;
+        doc.BuildDefinition();
+        doc.PrepareAccount();
+    }
+};
+
+// Both sides of a comparison start from pages already read: the first read
+// of the rows from disk is the same for both and is not what is compared.
+void WarmUp(const char* code, int outputChoice)
+{
+    Ledger ledger(code, outputChoice);
+    ledger.doc.BuildRows();
+}
+
+void BM_DetailDocument(benchmark::State& state)
+{
+    Ledger ledger(kLeaf, 1);
+    ledger.doc.BuildRows();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ledger.doc.BuildRows());
+    }
+    if (ledger.doc.GetRowCount() < 300) {
+        state.SkipWithError("the ledger is too short");
+    }
+}
+BENCHMARK(BM_DetailDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_DetailEngine(benchmark::State& state)
+{
+    CDaoDatabase* db = &Year::Get().db;
+    WarmUp(kLeaf, 1);
+    for (auto _ : state) {
+        QList<LedgerRow> rows;
+        benchmark::DoNotOptimize(BuildAmountLedger(QStringLiteral("P0"), 0, 1, QString::fromUtf8(kLeaf),
+                                                   QStringLiteral("01"), QStringLiteral("12"), rows, db));
+    }
+}
+BENCHMARK(BM_DetailEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_WideMonthlyDocument(benchmark::State& state)
+{
+    Ledger ledger(kWide, 0);
+    if (ledger.doc.m_detailMode != 0) {
+        state.SkipWithError("the ledger of a parent should show month rows");
+        return;
+    }
+    ledger.doc.BuildRows();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ledger.doc.BuildRows());
+    }
+    // The opening row, a month total per month, a year total from February.
+    if (ledger.doc.GetRowCount() != 24) {
+        state.SkipWithError("the month rows are missing");
+    }
+}
+BENCHMARK(BM_WideMonthlyDocument)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_WideMonthlyEngine(benchmark::State& state)
+{
+    CDaoDatabase* db = &Year::Get().db;
+    WarmUp(kWide, 0);
+    for (auto _ : state) {
+        QList<LedgerRow> rows;
+        benchmark::DoNotOptimize(BuildMonthlyLedger(QStringLiteral("P0"), 0, 1, QString::fromUtf8(kWide),
+                                                    QStringLiteral("01"), QStringLiteral("12"), rows, db));
+    }
+}
+BENCHMARK(BM_WideMonthlyEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The document shows its wait notice; a screenless application holds it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    Year::Get();
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("detail ledger of one account: document (engine + grid rows)", "BM_DetailDocument",
+                       "the engine alone", "BM_DetailEngine", 1.5);
+        bench::Value("detail ledger document", bench::Seconds("BM_DetailDocument") * 1e3, "ms",
+                     "goal: under 50 ms and within 1.5x of the engine");
+        bench::Compare("month-summary ledger, 200 sub-accounts: document", "BM_WideMonthlyDocument",
+                       "the engine alone", "BM_WideMonthlyEngine");
+        bench::Value("month-summary ledger document", bench::Seconds("BM_WideMonthlyDocument") * 1e3, "ms",
+                     "goal: under 500 ms");
+    });
+}
