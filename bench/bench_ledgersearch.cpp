@@ -138,7 +138,7 @@ int LayerSearch(CDaoDatabase* db, const QString& summary, const QString& account
 {
     const QString count =
         LedgerSearchDialog::BuildCountStatement(true, 1, 12, LedgerSearchDialog::kAnySide, summary, account, from, to);
-    if (SelectLong(db, count) == 0) {
+    if (!LedgerSearchDialog::HasMatchingRows(db, count)) {
         return 0;
     }
     SearchRowArray rows;
@@ -228,18 +228,22 @@ void Check(benchmark::State& state, int rows, int& expected)
     expected = rows;
 }
 
+// Warm: one connection whose page cache holds the journal after an untimed
+// first search, as when a user searches again; the memory window spans the
+// opening, the first search and the runs.
 void BM_SummarySearch(benchmark::State& state)
 {
+    g_window.emplace();
     CDaoDatabase db;
     OpenDatabase(&db, LayerFile());
-    g_window.emplace();
+    LayerSearch(&db, QString::fromUtf8(kSummary), QString(), QString(), QString(), false);
     for (auto _ : state) {
         Check(state, LayerSearch(&db, QString::fromUtf8(kSummary), QString(), QString(), QString(), false),
               g_summaryRows);
     }
     g_growth.Keep("BM_SummarySearch", *g_window);
 }
-BENCHMARK(BM_SummarySearch)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SummarySearch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SummarySearchFresh(benchmark::State& state)
 {
@@ -259,14 +263,15 @@ BENCHMARK(BM_SummarySearchFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark:
 
 void BM_RawSummarySearch(benchmark::State& state)
 {
-    RawSearch raw(RawFile());
     g_window.emplace();
+    RawSearch raw(RawFile());
+    raw.Summary(kSummary);
     for (auto _ : state) {
         Check(state, raw.Summary(kSummary), g_summaryRows);
     }
     g_growth.Keep("BM_RawSummarySearch", *g_window);
 }
-BENCHMARK(BM_RawSummarySearch)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSummarySearch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AccountRangeSearch(benchmark::State& state)
 {
@@ -274,11 +279,12 @@ void BM_AccountRangeSearch(benchmark::State& state)
     OpenDatabase(&db, LayerFile());
     const QString from = QString::number(kFrom);
     const QString to = QString::number(kTo);
+    LayerSearch(&db, QString(), QString::fromUtf8(kAccount), from, to, true);
     for (auto _ : state) {
         Check(state, LayerSearch(&db, QString(), QString::fromUtf8(kAccount), from, to, true), g_accountRows);
     }
 }
-BENCHMARK(BM_AccountRangeSearch)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AccountRangeSearch)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AccountRangeSearchFresh(benchmark::State& state)
 {
@@ -300,11 +306,12 @@ BENCHMARK(BM_AccountRangeSearchFresh)->Iterations(1)->Repetitions(3)->Unit(bench
 void BM_RawAccountRangeSearch(benchmark::State& state)
 {
     RawSearch raw(RawFile());
+    raw.Account(kAccount, kFrom, kTo);
     for (auto _ : state) {
         Check(state, raw.Account(kAccount, kFrom, kTo), g_accountRows);
     }
 }
-BENCHMARK(BM_RawAccountRangeSearch)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawAccountRangeSearch)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- pagination ------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "ui/CFilterEdit.h"
 
@@ -276,7 +277,7 @@ bool LedgerSearchDialog::ValidateOK()
     m_summaryEdit->setText(m_summary);
     m_countStatement =
         BuildCountStatement(m_accounts, start, end, m_side, m_summary, m_account, m_firstAmount, m_secondAmount);
-    if (SelectLong(m_db, m_countStatement) == 0) {
+    if (!HasMatchingRows(m_db, m_countStatement)) {
         return Refuse(QStringLiteral("没有满足条件的记录"), m_summaryEdit);
     }
     return true;
@@ -311,6 +312,12 @@ QString LedgerSearchDialog::BuildCountStatement(bool accounts, int startMonth, i
         sql += QStringLiteral(" And abs(MY-%1)<0.00001").arg(Fixed2(second));
     }
     return sql;
+}
+
+bool LedgerSearchDialog::HasMatchingRows(CDaoDatabase* db, const QString& countStatement)
+{
+    CDaoRowReader rows(db, QStringLiteral("Select KNO") + countStatement.mid(15));
+    return rows.MoveNext();
 }
 
 QString LedgerSearchDialog::BuildSearchStatement(bool accounts, const QString& countStatement, bool byAccount)

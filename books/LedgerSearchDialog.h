@@ -63,6 +63,9 @@ public:
                                        const QString& account, const QString& firstText, const QString& secondText);
     // The search statement from a count statement, in the chosen order.
     static QString BuildSearchStatement(bool accounts, const QString& countStatement, bool byAccount);
+    // Whether the count statement's condition holds for any row: the rows
+    // are read until the first one, not counted over the whole year.
+    static bool HasMatchingRows(CDaoDatabase* db, const QString& countStatement);
     // The caption of a condition; name is the account's.
     static QString BuildCaption(const QString& account, const QString& name, const QString& year, int startMonth, int endMonth,
                                 const QString& firstText, const QString& secondText, int side,
