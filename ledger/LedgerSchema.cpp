@@ -6,6 +6,7 @@
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/SqlQuote.h"
 
 namespace {
@@ -38,11 +39,26 @@ bool HasColumn(CDaoDatabase* db, const char* table, const char* column)
     return FieldExists(db, QString::fromLatin1(table), QString::fromLatin1(column));
 }
 
+bool HasIndex(CDaoDatabase* db, const char* table, const char* name)
+{
+    CDaoTableDef def(db);
+    def.Open(QString::fromLatin1(table));
+    for (int i = 0; i < def.GetIndexCount(); ++i) {
+        CDaoIndexInfo info;
+        def.GetIndexInfo(i, info);
+        if (info.m_strName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CreateJournal(CDaoDatabase* db)
 {
     ExecAll(db, {"CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
                  "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
                  "CREATE INDEX P0 ON P0(TT,CER)", "CREATE INDEX P01 ON P0(KNO,T)", "CREATE INDEX P02 ON P0(KNO,TT)"});
+    CreateJournalTotalsIndex(db);
 }
 
 void CreateVoucherTables(CDaoDatabase* db)
@@ -213,5 +229,17 @@ void UpgradeLedgerTables(CDaoDatabase* db)
                          "Update AUTCER Set F=F/2,USINGSUB='11111' Where abs(F)=2"});
         }
     });
+    Step(db, [&] {
+        if (!HasIndex(db, "P0", "P03")) {
+            CreateJournalTotalsIndex(db);
+        }
+    });
     CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db);
+}
+
+void CreateJournalTotalsIndex(CDaoDatabase* db)
+{
+    // Holds every column the grouped sums per account read, so that a
+    // balance table over the whole year never visits the journal's rows.
+    ExecSchema(db, QStringLiteral("CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)"));
 }

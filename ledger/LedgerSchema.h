@@ -24,6 +24,10 @@ void FillEntryOperators(CDaoDatabase* db);
 // Engine errors reach the caller; the steps done before stay done.
 void UpgradeLedgerTables(CDaoDatabase* db);
 
+// The index that covers the journal's grouped sums per account and date
+// (the balance and movement table): P03 on P0(KNO,T,CER,MK,F,MY,NU).
+void CreateJournalTotalsIndex(CDaoDatabase* db);
+
 // Runs one statement of the schema work with fail-on-error.
 void ExecSchema(CDaoDatabase* db, const QString& sql);
 

@@ -42,7 +42,7 @@ TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
         {"P0",
          "T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),"
          "TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1)",
-         "P0(TT,CER) P01(KNO,T) P02(KNO,TT)"},
+         "P0(TT,CER) P01(KNO,T) P02(KNO,TT) P03(KNO,T,CER,MK,F,MY,NU)"},
         {"CERDIR", "T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),MK CHAR(1),TT CHAR(2),bz CHAR(1)",
          "CERDIR(T,CER) CERDIR1(TT,CER)"},
         {"CERCLS", "CNO CHAR(2),NA CHAR(20)", ""},

@@ -1,0 +1,414 @@
+// The balance and movement table's sums on the big year (1,000,000 journal
+// rows over 2,500 accounts), each against the best hand-written grouped
+// SQLite for the same figures on a kept prepared statement, in the same run:
+// 1. every account at once (the whole tree, parents holding their children);
+// 2. the first-level accounts over the year;
+// 3. one first-level account's sub-accounts over one month.
+// The first table on a freshly opened connection is measured with and
+// without the journal's covering index, and so is the cost the index adds
+// to saving a 20-line voucher.
+#include "bench/BenchSupport.h"
+#include "bench/BenchTable.h"
+#include "bench/BigYear.h"
+
+#include "books/ComputeBalanceTable.h"
+#include "core/CLxData.h"
+#include "core/CLxDataArray.h"
+#include "core/DatabaseAccess.h"
+#include "ledger/CZwSubt.h"
+#include "ledger/LedgerSchema.h"
+#include "platform/jet/CDaoDatabase.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const char* const kPassword = "bench-key";
+const char* const kRawKey = "x'6c782d62656e63682d62616c616e63652d6b65792d303132333435363738396162'";
+const char* const kCoveringIndex = "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)";
+
+QString g_folder;
+
+QString LayerFile()
+{
+    return g_folder + QStringLiteral("/balance.qkd");
+}
+QString LayerFileWithoutIndex()
+{
+    return g_folder + QStringLiteral("/balance-noindex.qkd");
+}
+QString RawFile()
+{
+    return g_folder + QStringLiteral("/balance.db");
+}
+
+// The year file as the ledger makes it, filled with the big year; a copy
+// is kept before the covering index is added.
+int BuildFiles()
+{
+    CDaoDatabase db;
+    if (!CreateDatabase(&db, LayerFile())) {
+        return 1;
+    }
+    db.Execute(bench::kLayerPeriodTable);
+    db.Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+    db.Execute(QStringLiteral("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                              "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))"));
+    db.Execute(QStringLiteral("CREATE INDEX Subt ON Subt(KNO)"));
+    db.Execute(QStringLiteral("CREATE INDEX Subt1 ON Subt(CLAS,KNO)"));
+    db.Execute(bench::kLayerJournalTable);
+    db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(TT,CER)"));
+    db.Execute(QStringLiteral("CREATE INDEX P01 ON P0(KNO,T)"));
+    db.Execute(QStringLiteral("CREATE INDEX P02 ON P0(KNO,TT)"));
+    bench::FillBigYear(&db);
+    db.Close();
+    bench::FreshCopy(g_folder, LayerFile(), QStringLiteral("balance-noindex.qkd"));
+    if (!OpenDatabase(&db, LayerFile())) {
+        return 1;
+    }
+    CreateJournalTotalsIndex(&db);
+    db.Close();
+
+    bench::BuildBigYearRaw(RawFile(), kRawKey);
+    sqlite3* raw = bench::OpenRawSqlite(RawFile(), kRawKey);
+    bench::CheckSqlite(raw, sqlite3_exec(raw, kCoveringIndex, nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
+    return 0;
+}
+
+// ---- the three tables, as the document asks them ---------------------------------------------------
+
+struct Query {
+    const char* name;
+    QString code;         // the chosen account, "" for the top
+    int mode;             // the accounts listed: the whole tree or the next level
+    QString start, end;
+};
+
+const Query kAllLevels{"all levels, year", QString(), CLxData::kSubtree, "20170101", "20171231"};
+const Query kFirstLevel{"first level, year", QString(), CLxData::kChildren, "20170101", "20171231"};
+const Query kNextLevelMonth{"550's sub-accounts, June", QStringLiteral("550"), CLxData::kChildren, "20170601",
+                            "20170630"};
+
+CLxDataArray LoadAccounts(CDaoDatabase* db, const Query& q)
+{
+    CZwSubt start(CZwSubt::kAccounts);
+    start.Code() = q.code;
+    CLxDataArray accounts;
+    if (q.mode == CLxData::kSubtree) {
+        start.LoadTree(db, accounts);
+    } else {
+        start.SelectAll(db, accounts, CLxData::kChildren);
+    }
+    return accounts;
+}
+
+double LayerTable(CDaoDatabase* db, const Query& q, const CLxDataArray& listed)
+{
+    CLxDataArray accounts = listed;
+    BalanceArrays values;
+    int kind = 0;
+    const int n = ComputeBalanceTable(0, 0, 0, 0, q.code, q.start, q.end, QStringLiteral("P0"), db, kind, accounts,
+                                      values);
+    double check = n;
+    for (double v : values[kClosingBalance]) {
+        check += v;
+    }
+    return check;
+}
+
+// The raw side: the same six sums grouped by code on the covering index,
+// each code's sums added to its own account and every listed one above it.
+struct RawTable {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* all = nullptr;
+    sqlite3_stmt* below = nullptr;
+    sqlite3_stmt* accounts = nullptr;
+
+    explicit RawTable(sqlite3* raw)
+        : db(raw)
+    {
+        const std::string sums = "SELECT sum(CASE WHEN F>0 AND T>=?1 AND CER<>'' THEN MY ELSE 0 END),"
+                                 "sum(CASE WHEN F>0 AND T>=?1 AND CER<>'' THEN NU ELSE 0 END),"
+                                 "sum(CASE WHEN F<0 AND T>=?1 AND CER<>'' THEN MY ELSE 0 END),"
+                                 "sum(CASE WHEN F<0 AND T>=?1 AND CER<>'' THEN NU ELSE 0 END),"
+                                 "sum(F*MY),sum(F*NU),KNO FROM P0 INDEXED BY P03 WHERE T<=?2 AND MK='4'";
+        all = bench::PrepareRaw(db, (sums + " GROUP BY KNO").c_str());
+        below = bench::PrepareRaw(db, (sums + " AND (KNO=?3 OR (KNO>=?3||'-' AND KNO<?3||'.')) GROUP BY KNO").c_str());
+    }
+    ~RawTable()
+    {
+        sqlite3_finalize(all);
+        sqlite3_finalize(below);
+    }
+
+    double Run(const Query& q, const std::vector<std::string>& codes, const std::vector<int>& quantity)
+    {
+        std::unordered_map<std::string, std::vector<int>> byCode;
+        for (int i = 0; i < int(codes.size()); ++i) {
+            byCode[codes[i]].push_back(i);
+        }
+        std::vector<double> sums[6];
+        for (auto& s : sums) {
+            s.assign(codes.size(), 0.0);
+        }
+        sqlite3_stmt* stmt = q.code.isEmpty() ? all : below;
+        const QByteArray start = q.start.toUtf8(), end = q.end.toUtf8(), code = q.code.toUtf8();
+        sqlite3_bind_text(stmt, 1, start.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, end.constData(), -1, SQLITE_STATIC);
+        if (stmt == below) {
+            sqlite3_bind_text(stmt, 3, code.constData(), -1, SQLITE_STATIC);
+        }
+        std::string kno;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            double row[6];
+            for (int j = 0; j < 6; ++j) {
+                row[j] = sqlite3_column_double(stmt, j);
+            }
+            kno.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 6)));
+            for (;;) {
+                if (auto found = byCode.find(kno); found != byCode.end()) {
+                    for (int i : found->second) {
+                        for (int j = 0; j < 6; ++j) {
+                            if (j % 2 == 0 || quantity[i]) {
+                                sums[j][i] += row[j];
+                            }
+                        }
+                    }
+                }
+                const size_t dash = kno.rfind('-');
+                if (dash == std::string::npos) {
+                    break;
+                }
+                kno.resize(dash);
+            }
+        }
+        sqlite3_reset(stmt);
+        double check = double(codes.size());
+        for (double v : sums[kClosingBalance]) {
+            check += v;
+        }
+        return check;
+    }
+};
+
+// The listed codes on the raw side, as the layer lists them.
+void RawAccounts(sqlite3* db, const Query& q, std::vector<std::string>& codes, std::vector<int>& quantity)
+{
+    std::string sql = "SELECT KNO,FZ FROM Subt";
+    if (q.mode == CLxData::kChildren) {
+        sql += q.code.isEmpty() ? " WHERE CLAS=1" : " WHERE KNO>=?1||'-' AND KNO<?1||'.' AND CLAS=2";
+    }
+    sql += " ORDER BY KNO";
+    sqlite3_stmt* stmt = bench::PrepareRaw(db, sql.c_str());
+    const QByteArray code = q.code.toUtf8();
+    if (q.mode == CLxData::kChildren && !q.code.isEmpty()) {
+        sqlite3_bind_text(stmt, 1, code.constData(), -1, SQLITE_STATIC);
+    }
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        quantity.push_back(std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))) != 0);
+    }
+    sqlite3_finalize(stmt);
+}
+
+bench::GrowthLog g_growth;
+
+struct Open {
+    CDaoDatabase layer;
+    sqlite3* raw = nullptr;
+    RawTable* table = nullptr;
+
+    static Open& Get()
+    {
+        static Open open;
+        return open;
+    }
+    Open()
+    {
+        if (!OpenDatabase(&layer, LayerFile())) {
+            std::abort();
+        }
+        raw = bench::OpenRawSqlite(RawFile(), kRawKey, bench::kRawLayerPragmas);
+        table = new RawTable(raw);
+    }
+};
+
+void LayerWarm(benchmark::State& state, const Query& q)
+{
+    Open& o = Open::Get();
+    const CLxDataArray accounts = LoadAccounts(&o.layer, q);
+    LayerTable(&o.layer, q, accounts);  // the pages in the connection's cache, as in an open window
+    for (auto _ : state) {
+        const bench::MemoryWindow window;
+        benchmark::DoNotOptimize(LayerTable(&o.layer, q, accounts));
+        g_growth.Keep(std::string("layer ") + q.name, window);
+    }
+    state.counters["accounts"] = accounts.GetSize();
+}
+
+void RawWarm(benchmark::State& state, const Query& q)
+{
+    Open& o = Open::Get();
+    std::vector<std::string> codes;
+    std::vector<int> quantity;
+    RawAccounts(o.raw, q, codes, quantity);
+    o.table->Run(q, codes, quantity);
+    for (auto _ : state) {
+        const bench::MemoryWindow window;
+        benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
+        g_growth.Keep(std::string("raw ") + q.name, window);
+    }
+    state.counters["accounts"] = double(codes.size());
+}
+
+void BM_AllLevels_Layer(benchmark::State& state) { LayerWarm(state, kAllLevels); }
+void BM_AllLevels_Raw(benchmark::State& state) { RawWarm(state, kAllLevels); }
+void BM_FirstLevel_Layer(benchmark::State& state) { LayerWarm(state, kFirstLevel); }
+void BM_FirstLevel_Raw(benchmark::State& state) { RawWarm(state, kFirstLevel); }
+void BM_NextLevelMonth_Layer(benchmark::State& state) { LayerWarm(state, kNextLevelMonth); }
+void BM_NextLevelMonth_Raw(benchmark::State& state) { RawWarm(state, kNextLevelMonth); }
+BENCHMARK(BM_AllLevels_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLevels_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLevel_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLevel_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextLevelMonth_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextLevelMonth_Raw)->Unit(benchmark::kMillisecond);
+
+// ---- the first table on a fresh connection ----------------------------------------------------------
+
+template <typename Run>
+void Fresh(benchmark::State& state, const std::string& key, Run&& run)
+{
+    run();  // the file is in the operating system's cache, as after any earlier use
+    for (auto _ : state) {
+        const bench::MemoryWindow window;
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        g_growth.Keep(key, window);
+    }
+}
+
+void FreshLayer(benchmark::State& state, const QString& path, const std::string& key)
+{
+    Fresh(state, key, [&] {
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, path)) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(LayerTable(&db, kFirstLevel, LoadAccounts(&db, kFirstLevel)));
+    });
+}
+
+void BM_FirstTableFresh_Layer(benchmark::State& state) { FreshLayer(state, LayerFile(), "fresh layer"); }
+void BM_FirstTableFresh_LayerWithoutIndex(benchmark::State& state)
+{
+    FreshLayer(state, LayerFileWithoutIndex(), "fresh layer without index");
+}
+void BM_FirstTableFresh_Raw(benchmark::State& state)
+{
+    Fresh(state, "fresh raw", [] {
+        sqlite3* db = bench::OpenRawSqlite(RawFile(), kRawKey, bench::kRawLayerPragmas);
+        std::vector<std::string> codes;
+        std::vector<int> quantity;
+        RawAccounts(db, kFirstLevel, codes, quantity);
+        {
+            RawTable table(db);
+            benchmark::DoNotOptimize(table.Run(kFirstLevel, codes, quantity));
+        }
+        sqlite3_close(db);
+    });
+}
+BENCHMARK(BM_FirstTableFresh_Layer)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTableFresh_LayerWithoutIndex)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTableFresh_Raw)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- what the index costs a voucher save --------------------------------------------------------------
+
+int g_voucher = 0;
+
+void SaveVoucher(CDaoDatabase& db)
+{
+    const int n = ++g_voucher;
+    const QString cer = QString::number(9000 + n % 999);
+    db.BeginTrans();
+    for (int line = 1; line <= 20; ++line) {
+        db.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                  "VALUES('20171215',?,?,'','摘要',?,?,?,0,'0','12','102','0','0')"),
+                   dbFailOnError,
+                   {cer, line, QStringLiteral("5%1-%2").arg(10 + n % 80).arg(line % 20 + 1, 2, 10, QLatin1Char('0')),
+                    line % 2 ? 1 : -1, 100.0 + line});
+    }
+    db.CommitTrans();
+}
+
+void SaveOn(benchmark::State& state, const QString& path)
+{
+    CDaoDatabase db;
+    if (!OpenDatabase(&db, path)) {
+        std::abort();
+    }
+    for (auto _ : state) {
+        SaveVoucher(db);
+    }
+}
+
+void BM_Save20Lines_WithIndex(benchmark::State& state) { SaveOn(state, LayerFile()); }
+void BM_Save20Lines_WithoutIndex(benchmark::State& state) { SaveOn(state, LayerFileWithoutIndex()); }
+BENCHMARK(BM_Save20Lines_WithoutIndex)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save20Lines_WithIndex)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
+    QTemporaryDir dir;
+    g_folder = dir.path();
+    if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
+        return 1;
+    }
+    QApplication qapp(argc, argv);
+    return bench::RunAndReport(argc, argv, [] {
+        bench::Compare("balance table, all levels (2,500 accounts), year", "BM_AllLevels_Layer",
+                       "raw SQLite, kept statement + roll-up", "BM_AllLevels_Raw");
+        bench::Compare("balance table, first level (100 accounts), year", "BM_FirstLevel_Layer",
+                       "raw SQLite, kept statement + roll-up", "BM_FirstLevel_Raw");
+        bench::Compare("one account's next level (24), one month", "BM_NextLevelMonth_Layer",
+                       "raw SQLite, kept statement + roll-up", "BM_NextLevelMonth_Raw");
+        bench::Compare("first table on a new connection", "BM_FirstTableFresh_Layer", "raw SQLite, new connection",
+                       "BM_FirstTableFresh_Raw");
+        bench::Compare("first table on a new connection", "BM_FirstTableFresh_Layer", "without the covering index",
+                       "BM_FirstTableFresh_LayerWithoutIndex");
+        bench::Compare("saving a 20-line voucher on the big year", "BM_Save20Lines_WithIndex",
+                       "without the covering index", "BM_Save20Lines_WithoutIndex");
+        bench::Value("balance table, all levels", bench::Seconds("BM_AllLevels_Layer") * 1e3, "ms",
+                     "goal: under 500 ms");
+        bench::Value("balance table, first level", bench::Seconds("BM_FirstLevel_Layer") * 1e3, "ms",
+                     "goal: under 500 ms");
+        bench::Value("next level over a month", bench::Seconds("BM_NextLevelMonth_Layer") * 1e3, "ms",
+                     "goal: under 50 ms");
+        for (const auto& [name, kib] : g_growth.KiB()) {
+            std::printf("resident memory grew during %s by at most %.1f MB (goal: under 200 MB)\n", name.c_str(),
+                        double(kib) / 1024.0);
+        }
+    });
+}

@@ -1,0 +1,129 @@
+#include "books/ComputeBalanceTable.h"
+
+#include "books/LedgerFilters.h"
+#include "core/CLxDataArray.h"
+#include "core/FileToolText.h"
+#include "core/NumberFormat.h"
+#include "ledger/CZwSubt.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kLevel = 0.00001;
+
+// Quantity sums (1, 3, 5) keep four decimals, amounts two.
+constexpr int kDecimals[6] = {2, 4, 2, 4, 2, 4};
+
+bool IsQuantity(int j)
+{
+    return j % 2 == 1;
+}
+
+} // namespace
+
+QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startDate,
+                        const QString& endDate, const QString& journal)
+{
+    const QString from = SqlQuote(startDate);
+    QString sql = QStringLiteral("Select Sum(MY*iif(F>0 And T>=%1 And Cer<>'',1,0)),"
+                                 "Sum(NU*iif(F>0 And T>=%1 And Cer<>'',1,0)),"
+                                 "Sum(MY*iif(F<0 And T>=%1 And Cer<>'',1,0)),"
+                                 "Sum(NU*iif(F<0 And T>=%1 And Cer<>'',1,0)),"
+                                 "Sum(F*MY),Sum(F*NU),KNO From %2 Where T<=%3")
+                      .arg(from, SqlName(journal), SqlQuote(endDate));
+    if (!accountCode.isEmpty()) {
+        // The code is the user's text: quoted, and its wildcards matching only themselves.
+        sql += QStringLiteral(" And (KNO=%1 Or KNO Like '%2-*')").arg(SqlQuote(accountCode), SqlLikeEscape(accountCode));
+    }
+    sql += AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
+    sql += QStringLiteral(" Group By KNO");
+    return sql;
+}
+
+int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced, int dropZeroMovement,
+                        const QString& accountCode, const QString& startDate, const QString& endDate,
+                        const QString& journal, CDaoDatabase* db, int& quantityKind, CLxDataArray& accounts,
+                        BalanceArrays& values)
+{
+    const int n = accounts.GetSize();
+    BalanceArrays sums;
+    for (QList<double>& a : sums) {
+        a.fill(0.0, n);
+    }
+    QList<bool> withQuantity(n);
+    QList<int> auxiliary(n);
+    // Each code with the listed accounts that carry it; a journal code finds
+    // its accounts by its own code and those of its ancestors.
+    QHash<QString, QList<int>> byCode;
+    byCode.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        CZwSubt account(CZwSubt::kAccounts);
+        account.Assign(accounts[i]);
+        auxiliary[i] = TextToInt(account.Auxiliary());
+        withQuantity[i] = auxiliary[i] != 0;
+        byCode[account.Code()].append(i);
+    }
+
+    // Throws before anything of the caller's changed.
+    CDaoRowReader rows(db, BalanceTableSql(includeUnreviewed, secondState, accountCode, startDate, endDate, journal));
+    double row[6];
+    while (rows.MoveNext()) {
+        for (int j = 0; j < 6; ++j) {
+            // A sum over NULLs only counts nothing.
+            row[j] = rows.GetKind(j) == CDaoRowReader::Null ? 0.0 : rows.GetReal(j);
+        }
+        QString code = QString::fromUtf8(rows.GetUtf8(6));
+        while (code.endsWith(QLatin1Char(' '))) {
+            code.chop(1);
+        }
+        for (;;) {
+            const auto found = byCode.constFind(code);
+            if (found != byCode.constEnd()) {
+                for (int i : *found) {
+                    for (int j = 0; j < 6; ++j) {
+                        if (IsQuantity(j) && !withQuantity[i]) {
+                            continue;
+                        }
+                        sums[j][i] = RoundTo(sums[j][i], kDecimals[j]) + row[j];
+                    }
+                }
+            }
+            const qsizetype dash = code.lastIndexOf(QLatin1Char('-'));
+            if (dash < 0) {
+                break;
+            }
+            code.truncate(dash);
+        }
+    }
+
+    // Dropping works on a copy, so the caller's list changes only as a whole.
+    CLxDataArray kept;
+    BalanceArrays left;
+    int withOne = 0, withTwo = 0;
+    for (int i = 0; i < n; ++i) {
+        const double closing = std::fabs(sums[kClosingBalance][i]) + std::fabs(sums[kClosingQuantity][i]);
+        if (dropBalanced && closing <= kLevel) {
+            continue;
+        }
+        const double moved = std::fabs(sums[kDebitAmount][i]) + std::fabs(sums[kDebitQuantity][i]) +
+                             std::fabs(sums[kCreditAmount][i]) + std::fabs(sums[kCreditQuantity][i]);
+        if (dropZeroMovement && moved <= kLevel) {
+            continue;
+        }
+        kept.Add(accounts[i]);
+        for (int j = 0; j < 6; ++j) {
+            left[j].append(sums[j][i]);
+        }
+        withOne += auxiliary[i] == 1;
+        withTwo += auxiliary[i] == 2;
+    }
+    accounts = kept;
+    values = std::move(left);
+    quantityKind = (withOne ? 1 : 0) + (withTwo ? 2 : 0);
+    return accounts.GetSize();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The sums behind the balance and movement table: one grouped query over
+// the journal, spread over the listed accounts (an entry counts for its own
+// account and for every listed account above it), then the drop options.
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class CDaoDatabase;
+class CLxDataArray;
+
+// The six value arrays, one double per account, in this order.
+enum BalanceValue : int {
+    kDebitAmount = 0,
+    kDebitQuantity = 1,
+    kCreditAmount = 2,
+    kCreditQuantity = 3,
+    kClosingBalance = 4,   // signed: debit positive
+    kClosingQuantity = 5,  // signed
+};
+using BalanceArrays = std::array<QList<double>, 6>;
+
+// Movements count from startDate to endDate on voucher entries only;
+// closing figures take every entry up to endDate, openings included.
+// accounts (CZwSubt records of the journal's code table, in the caller's
+// order) loses the dropped accounts; quantityKind becomes 0 amounts only,
+// 1 quantity accounts left, 2 foreign-currency accounts left, 3 both.
+// Returns the number of accounts left. An engine error throws CDaoException
+// and leaves accounts, values and quantityKind as they were.
+int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced, int dropZeroMovement,
+                        const QString& accountCode, const QString& startDate, const QString& endDate,
+                        const QString& journal, CDaoDatabase* db, int& quantityKind, CLxDataArray& accounts,
+                        BalanceArrays& values);
+
+// The grouped statement ComputeBalanceTable runs: six sums and KNO per account code.
+QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startDate,
+                        const QString& endDate, const QString& journal);
