@@ -71,9 +71,8 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
     // again) would double the interest without a word.
     int already = 0;
     for (const Entry& e : entries) {
-        already += SelectLong(db,
-                              QStringLiteral("Select Count(*) From %1 Where CER='0' And KNO=? And T=? And MRY=?").arg(journal),
-                              JetParams{e.code, postingDate, summary});
+        already += SelectLong(db, QStringLiteral("Select Count(*) From %1 Where CER='0' And KNO='%2' And T='%3' And MRY=%4")
+                                      .arg(journal, SqlEscape(e.code), SqlEscape(postingDate), SqlQuote(summary)));
         if (already > 0) {
             break;
         }
