@@ -8,6 +8,8 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 
 #include <cmath>
@@ -43,29 +45,64 @@ double Amount(const CDaoRowReader& reader, int column)
 }
 
 // Adds each row's amount (code in column 0, amount in the last column,
-// weighted by weigh(row)) to the listed account of that code and to every
-// listed account above it.
+// weighted by weigh(reader)) to the listed account of that code and to every
+// listed account above it. Rows come grouped by code, so the accounts a code
+// counts for are looked up once per code.
 template <class Weigh>
 void Spread(CDaoDatabase* db, const QString& sql, const QHash<QString, int>& listed, std::vector<double>& sums,
             Weigh weigh)
 {
     CDaoRowReader reader(db, sql);
     const int amountColumn = reader.GetColumnCount() - 1;
+    QByteArray lastCode;
+    bool haveLast = false;
+    std::vector<int> targets;
     while (reader.MoveNext()) {
+        const QByteArrayView codeBytes = reader.GetUtf8(0);
+        if (!haveLast || codeBytes != lastCode) {
+            lastCode = codeBytes.toByteArray();
+            haveLast = true;
+            targets.clear();
+            QString code = QString::fromUtf8(lastCode).trimmed();
+            while (!code.isEmpty()) {
+                const auto it = listed.constFind(code);
+                if (it != listed.constEnd()) {
+                    targets.push_back(*it);
+                }
+                const qsizetype dash = code.lastIndexOf(QLatin1Char('-'));
+                if (dash < 0) {
+                    break;
+                }
+                code.truncate(dash);
+            }
+        }
+        if (targets.empty()) {
+            continue;
+        }
         const double value = weigh(reader) * Amount(reader, amountColumn);
-        QString code = Utf8Text(reader, 0);
-        while (!code.isEmpty()) {
-            const auto it = listed.constFind(code);
-            if (it != listed.constEnd()) {
-                sums[size_t(*it)] += value;
-            }
-            const qsizetype dash = code.lastIndexOf(QLatin1Char('-'));
-            if (dash < 0) {
-                break;
-            }
-            code.truncate(dash);
+        for (int target : targets) {
+            sums[size_t(target)] += value;
         }
     }
+}
+
+// The date of column 1 as the number yyyymmdd; -1 when it is not eight digits.
+int DateKey(const CDaoRowReader& reader)
+{
+    const QByteArrayView date = reader.GetUtf8(1);
+    int key = 0;
+    int digits = 0;
+    for (char c : date) {
+        if (c == ' ') {
+            continue;
+        }
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        key = key * 10 + (c - '0');
+        ++digits;
+    }
+    return digits == 8 ? key : -1;
 }
 
 } // namespace
@@ -129,17 +166,20 @@ int ReadAccountMovements(const QString& accountCode, const QString& startDate, c
     // an entry counts for its own account and every listed account above it,
     // and the day weight only depends on the entry's date.
     const bool thirtyDay = equalMonth != 0;
-    QHash<QString, int> daysToEnd;
+    QHash<int, int> daysToEnd;
     std::vector<double> moved(size_t(total), 0.0);
     std::vector<double> before(size_t(total), 0.0);
     std::vector<double> opening(size_t(total), 0.0);
     if (total > 0) {
         Spread(db, InterestMovementSql(accountCode, startDate, endDate, includeFlag, ownRecords, journal), listed, moved,
                [&](const CDaoRowReader& reader) {
-                   const QString date = Utf8Text(reader, 1);
-                   auto it = daysToEnd.constFind(date);
+                   const int key = DateKey(reader);
+                   if (key < 0) {
+                       return double(DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
+                   }
+                   auto it = daysToEnd.constFind(key);
                    if (it == daysToEnd.constEnd()) {
-                       it = daysToEnd.insert(date, DaysBetween(date, endDate, thirtyDay));
+                       it = daysToEnd.insert(key, DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
                    }
                    return double(*it);
                });
