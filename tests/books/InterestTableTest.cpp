@@ -3,6 +3,7 @@
 // of its window, and posting through the posting dialog, once per window,
 // asked about when the interest is already in the journal.
 #include "books/CLxxmDoc3.h"
+#include "books/CZwSanLDoc.h"
 #include "books/CLxxmView3.h"
 #include "books/InterestPostDialog.h"
 #include "books/InterestQueryDialog.h"
@@ -12,6 +13,8 @@
 #include "ledger/CZwSubt.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/fw/Document.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -353,6 +356,34 @@ TEST_F(InterestForm, TheWindowWalksTheAccountTreeAndChangesOptions)
     EXPECT_EQ(view->nFormFootRows, 1);
     // Posting belongs to module 2.
     EXPECT_FALSE(view->IsContextCommandEnabled(V::ID_POST_INTEREST));
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(InterestForm, TheLedgerOfARowOpensWithTheRight)
+{
+    app.AddDocTemplate(CZwSanLDoc::CreateTemplate(1));
+    CLxxmDoc3* doc = OpenMarch(1, "101");
+    V* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    SelectRow(view, QStringLiteral("101-2"));
+    ASSERT_TRUE(view->IsContextCommandEnabled(V::ID_LEDGER));
+    fw::ExecuteCommand(view, V::ID_LEDGER);
+    Flush();
+    CZwSanLDoc* ledger = nullptr;
+    for (fw::DocTemplate* t : app.DocTemplates()) {
+        for (fw::Document* d : t->Documents()) {
+            if (auto* l = qobject_cast<CZwSanLDoc*>(d)) {
+                ledger = l;
+            }
+        }
+    }
+    ASSERT_TRUE(ledger);
+    EXPECT_EQ(ledger->m_accountCode, QStringLiteral("101-2"));
+    EXPECT_EQ(ledger->m_startMonth, QStringLiteral("01"));
+    EXPECT_EQ(ledger->m_endMonth, QStringLiteral("12"));
+    // Without the ledger right the command is refused, in the menu and in the handler.
+    Grant({"0201"});
+    EXPECT_FALSE(view->IsContextCommandEnabled(V::ID_LEDGER));
     EXPECT_TRUE(ui.Done());
 }
 
