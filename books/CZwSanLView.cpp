@@ -330,8 +330,13 @@ bool CZwSanLView::IsContextCommandEnabled(int command)
 bool CZwSanLView::CanViewVoucher() const
 {
     const CZwSanLDoc* doc = GetLedgerDocument();
-    return doc && FindDataType(kLedgerModule) && HasModuleRight(kLedgerModule, QStringLiteral("14")) &&
-           szCurArea == kText && !doc->ExtraCell(nCurRow, CZwSanLDoc::kVoucherCell).isEmpty();
+    if (!doc || !FindDataType(kLedgerModule) || !HasModuleRight(kLedgerModule, QStringLiteral("14")) ||
+        szCurArea != kText) {
+        return false;
+    }
+    // Posted interest carries the voucher number '0': no voucher stands behind it.
+    const QString voucher = doc->ExtraCell(nCurRow, CZwSanLDoc::kVoucherCell).trimmed();
+    return !voucher.isEmpty() && voucher != QLatin1String("0");
 }
 
 QString CZwSanLView::VoucherKey(int row) const

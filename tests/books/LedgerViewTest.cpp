@@ -149,6 +149,28 @@ TEST_F(LedgerViewTest, ARowOpensItsVoucherWithTheModuleTheRightAndAVoucherNumber
     EXPECT_TRUE(g_voucherArguments.isEmpty());
 }
 
+TEST_F(LedgerViewTest, PostedInterestRowOpensNoVoucher)
+{
+    // Interest is posted with the voucher number '0' and no voucher behind it.
+    Post({.date = "20170331", .voucher = "0", .account = "101", .side = 1, .amount = 5.4, .summary = "利息"});
+    Post({.date = "20170305", .voucher = "0012", .account = "101", .side = 1, .amount = 100, .summary = "提现"});
+    CZwSanLDoc* doc = Open(QStringLiteral("101"));
+    CZwSanLView* view = View(doc);
+    ASSERT_TRUE(view) << "no ledger view";
+    RegisterVoucherForm();
+    int interest = -1;
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        if (doc->ExtraCell(r, CZwSanLDoc::kVoucherCell).trimmed() == u"0") {
+            interest = r;
+        }
+    }
+    ASSERT_GE(interest, 0) << Dump(doc);
+    view->nCurRow = interest;
+    EXPECT_FALSE(view->IsContextCommandEnabled(ID_VIEW_VOUCHER));
+    fw::ExecuteCommand(view, ID_VIEW_VOUCHER);
+    EXPECT_TRUE(g_voucherArguments.isEmpty());
+}
+
 TEST_F(LedgerViewTest, CarryRowsBreakThePagesAndAreTakenOutAgain)
 {
     constexpr int L = 5;

@@ -1,0 +1,6 @@
+#include "books/InterestRow.h"
+
+void InterestRow::Clear()
+{
+    *this = InterestRow();
+}

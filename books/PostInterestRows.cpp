@@ -1,0 +1,105 @@
+#include "books/PostInterestRows.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/NumberFormat.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+
+#include <QList>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kZeroInterest = 0.0001;
+constexpr int kFailOnError = 128;
+
+struct Entry {
+    QString code;
+    double interest = 0.0;
+};
+
+QString OperatorNo()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+}
+
+} // namespace
+
+InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, const QString& summary,
+                                 const QStringList& codes, const QStringList& interestTexts, const QString& journal,
+                                 int debitDirection, int* posted)
+{
+    if (posted) {
+        *posted = 0;
+    }
+    const int period = PeriodOfDate(postingDate, db);
+    const QString periodText = period < 10 ? QString::asprintf("0%1d", period) : QString::asprintf("%2d", period);
+    const int direction = debitDirection ? 1 : -1;
+    const QString accountTable = journal == QLatin1String("P0") ? QStringLiteral("Subt") : QStringLiteral("XM");
+
+    QList<Entry> entries;
+    for (int i = 0; i < interestTexts.size(); ++i) {
+        QString code = codes.value(i);
+        while (!code.isEmpty() && code.back().isSpace()) {
+            code.chop(1);
+        }
+        if (code.isEmpty()) {
+            continue;
+        }
+        const int below = SelectLong(db, QStringLiteral("Select Count(*) From %1 Where KNO Like '%2-*'")
+                                             .arg(accountTable, SqlLikeEscape(code)));
+        if (below >= 1) {
+            continue;
+        }
+        QString text = interestTexts[i];
+        text.remove(QLatin1Char(','));
+        const double interest = TextToDouble(text);
+        if (std::fabs(interest) < kZeroInterest) {
+            continue;
+        }
+        entries.append({code, interest});
+    }
+
+    // A second posting of the same table (another window, or the table opened
+    // again) would double the interest without a word.
+    int already = 0;
+    for (const Entry& e : entries) {
+        already += SelectLong(db, QStringLiteral("Select Count(*) From %1 Where CER='0' And KNO='%2' And T='%3' And MRY=%4")
+                                      .arg(journal, SqlEscape(e.code), SqlEscape(postingDate), SqlQuote(summary)));
+        if (already > 0) {
+            break;
+        }
+    }
+    if (already > 0 &&
+        fw::AfxMessageBox(QStringLiteral("这些账户在该日期已记过摘要相同的利息，是否再次记账？"),
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return InterestPosting::Declined;
+    }
+
+    const QString operatorNo = OperatorNo();
+    RunInTransaction(db, [&] {
+        for (const Entry& e : entries) {
+            const int line = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(RN),0) From %1 Where KNO='%2' And T='%3'")
+                                                .arg(journal, SqlEscape(e.code), SqlEscape(postingDate))) +
+                             1;
+            const QString sql =
+                QStringLiteral("Insert InTo ") + journal + QStringLiteral("(T,DZ,MRY,CER,KNO,F,MY,NU,MK,RN,TT,OPNO,LY,bz) VALUES(") +
+                QString::asprintf("'%s','','%s','0','%s',%d,%.2lf,0,'4',%d,'%2s','%s','0','0')",
+                                  SqlEscape(postingDate).toUtf8().constData(), SqlEscape(summary).toUtf8().constData(),
+                                  SqlEscape(e.code).toUtf8().constData(), direction, e.interest, line,
+                                  periodText.toUtf8().constData(), SqlEscape(operatorNo).toUtf8().constData());
+            db->Execute(sql, kFailOnError);
+        }
+    });
+    if (posted) {
+        *posted = int(entries.size());
+    }
+    return InterestPosting::Posted;
+}
