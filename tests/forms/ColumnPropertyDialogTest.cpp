@@ -122,7 +122,7 @@ TEST_F(ColumnPropertyDialogTest, ValidationRefusesWithTheMessageAndKeepsTheColum
              E(d, IDC_COLPROP_MORE)->setText(QStringLiteral("1"));
          },
          QStringLiteral("最多保留小数位数不合适！"), IDC_COLPROP_MORE},
-        {"specification beyond 200 bytes",
+        {"column formula beyond 200 bytes",
          [](QDialog& d) {
              E(d, IDC_COLPROP_CAPTION)->setText(QString(25, QChar(0x6536)));   // 50 bytes
              E(d, IDC_COLPROP_FORMULA)->setText(QString(160, QLatin1Char('1')));
@@ -146,7 +146,7 @@ TEST_F(ColumnPropertyDialogTest, ValidationRefusesWithTheMessageAndKeepsTheColum
     }
 }
 
-TEST_F(ColumnPropertyDialogTest, ASpecificationOfExactly200BytesIsAccepted)
+TEST_F(ColumnPropertyDialogTest, AColumnFormulaOfExactly200BytesIsAccepted)
 {
     Select(4);
     Edit(false, [](QDialog& d) {
