@@ -28,6 +28,10 @@ QList<QByteArray> BigYearAccounts(QList<QByteArray>* leaves = nullptr);
 // debit and credit in turn, on sub-accounts drawn from a fixed seed.
 void ForEachBigYearRow(const std::function<void(const JournalRow&)>& row);
 
+// Makes in an empty file the tables the big year fills, with the year
+// file's indexes: the period table SysCsTab, the chart Subt and the journal P0.
+void CreateBigYearTables(CDaoDatabase* db);
+
 // Fills an open year file that already holds the ledger's tables (SUBT,
 // P0, SysCsTab): the periods of 2017, the chart and the journal, in one
 // transaction. Sub-accounts ending in "-03" have a credit balance direction.

@@ -65,16 +65,7 @@ int BuildFiles()
     if (!CreateDatabase(&db, LayerFile())) {
         return 1;
     }
-    db.Execute(bench::kLayerPeriodTable);
-    db.Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
-    db.Execute(QStringLiteral("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-                              "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))"));
-    db.Execute(QStringLiteral("CREATE INDEX Subt ON Subt(KNO)"));
-    db.Execute(QStringLiteral("CREATE INDEX Subt1 ON Subt(CLAS,KNO)"));
-    db.Execute(bench::kLayerJournalTable);
-    db.Execute(QStringLiteral("CREATE INDEX P0 ON P0(TT,CER)"));
-    db.Execute(QStringLiteral("CREATE INDEX P01 ON P0(KNO,T)"));
-    db.Execute(QStringLiteral("CREATE INDEX P02 ON P0(KNO,TT)"));
+    bench::CreateBigYearTables(&db);
     bench::FillBigYear(&db);
     db.Close();
     bench::FreshCopy(g_folder, LayerFile(), QStringLiteral("balance-noindex.qkd"));

@@ -123,16 +123,7 @@ struct Files {
         if (!CreateDatabase(&layer, layerPath)) {
             std::abort();
         }
-        layer.Execute(bench::kLayerPeriodTable);
-        layer.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
-        layer.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-                      "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
-        layer.Execute("CREATE INDEX Subt ON Subt(KNO)");
-        layer.Execute("CREATE INDEX Subt1 ON Subt(CLAS,KNO)");
-        layer.Execute(bench::kLayerJournalTable);
-        layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
-        layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
-        layer.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        bench::CreateBigYearTables(&layer);
         layer.BeginTrans();
         ResetPeriodTable(&layer, 2017);
         QList<QByteArray> leaves;

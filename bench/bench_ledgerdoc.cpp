@@ -52,16 +52,7 @@ struct Year {
             std::fprintf(stderr, "cannot create the year file\n");
             std::exit(1);
         }
-        db.Execute(bench::kLayerPeriodTable);
-        db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
-        db.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-                   "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
-        db.Execute("CREATE INDEX Subt ON Subt(KNO)");
-        db.Execute("CREATE INDEX Subt1 ON Subt(CLAS,KNO)");
-        db.Execute(bench::kLayerJournalTable);
-        db.Execute("CREATE INDEX P0 ON P0(TT,CER)");
-        db.Execute("CREATE INDEX P01 ON P0(KNO,T)");
-        db.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        bench::CreateBigYearTables(&db);
         CreateFormTables(&db);
         bench::FillBigYear(&db);
         AddWideAccount();

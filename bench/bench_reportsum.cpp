@@ -97,15 +97,7 @@ struct Files {
         if (!CreateDatabase(&year, path)) {
             std::abort();
         }
-        year.Execute(bench::kLayerPeriodTable);
-        year.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
-        year.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
-                     "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))");
-        year.Execute("CREATE INDEX Subt ON Subt(KNO)");
-        year.Execute(bench::kLayerJournalTable);
-        year.Execute("CREATE INDEX P0 ON P0(TT,CER)");
-        year.Execute("CREATE INDEX P01 ON P0(KNO,T)");
-        year.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        bench::CreateBigYearTables(&year);
         bench::FillBigYear(&year);
         ReopenDatabase(&year);
     }
