@@ -157,18 +157,51 @@ bool CLxbbDataDatabase::LoadFromDatabase(CLxbbData& grid, int nNo, const QString
         }
         ReadSubTable(work, nNo, sSubNo, valuesOnly, db);
     }
-    work.varSet.Clear();
-    work.varSet.nSoft = 3;
-    work.varSet.nNo = nNo;
-    if (!valuesOnly) {
-        work.varSet.Load(db);
-        if (work.varSet.GetSize() == 0) {
-            work.varSet.LoadDefaults();
-        }
-    }
+    ReadVariables(work, nNo, !valuesOnly, db);
     grid = work;
     grid.varSet = work.varSet;
     return true;
+}
+
+bool CLxbbDataDatabase::LoadHead(CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    CLxbbData work(grid);
+    work.varSet = grid.varSet;
+    if (!ReadInfo(work, nNo, db)) {
+        return false;
+    }
+    ReadPage(work, nNo, db);
+    ReadBreaks(work, nNo, db);
+    ReadVariables(work, nNo, true, db);
+    grid = work;
+    grid.varSet = work.varSet;
+    return true;
+}
+
+void CLxbbDataDatabase::SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        WriteInfo(grid, nNo, db);
+        WritePage(grid, nNo, db);
+        WriteBreaks(grid, nNo, db);
+        VarSet vars = grid.varSet;
+        vars.nSoft = 3;
+        vars.nNo = nNo;
+        vars.Save(db);
+    });
+}
+
+void CLxbbDataDatabase::ReadVariables(CLxbbData& grid, int nNo, bool stored, CDaoDatabase* db)
+{
+    grid.varSet.Clear();
+    grid.varSet.nSoft = 3;
+    grid.varSet.nNo = nNo;
+    if (stored) {
+        grid.varSet.Load(db);
+        if (grid.varSet.GetSize() == 0) {
+            grid.varSet.LoadDefaults();
+        }
+    }
 }
 
 void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,

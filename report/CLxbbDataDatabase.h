@@ -34,6 +34,13 @@ public:
                                const QString& sSubNo, CDaoDatabase* db);
     static void SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
                                   CDaoDatabase* db);
+    // A report without its row, column and cell rows (bbInfo3 to bbInfo5):
+    // name, counts, page, breaks, catalogue row and variables. Loading is
+    // false when the report is not in the file (the grid is then unchanged).
+    // Reports sent between units travel this way, their cell rows copied as
+    // they are stored.
+    static bool LoadHead(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    static void SaveHead(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     // The values of the sub-table a report path names ("[file|]number\sub"),
     // from that file or from db.
     static bool LoadSubTableByPath(CLxbbData& grid, const QString& path, CDaoDatabase* db);
@@ -47,6 +54,9 @@ public:
     static void ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void ReadSubTable(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
     static bool ReadTableName(CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
+    // The variables of module 3 under the report's number (stored: read
+    // from the file, the defaults when it has none; else none).
+    static void ReadVariables(CLxbbData& grid, int nNo, bool stored, CDaoDatabase* db);
 
     // Group writers: each deletes the group's rows of the report, then
     // inserts its rows. Callers run them inside a transaction.

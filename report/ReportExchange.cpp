@@ -5,8 +5,12 @@
 #include "core/ParamRec.h"
 #include "core/DatabaseAccess.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/SqlQuote.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalog.h"
@@ -16,6 +20,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMultiHash>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -36,6 +42,81 @@ constexpr int kSubNoWidth = 15;
 constexpr int kRptNoWidth = 20;
 // Each level fits an int.
 constexpr int kMostDigits = 9;
+
+// The tables holding a report's rows per row, column and cell; bbInfo6
+// holds the sub-tables' values per cell.
+const QStringList& CellTables()
+{
+    static const QStringList tables{QStringLiteral("bbInfo3"), QStringLiteral("bbInfo4"), QStringLiteral("bbInfo5")};
+    return tables;
+}
+
+// An opened file's scratch database is read table by table in one pass each:
+// the indexes of its cell tables would only cost the restore their building.
+void DropCellIndexes(CDaoDatabase* db)
+{
+    for (const QString& table : CellTables() + QStringList{QStringLiteral("bbInfo6")}) {
+        CDaoTableDef def(db);
+        def.Open(table);
+        QStringList names;
+        for (int i = 0; i < def.GetIndexCount(); ++i) {
+            CDaoIndexInfo info;
+            def.GetIndexInfo(i, info);
+            names << info.m_strName;
+        }
+        def.Close();
+        for (const QString& name : names) {
+            db->Execute(QStringLiteral("Drop Index %1 On %2").arg(SqlName(name), table), dbFailOnError);
+        }
+    }
+}
+
+// Copies the current row's value of a column as it is stored.
+void AddStoredValue(const CDaoRowReader& rows, int column, CDaoBulkLoad& load)
+{
+    switch (rows.GetKind(column)) {
+    case CDaoRowReader::Null:
+        load.AddNull();
+        break;
+    case CDaoRowReader::Integer:
+        load.AddInt(rows.GetInt(column));
+        break;
+    case CDaoRowReader::Real:
+        load.AddReal(rows.GetReal(column));
+        break;
+    case CDaoRowReader::Blob:
+        load.AddUtf8(rows.GetBlob(column));
+        break;
+    default:
+        load.AddUtf8(rows.GetUtf8(column));
+        break;
+    }
+}
+
+// Rows that replace much of a table go in faster with its indexes built
+// again afterwards; a few among many are better filed as they come.
+CDaoBulkLoad::Indexes IndexHandling(CDaoDatabase* file, CDaoDatabase* year, const QString& table,
+                                    const QString& loaded, const QString& replaced)
+{
+    const qint64 arriving = SelectLong(file, QStringLiteral("Select Count(*)") + loaded);
+    const qint64 leaving = SelectLong(year, QStringLiteral("Select Count(*)") + replaced);
+    const qint64 held = SelectLong(year, QStringLiteral("Select Count(*) From ") + table);
+    const qint64 after = held - leaving + arriving;
+    return (arriving + leaving) * 2 >= after ? CDaoBulkLoad::RebuildIndexes : CDaoBulkLoad::KeepIndexes;
+}
+
+// "1,2,3" for an In list; "Null", which matches nothing, for none.
+QString NumberList(const QList<int>& numbers)
+{
+    if (numbers.isEmpty()) {
+        return QStringLiteral("Null");
+    }
+    QStringList texts;
+    for (int n : numbers) {
+        texts << QString::number(n);
+    }
+    return texts.join(QLatin1Char(','));
+}
 
 BackupIdentity SessionIdentity(const QString& unit)
 {
@@ -166,8 +247,15 @@ std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch() const
 
 // ---- export -----------------------------------------------------------------------------
 
-void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch)
+void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch,
+                                          CLxMDBBak& backup)
 {
+    // The heads and catalogue rows go into the scratch database; the cell
+    // rows go from the year file straight into the file as the backup
+    // writes it, as they are stored.
+    CLxMDBBak::RowSource cells{m_yearDb, {}};
+    CLxMDBBak::RowSource values{m_yearDb, {}};
+    QSet<QString> taken;
     DbTransaction transaction(scratch);
     for (const ExchangeRow& row : rows) {
         int number = -1;
@@ -184,25 +272,38 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
             RenumberReport(renumbered, stored, m_yearDb);
         }
         CLxbbData grid;
+        if (!CLxbbDataDatabase::ReadInfo(grid, number, m_yearDb)) {
+            continue;
+        }
+        const bool twice = taken.contains(MakeKey(number, subNo));
+        taken.insert(MakeKey(number, subNo));
         if (subNo.isEmpty()) {
-            if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, QString(), false, m_yearDb)) {
+            if (!CLxbbDataDatabase::LoadHead(grid, number, m_yearDb)) {
                 continue;
             }
             grid.srptNo = rptNo;
-            CLxbbDataDatabase::SaveAllToDatabase(grid, number, QString(), false, scratch);
-        } else {
-            if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, subNo, true, m_yearDb)) {
-                continue;
+            CLxbbDataDatabase::SaveHead(grid, number, scratch);
+            if (!twice) {
+                cells.selections.append({QStringLiteral("nNo=%1").arg(number), JetParams{}});
             }
+        } else {
+            // A sub-table travels under its report's name.
             grid.sTableNa = grid.sNa;
             grid.srptNo = rptNo;
-            CLxbbDataDatabase::WriteSubTable(grid, number, subNo, true, scratch);
+            CLxbbDataDatabase::WriteTableName(grid, number, subNo, scratch);
+            if (!twice) {
+                values.selections.append({QStringLiteral("nNo=%1 And sSubNo=?").arg(number), JetParams{subNo}});
+            }
         }
     }
     ParamRec unitRow;
     unitRow.Set(kSettingsCode, 2, kUnitName, unit);
     ParamRec(scratch).Insert(unitRow, scratch);
     transaction.Commit();
+    for (const QString& table : CellTables()) {
+        backup.SetRowSource(table, cells);
+    }
+    backup.SetRowSource(QStringLiteral("bbInfo6"), values);
 }
 
 bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit, const QString& path)
@@ -221,13 +322,13 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
     if (!scratch) {
         return false;
     }
+    CLxMDBBak backup(&scratch->db, SessionIdentity(unit));
     try {
-        CopyReportsToScratch(rows, unit, &scratch->db);
+        CopyReportsToScratch(rows, unit, &scratch->db, backup);
     } catch (const CDaoException& e) {
         fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
         return false;
     }
-    CLxMDBBak backup(&scratch->db, SessionIdentity(unit));
     if (!backup.SaveToFile(path)) {
         return false;
     }
@@ -258,7 +359,10 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
     }
     CLxMDBBak restore(&scratch->db, identity);
     CLxApp* app = GetApp();
-    restore.m_createTables = [app](CDaoDatabase* db) { app->CreateSystemTables(db); };
+    restore.m_createTables = [app](CDaoDatabase* db) {
+        app->CreateSystemTables(db);
+        DropCellIndexes(db);
+    };
     if (!restore.LoadFromFile(path, CLxMDBBak::Restore) || !scratch->db.IsOpen()) {
         return false;
     }
@@ -423,33 +527,168 @@ void ReportExchange::BuildLoadPlan(const QList<ExchangeRow>& rows, const QString
 
 // ---- loading ----------------------------------------------------------------------------
 
-void ReportExchange::WritePair(const ExchangeLoadPair& pair)
+void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
 {
     CDaoDatabase* file = &m_file->db;
-    CLxbbData grid;
-    if (pair.target.sSubNo.isEmpty()) {
-        if (!CLxbbDataDatabase::LoadFromDatabase(grid, pair.source.nNo, QString(), false, file)) {
-            return;
+    // A whole report: its head as read from the file, under its target.
+    struct ReportLoad {
+        int source = 0;
+        int target = 0;
+        CLxbbData head;
+        VarSet vars; // a grid's copy leaves its variables behind
+    };
+    // A sub-table: its values fill the target report's grid.
+    struct SubTableLoad {
+        ReportCatalogEntry source;
+        ReportCatalogEntry target;
+        bool placeholder = false;
+        int columns = 0;
+        int rows = 0;
+    };
+    QList<ReportLoad> reports;
+    for (const ExchangeLoadPair& pair : pairs) {
+        if (!pair.target.sSubNo.isEmpty()) {
+            continue;
         }
-        grid.sNa = pair.target.sNa;
-        grid.sTableNa = grid.sNa;
-        grid.srptNo.clear();
-        CLxbbDataDatabase::SaveAllToDatabase(grid, pair.target.nNo, QString(), false, m_yearDb);
-        return;
+        ReportLoad load{pair.source.nNo, pair.target.nNo, {}, {}};
+        if (!CLxbbDataDatabase::LoadHead(load.head, pair.source.nNo, file)) {
+            continue;
+        }
+        load.vars = load.head.varSet;
+        load.head.sNa = pair.target.sNa;
+        load.head.sTableNa = load.head.sNa;
+        load.head.srptNo.clear();
+        // A target planned twice takes the later table, as writing them in turn would.
+        const auto same = std::find_if(reports.begin(), reports.end(),
+                                       [&](const ReportLoad& r) { return r.target == load.target; });
+        if (same != reports.end()) {
+            *same = load;
+        } else {
+            reports.append(load);
+        }
     }
-    // Values fill the target report's own grid: what lies beyond it is dropped.
-    if (!CLxbbDataDatabase::ReadInfo(grid, pair.target.nNo, m_yearDb)) {
-        return;
+    QList<SubTableLoad> subTables;
+    for (const ExchangeLoadPair& pair : pairs) {
+        if (pair.target.sSubNo.isEmpty()) {
+            continue;
+        }
+        SubTableLoad load{pair.source, pair.target, pair.placeholder, 0, 0};
+        // The size the target report has once the load is through.
+        const auto report = std::find_if(reports.begin(), reports.end(),
+                                         [&](const ReportLoad& r) { return r.target == pair.target.nNo; });
+        CLxbbData size;
+        if (report != reports.end()) {
+            size = report->head;
+        } else if (!CLxbbDataDatabase::ReadInfo(size, pair.target.nNo, m_yearDb)) {
+            continue;
+        }
+        load.columns = size.nColNum;
+        load.rows = size.nRowNum;
+        const auto same = std::find_if(subTables.begin(), subTables.end(), [&](const SubTableLoad& s) {
+            return s.target.nNo == load.target.nNo && s.target.sSubNo == load.target.sSubNo;
+        });
+        if (same != subTables.end()) {
+            *same = load;
+        } else {
+            subTables.append(load);
+        }
     }
-    if (pair.placeholder) {
-        grid.arrCellText = QStringList();
-        grid.arrCellText.resize(qsizetype(grid.nRowNum) * grid.nColNum);
-    } else {
-        CLxbbDataDatabase::ReadSubTable(grid, pair.source.nNo, pair.source.sSubNo, true, file);
+
+    // The cell rows, table by table in one pass over the file's table each,
+    // as they are stored; the targets' rows give way first.
+    QMultiHash<int, int> targets;
+    QList<int> sources;
+    QList<int> replaced;
+    for (const ReportLoad& r : reports) {
+        targets.insert(r.source, r.target);
+        if (!sources.contains(r.source)) {
+            sources.append(r.source);
+        }
+        replaced.append(r.target);
     }
-    grid.sTableNa = pair.target.sNa;
-    grid.srptNo = pair.target.srptNo;
-    CLxbbDataDatabase::WriteSubTable(grid, pair.target.nNo, pair.target.sSubNo, true, m_yearDb);
+    const QStringList columns[] = {{"nNo", "sFlg", "nxy", "nValue"},
+                                   {"nNo", "sFlg", "nx", "ny", "sValue"},
+                                   {"nNo", "sFlg", "nx", "ny", "sValue"}};
+    for (int t = 0; t < CellTables().size() && !reports.isEmpty(); ++t) {
+        const QString& table = CellTables()[t];
+        const QStringList& names = columns[t];
+        const QString from = QStringLiteral(" From %1 Where nNo In (%2)").arg(table);
+        CDaoBulkLoad load(m_yearDb, table, names, IndexHandling(file, m_yearDb, table, from.arg(NumberList(sources)),
+                                                                from.arg(NumberList(replaced))));
+        m_yearDb->Execute(QStringLiteral("Delete") + from.arg(NumberList(replaced)), dbFailOnError);
+        CDaoRowReader rows(file, QStringLiteral("Select ") + names.join(QLatin1Char(',')) + from.arg(NumberList(sources)));
+        while (rows.MoveNext()) {
+            const auto [first, last] = targets.equal_range(int(rows.GetInt(0)));
+            for (auto it = first; it != last; ++it) {
+                load.AddInt(*it);
+                for (int c = 1; c < names.size(); ++c) {
+                    AddStoredValue(rows, c, load);
+                }
+                load.EndRow();
+            }
+        }
+        load.Finish();
+    }
+
+    if (!subTables.isEmpty()) {
+        QList<int> valueSources;
+        QList<int> valueTargets;
+        for (const SubTableLoad& s : subTables) {
+            if (!s.placeholder && !valueSources.contains(s.source.nNo)) {
+                valueSources.append(s.source.nNo);
+            }
+            if (!valueTargets.contains(s.target.nNo)) {
+                valueTargets.append(s.target.nNo);
+            }
+        }
+        const QString from = QStringLiteral(" From bbInfo6 Where nNo In (%1)");
+        const CDaoBulkLoad::Indexes indexes = IndexHandling(file, m_yearDb, QStringLiteral("bbInfo6"),
+                                                            from.arg(NumberList(valueSources)),
+                                                            from.arg(NumberList(valueTargets)));
+        // Each sub-table's old values are found through the index.
+        for (const SubTableLoad& s : subTables) {
+            m_yearDb->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
+                              dbFailOnError, JetParams{s.target.sSubNo});
+        }
+        CDaoBulkLoad load(m_yearDb, QStringLiteral("bbInfo6"), {"nNo", "sSubNo", "nx", "ny", "sValue"}, indexes);
+        CDaoRowReader rows(file, QStringLiteral("Select nNo,rtrim(sSubNo),nx,ny,rtrim(sValue)") +
+                                     from.arg(NumberList(valueSources)));
+        while (rows.MoveNext()) {
+            const int number = int(rows.GetInt(0));
+            const QString subNo = QString::fromUtf8(rows.GetUtf8(1));
+            const qint64 nx = rows.GetInt(2);
+            const qint64 ny = rows.GetInt(3);
+            if (rows.GetUtf8(4).isEmpty()) {
+                continue;
+            }
+            for (const SubTableLoad& s : subTables) {
+                // What lies beyond the target report's grid is dropped.
+                if (s.placeholder || s.source.nNo != number || s.source.sSubNo != subNo || nx < 1 || ny < 1 ||
+                    nx > s.columns || ny > s.rows) {
+                    continue;
+                }
+                load.AddInt(s.target.nNo);
+                load.AddUtf8(s.target.sSubNo.toUtf8());
+                load.AddInt(nx);
+                load.AddInt(ny);
+                load.AddUtf8(rows.GetUtf8(4));
+                load.EndRow();
+            }
+        }
+        load.Finish();
+    }
+
+    // Heads and catalogue rows last.
+    for (ReportLoad& r : reports) {
+        r.head.varSet = r.vars;
+        CLxbbDataDatabase::SaveHead(r.head, r.target, m_yearDb);
+    }
+    for (const SubTableLoad& s : subTables) {
+        CLxbbData names;
+        names.sTableNa = s.target.sNa;
+        names.srptNo = s.target.srptNo;
+        CLxbbDataDatabase::WriteTableName(names, s.target.nNo, s.target.sSubNo, m_yearDb);
+    }
 }
 
 bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
@@ -484,9 +723,7 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
     }
     try {
         DbTransaction transaction(m_yearDb);
-        for (const ExchangeLoadPair& pair : taken) {
-            WritePair(pair);
-        }
+        WritePairs(taken);
         transaction.Commit();
     } catch (const CDaoException& e) {
         fw::AfxMessageBox(QStringLiteral("数据载入失败！\n") + e.GetErrorMessage(), fw::MB_ICONERROR);

@@ -21,6 +21,7 @@
 #include <memory>
 
 class CDaoDatabase;
+class CLxMDBBak;
 
 // One row of the exchange list: the 上报表号 (export) or target key (load),
 // the key in the source file and the source's name.
@@ -97,8 +98,9 @@ private:
     struct Scratch;
     std::unique_ptr<Scratch> MakeScratch() const;
     bool SourceFits(const ReportCatalogEntry& source) const;
-    void CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch);
-    void WritePair(const ExchangeLoadPair& pair);
+    void CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch,
+                              CLxMDBBak& backup);
+    void WritePairs(const QList<ExchangeLoadPair>& pairs);
 
     CDaoDatabase* m_yearDb;
     std::unique_ptr<Scratch> m_file;

@@ -344,6 +344,11 @@ CLxMDBBak::CLxMDBBak(CDaoDatabase* yearDb, const BackupIdentity& identity)
 
 CLxMDBBak::~CLxMDBBak() = default;
 
+void CLxMDBBak::SetRowSource(const QString& table, const RowSource& source)
+{
+    m_rowSources.insert(table.toLower(), source);
+}
+
 bool CLxMDBBak::GetTableList(QStringList& tables)
 {
     tables.clear();
@@ -428,8 +433,28 @@ void CLxMDBBak::DumpTable(const Layout& layout, Archive& ar)
     for (const QString& c : layout.ints + layout.reals + layout.texts) {
         columns << SqlName(c);
     }
-    CDaoRowReader rows(m_db, QStringLiteral("Select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" From ") +
-                                 SqlName(layout.table));
+    const QString select =
+        QStringLiteral("Select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" From ") + SqlName(layout.table);
+    qint32 count = 0;
+    const auto source = m_rowSources.constFind(layout.table.toLower());
+    if (source == m_rowSources.constEnd()) {
+        CDaoRowReader rows(m_db, select);
+        count += DumpRows(layout, rows, ar);
+    } else {
+        for (const QPair<QString, JetParams>& selection : source->selections) {
+            CDaoRowReader rows(source->db, select + QStringLiteral(" Where ") + selection.first, selection.second);
+            count += DumpRows(layout, rows, ar);
+        }
+    }
+    ar.PatchInt32(countAt, count);
+}
+
+// Writes the rows the reader walks through, in the layout's order; their count.
+qint32 CLxMDBBak::DumpRows(const Layout& layout, CDaoRowReader& rows, Archive& ar)
+{
+    const int nInt = int(layout.ints.size());
+    const int nReal = int(layout.reals.size());
+    const int nText = int(layout.texts.size());
     qint32 count = 0;
     while (rows.MoveNext()) {
         int col = 0;
@@ -485,7 +510,7 @@ void CLxMDBBak::DumpTable(const Layout& layout, Archive& ar)
         }
         ++count;
     }
-    ar.PatchInt32(countAt, count);
+    return count;
 }
 
 bool CLxMDBBak::SaveToFile(const QString& path)

@@ -20,6 +20,11 @@
 // the SHA-256 of every byte before them. A reader of the plain layout stops
 // before it; a restore checks it and refuses a file whose bytes changed. A
 // file without it (made before digests were written) restores as it is.
+#include "platform/jet/DaoTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +32,7 @@
 
 class Archive;
 class CDaoDatabase;
+class CDaoRowReader;
 
 // What a backup's header records of the session that writes or reads it.
 struct BackupIdentity {
@@ -70,6 +76,17 @@ public:
     // it on the new database before the rows arrive.
     std::function<void(CDaoDatabase*)> m_createTables;
 
+    // Rows a backup takes from another open database instead of its own
+    // table: the rows of each selection (a condition on the table and its
+    // parameters) in turn, read under the own table's columns. Reports sent
+    // to another unit go from the year file into the file this way, without
+    // being copied into the database backed up first.
+    struct RowSource {
+        CDaoDatabase* db = nullptr;
+        QList<QPair<QString, JetParams>> selections;
+    };
+    void SetRowSource(const QString& table, const RowSource& source);
+
     // Fields, filled at construction; a read fills the "read" ones and
     // replaces path, product id, year, unit, operator and time.
     QString m_signature;
@@ -97,12 +114,14 @@ private:
     struct Layout;
     bool CheckTable(const QString& table, Layout& layout);
     void DumpTable(const Layout& layout, Archive& ar);
+    qint32 DumpRows(const Layout& layout, CDaoRowReader& rows, Archive& ar);
     bool RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& restored);
     bool ReadHeader(Archive& ar);
     bool RestoreInto(Archive& ar, const QString& targetPath);
     int CountBackupTables();
 
     CDaoDatabase* m_db;
+    QHash<QString, RowSource> m_rowSources; // by the table's name in lower case
     int m_expectedProductId = 0;
     int m_expectedYear = 0;
 };

@@ -23,7 +23,7 @@ QByteArray StorageName(const QString& name)
 
 } // namespace
 
-CDaoBulkLoad::CDaoBulkLoad(CDaoDatabase* db, const QString& table, const QStringList& columns)
+CDaoBulkLoad::CDaoBulkLoad(CDaoDatabase* db, const QString& table, const QStringList& columns, Indexes indexes)
     : m_db(db)
     , m_connection(db->Connection())
 {
@@ -52,7 +52,9 @@ CDaoBulkLoad::CDaoBulkLoad(CDaoDatabase* db, const QString& table, const QString
     m_cells.resize(size_t(m_perStatement) * columns.size());
     m_transaction.emplace(m_db);
     m_db->m_pWorkspace->Join(m_db);
-    m_indexes = m_connection->DropIndexes(m_table);
+    if (indexes == RebuildIndexes) {
+        m_indexes = m_connection->DropIndexes(m_table);
+    }
 }
 
 CDaoBulkLoad::~CDaoBulkLoad()

@@ -2,9 +2,11 @@
 // Loading many rows into the named columns of a table. Every value is stored
 // as the column stores it under any statement (widths, ranges, kinds, NOT
 // NULL); several rows go in one statement; the table's indexes are set aside
-// and built again from their own definitions in one sorted pass by Finish.
-// The whole load is one transaction of the workspace (nested in a running
-// one): it stays whole after Finish and leaves nothing behind otherwise.
+// and built again from their own definitions in one sorted pass by Finish
+// (or, for a few rows added to a table that holds many, kept and filled as
+// the rows arrive). The whole load is one transaction of the workspace
+// (nested in a running one): it stays whole after Finish and leaves nothing
+// behind otherwise.
 //
 //   CDaoBulkLoad load(db, "Journal", {"NO", "ZY"});
 //   for (...) { load.AddInt(no); load.AddUtf8(text); load.EndRow(); }
@@ -27,8 +29,11 @@ struct sqlite3_stmt;
 
 class CDaoBulkLoad {
 public:
+    enum Indexes { RebuildIndexes, KeepIndexes };
+
     // 3078 for a table and 3265 for a column the database lacks.
-    CDaoBulkLoad(CDaoDatabase* db, const QString& table, const QStringList& columns);
+    CDaoBulkLoad(CDaoDatabase* db, const QString& table, const QStringList& columns,
+                 Indexes indexes = RebuildIndexes);
     // Without a successful Finish the load is rolled back, indexes included.
     ~CDaoBulkLoad();
     CDaoBulkLoad(const CDaoBulkLoad&) = delete;

@@ -188,6 +188,45 @@ TEST_F(JetBulkTest, ALoadThatFailsLeavesNothingBehind)
     EXPECT_THROW(CDaoBulkLoad(&db, QStringLiteral("U"), {QStringLiteral("Missing")}), CDaoException);
 }
 
+TEST_F(JetBulkTest, KeptIndexesServeTheLoadAndAFailureUndoesIt)
+{
+    db.Execute(QStringLiteral("CREATE TABLE K(NO LONG,KM CHAR(10))"));
+    db.Execute(QStringLiteral("CREATE UNIQUE INDEX K ON K(NO)"));
+    db.Execute(QStringLiteral("Insert Into K Values(1,'a')"));
+    db.BeginTrans();
+    {
+        CDaoBulkLoad load(&db, QStringLiteral("K"), {QStringLiteral("NO"), QStringLiteral("KM")},
+                          CDaoBulkLoad::KeepIndexes);
+        CDaoTableDef during(&db);
+        during.Open(QStringLiteral("K"));
+        EXPECT_EQ(during.GetIndexCount(), 1);
+        for (int i = 2; i <= 200; ++i) {
+            load.AddInt(i);
+            load.AddUtf8(QByteArray::number(i));
+            load.EndRow();
+        }
+        load.Finish();
+    }
+    db.CommitTrans();
+    EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("K")), 200);
+
+    // A row the kept unique index refuses fails the load, which leaves nothing.
+    {
+        CDaoBulkLoad load(&db, QStringLiteral("K"), {QStringLiteral("NO"), QStringLiteral("KM")},
+                          CDaoBulkLoad::KeepIndexes);
+        for (int i : {300, 301, 7}) {
+            load.AddInt(i);
+            load.AddUtf8("x");
+            load.EndRow();
+        }
+        EXPECT_THROW(load.Finish(), CDaoException);
+    }
+    EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("K")), 200);
+    CDaoTableDef def(&db);
+    def.Open(QStringLiteral("K"));
+    EXPECT_EQ(def.GetIndexCount(), 1);
+}
+
 TEST_F(JetBulkTest, ReaderGivesStoredValuesAndTheCacheLimitIsUndone)
 {
     db.Execute(QStringLiteral("CREATE TABLE R(A LONG,B DOUBLE,C CHAR(5),D MEMO)"));
