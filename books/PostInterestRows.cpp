@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/DaoTypes.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
@@ -71,8 +72,9 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
     // again) would double the interest without a word.
     int already = 0;
     for (const Entry& e : entries) {
-        already += SelectLong(db, QStringLiteral("Select Count(*) From %1 Where CER='0' And KNO='%2' And T='%3' And MRY=%4")
-                                      .arg(journal, SqlEscape(e.code), SqlEscape(postingDate), SqlQuote(summary)));
+        already += SelectLong(db,
+                              QStringLiteral("Select Count(*) From %1 Where CER='0' And KNO=? And T=? And MRY=?").arg(journal),
+                              JetParams{e.code, postingDate, summary});
         if (already > 0) {
             break;
         }

@@ -268,4 +268,48 @@ TEST_F(Interest, SecondPostingAsksFirst)
     EXPECT_TRUE(ui.Done());
 }
 
+// The repeat check matches summaries as the journal compares texts (case and
+// trailing blanks aside), quotes and pattern characters being plain text,
+// in the accounts' journal and in the items' one.
+TEST_F(Interest, SecondPostingMatchesTheSummaryAsTheJournalComparesTexts)
+{
+    MakeItemJournal();
+    ASSERT_TRUE(CZwSubt::CreateOrUpgradeTable(QStringLiteral("XM"), &db));
+    Exec({"INSERT INTO XM(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) VALUES('7','项目',1,'0','0','','0',1,0,'','','','','')"});
+    struct Case {
+        const char* first;
+        const char* second;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"Interest", "INTEREST  ", true},
+        {"利息'*", "利息'*", true},
+        {"利息'*", "利息'x", false},
+        {"利息?", "利息1", false},
+        {"01", "1", false},
+    };
+    int day = 1;
+    for (const char* journal : {"P0", "PX"}) {
+        const QStringList codes{QString::fromUtf8(journal) == QLatin1String("P0") ? QStringLiteral("101-1")
+                                                                                    : QStringLiteral("7")};
+        for (const Case& c : cases) {
+            // A day of its own for each case, so that earlier cases do not answer.
+            const QString date = QStringLiteral("201703%1").arg(day++, 2, 10, QLatin1Char('0'));
+            const auto post = [&](const char* summary) {
+                return PostInterestRows(&db, date, QString::fromUtf8(summary), codes, {QStringLiteral("1.00")},
+                                        QString::fromUtf8(journal), 1);
+            };
+            EXPECT_EQ(post(c.first), InterestPosting::Posted) << journal << " " << c.first;
+            lxtest::UiScript ui;
+            if (c.asks) {
+                ui.ExpectMessage(fw::IDNO);
+            }
+            EXPECT_EQ(post(c.second), c.asks ? InterestPosting::Declined : InterestPosting::Posted)
+                << journal << " " << c.first << " / " << c.second;
+            EXPECT_TRUE(ui.Done()) << journal << " " << c.second;
+        }
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PX Where CER='0'")), 8);
+}
+
 } // namespace
