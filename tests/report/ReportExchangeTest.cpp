@@ -13,6 +13,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "platform/jet/StatementHook.h"
+#include "platform/jet/CDaoTableDef.h"
 #include "report/CBbDataType.h"
 #include "report/CBbExChangeTree.h"
 #include "report/CLxbbDataDatabase.h"
@@ -266,6 +267,107 @@ TEST_F(ReportExchangeTest, RoundTripBetweenTwoYearFilesComparesEqual)
     EXPECT_EQ(Values(*home(), 3, QStringLiteral("1")), Values(other, 3, QStringLiteral("1")));
     // Loaded tables keep no 上报表号; the sub-table is named after the reporting unit.
     EXPECT_EQ(Catalogue(*home()), (QStringList{"3||资产表|", "3|1|下级单位|"}));
+}
+
+TEST_F(ReportExchangeTest, AFileCarriesOnlyTheChosenTablesRows)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 3, 2, {QStringLiteral("a"), QStringLiteral("b\x01" "c")}, QStringLiteral("3"));
+    StoreReport(other, 4, QStringLiteral("四"), 2, 2, {QStringLiteral("d")}, QStringLiteral("4"));
+    StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("1"), QStringLiteral("2")});
+    StoreSub(other, 3, QStringLiteral("2"), {QStringLiteral("3")});
+    StoreSub(other, 4, QStringLiteral("1"), {QStringLiteral("4")});
+    const QString file = FilePath(QStringLiteral("chosen.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
+                            {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
+                           file));
+    ReportExchange reader(home());
+    QString unit;
+    ASSERT_TRUE(reader.OpenFile(file, unit));
+    CDaoDatabase* sent = reader.ExchangeDatabase();
+    // Row, column and cell rows of report 3 only, as the year file stores them.
+    for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5"}) {
+        const QString rows = QStringLiteral("Select nNo,sFlg,%1 From %2 Order By nNo,sFlg,%1")
+                                 .arg(QLatin1String(table) == QLatin1String("bbInfo3") ? QStringLiteral("nxy")
+                                                                                       : QStringLiteral("nx,ny"),
+                                      QLatin1String(table));
+        const QString ofThree = QString(rows).replace(QStringLiteral("Order By"), QStringLiteral("Where nNo=3 Order By"));
+        EXPECT_EQ(lxtest::ReadLines(*sent, rows), lxtest::ReadLines(other, ofThree)) << table;
+    }
+    EXPECT_EQ(lxtest::ReadLines(*sent, QStringLiteral("Select nNo,sSubNo,nx,ny,sValue From bbInfo6 Order By nx")),
+              (QStringList{"3|1|1|1|1", "3|1|2|1|2"}));
+    EXPECT_EQ(lxtest::ReadLines(*sent, QStringLiteral("Select nNo,SVAR From LXVAR Where nSoft=3")),
+              QStringList{"3|#收入3"});
+    EXPECT_EQ(Catalogue(*sent), (QStringList{"3||三|3", "3|1|三|3\\1"}));
+}
+
+// Loading into a year file that holds little else rebuilds the cell tables'
+// indexes afterwards; into one that holds many reports it files the rows
+// into them as they come. Both give the same reports and keep the indexes.
+TEST_F(ReportExchangeTest, LoadsGiveTheSameReportsIntoSmallAndLargeYearFiles)
+{
+    const QStringList texts{QStringLiteral("收入\x01" "bb(1,1)"), QStringLiteral("12.5"), QStringLiteral("it's"),
+                            QString(), QStringLiteral("合计")};
+    StoreReport(other, 5, QStringLiteral("资产表"), 3, 2, texts, QStringLiteral("5"));
+    StoreSub(other, 5, QStringLiteral("1"), {QStringLiteral("1"), QString(), QStringLiteral("3")}, QStringLiteral("5\\1"));
+    const QString file = FilePath(QStringLiteral("sizes.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("资产表")},
+                            {QStringLiteral("5\\1"), QStringLiteral("5\\1"), QStringLiteral("资产表")}},
+                           file));
+    const CLxbbData expected = Whole(other, 5);
+
+    for (int others : {0, 12}) {
+        SCOPED_TRACE(others);
+        CDaoDatabase target;
+        MakeYearFile(target, root + QStringLiteral("/t%1/2026.qkd").arg(others));
+        QStringList fill;
+        for (int i = 0; i < 100; ++i) {
+            fill << QStringLiteral("格%1").arg(i);
+        }
+        for (int n = 1; n <= others; ++n) {
+            StoreReport(target, 10 + n, QStringLiteral("其他%1").arg(n), 10, 10, fill);
+            StoreSub(target, 10 + n, QStringLiteral("1"), fill);
+        }
+        StoreReport(target, 5, QStringLiteral("旧"), 2, 2, {QStringLiteral("旧")});
+        StoreSub(target, 5, QStringLiteral("1"), {QStringLiteral("x"), QStringLiteral("y")});
+        const CLxbbData untouched = others ? Whole(target, 11) : CLxbbData();
+        auto indexes = [&target] {
+            QStringList counts;
+            for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6"}) {
+                CDaoTableDef def(&target);
+                def.Open(QLatin1String(table));
+                counts << QString::number(def.GetIndexCount());
+            }
+            return counts;
+        };
+        const QStringList indexesBefore = indexes();
+
+        ReportExchange exchange(&target);
+        QString unit;
+        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(fw::IDYES);
+            ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+        }
+        const CLxbbData got = Whole(target, 5);
+        EXPECT_EQ(got.arrCellText, expected.arrCellText);
+        EXPECT_EQ(got.arrColWidth, expected.arrColWidth);
+        EXPECT_EQ(got.arrRowHeight, expected.arrRowHeight);
+        EXPECT_EQ(got.arrNumFormat, expected.arrNumFormat);
+        EXPECT_EQ(Values(target, 5, QStringLiteral("1")), (QStringList{"1|1|1", "3|1|3"}));
+        // Nothing of the replaced report stays behind.
+        EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From bbInfo5 Where nNo=5")),
+                  SelectLong(&other, QStringLiteral("Select Count(*) From bbInfo5 Where nNo=5")));
+        if (others) {
+            const CLxbbData kept = Whole(target, 11);
+            EXPECT_EQ(kept.arrCellText, untouched.arrCellText);
+            EXPECT_EQ(Values(target, 11, QStringLiteral("1")).size(), 100);
+        }
+        EXPECT_EQ(indexes(), indexesBefore);
+        target.Close();
+    }
 }
 
 TEST_F(ReportExchangeTest, ReplacingAsksAndNoLeavesTheYearFileAsItWas)

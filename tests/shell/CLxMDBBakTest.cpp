@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "platform/Archive.h"
 #include "platform/fw/ModalSeam.h"
+#include "tests/common/TableRows.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
@@ -85,6 +86,49 @@ TEST_F(CLxMDBBakTest, RestoreGivesBackEveryTableRowByRow)
     // The table creation's own version row did not join the backed-up one.
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From SysCsTab Where CS=9133 And CSN=1")), 1);
     EXPECT_FALSE(QFile::exists(yearPath + QStringLiteral("_lxRestore")));
+}
+
+TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)
+{
+    // Another file with the same table: its chosen rows take the place of the
+    // backed-up database's own rows of that table, in the selections' order.
+    CDaoDatabase other;
+    ASSERT_TRUE(CreateDatabase(&other, folder + QStringLiteral("/other.qkd")));
+    CreateTables(&other);
+    for (int no = 1; no <= 5; ++no) {
+        other.Execute(QStringLiteral("Insert Into Journal(NO,KM,ZY,JE) Values(%1,'10%1',?,%1.5)").arg(no), dbFailOnError,
+                      {QStringLiteral("摘要'%1").arg(no)});
+    }
+    db.Execute(QStringLiteral("Insert Into Journal(NO,KM) Values(99,'own')"));
+    db.Execute(QStringLiteral("Insert Into LXVAR(nSoft,nNo,SVAR,SEXP) Values(1,2,'v','1')"));
+    const auto ownBefore = Contents(&db);
+
+    const QString bak = folder + QStringLiteral("/picked.bak");
+    {
+        auto backup = Backup();
+        backup->SetRowSource(QStringLiteral("JOURNAL"),
+                             {&other, {{QStringLiteral("NO=4"), {}}, {QStringLiteral("KM=? Or NO=1"), {QStringLiteral("102")}}}});
+        ASSERT_TRUE(backup->SaveToFile(bak));
+    }
+    auto restore = Backup();
+    ASSERT_TRUE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select NO,KM,ZY,JE From Journal")),
+              (QStringList{"4|104|摘要'4|4.5", "1|101|摘要'1|1.5", "2|102|摘要'2|2.5"}));
+    // Every other table is the backed-up database's own.
+    const auto after = Contents(&db);
+    for (const QString& table : ownBefore.keys()) {
+        if (table != QStringLiteral("JOURNAL")) {
+            EXPECT_EQ(after.value(table), ownBefore.value(table)) << table.toStdString();
+        }
+    }
+    // A selection the other file cannot run fails the backup; no file is left.
+    const QString failed = folder + QStringLiteral("/failed.bak");
+    auto broken = Backup();
+    broken->SetRowSource(QStringLiteral("Journal"), {&other, {{QStringLiteral("Missing=1"), {}}}});
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_FALSE(broken->SaveToFile(failed));
+    EXPECT_FALSE(QFile::exists(failed));
 }
 
 TEST_F(CLxMDBBakTest, HeaderStartsWithTheSignatureAndTheIdentificationCode)
