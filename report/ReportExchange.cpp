@@ -20,7 +20,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMultiHash>
+#include <QPair>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -94,15 +96,13 @@ void AddStoredValue(const CDaoRowReader& rows, int column, CDaoBulkLoad& load)
 }
 
 // Rows that replace much of a table go in faster with its indexes built
-// again afterwards; a few among many are better filed as they come.
-CDaoBulkLoad::Indexes IndexHandling(CDaoDatabase* file, CDaoDatabase* year, const QString& table,
-                                    const QString& loaded, const QString& replaced)
+// again afterwards; a few among many are better filed as they come. The
+// file's whole table stands for what arrives: counting is cheap that way.
+CDaoBulkLoad::Indexes IndexHandling(CDaoDatabase* file, CDaoDatabase* year, const QString& table)
 {
-    const qint64 arriving = SelectLong(file, QStringLiteral("Select Count(*)") + loaded);
-    const qint64 leaving = SelectLong(year, QStringLiteral("Select Count(*)") + replaced);
+    const qint64 arriving = SelectLong(file, QStringLiteral("Select Count(*) From ") + table);
     const qint64 held = SelectLong(year, QStringLiteral("Select Count(*) From ") + table);
-    const qint64 after = held - leaving + arriving;
-    return (arriving + leaving) * 2 >= after ? CDaoBulkLoad::RebuildIndexes : CDaoBulkLoad::KeepIndexes;
+    return arriving * 2 >= held ? CDaoBulkLoad::RebuildIndexes : CDaoBulkLoad::KeepIndexes;
 }
 
 // "1,2,3" for an In list; "Null", which matches nothing, for none.
@@ -613,8 +613,7 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         const QString& table = CellTables()[t];
         const QStringList& names = columns[t];
         const QString from = QStringLiteral(" From %1 Where nNo In (%2)").arg(table);
-        CDaoBulkLoad load(m_yearDb, table, names, IndexHandling(file, m_yearDb, table, from.arg(NumberList(sources)),
-                                                                from.arg(NumberList(replaced))));
+        CDaoBulkLoad load(m_yearDb, table, names, IndexHandling(file, m_yearDb, table));
         m_yearDb->Execute(QStringLiteral("Delete") + from.arg(NumberList(replaced)), dbFailOnError);
         CDaoRowReader rows(file, QStringLiteral("Select ") + names.join(QLatin1Char(',')) + from.arg(NumberList(sources)));
         while (rows.MoveNext()) {
@@ -632,19 +631,18 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
 
     if (!subTables.isEmpty()) {
         QList<int> valueSources;
-        QList<int> valueTargets;
-        for (const SubTableLoad& s : subTables) {
-            if (!s.placeholder && !valueSources.contains(s.source.nNo)) {
-                valueSources.append(s.source.nNo);
-            }
-            if (!valueTargets.contains(s.target.nNo)) {
-                valueTargets.append(s.target.nNo);
+        QHash<QPair<int, QString>, QList<qsizetype>> bySource;
+        for (qsizetype i = 0; i < subTables.size(); ++i) {
+            const SubTableLoad& s = subTables[i];
+            if (!s.placeholder) {
+                bySource[{s.source.nNo, s.source.sSubNo}].append(i);
+                if (!valueSources.contains(s.source.nNo)) {
+                    valueSources.append(s.source.nNo);
+                }
             }
         }
         const QString from = QStringLiteral(" From bbInfo6 Where nNo In (%1)");
-        const CDaoBulkLoad::Indexes indexes = IndexHandling(file, m_yearDb, QStringLiteral("bbInfo6"),
-                                                            from.arg(NumberList(valueSources)),
-                                                            from.arg(NumberList(valueTargets)));
+        const CDaoBulkLoad::Indexes indexes = IndexHandling(file, m_yearDb, QStringLiteral("bbInfo6"));
         // Each sub-table's old values are found through the index.
         for (const SubTableLoad& s : subTables) {
             m_yearDb->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
@@ -653,18 +651,29 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         CDaoBulkLoad load(m_yearDb, QStringLiteral("bbInfo6"), {"nNo", "sSubNo", "nx", "ny", "sValue"}, indexes);
         CDaoRowReader rows(file, QStringLiteral("Select nNo,rtrim(sSubNo),nx,ny,rtrim(sValue)") +
                                      from.arg(NumberList(valueSources)));
+        int lastNumber = 0;
+        QByteArray lastSubNo;
+        const QList<qsizetype>* into = nullptr;
+        const QList<qsizetype> none;
         while (rows.MoveNext()) {
-            const int number = int(rows.GetInt(0));
-            const QString subNo = QString::fromUtf8(rows.GetUtf8(1));
             const qint64 nx = rows.GetInt(2);
             const qint64 ny = rows.GetInt(3);
             if (rows.GetUtf8(4).isEmpty()) {
                 continue;
             }
-            for (const SubTableLoad& s : subTables) {
+            // A sub-table's rows come together: its targets are looked up once.
+            const int number = int(rows.GetInt(0));
+            const QByteArrayView subNo = rows.GetUtf8(1);
+            if (!into || lastNumber != number || lastSubNo != subNo) {
+                lastNumber = number;
+                lastSubNo = subNo.toByteArray();
+                const auto found = bySource.constFind({number, QString::fromUtf8(subNo)});
+                into = found == bySource.constEnd() ? &none : &*found;
+            }
+            for (qsizetype i : *into) {
+                const SubTableLoad& s = subTables[i];
                 // What lies beyond the target report's grid is dropped.
-                if (s.placeholder || s.source.nNo != number || s.source.sSubNo != subNo || nx < 1 || ny < 1 ||
-                    nx > s.columns || ny > s.rows) {
+                if (nx < 1 || ny < 1 || nx > s.columns || ny > s.rows) {
                     continue;
                 }
                 load.AddInt(s.target.nNo);
