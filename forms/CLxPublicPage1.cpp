@@ -15,6 +15,12 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString kTitleFilter = QStringLiteral("STRING NOT |[]'/\"\\");
+
+} // namespace
+
 CLxPublicPage1::CLxPublicPage1(CLxDoc* doc, FormDefinition* def, QWidget* parent)
     : QWidget(parent)
     , m_doc(doc)
@@ -30,6 +36,9 @@ CLxPublicPage1::CLxPublicPage1(CLxDoc* doc, FormDefinition* def, QWidget* parent
     m_topRows = std::make_unique<SpinBuddy>(this, IDC_PROPS_TOP_ROWS, IDC_PROPS_TOP_ROWS_SPIN);
     m_pageSum = new QCheckBox(QStringLiteral("打印输出时单页求和"), this);
     fw::SetControlId(m_pageSum, IDC_PROPS_PAGE_SUM);
+    // The tab that marks per-page sums is stored in the title's column.
+    connect(m_pageSum, &QCheckBox::toggled, this,
+            [this](bool on) { m_title->SetFilter(kTitleFilter, MostTitleBytes(on)); });
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("标题名称："), this), 0, 0);
@@ -51,8 +60,8 @@ CLxPublicPage1::~CLxPublicPage1() = default;
 
 void CLxPublicPage1::OnInitDialog()
 {
-    m_title->SetFilter(QStringLiteral("STRING NOT |[]'/\"\\"), 200);
-    m_title->setMaxLength(200);
+    m_title->SetFilter(kTitleFilter, MostTitleBytes(m_def->m_nPageSum != 0));
+    m_title->setMaxLength(FormDefinition::kMostTitleBytes);
     m_topRows->SetRange(1, 10);
     m_topRows->SetPos(m_def->nTopNum);
     m_formNumber->setEnabled(m_doc && m_doc->m_formEntry.nUserForm != 0);
@@ -88,7 +97,7 @@ bool CLxPublicPage1::DoDataExchange(bool save)
         m_formNumber->setFocus();
         return false;
     }
-    m_def->sFna = m_title->text().left(200);
+    m_def->sFna = m_title->text().left(FormDefinition::kMostTitleBytes);
     m_def->nForm = number;
     if (m_topRows->InRange()) {
         m_def->nTopNum = m_topRows->Value();
@@ -110,6 +119,17 @@ bool CLxPublicPage1::TopRowsInRange() const
 int CLxPublicPage1::TopRowsLower() const
 {
     return m_topRows->Lower();
+}
+
+int CLxPublicPage1::MostTitleBytes(bool pageSum)
+{
+    return FormDefinition::kMostTitleBytes - (pageSum ? 1 : 0);
+}
+
+void CLxPublicPage1::FocusTitle()
+{
+    m_title->setFocus();
+    m_title->selectAll();
 }
 
 void CLxPublicPage1::FocusFormNumber()

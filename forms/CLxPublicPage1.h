@@ -34,6 +34,11 @@ public:
     bool TopRowsInRange() const;
     int TopRowsLower() const;
     void FocusFormNumber();
+    void FocusTitle();
+
+    // GBK bytes a title may take: the stored column less the tab that
+    // marks per-page sums.
+    static int MostTitleBytes(bool pageSum);
 
 private:
     CLxDoc* m_doc;

@@ -11,6 +11,7 @@
 #include "forms/CLxPublicPage4.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormEntry.h"
+#include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -190,6 +191,15 @@ void CLxPublicSheet::OnOK()
     if (m_working.sFna.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("标题名称不能为空，返回修改。"));
         m_tabs->setCurrentIndex(0);
+        return;
+    }
+    // A title that fitted before per-page sums were ticked no longer does
+    // with the tab in front: refused here rather than by the engine.
+    const int mostTitle = CLxPublicPage1::MostTitleBytes(m_working.m_nPageSum != 0);
+    if (GbkLength(m_working.sFna) > mostTitle) {
+        fw::AfxMessageBox(QStringLiteral("请输入不超过 %1 个字符。").arg(mostTitle), fw::MB_ICONEXCLAMATION);
+        m_tabs->setCurrentIndex(0);
+        m_page1->FocusTitle();
         return;
     }
     if (!m_page1->TopRowsInRange()) {

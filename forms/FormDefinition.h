@@ -29,6 +29,10 @@ public:
     void Copy(const FormDefinition& other) { *this = other; }
     void SetKeys(CDaoDatabase* db, int flag, int form);
 
+    // GBK bytes the stored title column holds, the per-page-sum tab
+    // included (shared file format).
+    static constexpr int kMostTitleBytes = 200;
+
     // The title as stored: a tab in front marks totals printed per page.
     QString GetTitle() const;
     // A leading tab is taken off and sets the per-page-sum flag; without

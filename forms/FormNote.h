@@ -42,6 +42,9 @@ public:
     }
     bool operator!=(const FormNote& other) const { return !(*this == other); }
 
+    // GBK bytes the stored prompt column holds (shared file format).
+    static constexpr int kMostNoteBytes = 20;
+
     int bIsTail = 0;    // 0 head, 1 tail
     int nRow = 0;       // line of the area, from 0
     int nColPecent = 0; // position in percent (last two digits) + 100 × input cell length

@@ -24,12 +24,16 @@ namespace {
 
 const QString kTextFilter = QStringLiteral("STRING NOT |[]'");
 constexpr int kMostTextChars = 50;
+// A longer prompt would pass the dialog and then fail when the form is
+// stored: the edit takes only what the prompt column holds.
+constexpr int kMostPromptBytes = FormNote::kMostNoteBytes;
 constexpr int kMostLines = 15;
 constexpr int kMostCellLength = 50;
 
-bool TextFits(const QString& text)
+// Limits count GBK bytes, as the filtered edits do.
+bool TextFits(const QString& text, int mostBytes)
 {
-    return text.size() <= kMostTextChars && ValidateByType(text, QString(), 0, kTextFilter, kMostTextChars, -1);
+    return text.size() <= mostBytes && ValidateByType(text, QString(), 0, kTextFilter, mostBytes, -1);
 }
 
 } // namespace
@@ -101,8 +105,8 @@ HeadTailFieldDialog::~HeadTailFieldDialog() = default;
 bool HeadTailFieldDialog::OnInitDialog()
 {
     PlacementDialog::OnInitDialog();
-    m_prompt->SetFilter(kTextFilter, kMostTextChars);
-    m_prompt->setMaxLength(kMostTextChars);
+    m_prompt->SetFilter(kTextFilter, kMostPromptBytes);
+    m_prompt->setMaxLength(kMostPromptBytes);
     m_content->SetFilter(kTextFilter, kMostTextChars);
     m_content->setMaxLength(kMostTextChars);
     m_line->SetRange(1, kMostLines);
@@ -177,10 +181,10 @@ QString HeadTailFieldDialog::CheckField(const FormDefinition& def, const FormNot
     }
     // Typed texts cannot hold these characters; texts from elsewhere are
     // held to the same rule.
-    if (!TextFits(note.sNote)) {
+    if (!TextFits(note.sNote, kMostPromptBytes)) {
         return fail(IDC_FIELD_PROMPT, "字域提示不合适！");
     }
-    if (!TextFits(note.sWords)) {
+    if (!TextFits(note.sWords, kMostTextChars)) {
         return fail(IDC_FIELD_CONTENT, "显示内容不合适！");
     }
     for (int i = 0; adding && i < def.m_notes.size(); ++i) {

@@ -24,8 +24,9 @@ public:
     bool ValidateOK() override;
 
     // A field's faults as the editor reports them, in its order: line 1-15,
-    // position 0-100, input cell 0-50 characters, prompt and content present
-    // and free of the characters the edits refuse, and (adding) a free place
+    // position 0-100, input cell 0-50 characters, prompt and content present,
+    // free of the characters the edits refuse and within their lengths (the
+    // prompt within the 20 bytes it is stored in), and (adding) a free place
     // and (always) a prompt no other field has. skip: the field itself, -1
     // for none. Empty when the field is sound; focus gets the control to
     // move to.

@@ -4,6 +4,7 @@
 #include "platform/jet/CDaoException.h"
 #include "resources/FormResource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/forms/PropertySheetFixture.h"
 
 #include <QCheckBox>
@@ -242,6 +243,74 @@ TEST_F(CLxPublicSheetTest, TitleHeaderRowsAndPerPageSumsAreStored)
     EXPECT_EQ(stored.m_nPageSum, 1);
     // A new title shows in the template list.
     EXPECT_GT(module()->refills, refills);
+}
+
+TEST_F(CLxPublicSheetTest, TheTitleEditLeavesRoomForThePerPageSumMark)
+{
+    // The stored title column holds 200 GBK bytes, the per-page-sum tab
+    // included.
+    struct Case {
+        const char* what;
+        bool pageSum;
+        QString typed;
+        QString kept;
+    };
+    const QString hundred = QString(100, QChar(0x8D26));   // 100 hanzi: 200 bytes
+    const Case cases[] = {
+        {"hanzi, no per-page sums", false, hundred + QStringLiteral("甲"), hundred},
+        {"ascii, no per-page sums", false, QString(201, QLatin1Char('t')), QString(200, QLatin1Char('t'))},
+        {"hanzi with per-page sums", true, hundred, hundred.left(99)},
+        {"a last ascii byte with per-page sums", true, hundred.left(99) + QStringLiteral("ab"),
+         hundred.left(99) + QStringLiteral("a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLxPublicSheet& s = MakeSheet();
+        lxtest::Control<QCheckBox>(s, IDC_PROPS_PAGE_SUM)->setChecked(c.pageSum);
+        Field(IDC_PROPS_TITLE)->clear();
+        uitest::Type(Field(IDC_PROPS_TITLE), c.typed);
+        EXPECT_EQ(Field(IDC_PROPS_TITLE)->text(), c.kept);
+        s.OnOK();
+        EXPECT_EQ(s.result(), fw::IDOK);
+        FormDefinition stored(&yearDb, kLedgerTemplate, 0);
+        ASSERT_EQ(stored.LoadForm(), 1);
+        EXPECT_EQ(stored.sFna, c.kept);
+        EXPECT_EQ(stored.m_nPageSum, c.pageSum ? 1 : 0);
+    }
+}
+
+TEST_F(CLxPublicSheetTest, AFullTitleIsRefusedWhenPerPageSumsAreTickedAfterIt)
+{
+    const QString hundred = QString(100, QChar(0x8D26));
+    CLxPublicSheet& s = MakeSheet();
+    s.show();
+    Field(IDC_PROPS_TITLE)->clear();
+    uitest::Type(Field(IDC_PROPS_TITLE), hundred);
+    lxtest::Control<QCheckBox>(s, IDC_PROPS_PAGE_SUM)->setChecked(true);
+    s.Tabs()->setCurrentIndex(3);
+    const QStringList before = FormRows(0);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("请输入不超过 199 个字符。"), fw::IDOK);
+        s.OnOK();
+    }
+    EXPECT_NE(s.result(), fw::IDOK);
+    EXPECT_FALSE(s.Stored());
+    EXPECT_EQ(s.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(s.focusWidget(), Field(IDC_PROPS_TITLE));
+    EXPECT_EQ(Field(IDC_PROPS_TITLE)->text(), hundred);
+    EXPECT_EQ(FormRows(0), before);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From LxFormList Where nFlag=801 And nForm=0 And sFna='收入明细账'")), 1);
+
+    // One character less fits beside the mark.
+    uitest::PressKey(Field(IDC_PROPS_TITLE), Qt::Key_End);
+    uitest::PressKey(Field(IDC_PROPS_TITLE), Qt::Key_Backspace);
+    s.OnOK();
+    EXPECT_EQ(s.result(), fw::IDOK);
+    FormDefinition stored(&yearDb, kLedgerTemplate, 0);
+    ASSERT_EQ(stored.LoadForm(), 1);
+    EXPECT_EQ(stored.sFna, hundred.left(99));
+    EXPECT_EQ(stored.m_nPageSum, 1);
 }
 
 TEST_F(CLxPublicSheetTest, HeaderRowsUsedByBlocksCannotBeRemoved)

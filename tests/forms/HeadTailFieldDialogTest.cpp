@@ -5,6 +5,7 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
 #include "tests/forms/PropertySheetFixture.h"
 #include "ui/ClipboardRows.h"
 
@@ -254,6 +255,10 @@ TEST_F(HeadTailFieldDialogTest, PastedFieldsAreCheckedLikeTypedOnes)
          QStringLiteral("字域提示不合适！")},
         {"bracket in the content", field(QStringLiteral("页码"), QStringLiteral("[1]"), 0, 3, 0),
          QStringLiteral("显示内容不合适！")},
+        {"a prompt of 21 bytes", field(QStringLiteral("一二三四五六七八九十x"), QStringLiteral("第1页"), 0, 3, 0),
+         QStringLiteral("字域提示不合适！")},
+        {"a content of 51 bytes", field(QStringLiteral("页码"), QString(51, QLatin1Char('x')), 0, 3, 0),
+         QStringLiteral("显示内容不合适！")},
         {"a taken prompt", field(QStringLiteral("制表"), QStringLiteral("某人"), 0, 3, 0),
          QStringLiteral("该字域提示已存在!")},
         {"two with one prompt",
@@ -276,6 +281,56 @@ TEST_F(HeadTailFieldDialogTest, PastedFieldsAreCheckedLikeTypedOnes)
                       QStringLiteral("40"), QStringLiteral("0"), QStringLiteral("0")});
     list->OnPaste();
     EXPECT_EQ(Def().m_notes.last(), FormNote(1, 0, 40, 0, 0, QStringLiteral("页码"), QStringLiteral("第1页")));
+}
+
+TEST_F(HeadTailFieldDialogTest, TypedTextsStopAtWhatTheirColumnsHold)
+{
+    // The prompt is stored in 20 GBK bytes, the content is held to 50.
+    struct Case {
+        const char* what;
+        int control;
+        QString typed;
+        QString kept;
+    };
+    const QString ten = QStringLiteral("一二三四五六七八九十");
+    const Case cases[] = {
+        {"ten hanzi of prompt", IDC_FIELD_PROMPT, ten + QStringLiteral("甲"), ten},
+        {"ascii prompt", IDC_FIELD_PROMPT, QString(21, QLatin1Char('p')), QString(20, QLatin1Char('p'))},
+        {"no half hanzi at the end", IDC_FIELD_PROMPT, QStringLiteral("a") + ten, QStringLiteral("a") + ten.left(9)},
+        {"a byte left after a hanzi", IDC_FIELD_PROMPT, QStringLiteral("a") + ten + QStringLiteral("b"),
+         QStringLiteral("a") + ten.left(9) + QStringLiteral("b")},
+        {"content", IDC_FIELD_CONTENT, ten + ten + QStringLiteral("一二三四五六"), ten + ten + QStringLiteral("一二三四五")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.ExpectDialog(IDD_HEAD_TAIL_FIELD, [&](QDialog& d) {
+            uitest::Type(E(d, c.control), c.typed);
+            EXPECT_EQ(E(d, c.control)->text(), c.kept);
+            lxtest::Click(d, fw::IDCANCEL);
+        });
+        list->OnNew();
+    }
+}
+
+TEST_F(HeadTailFieldDialogTest, TheLongestPromptIsStoredAndReadBack)
+{
+    const QString prompt = QStringLiteral("一二三四五六七八九十");
+    const QString content = QString(25, QChar(0x5185));   // 25 hanzi: 50 bytes
+    ui.ExpectDialog(IDD_HEAD_TAIL_FIELD, [&](QDialog& d) {
+        uitest::Type(E(d, IDC_FIELD_PROMPT), prompt + QStringLiteral("甲"));
+        uitest::Type(E(d, IDC_FIELD_CONTENT), content + QStringLiteral("甲"));
+        E(d, IDC_FIELD_LINE)->setText(QStringLiteral("3"));
+        lxtest::Click(d, fw::IDOK);
+    });
+    list->OnNew();
+    ASSERT_EQ(Def().m_notes.size(), 4);
+    EXPECT_EQ(Def().m_notes.last().sNote, prompt);
+    // Stored without an engine error (any message box would fail the test).
+    sheet->OnOK();
+    EXPECT_EQ(sheet->result(), fw::IDOK);
+    FormDefinition stored(&yearDb, kLedgerTemplate, 0);
+    ASSERT_EQ(stored.LoadForm(), 1);
+    EXPECT_TRUE(stored.m_notes.contains(FormNote(0, 2, 0, 1, 0, prompt, content)));
 }
 
 TEST_F(HeadTailFieldDialogTest, EditsOnEveryPageAreStoredTogetherOnOk)
