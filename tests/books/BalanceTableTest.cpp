@@ -21,15 +21,14 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
 #include "tests/books/BooksFixture.h"
+#include "tests/books/FormTexts.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
-#include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -534,25 +533,11 @@ TEST_F(BalanceForm, TheWindowShowsTheFiguresAsTheyPrint)
     EXPECT_EQ(Rows(doc), (QStringList{"101|借|590|110|40|借|660", "121|借|1450|1235067.5|0|借|1236517.5",
                                       "201|贷|800|200|0|贷|600"}));
 
-    const QString screen = lxtest::PaintedText([view](QPaintDevice* device) { view->RenderScreen(device); });
-    const QString pdf = QDir(lxtest::MakeTempDir(QStringLiteral("balancescreen"))).filePath(QStringLiteral("t.pdf"));
-    {
-        lxtest::PdfPrintHost host(pdf);
-        view->SetPrintDirect(1);
-        fw::ExecuteCommand(view, fw::ID_FILE_PRINT);
-        view->SetPrintDirect(0);
-    }
-    ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
-    const QString page = lxtest::PdfText(pdf, 1);
     // The code column shows the names; amounts with two decimals and
     // separators, a zero movement blank.
-    for (const char* shown : {"现金 借 590.00 110.00 40.00 借 660.00", "材料 借 1,450.00 1,235,067.50 借 1,236,517.50",
-                              "应付 贷 800.00 200.00 贷 600.00"}) {
-        const QString line = QString::fromUtf8(shown);
-        const QString first = line.section(QLatin1Char(' '), 0, 0);
-        EXPECT_EQ(lxtest::LineWith(screen, first), line) << screen.toStdString();
-        EXPECT_EQ(lxtest::LineWith(page, first), line) << page.toStdString();
-    }
+    bookstest::ExpectShownAsPrinted(*view, {"现金 借 590.00 110.00 40.00 借 660.00",
+                                            "材料 借 1,450.00 1,235,067.50 借 1,236,517.50",
+                                            "应付 贷 800.00 200.00 贷 600.00"});
     EXPECT_TRUE(ui.Done());
 }
 

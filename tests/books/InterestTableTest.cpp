@@ -14,7 +14,6 @@
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/DocTemplate.h"
-#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Document.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
@@ -22,16 +21,13 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
 #include "tests/books/BooksFixture.h"
+#include "tests/books/FormTexts.h"
 #include "tests/common/Controls.h"
-#include "tests/common/PdfReader.h"
-#include "tests/common/PrintFixtures.h"
-#include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -227,23 +223,9 @@ TEST_F(InterestForm, TheWindowShowsTheFiguresAsTheyPrint)
     EXPECT_EQ(doc->m_rows[2].mid(2, 2), (QStringList{"-9000", "-2.7"}));
     EXPECT_EQ(Rows(doc), (QStringList{"101|现金|24000.00|7.20", "102|银行|0.00|0.00", "201|应付|-9000.00|-2.70"}));
 
-    const QString screen = lxtest::PaintedText([view](QPaintDevice* device) { view->RenderScreen(device); });
-    const QString pdf = QDir(lxtest::MakeTempDir(QStringLiteral("interestprint"))).filePath(QStringLiteral("t.pdf"));
-    {
-        lxtest::PdfPrintHost host(pdf);
-        view->SetPrintDirect(1);
-        fw::ExecuteCommand(view, fw::ID_FILE_PRINT);
-        view->SetPrintDirect(0);
-    }
-    ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
-    const QString page = lxtest::PdfText(pdf, 1);
     // Two decimals with separators; an account without balance shows blank.
-    for (const char* shown : {"101 现金 24,000.00 7.20", "102 银行", "201 应付 -9,000.00 -2.70", "合 计 15,000.00 4.50"}) {
-        const QString line = QString::fromUtf8(shown);
-        const QString first = line.section(QLatin1Char(' '), 0, 0);
-        EXPECT_EQ(lxtest::LineWith(screen, first), line) << screen.toStdString();
-        EXPECT_EQ(lxtest::LineWith(page, first), line) << page.toStdString();
-    }
+    bookstest::ExpectShownAsPrinted(
+        *view, {"101 现金 24,000.00 7.20", "102 银行", "201 应付 -9,000.00 -2.70", "合 计 15,000.00 4.50"});
     EXPECT_TRUE(ui.Done());
 }
 
