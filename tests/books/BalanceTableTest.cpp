@@ -21,6 +21,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
 #include "tests/books/BooksFixture.h"
+#include "tests/books/FormTexts.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
@@ -521,6 +522,23 @@ TEST_F(BalanceForm, TheFooterShowsSignedTotalsByTheirDirection)
     // With the name column hidden the code column shows the names.
     EXPECT_TRUE(page.contains(QStringLiteral("应付"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("现金"))) << page.toStdString();
+}
+
+TEST_F(BalanceForm, TheWindowShowsTheFiguresAsTheyPrint)
+{
+    Post({.date = "20170305", .voucher = "0011", .account = "121-1", .amount = 1234567.5});
+    CZwFaShengEDoc* doc = OpenMarch();
+    V* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(Rows(doc), (QStringList{"101|借|590|110|40|借|660", "121|借|1450|1235067.5|0|借|1236517.5",
+                                      "201|贷|800|200|0|贷|600"}));
+
+    // The code column shows the names; amounts with two decimals and
+    // separators, a zero movement blank.
+    bookstest::ExpectShownAsPrinted(*view, {"现金 借 590.00 110.00 40.00 借 660.00",
+                                            "材料 借 1,450.00 1,235,067.50 借 1,236,517.50",
+                                            "应付 贷 800.00 200.00 贷 600.00"});
+    EXPECT_TRUE(ui.Done());
 }
 
 TEST_F(BalanceForm, AZeroBalanceTakesItsDirectionFromTheQuantity)

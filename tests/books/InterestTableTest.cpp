@@ -21,6 +21,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
 #include "tests/books/BooksFixture.h"
+#include "tests/books/FormTexts.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 
@@ -209,6 +210,22 @@ TEST_F(InterestForm, OpensWithTheDialogsChoicesAndKeepsThemForNextTime)
     EXPECT_EQ(Note(view, "计息方法"), QStringLiteral("实月法"));
     EXPECT_EQ(Note(view, "时间"), QStringLiteral("2017年03月01日 至 2017年03月31日"));
     EXPECT_EQ(view->nFormFootRows, 1);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(InterestForm, TheWindowShowsTheFiguresAsTheyPrint)
+{
+    CLxxmDoc3* doc = OpenMarch();
+    V* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    // The cells carry plain numbers, the value cells two decimals.
+    EXPECT_EQ(doc->m_rows[0].mid(2, 2), (QStringList{"24000", "7.2"}));
+    EXPECT_EQ(doc->m_rows[2].mid(2, 2), (QStringList{"-9000", "-2.7"}));
+    EXPECT_EQ(Rows(doc), (QStringList{"101|现金|24000.00|7.20", "102|银行|0.00|0.00", "201|应付|-9000.00|-2.70"}));
+
+    // Two decimals with separators; an account without balance shows blank.
+    bookstest::ExpectShownAsPrinted(
+        *view, {"101 现金 24,000.00 7.20", "102 银行", "201 应付 -9,000.00 -2.70", "合 计 15,000.00 4.50"});
     EXPECT_TRUE(ui.Done());
 }
 

@@ -1,5 +1,9 @@
 #include "tests/common/PdfReader.h"
 
+#include "tests/common/TestEnv.h"
+
+#include <QDir>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QXmlStreamReader>
 
@@ -66,6 +70,28 @@ int PdfPageCount(const QString& pdf)
         }
     }
     return -1;
+}
+
+QString PaintedText(const std::function<void(QPaintDevice*)>& paint)
+{
+    const QString pdf = QDir(MakeTempDir(QStringLiteral("painted"))).filePath(QStringLiteral("p.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(96);
+        paint(&writer);
+    }
+    return PdfText(pdf);
+}
+
+QString LineWith(const QString& text, const QString& word)
+{
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QString simple = line.simplified();
+        if (simple.startsWith(word)) {
+            return simple;
+        }
+    }
+    return QString();
 }
 
 } // namespace lxtest

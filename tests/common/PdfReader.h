@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QPaintDevice;
+
 namespace lxtest {
 
 struct PdfWord {
@@ -20,6 +24,14 @@ QList<PdfWord> PdfWords(const QString& pdf, QList<PdfPage>* pages = nullptr);
 // The text of one page (from 1), or of all pages when page is 0, in layout order.
 QString PdfText(const QString& pdf, int page = 0);
 int PdfPageCount(const QString& pdf);
+
+// What a paint routine draws, read back as text: it paints once onto a PDF
+// page at screen resolution, so what a window shows is read as a printout is
+// (a text painted over stays in the page and is read too).
+QString PaintedText(const std::function<void(QPaintDevice*)>& paint);
+// The first line of a text that starts with the word, its blanks collapsed
+// ("" when none).
+QString LineWith(const QString& text, const QString& word);
 
 inline double PointsToTenthMm(double pt)
 {

@@ -228,6 +228,41 @@ TEST_F(ForthViewTest, TotalsSumTheRowsAndCalculateOnTheTotalsRow)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("乙 2.00 3.00 0.67")));
 }
 
+// The cells keep plain numbers, which formulas, totals and exports read; the
+// window draws each with its column's decimals and separators, as the
+// printout does, and a zero as blank.
+TEST_F(ForthViewTest, NumberCellsShowOnScreenAsTheyPrint)
+{
+    Script().columns[2] = FormColumn(103, 1413, 0, 4, QStringLiteral("数量/NUMBER/RIGHT/10/0/"));
+    Script().rows = {{QStringLiteral("收款"), QStringLiteral("18,000.00"), QStringLiteral("5.4")},
+                     {QStringLiteral("付款"), QStringLiteral("-1234.5"), QStringLiteral("1.23456")},
+                     {QStringLiteral("结转"), QStringLiteral("0"), QStringLiteral("2")}};
+    TotalsView* view = OpenTotals();
+    ASSERT_TRUE(view);
+    CLxDoc* doc = view->GetFormDocument();
+    EXPECT_EQ(doc->m_rows[0].mid(0, 4), (QStringList{"收款", "18000", "5.4", "3333.33"}));
+    EXPECT_EQ(doc->m_rows[1].mid(0, 4), (QStringList{"付款", "-1234.5", "1.2346", "-999.95"}));
+    EXPECT_EQ(doc->m_rows[2].mid(0, 4), (QStringList{"结转", "0", "2", "0"}));
+
+    const QString screen = lxtest::PaintedText([view](QPaintDevice* device) { view->RenderScreen(device); });
+    const QStringList pages = PrintPages(*view);
+    ASSERT_EQ(pages.size(), 1);
+    const struct {
+        const char* word;
+        const char* shown;
+    } cases[] = {
+        {"收款", "收款 18,000.00 5.4 3,333.33"},
+        // The quotient is taken before the quantity is cut to its decimals.
+        {"付款", "付款 -1,234.50 1.2346 -999.95"},
+        {"结转", "结转 2"},
+        {"合", "合 计 16,765.50 8.6346 1,941.66"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lxtest::LineWith(screen, QString::fromUtf8(c.word)), QString::fromUtf8(c.shown)) << screen.toStdString();
+        EXPECT_TRUE(pages[0].contains(QString::fromUtf8(c.shown))) << c.shown << ": " << pages[0].toStdString();
+    }
+}
+
 TEST_F(ForthViewTest, AFaultyTotalsFormulaIsReportedOnceNotAtEveryPaint)
 {
     Script().columns[3] = FormColumn(100, 1413, 2, 2, QStringLiteral("单价/NUMBER/RIGHT/22/0/#c2+\"a/*b"));
