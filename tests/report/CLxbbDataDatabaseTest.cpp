@@ -4,6 +4,8 @@
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/StatementHook.h"
 #include "report/CLxbbData.h"
 #include "tests/common/TestEnv.h"
 #include "tests/report/ReportGridFixtures.h"
@@ -84,6 +86,35 @@ protected:
         all << Dump(QStringLiteral("bbInfo7"), n, {"sSubNo", "sNa", "srptNo"});
         all << Dump(QStringLiteral("LXVAR"), {"nSoft", "nNo"}, {"SVAR", "SEXP"});
         return all;
+    }
+
+    // The rows of a table as stored: each value with its storage kind
+    // (I integer, R real, T text, N null), in a fixed order.
+    QStringList Stored(const QString& table, const QString& order)
+    {
+        QStringList rows;
+        CDaoRowReader reader(&db, QStringLiteral("Select * From %1 Order By %2").arg(table, order));
+        while (reader.MoveNext()) {
+            QStringList fields;
+            for (int c = 0; c < reader.GetColumnCount(); ++c) {
+                switch (reader.GetKind(c)) {
+                case CDaoRowReader::Integer:
+                    fields << QStringLiteral("I") + QString::number(reader.GetInt(c));
+                    break;
+                case CDaoRowReader::Real:
+                    fields << QStringLiteral("R") + QString::number(reader.GetReal(c), 'g', 17);
+                    break;
+                case CDaoRowReader::Text:
+                    fields << QStringLiteral("T") + QString::fromUtf8(reader.GetUtf8(c));
+                    break;
+                default:
+                    fields << QStringLiteral("N");
+                    break;
+                }
+            }
+            rows << fields.join(QLatin1Char('|'));
+        }
+        return rows;
     }
 
     CDaoDatabase db;
@@ -313,6 +344,77 @@ TEST_F(ReportTablesTest, FailingSaveLeavesEveryTableAsItWas)
         EXPECT_THROW(bad.SaveAllToDatabase(1, QStringLiteral("1"), false, &db), CDaoException);
         EXPECT_EQ(DumpAll(), stored);
     }
+}
+
+// The group rows as the year file keeps them, value by value with its kind:
+// the layout other installations read.
+TEST_F(ReportTablesTest, GroupRowsAreStoredWithTheirKindsAndBytes)
+{
+    const QChar sep(0x01);
+    const QString wide(125, QChar(0x4E2D)); // exactly the 250 bytes of the column
+    CLxbbData g = DefaultGrid(3, 2,
+                              {QStringLiteral("a'b  ") + sep + QStringLiteral("=a1") + sep + sep + QStringLiteral("12.50"),
+                               QStringLiteral("合计"), wide, QString(), QString(sep) + sep + QStringLiteral("取数"),
+                               QStringLiteral("x  ")});
+    g.arrRowHeight = {80, 95};
+    g.arrColWidth = {200, 300, 410};
+    g.arrLineStyle[5] = IntPair{2, 3};
+    g.arrLineColor[0] = IntPair{255, 0};
+    g.arrCellColor[1] = 0xFF;
+    g.arrAlign[2] = IntPair{1, 0};
+    g.arrSpanStart[3] = IntPair{0, 1};
+    g.arrSpanEnd[3] = IntPair{1, 1};
+    g.arrNumFormat[4] = IntPair{0, 3};
+    g.sLongText = QString(15, QChar(0x6587)) + QStringLiteral("ab ");
+    g.arrColBreak = {2};
+    g.arrRowBreak = {1, -5};
+    g.SaveAllToDatabase(1, QStringLiteral("1/2"), false, &db);
+
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo2"), QStringLiteral("sFlg,sValue")),
+              (QStringList{"I1|T0|T2", "I1|T1|T-5", "I1|T1|T1"}));
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo3"), QStringLiteral("sFlg,nxy")),
+              (QStringList{"I1|T0|I1|I200", "I1|T0|I2|I300", "I1|T0|I3|I410", "I1|T1|I1|I80", "I1|T1|I2|I95"}));
+    const QString end = QStringLiteral(" \x0F");
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo4"), QStringLiteral("sFlg,nx,ny")),
+              (QStringList{"I1|T0|I2|I2|T2 3", "I1|T1|I1|I1|T255 0", "I1|T2|I2|I1|T255", "I1|T3|I3|I1|T1 0",
+                           "I1|T4|I1|I2|T0 1", "I1|T5|I1|I2|T1 1", "I1|T6|I2|I2|T0 3",
+                           QStringLiteral("I1|T7|I0|I0|T") + QString(14, QChar(0x6587)) + end,
+                           QStringLiteral("I1|T7|I0|I1|T") + QChar(0x6587) + QStringLiteral("ab ") + end}));
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo5"), QStringLiteral("sFlg,nx,ny")),
+              (QStringList{QStringLiteral("I1|T0|I1|I1|Ta\x0F") + QStringLiteral("b"), QStringLiteral("I1|T0|I2|I1|T合计"),
+                           QStringLiteral("I1|T0|I3|I1|T") + wide, QStringLiteral("I1|T0|I3|I2|Tx"),
+                           QStringLiteral("I1|T1|I1|I1|T=a1"), QStringLiteral("I1|T2|I2|I2|T取数")}));
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo6"), QStringLiteral("nx,ny")), QStringList{"I1|T1\\2|I1|I1|T12.50"});
+}
+
+// A save refused at the insert of any group leaves every table as it was.
+TEST_F(ReportTablesTest, ASaveRefusedAtAnyGroupsInsertChangesNothing)
+{
+    CLxbbData g = DefaultGrid(2, 2, {QStringLiteral("a\x01\x01\x01") + QStringLiteral("1"), QStringLiteral("b")});
+    g.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    const QStringList stored = DumpAll();
+    CLxbbData changed = DefaultGrid(2, 3, {QStringLiteral("c\x01\x01\x01") + QStringLiteral("2"), QStringLiteral("d")});
+    changed.arrColBreak = {1};
+    changed.arrLineStyle[0] = IntPair{2, 2};
+    changed.sLongText = QStringLiteral("long");
+    for (const char* table : {"bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6"}) {
+        SCOPED_TRACE(table);
+        QString refused;
+        SetStatementHook([&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("Insert"), Qt::CaseInsensitive)
+                && sql.contains(QLatin1String(table) + QLatin1Char(']'))) {
+                refused = sql;
+                throw CDaoException(3260);
+            }
+        });
+        EXPECT_THROW(changed.SaveAllToDatabase(1, QStringLiteral("1"), false, &db), CDaoException);
+        EXPECT_THROW(changed.SaveToDatabase(g, true, 1, QStringLiteral("1"), &db), CDaoException);
+        SetStatementHook({});
+        EXPECT_FALSE(refused.isEmpty());
+        EXPECT_EQ(DumpAll(), stored);
+    }
+    changed.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    EXPECT_NE(DumpAll(), stored);
 }
 
 TEST(ReportTablesMissing, YearFileWithoutTheTablesRaisesTheEngineError)
