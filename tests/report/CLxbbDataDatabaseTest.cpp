@@ -4,9 +4,9 @@
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/StatementHook.h"
 #include "report/CLxbbData.h"
+#include "tests/common/StoredLines.h"
 #include "tests/common/TestEnv.h"
 #include "tests/report/ReportGridFixtures.h"
 
@@ -88,33 +88,10 @@ protected:
         return all;
     }
 
-    // The rows of a table as stored: each value with its storage kind
-    // (I integer, R real, T text, N null), in a fixed order.
+    // The rows of a table as stored, each value with its storage kind.
     QStringList Stored(const QString& table, const QString& order)
     {
-        QStringList rows;
-        CDaoRowReader reader(&db, QStringLiteral("Select * From %1 Order By %2").arg(table, order));
-        while (reader.MoveNext()) {
-            QStringList fields;
-            for (int c = 0; c < reader.GetColumnCount(); ++c) {
-                switch (reader.GetKind(c)) {
-                case CDaoRowReader::Integer:
-                    fields << QStringLiteral("I") + QString::number(reader.GetInt(c));
-                    break;
-                case CDaoRowReader::Real:
-                    fields << QStringLiteral("R") + QString::number(reader.GetReal(c), 'g', 17);
-                    break;
-                case CDaoRowReader::Text:
-                    fields << QStringLiteral("T") + QString::fromUtf8(reader.GetUtf8(c));
-                    break;
-                default:
-                    fields << QStringLiteral("N");
-                    break;
-                }
-            }
-            rows << fields.join(QLatin1Char('|'));
-        }
-        return rows;
+        return lxtest::StoredLines(db, QStringLiteral("Select * From %1 Order By %2").arg(table, order));
     }
 
     CDaoDatabase db;
@@ -371,20 +348,21 @@ TEST_F(ReportTablesTest, GroupRowsAreStoredWithTheirKindsAndBytes)
     g.SaveAllToDatabase(1, QStringLiteral("1/2"), false, &db);
 
     EXPECT_EQ(Stored(QStringLiteral("bbInfo2"), QStringLiteral("sFlg,sValue")),
-              (QStringList{"I1|T0|T2", "I1|T1|T-5", "I1|T1|T1"}));
+              (QStringList{"I:1|T:0|T:2", "I:1|T:1|T:-5", "I:1|T:1|T:1"}));
     EXPECT_EQ(Stored(QStringLiteral("bbInfo3"), QStringLiteral("sFlg,nxy")),
-              (QStringList{"I1|T0|I1|I200", "I1|T0|I2|I300", "I1|T0|I3|I410", "I1|T1|I1|I80", "I1|T1|I2|I95"}));
+              (QStringList{"I:1|T:0|I:1|I:200", "I:1|T:0|I:2|I:300", "I:1|T:0|I:3|I:410", "I:1|T:1|I:1|I:80",
+                           "I:1|T:1|I:2|I:95"}));
     const QString end = QStringLiteral(" \x0F");
     EXPECT_EQ(Stored(QStringLiteral("bbInfo4"), QStringLiteral("sFlg,nx,ny")),
-              (QStringList{"I1|T0|I2|I2|T2 3", "I1|T1|I1|I1|T255 0", "I1|T2|I2|I1|T255", "I1|T3|I3|I1|T1 0",
-                           "I1|T4|I1|I2|T0 1", "I1|T5|I1|I2|T1 1", "I1|T6|I2|I2|T0 3",
-                           QStringLiteral("I1|T7|I0|I0|T") + QString(14, QChar(0x6587)) + end,
-                           QStringLiteral("I1|T7|I0|I1|T") + QChar(0x6587) + QStringLiteral("ab ") + end}));
+              (QStringList{"I:1|T:0|I:2|I:2|T:2 3", "I:1|T:1|I:1|I:1|T:255 0", "I:1|T:2|I:2|I:1|T:255",
+                           "I:1|T:3|I:3|I:1|T:1 0", "I:1|T:4|I:1|I:2|T:0 1", "I:1|T:5|I:1|I:2|T:1 1", "I:1|T:6|I:2|I:2|T:0 3",
+                           QStringLiteral("I:1|T:7|I:0|I:0|T:") + QString(14, QChar(0x6587)) + end,
+                           QStringLiteral("I:1|T:7|I:0|I:1|T:") + QChar(0x6587) + QStringLiteral("ab ") + end}));
     EXPECT_EQ(Stored(QStringLiteral("bbInfo5"), QStringLiteral("sFlg,nx,ny")),
-              (QStringList{QStringLiteral("I1|T0|I1|I1|Ta\x0F") + QStringLiteral("b"), QStringLiteral("I1|T0|I2|I1|T合计"),
-                           QStringLiteral("I1|T0|I3|I1|T") + wide, QStringLiteral("I1|T0|I3|I2|Tx"),
-                           QStringLiteral("I1|T1|I1|I1|T=a1"), QStringLiteral("I1|T2|I2|I2|T取数")}));
-    EXPECT_EQ(Stored(QStringLiteral("bbInfo6"), QStringLiteral("nx,ny")), QStringList{"I1|T1\\2|I1|I1|T12.50"});
+              (QStringList{QStringLiteral("I:1|T:0|I:1|I:1|T:a\x0F") + QStringLiteral("b"),
+                           QStringLiteral("I:1|T:0|I:2|I:1|T:合计"), QStringLiteral("I:1|T:0|I:3|I:1|T:") + wide, QStringLiteral("I:1|T:0|I:3|I:2|T:x"),
+                           QStringLiteral("I:1|T:1|I:1|I:1|T:=a1"), QStringLiteral("I:1|T:2|I:2|I:2|T:取数")}));
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo6"), QStringLiteral("nx,ny")), QStringList{"I:1|T:1\\2|I:1|I:1|T:12.50"});
 }
 
 // A save refused at the insert of any group leaves every table as it was.
