@@ -4,6 +4,7 @@
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/StatementHook.h"
 #include "report/CLxbbData.h"
 #include "tests/common/StoredLines.h"
@@ -89,9 +90,9 @@ protected:
     }
 
     // The rows of a table as stored, each value with its storage kind.
-    QStringList Stored(const QString& table, const QString& order)
+    QStringList Stored(const QString& table, const QString& order, const QString& where = QStringLiteral("nNo=1"))
     {
-        return lxtest::StoredLines(db, QStringLiteral("Select * From %1 Order By %2").arg(table, order));
+        return lxtest::StoredLines(db, QStringLiteral("Select * From %1 Where %2 Order By %3").arg(table, where, order));
     }
 
     CDaoDatabase db;
@@ -363,6 +364,68 @@ TEST_F(ReportTablesTest, GroupRowsAreStoredWithTheirKindsAndBytes)
                            QStringLiteral("I:1|T:0|I:2|I:1|T:合计"), QStringLiteral("I:1|T:0|I:3|I:1|T:") + wide, QStringLiteral("I:1|T:0|I:3|I:2|T:x"),
                            QStringLiteral("I:1|T:1|I:1|I:1|T:=a1"), QStringLiteral("I:1|T:2|I:2|I:2|T:取数")}));
     EXPECT_EQ(Stored(QStringLiteral("bbInfo6"), QStringLiteral("nx,ny")), QStringList{"I:1|T:1\\2|I:1|I:1|T:12.50"});
+}
+
+// Reports share the tables: saving a large one again, in a new shape, leaves
+// the others' rows and the tables' indexes as they were, and reads back whole.
+TEST_F(ReportTablesTest, ALargeReportSavedAgainLeavesTheOthersAndTheIndexes)
+{
+    auto fill = [](int cols, int rows, int seed) {
+        CLxbbData g = DefaultGrid(cols, rows);
+        for (int i = 0; i < cols * rows; ++i) {
+            const int r = i / cols;
+            const int c = i % cols;
+            g.arrCellText[i] = QStringLiteral("项%1'%2").arg(seed).arg(i) + QChar(0x01) + QStringLiteral("=r%1").arg(r)
+                             + QChar(0x01) + QChar(0x01) + QString::number(i * 1.5 + seed, 'f', 2);
+            g.arrCellColor[i] = c % 3 ? 0xFFFFFF : i;
+            g.arrAlign[i] = IntPair{r % 2, seed};
+        }
+        for (int r = 0; r < rows; ++r) {
+            g.arrRowHeight[r] = 60 + r;
+        }
+        g.arrRowBreak = {rows / 2};
+        g.sLongText = QString(70, QChar(0x5B57));
+        return g;
+    };
+    const CLxbbData other = fill(5, 7, 2);
+    other.SaveAllToDatabase(2, QStringLiteral("1"), false, &db);
+    fill(9, 40, 1).SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    const QString orders[][2] = {{QStringLiteral("bbInfo2"), QStringLiteral("sFlg,sValue")},
+                                 {QStringLiteral("bbInfo3"), QStringLiteral("sFlg,nxy")},
+                                 {QStringLiteral("bbInfo4"), QStringLiteral("sFlg,nx,ny")},
+                                 {QStringLiteral("bbInfo5"), QStringLiteral("sFlg,nx,ny")},
+                                 {QStringLiteral("bbInfo6"), QStringLiteral("sSubNo,nx,ny")}};
+    QStringList others;
+    for (const auto& [table, order] : orders) {
+        others << Stored(table, order, QStringLiteral("nNo=2"));
+    }
+    ASSERT_GT(others.size(), 35 * 4);
+
+    const CLxbbData large = fill(12, 61, 3); // several statements' worth of rows in each group
+    large.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+
+    QStringList othersAfter;
+    for (const auto& [table, order] : orders) {
+        othersAfter << Stored(table, order, QStringLiteral("nNo=2"));
+        CDaoTableDef def(&db);
+        def.Open(table);
+        EXPECT_EQ(def.GetIndexCount(), 1) << table.toStdString();
+    }
+    EXPECT_EQ(othersAfter, others);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo5")), 12 * 61 * 2);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo6"), QStringLiteral("nNo=1 And sSubNo='1'")), 12 * 61);
+
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(1, QStringLiteral("1"), false, &db));
+    EXPECT_EQ(back.arrCellText, large.arrCellText);
+    EXPECT_EQ(back.arrCellColor, large.arrCellColor);
+    EXPECT_EQ(back.arrAlign, large.arrAlign);
+    EXPECT_EQ(back.arrRowHeight, large.arrRowHeight);
+    EXPECT_EQ(back.arrRowBreak, large.arrRowBreak);
+    EXPECT_EQ(back.sLongText, large.sLongText);
+    CLxbbData second;
+    ASSERT_TRUE(second.LoadFromDatabase(2, QStringLiteral("1"), false, &db));
+    EXPECT_EQ(second.arrCellText, other.arrCellText);
 }
 
 // A save refused at the insert of any group leaves every table as it was.
