@@ -4,6 +4,7 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "platform/GbkText.h"
+#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "report/CLxbbData.h"
@@ -99,6 +100,21 @@ QString CellPart(const QString& text, int n)
 QString PairsDelete(const char* table, int nNo)
 {
     return QStringLiteral("Delete From %1 Where nNo=%2").arg(QLatin1String(table)).arg(nNo);
+}
+
+// A group's rows go in many to a statement. The table holds every other
+// report's rows too, so its indexes are kept and filled as the rows arrive.
+constexpr CDaoBulkLoad::Indexes kGroupIndexes = CDaoBulkLoad::KeepIndexes;
+
+// One row of bbInfo4, bbInfo5 or bbInfo6.
+void AddCellRow(CDaoBulkLoad& load, int nNo, QByteArrayView key, int nx, int ny, const QString& value)
+{
+    load.AddInt(nNo);
+    load.AddUtf8(key);
+    load.AddInt(nx);
+    load.AddInt(ny);
+    load.AddUtf8(value.toUtf8());
+    load.EndRow();
 }
 
 } // namespace
@@ -420,13 +436,16 @@ void CLxbbDataDatabase::ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db)
 void CLxbbDataDatabase::WriteBreaks(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     db->Execute(PairsDelete("bbInfo2", nNo), dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo2(nNo,sFlg,sValue) Values(?,?,?)");
-    for (qint32 b : grid.arrColBreak) {
-        db->Execute(insert, dbFailOnError, JetParams{nNo, QStringLiteral("0"), QString::number(b)});
+    CDaoBulkLoad load(db, QStringLiteral("bbInfo2"), {"nNo", "sFlg", "sValue"}, kGroupIndexes);
+    for (const char* flag : {"0", "1"}) {
+        for (qint32 b : *flag == '0' ? grid.arrColBreak : grid.arrRowBreak) {
+            load.AddInt(nNo);
+            load.AddUtf8(flag);
+            load.AddUtf8(QByteArray::number(b));
+            load.EndRow();
+        }
     }
-    for (qint32 b : grid.arrRowBreak) {
-        db->Execute(insert, dbFailOnError, JetParams{nNo, QStringLiteral("1"), QString::number(b)});
-    }
+    load.Finish();
 }
 
 // ---- Sizes and attributes -----------------------------------------------
@@ -453,15 +472,21 @@ void CLxbbDataDatabase::ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db)
 void CLxbbDataDatabase::WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     db->Execute(PairsDelete("bbInfo3", nNo), dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo3(nNo,sFlg,nxy,nValue) Values(?,?,?,?)");
-    const QString row = QStringLiteral("1");
-    const QString col = QStringLiteral("0");
+    CDaoBulkLoad load(db, QStringLiteral("bbInfo3"), {"nNo", "sFlg", "nxy", "nValue"}, kGroupIndexes);
+    auto put = [&](const char* flag, int nxy, qint32 value) {
+        load.AddInt(nNo);
+        load.AddUtf8(flag);
+        load.AddInt(nxy);
+        load.AddInt(value);
+        load.EndRow();
+    };
     for (int i = 0; i < grid.nRowNum; ++i) {
-        db->Execute(insert, dbFailOnError, JetParams{nNo, row, i + 1, grid.arrRowHeight.value(i)});
+        put("1", i + 1, grid.arrRowHeight.value(i));
     }
     for (int j = 0; j < grid.nColNum; ++j) {
-        db->Execute(insert, dbFailOnError, JetParams{nNo, col, j + 1, grid.arrColWidth.value(j)});
+        put("0", j + 1, grid.arrColWidth.value(j));
     }
+    load.Finish();
 }
 
 void CLxbbDataDatabase::ReadAttributes(CLxbbData& grid, int nNo, CDaoDatabase* db)
@@ -538,11 +563,9 @@ QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
 void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     db->Execute(PairsDelete("bbInfo4", nNo), dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
-    const QString flags[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                             QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")};
+    CDaoBulkLoad load(db, QStringLiteral("bbInfo4"), {"nNo", "sFlg", "nx", "ny", "sValue"}, kGroupIndexes);
     auto put = [&](char flag, int nx, int ny, const QString& value) {
-        db->Execute(insert, dbFailOnError, JetParams{nNo, flags[flag - '0'], nx, ny, value});
+        AddCellRow(load, nNo, QByteArrayView(&flag, 1), nx, ny, value);
     };
     for (int r = 0; r <= grid.nRowNum; ++r) {
         for (int c = 0; c <= grid.nColNum; ++c) {
@@ -580,6 +603,7 @@ void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoData
     for (qsizetype i = 0; i < chunks.size(); ++i) {
         put('7', 0, int(i), chunks[i] + kChunkEnd);
     }
+    load.Finish();
 }
 
 // ---- Texts and sub-table values -----------------------------------------
@@ -612,8 +636,8 @@ void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
 void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     db->Execute(PairsDelete("bbInfo5", nNo), dbFailOnError);
-    const QString insert = QStringLiteral("Insert into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(?,?,?,?,?)");
-    const QString flags[] = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
+    CDaoBulkLoad load(db, QStringLiteral("bbInfo5"), {"nNo", "sFlg", "nx", "ny", "sValue"}, kGroupIndexes);
+    const char flags[] = {'0', '1', '2'};
     for (int r = 0; r < grid.nRowNum; ++r) {
         for (int c = 0; c < grid.nColNum; ++c) {
             const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
@@ -624,11 +648,12 @@ void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase*
                 QString value = CellPart(text, part);
                 if (!value.isEmpty()) {
                     value.replace(QLatin1Char('\''), kQuoteStandIn);
-                    db->Execute(insert, dbFailOnError, JetParams{nNo, flags[part], c + 1, r + 1, value});
+                    AddCellRow(load, nNo, QByteArrayView(&flags[part], 1), c + 1, r + 1, value);
                 }
             }
         }
     }
+    load.Finish();
 }
 
 void CLxbbDataDatabase::ReadSubTable(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
@@ -661,16 +686,18 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
     const QString key = SubNoKey(sSubNo);
     db->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo), dbFailOnError,
                 JetParams{key});
-    const QString insert = QStringLiteral("Insert into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values(?,?,?,?,?)");
+    CDaoBulkLoad load(db, QStringLiteral("bbInfo6"), {"nNo", "sSubNo", "nx", "ny", "sValue"}, kGroupIndexes);
+    const QByteArray keyText = key.toUtf8();
     for (int r = 0; r < grid.nRowNum; ++r) {
         for (int c = 0; c < grid.nColNum; ++c) {
             const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
             const QString value = valuesOnly ? text : CellPart(text, 3);
             if (!value.isEmpty()) {
-                db->Execute(insert, dbFailOnError, JetParams{nNo, key, c + 1, r + 1, value});
+                AddCellRow(load, nNo, keyText, c + 1, r + 1, value);
             }
         }
     }
+    load.Finish();
     WriteTableName(grid, nNo, key, db);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetValue.h"
+#include "platform/jet/StatementHook.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -180,7 +181,7 @@ void CDaoBulkLoad::EndRow()
     }
 }
 
-sqlite3_stmt* CDaoBulkLoad::Statement(int rows)
+QByteArray CDaoBulkLoad::StatementText(int rows) const
 {
     QByteArray row = "(";
     for (size_t c = 0; c < m_types.size(); ++c) {
@@ -191,7 +192,7 @@ sqlite3_stmt* CDaoBulkLoad::Statement(int rows)
     for (int r = 0; r < rows; ++r) {
         sql += r ? "," + row : row;
     }
-    return m_connection->PrepareStorageSql(sql);
+    return sql;
 }
 
 void CDaoBulkLoad::Flush()
@@ -200,14 +201,26 @@ void CDaoBulkLoad::Flush()
         return;
     }
     m_db->m_pWorkspace->Join(m_db);
+    const bool full = m_rows == m_perStatement;
+    if (full && m_fullText.isEmpty()) {
+        m_fullText = StatementText(m_rows);
+    }
+    const QByteArray text = full ? m_fullText : StatementText(m_rows);
+    try {
+        // Tests fail a load here as they fail any statement the database runs.
+        RunStatementHook(QString::fromUtf8(text));
+    } catch (...) {
+        m_rows = 0;
+        throw;
+    }
     sqlite3_stmt* stmt = nullptr;
-    if (m_rows == m_perStatement) {
+    if (full) {
         if (!m_full) {
-            m_full = Statement(m_rows);
+            m_full = m_connection->PrepareStorageSql(text);
         }
         stmt = m_full;
     } else {
-        stmt = Statement(m_rows);
+        stmt = m_connection->PrepareStorageSql(text);
     }
     const size_t count = size_t(m_rows) * m_types.size();
     int rc = SQLITE_OK;

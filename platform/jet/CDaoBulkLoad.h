@@ -6,7 +6,7 @@
 // (or, for a few rows added to a table that holds many, kept and filled as
 // the rows arrive). The whole load is one transaction of the workspace
 // (nested in a running one): it stays whole after Finish and leaves nothing
-// behind otherwise.
+// behind otherwise. Each INSERT it runs is told to the statement hook first.
 //
 //   CDaoBulkLoad load(db, "Journal", {"NO", "ZY"});
 //   for (...) { load.AddInt(no); load.AddUtf8(text); load.EndRow(); }
@@ -62,7 +62,7 @@ private:
     Cell& NextCell();
     void Store(const JetValue& value);
     void Flush();
-    sqlite3_stmt* Statement(int rows);
+    QByteArray StatementText(int rows) const;
 
     CDaoDatabase* m_db;
     JetConnection* m_connection;
@@ -77,6 +77,7 @@ private:
     std::vector<Cell> m_cells;  // m_perStatement rows
     int m_rows = 0;             // rows held
     int m_column = 0;           // next column of the row being added
+    QByteArray m_fullText;      // the statement of m_perStatement rows
     sqlite3_stmt* m_full = nullptr;
     std::optional<DbTransaction> m_transaction;   // the load's, rolled back unless Finish commits
 };

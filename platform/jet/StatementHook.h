@@ -1,8 +1,9 @@
 #pragma once
 // A seam for tests: a function told every action statement before the
-// database runs it (CDaoDatabase::Execute). A hook that throws CDaoException
-// makes that statement fail as the engine would, so that a test can fail
-// the last statement of an operation and watch it leave the data as it was.
+// database runs it (CDaoDatabase::Execute, and each multi-row INSERT of a
+// CDaoBulkLoad). A hook that throws CDaoException makes that statement fail
+// as the engine would, so that a test can fail the last statement of an
+// operation and watch it leave the data as it was.
 #include <QString>
 
 #include <functional>

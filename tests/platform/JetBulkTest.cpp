@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/JetConnection.h"
+#include "platform/jet/StatementHook.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
 
@@ -225,6 +226,61 @@ TEST_F(JetBulkTest, KeptIndexesServeTheLoadAndAFailureUndoesIt)
     CDaoTableDef def(&db);
     def.Open(QStringLiteral("K"));
     EXPECT_EQ(def.GetIndexCount(), 1);
+}
+
+// The statement hook is told each multi-row INSERT before it runs, as it is
+// told every statement Execute runs, and a hook that throws fails the load.
+TEST_F(JetBulkTest, EachInsertOfALoadPassesTheStatementHook)
+{
+    db.Execute(QStringLiteral("CREATE TABLE H(NO LONG)"));
+    db.Execute(QStringLiteral("CREATE INDEX H ON H(NO)"));
+    QStringList seen;
+    SetStatementHook([&](const QString& sql) { seen << sql; });
+    {
+        CDaoBulkLoad load(&db, QStringLiteral("h"), {QStringLiteral("no")});
+        for (int i = 0; i < 130; ++i) { // two full statements and one of two rows
+            load.AddInt(i);
+            load.EndRow();
+        }
+        load.Finish();
+    }
+    SetStatementHook({});
+    ASSERT_EQ(seen.size(), 3);
+    const QString row = QStringLiteral("(?)");
+    EXPECT_EQ(seen[0], QStringLiteral("INSERT INTO [H]([NO]) VALUES") + (row + QLatin1Char(',')).repeated(63) + row);
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], QStringLiteral("INSERT INTO [H]([NO]) VALUES(?),(?)"));
+    EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("H")), 130);
+
+    // Refused at its second statement, in either index mode: nothing of the load stays.
+    for (const CDaoBulkLoad::Indexes mode : {CDaoBulkLoad::RebuildIndexes, CDaoBulkLoad::KeepIndexes}) {
+        int statements = 0;
+        SetStatementHook([&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("INSERT INTO [H]")) && ++statements == 2) {
+                throw CDaoException(3260);
+            }
+        });
+        {
+            CDaoBulkLoad load(&db, QStringLiteral("H"), {QStringLiteral("NO")}, mode);
+            int code = 0;
+            try {
+                for (int i = 0; i < 200; ++i) {
+                    load.AddInt(1000 + i);
+                    load.EndRow();
+                }
+                load.Finish();
+            } catch (const CDaoException& e) {
+                code = e.ErrorCode();
+            }
+            EXPECT_EQ(code, 3260);
+        }
+        SetStatementHook({});
+        EXPECT_EQ(statements, 2);
+        EXPECT_EQ(db.Connection()->RecordCount(QStringLiteral("H")), 130);
+        CDaoTableDef def(&db);
+        def.Open(QStringLiteral("H"));
+        EXPECT_EQ(def.GetIndexCount(), 1);
+    }
 }
 
 TEST_F(JetBulkTest, ReaderGivesStoredValuesAndTheCacheLimitIsUndone)

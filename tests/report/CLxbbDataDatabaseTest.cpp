@@ -4,7 +4,10 @@
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/StatementHook.h"
 #include "report/CLxbbData.h"
+#include "tests/common/StoredLines.h"
 #include "tests/common/TestEnv.h"
 #include "tests/report/ReportGridFixtures.h"
 
@@ -84,6 +87,12 @@ protected:
         all << Dump(QStringLiteral("bbInfo7"), n, {"sSubNo", "sNa", "srptNo"});
         all << Dump(QStringLiteral("LXVAR"), {"nSoft", "nNo"}, {"SVAR", "SEXP"});
         return all;
+    }
+
+    // The rows of a table as stored, each value with its storage kind.
+    QStringList Stored(const QString& table, const QString& order, const QString& where = QStringLiteral("nNo=1"))
+    {
+        return lxtest::StoredLines(db, QStringLiteral("Select * From %1 Where %2 Order By %3").arg(table, where, order));
     }
 
     CDaoDatabase db;
@@ -313,6 +322,140 @@ TEST_F(ReportTablesTest, FailingSaveLeavesEveryTableAsItWas)
         EXPECT_THROW(bad.SaveAllToDatabase(1, QStringLiteral("1"), false, &db), CDaoException);
         EXPECT_EQ(DumpAll(), stored);
     }
+}
+
+// The group rows as the year file keeps them, value by value with its kind:
+// the layout other installations read.
+TEST_F(ReportTablesTest, GroupRowsAreStoredWithTheirKindsAndBytes)
+{
+    const QChar sep(0x01);
+    const QString wide(125, QChar(0x4E2D)); // exactly the 250 bytes of the column
+    CLxbbData g = DefaultGrid(3, 2,
+                              {QStringLiteral("a'b  ") + sep + QStringLiteral("=a1") + sep + sep + QStringLiteral("12.50"),
+                               QStringLiteral("合计"), wide, QString(), QString(sep) + sep + QStringLiteral("取数"),
+                               QStringLiteral("x  ")});
+    g.arrRowHeight = {80, 95};
+    g.arrColWidth = {200, 300, 410};
+    g.arrLineStyle[5] = IntPair{2, 3};
+    g.arrLineColor[0] = IntPair{255, 0};
+    g.arrCellColor[1] = 0xFF;
+    g.arrAlign[2] = IntPair{1, 0};
+    g.arrSpanStart[3] = IntPair{0, 1};
+    g.arrSpanEnd[3] = IntPair{1, 1};
+    g.arrNumFormat[4] = IntPair{0, 3};
+    g.sLongText = QString(15, QChar(0x6587)) + QStringLiteral("ab ");
+    g.arrColBreak = {2};
+    g.arrRowBreak = {1, -5};
+    g.SaveAllToDatabase(1, QStringLiteral("1/2"), false, &db);
+
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo2"), QStringLiteral("sFlg,sValue")),
+              (QStringList{"I:1|T:0|T:2", "I:1|T:1|T:-5", "I:1|T:1|T:1"}));
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo3"), QStringLiteral("sFlg,nxy")),
+              (QStringList{"I:1|T:0|I:1|I:200", "I:1|T:0|I:2|I:300", "I:1|T:0|I:3|I:410", "I:1|T:1|I:1|I:80",
+                           "I:1|T:1|I:2|I:95"}));
+    const QString end = QStringLiteral(" \x0F");
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo4"), QStringLiteral("sFlg,nx,ny")),
+              (QStringList{"I:1|T:0|I:2|I:2|T:2 3", "I:1|T:1|I:1|I:1|T:255 0", "I:1|T:2|I:2|I:1|T:255",
+                           "I:1|T:3|I:3|I:1|T:1 0", "I:1|T:4|I:1|I:2|T:0 1", "I:1|T:5|I:1|I:2|T:1 1", "I:1|T:6|I:2|I:2|T:0 3",
+                           QStringLiteral("I:1|T:7|I:0|I:0|T:") + QString(14, QChar(0x6587)) + end,
+                           QStringLiteral("I:1|T:7|I:0|I:1|T:") + QChar(0x6587) + QStringLiteral("ab ") + end}));
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo5"), QStringLiteral("sFlg,nx,ny")),
+              (QStringList{QStringLiteral("I:1|T:0|I:1|I:1|T:a\x0F") + QStringLiteral("b"),
+                           QStringLiteral("I:1|T:0|I:2|I:1|T:合计"), QStringLiteral("I:1|T:0|I:3|I:1|T:") + wide, QStringLiteral("I:1|T:0|I:3|I:2|T:x"),
+                           QStringLiteral("I:1|T:1|I:1|I:1|T:=a1"), QStringLiteral("I:1|T:2|I:2|I:2|T:取数")}));
+    EXPECT_EQ(Stored(QStringLiteral("bbInfo6"), QStringLiteral("nx,ny")), QStringList{"I:1|T:1\\2|I:1|I:1|T:12.50"});
+}
+
+// Reports share the tables: saving a large one again, in a new shape, leaves
+// the others' rows and the tables' indexes as they were, and reads back whole.
+TEST_F(ReportTablesTest, ALargeReportSavedAgainLeavesTheOthersAndTheIndexes)
+{
+    auto fill = [](int cols, int rows, int seed) {
+        CLxbbData g = DefaultGrid(cols, rows);
+        for (int i = 0; i < cols * rows; ++i) {
+            const int r = i / cols;
+            const int c = i % cols;
+            g.arrCellText[i] = QStringLiteral("项%1'%2").arg(seed).arg(i) + QChar(0x01) + QStringLiteral("=r%1").arg(r)
+                             + QChar(0x01) + QChar(0x01) + QString::number(i * 1.5 + seed, 'f', 2);
+            g.arrCellColor[i] = c % 3 ? 0xFFFFFF : i;
+            g.arrAlign[i] = IntPair{r % 2, seed};
+        }
+        for (int r = 0; r < rows; ++r) {
+            g.arrRowHeight[r] = 60 + r;
+        }
+        g.arrRowBreak = {rows / 2};
+        g.sLongText = QString(70, QChar(0x5B57));
+        return g;
+    };
+    const CLxbbData other = fill(5, 7, 2);
+    other.SaveAllToDatabase(2, QStringLiteral("1"), false, &db);
+    fill(9, 40, 1).SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    const QString orders[][2] = {{QStringLiteral("bbInfo2"), QStringLiteral("sFlg,sValue")},
+                                 {QStringLiteral("bbInfo3"), QStringLiteral("sFlg,nxy")},
+                                 {QStringLiteral("bbInfo4"), QStringLiteral("sFlg,nx,ny")},
+                                 {QStringLiteral("bbInfo5"), QStringLiteral("sFlg,nx,ny")},
+                                 {QStringLiteral("bbInfo6"), QStringLiteral("sSubNo,nx,ny")}};
+    QStringList others;
+    for (const auto& [table, order] : orders) {
+        others << Stored(table, order, QStringLiteral("nNo=2"));
+    }
+    ASSERT_GT(others.size(), 35 * 4);
+
+    const CLxbbData large = fill(12, 61, 3); // several statements' worth of rows in each group
+    large.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+
+    QStringList othersAfter;
+    for (const auto& [table, order] : orders) {
+        othersAfter << Stored(table, order, QStringLiteral("nNo=2"));
+        CDaoTableDef def(&db);
+        def.Open(table);
+        EXPECT_EQ(def.GetIndexCount(), 1) << table.toStdString();
+    }
+    EXPECT_EQ(othersAfter, others);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo5")), 12 * 61 * 2);
+    EXPECT_EQ(Count(QStringLiteral("bbInfo6"), QStringLiteral("nNo=1 And sSubNo='1'")), 12 * 61);
+
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(1, QStringLiteral("1"), false, &db));
+    EXPECT_EQ(back.arrCellText, large.arrCellText);
+    EXPECT_EQ(back.arrCellColor, large.arrCellColor);
+    EXPECT_EQ(back.arrAlign, large.arrAlign);
+    EXPECT_EQ(back.arrRowHeight, large.arrRowHeight);
+    EXPECT_EQ(back.arrRowBreak, large.arrRowBreak);
+    EXPECT_EQ(back.sLongText, large.sLongText);
+    CLxbbData second;
+    ASSERT_TRUE(second.LoadFromDatabase(2, QStringLiteral("1"), false, &db));
+    EXPECT_EQ(second.arrCellText, other.arrCellText);
+}
+
+// A save refused at the insert of any group leaves every table as it was.
+TEST_F(ReportTablesTest, ASaveRefusedAtAnyGroupsInsertChangesNothing)
+{
+    CLxbbData g = DefaultGrid(2, 2, {QStringLiteral("a\x01\x01\x01") + QStringLiteral("1"), QStringLiteral("b")});
+    g.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    const QStringList stored = DumpAll();
+    CLxbbData changed = DefaultGrid(2, 3, {QStringLiteral("c\x01\x01\x01") + QStringLiteral("2"), QStringLiteral("d")});
+    changed.arrColBreak = {1};
+    changed.arrLineStyle[0] = IntPair{2, 2};
+    changed.sLongText = QStringLiteral("long");
+    for (const char* table : {"bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6"}) {
+        SCOPED_TRACE(table);
+        QString refused;
+        SetStatementHook([&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("Insert"), Qt::CaseInsensitive)
+                && sql.contains(QLatin1String(table) + QLatin1Char(']'))) {
+                refused = sql;
+                throw CDaoException(3260);
+            }
+        });
+        EXPECT_THROW(changed.SaveAllToDatabase(1, QStringLiteral("1"), false, &db), CDaoException);
+        EXPECT_THROW(changed.SaveToDatabase(g, true, 1, QStringLiteral("1"), &db), CDaoException);
+        SetStatementHook({});
+        EXPECT_FALSE(refused.isEmpty());
+        EXPECT_EQ(DumpAll(), stored);
+    }
+    changed.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    EXPECT_NE(DumpAll(), stored);
 }
 
 TEST(ReportTablesMissing, YearFileWithoutTheTablesRaisesTheEngineError)

@@ -4,8 +4,8 @@
 #include "core/DatabaseAccess.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoRowReader.h"
 #include "shell/BackupRestore.h"
+#include "tests/common/StoredLines.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
 
@@ -19,31 +19,7 @@ namespace backuptest {
 // real (all 17 digits) and text stay apart.
 inline QStringList TableRows(CDaoDatabase* db, const QString& table)
 {
-    CDaoRowReader rows(db, QStringLiteral("Select * From [") + table + QLatin1Char(']'));
-    QStringList out;
-    while (rows.MoveNext()) {
-        QStringList values;
-        for (int c = 0; c < rows.GetColumnCount(); ++c) {
-            switch (rows.GetKind(c)) {
-            case CDaoRowReader::Null:
-                values << QStringLiteral("N");
-                break;
-            case CDaoRowReader::Integer:
-                values << QStringLiteral("I:") + QString::number(rows.GetInt(c));
-                break;
-            case CDaoRowReader::Real:
-                values << QStringLiteral("R:") + QString::number(rows.GetReal(c), 'g', 17);
-                break;
-            case CDaoRowReader::Text:
-                values << QStringLiteral("T:") + QString::fromUtf8(rows.GetUtf8(c));
-                break;
-            case CDaoRowReader::Blob:
-                values << QStringLiteral("B:") + QString::fromLatin1(rows.GetBlob(c).toByteArray().toHex());
-                break;
-            }
-        }
-        out << values.join(QLatin1Char('|'));
-    }
+    QStringList out = lxtest::StoredLines(*db, QStringLiteral("Select * From [") + table + QLatin1Char(']'));
     out.sort();
     return out;
 }
