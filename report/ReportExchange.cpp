@@ -256,6 +256,7 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
     CLxMDBBak::RowSource cells{m_yearDb, {}};
     CLxMDBBak::RowSource values{m_yearDb, {}};
     QSet<QString> taken;
+    QList<int> reportNumbers;
     DbTransaction transaction(scratch);
     for (const ExchangeRow& row : rows) {
         int number = -1;
@@ -284,7 +285,7 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
             grid.srptNo = rptNo;
             CLxbbDataDatabase::SaveHead(grid, number, scratch);
             if (!twice) {
-                cells.selections.append({QStringLiteral("nNo=%1").arg(number), JetParams{}});
+                reportNumbers.append(number);
             }
         } else {
             // A sub-table travels under its report's name.
@@ -300,6 +301,16 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
     unitRow.Set(kSettingsCode, 2, kUnitName, unit);
     ParamRec(scratch).Insert(unitRow, scratch);
     transaction.Commit();
+    // Most of the year file's reports are read faster in the table's own
+    // order ("+0" keeps the engine off the index) than found one by one.
+    const int held = SelectLong(m_yearDb, QStringLiteral("Select Count(*) From bbInfo"));
+    if (!reportNumbers.isEmpty() && reportNumbers.size() * 3 >= held) {
+        cells.selections.append({QStringLiteral("nNo+0 In (%1)").arg(NumberList(reportNumbers)), JetParams{}});
+    } else {
+        for (int number : reportNumbers) {
+            cells.selections.append({QStringLiteral("nNo=%1").arg(number), JetParams{}});
+        }
+    }
     for (const QString& table : CellTables()) {
         backup.SetRowSource(table, cells);
     }

@@ -269,6 +269,8 @@ TEST_F(ReportExchangeTest, RoundTripBetweenTwoYearFilesComparesEqual)
     EXPECT_EQ(Catalogue(*home()), (QStringList{"3||资产表|", "3|1|下级单位|"}));
 }
 
+// Chosen among few reports, a report's rows are read in the table's order;
+// among many, through the index: the file holds the same rows either way.
 TEST_F(ReportExchangeTest, AFileCarriesOnlyTheChosenTablesRows)
 {
     StoreReport(other, 3, QStringLiteral("三"), 3, 2, {QStringLiteral("a"), QStringLiteral("b\x01" "c")}, QStringLiteral("3"));
@@ -276,29 +278,37 @@ TEST_F(ReportExchangeTest, AFileCarriesOnlyTheChosenTablesRows)
     StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("1"), QStringLiteral("2")});
     StoreSub(other, 3, QStringLiteral("2"), {QStringLiteral("3")});
     StoreSub(other, 4, QStringLiteral("1"), {QStringLiteral("4")});
-    const QString file = FilePath(QStringLiteral("chosen.bbdata"));
-    ASSERT_TRUE(ExportFrom(other,
-                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
-                            {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
-                           file));
-    ReportExchange reader(home());
-    QString unit;
-    ASSERT_TRUE(reader.OpenFile(file, unit));
-    CDaoDatabase* sent = reader.ExchangeDatabase();
-    // Row, column and cell rows of report 3 only, as the year file stores them.
-    for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5"}) {
-        const QString rows = QStringLiteral("Select nNo,sFlg,%1 From %2 Order By nNo,sFlg,%1")
-                                 .arg(QLatin1String(table) == QLatin1String("bbInfo3") ? QStringLiteral("nxy")
-                                                                                       : QStringLiteral("nx,ny"),
-                                      QLatin1String(table));
-        const QString ofThree = QString(rows).replace(QStringLiteral("Order By"), QStringLiteral("Where nNo=3 Order By"));
-        EXPECT_EQ(lxtest::ReadLines(*sent, rows), lxtest::ReadLines(other, ofThree)) << table;
+    for (int more : {0, 6}) {
+        SCOPED_TRACE(more);
+        for (int n = 1; n <= more; ++n) {
+            StoreReport(other, 20 + n, QStringLiteral("另%1").arg(n), 2, 2, {QStringLiteral("e")}, QString::number(20 + n));
+        }
+        const QString file = FilePath(QStringLiteral("chosen%1.bbdata").arg(more));
+        ASSERT_TRUE(ExportFrom(other,
+                               {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")},
+                                {QStringLiteral("3\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
+                               file));
+        ReportExchange reader(home());
+        QString unit;
+        ASSERT_TRUE(reader.OpenFile(file, unit));
+        CDaoDatabase* sent = reader.ExchangeDatabase();
+        // Row, column and cell rows of report 3 only, as the year file stores them.
+        for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5"}) {
+            const QString rows = QStringLiteral("Select nNo,sFlg,%1 From %2 Order By nNo,sFlg,%1")
+                                     .arg(QLatin1String(table) == QLatin1String("bbInfo3") ? QStringLiteral("nxy")
+                                                                                           : QStringLiteral("nx,ny"),
+                                          QLatin1String(table));
+            const QString ofThree =
+                QString(rows).replace(QStringLiteral("Order By"), QStringLiteral("Where nNo=3 Order By"));
+            EXPECT_FALSE(lxtest::ReadLines(other, ofThree).isEmpty()) << table;
+            EXPECT_EQ(lxtest::ReadLines(*sent, rows), lxtest::ReadLines(other, ofThree)) << table;
+        }
+        EXPECT_EQ(lxtest::ReadLines(*sent, QStringLiteral("Select nNo,sSubNo,nx,ny,sValue From bbInfo6 Order By nx")),
+                  (QStringList{"3|1|1|1|1", "3|1|2|1|2"}));
+        EXPECT_EQ(lxtest::ReadLines(*sent, QStringLiteral("Select nNo,SVAR From LXVAR Where nSoft=3")),
+                  QStringList{"3|#收入3"});
+        EXPECT_EQ(Catalogue(*sent), (QStringList{"3||三|3", "3|1|三|3\\1"}));
     }
-    EXPECT_EQ(lxtest::ReadLines(*sent, QStringLiteral("Select nNo,sSubNo,nx,ny,sValue From bbInfo6 Order By nx")),
-              (QStringList{"3|1|1|1|1", "3|1|2|1|2"}));
-    EXPECT_EQ(lxtest::ReadLines(*sent, QStringLiteral("Select nNo,SVAR From LXVAR Where nSoft=3")),
-              QStringList{"3|#收入3"});
-    EXPECT_EQ(Catalogue(*sent), (QStringList{"3||三|3", "3|1|三|3\\1"}));
 }
 
 // Loading into a year file that holds little else rebuilds the cell tables'
