@@ -547,9 +547,12 @@ QString ColumnNumberToLetters(int n)
 
 QString ExcelNumberFormat(int decimals)
 {
+    // A spreadsheet keeps at most 30 decimals in a format; a count from a
+    // damaged file must not size the text.
+    constexpr int kMostSpreadsheetDecimals = 30;
     QString format = QStringLiteral("#,##0");
     if (decimals > 0) {
-        format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+        format += QLatin1Char('.') + QString(qMin(decimals, kMostSpreadsheetDecimals), QLatin1Char('0'));
     }
     return format;
 }

@@ -84,7 +84,8 @@ int ColumnLettersToIndex(QStringView letters);
 QString ColumnNumberToLetters(int n);  // letters of abs(n)
 QString ColumnIndexToLetters(int n);   // "" for a negative index
 
-// "#,##0" followed by "." and n zeros when n > 0.
+// "#,##0" followed by "." and n zeros when n > 0 (at most 30, as many as a
+// spreadsheet keeps).
 QString ExcelNumberFormat(int decimals);
 
 // Reads a leading integer as "%d" does (blanks, sign, digits; saturating);

@@ -47,6 +47,14 @@ public:
     static constexpr const char* kSignature = "Lxbb-> 1.0";
     // The cell-text byte that stands for "this cell unchanged" in range texts.
     static constexpr char16_t kUnchanged = 0x03;
+    // The report editor's limits. Counts read from a report file or the year
+    // file are refused beyond them: everything that walks the cells trusts them.
+    static constexpr int kMaxRows = 900;
+    static constexpr int kMaxColumns = 60;
+    static bool FitsEditor(qint64 rows, qint64 cols)
+    {
+        return rows >= 0 && rows <= kMaxRows && cols >= 0 && cols <= kMaxColumns;
+    }
 
     CLxbbData();
     // Copies every field except the variable set: a copy starts with an

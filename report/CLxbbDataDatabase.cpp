@@ -321,18 +321,27 @@ bool CLxbbDataDatabase::ReadInfo(CLxbbData& grid, int nNo, CDaoDatabase* db)
              QStringLiteral("Select rtrim(sNa),rtrim(sCopyRight),rtrim(sWritePsd),\t\trtrim(sReadPsd),nRowNum,nColNum "
                             "From bbInfo Where nNo=%1")
                  .arg(nNo));
-    const bool found = !set.IsEOF();
+    // Counts are stored negative; one beyond the editor's limits makes the
+    // report unreadable rather than a grid nothing can walk.
+    const qint64 rows = set.IsEOF() ? -1 : std::abs(qint64(set.m_longs[0]));
+    const qint64 cols = set.IsEOF() ? -1 : std::abs(qint64(set.m_longs[1]));
+    const bool found = CLxbbData::FitsEditor(rows, cols);
     if (found) {
         grid.sNa = set.m_texts[0];
         grid.sCopyRight = set.m_texts[1];
         grid.sWritePsd = set.m_texts[2];
         grid.sReadPsd = set.m_texts[3];
         grid.sTableNa = grid.sNa;
-        grid.nRowNum = std::abs(set.m_longs[0]);
-        grid.nColNum = std::abs(set.m_longs[1]);
+        grid.nRowNum = qint32(rows);
+        grid.nColNum = qint32(cols);
     }
     set.Close();
     return found;
+}
+
+bool CLxbbDataDatabase::HasReport(int nNo, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=%1").arg(nNo)) > 0;
 }
 
 void CLxbbDataDatabase::WriteInfo(const CLxbbData& grid, int nNo, CDaoDatabase* db)

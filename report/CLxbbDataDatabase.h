@@ -45,8 +45,12 @@ public:
     // from that file or from db.
     static bool LoadSubTableByPath(CLxbbData& grid, const QString& path, CDaoDatabase* db);
 
-    // Group readers: each true when it found rows of the report.
+    // Group readers: each true when it found rows of the report. ReadInfo is
+    // also false for a report whose counts lie beyond the editor's limits:
+    // such a report cannot be read, only deleted.
     static bool ReadInfo(CLxbbData& grid, int nNo, CDaoDatabase* db);
+    // Whether the file holds a head row of the report, readable or not.
+    static bool HasReport(int nNo, CDaoDatabase* db);
     static bool ReadPage(CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db);

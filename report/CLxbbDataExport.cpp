@@ -141,8 +141,9 @@ XlsxSheet CLxbbDataExport::BuildSheet(const CLxbbData& grid, int layer)
                     || (first.second != last.second && r != first.second)) {
                     continue;
                 }
-                block.lastRow = std::min(r + std::abs(last.second - first.second), grid.nRowNum - 1);
-                block.lastColumn = std::min(c + std::abs(last.first - first.first), grid.nColNum - 1);
+                // Corners from a damaged file may lie anywhere: the block ends inside the grid.
+                block.lastRow = int(std::min<qint64>(r + std::abs(qint64(last.second) - first.second), grid.nRowNum - 1));
+                block.lastColumn = int(std::min<qint64>(c + std::abs(qint64(last.first) - first.first), grid.nColNum - 1));
             }
             const QString text = CellExportText(grid, c, r, layer);
             LOGFONT font;

@@ -250,6 +250,10 @@ bool CLxbbDataFile::ReadGrid(CLxbbData& grid, Archive& ar)
         Refuse("空文件！");
         return false;
     }
+    if (!CLxbbData::FitsEditor(rows, cols)) {
+        Refuse("报表的行、栏数超出范围（最多900行、60栏）！");
+        return false;
+    }
     const qint64 cells = qint64(rows) * cols;
     CheckCount(ar, cells, 1); // a text takes at least its length byte
     QStringList texts;
@@ -387,6 +391,7 @@ bool CLxbbDataFile::LoadFile(CLxbbData& grid, const QString& path, bool headerOn
         return false;
     }
     if (file.size() == 0) {
+        Refuse("空文件！");
         return false;
     }
     const Layout layout = headerOnly ? Layout::Report : LayoutOf(path);

@@ -9,8 +9,9 @@
 // Writers never produce an unreadable file: a grid without rows or columns,
 // or whose arrays disagree with its counts, is refused before anything is
 // written, and a file is written beside its target and renamed into place.
-// Readers check every count against the bytes left before they reserve
-// anything, so a damaged file fails instead of exhausting memory.
+// Readers check every count against the editor's limits and the bytes left
+// before they reserve anything, so a damaged file fails with a message instead
+// of exhausting memory.
 #include <QString>
 
 class Archive;
@@ -28,7 +29,8 @@ public:
     static bool WriteReport(const CLxbbData& grid, Archive& ar);
 
     // Through a loading archive; each is false with a storing one. A bad
-    // signature or count shows its message and gives false; a file cut short
+    // signature, or counts of no cells or beyond the editor's limits, show
+    // their message and give false; a file cut short
     // or claiming more than it holds throws ArchiveException.
     static bool ReadHeader(CLxbbData& grid, Archive& ar);
     static bool ReadGrid(CLxbbData& grid, Archive& ar);
@@ -37,7 +39,7 @@ public:
     // The extension (any case) chooses the layout; another extension writes
     // nothing and fails with "无效的文件名。".
     static bool SaveFile(const CLxbbData& grid, const QString& path);
-    // An empty file fails without a message; a read that fails leaves the
-    // grid as it was.
+    // A file that cannot be read fails with its message (an empty one with
+    // "空文件！"); a read that fails leaves the grid as it was.
     static bool LoadFile(CLxbbData& grid, const QString& path, bool headerOnly);
 };

@@ -83,6 +83,12 @@ bool CLxbbDoc::OpenFromDatabase()
         fw::AfxMessageBox(QStringLiteral("读取报表(%1)失败：%2").arg(nNo).arg(e.GetErrorMessage()), fw::MB_ICONSTOP);
         return false;
     }
+    if (!loaded && db != nullptr && CLxbbDataDatabase::HasReport(nNo, db)) {
+        // Its head row is there, with counts no grid can take.
+        fw::AfxMessageBox(QStringLiteral("报表(%1)的行、栏数超出范围（最多900行、60栏），无法读出！").arg(nNo),
+                          fw::MB_ICONSTOP);
+        return false;
+    }
     if (!loaded) {
         fw::AfxMessageBox(QStringLiteral("报表(%1)%2不存在！")
                               .arg(nNo)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <climits>
+
 #include <gtest/gtest.h>
 
 using reporttest::MakeGrid;
@@ -142,6 +144,40 @@ TEST(ReportExport, SheetCarriesSizesFormatsBordersAndMerges)
     EXPECT_TRUE(styles.contains("formatCode=\"@\"") || styles.contains("numFmtId=\"49\"")) << styles.constData();
     EXPECT_TRUE(styles.contains("thick")) << styles.constData();
     EXPECT_TRUE(styles.contains("dotted")) << styles.constData();
+}
+
+// A damaged report file may hold any number format and block corners: it
+// still exports, each format at most as precise as a spreadsheet keeps.
+TEST(ReportExport, ExtremeFormatsAndCornersOfADamagedFileExportWithinBounds)
+{
+    CLxbbData g = MakeGrid(3, 2, {QStringLiteral("1.5"), QStringLiteral("2"), QStringLiteral("x"), QStringLiteral("4")});
+    g.arrNumFormat[0] = IntPair{INT_MAX, INT_MAX};
+    g.arrNumFormat[1] = IntPair{INT_MIN, INT_MAX};
+    g.arrNumFormat[2] = IntPair{31, INT_MIN};
+    g.arrSpanStart[3] = IntPair{INT_MIN, INT_MIN};
+    g.arrSpanEnd[3] = IntPair{INT_MAX, INT_MAX};
+    g.arrSpanStart[4] = IntPair{1, 1};
+    g.arrSpanEnd[4] = IntPair{INT_MIN, 1};
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("xlsxdamaged"));
+    const QString file = dir + QStringLiteral("/damaged.QRL");
+    ASSERT_TRUE(g.SaveFile(file));
+    CLxbbData read;
+    ASSERT_TRUE(read.LoadFile(file, false));
+    ASSERT_EQ(read.arrNumFormat, g.arrNumFormat);
+
+    const QString thirty = QStringLiteral("#,##0.") + QString(30, QLatin1Char('0'));
+    const XlsxSheet sheet = CLxbbDataExport::BuildSheet(read, 0);
+    EXPECT_EQ(sheet.cells.at({0, 0}).format.numberFormat, thirty);
+    EXPECT_EQ(sheet.cells.at({0, 1}).format.numberFormat, QStringLiteral("@"));
+    EXPECT_EQ(sheet.cells.at({0, 2}).format.numberFormat, thirty);
+    for (const XlsxRange& m : sheet.merges) {
+        EXPECT_TRUE(m.firstRow >= 0 && m.lastRow < read.nRowNum && m.firstColumn >= 0 && m.lastColumn < read.nColNum);
+    }
+    const QString path = dir + QStringLiteral("/damaged.xlsx");
+    QString error;
+    ASSERT_TRUE(CLxbbDataExport::ExportToExcel(read, path, 0, &error)) << error.toStdString();
+    const QByteArray styles = ZipEntry(path, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(styles.contains("formatCode=\"" + thirty.toLatin1() + "\"")) << styles.constData();
 }
 
 } // namespace

@@ -256,8 +256,8 @@ TEST_F(ReportFile, ForeignAndEmptyFilesAreRefusedWithTheReadersMessages)
         {"no columns", "c.QRL", noColumns, QStringLiteral("空文件！")},
         {"negative rows", "d.QRL", negativeRows, QStringLiteral("空文件！")},
         {"grid without columns", "e.QRD", Hex("00 00 00 00 01 00 00 00"), QStringLiteral("空文件！")},
-        {"empty report", "f.QRL", QByteArray(), QString()},
-        {"empty grid", "g.QRD", QByteArray(), QString()},
+        {"empty report", "f.QRL", QByteArray(), QStringLiteral("空文件！")},
+        {"empty grid", "g.QRD", QByteArray(), QStringLiteral("空文件！")},
         {"another extension", "h.TXT", Hex(kReport2x3), QString()},
     };
     for (const Case& c : cases) {
@@ -300,13 +300,15 @@ TEST_F(ReportFile, CountsBeyondTheFilesLengthAreRefusedBeforeAnythingIsReserved)
         const char* name;
         qsizetype offset;
         const char* bytes;
+        QString message = kOpenFailed;
     };
     // Header 15, counts 8, texts 15, the cell and point blocks with widths and
     // heights 428, then scales, current cell, five ints and the rectangle 52.
     const qsizetype selRectCount = 15 + 8 + 15 + 428 + 52;
+    const QString beyond = QStringLiteral("报表的行、栏数超出范围（最多900行、60栏）！");
     const Case cases[] = {
-        {"huge grid", 15, "FF FF FF 7F FF FF FF 7F"},
-        {"more cells than bytes", 15, "00 10 00 00 00 10 00 00"},
+        {"huge grid", 15, "FF FF FF 7F FF FF FF 7F", beyond},
+        {"more cells than bytes", 15, "00 10 00 00 00 10 00 00", beyond},
         {"text longer than the file", 15 + 8, "FF FF FF FF FF FF 7F"},
         {"wide text longer than the file", 15 + 8, "FF FE FF FF FF FF FF FF FF 7F"},
         {"many selection rectangles", selRectCount, "FF FF FF 7F"},
@@ -321,9 +323,38 @@ TEST_F(ReportFile, CountsBeyondTheFilesLengthAreRefusedBeforeAnythingIsReserved)
         const QString path = PathOf("huge.QRL");
         WriteAll(path, bytes);
         lxtest::UiScript ui;
-        ui.ExpectMessage(kOpenFailed, fw::IDOK);
+        ui.ExpectMessage(c.message, fw::IDOK);
         CLxbbData read;
         EXPECT_FALSE(read.LoadFile(path, false));
+    }
+}
+
+// The writer takes any grid; a reader takes only what the editor can hold.
+TEST_F(ReportFile, GridsBeyondTheEditorsLimitsAreRefusedWithTheirMessage)
+{
+    const QString beyond = QStringLiteral("报表的行、栏数超出范围（最多900行、60栏）！");
+    struct Case {
+        const char* file;
+        int cols;
+        int rows;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"rows.QRL", 1, 901, false}, {"cols.QRL", 61, 1, false}, {"most.QRL", 60, 900, true},
+        {"rows.QRD", 1, 901, false}, {"cols.QRD", 61, 1, false}, {"most.QRD", 60, 900, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = PathOf(c.file);
+        ASSERT_TRUE(MakeGrid(c.cols, c.rows).SaveFile(path));
+        lxtest::UiScript ui;
+        if (!c.loads) {
+            ui.ExpectMessage(beyond, fw::IDOK);
+        }
+        CLxbbData read = MakeGrid(1, 1, {QStringLiteral("kept")});
+        EXPECT_EQ(read.LoadFile(path, false), c.loads);
+        EXPECT_EQ(read.nRowNum, c.loads ? c.rows : 1);
+        EXPECT_EQ(read.nColNum, c.loads ? c.cols : 1);
     }
 }
 

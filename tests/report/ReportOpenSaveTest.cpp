@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <unistd.h>
 
@@ -622,6 +623,43 @@ TEST_F(ReportYearTest, SubTableValuesAreTestedByTheReportNumber)
     StoreReport();
     EXPECT_TRUE(HasSubTableValues(5, &db));
     EXPECT_FALSE(HasSubTableValues(6, &db));
+}
+
+TEST_F(ReportYearTest, CountsBeyondTheEditorsLimitsAreRefusedWhenRead)
+{
+    struct Case {
+        qint64 rows;   // as stored: negative
+        qint64 cols;
+    };
+    const Case cases[] = {{-901, -2}, {-2, -61}, {-30000, -30000}, {-65536, -65537}, {INT_MIN, -2}, {-2, INT_MIN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.rows).arg(c.cols).toStdString());
+        CLxbbData g = MakeGrid(2, 2, {QStringLiteral("a")});
+        g.sNa = QStringLiteral("坏表");
+        g.SaveAllToDatabase(7, QString(), false, &db);
+        CLxbbData values = MakeGrid(2, 2, {QStringLiteral("1")});
+        values.sTableNa = QStringLiteral("月");
+        CLxbbDataDatabase::WriteSubTable(values, 7, QStringLiteral("1"), true, &db);
+        db.Execute(QStringLiteral("Update bbInfo Set nRowNum=%1,nColNum=%2 Where nNo=7").arg(c.rows).arg(c.cols));
+
+        CLxbbData read = MakeGrid(1, 1, {QStringLiteral("kept")});
+        EXPECT_FALSE(read.LoadFromDatabase(7, QString(), false, &db));
+        EXPECT_FALSE(read.LoadFromDatabase(7, QStringLiteral("1"), true, &db));
+        EXPECT_FALSE(CLxbbDataDatabase::LoadHead(read, 7, &db));
+        EXPECT_FALSE(read.LoadSubTableByPath(QStringLiteral("7/1"), &db));
+        EXPECT_EQ(read.CellCount(), 1);
+        EXPECT_TRUE(CLxbbDataDatabase::HasReport(7, &db));
+        for (const QString& sub : {QString(), QStringLiteral("1")}) {
+            auto doc = std::make_unique<CLxbbDoc>();
+            doc->SetDatabase(&db);
+            doc->nNo = 7;
+            doc->sSubNo = sub;
+            lxtest::UiScript ui;
+            ui.ExpectMessage(QStringLiteral("报表(7)的行、栏数超出范围（最多900行、60栏），无法读出！"), fw::IDOK);
+            EXPECT_FALSE(doc->OnOpenDocument(QString()));
+            EXPECT_EQ(doc->bbData.CellCount(), 0);
+        }
+    }
 }
 
 TEST_F(ReportYearTest, RenumberingOrDeletingAsksTheMastersModifyPassword)
