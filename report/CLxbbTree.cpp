@@ -431,8 +431,8 @@ bool CLxbbTree::TakeStoredSelection(int id, int& number, QString& subNo, CDaoDat
     if (!IsCommandEnabled(id) || !db || !GetSelectedKey(number, subNo)) {
         return false;
     }
-    CLxbbData header;
-    if (!CLxbbDataDatabase::ReadInfo(header, number, db)) {
+    // A report whose counts cannot be read can still be renamed or deleted.
+    if (!CLxbbDataDatabase::HasReport(number, db)) {
         return false;
     }
     if (!ReportOpenPasswordDialog::AskModifyPassword(number, db)) {
@@ -590,6 +590,12 @@ bool CLxbbTree::PasteFromClipboard(bool structureOnly)
     }
     // A protected report is copied only by someone who may change it.
     if (!ReportOpenPasswordDialog::AskModifyPassword(sourceNo, source)) {
+        setFocus();
+        return false;
+    }
+    // New sub-tables change the target report: its modify password too.
+    if (structureOnly && !(source == own && targetNo == sourceNo)
+        && !ReportOpenPasswordDialog::AskModifyPassword(targetNo, own)) {
         setFocus();
         return false;
     }

@@ -14,6 +14,7 @@
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalog.h"
+#include "report/ReportOpenPasswordDialog.h"
 #include "shell/BackupRestore.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxMDBBak.h"
@@ -24,6 +25,7 @@
 #include <QMultiHash>
 #include <QPair>
 #include <QSet>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -36,9 +38,6 @@ const QString kSettingName = QStringLiteral("报表数据文件");
 const QString kUnitName = QStringLiteral("上报表单位名称");
 const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
 
-// The report editor's limits: a file's report beyond them is not taken.
-constexpr int kMostRows = 900;
-constexpr int kMostColumns = 60;
 // Widths of the catalogue's sub-table number and 上报表号.
 constexpr int kSubNoWidth = 15;
 constexpr int kRptNoWidth = 20;
@@ -162,6 +161,46 @@ bool ParseValidKey(const QString& key, int& number, QString& subNo)
     return number >= 0 && subNo.size() <= kSubNoWidth;
 }
 
+// A crafted file's cell row that no grid of its report's size has: the
+// load stops and the year file stays as it was.
+struct RowOutsideReport {
+    int source = 0;
+};
+
+// Whether the current row of CellTables()[table] lies in a report of size
+// (columns, rows) as its kind places it: row heights and column widths at 1
+// to the count, lines at the grid points, other attributes and the three
+// text parts at the cells, the long text's chunks at column 0.
+bool LiesInReport(int table, const CDaoRowReader& rows, QSize size)
+{
+    const QByteArrayView kind = rows.GetUtf8(1);
+    const int positions = table == 0 ? 1 : 2;
+    if (kind.size() != 1 || rows.GetKind(2) != CDaoRowReader::Integer
+        || (positions == 2 && rows.GetKind(3) != CDaoRowReader::Integer)) {
+        return false;
+    }
+    const qint64 x = rows.GetInt(2);
+    const qint64 y = positions == 2 ? rows.GetInt(3) : 0;
+    const qint64 cols = size.width();
+    const qint64 lines = size.height();
+    auto within = [](qint64 v, qint64 most) { return v >= 1 && v <= most; };
+    const char k = kind.at(0);
+    switch (table) {
+    case 0: // bbInfo3
+        return (k == '1' && within(x, lines)) || (k == '0' && within(x, cols));
+    case 1: // bbInfo4
+        if (k == '0' || k == '1') {
+            return within(x, cols + 1) && within(y, lines + 1);
+        }
+        if (k >= '2' && k <= '6') {
+            return within(x, cols) && within(y, lines);
+        }
+        return k == '7' && x == 0 && y >= 0;
+    default: // bbInfo5
+        return k >= '0' && k <= '2' && within(x, cols) && within(y, lines);
+    }
+}
+
 } // namespace
 
 struct ReportExchange::Scratch {
@@ -283,6 +322,10 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
                 continue;
             }
             grid.srptNo = rptNo;
+            // The passwords guard the report in this year file only: a file
+            // that any installation can open carries none.
+            grid.sWritePsd.clear();
+            grid.sReadPsd.clear();
             CLxbbDataDatabase::SaveHead(grid, number, scratch);
             if (!twice) {
                 reportNumbers.append(number);
@@ -440,9 +483,9 @@ bool ReportExchange::SourceFits(const ReportCatalogEntry& source) const
         if (!source.sSubNo.isEmpty()) {
             return true;
         }
+        // A head beyond the editor's limits is not read at all.
         CLxbbData header;
-        return CLxbbDataDatabase::ReadInfo(header, source.nNo, file) && header.nRowNum >= 1 &&
-               header.nRowNum <= kMostRows && header.nColNum >= 1 && header.nColNum <= kMostColumns;
+        return CLxbbDataDatabase::ReadInfo(header, source.nNo, file) && header.nRowNum >= 1 && header.nColNum >= 1;
     } catch (const CDaoException&) {
         return false;
     }
@@ -608,10 +651,12 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
     // The cell rows, table by table in one pass over the file's table each,
     // as they are stored; the targets' rows give way first.
     QMultiHash<int, int> targets;
+    QHash<int, QSize> sizes; // each source report's columns and rows
     QList<int> sources;
     QList<int> replaced;
     for (const ReportLoad& r : reports) {
         targets.insert(r.source, r.target);
+        sizes.insert(r.source, QSize(r.head.nColNum, r.head.nRowNum));
         if (!sources.contains(r.source)) {
             sources.append(r.source);
         }
@@ -628,7 +673,11 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         m_yearDb->Execute(QStringLiteral("Delete") + from.arg(NumberList(replaced)), dbFailOnError);
         CDaoRowReader rows(file, QStringLiteral("Select ") + names.join(QLatin1Char(',')) + from.arg(NumberList(sources)));
         while (rows.MoveNext()) {
-            const auto [first, last] = targets.equal_range(int(rows.GetInt(0)));
+            const int source = int(rows.GetInt(0));
+            if (!LiesInReport(t, rows, sizes.value(source))) {
+                throw RowOutsideReport{source};
+            }
+            const auto [first, last] = targets.equal_range(source);
             for (auto it = first; it != last; ++it) {
                 load.AddInt(*it);
                 for (int c = 1; c < names.size(); ++c) {
@@ -724,7 +773,19 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
         fw::AfxMessageBox(QStringLiteral("没有可载入的报表！"), fw::MB_ICONERROR);
         return false;
     }
-    // Asked before anything is written, so no question waits inside the transaction.
+    // Asked before anything is written, so no question waits inside the
+    // transaction. A protected report of this year file is replaced, or gets
+    // sub-tables, only with its modify password, asked once per report.
+    QHash<int, bool> passwordGiven;
+    auto mayChange = [&](int number) {
+        const auto asked = passwordGiven.constFind(number);
+        if (asked != passwordGiven.constEnd()) {
+            return *asked;
+        }
+        const bool given = ReportOpenPasswordDialog::AskModifyPassword(number, m_yearDb);
+        passwordGiven.insert(number, given);
+        return given;
+    };
     QList<ExchangeLoadPair> taken;
     for (const ExchangeLoadPair& pair : pairs) {
         ReportCatalogEntry existing;
@@ -735,6 +796,9 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
             if (fw::AfxMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES) {
                 continue;
             }
+        }
+        if (!mayChange(pair.target.nNo)) {
+            continue;
         }
         taken.append(pair);
     }
@@ -747,6 +811,11 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
         transaction.Commit();
     } catch (const CDaoException& e) {
         fw::AfxMessageBox(QStringLiteral("数据载入失败！\n") + e.GetErrorMessage(), fw::MB_ICONERROR);
+        return false;
+    } catch (const RowOutsideReport& outside) {
+        fw::AfxMessageBox(
+            QStringLiteral("报表数据文件中报表(%1)的数据超出其行、栏范围，未载入任何报表！").arg(outside.source),
+            fw::MB_ICONERROR);
         return false;
     }
     return true;

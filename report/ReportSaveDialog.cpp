@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "report/ReportCatalog.h"
+#include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 
@@ -171,6 +172,12 @@ bool ReportSaveDialog::ValidateOK()
         if (masterEntry.sNa.isEmpty()) {
             return Fail(QStringLiteral("母表名不能为空！"), m_masterName);
         }
+    }
+    // A new table saved under the number of a protected report replaces it.
+    if ((m_mode == 0 || m_mode == 1) && m_db != nullptr
+        && !ReportOpenPasswordDialog::AskModifyPassword(masterEntry.nNo, m_db)) {
+        m_masterNo->setFocus();
+        return false;
     }
     if (m_mode == 1 || m_mode == 2 || m_mode == 4) {
         if (subEntry.sSubNo.isEmpty()) {

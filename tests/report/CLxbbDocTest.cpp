@@ -210,6 +210,46 @@ TEST_F(ReportDocTest, NewYearFileReportTakesItsNumberFromTheSaveDialog)
     EXPECT_EQ(stored.sNa, QStringLiteral("支出表"));
 }
 
+TEST_F(ReportDocTest, ANewReportSavedUnderAProtectedReportsNumberAsksItsPassword)
+{
+    CLxbbData stored = MakeGrid(1, 1, {QStringLiteral("旧")});
+    stored.sNa = QStringLiteral("旧表");
+    stored.sWritePsd = QStringLiteral("Keep7");
+    stored.SaveAllToDatabase(7, QString(), false, &db);
+    doc.SetPathName(QString());
+    auto save = [&](const QString& password) {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_SAVE, [&](QDialog& d) {
+            lxtest::Edit(d, IDC_REPORT_MASTER_NO)->setText(QStringLiteral("7"));
+            lxtest::Edit(d, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("新表"));
+            lxtest::Click(d, fw::IDOK);
+            if (password.isNull()) {
+                lxtest::Click(d, fw::IDCANCEL);   // refused: the dialog stayed open
+            }
+        });
+        ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [&](QDialog& d) {
+            if (password.isNull()) {
+                lxtest::Click(d, fw::IDCANCEL);
+                return;
+            }
+            lxtest::Edit(d, IDC_REPORT_WRITE_PSD)->setText(password);
+            lxtest::Click(d, fw::IDOK);
+        });
+        return doc.DoFileSave();
+    };
+    EXPECT_FALSE(save(QString()));
+    CLxbbData kept;
+    ASSERT_TRUE(kept.LoadFromDatabase(7, QString(), false, &db));
+    EXPECT_EQ(kept.sNa, QStringLiteral("旧表"));
+    EXPECT_EQ(kept.arrCellText, QStringList{QStringLiteral("旧\x01\x01")});
+    EXPECT_EQ(kept.sWritePsd, QStringLiteral("Keep7"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(save(QStringLiteral("Keep7")));
+    CLxbbData read;
+    ASSERT_TRUE(read.LoadFromDatabase(7, QString(), false, &db));
+    EXPECT_EQ(read.sNa, QStringLiteral("新表"));
+}
+
 TEST_F(ReportDocTest, SaveDialogRefusesBadNumbersAndNames)
 {
     CLxbbData master = MakeGrid(1, 1);

@@ -462,6 +462,50 @@ TEST_F(ReportTreeTest, PastedStructureAndPeriodSubTablesLandBelowTheSelection)
     EXPECT_EQ(SelectedKey(), QStringLiteral("7\\3\\1"));
 }
 
+TEST_F(ReportTreeTest, PastingStructureUnderAProtectedReportAsksItsModifyPassword)
+{
+    Store(db(), 5, QStringLiteral("源"), {QStringLiteral("1"), QStringLiteral("1\\1")});
+    Store(db(), 7, QStringLiteral("目标"), {QStringLiteral("3")}, QStringLiteral("Tg7"));
+    tree->Fill();
+    const QStringList before = Catalogue();
+    Select(QStringLiteral("5\\1"));
+    Key(Qt::Key_C, Qt::ControlModifier);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [](QDialog& d) { lxtest::Click(d, fw::IDCANCEL); });
+        Select(QStringLiteral("7\\3"));
+        Run(CLxbbTree::ID_PASTE_STRUCTURE);
+    }
+    EXPECT_EQ(Catalogue(), before);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [](QDialog& d) {
+            lxtest::Edit(d, IDC_REPORT_WRITE_PSD)->setText(QStringLiteral("Tg7"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        Run(CLxbbTree::ID_PASTE_STRUCTURE);
+    }
+    EXPECT_EQ(lxtest::ReadLines(db(), QStringLiteral("Select sSubNo From bbInfo7 Where nNo=7 Order By sSubNo")),
+              (QStringList{"", "3", "3\\1"}));
+}
+
+// A report whose stored counts no grid can take is refused when opened, yet
+// the tree still deletes it.
+TEST_F(ReportTreeTest, AReportWithDamagedCountsCanStillBeDeleted)
+{
+    Store(db(), 4, QStringLiteral("坏表"), {QStringLiteral("1")});
+    db().Execute(QStringLiteral("Update bbInfo Set nRowNum=-65536,nColNum=-65537 Where nNo=4"));
+    tree->Fill();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("真的要删除此表吗？"), fw::IDYES);
+        Select(QStringLiteral("4"));
+        Key(Qt::Key_Delete);
+    }
+    EXPECT_TRUE(Catalogue().isEmpty());
+    EXPECT_FALSE(CLxbbDataDatabase::HasReport(4, &db()));
+}
+
 TEST_F(ReportTreeTest, ModifyAsksTheProtectedReportsPasswordThenRenumbers)
 {
     Store(db(), 5, QStringLiteral("收入"), {QStringLiteral("1")}, QStringLiteral("pw9"));

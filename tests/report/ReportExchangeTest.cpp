@@ -30,6 +30,7 @@
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/report/GridMaker.h"
+#include "tests/report/ReportYearFile.h"
 
 #include <QDialog>
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -683,6 +685,179 @@ TEST_F(ReportExchangeTest, LoadedFormulasRunUnderTheCalculatorsGuards)
     int type = 0;
     EXPECT_FALSE(calc.Evaluate(result, type, formula));
     EXPECT_EQ(Catalogue(*home()), QStringList{"3||三|"});
+}
+
+TEST_F(ReportExchangeTest, CellRowsOutsideTheirReportRefuseTheFileAndLeaveTheYearFileAsItWas)
+{
+    CLxbbData sent = MakeGrid(2, 2, {QStringLiteral("a"), QStringLiteral("b")});
+    sent.sNa = QStringLiteral("三");
+    sent.srptNo = QStringLiteral("3");
+    // Rows at the very edges of the report: the last grid point, the long text.
+    sent.arrLineStyle[sent.PointIndex(2, 2)] = IntPair{2, 2};
+    sent.sLongText = QStringLiteral("汇总程序，比一个存储块更长的一段文字。");
+    sent.SaveAllToDatabase(3, QString(), false, &other);
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 2, {QStringLiteral("旧")});
+    const QString file = FilePath(QStringLiteral("outside.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+    const QString refused = QStringLiteral("报表数据文件中报表(3)的数据超出其行、栏范围，未载入任何报表！");
+
+    struct Case {
+        const char* name;
+        const char* insert;   // a row of report 3 a crafted file adds
+        bool loads;
+    };
+    const Case cases[] = {
+        {"edges only", nullptr, true},
+        {"text in column 3", "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0',3,1,'x')", false},
+        {"text in row 901", "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'1',1,901,'x')", false},
+        {"text in column 0", "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'2',0,1,'x')", false},
+        {"text of a fourth part", "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'3',1,1,'x')", false},
+        {"text without a column", "Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(3,'0',Null,1,'x')", false},
+        {"height of row 3", "Insert Into bbInfo3(nNo,sFlg,nxy,nValue) Values(3,'1',3,80)", false},
+        {"width of column 30000", "Insert Into bbInfo3(nNo,sFlg,nxy,nValue) Values(3,'0',30000,80)", false},
+        {"colour of cell (3, 1)", "Insert Into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(3,'2',3,1,'255')", false},
+        {"line of point (4, 1)", "Insert Into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(3,'0',4,1,'1 1')", false},
+        {"line of point (1, -2147483648)",
+         "Insert Into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(3,'1',1,-2147483648,'1 1')", false},
+        {"attribute of no kind", "Insert Into bbInfo4(nNo,sFlg,nx,ny,sValue) Values(3,'9',1,1,'1 1')", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = lxtest::FileDigest(home()->GetName());
+        const QStringList rowsBefore = reporttest::ReportTableRows(*home());
+        ReportExchange exchange(home());
+        QString unit;
+        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        if (c.insert) {
+            exchange.ExchangeDatabase()->Execute(QString::fromUtf8(c.insert));
+        }
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES);   // report 3 is replaced
+        if (c.loads) {
+            ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+            const CLxbbData got = Whole(*home(), 3);
+            const CLxbbData stored = Whole(other, 3);
+            EXPECT_EQ(got.arrLineStyle, sent.arrLineStyle);
+            EXPECT_EQ(got.sLongText, sent.sLongText);
+            EXPECT_EQ(got.arrCellText, stored.arrCellText);
+            continue;
+        }
+        ui.ExpectMessage(refused, fw::IDOK);
+        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+        EXPECT_EQ(reporttest::ReportTableRows(*home()), rowsBefore);
+        EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    }
+}
+
+TEST_F(ReportExchangeTest, ReportsWhoseCountsPassTheEditorsLimitsAreNotLoaded)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 2, 2, {QStringLiteral("a")}, QStringLiteral("3"));
+    const QString file = FilePath(QStringLiteral("counts.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    struct Case {
+        qint64 rows;   // as stored: negative
+        qint64 cols;
+    };
+    const Case cases[] = {{-901, -2}, {-2, -61}, {-30000, -30000}, {-65536, -65537}, {INT_MIN, -2}, {-2, INT_MIN}, {901, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.rows).arg(c.cols).toStdString());
+        ReportExchange exchange(home());
+        QString unit;
+        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        exchange.ExchangeDatabase()->Execute(QStringLiteral("Update bbInfo Set nRowNum=%1,nColNum=%2").arg(c.rows).arg(c.cols));
+        EXPECT_FALSE(exchange.CheckTarget(QStringLiteral("3"), QStringLiteral("3")));
+        CLxbbData head;
+        EXPECT_FALSE(CLxbbDataDatabase::LoadHead(head, 3, exchange.ExchangeDatabase()));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("没有可载入的报表！"), fw::IDOK);
+        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+    }
+    EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+}
+
+TEST_F(ReportExchangeTest, AnExportedFileCarriesNoPasswordsAndTheLoadedReportOpens)
+{
+    CLxbbData g = MakeGrid(2, 1, {QStringLiteral("机密")});
+    g.sNa = QStringLiteral("密表");
+    g.srptNo = QStringLiteral("4");
+    g.sWritePsd = QStringLiteral("Wq1secret");
+    g.sReadPsd = QStringLiteral("Rq1secret");
+    g.SaveAllToDatabase(4, QString(), false, &other);
+    const QString file = FilePath(QStringLiteral("pw.bbdata"));
+    ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("密表")}}, file));
+    // The sending year file keeps its passwords.
+    EXPECT_EQ(Whole(other, 4).sWritePsd, QStringLiteral("Wq1secret"));
+
+    const QByteArray bytes = lxtest::ReadFile(file);
+    EXPECT_FALSE(bytes.contains("Wq1secret"));
+    EXPECT_FALSE(bytes.contains("Rq1secret"));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    EXPECT_EQ(lxtest::ReadLines(*exchange.ExchangeDatabase(), QStringLiteral("Select sWritePsd,sReadPsd From bbInfo")),
+              QStringList{"|"});
+    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    const CLxbbData got = Whole(*home(), 4);
+    EXPECT_EQ(got.arrCellText, Whole(other, 4).arrCellText);
+    EXPECT_TRUE(got.sWritePsd.isEmpty());
+    EXPECT_TRUE(got.sReadPsd.isEmpty());
+}
+
+TEST_F(ReportExchangeTest, ReplacingAProtectedReportOrItsSubTableAsksItsModifyPassword)
+{
+    StoreReport(other, 3, QStringLiteral("新表"), 2, 1, {QStringLiteral("新")}, QStringLiteral("3"));
+    StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("9")}, QStringLiteral("5\\1"));
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 1, {QStringLiteral("旧")}, QString(), QStringLiteral("Old3"));
+    StoreReport(*home(), 5, QStringLiteral("五"), 2, 1, {}, QString(), QStringLiteral("Old5"));
+    StoreSub(*home(), 5, QStringLiteral("1"), {QStringLiteral("1")});
+    const QString file = FilePath(QStringLiteral("replace.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("新表")},
+                            {QStringLiteral("5\\1"), QStringLiteral("3\\1"), QStringLiteral("新表")}},
+                           file));
+    ReportExchange exchange(home());
+    QString unit;
+    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    const QList<ExchangeRow> rows = exchange.RowsFromFile();
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    auto answer = [](lxtest::UiScript& ui, const QString& text) {
+        ui.ExpectDialog(IDD_REPORT_OPEN_PASSWORD, [text](QDialog& d) {
+            if (text.isNull()) {
+                lxtest::Click(d, fw::IDCANCEL);
+                return;
+            }
+            lxtest::Edit(d, IDC_REPORT_WRITE_PSD)->setText(text);
+            lxtest::Click(d, fw::IDOK);
+        });
+    };
+    {
+        // Neither password given: nothing is loaded.
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"), fw::IDYES);
+        answer(ui, QString());
+        answer(ui, QString());
+        EXPECT_FALSE(exchange.Load(rows, unit));
+    }
+    EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    {
+        // Only report 5's password given: its sub-table is loaded, report 3 stays.
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES);
+        answer(ui, QString());
+        answer(ui, QStringLiteral("Old5"));
+        ASSERT_TRUE(exchange.Load(rows, unit));
+    }
+    EXPECT_EQ(Whole(*home(), 3).sNa, QStringLiteral("旧表"));
+    EXPECT_EQ(Values(*home(), 5, QStringLiteral("1")), QStringList{"1|1|9"});
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES);
+        answer(ui, QStringLiteral("Old3"));
+        answer(ui, QStringLiteral("Old5"));
+        ASSERT_TRUE(exchange.Load(rows, unit));
+    }
+    EXPECT_EQ(Whole(*home(), 3).sNa, QStringLiteral("新表"));
 }
 
 // ---- dialog 794 -------------------------------------------------------------------------
