@@ -374,6 +374,11 @@ void CLxzwpzView::RecalcAmountCells(const QString& text, int row, int col)
         write(kRate, CellNumber(p, 6));
     }
     if ((edited == kQuantity || edited == kRate) && hasD && hasC) {
+        if (!IsAmountInRange(p * q)) {
+            // The amount cell keeps what it had rather than an amount it cannot take.
+            fw::AfxMessageBox(AmountRangeMessage(), fw::MB_ICONEXCLAMATION);
+            return;
+        }
         write(NonZero(c) ? kCredit : kDebit, CellNumber(p * q, 2));
     }
 }
@@ -576,6 +581,11 @@ void CLxzwpzView::ActivateCell()
         return;
     }
     const double sum = BalancingAmount();
+    if (!IsAmountInRange(sum)) {
+        // More than the cell takes, and more than the journal keeps to the cent.
+        fw::AfxMessageBox(AmountRangeMessage(), fw::MB_ICONEXCLAMATION);
+        return;
+    }
     const QString text = CellNumber(id == kCredit ? sum : -sum, 2);
     SetCellText(nCurRow, nCurCol, kText, text);
     OnCellChanged(text, nCurRow, nCurCol, kText);
@@ -589,14 +599,21 @@ void CLxzwpzView::ActivateCell()
 double CLxzwpzView::BalancingAmount() const
 {
     const CLxzwpzDoc* doc = GetVoucherDocument();
-    double sum = 0;
     if (!doc) {
-        return sum;
+        return 0;
     }
+    // Summed in cents: a running sum of doubles drifts by cents once it
+    // passes what a double keeps to the cent, even when the result does not.
+    long long cents = 0;
     for (int r = 0; r < doc->GetRowCount(); ++r) {
-        sum = RoundTo(sum + TextToDouble(doc->RowCell(r, kDebit)) - TextToDouble(doc->RowCell(r, kCredit)), 2);
+        const double debit = TextToDouble(doc->RowCell(r, kDebit));
+        const double credit = TextToDouble(doc->RowCell(r, kCredit));
+        if (!IsAmountInRange(debit) || !IsAmountInRange(credit)) {
+            return HUGE_VAL;
+        }
+        cents += AmountToCents(debit) - AmountToCents(credit);
     }
-    return sum;
+    return double(cents) / 100;
 }
 
 // ---- numbering -------------------------------------------------------------------------------------------

@@ -69,7 +69,8 @@ public:
     bool AppendVoucherLines(const VoucherEntryArray& lines);
     // Debit and credit totals as the totals row shows them on the device.
     void SumAmountColumns(PrintDC& dc, double& debit, double& credit);
-    // The amount that balances the voucher: the debits less the credits.
+    // The amount that balances the voucher: the debits less the credits;
+    // HUGE_VAL when a cell holds more than an amount may be.
     double BalancingAmount() const;
     // The column id (modulo 100) of a shown column; -1 for none.
     int ColumnIdAt(int col) const;
