@@ -546,6 +546,8 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
         return refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
     case VoucherStoreResult::OriginalLocked:
         return refuse(QStringLiteral("原凭证已被复核，不能存盘！"));
+    case VoucherStoreResult::BadLines:
+        return refuse(CheckVoucherLineValues(lines) + QStringLiteral("\n\n不能存盘！"));
     case VoucherStoreResult::NoLines:
         return refuse(QStringLiteral("凭证没有有效的分录行，原凭证保持不变。\n\n不能存盘！"));
     case VoucherStoreResult::ExtraRowsFailed:

@@ -254,6 +254,28 @@ TEST_F(DocTest, RefusedSavesKeepTheStoredVoucherAndANewVoucherStaysNew)
     EXPECT_EQ(fresh->m_nLoad, 0);
 }
 
+TEST_F(DocTest, ASummaryTheJournalCannotKeepRefusesTheSaveWithAMessage)
+{
+    CLxzwpzDoc* d = Open(0);
+    ASSERT_TRUE(d);
+    d->m_edited.T = QStringLiteral("20170320");
+    d->UpdateNotes(1);
+    EntryView* v = View(d);
+    v->Type(0, CLxzwpzDoc::kSummary, QStringLiteral("提现") + QChar(0xD83D));
+    v->Type(0, CLxzwpzDoc::kAccount, QStringLiteral("101"));
+    v->Type(0, CLxzwpzDoc::kDebit, QStringLiteral("5"));
+    v->Type(1, CLxzwpzDoc::kSummary, QStringLiteral("提现"));
+    v->Type(1, CLxzwpzDoc::kAccount, QStringLiteral("102"));
+    v->Type(1, CLxzwpzDoc::kCredit, QStringLiteral("5"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("第 1 行分录的摘要含有无效的字符！\n\n不能存盘！"), fw::IDOK);
+    EXPECT_FALSE(d->SaveData(0));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(d->m_nLoad, 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where CER<>''")), 0);
+}
+
 TEST_F(DocTest, AppendedRowsShowTheRateWithFourDecimals)
 {
     CLxzwpzDoc* d = Open(0);
