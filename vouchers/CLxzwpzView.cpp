@@ -289,7 +289,7 @@ void CLxzwpzView::OnCellChanged(const QString& text, int row, int col, const QSt
     }
 }
 
-void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col)
+void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col, bool beep)
 {
     CLxzwpzDoc* doc = GetVoucherDocument();
     if (!doc || row < 0 || row >= doc->GetRowCount()) {
@@ -312,7 +312,7 @@ void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col)
         cells[doc->m_nShown + CLxzwpzDoc::kAttributeCell] = attribute;
     }
     const bool unknown = found != 1 && !code.isEmpty();
-    if (unknown) {
+    if (unknown && beep) {
         fw::MessageBeep();
     }
     QString& marks = doc->m_rowMarks[row];
@@ -327,6 +327,28 @@ void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col)
         cells[doc->m_nShown + CLxzwpzDoc::kNameCell] = fullName;
     }
     RedrawTextCell(row, col);
+}
+
+void CLxzwpzView::RecheckAccountCells()
+{
+    CLxzwpzDoc* doc = GetVoucherDocument();
+    const int col = doc ? doc->FindShownColumn(kAccount) : -1;
+    if (col < 0) {
+        return;
+    }
+    bool unknown = false;
+    for (int row = 0; row < doc->GetRowCount(); ++row) {
+        CheckAccountCell(doc->RowCell(row, kAccount), row, col, false);
+        const QString marks = doc->m_rowMarks.value(row);
+        unknown = unknown || (col < marks.size() && marks.at(col) != QLatin1Char('0'));
+    }
+    if (unknown) {
+        fw::MessageBeep();
+    }
+    if (bEditable) {
+        SwitchQuantityForm();
+    }
+    update();
 }
 
 void CLxzwpzView::RecalcAmountCells(const QString& text, int row, int col)
@@ -731,7 +753,10 @@ void CLxzwpzView::OnAccounts()
     AccountListDialog dialog(CZwSubt::kAccounts, doc->m_pDatabase, pick ? 1 : 0,
                              pick ? doc->RowCell(row, kAccount) : QString(), false, false, false, true, false, false,
                              false, 5, false, this);
-    if (dialog.DoModal() != fw::IDOK || !pick || dialog.m_selectedCodes.isEmpty()) {
+    const int answer = dialog.DoModal();
+    // The dialog may have recoded, renamed or deleted the rows' accounts.
+    RecheckAccountCells();
+    if (answer != fw::IDOK || !pick || dialog.m_selectedCodes.isEmpty()) {
         return;
     }
     const QString code = dialog.m_selectedCodes.first();

@@ -214,13 +214,14 @@ TEST_F(DocTest, RefusedSavesKeepTheStoredVoucherAndANewVoucherStaysNew)
     const QStringList stored = Texts(QStringLiteral("Select CER+KNO+CStr(MY) From P0 Order By RN"), 1);
     EntryView* v = View(d);
 
-    // An unknown account is reported; the rest is stored.
+    // An unknown account refuses the save; the row then goes blank.
     v->Type(2, CLxzwpzDoc::kSummary, QStringLiteral("错"));
     v->Type(2, CLxzwpzDoc::kAccount, QStringLiteral("999"));
     v->Type(2, CLxzwpzDoc::kDebit, QStringLiteral("5"));
-    ui.ExpectMessage(QStringLiteral("有 1 行分录的科目不存在，或数量与金额的符号相反，这些行没有存盘！"), fw::IDOK);
-    ASSERT_TRUE(d->SaveData(0));
+    ui.ExpectMessage(QStringLiteral("有 1 行分录的科目不存在，或数量与金额的符号相反。\n\n不能存盘！"), fw::IDOK);
+    EXPECT_FALSE(d->SaveData(0));
     EXPECT_EQ(Texts(QStringLiteral("Select CER+KNO+CStr(MY) From P0 Order By RN"), 1), stored);
+    v->Type(2, CLxzwpzDoc::kAccount, QString());
 
     // Every row blank: refused, the stored voucher stays.
     for (int r = 0; r < d->GetRowCount(); ++r) {
