@@ -16,8 +16,18 @@ QString TrimLeadingBlanks(const QString& text)
     return text.mid(i);
 }
 
-bool ValidateNumber(const QString& candidate, const QString& parameters, int mostIntegerDigits, int mostDecimals)
+bool ValidateNumber(const QString& candidate, const QString& parameters, int mostIntegerDigits, int mostDecimals,
+                    QString* why)
 {
+    // An amount too large is told whatever else is wrong with it; more than
+    // the 14 integer digits of the largest amount may not even read as a number.
+    if (mostDecimals == 2 && IsNumber(candidate)
+        && (!IsNumber(candidate, 14, -1) || !IsAmountInRange(TextToDouble(candidate)))) {
+        if (why) {
+            *why = AmountRangeMessage();
+        }
+        return false;
+    }
     if (!IsNumber(candidate, mostIntegerDigits, mostDecimals)) {
         return false;
     }
@@ -141,8 +151,11 @@ bool ValidateString(const QString& inserted, const QString& candidate, const QSt
 } // namespace
 
 bool ValidateByType(const QString& insertedText, const QString& current, int position, const QString& inputType,
-                    int limit1, int limit2)
+                    int limit1, int limit2, QString* why)
 {
+    if (why) {
+        why->clear();
+    }
     QString inserted = insertedText;
     QString type = inputType;
     if (type.startsWith(u"DOUBLE")) {
@@ -162,7 +175,7 @@ bool ValidateByType(const QString& insertedText, const QString& current, int pos
     type = TrimLeadingBlanks(type);
 
     if (type.startsWith(u"NUMBER")) {
-        return ValidateNumber(candidate, TrimLeadingBlanks(type.mid(6)), limit1, limit2);
+        return ValidateNumber(candidate, TrimLeadingBlanks(type.mid(6)), limit1, limit2, why);
     }
     if (type.startsWith(u"TIMESTRING")) {
         return ValidateTime(candidate, limit1);

@@ -13,12 +13,15 @@
 //   "NUMBER [lower [upper]]", "DOUBLE ...": limit1 = most integer digits
 //     (<= 0: none), limit2 = most decimals (0: no point, < 0: none);
 //     "DOUBLE" drops "," from the text first. A lower bound of 0 or more
-//     only refuses negatives, so a value can be typed digit by digit.
+//     only refuses negatives, so a value can be typed digit by digit. A
+//     field of at most two decimals holds an amount and takes none larger
+//     in size than kLargestAmount; refused so, `why` (when given) gets the
+//     message that says so, and stays empty on any other refusal.
 //   "TIMESTRING": limit1 = layout code (100 year, 10 month, 1 day).
 //   "CLASSNOSTRING [separator]": limit1 = most separators (< 0: any),
 //     limit2 = most bytes (<= 0: none).
 bool ValidateByType(const QString& inserted, const QString& current, int position, const QString& inputType,
-                    int limit1, int limit2);
+                    int limit1, int limit2, QString* why = nullptr);
 
 // 1 when every character of the text matches the class, -1 when none does,
 // 0 otherwise (1 for the empty text).

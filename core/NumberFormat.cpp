@@ -219,6 +219,25 @@ QString FormatNumberPlain(double value)
     return FormatCore(value, 0, 0, 6, false, false);
 }
 
+bool IsAmountInRange(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= kLargestAmount;
+}
+
+QString AmountRangeMessage()
+{
+    return QStringLiteral("金额超出范围，其绝对值不能大于 ") + FormatNumber(kLargestAmount, 0, 2, 2)
+        + QStringLiteral("！");
+}
+
+long long AmountToCents(double value)
+{
+    // The whole part and the fraction are exact as doubles; only the
+    // fraction is scaled, so no rounding of the product reaches the cents.
+    const double whole = std::trunc(value);
+    return static_cast<long long>(whole) * 100 + std::llround((value - whole) * 100);
+}
+
 double RoundTo(double value, int decimals)
 {
     if (decimals < 0 || !std::isfinite(value)) {

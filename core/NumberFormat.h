@@ -28,6 +28,20 @@ QString FormatInteger(int value, int width, int leastDecimals, int mostDecimals,
 // no separators, zero as the empty text.
 QString FormatNumberPlain(double value);
 
+// The largest amount a stored double keeps exactly to the cent, 2^46 - 0.01:
+// below 2^46 neighbouring doubles lie at most 1/128 apart, so every cent
+// value reads back as itself; from 2^46 on they lie 1/64 apart and cents
+// merge (99,999,999,999,999.99 reads back as ...999.98).
+inline constexpr double kLargestAmount = 70368744177663.99;
+
+// A finite amount no larger in size than kLargestAmount.
+bool IsAmountInRange(double value);
+// The message that refuses an amount beyond kLargestAmount.
+QString AmountRangeMessage();
+// An amount in range in whole cents, rounded half away from zero; exact for
+// every amount the amount fields accept, where value * 100 in doubles is not.
+long long AmountToCents(double value);
+
 // Rounds half away from zero at the decimal text (a bias of 1e-10 covers
 // doubles held just below their decimal value); decimals < 0: unchanged.
 double RoundTo(double value, int decimals);

@@ -504,7 +504,12 @@ void CLxFormView::TypeText(const QString& typedText)
         typed.replace(QStringLiteral("。"), QStringLiteral("."));
     }
     const int caret = SnapToCharacter(before.sText, nCaretPos);
-    if (!ValidateByType(typed, before.sText, caret, type, limit1, limit2)) {
+    QString why;
+    if (!ValidateByType(typed, before.sText, caret, type, limit1, limit2, &why)) {
+        // Only an amount too large to keep is worth a word; the rest is just not typed.
+        if (!why.isEmpty()) {
+            fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+        }
         return;
     }
     const qsizetype at = IndexAt(before.sText, caret);
@@ -1256,6 +1261,11 @@ void CLxFormView::OnCalculator()
     }
     CalculatorDialog dialog(canSend, expression, this);
     if (dialog.DoModal() != fw::IDOK || !canSend) {
+        return;
+    }
+    QString why;
+    if (!ValidateByType(dialog.GetResult(), QString(), 0, type, limit1, limit2, &why) && !why.isEmpty()) {
+        fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         return;
     }
     nAnchorPos = 0;

@@ -37,12 +37,24 @@ void CFilterEdit::SetFilter(const QString& inputType, int limit1, int limit2)
     m_limit2 = limit2;
 }
 
-bool CFilterEdit::Accepts(const QString& text) const
+bool CFilterEdit::Accepts(const QString& text, QString* why) const
 {
     if (m_inputType.isEmpty()) {
         return true;
     }
-    return ValidateByType(text, QString(), 0, m_inputType, m_limit1, m_limit2);
+    return ValidateByType(text, QString(), 0, m_inputType, m_limit1, m_limit2, why);
+}
+
+bool CFilterEdit::AcceptsTyped(const QString& typed)
+{
+    QString why;
+    if (Accepts(Candidate(typed), &why)) {
+        return true;
+    }
+    if (!why.isEmpty()) {
+        fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+    }
+    return false;
 }
 
 QString CFilterEdit::Candidate(const QString& typed) const
@@ -66,8 +78,8 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool character = !typed.isEmpty() && !IsControlText(typed)
                            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (character && !isReadOnly() && !Accepts(Candidate(typed))) {
-        event->accept();   // dropped without a sound
+    if (character && !isReadOnly() && !AcceptsTyped(typed)) {
+        event->accept();   // dropped without a sound unless the amount is too large
         return;
     }
     QLineEdit::keyPressEvent(event);
@@ -76,7 +88,7 @@ void CFilterEdit::keyPressEvent(QKeyEvent* event)
 void CFilterEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     const QString typed = event->commitString();
-    if (!typed.isEmpty() && !isReadOnly() && !Accepts(Candidate(typed))) {
+    if (!typed.isEmpty() && !isReadOnly() && !AcceptsTyped(typed)) {
         QInputMethodEvent without(event->preeditString(), event->attributes());
         QLineEdit::inputMethodEvent(&without);
         return;
@@ -99,7 +111,13 @@ void CFilterEdit::OpenCalculator()
     QString start = FormatNumber(TextToDouble(text()), 0, 0, 6);
     start.remove(QLatin1Char(','));
     CalculatorDialog calculator(writable, start, this);
-    if (calculator.DoModal() == fw::IDOK && writable) {
-        setText(calculator.GetResult());
+    if (calculator.DoModal() != fw::IDOK || !writable) {
+        return;
     }
+    QString why;
+    if (!Accepts(calculator.GetResult(), &why) && !why.isEmpty()) {
+        fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+        return;
+    }
+    setText(calculator.GetResult());
 }

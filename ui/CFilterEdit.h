@@ -19,8 +19,9 @@ public:
     int Limit2() const { return m_limit2; }
     const QString& LastValidText() const { return m_lastValid; }
 
-    // Whether the text is acceptable for the field's type and limits.
-    bool Accepts(const QString& text) const;
+    // Whether the text is acceptable for the field's type and limits; why
+    // gets the message of an amount beyond what the amount columns keep.
+    bool Accepts(const QString& text, QString* why = nullptr) const;
     // F12: the calculator, starting from the field's number; a writable
     // field takes the result it sends.
     void OpenCalculator();
@@ -33,6 +34,8 @@ private:
     // The text as it would be with the selection, or the caret position,
     // replaced by the typed text.
     QString Candidate(const QString& typed) const;
+    // Whether the typed text may go in; an amount too large is refused with its message.
+    bool AcceptsTyped(const QString& typed);
     void OnTextChanged(const QString& text);
 
     QString m_inputType;

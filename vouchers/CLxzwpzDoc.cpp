@@ -328,6 +328,11 @@ void CLxzwpzDoc::LoadLines()
         QString mark;
         MakeBlankRow(row, mark);
         FillRowFromLine(row, line, found->fullName, found->found ? found->attribute : QStringLiteral("0"), 4);
+        // A code the chart no longer knows shows blue, as when typed.
+        const int accountColumn = FindShownColumn(kAccount);
+        if (!found->found && !line.account.isEmpty() && accountColumn >= 0 && accountColumn < mark.size()) {
+            mark[accountColumn] = QLatin1Char('1');
+        }
         m_rows.append(row);
         m_rowMarks.append(mark);
     }
@@ -533,8 +538,13 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
     if (LoadVoucherHeader(m_edited.TT, m_edited.CER, stored, m_pDatabase) && !sameVoucher) {
         return refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
     }
+    // A row left out would replace the stored voucher by fewer lines than
+    // the window shows: refused before anything is written.
     VoucherEntryArray lines;
     const int bad = CheckVoucherRows(lines);
+    if (bad > 0) {
+        return refuse(QStringLiteral("有 %1 行分录的科目不存在，或数量与金额的符号相反。\n\n不能存盘！").arg(bad));
+    }
     QueryTexts()[11] = m_edited.T;
     const VoucherRecord header = m_edited;
     const VoucherStoreResult result = StoreVoucher(
@@ -546,6 +556,8 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
         return refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
     case VoucherStoreResult::OriginalLocked:
         return refuse(QStringLiteral("原凭证已被复核，不能存盘！"));
+    case VoucherStoreResult::BadLines:
+        return refuse(CheckVoucherLineValues(lines) + QStringLiteral("\n\n不能存盘！"));
     case VoucherStoreResult::NoLines:
         return refuse(QStringLiteral("凭证没有有效的分录行，原凭证保持不变。\n\n不能存盘！"));
     case VoucherStoreResult::ExtraRowsFailed:
@@ -567,10 +579,6 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
         texts[7].clear();
     }
     CLxLog(kLedgerModule, kVoucherLogCode, logText);
-    if (bad > 0) {
-        fw::AfxMessageBox(QStringLiteral("有 %1 行分录的科目不存在，或数量与金额的符号相反，这些行没有存盘！").arg(bad),
-                          fw::MB_OK | fw::MB_ICONEXCLAMATION);
-    }
     return true;
 }
 

@@ -289,7 +289,7 @@ void CLxzwpzView::OnCellChanged(const QString& text, int row, int col, const QSt
     }
 }
 
-void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col)
+void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col, bool beep)
 {
     CLxzwpzDoc* doc = GetVoucherDocument();
     if (!doc || row < 0 || row >= doc->GetRowCount()) {
@@ -312,7 +312,7 @@ void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col)
         cells[doc->m_nShown + CLxzwpzDoc::kAttributeCell] = attribute;
     }
     const bool unknown = found != 1 && !code.isEmpty();
-    if (unknown) {
+    if (unknown && beep) {
         fw::MessageBeep();
     }
     QString& marks = doc->m_rowMarks[row];
@@ -327,6 +327,28 @@ void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col)
         cells[doc->m_nShown + CLxzwpzDoc::kNameCell] = fullName;
     }
     RedrawTextCell(row, col);
+}
+
+void CLxzwpzView::RecheckAccountCells()
+{
+    CLxzwpzDoc* doc = GetVoucherDocument();
+    const int col = doc ? doc->FindShownColumn(kAccount) : -1;
+    if (col < 0) {
+        return;
+    }
+    bool unknown = false;
+    for (int row = 0; row < doc->GetRowCount(); ++row) {
+        CheckAccountCell(doc->RowCell(row, kAccount), row, col, false);
+        const QString marks = doc->m_rowMarks.value(row);
+        unknown = unknown || (col < marks.size() && marks.at(col) != QLatin1Char('0'));
+    }
+    if (unknown) {
+        fw::MessageBeep();
+    }
+    if (bEditable) {
+        SwitchQuantityForm();
+    }
+    update();
 }
 
 void CLxzwpzView::RecalcAmountCells(const QString& text, int row, int col)
@@ -374,6 +396,11 @@ void CLxzwpzView::RecalcAmountCells(const QString& text, int row, int col)
         write(kRate, CellNumber(p, 6));
     }
     if ((edited == kQuantity || edited == kRate) && hasD && hasC) {
+        if (!IsAmountInRange(p * q)) {
+            // The amount cell keeps what it had rather than an amount it cannot take.
+            fw::AfxMessageBox(AmountRangeMessage(), fw::MB_ICONEXCLAMATION);
+            return;
+        }
         write(NonZero(c) ? kCredit : kDebit, CellNumber(p * q, 2));
     }
 }
@@ -576,6 +603,11 @@ void CLxzwpzView::ActivateCell()
         return;
     }
     const double sum = BalancingAmount();
+    if (!IsAmountInRange(sum)) {
+        // More than the cell takes, and more than the journal keeps to the cent.
+        fw::AfxMessageBox(AmountRangeMessage(), fw::MB_ICONEXCLAMATION);
+        return;
+    }
     const QString text = CellNumber(id == kCredit ? sum : -sum, 2);
     SetCellText(nCurRow, nCurCol, kText, text);
     OnCellChanged(text, nCurRow, nCurCol, kText);
@@ -589,14 +621,21 @@ void CLxzwpzView::ActivateCell()
 double CLxzwpzView::BalancingAmount() const
 {
     const CLxzwpzDoc* doc = GetVoucherDocument();
-    double sum = 0;
     if (!doc) {
-        return sum;
+        return 0;
     }
+    // Summed in cents: a running sum of doubles drifts by cents once it
+    // passes what a double keeps to the cent, even when the result does not.
+    long long cents = 0;
     for (int r = 0; r < doc->GetRowCount(); ++r) {
-        sum = RoundTo(sum + TextToDouble(doc->RowCell(r, kDebit)) - TextToDouble(doc->RowCell(r, kCredit)), 2);
+        const double debit = TextToDouble(doc->RowCell(r, kDebit));
+        const double credit = TextToDouble(doc->RowCell(r, kCredit));
+        if (!IsAmountInRange(debit) || !IsAmountInRange(credit)) {
+            return HUGE_VAL;
+        }
+        cents += AmountToCents(debit) - AmountToCents(credit);
     }
-    return sum;
+    return double(cents) / 100;
 }
 
 // ---- numbering -------------------------------------------------------------------------------------------
@@ -714,7 +753,10 @@ void CLxzwpzView::OnAccounts()
     AccountListDialog dialog(CZwSubt::kAccounts, doc->m_pDatabase, pick ? 1 : 0,
                              pick ? doc->RowCell(row, kAccount) : QString(), false, false, false, true, false, false,
                              false, 5, false, this);
-    if (dialog.DoModal() != fw::IDOK || !pick || dialog.m_selectedCodes.isEmpty()) {
+    const int answer = dialog.DoModal();
+    // The dialog may have recoded, renamed or deleted the rows' accounts.
+    RecheckAccountCells();
+    if (answer != fw::IDOK || !pick || dialog.m_selectedCodes.isEmpty()) {
         return;
     }
     const QString code = dialog.m_selectedCodes.first();

@@ -58,7 +58,10 @@ public:
     // ---- the voucher's own work ---------------------------------------------------------
     // The account's full name into the row, its FZ into the attribute cell,
     // and the cell marked (blue) unless exactly one lowest-level account has the code.
-    void CheckAccountCell(const QString& text, int row, int col);
+    void CheckAccountCell(const QString& text, int row, int col, bool beep = true);
+    // Every row's account looked up again, after the chart may have changed
+    // under the window; a code it no longer knows shows blue.
+    void RecheckAccountCells();
     // Quantity, rate, debit and credit of a row after one of them changed.
     void RecalcAmountCells(const QString& text, int row, int col);
     // The plain form (0) or the quantity form (1), whichever the lines need.
@@ -69,7 +72,8 @@ public:
     bool AppendVoucherLines(const VoucherEntryArray& lines);
     // Debit and credit totals as the totals row shows them on the device.
     void SumAmountColumns(PrintDC& dc, double& debit, double& credit);
-    // The amount that balances the voucher: the debits less the credits.
+    // The amount that balances the voucher: the debits less the credits;
+    // HUGE_VAL when a cell holds more than an amount may be.
     double BalancingAmount() const;
     // The column id (modulo 100) of a shown column; -1 for none.
     int ColumnIdAt(int col) const;

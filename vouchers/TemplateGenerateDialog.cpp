@@ -247,7 +247,8 @@ int TemplateGenerateDialog::EvaluateStep()
     int code = 0;
     int position = 0;
     if (amountOk) {
-        amount = RoundTo(amount, 2);
+        // A negative rounded to nothing is zero, not -0, which the journal refuses.
+        amount = RoundTo(amount, 2) + 0.0;
         amountText = NumberToText(amount, 0, 0, 2, true);
     } else {
         amount = 0;
@@ -260,7 +261,7 @@ int TemplateGenerateDialog::EvaluateStep()
     QString quantityText;
     const bool quantityOk = calc.EvaluateNumber(line.FMLNU, quantity);
     if (quantityOk) {
-        quantity = RoundTo(quantity, 4);
+        quantity = RoundTo(quantity, 4) + 0.0;
         quantityText = NumberToText(quantity, 0, 0, 4, true);
     } else {
         quantity = 0;

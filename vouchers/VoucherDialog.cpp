@@ -212,13 +212,15 @@ bool VoucherDialog::ValidateOK()
 
 bool VoucherDialog::StoreVoucher()
 {
-    enum { Stored, NumberTaken, NoLines } outcome = Stored;
+    enum { Stored, NumberTaken, NoLines, BadLines } outcome = Stored;
     try {
         DbTransaction transaction(m_db);
         if (InsertVoucherHeader(m_header, m_db) != 1) {
             outcome = NumberTaken;
+        } else if (!InsertVoucherLines(m_header, m_lines, m_db)) {
+            // Rolled back with the header.
+            outcome = BadLines;
         } else {
-            InsertVoucherLines(m_header, m_lines, m_db);
             const int written = SelectLong(m_db, QStringLiteral("Select Count(*) From P0 Where TT=? And Cer=?"),
                                            {m_header.TT, m_header.CER});
             if (written > 0) {
@@ -239,6 +241,9 @@ bool VoucherDialog::StoreVoucher()
         return false;
     case NoLines:
         fw::AfxMessageBox(QStringLiteral("没有生成有效的分录行！"), fw::MB_ICONERROR);
+        return false;
+    case BadLines:
+        fw::AfxMessageBox(CheckVoucherLineValues(m_lines), fw::MB_ICONERROR);
         return false;
     case Stored:
         break;

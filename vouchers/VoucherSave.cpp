@@ -35,7 +35,8 @@ bool TakeRowAmount(double debit, double credit, VoucherEntry& line)
         line.amount = credit;
     } else if (std::fabs(line.quantity) > 1e-6) {
         line.direction = 1;
-        line.amount = credit;
+        // "-0" typed is no amount, and the journal keeps no negative zero.
+        line.amount = credit == 0 ? 0.0 : credit;
     } else {
         return false;
     }
@@ -96,6 +97,9 @@ VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord
 {
     if (replaced && lines.isEmpty()) {
         return VoucherStoreResult::NoLines;
+    }
+    if (!CheckVoucherLineValues(lines).isEmpty()) {
+        return VoucherStoreResult::BadLines;
     }
     VoucherStoreResult result = VoucherStoreResult::Stored;
     RunInTransactionIf(db, [&] {

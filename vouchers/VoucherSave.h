@@ -45,6 +45,7 @@ enum class VoucherStoreResult {
     OriginalLocked,  // the voucher replaced is reviewed, another's or in a closed month
     ExtraRowsFailed, // the caller's own rows were refused
     NoLines,         // a stored voucher would be replaced by nothing
+    BadLines,        // a line holds a value the journal cannot keep (CheckVoucherLineValues)
 };
 
 // The caller's own rows of a voucher, written after the header and before

@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
 #include "ledger/VoucherCategory.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -268,8 +269,41 @@ int InsertVoucherHeader(VoucherRecord header, CDaoDatabase* db)
     }) ? 1 : 0;
 }
 
-void InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
+QString CheckVoucherLineValues(const VoucherEntryArray& lines)
 {
+    // Values no one can type: stored they would read back altered (-0 as 0,
+    // a subnormal as 0) or not be numbers at all.
+    const auto untypable = [](double value) {
+        return !std::isfinite(value) || (value == 0 && std::signbit(value))
+            || std::fpclassify(value) == FP_SUBNORMAL;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const VoucherEntry& line = lines[i];
+        const QString row = QStringLiteral("第 %1 行分录的").arg(i + 1);
+        if (untypable(line.amount)) {
+            return row + QStringLiteral("金额不是有效的数值！");
+        }
+        if (!IsAmountInRange(line.amount)) {
+            return row + AmountRangeMessage();
+        }
+        if (untypable(line.quantity)) {
+            return row + QStringLiteral("数量不是有效的数值！");
+        }
+        if (!QStringView(line.summary).isValidUtf16()) {
+            return row + QStringLiteral("摘要含有无效的字符！");
+        }
+        if (!QStringView(line.account).isValidUtf16()) {
+            return row + QStringLiteral("科目含有无效的字符！");
+        }
+    }
+    return QString();
+}
+
+int InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
+{
+    if (!CheckVoucherLineValues(lines).isEmpty()) {
+        return 0;
+    }
     RunStoreWork(db, [&] {
         const QString sql = QStringLiteral("Insert Into P0(T,TT,CER,MK,RN,DZ,MRY,KNO,OPNO,LY,bz,F,MY,NU) "
                                            "Values(?,?,?,?,?,'',?,?,?,?,?,?,?,?)");
@@ -288,16 +322,13 @@ void InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& li
         }
         return true;
     });
+    return 1;
 }
 
 int InsertVoucher(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
 {
     return RunStoreWork(db, [&] {
-        if (!InsertVoucherHeader(header, db)) {
-            return false;
-        }
-        InsertVoucherLines(header, lines, db);
-        return true;
+        return InsertVoucherHeader(header, db) && InsertVoucherLines(header, lines, db);
     }) ? 1 : 0;
 }
 

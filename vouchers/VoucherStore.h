@@ -41,13 +41,20 @@ QString FirstFreeVoucherNumber(const QString& category, const QString& month, CD
 // all digits or is 0. Safe with other programs numbering the same file:
 // the row is written first and counted while no one else can write.
 int InsertVoucherHeader(VoucherRecord header, CDaoDatabase* db);
+// "" when the journal keeps every line as given; otherwise why not, for the
+// caller to show: an amount or a quantity that is no finite number, is
+// negative zero or is too small for any typed value (subnormal), an amount
+// beyond kLargestAmount, or a summary or account that is no valid text (a
+// lone surrogate), none of which the entry view lets through.
+QString CheckVoucherLineValues(const VoucherEntryArray& lines);
 // Writes the lines with an amount or a quantity (|MY| + |NU| >= 1e-6) in
 // order, numbered from 1 without gaps, carrying the header's date, month,
 // number, state, origin and fetch flag and its maker as operator; amounts
-// with two decimals, quantities with four. All or none.
-void InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db);
+// with two decimals, quantities with four. All or none: 1 written; 0 when
+// CheckVoucherLineValues refuses them, and nothing is written.
+int InsertVoucherLines(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db);
 // A new voucher whole: the header, then its lines. 1 stored; 0 when the
-// header is refused, and nothing is stored.
+// header or the lines are refused, and nothing is stored.
 int InsertVoucher(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db);
 
 // Moves the rows other modules keep for the voucher of the old month and

@@ -1,5 +1,7 @@
 #include "core/InputValidation.h"
 
+#include "core/NumberFormat.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +44,54 @@ TEST(InputValidation, Numbers)
         {"DOUBLE", -1, 2, ",", true},          {"DOUBLE 0 100", -1, 2, "1,000", false},
     };
     Check(cases, std::size(cases));
+}
+
+TEST(InputValidation, AmountFieldsTakeOnlyWhatADoubleKeepsToTheCent)
+{
+    const QString tooLarge = QStringLiteral("金额超出范围，其绝对值不能大于 70,368,744,177,663.99！");
+    struct AmountCase {
+        const char* type;
+        int limit1, limit2;
+        const char* text;
+        bool accepted;
+        bool told;  // refused with the message
+    };
+    const AmountCase cases[] = {
+        // Voucher cells (14 integer digits) and the opening balance (16).
+        {"NUMBER", 14, 2, "70368744177663.99", true, false},
+        {"NUMBER", 14, 2, "-70368744177663.99", true, false},
+        {"NUMBER", 14, 2, "70368744177664", false, true},
+        {"NUMBER", 14, 2, "-70368744177664.00", false, true},
+        {"NUMBER", 14, 2, "99999999999999.99", false, true},
+        {"NUMBER", 14, 2, "999999999999999", false, true},
+        {"NUMBER", 16, 2, "9999999999999999.99", false, true},
+        {"NUMBER", -1, 2, "1000000000000000000000000000000000000000", false, true},
+        {"NUMBER", 14, 2, "0070368744177663.99", true, false},
+        {"DOUBLE", -1, 2, "70,368,744,177,664", false, true},
+        // Other refusals stay silent; fields of other decimals are no amounts.
+        {"NUMBER", 14, 2, "1.234", false, false},
+        {"NUMBER", 14, 2, "abc", false, false},
+        {"NUMBER", 16, 4, "9999999999999999", true, false},
+        {"NUMBER", -1, 0, "99999999999999999", true, false},
+    };
+    for (const AmountCase& c : cases) {
+        QString why = QStringLiteral("stale");
+        EXPECT_EQ(ValidateByType(QString::fromUtf8(c.text), QString(), 0, QString::fromUtf8(c.type), c.limit1,
+                                 c.limit2, &why),
+                  c.accepted)
+            << c.text;
+        EXPECT_EQ(why, c.told ? tooLarge : QString()) << c.text;
+    }
+    // Every cent just below the bound reads back from its double as itself.
+    for (long long cents = 7036874417766399; cents > 7036874417766399 - 5000; --cents) {
+        const QString text = QString::number(cents / 100) + QLatin1Char('.')
+            + QString::number(cents % 100).rightJustified(2, QLatin1Char('0'));
+        ASSERT_TRUE(ValidateByType(text, QString(), 0, QStringLiteral("NUMBER"), 14, 2)) << text.toStdString();
+        const double stored = TextToDouble(text);
+        ASSERT_EQ(FormatNumber(stored, 0, 2, 2).remove(QLatin1Char(',')), text);
+        ASSERT_EQ(AmountToCents(stored), cents);
+        ASSERT_EQ(AmountToCents(-stored), -cents);
+    }
 }
 
 TEST(InputValidation, Times)

@@ -2,9 +2,11 @@
 // a user drives them: building a chart level by level, entering opening
 // balances, moving and copying accounts, refused deletes, attributes, the
 // query months and the rights.
+#include "core/NumberFormat.h"
 #include "ledger/AccountAttributeDialog.h"
 #include "ledger/AccountEditDialog.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/OpeningBalance.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -352,6 +354,50 @@ TEST_F(AccountList, WithoutTheRightTheListOnlyBrowses)
     Select(*list, {"1"});
     lxtest::Click(*list, AccountListDialog::IDC_ENTER);
     EXPECT_EQ(Shown(*list), QStringList({"1-1"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccountList, AnOpeningBalanceTakesNoAmountBeyondWhatTheJournalKeepsToTheCent)
+{
+    AddChart({"1"});
+    const QString tooLarge = QStringLiteral("金额超出范围，其绝对值不能大于 70,368,744,177,663.99！");
+    struct Case {
+        const char* typed;
+        int refusedKeys;  // each told why
+        const char* stored;
+    };
+    const Case cases[] = {
+        // The 14th to 16th nine are refused; the cents still go in.
+        {"9999999999999999.99", 3, "1|9,999,999,999,999.99"},
+        {"70368744177663.99", 0, "1|70,368,744,177,663.99"},
+        {"70368744177664", 1, "1|7,036,874,417,766.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        db.Execute(QStringLiteral("Delete From P0"));
+        auto list = Open(true);
+        Select(*list, {"1"});
+        lxtest::UiScript ui;
+        ui.ExpectDialog(Dlg::IDD, [&](QDialog& d) {
+            QLineEdit* amount = lxtest::Edit(d, Dlg::IDC_AMOUNT);
+            amount->clear();
+            amount->setFocus();
+            for (int i = 0; i < c.refusedKeys; ++i) {
+                ui.ExpectMessage(tooLarge, fw::IDOK);
+            }
+            uitest::Type(amount, QString::fromLatin1(c.typed));
+            lxtest::Click(d, fw::IDOK);
+        });
+        list->OnOK();
+        EXPECT_TRUE(ui.Done());
+        OpeningBalance stored;
+        const int direction = stored.ReadOpeningBalance(QStringLiteral("1"), &db);
+        EXPECT_EQ(QString::number(direction) + QLatin1Char('|') + FormatNumber(stored.m_amount, 0, 2, 2),
+                  QString::fromLatin1(c.stored));
+    }
 }
 
 } // namespace

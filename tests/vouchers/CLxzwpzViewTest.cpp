@@ -3,6 +3,7 @@
 // entry templates, the fetch flag, printing and the totals row.
 #include "tests/vouchers/VoucherEntryFixture.h"
 
+#include "core/NumberFormat.h"
 #include "forms/CForthView.h"
 #include "forms/FormNote.h"
 #include "platform/fw/FrameworkIds.h"
@@ -164,6 +165,56 @@ TEST_F(ViewTest, F2PutsTheBalancingAmountIntoAnEmptyAmountCell)
         doc->OnCloseDocument();
         Flush();
     }
+}
+
+TEST_F(ViewTest, AmountCellsAndF2KeepToWhatTheJournalStoresToTheCent)
+{
+    const QString tooLarge = QStringLiteral("金额超出范围，其绝对值不能大于 70,368,744,177,663.99！");
+    CLxzwpzDoc* doc = OpenNew();
+    ASSERT_TRUE(doc);
+    EntryTestView* view = View(doc);
+    TypeLine(view, 0, QStringLiteral("101"), {});
+    {
+        // The fourteenth nine would be more than a double keeps to the cent.
+        lxtest::UiScript ui;
+        ui.ExpectMessage(tooLarge, fw::IDOK);
+        Go(view, 0, kDebit);
+        Type(view, QStringLiteral("99999999999999.99"));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("9999999999999.99"));
+    Retype(view, 0, kDebit, QStringLiteral("70368744177663.99"));
+    TypeLine(view, 1, QStringLiteral("102"), {{kDebit, QStringLiteral("70368744177663.99")}});
+    TypeLine(view, 2, QStringLiteral("701"), {});
+    {
+        // Two debits at the bound: no balancing credit fits the cell.
+        lxtest::UiScript ui;
+        ui.ExpectMessage(tooLarge, fw::IDOK);
+        Go(view, 2, kCredit);
+        Key(view, Qt::Key_F2);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(doc->RowCell(2, kCredit), QString());
+    // A credit instead: the balance comes to the cent and is stored so.
+    Retype(view, 1, kCredit, QStringLiteral("35184372088831.99"));
+    Go(view, 2, kCredit);
+    Key(view, Qt::Key_F2);
+    EXPECT_EQ(doc->RowCell(2, kCredit), QStringLiteral("35184372088832"));
+    Key(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(view->bModified);
+    VoucherEntryArray stored;
+    ReadVoucherLines(doc->m_edited.TT, doc->m_edited.CER, stored, &db);
+    QStringList read;
+    long long balance = 0;
+    for (const VoucherEntry& line : stored) {
+        read << line.account + QLatin1Char('|') + QString::number(line.direction) + QLatin1Char('|')
+                + FormatNumber(line.amount, 0, 2, 2);
+        balance += line.direction * AmountToCents(line.amount);
+    }
+    EXPECT_EQ(read, (QStringList{QStringLiteral("101|1|70,368,744,177,663.99"),
+                                 QStringLiteral("102|-1|35,184,372,088,831.99"),
+                                 QStringLiteral("701|-1|35,184,372,088,832.00")}));
+    EXPECT_EQ(balance, 0);
 }
 
 TEST_F(ViewTest, F2OnAnEmptySummaryTakesTheNearestSummaryAbove)

@@ -214,13 +214,14 @@ TEST_F(DocTest, RefusedSavesKeepTheStoredVoucherAndANewVoucherStaysNew)
     const QStringList stored = Texts(QStringLiteral("Select CER+KNO+CStr(MY) From P0 Order By RN"), 1);
     EntryView* v = View(d);
 
-    // An unknown account is reported; the rest is stored.
+    // An unknown account refuses the save; the row then goes blank.
     v->Type(2, CLxzwpzDoc::kSummary, QStringLiteral("错"));
     v->Type(2, CLxzwpzDoc::kAccount, QStringLiteral("999"));
     v->Type(2, CLxzwpzDoc::kDebit, QStringLiteral("5"));
-    ui.ExpectMessage(QStringLiteral("有 1 行分录的科目不存在，或数量与金额的符号相反，这些行没有存盘！"), fw::IDOK);
-    ASSERT_TRUE(d->SaveData(0));
+    ui.ExpectMessage(QStringLiteral("有 1 行分录的科目不存在，或数量与金额的符号相反。\n\n不能存盘！"), fw::IDOK);
+    EXPECT_FALSE(d->SaveData(0));
     EXPECT_EQ(Texts(QStringLiteral("Select CER+KNO+CStr(MY) From P0 Order By RN"), 1), stored);
+    v->Type(2, CLxzwpzDoc::kAccount, QString());
 
     // Every row blank: refused, the stored voucher stays.
     for (int r = 0; r < d->GetRowCount(); ++r) {
@@ -252,6 +253,28 @@ TEST_F(DocTest, RefusedSavesKeepTheStoredVoucherAndANewVoucherStaysNew)
     ui.ExpectMessage(QStringLiteral("该凭证号已存在，不能存盘！"), fw::IDOK);
     EXPECT_FALSE(fresh->SaveData(0));
     EXPECT_EQ(fresh->m_nLoad, 0);
+}
+
+TEST_F(DocTest, ASummaryTheJournalCannotKeepRefusesTheSaveWithAMessage)
+{
+    CLxzwpzDoc* d = Open(0);
+    ASSERT_TRUE(d);
+    d->m_edited.T = QStringLiteral("20170320");
+    d->UpdateNotes(1);
+    EntryView* v = View(d);
+    v->Type(0, CLxzwpzDoc::kSummary, QStringLiteral("提现") + QChar(0xD83D));
+    v->Type(0, CLxzwpzDoc::kAccount, QStringLiteral("101"));
+    v->Type(0, CLxzwpzDoc::kDebit, QStringLiteral("5"));
+    v->Type(1, CLxzwpzDoc::kSummary, QStringLiteral("提现"));
+    v->Type(1, CLxzwpzDoc::kAccount, QStringLiteral("102"));
+    v->Type(1, CLxzwpzDoc::kCredit, QStringLiteral("5"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("第 1 行分录的摘要含有无效的字符！\n\n不能存盘！"), fw::IDOK);
+    EXPECT_FALSE(d->SaveData(0));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(d->m_nLoad, 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where CER<>''")), 0);
 }
 
 TEST_F(DocTest, AppendedRowsShowTheRateWithFourDecimals)

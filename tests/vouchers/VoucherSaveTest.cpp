@@ -2,10 +2,13 @@
 // voucher whole: a stored voucher survives every refused or failed save.
 #include "tests/vouchers/VoucherFixture.h"
 
+#include "core/NumberFormat.h"
 #include "platform/jet/CDaoException.h"
 #include "vouchers/VoucherSave.h"
 
 #include <gmock/gmock.h>
+
+#include <cmath>
 
 namespace vouchertest {
 namespace {
@@ -200,6 +203,61 @@ TEST_F(SaveTest, AReviewedOrForeignOriginalIsNotReplacedAndItsReferencesStay)
                   VoucherStoreResult::OriginalLocked);
         EXPECT_EQ(Snapshot(QStringLiteral("03"), old.CER), before);
         EXPECT_THAT(Snapshot(QStringLiteral("03"), QStringLiteral("0009")), IsEmpty());
+    }
+}
+
+TEST_F(SaveTest, ValuesNoOneCanTypeAreRefusedWholeAndSaySo)
+{
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0005")));
+    const VoucherRecord old = Header(QStringLiteral("03"), QStringLiteral("0005"));
+    const QStringList before = Snapshot(QStringLiteral("03"), old.CER);
+    const QString loneSurrogate = QStringLiteral("报销") + QChar(0xD800);
+    struct Case {
+        const char* name;
+        VoucherEntry line;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"no number", Line(QStringLiteral("摘要"), QStringLiteral("101"), 1, std::nan("")),
+         QStringLiteral("第 2 行分录的金额不是有效的数值！")},
+        {"infinite", Line(QStringLiteral("摘要"), QStringLiteral("101"), -1, -HUGE_VAL),
+         QStringLiteral("第 2 行分录的金额不是有效的数值！")},
+        {"negative zero with a quantity", Line(QStringLiteral("摘要"), QStringLiteral("501"), 1, -0.0, 2),
+         QStringLiteral("第 2 行分录的金额不是有效的数值！")},
+        {"subnormal", Line(QStringLiteral("摘要"), QStringLiteral("101"), 1, 5e-324),
+         QStringLiteral("第 2 行分录的金额不是有效的数值！")},
+        {"beyond what keeps cents", Line(QStringLiteral("摘要"), QStringLiteral("101"), 1, 99999999999999.99),
+         QStringLiteral("第 2 行分录的金额超出范围，其绝对值不能大于 70,368,744,177,663.99！")},
+        {"quantity no number", Line(QStringLiteral("摘要"), QStringLiteral("501"), 1, 5, std::nan("")),
+         QStringLiteral("第 2 行分录的数量不是有效的数值！")},
+        {"summary with a lone surrogate", Line(loneSurrogate, QStringLiteral("101"), 1, 5),
+         QStringLiteral("第 2 行分录的摘要含有无效的字符！")},
+        {"account with a lone surrogate", Line(QStringLiteral("摘要"), QStringLiteral("10") + QChar(0xDC00), 1, 5),
+         QStringLiteral("第 2 行分录的科目含有无效的字符！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VoucherEntryArray lines = {Line(QStringLiteral("提现"), QStringLiteral("102"), -1, 5), c.line};
+        EXPECT_EQ(CheckVoucherLineValues(lines), c.message);
+        // A new voucher, a replacement and the bare insert all store nothing.
+        EXPECT_EQ(StoreVoucher(Header(QStringLiteral("03"), QStringLiteral("0007")), nullptr, lines, {}, &db),
+                  VoucherStoreResult::BadLines);
+        EXPECT_EQ(StoreVoucher(old, &old, lines, {}, &db), VoucherStoreResult::BadLines);
+        EXPECT_EQ(InsertVoucher(Header(QStringLiteral("03"), QStringLiteral("0008")), lines, &db), 0);
+        EXPECT_EQ(Snapshot(QStringLiteral("03"), old.CER), before);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where CER In ('0007','0008')")), 0);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where CER In ('0007','0008')")), 0);
+    }
+    // The largest amount that keeps its cents, and a line of zero, still go in.
+    const VoucherEntryArray sound = {Line(QStringLiteral("提现"), QStringLiteral("101"), 1, 70368744177663.99),
+                                     Line(QStringLiteral("提现"), QStringLiteral("102"), -1, 70368744177663.99),
+                                     Line(QStringLiteral("空"), QStringLiteral("102"), -1, 0)};
+    EXPECT_EQ(CheckVoucherLineValues(sound), QString());
+    ASSERT_EQ(StoreVoucher(old, &old, sound, {}, &db), VoucherStoreResult::Stored);
+    VoucherEntryArray read;
+    ASSERT_EQ(ReadVoucherLines(QStringLiteral("03"), QStringLiteral("0005"), read, &db), 2);
+    for (const VoucherEntry& line : read) {
+        EXPECT_EQ(FormatNumber(line.amount, 0, 2, 2), QStringLiteral("70,368,744,177,663.99"));
     }
 }
 
