@@ -168,6 +168,23 @@ void ReadGroups(CDaoDatabase* db, const QString& sql, Groups& groups)
     }
 }
 
+// Whether the triggers do their work: a line added, changed and removed
+// again changes the totals as it should, and nothing of it stays.
+bool TriggersWork(CDaoDatabase* db)
+{
+    const QString probe = QStringLiteral("Select iif(Count(*)=0,-1,Sum(N*1000+MJ)) From P0T Where KNO='~' And TT='99'");
+    DbTransaction transaction(db);
+    db->Execute(QStringLiteral("Insert Into P0(T,CER,RN,KNO,F,MY,NU,MK,TT,bz) Values('20991231','~',1,'~',1,5,0,'0','99','0')"),
+                dbFailOnError);
+    const bool added = SelectDouble(db, probe) == 1005;
+    db->Execute(QStringLiteral("Update P0 Set MY=7 Where KNO='~' And TT='99'"), dbFailOnError);
+    const bool changed = SelectDouble(db, probe) == 1007;
+    db->Execute(QStringLiteral("Delete From P0 Where KNO='~' And TT='99'"), dbFailOnError);
+    const bool removed = SelectDouble(db, probe) == -1;
+    transaction.Rollback();
+    return added && changed && removed;
+}
+
 } // namespace
 
 void CreateJournalTotals(CDaoDatabase* db)
@@ -215,7 +232,7 @@ bool JournalTotalsDiffer(CDaoDatabase* db)
     if (!TableExists(db, QStringLiteral("P0"))) {
         return false;
     }
-    if (!JournalTotalsKept(db)) {
+    if (!JournalTotalsKept(db) || !TriggersWork(db)) {
         return true;
     }
     Groups expected;
