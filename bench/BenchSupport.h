@@ -44,6 +44,9 @@ struct JournalRow {
 // The journal and the period table in the layer's dialect and in plain SQLite.
 extern const char* const kLayerJournalTable;
 extern const char* const kLayerPeriodTable;
+// The journal's totals per account, month, kind of entry, state and flag as
+// the year file keeps them, made from P0 with their index, for the raw side.
+extern const char* const kRawJournalTotals;
 extern const char* const kRawJournalAndPeriodTables;
 // The voucher headers CERDIR and the journal P0 with the year file's indexes,
 // in plain SQLite, for the voucher benchmarks.

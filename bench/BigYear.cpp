@@ -1,5 +1,6 @@
 #include "bench/BigYear.h"
 
+#include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
@@ -98,6 +99,8 @@ void FillBigYear(CDaoDatabase* db)
         ForEachBigYearRow([&](const JournalRow& j) { AddJournalRow(journal, j); });
         journal.Finish();
     }
+    // The totals the books read, made from the journal as an upgrade makes them.
+    CreateJournalTotals(db);
     db->CommitTrans();
 }
 
@@ -139,6 +142,7 @@ void BuildBigYearRaw(const QString& path, const char* key)
                                  "CREATE INDEX P02 ON P0(KNO,TT); CREATE INDEX Subta ON Subt(KNO); "
                                  "CREATE INDEX Subt1 ON Subt(CLAS,KNO); COMMIT",
                                  nullptr, nullptr, nullptr));
+    CheckSqlite(db, sqlite3_exec(db, kRawJournalTotals, nullptr, nullptr, nullptr));
     sqlite3_close(db);
 }
 

@@ -4,9 +4,11 @@
 // 1. every account at once (the whole tree, parents holding their children);
 // 2. the first-level accounts over the year;
 // 3. one first-level account's sub-accounts over one month.
-// The first table on a freshly opened connection is measured with and
-// without the journal's covering index, and so is the cost the index adds
-// to saving a 20-line voucher.
+// The chart listing is part of every measured table. The raw side reads
+// the same kept monthly totals (P0T) the year file keeps. The table of all
+// levels on a freshly opened connection is measured with and without the
+// journal's covering index, and so is the cost the index adds to saving a
+// 20-line voucher.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
@@ -123,7 +125,7 @@ double LayerTable(CDaoDatabase* db, const Query& q, const CLxDataArray& listed)
     return check;
 }
 
-// The raw side: the same six sums grouped by code on the covering index,
+// The raw side: the same six sums grouped by code from the kept totals,
 // each code's sums added to its own account and every listed one above it.
 struct RawTable {
     sqlite3* db = nullptr;
@@ -134,11 +136,14 @@ struct RawTable {
     explicit RawTable(sqlite3* raw)
         : db(raw)
     {
-        const std::string sums = "SELECT sum(CASE WHEN F>0 AND T>=?1 AND CER<>'' THEN MY ELSE 0 END),"
-                                 "sum(CASE WHEN F>0 AND T>=?1 AND CER<>'' THEN NU ELSE 0 END),"
-                                 "sum(CASE WHEN F<0 AND T>=?1 AND CER<>'' THEN MY ELSE 0 END),"
-                                 "sum(CASE WHEN F<0 AND T>=?1 AND CER<>'' THEN NU ELSE 0 END),"
-                                 "sum(F*MY),sum(F*NU),KNO FROM P0 INDEXED BY P03 WHERE T<=?2 AND MK='4'";
+        // The kept monthly totals, with the test that no month reaches over
+        // a bound of the range (then the journal would have to answer).
+        const std::string sums = "SELECT sum(CASE WHEN T1>=?1 AND CER<>'' THEN MJ ELSE 0 END),"
+                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN NJ ELSE 0 END),"
+                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN MD ELSE 0 END),"
+                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN ND ELSE 0 END),"
+                                 "sum(MJ-MD),sum(NJ-ND),KNO,"
+                                 "max(T2>?2 OR (CER<>'' AND T1<?1 AND T2>=?1)) FROM P0T WHERE T1<=?2 AND MK='4'";
         all = bench::PrepareRaw(db, (sums + " GROUP BY KNO").c_str());
         below = bench::PrepareRaw(db, (sums + " AND (KNO=?3 OR (KNO>=?3||'-' AND KNO<?3||'.')) GROUP BY KNO").c_str());
     }
@@ -167,6 +172,9 @@ struct RawTable {
         }
         std::string kno;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (sqlite3_column_int(stmt, 7) != 0) {
+                std::abort(); // the ranges measured are whole months
+            }
             double row[6];
             for (int j = 0; j < 6; ++j) {
                 row[j] = sqlite3_column_double(stmt, j);
@@ -243,14 +251,17 @@ struct Open {
 void LayerWarm(benchmark::State& state, const Query& q)
 {
     Open& o = Open::Get();
-    const CLxDataArray accounts = LoadAccounts(&o.layer, q);
-    LayerTable(&o.layer, q, accounts);  // the pages in the connection's cache, as in an open window
+    LayerTable(&o.layer, q, LoadAccounts(&o.layer, q)); // the pages in the connection's cache, as in an open window
+    int listed = 0;
     for (auto _ : state) {
         const bench::MemoryWindow window;
+        // The chart listing is part of what the table costs.
+        const CLxDataArray accounts = LoadAccounts(&o.layer, q);
+        listed = accounts.GetSize();
         benchmark::DoNotOptimize(LayerTable(&o.layer, q, accounts));
         g_growth.Keep(std::string("layer ") + q.name, window);
     }
-    state.counters["accounts"] = accounts.GetSize();
+    state.counters["accounts"] = listed;
 }
 
 void RawWarm(benchmark::State& state, const Query& q)
@@ -262,6 +273,9 @@ void RawWarm(benchmark::State& state, const Query& q)
     o.table->Run(q, codes, quantity);
     for (auto _ : state) {
         const bench::MemoryWindow window;
+        codes.clear();
+        quantity.clear();
+        RawAccounts(o.raw, q, codes, quantity);
         benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
         g_growth.Keep(std::string("raw ") + q.name, window);
     }
@@ -304,7 +318,7 @@ void FreshLayer(benchmark::State& state, const QString& path, const std::string&
         if (!OpenDatabase(&db, path)) {
             std::abort();
         }
-        benchmark::DoNotOptimize(LayerTable(&db, kFirstLevel, LoadAccounts(&db, kFirstLevel)));
+        benchmark::DoNotOptimize(LayerTable(&db, kAllLevels, LoadAccounts(&db, kAllLevels)));
     });
 }
 
@@ -319,10 +333,10 @@ void BM_FirstTableFresh_Raw(benchmark::State& state)
         sqlite3* db = bench::OpenRawSqlite(RawFile(), kRawKey, bench::kRawLayerPragmas);
         std::vector<std::string> codes;
         std::vector<int> quantity;
-        RawAccounts(db, kFirstLevel, codes, quantity);
+        RawAccounts(db, kAllLevels, codes, quantity);
         {
             RawTable table(db);
-            benchmark::DoNotOptimize(table.Run(kFirstLevel, codes, quantity));
+            benchmark::DoNotOptimize(table.Run(kAllLevels, codes, quantity));
         }
         sqlite3_close(db);
     });
@@ -385,14 +399,16 @@ int main(int argc, char** argv)
                        "raw SQLite, kept statement + roll-up", "BM_FirstLevel_Raw");
         bench::Compare("one account's next level (24), one month", "BM_NextLevelMonth_Layer",
                        "raw SQLite, kept statement + roll-up", "BM_NextLevelMonth_Raw");
-        bench::Compare("first table on a new connection", "BM_FirstTableFresh_Layer", "raw SQLite, new connection",
+        bench::Compare("all levels on a new connection", "BM_FirstTableFresh_Layer", "raw SQLite, new connection",
                        "BM_FirstTableFresh_Raw");
-        bench::Compare("first table on a new connection", "BM_FirstTableFresh_Layer", "without the covering index",
+        bench::Compare("all levels on a new connection", "BM_FirstTableFresh_Layer", "without the covering index",
                        "BM_FirstTableFresh_LayerWithoutIndex");
         bench::Compare("saving a 20-line voucher on the big year", "BM_Save20Lines_WithIndex",
                        "without the covering index", "BM_Save20Lines_WithoutIndex");
         bench::Value("balance table, all levels", bench::Seconds("BM_AllLevels_Layer") * 1e3, "ms",
-                     "goal: under 500 ms");
+                     "goal: at most 10 ms");
+        bench::Value("balance table, all levels, new connection", bench::Seconds("BM_FirstTableFresh_Layer") * 1e3,
+                     "ms", "goal: at most 50 ms");
         bench::Value("balance table, first level", bench::Seconds("BM_FirstLevel_Layer") * 1e3, "ms",
                      "goal: under 500 ms");
         bench::Value("next level over a month", bench::Seconds("BM_NextLevelMonth_Layer") * 1e3, "ms",

@@ -10,7 +10,9 @@
 
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
+#include "ledger/JournalTotals.h"
 #include "ledger/LedgerFetchFunctions.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetConnection.h"
@@ -143,24 +145,25 @@ std::vector<Cell> Cells()
 using bench::CheckSqlite;
 using bench::PrepareRaw;
 
-// The hand-written sums: the account and its subtree as one range of the
-// index on (KNO,TT), which also narrows a leaf to its months.
+// The hand-written sums on the kept monthly totals: the account and its
+// subtree as one range of their index on (KNO,TT,...), which also narrows a
+// leaf to its months.
 struct RawStatements {
     sqlite3_stmt* stmts[4] = {};
 
     explicit RawStatements(sqlite3* db)
     {
-        const std::string from = "SELECT coalesce(sum(%s),0) FROM P0 INDEXED BY P02 WHERE "
+        const std::string from = "SELECT coalesce(sum(%s),0) FROM P0T WHERE "
                                  "(KNO=?1 OR (KNO>=?1||'-' AND KNO<?1||'.')) AND MK='4' AND ";
         auto prepare = [&](const char* value, const char* rest) {
             char sql[512];
             std::snprintf(sql, sizeof sql, from.c_str(), value);
             return PrepareRaw(db, (std::string(sql) + rest).c_str());
         };
-        stmts[Fj] = prepare("MY", "TT=?2 AND CER<>'' AND F=1");
-        stmts[Fd] = prepare("MY", "TT=?2 AND CER<>'' AND F=-1");
-        stmts[Yjc] = prepare("F*MY", "(TT<?2 OR (TT=?2 AND CER=''))");
-        stmts[Ydm] = prepare("F*MY", "TT<=?2");
+        stmts[Fj] = prepare("MJ", "TT=?2 AND CER<>''");
+        stmts[Fd] = prepare("MD", "TT=?2 AND CER<>''");
+        stmts[Yjc] = prepare("MJ-MD", "(TT<?2 OR (TT=?2 AND CER=''))");
+        stmts[Ydm] = prepare("MJ-MD", "TT<=?2");
     }
 
     double Sum(const Cell& c)
@@ -222,6 +225,9 @@ struct Files {
             ForEachRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
             load.Finish();
         }
+        // The year file's covering index and kept totals, as the ledger makes them.
+        CreateJournalTotalsIndex(&layer);
+        CreateJournalTotals(&layer);
         layer.CommitTrans();
         ReopenDatabase(&layer);
     }
@@ -238,8 +244,9 @@ struct Files {
         });
         sqlite3_finalize(ins);
         CheckSqlite(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
-                                   "CREATE INDEX P02 ON P0(KNO,TT); COMMIT",
+                                   "CREATE INDEX P02 ON P0(KNO,TT); CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU); COMMIT",
                                nullptr, nullptr, nullptr));
+        CheckSqlite(db, sqlite3_exec(db, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
 };
@@ -257,18 +264,16 @@ double LayerSum(CCaculateChild& calc, const Cell& c)
     return result.toDouble();
 }
 
-// The statements of an account's fetches, as the layer plans them: searched
-// through an index on the account code, never a scan of the journal and
-// never a walk of a month's rows.
+// The statements of an account's fetches, as the layer plans them: the kept
+// totals searched through their index on the account code, never a scan.
 void CheckPlan(Files& f)
 {
     for (const char* kindName : {"fj", "yjc", "ydm"}) {
         for (const char* account : {"550", "550-02", "550-02-03", "55*"}) {
             CCaculateChild calc;
-            QString sql;
-            if (!LedgerFetchFunctions(calc).MovementStatement(QString::fromLatin1(kindName), false,
-                                                              QString::fromLatin1(account), QStringLiteral("3"),
-                                                              QString(), sql)) {
+            const QString sql = LedgerFetchFunctions(calc).TotalsStatement(
+                QString::fromLatin1(kindName), false, QString::fromLatin1(account), QStringLiteral("3"), QString());
+            if (sql.isEmpty()) {
                 std::abort();
             }
             JetPlan::Kind kind;
@@ -282,8 +287,7 @@ void CheckPlan(Files& f)
                 details += '\n';
             }
             sqlite3_finalize(explain);
-            const bool searched = details.find("USING INDEX P0~P01 (KNO") != std::string::npos
-                               || details.find("USING INDEX P0~P02 (KNO") != std::string::npos;
+            const bool searched = details.find("USING INDEX P0T~P0T (KNO") != std::string::npos;
             if (!searched || details.find("SCAN") != std::string::npos) {
                 std::fprintf(stderr, "%s(%s) does not search the account index:\n%s\n%s", kindName, account,
                              sqlite3_sql(stmt), details.c_str());
@@ -354,6 +358,6 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("1,000 fetch cells (fj fd yjc ydm), 10^6 rows", "BM_FetchCells_Layer",
                        "hand SQL on raw SQLite, kept statements", "BM_FetchCells_Raw", 1.5);
-        bench::Value("1,000 fetch cells", bench::Seconds("BM_FetchCells_Layer") * 1e3, "ms", "goal: under 1,000 ms");
+        bench::Value("1,000 fetch cells", bench::Seconds("BM_FetchCells_Layer") * 1e3, "ms", "goal: at most 100 ms");
     });
 }

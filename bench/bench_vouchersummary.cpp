@@ -5,8 +5,11 @@
 // groups and rolls back; the raw side does the same on plain SQLite with a
 // kept prepared insert into a temporary table and one hand-written GROUP BY
 // join, and, as a floor, the GROUP BY over the whole journal without any
-// selection. The summary is also timed as the first call on a fresh
-// connection. Both files are encrypted and built in a child process.
+// selection. The summary of one month's vouchers, which the kept monthly
+// totals answer, is measured against the raw side comparing the month's
+// headers with the selection and grouping the same totals. The summaries
+// are also timed as the first call on a fresh connection. Both files are
+// encrypted, hold the same tables and indexes, and are built in a child process.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -24,10 +27,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,9 +175,106 @@ void BuildFiles()
         lines.Finish();
     }
     sqlite3_finalize(line);
+    // The voucher headers, in both files: the voucher list chooses from them.
+    {
+        CDaoBulkLoad headers(&db, QStringLiteral("CERDIR"), {"T", "CER", "OPP", "OPN", "PN", "LY", "MK", "TT", "bz"});
+        sqlite3_stmt* header = bench::PrepareRaw(raw, "INSERT INTO CERDIR VALUES(?1,?2,'102','',0,'0','0',?3,'0')");
+        for (int i = 0; i < 12 * kPerMonth; ++i) {
+            const QByteArray tt = MonthOf(i);
+            const QByteArray t = "2017" + tt + "15";
+            const QByteArray cer = NumberOf(i);
+            for (const QByteArray& v : {t, cer, QByteArray("102"), QByteArray(""), QByteArray()}) {
+                if (v.isNull()) {
+                    headers.AddInt(0);
+                } else {
+                    headers.AddUtf8(v);
+                }
+            }
+            for (const char* v : {"0", "0"}) {
+                headers.AddUtf8(v);
+            }
+            headers.AddUtf8(tt);
+            headers.AddUtf8("0");
+            headers.EndRow();
+            sqlite3_bind_text(header, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(header, 2, cer.constData(), int(cer.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
+            CheckSqlite(raw, sqlite3_step(header));
+            sqlite3_reset(header);
+        }
+        headers.Finish();
+        sqlite3_finalize(header);
+    }
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    // The same kept totals as the year file.
+    CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
+
+// Every voucher of June, as the voucher list writes a selection.
+QString JuneVouchers()
+{
+    QString selection;
+    for (int i = 0; i < 12 * kPerMonth; ++i) {
+        if (MonthOf(i) == "06") {
+            selection += QString::fromLatin1(MonthOf(i) + '_' + NumberOf(i));
+        }
+    }
+    return selection;
+}
+
+// The raw summary of a month's vouchers: the selection compared with the
+// month's voucher headers, then the month's kept totals grouped by the
+// code's first segment.
+class RawMonthSummary {
+public:
+    explicit RawMonthSummary(const QString& path) : m_db(OpenRaw(path))
+    {
+        m_headers = bench::PrepareRaw(m_db, "SELECT CER FROM CERDIR WHERE TT=?1 ORDER BY CER");
+        m_query = bench::PrepareRaw(
+            m_db, "SELECT substr(KNO,1,instr(KNO||'-','-')-1) AS G,sum(JN),sum(N-JN),sum(MJ),sum(MD),sum(NJ),sum(ND) "
+                  "FROM P0T WHERE TT=?1 AND CER<>'' GROUP BY G ORDER BY CAST(G AS INTEGER)");
+    }
+    ~RawMonthSummary()
+    {
+        sqlite3_finalize(m_headers);
+        sqlite3_finalize(m_query);
+        sqlite3_close(m_db);
+    }
+    int Summarize(const QByteArray& selection)
+    {
+        std::vector<std::string> chosen;
+        for (qsizetype at = 0; at + 7 <= selection.size(); at += 7) {
+            chosen.emplace_back(selection.constData() + at + 3, 4);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        const QByteArray month = selection.left(2);
+        sqlite3_bind_text(m_headers, 1, month.constData(), 2, SQLITE_STATIC);
+        size_t k = 0;
+        bool whole = true;
+        while (sqlite3_step(m_headers) == SQLITE_ROW) {
+            whole = whole && k < chosen.size() && chosen[k] == reinterpret_cast<const char*>(sqlite3_column_text(m_headers, 0));
+            ++k;
+        }
+        sqlite3_reset(m_headers);
+        if (!whole || k != chosen.size()) {
+            std::abort(); // the month is chosen whole
+        }
+        sqlite3_bind_text(m_query, 1, month.constData(), 2, SQLITE_STATIC);
+        int rows = 0;
+        while (sqlite3_step(m_query) == SQLITE_ROW) {
+            rows += (sqlite3_column_int64(m_query, 1) > 0) + (sqlite3_column_int64(m_query, 2) > 0);
+            benchmark::DoNotOptimize(sqlite3_column_double(m_query, 3));
+        }
+        sqlite3_reset(m_query);
+        return rows;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_headers = nullptr;
+    sqlite3_stmt* m_query = nullptr;
+};
 
 // The raw summary: the selection into a temporary table by a kept insert,
 // one GROUP BY join cutting the code after its first segment, then rollback.
@@ -306,6 +408,71 @@ void BM_RawSummaryFresh(benchmark::State& state)
 }
 BENCHMARK(BM_RawSummaryFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_MonthSummary(benchmark::State& state)
+{
+    const QString selection = JuneVouchers();
+    CDaoDatabase db;
+    OpenDatabase(&db, LayerFile());
+    VoucherEntryArray warm;
+    CLxzwpzAllDoc::SummarizeVouchers(selection, QString(), warm, &db);
+    for (auto _ : state) {
+        VoucherEntryArray lines;
+        if (CLxzwpzAllDoc::SummarizeVouchers(selection, QString(), lines, &db) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+    }
+}
+BENCHMARK(BM_MonthSummary)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MonthSummaryFresh(benchmark::State& state)
+{
+    const QString selection = JuneVouchers();
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDaoDatabase db;
+        OpenDatabase(&db, LayerFile());
+        state.ResumeTiming();
+        VoucherEntryArray lines;
+        if (CLxzwpzAllDoc::SummarizeVouchers(selection, QString(), lines, &db) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MonthSummaryFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawMonthSummary(benchmark::State& state)
+{
+    const QByteArray selection = JuneVouchers().toLatin1();
+    RawMonthSummary raw(RawFile());
+    raw.Summarize(selection);
+    for (auto _ : state) {
+        if (raw.Summarize(selection) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+    }
+}
+BENCHMARK(BM_RawMonthSummary)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawMonthSummaryFresh(benchmark::State& state)
+{
+    const QByteArray selection = JuneVouchers().toLatin1();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawMonthSummary(RawFile());
+        state.ResumeTiming();
+        if (raw->Summarize(selection) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawMonthSummaryFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RawGroupByOnly(benchmark::State& state)
 {
     RawSummary raw(RawFile());
@@ -342,6 +509,12 @@ int main(int argc, char** argv)
                        "BM_RawSummaryFresh", 1.5);
         bench::Compare("summary of all vouchers", "BM_Summary", "raw SQLite: GROUP BY of the whole journal",
                        "BM_RawGroupByOnly");
+        bench::Compare("summary of a month's vouchers (8,334)", "BM_MonthSummary",
+                       "raw SQLite: headers compared, kept totals grouped", "BM_RawMonthSummary", 1.5);
+        bench::Compare("the same, first call on a fresh connection", "BM_MonthSummaryFresh", "raw SQLite, fresh",
+                       "BM_RawMonthSummaryFresh", 1.5);
+        bench::Value("summary of a month's vouchers", bench::Seconds("BM_MonthSummary") * 1e3, "ms",
+                     "goal: at most 200 ms");
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }

@@ -5,6 +5,7 @@
 #include "books/LedgerFilters.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
+#include "ledger/JournalTotals.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
@@ -57,7 +58,34 @@ int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondS
     const QString end = SqlEscape(endMonth);
 
     DetailMonthTotals<LedgerRow> totals(rows);
-    {
+    const bool kept = journal == QLatin1String("P0") && JournalTotalsKept(db);
+    bool openingDone = false;
+    if (kept) {
+        // The opening row from the kept totals; a single opening entry of
+        // the year shows its own summary, read from the journal below.
+        LX_Dbset set(1, 3, 0, db);
+        set.m_doubleNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
+        set.m_longNames = {QStringLiteral("Expr1003")};
+        set.Open(dbOpenDynaset, FormatString("Select Sum(MJ*iif(Cer<>'',1,0)),Sum(MD*iif(Cer<>'',1,0)),Sum(MJ-MD),"
+                                             "iif(Count(*)>0,Sum(N),0) From P0T Where %s And (TT<'%s' Or Cer='' Or "
+                                             "Cer=NULL)",
+                                             accounts, start) +
+                                    state);
+        const int count = set.IsEOF() ? 0 : set.m_longs[0];
+        if (count > 0 && !(startMonth == QLatin1String("01") && count == 1)) {
+            LedgerRow opening;
+            SetStartDate(opening, db, startMonth);
+            opening.summary = QString::fromUtf8(kOpeningLabel);
+            opening.debit = set.m_doubles[0];
+            opening.credit = set.m_doubles[1];
+            opening.balance = set.m_doubles[2];
+            rows.append(opening);
+            totals.yearRow = opening;
+            totals.monthRow.balance = opening.balance;
+        }
+        openingDone = !(startMonth == QLatin1String("01") && count == 1);
+    }
+    if (!openingDone) {
         LX_Dbset set(1, 3, 2, db);
         set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
         set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003"), QStringLiteral("Expr1004")};
@@ -133,8 +161,13 @@ int BuildMonthlyLedger(const QString& journal, int includeUnreviewed, int second
     const QString accounts = AccountPatternFilter(codes);
     const QString start = SqlEscape(startMonth);
     const QString end = SqlEscape(endMonth);
-    const QString sums = QStringLiteral("0.5*Sum((1+F)*MY*ABS(iif(CER='',0,1))),"
-                                        "0.5*Sum((1-F)*MY*ABS(iif(CER='',0,1))),Sum(F*MY) From ");
+
+    // Whole months: the kept totals answer them as the journal would.
+    const bool kept = journal == QLatin1String("P0") && JournalTotalsKept(db);
+    const QString sums = kept ? QStringLiteral("Sum(MJ*iif(CER='',0,1)),Sum(MD*iif(CER='',0,1)),Sum(MJ-MD) From ")
+                              : QStringLiteral("0.5*Sum((1+F)*MY*ABS(iif(CER='',0,1))),"
+                                               "0.5*Sum((1-F)*MY*ABS(iif(CER='',0,1))),Sum(F*MY) From ");
+    const QString table = kept ? QStringLiteral("P0T") : journal;
 
     LedgerRow yearRow;
     LedgerRow monthRow;
@@ -142,7 +175,7 @@ int BuildMonthlyLedger(const QString& journal, int includeUnreviewed, int second
         LX_Dbset set(1, 3, 0, db);
         set.m_longNames = {QStringLiteral("Expr1000")};
         set.m_doubleNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
-        set.Open(dbOpenDynaset, QStringLiteral("Select Count(*),") + sums + journal + QStringLiteral(" Where ") +
+        set.Open(dbOpenDynaset, QStringLiteral("Select Count(*),") + sums + table + QStringLiteral(" Where ") +
                                     FormatString("%s And (TT<'%s' Or (TT='%s'", accounts, start, start) +
                                     QStringLiteral(" And CER=''))") + state);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
@@ -162,7 +195,7 @@ int BuildMonthlyLedger(const QString& journal, int includeUnreviewed, int second
     LX_Dbset set(0, 3, 1, db);
     set.m_textNames = {QStringLiteral("TT")};
     set.m_doubleNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select TT,") + sums + journal + QStringLiteral(" Where ") +
+    set.Open(dbOpenDynaset, QStringLiteral("Select TT,") + sums + table + QStringLiteral(" Where ") +
                                 FormatString("%s And (TT>'%s' Or (TT='%s' And CER<>'')) And TT<='%s'", accounts, start,
                                              start, end) +
                                 state + QStringLiteral(" GROUP BY TT ORDER BY TT"));

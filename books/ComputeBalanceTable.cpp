@@ -5,6 +5,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 
@@ -45,6 +46,77 @@ QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& a
     return sql;
 }
 
+QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                         const QString& endDate)
+{
+    const QString from = SqlQuote(startDate);
+    const QString to = SqlQuote(endDate);
+    // A month counts whole: its dates lie in the range, or before its start
+    // (then only in the closing figures). The last column counts the months
+    // that reach over a bound of the range or hold entries without a date.
+    QString sql = QStringLiteral("Select Sum(MJ*iif(T1>=%1 And Cer<>'',1,0)),Sum(NJ*iif(T1>=%1 And Cer<>'',1,0)),"
+                                 "Sum(MD*iif(T1>=%1 And Cer<>'',1,0)),Sum(ND*iif(T1>=%1 And Cer<>'',1,0)),"
+                                 "Sum(MJ-MD),Sum(NJ-ND),KNO,"
+                                 "Sum(iif(T1 Is Null Or T2 Is Null Or T2>%2 Or (Cer<>'' And T1<%1 And T2>=%1),1,0)) "
+                                 "From P0T Where (T1<=%2 Or T1 Is Null)")
+                      .arg(from, to);
+    if (!accountCode.isEmpty()) {
+        sql += QStringLiteral(" And (KNO=%1 Or KNO Like '%2-*')").arg(SqlQuote(accountCode), SqlLikeEscape(accountCode));
+    }
+    sql += AndCondition(EntryStateFilter(QStringLiteral("P0"), includeUnreviewed, 0));
+    sql += QStringLiteral(" Group By KNO");
+    return sql;
+}
+
+namespace {
+
+struct CodeSums {
+    QString code;
+    double sums[6];
+};
+
+// The six sums per code of a grouped statement (the code in column 6); with
+// a seventh column, false as soon as a row has it non-zero.
+bool ReadSums(CDaoDatabase* db, const QString& sql, QList<CodeSums>& out)
+{
+    CDaoRowReader rows(db, sql);
+    while (rows.MoveNext()) {
+        if (rows.GetColumnCount() > 7 && rows.GetKind(7) != CDaoRowReader::Null && rows.GetReal(7) != 0) {
+            return false;
+        }
+        CodeSums r;
+        for (int j = 0; j < 6; ++j) {
+            // A sum over NULLs only counts nothing.
+            r.sums[j] = rows.GetKind(j) == CDaoRowReader::Null ? 0.0 : rows.GetReal(j);
+        }
+        r.code = QString::fromUtf8(rows.GetUtf8(6));
+        while (r.code.endsWith(QLatin1Char(' '))) {
+            r.code.chop(1);
+        }
+        out.append(r);
+    }
+    return true;
+}
+
+QList<CodeSums> ReadBalanceSums(int includeUnreviewed, int secondState, const QString& accountCode,
+                                const QString& startDate, const QString& endDate, const QString& journal,
+                                CDaoDatabase* db)
+{
+    QList<CodeSums> out;
+    if (journal == QLatin1String("P0") && JournalTotalsKept(db)) {
+        if (ReadSums(db, BalanceTotalsSql(includeUnreviewed, accountCode, startDate, endDate), out)) {
+            return out;
+        }
+        // A month of the totals reaches over a bound of the range: its
+        // entries are summed one by one.
+        out.clear();
+    }
+    ReadSums(db, BalanceTableSql(includeUnreviewed, secondState, accountCode, startDate, endDate, journal), out);
+    return out;
+}
+
+} // namespace
+
 int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced, int dropZeroMovement,
                         const QString& accountCode, const QString& startDate, const QString& endDate,
                         const QString& journal, CDaoDatabase* db, int& quantityKind, CLxDataArray& accounts,
@@ -70,17 +142,9 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
     }
 
     // Throws before anything of the caller's changed.
-    CDaoRowReader rows(db, BalanceTableSql(includeUnreviewed, secondState, accountCode, startDate, endDate, journal));
-    double row[6];
-    while (rows.MoveNext()) {
-        for (int j = 0; j < 6; ++j) {
-            // A sum over NULLs only counts nothing.
-            row[j] = rows.GetKind(j) == CDaoRowReader::Null ? 0.0 : rows.GetReal(j);
-        }
-        QString code = QString::fromUtf8(rows.GetUtf8(6));
-        while (code.endsWith(QLatin1Char(' '))) {
-            code.chop(1);
-        }
+    const QList<CodeSums> read = ReadBalanceSums(includeUnreviewed, secondState, accountCode, startDate, endDate, journal, db);
+    for (const CodeSums& r : read) {
+        QString code = r.code;
         for (;;) {
             const auto found = byCode.constFind(code);
             if (found != byCode.constEnd()) {
@@ -89,7 +153,7 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
                         if (IsQuantity(j) && !withQuantity[i]) {
                             continue;
                         }
-                        sums[j][i] = RoundTo(sums[j][i], kDecimals[j]) + row[j];
+                        sums[j][i] = RoundTo(sums[j][i], kDecimals[j]) + r.sums[j];
                     }
                 }
             }

@@ -36,3 +36,9 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
 // The grouped statement ComputeBalanceTable runs: six sums and KNO per account code.
 QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startDate,
                         const QString& endDate, const QString& journal);
+
+// The same sums read from the journal's kept totals of "P0", with a seventh
+// column that is non-zero for an account whose totals cannot answer the
+// range (a month reaching over one of its bounds): the journal then does.
+QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                         const QString& endDate);

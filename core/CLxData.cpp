@@ -12,10 +12,12 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/JetValue.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <typeinfo>
 
 namespace {
@@ -955,7 +957,101 @@ void CLxData::LoadIndentedTree(CDaoDatabase* db, CLxDataArray& array)
     LoadTreeLevel(db, array, layout, true);
 }
 
+namespace {
+
+// A row of a subtree read whole, with what placing it in the tree asks of it.
+struct TreeRow {
+    int index = 0;      // in the rows read
+    QString code;
+    QString lowered;    // the code for a search without regard to case
+    int level = 0;      // the stored level, with a level column
+};
+
+} // namespace
+
 void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent)
+{
+    if (!layout.HasCode() || layout.separator.isEmpty()) {
+        LoadTreeStepwise(db, array, layout, indent);
+        return;
+    }
+    // The whole subtree in one statement; the children of each record are
+    // then found as the children's statement finds them: a code below the
+    // parent's (any case) and, with a level column, the next level, else no
+    // further separator; ordered by the number of their own segment, rows of
+    // one number in code order.
+    std::unique_ptr<CLxData> scratch = CreateObject();
+    scratch->Assign(*this);
+    CLxDataArray rows;
+    scratch->SelectAll(db, rows, kSubtree);
+    const QString& sep = layout.separator;
+    QList<TreeRow> all;
+    all.reserve(rows.GetSize());
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        TreeRow r;
+        r.index = i;
+        r.code = rows[i].CodeOf(layout);
+        r.lowered = r.code.toLower();
+        r.level = layout.levelIndex >= 0 ? rows[i].m_longs.value(layout.levelIndex) : 0;
+        all.append(r);
+    }
+    std::sort(all.begin(), all.end(), [](const TreeRow& a, const TreeRow& b) {
+        return a.lowered != b.lowered ? a.lowered < b.lowered : a.index < b.index;
+    });
+    const auto number = [&](const QString& code, const QString& parent) {
+        const QString m = parent.isEmpty() ? code : code.mid(parent.size() + sep.size());
+        const qsizetype at = m.indexOf(sep);
+        QString segment = at >= 0 ? m.left(at) : m;
+        while (segment.endsWith(QLatin1Char(' '))) {
+            segment.chop(1);
+        }
+        return VbaVal(segment.toUtf8().toStdString());
+    };
+    const auto children = [&](const QString& parent) {
+        QList<const TreeRow*> found;
+        const QString prefix = parent.isEmpty() ? QString() : (parent + sep).toLower();
+        auto it = parent.isEmpty() ? all.cbegin()
+                                   : std::lower_bound(all.cbegin(), all.cend(), prefix,
+                                                      [](const TreeRow& r, const QString& p) { return r.lowered < p; });
+        const int level = parent.isEmpty() ? 1 : LevelOf(parent) + 1;
+        for (; it != all.cend() && (prefix.isEmpty() || it->lowered.startsWith(prefix)); ++it) {
+            const bool direct = layout.levelIndex >= 0 ? it->level == level
+                                                       : !it->code.mid(prefix.size()).contains(sep);
+            if (direct) {
+                found.append(&*it);
+            }
+        }
+        std::sort(found.begin(), found.end(), [&](const TreeRow* a, const TreeRow* b) {
+            const double va = number(a->code, parent);
+            const double vb = number(b->code, parent);
+            return va != vb ? va < vb : a->index < b->index;
+        });
+        return found;
+    };
+    int last = -1;
+    const std::function<void(const QString&)> walk = [&](const QString& parent) {
+        const int depth = LevelOf(parent);
+        for (const TreeRow* r : children(parent)) {
+            const CLxData& row = rows[r->index];
+            if (indent && layout.nameIndex >= 0) {
+                CLxData shown(row);
+                shown.m_texts[layout.nameIndex] = FormatString("%*s", 2 * depth, "") + row.m_texts[layout.nameIndex];
+                array.Add(shown);
+            } else {
+                array.Add(row);
+            }
+            last = r->index;
+            walk(r->code);
+        }
+    };
+    walk(CodeOf(layout));
+    // As the level-by-level walk did, the record ends as the last one listed.
+    if (last >= 0) {
+        Assign(rows[last]);
+    }
+}
+
+void CLxData::LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent)
 {
     std::unique_ptr<CLxData> scratch = CreateObject();
     scratch->Assign(*this);
@@ -971,7 +1067,7 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
         } else {
             array.Add(*this);
         }
-        LoadTreeLevel(db, array, layout, indent);
+        LoadTreeStepwise(db, array, layout, indent);
     }
 }
 

@@ -193,6 +193,8 @@ private:
     bool PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
                             const QString& sourceCode, bool showMessages);
     void LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent);
+    // One statement per record: for a layout without code separator.
+    void LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent);
     int ReloadSelection(CDaoDatabase* db, CLxDataArray& selection);
 
     QString m_message;

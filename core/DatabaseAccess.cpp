@@ -2,6 +2,7 @@
 
 #include "core/CRegistryKey.h"
 #include "core/DbTransaction.h"
+#include "core/KeptTables.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
@@ -454,9 +455,11 @@ QString CopyDatabaseRows(CDaoDatabase* source, CDaoDatabase* destination)
     try {
         CDaoTableDefInfo info;
         const int count = source->GetTableDefCount();
+        // Kept tables are made again from the copied rows, in one pass.
+        SuspendKeptTables(destination);
         for (int i = 0; i < count; ++i) {
             source->GetTableDefInfo(i, info);
-            if (!info.m_bUpdatable || (info.m_lAttributes & int(0x80000002u))) {
+            if (!info.m_bUpdatable || (info.m_lAttributes & int(0x80000002u)) || IsKeptTable(info.m_strName)) {
                 continue;
             }
             table = info.m_strName;
@@ -464,6 +467,8 @@ QString CopyDatabaseRows(CDaoDatabase* source, CDaoDatabase* destination)
                 return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");
             }
         }
+        table.clear();
+        RebuildKeptTables(destination);
         transaction->Commit();
     } catch (const CDaoException&) {
         return QStringLiteral("拷贝表 “") + table + QStringLiteral("” 失败！");

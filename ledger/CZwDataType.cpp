@@ -7,6 +7,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubtPrnDoc.h"
 #include "ledger/InterfaceExport.h"
+#include "ledger/JournalTotals.h"
 #include "ledger/LedgerFetchFunctions.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/NewYearCarry.h"
@@ -86,7 +87,10 @@ bool IsShortLedgerLayout(int formFlag, int mode)
 
 } // namespace
 
-CZwDataType::CZwDataType() = default;
+CZwDataType::CZwDataType()
+{
+    RegisterJournalTotals();
+}
 
 CZwDataType::~CZwDataType() = default;
 

@@ -4,6 +4,7 @@
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
@@ -334,34 +335,78 @@ bool LedgerFetchFunctions::SumQuery(CDaoDatabase* db, const QString& sql, double
 bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
                                              const QString& periodArg, const QString& flag, QString& sql)
 {
+    bool items = false;
+    return MovementStatement(kind, quantity, accountArg, periodArg, flag, sql, items) &&
+           (items || (sql = MovementSql(kind, quantity, sql, false, false), true));
+}
+
+bool LedgerFetchFunctions::MovementStatement(const QString& kind, bool quantity, const QString& accountArg,
+                                             const QString& periodArg, const QString& flag, QString& conditions,
+                                             bool& items)
+{
     const int mode = kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
     QString account;
     QString period;
-    bool items = false;
+    items = false;
     if (!AccountCondition(accountArg, account, items) || !PeriodCondition(periodArg, mode, period)) {
         return false;
     }
-    const QString table = items ? QStringLiteral("PM") : QStringLiteral("P0");
-    const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
-    if (kind == QLatin1String("fj") || kind == QLatin1String("fd")) {
-        sql = QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From %2 Where Mk = '4' And %3 %4 And f=%5%6")
-                  .arg(column, table, account, period, kind == QLatin1String("fj") ? QStringLiteral("1") : QStringLiteral("-1"), flag);
-    } else {
-        sql = QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where Mk = '4' And %3 %4%5")
-                  .arg(column, table, account, period, flag);
+    conditions = account + period + flag;
+    if (items) {
+        conditions = MovementSql(kind, quantity, conditions, true, false);
     }
     return true;
+}
+
+QString LedgerFetchFunctions::TotalsStatement(const QString& kind, bool quantity, const QString& accountArg,
+                                             const QString& periodArg, const QString& flag)
+{
+    QString conditions;
+    bool items = false;
+    if (!MovementStatement(kind, quantity, accountArg, periodArg, flag, conditions, items) || items) {
+        return QString();
+    }
+    return MovementSql(kind, quantity, conditions, false, true);
+}
+
+QString LedgerFetchFunctions::MovementSql(const QString& kind, bool quantity, const QString& conditions, bool items,
+                                          bool totals)
+{
+    const bool one = kind == QLatin1String("fj") || kind == QLatin1String("fd");
+    if (totals) {
+        // The kept totals of the journal: whole months, summed per direction.
+        const QString j = quantity ? QStringLiteral("NJ") : QStringLiteral("MJ");
+        const QString d = quantity ? QStringLiteral("ND") : QStringLiteral("MD");
+        QString where = conditions;
+        where.replace(QStringLiteral("(TT&'')"), QStringLiteral("TT"));
+        const QString sum = one ? (kind == QLatin1String("fj") ? j : d) : j + QLatin1Char('-') + d;
+        return QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From P0T Where Mk = '4' And %2").arg(sum, where);
+    }
+    const QString table = items ? QStringLiteral("PM") : QStringLiteral("P0");
+    const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
+    if (one) {
+        return QStringLiteral("Select iif(Count(*)>0,Sum(%1),0) From %2 Where Mk = '4' And %3 And f=%4")
+            .arg(column, table, conditions, kind == QLatin1String("fj") ? QStringLiteral("1") : QStringLiteral("-1"));
+    }
+    return QStringLiteral("Select iif(Count(*)>0,Sum(f*%1),0) From %2 Where Mk = '4' And %3").arg(column, table, conditions);
 }
 
 bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
                                          double& value)
 {
     QString sql;
-    if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql)) {
+    bool items = false;
+    if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql, items)) {
         return false;
     }
     CDaoDatabase* db = DataFile(a.file);
-    if (!db || !SumQuery(db, sql, value)) {
+    if (!db) {
+        return false;
+    }
+    if (!items) {
+        sql = MovementSql(kind, quantity, sql, false, JournalTotalsKept(db));
+    }
+    if (!SumQuery(db, sql, value)) {
         return false;
     }
     if (!kind.startsWith(QLatin1Char('f')) && kind.at(1) == u'd') {
@@ -387,15 +432,22 @@ bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const
     // One balance per single account, or per account and item combination,
     // read in one grouped query.
     const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
-    const QString sql = items
+    QString sql = items
         ? QStringLiteral("Select Sum(F*%1) From PM Where MK = '4' And %2 %3%4 Group By KNO,KNO0,KNO1,KNO2,KNO3,KNO4")
         : QStringLiteral("Select Sum(F*%1) From P0 Where MK = '4' And %2 %3%4 Group By KNO");
+    if (!items && JournalTotalsKept(db)) {
+        // Whole months: the kept totals per account answer as the journal would.
+        period.replace(QStringLiteral("(TT&'')"), QStringLiteral("TT"));
+        sql = quantity ? QStringLiteral("Select Sum(NJ-ND) From P0T Where MK = '4' And %2 %3%4 Group By KNO")
+                       : QStringLiteral("Select Sum(MJ-MD) From P0T Where MK = '4' And %2 %3%4 Group By KNO");
+    }
     const bool debit = kind.at(1) == u'j';
     double total = 0;
     try {
         LX_Dbset set(0, 1, 0, db);
         set.m_doubleNames[0] = QStringLiteral("Expr1000");
-        set.Open(dbOpenSnapshot, sql.arg(column, account, period, flag));
+        set.Open(dbOpenSnapshot, sql.contains(QLatin1String("%1")) ? sql.arg(column, account, period, flag)
+                                                                  : sql.arg(account, period, flag));
         while (!set.IsEOF()) {
             const double balance = set.m_doubles.value(0);
             if (debit && balance > 1e-6) {

@@ -20,6 +20,10 @@ public:
     // error code set.
     bool MovementStatement(const QString& kind, bool quantity, const QString& account, const QString& period,
                            const QString& flag, QString& sql);
+    // The statement of such a fetch on the kept totals of the journal "P0"
+    // (whole months answer as the journal does); "" for item masks.
+    QString TotalsStatement(const QString& kind, bool quantity, const QString& account, const QString& period,
+                            const QString& flag);
 
 private:
     // The arguments of a fetch as written: the account (with item masks),
@@ -34,6 +38,11 @@ private:
     int CallContext(const QString& name, const QString& args, QString& result, int& type);
     int CallK(const QString& name, const QString& args, QString& result, int& type);
     // kind: the normal form ("fj", "ydm", ...); flag: the fetch-flag condition.
+    // The conditions of an f, n or y fetch on P0 (items false), or its whole
+    // statement on PM (items true).
+    bool MovementStatement(const QString& kind, bool quantity, const QString& account, const QString& period,
+                           const QString& flag, QString& conditions, bool& items);
+    static QString MovementSql(const QString& kind, bool quantity, const QString& conditions, bool items, bool totals);
     bool FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag, double& value);
     bool FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag, double& value);
     bool FetchBetween(const QString& name, const FetchArgs& a, const QString& flag, double& value);

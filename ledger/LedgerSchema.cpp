@@ -4,10 +4,12 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/SqlQuote.h"
+#include "ui/WaitPopup.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ void CreateJournal(CDaoDatabase* db)
                  "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
                  "CREATE INDEX P0 ON P0(TT,CER)", "CREATE INDEX P01 ON P0(KNO,T)", "CREATE INDEX P02 ON P0(KNO,TT)"});
     CreateJournalTotalsIndex(db);
+    CreateJournalTotals(db);
 }
 
 void CreateVoucherTables(CDaoDatabase* db)
@@ -234,6 +237,12 @@ void UpgradeLedgerTables(CDaoDatabase* db)
             CreateJournalTotalsIndex(db);
         }
     });
+    // Older files get the kept totals made from their journal; a file whose
+    // journal lost its triggers (a rebuild of the table) gets them again.
+    if (!JournalTotalsKept(db)) {
+        const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
+        Step(db, [&] { RebuildJournalTotals(db); });
+    }
     CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db);
 }
 

@@ -4,6 +4,7 @@
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
+#include "core/KeptTables.h"
 #include "platform/Archive.h"
 #include "platform/ContentDigest.h"
 #include "platform/FileModes.h"
@@ -356,7 +357,8 @@ bool CLxMDBBak::GetTableList(QStringList& tables)
     for (int i = 0; i < count; ++i) {
         CDaoTableDefInfo info;
         m_db->GetTableDefInfo(i, info);
-        if ((info.m_lAttributes & kTableMask) == 0) {
+        // Kept tables are made again from the restored rows.
+        if ((info.m_lAttributes & kTableMask) == 0 && !IsKeptTable(info.m_strName)) {
             tables << info.m_strName;
         }
     }
@@ -713,6 +715,7 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         MarkScratchDatabase(&target);
         CDaoCacheLimit cache(&target, kLoadCacheKiB);
         DbTransaction transaction(&target);
+        SuspendKeptTables(&target);
         QStringList restored;
         for (qint32 i = 0; i < tables; ++i) {
             if (!RestoreTable(ar, &target, restored)) {
@@ -720,6 +723,7 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
             }
         }
         CheckDigest(ar);
+        RebuildKeptTables(&target);
         transaction.Commit();
     } catch (const ArchiveException&) {
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);

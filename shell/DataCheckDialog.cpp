@@ -1,8 +1,10 @@
 #include "shell/DataCheckDialog.h"
 
+#include "core/KeptTables.h"
 #include "core/VarSet.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
 #include "shell/AdminServices.h"
 #include "shell/CCaculateChild.h"
@@ -107,10 +109,25 @@ void DataCheckDialog::OnOK()
         m_month->setFocus();
         return;
     }
-    CCaculateChild calculator;
-    const bool prepared = PrepareDataCheck(calculator, m_db, AdminYear(), month);
     EnableControls(false);
     auto popup = std::make_unique<WaitPopup>();
+    // The totals the books read are compared with the entries first, so that
+    // the themes' formulas read sound figures.
+    QStringList mended;
+    try {
+        mended = CheckKeptTables(m_db);
+    } catch (const CDaoException& e) {
+        popup.reset();
+        fw::ReportException(e);
+        popup = std::make_unique<WaitPopup>();
+    }
+    if (!mended.isEmpty()) {
+        popup.reset();
+        fw::AfxMessageBox(QStringLiteral("账簿汇总数据与凭证分录不一致，已按凭证分录重新生成！"), fw::MB_ICONINFORMATION);
+        popup = std::make_unique<WaitPopup>();
+    }
+    CCaculateChild calculator;
+    const bool prepared = PrepareDataCheck(calculator, m_db, AdminYear(), month);
     QList<int> items;
     m_list->GetSelectedItems(items);
     if (items.isEmpty()) {

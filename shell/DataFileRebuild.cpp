@@ -2,6 +2,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/KeptTables.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
@@ -50,6 +51,9 @@ void EmptyTables(CDaoDatabase* db)
 QString FirstDifferentTable(CDaoDatabase* source, CDaoDatabase* copy)
 {
     for (const QString& table : UserTables(source)) {
+        if (IsKeptTable(table)) {
+            continue; // made again from the copied rows, not copied
+        }
         const QString count = QStringLiteral("Select Count(*) From ") + SqlName(table);
         if (!TableExists(copy, table) || SelectLong(source, count) != SelectLong(copy, count)) {
             return table;

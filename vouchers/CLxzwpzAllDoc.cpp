@@ -6,10 +6,12 @@
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/DbTransaction.h"
 #include "platform/jet/SqlQuote.h"
@@ -19,6 +21,8 @@
 #include "vouchers/VoucherListDialog.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
@@ -165,54 +169,104 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
     if (!db || selection.size() < kItemLength) {
         return 0;
     }
-    // The selection rows serve as a temporary table: the transaction is
-    // always rolled back, by the guard when a statement fails.
-    DbTransaction transaction(db);
-    {
-        // A year's selection is a hundred thousand rows: loaded in bulk.
-        CDaoBulkLoad load(db, QStringLiteral("SysCsTab"), {"Cs", "CsN", "CsNa", "CsVal"});
-        for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
-            load.AddInt(kSelectionCode);
-            load.AddInt(0);
-            load.AddUtf8(selection.mid(at + 3, 4).toUtf8());
-            load.AddUtf8(selection.mid(at, 2).toUtf8());
-            load.EndRow();
-        }
-        load.Finish();
-    }
-
-    // The lines are summed per account and direction by the engine, then
-    // per code one level below the prefix here: cutting every journal row's
-    // code in the statement costs more than the whole join.
-    QString sql = QStringLiteral("Select KNO,F,Sum(MY),Sum(NU) From P0,SysCsTab Where ");
-    if (!prefix.isEmpty()) {
-        sql += QStringLiteral("KNO Like '") + SqlLikeEscape(prefix) + QStringLiteral("-*' And ");
-    }
-    sql += QStringLiteral("TT=CsVal And CER=CsNa And Cs=2000 Group By KNO,F");
     const qsizetype d = prefix.isEmpty() ? 0 : prefix.size() + 1;
     QHash<std::pair<QString, int>, qsizetype> index;
-    {
+    // Adds a sum of one code and direction to the line of its code one level below the prefix.
+    const auto add = [&](const QString& code, int direction, double amount, double quantity) {
+        const qsizetype dash = code.indexOf(QLatin1Char('-'), d);
+        const QString cut = code.left(dash < 0 ? code.size() : dash).trimmed();
+        const std::pair<QString, int> key{cut, direction};
+        auto found = index.constFind(key);
+        if (found == index.constEnd()) {
+            found = index.insert(key, lines.size());
+            VoucherEntry line;
+            line.account = cut;
+            line.direction = direction;
+            lines.append(line);
+        }
+        lines[*found].amount += amount;
+        lines[*found].quantity += quantity;
+    };
+    const QString below = prefix.isEmpty() ? QString()
+                                           : QStringLiteral("KNO Like '") + SqlLikeEscape(prefix) + QStringLiteral("-*' And ");
+
+    // Months whose every voucher is chosen are summed from the journal's kept
+    // totals; the vouchers of the other months line by line.
+    QMap<QString, QSet<QString>> byMonth;
+    for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
+        // Numbers compare as the engine compares them: trailing blanks do not count.
+        QString number = selection.mid(at + 3, 4);
+        while (number.endsWith(QLatin1Char(' '))) {
+            number.chop(1);
+        }
+        byMonth[selection.mid(at, 2)].insert(number);
+    }
+    QStringList wholeMonths;
+    if (JournalTotalsKept(db)) {
+        for (auto m = byMonth.constBegin(); m != byMonth.constEnd(); ++m) {
+            QSet<QString> numbers;
+            CDaoRowReader r(db, QStringLiteral("Select CER From CERDIR Where TT=?"), {m.key()});
+            while (r.MoveNext()) {
+                numbers.insert(QString::fromUtf8(r.GetUtf8(0)));
+            }
+            if (numbers == m.value()) {
+                wholeMonths << m.key();
+            }
+        }
+    }
+    if (!wholeMonths.isEmpty()) {
+        QStringList quoted;
+        for (const QString& m : wholeMonths) {
+            quoted << SqlQuote(m);
+        }
+        CDaoRowReader r(db, QStringLiteral("Select KNO,Sum(JN),Sum(N-JN),Sum(MJ),Sum(MD),Sum(NJ),Sum(ND) From P0T Where ") +
+                                below + QStringLiteral("CER<>'' And TT In (") + quoted.join(QLatin1Char(',')) +
+                                QStringLiteral(") Group By KNO"));
+        while (r.MoveNext()) {
+            const QString code = QString::fromUtf8(r.GetUtf8(0));
+            if (r.GetInt(1) > 0) {
+                add(code, 1, r.GetReal(3), r.GetReal(5));
+            }
+            if (r.GetInt(2) > 0) {
+                add(code, -1, r.GetReal(4), r.GetReal(6));
+            }
+        }
+    }
+    if (wholeMonths.size() < byMonth.size()) {
+        // The selection rows serve as a temporary table: the transaction is
+        // always rolled back, by the guard when a statement fails.
+        DbTransaction transaction(db);
+        {
+            // A year's selection is a hundred thousand rows: loaded in bulk.
+            CDaoBulkLoad load(db, QStringLiteral("SysCsTab"), {"Cs", "CsN", "CsNa", "CsVal"});
+            for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
+                if (wholeMonths.contains(selection.mid(at, 2))) {
+                    continue;
+                }
+                load.AddInt(kSelectionCode);
+                load.AddInt(0);
+                load.AddUtf8(selection.mid(at + 3, 4).toUtf8());
+                load.AddUtf8(selection.mid(at, 2).toUtf8());
+                load.EndRow();
+            }
+            load.Finish();
+        }
+
+        // The lines are summed per account and direction by the engine, then
+        // per code one level below the prefix here: cutting every journal row's
+        // code in the statement costs more than the whole join.
+        const QString sql = QStringLiteral("Select KNO,F,Sum(MY),Sum(NU) From P0,SysCsTab Where ") + below +
+                            QStringLiteral("TT=CsVal And CER=CsNa And Cs=2000 Group By KNO,F");
         LX_Dbset set(1, 2, 1, db);
         set.m_longNames = {QStringLiteral("F")};
         set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};
         set.m_textNames = {QStringLiteral("KNO")};
         set.Open(dbOpenSnapshot, sql);
         for (; !set.IsEOF(); set.MoveNext()) {
-            const QString& code = set.m_texts[0];
-            const qsizetype dash = code.indexOf(QLatin1Char('-'), d);
-            const QString cut = code.left(dash < 0 ? code.size() : dash).trimmed();
-            const std::pair<QString, int> key{cut, set.m_longs[0]};
-            auto found = index.constFind(key);
-            if (found == index.constEnd()) {
-                found = index.insert(key, lines.size());
-                VoucherEntry line;
-                line.account = cut;
-                line.direction = set.m_longs[0];
-                lines.append(line);
-            }
-            lines[*found].amount += set.m_doubles[0];
-            lines[*found].quantity += set.m_doubles[1];
+            add(set.m_texts[0], set.m_longs[0], set.m_doubles[0], set.m_doubles[1]);
         }
+        set.Close();
+        transaction.Rollback();
     }
     // By the number of the level's segment, the debit line before the credit line.
     std::stable_sort(lines.begin(), lines.end(), [d](const VoucherEntry& a, const VoucherEntry& b) {
@@ -226,7 +280,6 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         }
         return a.account < b.account;
     });
-    transaction.Rollback();
     return int(lines.size());
 }
 

@@ -1,0 +1,288 @@
+#include "ledger/JournalTotals.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/KeptTables.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/JetConnection.h"
+#include "platform/jet/JetSql.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+const char* const kTriggers[] = {"P0~totals~add", "P0~totals~remove", "P0~totals~change"};
+
+// The kind of entry a journal row counts as; row is "new" or "old".
+QString Kind(const char* row)
+{
+    return QStringLiteral("CASE WHEN %1.CER IS NULL THEN NULL WHEN %1.CER='' THEN '' ELSE '*' END")
+        .arg(QLatin1String(row));
+}
+
+// The totals row of a journal row. IS matches NULL with NULL, as the
+// grouping of the rebuild does; texts compare as the columns declare.
+QString Key(const char* row)
+{
+    return QStringLiteral("KNO IS %1.KNO AND TT IS %1.TT AND CER IS (%2) AND MK IS %1.MK AND bz IS %1.bz")
+        .arg(QLatin1String(row), Kind(row));
+}
+
+// The journal rows of the totals row of a removed entry.
+QString JournalKey()
+{
+    return QStringLiteral("\"P0\".KNO IS old.KNO AND \"P0\".TT IS old.TT AND (%1) IS (%2) AND \"P0\".MK IS old.MK "
+                          "AND \"P0\".bz IS old.bz")
+        .arg(Kind("\"P0\""), Kind("old"));
+}
+
+QString Add()
+{
+    return QStringLiteral(
+               "INSERT INTO \"P0T\"(KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) SELECT new.KNO,new.TT,%1,new.MK,new.bz,"
+               "new.T,new.T,0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM \"P0T\" WHERE %2);"
+               "UPDATE \"P0T\" SET N=N+1,JN=JN+ifnull(new.F>0,0),"
+               "T1=CASE WHEN T1 IS NULL OR new.T IS NULL THEN NULL WHEN new.T<T1 THEN new.T ELSE T1 END,"
+               "T2=CASE WHEN T2 IS NULL OR new.T IS NULL THEN NULL WHEN new.T>T2 THEN new.T ELSE T2 END,"
+               "MJ=MJ+CASE WHEN new.F>0 THEN ifnull(new.MY,0) ELSE 0 END,"
+               "MD=MD+CASE WHEN new.F<0 THEN ifnull(new.MY,0) ELSE 0 END,"
+               "NJ=NJ+CASE WHEN new.F>0 THEN ifnull(new.NU,0) ELSE 0 END,"
+               "ND=ND+CASE WHEN new.F<0 THEN ifnull(new.NU,0) ELSE 0 END WHERE %2;")
+        .arg(Kind("new"), Key("new"));
+}
+
+QString Remove()
+{
+    return QStringLiteral("UPDATE \"P0T\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
+                          "MJ=MJ-CASE WHEN old.F>0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "MD=MD-CASE WHEN old.F<0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
+                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %1;"
+                          "DELETE FROM \"P0T\" WHERE %1 AND N<=0;"
+                          // The first and last dates again when the entry held one of them.
+                          "UPDATE \"P0T\" SET "
+                          "T1=(SELECT CASE WHEN count(T)<count(*) THEN NULL ELSE min(T) END FROM \"P0\" WHERE %2),"
+                          "T2=(SELECT CASE WHEN count(T)<count(*) THEN NULL ELSE max(T) END FROM \"P0\" WHERE %2) "
+                          "WHERE %1 AND (T1 IS NULL OR old.T IS NULL OR T1=old.T OR T2=old.T);")
+        .arg(Key("old"), JournalKey());
+}
+
+void Raw(CDaoDatabase* db, const QString& sql)
+{
+    db->Connection()->ExecRaw(sql.toUtf8().constData());
+}
+
+void DropTriggers(CDaoDatabase* db)
+{
+    for (const char* name : kTriggers) {
+        Raw(db, QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(QLatin1String(name)));
+    }
+}
+
+// The grouped sums of the journal in the totals' columns, raw, so that they
+// group exactly as the triggers match.
+void Fill(CDaoDatabase* db)
+{
+    Raw(db, QStringLiteral("DELETE FROM \"P0T\""));
+    Raw(db, QStringLiteral("INSERT INTO \"P0T\"(KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
+                           "SELECT KNO,TT,%1,MK,bz,CASE WHEN count(T)<count(*) THEN NULL ELSE min(T) END,"
+                           "CASE WHEN count(T)<count(*) THEN NULL ELSE max(T) END,count(*),total(F>0),"
+                           "total(CASE WHEN F>0 THEN MY END),total(CASE WHEN F<0 THEN MY END),"
+                           "total(CASE WHEN F>0 THEN NU END),total(CASE WHEN F<0 THEN NU END) "
+                           "FROM \"P0\" GROUP BY KNO,TT,3,MK,bz")
+                .arg(Kind("\"P0\"")));
+}
+
+void MakeTriggers(CDaoDatabase* db)
+{
+    DropTriggers(db);
+    Raw(db, QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON \"P0\" FOR EACH ROW BEGIN %2 END")
+                .arg(QLatin1String(kTriggers[0]), Add()));
+    Raw(db, QStringLiteral("CREATE TRIGGER \"%1\" AFTER DELETE ON \"P0\" FOR EACH ROW BEGIN %2 END")
+                .arg(QLatin1String(kTriggers[1]), Remove()));
+    Raw(db, QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF T,CER,KNO,F,MY,NU,MK,TT,bz ON \"P0\" FOR EACH ROW "
+                           "BEGIN %2 %3 END")
+                .arg(QLatin1String(kTriggers[2]), Remove(), Add()));
+}
+
+void MakeTable(CDaoDatabase* db)
+{
+    if (TableExists(db, QStringLiteral("P0T"))) {
+        return;
+    }
+    db->Execute(QStringLiteral("CREATE TABLE P0T(KNO CHAR(25),TT CHAR(2),CER CHAR(1),MK CHAR(1),bz CHAR(1),T1 CHAR(8),"
+                               "T2 CHAR(8),N LONG,JN LONG,MJ DOUBLE,MD DOUBLE,NJ DOUBLE,ND DOUBLE)"),
+                dbFailOnError);
+    db->Execute(QStringLiteral("CREATE INDEX P0T ON P0T(KNO,TT,CER,MK,bz)"), dbFailOnError);
+}
+
+QString Text(const CDaoRowReader& r, int column)
+{
+    if (r.GetKind(column) == CDaoRowReader::Null) {
+        return QStringLiteral("\x01");
+    }
+    // The columns compare without case and trailing blanks.
+    QString s = QString::fromUtf8(r.GetUtf8(column)).toLower();
+    while (s.endsWith(QLatin1Char(' '))) {
+        s.chop(1);
+    }
+    return s;
+}
+
+struct Group {
+    qint64 n = 0;
+    qint64 debits = 0;
+    QString first, last; // "" for NULL (then both are)
+    double sums[4] = {0, 0, 0, 0};
+};
+
+using Groups = QHash<QString, Group>;
+
+void ReadGroups(CDaoDatabase* db, const QString& sql, Groups& groups)
+{
+    CDaoRowReader r(db, sql);
+    while (r.MoveNext()) {
+        const QString key = QStringList{Text(r, 0), Text(r, 1), Text(r, 2), Text(r, 3), Text(r, 4)}.join(QChar(2));
+        Group g;
+        g.n = r.GetInt(5);
+        g.debits = r.GetInt(12);
+        // A group with an entry without date keeps no dates.
+        const bool dated = r.GetKind(6) != CDaoRowReader::Null && r.GetKind(7) != CDaoRowReader::Null;
+        g.first = dated ? QString::fromUtf8(r.GetUtf8(6)) : QString();
+        g.last = dated ? QString::fromUtf8(r.GetUtf8(7)) : QString();
+        for (int j = 0; j < 4; ++j) {
+            g.sums[j] = r.GetKind(8 + j) == CDaoRowReader::Null ? 0.0 : r.GetReal(8 + j);
+        }
+        Group& to = groups[key];
+        // Two totals rows of one group are a fault the sizes then show.
+        to.n += g.n;
+        to.debits += g.debits;
+        to.first = g.first;
+        to.last = g.last;
+        for (int j = 0; j < 4; ++j) {
+            to.sums[j] += g.sums[j];
+        }
+    }
+}
+
+// Whether the triggers do their work: a line added, changed and removed
+// again changes the totals as it should, and nothing of it stays.
+bool TriggersWork(CDaoDatabase* db)
+{
+    const QString probe = QStringLiteral("Select iif(Count(*)=0,-1,Sum(N*1000+MJ)) From P0T Where KNO='~' And TT='99'");
+    DbTransaction transaction(db);
+    db->Execute(QStringLiteral("Insert Into P0(T,CER,RN,KNO,F,MY,NU,MK,TT,bz) Values('20991231','~',1,'~',1,5,0,'0','99','0')"),
+                dbFailOnError);
+    const bool added = SelectDouble(db, probe) == 1005;
+    db->Execute(QStringLiteral("Update P0 Set MY=7 Where KNO='~' And TT='99'"), dbFailOnError);
+    const bool changed = SelectDouble(db, probe) == 1007;
+    db->Execute(QStringLiteral("Delete From P0 Where KNO='~' And TT='99'"), dbFailOnError);
+    const bool removed = SelectDouble(db, probe) == -1;
+    transaction.Rollback();
+    return added && changed && removed;
+}
+
+} // namespace
+
+void CreateJournalTotals(CDaoDatabase* db)
+{
+    if (!TableExists(db, QStringLiteral("P0"))) {
+        return;
+    }
+    MakeTable(db);
+    RebuildJournalTotals(db);
+}
+
+void RebuildJournalTotals(CDaoDatabase* db)
+{
+    if (!TableExists(db, QStringLiteral("P0"))) {
+        return;
+    }
+    MakeTable(db);
+    DropTriggers(db);
+    Fill(db);
+    MakeTriggers(db);
+}
+
+void SuspendJournalTotals(CDaoDatabase* db)
+{
+    if (!TableExists(db, QStringLiteral("P0T"))) {
+        return;
+    }
+    DropTriggers(db);
+    Raw(db, QStringLiteral("DELETE FROM \"P0T\""));
+}
+
+bool JournalTotalsKept(CDaoDatabase* db)
+{
+    if (!db || !db->IsOpen()) {
+        return false;
+    }
+    JetConnection* c = db->Connection();
+    c->Tables(); // brings the definitions up to date
+    const JetTable* journal = c->FindTable(QStringLiteral("P0"));
+    return journal && journal->triggers && c->FindTable(QStringLiteral("P0T"));
+}
+
+bool JournalTotalsDiffer(CDaoDatabase* db)
+{
+    if (!TableExists(db, QStringLiteral("P0"))) {
+        return false;
+    }
+    if (!JournalTotalsKept(db) || !TriggersWork(db)) {
+        return true;
+    }
+    Groups expected;
+    Groups kept;
+    ReadGroups(db,
+               QStringLiteral("Select KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz,Count(*),Min(T),Max(T),"
+                              "Sum(iif(F>0,MY,0)),Sum(iif(F<0,MY,0)),Sum(iif(F>0,NU,0)),Sum(iif(F<0,NU,0)),Sum(iif(F>0,1,0)) "
+                              "From P0 "
+                              "Group By KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz"),
+               expected);
+    ReadGroups(db, QStringLiteral("Select KNO,TT,CER,MK,bz,N,T1,T2,MJ,MD,NJ,ND,JN From P0T"), kept);
+    if (expected.size() != kept.size()) {
+        return true;
+    }
+    static constexpr double kLevel[4] = {0.005, 0.005, 0.00005, 0.00005};
+    for (auto e = expected.constBegin(); e != expected.constEnd(); ++e) {
+        const auto k = kept.constFind(e.key());
+        if (k == kept.constEnd() || k->n != e->n || k->debits != e->debits) {
+            return true;
+        }
+        if (k->first != e->first || k->last != e->last) {
+            return true;
+        }
+        for (int j = 0; j < 4; ++j) {
+            if (!(std::fabs(k->sums[j] - e->sums[j]) < kLevel[j])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool MendJournalTotals(CDaoDatabase* db)
+{
+    if (!JournalTotalsDiffer(db)) {
+        return false;
+    }
+    RunInTransaction(db, [&] {
+        MakeTable(db);
+        RebuildJournalTotals(db);
+    });
+    return true;
+}
+
+void RegisterJournalTotals()
+{
+    KeptTable t;
+    t.name = QStringLiteral("P0T");
+    t.suspend = SuspendJournalTotals;
+    t.rebuild = RebuildJournalTotals;
+    t.check = MendJournalTotals;
+    RegisterKeptTable(t);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The journal's totals per account and month, kept in "P0T" by triggers on
+// the journal "P0", so that every change of the journal changes them in the
+// same statement, whatever path writes it (voucher save and deletion,
+// review, renumbering, opening balances, account changes, carry forward,
+// pastes, copies). One row per account (KNO), month (TT), kind of entry
+// (CER: '' opening entries, '*' voucher entries, NULL entries without a
+// number), state (MK) and flag (bz): the number of entries N, their first
+// and last date T1 and T2 (NULL when an entry has no date), the number of debit entries JN, and the debit and credit sums of amounts (MJ, MD) and
+// quantities (NJ, ND). The journal's direction F is 1 (debit) or -1.
+//
+// Readers use the totals where their filter is one of those columns (whole
+// months); the rows a detail view shows still come from the journal.
+class CDaoDatabase;
+
+// The table, its index and the triggers, the totals made from the journal.
+// Nothing happens to a file without journal. Runs in the caller's transaction.
+void CreateJournalTotals(CDaoDatabase* db);
+// The totals made again from the journal and the triggers made anew.
+void RebuildJournalTotals(CDaoDatabase* db);
+// Stops keeping the totals and empties them (before a bulk load of the journal).
+void SuspendJournalTotals(CDaoDatabase* db);
+// Whether the file keeps totals: the table and the journal's triggers exist.
+bool JournalTotalsKept(CDaoDatabase* db);
+// Compares the totals with a grouped sum of the journal (counts and dates
+// exactly, sums to a hundredth of the last decimal kept: amounts two,
+// quantities four); true when they differ. A file that keeps no totals differs.
+bool JournalTotalsDiffer(CDaoDatabase* db);
+// Makes them again when they differ, in one transaction; true when it did.
+bool MendJournalTotals(CDaoDatabase* db);
+// Tells copies, compactions, backups and the data check about the totals.
+void RegisterJournalTotals();

@@ -1,0 +1,133 @@
+// The journal's kept totals: made for older files at upgrade, compared with
+// the journal by the data check and made again, with a message, when a
+// file's totals were damaged; left alone when they agree.
+#include "core/KeptTables.h"
+#include "ledger/JournalTotals.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/jet/JetConnection.h"
+#include "resources/Resource.h"
+#include "shell/DataCheckDialog.h"
+#include "tests/common/Controls.h"
+#include "tests/common/UiScript.h"
+#include "tests/ledger/AccountFixture.h"
+
+#include <QPushButton>
+
+using namespace ledgertest;
+
+namespace {
+
+const char* const kMended = "账簿汇总数据与凭证分录不一致，已按凭证分录重新生成！";
+
+class JournalTotals : public AccountYear {
+protected:
+    void SetUp() override
+    {
+        AccountYear::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('101','0003')"));
+        COperEnv& env = app.GetOperEnv();
+        ASSERT_TRUE(env.Open(path, QStringLiteral("101"), false, QStringLiteral("qkd")));
+        env.LoadRights();
+        env.Close();
+        app.SetYearDatabase(&db);
+        AddChart({"101", "102", "501", "501-1", "501-2"});
+        AddOpeningRow("101", 1, 1000);
+        AddOpeningRow("501-1", -1, 250.5, 3);
+        for (int i = 1; i <= 40; ++i) {
+            db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values('2017%1%2',"
+                                      "'%3',1,'','摘要','%4',%5,%6,%7,'%8','%1','101','0','%9')")
+                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                           .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
+                           .arg(1000 + i)
+                           .arg(i % 3 == 0 ? "101" : i % 3 == 1 ? "501-1" : "501-2")
+                           .arg(i % 2 ? 1 : -1)
+                           .arg(i * 10.25)
+                           .arg(i % 4 ? 0.0 : i * 0.5)
+                           .arg(i % 5 ? "4" : "0")
+                           .arg(i % 7 ? "0" : "1"));
+        }
+    }
+    void TearDown() override
+    {
+        app.SetYearDatabase(nullptr);
+        AccountYear::TearDown();
+    }
+
+    // Runs the data check of the dialog and returns the messages it showed.
+    QStringList Check(bool expectMended)
+    {
+        lxtest::UiScript ui;
+        DataCheckDialog dlg;
+        ui.ExpectDialog(IDD_DATA_CHECK, [&](QDialog&) {
+            lxtest::Button(dlg, fw::IDOK)->click();
+            dlg.reject();
+        });
+        if (expectMended) {
+            ui.ExpectMessage(QString::fromUtf8(kMended), fw::IDOK);
+        }
+        dlg.DoModal();
+        return ui.Messages();
+    }
+};
+
+struct Damage {
+    const char* name;
+    const char* sql; // through the engine's dialect; "" for the storage engine's own below
+    const char* raw;
+};
+
+TEST_F(JournalTotals, TheDataCheckFindsDamagedTotalsAndMakesThemAgain)
+{
+    const Damage damages[] = {
+        {"a sum changed", "Update P0T Set MJ=MJ+0.01 Where KNO='501-1' And TT='02'", ""},
+        {"a quantity changed", "Update P0T Set ND=ND+1 Where KNO='501-1' And CER=''", ""},
+        {"a count changed", "Update P0T Set N=N+1 Where KNO='101' And TT='04'", ""},
+        {"a date changed", "Update P0T Set T2='20171231' Where KNO='501-1' And TT='05'", ""},
+        {"a row missing", "Delete From P0T Where KNO='501-2' And TT='03'", ""},
+        {"a row too many", "Insert Into P0T(KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
+                           "Values('102','06','*','4','0','20170601','20170601',1,1,5,0,0,0)", ""},
+        {"the triggers dropped", "", "DROP TRIGGER \"P0~totals~add\""},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        ASSERT_FALSE(JournalTotalsDiffer(&db));
+        if (*d.sql) {
+            db.Execute(QString::fromUtf8(d.sql));
+        } else {
+            db.Connection()->ExecRaw(d.raw);
+        }
+        EXPECT_TRUE(JournalTotalsDiffer(&db));
+        const QStringList shown = Check(true);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].endsWith(QString::fromUtf8(kMended))) << shown[0].toStdString();
+        EXPECT_FALSE(JournalTotalsDiffer(&db));
+        EXPECT_TRUE(JournalTotalsKept(&db));
+        // Kept again from then on.
+        db.Execute(QStringLiteral("Update P0 Set MY=MY+1 Where KNO='101' And TT='07'"));
+        EXPECT_FALSE(JournalTotalsDiffer(&db));
+    }
+}
+
+TEST_F(JournalTotals, SoundTotalsAreLeftAsTheyAre)
+{
+    EXPECT_EQ(CheckKeptTables(&db), QStringList());
+    EXPECT_TRUE(Check(false).isEmpty());
+}
+
+TEST_F(JournalTotals, AnOlderFileGetsThemAtUpgrade)
+{
+    db.Connection()->ExecRaw("DROP TRIGGER \"P0~totals~add\"");
+    db.Connection()->ExecRaw("DROP TRIGGER \"P0~totals~remove\"");
+    db.Connection()->ExecRaw("DROP TRIGGER \"P0~totals~change\"");
+    db.Execute(QStringLiteral("DROP TABLE P0T"));
+    ASSERT_FALSE(JournalTotalsKept(&db));
+    UpgradeLedgerTables(&db);
+    EXPECT_TRUE(JournalTotalsKept(&db));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0T")), SelectLong(&db, QStringLiteral("Select Count(*) From P0")));
+}
+
+} // namespace
