@@ -9,6 +9,7 @@
 #include "ledger/InterfaceExport.h"
 #include "ledger/LedgerFetchFunctions.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/MonthClosing.h"
 #include "ledger/NewYearCarry.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
@@ -123,6 +124,8 @@ void CZwDataType::RegisterTemplates()
 void CZwDataType::UpgradeData(CDaoDatabase* db)
 {
     UpgradeLedgerTables(db);
+    // A closing cut off before its log entry was committed writes it now.
+    WriteOwedClosingEntry(db);
 }
 
 void CZwDataType::InitDefaults(CDaoDatabase* db, int)
