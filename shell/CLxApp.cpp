@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -45,6 +46,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -1071,8 +1073,7 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
         return false;
     }
     CDaoDatabase* db = env.GetDatabase();
-    if (!OpenAndRekeyDatabase(db) && !(db->IsOpen() ? ReopenDatabase(db) : OpenDatabase(db, env.GetFilePath()))) {
-        env.ShowPathError(COperEnv::ErrCannotOpen, true);
+    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath())) {
         return false;
     }
     try {
@@ -1082,6 +1083,25 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
     } catch (const CDaoException& e) {
         // The legacy values stay and still let their operators in.
         fw::ReportException(e);
+    }
+    return true;
+}
+
+bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path)
+{
+    db->Close();
+    // Another user's login may hold the file alone for a moment (its re-key).
+    QElapsedTimer waited;
+    waited.start();
+    DbOpenError error;
+    while (!OpenDatabase(db, path, &error)) {
+        if (error.code != 3045 || waited.elapsed() >= LockWaitLimit()) {
+            fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n')
+                                  + error.text,
+                              fw::MB_ICONWARNING);
+            return false;
+        }
+        QThread::msleep(100);
     }
     return true;
 }
