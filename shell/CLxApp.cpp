@@ -1145,22 +1145,33 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
             RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
         }
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
-        RunInTransaction(db, [&] {
-            ParamRec param(db);
-            param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
-            ParamRec stamp;
-            stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
-                      QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) +
-                          QString::number(GetBuildNumber()));
-            param.Insert(stamp);
-            ParamRec writer;
-            if (param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) != 1 ||
-                writer.CsVal.compare(written, Qt::CaseInsensitive) != 0) {
-                param.Delete(ParamCode::VersionStamp, ParamCode::WriterNumber);
-                writer.Set(ParamCode::VersionStamp, ParamCode::WriterNumber, QString(), written);
-                param.Insert(writer);
-            }
-        });
+        ParamRec stamp;
+        stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
+                  QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
+        ParamRec param(db);
+        ParamRec stored;
+        ParamRec writer;
+        const QString stampRows = QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsN=%2")
+                                      .arg(ParamCode::VersionStamp)
+                                      .arg(ParamCode::StampNumber);
+        const bool stamped = param.Load(ParamCode::VersionStamp, ParamCode::StampNumber, stored) == 1 &&
+                             stored.CsNa == stamp.CsNa && stored.CsVal == stamp.CsVal.trimmed() &&
+                             SelectLong(db, stampRows) == 1;
+        const bool signed_ = param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) == 1 &&
+                             writer.CsVal.compare(written, Qt::CaseInsensitive) == 0;
+        // A login that finds the file stamped so writes nothing: a commit
+        // costs a wait for the disk.
+        if (!stamped || !signed_) {
+            RunInTransaction(db, [&] {
+                param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
+                param.Insert(stamp);
+                if (!signed_) {
+                    param.Delete(ParamCode::VersionStamp, ParamCode::WriterNumber);
+                    writer.Set(ParamCode::VersionStamp, ParamCode::WriterNumber, QString(), written);
+                    param.Insert(writer);
+                }
+            });
+        }
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }
