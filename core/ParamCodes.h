@@ -9,6 +9,9 @@ namespace ParamCode {
 inline constexpr int Switches = 0;
 inline constexpr int LogSwitchNumber = 0;
 inline constexpr int LastBackupNumber = 1;
+// Year file: number 2 is a log entry (CsNa its code, CsVal its text) that a
+// change of the year file owes the operation log until the log holds it.
+inline constexpr int OwedLogNumber = 2;
 
 // Year file: the business periods, one row per period 1 to 13.
 inline constexpr int BusinessPeriods = 4;

@@ -10,6 +10,7 @@
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerFetchFunctions.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/MonthClosing.h"
 #include "ledger/NewYearCarry.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
@@ -127,6 +128,8 @@ void CZwDataType::RegisterTemplates()
 void CZwDataType::UpgradeData(CDaoDatabase* db)
 {
     UpgradeLedgerTables(db);
+    // A closing cut off before its log entry was committed writes it now.
+    WriteOwedClosingEntry(db);
 }
 
 void CZwDataType::InitDefaults(CDaoDatabase* db, int)

@@ -3,8 +3,11 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 
 #include <cmath>
@@ -85,10 +88,43 @@ MonthCloseCheck CheckMonthForClosing(CDaoDatabase* db, const QString& month)
     return {};
 }
 
+// The log database of the session while it takes entries.
+CDaoDatabase* OpenLog()
+{
+    CLxApp* app = GetApp();
+    return app && app->IsLogOn() && app->GetLogDatabase().IsOpen() ? &app->GetLogDatabase() : nullptr;
+}
+
+void WriteOwedClosingEntry(CDaoDatabase* db)
+{
+    CDaoDatabase* log = OpenLog();
+    if (!log) {
+        return;
+    }
+    ParamRec param(db);
+    ParamRec owed;
+    if (param.Load(ParamCode::Switches, ParamCode::OwedLogNumber, owed) != 1) {
+        return;
+    }
+    const int code = owed.CsNa.trimmed().toInt();
+    const QString note = owed.CsVal.trimmed();
+    // Looked for and written under the log's write lock: two programs that
+    // start at once write it once.
+    RunInTransaction(log, [&] {
+        if (SelectLong(log, QStringLiteral("Select Count(*) From LxLog Where nTaskID=? And RTrim(sNote)=?"),
+                       {code, note})
+            == 0) {
+            CLxLog(code, note);
+        }
+    });
+    RunInTransaction(db, [&] { param.Delete(ParamCode::Switches, ParamCode::OwedLogNumber); });
+}
+
 MonthCloseCheck CloseMonth(CDaoDatabase* db, const QString& month)
 {
     MonthCloseCheck result;
-    RunInTransactionIf(db, [&] {
+    const QString note = month + QStringLiteral(" 月份结账");
+    const bool closed = RunInTransactionIf(db, [&] {
         // The write comes first: it keeps every other writer out until the
         // transaction ends, so the checks below see the month as it is closed.
         db->Execute(QStringLiteral("Update SysTab Set MM=MM+1"), dbFailOnError);
@@ -103,8 +139,20 @@ MonthCloseCheck CloseMonth(CDaoDatabase* db, const QString& month)
         if (!result.CanClose()) {
             return false;
         }
-        CLxLog(kLedgerModule, kClosingLogCode, month + QStringLiteral(" 月份结账"));
+        if (OpenLog()) {
+            ParamRec param(db);
+            param.Delete(ParamCode::Switches, ParamCode::OwedLogNumber);
+            ParamRec owed;
+            owed.Set(ParamCode::Switches, ParamCode::OwedLogNumber, QString::number(kLedgerModule * 100 + kClosingLogCode),
+                     note);
+            param.Insert(owed);
+        }
+        CLxLog(kLedgerModule, kClosingLogCode, note);
         return true;
     });
+    if (closed || result.outcome == MonthCloseCheck::AlreadyClosed) {
+        // Written, or owed by a closing that was cut off before the log's commit.
+        WriteOwedClosingEntry(db);
+    }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
@@ -355,7 +356,8 @@ void BackupRestoreDialog::RestoreSelected()
     {
         WaitPopup wait;
         wait.Show();
-        if (!CopyFileOver(yearPath, safetyCopy)) {
+        // The copy is of the file's bytes: every commit into the file first.
+        if (!CheckpointDatabase(db) || !CopyFileOver(yearPath, safetyCopy)) {
             wait.Hide();
             fw::AfxMessageBox(QStringLiteral("复制当前数据文件：\n%1\n\t成\n%2\n时出错，请退出查看该文件！").arg(yearPath, safetyCopy),
                               fw::MB_ICONERROR);

@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -45,6 +46,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -1071,8 +1073,7 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
         return false;
     }
     CDaoDatabase* db = env.GetDatabase();
-    if (!OpenAndRekeyDatabase(db) && !(db->IsOpen() ? ReopenDatabase(db) : OpenDatabase(db, env.GetFilePath()))) {
-        env.ShowPathError(COperEnv::ErrCannotOpen, true);
+    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath())) {
         return false;
     }
     try {
@@ -1082,6 +1083,25 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
     } catch (const CDaoException& e) {
         // The legacy values stay and still let their operators in.
         fw::ReportException(e);
+    }
+    return true;
+}
+
+bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path)
+{
+    db->Close();
+    // Another user's login may hold the file alone for a moment (its re-key).
+    QElapsedTimer waited;
+    waited.start();
+    DbOpenError error;
+    while (!OpenDatabase(db, path, &error)) {
+        if (error.code != 3045 || waited.elapsed() >= LockWaitLimit()) {
+            fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n')
+                                  + error.text,
+                              fw::MB_ICONWARNING);
+            return false;
+        }
+        QThread::msleep(100);
     }
     return true;
 }
@@ -1125,22 +1145,33 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
             RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
         }
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
-        RunInTransaction(db, [&] {
-            ParamRec param(db);
-            param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
-            ParamRec stamp;
-            stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
-                      QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) +
-                          QString::number(GetBuildNumber()));
-            param.Insert(stamp);
-            ParamRec writer;
-            if (param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) != 1 ||
-                writer.CsVal.compare(written, Qt::CaseInsensitive) != 0) {
-                param.Delete(ParamCode::VersionStamp, ParamCode::WriterNumber);
-                writer.Set(ParamCode::VersionStamp, ParamCode::WriterNumber, QString(), written);
-                param.Insert(writer);
-            }
-        });
+        ParamRec stamp;
+        stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
+                  QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
+        ParamRec param(db);
+        ParamRec stored;
+        ParamRec writer;
+        const QString stampRows = QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsN=%2")
+                                      .arg(ParamCode::VersionStamp)
+                                      .arg(ParamCode::StampNumber);
+        const bool stamped = param.Load(ParamCode::VersionStamp, ParamCode::StampNumber, stored) == 1 &&
+                             stored.CsNa == stamp.CsNa && stored.CsVal == stamp.CsVal.trimmed() &&
+                             SelectLong(db, stampRows) == 1;
+        const bool signed_ = param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) == 1 &&
+                             writer.CsVal.compare(written, Qt::CaseInsensitive) == 0;
+        // A login that finds the file stamped so writes nothing: a commit
+        // costs a wait for the disk.
+        if (!stamped || !signed_) {
+            RunInTransaction(db, [&] {
+                param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
+                param.Insert(stamp);
+                if (!signed_) {
+                    param.Delete(ParamCode::VersionStamp, ParamCode::WriterNumber);
+                    writer.Set(ParamCode::VersionStamp, ParamCode::WriterNumber, QString(), written);
+                    param.Insert(writer);
+                }
+            });
+        }
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }

@@ -218,6 +218,9 @@ private:
     bool PreselectLogin(const QString& path, LoginChoice& choice);
     bool AskLogin(LoginChoice& choice);
     bool OpenChosenFile(const LoginChoice& choice);
+    // Opens the file again, waiting while another user holds it alone; a
+    // refusal is told with the engine's reason.
+    bool ReopenWhenFree(CDaoDatabase* db, const QString& path);
     void PrepareSession(const LoginChoice& choice);
     // The business periods made whole and the file stamped with this version.
     void StampYearFile(CDaoDatabase* db, int year);

@@ -183,9 +183,12 @@ void CLxLog::BeginWork(const QString& previousOperator)
         m_sT1 = GetLogTime();
         m_sT2 = m_sT1;
     }
-    InsertTask(*this, db);
-    WriteEntry(0, QStringLiteral("操作员：") + current + QStringLiteral(" 开始工作"));
-    RegisterOperator(current, db);
+    // The session's rows reach the disk in one commit.
+    RunInTransaction(db, [&] {
+        InsertTask(*this, db);
+        WriteEntry(0, QStringLiteral("操作员：") + current + QStringLiteral(" 开始工作"));
+        RegisterOperator(current, db);
+    });
 }
 
 void CLxLog::EndWork(const QString& operatorText)

@@ -175,11 +175,9 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
     Close();
     DbOpenError error;
     if (!OpenDatabase(&m_db, path, &error)) {
-        // Silent: the file opened for the check a moment ago.
-        m_lastError = ErrCannotOpen;
-        m_engineCode = error.code;
-        m_engineText = error.text;
-        return false;
+        // The file opened for the check a moment ago: another user took it
+        // meanwhile, which is told as for the check.
+        return Fail(ErrCannotOpen, showMessages, error.code, error.text);
     }
     m_folder = folder;
     m_year = year;

@@ -105,7 +105,9 @@ void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& copy, const QString& rebui
     copy.Close();
     r.sizeAfter = FileSize(rebuild);
     if (r.success && r.sizeBefore > r.sizeAfter) {
-        if (ReplaceFile(rebuild, r.path)) {
+        // The file held alone keeps no log beside it that its successor
+        // could take for its own.
+        if (CheckpointDatabase(&source) && ReplaceFile(rebuild, r.path)) {
             r.replaced = true;
         } else {
             Fail(r, QStringLiteral("更新数据库文件“") + r.path + QStringLiteral("”失败！"));

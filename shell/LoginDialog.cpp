@@ -237,6 +237,10 @@ void LoginDialog::OnTreeSelChanged()
             for (const COperatorRec& op : operators) {
                 m_operators->addItem(QStringLiteral("%1 %2").arg(op.Opno, op.Name));
             }
+        } else if (look.GetLastError() == COperEnv::ErrCannotOpen) {
+            // Held by another user past the wait, or unreadable: an empty
+            // list alone would not say why there is nobody to choose.
+            look.ShowPathError(COperEnv::ErrCannotOpen, true);
         }
     }
     int index = -1;

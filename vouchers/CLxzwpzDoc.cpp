@@ -6,6 +6,7 @@
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int kLedgerModule = 1;
 const QString kMakeRight = QStringLiteral("16");
 constexpr int kVoucherLogCode = 5;
+// The engine's error of a file another user kept locked past the wait.
+constexpr int kLockedByOther = 3260;
 
 QString LoggedInOperator()
 {
@@ -547,10 +550,20 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
     }
     QueryTexts()[11] = m_edited.T;
     const VoucherRecord header = m_edited;
-    const VoucherStoreResult result = StoreVoucher(
-        header, m_nLoad ? &m_loaded : nullptr, lines,
-        [this](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* db) { return SaveExtraRows(h, l, db); },
-        m_pDatabase);
+    VoucherStoreResult result = VoucherStoreResult::Stored;
+    try {
+        result = StoreVoucher(
+            header, m_nLoad ? &m_loaded : nullptr, lines,
+            [this](const VoucherRecord& h, const VoucherEntryArray& l, CDaoDatabase* db) { return SaveExtraRows(h, l, db); },
+            m_pDatabase);
+    } catch (const CDaoException& e) {
+        if (e.ErrorCode() != kLockedByOther) {
+            throw;
+        }
+        // Another operator kept the file for longer than the wait; nothing
+        // was written and the window keeps the voucher.
+        return refuse(QStringLiteral("另一操作员正在写入本年度数据，凭证没有存盘，请稍后再存盘！"));
+    }
     switch (result) {
     case VoucherStoreResult::NumberTaken:
         return refuse(QStringLiteral("该凭证号已存在，不能存盘！"));
@@ -562,6 +575,11 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
         return refuse(QStringLiteral("凭证没有有效的分录行，原凭证保持不变。\n\n不能存盘！"));
     case VoucherStoreResult::ExtraRowsFailed:
         return false;
+    case VoucherStoreResult::DateRefused: {
+        // The month was closed since the date was checked above.
+        VoucherRecord dated = header;
+        return refuse(CheckVoucherDate(dated, m_pDatabase) + QStringLiteral("\n\n不能存盘！"));
+    }
     case VoucherStoreResult::Stored:
         break;
     }

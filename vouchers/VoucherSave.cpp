@@ -103,6 +103,13 @@ VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord
     }
     VoucherStoreResult result = VoucherStoreResult::Stored;
     RunInTransactionIf(db, [&] {
+        // Checked where no closing can overtake the save: the transaction
+        // holds the file's write lock from its start.
+        VoucherRecord dated = header;
+        if (!CheckVoucherDate(dated, db).isEmpty()) {
+            result = VoucherStoreResult::DateRefused;
+            return false;
+        }
         if (replaced) {
             ChangeVoucherNumber(header, replaced->TT, replaced->CER, db);
             if (!DeleteVoucher(replaced->TT, replaced->CER, db, false)) {

@@ -46,6 +46,7 @@ enum class VoucherStoreResult {
     ExtraRowsFailed, // the caller's own rows were refused
     NoLines,         // a stored voucher would be replaced by nothing
     BadLines,        // a line holds a value the journal cannot keep (CheckVoucherLineValues)
+    DateRefused,     // the date is refused (CheckVoucherDate says why), as for a month closed meanwhile
 };
 
 // The caller's own rows of a voucher, written after the header and before
@@ -54,7 +55,8 @@ using VoucherExtraRows = std::function<bool(const VoucherRecord&, const VoucherE
 
 // Stores the voucher, or with replaced the stored voucher of that month and
 // number is replaced by it and the rows other modules keep for it follow
-// the new number. One transaction: anything but Stored, and any engine
+// the new number. The date and the closed months are checked in the same
+// transaction. One transaction: anything but Stored, and any engine
 // error, leaves every table as it was. A new voucher without lines stores
 // nothing and empties every reference to its number.
 VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced,

@@ -3,6 +3,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/JetConnection.h"
+#include "platform/jet/StatementHook.h"
 
 #include <optional>
 
@@ -49,6 +50,9 @@ void CDaoWorkspace::End(bool commit)
         const QByteArray name = "lx_t" + QByteArray::number(level);
         try {
             if (commit) {
+                if (level == 1) {
+                    RunCommitHook(c.Path());
+                }
                 c.ExecRaw(level == 1 ? "COMMIT" : QByteArray("RELEASE " + name).constData());
             } else if (level == 1) {
                 c.ExecRaw("ROLLBACK");
@@ -95,7 +99,13 @@ void CDaoWorkspace::Join(CDaoDatabase* db)
 {
     while (db->m_joinedLevel < m_level) {
         const int next = db->m_joinedLevel + 1;
-        db->m_connection->ExecRaw(next == 1 ? "BEGIN" : QByteArray("SAVEPOINT lx_t" + QByteArray::number(next)).constData());
+        JetConnection& c = *db->m_connection;
+        // A transaction joins to write: it takes the file's write lock at
+        // once, waiting for another writer to finish, rather than read first
+        // and then be refused the write without a wait (the engine cannot
+        // let a reader that another writer overtook write).
+        const char* begin = c.ReadOnly() ? "BEGIN" : "BEGIN IMMEDIATE";
+        c.ExecRaw(next == 1 ? begin : QByteArray("SAVEPOINT lx_t" + QByteArray::number(next)).constData());
         db->m_joinedLevel = next;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The workspace: transactions that span every open database and nest. Each
-// database joins the running transaction before its next change.
+// database joins the running transaction before its next change, as a writer.
 #include <QList>
 
 class CDaoDatabase;
@@ -17,6 +17,7 @@ public:
 private:
     friend class CDaoDatabase;
     friend class CDaoBulkLoad;
+    friend class DbTransaction;
     void Attach(CDaoDatabase* db);
     void Detach(CDaoDatabase* db);
     void Join(CDaoDatabase* db);

@@ -1,6 +1,7 @@
 #include "platform/jet/DatabaseFiles.h"
 
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/JetConnection.h"
 
 void ReplaceDatabaseFile(const QString& path, const QString& replacement)
@@ -28,4 +29,18 @@ void MarkScratchDatabase(CDaoDatabase* db)
     JetConnection* c = db->Connection();
     c->ExecRaw("PRAGMA journal_mode=OFF");
     c->ExecRaw("PRAGMA synchronous=OFF");
+}
+
+bool CheckpointDatabase(CDaoDatabase* db)
+{
+    try {
+        return db->Connection()->Checkpoint();
+    } catch (const CDaoException&) {
+        return false;
+    }
+}
+
+bool FolderSharesMemory(const QString& path)
+{
+    return JetConnection::SharesMemory(path);
 }

@@ -2,11 +2,24 @@
 
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoWorkspace.h"
 
 DbTransaction::DbTransaction(CDaoDatabase* db)
     : m_db(db)
 {
     m_db->BeginTrans();
+    if (!m_db->CanUpdate()) {
+        return;
+    }
+    // The work's reads see the file as it is written: no other writer
+    // changes it between a check and the write that relies on it.
+    try {
+        m_db->m_pWorkspace->Join(m_db);
+    } catch (...) {
+        m_open = false;
+        m_db->Rollback();
+        throw;
+    }
 }
 
 DbTransaction::~DbTransaction()

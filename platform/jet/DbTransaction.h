@@ -1,5 +1,6 @@
 #pragma once
-// One unit of work on the workspace: begun on construction, rolled back on
+// One unit of work on the workspace: begun on construction (on a writable
+// file as its writer, waiting while another user writes), rolled back on
 // destruction unless committed, so that no path out of a scope (a return, an
 // engine error, any exception) leaves it open. The rest of the system
 // includes core/DbTransaction.h, which builds its helpers on this guard; it

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -340,6 +341,28 @@ void UnlockFile(int fd, const QByteArray& lockPath)
     ::close(fd);
 }
 
+// File systems of network folders: their files cannot carry memory that
+// processes on different machines share, which the write-ahead log needs.
+bool IsNetworkFileSystem(unsigned long type)
+{
+    switch (type) {
+    case 0x6969:     // NFS
+    case 0x517B:     // SMB
+    case 0xFF534D42: // CIFS
+    case 0xFE534D42: // SMB2
+    case 0x73757245: // Coda
+    case 0x5346414F: // AFS
+    case 0x01021997: // 9P
+    case 0x00C36400: // Ceph
+    case 0x01161970: // GFS2
+    case 0x7461636F: // OCFS2
+    case 0x65735546: // FUSE (sshfs and other remote mounts)
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CheckPath(const QString& path)
 {
     const QFileInfo info(path);
@@ -349,6 +372,15 @@ void CheckPath(const QString& path)
 }
 
 } // namespace
+
+bool JetConnection::SharesMemory(const QString& path)
+{
+    struct statfs fs = {};
+    if (::statfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) != 0) {
+        return false;
+    }
+    return !IsNetworkFileSystem(static_cast<unsigned long>(fs.f_type));
+}
 
 long long JetConnection::KeyDerivations()
 {
@@ -516,7 +548,58 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
         }
     }
     c->Setup();
+    // A plain file written by another program keeps its journal until it
+    // gets its key (it is copied whole then).
+    if (!readOnly && !c->m_plaintext) {
+        c->ChooseJournal();
+    }
     return c;
+}
+
+void JetConnection::ChooseJournal()
+{
+    // A commit on a local disk waits for one write of the log to reach the
+    // disk instead of the several a rollback journal needs, and stays after
+    // a power cut (full syncs). On a network folder the rollback journal
+    // stays: the log's index lives in memory the machines cannot share.
+    // Changing the kind needs the file alone; while others have it open the
+    // kind it has stays, which is safe as long as they chose the same.
+    const bool wal = SharesMemory(m_path);
+    try {
+        ExecRaw(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+    } catch (const CDaoException&) {
+    }
+    ExecRaw("PRAGMA synchronous=FULL");
+}
+
+bool JetConnection::InWal()
+{
+    sqlite3_stmt* stmt = Prepare("PRAGMA journal_mode", QString());
+    bool wal = false;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const unsigned char* mode = sqlite3_column_text(stmt, 0);
+        wal = mode && qstricmp(reinterpret_cast<const char*>(mode), "wal") == 0;
+    }
+    sqlite3_finalize(stmt);
+    return wal;
+}
+
+bool JetConnection::Checkpoint()
+{
+    if (!InWal()) {
+        return true;
+    }
+    // Every committed page into the file and the log emptied, waiting for
+    // readers of older pages up to the lock-wait limit.
+    sqlite3_stmt* stmt = Prepare("PRAGMA wal_checkpoint(TRUNCATE)", QString());
+    int rc = sqlite3_step(stmt);
+    const bool done = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 0;
+    rc = rc == SQLITE_ROW ? SQLITE_OK : rc;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) {
+        Raise(rc, QString(), "PRAGMA wal_checkpoint");
+    }
+    return done && rc == SQLITE_OK;
 }
 
 std::unique_ptr<JetConnection> JetConnection::Create(const QString& pathIn)
@@ -1258,6 +1341,18 @@ void SyncFolderOf(const QString& path)
     }
 }
 
+// Removes the write-ahead log and its index beside a database file nobody
+// has open: what a program that ended without closing the file left. The
+// file is being replaced, and a log left beside its successor would be
+// read into it as if it were its own.
+void RemoveLogsOf(const QString& path)
+{
+    for (const char* tail : {"-wal", "-shm"}) {
+        ::unlink(QFile::encodeName(path + QLatin1String(tail)).constData());
+    }
+    SyncFolderOf(path);
+}
+
 // Renames from to to unless to exists; errno EEXIST when it does.
 bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
 {
@@ -1296,6 +1391,9 @@ void JetConnection::ReplaceFile(const QString& pathIn, const QString& replacemen
         moved = ::fsync(fd) == 0;
         ::close(fd);
     }
+    if (moved) {
+        RemoveLogsOf(path);
+    }
     moved = moved && ::rename(from.constData(), to.constData()) == 0;
     if (moved) {
         SyncFolderOf(path);
@@ -1318,6 +1416,9 @@ void JetConnection::PlaceNewFile(const QString& fromIn, const QString& pathIn)
     }
     if (!written) {
         throw CDaoException(3043);
+    }
+    if (!QFileInfo::exists(pathIn)) {
+        RemoveLogsOf(QFileInfo(pathIn).absoluteFilePath());
     }
     if (!RenameNoReplace(from, to)) {
         throw CDaoException(errno == EEXIST ? 3204 : 3043);
@@ -1369,11 +1470,20 @@ void JetConnection::NewPassword(const QString& oldPassword, const QString& newPa
         ++g_keyDerivations;
     }
     const QByteArray spec = raw ? RawKeySpec(newKey, m_salt, false) : newKey;
+    // Every page is written again under the new key in the file itself:
+    // the log is emptied into the file first and taken up again after.
+    const bool wal = InWal();
+    if (wal) {
+        ExecRaw("PRAGMA journal_mode=DELETE");
+    }
     const int rc = sqlite3_rekey(m_db, spec.constData(), int(spec.size()));
     if (rc != SQLITE_OK) {
         Raise(rc, QString(), "rekey");
     }
     m_key = newKey;
+    if (wal) {
+        ExecRaw("PRAGMA journal_mode=WAL");
+    }
 }
 
 bool JetConnection::KeyedWith(const QString& password) const

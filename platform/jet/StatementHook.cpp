@@ -23,3 +23,25 @@ void RunStatementHook(const QString& sql)
         hook(sql);
     }
 }
+
+namespace {
+
+CommitHook& InstalledCommitHook()
+{
+    static CommitHook hook;
+    return hook;
+}
+
+} // namespace
+
+CommitHook SetCommitHook(CommitHook hook)
+{
+    return std::exchange(InstalledCommitHook(), std::move(hook));
+}
+
+void RunCommitHook(const QString& path)
+{
+    if (const CommitHook& hook = InstalledCommitHook()) {
+        hook(path);
+    }
+}

@@ -14,3 +14,10 @@ using StatementHook = std::function<void(const QString& sql)>;
 StatementHook SetStatementHook(StatementHook hook);
 // Calls the installed hook, if any.
 void RunStatementHook(const QString& sql);
+
+// A seam for tests of cut-off work: told the path of each file just before
+// its part of a workspace transaction is committed, so that a test can end
+// the program between the commits of two files.
+using CommitHook = std::function<void(const QString& path)>;
+CommitHook SetCommitHook(CommitHook hook);
+void RunCommitHook(const QString& path);

@@ -62,6 +62,20 @@ public:
         }
     }
 
+    // The next line the child writes; empty when none came within a minute.
+    QByteArray NextLine()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(60000)) {
+                m_output += m_process.readAll();
+                return QByteArray();
+            }
+        }
+        const QByteArray read = m_process.readLine().trimmed();
+        m_output += read + '\n';
+        return read;
+    }
+
     void Kill()
     {
         m_process.kill();

@@ -5,6 +5,8 @@
 #include "ledger/MonthClosing.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
+#include "platform/jet/StatementHook.h"
+#include "tests/common/ChildTest.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
@@ -17,6 +19,8 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+
+#include <csignal>
 
 namespace {
 
@@ -232,6 +236,68 @@ TEST_F(MonthClosing, AnEngineErrorLeavesTheMonthOpen)
     AddCategories({QStringLiteral("1")});
     EXPECT_TRUE(CloseMonth(&db, QStringLiteral("03")).CanClose());
     EXPECT_EQ(Closed(), 3);
+}
+
+// ---- a closing cut off between the commits of the year file and the log --------
+
+const char* const kClosingFileVar = "LX_CLOSING_FILE";
+
+// The program closing the month ends, as a kill ends it, after the year
+// file's commit and before the log's.
+TEST(MonthClosingChild, DISABLED_CloseAndDieBeforeTheLogCommits)
+{
+    const QString yearPath = qEnvironmentVariable(kClosingFileVar);
+    RegistryStore::SetFilePath(QFileInfo(yearPath).absolutePath() + QStringLiteral("/../child.reg"));
+    LedgerApp app;
+    app.SetIdentity();
+    app.CreateDataTypes();
+    CDaoDatabase db;
+    ASSERT_TRUE(OpenDatabase(&db, yearPath));
+    app.SetYearDatabase(&db);
+    lxtest::OpenSessionLog(app, yearPath, 2016, QStringLiteral("102"), QStringLiteral("张三"));
+    SetCommitHook([](const QString& path) {
+        if (path.endsWith(QLatin1String(".slg"))) {
+            std::raise(SIGKILL);
+        }
+    });
+    CloseMonth(&db, QStringLiteral("03"));
+    ADD_FAILURE() << "the log was never committed";
+}
+
+// Whichever comes next, the rerun of the closing or the next start of the
+// program, writes the entry the log lacks, and nothing writes it twice.
+TEST_F(MonthClosing, AClosingCutOffBeforeItsLogEntryGetsItOnceLater)
+{
+    AddCategories({QStringLiteral("1")});
+    AddVoucher(QStringLiteral("03"), QStringLiteral("1001"));
+    const std::function<void()> rerun = [&] {
+        EXPECT_EQ(CloseMonth(&db, QStringLiteral("03")).outcome, MonthCloseCheck::AlreadyClosed);
+    };
+    const std::function<void()> start = [&] { app.ledger->UpgradeData(&db); };
+    const struct {
+        const char* name;
+        std::function<void()> first;
+        std::function<void()> then;
+    } cases[] = {
+        {"rerun, then start", rerun, start},
+        {"start, then rerun", start, rerun},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetClosed(2);
+        app.GetLogDatabase().Execute(QStringLiteral("Delete From LxLog"));
+        lxtest::ChildTest closing(QStringLiteral("MonthClosingChild.DISABLED_CloseAndDieBeforeTheLogCommits"),
+                                  {{kClosingFileVar, path}});
+        ASSERT_TRUE(closing.Killed()) << closing.Output();
+        EXPECT_EQ(Closed(), 3);
+        EXPECT_THAT(Log(), IsEmpty());
+        c.first();
+        EXPECT_THAT(Log(), ElementsAre(QPair<int, QString>(104, QStringLiteral("03 月份结账"))));
+        c.then();
+        c.first();
+        EXPECT_THAT(Log(), ElementsAre(QPair<int, QString>(104, QStringLiteral("03 月份结账"))));
+        EXPECT_EQ(Closed(), 3);
+    }
 }
 
 // ---- the dialog ----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/fw/Dialog.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/LockWait.h"
 #include "resources/ProgramResources.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/ChildTest.h"
@@ -58,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        SetLockWaitLimit(oldLimit);
         RegistryStore::SetFilePath(QString());
         QDir::setCurrent(QDir::tempPath());
     }
@@ -65,6 +67,7 @@ protected:
     TestApp app;
     QString root;
     QString file;
+    const int oldLimit = LockWaitLimit();
 };
 
 TEST_F(ConcurrentLogin, TheSecondLoginWaitsForTheFirstAndListsTheOperators)
@@ -90,6 +93,30 @@ TEST_F(ConcurrentLogin, TheSecondLoginWaitsForTheFirstAndListsTheOperators)
     EXPECT_EQ(dlg.GetOperatorNo(), QStringLiteral("102"));
     EXPECT_TRUE(noticeSeen);
     EXPECT_FALSE(WaitNoticeShown());
+    EXPECT_TRUE(other.Passed()) << other.Output();
+}
+
+// The other user holds the file for longer than this login waits: the
+// login is refused, and says why instead of showing an empty list.
+TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
+{
+    SetLockWaitLimit(400);
+    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_HoldTheFileAlone"),
+                            {{kFileVar, file}, {kHoldVar, QStringLiteral("4000")}});
+    ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
+
+    lxtest::UiScript ui;
+    LoginDialog dlg(QString(), file, root);
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        EXPECT_EQ(OperatorCombo(d)->count(), 0);
+        d.reject();
+    });
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+    const QStringList shown = ui.Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("无法打开此文件！"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("file already in use"))) << shown[0].toStdString();
     EXPECT_TRUE(other.Passed()) << other.Output();
 }
 

@@ -80,7 +80,9 @@ QStringList Leftovers(const QString& folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files);
     names.removeIf([](const QString& name) {
+        // The write-ahead log of a year file open in the test is its own, not a leftover.
         return name.endsWith(QLatin1String(".qkd")) || name.endsWith(QLatin1String(".qkd.lck")) ||
+               name.endsWith(QLatin1String(".qkd-wal")) || name.endsWith(QLatin1String(".qkd-shm")) ||
                name.endsWith(QLatin1String(".reg")) || name.endsWith(QLatin1String(".lock"));
     });
     return names;

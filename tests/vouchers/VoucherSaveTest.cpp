@@ -261,6 +261,36 @@ TEST_F(SaveTest, ValuesNoOneCanTypeAreRefusedWholeAndSaySo)
     }
 }
 
+// The store itself refuses a date the checks refuse, above all a month that
+// was closed after the window checked the date: nothing is written.
+TEST_F(SaveTest, AVoucherOfAClosedMonthIsRefusedByTheStoreItself)
+{
+    ASSERT_TRUE(Store(QStringLiteral("04"), QStringLiteral("0007")));
+    Exec(QStringLiteral("Update SYSTAB Set MM=3"));
+    const VoucherRecord open = Header(QStringLiteral("04"), QStringLiteral("0007"));
+    struct Case {
+        const char* name;
+        QString month;
+        QString date;
+        const VoucherRecord* replaced;
+    };
+    const QList<Case> cases = {
+        {"new voucher in the closed month", QStringLiteral("03"), QStringLiteral("20170320"), nullptr},
+        {"open voucher moved into the closed month", QStringLiteral("02"), QStringLiteral("20170210"), &open},
+        {"date outside the year", QStringLiteral("04"), QStringLiteral("20180401"), nullptr},
+    };
+    const QStringList kept = Snapshot(QStringLiteral("04"), QStringLiteral("0007"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VoucherRecord h = Header(c.month, QStringLiteral("0009"));
+        h.T = c.date;
+        EXPECT_EQ(StoreVoucher(h, c.replaced, Lines(), {}, &db), VoucherStoreResult::DateRefused);
+        EXPECT_THAT(Snapshot(c.month, QStringLiteral("0009")), IsEmpty());
+        EXPECT_EQ(Snapshot(QStringLiteral("04"), QStringLiteral("0007")), kept);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 1);
+}
+
 TEST_F(SaveTest, ANewVoucherWithoutLinesStoresNothingAndFreesItsNumber)
 {
     Slip(1, QStringLiteral("03"), QStringLiteral("0005"));
