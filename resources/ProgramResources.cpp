@@ -258,6 +258,9 @@ MenuPtr TreasuryMenu(bool qkd)
     settings->AppendMenu(ID_ACCOUNTS, QStringLiteral("会计科目 ..."));
     settings->AppendMenu(ID_OPENING_BALANCES, QStringLiteral("年初科目余额..."));
     settings->AppendSeparator();
+    // The form windows put this popup in place of the ledger's, so the
+    // voucher categories are set from here.
+    settings->AppendMenu(ID_VOUCHER_CATEGORIES, QStringLiteral("凭证分类设置..."));
     settings->AppendMenu(ID_VARIABLE_TABLE, QStringLiteral("分录模板变量表..."));
     settings->AppendMenu(ID_ENTRY_TEMPLATES, QStringLiteral("分录模板..."));
     settings->AppendSeparator();
@@ -403,6 +406,8 @@ fw::AccelTable FormAccelerators()
     table.Add(QStringLiteral("Ctrl+F"), fw::ID_EDIT_FIND);
     table.Add(QStringLiteral("F3"), fw::ID_EDIT_REPEAT);
     table.Add(QStringLiteral("F12"), ID_CALCULATOR);
+    // The picker or the balance of the current cell.
+    table.Add(QStringLiteral("F2"), ID_ACTIVATE_CELL);
     return table;
 }
 

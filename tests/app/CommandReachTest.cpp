@@ -5,10 +5,20 @@
 // views, documents, templates, module windows and the application.
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
+#include "forms/CFormDataType.h"
 #include "forms/CLxDocTemplate.h"
+#include "forms/CLxTemplateList.h"
+#include "books/LedgerSearchDialog.h"
+#include "forms/FormEntry.h"
+#include "ledger/AccountListDialog.h"
+#include "ledger/CZwSubt.h"
 #include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
+#include "platform/fw/Dialog.h"
+#include "platform/fw/DocTemplate.h"
 #include "platform/fw/Document.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/View.h"
@@ -20,9 +30,12 @@
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
 #include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "tests/app/MenuDriver.h"
+#include "vouchers/VoucherListDialog.h"
+#include "vouchers/VoucherStore.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -30,6 +43,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
@@ -56,6 +70,20 @@ const WaitingForm kWaiting[] = {
     {109, "账户表", "the treasury module"},
 };
 
+// Commands a window of this product handles that only another product or
+// another kind of data offers, by the rule that offers them.
+struct Unoffered {
+    int id;
+    const char* name;
+    const char* offeredWhen;
+};
+const Unoffered kUnoffered[] = {
+    {33357, "产生当前报表的单位子表", "the year file holds units (table PRG, written by the dimension-items module)"},
+    {43513, "含本账户账簿记录", "a ledger of an item module (module kind 2)"},
+    {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
+    {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
+};
+
 // What the user can reach, and what the program handles with its owner's name.
 struct Walk {
     std::set<int> reached;
@@ -76,6 +104,12 @@ struct Walk {
     {
         for (QToolBar* bar : window->findChildren<QToolBar*>()) {
             AddActions(bar->actions());
+            // A control on the bar (a drop-down) sends its own id.
+            for (QWidget* control : bar->findChildren<QWidget*>()) {
+                if (const int id = fw::ControlId(control)) {
+                    reached.insert(id);
+                }
+            }
         }
     }
     void AddKeys(const fw::AccelTable& keys)
@@ -137,6 +171,48 @@ public:
     int shown = 0;
 };
 
+// Answers every query a form asks before it opens with OK, taking what the
+// query proposes, as a user who only wants to see the form does.
+class AcceptQueries : public lxtest::UiScript {
+public:
+    int RunModal(QDialog& dialog) override
+    {
+        ExpectDialog(0, [](QDialog& d) {
+            // A voucher list: every voucher of every month.
+            if (auto* vouchers = dynamic_cast<VoucherListDialog*>(&d)) {
+                vouchers->Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
+                vouchers->OnComboChosen(VoucherListDialog::IDC_MONTH);
+                vouchers->List()->SelectAll();
+                vouchers->OnOK();
+                return;
+            }
+            // An account query: both accounts.
+            if (auto* accounts = dynamic_cast<AccountListDialog*>(&d)) {
+                accounts->CodeList().SelectItemsByText({QStringLiteral("101"), QStringLiteral("102")});
+            }
+            // A search of the ledger: the voucher's summary, the whole year.
+            if (auto* search = dynamic_cast<LedgerSearchDialog*>(&d)) {
+                for (const auto& [id, text] : {std::pair{int(LedgerSearchDialog::IDC_SUMMARY), "提现"},
+                                               std::pair{int(LedgerSearchDialog::IDC_START_MONTH), "1"},
+                                               std::pair{int(LedgerSearchDialog::IDC_END_MONTH), "12"}}) {
+                    auto* edit = lxtest::Control<QLineEdit>(d, id);
+                    edit->setText(QString::fromUtf8(text));
+                    Q_EMIT edit->textEdited(edit->text());
+                }
+                search->OnOK();
+                return;
+            }
+            // OK, or the query's own button that takes its place.
+            if (fw::FindControl(&d, fw::IDOK) != nullptr) {
+                lxtest::Click(d, fw::IDOK);
+            } else {
+                static_cast<fw::Dialog&>(d).OnOK();
+            }
+        });
+        return UiScript::RunModal(dialog);
+    }
+};
+
 void RightClick(QWidget* target)
 {
     const QPoint at(target->width() / 2, target->height() / 2);
@@ -180,6 +256,33 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
     ASSERT_TRUE(frame);
     frame->resize(1000, 760);
+    // Two accounts and one posted voucher, so that the books and the voucher
+    // lists have something to show.
+    CDaoDatabase* year = app.GetOperEnv().GetDatabase();
+    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"}}) {
+        CZwSubt account(CZwSubt::kAccounts);
+        account.Code() = QString::fromUtf8(code);
+        account.Name() = QString::fromUtf8(name);
+        ASSERT_TRUE(account.Insert(year, false)) << account.LastMessage().toStdString();
+    }
+    {
+        VoucherRecord header;
+        header.T = QStringLiteral("20160105");
+        header.TT = QStringLiteral("01");
+        header.CER = QStringLiteral("0001");
+        header.OPP = QStringLiteral("102");
+        // Reviewed and posted, so that the books show it.
+        header.OPN = QStringLiteral("101");
+        header.MK = QStringLiteral("4");
+        VoucherEntryArray lines(2);
+        for (int i = 0; i < 2; ++i) {
+            lines[i].summary = QStringLiteral("提现");
+            lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
+            lines[i].direction = i == 0 ? 1 : -1;
+            lines[i].amount = 50;
+        }
+        ASSERT_EQ(InsertVoucher(header, lines, year), 1);
+    }
     Walk walk;
     ContextMenus menus;
 
@@ -206,7 +309,84 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         }
     }
 
-    // A window of every document kind the product registers.
+    // Every form each form module lists, opened as a user opens it: the row
+    // chosen on the module's tab, 打开 from the list's context menu, the
+    // form's query answered with what it proposes. The form window rebuilds
+    // the main menu bar and brings its own toolbar, keys and context menu.
+    std::set<fw::DocTemplate*> opened;
+    for (int i = 0; i < tabs->count(); ++i) {
+        auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().at(i));
+        CLxTemplateList* list = module ? module->TemplateList() : nullptr;
+        if (list == nullptr) {
+            continue;
+        }
+        tabs->setCurrentIndex(i);
+        // The operator keeps the module's books: he holds every right of
+        // the module and the right of every form it lists.
+        QStringList rights;
+        for (int right = 0; right < 100; ++right) {
+            rights << COperEnv::ModuleRightCode(module->GetModuleNumber(), QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0')));
+        }
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            int templateNumber = 0;
+            FormEntry entry;
+            if (module->GetFormAt(row, templateNumber, entry)) {
+                rights << entry.sRightCode;
+            }
+        }
+        for (const QString& right : rights) {
+            app.GetOperEnv().GetDatabase()->Execute(
+                QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
+        }
+        app.GetOperEnv().LoadRights();
+        list->Refill();
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            frame->TemplateBox()->setVisible(true);
+            for (int other = 0; other < list->GetItemCount(); ++other) {
+                list->SetItemSelected(other, false);
+            }
+            list->SelectRow(row, true);
+            const QString owner = QStringLiteral("form %1/%2").arg(list->RowTemplate(row)).arg(list->RowForm(row));
+            fw::ChildFrame* child = nullptr;
+            {
+                // A form that takes new documents opens blank; the others
+                // open what their query chooses.
+                int templateNumber = 0;
+                FormEntry entry;
+                module->GetFormAt(row, templateNumber, entry);
+                AcceptQueries ui;
+                ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+                    if (rows->isVisible()) {
+                        RightClick(rows->viewport());
+                    }
+                }
+                QApplication::processEvents();
+                child = frame->MDIGetActive();
+                ASSERT_TRUE(child) << owner.toStdString();
+            }
+            app.UpdateCommandUI();
+            walk.AddActions(frame->menuBar()->actions());
+            walk.AddToolBars(child);
+            walk.AddKeys(child->Accelerators());
+            walk.AddHandled(child, owner + QStringLiteral(" window"));
+            for (fw::View* view : child->findChildren<fw::View*>()) {
+                walk.AddHandled(view, owner + QStringLiteral(" view"));
+                walk.AddHandled(view->GetDocument(), owner + QStringLiteral(" document"));
+                if (view->isVisible()) {
+                    RightClick(view);
+                }
+            }
+            if (fw::DocTemplate* t = child->GetActiveDocument() ? child->GetActiveDocument()->GetDocTemplate() : nullptr) {
+                opened.insert(t);
+            }
+            app.CloseAllDocuments(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    }
+
+    // A window of every other document kind the product registers.
     const std::set<int> waiting = [] {
         std::set<int> numbers;
         for (const WaitingForm& form : kWaiting) {
@@ -219,6 +399,9 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         if (auto* forms = dynamic_cast<CLxDocTemplate*>(t)) {
             EXPECT_FALSE(waiting.count(forms->m_nFlag))
                 << "template " << forms->m_nFlag << " is registered now: take it off the waiting list";
+        }
+        if (opened.count(t)) {
+            continue;
         }
         fw::Document* doc = t->CreateNewDocument();
         ASSERT_TRUE(doc) << "template " << t->GetResourceId();
@@ -275,21 +458,16 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
 
     walk.reached.insert(menus.commands.begin(), menus.commands.end());
     EXPECT_GE(menus.shown, 3) << "the main window, the module windows and the report cells each show a context menu";
-    // Commands the first walk found offered nowhere and not yet placed on
-    // the menus their windows belong to; each one placed leaves this list.
-    const QStringList notYetPlaced{
-        "1100 (window of template 309)",  "33357 (报表 module window)",     "43026 (window of template 309)",
-        "43027 (window of template 309)", "43111 (window of template 309)", "43201 (window of template 309)",
-        "43400 (window of template 309)", "43401 (window of template 309)", "43402 (window of template 309)",
-        "43403 (window of template 309)", "43404 (window of template 309)", "43408 (window of template 309)",
-        "43412 (window of template 309)", "43413 (window of template 309)", "43414 (window of template 309)",
-        "43509 (window of template 309)", "43510 (window of template 309)", "43511 (window of template 309)",
-        "43512 (window of template 309)", "43513 (window of template 309)", "43715 (window of template 309)",
-        "57641 (window of template 309)", "57667 (window of template 309)", "57671 (window of template 309)",
-        "59392 (window of template 309)", "59393 (window of template 309)",
-    };
+    // Handled here but offered only where this product never goes; each
+    // stays unreached, or leaves this list.
+    for (const Unoffered& command : kUnoffered) {
+        EXPECT_TRUE(walk.handled.count(command.id)) << command.id << " " << command.name << " is no longer handled";
+        EXPECT_FALSE(walk.reached.count(command.id)) << command.id << " " << command.name << " is offered now";
+        walk.handled.erase(command.id);
+    }
     const QStringList unreached = walk.Unreached();
-    EXPECT_EQ(unreached, notYetPlaced) << unreached.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(unreached.isEmpty()) << "handled but offered by no menu, toolbar, key or context menu:\n"
+                                     << unreached.join(QLatin1Char('\n')).toStdString();
 
     app.CloseAllDocuments(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
