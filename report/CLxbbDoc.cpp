@@ -3,10 +3,12 @@
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "platform/GbkText.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "report/ReportSaveDialog.h"
+#include "resources/ReportDocIds.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxMainFrm.h"
@@ -23,6 +25,23 @@ CLxbbDoc::CLxbbDoc()
         }
     });
     MapUpdate(ID_REPORT_PASSWORDS, [this](fw::CmdUI& ui) { ui.Enable(!bReadOnly && bbData.nRowNum > 0 && bbData.nColNum > 0); });
+    // Saving (the framework's handler runs DoFileSave) needs cells and a writable report.
+    MapUpdate(fw::ID_FILE_SAVE, [this](fw::CmdUI& ui) { ui.Enable(!bReadOnly && bbData.nRowNum > 0 && bbData.nColNum > 0); });
+    MapCommand(fw::ID_FILE_SAVE_AS, [this] { bbData.Export(nEditState); });
+    MapUpdate(fw::ID_FILE_SAVE_AS, [this](fw::CmdUI& ui) {
+        CLxApp* app = GetApp();
+        ui.Enable(bbData.nRowNum > 0 && bbData.nColNum > 0 && app != nullptr && app->CanExportDocuments());
+    });
+    // The storage kind can change at any time: the next save goes to the
+    // other kind, and the title follows it.
+    const auto storeIn = [this](int inDatabase) {
+        bInDatabase = inDatabase;
+        SetPathName(QString());
+    };
+    MapCommand(ID_SAVE_FORMAT_FILE, [storeIn] { storeIn(0); });
+    MapUpdate(ID_SAVE_FORMAT_FILE, [this](fw::CmdUI& ui) { ui.SetCheck(bInDatabase == 0 ? 1 : 0); });
+    MapCommand(ID_SAVE_FORMAT_DATABASE, [storeIn] { storeIn(1); });
+    MapUpdate(ID_SAVE_FORMAT_DATABASE, [this](fw::CmdUI& ui) { ui.SetCheck(bInDatabase == 1 ? 1 : 0); });
 }
 
 CLxbbDoc::~CLxbbDoc() = default;

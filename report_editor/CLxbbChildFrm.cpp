@@ -49,6 +49,8 @@ void CLxbbChildFrm::Register()
     keys.Add(QStringLiteral("Ctrl+V"), fw::ID_EDIT_PASTE);
     keys.Add(QStringLiteral("Ctrl+Z"), fw::ID_EDIT_UNDO);
     keys.Add(QStringLiteral("Ctrl+Y"), fw::ID_EDIT_REDO);
+    keys.Add(QStringLiteral("Ctrl+S"), fw::ID_FILE_SAVE);
+    keys.Add(QStringLiteral("Ctrl+P"), fw::ID_FILE_PRINT);
     keys.Add(QStringLiteral("F2"), ID_EDIT_STATE_TEXT);
     keys.Add(QStringLiteral("F3"), ID_EDIT_STATE_SUBTABLE);
     keys.Add(QStringLiteral("F4"), ID_EDIT_STATE_FETCH);

@@ -4,6 +4,10 @@
 #include "platform/fw/Resources.h"
 #include "platform/fw/ToolBarResource.h"
 #include "resources/FormResource.h"
+#include "resources/ReportCalcIds.h"
+#include "resources/ReportDocIds.h"
+#include "resources/ReportRowIds.h"
+#include "resources/ReportSumIds.h"
 #include "resources/Resource.h"
 
 #include <QFont>
@@ -18,6 +22,34 @@ using fw::Menu;
 using fw::MenuPtr;
 
 namespace {
+
+// The system popup: the same in the main window and in the report window.
+void AddSystemPopup(Menu& bar)
+{
+    MenuPtr system = bar.AddPopup(QStringLiteral("系统(&X)"));
+    system->AppendMenu(ID_YEAR_FILE_INFO, QStringLiteral("年度文件信息 ..."));
+    system->AppendMenu(ID_NEW_YEAR_FILE, QStringLiteral("建立新年度数据文件 ..."));
+    system->AppendMenu(ID_YEAR_END_TRANSFER, QStringLiteral("年末转账..."));
+    system->AppendMenu(ID_BUSINESS_MONTH, QStringLiteral("设置业务月 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_OPERATORS, QStringLiteral("操作员及操作权限 ..."));
+    system->AppendMenu(ID_VIEW_LOG, QStringLiteral("查看日志 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_BACKUP, QStringLiteral("数据备份 ..."));
+    system->AppendMenu(ID_RESTORE, QStringLiteral("数据恢复 ..."));
+    system->AppendMenu(ID_EXPORT_INTERFACE, QStringLiteral("导出标准接口数据 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_SQL_MAINTENANCE, QStringLiteral("SQL语言数据维护 ..."));
+    system->AppendSeparator();
+    system->AppendMenu(ID_COMPACT_DATA_FILE, QStringLiteral("整理当前年度数据文件"));
+    system->AppendMenu(ID_COMPACT_LOG_FILE, QStringLiteral("整理当前年度日志文件"));
+}
+
+void AddHelpPopup(Menu& bar)
+{
+    MenuPtr help = bar.AddPopup(QStringLiteral("帮助(&H)"));
+    help->AppendMenu(fw::ID_HELP, QStringLiteral("帮助主题(&H)\tF1"));
+}
 
 MenuPtr MainFrameMenu()
 {
@@ -37,23 +69,7 @@ MenuPtr MainFrameMenu()
     file->AppendSeparator();
     file->AppendMenu(fw::ID_APP_EXIT, QStringLiteral("退出(&X)"));
 
-    MenuPtr system = bar->AddPopup(QStringLiteral("系统(&X)"));
-    system->AppendMenu(ID_YEAR_FILE_INFO, QStringLiteral("年度文件信息 ..."));
-    system->AppendMenu(ID_NEW_YEAR_FILE, QStringLiteral("建立新年度数据文件 ..."));
-    system->AppendMenu(ID_YEAR_END_TRANSFER, QStringLiteral("年末转账..."));
-    system->AppendMenu(ID_BUSINESS_MONTH, QStringLiteral("设置业务月 ..."));
-    system->AppendSeparator();
-    system->AppendMenu(ID_OPERATORS, QStringLiteral("操作员及操作权限 ..."));
-    system->AppendMenu(ID_VIEW_LOG, QStringLiteral("查看日志 ..."));
-    system->AppendSeparator();
-    system->AppendMenu(ID_BACKUP, QStringLiteral("数据备份 ..."));
-    system->AppendMenu(ID_RESTORE, QStringLiteral("数据恢复 ..."));
-    system->AppendMenu(ID_EXPORT_INTERFACE, QStringLiteral("导出标准接口数据 ..."));
-    system->AppendSeparator();
-    system->AppendMenu(ID_SQL_MAINTENANCE, QStringLiteral("SQL语言数据维护 ..."));
-    system->AppendSeparator();
-    system->AppendMenu(ID_COMPACT_DATA_FILE, QStringLiteral("整理当前年度数据文件"));
-    system->AppendMenu(ID_COMPACT_LOG_FILE, QStringLiteral("整理当前年度日志文件"));
+    AddSystemPopup(*bar);
 
     MenuPtr view = bar->AddPopup(QStringLiteral("查看(&V)"));
     view->AppendMenu(ID_VIEW_TOOLBAR, QStringLiteral("工具栏(&T)"));
@@ -62,8 +78,122 @@ MenuPtr MainFrameMenu()
     view->AppendSeparator();
     view->AppendMenu(ID_CHANGE_BACKGROUND, QStringLiteral("改变框架背景图案..."));
 
-    MenuPtr help = bar->AddPopup(QStringLiteral("帮助(&H)"));
-    help->AppendMenu(fw::ID_HELP, QStringLiteral("帮助主题(&H)\tF1"));
+    AddHelpPopup(*bar);
+    return bar;
+}
+
+// The report window's menu bar: the report's own 文件, the editing, format,
+// calculation (填制) and printing commands of the view, then the program's
+// 系统 and 帮助.
+MenuPtr ReportMenu()
+{
+    MenuPtr bar = Menu::Create();
+    MenuPtr file = bar->AddPopup(QStringLiteral("文件(&F)"));
+    file->AppendMenu(ID_LOGIN_AGAIN, QStringLiteral("操作环境注册 ...\tAlt+1"));
+    file->AppendMenu(ID_SET_PASSWORD, QStringLiteral("设置或更改口令"));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_FILE_NEW, QStringLiteral("新建(&N)\tCtrl+N"));
+    file->AppendMenu(fw::ID_FILE_OPEN, QStringLiteral("打开(&O)...\tCtrl+O"));
+    file->AppendMenu(fw::ID_FILE_CLOSE, QStringLiteral("关闭(&C)"));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_FILE_SAVE, QStringLiteral("保存(&S)\tCtrl+S"));
+    file->AppendMenu(fw::ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)..."));
+    file->AppendSeparator();
+    file->AppendMenu(ID_SAVE_FORMAT_FILE, QStringLiteral("表保存格式：文件"));
+    file->AppendMenu(ID_SAVE_FORMAT_DATABASE, QStringLiteral("表保存格式：数据库"));
+    file->AppendSeparator();
+    file->AppendMenu(ID_DATA_CHECK, QStringLiteral("数据关系检测..."));
+    file->AppendSeparator();
+    file->AppendMenu(fw::ID_APP_EXIT, QStringLiteral("退出(&X)"));
+
+    MenuPtr edit = bar->AddPopup(QStringLiteral("编辑(&E)"));
+    edit->AppendMenu(fw::ID_EDIT_UNDO, QStringLiteral("撤消(&U)\tCtrl+Z"));
+    edit->AppendMenu(fw::ID_EDIT_REDO, QStringLiteral("恢复撤消(&R)\tCtrl+Y"));
+    edit->AppendSeparator();
+    edit->AppendMenu(fw::ID_EDIT_CUT, QStringLiteral("剪切(&T)\tCtrl+X"));
+    edit->AppendMenu(fw::ID_EDIT_COPY, QStringLiteral("复制(&C)\tCtrl+C"));
+    edit->AppendMenu(fw::ID_EDIT_PASTE, QStringLiteral("粘贴(&P)\tCtrl+V"));
+    edit->AppendSeparator();
+    edit->AppendMenu(ID_REPORT_INSERT_ROWS_COLUMNS, QStringLiteral("增加行、栏 ..."));
+    edit->AppendMenu(ID_REPORT_DELETE_ROWS_COLUMNS, QStringLiteral("删除行、栏 ..."));
+    edit->AppendSeparator();
+    edit->AppendMenu(ID_EDIT_CELL_FORMULA, QStringLiteral("单元格文本编辑 ...\tCtrl+Enter"));
+    edit->AppendSeparator();
+    edit->AppendMenu(ID_EDIT_STATE_TEXT, QStringLiteral("母表正文编辑状态\tF2"));
+    edit->AppendMenu(ID_EDIT_STATE_SUBTABLE, QStringLiteral("子表正文编辑状态\tF3"));
+    edit->AppendMenu(ID_EDIT_STATE_FETCH, QStringLiteral("取数公式编辑状态\tF4"));
+    edit->AppendMenu(ID_EDIT_STATE_AUDIT, QStringLiteral("审核公式编辑状态"));
+
+    MenuPtr view = bar->AddPopup(QStringLiteral("查看(&V)"));
+    view->AppendMenu(ID_VIEW_FORMAT_BAR, QStringLiteral("对话栏(&D)"));
+    view->AppendMenu(ID_VIEW_TEMPLATE_BOX, QStringLiteral("模板框(&G)\tAlt+2"));
+
+    MenuPtr format = bar->AddPopup(QStringLiteral("格式(&O)"));
+    format->AppendMenu(ID_REPORT_FONT, QStringLiteral("字体 ..."));
+    format->AppendMenu(ID_REPORT_BOLD, QStringLiteral("粗体(&B)"));
+    format->AppendMenu(ID_REPORT_ITALIC, QStringLiteral("斜体(&I)"));
+    format->AppendMenu(ID_REPORT_UNDERLINE, QStringLiteral("下划线(&U)"));
+    format->AppendSeparator();
+    MenuPtr align = Menu::Create();
+    align->AppendMenu(ID_REPORT_ALIGN_LEFT, QStringLiteral("居左"));
+    align->AppendMenu(ID_REPORT_ALIGN_CENTRE, QStringLiteral("居中"));
+    align->AppendMenu(ID_REPORT_ALIGN_RIGHT, QStringLiteral("居右"));
+    align->AppendMenu(ID_REPORT_ALIGN_SPREAD, QStringLiteral("分散居中"));
+    align->AppendSeparator();
+    align->AppendMenu(ID_REPORT_SPAN_LEFT, QStringLiteral("跨栏居左"));
+    align->AppendMenu(ID_REPORT_SPAN_CENTRE, QStringLiteral("跨栏居中"));
+    align->AppendMenu(ID_REPORT_SPAN_RIGHT, QStringLiteral("跨栏居右"));
+    align->AppendMenu(ID_REPORT_SPAN_SPREAD, QStringLiteral("跨栏分散居中"));
+    align->AppendSeparator();
+    align->AppendMenu(ID_REPORT_ROWS_TOP, QStringLiteral("跨行靠上"));
+    align->AppendMenu(ID_REPORT_VCENTRE, QStringLiteral("垂直居中"));
+    align->AppendMenu(ID_REPORT_ROWS_BOTTOM, QStringLiteral("跨行靠下"));
+    align->AppendMenu(ID_REPORT_ROWS_CENTRE, QStringLiteral("跨行居中"));
+    format->AppendPopup(align, QStringLiteral("对齐(&A)"));
+    format->AppendMenu(ID_REPORT_ALIGN_DIALOG, QStringLiteral("单元格版面 ..."));
+    format->AppendSeparator();
+    MenuPtr lines = Menu::Create();
+    lines->AppendMenu(ID_REPORT_LINES_FIRST, QStringLiteral("框粗网细"));
+    lines->AppendMenu(ID_REPORT_LINES_FIRST + 1, QStringLiteral("框粗网无"));
+    lines->AppendMenu(ID_REPORT_LINES_FIRST + 2, QStringLiteral("框网皆细"));
+    lines->AppendSeparator();
+    lines->AppendMenu(ID_REPORT_LINES_FIRST + 3, QStringLiteral("框粗"));
+    lines->AppendMenu(ID_REPORT_LINES_FIRST + 4, QStringLiteral("框细"));
+    lines->AppendMenu(ID_REPORT_LINES_FIRST + 5, QStringLiteral("网粗"));
+    lines->AppendMenu(ID_REPORT_LINES_FIRST + 6, QStringLiteral("网细"));
+    lines->AppendSeparator();
+    lines->AppendMenu(ID_REPORT_LINES_LAST, QStringLiteral("去掉网格线"));
+    lines->AppendMenu(ID_REPORT_NO_FRAME, QStringLiteral("去掉边框线"));
+    format->AppendPopup(lines, QStringLiteral("表线(&L)"));
+    format->AppendMenu(ID_REPORT_LINES_DIALOG, QStringLiteral("表线、背景色 ..."));
+    format->AppendSeparator();
+    format->AppendMenu(ID_REPORT_NUMBER_FORMAT, QStringLiteral("单元格数值格式..."));
+    format->AppendMenu(ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH, QStringLiteral("设置行高、栏宽 ..."));
+
+    MenuPtr fill = bar->AddPopup(QStringLiteral("填制(&R)"));
+    fill->AppendMenu(ID_REPORT_CALCULATION, QStringLiteral("报表计算(&R)...\tF5"));
+    fill->AppendMenu(ID_REPORT_AUDIT, QStringLiteral("报表审核\tF7"));
+    fill->AppendMenu(ID_REPORT_SUMMATION, QStringLiteral("报表汇总\tF8"));
+    fill->AppendSeparator();
+    fill->AppendMenu(ID_VARIABLE_TABLE, QStringLiteral("变量表..."));
+    fill->AppendMenu(ID_REPORT_PASSWORDS, QStringLiteral("报表加密..."));
+    fill->AppendSeparator();
+    fill->AppendMenu(ID_CALCULATOR, QStringLiteral("计算器(D)...\tF12"));
+
+    MenuPtr print = bar->AddPopup(QStringLiteral("打印(&P)"));
+    print->AppendMenu(fw::ID_FILE_PRINT, QStringLiteral("打印 ...\tCtrl+P"));
+    print->AppendMenu(fw::ID_FILE_PRINT_DIRECT, QStringLiteral("直接打印"));
+    print->AppendMenu(fw::ID_FILE_PRINT_PREVIEW, QStringLiteral("打印预览(&V)"));
+    print->AppendSeparator();
+    print->AppendMenu(fw::ID_FILE_PAGE_SETUP, QStringLiteral("页面设置(&L)..."));
+    print->AppendMenu(fw::ID_FILE_PRINT_SETUP, QStringLiteral("打印设置(&R)..."));
+    print->AppendMenu(ID_SPECIAL_PRINT, QStringLiteral("特殊打印设置 ..."));
+    print->AppendSeparator();
+    print->AppendMenu(ID_PRINT_BY_ROWS, QStringLiteral("逐行打印状态(&H)"));
+    print->AppendMenu(ID_PRINT_BY_COLUMNS, QStringLiteral("逐栏打印状态(&L)"));
+
+    AddSystemPopup(*bar);
+    AddHelpPopup(*bar);
     return bar;
 }
 
@@ -128,6 +258,9 @@ MenuPtr TreasuryMenu(bool qkd)
     settings->AppendMenu(ID_ACCOUNTS, QStringLiteral("会计科目 ..."));
     settings->AppendMenu(ID_OPENING_BALANCES, QStringLiteral("年初科目余额..."));
     settings->AppendSeparator();
+    // The form windows put this popup in place of the ledger's, so the
+    // voucher categories are set from here.
+    settings->AppendMenu(ID_VOUCHER_CATEGORIES, QStringLiteral("凭证分类设置..."));
     settings->AppendMenu(ID_VARIABLE_TABLE, QStringLiteral("分录模板变量表..."));
     settings->AppendMenu(ID_ENTRY_TEMPLATES, QStringLiteral("分录模板..."));
     settings->AppendSeparator();
@@ -273,6 +406,8 @@ fw::AccelTable FormAccelerators()
     table.Add(QStringLiteral("Ctrl+F"), fw::ID_EDIT_FIND);
     table.Add(QStringLiteral("F3"), fw::ID_EDIT_REPEAT);
     table.Add(QStringLiteral("F12"), ID_CALCULATOR);
+    // The picker or the balance of the current cell.
+    table.Add(QStringLiteral("F2"), ID_ACTIVATE_CELL);
     return table;
 }
 
@@ -421,6 +556,7 @@ void RegisterTreeIcons()
 void RegisterProgramResources()
 {
     fw::RegisterMenuResource(IDR_MAINFRAME, MainFrameMenu);
+    fw::RegisterMenuResource(IDR_REPORT, ReportMenu);
     fw::RegisterMenuResource(IDR_DIALOG_CONTEXT, DialogContextMenu);
     fw::RegisterMenuResource(IDR_WORD_COMBO, WordComboMenu);
     fw::RegisterMenuResource(IDR_MAINFRAME_CONTEXT, MainFrameContextMenu);

@@ -95,6 +95,16 @@ ScriptedResponder& ScriptedResponder::ExpectPopupMenu(int command)
     return *this;
 }
 
+ScriptedResponder& ScriptedResponder::ExpectPopupMenu(const QString& caption)
+{
+    Expectation e;
+    e.kind = Kind::Popup;
+    e.anyText = false;
+    e.text = caption;
+    m_expected.push_back(std::move(e));
+    return *this;
+}
+
 void ScriptedResponder::Fail(const QString& message)
 {
     m_failures.append(message);
@@ -221,6 +231,7 @@ int ScriptedResponder::TrackPopupMenu(const PopupMenuRequest& request)
     for (const PopupMenuItem& item : request.items) {
         if (item.id != 0) {
             texts.append(item.text);
+            record.commands.append(item.id);
             if (item.enabled) {
                 record.enabledCommands.append(item.id);
             }
@@ -229,13 +240,23 @@ int ScriptedResponder::TrackPopupMenu(const PopupMenuRequest& request)
     record.text = texts.join(QLatin1Char('|'));
     Expectation e;
     if (TakeExpectation(Kind::Popup, e, record.text)) {
+        if (!e.anyText) {
+            e.answer = -1;
+            for (const PopupMenuItem& item : request.items) {
+                if (item.id != 0 && item.text.section(QLatin1Char('\t'), 0, 0) == e.text) {
+                    e.answer = item.id;
+                }
+            }
+        }
         const PopupMenuItem* chosen = nullptr;
         for (const PopupMenuItem& item : request.items) {
             if (item.id == e.answer && item.id != 0) {
                 chosen = &item;
             }
         }
-        if (e.answer != 0 && !chosen) {
+        if (!e.anyText && !chosen) {
+            Fail(QStringLiteral("no item \"%1\" in the popup menu: %2").arg(e.text, record.text));
+        } else if (e.answer != 0 && !chosen) {
             Fail(QStringLiteral("command %1 is not in the popup menu: %2").arg(e.answer).arg(record.text));
         } else if (chosen && !chosen->enabled) {
             Fail(QStringLiteral("command %1 is disabled in the popup menu").arg(e.answer));

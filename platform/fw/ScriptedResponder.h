@@ -27,6 +27,7 @@ public:
         int dialogId = 0;      // resource number of a dialog
         QString className;     // dialog class
         QList<int> enabledCommands;  // popup menu items that could be chosen
+        QList<int> commands;         // every command of a popup menu, grey ones too
         int answer = 0;
     };
 
@@ -44,6 +45,9 @@ public:
     ScriptedResponder& ExpectFileDialog(std::function<bool(FileDialogRequest&)> action);
     // Next, a popup menu; choose this command (0 dismisses it).
     ScriptedResponder& ExpectPopupMenu(int command);
+    // Next, a popup menu; choose the item shown with this text (the part
+    // before its key text), as a user reads it.
+    ScriptedResponder& ExpectPopupMenu(const QString& caption);
 
     const QList<Record>& Transcript() const { return m_transcript; }
     const QStringList& Failures() const { return m_failures; }

@@ -1,0 +1,478 @@
+// Every command the product's windows handle is offered to the user: the
+// walk opens the real program, collects what its menus, toolbars, keys and
+// context menus offer in the main window and in a window of every document
+// kind it registers, and compares that with the handlers of the windows,
+// views, documents, templates, module windows and the application.
+#include "app/CLxqkApp.h"
+#include "core/SystemFolders.h"
+#include "forms/CFormDataType.h"
+#include "forms/CLxDocTemplate.h"
+#include "forms/CLxTemplateList.h"
+#include "books/LedgerSearchDialog.h"
+#include "forms/FormEntry.h"
+#include "ledger/AccountListDialog.h"
+#include "ledger/CZwSubt.h"
+#include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "platform/fw/App.h"
+#include "platform/fw/ChildFrame.h"
+#include "platform/fw/Dialog.h"
+#include "platform/fw/DocTemplate.h"
+#include "platform/fw/Document.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/View.h"
+#include "report/CLxbbDoc.h"
+#include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CLxbbView.h"
+#include "report_editor/CReportSplitter.h"
+#include "report_editor/RowColumnOpDialog.h"
+#include "resources/ReportRowIds.h"
+#include "resources/Resource.h"
+#include "shell/CLxDataType.h"
+#include "shell/COperEnv.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "tests/app/MenuDriver.h"
+#include "vouchers/VoucherListDialog.h"
+#include "vouchers/VoucherStore.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTabWidget>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+// Document kinds whose windows only a module not built yet registers in this
+// product: their commands are reached once that module registers them.
+struct WaitingForm {
+    int templateNumber;
+    const char* name;
+    const char* waitsFor;
+};
+const WaitingForm kWaiting[] = {
+    {106, "账簿余额及发生额表", "the treasury module"},
+    {108, "利息计算表", "the treasury module"},
+    {109, "账户表", "the treasury module"},
+};
+
+// Commands a window of this product handles that only another product or
+// another kind of data offers, by the rule that offers them.
+struct Unoffered {
+    int id;
+    const char* name;
+    const char* offeredWhen;
+};
+const Unoffered kUnoffered[] = {
+    {33357, "产生当前报表的单位子表", "the year file holds units (table PRG, written by the dimension-items module)"},
+    {43513, "含本账户账簿记录", "a ledger of an item module (module kind 2)"},
+    {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
+    {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
+};
+
+// What the user can reach, and what the program handles with its owner's name.
+struct Walk {
+    std::set<int> reached;
+    std::map<int, QString> handled;
+
+    void AddActions(const QList<QAction*>& actions)
+    {
+        for (QAction* action : actions) {
+            if (const int id = fw::ActionCommand(action)) {
+                reached.insert(id);
+            }
+            if (QMenu* menu = action->menu()) {
+                AddActions(menu->actions());
+            }
+        }
+    }
+    void AddToolBars(QWidget* window)
+    {
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            AddActions(bar->actions());
+            // A control on the bar (a drop-down) sends its own id.
+            for (QWidget* control : bar->findChildren<QWidget*>()) {
+                if (const int id = fw::ControlId(control)) {
+                    reached.insert(id);
+                }
+            }
+        }
+    }
+    void AddKeys(const fw::AccelTable& keys)
+    {
+        for (const fw::AccelTable::Entry& entry : keys.Entries()) {
+            reached.insert(entry.id);
+        }
+    }
+    void AddMenu(const fw::Menu& menu)
+    {
+        for (const fw::MenuItem& item : menu.Items()) {
+            if (item.popup) {
+                AddMenu(*item.popup);
+            } else if (item.id != 0) {
+                reached.insert(item.id);
+            }
+        }
+    }
+    // Every command the target runs (a probe asks for handlers without
+    // running them), the commands of the targets it routes to included; the
+    // first target that handles a command names it.
+    void AddHandled(fw::CmdTarget* target, const QString& owner)
+    {
+        if (target == nullptr) {
+            return;
+        }
+        for (int id = 1; id <= 0xFFFF; ++id) {
+            if (!handled.count(id) && target->OnCmdMsg(id, fw::CmdKind::Probe, nullptr)) {
+                handled.emplace(id, owner);
+            }
+        }
+    }
+    QStringList Unreached() const
+    {
+        QStringList missing;
+        for (const auto& [id, owner] : handled) {
+            if (!reached.count(id)) {
+                missing << QStringLiteral("%1 (%2)").arg(id).arg(owner);
+            }
+        }
+        return missing;
+    }
+};
+
+// Records every command of every context menu shown and dismisses it.
+class ContextMenus : public lxtest::UiScript {
+public:
+    int TrackPopupMenu(const fw::PopupMenuRequest& request) override
+    {
+        ++shown;
+        for (const fw::PopupMenuItem& item : request.items) {
+            if (item.id != 0) {
+                commands.insert(item.id);
+            }
+        }
+        return 0;
+    }
+    std::set<int> commands;
+    int shown = 0;
+};
+
+// Answers every query a form asks before it opens with OK, taking what the
+// query proposes, as a user who only wants to see the form does.
+class AcceptQueries : public lxtest::UiScript {
+public:
+    int RunModal(QDialog& dialog) override
+    {
+        ExpectDialog(0, [](QDialog& d) {
+            // A voucher list: every voucher of every month.
+            if (auto* vouchers = dynamic_cast<VoucherListDialog*>(&d)) {
+                vouchers->Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
+                vouchers->OnComboChosen(VoucherListDialog::IDC_MONTH);
+                vouchers->List()->SelectAll();
+                vouchers->OnOK();
+                return;
+            }
+            // An account query: both accounts.
+            if (auto* accounts = dynamic_cast<AccountListDialog*>(&d)) {
+                accounts->CodeList().SelectItemsByText({QStringLiteral("101"), QStringLiteral("102")});
+            }
+            // A search of the ledger: the voucher's summary, the whole year.
+            if (auto* search = dynamic_cast<LedgerSearchDialog*>(&d)) {
+                for (const auto& [id, text] : {std::pair{int(LedgerSearchDialog::IDC_SUMMARY), "提现"},
+                                               std::pair{int(LedgerSearchDialog::IDC_START_MONTH), "1"},
+                                               std::pair{int(LedgerSearchDialog::IDC_END_MONTH), "12"}}) {
+                    auto* edit = lxtest::Control<QLineEdit>(d, id);
+                    edit->setText(QString::fromUtf8(text));
+                    Q_EMIT edit->textEdited(edit->text());
+                }
+                search->OnOK();
+                return;
+            }
+            // OK, or the query's own button that takes its place.
+            if (fw::FindControl(&d, fw::IDOK) != nullptr) {
+                lxtest::Click(d, fw::IDOK);
+            } else {
+                static_cast<fw::Dialog&>(d).OnOK();
+            }
+        });
+        return UiScript::RunModal(dialog);
+    }
+};
+
+void RightClick(QWidget* target)
+{
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+}
+
+class CommandReach : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("reach"));
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
+        fw::App::SetCommandLineArguments(QStringList());
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        yearFile = DefaultDataFolder() + QStringLiteral("/走查单位/2016.qkd");
+        if (!QFileInfo::exists(yearFile)) {
+            sessiontest::MakeYearFile(yearFile, 2016);
+        }
+    }
+    void TearDown() override
+    {
+        fw::App::SetProgramPath(QString());
+        fw::App::SetCommandLineArguments(std::nullopt);
+        RegistryStore::SetFilePath(QString());
+    }
+
+    QString root;
+    QString yearFile;
+};
+
+TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
+{
+    CLxqkApp app;
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
+        ASSERT_TRUE(app.InitInstance());
+    }
+    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+    ASSERT_TRUE(frame);
+    frame->resize(1000, 760);
+    // Two accounts and one posted voucher, so that the books and the voucher
+    // lists have something to show.
+    CDaoDatabase* year = app.GetOperEnv().GetDatabase();
+    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"}}) {
+        CZwSubt account(CZwSubt::kAccounts);
+        account.Code() = QString::fromUtf8(code);
+        account.Name() = QString::fromUtf8(name);
+        ASSERT_TRUE(account.Insert(year, false)) << account.LastMessage().toStdString();
+    }
+    {
+        VoucherRecord header;
+        header.T = QStringLiteral("20160105");
+        header.TT = QStringLiteral("01");
+        header.CER = QStringLiteral("0001");
+        header.OPP = QStringLiteral("102");
+        // Reviewed and posted, so that the books show it.
+        header.OPN = QStringLiteral("101");
+        header.MK = QStringLiteral("4");
+        VoucherEntryArray lines(2);
+        for (int i = 0; i < 2; ++i) {
+            lines[i].summary = QStringLiteral("提现");
+            lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
+            lines[i].direction = i == 0 ? 1 : -1;
+            lines[i].amount = 50;
+        }
+        ASSERT_EQ(InsertVoucher(header, lines, year), 1);
+    }
+    Walk walk;
+    ContextMenus menus;
+
+    // The main window: its menu with each module's tab, its bars and keys,
+    // its own context menu and each module window's.
+    walk.AddHandled(&app, QStringLiteral("application"));
+    walk.AddHandled(frame, QStringLiteral("main window"));
+    walk.AddKeys(frame->Accelerators());
+    walk.AddToolBars(frame);
+    RightClick(frame);
+    QTabWidget* tabs = frame->TemplateBox()->Tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        walk.AddActions(frame->menuBar()->actions());
+        CLxDataType* module = app.DataTypes().at(i);
+        QWidget* window = module->GetModuleWindow();
+        ASSERT_TRUE(window) << tabs->tabText(i).toStdString();
+        walk.AddHandled(dynamic_cast<fw::CmdTarget*>(window), tabs->tabText(i) + QStringLiteral(" module window"));
+        RightClick(window);
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            if (child->isVisible() && (qobject_cast<QAbstractItemView*>(child) || child->objectName() == QLatin1String("qt_scrollarea_viewport"))) {
+                RightClick(child);
+            }
+        }
+    }
+
+    // Every form each form module lists, opened as a user opens it: the row
+    // chosen on the module's tab, 打开 from the list's context menu, the
+    // form's query answered with what it proposes. The form window rebuilds
+    // the main menu bar and brings its own toolbar, keys and context menu.
+    std::set<fw::DocTemplate*> opened;
+    for (int i = 0; i < tabs->count(); ++i) {
+        auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().at(i));
+        CLxTemplateList* list = module ? module->TemplateList() : nullptr;
+        if (list == nullptr) {
+            continue;
+        }
+        tabs->setCurrentIndex(i);
+        // The operator keeps the module's books: he holds every right of
+        // the module and the right of every form it lists.
+        QStringList rights;
+        for (int right = 0; right < 100; ++right) {
+            rights << COperEnv::ModuleRightCode(module->GetModuleNumber(), QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0')));
+        }
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            int templateNumber = 0;
+            FormEntry entry;
+            if (module->GetFormAt(row, templateNumber, entry)) {
+                rights << entry.sRightCode;
+            }
+        }
+        for (const QString& right : rights) {
+            app.GetOperEnv().GetDatabase()->Execute(
+                QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
+        }
+        app.GetOperEnv().LoadRights();
+        list->Refill();
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            frame->TemplateBox()->setVisible(true);
+            for (int other = 0; other < list->GetItemCount(); ++other) {
+                list->SetItemSelected(other, false);
+            }
+            list->SelectRow(row, true);
+            const QString owner = QStringLiteral("form %1/%2").arg(list->RowTemplate(row)).arg(list->RowForm(row));
+            fw::ChildFrame* child = nullptr;
+            {
+                // A form that takes new documents opens blank; the others
+                // open what their query chooses.
+                int templateNumber = 0;
+                FormEntry entry;
+                module->GetFormAt(row, templateNumber, entry);
+                AcceptQueries ui;
+                ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+                    if (rows->isVisible()) {
+                        RightClick(rows->viewport());
+                    }
+                }
+                QApplication::processEvents();
+                child = frame->MDIGetActive();
+                ASSERT_TRUE(child) << owner.toStdString();
+            }
+            app.UpdateCommandUI();
+            walk.AddActions(frame->menuBar()->actions());
+            walk.AddToolBars(child);
+            walk.AddKeys(child->Accelerators());
+            walk.AddHandled(child, owner + QStringLiteral(" window"));
+            for (fw::View* view : child->findChildren<fw::View*>()) {
+                walk.AddHandled(view, owner + QStringLiteral(" view"));
+                walk.AddHandled(view->GetDocument(), owner + QStringLiteral(" document"));
+                if (view->isVisible()) {
+                    RightClick(view);
+                }
+            }
+            if (fw::DocTemplate* t = child->GetActiveDocument() ? child->GetActiveDocument()->GetDocTemplate() : nullptr) {
+                opened.insert(t);
+            }
+            app.CloseAllDocuments(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+    }
+
+    // A window of every other document kind the product registers.
+    const std::set<int> waiting = [] {
+        std::set<int> numbers;
+        for (const WaitingForm& form : kWaiting) {
+            numbers.insert(form.templateNumber);
+        }
+        return numbers;
+    }();
+    for (fw::DocTemplate* t : app.DocTemplates()) {
+        walk.AddHandled(t, QStringLiteral("template %1").arg(t->GetResourceId()));
+        if (auto* forms = dynamic_cast<CLxDocTemplate*>(t)) {
+            EXPECT_FALSE(waiting.count(forms->m_nFlag))
+                << "template " << forms->m_nFlag << " is registered now: take it off the waiting list";
+        }
+        if (opened.count(t)) {
+            continue;
+        }
+        fw::Document* doc = t->CreateNewDocument();
+        ASSERT_TRUE(doc) << "template " << t->GetResourceId();
+        if (dynamic_cast<CLxbbDoc*>(doc) != nullptr) {
+            // The report window opens through the menus below.
+            continue;
+        }
+        fw::ChildFrame* child = t->CreateNewFrame(doc, nullptr);
+        ASSERT_TRUE(child) << "template " << t->GetResourceId();
+        const QString owner = QStringLiteral("window of template %1").arg(t->GetResourceId());
+        walk.AddHandled(child, owner);
+        walk.AddHandled(doc, owner + QStringLiteral(", document"));
+        for (fw::View* view : child->findChildren<fw::View*>()) {
+            walk.AddHandled(view, owner + QStringLiteral(", view"));
+        }
+        if (fw::MenuPtr menu = t->GetMenu()) {
+            walk.AddMenu(*menu);
+        }
+        walk.AddKeys(t->Accelerators());
+        walk.AddKeys(child->Accelerators());
+        walk.AddToolBars(child);
+        child->DestroyFrame();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (fw::DocTemplate* t : app.DocTemplates()) {
+        for (fw::Document* doc : t->Documents()) {
+            if (doc->Views().isEmpty()) {
+                (void)t->RemoveDocument(doc);
+            }
+        }
+    }
+
+    // A report: a new one from the report tab's 文件/新建, a grid through its
+    // own menu, then its bars, keys and the context menu of its cells.
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
+    auto* report = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(report);
+    menus.ExpectDialog(IDD_REPORT_ROWS_COLUMNS, [](QDialog& d) {
+        lxtest::Control<QLineEdit>(d, RowColumnOpDialog::IDC_ROW_COUNT)->setText(QStringLiteral("4"));
+        lxtest::Control<QLineEdit>(d, RowColumnOpDialog::IDC_COL_COUNT)->setText(QStringLiteral("3"));
+        static_cast<RowColumnOpDialog&>(d).OnCommand(fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("编辑(&E)"), QStringLiteral("增加行、栏 ...")}));
+    walk.AddActions(frame->menuBar()->actions());
+    walk.AddToolBars(report);
+    walk.AddKeys(report->Accelerators());
+    walk.AddHandled(report, QStringLiteral("report window"));
+    CLxbbView* view = report->Splitter()->Pane(0, 0);
+    walk.AddHandled(view, QStringLiteral("report view"));
+    walk.AddHandled(view->GetDocument(), QStringLiteral("report document"));
+    RightClick(view);
+    QApplication::processEvents();
+
+    walk.reached.insert(menus.commands.begin(), menus.commands.end());
+    EXPECT_GE(menus.shown, 3) << "the main window, the module windows and the report cells each show a context menu";
+    // Handled here but offered only where this product never goes; each
+    // stays unreached, or leaves this list.
+    for (const Unoffered& command : kUnoffered) {
+        EXPECT_TRUE(walk.handled.count(command.id)) << command.id << " " << command.name << " is no longer handled";
+        EXPECT_FALSE(walk.reached.count(command.id)) << command.id << " " << command.name << " is offered now";
+        walk.handled.erase(command.id);
+    }
+    const QStringList unreached = walk.Unreached();
+    EXPECT_TRUE(unreached.isEmpty()) << "handled but offered by no menu, toolbar, key or context menu:\n"
+                                     << unreached.join(QLatin1Char('\n')).toStdString();
+
+    app.CloseAllDocuments(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame->close();
+    app.ExitInstance();
+}
+
+} // namespace

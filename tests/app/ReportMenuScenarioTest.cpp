@@ -1,0 +1,227 @@
+// A user builds a report in the real program with the menus alone: a new
+// report, its grid, texts and a fetch formula, saved into the year file, a
+// month sub-table, the calculation (F5).
+#include "app/CLxqkApp.h"
+#include "core/SystemFolders.h"
+#include "core/DatabaseAccess.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "report/CLxbbDoc.h"
+#include "report/CLxbbTree.h"
+#include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CLxbbView.h"
+#include "report_editor/CReportSplitter.h"
+#include "report_editor/RowColumnOpDialog.h"
+#include "resources/ReportCalcIds.h"
+#include "resources/ReportRowIds.h"
+#include "resources/Resource.h"
+#include "shell/CLxDataType.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "tests/app/MenuDriver.h"
+#include "tests/common/Controls.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QChar kSep(0x01);
+
+QStringList MenuTitles(QMenuBar* bar)
+{
+    QStringList titles;
+    for (QAction* a : bar->actions()) {
+        titles << a->text();
+    }
+    return titles;
+}
+
+void TypeText(QWidget* view, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(view, &press);
+}
+
+void PressKey(QWidget* view, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+}
+
+// A right click on the tree item, as the user makes it.
+void RightClickItem(CLxbbTree* tree, QTreeWidgetItem* item)
+{
+    tree->scrollToItem(item);
+    const QPoint at = tree->visualItemRect(item).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(tree->viewport(), &event);
+}
+
+QTreeWidgetItem* FindItem(QTreeWidgetItem* parent, const QString& text)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == text) {
+            return parent->child(i);
+        }
+    }
+    return nullptr;
+}
+
+class ReportMenuScenario : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("reportmenus"));
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
+        fw::App::SetCommandLineArguments(QStringList());
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        yearFile = DefaultDataFolder() + QStringLiteral("/报表单位/2016.qkd");
+        QFile::remove(yearFile);
+        sessiontest::MakeYearFile(yearFile, 2016);
+    }
+    void TearDown() override
+    {
+        fw::App::SetProgramPath(QString());
+        fw::App::SetCommandLineArguments(std::nullopt);
+        RegistryStore::SetFilePath(QString());
+    }
+
+    QString root;
+    QString yearFile;
+};
+
+TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTheMenus)
+{
+    CLxqkApp app;
+    {
+        lxtest::UiScript ui;
+        sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
+        ASSERT_TRUE(app.InitInstance());
+    }
+    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+    ASSERT_TRUE(frame);
+    frame->resize(1000, 760);
+    frame->show();
+    QMenuBar* bar = frame->menuBar();
+    frame->TemplateBox()->Tabs()->setCurrentIndex(1);
+    lxtest::UiScript ui;
+
+    // A new report: one empty cell, and the report's own menus.
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
+    auto* window = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(window);
+    CLxbbView* view = window->Splitter()->Pane(0, 0);
+    CLxbbDoc* doc = view->GetDocument();
+    EXPECT_EQ(MenuTitles(bar), (QStringList{"文件(&F)", "编辑(&E)", "查看(&V)", "格式(&O)", "填制(&R)", "打印(&P)",
+                                            "系统(&X)", "帮助(&H)"}));
+    const QStringList insert{QStringLiteral("编辑(&E)"), QStringLiteral("增加行、栏 ...")};
+    const QStringList save{QStringLiteral("文件(&F)"), QStringLiteral("保存(&S)")};
+    EXPECT_EQ(menutest::State(bar, insert), std::make_pair(true, false));
+    EXPECT_EQ(menutest::State(bar, save), std::make_pair(false, false));
+    EXPECT_EQ(menutest::State(bar, {QStringLiteral("编辑(&E)"), QStringLiteral("删除行、栏 ...")}),
+              std::make_pair(false, false));
+    // The storage kind switches both ways, with its check mark and the title.
+    const QStringList toFiles{QStringLiteral("文件(&F)"), QStringLiteral("表保存格式：文件")};
+    const QStringList toDatabase{QStringLiteral("文件(&F)"), QStringLiteral("表保存格式：数据库")};
+    EXPECT_EQ(menutest::State(bar, toDatabase), std::make_pair(true, true));
+    EXPECT_EQ(menutest::State(bar, toFiles), std::make_pair(true, false));
+    ASSERT_TRUE(menutest::Choose(bar, toFiles));
+    EXPECT_EQ(doc->bInDatabase, 0);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("新报表文件"));
+    EXPECT_EQ(menutest::State(bar, toFiles), std::make_pair(true, true));
+    EXPECT_EQ(menutest::State(bar, toDatabase), std::make_pair(true, false));
+    ASSERT_TRUE(menutest::Choose(bar, toDatabase));
+    EXPECT_EQ(doc->bInDatabase, 1);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("新报表"));
+
+    // 10 rows and 5 columns.
+    ui.ExpectDialog(IDD_REPORT_ROWS_COLUMNS, [](QDialog& d) {
+        lxtest::Control<QLineEdit>(d, RowColumnOpDialog::IDC_ROW_COUNT)->setText(QStringLiteral("10"));
+        lxtest::Control<QLineEdit>(d, RowColumnOpDialog::IDC_COL_COUNT)->setText(QStringLiteral("5"));
+        static_cast<RowColumnOpDialog&>(d).OnCommand(fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(bar, insert));
+    ASSERT_EQ(doc->bbData.nRowNum, 10);
+    ASSERT_EQ(doc->bbData.nColNum, 5);
+    EXPECT_EQ(menutest::State(bar, save), std::make_pair(true, false));
+
+    // Texts typed into A1, a fetch formula for B1 through the cell text dialog.
+    view->setFocus();
+    TypeText(view, QStringLiteral("收入"));
+    PressKey(view, Qt::Key_Tab);
+    ui.ExpectDialog(IDD_CELL_FORMULA, [](QDialog& d) {
+        lxtest::Control<QLineEdit>(d, IDC_CELL_FORMULA)->setText(QStringLiteral("100+23"));
+        lxtest::Click(d, fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("编辑(&E)"), QStringLiteral("单元格文本编辑 ...")}));
+    EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("收入"));
+    EXPECT_EQ(doc->bbData.arrCellText.value(1).section(kSep, 1, 1), QStringLiteral("100+23"));
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("编辑(&E)"), QStringLiteral("取数公式编辑状态")}));
+    EXPECT_EQ(menutest::State(bar, {QStringLiteral("编辑(&E)"), QStringLiteral("取数公式编辑状态")}),
+              std::make_pair(true, true));
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("编辑(&E)"), QStringLiteral("母表正文编辑状态")}));
+
+    // Saved into the year file under a new number: the save dialog names it.
+    ui.ExpectDialog(IDD_REPORT_SAVE, [](QDialog& d) {
+        lxtest::Control<QLineEdit>(d, IDC_REPORT_MASTER_NAME)->setText(QStringLiteral("收支表"));
+        lxtest::Click(d, fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(bar, save));
+    EXPECT_EQ(doc->nNo, 1);
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("(1)收支表"));
+    EXPECT_FALSE(doc->IsModified());
+    CDaoDatabase* db = app.GetYearDatabase();
+    EXPECT_EQ(SelectLong(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=1 And sSubNo=''")), 1);
+
+    // A month sub-table from the report tree's context menu, opened from there.
+    auto* tree = dynamic_cast<CLxbbTree*>(app.DataTypes().at(1)->GetModuleWindow());
+    ASSERT_TRUE(tree);
+    ui.ExpectPopupMenu(QStringLiteral("刷新"));
+    RightClickItem(tree, tree->topLevelItem(0));
+    QTreeWidgetItem* master = FindItem(tree->topLevelItem(0), QStringLiteral("(1)收支表"));
+    ASSERT_TRUE(master);
+    ui.ExpectPopupMenu(QStringLiteral("产生当前报表的月子表"));
+    RightClickItem(tree, master);
+    EXPECT_EQ(SelectLong(db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=1 And sSubNo<>''")), 12);
+    master = FindItem(tree->topLevelItem(0), QStringLiteral("(1)收支表"));
+    ASSERT_TRUE(master && master->childCount() > 0);
+    tree->expandItem(master);
+    ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+    RightClickItem(tree, master->child(0));
+    auto* subWindow = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
+    ASSERT_TRUE(subWindow && subWindow != window);
+    CLxbbDoc* sub = subWindow->Splitter()->Pane(0, 0)->GetDocument();
+    EXPECT_EQ(sub->sSubNo, QStringLiteral("1"));
+    EXPECT_EQ(sub->nEditState, 3);
+
+    // F5 fills the sub-table's value from the formula.
+    const QStringList calculate{QStringLiteral("填制(&R)"), QStringLiteral("报表计算(&R)...")};
+    ui.ExpectDialog(IDD_REPORT_CALC, [](QDialog& d) {
+        lxtest::Click(d, IDC_CALC_START);
+        lxtest::Click(d, IDC_CALC_START);
+    });
+    ASSERT_TRUE(menutest::Choose(bar, calculate));
+    EXPECT_EQ(sub->bbData.arrCellText.value(1).section(kSep, 3, 3), QStringLiteral("123.00"));
+    EXPECT_EQ(sub->bbData.arrCellText.value(0).section(kSep, 0, 0), QStringLiteral("收入"));
+
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+
+    app.CloseAllDocuments(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame->close();
+    app.ExitInstance();
+}
+
+} // namespace
