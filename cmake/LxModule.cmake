@@ -1,3 +1,71 @@
+# Unity builds: a target's .cpp files are compiled in batches of
+# LX_UNITY_BATCH, each batch one translation unit that includes them, so that
+# the Qt and standard headers every file starts with are read once a batch
+# rather than once a file (most of a file's compile time). The batch files
+# name their members relative to the source folder, so that checkouts of one
+# repository still share objects through ccache. A file that includes its own
+# moc output is compiled alone. Configure with -DLX_UNITY_BUILD=OFF to
+# compile every file on its own; -DLX_UNITY_TESTS=ON batches the test files
+# as well.
+option(LX_UNITY_BUILD "Compile each library's files in batches" ON)
+option(LX_UNITY_TESTS "Compile each test binary's files in batches" OFF)
+set(LX_UNITY_BATCH 8 CACHE STRING "Files in one unity batch")
+
+include(${CMAKE_CURRENT_LIST_DIR}/UnityGroups.cmake)
+
+# lx_unity_sources(<target> <out-var> <file>...): the files to compile for the
+# target: its headers, its batch files and the files compiled alone.
+function(lx_unity_sources target out)
+  if(NOT LX_UNITY_BUILD)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(_result)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(_groups 0 ${LX_UNITY_GROUPS})
+  foreach(group IN LISTS _groups)
+    set(_batch_${group})
+    set(_count_${group} 0)
+    set(_index_${group} 0)
+  endforeach()
+  foreach(src IN LISTS ARGN)
+    if(NOT src MATCHES "\\.cpp$")
+      list(APPEND _result ${src})
+      continue()
+    endif()
+    file(STRINGS ${src} _moc REGEX "^#include \"[^\"]*\\.moc\"")
+    if(_moc)
+      list(APPEND _result ${src})
+      continue()
+    endif()
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${src})
+    set(_group 0)
+    foreach(group IN LISTS LX_UNITY_GROUPS)
+      if(_rel IN_LIST LX_UNITY_GROUP${group})
+        set(_group ${group})
+      endif()
+    endforeach()
+    string(APPEND _batch_${_group} "#include \"${_rel}\"\n")
+    math(EXPR _count_${_group} "${_count_${_group}} + 1")
+    if(_count_${_group} EQUAL LX_UNITY_BATCH)
+      set(_file ${_dir}/batch${_group}_${_index_${_group}}.cpp)
+      file(CONFIGURE OUTPUT ${_file} CONTENT "${_batch_${_group}}" @ONLY)
+      list(APPEND _result ${_file})
+      math(EXPR _index_${_group} "${_index_${_group}} + 1")
+      set(_batch_${_group})
+      set(_count_${_group} 0)
+    endif()
+  endforeach()
+  foreach(group IN LISTS _groups)
+    if(_count_${group} GREATER 0)
+      set(_file ${_dir}/batch${group}_${_index_${group}}.cpp)
+      file(CONFIGURE OUTPUT ${_file} CONTENT "${_batch_${group}}" @ONLY)
+      list(APPEND _result ${_file})
+    endif()
+  endforeach()
+  set(${out} ${_result} PARENT_SCOPE)
+endfunction()
+
 # lx_module(<folder> [DEPENDS <lib>...] [LIBS <external>...])
 # Builds every .cpp below the folder into the static library lx_<folder>.
 function(lx_module folder)
@@ -5,6 +73,7 @@ function(lx_module folder)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(_lib lx_${folder})
+  lx_unity_sources(${_lib} _src ${_src})
   add_library(${_lib} STATIC ${_src})
   target_include_directories(${_lib} PUBLIC ${CMAKE_SOURCE_DIR})
   foreach(dep IN LISTS ARG_DEPENDS)
@@ -28,6 +97,9 @@ function(lx_tests folder)
     return()  # a folder without tests yet
   endif()
   set(_exe test_${folder})
+  if(LX_UNITY_TESTS)
+    lx_unity_sources(${_exe} _src ${_src})
+  endif()
   add_executable(${_exe} ${_src})
   target_link_libraries(${_exe} PRIVATE lx_testsupport)
   foreach(dep IN LISTS ARG_DEPENDS)

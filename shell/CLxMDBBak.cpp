@@ -640,6 +640,11 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
     if (!m_db || !m_db->IsOpen()) {
         return false;
     }
+    if (!MayReplaceFile(m_db->GetName())) {
+        fw::AfxMessageBox(QStringLiteral("数据库文件“") + m_db->GetName() + QStringLiteral("”是只读的，不能恢复！"),
+                          fw::MB_ICONERROR);
+        return false;
+    }
 
     if (m_identCode != m_identCodeRead) {
         const QString question =

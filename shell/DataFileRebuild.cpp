@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/KeptTables.h"
+#include "platform/FileModes.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
@@ -10,9 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -62,13 +60,12 @@ QString FirstDifferentTable(CDaoDatabase* source, CDaoDatabase* copy)
     return {};
 }
 
+// The finished copy takes the file's place in one rename, with the file's
+// owner and mode.
 bool ReplaceFile(const QString& from, const QString& to)
 {
-    QFile::setPermissions(from, QFile::permissions(to));
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
-                            std::filesystem::path(QFile::encodeName(to).toStdString()), error);
-    return !error;
+    QFile finished(from);
+    return finished.open(QIODevice::ReadOnly) && PutFinishedFileInPlace(finished.handle(), from, to);
 }
 
 void Fail(DataFileRebuild& r, const QString& message)
@@ -79,16 +76,9 @@ void Fail(DataFileRebuild& r, const QString& message)
     }
 }
 
-// Copies, checks and, when smaller, puts the copy in place; the source stays
-// held exclusively until the copy has taken its place.
-void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& copy, const QString& rebuild)
+// Copies, checks and, when smaller, puts the copy in place.
+void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& source, CDaoDatabase& copy, const QString& rebuild)
 {
-    CDaoDatabase source;
-    if (!OpenDatabaseExclusive(&source, r.path)) {
-        copy.Close();
-        Fail(r, QStringLiteral("数据库文件“") + r.path + QStringLiteral("”正在使用，不能整理！"));
-        return;
-    }
     const QString error = CopyDatabaseRows(&source, &copy);
     if (!error.isEmpty()) {
         Fail(r, error);
@@ -113,7 +103,6 @@ void CopyAndReplace(DataFileRebuild& r, CDaoDatabase& copy, const QString& rebui
             Fail(r, QStringLiteral("更新数据库文件“") + r.path + QStringLiteral("”失败！"));
         }
     }
-    source.Close();
 }
 
 } // namespace
@@ -130,15 +119,30 @@ DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoD
     db->Close();
 
     r.sizeBefore = FileSize(r.path);
+    const QString rebuild = RebuildFilePath(r.path);
     if (!QFileInfo::exists(r.path)) {
         Fail(r, QStringLiteral("数据库文件“") + r.path + QStringLiteral("” 不存在！"));
+    } else if (!MayReplaceFile(r.path)) {
+        Fail(r, QStringLiteral("数据库文件“") + r.path + QStringLiteral("”是只读的，不能整理！"));
     }
-    const QString rebuild = RebuildFilePath(r.path);
+    // The file is held exclusively from before its rebuild file is touched
+    // until the copy has taken its place: a rebuild file found meanwhile is
+    // what a rebuild that is no longer running left, and goes with its
+    // journal; the one a running rebuild holds open stays.
+    CDaoDatabase source;
+    if (r.success && !OpenDatabaseExclusive(&source, r.path)) {
+        Fail(r, QStringLiteral("数据库文件“") + r.path + QStringLiteral("”正在使用，不能整理！"));
+    }
+    bool ours = false;
+    if (r.success) {
+        ours = RemoveDatabaseFile(rebuild);
+        if (!ours) {
+            Fail(r, QStringLiteral("“") + rebuild + QStringLiteral("” 已存在！"));
+        }
+    }
     if (r.success) {
         CDaoDatabase copy;
-        if (QFileInfo::exists(rebuild)) {
-            Fail(r, QStringLiteral("“") + rebuild + QStringLiteral("” 已存在！"));
-        } else if (!CreateDatabase(&copy, rebuild)) {
+        if (!CreateDatabase(&copy, rebuild)) {
             Fail(r, QStringLiteral("创建 “") + rebuild + QStringLiteral("” 失败！"));
         } else {
             try {
@@ -148,19 +152,17 @@ DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoD
                 Fail(r, QStringLiteral("创建 “") + rebuild + QStringLiteral("” 失败！\n") + e.GetErrorMessage());
             }
             if (r.success) {
-                CopyAndReplace(r, copy, rebuild);
+                CopyAndReplace(r, source, copy, rebuild);
             } else {
                 copy.Close();
                 r.sizeAfter = FileSize(rebuild);
             }
         }
     }
-    if (!r.replaced) {
-        // A leftover of a rebuild that was cut off goes with its journal, so
-        // that the next rebuild runs; one that another program is working
-        // on stays.
+    if (ours && !r.replaced) {
         RemoveDatabaseFile(rebuild);
     }
+    source.Close();
     r.reopened = OpenDatabase(db, r.path);
     return r;
 }

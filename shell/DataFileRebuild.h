@@ -26,5 +26,7 @@ QString RebuildFilePath(const QString& path);
 // path. createSchema makes the tables of the new file (the rows it writes are
 // removed before the copy, so the copy holds exactly the original's rows);
 // its engine errors fail the rebuild. The file is held exclusively while it
-// is copied and replaced: a file that someone else has open is not rebuilt.
+// is copied and replaced: a file that someone else has open is not rebuilt,
+// and neither is one the process may not replace (MayReplaceFile). The
+// rebuild file a cut-off rebuild left is removed first.
 DataFileRebuild RebuildDataFile(CDaoDatabase* db, const std::function<void(CDaoDatabase*)>& createSchema);

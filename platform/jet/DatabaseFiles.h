@@ -7,7 +7,8 @@ class CDaoDatabase;
 // Replaces the database file at path, which nobody may have open (3045
 // otherwise), by the file replacement in one rename: the path holds either
 // the old file or the whole new one. 3043 when the replacement cannot be
-// written out or moved; the old file is then untouched.
+// written out or moved, or when the file at path is one the process may not
+// replace (MayReplaceFile); the old file is then untouched.
 void ReplaceDatabaseFile(const QString& path, const QString& replacement);
 
 // Puts the closed database file built at replacement in the place of path,

@@ -1375,6 +1375,9 @@ bool RenameNoReplace(const QByteArray& from, const QByteArray& to)
 void JetConnection::ReplaceFile(const QString& pathIn, const QString& replacement)
 {
     const QString path = QFileInfo(pathIn).absoluteFilePath();
+    if (!MayReplaceFile(path)) {
+        throw CDaoException(3043);
+    }
     const QByteArray lockPath = QFile::encodeName(path + QStringLiteral(".lck"));
     bool conflict = false;
     const int lockFd = LockFile(lockPath, true, conflict);

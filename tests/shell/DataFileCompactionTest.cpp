@@ -4,6 +4,7 @@
 #include "platform/jet/CDaoException.h"
 #include "shell/DataFileCompaction.h"
 #include "shell/DataFileRebuild.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/AdminFixture.h"
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -162,24 +164,78 @@ TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
     EXPECT_EQ(Dump(&year), before);
 }
 
-TEST_F(Compaction, ALeftoverRebuildFileIsNamedThenRemoved)
+// What a compaction killed at some moment leaves beside the year file: the
+// next compaction removes it and runs, and the year file keeps every row.
+TEST_F(Compaction, ALeftoverOfACutOffRebuildIsRemovedAndTheNextRunCompacts)
 {
-    QFile leftover(RebuildFilePath(path));
-    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
-    leftover.write("old");
-    leftover.close();
+    AddParameterRows(&year, 1, 300);
+    year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000"));
     const QStringList before = Dump(&year);
+    const QString rebuild = RebuildFilePath(path);
+    const QString journal = rebuild + QStringLiteral("-journal");
+    struct Case {
+        const char* moment;
+        std::function<void()> leave;
+    };
+    const QList<Case> cases = {
+        {"just made, still empty", [&] { lxtest::WriteFile(rebuild, QByteArray()); }},
+        {"its first bytes written", [&] { lxtest::WriteFile(rebuild, "SQLite format 3"); }},
+        {"its tables made, rows half copied, with its journal",
+         [&] {
+             CDaoDatabase copy;
+             ASSERT_TRUE(CreateDatabase(&copy, rebuild));
+             app.CreateSystemTables(&copy);
+             copy.Close();
+             lxtest::WriteFile(journal, QByteArray(512, 'j'));
+         }},
+        {"finished, not yet in place",
+         [&] {
+             CDaoDatabase copy;
+             ASSERT_TRUE(CreateDatabase(&copy, rebuild));
+             app.CreateSystemTables(&copy);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        c.leave();
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        CompactYearFile();
+        ASSERT_TRUE(year.IsOpen());
+        EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("压缩了：")));
+        EXPECT_FALSE(QFileInfo::exists(rebuild));
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(Dump(&year), before);
+    }
+}
+
+// A rebuild file that a running compaction holds open is its, not a
+// leftover: it is named and left alone, and the year file stays as it was.
+TEST_F(Compaction, TheRebuildFileOfARunningCompactionIsLeftAlone)
+{
+    const QString rebuild = RebuildFilePath(path);
+    CDaoDatabase running;
+    ASSERT_TRUE(CreateDatabase(&running, rebuild));
+    const QStringList before = Dump(&year);
+    const QByteArray digest = lxtest::FileDigest(path);
 
     lxtest::UiScript ui;
-    ui.ExpectMessage(QStringLiteral("“") + RebuildFilePath(path) + QStringLiteral("” 已存在！"), fw::IDOK);
+    ui.ExpectMessage(QStringLiteral("“") + rebuild + QStringLiteral("” 已存在！"), fw::IDOK);
     CompactYearFile();
-    EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(path)));
+    ASSERT_TRUE(year.IsOpen());
+    EXPECT_TRUE(running.IsOpen());
+    EXPECT_TRUE(QFileInfo::exists(rebuild));
     EXPECT_TRUE(Log().isEmpty());
     EXPECT_EQ(Dump(&year), before);
+    year.Close();
+    EXPECT_EQ(lxtest::FileDigest(path), digest);
+    ASSERT_TRUE(OpenDatabase(&year, path));
 
+    running.Close();
     ui.ExpectMessage(fw::IDOK);
     CompactYearFile();
     EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("压缩了：")));
+    EXPECT_FALSE(QFileInfo::exists(rebuild));
 }
 
 TEST_F(Compaction, RefusedWithoutChangeWhenTheCopyCannotHoldTheFile)

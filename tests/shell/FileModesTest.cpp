@@ -3,17 +3,24 @@
 // account-set folder is shared with a group; a file replaced by a restore or
 // a compaction keeps the access it had.
 #include "core/CRegistryKey.h"
+#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileHelpers.h"
+#include "platform/FileModes.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "shell/CLxLog.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
 #include "shell/DataFileRebuild.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/UiScript.h"
 #include "tests/shell/BackupFixture.h"
 
 #include <QDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +119,136 @@ TEST_F(FileModes, ARestoreOrACompactionKeepsTheModeTheFileHad)
     ASSERT_TRUE(r.success) << r.message.toStdString();
     ASSERT_TRUE(r.replaced);
     EXPECT_EQ(Mode(compacted), 0660u);
+}
+
+struct Access {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+};
+
+Access AccessOf(const QString& path)
+{
+    struct stat st = {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+// Gives the file the owner and mode; false when the process may not (only
+// the superuser gives a file to another user).
+bool SetAccess(const QString& path, uid_t owner, mode_t mode)
+{
+    const QByteArray native = QFile::encodeName(path);
+    return ::chown(native.constData(), owner, gid_t(-1)) == 0 && ::chmod(native.constData(), mode) == 0;
+}
+
+// A user and group the process is not: the conventional "nobody".
+constexpr uid_t kOtherUser = 65534;
+
+// Renaming over a file needs only the folder's write right. A year file its
+// mode lets the operator read but not write is neither compacted nor
+// restored over, nor a backup file like it written over; each says so and
+// the file keeps its bytes, owner and mode.
+TEST_F(FileModes, AFileTheOperatorMayOnlyReadIsNotReplaced)
+{
+    const QString bak = folder + QStringLiteral("/kept.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+    };
+    QList<Case> cases = {{"the operator's own file made read-only", ::geteuid(), 0444},
+                         {"the operator's own file, readable by all, writable by none", ::geteuid(), 0555}};
+    if (::geteuid() == 0) {
+        // Only the superuser can hand a file to another user here.
+        cases.append({"another user's file, readable by all", kOtherUser, 0644});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.Close();
+        ASSERT_TRUE(SetAccess(yearPath, c.owner, c.mode));
+        const QByteArray digest = lxtest::FileDigest(yearPath);
+        const ino_t inode = lxtest::Inode(yearPath);
+        ASSERT_TRUE(OpenDatabaseReadOnly(&db, yearPath));
+        EXPECT_FALSE(MayReplaceFile(yearPath));
+
+        const DataFileRebuild r = RebuildDataFile(&db, [this](CDaoDatabase* target) { app.CreateSystemTables(target); });
+        EXPECT_FALSE(r.success);
+        EXPECT_FALSE(r.replaced);
+        EXPECT_EQ(r.message, QStringLiteral("数据库文件“") + yearPath + QStringLiteral("”是只读的，不能整理！"));
+        EXPECT_FALSE(QFileInfo::exists(RebuildFilePath(yearPath)));
+
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("数据库文件“") + yearPath + QStringLiteral("”是只读的，不能恢复！"), fw::IDOK);
+        EXPECT_FALSE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+        EXPECT_FALSE(QFileInfo::exists(yearPath + QStringLiteral("_lxRestore")));
+
+        db.Close();
+        EXPECT_THROW(ReplaceDatabaseFile(yearPath, bak), CDaoException);
+        EXPECT_TRUE(QFileInfo::exists(bak));
+
+        EXPECT_EQ(lxtest::FileDigest(yearPath), digest);
+        EXPECT_EQ(lxtest::Inode(yearPath), inode);
+        EXPECT_EQ(AccessOf(yearPath).owner, c.owner);
+        EXPECT_EQ(AccessOf(yearPath).mode, c.mode);
+        ASSERT_TRUE(SetAccess(yearPath, ::geteuid(), 0600));
+        ASSERT_TRUE(OpenDatabase(&db, yearPath));
+    }
+
+    // A backup file the operator may only read is not written over.
+    ASSERT_EQ(::chmod(QFile::encodeName(bak).constData(), 0444), 0);
+    const QByteArray backupBytes = lxtest::ReadFile(bak);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("保存文档失败。"), fw::IDOK);
+    EXPECT_FALSE(Backup()->SaveToFile(bak));
+    EXPECT_EQ(lxtest::ReadFile(bak), backupBytes);
+}
+
+// A file the operator may write, whoever owns it, keeps its owner, group and
+// mode through a compaction and a restore.
+TEST_F(FileModes, AReplacedFileKeepsItsOwnerAndMode)
+{
+    const QString bak = folder + QStringLiteral("/owner.bak");
+    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    QList<uid_t> owners = {::geteuid()};
+    if (::geteuid() == 0) {
+        owners.append(kOtherUser);
+    }
+    for (const uid_t owner : owners) {
+        SCOPED_TRACE(owner);
+        // A year file of the system's own tables alone, with room to give back.
+        const QString compacted = folder + QStringLiteral("/%1.qkd").arg(2100 + owner % 100);
+        CDaoDatabase year;
+        ASSERT_TRUE(CreateDatabase(&year, compacted));
+        app.CreateSystemTables(&year);
+        app.InsertInitialRows(&year, 2017);
+        RunInTransaction(&year, [&year] {
+            for (int i = 0; i < 200; ++i) {
+                year.Execute(QStringLiteral("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(5000,%1,'','%2')")
+                                 .arg(i)
+                                 .arg(QString(150, u'x')));
+            }
+        });
+        year.Execute(QStringLiteral("Delete From SysCsTab Where CS=5000"));
+        ASSERT_TRUE(SetAccess(compacted, owner, 0666));
+        const Access made = AccessOf(compacted);
+        const DataFileRebuild r = RebuildDataFile(&year, [this](CDaoDatabase* target) { app.CreateSystemTables(target); });
+        ASSERT_TRUE(r.success) << r.message.toStdString();
+        ASSERT_TRUE(r.replaced);
+        EXPECT_EQ(AccessOf(compacted).owner, made.owner);
+        EXPECT_EQ(AccessOf(compacted).group, made.group);
+        EXPECT_EQ(AccessOf(compacted).mode, 0666u);
+
+        ASSERT_TRUE(SetAccess(yearPath, owner, 0666));
+        const Access before = AccessOf(yearPath);
+        const ino_t inode = lxtest::Inode(yearPath);
+        ASSERT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+        EXPECT_NE(lxtest::Inode(yearPath), inode);
+        EXPECT_EQ(AccessOf(yearPath).owner, before.owner);
+        EXPECT_EQ(AccessOf(yearPath).group, before.group);
+        EXPECT_EQ(AccessOf(yearPath).mode, 0666u);
+    }
 }
 
 } // namespace

@@ -1,0 +1,97 @@
+# Files that cannot share a unity batch with some other file of their
+# target: both define a file-local name (a helper, type, constant or variable
+# in an anonymous namespace, or a macro) that the other defines too. Each
+# group's files are batched apart from the files of every other group; a file
+# not listed is in group 0. A file whose clash is gone may leave its list.
+set(LX_UNITY_GROUP1
+    books/CMarkyDoc.cpp
+    books/CZwFaShengEView.cpp
+    books/CZwSanLView.cpp
+    books/ComputeBalanceTable.cpp
+    books/InterestQueryDialog.cpp
+    books/QuantityLedger.cpp
+    books/ReadAccountMovements.cpp
+    core/CPathChecker.cpp
+    core/PrinterPaper.cpp
+    core/TextHelpers.cpp
+    forms/CLxDoc.cpp
+    forms/CardLayout.cpp
+    forms/HeadTailFieldDialog.cpp
+    ledger/NewYearCarry.cpp
+    ledger/VoucherCategoryEditDialog.cpp
+    platform/fw/ModalSeam.cpp
+    platform/jet/JetConnection.cpp
+    platform/jet/JetFunctions.cpp
+    platform/jet/StatementHook.cpp
+    report/CLxbbDocStorage.cpp
+    report/ReportExchange.cpp
+    report/ReportSumProgram.cpp
+    report_editor/CLxbbViewPrint.cpp
+    shell/CLxMDBBak.cpp
+    shell/LoginDialog.cpp
+    tests/books/BalanceTableTest.cpp
+    tests/core/CCaculateTest.cpp
+    tests/forms/CFormDataTypeTest.cpp
+    tests/forms/CSecondViewTest.cpp
+    tests/forms/CThirdViewTest.cpp
+    tests/ledger/VoucherCategoryDialogTest.cpp
+    tests/platform/fw/IdleUpdateTest.cpp
+    tests/report/CCaculateChildTest.cpp
+    tests/report/ReportOpenSaveTest.cpp
+    tests/report_editor/NumberFormatDialogTest.cpp
+    tests/report_editor/ReportEditStatesTest.cpp
+    tests/report_editor/ReportFormatCommandsTest.cpp
+    tests/report_editor/ReportKeyboardTest.cpp
+    tests/report_editor/RowColumnOpDialogTest.cpp
+    tests/shell/CLxMainFrmTest.cpp
+    tests/shell/DataFileSessionTest.cpp
+    tests/ui/CLxListViewTest.cpp
+    tests/vouchers/CLxzwpzViewTest.cpp
+    ui/CLxListView.cpp
+    vouchers/CLxzwpzAllView.cpp
+    vouchers/TemplateDirEditDialog.cpp
+    vouchers/VoucherDialog.cpp
+)
+set(LX_UNITY_GROUP2
+    books/CZwSanLDoc.cpp
+    books/VoucherDrillDown.cpp
+    forms/CLxFormViewClipboard.cpp
+    ledger/VoucherCategoryList.cpp
+    tests/books/InterestTableTest.cpp
+    tests/forms/CLxCardViewTest.cpp
+    tests/report/ReportSumDialogTest.cpp
+    tests/report_editor/ReportPageSetupDialogTest.cpp
+    tests/report_editor/ReportSumCommandTest.cpp
+    tests/report_editor/TableLineDialogTest.cpp
+    tests/shell/LoginDialogTest.cpp
+    tests/shell/ModuleListTest.cpp
+    vouchers/CLxzwpzView.cpp
+    vouchers/VoucherReview.cpp
+)
+set(LX_UNITY_GROUP3
+    forms/CSecondView.cpp
+    tests/forms/CLxLogDocTest.cpp
+    tests/report_editor/RowHeightColumnWidthDialogTest.cpp
+    vouchers/TemplateDirList.cpp
+    vouchers/VoucherStore.cpp
+    vouchers/VoucherTotals.cpp
+)
+set(LX_UNITY_GROUP4
+    forms/CThirdView.cpp
+    tests/forms/CLxTemplateListTest.cpp
+    vouchers/TemplateEntryEditDialog.cpp
+)
+set(LX_UNITY_GROUP5
+    forms/CThirdViewExport.cpp
+    vouchers/TemplateEntryList.cpp
+)
+set(LX_UNITY_GROUP6
+    vouchers/TemplateGenerateDialog.cpp
+)
+set(LX_UNITY_GROUP7
+    vouchers/VoucherListDialog.cpp
+)
+set(LX_UNITY_GROUP8
+    vouchers/VoucherPaste.cpp
+)
+set(LX_UNITY_GROUPS 1 2 3 4 5 6 7 8)
