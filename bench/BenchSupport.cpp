@@ -38,7 +38,8 @@ sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas
     return db;
 }
 
-const char* const kRawLayerPragmas = "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY";
+const char* const kRawLayerPragmas =
+    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL";
 
 sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql)
 {

@@ -24,7 +24,8 @@ void CheckSqlite(sqlite3* db, int rc);
 // (a password, or "x'<hex>'" for a raw page key), then runs the pragmas.
 sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas = nullptr);
 // The pragmas that give a raw connection what the layer gives its own: a page
-// cache at least as large, and temporary storage in memory.
+// cache at least as large, temporary storage in memory, and the journal of
+// a file opened to write on a local disk (write-ahead log, full syncs).
 extern const char* const kRawLayerPragmas;
 sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql);
 // Steps a one-value statement and resets it; 0 without a row.

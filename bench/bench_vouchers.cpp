@@ -1,12 +1,17 @@
-// The voucher store on a year file that already holds 100,008 vouchers
-// (8,334 a month, 300,024 lines), against the same statements written by
-// hand on raw SQLite with kept prepared statements, in the same run:
+// The voucher store on a year file that already holds 333,336 vouchers
+// (27,778 a month, 1,000,008 journal lines), against the same statements
+// written by hand on raw SQLite with kept prepared statements, the same
+// indexes and the same journal (write-ahead log, full syncs), in the same
+// run:
 // 1. the next number of a month, warm and as the first call on a fresh
 //    connection;
-// 2. saving one voucher of 20 lines;
+// 2. saving one voucher of 20 lines, committed;
 // 3. 10,000 vouchers of three lines numbered and saved in a loop, each
 //    voucher committed on its own (every commit waits for the disk, on
-//    both sides), and the same loop as one batch in one transaction.
+//    both sides), and the same loop as one batch in one transaction;
+// 4. what the commit of a 20-line save costs on raw SQLite under each
+//    journal and sync level, and without the journal's covering index:
+//    the measurements the layer's choice of journal rests on.
 // Both files are encrypted. The files are made by a child process, so that
 // the growth of the resident set during each kind of run is the run's own.
 #include "bench/BenchSupport.h"
@@ -34,7 +39,7 @@
 
 namespace {
 
-constexpr int kPerMonth = 8334;
+constexpr int kPerMonth = 27778;
 constexpr int kLinesEach = 3;
 constexpr int kLoop = 10000;
 const char* const kPassword = "bench-key";
@@ -105,6 +110,7 @@ void BuildFiles()
     sqlite3* raw = OpenRaw(RawFile());
     bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawVoucherTables, nullptr, nullptr, nullptr));
     CheckSqlite(raw, sqlite3_exec(raw,
+                            "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU);"
                             "CREATE TABLE CERCLS(CNO TEXT,NA TEXT);"
                             "BEGIN;",
                             nullptr, nullptr, nullptr));
@@ -174,7 +180,8 @@ void BuildFiles()
 // The raw numbering and save: the store's statements on kept prepared statements.
 class RawStore {
 public:
-    explicit RawStore(const QString& path) : m_db(OpenRaw(path))
+    explicit RawStore(const QString& path, const char* pragmas = bench::kRawLayerPragmas)
+        : m_db(bench::OpenRawSqlite(path, kPassword, pragmas))
     {
         Prepare(m_firstCategory, "SELECT rtrim(CNO) FROM CERCLS ORDER BY CNO LIMIT 1");
         // The highest and lowest number of the month, each from one probe of the (TT,CER) index.
@@ -184,7 +191,7 @@ public:
         Prepare(m_count, "SELECT COUNT(*) FROM CERDIR WHERE TT=?1 AND CER=?2");
         Prepare(m_prefix, "SELECT CASE WHEN COUNT(*)>0 THEN MAX(length(CNO)) ELSE 0 END FROM CERCLS");
         Prepare(m_line, "INSERT INTO P0 VALUES(?1,?2,?3,'',?4,?5,?6,?7,?8,'0',?9,?10,'0','0')");
-        Prepare(m_begin, "BEGIN");
+        Prepare(m_begin, "BEGIN IMMEDIATE");
         Prepare(m_savepoint, "SAVEPOINT v");
         Prepare(m_commit, "COMMIT");
     }
@@ -215,7 +222,7 @@ public:
     // Opens a batch: each Save inside it is a savepoint, the batch commits once.
     void Begin()
     {
-        CheckSqlite(m_db, sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr));
+        CheckSqlite(m_db, sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
         m_batch = true;
     }
     void Commit()
@@ -404,6 +411,52 @@ void BM_RawSave20Lines(benchmark::State& state)
     KeepPeak("BM_RawSave20Lines");
 }
 BENCHMARK(BM_RawSave20Lines)->Iterations(kSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The commit of a 20-line save on raw SQLite under each journal, sync level
+// and index set: what the layer's journal is chosen by.
+struct JournalSetting {
+    const char* name;
+    const char* pragmas;
+    bool withoutTotalsIndex;
+};
+const JournalSetting kJournalSettings[] = {
+    {"rollback journal, full syncs",
+     "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", false},
+    {"truncated journal, full syncs",
+     "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=FULL", false},
+    {"write-ahead log, full syncs (the layer's)", bench::kRawLayerPragmas, false},
+    {"write-ahead log, normal syncs (a power cut may lose the last commits)",
+     "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", false},
+    {"write-ahead log, full syncs, without the covering index P03", bench::kRawLayerPragmas, true},
+};
+
+void BM_RawSave20LinesJournal(benchmark::State& state)
+{
+    const JournalSetting& setting = kJournalSettings[state.range(0)];
+    const QString copy = FreshCopy(RawFile(), QStringLiteral("journal.db"));
+    if (setting.withoutTotalsIndex) {
+        sqlite3* db = OpenRaw(copy);
+        CheckSqlite(db, sqlite3_exec(db, "DROP INDEX P03", nullptr, nullptr, nullptr));
+        sqlite3_close(db);
+    }
+    {
+        // The file's journal kind is written once, before the runs.
+        sqlite3* db = bench::OpenRawSqlite(copy, kPassword, setting.pragmas);
+        sqlite3_close(db);
+    }
+    RawStore raw(copy, setting.pragmas);
+    int i = 0;
+    for (auto _ : state) {
+        const QByteArray month = MonthOf(i);
+        const QByteArray number = QByteArray::number(kPerMonth + 1 + i / 12).rightJustified(4, '0');
+        ++i;
+        if (!raw.Save(month, number, 20)) {
+            state.SkipWithError("refused");
+        }
+    }
+    state.SetLabel(setting.name);
+}
+BENCHMARK(BM_RawSave20LinesJournal)->DenseRange(0, 4)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 10,000 vouchers numbered and saved, each committed on its own or, as
 // a batch, all inside one transaction committed (and waited for) once.

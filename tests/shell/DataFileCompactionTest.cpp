@@ -2,6 +2,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "shell/DataFileCompaction.h"
 #include "shell/DataFileRebuild.h"
 #include "tests/common/TestFiles.h"
@@ -54,6 +55,14 @@ void AddParameterRows(CDaoDatabase* db, int first, int count)
     ParamRec(db).InsertArray(rows, db);
 }
 
+// The size of an open file once its write-ahead log is emptied into it:
+// what the file holds, as the compaction measures it.
+qint64 CommittedSize(CDaoDatabase* db)
+{
+    EXPECT_TRUE(CheckpointDatabase(db));
+    return QFileInfo(db->GetName()).size();
+}
+
 QString SavedLine(qint64 saved)
 {
     return QStringLiteral("\t压缩了：%1个字节").arg(saved);
@@ -67,7 +76,7 @@ TEST_F(Compaction, DeletedRowsAreGivenBackAndASecondRunSavesNothing)
     year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000 And CsN>100"));
     year.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa) Values(7,1,'空值')"));
     const QStringList before = Dump(&year);
-    const qint64 sizeBefore = QFileInfo(path).size();
+    const qint64 sizeBefore = CommittedSize(&year);
 
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
@@ -138,6 +147,7 @@ TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
     AddParameterRows(&year, 1, 3000);
     year.Execute(QStringLiteral("Delete From SysCsTab Where Cs=5000 And CsN>2900"));
     const QStringList before = Dump(&year);
+    ASSERT_GT(CommittedSize(&year), emptySize + 512 * 1024);
     const QByteArray bytesBefore = [&] {
         QFile f(path);
         f.open(QIODevice::ReadOnly);
@@ -320,7 +330,7 @@ TEST_F(Compaction, TheLogFileIsRebuiltWithTheLogTablesOnlyWhileTheLogIsOn)
     EXPECT_EQ(Log(), before);
 
     app.SetLogOn(true);
-    const qint64 sizeBefore = QFileInfo(logPath).size();
+    const qint64 sizeBefore = CommittedSize(logDb);
     ui.ExpectMessage(fw::IDOK);
     CompactLogFile();
     ASSERT_TRUE(logDb->IsOpen());
