@@ -21,10 +21,11 @@ const QString kDataFileVariable = QStringLiteral("#z");
 // Far deeper than any formula nests, far below what the stack holds.
 constexpr int kMostDepth = 64;
 
-// The canonical path of an existing file, else "".
+// The canonical path of the existing file the resolved path names, else "".
 QString Canonical(const QString& path)
 {
-    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    const QString resolved = ResolvePath(path);
+    return resolved.isEmpty() ? QString() : QFileInfo(resolved).canonicalFilePath();
 }
 
 // A report of a year file written as references write it: the file, "\",
@@ -212,6 +213,8 @@ bool CCaculateChild::SelectReport(const QString& given)
             reference = given;
         }
     }
+    // References such as "#d1" walk up from this year's file with "..".
+    reference = YearFileReference(ResolvePath(reference));
     if (m_currentReport.m_inUse && SameReport(reference, m_currentReport.m_path)) {
         if (m_defaultReport.m_inUse && SameReport(reference, m_defaultReport.m_path)) {
             m_currentReport = m_defaultReport;
@@ -479,41 +482,31 @@ bool CCaculateChild::CallSql(const QString& args, QString& result, int& type)
 
 bool CCaculateChild::OpenFormulaDataFile(CDaoDatabase* db, const QString& path)
 {
+    const QString file = FormulaDataFile(path);
+    return !file.isEmpty() && OpenDatabaseReadOnly(db, file);
+}
+
+QString CCaculateChild::FormulaDataFile(const QString& path)
+{
     CLxApp* app = GetApp();
     const QString extension = app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
-    const QString file = BelowDataRoot(path);
-    if (file.isEmpty() || QFileInfo(file).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
-        return false;
-    }
-    return OpenDatabaseReadOnly(db, file);
+    return DataFileBelowRoot(path, extension);
 }
 
 QString CCaculateChild::DataRootFolder()
 {
-    CLxApp* app = GetApp();
-    QString root = app ? app->GetOperEnv().GetDataRoot() : QString();
-    if (root.isEmpty()) {
-        root = COperEnv::DefaultDataRoot();
-    }
-    QString folder = QFileInfo(root).canonicalFilePath();
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) {
-        folder += QLatin1Char('/');
-    }
-    return folder;
+    return ::DataRootFolder();
 }
 
 QString CCaculateChild::BelowDataRoot(const QString& path)
 {
-    const QString file = Canonical(path);
-    const QString folder = DataRootFolder();
-    if (file.isEmpty() || folder.isEmpty() || !(file + QLatin1Char('/')).startsWith(folder)) {
-        return QString();
-    }
-    return file;
+    return ::BelowDataRoot(path);
 }
 
-bool CCaculateChild::SelectDataFile(const QString& path)
+bool CCaculateChild::SelectDataFile(const QString& given)
 {
+    // "#z1" names last year's file as "<this year's file>\..\<year>.qkd".
+    const QString path = ResolvePath(given);
     CDaoDatabase* year = GetYearDatabase();
     if (year && year->IsOpen() && SameFile(path, year->GetName())) {
         m_selected = year;
@@ -593,7 +586,7 @@ bool CCaculateChild::Prepare()
     }
     QString report;
     if (EvaluateInChild(QStringLiteral("#d"), report, nullptr, false, false)) {
-        if (!m_defaultReport.Load(report)) {
+        if (!m_defaultReport.Load(YearFileReference(ResolvePath(report)))) {
             SetErrorCode(-211);
             return false;
         }

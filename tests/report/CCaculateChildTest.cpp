@@ -482,6 +482,49 @@ TEST_F(CalculatorTest, DataFilesOutsideTheRuleAreRefused)
     }
 }
 
+TEST_F(CalculatorTest, LastYearsFileIsReachedByWalkingUpFromThisYearsFile)
+{
+    CDaoDatabase last;
+    MakeYearFile(last, root + QStringLiteral("/2025.qkd"), QStringLiteral("上年单位"));
+    CLxbbDataDatabase::SaveAllToDatabase(reporttest::MakeGrid(2, 2), 12, QString(), false, &last);
+    CLxbbData sub = reporttest::MakeGrid(2, 2, {QStringLiteral("上年"), QStringLiteral("9.5")});
+    CLxbbDataDatabase::WriteSubTable(sub, 12, QStringLiteral("3"), true, &last);
+    CLxbbDataDatabase::WriteTableName(sub, 12, QStringLiteral("3"), &last);
+    last.Close();
+    const QString outside = lxtest::MakeTempDir(QStringLiteral("outside"));
+    CDaoDatabase other;
+    MakeYearFile(other, outside + QStringLiteral("/2025.qkd"), QStringLiteral("外单位"));
+    other.Close();
+
+    CCaculateChild calc;
+    AddDataFileVariable(calc);
+    // The report module's variables for last year's file and report.
+    AddVariable(calc, "#n", "val(left(right(zw(),8),4))", 4);
+    AddVariable(calc, "#z1", "zw()+\"\\..\\\"+str(#n-1)+right(zw(),4)", 5);
+    AddVariable(calc, "#z9", ("zw()+\"\\..\\..\\" + QFileInfo(outside).fileName().toStdString() + "\\2025.qkd\"").c_str(),
+                5);
+    const struct {
+        const char* formula;
+        const char* result;
+    } cases[] = {
+        {"#z1", "\\..\\2025.qkd"},
+        {"co(0,#z1)", "上年单位"},
+        {"sql(\"Select rtrim(NA) From SYSTAB\",2,#z1)", "上年单位"},
+        {"cell(#z1+\"\\12\\3\",B1)", "9.5"},
+        {"co(0,#z1+\"\\..\\2026.qkd\")", "本单位"},
+        // A walk that leaves the data root ends there.
+        {"co(0,#z9)", "ERR-206"},
+        {"cell(#z9+\"\\12\\3\",B1)", "ERR-202"},
+    };
+    for (const auto& c : cases) {
+        QString want = QString::fromUtf8(c.result);
+        if (want.startsWith(QLatin1Char('\\'))) {
+            want.prepend(yearPath);
+        }
+        EXPECT_EQ(Eval(calc, QString::fromUtf8(c.formula)), want) << c.formula;
+    }
+}
+
 TEST_F(CalculatorTest, NoDatabaseNoFetch)
 {
     CCaculateChild calc; // no "#z"
