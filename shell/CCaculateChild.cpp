@@ -8,6 +8,7 @@
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/JetQueryGuard.h"
 #include "platform/jet/JetStatementCheck.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
@@ -18,6 +19,8 @@
 namespace {
 
 const QString kDataFileVariable = QStringLiteral("#z");
+// The table of the operators and their password hashes.
+const QString kOperatorTable = QStringLiteral("OPR");
 // Far deeper than any formula nests, far below what the stack holds.
 constexpr int kMostDepth = 64;
 
@@ -460,6 +463,9 @@ bool CCaculateChild::CallSql(const QString& args, QString& result, int& type)
     if (!db) {
         return false;
     }
+    // The operators' password hashes stay out of reach, and a statement
+    // that runs too long or makes too long a value is stopped.
+    JetQueryGuard guard(db, {kOperatorTable}, GetStopCheck());
     try {
         if (kind == QLatin1String("0")) {
             result = FormatInteger(SelectLong(db, query), 0, 0, 0).remove(QLatin1Char(','));
@@ -472,7 +478,11 @@ bool CCaculateChild::CallSql(const QString& args, QString& result, int& type)
             type = TypeText;
         }
     } catch (const CDaoException&) {
-        SetErrorCode(-214);
+        SetErrorCode(guard.Stopped() ? kStopped : -214);
+        return false;
+    }
+    if (result.size() > kMostTextChars) {
+        SetErrorCode(kTooLong);
         return false;
     }
     return true;

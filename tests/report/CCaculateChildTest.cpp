@@ -595,6 +595,83 @@ TEST_F(CalculatorTest, QueriesThatWouldWriteAreRefusedAndNothingChanges)
     EXPECT_EQ(lxtest::FileDigest(otherPath), otherBefore);
 }
 
+TEST_F(CalculatorTest, ATextThatKeepsDoublingEndsAtTheLimit)
+{
+    CCaculateChild calc;
+    // #t1 holds 1 KiB; #t(n+1) doubles #t(n), so #t13 would hold 8 MiB.
+    AddVariable(calc, "#t1", ("\"" + std::string(1024, 'x') + "\"").c_str(), 5);
+    for (int n = 2; n <= 40; ++n) {
+        calc.m_varSet.Add(VarItem(QStringLiteral("#t%1").arg(n), QStringLiteral("#t%1+#t%1").arg(n - 1), 5, QString()));
+    }
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t12)")), QStringLiteral("2097152"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t13)")), QStringLiteral("4194304"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t14)")), QStringLiteral("ERR-18"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t40)")), QStringLiteral("ERR-18"));
+    int code = 0;
+    QString message;
+    int position = 0;
+    calc.GetErrorText(code, message, position);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("文本太长！"))) << message.toStdString();
+}
+
+TEST_F(CalculatorTest, AStopCheckEndsALongEvaluationAndALongQuery)
+{
+    CCaculateChild calc;
+    AddDataFileVariable(calc);
+    // #a40 would add 2^40 ones.
+    AddVariable(calc, "#a1", "1", 4);
+    for (int n = 2; n <= 40; ++n) {
+        calc.m_varSet.Add(VarItem(QStringLiteral("#a%1").arg(n), QStringLiteral("#a%1+#a%1").arg(n - 1), 4, QString()));
+    }
+    int asked = 0;
+    calc.SetStopCheck([&asked] { return ++asked > 1000; });
+    EXPECT_EQ(Eval(calc, QStringLiteral("#a40")), QStringLiteral("ERR-19"));
+    EXPECT_EQ(asked, 1001);
+    int code = 0;
+    QString message;
+    int position = 0;
+    calc.GetErrorText(code, message, position);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("计算被中止！"))) << message.toStdString();
+
+    // A cross join of 5^14 rows: stopped inside the engine.
+    QString join = QStringLiteral("Select Count(*) From P0 a0");
+    for (int i = 1; i < 14; ++i) {
+        join += QStringLiteral(",P0 a%1").arg(i);
+    }
+    asked = 0;
+    calc.SetStopCheck([&asked] { return ++asked > 1000; });
+    EXPECT_EQ(Eval(calc, QStringLiteral("sql(\"%1\")").arg(join)), QStringLiteral("ERR-19"));
+    // Without a stop, its budget ends it.
+    calc.SetStopCheck({});
+    EXPECT_EQ(Eval(calc, QStringLiteral("sql(\"%1\")").arg(join)), QStringLiteral("ERR-214"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("sql(\"Select Count(*) From P0 a,P0 b\")")), QStringLiteral("25"));
+}
+
+TEST_F(CalculatorTest, QueriesDoNotReadTheOperatorsPasswords)
+{
+    year.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','张三','hash-of-secret')"));
+    CCaculateChild calc;
+    AddDataFileVariable(calc);
+    const struct {
+        const char* formula;
+        const char* result;
+    } cases[] = {
+        {"sql(\"Select rtrim(PSD) From OPR Where OPNO='102'\",2)", "ERR-214"},
+        {"sql(\"Select Max(PSD) From OPR\",2)", "ERR-214"},
+        {"sql(\"Select rtrim(NA) From OPR Where OPNO='102'\",2)", "ERR-214"},
+        {"sql(\"Select rtrim(s.NA) From SYSTAB s,opr o Where o.PSD Like 'hash*'\",2)", "ERR-214"},
+        {"sql(\"Select Count(*) From SYSTAB Where Exists (Select 1 From Opr Where psd='hash-of-secret')\")", "ERR-214"},
+        // Other tables stay readable, also after a refusal.
+        {"sql(\"Select rtrim(NA) From SYSTAB\",2)", "本单位"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(calc, QString::fromUtf8(c.formula)), QString::fromUtf8(c.result)) << c.formula;
+    }
+    // The session itself still reads its operators.
+    EXPECT_EQ(SelectText(&year, QStringLiteral("Select rtrim(PSD) From OPR Where OPNO='102'")),
+              QStringLiteral("hash-of-secret"));
+}
+
 TEST_F(CalculatorTest, ModuleFetchesBuildTheirConditionsFromFormulaArguments)
 {
     CCaculateChild calc;
