@@ -1,5 +1,7 @@
 #include "report/CLxbbTree.h"
 
+#include "core/PathHelpers.h"
+
 #include "core/DatabaseAccess.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
@@ -565,7 +567,7 @@ bool CLxbbTree::PasteFromClipboard(bool structureOnly)
     CDaoDatabase* source = own;
     if (sourcePath != own->GetName()) {
         // Only an existing year file under the data root is opened, and only for reading.
-        if (!CanOpenPasteSource() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
+        if (!CanOpenPasteSource() || BelowDataRoot(sourcePath).isEmpty() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
             fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"),
                               fw::MB_OK | fw::MB_ICONERROR);
             return false;

@@ -121,11 +121,6 @@ bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFile
     if (!info.isAbsolute() || !info.isFile() || !info.isReadable() || info.isHidden()) {
         return false;
     }
-    // The path comes from the clipboard, which any program can fill: only a
-    // year file below the data root is opened.
-    if (BelowDataRoot(sourcePath).isEmpty()) {
-        return false;
-    }
     if (!IsYearFileTitle(GetPathTitle(sourcePath))) {
         return false;
     }

@@ -1,5 +1,4 @@
 #include "core/CRegistryKey.h"
-#include "core/PathHelpers.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -446,14 +445,6 @@ TEST(ClipboardRows, PasteSourceOpensOnlyWhenItIsAYearFileThePathChecksAccept)
     touch(QStringLiteral("2015.txt"));
     touch(QStringLiteral("20a5.qkd"));
     QDir(dir).mkdir(QStringLiteral("2014.qkd"));
-    // The folder is the data root; a year file elsewhere is not opened,
-    // however the path reaches it.
-    SetDataRootSource([dir] { return dir; });
-    const QString outside = lxtest::MakeTempDir(QStringLiteral("paste-outside"));
-    QFile(outside + QStringLiteral("/2015.qkd")).open(QIODevice::WriteOnly);
-    QDir(dir).mkdir(QStringLiteral("单位"));
-    QFile::link(outside + QStringLiteral("/2015.qkd"), dir + QStringLiteral("/单位/2015.qkd"));
-    const QString walkOut = dir + QStringLiteral("/../") + QFileInfo(outside).fileName() + QStringLiteral("/2015.qkd");
     struct Case {
         QString source;
         QString own;
@@ -473,10 +464,6 @@ TEST(ClipboardRows, PasteSourceOpensOnlyWhenItIsAYearFileThePathChecksAccept)
         {QStringLiteral("2015.qkd"), own, false},          // relative
         {dir + QStringLiteral("/2015.qkd|x"), own, false},
         {QString(), own, false},
-        {outside + QStringLiteral("/2015.qkd"), own, false},
-        {dir + QStringLiteral("/单位/2015.qkd"), own, false},  // a link that leads out
-        {walkOut, own, false},
-        {dir + QStringLiteral("/单位/../2015.qkd"), own, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsOpenablePasteSource(c.source, c.own), c.ok) << c.source.toStdString();
@@ -493,7 +480,6 @@ TEST(ClipboardRows, PasteSourceOpensOnlyWhenItIsAYearFileThePathChecksAccept)
     ASSERT_EQ(list.PasteItems(rows, cut), 1);
     EXPECT_EQ(list.PasteSourcePath(), QStringLiteral("/etc/passwd"));
     EXPECT_FALSE(list.CanOpenPasteSource());
-    SetDataRootSource({});
 }
 
 class ListFind : public ListCtrl {
