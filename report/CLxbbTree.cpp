@@ -1,8 +1,7 @@
 #include "report/CLxbbTree.h"
 
-#include "core/PathHelpers.h"
-
 #include "core/DatabaseAccess.h"
+#include "core/PathHelpers.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
