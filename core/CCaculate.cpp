@@ -790,17 +790,20 @@ bool CCaculate::Execute(const Program& program, Value& out)
             m_errorPosition = step.position;
             QString text;
             int type = TypeNumber;
-            if (!GetVariable(program.names[step.arg], text, type)) {
+            if (!CheckStop() || !GetVariable(program.names[step.arg], text, type)) {
                 return false;
             }
             stack.append(Value::FromText(text, type));
+            if (!CheckLength(stack.last())) {
+                return false;
+            }
             break;
         }
         case Program::Call: {
             m_errorToken = step.token;
             m_errorPosition = step.position;
             Value v;
-            if (!CallFunction(program.calls[step.arg], v)) {
+            if (!CheckStop() || !CallFunction(program.calls[step.arg], v) || !CheckLength(v)) {
                 return false;
             }
             stack.append(std::move(v));
@@ -816,7 +819,7 @@ bool CCaculate::Execute(const Program& program, Value& out)
         case Program::Binary: {
             Value right = std::move(stack.last());
             stack.removeLast();
-            if (!ApplyBinary(step.op, stack.last(), right)) {
+            if (!ApplyBinary(step.op, stack.last(), right) || !CheckLength(stack.last())) {
                 m_errorToken = step.token;
                 m_errorPosition = step.position;
                 return false;
@@ -835,8 +838,33 @@ bool CCaculate::Execute(const Program& program, Value& out)
     return true;
 }
 
+bool CCaculate::CheckStop()
+{
+    if (m_stopCheck && m_stopCheck()) {
+        m_errorCode = kStopped;
+        return false;
+    }
+    return true;
+}
+
+bool CCaculate::CheckLength(Value& value)
+{
+    if (!value.hasText || value.text.size() <= kMostTextChars) {
+        return true;
+    }
+    value = Value();
+    m_errorCode = kTooLong;
+    return false;
+}
+
 bool CCaculate::ApplyBinary(int op, Value& left, Value& right)
 {
+    // A joined text is refused before it is made.
+    if ((op == OpAdd || op == OpSub) && (left.type != TypeNumber || right.type != TypeNumber)
+        && left.Text().size() + right.Text().size() > kMostTextChars) {
+        m_errorCode = kTooLong;
+        return false;
+    }
     if (op == OpDiv || op == OpMod) {
         // The divisor is read as a number whatever its type.
         const double y = std::fabs(right.Num());
@@ -957,6 +985,8 @@ QString CCaculate::ErrorCodeText(int code)
     case -15: return QStringLiteral("数学函数的定义域出错！");
     case -16: return QStringLiteral("取月末日函数据的年参数出错！");
     case -17: return QStringLiteral("取月末日函数据的月参数出错！");
+    case kTooLong: return QStringLiteral("文本太长！");
+    case kStopped: return QStringLiteral("计算被中止！");
     default: return QString();
     }
 }
@@ -1137,6 +1167,7 @@ bool CCaculate::EvaluateChildValue(const QString& text, Value& out, bool numberM
 {
     const std::unique_ptr<CCaculate> child = CreateChild();
     CopyContextToChild(*child);
+    child->m_stopCheck = m_stopCheck;
     child->m_preprocess = preprocess;
     bool ok = false;
     if (numberMode) {

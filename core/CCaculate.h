@@ -9,6 +9,7 @@
 // the virtual hooks below.
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CCaculate
@@ -57,8 +58,20 @@ public:
     // Position (a character index into the formula) where the error arose.
     int GetErrorPosition() const { return m_errorPosition; }
     void SetErrorPosition(int position) { m_errorPosition = position; }
-    // The text of one of the base's codes -1 ... -17, else "".
+    // The text of one of the base's codes -1 ... -19, else "".
     static QString ErrorCodeText(int code);
+
+    // The longest text a value may hold: 4 MiB characters (8 MB), far beyond
+    // any cell or query. A longer one fails with kTooLong, so a formula that
+    // keeps doubling a text ends there instead of taking all memory.
+    static constexpr qsizetype kMostTextChars = qsizetype(4) << 20;
+    static constexpr int kTooLong = -18;   // "文本太长！"
+    static constexpr int kStopped = -19;   // "计算被中止！"
+    // Asked before every variable and function is evaluated, in this
+    // calculator and its children; TRUE stops the evaluation with kStopped.
+    // The caller keeps it cheap (a clock read between looks at its window).
+    void SetStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+    const std::function<bool()>& GetStopCheck() const { return m_stopCheck; }
 
     // ---- Hooks for subclasses ----
 
@@ -150,6 +163,12 @@ private:
     bool FnDate(const QString& args, Value& out);
     bool FnDay(const QString& args, Value& out);
 
+    // FALSE with kStopped when the stop check asks to stop.
+    bool CheckStop();
+    // FALSE with kTooLong for a text value beyond kMostTextChars.
+    bool CheckLength(Value& value);
+
+    std::function<bool()> m_stopCheck;
     int m_errorCode = 0;
     QString m_errorToken;
     QString m_caption;

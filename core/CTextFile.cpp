@@ -1,4 +1,5 @@
 #include "core/CTextFile.h"
+#include "platform/FileModes.h"
 
 #include "platform/GbkText.h"
 
@@ -81,6 +82,12 @@ bool CTextFile::OpenText(const QString& fileName, unsigned openFlags, bool write
         }
         m_readUtf16 = false;
         return false;
+    }
+    // A file the system writes out (the interface files, exports) holds what
+    // the books hold: no more readable than the year file, whatever mode a
+    // file it replaces had.
+    if (create) {
+        ApplyNewFileMode(int(m_file.handle()), fileName);
     }
     m_openFlags = openFlags;
     if (m_writeUtf16 && m_file.isWritable()) {

@@ -1,5 +1,10 @@
 #include "core/PathHelpers.h"
 
+#include "core/SystemFolders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 bool IsSeparator(QChar c)
@@ -81,4 +86,67 @@ QString MakeRelativePath(const QString& path, const QString& base)
             return prefix;
         }
     }
+}
+
+QString ResolvePath(const QString& path)
+{
+    if (path.isEmpty()) {
+        return path;
+    }
+    QString resolved = QDir::cleanPath(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    // Above the root there is only the root.
+    while (resolved.startsWith(QLatin1String("/../")) || resolved == QLatin1String("/..")) {
+        resolved.remove(0, 3);
+    }
+    return resolved.isEmpty() ? QStringLiteral("/") : resolved;
+}
+
+namespace {
+
+std::function<QString()>& RootSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+} // namespace
+
+void SetDataRootSource(std::function<QString()> source)
+{
+    RootSource() = std::move(source);
+}
+
+QString DataRootFolder()
+{
+    QString root = RootSource() ? RootSource()() : QString();
+    if (root.isEmpty()) {
+        root = DefaultDataFolder();
+    }
+    QString folder = QFileInfo(ResolvePath(root)).canonicalFilePath();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder;
+}
+
+QString BelowDataRoot(const QString& path)
+{
+    const QString resolved = ResolvePath(path);
+    // The link-free path is judged, so no link leads out of the root.
+    const QString file = resolved.isEmpty() ? QString() : QFileInfo(resolved).canonicalFilePath();
+    const QString folder = DataRootFolder();
+    if (file.isEmpty() || folder.isEmpty() || !(file + QLatin1Char('/')).startsWith(folder)) {
+        return QString();
+    }
+    return file;
+}
+
+QString DataFileBelowRoot(const QString& path, const QString& extension)
+{
+    const QString file = BelowDataRoot(path);
+    if (file.isEmpty() || !QFileInfo(file).isFile()
+        || QFileInfo(file).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
+        return QString();
+    }
+    return file;
 }

@@ -3,6 +3,8 @@
 // "/" separates folders; a "\" in a stored path is read as "/" too.
 #include <QString>
 
+#include <functional>
+
 // The extension after the last "." of the file name, upper case, no dot;
 // "" when the name has no ".".
 QString GetFileExt(const QString& path);
@@ -16,3 +18,23 @@ QString GetParentDir(const QString& path);
 // /a/c); "./" for the base itself; a relative path, or one that shares no
 // folder with the base, is returned unchanged.
 QString MakeRelativePath(const QString& path, const QString& base);
+
+// A path as formulas, programs and the clipboard write it, as the file
+// system reads it: "\" read as "/", repeated separators joined, and "." and
+// ".." resolved in the text, so "/a/2016.qkd\..\2015.qkd" is "/a/2015.qkd".
+// A relative path stays relative; "" stays "".
+QString ResolvePath(const QString& path);
+
+// Paths that come from outside (formulas, summation programs, the
+// clipboard) may only name files below the data root. The application
+// installs where the session's data root comes from; without a source, or
+// while it gives "", the default data folder counts.
+void SetDataRootSource(std::function<QString()> source);
+// The data root as the file system resolves it, ending in "/"; "" when it
+// does not exist.
+QString DataRootFolder();
+// The canonical path (links resolved) of an existing file or folder that the
+// resolved path names below the data root, else "".
+QString BelowDataRoot(const QString& path);
+// BelowDataRoot for a file with the extension given (any letter case), else "".
+QString DataFileBelowRoot(const QString& path, const QString& extension);

@@ -1,6 +1,7 @@
 #include "forms/FormTextExport.h"
 
 #include "forms/FormExportSource.h"
+#include "platform/FileModes.h"
 #include "platform/GbkText.h"
 
 #include <QByteArray>
@@ -32,6 +33,8 @@ bool FormTextExport::Write(const QString& path)
         m_error = WriteFailure(path, file.errorString());
         return false;
     }
+    // What the books hold is no more readable than the year file.
+    ApplyNewFileMode(int(file.handle()), path);
     const int rows = m_source.TextRowCount();
     const int columns = int(m_source.Columns().size());
     QString block;

@@ -260,8 +260,10 @@ using MonthFigures = std::array<double, 12>;
 void WriteBalanceRecord(InterfaceFile& file, CDaoDatabase* db, const QString& table, const QString& account,
                         const std::array<QString, 5>* items, AccountFacts const& facts)
 {
-    QString sql = QStringLiteral("Select F,sum(iif(Cer='',MY,0)),sum(iif(Cer='',NU,0)),sum(iif(Cer='',0,MY)),"
-                                 "sum(iif(Cer='',0,NU)),rtrim(TT) From ")
+    // A row without a voucher number is an opening row, whether its number
+    // is empty or was never set (NULL); only rows of a voucher are movements.
+    QString sql = QStringLiteral("Select F,sum(iif(Cer='' Or Cer Is Null,MY,0)),sum(iif(Cer='' Or Cer Is Null,NU,0)),"
+                                 "sum(iif(Cer='' Or Cer Is Null,0,MY)),sum(iif(Cer='' Or Cer Is Null,0,NU)),rtrim(TT) From ")
                   + table + QStringLiteral(" Where KNO=? And MK='4'");
     JetParams params{account};
     QStringList itemGroup;

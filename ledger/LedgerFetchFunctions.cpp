@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "core/PathHelpers.h"
 #include "core/TextHelpers.h"
 #include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -297,6 +298,8 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
     } else if (!m_calc.EvaluateInChild(file, path, nullptr, false, false)) {
         return nullptr;
     }
+    // "#z1" walks up from this year's file: "<file>\..\2015.qkd".
+    path = ResolvePath(path);
     if (!yearOpen || !CCaculateChild::SameFile(path, year->GetName())) {
         // Formulas travel between units: another file is read only when it
         // is a year file ("<year>.<extension>") in the open file's account set.

@@ -1,4 +1,5 @@
 #include "platform/SiblingFile.h"
+#include "platform/FileModes.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -39,8 +40,6 @@ bool SiblingFile::Create(const QString& target, QString* error)
         return fail(QStringLiteral("is a folder"));
     }
     const QString dir = info.absolutePath();
-    struct stat old {};
-    const bool hadOld = ::stat(QFile::encodeName(real).constData(), &old) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = QStringLiteral("%1/.%2.%3.tmp")
                                       .arg(dir, info.fileName())
@@ -48,9 +47,9 @@ bool SiblingFile::Create(const QString& target, QString* error)
         const QByteArray path = QFile::encodeName(candidate);
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            if (hadOld) {
-                ::fchmod(fd, old.st_mode & 07777);
-            }
+            // What it holds comes from the books: the mode of a new file
+            // there, whatever mode the file it replaces had.
+            ApplyNewFileMode(fd, real);
             ::close(fd);
             m_target = real;
             m_path = candidate;

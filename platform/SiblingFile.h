@@ -12,8 +12,8 @@ public:
     SiblingFile& operator=(const SiblingFile&) = delete;
 
     // Reserves an empty file in the target's folder, with the permissions a
-    // new file gets there (or those of the file it will replace). A link
-    // as target means the file it points to. False with *error on failure.
+    // new file gets there (NewFileMode), also when it replaces a file. A
+    // link as target means the file it points to. False with *error on failure.
     bool Create(const QString& target, QString* error);
     // The path to write to.
     QString Path() const { return m_path; }

@@ -2,6 +2,7 @@
 
 #include "core/LOGFONT.h"
 #include "core/NumberFormat.h"
+#include "platform/FileModes.h"
 #include "platform/GbkText.h"
 #include "platform/XlsxFile.h"
 #include "platform/fw/ModalSeam.h"
@@ -112,6 +113,7 @@ bool CLxbbDataExport::ExportText(const CLxbbData& grid, const QString& path, int
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
+    ApplyNewFileMode(int(file.handle()), path);  // the books: no more readable than the year file
     // GBK, as every other text file of the system and the units' own tools.
     file.write(ToGbk(ExportTextContent(grid, layer)));
     return file.commit();

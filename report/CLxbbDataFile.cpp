@@ -1,6 +1,7 @@
 #include "report/CLxbbDataFile.h"
 
 #include "platform/Archive.h"
+#include "platform/FileModes.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CLxbbData.h"
 
@@ -363,6 +364,7 @@ bool CLxbbDataFile::SaveFile(const CLxbbData& grid, const QString& path)
         FrameworkFailure("无效的文件名。");
         return false;
     }
+    ApplyNewFileMode(int(file.handle()), path);  // the books: no more readable than the year file
     try {
         Archive ar(&file, Archive::Store);
         if (layout == Layout::Report) {

@@ -1,6 +1,7 @@
 #include "report/CLxbbTree.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/PathHelpers.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -67,17 +68,6 @@ bool IsOperator101()
 }
 
 // A pasted key element: a report number, or one level of a sub-table number.
-// A pasted source file lies under the session's data root.
-bool IsUnderDataRoot(const QString& path)
-{
-    CLxApp* app = GetApp();
-    const QString root = app ? app->GetOperEnv().GetDataRoot() : QString();
-    const QString canonicalRoot = QDir(root).canonicalPath();
-    const QString canonicalPath = QFileInfo(path).canonicalFilePath();
-    return !root.isEmpty() && !canonicalRoot.isEmpty() && !canonicalPath.isEmpty()
-           && canonicalPath.startsWith(canonicalRoot + QLatin1Char('/'));
-}
-
 bool IsKeyElement(const QString& text)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
@@ -576,7 +566,7 @@ bool CLxbbTree::PasteFromClipboard(bool structureOnly)
     CDaoDatabase* source = own;
     if (sourcePath != own->GetName()) {
         // Only an existing year file under the data root is opened, and only for reading.
-        if (!CanOpenPasteSource() || !IsUnderDataRoot(sourcePath) || !OpenDatabaseReadOnly(&opened, sourcePath)) {
+        if (!CanOpenPasteSource() || BelowDataRoot(sourcePath).isEmpty() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
             fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"),
                               fw::MB_OK | fw::MB_ICONERROR);
             return false;

@@ -340,9 +340,14 @@ bool ReportSumProgram::RunBlock(const Block& block, QStringList& sources, QSet<Q
                 if (!info.exists() || info.isDir()) {
                     continue;
                 }
-                const QString canonical = CCaculateChild::BelowDataRoot(file);
-                if (canonical.isEmpty()) {
+                if (CCaculateChild::BelowDataRoot(file).isEmpty()) {
                     notify(QStringLiteral("%1不在数据目录之下，不能汇总！").arg(file));
+                    continue;
+                }
+                // Only the system's year files are read, whatever "文件" names.
+                const QString canonical = CCaculateChild::FormulaDataFile(file);
+                if (canonical.isEmpty()) {
+                    notify(QStringLiteral("打开数据库%1失败！").arg(file));
                     continue;
                 }
                 // The same file reached through two folders is read once.
@@ -457,9 +462,11 @@ CDaoDatabase* ReportSourceReader::Database(const QString& file, Result& refusal)
     if (session && session->IsOpen() && CCaculateChild::SameFile(file, session->GetName())) {
         return session;
     }
-    const QString canonical = CCaculateChild::BelowDataRoot(file);
+    // As formulas: only a year file of the system below the data root.
+    const QString canonical = CCaculateChild::FormulaDataFile(file);
     if (canonical.isEmpty()) {
-        refusal = QFileInfo::exists(file) ? OutsideRoot : NotLoaded;
+        const bool outside = QFileInfo::exists(ResolvePath(file)) && CCaculateChild::BelowDataRoot(file).isEmpty();
+        refusal = outside ? OutsideRoot : NotLoaded;
         return nullptr;
     }
     if (canonical != m_file) {
@@ -485,7 +492,7 @@ ReportSourceReader::Result ReportSourceReader::Load(const QString& reference, Op
     if (extension == QLatin1String("QRL") || extension == QLatin1String("QRD")) {
         const QString canonical = CCaculateChild::BelowDataRoot(reference);
         if (canonical.isEmpty()) {
-            return QFileInfo::exists(reference) ? OutsideRoot : NotLoaded;
+            return QFileInfo::exists(ResolvePath(reference)) ? OutsideRoot : NotLoaded;
         }
         CLxbbData grid;
         if (!QFileInfo(canonical).isFile() || !CLxbbDataFile::LoadFile(grid, canonical, false)) {

@@ -8,6 +8,7 @@
 #include "report/CReportUndoRecord.h"
 #include "report/ReportSumDialog.h"
 #include "resources/ReportSumIds.h"
+#include "shell/CLxApp.h"
 
 void CLxbbView::MapSumCommands()
 {
@@ -19,6 +20,11 @@ bool CLxbbView::CanSum() const
 {
     const CLxbbDoc* doc = GetDocument();
     if (!IsEditable() || !doc->bSubTable) {
+        return false;
+    }
+    // Summation reads the reports of other account sets into this one, as
+    // loading reports does: it needs the report right "04" (载入报表).
+    if (!HasModuleRight(3, QStringLiteral("04"))) {
         return false;
     }
     return !doc->bInDatabase || (doc->nNo > 0 && !doc->sSubNo.isEmpty());

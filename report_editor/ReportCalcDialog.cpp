@@ -10,12 +10,23 @@
 #include "resources/ReportCalcIds.h"
 #include "shell/CCaculateChild.h"
 
+#include "ui/ProgressDialog.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+
+// How often a running calculation looks whether it was asked to stop.
+constexpr int kLookIntervalMs = 100;
+
+} // namespace
 
 ReportCalcDialog::ReportCalcDialog(CLxbbDoc* doc, QWidget* parent)
     : PlacementDialog(IDD_REPORT_CALC, parent)
@@ -218,11 +229,34 @@ void ReportCalcDialog::OnStart()
     m_formulas[m_doc->bbData.CellIndex(m_walk.Column(), m_walk.Row())] = m_formula;
     // The cell the run stopped on is calculated again, with its formula as edited.
     m_stoppedOnFailure = false;
+    // The run shows its progress; closing that window (Escape or its close
+    // box) stops it, between cells or inside a long formula or query.
+    int cells = 0;
+    for (const GridRect& area : m_walk.Areas()) {
+        cells += (area.right - area.left + 1) * (area.bottom - area.top + 1);
+    }
+    ProgressDialog progress;
+    progress.Create(cells, this);
+    progress.Show();
+    QElapsedTimer sinceLook;
+    sinceLook.start();
+    m_calc->SetStopCheck([&progress, &sinceLook] {
+        // A look at the window now and then keeps it answering.
+        if (sinceLook.elapsed() >= kLookIntervalMs) {
+            sinceLook.restart();
+            if (progress.isVisible()) {
+                QCoreApplication::processEvents();
+            }
+        }
+        return progress.IsCancelled();
+    });
     while (!m_walk.IsFinished()) {
         LoadCell();
         const bool ok = CalculateCell();
         UpdateData(false);
-        if (!ok && m_pause->isChecked()) {
+        const bool cancelled = progress.IsCancelled();
+        if (!ok && (cancelled || m_pause->isChecked())) {
+            // The run waits on this cell, which keeps its value.
             m_stoppedOnFailure = true;
             break;
         }
@@ -230,7 +264,16 @@ void ReportCalcDialog::OnStart()
             m_walk.CountCell();
         }
         m_walk.Advance();
+        progress.Step();
+        if (cancelled) {
+            LoadCell();
+            m_message = CCaculate::ErrorCodeText(CCaculate::kStopped);
+            UpdateData(false);
+            break;
+        }
     }
+    m_calc->SetStopCheck({});
+    progress.Hide();
     ShowState();
 }
 

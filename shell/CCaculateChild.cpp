@@ -8,6 +8,7 @@
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/JetQueryGuard.h"
 #include "platform/jet/JetStatementCheck.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
@@ -18,13 +19,16 @@
 namespace {
 
 const QString kDataFileVariable = QStringLiteral("#z");
+// The table of the operators and their password hashes.
+const QString kOperatorTable = QStringLiteral("OPR");
 // Far deeper than any formula nests, far below what the stack holds.
 constexpr int kMostDepth = 64;
 
-// The canonical path of an existing file, else "".
+// The canonical path of the existing file the resolved path names, else "".
 QString Canonical(const QString& path)
 {
-    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    const QString resolved = ResolvePath(path);
+    return resolved.isEmpty() ? QString() : QFileInfo(resolved).canonicalFilePath();
 }
 
 // A report of a year file written as references write it: the file, "\",
@@ -212,6 +216,8 @@ bool CCaculateChild::SelectReport(const QString& given)
             reference = given;
         }
     }
+    // References such as "#d1" walk up from this year's file with "..".
+    reference = YearFileReference(ResolvePath(reference));
     if (m_currentReport.m_inUse && SameReport(reference, m_currentReport.m_path)) {
         if (m_defaultReport.m_inUse && SameReport(reference, m_defaultReport.m_path)) {
             m_currentReport = m_defaultReport;
@@ -457,6 +463,9 @@ bool CCaculateChild::CallSql(const QString& args, QString& result, int& type)
     if (!db) {
         return false;
     }
+    // The operators' password hashes stay out of reach, and a statement
+    // that runs too long or makes too long a value is stopped.
+    JetQueryGuard guard(db, {kOperatorTable}, GetStopCheck());
     try {
         if (kind == QLatin1String("0")) {
             result = FormatInteger(SelectLong(db, query), 0, 0, 0).remove(QLatin1Char(','));
@@ -469,7 +478,11 @@ bool CCaculateChild::CallSql(const QString& args, QString& result, int& type)
             type = TypeText;
         }
     } catch (const CDaoException&) {
-        SetErrorCode(-214);
+        SetErrorCode(guard.Stopped() ? kStopped : -214);
+        return false;
+    }
+    if (result.size() > kMostTextChars) {
+        SetErrorCode(kTooLong);
         return false;
     }
     return true;
@@ -479,41 +492,31 @@ bool CCaculateChild::CallSql(const QString& args, QString& result, int& type)
 
 bool CCaculateChild::OpenFormulaDataFile(CDaoDatabase* db, const QString& path)
 {
+    const QString file = FormulaDataFile(path);
+    return !file.isEmpty() && OpenDatabaseReadOnly(db, file);
+}
+
+QString CCaculateChild::FormulaDataFile(const QString& path)
+{
     CLxApp* app = GetApp();
     const QString extension = app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
-    const QString file = BelowDataRoot(path);
-    if (file.isEmpty() || QFileInfo(file).suffix().compare(extension, Qt::CaseInsensitive) != 0) {
-        return false;
-    }
-    return OpenDatabaseReadOnly(db, file);
+    return DataFileBelowRoot(path, extension);
 }
 
 QString CCaculateChild::DataRootFolder()
 {
-    CLxApp* app = GetApp();
-    QString root = app ? app->GetOperEnv().GetDataRoot() : QString();
-    if (root.isEmpty()) {
-        root = COperEnv::DefaultDataRoot();
-    }
-    QString folder = QFileInfo(root).canonicalFilePath();
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/'))) {
-        folder += QLatin1Char('/');
-    }
-    return folder;
+    return ::DataRootFolder();
 }
 
 QString CCaculateChild::BelowDataRoot(const QString& path)
 {
-    const QString file = Canonical(path);
-    const QString folder = DataRootFolder();
-    if (file.isEmpty() || folder.isEmpty() || !(file + QLatin1Char('/')).startsWith(folder)) {
-        return QString();
-    }
-    return file;
+    return ::BelowDataRoot(path);
 }
 
-bool CCaculateChild::SelectDataFile(const QString& path)
+bool CCaculateChild::SelectDataFile(const QString& given)
 {
+    // "#z1" names last year's file as "<this year's file>\..\<year>.qkd".
+    const QString path = ResolvePath(given);
     CDaoDatabase* year = GetYearDatabase();
     if (year && year->IsOpen() && SameFile(path, year->GetName())) {
         m_selected = year;
@@ -593,7 +596,7 @@ bool CCaculateChild::Prepare()
     }
     QString report;
     if (EvaluateInChild(QStringLiteral("#d"), report, nullptr, false, false)) {
-        if (!m_defaultReport.Load(report)) {
+        if (!m_defaultReport.Load(YearFileReference(ResolvePath(report)))) {
             SetErrorCode(-211);
             return false;
         }

@@ -74,11 +74,14 @@ public:
     // Opens a year file for formulas: read-only, and only the system's data
     // files below the data root.
     static bool OpenFormulaDataFile(CDaoDatabase* db, const QString& path);
+    // The canonical path of the year file (the system's data-file extension)
+    // that the resolved path names below the data root, else "".
+    static QString FormulaDataFile(const QString& path);
     // The data root as the file system resolves it, ending in "/"; "" when
     // it does not exist.
     static QString DataRootFolder();
-    // The canonical path of an existing file or folder below the data root
-    // (links resolved), else "".
+    // The canonical path of an existing file or folder that the resolved
+    // path names below the data root (links resolved), else "".
     static QString BelowDataRoot(const QString& path);
 
     static constexpr int kCachedReports = 5;

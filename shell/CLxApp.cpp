@@ -1,5 +1,7 @@
 #include "shell/CLxApp.h"
 
+#include "core/PathHelpers.h"
+
 #include "core/CLxData.h"
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
@@ -156,6 +158,11 @@ CLxApp::CLxApp()
     SetLockWaitObserver(&g_lockWaitPopup);
     // Core code reaches the modules through the module list.
     SetModuleHost(&d->modules);
+    // Paths from outside are confined to the session's data root.
+    SetDataRootSource([] {
+        CLxApp* app = GetApp();
+        return app ? app->GetOperEnv().GetDataRoot() : QString();
+    });
 }
 
 CLxApp::~CLxApp()

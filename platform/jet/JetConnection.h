@@ -31,6 +31,8 @@ public:
     static void PrepareKey(const QString& path, const QString& password);
 
     const QString& Path() const { return m_path; }
+    // The engine's handle, for the layer's guards (JetQueryGuard).
+    sqlite3* Handle() const { return m_db; }
     bool Exclusive() const { return m_exclusive; }
     bool ReadOnly() const { return m_readOnly; }
 

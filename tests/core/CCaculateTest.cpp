@@ -250,11 +250,13 @@ TEST(CCaculate, ErrorMessagesNameTheTokenReadLast)
     EXPECT_EQ(message, QStringLiteral("b"));
     EXPECT_EQ(position, 0);
 
-    for (int c = -1; c >= -17; --c) {
+    for (int c = -1; c >= -19; --c) {
         EXPECT_FALSE(CCaculate::ErrorCodeText(c).isEmpty()) << c;
     }
     EXPECT_EQ(CCaculate::ErrorCodeText(-16), QStringLiteral("取月末日函数据的年参数出错！"));
-    EXPECT_TRUE(CCaculate::ErrorCodeText(-18).isEmpty());
+    EXPECT_EQ(CCaculate::ErrorCodeText(CCaculate::kTooLong), QStringLiteral("文本太长！"));
+    EXPECT_EQ(CCaculate::ErrorCodeText(CCaculate::kStopped), QStringLiteral("计算被中止！"));
+    EXPECT_TRUE(CCaculate::ErrorCodeText(-20).isEmpty());
 }
 
 TEST(CCaculate, AFailureIsForgottenByTheNextEvaluation)

@@ -328,10 +328,13 @@ std::string FolderEntries(const QString& dir)
 } // namespace
 
 // An export never destroys the file it would replace before the new one is
-// complete; a replaced file keeps its permissions; no temporary is left.
+// complete; what replaces it is readable as a year file there is (by its
+// owner alone in a private folder), whatever the old file allowed; no
+// temporary is left.
 TEST(CExcelApplication, SaveReplacesOnlyWithACompleteFile)
 {
     const QString dir = lxtest::MakeTempDir(QStringLiteral("xlsx"));
+    ASSERT_TRUE(QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const QString path = dir + QStringLiteral("/report.xlsx");
     {
         QFile old(path);
@@ -358,7 +361,7 @@ TEST(CExcelApplication, SaveReplacesOnlyWithACompleteFile)
         QString error;
         ASSERT_TRUE(x.book.SaveAs(path, &error)) << error.toStdString();
         EXPECT_TRUE(ReadFile(path).startsWith("PK")) << "an .xlsx file is a zip archive";
-        EXPECT_EQ(QFile::permissions(path) & 0x0777u, (QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup) & 0x0777u);
+        EXPECT_EQ(QFile::permissions(path) & 0x0777u, (QFileDevice::ReadUser | QFileDevice::WriteUser) & 0x0777u);
         EXPECT_EQ(FolderEntries(dir), "report.xlsx");
     }
 }

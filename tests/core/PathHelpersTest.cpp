@@ -53,3 +53,24 @@ TEST(PathHelpers, RelativePaths)
             << c.path << " against " << c.base;
     }
 }
+
+TEST(PathHelpers, ResolvedPaths)
+{
+    struct Case {
+        const char* path;
+        const char* resolved;
+    };
+    const Case cases[] = {
+        // Last year's file as the variable "#z1" writes it.
+        {"/d/单位/2016.qkd\\..\\2015.qkd", "/d/单位/2015.qkd"},
+        {"/d/单位/2016.qkd\\..\\2015.qkd\\12\\3", "/d/单位/2015.qkd/12/3"},
+        {"/d/a/./b//c/", "/d/a/b/c"},
+        {"/d/a/../../../etc/passwd", "/etc/passwd"},
+        {"\\d\\a", "/d/a"},
+        {"a\\..\\..\\b", "../b"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolvePath(QString::fromUtf8(c.path)), QString::fromUtf8(c.resolved)) << c.path;
+    }
+}

@@ -312,6 +312,8 @@ protected:
         fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         app = std::make_unique<FormTestApp>();
+        // The account sets of the test lie below its data root.
+        app->GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
         app->SetIdentity();
         ASSERT_TRUE(app->OpenSettingsDatabase());
         app->CreateDataTypes();

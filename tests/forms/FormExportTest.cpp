@@ -25,6 +25,8 @@
 #include <set>
 #include <utility>
 
+#include <sys/stat.h>
+
 using lxtest::U;
 
 namespace {
@@ -213,6 +215,38 @@ TEST(FormExportTest, AnExistingTargetIsReplacedWhole)
     ASSERT_TRUE(FormWorkbookExport(s).Write(book));
     EXPECT_TRUE(lxtest::ReadFile(book).startsWith("PK"));
     EXPECT_EQ(FilesIn(dir).size(), 2);
+}
+
+TEST(FormExportTest, ExportsAreReadableByTheirOwnerAloneOrTheSharedFoldersGroup)
+{
+    // The usual mask of a desktop account would make them readable by all.
+    const mode_t mask = ::umask(022);
+    const QString dir = lxtest::MakeTempDir(QStringLiteral("modes"));
+    const QString shared = dir + QStringLiteral("/共享");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 02770), 0);
+    FakeSource s = LedgerForm();
+    const struct {
+        QString folder;
+        unsigned mode;
+    } cases[] = {{dir, 0600}, {shared, 0660}};
+    for (const auto& c : cases) {
+        for (const char* name : {"form.txt", "form.xlsx", "old.txt", "old.xlsx"}) {
+            const QString path = c.folder + QLatin1Char('/') + QString::fromLatin1(name);
+            SCOPED_TRACE(path.toStdString());
+            if (QString::fromLatin1(name).startsWith(QLatin1String("old"))) {
+                // A file left readable by all is replaced by one that is not.
+                lxtest::WriteFile(path, "old");
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+            }
+            ASSERT_TRUE(path.endsWith(QLatin1String(".txt")) ? FormTextExport(s).Write(path)
+                                                             : FormWorkbookExport(s).Write(path));
+            struct stat st = {};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mode);
+        }
+    }
+    ::umask(mask);
 }
 
 // ------------------------------------------------------------ workbook export

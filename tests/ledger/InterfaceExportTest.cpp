@@ -315,6 +315,42 @@ TEST_F(InterfaceExport, UnreviewedVoucherIsWrittenUnpostedAndLeftOutOfBalances)
     EXPECT_EQ(Fields(cash[11])[15], QStringLiteral("\"12\""));
 }
 
+TEST_F(InterfaceExport, RowsWithoutAVoucherNumberAreOpeningBalancesNotMovements)
+{
+    // An opening row stored with an empty voucher number and one whose
+    // number was never set (NULL), each on an account of its own; a voucher
+    // line after them.
+    const struct {
+        const char* account;
+        QVariant number;
+    } cases[] = {{"101-1", QStringLiteral("")}, {"101-12", QVariant()}};
+    MakeChart();
+    AddHeader(QStringLiteral("01"), QStringLiteral("0001"));
+    for (const auto& c : cases) {
+        db.Execute(QStringLiteral("INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) "
+                                  "VALUES('20170101',?,0,'','上年结转',?,1,300,0,'4','01','','0','0')"),
+                   dbFailOnError, {c.number, QString::fromUtf8(c.account)});
+        AddLine(QStringLiteral("01"), QStringLiteral("0001"), 1, QString::fromUtf8(c.account), 1, 200);
+    }
+    ASSERT_TRUE(ExportBalanceText(out, &db));
+    const QStringList lines = Lines(QStringLiteral("KMYE.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        const QString code = InterfaceAccountCode(QString::fromUtf8(c.account), {4, 2});
+        QStringList january;
+        for (const QString& line : lines) {
+            if (Fields(line)[0] == QLatin1Char('"') + code + QLatin1Char('"') && Fields(line)[15] == QLatin1String("\"01\"")) {
+                january = Fields(line).mid(3, 12);
+            }
+        }
+        ASSERT_EQ(january.size(), 12);
+        EXPECT_EQ(january[0], QStringLiteral("300.000000"));  // opening
+        EXPECT_EQ(january[3], QStringLiteral("200.000000"));  // debit
+        EXPECT_EQ(january[6], QStringLiteral("0.000000"));    // credit
+        EXPECT_EQ(january[9], QStringLiteral("500.000000"));  // closing
+    }
+}
+
 TEST_F(InterfaceExport, BalancesOfItemCombinationsFollowTheAccountRecords)
 {
     AddAccount(QStringLiteral("301"), QStringLiteral("拨款"), 1, QStringLiteral("a"), QStringLiteral("0"), QString(),

@@ -12,6 +12,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
 #include "ui/PrintHost.h"
@@ -357,6 +358,8 @@ protected:
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         folder = root + QStringLiteral("/单位账套/");
         QDir().mkpath(folder);
+        // The account sets of the test lie below its data root.
+        app.GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
         app.SetIdentity();
         app.CreateDataTypes();
         SetPrintHost(&app);

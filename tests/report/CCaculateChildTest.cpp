@@ -482,6 +482,49 @@ TEST_F(CalculatorTest, DataFilesOutsideTheRuleAreRefused)
     }
 }
 
+TEST_F(CalculatorTest, LastYearsFileIsReachedByWalkingUpFromThisYearsFile)
+{
+    CDaoDatabase last;
+    MakeYearFile(last, root + QStringLiteral("/2025.qkd"), QStringLiteral("上年单位"));
+    CLxbbDataDatabase::SaveAllToDatabase(reporttest::MakeGrid(2, 2), 12, QString(), false, &last);
+    CLxbbData sub = reporttest::MakeGrid(2, 2, {QStringLiteral("上年"), QStringLiteral("9.5")});
+    CLxbbDataDatabase::WriteSubTable(sub, 12, QStringLiteral("3"), true, &last);
+    CLxbbDataDatabase::WriteTableName(sub, 12, QStringLiteral("3"), &last);
+    last.Close();
+    const QString outside = lxtest::MakeTempDir(QStringLiteral("outside"));
+    CDaoDatabase other;
+    MakeYearFile(other, outside + QStringLiteral("/2025.qkd"), QStringLiteral("外单位"));
+    other.Close();
+
+    CCaculateChild calc;
+    AddDataFileVariable(calc);
+    // The report module's variables for last year's file and report.
+    AddVariable(calc, "#n", "val(left(right(zw(),8),4))", 4);
+    AddVariable(calc, "#z1", "zw()+\"\\..\\\"+str(#n-1)+right(zw(),4)", 5);
+    AddVariable(calc, "#z9", ("zw()+\"\\..\\..\\" + QFileInfo(outside).fileName().toStdString() + "\\2025.qkd\"").c_str(),
+                5);
+    const struct {
+        const char* formula;
+        const char* result;
+    } cases[] = {
+        {"#z1", "\\..\\2025.qkd"},
+        {"co(0,#z1)", "上年单位"},
+        {"sql(\"Select rtrim(NA) From SYSTAB\",2,#z1)", "上年单位"},
+        {"cell(#z1+\"\\12\\3\",B1)", "9.5"},
+        {"co(0,#z1+\"\\..\\2026.qkd\")", "本单位"},
+        // A walk that leaves the data root ends there.
+        {"co(0,#z9)", "ERR-206"},
+        {"cell(#z9+\"\\12\\3\",B1)", "ERR-202"},
+    };
+    for (const auto& c : cases) {
+        QString want = QString::fromUtf8(c.result);
+        if (want.startsWith(QLatin1Char('\\'))) {
+            want.prepend(yearPath);
+        }
+        EXPECT_EQ(Eval(calc, QString::fromUtf8(c.formula)), want) << c.formula;
+    }
+}
+
 TEST_F(CalculatorTest, NoDatabaseNoFetch)
 {
     CCaculateChild calc; // no "#z"
@@ -550,6 +593,83 @@ TEST_F(CalculatorTest, QueriesThatWouldWriteAreRefusedAndNothingChanges)
     year.Close();
     EXPECT_EQ(lxtest::FileDigest(yearPath), yearBefore);
     EXPECT_EQ(lxtest::FileDigest(otherPath), otherBefore);
+}
+
+TEST_F(CalculatorTest, ATextThatKeepsDoublingEndsAtTheLimit)
+{
+    CCaculateChild calc;
+    // #t1 holds 1 KiB; #t(n+1) doubles #t(n), so #t13 would hold 8 MiB.
+    AddVariable(calc, "#t1", ("\"" + std::string(1024, 'x') + "\"").c_str(), 5);
+    for (int n = 2; n <= 40; ++n) {
+        calc.m_varSet.Add(VarItem(QStringLiteral("#t%1").arg(n), QStringLiteral("#t%1+#t%1").arg(n - 1), 5, QString()));
+    }
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t12)")), QStringLiteral("2097152"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t13)")), QStringLiteral("4194304"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t14)")), QStringLiteral("ERR-18"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("len(#t40)")), QStringLiteral("ERR-18"));
+    int code = 0;
+    QString message;
+    int position = 0;
+    calc.GetErrorText(code, message, position);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("文本太长！"))) << message.toStdString();
+}
+
+TEST_F(CalculatorTest, AStopCheckEndsALongEvaluationAndALongQuery)
+{
+    CCaculateChild calc;
+    AddDataFileVariable(calc);
+    // #a40 would add 2^40 ones.
+    AddVariable(calc, "#a1", "1", 4);
+    for (int n = 2; n <= 40; ++n) {
+        calc.m_varSet.Add(VarItem(QStringLiteral("#a%1").arg(n), QStringLiteral("#a%1+#a%1").arg(n - 1), 4, QString()));
+    }
+    int asked = 0;
+    calc.SetStopCheck([&asked] { return ++asked > 1000; });
+    EXPECT_EQ(Eval(calc, QStringLiteral("#a40")), QStringLiteral("ERR-19"));
+    EXPECT_EQ(asked, 1001);
+    int code = 0;
+    QString message;
+    int position = 0;
+    calc.GetErrorText(code, message, position);
+    EXPECT_TRUE(message.endsWith(QStringLiteral("计算被中止！"))) << message.toStdString();
+
+    // A cross join of 5^14 rows: stopped inside the engine.
+    QString join = QStringLiteral("Select Count(*) From P0 a0");
+    for (int i = 1; i < 14; ++i) {
+        join += QStringLiteral(",P0 a%1").arg(i);
+    }
+    asked = 0;
+    calc.SetStopCheck([&asked] { return ++asked > 1000; });
+    EXPECT_EQ(Eval(calc, QStringLiteral("sql(\"%1\")").arg(join)), QStringLiteral("ERR-19"));
+    // Without a stop, its budget ends it.
+    calc.SetStopCheck({});
+    EXPECT_EQ(Eval(calc, QStringLiteral("sql(\"%1\")").arg(join)), QStringLiteral("ERR-214"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("sql(\"Select Count(*) From P0 a,P0 b\")")), QStringLiteral("25"));
+}
+
+TEST_F(CalculatorTest, QueriesDoNotReadTheOperatorsPasswords)
+{
+    year.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('102','张三','hash-of-secret')"));
+    CCaculateChild calc;
+    AddDataFileVariable(calc);
+    const struct {
+        const char* formula;
+        const char* result;
+    } cases[] = {
+        {"sql(\"Select rtrim(PSD) From OPR Where OPNO='102'\",2)", "ERR-214"},
+        {"sql(\"Select Max(PSD) From OPR\",2)", "ERR-214"},
+        {"sql(\"Select rtrim(NA) From OPR Where OPNO='102'\",2)", "ERR-214"},
+        {"sql(\"Select rtrim(s.NA) From SYSTAB s,opr o Where o.PSD Like 'hash*'\",2)", "ERR-214"},
+        {"sql(\"Select Count(*) From SYSTAB Where Exists (Select 1 From Opr Where psd='hash-of-secret')\")", "ERR-214"},
+        // Other tables stay readable, also after a refusal.
+        {"sql(\"Select rtrim(NA) From SYSTAB\",2)", "本单位"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Eval(calc, QString::fromUtf8(c.formula)), QString::fromUtf8(c.result)) << c.formula;
+    }
+    // The session itself still reads its operators.
+    EXPECT_EQ(SelectText(&year, QStringLiteral("Select rtrim(PSD) From OPR Where OPNO='102'")),
+              QStringLiteral("hash-of-secret"));
 }
 
 TEST_F(CalculatorTest, ModuleFetchesBuildTheirConditionsFromFormulaArguments)

@@ -282,6 +282,37 @@ TEST_F(SumProgramTest, SourceReaderOpensEachYearFileOnce)
     EXPECT_EQ(reader.FilesOpened(), 2);
 }
 
+TEST_F(SumProgramTest, OnlyYearFilesBelowTheDataRootAreRead)
+{
+    // A database of another kind below the root that holds the report, and
+    // the same report of an outside year file reached by walking up.
+    const QString otherKind = root + QStringLiteral("/u1/2026.db");
+    MakeSourceFile(otherKind, 3, 2, {{QStringLiteral("1"), kValues}});
+    const QString walkOut = root + QStringLiteral("/u1/2026.qkd\\..\\..\\..\\") + QFileInfo(outside).fileName() +
+                            QStringLiteral("\\2026.qkd");
+    const QString walkIn = root + QStringLiteral("/u2/u3\\..\\2026.qkd");
+    ReportSourceReader reader;
+    const struct {
+        QString reference;
+        ReportSourceReader::Result result;
+    } cases[] = {
+        {Source(otherKind, "1"), ReportSourceReader::NotLoaded},
+        {Source(walkOut, "1"), ReportSourceReader::OutsideRoot},
+        {Source(walkIn, "1"), ReportSourceReader::Loaded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference.toStdString());
+        OpenedReportCache record;
+        EXPECT_EQ(reader.Load(c.reference, record), c.result);
+    }
+    // A program that names another kind of file reads none of them.
+    QStringList notices;
+    const QStringList result = Run(Program(QStringLiteral("文件 db\r\n账套位置 ROOT/u1")), &notices);
+    EXPECT_EQ(result, QStringList());
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0], QStringLiteral("打开数据库%1失败！").arg(root + QStringLiteral("/u1/2026.db")));
+}
+
 TEST(ReportSumStoredForm, SettingsHeaderBeforeTheProgram)
 {
     const QChar esc(0x1B);

@@ -12,12 +12,15 @@
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
 #include "tests/report/GridMaker.h"
+#include "ui/ProgressDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -166,6 +169,45 @@ TEST_F(ReportCalc, AnUnpausedRunKeepsTheFailingCellAndGoesOn)
     lxtest::Click(dialog, IDC_CALC_START);
     ASSERT_TRUE(dialog.Walk().IsFinished());
     EXPECT_EQ(dialog.Values(), (QStringList{QString(), QStringLiteral("旧"), QStringLiteral("文字")}));
+}
+
+TEST_F(ReportCalc, ClosingTheProgressWindowStopsALongRunOnItsCell)
+{
+    // A1 would add 2^40 ones; B1 is quick.
+    CLxbbData grid = reporttest::MakeGrid(2, 1, {QStringLiteral("旧") + Formulas(QStringLiteral("#a40")),
+                                                 Formulas(QStringLiteral("5"))});
+    grid.arrNumFormat = QList<IntPair>(2, IntPair{0, 0});
+    CLxbbDoc& d = Doc(grid);
+    // The report's own variables.
+    d.bbData.varSet.Add(VarItem(QStringLiteral("#a1"), QStringLiteral("1"), 4, QString()));
+    for (int n = 2; n <= 40; ++n) {
+        d.bbData.varSet.Add(VarItem(QStringLiteral("#a%1").arg(n), QStringLiteral("#a%1+#a%1").arg(n - 1), 4, QString()));
+    }
+    ReportCalcDialog dialog(&d);
+    dialog.OnInitDialog();
+    // The user presses Escape in the progress window a moment after the start.
+    bool closed = false;
+    QTimer::singleShot(300, [&closed] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<ProgressDialog*>(w); progress && progress->isVisible()) {
+                progress->OnCancel();
+                closed = true;
+            }
+        }
+    });
+    lxtest::Click(dialog, IDC_CALC_START);
+    EXPECT_TRUE(closed);
+    ASSERT_FALSE(dialog.Walk().IsFinished());
+    EXPECT_EQ(Shown(dialog, IDC_CALC_CELL), QStringLiteral("A1"));
+    EXPECT_TRUE(Shown(dialog, IDC_CALC_MESSAGE).endsWith(QStringLiteral("计算被中止！")))
+        << Shown(dialog, IDC_CALC_MESSAGE).toStdString();
+    EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("旧"), QString()}));
+
+    // Going on with a quick formula finishes the run.
+    lxtest::Edit(dialog, IDC_CALC_FORMULA)->setText(QStringLiteral("#a3"));
+    lxtest::Click(dialog, IDC_CALC_START);
+    ASSERT_TRUE(dialog.Walk().IsFinished());
+    EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
 }
 
 TEST_F(ReportCalc, TheAuditListsEachCheckAndReplacesACellAuditedAgain)

@@ -36,8 +36,19 @@ TEST_F(ReportWindow, SummationIsOneUndoStep)
     const QString own = root + QStringLiteral("/2026.qkd");
     sumtest::MakeSourceFile(source, 2, 2, {{QStringLiteral("1"), {"x", "10", "y", "2"}}});
     sumtest::MakeSourceFile(own, 2, 2, {{QStringLiteral("1"), {}}});
-    CDaoDatabase db;
+    CDaoDatabase& db = *app.GetOperEnv().GetDatabase();
     ASSERT_TRUE(OpenDatabase(&db, own));
+    // Operator 102 holds the report rights given here.
+    db.Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
+    const auto grant = [&](const QStringList& rights) {
+        db.Execute(QStringLiteral("Delete From PWR"));
+        for (const QString& right : rights) {
+            db.Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',?)"), dbFailOnError, {right});
+        }
+        app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
+        app.GetOperEnv().LoadRights();
+    };
+    grant({QStringLiteral("0304")});
 
     CLxbbData grid = MakeGrid(2, 2, {SubValue("甲", "甲"), SubValue("", "5"), SubValue("乙", "乙"), SubValue("", "1")});
     grid.arrNumFormat[0] = {-1, 0};
@@ -50,6 +61,13 @@ TEST_F(ReportWindow, SummationIsOneUndoStep)
     doc->sSubNo = QStringLiteral("1");
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_SUMMATION).enabled);
     doc->bSubTable = 1;
+    EXPECT_TRUE(fw::QueryCommand(view, ID_REPORT_SUMMATION).enabled);
+    // Summation reads other account sets: only with the right to load
+    // reports ("04"); exporting them ("03") is not enough.
+    grant({QStringLiteral("0303"), QStringLiteral("0101")});
+    EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_SUMMATION).enabled);
+    fw::ExecuteCommand(view, ID_REPORT_SUMMATION);  // the strict responder fails on any dialog
+    grant({QStringLiteral("0304")});
     EXPECT_TRUE(fw::QueryCommand(view, ID_REPORT_SUMMATION).enabled);
     const QStringList before = doc->bbData.arrCellText;
 

@@ -10,6 +10,7 @@
 #include "report_editor/CLxbbView.h"
 #include "report_editor/CReportSplitter.h"
 #include "resources/Resource.h"
+#include "shell/CLxApp.h"
 #include "tests/report/GridMaker.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ protected:
         return doc;
     }
 
-    fw::App app;
+    CLxApp app;
     fw::MainFrame* main = nullptr;
     CLxbbDocTemplate* docTemplate = nullptr;
     CLxbbChildFrm* frame = nullptr;

@@ -140,6 +140,8 @@ protected:
     {
         root = lxtest::MakeTempDir(QStringLiteral("vouchers"));
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        // The account sets of the test lie below its data root.
+        app.GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
         app.SetIdentity();
         app.CreateDataTypes();
         SetPrintHost(&app);
