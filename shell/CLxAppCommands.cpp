@@ -191,7 +191,7 @@ void CLxApp::OnYearEndTransfer()
 void CLxApp::OnBusinessMonth()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BusinessMonthDialog dialog(db, GetOperEnv().GetYear(), nullptr);
+        BusinessMonthDialog dialog(db, GetOperEnv().GetYear(), GetMainWnd());
         dialog.DoModal();
     }
 }
