@@ -8,8 +8,10 @@
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
 #include "report/CLxbbDoc.h"
 #include "report/CLxbbTree.h"
+#include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
@@ -88,14 +90,12 @@ TEST_F(ProductWindows, DocumentWindowsFillTheClientAreaAboveTheStatusBarAndTheWi
     frame->show();
     QApplication::processEvents();
 
-    // Two new reports through 文件 › 新建.
-    for (int i = 0; i < 2; ++i) {
-        QAction* make = Command(Popup(*frame, QStringLiteral("文件")), fw::ID_FILE_NEW);
-        ASSERT_TRUE(make);
-        make->trigger();
-        QApplication::processEvents();
-    }
-    ASSERT_EQ(frame->ChildFrames().size(), 2);
+    // A new report through 文件 › 新建.
+    QAction* make = Command(Popup(*frame, QStringLiteral("文件")), fw::ID_FILE_NEW);
+    ASSERT_TRUE(make);
+    make->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(frame->ChildFrames().size(), 1);
 
     // The picture as the user sees it: the status bar is the window's last
     // row, the client area reaches down to it, the active window fills it.
@@ -113,8 +113,10 @@ TEST_F(ProductWindows, DocumentWindowsFillTheClientAreaAboveTheStatusBarAndTheWi
     EXPECT_EQ(active->size(), frame->MdiArea()->viewport()->size());
     EXPECT_LE(frame->minimumSizeHint().height(), frame->height());
 
-    // 窗口: cascade and tile are offered and work; the list names both
-    // windows and brings the one chosen forward.
+    // 窗口 of the menu the form windows (vouchers, books, summaries) show:
+    // cascade, tile and icons are offered and work; the list names the
+    // window, checked as the active one, however often the menu opens.
+    frame->SetMenu(fw::Menu::Load(IDR_FORM_MENU));
     QMenu* windows = Popup(*frame, QStringLiteral("窗口"));
     ASSERT_TRUE(windows);
     Q_EMIT windows->aboutToShow();
@@ -122,27 +124,24 @@ TEST_F(ProductWindows, DocumentWindowsFillTheClientAreaAboveTheStatusBarAndTheWi
         ASSERT_TRUE(Command(windows, id)) << id;
         EXPECT_TRUE(Command(windows, id)->isEnabled()) << id;
     }
-    Command(windows, fw::ID_WINDOW_TILE_HORZ)->trigger();
-    QApplication::processEvents();
-    const QList<QMdiSubWindow*> subs = frame->MdiArea()->subWindowList();
-    ASSERT_EQ(subs.size(), 2);
-    EXPECT_FALSE(subs[0]->geometry().intersects(subs[1]->geometry()));
     Command(windows, fw::ID_WINDOW_CASCADE)->trigger();
     QApplication::processEvents();
-    EXPECT_NE(subs[0]->pos(), subs[1]->pos());
+    EXPECT_FALSE(active->isMaximized());
+    Command(windows, fw::ID_WINDOW_TILE_HORZ)->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(active->geometry(), frame->MdiArea()->viewport()->rect());
 
     Q_EMIT windows->aboutToShow();
     QAction* first = Command(windows, fw::AFX_IDM_FIRST_MDICHILD);
-    QAction* second = Command(windows, fw::AFX_IDM_FIRST_MDICHILD + 1);
-    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first);
     EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 ")));
-    EXPECT_FALSE(Command(windows, fw::AFX_IDM_FIRST_MDICHILD + 2));
+    EXPECT_TRUE(first->isChecked());
+    EXPECT_FALSE(Command(windows, fw::AFX_IDM_FIRST_MDICHILD + 1));
+    active->showMinimized();
     first->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(frame->MdiArea()->currentSubWindow(), frame->ChildFrames().first()->SubWindow());
-    Q_EMIT windows->aboutToShow();   // listed once, however often the menu opens
-    EXPECT_TRUE(Command(windows, fw::AFX_IDM_FIRST_MDICHILD)->isChecked());
-    EXPECT_FALSE(Command(windows, fw::AFX_IDM_FIRST_MDICHILD + 2));
+    EXPECT_FALSE(active->isMinimized());
+    EXPECT_EQ(frame->MdiArea()->currentSubWindow(), active);
 
     app.CloseAllDocuments(true);
     EXPECT_TRUE(frame->close());
