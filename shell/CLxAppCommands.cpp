@@ -191,7 +191,7 @@ void CLxApp::OnYearEndTransfer()
 void CLxApp::OnBusinessMonth()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
-        BusinessMonthDialog dialog(db, GetOperEnv().GetYear(), GetMainWnd());
+        BusinessMonthDialog dialog(db, GetOperEnv().GetYear(), nullptr);
         dialog.DoModal();
     }
 }
