@@ -1,4 +1,5 @@
 #include "platform/FontMapper.h"
+#include "platform/QtTranslations.h"
 #include "app/CLxqkApp.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication qtApp(argc, argv);
     InstallFontSubstitutes();
+    InstallQtTranslations();
     CLxqkApp app;
     return app.Run();
 }

@@ -235,6 +235,15 @@ void AccountListDialog::BeforeInit()
     }
     // Account mode shows nothing below the list; the other modes the first row.
     m_currentRow->setVisible(m_openingMode || m_queryMode);
+    if (m_queryMode) {
+        // The multi-column options come and go with the chosen account; their
+        // place stays, so the dialog keeps its size and its buttons their place.
+        for (QWidget* w : {static_cast<QWidget*>(m_multiColumnBox), m_multiColumnRow}) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
+        }
+    }
     m_multiColumnBox->hide();
     m_multiColumnRow->hide();
 }
@@ -567,5 +576,4 @@ void AccountListDialog::RefreshMultiColumnOptions()
     const bool options = offered && m_multiColumnBox->isChecked();
     m_multiColumnRow->setEnabled(options);
     m_multiColumnRow->setVisible(options);
-    adjustSize();
 }

@@ -32,73 +32,20 @@ QPageSize PageSizeFor(const QPrinterInfo& info, const PrinterDeviceMode& mode)
     return QPageSize(QPageSize::id(mode.paperCode));
 }
 
-class QtPrinterBackend : public PrinterBackend {
-public:
-    bool ListPrinters(QStringList& names, QStringList& ports) override
-    {
-        // Queues are addressed by name; there is no port of its own.
-        names = QPrinterInfo::availablePrinterNames();
-        ports = names;
-        return true;
+// The papers Qt's PDF output offers: the common standard sizes.
+QList<PrinterPaper> PdfPapers()
+{
+    QList<PrinterPaper> papers;
+    for (QPageSize::PageSizeId id : {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::B4, QPageSize::B5,
+                                     QPageSize::Letter, QPageSize::Legal}) {
+        const QPageSize size(id);
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        papers.append(PrinterPaper{size.name().left(kMaxPaperName), size.windowsId(),
+                                   TenthsOfMm(std::min(mm.width(), mm.height())),
+                                   TenthsOfMm(std::max(mm.width(), mm.height()))});
     }
-
-    QString DefaultPrinter() override
-    {
-        const QString name = QPrinterInfo::defaultPrinterName();
-        return name.isEmpty() ? PrinterBackend::DefaultPrinter() : name;
-    }
-
-    bool HasPrinter(const QString& printer) override
-    {
-        return !QPrinterInfo::printerInfo(printer).isNull();
-    }
-
-    QList<PrinterPaper> Papers(const QString& printer) override
-    {
-        QList<PrinterPaper> papers;
-        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-        if (info.isNull()) {
-            return papers;
-        }
-        for (const QPageSize& size : info.supportedPageSizes()) {
-            const QSizeF mm = size.size(QPageSize::Millimeter);
-            papers.append(PrinterPaper{size.name().left(kMaxPaperName), size.windowsId(),
-                                       TenthsOfMm(std::min(mm.width(), mm.height())),
-                                       TenthsOfMm(std::max(mm.width(), mm.height()))});
-        }
-        papers += m_forms.value(printer);
-        return papers;
-    }
-
-    bool AddForm(const QString& printer, const PrinterPaper& form) override
-    {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-        if (info.isNull() || !info.supportsCustomPageSizes()) {
-            return false;
-        }
-        QList<PrinterPaper>& forms = m_forms[printer];
-        forms.removeIf([&](const PrinterPaper& p) { return p.name == form.name; });
-        forms.append(form);
-        return true;
-    }
-
-    bool CreateDevice(const PrinterDeviceMode& mode, QPrinter* printer, PrinterDeviceCaps& caps) override
-    {
-        std::unique_ptr<QPrinter> own;
-        if (!printer) {
-            own = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer = own.get();
-        }
-        if (!ApplyDeviceMode(*printer, mode)) {
-            return false;
-        }
-        caps = DeviceCapsOf(*printer);
-        return true;
-    }
-
-private:
-    QHash<QString, QList<PrinterPaper>> m_forms;
-};
+    return papers;
+}
 
 PrinterBackend*& Installed()
 {
@@ -120,6 +67,106 @@ QString PrinterBackend::DefaultPrinter()
     return names.front();
 }
 
+QtPrinterBackend::QtPrinterBackend() = default;
+
+QtPrinterBackend::~QtPrinterBackend() = default;
+
+QStringList QtPrinterBackend::SystemPrinterNames() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString QtPrinterBackend::SystemDefaultPrinter() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+bool QtPrinterBackend::UsesPdfOutput(const QString& printer) const
+{
+    return printer == PdfOutputPrinterName() && SystemPrinterNames().isEmpty();
+}
+
+bool QtPrinterBackend::ListPrinters(QStringList& names, QStringList& ports)
+{
+    // Queues are addressed by name; there is no port of its own.
+    names = SystemPrinterNames();
+    if (names.isEmpty()) {
+        names.append(PdfOutputPrinterName());
+    }
+    ports = names;
+    return true;
+}
+
+QString QtPrinterBackend::DefaultPrinter()
+{
+    const QString name = SystemDefaultPrinter();
+    return name.isEmpty() ? PrinterBackend::DefaultPrinter() : name;
+}
+
+bool QtPrinterBackend::HasPrinter(const QString& printer)
+{
+    return UsesPdfOutput(printer) || !QPrinterInfo::printerInfo(printer).isNull();
+}
+
+QList<PrinterPaper> QtPrinterBackend::Papers(const QString& printer)
+{
+    QList<PrinterPaper> papers;
+    if (UsesPdfOutput(printer)) {
+        papers = PdfPapers();
+    } else {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        if (info.isNull()) {
+            return papers;
+        }
+        for (const QPageSize& size : info.supportedPageSizes()) {
+            const QSizeF mm = size.size(QPageSize::Millimeter);
+            papers.append(PrinterPaper{size.name().left(kMaxPaperName), size.windowsId(),
+                                       TenthsOfMm(std::min(mm.width(), mm.height())),
+                                       TenthsOfMm(std::max(mm.width(), mm.height()))});
+        }
+    }
+    papers += m_forms.value(printer);
+    return papers;
+}
+
+bool QtPrinterBackend::AddForm(const QString& printer, const PrinterPaper& form)
+{
+    if (!UsesPdfOutput(printer)) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+        if (info.isNull() || !info.supportsCustomPageSizes()) {
+            return false;
+        }
+    }
+    QList<PrinterPaper>& forms = m_forms[printer];
+    forms.removeIf([&](const PrinterPaper& p) { return p.name == form.name; });
+    forms.append(form);
+    return true;
+}
+
+bool QtPrinterBackend::CreateDevice(const PrinterDeviceMode& mode, QPrinter* printer, PrinterDeviceCaps& caps)
+{
+    std::unique_ptr<QPrinter> own;
+    if (!printer) {
+        own = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer = own.get();
+    }
+    if (!ApplyDeviceMode(*printer, mode)) {
+        return false;
+    }
+    caps = DeviceCapsOf(*printer);
+    return true;
+}
+
+QString PdfOutputPrinterName()
+{
+    return QStringLiteral("PDF文件");
+}
+
+bool PrintsOnlyToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat;
+}
+
 PrinterBackend& PrinterBackend::Current()
 {
     static QtPrinterBackend qtBackend;
@@ -133,6 +180,17 @@ void PrinterBackend::Install(PrinterBackend* backend)
 
 bool ApplyDeviceMode(QPrinter& printer, const PrinterDeviceMode& mode)
 {
+    if (mode.printerName == PdfOutputPrinterName() && QPrinterInfo::printerInfo(mode.printerName).isNull()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(mode.paperCode == kUserPaperCode
+                                ? QPageSize(QSizeF(mode.paperWidth / 10.0, mode.paperLength / 10.0),
+                                            QPageSize::Millimeter, mode.paperName, QPageSize::ExactMatch)
+                                : QPageSize(QPageSize::id(mode.paperCode)));
+        printer.setPageOrientation(mode.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer.setFullPage(false);
+        printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter);
+        return true;
+    }
     const QPrinterInfo info = QPrinterInfo::printerInfo(mode.printerName);
     if (info.isNull()) {
         return false;

@@ -3,6 +3,7 @@
 // a paper form of its own size, and a device set to a paper and orientation
 // measured as a printer driver reports it. The Qt backend answers from the
 // printing system (QPrinterInfo); tests install their own backend.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,8 +70,41 @@ public:
     static void Install(PrinterBackend* backend);
 };
 
+// The printers of the printing system (QPrinterInfo). A machine without any
+// gets Qt's own PDF output as its one printer, so that previews and printing
+// to a file work there too; paper needs a printer of the system.
+class QtPrinterBackend : public PrinterBackend {
+public:
+    QtPrinterBackend();
+    ~QtPrinterBackend() override;
+
+    bool ListPrinters(QStringList& names, QStringList& ports) override;
+    QString DefaultPrinter() override;
+    bool HasPrinter(const QString& printer) override;
+    QList<PrinterPaper> Papers(const QString& printer) override;
+    bool AddForm(const QString& printer, const PrinterPaper& form) override;
+    bool CreateDevice(const PrinterDeviceMode& mode, QPrinter* printer, PrinterDeviceCaps& caps) override;
+
+protected:
+    // What the printing system lists; "" when it names no default.
+    virtual QStringList SystemPrinterNames() const;
+    virtual QString SystemDefaultPrinter() const;
+
+private:
+    bool UsesPdfOutput(const QString& printer) const;
+
+    QHash<QString, QList<PrinterPaper>> m_forms;
+};
+
+// The name the PDF output goes by where the system has no printer.
+QString PdfOutputPrinterName();
+// Whether the printer only writes PDF files: Qt's own output or a printer
+// set to print into a file.
+bool PrintsOnlyToFile(const QPrinter& printer);
+
 // Sets a Qt printer to the printer, paper and orientation of the mode, with
-// its margins at the device's unprintable margins; false for an unknown printer.
+// its margins at the device's unprintable margins; false for an unknown
+// printer. The PDF output's name sets the printer to write PDF.
 bool ApplyDeviceMode(QPrinter& printer, const PrinterDeviceMode& mode);
 
 // The measures of a Qt printer as it stands.

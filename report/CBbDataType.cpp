@@ -101,7 +101,7 @@ QString& CBbDataType::CopyBuffer()
 
 void CBbDataType::RegisterTemplates()
 {
-    m_moduleNumber = 3;
+    m_moduleNumber = kReportModuleNumber;
     m_resourceId = IDR_REPORT;
     m_tabLabel = QStringLiteral("报表");
     // The report documents open in the windows the editor installed.

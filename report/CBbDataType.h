@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// The report module's number among the modules.
+constexpr int kReportModuleNumber = 3;
+
 class CCaculateChild;
 class CLxbbDoc;
 

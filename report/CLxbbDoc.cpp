@@ -7,10 +7,12 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "report/CBbDataType.h"
 #include "report/ReportSaveDialog.h"
 #include "resources/ReportDocIds.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "ui/WaitPopup.h"
 
@@ -251,6 +253,19 @@ QString CLxbbDoc::AskReportFile() const
     return fw::FileDialog(request) ? request.fileName : QString();
 }
 
+namespace {
+
+// The report tree lists what the year file holds; a report saved there shows
+// at once, not only after the next refresh.
+void ShowInReportTree()
+{
+    if (CLxDataType* reports = FindDataType(kReportModuleNumber)) {
+        reports->RefreshModuleWindow();
+    }
+}
+
+} // namespace
+
 bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
 {
     Q_UNUSED(flag);
@@ -278,6 +293,7 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
             const bool saved = SaveWithShapeChanges();
             if (saved) {
                 CopyToStored();
+                ShowInReportTree();
             } else {
                 nNo = oldNo;
             }
@@ -302,6 +318,7 @@ bool CLxbbDoc::SaveWithDialog(const QString& path, int number, int flag)
         AfterDatabaseSave();
         CopyToStored();
         bCompareStored = 1;
+        ShowInReportTree();
         return true;
     }
     if (!path.isEmpty() && !arrShapeChange.isEmpty()) {

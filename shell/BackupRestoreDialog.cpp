@@ -232,12 +232,18 @@ void BackupRestoreDialog::Unload()
              QStringLiteral("此时您也可以使用其它备份工具将文件“%1”拷贝到您的介质上").arg(m_unloadFile) +
                  QStringLiteral("(如光盘刻录程序)，若这样，现在您即可退出！")});
     m_folder = WithSlash(LastFolder());
+    m_proposedFolder = m_folder;
     m_path = m_folder + m_copyName;
     m_step = 1;
 }
 
 void BackupRestoreDialog::Copy()
 {
+    // The folder the dialog proposed is made on first use; one the user
+    // chose must exist.
+    if (!QFileInfo(m_folder).isDir() && m_folder == m_proposedFolder) {
+        QDir().mkpath(m_folder);
+    }
     if (!QFileInfo(m_folder).isDir()) {
         fw::AfxMessageBox(QStringLiteral("“%1”不存在！").arg(m_folder), fw::MB_ICONWARNING);
         return;

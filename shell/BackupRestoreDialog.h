@@ -61,6 +61,7 @@ private:
     QString m_hint;
     QString m_path;
     QString m_folder;
+    QString m_proposedFolder;   // the folder Unload proposed for the copy
     QString m_unloadFile;
     QString m_copyName;
 

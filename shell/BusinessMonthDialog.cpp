@@ -66,12 +66,15 @@ BusinessMonthDialog::BusinessMonthDialog(CDaoDatabase* db, int year, QWidget* pa
     fw::SetControlId(m_date, IDC_PERIOD_DATE);
     m_save = MakeButton(IDC_PERIOD_SAVE, QStringLiteral("&S.确认"));
     MapCommand(IDC_PERIOD_SAVE, [this] { SaveEntry(); });
+    QPushButton* close = MakeButton(fw::IDCANCEL, QStringLiteral("&X.关闭"));
+    close->setAutoDefault(false);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_list, 0, 0, 4, 1);
     grid->addWidget(m_name, 0, 1);
     grid->addWidget(m_date, 1, 1);
     grid->addWidget(m_save, 2, 1);
+    grid->addWidget(close, 3, 1, Qt::AlignBottom);
     grid->setRowStretch(3, 1);
 
     connect(m_date, &QLineEdit::textEdited, this, [this] { m_save->setEnabled(true); });

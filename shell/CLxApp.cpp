@@ -15,6 +15,9 @@
 #include "core/VarSet.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
+#include "platform/fw/ChildFrame.h"
+#include "platform/fw/Document.h"
+#include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
@@ -740,6 +743,18 @@ QPoint CLxApp::PrinterOffsets() const
 QString CLxApp::MainWindowTitle() const
 {
     return GetMainWnd() ? GetMainWnd()->windowTitle() : QString();
+}
+
+QString CLxApp::DocumentTitle() const
+{
+    if (fw::MainFrame* frame = GetMainWnd()) {
+        if (fw::ChildFrame* child = frame->MDIGetActive()) {
+            if (fw::Document* doc = child->GetActiveDocument(); doc && !doc->GetTitle().isEmpty()) {
+                return doc->GetTitle();
+            }
+        }
+    }
+    return GetProductName();
 }
 
 void CLxApp::EnableMainWindow(bool enable)

@@ -135,6 +135,8 @@ public:
     QPrinter* Printer() override;
     QPoint PrinterOffsets() const override;
     QString MainWindowTitle() const override;
+    // The active window's document title, else the product's name.
+    QString DocumentTitle() const override;
     void EnableMainWindow(bool enable) override;
     // The printer the application prints on ("" before one was found);
     // choosing another drops the paper set for the previous one.

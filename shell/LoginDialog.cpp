@@ -380,6 +380,7 @@ void LoginDialog::OnBrowseRoot()
 void LoginDialog::OnNewYearFile()
 {
     NewYearFileDialog dialog(this);
+    dialog.SetDataRoot(m_root);
     QString file;
     if (m_tree->GetSelectedFile(file)) {
         // The folder of the selected file: without "/<year>.<extension>".

@@ -26,8 +26,10 @@ NewYearFileDialog::NewYearFileDialog(QWidget* parent)
     : CLxDlg(IDD_NEW_YEAR_FILE, parent)
 {
     setWindowTitle(QStringLiteral("建立新年度数据文件"));
+    m_dataRoot = COperEnv::DefaultDataRoot();
     if (CLxApp* app = GetApp()) {
         m_folder = app->GetOperEnv().GetFolder();
+        m_dataRoot = app->GetOperEnv().GetDataRoot();
     }
 
     auto* folderLabel = new QLabel(QStringLiteral("账套文件夹:"), this);
@@ -123,7 +125,7 @@ void NewYearFileDialog::OnYearChanged()
 void NewYearFileDialog::RefillList()
 {
     const QString ext = Extension();
-    m_years = ListYearFiles(m_folder, ext, [&ext](const QString& path) { return AcceptsYearFile(path, ext); });
+    m_years = ListYearFiles(NormaliseYearFolder(m_folder, m_dataRoot), ext, [&ext](const QString& path) { return AcceptsYearFile(path, ext); });
     m_list->clear();
     m_list->addItems(m_years);
     OnYearChanged();
@@ -155,7 +157,7 @@ void NewYearFileDialog::OnDeleteYear()
         return;
     }
     const QString year = item->text();
-    const QString path = YearFilePath(m_folder, year, Extension());
+    const QString path = YearFilePath(NormaliseYearFolder(m_folder, m_dataRoot), year, Extension());
     if (fw::AfxMessageBox(path + QStringLiteral("\n真的要删除此年度数据文件吗？"),
                           fw::MB_YESNO | fw::MB_DEFBUTTON2 | fw::MB_ICONQUESTION)
         != fw::IDYES) {
@@ -179,26 +181,26 @@ void NewYearFileDialog::OnNew()
     }
     const QString year = m_year;
     const QString ext = Extension();
-    if (fw::AfxMessageBox(QStringLiteral("真的要在：\n%1\n位置下建立%2年的数据文件吗？").arg(m_folder, year),
+    const QString target = NormaliseYearFolder(m_folder, m_dataRoot);
+    if (target.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("账套文件夹名无效！"), fw::MB_ICONERROR);
+        m_folderEdit->setFocus();
+        return;
+    }
+    const QString shown = target.size() > 1 ? target.chopped(1) : target;
+    if (fw::AfxMessageBox(QStringLiteral("真的要在：\n%1\n位置下建立%2年的数据文件吗？").arg(shown, year),
                           fw::MB_YESNO | fw::MB_DEFBUTTON2 | fw::MB_ICONQUESTION)
         != fw::IDYES) {
         return;
     }
-    const QString folder = PrepareYearFolder(m_folder);
+    const QString folder = PrepareYearFolder(m_folder, m_dataRoot);
     if (folder.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("账套文件夹名无效！"), fw::MB_ICONERROR);
         m_folderEdit->setFocus();
         return;
     }
-    // A relative folder was listed where it lies; the file goes where the
-    // completed folder points.
-    QStringList listed = m_years;
-    if (QDir(m_folder).absolutePath() != QDir(folder).absolutePath()) {
-        listed = ListYearFiles(folder, ext, [&ext](const QString& path) { return AcceptsYearFile(path, ext); });
-        if (listed.contains(year)) {
-            return;
-        }
-    }
+    // The list shows the folder a relative name stands for.
+    const QStringList listed = m_years;
 
     auto popup = std::make_unique<WaitPopup>();
     popup->Show();

@@ -30,6 +30,9 @@ public:
     // The folder to start at instead (before the dialog runs).
     void SetFolder(const QString& folder) { m_folder = folder; }
     const QString& GetFolder() const { return m_folder; }
+    // The root a folder typed as a plain name is taken under (before the
+    // dialog runs); the session's data root unless set.
+    void SetDataRoot(const QString& root) { m_dataRoot = root; }
     // The file made last: its folder (with the final "/") and year; "" when
     // none was made.
     const QString& CreatedFolder() const { return m_createdFolder; }
@@ -56,6 +59,7 @@ private:
     void RunTransfer(const QString& sourcePath, const QString& newPath);
 
     QString m_folder;
+    QString m_dataRoot;
     QString m_year;
     QStringList m_years;
     QString m_createdFolder;

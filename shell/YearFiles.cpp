@@ -47,7 +47,7 @@ bool AcceptsYearFile(const QString& path, const QString& extension)
     return env.Open(path, kAdministratorNo, false, extension) && env.GetOperatorNo() == kAdministratorNo;
 }
 
-QString NormaliseYearFolder(const QString& typed)
+QString NormaliseYearFolder(const QString& typed, const QString& dataRoot)
 {
     QString folder = typed;
     folder.replace(QLatin1Char('\\'), kSeparator);
@@ -60,19 +60,28 @@ QString NormaliseYearFolder(const QString& typed)
             return QString();
         }
     }
-    if (!folder.startsWith(kSeparator)) {
-        folder.prepend(kSeparator);
-    }
-    folder = WithSeparator(folder);
     if (folder.contains(QStringLiteral("//"))) {
         return QString();
     }
-    return folder;
+    if (folder.startsWith(kSeparator)) {
+        return WithSeparator(QDir::cleanPath(folder));
+    }
+    // A plain name is a folder of the data root, never of the file system's
+    // root or of the working folder; ".." may not lead out of the root.
+    const QString root = QDir::cleanPath(dataRoot);
+    if (!root.startsWith(kSeparator)) {
+        return QString();
+    }
+    const QString under = QDir::cleanPath(WithSeparator(root) + folder);
+    if (under == root || !under.startsWith(WithSeparator(root))) {
+        return QString();
+    }
+    return WithSeparator(under);
 }
 
-QString PrepareYearFolder(const QString& typed)
+QString PrepareYearFolder(const QString& typed, const QString& dataRoot)
 {
-    const QString folder = NormaliseYearFolder(typed);
+    const QString folder = NormaliseYearFolder(typed, dataRoot);
     if (folder.isEmpty()) {
         return QString();
     }

@@ -20,12 +20,13 @@ using YearFileCheck = std::function<bool(const QString& path)>;
 bool AcceptsYearFile(const QString& path, const QString& extension);
 
 // A typed account-set folder in its regular form: backslashes read as "/",
-// a "/" put in front of a relative folder and one at the end. "" when the
-// folder is empty, holds one of * : ? " < > | or two separators in a row.
-QString NormaliseYearFolder(const QString& typed);
+// a relative folder taken under the data root, "." and ".." resolved, and
+// a "/" at the end. "" when the folder is empty, holds one of * : ? " < > |
+// or two separators in a row, or is relative and leads out of the root.
+QString NormaliseYearFolder(const QString& typed, const QString& dataRoot);
 // NormaliseYearFolder, then every missing folder along the path created;
 // "" when the folder is refused or a folder cannot be made.
-QString PrepareYearFolder(const QString& typed);
+QString PrepareYearFolder(const QString& typed, const QString& dataRoot);
 // "<folder>/<year>.<extension>", the folder with or without its final "/".
 QString YearFilePath(const QString& folder, const QString& year, const QString& extension);
 

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "platform/GbkText.h"
+#include "platform/PrinterBackend.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -13,6 +14,7 @@
 #include "ui/PrintHost.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QPrinter>
 
@@ -49,18 +51,24 @@ void CPrintJobBase::Print(int commandId)
         }
     } restore{printer, savedFile, savedFormat, savedDocName};
 
+    PrintHost* host = GetPrintHost();
+    const QString title = host ? host->DocumentTitle() : QString();
+    // A machine without a printer prints into a file, whichever way the run began.
+    if (!info.m_bPreview && PrintsOnlyToFile(*printer) && savedFile.isEmpty()) {
+        info.m_bPrintToFile = true;
+    }
     if (info.m_bPrintToFile && !info.m_bPreview) {
-        QString path = info.m_strOutputFile.isEmpty() ? QStringLiteral("Output.pdf") : info.m_strOutputFile;
+        QString path = info.m_strOutputFile.isEmpty() ? ProposedPrintFile(title) : info.m_strOutputFile;
         if (!AskPrintFile(path)) {
             return;
         }
+        SetLastPrintFolder(QFileInfo(path).absolutePath());
         info.m_strOutputFile = path;
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(path);
     }
 
-    PrintHost* host = GetPrintHost();
-    printer->setDocName(GbkLeft(host ? host->MainWindowTitle() : QString(), 31));
+    printer->setDocName(GbkLeft(title, 31));
 
     if (info.m_bPreview) {
         RunPrintPreview(*printer, [this, &info](QPrinter* previewPrinter) {

@@ -24,11 +24,15 @@ FolderBrowseDialog::FolderBrowseDialog(const QString& folder, QWidget* parent)
     fw::SetControlId(m_tree, IDC_TREE);
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&S.确认"));
     QPushButton* cancel = MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消"));
+    QPushButton* newFolder = MakeButton(IDC_NEW_FOLDER, QStringLiteral("&N.新建文件夹"));
+    newFolder->setAutoDefault(false);
+    MapCommand(IDC_NEW_FOLDER, [this] { OnNewFolder(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_edit);
     layout->addWidget(m_tree, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(newFolder);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -53,12 +57,19 @@ bool FolderBrowseDialog::OnInitDialog()
 {
     const QString initial = m_folder;
     CLxDlg::OnInitDialog();
-    m_tree->FillFromDesktop();
+    m_tree->FillFromDesktop(m_folder);
     // Selecting the first folder of the tree changed the text.
     m_folder = initial;
     UpdateData(false);
     m_edit->setFocus();
     return true;
+}
+
+void FolderBrowseDialog::OnNewFolder()
+{
+    if (m_tree->MakeFolder().isEmpty()) {
+        fw::AfxMessageBox(CPathChecker::StatusText(CPathChecker::CreateFailed), fw::MB_ICONERROR);
+    }
 }
 
 bool FolderBrowseDialog::ValidateOK()

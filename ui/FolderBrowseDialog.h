@@ -1,7 +1,8 @@
 #pragma once
-// The folder chooser (dialog 804): pick a folder in the tree or type one.
-// OK checks the path, offers to create a missing folder, and closes only on
-// a folder that exists.
+// The folder chooser (dialog 804): pick a folder in the tree or type one,
+// or make a new one in the tree. It opens at the start folder, else at the
+// data folder. OK checks the path, offers to create a missing folder, and
+// closes only on a folder that exists.
 #include "ui/CLxDlg.h"
 
 class QLineEdit;
@@ -10,7 +11,7 @@ class ShellFolderTree;
 class FolderBrowseDialog : public CLxDlg {
     Q_OBJECT
 public:
-    enum : int { IDC_FOLDER = 1013, IDC_TREE = 1014 };
+    enum : int { IDC_FOLDER = 1013, IDC_TREE = 1014, IDC_NEW_FOLDER = 1015 };
 
     explicit FolderBrowseDialog(const QString& folder, QWidget* parent = nullptr);
     ~FolderBrowseDialog() override;
@@ -21,6 +22,8 @@ public:
 
     bool OnInitDialog() override;
     bool ValidateOK() override;
+    // "&N.新建文件夹": a new folder in the folder selected in the tree.
+    void OnNewFolder();
 
 protected:
     void DoDataExchange(bool save) override;

@@ -1,14 +1,42 @@
 #include "ui/PrintDialogs.h"
 
 #include "platform/fw/ModalSeam.h"
+#include "platform/GbkText.h"
 #include "ui/CPrintInfo.h"
+#include "ui/PrintHost.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 
 namespace {
+
+QString g_lastFolder;
+
+// While Qt's print dialog is open, the file it proposes to print to is the
+// document's title in the last folder used: Qt builds it from the printer's
+// document name and the working folder.
+class FileProposal {
+public:
+    explicit FileProposal(QPrinter& printer)
+        : m_saved(QDir::currentPath())
+    {
+        if (PrintHost* host = GetPrintHost()) {
+            printer.setDocName(GbkLeft(host->DocumentTitle(), 31));
+        }
+        QDir::setCurrent(LastPrintFolder());
+    }
+    ~FileProposal() { QDir::setCurrent(m_saved); }
+    FileProposal(const FileProposal&) = delete;
+    FileProposal& operator=(const FileProposal&) = delete;
+
+private:
+    QString m_saved;
+};
 
 QWidget* DialogParent()
 {
@@ -25,6 +53,7 @@ bool RunPrintDialog(QPrinter& printer, CPrintInfo& info)
     const QString fileBefore = printer.outputFileName();
     const QPrinter::OutputFormat formatBefore = printer.outputFormat();
 
+    const FileProposal proposal(printer);
     QPrintDialog dialog(&printer, DialogParent());
     dialog.setMinMax(int(info.m_nMinPage), int(info.m_nMaxPage));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, info.m_nMaxPage > info.m_nMinPage);
@@ -66,8 +95,29 @@ bool AskPrintFile(QString& path)
 
 void RunPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint)
 {
+    const FileProposal proposal(printer);
     QPrintPreviewDialog dialog(&printer, DialogParent());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&paint](QPrinter* previewPrinter) { paint(previewPrinter); });
     fw::RunModal(dialog);
+}
+
+QString LastPrintFolder()
+{
+    return g_lastFolder.isEmpty() || !QFileInfo(g_lastFolder).isDir() ? QDir::homePath() : g_lastFolder;
+}
+
+void SetLastPrintFolder(const QString& folder)
+{
+    g_lastFolder = folder;
+}
+
+QString ProposedPrintFile(const QString& documentTitle)
+{
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    QString name = QString(documentTitle).replace(unfit, QStringLiteral("_")).trimmed();
+    if (name.isEmpty()) {
+        name = QStringLiteral("打印");
+    }
+    return QDir(LastPrintFolder()).filePath(name + QStringLiteral(".pdf"));
 }

@@ -22,3 +22,10 @@ bool AskPrintFile(QString& path);
 // The preview window on the printer; paint draws the pages on the
 // preview's printer whenever the window asks for them.
 void RunPrintPreview(QPrinter& printer, const std::function<void(QPrinter*)>& paint);
+
+// The folder the last run printed to a file in; the home folder at first.
+QString LastPrintFolder();
+void SetLastPrintFolder(const QString& folder);
+// The file a run printing to a file proposes: the document's title (what
+// a file name cannot hold made "_") with ".pdf", in the last folder used.
+QString ProposedPrintFile(const QString& documentTitle);

@@ -53,6 +53,9 @@ public:
     }
 
     virtual QString MainWindowTitle() const { return QString(); }
+    // The title of what is printed: the active document's, else the
+    // main window's. Names the print job and the file it may print to.
+    virtual QString DocumentTitle() const { return MainWindowTitle(); }
     virtual void EnableMainWindow(bool enable) { (void)enable; }
 };
 

@@ -1,16 +1,21 @@
 #include "ui/ShellFolderTree.h"
 
+#include "core/SystemFolders.h"
+
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFileIconProvider>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kFilledRole = Qt::UserRole + 1;
 
-constexpr QDir::Filters kFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+// Dot folders hold programs' settings, not a user's data.
+constexpr QDir::Filters kFolders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::System;
 
 QIcon FolderIcon()
 {
@@ -40,6 +45,7 @@ ShellFolderTree::ShellFolderTree(QWidget* parent)
         Q_EMIT FolderSelected(PathOf(item));
         FillOnce(item);
     });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) { OnItemRenamed(item); });
 }
 
 ShellFolderTree::~ShellFolderTree() = default;
@@ -92,19 +98,111 @@ bool ShellFolderTree::FillOnce(QTreeWidgetItem* item)
     return true;
 }
 
-void ShellFolderTree::FillFromDesktop()
+void ShellFolderTree::FillFromDesktop(const QString& openAt)
 {
     clear();
+    const QString data = DefaultDataFolder();
     const QString home = QDir::homePath();
     const QString root = QDir::rootPath();
-    for (const QString& path : {home, root}) {
-        if (path == root || HasSubfolders(path)) {
+    for (const QString& path : {data, home, root}) {
+        if (path == root || (path == data && QFileInfo(data).isDir()) || HasSubfolders(path)) {
             AddFolder(path, QDir::toNativeSeparators(path), nullptr);
         }
     }
-    if (QTreeWidgetItem* first = topLevelItem(0)) {
-        first->setExpanded(true);
-        setCurrentItem(first);
+    // The deepest top-level folder that holds the start folder.
+    const QString target = QDir::cleanPath(openAt);
+    QTreeWidgetItem* item = nullptr;
+    for (int i = 0; !openAt.isEmpty() && i < topLevelItemCount(); ++i) {
+        const QString top = PathOf(topLevelItem(i));
+        const bool holds = target == top || target.startsWith(top == root ? top : top + QLatin1Char('/'));
+        if (holds && (!item || top.size() > PathOf(item).size())) {
+            item = topLevelItem(i);
+        }
+    }
+    if (item) {
+        const QString rest = target.mid(PathOf(item).size());
+        for (const QString& name : rest.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            FillOnce(item);
+            const QString path = QDir(PathOf(item)).filePath(name);
+            QTreeWidgetItem* child = nullptr;
+            for (int i = 0; i < item->childCount() && !child; ++i) {
+                if (PathOf(item->child(i)) == path) {
+                    child = item->child(i);
+                }
+            }
+            if (!child) {
+                if (!QFileInfo(path).isDir()) {
+                    break;
+                }
+                child = AddFolder(path, name, item);
+            }
+            item->setExpanded(true);
+            item = child;
+        }
+    } else {
+        item = topLevelItem(0);
+    }
+    if (item) {
+        item->setExpanded(true);
+        setCurrentItem(item);
+        scrollToItem(item);
+    }
+}
+
+QString ShellFolderTree::MakeFolder()
+{
+    QTreeWidgetItem* parent = currentItem();
+    if (!parent) {
+        return QString();
+    }
+    const QDir dir(PathOf(parent));
+    const QString base = QStringLiteral("新建文件夹");
+    QString name = base;
+    for (int n = 2; dir.exists(name); ++n) {
+        name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    }
+    if (!dir.mkdir(name)) {
+        return QString();
+    }
+    FillOnce(parent);
+    const QString path = dir.filePath(name);
+    QTreeWidgetItem* item = FindPath(path);
+    if (!item) {
+        item = AddFolder(path, name, parent);
+    }
+    item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
+    item->setData(0, kFilledRole, true);
+    parent->setExpanded(true);
+    {
+        const QSignalBlocker quiet(this);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+    }
+    setCurrentItem(item);
+    scrollToItem(item);
+    editItem(item, 0);
+    return path;
+}
+
+void ShellFolderTree::OnItemRenamed(QTreeWidgetItem* item)
+{
+    if (!item || !(item->flags() & Qt::ItemIsEditable)) {
+        return;
+    }
+    const QString oldPath = PathOf(item);
+    const QString name = item->text(0).trimmed();
+    const QFileInfo old(oldPath);
+    const QString newPath = old.dir().filePath(name);
+    {
+        const QSignalBlocker quiet(this);
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == old.fileName()
+            || QFileInfo::exists(newPath) || !old.dir().rename(old.fileName(), name)) {
+            item->setText(0, old.fileName());
+            return;
+        }
+        item->setData(0, kPathRole, newPath);
+    }
+    if (item == currentItem()) {
+        Q_EMIT FolderSelected(newPath);
     }
 }
 

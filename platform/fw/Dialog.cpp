@@ -1,5 +1,6 @@
 #include "platform/fw/Dialog.h"
 
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/ModalSeam.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,8 @@ Dialog::Dialog(int templateId, QWidget* parent)
     , m_templateId(templateId)
 {
     SetDialogId(*this, templateId);
+    // Every dialog can be closed from its title bar, whatever buttons it has.
+    setWindowFlag(Qt::WindowCloseButtonHint, true);
 }
 
 Dialog::~Dialog() = default;
@@ -43,6 +46,7 @@ void Dialog::EnsureInitialised()
     }
     m_initialising = true;
     OnInitDialog();
+    FinishDialog(*this);
     m_initialising = false;
     m_initialised = true;
 }

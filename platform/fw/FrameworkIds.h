@@ -27,6 +27,10 @@ enum : int {
     ID_WINDOW_ARRANGE = 57649,
     ID_WINDOW_CASCADE = 57650,
     ID_WINDOW_TILE_HORZ = 57651,
+    // The window list the frame appends to the popup holding the window
+    // commands: one command per document window, in the order opened.
+    AFX_IDM_FIRST_MDICHILD = 0xFF00,
+    AFX_IDM_LAST_MDICHILD = 0xFF00 + 255,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,

@@ -3,6 +3,7 @@
 #include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/Document.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Resources.h"
 
 #include <QAction>
@@ -12,14 +13,26 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace fw {
 
 MainFrame::MainFrame(QWidget* parent)
     : QMainWindow(parent)
 {
+    const auto whileWindows = [this](CmdUI& ui) { ui.Enable(!ChildFrames().isEmpty()); };
+    MapCommand(ID_WINDOW_CASCADE, [this] { MDICascade(); });
+    MapUpdate(ID_WINDOW_CASCADE, whileWindows);
+    MapCommand(ID_WINDOW_TILE_HORZ, [this] { MDITile(); });
+    MapUpdate(ID_WINDOW_TILE_HORZ, whileWindows);
+    MapCommand(ID_WINDOW_ARRANGE, [this] { MDIIconArrange(); });
+    MapUpdate(ID_WINDOW_ARRANGE, whileWindows);
+    MapCommandRange(AFX_IDM_FIRST_MDICHILD, AFX_IDM_LAST_MDICHILD,
+                    [this](int id) { MDIActivateNumber(id - AFX_IDM_FIRST_MDICHILD); });
 }
 
 MainFrame::~MainFrame()
@@ -126,6 +139,91 @@ void MainFrame::DrawMenuBar()
 {
     if (m_shownMenu) {
         RenderMenuBar(*m_shownMenu, menuBar());
+        // The popup with the window commands lists the document windows.
+        const QList<QMenu*> popups = menuBar()->findChildren<QMenu*>();
+        for (QMenu* popup : popups) {
+            const QList<QAction*> actions = popup->actions();
+            if (std::any_of(actions.begin(), actions.end(),
+                            [](QAction* a) { return ActionCommand(a) == ID_WINDOW_CASCADE; })) {
+                connect(popup, &QMenu::aboutToShow, popup, [this, popup] { AddWindowList(popup); });
+            }
+        }
+    }
+}
+
+void MainFrame::AddWindowList(QMenu* popup)
+{
+    const QList<QAction*> actions = popup->actions();
+    for (QAction* action : actions) {
+        if (action->property("lxWindowList").toBool()) {
+            popup->removeAction(action);
+            delete action;
+        }
+    }
+    const QList<ChildFrame*> frames = ChildFrames();
+    if (frames.isEmpty()) {
+        return;
+    }
+    QAction* separator = popup->addSeparator();
+    separator->setProperty("lxWindowList", true);
+    ChildFrame* active = MDIGetActive();
+    for (int i = 0; i < frames.size() && i <= AFX_IDM_LAST_MDICHILD - AFX_IDM_FIRST_MDICHILD; ++i) {
+        const QString title = frames[i]->SubWindow() ? frames[i]->SubWindow()->windowTitle() : QString();
+        QAction* action = CommandAction(AFX_IDM_FIRST_MDICHILD + i,
+                                        i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
+                                              : QStringLiteral("%1 %2").arg(i + 1).arg(title),
+                                        popup);
+        action->setProperty("lxWindowList", true);
+        action->setCheckable(true);
+        action->setChecked(frames[i] == active);
+        popup->addAction(action);
+    }
+}
+
+void MainFrame::MDICascade()
+{
+    if (m_mdiArea) {
+        m_mdiArea->cascadeSubWindows();
+    }
+}
+
+void MainFrame::MDITile()
+{
+    if (m_mdiArea) {
+        m_mdiArea->tileSubWindows();
+    }
+}
+
+void MainFrame::MDIIconArrange()
+{
+    if (!m_mdiArea) {
+        return;
+    }
+    // The minimised windows in a row along the bottom of the client area.
+    int x = 0;
+    const QList<QMdiSubWindow*> subs = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* sub : subs) {
+        if (!sub->isMinimized() || sub->isHidden()) {
+            continue;
+        }
+        const QSize size = sub->size();
+        if (x > 0 && x + size.width() > m_mdiArea->viewport()->width()) {
+            x = 0;
+        }
+        sub->move(x, m_mdiArea->viewport()->height() - size.height());
+        x += size.width();
+    }
+}
+
+void MainFrame::MDIActivateNumber(int index)
+{
+    const QList<ChildFrame*> frames = ChildFrames();
+    if (index >= 0 && index < frames.size() && frames[index]->SubWindow()) {
+        QMdiSubWindow* sub = frames[index]->SubWindow();
+        if (sub->isMinimized()) {
+            sub->showNormal();
+        }
+        m_mdiArea->setActiveSubWindow(sub);
     }
 }
 

@@ -10,6 +10,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 
 namespace fw {
 
@@ -60,6 +61,13 @@ public:
     // Called when the active document window changes.
     void OnMDIActivate();
 
+    // The window commands: cascade, tile, icons lined up along the bottom,
+    // and a document window chosen from the list.
+    void MDICascade();
+    void MDITile();
+    void MDIIconArrange();
+    void MDIActivateNumber(int index);
+
 protected:
     // The framework's creation: the client (OnCreateClient). 0, or -1 to fail.
     virtual int OnCreate();
@@ -72,6 +80,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Appends the window list to the popup of the window commands.
+    void AddWindowList(QMenu* popup);
+
     int m_resourceId = 0;
     QMdiArea* m_mdiArea = nullptr;
     MenuPtr m_defaultMenu;

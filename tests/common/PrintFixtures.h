@@ -24,9 +24,11 @@ public:
     QPrinter* Printer() override { return m_hasPrinter ? &m_printer : nullptr; }
     QPoint PrinterOffsets() const override { return m_offsets; }
     QString MainWindowTitle() const override { return title; }
+    QString DocumentTitle() const override { return documentTitle.isEmpty() ? title : documentTitle; }
     void EnableMainWindow(bool enable) override { enableCalls.append(enable); }
 
     QString title = QStringLiteral("Quorel软件");
+    QString documentTitle;         // "": the window title stands in
     int unprintable = 42;          // 0.1 mm on every side
     bool refuse = false;           // the application refuses the paper
     QList<std::array<int, 10>> requests;  // page values as asked

@@ -320,6 +320,38 @@ TEST_F(AccountList, TheQueryModeChecksItsMonthsBeforeClosing)
     EXPECT_TRUE(ui.Done());
 }
 
+TEST_F(AccountList, TheQueryDialogKeepsItsSizeAndItsButtonsWhileAccountsAreChosen)
+{
+    AddChart({"1", "1-1", "2"});
+    AccountListDialog pick(1, &db, 2, QString(), true, true, false, true, false, false, false, 5, false);
+    pick.m_periodText = "20170112";
+    pick.Create();
+    pick.show();
+    QApplication::processEvents();
+    const QSize size = pick.size();
+    QWidget* open = pick.GetDlgItem(AccountListDialog::IDC_OPEN);
+    const QPoint openAt = open->mapTo(&pick, QPoint());
+    auto* multi = lxtest::Control<QCheckBox>(pick, AccountListDialog::IDC_MULTI_COLUMN);
+
+    // A parent account offers the multi-column ledger, a leaf does not; ticking
+    // it shows the options. None of it moves the dialog's edges or its buttons.
+    const std::function<void()> steps[] = {
+        [&] { Select(pick, {"1"}); },
+        [&] { multi->click(); },
+        [&] { Select(pick, {"2"}); },
+        [&] { Select(pick, {"1"}); },
+    };
+    for (const auto& step : steps) {
+        step();
+        QApplication::processEvents();
+        EXPECT_EQ(pick.size(), size);
+        EXPECT_EQ(open->mapTo(&pick, QPoint()), openAt);
+    }
+    EXPECT_TRUE(multi->isVisible());
+    EXPECT_TRUE(lxtest::Control<QCheckBox>(pick, AccountListDialog::IDC_HIDE_EMPTY)->isVisible());
+    pick.hide();
+}
+
 TEST_F(AccountList, PickingLowestLevelAccountsEntersTheOthers)
 {
     AddChart({"1", "1-1", "1-2", "2"});

@@ -86,9 +86,12 @@ TEST_F(BackupRestoreDialogTest, BackupUnloadsBesideTheYearFileThenCopiesAsOftenA
         EXPECT_TRUE(Hint(d).startsWith(QStringLiteral("    已成功地卸出数据！\n    备份件长度为：")));
         EXPECT_TRUE(dlg.GetHint().contains(QStringLiteral("千字节。\r\n    准备好备份介质")));
 
-        // The proposed folder does not exist yet.
+        // The proposed folder does not exist yet: the copy makes it.
+        EXPECT_EQ(PathText(d), DefaultBackupFolder() + QLatin1Char('/') + copyName);
         Button(d, fw::IDOK)->click();
-        EXPECT_EQ(dlg.GetStep(), 1);
+        EXPECT_EQ(dlg.GetStep(), 2);
+        EXPECT_EQ(FileDigest(DefaultBackupFolder() + QLatin1Char('/') + copyName),
+                  FileDigest(yearPath + QStringLiteral(".bak")));
 
         Button(d, BackupRestoreDialog::IDC_BROWSE)->click();
         EXPECT_EQ(PathText(d), media + QLatin1Char('/') + copyName);
@@ -101,12 +104,31 @@ TEST_F(BackupRestoreDialogTest, BackupUnloadsBesideTheYearFileThenCopiesAsOftenA
         EXPECT_EQ(dlg.GetStep(), 2);
         Button(d, fw::IDCANCEL)->click();
     });
-    ui.ExpectMessage(QStringLiteral("“%1/”不存在！").arg(DefaultBackupFolder()), fw::IDOK);
     ChooseFolder(ui, media);
     ui.ExpectMessage(QStringLiteral("“%1”已存在，覆盖它吗？").arg(media + QLatin1Char('/') + copyName), fw::IDNO);
     ui.ExpectMessage(QStringLiteral("“%1”已存在，覆盖它吗？").arg(media + QLatin1Char('/') + copyName), fw::IDYES);
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
-    EXPECT_EQ(log, (QStringList{QStringLiteral("22 成功地进行了数据备份。"), QStringLiteral("22 成功地进行了数据备份。")}));
+    EXPECT_EQ(log, QStringList(3, QStringLiteral("22 成功地进行了数据备份。")));
+}
+
+TEST_F(BackupRestoreDialogTest, AFolderTheUserChoseIsNotMadeBehindHisBack)
+{
+    const QString gone = folder + QStringLiteral("/media");
+    QDir().mkpath(gone);
+    lxtest::UiScript ui;
+    BackupRestoreDialog dlg(false, DialogSession());
+    ui.ExpectDialog(IDD_BACKUP_RESTORE, [&](QDialog& d) {
+        Button(d, fw::IDOK)->click(); // unload
+        Button(d, BackupRestoreDialog::IDC_BROWSE)->click();
+        QDir(gone).removeRecursively();
+        Button(d, fw::IDOK)->click();
+        EXPECT_EQ(dlg.GetStep(), 1);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        Button(d, fw::IDCANCEL)->click();
+    });
+    ChooseFolder(ui, gone);
+    ui.ExpectMessage(QStringLiteral("“%1/”不存在！").arg(gone), fw::IDOK);
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
 }
 
 TEST_F(BackupRestoreDialogTest, RestoreListsUsableFilesDescribesAndReplacesTheYearFile)

@@ -59,4 +59,35 @@ TEST_F(LoginNewYearFile, ANewAccountSetAndItsFirstYearOpenInTheSession)
     EXPECT_EQ(SelectLong(app.GetYearDatabase(), QStringLiteral("Select Count(*) From SysCsTab Where CS=4")), 13);
 }
 
+TEST_F(LoginNewYearFile, AFolderTypedAsAPlainNameLiesUnderTheDataRoot)
+{
+    // Typed as a user names a second unit: no folder, just the name.
+    const QString name = QStringLiteral("第二单位-") + QFileInfo(root).fileName();
+    const QString dataRoot = DefaultDataFolder();
+    const QString made = dataRoot + QLatin1Char('/') + name + QStringLiteral("/2016.qkd");
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        sessiontest::Click(d, IDC_LOGIN_NEW);
+        // The login keeps its root and shows the new file in it.
+        EXPECT_EQ(sessiontest::Tree(d)->RootText(), dataRoot);
+        QString selected;
+        ASSERT_TRUE(sessiontest::Tree(d)->GetSelectedFile(selected));
+        EXPECT_EQ(selected, made);
+        d.reject();
+    });
+    ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
+        qobject_cast<QLineEdit*>(fw::FindControl(&d, NewYearFileDialog::IDC_FOLDER))->setText(name);
+        qobject_cast<QLineEdit*>(fw::FindControl(&d, NewYearFileDialog::IDC_YEAR))->setText(QStringLiteral("2016"));
+        sessiontest::Click(d, NewYearFileDialog::IDC_NEW);
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("真的要在：\n%1\n位置下建立2016年的数据文件吗？").arg(dataRoot + QLatin1Char('/') + name),
+                     fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("年度文件“%1” 创建成功！").arg(made), fw::IDOK);
+
+    EXPECT_FALSE(app.OpenDataFileSession(QString()));
+    EXPECT_TRUE(QFileInfo(made).isFile());
+    EXPECT_FALSE(QFileInfo::exists(QLatin1Char('/') + name));
+}
+
 } // namespace

@@ -130,11 +130,11 @@ TEST_F(NewYearFileDialogTest, RefusedFolderAndFailedCopyLeaveNoFile)
     });
     ui.ExpectMessage(fw::IDYES);
     ui.ExpectMessage(QStringLiteral("从年度文件“%1”拷贝信息失败！").arg(PathOf("2016")), fw::IDOK);
-    ui.ExpectMessage(fw::IDYES);
+    // A folder that cannot be is refused before the question where to make the file.
     ui.ExpectMessage(QStringLiteral("账套文件夹名无效！"), fw::IDOK);
     dlg.DoModal();
     EXPECT_EQ(ui.Transcript().at(2).icon, fw::MB_ICONERROR);
-    EXPECT_EQ(ui.Transcript().at(4).icon, fw::MB_ICONERROR);
+    EXPECT_EQ(ui.Transcript().at(3).icon, fw::MB_ICONERROR);
     EXPECT_FALSE(QFileInfo::exists(PathOf("2017")));
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/双")));
     EXPECT_FALSE(dlg.HasCreated());

@@ -26,6 +26,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -409,7 +410,13 @@ TEST_F(OperatorAdmin, OnlyTheAdministratorOpensTheAdministration)
         auto& dlg = static_cast<BusinessMonthDialog&>(d);
         EXPECT_EQ(dlg.Rows().size(), 13);
         EXPECT_EQ(dlg.Rows().first().value, QStringLiteral("20160101"));
-        dlg.reject();
+        // The dialog closes by its own button, not only by the title bar.
+        auto* close = qobject_cast<QPushButton*>(dlg.GetDlgItem(fw::IDCANCEL));
+        ASSERT_TRUE(close);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_EQ(close->text(), QStringLiteral("&X.关闭"));
+        close->click();
+        EXPECT_FALSE(dlg.isVisible());
     });
     EXPECT_TRUE(fw::ExecuteCommand(&app, ID_BUSINESS_MONTH));
 }

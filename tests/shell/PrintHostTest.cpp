@@ -23,6 +23,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <gtest/gtest.h>
 
@@ -249,19 +250,60 @@ TEST_F(PrintHostTest, WithoutAPrinterEveryRunEndsInThePrinterMessage)
     EXPECT_TRUE(lxtest::PdfText(printers.output).contains(QStringLiteral("终于打印")));
 }
 
-TEST_F(PrintHostTest, TheSystemsPrintingWithoutPrintersRefusesTheSameWay)
+// The printing system of a machine where no printer was ever set up.
+class NoSystemPrinters : public QtPrinterBackend {
+protected:
+    QStringList SystemPrinterNames() const override { return {}; }
+    QString SystemDefaultPrinter() const override { return QString(); }
+};
+
+TEST_F(PrintHostTest, WithoutAnyPrinterPreviewAndPrintingToAFileUseQtsPdfOutput)
 {
-    PrinterBackend::Install(nullptr);
-    if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
-        GTEST_SKIP() << "this machine has printers";
-    }
+    NoSystemPrinters system;
+    PrinterBackend::Install(&system);
     TestApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     lxtest::UiScript ui;
-    ui.ExpectMessage(QStringLiteral("测试打印机“”失败！"), fw::IDOK);
-    ItemJob job(QStringLiteral("无处打印"));
-    job.Print(fw::ID_FILE_PRINT);
-    EXPECT_TRUE(job.mainWindowEnabled.isEmpty());
+
+    // The preview draws the page on A4.
+    int pages = 0;
+    lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& preview) { pages = preview.pageCount(); });
+    ItemJob preview(QStringLiteral("预览"));
+    preview.Print(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(app.GetPrinterName(), PdfOutputPrinterName());
+    ASSERT_TRUE(app.GetDeviceMode().has_value());
+    EXPECT_EQ(app.GetDeviceMode()->paperCode, 9);   // A4
+
+    // Printing, directly or through the print dialog, asks for the file.
+    const QString direct = root + QStringLiteral("/直接.pdf");
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        r.fileName = direct;
+        return true;
+    });
+    ItemJob job(QStringLiteral("无打印机也能打印"));
+    job.m_nPaperWidth = 2970;
+    job.m_nPaperLength = 4200;
+    job.Print(fw::ID_FILE_PRINT_DIRECT);
+    QList<lxtest::PdfPage> printed;
+    const QList<lxtest::PdfWord> words = lxtest::PdfWords(direct, &printed);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_NEAR(lxtest::PointsToTenthMm(printed[0].width), 2970, 2);   // A3, as the job asked
+    EXPECT_NEAR(lxtest::PointsToTenthMm(printed[0].height), 4200, 2);
+    ASSERT_EQ(words.size(), 1);
+    EXPECT_EQ(words[0].text, QStringLiteral("无打印机也能打印"));
+
+    const QString viaDialog = root + QStringLiteral("/对话框.pdf");
+    lxtest::ExpectPrintDialog(ui, {.file = viaDialog});
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+        EXPECT_EQ(r.fileName, viaDialog);
+        return true;
+    });
+    ItemJob dialogJob(QStringLiteral("经打印对话框"));
+    dialogJob.Print(fw::ID_FILE_PRINT);
+    EXPECT_TRUE(lxtest::PdfText(viaDialog).contains(QStringLiteral("经打印对话框")));
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
+    EXPECT_TRUE(app.GetMainWnd()->isEnabled());
 }
 
 TEST_F(PrintHostTest, ThePrinterChecksShowTheirMessages)

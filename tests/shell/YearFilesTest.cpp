@@ -22,12 +22,19 @@ TEST(YearFolder, TypedFoldersAreCompletedOrRefused)
         const char* typed;
         const char* expected;   // "" refused
     };
+    const QString root = QStringLiteral("/home/u/Quorel数据/");
     const Case cases[] = {
-        {"data", "/data/"},                        // the root put in front, the final separator appended
-        {"/srv/账套/data", "/srv/账套/data/"},
+        {"第二单位", "/home/u/Quorel数据/第二单位/"},      // a plain name lies under the data root
+        {"单位/2016", "/home/u/Quorel数据/单位/2016/"},
+        {"./单位/../第三单位", "/home/u/Quorel数据/第三单位/"},
+        {"..", ""},                                    // out of the root
+        {"../其他", ""},
+        {"单位/../../其他", ""},
+        {".", ""},                                     // the root itself holds account sets
+        {"/srv/账套/data", "/srv/账套/data/"},          // an absolute folder stays where it was typed
         {"/srv/data/", "/srv/data/"},
-        {"\\srv\\data", "/srv/data/"},            // typed with backslashes
-        {"/srv//data", ""},                        // two separators in a row
+        {"\\srv\\data", "/srv/data/"},                // typed with backslashes
+        {"/srv//data", ""},                            // two separators in a row
         {"/srv/a?b", ""},
         {"/srv/a*b", ""},
         {"/srv/a:b", ""},
@@ -37,19 +44,30 @@ TEST(YearFolder, TypedFoldersAreCompletedOrRefused)
         {"", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(NormaliseYearFolder(QString::fromUtf8(c.typed)), QString::fromUtf8(c.expected)) << c.typed;
+        EXPECT_EQ(NormaliseYearFolder(QString::fromUtf8(c.typed), root), QString::fromUtf8(c.expected)) << c.typed;
     }
+    // Without an absolute root a relative name has nowhere to go.
+    EXPECT_EQ(NormaliseYearFolder(QStringLiteral("第二单位"), QString()), QString());
+}
+
+TEST_F(AccountSet, APlainNameIsMadeUnderTheDataRootAndNowhereElse)
+{
+    const QString made = PrepareYearFolder(QStringLiteral("第二单位"), root);
+    EXPECT_EQ(made, root + QStringLiteral("/第二单位/"));
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/第二单位")).isDir());
+    EXPECT_EQ(PrepareYearFolder(QStringLiteral("../逃出"), root), QString());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(root).path() + QStringLiteral("/逃出")));
 }
 
 TEST_F(AccountSet, MissingFoldersAreMadeDownTheWholePath)
 {
     const QString typed = root + QStringLiteral("/新单位/2017/data");
-    EXPECT_EQ(PrepareYearFolder(typed), typed + QLatin1Char('/'));
+    EXPECT_EQ(PrepareYearFolder(typed, root), typed + QLatin1Char('/'));
     EXPECT_TRUE(QFileInfo(typed).isDir());
 
     // A file where a folder should be cannot become one.
     WriteFile(root + QStringLiteral("/plain"), "x");
-    EXPECT_EQ(PrepareYearFolder(root + QStringLiteral("/plain/data")), QString());
+    EXPECT_EQ(PrepareYearFolder(root + QStringLiteral("/plain/data"), root), QString());
 }
 
 TEST(YearList, NewYearsAndTheirSources)

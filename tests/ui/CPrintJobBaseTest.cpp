@@ -6,9 +6,11 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "ui/PrintDC.h"
+#include "ui/PrintDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 
@@ -141,6 +143,57 @@ TEST_F(CPrintJobBaseTest, PrintToFileAsksForTheFile)
     EXPECT_EQ(host.Printer()->outputFileName(), pdf);
 }
 
+TEST_F(CPrintJobBaseTest, PrintToFileProposesTheDocumentsTitleInTheLastFolderUsed)
+{
+    host.title = QStringLiteral("Quorel财务软件(A4.6)：单位");
+    host.documentTitle = QStringLiteral("收支月报/2016");
+    lxtest::UiScript ui;
+    CPrintJobBase job;
+    job.m_items.Add(Item(1, QStringLiteral("100 100 14 400 0 0 宋体"), QStringLiteral("月报")));
+    const QString first = LastPrintFolder();
+    const QString other = dir + QStringLiteral("/报表输出");
+    QDir().mkpath(other);
+    const QString working = QDir::currentPath();
+
+    // Qt's print dialog builds its proposal from the document name and the
+    // working folder: both are the document's and the last folder's meanwhile.
+    ui.ExpectDialog(0, [&](QDialog& d) {
+        auto* print = qobject_cast<QPrintDialog*>(&d);
+        ASSERT_TRUE(print);
+        EXPECT_EQ(print->printer()->docName(), QStringLiteral("收支月报/2016"));
+        EXPECT_EQ(QDir::currentPath(), first);
+        print->printer()->setOutputFileName(QString());
+        d.done(QDialog::Accepted);
+    });
+    job.Print(fw::ID_FILE_PRINT);
+    EXPECT_EQ(QDir::currentPath(), working);
+
+    // Printing on Qt's PDF output without a file, the run asks for one: the
+    // title as a file can hold it, in the folder used last, then in the
+    // folder chosen.
+    PdfPrintHost fileOnly{QString()};
+    fileOnly.documentTitle = host.documentTitle;
+    const struct {
+        QString proposed;
+        QString chosen;
+    } runs[] = {
+        {first + QStringLiteral("/收支月报_2016.pdf"), other + QStringLiteral("/一月.pdf")},
+        {other + QStringLiteral("/收支月报_2016.pdf"), other + QStringLiteral("/二月.pdf")},
+    };
+    for (const auto& run : runs) {
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
+            EXPECT_EQ(r.fileName, run.proposed);
+            r.fileName = run.chosen;
+            return true;
+        });
+        job.Print(fw::ID_FILE_PRINT_DIRECT);
+        EXPECT_TRUE(lxtest::PdfText(run.chosen).contains(QStringLiteral("月报")));
+        EXPECT_TRUE(fileOnly.Printer()->outputFileName().isEmpty());
+    }
+    EXPECT_EQ(LastPrintFolder(), other);
+    SetLastPrintFolder(QString());
+}
+
 // A job of several pages that records the pages its loop drew.
 struct PagesJob : CPrintJobBase {
     unsigned maxPage = 5;
@@ -175,10 +228,11 @@ TEST_F(CPrintJobBaseTest, PreviewDrawsThePagesWithoutPrinting)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-TEST_F(CPrintJobBaseTest, DocumentNameIsTheWindowTitleCutTo31Bytes)
+TEST_F(CPrintJobBaseTest, DocumentNameIsTheDocumentsTitleCutTo31Bytes)
 {
     // A letter and 15 Chinese characters fill 31 bytes; the next character would be cut in half.
-    host.title = QStringLiteral("a一二三四五六七八九十一二三四五六");
+    host.title = QStringLiteral("Quorel财务软件(A4.6)：单位");
+    host.documentTitle = QStringLiteral("a一二三四五六七八九十一二三四五六");
     QString name;
     struct NameJob : CPrintJobBase {
         QString* name;

@@ -1,5 +1,6 @@
 #include "ui/FolderBrowseDialog.h"
 
+#include "core/SystemFolders.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "tests/common/UiScript.h"
@@ -7,6 +8,8 @@
 #include "ui/ShellFolderTree.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTreeWidgetItem>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -98,9 +101,11 @@ TEST_F(FolderBrowseDialogTest, FolderThatCannotBeCreatedIsReportedAndKeepsTheDia
     EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
 }
 
-TEST_F(FolderBrowseDialogTest, TreeListsFoldersWithSubfoldersAndSelectionFillsTheEdit)
+TEST_F(FolderBrowseDialogTest, TreeOpensAtTheDataFolderAndListsFoldersWithSubfoldersButNoDotFolders)
 {
     const QString home = QDir::homePath();
+    const QString data = DefaultDataFolder();
+    QDir().mkpath(data + QStringLiteral("/单位/2016"));
     QDir().mkpath(home + QStringLiteral("/账套/2016"));
     QDir().mkpath(home + QStringLiteral("/.隐藏/内"));
     QDir().mkpath(home + QStringLiteral("/空"));
@@ -110,18 +115,24 @@ TEST_F(FolderBrowseDialogTest, TreeListsFoldersWithSubfoldersAndSelectionFillsTh
     FolderBrowseDialog dlg{QString()};
     ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
         ShellFolderTree* tree = dlg.Tree();
-        ASSERT_EQ(tree->topLevelItemCount(), 2);
-        QTreeWidgetItem* homeItem = tree->topLevelItem(0);
-        EXPECT_EQ(ShellFolderTree::PathOf(homeItem), home);
-        EXPECT_EQ(ShellFolderTree::PathOf(tree->topLevelItem(1)), QStringLiteral("/"));
-        EXPECT_TRUE(homeItem->isExpanded());
+        ASSERT_EQ(tree->topLevelItemCount(), 3);
+        EXPECT_EQ(ShellFolderTree::PathOf(tree->topLevelItem(0)), data);
+        EXPECT_EQ(ShellFolderTree::PathOf(tree->topLevelItem(1)), home);
+        EXPECT_EQ(ShellFolderTree::PathOf(tree->topLevelItem(2)), QStringLiteral("/"));
+        // Without a start folder the tree opens at the data folder.
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+        EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+        EXPECT_TRUE(tree->FindPath(data + QStringLiteral("/单位")));
+
+        QTreeWidgetItem* homeItem = tree->topLevelItem(1);
+        homeItem->setExpanded(true);
         QStringList children;
         for (int i = 0; i < homeItem->childCount(); ++i) {
             children.append(homeItem->child(i)->text(0));
         }
-        // Hidden folders are listed; leaf folders and files are not.
+        // Dot folders, leaf folders and files are not listed.
         EXPECT_TRUE(children.contains(QStringLiteral("账套")));
-        EXPECT_TRUE(children.contains(QStringLiteral(".隐藏")));
+        EXPECT_FALSE(children.contains(QStringLiteral(".隐藏")));
         EXPECT_FALSE(children.contains(QStringLiteral("空")));
         EXPECT_FALSE(children.contains(QStringLiteral("文件.txt")));
 
@@ -137,6 +148,53 @@ TEST_F(FolderBrowseDialogTest, TreeListsFoldersWithSubfoldersAndSelectionFillsTh
     });
     EXPECT_EQ(dlg.DoModal(), fw::IDOK);
     EXPECT_EQ(dlg.GetFolder(), home + QStringLiteral("/账套"));
+}
+
+TEST_F(FolderBrowseDialogTest, TreeOpensAtTheStartFolderEvenALeafOne)
+{
+    const QString start = DefaultDataFolder() + QStringLiteral("/单位/2016");
+    QDir().mkpath(start);
+    lxtest::UiScript ui;
+    FolderBrowseDialog dlg(start);
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        ASSERT_TRUE(dlg.Tree()->currentItem());
+        EXPECT_EQ(ShellFolderTree::PathOf(dlg.Tree()->currentItem()), start);
+        EXPECT_EQ(FolderEdit(d)->text(), start);
+        d.reject();
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDCANCEL);
+}
+
+TEST_F(FolderBrowseDialogTest, NewFolderIsMadeInTheSelectedFolderAndTakesTheTypedName)
+{
+    const QString parent = DefaultDataFolder() + QStringLiteral("/新单位-") + QFileInfo(folder).fileName();
+    QDir().mkpath(parent);
+    QDir().mkpath(parent + QStringLiteral("/新建文件夹"));   // the first name is taken
+    lxtest::UiScript ui;
+    FolderBrowseDialog dlg(parent);
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        auto* button = qobject_cast<QPushButton*>(fw::FindControl(&d, FolderBrowseDialog::IDC_NEW_FOLDER));
+        ASSERT_TRUE(button);
+        button->click();
+        const QString made = parent + QStringLiteral("/新建文件夹 (2)");
+        EXPECT_TRUE(QFileInfo(made).isDir());
+        QTreeWidgetItem* item = dlg.Tree()->currentItem();
+        ASSERT_TRUE(item);
+        EXPECT_EQ(ShellFolderTree::PathOf(item), made);
+        EXPECT_EQ(FolderEdit(d)->text(), made);
+        // The user types the folder's name over the proposed one.
+        item->setText(0, QStringLiteral("2017"));
+        EXPECT_FALSE(QFileInfo::exists(made));
+        EXPECT_TRUE(QFileInfo(parent + QStringLiteral("/2017")).isDir());
+        EXPECT_EQ(FolderEdit(d)->text(), parent + QStringLiteral("/2017"));
+        // A name that is taken leaves the folder as it is.
+        item->setText(0, QStringLiteral("新建文件夹"));
+        EXPECT_EQ(ShellFolderTree::PathOf(item), parent + QStringLiteral("/2017"));
+        EXPECT_EQ(item->text(0), QStringLiteral("2017"));
+        ClickOk(d);
+    });
+    EXPECT_EQ(dlg.DoModal(), fw::IDOK);
+    EXPECT_EQ(dlg.GetFolder(), parent + QStringLiteral("/2017"));
 }
 
 } // namespace

@@ -1,0 +1,170 @@
+#include "platform/fw/DialogFinish.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QRegularExpression>
+
+namespace fw {
+
+namespace {
+
+// A control the focus can reach by Tab: not a label, not a window of its own.
+bool TakesFocus(const QWidget* w)
+{
+    return w && !w->isWindow() && !qobject_cast<const QLabel*>(w) && (w->focusPolicy() & Qt::TabFocus);
+}
+
+QWidget* FirstFocusIn(QWidget* w)
+{
+    if (!w) {
+        return nullptr;
+    }
+    if (TakesFocus(w)) {
+        return w;
+    }
+    // A composite control: its first focusable part in focus order.
+    for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain()) {
+        if (!w->isAncestorOf(next)) {
+            break;
+        }
+        if (TakesFocus(next)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* FirstFocusIn(QLayoutItem* item);
+
+QWidget* FirstFocusInLayout(QLayout* layout)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        if (QWidget* w = FirstFocusIn(layout->itemAt(i))) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* FirstFocusIn(QLayoutItem* item)
+{
+    if (!item) {
+        return nullptr;
+    }
+    if (item->widget()) {
+        return FirstFocusIn(item->widget());
+    }
+    return FirstFocusInLayout(item->layout());
+}
+
+QWidget* BuddyInLayout(QLayout* layout, int index)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        int row = -1;
+        QFormLayout::ItemRole role = QFormLayout::LabelRole;
+        form->getItemPosition(index, &row, &role);
+        if (role == QFormLayout::LabelRole) {
+            return FirstFocusIn(form->itemAt(row, QFormLayout::FieldRole));
+        }
+        return nullptr;
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+        grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+        // Beside it first, then below it.
+        for (int c = column + columnSpan; c < grid->columnCount(); ++c) {
+            if (QWidget* w = FirstFocusIn(grid->itemAtPosition(row, c))) {
+                return w;
+            }
+        }
+        return FirstFocusIn(grid->itemAtPosition(row + rowSpan, column));
+    }
+    for (int i = index + 1; i < layout->count(); ++i) {
+        if (QWidget* w = FirstFocusIn(layout->itemAt(i))) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool HasMnemonicMark(const QString& text)
+{
+    static const QRegularExpression mark(QStringLiteral("^&[0-9A-Za-z]\\.|\\(&[0-9A-Za-z]\\)"));
+    return mark.match(text).hasMatch();
+}
+
+QString WithoutMnemonic(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+QWidget* MnemonicBuddyOf(QLabel& label)
+{
+    QWidget* top = label.window();
+    const QList<QLayout*> layouts = top->findChildren<QLayout*>();
+    for (QLayout* layout : layouts) {
+        const int index = layout->indexOf(&label);
+        if (index >= 0) {
+            if (QWidget* w = BuddyInLayout(layout, index)) {
+                return w;
+            }
+            break;
+        }
+    }
+    for (QWidget* next = label.nextInFocusChain(); next && next != &label; next = next->nextInFocusChain()) {
+        if (TakesFocus(next) && top->isAncestorOf(next)) {
+            return next;
+        }
+    }
+    return nullptr;
+}
+
+void BindMnemonicLabels(QDialog& dialog)
+{
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    for (QLabel* label : labels) {
+        if (label->buddy() || label->window() != &dialog || !HasMnemonicMark(label->text())) {
+            continue;
+        }
+        if (QWidget* buddy = MnemonicBuddyOf(*label)) {
+            label->setBuddy(buddy);
+        } else {
+            label->setText(WithoutMnemonic(label->text()));
+        }
+    }
+}
+
+int TitleWidthNeeded(const QDialog& dialog)
+{
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    // The icon in front, the close box (and room to spare) behind.
+    return title.horizontalAdvance(dialog.windowTitle()) + 2 * title.height() + 96;
+}
+
+void FinishDialog(QDialog& dialog)
+{
+    BindMnemonicLabels(dialog);
+    const int needed = TitleWidthNeeded(dialog);
+    if (dialog.minimumWidth() < needed && dialog.maximumWidth() >= needed) {
+        dialog.setMinimumWidth(needed);
+    }
+}
+
+} // namespace fw

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Checks that every menu command the README names (`菜单 › 命令`) is on that
+# menu of the program's menu resources, and that every script it names exists.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+python3 - <<'PY'
+import re, sys, pathlib
+readme = pathlib.Path("README.md").read_text(encoding="utf-8")
+sources = "\n".join(p.read_text(encoding="utf-8") for p in pathlib.Path(".").glob("*/**/*.cpp")
+                    if "build" not in p.parts and "tests" not in p.parts)
+# Popup title -> the texts appended to it, from every menu resource.
+menus = {}
+for m in re.finditer(r'MenuPtr (\w+) = \w+->AddPopup\(QStringLiteral\("([^"(]+)', sources):
+    var, title = m.group(1), m.group(2)
+    rest = sources[m.end():]
+    end = re.search(r'MenuPtr \w+ = |\n}\n', rest)
+    block = rest[:end.start() if end else len(rest)]
+    texts = re.findall(var + r'->AppendMenu\([^,]+, QStringLiteral\("([^"\\]+)', block)
+    menus.setdefault(title, set()).update(t.strip(" .") for t in texts)
+failed = False
+for name in re.findall(r'`([^`]+ › [^`]+)`', readme):
+    popup, command = [part.strip() for part in name.split("›")]
+    if not any(command == t or t.startswith(command) for t in menus.get(popup, ())):
+        print(f"README names {name!r}, which no menu {popup!r} holds")
+        failed = True
+for script in set(re.findall(r'(scripts/[\w.-]+\.sh)', readme)):
+    if not pathlib.Path(script).is_file():
+        print(f"README names {script}, which does not exist")
+        failed = True
+sys.exit(1 if failed else 0)
+PY
