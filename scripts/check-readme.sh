@@ -10,7 +10,7 @@ sources = "\n".join(p.read_text(encoding="utf-8") for p in pathlib.Path(".").glo
                     if "build" not in p.parts and "tests" not in p.parts)
 # Popup title -> the texts appended to it, from every menu resource.
 menus = {}
-for m in re.finditer(r'MenuPtr (\w+) = \w+->AddPopup\(QStringLiteral\("([^"(]+)', sources):
+for m in re.finditer(r'MenuPtr (\w+) = \w+(?:->|\.)AddPopup\(QStringLiteral\("([^"(]+)', sources):
     var, title = m.group(1), m.group(2)
     rest = sources[m.end():]
     end = re.search(r'MenuPtr \w+ = |\n}\n', rest)

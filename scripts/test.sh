@@ -50,15 +50,20 @@ wait
 
 passed=0
 failed=0
+skipped=0
 bad=()
 for binary in "${binaries[@]}"; do
   name=$(basename "$binary")
   log="$logs/$name.log"
   ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
   ok=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
-  if [ "$(cat "$logs/$name.rc")" = ok ] && [ -n "$ran" ] && [ "${ok:-0}" = "$ran" ]; then
-    passed=$((passed + ran))
-    echo "$name: $ran passed"
+  # Tests that skip themselves (a helper or a right this machine lacks) are
+  # counted apart, neither passed nor failed.
+  skip=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?,.*/\1/p' "$log" | tail -1)
+  if [ "$(cat "$logs/$name.rc")" = ok ] && [ -n "$ran" ] && [ $((${ok:-0} + ${skip:-0})) = "$ran" ]; then
+    passed=$((passed + ${ok:-0}))
+    skipped=$((skipped + ${skip:-0}))
+    echo "$name: ${ok:-0} passed${skip:+, $skip skipped}"
   else
     # A binary that ended early counts every test it had not passed.
     total=$("$binary" --gtest_list_tests 2>/dev/null | grep -c '^  ' || true)
@@ -75,5 +80,5 @@ for binary in "${bad[@]}"; do
   cat "$logs/$(basename "$binary").log"
 done
 echo "Every test binary ran as one shuffled process in $(($(date +%s) - started)) s."
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed, $skipped skipped"
 ((failed == 0 && ${#bad[@]} == 0))

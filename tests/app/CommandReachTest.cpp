@@ -465,6 +465,12 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         EXPECT_FALSE(walk.reached.count(command.id)) << command.id << " " << command.name << " is offered now";
         walk.handled.erase(command.id);
     }
+    // The window menu offers one entry per open document window, built as
+    // it opens; ProductWindowsTest picks them there. The rest of the range
+    // waits for more windows.
+    for (int id = fw::AFX_IDM_FIRST_MDICHILD; id <= fw::AFX_IDM_LAST_MDICHILD; ++id) {
+        walk.handled.erase(id);
+    }
     const QStringList unreached = walk.Unreached();
     EXPECT_TRUE(unreached.isEmpty()) << "handled but offered by no menu, toolbar, key or context menu:\n"
                                      << unreached.join(QLatin1Char('\n')).toStdString();
