@@ -20,6 +20,7 @@
 #include "shell/CLxTemplateBox.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -29,6 +30,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -215,6 +217,12 @@ TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTh
     ASSERT_TRUE(menutest::Choose(bar, calculate));
     EXPECT_EQ(sub->bbData.arrCellText.value(1).section(kSep, 3, 3), QStringLiteral("123.00"));
     EXPECT_EQ(sub->bbData.arrCellText.value(0).section(kSep, 0, 0), QStringLiteral("收入"));
+
+    // The preview shows the page; no printer is needed for it.
+    int pages = 0;
+    lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& preview) { pages = preview.pageCount(); });
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("打印(&P)"), QStringLiteral("打印预览(&V)")}));
+    EXPECT_GE(pages, 1);
 
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
 
