@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoFreedPages.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/SqlQuote.h"
@@ -102,6 +103,29 @@ CDaoBulkLoad::Indexes IndexHandling(CDaoDatabase* file, CDaoDatabase* year, cons
     const qint64 arriving = SelectLong(file, QStringLiteral("Select Count(*) From ") + table);
     const qint64 held = SelectLong(year, QStringLiteral("Select Count(*) From ") + table);
     return arriving * 2 >= held ? CDaoBulkLoad::RebuildIndexes : CDaoBulkLoad::KeepIndexes;
+}
+
+// Whether every row of the table belongs to one of the report numbers: its
+// numbers are walked through the index that leads with nNo, one look-up
+// each. Such a table is emptied whole, which frees its pages without
+// visiting its rows.
+bool HoldsOnly(CDaoDatabase* db, const QString& table, const QList<int>& numbers)
+{
+    if (SelectLong(db, QStringLiteral("Select Count(*) From %1 Where nNo Is Null").arg(table)) > 0) {
+        return false;
+    }
+    QString sql = QStringLiteral("Select Min(nNo) From ") + table;
+    for (;;) {
+        CDaoRowReader row(db, sql);
+        if (!row.MoveNext() || row.GetKind(0) == CDaoRowReader::Null) {
+            return true;
+        }
+        const qint64 number = row.GetInt(0);
+        if (!numbers.contains(int(number))) {
+            return false;
+        }
+        sql = QStringLiteral("Select Min(nNo) From %1 Where nNo>%2").arg(table).arg(number);
+    }
 }
 
 // "1,2,3" for an In list; "Null", which matches nothing, for none.
@@ -669,8 +693,15 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
         const QString& table = CellTables()[t];
         const QStringList& names = columns[t];
         const QString from = QStringLiteral(" From %1 Where nNo In (%2)").arg(table);
-        CDaoBulkLoad load(m_yearDb, table, names, IndexHandling(file, m_yearDb, table));
-        m_yearDb->Execute(QStringLiteral("Delete") + from.arg(NumberList(replaced)), dbFailOnError);
+        const bool whole = HoldsOnly(m_yearDb, table, replaced);
+        if (whole) {
+            m_yearDb->Execute(QStringLiteral("Delete From ") + table, dbFailOnError);
+        }
+        CDaoBulkLoad load(m_yearDb, table, names,
+                          whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(file, m_yearDb, table));
+        if (!whole) {
+            m_yearDb->Execute(QStringLiteral("Delete") + from.arg(NumberList(replaced)), dbFailOnError);
+        }
         CDaoRowReader rows(file, QStringLiteral("Select ") + names.join(QLatin1Char(',')) + from.arg(NumberList(sources)));
         while (rows.MoveNext()) {
             const int source = int(rows.GetInt(0));
@@ -702,11 +733,24 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
             }
         }
         const QString from = QStringLiteral(" From bbInfo6 Where nNo In (%1)");
-        const CDaoBulkLoad::Indexes indexes = IndexHandling(file, m_yearDb, QStringLiteral("bbInfo6"));
-        // Each sub-table's old values are found through the index.
+        // Each sub-table's old values are found through the index; when they
+        // are all the table holds it is emptied whole.
+        qint64 replacedValues = 0;
         for (const SubTableLoad& s : subTables) {
-            m_yearDb->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
-                              dbFailOnError, JetParams{s.target.sSubNo});
+            replacedValues += SelectLong(
+                m_yearDb, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
+                JetParams{s.target.sSubNo});
+        }
+        const bool whole = replacedValues == SelectLong(m_yearDb, QStringLiteral("Select Count(*) From bbInfo6"));
+        const CDaoBulkLoad::Indexes indexes =
+            whole ? CDaoBulkLoad::RebuildIndexes : IndexHandling(file, m_yearDb, QStringLiteral("bbInfo6"));
+        if (whole) {
+            m_yearDb->Execute(QStringLiteral("Delete From bbInfo6"), dbFailOnError);
+        } else {
+            for (const SubTableLoad& s : subTables) {
+                m_yearDb->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(s.target.nNo),
+                                  dbFailOnError, JetParams{s.target.sSubNo});
+            }
         }
         CDaoBulkLoad load(m_yearDb, QStringLiteral("bbInfo6"), {"nNo", "sSubNo", "nx", "ny", "sValue"}, indexes);
         CDaoRowReader rows(file, QStringLiteral("Select nNo,rtrim(sSubNo),nx,ny,rtrim(sValue)") +
@@ -806,6 +850,8 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
         return false;
     }
     try {
+        // Replaced rows are many: their pages are freed without being overwritten.
+        CDaoFreedPages freed(m_yearDb);
         DbTransaction transaction(m_yearDb);
         WritePairs(taken);
         transaction.Commit();

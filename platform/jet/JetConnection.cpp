@@ -1263,6 +1263,22 @@ void JetConnection::SetCacheSize(int value)
     ExecRaw(QByteArray("PRAGMA cache_size=" + QByteArray::number(value)).constData());
 }
 
+int JetConnection::SecureDelete()
+{
+    sqlite3_stmt* stmt = Prepare("PRAGMA secure_delete", QString());
+    int value = 0;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+void JetConnection::SetSecureDelete(int value)
+{
+    ExecRaw(QByteArray("PRAGMA secure_delete=" + QByteArray::number(value)).constData());
+}
+
 QList<QByteArray> JetConnection::DropIndexes(const QString& table)
 {
     CheckSchema();

@@ -68,6 +68,10 @@ public:
     long long TotalChanges() const;
     int CacheSize();
     void SetCacheSize(int value);
+    // Whether deleted rows and freed pages are overwritten: 0 no, 1 yes, 2
+    // only on pages written anyway.
+    int SecureDelete();
+    void SetSecureDelete(int value);
     // Drops the table's indexes and returns the statements that make them again.
     QList<QByteArray> DropIndexes(const QString& table);
     // Runs statements of the storage engine's own SQL (index definitions DropIndexes gave).

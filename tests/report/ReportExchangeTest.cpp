@@ -14,6 +14,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "platform/jet/StatementHook.h"
 #include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/JetConnection.h"
 #include "report/CBbDataType.h"
 #include "report/CBbExChangeTree.h"
 #include "report/CLxbbDataDatabase.h"
@@ -499,6 +500,82 @@ TEST_F(ReportExchangeTest, ALoadFailedAtItsLastTableLeavesTheYearFileByteIdentic
     SetStatementHook({});
     EXPECT_EQ(Catalogue(*home()), catalogueBefore);
     EXPECT_EQ(lxtest::FileDigest(yearPath), before);
+}
+
+// A load that replaces every report of the year file empties its tables
+// whole; failed at its last statement it leaves the file as it was, and
+// through it the connection keeps overwriting what it deletes.
+TEST_F(ReportExchangeTest, ALoadThatEmptiesTablesWholeFailsWithoutATraceAndLoadsWhole)
+{
+    StoreReport(other, 3, QStringLiteral("三"), 3, 2, {QStringLiteral("新1"), QStringLiteral("新2")}, QStringLiteral("8"));
+    StoreSub(other, 3, QStringLiteral("1"), {QStringLiteral("1"), QString(), QStringLiteral("3")}, QStringLiteral("8\\1"));
+    const QString file = FilePath(QStringLiteral("whole.bbdata"));
+    ASSERT_TRUE(ExportFrom(other,
+                           {{QStringLiteral("8"), QStringLiteral("3"), QStringLiteral("三")},
+                            {QStringLiteral("8\\1"), QStringLiteral("3\\1"), QStringLiteral("三")}},
+                           file));
+    const CLxbbData expected = Whole(other, 3);
+    struct Case {
+        const char* name;
+        bool otherReport; // a report and a sub-table the load keeps: the tables are not emptied
+    };
+    for (const Case& c : {Case{"only the replaced report", false}, Case{"a kept report beside it", true}}) {
+        SCOPED_TRACE(c.name);
+        CDaoDatabase target;
+        MakeYearFile(target, root + QStringLiteral("/w%1/2026.qkd").arg(int(c.otherReport)));
+        StoreReport(target, 8, QStringLiteral("八"), 2, 2, {QStringLiteral("旧"), QStringLiteral("旧2")});
+        StoreSub(target, 8, QStringLiteral("1"), {QStringLiteral("x"), QStringLiteral("y")});
+        if (c.otherReport) {
+            StoreSub(target, 8, QStringLiteral("2"), {QStringLiteral("z")});
+            StoreReport(target, 9, QStringLiteral("九"), 2, 2, {QStringLiteral("留")});
+            StoreSub(target, 9, QStringLiteral("1"), {QStringLiteral("9")});
+        }
+        const CLxbbData kept = c.otherReport ? Whole(target, 9) : CLxbbData();
+        const int wipe = target.Connection()->SecureDelete();
+        ReportExchange exchange(&target);
+        QString unit;
+        ASSERT_TRUE(exchange.OpenFile(file, unit));
+
+        const QByteArray before = lxtest::FileDigest(target.GetName());
+        int seen = 0;
+        SetStatementHook([&seen](const QString& sql) {
+            if (sql.startsWith(QStringLiteral("Insert into bbInfo7")) && ++seen == 2) {
+                throw CDaoException(3260);
+            }
+        });
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(fw::IDYES);
+            ui.ExpectMessage(fw::IDOK);
+            EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+        }
+        SetStatementHook({});
+        EXPECT_EQ(lxtest::FileDigest(target.GetName()), before);
+        EXPECT_EQ(target.Connection()->SecureDelete(), wipe);
+
+        {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(fw::IDYES);
+            ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+        }
+        EXPECT_EQ(target.Connection()->SecureDelete(), wipe);
+        const CLxbbData got = Whole(target, 8);
+        EXPECT_EQ(got.arrCellText, expected.arrCellText);
+        EXPECT_EQ(got.arrColWidth, expected.arrColWidth);
+        EXPECT_EQ(Values(target, 8, QStringLiteral("1")), (QStringList{"1|1|1", "3|1|3"}));
+        for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5"}) {
+            EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From %1 Where nNo=8").arg(QLatin1String(table))),
+                      SelectLong(&other, QStringLiteral("Select Count(*) From %1 Where nNo=3").arg(QLatin1String(table))))
+                << table;
+        }
+        if (c.otherReport) {
+            // A sub-table the file does not carry keeps its values.
+            EXPECT_EQ(Values(target, 8, QStringLiteral("2")), (QStringList{"1|1|z"}));
+            EXPECT_EQ(Whole(target, 9).arrCellText, kept.arrCellText);
+            EXPECT_EQ(Values(target, 9, QStringLiteral("1")), (QStringList{"1|1|9"}));
+        }
+        target.Close();
+    }
 }
 
 TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
