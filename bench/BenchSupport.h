@@ -45,6 +45,8 @@ struct JournalRow {
 // The journal and the period table in the layer's dialect and in plain SQLite.
 extern const char* const kLayerJournalTable;
 extern const char* const kLayerPeriodTable;
+// The year file's covering index of the journal, the same in both dialects.
+extern const char* const kCoveringJournalIndex;
 // The journal's totals per account, month, kind of entry, state and flag as
 // the year file keeps them, made from P0 with their index, for the raw side.
 extern const char* const kRawJournalTotals;
