@@ -20,6 +20,10 @@ namespace bench {
 
 // Aborts the program with the engine's message unless rc is a success.
 void CheckSqlite(sqlite3* db, int rc);
+// A raw page key (64 hex digits): a raw connection opened with it derives
+// nothing, as the layer derives a password's key once per process. Any
+// other length is taken as a password and costs a key derivation per open.
+extern const char* const kRawPageKey;
 // Opens (or makes) an encrypted file with the key as sqlite3_key takes it
 // (a password, or "x'<hex>'" for a raw page key), then runs the pragmas.
 sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas = nullptr);

@@ -34,7 +34,7 @@
 namespace {
 
 const char* const kPassword = "bench-key";
-const char* const kRawKey = "x'6c782d62656e63682d626f6f6b732d6b65792d303132333435363738396162636465'";
+const char* const kRawKey = "x'6c782d62656e63682d626f6f6b732d6b65792d30313233343536373839616263'";
 
 // The books measured.
 const char* const kLeaf = "550-07";
@@ -77,7 +77,7 @@ struct RawStatements {
     {
         const std::string totals = "total(CASE WHEN CER<>'' THEN MJ END),total(CASE WHEN CER<>'' THEN MD END),"
                                    "total(MJ-MD)";
-        const std::string fromTotals = " FROM P0T INDEXED BY P0T WHERE ";
+        const std::string fromTotals = " FROM P0T INDEXED BY P0Ta WHERE ";
         const std::string from = " FROM P0 INDEXED BY P02 WHERE ";
         const std::string subtree = "KNO>=?1 AND KNO<?1||'.' AND (KNO=?1 OR KNO>=?1||'-')";
         const std::string below = "KNO>=?1||'-' AND KNO<?1||'.'";

@@ -1,5 +1,6 @@
-// The voucher store on a year file that already holds 333,336 vouchers
-// (27,778 a month, 1,000,008 journal lines), against the same statements
+// The voucher store on a year file that already holds 100,008 vouchers of
+// ten lines (8,334 a month, numbers being four digits; 1,000,080 journal
+// lines), against the same statements
 // written by hand on raw SQLite with kept prepared statements, the same
 // indexes and the same journal (write-ahead log, full syncs), in the same
 // run:
@@ -39,7 +40,9 @@
 
 namespace {
 
-constexpr int kPerMonth = 27778;
+constexpr int kPerMonth = 8334;
+// The lines of each voucher in the year, and of each voucher the loops save.
+constexpr int kLinesInYear = 10;
 constexpr int kLinesEach = 3;
 constexpr int kLoop = 10000;
 const char* const kPassword = "bench-key";
@@ -61,7 +64,7 @@ using bench::CheckSqlite;
 
 sqlite3* OpenRaw(const QString& path)
 {
-    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
+    return bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas);
 }
 
 std::optional<bench::MemoryWindow> g_window;
@@ -140,7 +143,7 @@ void BuildFiles()
             sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
             CheckSqlite(raw, sqlite3_step(header));
             sqlite3_reset(header);
-            for (int rn = 1; rn <= kLinesEach; ++rn) {
+            for (int rn = 1; rn <= kLinesInYear; ++rn) {
                 const QByteArray kno = rn == 1 ? QByteArray("101") : QByteArray("102");
                 const int f = rn == 1 ? 1 : -1;
                 lines.AddUtf8(t);
@@ -181,7 +184,7 @@ void BuildFiles()
 class RawStore {
 public:
     explicit RawStore(const QString& path, const char* pragmas = bench::kRawLayerPragmas)
-        : m_db(bench::OpenRawSqlite(path, kPassword, pragmas))
+        : m_db(bench::OpenRawSqlite(path, bench::kRawPageKey, pragmas))
     {
         Prepare(m_firstCategory, "SELECT rtrim(CNO) FROM CERCLS ORDER BY CNO LIMIT 1");
         // The highest and lowest number of the month, each from one probe of the (TT,CER) index.
@@ -441,7 +444,7 @@ void BM_RawSave20LinesJournal(benchmark::State& state)
     }
     {
         // The file's journal kind is written once, before the runs.
-        sqlite3* db = bench::OpenRawSqlite(copy, kPassword, setting.pragmas);
+        sqlite3* db = bench::OpenRawSqlite(copy, bench::kRawPageKey, setting.pragmas);
         sqlite3_close(db);
     }
     RawStore raw(copy, setting.pragmas);
