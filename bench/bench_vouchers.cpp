@@ -2,8 +2,8 @@
 // ten lines (8,334 a month, numbers being four digits; 1,000,080 journal
 // lines), against the same statements
 // written by hand on raw SQLite with kept prepared statements, the same
-// indexes and the same journal (write-ahead log, full syncs), in the same
-// run:
+// indexes, the same kept monthly totals (kept by a trigger on the journal)
+// and the same journal (write-ahead log, full syncs), in the same run:
 // 1. the next number of a month, warm and as the first call on a fresh
 //    connection;
 // 2. saving one voucher of 20 lines, committed;
@@ -99,6 +99,18 @@ QByteArray MonthOf(int i)
     return QByteArray::number(i % 12 + 1).rightJustified(2, '0');
 }
 
+// The raw side's keeping of the totals row of a line saved.
+const char* const kRawTotalsTrigger =
+    "CREATE TRIGGER P0Tadd AFTER INSERT ON P0 BEGIN "
+    "INSERT INTO P0T SELECT new.KNO,new.TT,CASE WHEN new.CER='' THEN '' ELSE '*' END,new.MK,new.bz,new.T,new.T,"
+    "0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM P0T WHERE KNO=new.KNO AND TT=new.TT AND "
+    "CER=CASE WHEN new.CER='' THEN '' ELSE '*' END AND MK=new.MK AND bz=new.bz);"
+    "UPDATE P0T SET N=N+1,JN=JN+(new.F>0),T1=min(T1,new.T),T2=max(T2,new.T),"
+    "MJ=MJ+CASE WHEN new.F>0 THEN new.MY ELSE 0 END,MD=MD+CASE WHEN new.F<0 THEN new.MY ELSE 0 END,"
+    "NJ=NJ+CASE WHEN new.F>0 THEN new.NU ELSE 0 END,ND=ND+CASE WHEN new.F<0 THEN new.NU ELSE 0 END "
+    "WHERE KNO=new.KNO AND TT=new.TT AND CER=CASE WHEN new.CER='' THEN '' ELSE '*' END AND MK=new.MK AND bz=new.bz;"
+    "END";
+
 // Both files with the same vouchers: months 01 to 12, serials 0001 to 8334.
 void BuildFiles()
 {
@@ -177,6 +189,10 @@ void BuildFiles()
     sqlite3_finalize(header);
     sqlite3_finalize(line);
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    // The kept monthly totals, as the year file keeps them: made from the
+    // journal, then kept by a trigger on every line saved.
+    CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
+    CheckSqlite(raw, sqlite3_exec(raw, kRawTotalsTrigger, nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
 
