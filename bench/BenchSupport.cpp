@@ -38,6 +38,8 @@ sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas
     return db;
 }
 
+const char* const kRawPageKey = "x'6c782d62656e63682d7261772d706167652d6b65792d30313233343536373839'";
+
 const char* const kRawLayerPragmas =
     "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL";
 
@@ -62,6 +64,7 @@ const char* const kLayerJournalTable =
     "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
     "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))";
 const char* const kLayerPeriodTable = "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))";
+const char* const kCoveringJournalIndex = "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)";
 const char* const kRawJournalTotals =
     "CREATE TABLE P0T(KNO TEXT,TT TEXT,CER TEXT,MK TEXT,bz TEXT,T1 TEXT,T2 TEXT,N INTEGER,JN INTEGER,MJ REAL,"
     "MD REAL,NJ REAL,ND REAL);"

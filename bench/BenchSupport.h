@@ -20,6 +20,10 @@ namespace bench {
 
 // Aborts the program with the engine's message unless rc is a success.
 void CheckSqlite(sqlite3* db, int rc);
+// A raw page key (64 hex digits): a raw connection opened with it derives
+// nothing, as the layer derives a password's key once per process. Any
+// other length is taken as a password and costs a key derivation per open.
+extern const char* const kRawPageKey;
 // Opens (or makes) an encrypted file with the key as sqlite3_key takes it
 // (a password, or "x'<hex>'" for a raw page key), then runs the pragmas.
 sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas = nullptr);
@@ -45,6 +49,8 @@ struct JournalRow {
 // The journal and the period table in the layer's dialect and in plain SQLite.
 extern const char* const kLayerJournalTable;
 extern const char* const kLayerPeriodTable;
+// The year file's covering index of the journal, the same in both dialects.
+extern const char* const kCoveringJournalIndex;
 // The journal's totals per account, month, kind of entry, state and flag as
 // the year file keeps them, made from P0 with their index, for the raw side.
 extern const char* const kRawJournalTotals;

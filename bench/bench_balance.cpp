@@ -41,7 +41,7 @@
 namespace {
 
 const char* const kPassword = "bench-key";
-const char* const kRawKey = "x'6c782d62656e63682d62616c616e63652d6b65792d303132333435363738396162'";
+const char* const kRawKey = "x'6c782d62656e63682d62616c616e63652d6b65792d3031323334353637383961'";
 const char* const kCoveringIndex = "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)";
 
 QString g_folder;

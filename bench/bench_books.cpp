@@ -4,8 +4,11 @@
 // 1. one account's three-column ledger with its entries;
 // 2. a first-level account's month-summary ledger (24 sub-accounts);
 // 3. the multi-column ledger of an account with 20 sub-accounts.
-// The first ledger is also measured as a user meets it, on a freshly opened
-// connection, with the growth of the process's peak memory.
+// Both files hold the year file's schema: the journal's indexes, the
+// covering one included, and the kept monthly totals P0T, which the raw
+// side reads for every opening, month and year figure. The first two books
+// are also measured as a user meets them, on a freshly opened connection,
+// with the growth of the process's peak memory.
 #include "bench/BenchSupport.h"
 #include "bench/BigYear.h"
 #include "bench/BenchTable.h"
@@ -13,9 +16,7 @@
 #include "books/AmountLedger.h"
 #include "books/MultiColumnLedger.h"
 #include "core/DatabaseAccess.h"
-#include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/BusinessPeriods.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -33,14 +34,12 @@
 namespace {
 
 const char* const kPassword = "bench-key";
-const char* const kRawKey = "x'6c782d62656e63682d626f6f6b732d6b65792d303132333435363738396162636465'";
+const char* const kRawKey = "x'6c782d62656e63682d626f6f6b732d6b65792d30313233343536373839616263'";
 
 // The books measured.
 const char* const kLeaf = "550-07";
 const char* const kFirstLevel = "550";
 const char* const kMultiColumn = "501";
-
-using bench::ForEachBigYearRow;
 
 using bench::CheckSqlite;
 using bench::PrepareRaw;
@@ -61,10 +60,12 @@ struct RawRow {
 };
 
 // Kept statements of the hand-written equivalents. The account and its
-// subtree are one range of the index on (KNO,TT), named so that the planner
-// never walks the month index over the whole year instead.
+// subtree are one range of the index on (KNO,TT) of the journal or of the
+// totals, named so that the planner never walks the month index over the
+// whole year instead.
 struct RawStatements {
     sqlite3_stmt* opening = nullptr;
+    sqlite3_stmt* openingEntry = nullptr;
     sqlite3_stmt* entries = nullptr;
     sqlite3_stmt* monthOpening = nullptr;
     sqlite3_stmt* months = nullptr;
@@ -74,23 +75,40 @@ struct RawStatements {
 
     explicit RawStatements(sqlite3* db)
     {
-        const std::string sums = "sum(CASE WHEN F>0 AND CER<>'' THEN MY ELSE 0 END),"
-                                 "sum(CASE WHEN F<0 AND CER<>'' THEN MY ELSE 0 END),sum(F*MY)";
+        const std::string totals = "total(CASE WHEN CER<>'' THEN MJ END),total(CASE WHEN CER<>'' THEN MD END),"
+                                   "total(MJ-MD)";
+        const std::string fromTotals = " FROM P0T INDEXED BY P0Ta WHERE ";
         const std::string from = " FROM P0 INDEXED BY P02 WHERE ";
         const std::string subtree = "KNO>=?1 AND KNO<?1||'.' AND (KNO=?1 OR KNO>=?1||'-')";
         const std::string below = "KNO>=?1||'-' AND KNO<?1||'.'";
         auto prepare = [db](const std::string& sql) { return PrepareRaw(db, sql.c_str()); };
-        opening = prepare("SELECT count(*)," + sums + from + subtree + " AND (TT<?2 OR CER='') AND MK='4'");
+        opening = prepare("SELECT total(N)," + totals + fromTotals + subtree +
+                          " AND (TT<?2 OR CER='' OR CER IS NULL) AND MK='4'");
+        // A year that opens with a single entry shows that entry's summary.
+        openingEntry = prepare("SELECT max(rtrim(MRY)),max(OPNO)" + from + subtree +
+                               " AND (TT<?2 OR CER='' OR CER IS NULL) AND MK='4'");
         entries = prepare("SELECT T,CER,MRY,F,MY,TT" + from + subtree +
                           " AND CER<>'' AND TT>=?2 AND TT<=?3 AND MK='4' ORDER BY T,CER,RN");
-        monthOpening = prepare("SELECT count(*)," + sums + from + subtree + " AND (TT<?2 OR (TT=?2 AND CER='')) AND MK='4'");
-        months = prepare("SELECT TT," + sums + from + subtree +
+        monthOpening = prepare("SELECT count(*)," + totals + fromTotals + subtree +
+                               " AND (TT<?2 OR (TT=?2 AND CER='')) AND MK='4'");
+        months = prepare("SELECT TT," + totals + fromTotals + subtree +
                          " AND (TT>?2 OR (TT=?2 AND CER<>'')) AND TT<=?3 AND MK='4' GROUP BY TT ORDER BY TT");
-        multiOpening = prepare("SELECT KNO,sum(F*MY)" + from + below + " AND (TT<?2 OR CER='') AND MK='4' GROUP BY KNO");
+        multiOpening = prepare("SELECT KNO,total(MJ-MD)" + fromTotals + below +
+                               " AND (TT<?2 OR CER='') AND MK='4' GROUP BY KNO");
         multiEntries = prepare("SELECT F*MY,TT,CER,KNO,T,MRY" + from + below +
                                " AND TT>=?2 AND TT<=?3 AND CER<>'' AND MK='4' ORDER BY T,CER,RN");
         periods = PrepareRaw(db, "SELECT CSVAL FROM SysCsTab WHERE CS=4 ORDER BY CSN");
     }
+
+    ~RawStatements()
+    {
+        for (sqlite3_stmt* stmt : {opening, openingEntry, entries, monthOpening, months, multiOpening, multiEntries,
+                                   periods}) {
+            sqlite3_finalize(stmt);
+        }
+    }
+    RawStatements(const RawStatements&) = delete;
+    RawStatements& operator=(const RawStatements&) = delete;
 };
 
 struct Files {
@@ -124,54 +142,22 @@ struct Files {
             std::abort();
         }
         bench::CreateBigYearTables(&layer);
-        layer.BeginTrans();
-        ResetPeriodTable(&layer, 2017);
-        QList<QByteArray> leaves;
-        for (const QByteArray& code : bench::BigYearAccounts(&leaves)) {
-            layer.Execute("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values(?,?,?,'0','0','','0',?,5)",
-                          dbFailOnError,
-                          {QString::fromUtf8(code), QStringLiteral("科目"), code.count('-') + 1,
-                           code.endsWith("-03") ? -1 : 1});
-        }
-        {
-            CDaoBulkLoad load(&layer, QStringLiteral("P0"), bench::JournalLoadColumns());
-            ForEachBigYearRow([&](const bench::JournalRow& j) { bench::AddJournalRow(load, j); });
-            load.Finish();
-        }
-        layer.CommitTrans();
+        layer.Execute(QString::fromUtf8(bench::kCoveringJournalIndex));
+        bench::FillBigYear(&layer);
         ReopenDatabase(&layer);
     }
 
     void BuildRawFile()
     {
-        sqlite3* db = bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawJournalAndPeriodTables);
-        CheckSqlite(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
-        sqlite3_stmt* period = PrepareRaw(db, "INSERT INTO SysCsTab VALUES(4,?,'',?)");
-        for (int p = 1; p <= 13; ++p) {
-            const QByteArray v = p == 13 ? QByteArray("20171231")
-                                         : "2017" + QByteArray::number(p).rightJustified(2, '0') + "01";
-            sqlite3_bind_int(period, 1, p);
-            sqlite3_bind_text(period, 2, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-            CheckSqlite(db, sqlite3_step(period));
-            sqlite3_reset(period);
-        }
-        sqlite3_finalize(period);
-        sqlite3_stmt* ins = PrepareRaw(db, bench::kRawJournalInsert);
-        ForEachBigYearRow([&](const bench::JournalRow& j) {
-            bench::BindJournalRow(ins, j);
-            CheckSqlite(db, sqlite3_step(ins));
-            sqlite3_reset(ins);
-        });
-        sqlite3_finalize(ins);
-        CheckSqlite(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
-                                   "CREATE INDEX P02 ON P0(KNO,TT); COMMIT",
-                               nullptr, nullptr, nullptr));
+        bench::BuildBigYearRaw(rawPath, kRawKey);
+        sqlite3* db = bench::OpenRawSqlite(rawPath, kRawKey);
+        CheckSqlite(db, sqlite3_exec(db, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
 
     sqlite3* OpenRaw()
     {
-        return bench::OpenRawSqlite(rawPath, kRawKey, "PRAGMA temp_store=MEMORY");
+        return bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawLayerPragmas);
     }
 };
 
@@ -223,6 +209,14 @@ int RawDetail(RawStatements& s)
     if (sqlite3_step(s.opening) == SQLITE_ROW && sqlite3_column_int(s.opening, 0) > 0) {
         year = {"20170101", "期 初 余 额 汇 总", sqlite3_column_double(s.opening, 1),
                 sqlite3_column_double(s.opening, 2), sqlite3_column_double(s.opening, 3), {}};
+        if (sqlite3_column_int(s.opening, 0) == 1) {
+            BindText(s.openingEntry, 1, kLeaf);
+            BindText(s.openingEntry, 2, "01");
+            if (sqlite3_step(s.openingEntry) == SQLITE_ROW) {
+                year.summary = reinterpret_cast<const char*>(sqlite3_column_text(s.openingEntry, 0));
+            }
+            sqlite3_reset(s.openingEntry);
+        }
         balance = year.balance;
         rows.push_back(year);
     }
@@ -551,18 +545,51 @@ void BM_FirstDetail_Raw(benchmark::State& state)
     Files& f = Files::Get();
     FirstLedger(state, "raw", [&] {
         sqlite3* db = f.OpenRaw();
-        RawStatements s(db);
-        benchmark::DoNotOptimize(RawDetail(s));
-        for (sqlite3_stmt* stmt : {s.opening, s.entries, s.monthOpening, s.months, s.multiOpening, s.multiEntries,
-                                   s.periods}) {
-            sqlite3_finalize(stmt);
+        {
+            RawStatements s(db);
+            benchmark::DoNotOptimize(RawDetail(s));
         }
         sqlite3_close(db);
     });
 }
 BENCHMARK(BM_FirstDetail_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+void BM_FirstMonthly_Layer(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    FirstLedger(state, "monthly layer", [&] {
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, f.layerPath)) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(LayerMonthly(&db));
+    });
+}
+BENCHMARK(BM_FirstMonthly_Layer)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstMonthly_Raw(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    FirstLedger(state, "monthly raw", [&] {
+        sqlite3* db = f.OpenRaw();
+        {
+            RawStatements s(db);
+            benchmark::DoNotOptimize(RawMonthly(s));
+        }
+        sqlite3_close(db);
+    });
+}
+BENCHMARK(BM_FirstMonthly_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
+
+// A figure beside the time it should take at most.
+void Goal(const std::string& figure, const char* bench, double goalMs)
+{
+    const double ms = bench::Seconds(bench) * 1e3;
+    const std::string at = std::to_string(int(goalMs));
+    bench::Value(figure, ms, "ms", "goal: at most " + at + " ms, " + (ms <= goalMs ? "met" : "NOT met"));
+}
 
 int main(int argc, char** argv)
 {
@@ -575,12 +602,19 @@ int main(int argc, char** argv)
                        "raw SQLite, kept statements + loop", "BM_MultiColumn_Raw");
         bench::Compare("detail ledger, first on a new connection", "BM_FirstDetail_Layer",
                        "raw SQLite, new connection", "BM_FirstDetail_Raw");
-        if (g_peakGrowthMiB.count("layer") && g_peakGrowthMiB.count("raw")) {
-            bench::Row("  process peak memory growth", g_peakGrowthMiB["layer"], "raw SQLite",
-                       g_peakGrowthMiB["raw"], "MiB");
+        bench::Compare("month-summary ledger, first on a new connection", "BM_FirstMonthly_Layer",
+                       "raw SQLite, new connection", "BM_FirstMonthly_Raw");
+        for (const char* book : {"", "monthly "}) {
+            const std::string layer = std::string(book) + "layer";
+            const std::string raw = std::string(book) + "raw";
+            if (g_peakGrowthMiB.count(layer) && g_peakGrowthMiB.count(raw)) {
+                bench::Row("  process peak memory growth", g_peakGrowthMiB[layer], "raw SQLite", g_peakGrowthMiB[raw],
+                           "MiB");
+            }
         }
-        bench::Value("detail ledger of one account", bench::Seconds("BM_Detail_Layer") * 1e3, "ms",
-                     "goal: under 50 ms");
+        Goal("detail ledger with month and year rows, warm", "BM_Detail_Layer", 10);
+        Goal("detail ledger with month and year rows, new connection", "BM_FirstDetail_Layer", 50);
+        Goal("month-summary ledger, first-level account, warm", "BM_Monthly_Layer", 20);
         for (const char* book : {"Detail", "Monthly", "MultiColumn"}) {
             if (g_bookPeakMiB.count(book)) {
                 bench::Row(std::string("  peak memory growth, ") + book + " (goal: under 200 MB)", g_bookPeakMiB[book],

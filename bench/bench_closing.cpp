@@ -58,7 +58,7 @@ bench::GrowthLog g_growth;
 // temporary storage in memory as the layer's.
 sqlite3* OpenRaw(const QString& path)
 {
-    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
+    return bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas);
 }
 
 QString LayerFile()

@@ -46,7 +46,7 @@ public:
     }
 };
 
-const char* const kRawKey = "x'6c782d62656e63682d636f64652d7461626c652d30313233343536373839616263'";
+const char* const kRawKey = "x'6c782d62656e63682d636f64652d7461626c652d303132333435363738396162'";
 
 void Check(sqlite3* db, int rc)
 {

@@ -39,7 +39,7 @@ namespace {
 constexpr int kJournalRows = 1000000;
 constexpr int kCells = 1000;
 const char* const kPassword = "bench-key";
-const char* const kRawKey = "x'6c782d62656e63682d66657463682d6b65792d3031323334353637383961626364656630'";
+const char* const kRawKey = "x'6c782d62656e63682d66657463682d6b65792d30313233343536373839616263'";
 
 class BenchApp : public CLxApp {
 public:

@@ -29,7 +29,7 @@
 namespace {
 
 const char* const kPassword = "bench-key";
-const char* const kRawKey = "x'6c782d62656e63682d696e7465726573742d6b65792d303132333435363738396162'";
+const char* const kRawKey = "x'6c782d62656e63682d696e7465726573742d6b65792d30313233343536373839'";
 const char* const kCoveringIndex = "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)";
 constexpr double kDailyRate = 0.3;
 

@@ -6,7 +6,8 @@
 // and evicted from it, with the memory the process grows by meanwhile; and
 // warm at several page-cache sizes, to show what the cache buys.
 //
-// Both files are encrypted. The raw file has the plain schema and a raw
+// Both files carry the year file's indexes on the journal, the covering
+// index on (KNO,T,CER,MK,F,MY,NU) among them. Both files are encrypted. The raw file has the plain schema and a raw
 // page key, so that raw SQLite derives nothing; the layer derives its key
 // once per process, before anything is measured.
 #include "bench/BenchSupport.h"
@@ -136,6 +137,8 @@ struct Files {
         layer.Execute(bench::kLayerJournalTable);
         layer.Execute("CREATE INDEX P0 ON P0(TT,CER)");
         layer.Execute("CREATE INDEX P01 ON P0(KNO,T)");
+        layer.Execute("CREATE INDEX P02 ON P0(KNO,TT)");
+        layer.Execute(bench::kCoveringJournalIndex);
         layer.BeginTrans();
         for (int cs = 1; cs <= 200; ++cs) {
             for (int n = 0; n < 5; ++n) {
@@ -177,8 +180,10 @@ struct Files {
         });
         sqlite3_finalize(ins);
         // The indexes in one sorted pass each, as the layer's bulk load makes them.
-        CheckSqlite(db, sqlite3_exec(db, "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); COMMIT",
-                               nullptr, nullptr, nullptr));
+        CheckSqlite(db, sqlite3_exec(db,
+                                     "CREATE INDEX P0a ON P0(TT,CER); CREATE INDEX P01 ON P0(KNO,T); "
+                                     "CREATE INDEX P02 ON P0(KNO,TT); CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU); COMMIT",
+                                     nullptr, nullptr, nullptr));
         sqlite3_close(db);
     }
 
@@ -440,8 +445,8 @@ int main(int argc, char** argv)
         }
         for (const auto& [mib, kept] : g_cacheKeptMiB) {
             const std::string name = "BM_GroupBy_LayerCacheMiB/" + std::to_string(mib);
-            bench::Compare("grouped sum, warm, cache held to " + std::to_string(mib) + " MiB", name,
-                           "the layer's own cache", "BM_GroupBy_Layer");
+            bench::Compare("grouped sum, warm, cache held to " + std::to_string(mib) + " MiB", name, RawWayName(warm),
+                           warm);
             bench::Value("  memory the connection keeps", kept, "MiB", "the engine's heap, cache warm");
         }
         Files& f = Files::Get();

@@ -128,7 +128,7 @@ void BuildFiles()
     app.CreateSystemTables(&db);
     bench::FillBigYear(&db);
     db.Close();
-    bench::BuildBigYearRaw(RawFile(), kPassword);
+    bench::BuildBigYearRaw(RawFile(), bench::kRawPageKey);
     BuildLedgerFile(app);
 }
 
@@ -151,7 +151,7 @@ int LayerSearch(CDaoDatabase* db, const QString& summary, const QString& account
 // subtree as one range of the (KNO,TT) index, the total summed while reading.
 class RawSearch {
 public:
-    explicit RawSearch(const QString& path) : m_db(bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas))
+    explicit RawSearch(const QString& path) : m_db(bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas))
     {
         const std::string select = "SELECT P0.F,P0.MY,P0.T,P0.CER,P0.KNO,P0.MRY,Subt.NA FROM P0 ";
         const std::string names = " LEFT JOIN Subt ON Subt.KNO=P0.KNO ";

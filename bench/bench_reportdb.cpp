@@ -35,7 +35,7 @@ namespace {
 constexpr int kRows = 900;
 constexpr int kCols = 60;
 constexpr int kNo = 1;
-const char* const kRawKey = "x'6c782d62656e63682d7265706f72742d6b65792d303132333435363738396162636465'";
+const char* const kRawKey = "x'6c782d62656e63682d7265706f72742d6b65792d303132333435363738396162'";
 
 QString CellText(int row, int col)
 {

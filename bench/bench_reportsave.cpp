@@ -37,7 +37,7 @@ constexpr int kInsertedRow = 10;
 constexpr int kSubTables = 24;
 constexpr int kValueCols = 10;      // the columns of each sub-table that hold values
 constexpr int kNo = 1;
-const char* const kRawKey = "x'6c782d62656e63682d7265706f72742d6b65792d303132333435363738396162636465'";
+const char* const kRawKey = "x'6c782d62656e63682d7265706f72742d6b65792d303132333435363738396162'";
 
 QString MasterText(int row, int col)
 {

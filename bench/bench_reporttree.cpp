@@ -41,7 +41,7 @@ constexpr int kSubTables = 12;
 constexpr int kBigReport = 9000;
 constexpr int kBigSubTables = 500;
 constexpr int kValuesEach = 100;
-const char* const kRawKey = "x'6c782d62656e63682d7265706f72742d747265652d303132333435363738396162636465'";
+const char* const kRawKey = "x'6c782d62656e63682d7265706f72742d747265652d3031323334353637383961'";
 
 struct Files {
     QTemporaryDir dir;

@@ -277,6 +277,11 @@ int main(int argc, char** argv)
         big += std::to_string(kSizes[1]);
         bench::Compare("login, 10^6-row year file", "BM_Login" + big, "login, 10^4-row year file",
                        "BM_Login/" + std::to_string(kSizes[0]));
+        for (int rows : kSizes) {
+            const double ms = bench::Seconds("BM_Login/" + std::to_string(rows)) * 1e3;
+            bench::Value("login OK to idle, " + std::to_string(rows) + " journal rows", ms, "ms",
+                         std::string("goal: at most 50 ms, ") + (ms <= 50 ? "met" : "NOT met"));
+        }
         const double due = bench::Seconds("BM_LoginWeeklyBackupDue" + big);
         const double login = bench::Seconds("BM_Login" + big);
         const double engine = bench::Seconds("BM_EngineBackupOfYearFile" + big);

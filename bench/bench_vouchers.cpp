@@ -1,8 +1,9 @@
-// The voucher store on a year file that already holds 333,336 vouchers
-// (27,778 a month, 1,000,008 journal lines), against the same statements
+// The voucher store on a year file that already holds 100,008 vouchers of
+// ten lines (8,334 a month, numbers being four digits; 1,000,080 journal
+// lines), against the same statements
 // written by hand on raw SQLite with kept prepared statements, the same
-// indexes and the same journal (write-ahead log, full syncs), in the same
-// run:
+// indexes, the same kept monthly totals (kept by a trigger on the journal)
+// and the same journal (write-ahead log, full syncs), in the same run:
 // 1. the next number of a month, warm and as the first call on a fresh
 //    connection;
 // 2. saving one voucher of 20 lines, committed;
@@ -39,7 +40,9 @@
 
 namespace {
 
-constexpr int kPerMonth = 27778;
+constexpr int kPerMonth = 8334;
+// The lines of each voucher in the year, and of each voucher the loops save.
+constexpr int kLinesInYear = 10;
 constexpr int kLinesEach = 3;
 constexpr int kLoop = 10000;
 const char* const kPassword = "bench-key";
@@ -61,7 +64,7 @@ using bench::CheckSqlite;
 
 sqlite3* OpenRaw(const QString& path)
 {
-    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
+    return bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas);
 }
 
 std::optional<bench::MemoryWindow> g_window;
@@ -95,6 +98,18 @@ QByteArray MonthOf(int i)
 {
     return QByteArray::number(i % 12 + 1).rightJustified(2, '0');
 }
+
+// The raw side's keeping of the totals row of a line saved.
+const char* const kRawTotalsTrigger =
+    "CREATE TRIGGER P0Tadd AFTER INSERT ON P0 BEGIN "
+    "INSERT INTO P0T SELECT new.KNO,new.TT,CASE WHEN new.CER='' THEN '' ELSE '*' END,new.MK,new.bz,new.T,new.T,"
+    "0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM P0T WHERE KNO=new.KNO AND TT=new.TT AND "
+    "CER=CASE WHEN new.CER='' THEN '' ELSE '*' END AND MK=new.MK AND bz=new.bz);"
+    "UPDATE P0T SET N=N+1,JN=JN+(new.F>0),T1=min(T1,new.T),T2=max(T2,new.T),"
+    "MJ=MJ+CASE WHEN new.F>0 THEN new.MY ELSE 0 END,MD=MD+CASE WHEN new.F<0 THEN new.MY ELSE 0 END,"
+    "NJ=NJ+CASE WHEN new.F>0 THEN new.NU ELSE 0 END,ND=ND+CASE WHEN new.F<0 THEN new.NU ELSE 0 END "
+    "WHERE KNO=new.KNO AND TT=new.TT AND CER=CASE WHEN new.CER='' THEN '' ELSE '*' END AND MK=new.MK AND bz=new.bz;"
+    "END";
 
 // Both files with the same vouchers: months 01 to 12, serials 0001 to 8334.
 void BuildFiles()
@@ -140,7 +155,7 @@ void BuildFiles()
             sqlite3_bind_text(header, 3, tt.constData(), int(tt.size()), SQLITE_TRANSIENT);
             CheckSqlite(raw, sqlite3_step(header));
             sqlite3_reset(header);
-            for (int rn = 1; rn <= kLinesEach; ++rn) {
+            for (int rn = 1; rn <= kLinesInYear; ++rn) {
                 const QByteArray kno = rn == 1 ? QByteArray("101") : QByteArray("102");
                 const int f = rn == 1 ? 1 : -1;
                 lines.AddUtf8(t);
@@ -174,6 +189,10 @@ void BuildFiles()
     sqlite3_finalize(header);
     sqlite3_finalize(line);
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    // The kept monthly totals, as the year file keeps them: made from the
+    // journal, then kept by a trigger on every line saved.
+    CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
+    CheckSqlite(raw, sqlite3_exec(raw, kRawTotalsTrigger, nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
 
@@ -181,7 +200,7 @@ void BuildFiles()
 class RawStore {
 public:
     explicit RawStore(const QString& path, const char* pragmas = bench::kRawLayerPragmas)
-        : m_db(bench::OpenRawSqlite(path, kPassword, pragmas))
+        : m_db(bench::OpenRawSqlite(path, bench::kRawPageKey, pragmas))
     {
         Prepare(m_firstCategory, "SELECT rtrim(CNO) FROM CERCLS ORDER BY CNO LIMIT 1");
         // The highest and lowest number of the month, each from one probe of the (TT,CER) index.
@@ -441,7 +460,7 @@ void BM_RawSave20LinesJournal(benchmark::State& state)
     }
     {
         // The file's journal kind is written once, before the runs.
-        sqlite3* db = bench::OpenRawSqlite(copy, kPassword, setting.pragmas);
+        sqlite3* db = bench::OpenRawSqlite(copy, bench::kRawPageKey, setting.pragmas);
         sqlite3_close(db);
     }
     RawStore raw(copy, setting.pragmas);

@@ -1,15 +1,15 @@
 // The voucher summary of every voucher of a year: 100,008 vouchers of ten
 // lines (1,000,080 journal rows) over 2,500 accounts (50 top-level accounts
 // with 49 sub-accounts each), summed per top-level account and direction.
-// The summary puts the selection into SysCsTab inside a transaction, joins,
-// groups and rolls back; the raw side does the same on plain SQLite with a
-// kept prepared insert into a temporary table and one hand-written GROUP BY
-// join, and, as a floor, the GROUP BY over the whole journal without any
-// selection. The summary of one month's vouchers, which the kept monthly
-// totals answer, is measured against the raw side comparing the month's
-// headers with the selection and grouping the same totals. The summaries
-// are also timed as the first call on a fresh connection. Both files are
-// encrypted, hold the same tables and indexes, and are built in a child process.
+// A selection of whole months is answered from the kept monthly totals; the
+// raw side's best way is the same: the selection compared with those months'
+// voucher headers and the same totals grouped, for a month and for the year.
+// For comparison the year is also summed the way a selection of single
+// vouchers needs: a kept prepared insert into a temporary table and one
+// hand-written GROUP BY join, and the GROUP BY over the whole journal without
+// any selection. The summaries are also timed as the first call on a fresh
+// connection. Both files are encrypted, hold the same tables and indexes, and
+// are built in a child process.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -60,7 +60,7 @@ using bench::CheckSqlite;
 
 sqlite3* OpenRaw(const QString& path)
 {
-    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
+    return bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas);
 }
 
 QString LayerFile()
@@ -223,17 +223,17 @@ QString JuneVouchers()
     return selection;
 }
 
-// The raw summary of a month's vouchers: the selection compared with the
-// month's voucher headers, then the month's kept totals grouped by the
-// code's first segment.
+// The raw summary of whole months' vouchers: the selection compared with
+// the voucher headers of its months, then those months' kept totals grouped
+// by the code's first segment.
 class RawMonthSummary {
 public:
     explicit RawMonthSummary(const QString& path) : m_db(OpenRaw(path))
     {
-        m_headers = bench::PrepareRaw(m_db, "SELECT CER FROM CERDIR WHERE TT=?1 ORDER BY CER");
+        m_headers = bench::PrepareRaw(m_db, "SELECT TT||'_'||CER FROM CERDIR WHERE TT>=?1 AND TT<=?2 ORDER BY TT,CER");
         m_query = bench::PrepareRaw(
             m_db, "SELECT substr(KNO,1,instr(KNO||'-','-')-1) AS G,sum(JN),sum(N-JN),sum(MJ),sum(MD),sum(NJ),sum(ND) "
-                  "FROM P0T WHERE TT=?1 AND CER<>'' GROUP BY G ORDER BY CAST(G AS INTEGER)");
+                  "FROM P0T WHERE TT>=?1 AND TT<=?2 AND CER<>'' GROUP BY G ORDER BY CAST(G AS INTEGER)");
     }
     ~RawMonthSummary()
     {
@@ -245,11 +245,18 @@ public:
     {
         std::vector<std::string> chosen;
         for (qsizetype at = 0; at + 7 <= selection.size(); at += 7) {
-            chosen.emplace_back(selection.constData() + at + 3, 4);
+            chosen.emplace_back(selection.constData() + at, 7);
         }
         std::sort(chosen.begin(), chosen.end());
-        const QByteArray month = selection.left(2);
-        sqlite3_bind_text(m_headers, 1, month.constData(), 2, SQLITE_STATIC);
+        if (chosen.empty()) {
+            std::abort();
+        }
+        const std::string first = chosen.front().substr(0, 2);
+        const std::string last = chosen.back().substr(0, 2);
+        for (sqlite3_stmt* stmt : {m_headers, m_query}) {
+            sqlite3_bind_text(stmt, 1, first.c_str(), 2, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 2, last.c_str(), 2, SQLITE_TRANSIENT);
+        }
         size_t k = 0;
         bool whole = true;
         while (sqlite3_step(m_headers) == SQLITE_ROW) {
@@ -258,9 +265,8 @@ public:
         }
         sqlite3_reset(m_headers);
         if (!whole || k != chosen.size()) {
-            std::abort(); // the month is chosen whole
+            std::abort(); // the months are chosen whole
         }
-        sqlite3_bind_text(m_query, 1, month.constData(), 2, SQLITE_STATIC);
         int rows = 0;
         while (sqlite3_step(m_query) == SQLITE_ROW) {
             rows += (sqlite3_column_int64(m_query, 1) > 0) + (sqlite3_column_int64(m_query, 2) > 0);
@@ -473,6 +479,38 @@ void BM_RawMonthSummaryFresh(benchmark::State& state)
 }
 BENCHMARK(BM_RawMonthSummaryFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The year's vouchers by the same raw way: every header compared, the
+// year's kept totals grouped.
+void BM_RawYearTotals(benchmark::State& state)
+{
+    const QByteArray selection = AllVouchers().toLatin1();
+    RawMonthSummary raw(RawFile());
+    raw.Summarize(selection);
+    for (auto _ : state) {
+        if (raw.Summarize(selection) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+    }
+}
+BENCHMARK(BM_RawYearTotals)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawYearTotalsFresh(benchmark::State& state)
+{
+    const QByteArray selection = AllVouchers().toLatin1();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawMonthSummary(RawFile());
+        state.ResumeTiming();
+        if (raw->Summarize(selection) != kSummaryLines) {
+            state.SkipWithError("wrong summary");
+        }
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawYearTotalsFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RawGroupByOnly(benchmark::State& state)
 {
     RawSummary raw(RawFile());
@@ -504,9 +542,11 @@ int main(int argc, char** argv)
     app.CreateDataTypes();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("summary of all vouchers of a year (1,000,080 lines)", "BM_Summary",
-                       "raw SQLite: selection table and one GROUP BY join", "BM_RawSummary", 1.5);
+                       "raw SQLite: headers compared, kept totals grouped", "BM_RawYearTotals", 1.5);
         bench::Compare("the same, first call on a fresh connection", "BM_SummaryFresh", "raw SQLite, fresh",
-                       "BM_RawSummaryFresh", 1.5);
+                       "BM_RawYearTotalsFresh", 1.5);
+        bench::Compare("summary of all vouchers", "BM_Summary", "raw SQLite: selection table and one GROUP BY join",
+                       "BM_RawSummary");
         bench::Compare("summary of all vouchers", "BM_Summary", "raw SQLite: GROUP BY of the whole journal",
                        "BM_RawGroupByOnly");
         bench::Compare("summary of a month's vouchers (8,334)", "BM_MonthSummary",

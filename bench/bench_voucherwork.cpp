@@ -60,7 +60,7 @@ QString g_folder;
 
 sqlite3* OpenRaw(const QString& path)
 {
-    return bench::OpenRawSqlite(path, kPassword, bench::kRawLayerPragmas);
+    return bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas);
 }
 
 QString LayerFile()
