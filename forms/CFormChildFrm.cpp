@@ -61,6 +61,7 @@ bool CFormChildFrm::CreateStatusBar()
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("FormStatusBar"));
     m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fw::SetControlId(m_statusBar, fw::AFX_IDW_STATUS_BAR);
     // Pane 0 is the message area, which stretches; then operator, caps, num.
     m_operatorPane = new QLabel(m_statusBar);

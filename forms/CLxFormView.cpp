@@ -736,16 +736,17 @@ void CLxFormView::DrawGridLines(PrintDC& dc)
     dc.MoveTo(x0, footRule);
     dc.LineTo(xn, footRule);
 
-    // The thick border just outside the table.
+    // The thick border just outside the table, one rule width off the outer rules on every side, so that
+    // on paper too it leaves the cells their margins.
     dc.SelectPen(3 * w, COLORREF(printSettings.OutBox));
     dc.MoveTo(x0 - w, formHeadRule - w);
-    dc.LineTo(x0 - w, footRule + 1);
-    dc.MoveTo(xn + 1, formHeadRule - w);
-    dc.LineTo(xn + 1, footRule + 1);
+    dc.LineTo(x0 - w, footRule + w);
+    dc.MoveTo(xn + w, formHeadRule - w);
+    dc.LineTo(xn + w, footRule + w);
     dc.MoveTo(x0 - w, formHeadRule - w);
-    dc.LineTo(xn + 1, formHeadRule - w);
-    dc.MoveTo(x0 - w, footRule + 1);
-    dc.LineTo(xn + 1, footRule + 1);
+    dc.LineTo(xn + w, formHeadRule - w);
+    dc.MoveTo(x0 - w, footRule + w);
+    dc.LineTo(xn + w, footRule + w);
 }
 
 void CLxFormView::DrawCellText(int row, PrintDC& dc, const QString& text, const QString& align, const QString& area)

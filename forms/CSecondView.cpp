@@ -432,19 +432,21 @@ void CSecondView::DrawBlockText(PrintDC& dc, const QRect& rect, const QString& t
     const int g = GetAreaLogFont(area, printing).lfHeight;
     const int h = rect.height();
     const int margin = h >= k * g ? (h - k * g) / (2 * k) : 0;
+    // The few pixels kept free beside the rules on screen, at the same size on paper.
+    const int unit = printing ? PrinterUnitsPerQuarterMm(dc.Painter().device()) : 1;
     dc.SelectFont(GetAreaLogFont(area, printing));
     const COLORREF previous = dc.SetTextColor(colour);
     const int mode = dc.SetBkMode(TRANSPARENT);
     for (int i = 0; i < k; ++i) {
         const int top = rect.top() + i * (g + 2 * margin);
         const int width = GetTextWidth(lines[i], area, printing);
-        int x = rect.right() - 2 - width;
-        if (rect.width() < width + 5) {
+        int x = rect.right() - 2 * unit - width;
+        if (rect.width() < width + 5 * unit) {
             x = rect.left();
         } else if (align == u"MID") {
             x = rect.left() + (rect.width() - width) / 2;
         } else if (align == u"LEFT") {
-            x = rect.left() + 2;
+            x = rect.left() + 2 * unit;
         }
         const QRect band(rect.left(), top, rect.width(), g + 2 * margin);
         dc.ExtTextOut(x, top + margin, ETO_CLIPPED, band, lines[i]);

@@ -60,7 +60,12 @@ bool ChildFrame::OnCreateClient(CreateContext& context)
     if (!view) {
         return false;
     }
-    layout()->addWidget(view);
+    // The view takes every pixel the bars above and below leave.
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        box->addWidget(view, 1);
+    } else {
+        layout()->addWidget(view);
+    }
     return true;
 }
 

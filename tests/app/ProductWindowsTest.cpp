@@ -3,23 +3,39 @@
 // a report saved into the year file shows in the report tree at once.
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
+#include "forms/CFormDataType.h"
+#include "forms/CLxTemplateList.h"
+#include "forms/FormEntry.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
+#include "platform/fw/View.h"
+#include "platform/fw/Dialog.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
 #include "report/CLxbbDoc.h"
 #include "report/CLxbbTree.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
+#include "shell/COperEnv.h"
+#include "shell/CLxDataType.h"
 #include "shell/CLxTemplateBox.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "vouchers/VoucherListDialog.h"
+#include "vouchers/VoucherStore.h"
+#include "ledger/CZwSubt.h"
 #include "tests/shell/SessionTestSupport.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +47,24 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Answers the query a form asks before it opens as a user who only wants to
+// see the form: every voucher of every month, OK everywhere else.
+class AcceptQueries : public lxtest::UiScript {
+public:
+    int RunModal(QDialog& dialog) override
+    {
+        ExpectDialog(0, [](QDialog& d) {
+            if (auto* vouchers = dynamic_cast<VoucherListDialog*>(&d)) {
+                vouchers->Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
+                vouchers->OnComboChosen(VoucherListDialog::IDC_MONTH);
+                vouchers->List()->SelectAll();
+            }
+            static_cast<fw::Dialog&>(d).OnOK();
+        });
+        return UiScript::RunModal(dialog);
+    }
+};
 
 class ProductWindows : public ::testing::Test {
 protected:
@@ -144,6 +178,129 @@ TEST_F(ProductWindows, DocumentWindowsFillTheClientAreaAboveTheStatusBarAndTheWi
     EXPECT_EQ(frame->MdiArea()->currentSubWindow(), active);
 
     app.CloseAllDocuments(true);
+    EXPECT_TRUE(frame->close());
+    app.ExitInstance();
+}
+
+// A form window of each kind a bookkeeper opens first, through the form
+// list's context menu as a user does, in a main window smaller than the
+// form's page: the main window keeps its size, the status bar stays its last
+// row and the form window fills the client area down to it.
+TEST_F(ProductWindows, AFormWindowFillsTheClientAreaWithoutEnlargingTheMainWindow)
+{
+    CLxqkApp app;
+    ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
+    auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
+    ASSERT_TRUE(frame);
+    frame->resize(1000, 700);
+    frame->show();
+    QApplication::processEvents();
+    const QSize size = frame->size();
+    // Two accounts and one voucher, for the summary to show.
+    CDaoDatabase* year = app.GetOperEnv().GetDatabase();
+    year->Execute(QStringLiteral("Delete From P0"));
+    year->Execute(QStringLiteral("Delete From CerDir"));
+    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"}}) {
+        CZwSubt account(CZwSubt::kAccounts);
+        account.Code() = QString::fromUtf8(code);
+        account.Name() = QString::fromUtf8(name);
+        account.Insert(year, false);
+    }
+    VoucherRecord header;
+    header.T = QStringLiteral("20160105");
+    header.TT = QStringLiteral("01");
+    header.CER = QStringLiteral("0001");
+    header.OPP = QStringLiteral("102");
+    VoucherEntryArray lines(2);
+    for (int i = 0; i < 2; ++i) {
+        lines[i].summary = QStringLiteral("提现");
+        lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
+        lines[i].direction = i == 0 ? 1 : -1;
+        lines[i].amount = 50;
+    }
+    ASSERT_EQ(InsertVoucher(header, lines, year), 1);
+
+    struct Case {
+        int templateNumber;
+        const char* what;
+    };
+    const Case cases[] = {{100, "voucher"}, {101, "voucher summary"}};
+    QTabWidget* tabs = frame->TemplateBox()->Tabs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool opened = false;
+        for (int i = 0; i < tabs->count() && !opened; ++i) {
+            auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().at(i));
+            CLxTemplateList* list = module ? module->TemplateList() : nullptr;
+            if (list == nullptr) {
+                continue;
+            }
+            tabs->setCurrentIndex(i);
+            for (int row = 0; row < list->GetItemCount() && !opened; ++row) {
+                int templateNumber = 0;
+                FormEntry entry;
+                if (!module->GetFormAt(row, templateNumber, entry) || templateNumber != c.templateNumber) {
+                    continue;
+                }
+                for (const QString& right : {entry.sRightCode, COperEnv::ModuleRightCode(module->GetModuleNumber(),
+                                                                                         QStringLiteral("16"))}) {
+                    app.GetOperEnv().GetDatabase()->Execute(
+                        QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
+                }
+                app.GetOperEnv().LoadRights();
+                list->Refill();
+                for (int other = 0; other < list->GetItemCount(); ++other) {
+                    list->SetItemSelected(other, false);
+                }
+                list->SelectRow(row, true);
+                AcceptQueries ui;
+                ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+                    if (rows->isVisible()) {
+                        const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
+                        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+                        QApplication::sendEvent(rows->viewport(), &event);
+                    }
+                }
+                QApplication::processEvents();
+                opened = frame->MDIGetActive() != nullptr;
+            }
+        }
+        ASSERT_TRUE(opened);
+        frame->grab().save(root + QStringLiteral("/form-window-%1.png").arg(c.templateNumber));
+        EXPECT_EQ(frame->size(), size);
+        EXPECT_LE(frame->minimumSizeHint().height(), frame->height());
+        EXPECT_LE(frame->minimumSizeHint().width(), frame->width());
+        QMdiSubWindow* active = frame->MdiArea()->currentSubWindow();
+        ASSERT_TRUE(active);
+        EXPECT_EQ(active->size(), frame->MdiArea()->viewport()->size());
+        // The status bar the user sees is the form window's own: the last
+        // row of the main window, the form's page reaching down to it.
+        fw::ChildFrame* child = frame->MDIGetActive();
+        auto* bar = child->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(bar && bar->isVisible());
+        const QRect barRect(bar->mapTo(frame, QPoint()), bar->size());
+        EXPECT_EQ(barRect.bottom(), frame->rect().bottom());
+        EXPECT_LE(bar->height(), 2 * bar->sizeHint().height());
+        auto* view = child->findChild<fw::View*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->mapTo(frame, QPoint(0, view->height())).y(), barRect.top());
+        // Cascaded through 窗口, the window stays inside the client area.
+        QMenu* windows = Popup(*frame, QStringLiteral("窗口"));
+        ASSERT_TRUE(windows);
+        Q_EMIT windows->aboutToShow();
+        QAction* cascade = Command(windows, fw::ID_WINDOW_CASCADE);
+        ASSERT_TRUE(cascade && cascade->isEnabled());
+        cascade->trigger();
+        QApplication::processEvents();
+        EXPECT_FALSE(active->isMaximized());
+        EXPECT_TRUE(frame->MdiArea()->viewport()->rect().contains(active->geometry()))
+            << active->geometry().width() << "x" << active->geometry().height();
+        EXPECT_EQ(frame->size(), size);
+        app.CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
 }

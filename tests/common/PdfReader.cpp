@@ -72,6 +72,15 @@ int PdfPageCount(const QString& pdf)
     return -1;
 }
 
+QImage PdfPageImage(const QString& pdf, int page, int dpi)
+{
+    const QString stem = QDir(MakeTempDir(QStringLiteral("pdfimage"))).filePath(QStringLiteral("page"));
+    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
 QString PaintedText(const std::function<void(QPaintDevice*)>& paint)
 {
     const QString pdf = QDir(MakeTempDir(QStringLiteral("painted"))).filePath(QStringLiteral("p.pdf"));

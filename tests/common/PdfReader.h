@@ -1,5 +1,6 @@
 #pragma once
 // Reads back what a test printed to PDF, through poppler's command line tools.
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -24,6 +25,8 @@ QList<PdfWord> PdfWords(const QString& pdf, QList<PdfPage>* pages = nullptr);
 // The text of one page (from 1), or of all pages when page is 0, in layout order.
 QString PdfText(const QString& pdf, int page = 0);
 int PdfPageCount(const QString& pdf);
+// One page (from 1) as pdftoppm rasterises it, at dots per inch.
+QImage PdfPageImage(const QString& pdf, int page, int dpi);
 
 // What a paint routine draws, read back as text: it paints once onto a PDF
 // page at screen resolution, so what a window shows is read as a printout is

@@ -27,6 +27,8 @@
 #include <QItemSelectionModel>
 #include <QFile>
 #include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QRegularExpression>
 
 #include <gmock/gmock.h>
@@ -731,5 +733,72 @@ TEST_F(ViewTest, TheTotalsRowShowsTheSumsAndTheDifference)
     EXPECT_EQ(view->nFormFootRows, 1);
 }
 
+
+// The gap, in points, between the right end of each word reading `amount` and
+// the next rule to its right, on a page of the PDF.
+QList<double> GapsToTheRule(const QString& pdf, const QString& amount, double* charWidth)
+{
+    constexpr int dpi = 288;
+    const QImage page = lxtest::PdfPageImage(pdf, 1, dpi);
+    QList<double> gaps;
+    for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
+        if (w.page != 1 || w.text != amount) {
+            continue;
+        }
+        *charWidth = (w.xMax - w.xMin) / amount.size();
+        const int y = int((w.yMin + w.yMax) / 2 * dpi / 72);
+        int x = int(w.xMax * dpi / 72) + 1;
+        while (x < page.width() && qGray(page.pixel(x, y)) > 128) {
+            ++x;
+        }
+        gaps << (x < page.width() ? x * 72.0 / dpi - w.xMax : -1);
+    }
+    return gaps;
+}
+
+TEST_F(ViewTest, AmountsStandOffTheRightRuleOnScreenAndOnPaper)
+{
+    ASSERT_EQ(InsertVoucher(Header(QStringLiteral("03"), QStringLiteral("0001")),
+                            {Line(QStringLiteral("提现"), QStringLiteral("101"), 1, 1234.5),
+                             Line(QStringLiteral("提现"), QStringLiteral("102"), -1, 1234.5)},
+                            &db),
+              1);
+    CLxzwpzDoc* doc = OpenChosen({QStringLiteral("03_0001")});
+    ASSERT_TRUE(doc);
+    EntryTestView* view = View(doc);
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("voucherrules"));
+    const QString paper = folder + QStringLiteral("/paper.pdf");
+    {
+        lxtest::PdfPrintHost host(paper);
+        lxtest::UiScript ui;
+        lxtest::ExpectPrintDialog(ui, {});
+        Run(view, fw::ID_FILE_PRINT);
+    }
+    const QString screen = folder + QStringLiteral("/screen.pdf");
+    {
+        QPdfWriter writer(screen);
+        writer.setResolution(96);
+        // Every column in the window, and the page as large as the window.
+        view->resize(1400, 700);
+        writer.setPageSize(QPageSize(QSizeF(1400 * 0.75, 700 * 0.75), QPageSize::Point));
+        writer.setPageMargins(QMarginsF());
+        view->RenderScreen(&writer);
+    }
+    const QString amount = FormatNumber(1234.5, 0, 2, 2);
+    for (const QString& pdf : {paper, screen}) {
+        SCOPED_TRACE(pdf.toStdString());
+        double charWidth = 0;
+        const QList<double> gaps = GapsToTheRule(pdf, amount, &charWidth);
+        // The debit and the credit line, then both totals.
+        ASSERT_EQ(gaps.size(), 4) << lxtest::PdfText(pdf, 1).toStdString();
+        const std::vector<double> shown(gaps.begin(), gaps.end());
+        for (int i = 0; i < 4; ++i) {
+            // A line keeps half a character free, less half the rule; the totals keep two pixels of the
+            // window, a little more than the rule, on paper as well.
+            const double least = i < 2 ? charWidth * 0.4 : 1.0;
+            EXPECT_GE(gaps[i], least) << i << ": " << ::testing::PrintToString(shown);
+        }
+    }
+}
 } // namespace
 } // namespace vouchertest
