@@ -37,6 +37,7 @@
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherStore.h"
 #include "tests/common/Controls.h"
+#include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -220,29 +221,9 @@ void RightClick(QWidget* target)
     QApplication::sendEvent(target, &event);
 }
 
-class CommandReach : public ::testing::Test {
+class CommandReach : public producttest::ProductFixture {
 protected:
-    void SetUp() override
-    {
-        root = lxtest::MakeTempDir(QStringLiteral("reach"));
-        QDir().mkpath(root + QStringLiteral("/bin"));
-        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
-        fw::App::SetCommandLineArguments(QStringList());
-        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
-        yearFile = DefaultDataFolder() + QStringLiteral("/走查单位/2016.qkd");
-        if (!QFileInfo::exists(yearFile)) {
-            sessiontest::MakeYearFile(yearFile, 2016);
-        }
-    }
-    void TearDown() override
-    {
-        fw::App::SetProgramPath(QString());
-        fw::App::SetCommandLineArguments(std::nullopt);
-        RegistryStore::SetFilePath(QString());
-    }
-
-    QString root;
-    QString yearFile;
+    CommandReach() : ProductFixture(QStringLiteral("走查单位")) {}
 };
 
 TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)

@@ -11,6 +11,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "tests/app/MenuDriver.h"
+#include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
 
@@ -138,27 +139,9 @@ void CollectPaths(const QList<QAction*>& actions, const QStringList& prefix, QLi
     }
 }
 
-class DialogLabels : public ::testing::Test {
+class DialogLabels : public producttest::ProductFixture {
 protected:
-    void SetUp() override
-    {
-        root = lxtest::MakeTempDir(QStringLiteral("dialoglabels"));
-        fw::App::SetProgramPath(root + QStringLiteral("/quorel"));
-        fw::App::SetCommandLineArguments(QStringList());
-        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
-        yearFile = DefaultDataFolder() + QStringLiteral("/标签单位/2016.qkd");
-        if (!QFileInfo::exists(yearFile)) {
-            sessiontest::MakeYearFile(yearFile, 2016);
-        }
-    }
-    void TearDown() override
-    {
-        fw::App::SetProgramPath(QString());
-        fw::App::SetCommandLineArguments(std::nullopt);
-        RegistryStore::SetFilePath(QString());
-    }
-    QString root;
-    QString yearFile;
+    DialogLabels() : ProductFixture(QStringLiteral("标签单位")) {}
 };
 
 TEST_F(DialogLabels, NoDialogOfTheMenusShowsALiteralAmpersand)

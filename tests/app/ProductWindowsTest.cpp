@@ -24,6 +24,7 @@
 #include "shell/COperEnv.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxTemplateBox.h"
+#include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "vouchers/VoucherListDialog.h"
@@ -66,25 +67,17 @@ public:
     }
 };
 
-class ProductWindows : public ::testing::Test {
+class ProductWindows : public producttest::ProductFixture {
 protected:
+    ProductWindows() : ProductFixture(QStringLiteral("窗口单位")) {}
     void SetUp() override
     {
-        root = lxtest::MakeTempDir(QStringLiteral("windows"));
-        fw::App::SetProgramPath(root + QStringLiteral("/quorel"));
-        fw::App::SetCommandLineArguments(QStringList());
-        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
         savedCurrent = QDir::currentPath();
-        yearFile = DefaultDataFolder() + QStringLiteral("/窗口单位/2016.qkd");
-        if (!QFileInfo::exists(yearFile)) {
-            sessiontest::MakeYearFile(yearFile, 2016);
-        }
+        ProductFixture::SetUp();
     }
     void TearDown() override
     {
-        fw::App::SetProgramPath(QString());
-        fw::App::SetCommandLineArguments(std::nullopt);
-        RegistryStore::SetFilePath(QString());
+        ProductFixture::TearDown();
         QDir::setCurrent(savedCurrent);
     }
 
@@ -108,9 +101,7 @@ protected:
         return nullptr;
     }
 
-    QString root;
     QString savedCurrent;
-    QString yearFile;
 };
 
 TEST_F(ProductWindows, DocumentWindowsFillTheClientAreaAboveTheStatusBarAndTheWindowMenuArrangesThem)

@@ -21,6 +21,7 @@
 #include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PrintFixtures.h"
+#include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -80,28 +81,9 @@ QTreeWidgetItem* FindItem(QTreeWidgetItem* parent, const QString& text)
     return nullptr;
 }
 
-class ReportMenuScenario : public ::testing::Test {
+class ReportMenuScenario : public producttest::ProductFixture {
 protected:
-    void SetUp() override
-    {
-        root = lxtest::MakeTempDir(QStringLiteral("reportmenus"));
-        QDir().mkpath(root + QStringLiteral("/bin"));
-        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
-        fw::App::SetCommandLineArguments(QStringList());
-        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
-        yearFile = DefaultDataFolder() + QStringLiteral("/报表单位/2016.qkd");
-        QFile::remove(yearFile);
-        sessiontest::MakeYearFile(yearFile, 2016);
-    }
-    void TearDown() override
-    {
-        fw::App::SetProgramPath(QString());
-        fw::App::SetCommandLineArguments(std::nullopt);
-        RegistryStore::SetFilePath(QString());
-    }
-
-    QString root;
-    QString yearFile;
+    ReportMenuScenario() : ProductFixture(QStringLiteral("报表单位"), true) {}
 };
 
 TEST_F(ReportMenuScenario, ANewReportIsBuiltSavedSubTabledAndCalculatedThroughTheMenus)

@@ -1,0 +1,54 @@
+#pragma once
+// The real product set up as an installation: its own program folder and
+// settings file, and one unit's 2016 year file below the data root, made by
+// the system's own code. Tests start CLxqkApp on it and log in.
+
+#include "core/SystemFolders.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "tests/common/TestEnv.h"
+#include "tests/shell/SessionTestSupport.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace producttest {
+
+class ProductFixture : public ::testing::Test {
+protected:
+    // unit: the account-set folder; fresh: the year file is made anew for
+    // every test instead of once per run of the binary.
+    explicit ProductFixture(QString unit, bool fresh = false) : m_unit(std::move(unit)), m_fresh(fresh) {}
+
+    void SetUp() override
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("product"));
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
+        fw::App::SetCommandLineArguments(QStringList());
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        yearFile = DefaultDataFolder() + QLatin1Char('/') + m_unit + QStringLiteral("/2016.qkd");
+        if (m_fresh) {
+            QFile::remove(yearFile);
+        }
+        if (!QFileInfo::exists(yearFile)) {
+            sessiontest::MakeYearFile(yearFile, 2016);
+        }
+    }
+    void TearDown() override
+    {
+        fw::App::SetProgramPath(QString());
+        fw::App::SetCommandLineArguments(std::nullopt);
+        RegistryStore::SetFilePath(QString());
+    }
+
+    QString root;
+    QString yearFile;
+
+private:
+    QString m_unit;
+    bool m_fresh;
+};
+
+} // namespace producttest
