@@ -61,6 +61,11 @@ QString NormaliseParagraphs(const QString& text, bool indent)
 
 } // namespace
 
+const QString& IndicatorDocPrinter::OpeningBrackets()
+{
+    return kOpeningBrackets;
+}
+
 IndicatorDocPrinter::IndicatorDocPrinter() = default;
 
 IndicatorDocPrinter::~IndicatorDocPrinter() = default;

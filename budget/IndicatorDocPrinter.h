@@ -66,6 +66,10 @@ public:
     // Width of the text in the font, in device units.
     virtual int TextWidth(PrintDC* dc, const LOGFONT& font, const QString& text);
 
+    // The opening brackets of the year's bracket styles 0 to 11, one
+    // character each; none of them may end a line.
+    static const QString& OpeningBrackets();
+
     // The tops of the note rules for a notes block starting at blockTop.
     QList<int> NoteRuleTops(int blockTop) const;
 
