@@ -13,6 +13,8 @@
 
 #include <QPrinter>
 
+#include <vector>
+
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
@@ -182,10 +184,11 @@ int IndicatorDocPrinter::TextWidth(PrintDC* dc, const LOGFONT& font, const QStri
     if (!dc) {
         return 0;
     }
-    const LOGFONT previous = dc->SelectFont(font);
-    const int width = dc->GetTextExtent(text).width();
-    dc->SelectFont(previous);
-    return width;
+    // Building a font costs far more than measuring with it.
+    if (!(dc->GetFont() == font)) {
+        dc->SelectFont(font);
+    }
+    return dc->GetTextExtent(text).width();
 }
 
 int IndicatorDocPrinter::WrapText(PrintDC* dc, const LOGFONT& font, int width, bool indent, const QString& text,
@@ -199,13 +202,29 @@ int IndicatorDocPrinter::WrapText(PrintDC* dc, const LOGFONT& font, int width, b
         QString paragraph = at < 0 ? rest : rest.left(at);
         rest = at < 0 ? QString() : rest.mid(at + 2);
         do {
+            // The longest head of whole characters that fits the width. A
+            // text grows no narrower as characters are added, so the head is
+            // found by halving rather than by measuring every prefix.
+            std::vector<qsizetype> ends;
+            for (qsizetype i = 0; i < paragraph.size(); i += GbkCharUnits(paragraph, i)) {
+                ends.push_back(i + GbkCharUnits(paragraph, i));
+            }
             qsizetype p = 0;
-            while (p < paragraph.size()) {
-                const qsizetype next = p + GbkCharUnits(paragraph, p);
-                if (TextWidth(dc, font, paragraph.left(next)) > width) {
-                    break;
+            std::size_t lo = 0;             // characters known to fit
+            std::size_t hi = ends.size();   // characters that may fit
+            if (hi > 0 && TextWidth(dc, font, paragraph) <= width) {
+                lo = hi;
+            }
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi + 1) / 2;
+                if (TextWidth(dc, font, paragraph.left(ends[mid - 1])) <= width) {
+                    lo = mid;
+                } else {
+                    hi = mid - 1;
                 }
-                p = next;
+            }
+            if (lo > 0) {
+                p = ends[lo - 1];
             }
             // At least one character a line, however narrow the width.
             if (p == 0 && !paragraph.isEmpty()) {

@@ -340,4 +340,52 @@ TEST_F(IndicatorDocPrintTest, AnUnknownFaceNamePrintsWithTheSubstituteFont)
     EXPECT_FALSE(text.contains(QStringLiteral("签发")));
 }
 
+TEST_F(IndicatorDocPrintTest, TwoNotesLinesWithRulesAfterLinesOneAndThree)
+{
+    IndicatorDocPrintSettings s;
+    s.NoteRuleLines = QStringLiteral("1;3");
+    s.NoteRuleWidth = 2;
+    s.Save(&db);
+    IndicatorDocFields doc = Doc(QStringLiteral("财预"), 5, QStringLiteral("甲单位"));
+    doc.notes = QStringLiteral("抄送：县审计局\r\n某县财政局2016年12月10日印发");
+    docs[QStringLiteral("00001")] = doc;
+    IndicatorDocPrinter printer;
+    Use(printer);
+    lxtest::ExpectPrintDialog(ui, {});
+    printer.PrintDocuments({QStringLiteral("00001")}, &db);
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
+
+    // Rows of the page that are dark across most of the text width are rules.
+    const int dpi = 72;
+    const QImage page = lxtest::PdfPageImage(pdf, 1, dpi);
+    QList<double> rules;  // their tops, in points
+    bool inRule = false;
+    for (int y = 0; y < page.height(); ++y) {
+        int dark = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        const bool rule = dark > page.width() / 2;
+        if (rule && !inRule) {
+            rules.append(y * 72.0 / dpi);
+        }
+        inRule = rule;
+    }
+    const QList<lxtest::PdfWord> words = lxtest::PdfWords(pdf);
+    auto find = [&](const QString& start) {
+        return std::find_if(words.begin(), words.end(), [&](const lxtest::PdfWord& w) { return w.text.startsWith(start); });
+    };
+    const auto line1 = find(QStringLiteral("抄送"));
+    const auto line2 = find(QStringLiteral("某县财政局2016"));
+    ASSERT_NE(line1, words.end());
+    ASSERT_NE(line2, words.end());
+    ASSERT_EQ(rules.size(), 2);
+    // One between notes lines 1 and 2, one below line 2 where a third would stand.
+    EXPECT_GT(rules[0], line1->yMax - 1);
+    EXPECT_LT(rules[0], line2->yMin + 1);
+    const double pitch = line2->yMin - line1->yMin;
+    EXPECT_NEAR(rules[1] - rules[0], 2 * pitch, 2);
+    EXPECT_GT(rules[1], line2->yMax);
+}
+
 } // namespace
