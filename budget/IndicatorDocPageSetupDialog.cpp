@@ -1,5 +1,6 @@
 #include "budget/IndicatorDocPageSetupDialog.h"
 
+#include "budget/BudgetRights.h"
 #include "budget/IndicatorDocPrinter.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
@@ -19,14 +20,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The budget module's number and its right to change the page setup.
-constexpr int kBudgetModule = 12;
-const char* const kPageSetupRight = "02";
-
-} // namespace
 
 IndicatorDocPageSetupDialog::IndicatorDocPageSetupDialog(CDaoDatabase* db, QWidget* parent)
     : CLxDlg(IDD, parent), m_pDatabase(db)
@@ -178,7 +171,7 @@ bool IndicatorDocPageSetupDialog::OnInitDialog()
         m_ruleWidth->addItem(QString::number(i));
     }
     if (QWidget* ok = fw::FindControl(this, fw::IDOK)) {
-        ok->setEnabled(HasModuleRight(kBudgetModule, QString::fromLatin1(kPageSetupRight)));
+        ok->setEnabled(HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup)));
     }
     ShowSettings();
     OnYearInWord();
@@ -243,7 +236,7 @@ QWidget* IndicatorDocPageSetupDialog::ControlForCode(int code) const
 bool IndicatorDocPageSetupDialog::ValidateOK()
 {
     // Without the right the dialog only shows the settings.
-    if (!HasModuleRight(kBudgetModule, QString::fromLatin1(kPageSetupRight))) {
+    if (!HasModuleRight(BudgetRights::kModule, QString::fromLatin1(BudgetRights::kPageSetup))) {
         return false;
     }
     IndicatorDocPrintSettings s = m_settings;
