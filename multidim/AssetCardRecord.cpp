@@ -36,8 +36,10 @@ bool AssetCardRecord::IsEqual(const AssetCardRecord& o) const
            depreciationAccountName == o.depreciationAccountName && expenseAccountName == o.expenseAccountName;
 }
 
-bool AssetCardRecord::Load(bool withNames, const QString& code, CDaoDatabase* db)
+bool AssetCardRecord::Load(bool withNames, const QString& cardCode, CDaoDatabase* db)
 {
+    // The code may be this record's own, which the clearing empties.
+    const QString code = cardCode;
     Clear();
     LX_Dbset set(0, 7, 11, db);
     set.m_doubleNames = {QStringLiteral("uy"), QStringLiteral("nu"), QStringLiteral("mmy"), QStringLiteral("Amy"),

@@ -43,6 +43,16 @@ TEST_F(AssetCardRecordTest, LoadTakesCostAndDepreciationFromReviewedJournalOnly)
     EXPECT_EQ(plain.dw, QStringLiteral("台"));
 }
 
+TEST_F(AssetCardRecordTest, ReloadingByItsOwnCodeKeepsTheCode)
+{
+    Card(QStringLiteral("171-01"), 3, 5, QStringLiteral("201601")).Insert(&db);
+    AssetCardRecord card;
+    card.KNO = QStringLiteral("171-01");
+    ASSERT_TRUE(card.Load(true, card.KNO, &db));
+    EXPECT_EQ(card.KNO, QStringLiteral("171-01"));
+    EXPECT_EQ(card.method, 3);
+}
+
 TEST_F(AssetCardRecordTest, LoadOfMissingCodeIsFalseAndClears)
 {
     AssetCardRecord card = Card(QStringLiteral("171-01"), 2, 5, QStringLiteral("201601"));
