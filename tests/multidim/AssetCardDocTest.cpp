@@ -6,6 +6,8 @@
 #include "multidim/CAstCardDoc.h"
 #include "multidim/CAstCardFrmView.h"
 #include "multidim/CAstCardListView.h"
+#include "multidim/DepreciationVoucherDialog.h"
+#include "vouchers/VoucherReview.h"
 
 #include "platform/fw/CmdTarget.h"
 #include "core/ParamRec.h"
@@ -19,6 +21,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -256,6 +259,55 @@ TEST_F(AssetCardDocTest, SavingUnderANewCodeKeepsTheOldCardAndSelectsTheNewOne)
     EXPECT_EQ(Stored(QStringLiteral("171-01"), QStringLiteral("cfdd")), QString());
 }
 
+TEST_F(AssetCardDocTest, AccountButtonsAndEnterChooseAccountsAndShowTheirNames)
+{
+    CAstCardDoc* doc = Open();
+    ASSERT_TRUE(doc);
+    Choose(QStringLiteral("171-01"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(AccountListDialog::IDD, ChooseAccount(QStringLiteral("172-02")));
+        lxtest::Click(*view, CAstCardFrmView::IDC_PICK_DEPR);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Line(CAstCardFrmView::IDC_DEPR_ACCOUNT)->text(), QStringLiteral("172-02"));
+    EXPECT_EQ(doc->m_layout.cells[CAstCardDoc::kDeprNameCell].sText, QStringLiteral("累计折旧/设备折旧"));
+    EXPECT_EQ(FocusId(), CAstCardFrmView::IDC_DEPR_ACCOUNT);
+    // Enter on a code that is no lowest-level account opens its chooser.
+    Line(CAstCardFrmView::IDC_EXPENSE_ACCOUNT)->setText(QStringLiteral("501"));
+    Line(CAstCardFrmView::IDC_EXPENSE_ACCOUNT)->setFocus();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(AccountListDialog::IDD, ChooseAccount(QStringLiteral("501-01")));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(Line(CAstCardFrmView::IDC_EXPENSE_ACCOUNT), &enter);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Line(CAstCardFrmView::IDC_EXPENSE_ACCOUNT)->text(), QStringLiteral("501-01"));
+    EXPECT_EQ(doc->m_layout.cells[CAstCardDoc::kExpenseNameCell].sText, QStringLiteral("管理费用/折旧费"));
+    // On a lowest-level account Enter moves on without a chooser.
+    {
+        lxtest::UiScript ui;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(Line(CAstCardFrmView::IDC_EXPENSE_ACCOUNT), &enter);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_NE(FocusId(), CAstCardFrmView::IDC_EXPENSE_ACCOUNT);
+    // Another category lists its own cards and shows the first.
+    Card(QStringLiteral("172-01"), 0, 5, QStringLiteral("201601")).Insert(&db);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(AccountListDialog::IDD, ChooseAccount(QStringLiteral("172")));
+        ui.ExpectMessage(QStringLiteral("当前文档已发生了变化，存盘吗？"), fw::IDNO);
+        lxtest::Click(*view, CAstCardFrmView::IDC_PICK_CATEGORY);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Line(CAstCardFrmView::IDC_CATEGORY_CODE)->text(), QStringLiteral("172"));
+    EXPECT_THAT(Listed(), ElementsAre("172-01|房屋折旧"));
+    EXPECT_EQ(Line(CAstCardFrmView::IDC_CODE)->text(), QStringLiteral("172-01"));
+    EXPECT_EQ(Stored(QStringLiteral("171-01"), QStringLiteral("MO")), QStringLiteral("172-01"));
+}
+
 TEST_F(AssetCardDocTest, SavingAnUnchangedCardWritesNothing)
 {
     ASSERT_TRUE(Open());
@@ -386,6 +438,115 @@ TEST_F(AssetCardDocTest, WithoutTheEditRightEverythingIsReadOnlyAndNothingIsAske
     Flush();
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(StoredCards().size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// Cards made in the window, two months charged through the depreciation
+// voucher and reviewed, the cards opened again and printed.
+class AssetCardScenarioTest : public AssetCardDocTest {
+public:
+    void SetUp() override
+    {
+        AssetCardDocTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Exec({"DELETE FROM AST"});
+        Account(QStringLiteral("172-03"), QStringLiteral("车辆折旧"));
+        Buy(QStringLiteral("171-01"), 12000, QStringLiteral("01"), QStringLiteral("0001"));
+        Buy(QStringLiteral("171-02"), 10000, QStringLiteral("01"), QStringLiteral("0002"));
+        Buy(QStringLiteral("171-03"), 10000, QStringLiteral("01"), QStringLiteral("0003"));
+    }
+    // Types and saves one card on the card shown.
+    void MakeCard(const QString& code, int method, const QString& life, const QString& periods,
+                  const QString& residual, const QString& depreciation)
+    {
+        TypeValidCard(code);
+        ChooseMethod(method);
+        if (method == 1) {
+            Combo(CAstCardFrmView::IDC_WORK_UNIT)->setEditText(QStringLiteral("公里"));
+        }
+        Line(CAstCardFrmView::IDC_LIFE)->setText(life);
+        Line(CAstCardFrmView::IDC_PERIODS)->setText(periods);
+        Line(CAstCardFrmView::IDC_RESIDUAL)->setText(residual);
+        Line(CAstCardFrmView::IDC_DEPR_ACCOUNT)->setText(depreciation);
+        lxtest::UiScript ui;
+        Save();
+        EXPECT_TRUE(ui.Done()) << code.toStdString();
+    }
+    void Charge(const QString& month)
+    {
+        DepreciationVoucherDialog dialog(&db, month);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+            lxtest::Edit(d, VoucherDialog::IDC_MONTH)->setText(month);
+            lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("28"));
+            lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
+        EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+        EXPECT_TRUE(ui.Done());
+        // Another operator reviews it.
+        app.GetOperEnv().SetOperator(QStringLiteral("101"), QStringLiteral("管理员"));
+        QString message;
+        EXPECT_EQ(ReviewVoucher(message, month, dialog.Header().CER, &db), 1) << message.toStdString();
+        app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("张三"));
+    }
+    double Charged(const QString& account)
+    {
+        return SelectDouble(&db, QStringLiteral("Select Sum(MY) From P0 Where KNO=? And MRY Like '计提*' And F=-1"),
+                            {account});
+    }
+};
+
+TEST_F(AssetCardScenarioTest, CardsChargedForTwoMonthsShowAndPrintTheirDepreciation)
+{
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Listed().isEmpty());
+    MakeCard(QStringLiteral("171-01"), 0, QStringLiteral("5"), QStringLiteral("1"), QString(), QStringLiteral("172-01"));
+    MakeCard(QStringLiteral("171-02"), 1, QStringLiteral("10000"), QStringLiteral("250"), QStringLiteral("1000"),
+             QStringLiteral("172-02"));
+    MakeCard(QStringLiteral("171-03"), 3, QStringLiteral("5"), QStringLiteral("1"), QString(), QStringLiteral("172-03"));
+    EXPECT_THAT(Listed(), ElementsAre("171-01|房屋", "171-02|设备", "171-03|车辆"));
+    view->GetParentFrame()->close();
+    Flush();
+
+    Charge(QStringLiteral("01"));
+    Charge(QStringLiteral("02"));
+    EXPECT_DOUBLE_EQ(Charged(QStringLiteral("172-01")), 400);
+    EXPECT_DOUBLE_EQ(Charged(QStringLiteral("172-02")), 450);
+    EXPECT_NEAR(Charged(QStringLiteral("172-03")), 666.66, 1e-6);
+
+    // The window opens again on the last card shown.
+    CAstCardDoc* doc = Open();
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->m_card.KNO, QStringLiteral("171-03"));
+    struct Expected {
+        const char* code;
+        double accumulated;
+        const char* printed;
+    };
+    for (const Expected& e : {Expected{"171-01", 400, "400.00"}, Expected{"171-02", 450, "450.00"},
+                              Expected{"171-03", 666.66, "666.66"}}) {
+        Choose(QString::fromLatin1(e.code));
+        EXPECT_NEAR(doc->m_card.accumulatedDepreciation, e.accumulated, 1e-6) << e.code;
+        EXPECT_NEAR(doc->m_card.accumulatedDepreciation, Charged(doc->m_card.MO), 1e-6) << e.code;
+        EXPECT_EQ(doc->m_layout.cells[CAstCardDoc::kAccumulatedCell].sText, QString::fromLatin1(e.printed));
+        const QString printed = PrintedCard();
+        EXPECT_TRUE(printed.contains(QStringLiteral("固定资产卡片"))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(e.printed))) << printed.toStdString();
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(e.code))) << printed.toStdString();
+        // The control cells are empty on screen again after printing.
+        EXPECT_TRUE(doc->m_layout.cells[CAstCardDoc::kCodeCell].sText.isEmpty());
+    }
+    const QString printed = PrintedCard();
+    for (const char* word : {"10,000.00", "双倍余额递减法", "172-03", "台", "201612"}) {
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(word))) << word << "\n" << printed.toStdString();
+    }
 }
 
 } // namespace
