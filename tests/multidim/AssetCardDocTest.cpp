@@ -20,6 +20,7 @@
 #include "ui/CLxListCtrl.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -174,6 +175,11 @@ TEST_F(AssetCardDocTest, OpensWithTheListBesideTheCard)
     const QRect cell = doc->m_layout.GetCellRect(CAstCardDoc::kCodeCell, false);
     EXPECT_EQ(Line(CAstCardFrmView::IDC_CODE)->x(), cell.left() + 10);
     EXPECT_FALSE(Ctl(CAstCardFrmView::IDC_OK_HIDDEN)->isVisible());
+    // Either pane hands over to the other.
+    fw::ExecuteCommand(list, CAstCardChildFrm::ID_OTHER_PANE);
+    EXPECT_EQ(frame->GetActiveView(), view);
+    fw::ExecuteCommand(view, CAstCardChildFrm::ID_OTHER_PANE);
+    EXPECT_EQ(frame->GetActiveView(), list);
 }
 
 // Each refusal in its order: the message, the focus on the field, nothing stored.
@@ -394,6 +400,16 @@ TEST_F(AssetCardDocTest, DeletingFromTheContextMenuAsksAndSelectsTheNextCard)
         ui.ExpectPopupMenu(ID_ITEM_DELETE);
         ui.ExpectMessage(QStringLiteral("真的要删除被选择固定资产卡片吗？"), fw::IDNO);
         list->ShowContextMenu(list->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(StoredCards().size(), 3);
+    {
+        // A right click on the card shows the list's menu.
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(ID_ITEM_DELETE);
+        ui.ExpectMessage(QStringLiteral("真的要删除被选择固定资产卡片吗？"), fw::IDNO);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(50, 50), view->mapToGlobal(QPoint(50, 50)));
+        QApplication::sendEvent(view, &click);
         EXPECT_TRUE(ui.Done());
     }
     EXPECT_EQ(StoredCards().size(), 3);
