@@ -45,6 +45,28 @@ bool HasEditRight()
     return HasModuleRight(1, QStringLiteral("30"));
 }
 
+// A stored value is shown as it is, even one the field's typing rules
+// would refuse (a card written before a rule, or by another program):
+// refused, the field would keep the previous card's text.
+void ShowStored(CFilterEdit* edit, const QString& text)
+{
+    const QString type = edit->InputType();
+    const int limit1 = edit->Limit1();
+    const int limit2 = edit->Limit2();
+    edit->SetFilter(QString());
+    edit->setText(text);
+    edit->SetFilter(type, limit1, limit2);
+}
+
+void ShowStored(QComboBox* box, const QString& text)
+{
+    if (auto* edit = qobject_cast<CFilterEdit*>(box->lineEdit())) {
+        ShowStored(edit, text);
+    } else {
+        box->setEditText(text);
+    }
+}
+
 } // namespace
 
 CAstCardFrmView::CAstCardFrmView()
@@ -312,22 +334,22 @@ void CAstCardFrmView::ShowValues()
     const AssetCardRecord& c = doc->m_card;
     m_categoryCode->setText(doc->m_categoryCode);
     m_categoryName->setText(doc->m_categoryName);
-    m_code->setText(c.KNO);
-    m_spec->setEditText(c.ggtz);
-    m_place->setEditText(c.cfdd);
-    m_dept->setEditText(c.sybm);
-    m_quantity->setText(FormatNumberPlain(c.nu));
-    m_unit->setEditText(c.dw);
-    m_price->setText(FormatNumberPlain(c.mmy));
-    m_install->setText(FormatNumberPlain(c.Amy));
-    m_residual->setText(FormatNumberPlain(c.zy));
-    m_deprAccount->setText(c.MO);
-    m_expenseAccount->setText(c.ZO);
-    m_purchase->setText(c.BT);
+    ShowStored(m_code, c.KNO);
+    ShowStored(m_spec, c.ggtz);
+    ShowStored(m_place, c.cfdd);
+    ShowStored(m_dept, c.sybm);
+    ShowStored(m_quantity, FormatNumberPlain(c.nu));
+    ShowStored(m_unit, c.dw);
+    ShowStored(m_price, FormatNumberPlain(c.mmy));
+    ShowStored(m_install, FormatNumberPlain(c.Amy));
+    ShowStored(m_residual, FormatNumberPlain(c.zy));
+    ShowStored(m_deprAccount, c.MO);
+    ShowStored(m_expenseAccount, c.ZO);
+    ShowStored(m_purchase, c.BT);
     m_method->setCurrentIndex(c.method >= 0 && c.method < 4 ? c.method : -1);
-    m_workUnit->setEditText(c.gb);
-    m_life->setText(FormatNumberPlain(c.uy));
-    m_periods->setText(FormatNumberPlain(c.zt));
+    ShowStored(m_workUnit, c.gb);
+    ShowStored(m_life, FormatNumberPlain(c.uy));
+    ShowStored(m_periods, FormatNumberPlain(c.zt));
     if (m_remark->toPlainText() != c.bz) {
         m_remark->setPlainText(c.bz);
     }

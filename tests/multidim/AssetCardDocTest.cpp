@@ -314,6 +314,23 @@ TEST_F(AssetCardDocTest, AccountButtonsAndEnterChooseAccountsAndShowTheirNames)
     EXPECT_EQ(Stored(QStringLiteral("171-01"), QStringLiteral("MO")), QStringLiteral("172-01"));
 }
 
+TEST_F(AssetCardDocTest, StoredTextsTheTypingRulesRefuseShowAsStored)
+{
+    // Written before the rules, or by another program.
+    Exec({"UPDATE AST SET ggtz='5''x8''',BT='2016A' WHERE KNO='171-02'"});
+    ASSERT_TRUE(Open());
+    Choose(QStringLiteral("171-01"));
+    Choose(QStringLiteral("171-02"));
+    EXPECT_EQ(Combo(CAstCardFrmView::IDC_SPEC)->currentText(), QStringLiteral("5'x8'"));
+    EXPECT_EQ(Line(CAstCardFrmView::IDC_PURCHASE)->text(), QStringLiteral("2016A"));
+    // Nothing was edited: nothing is asked, nothing written.
+    lxtest::UiScript ui;
+    Choose(QStringLiteral("171-01"));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(Stored(QStringLiteral("171-02"), QStringLiteral("ggtz")), QStringLiteral("5'x8'"));
+    EXPECT_EQ(Combo(CAstCardFrmView::IDC_SPEC)->currentText(), QStringLiteral("砖混"));
+}
+
 TEST_F(AssetCardDocTest, SavingAnUnchangedCardWritesNothing)
 {
     ASSERT_TRUE(Open());
