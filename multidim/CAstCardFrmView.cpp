@@ -9,6 +9,7 @@
 #include "multidim/CAstCardChildFrm.h"
 #include "multidim/CAstCardDoc.h"
 #include "multidim/CAstCardListView.h"
+#include "platform/GbkText.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -147,10 +148,11 @@ CAstCardFrmView::CAstCardFrmView()
     });
     connect(m_method, QOverload<int>::of(&QComboBox::activated), this, [this] { OnMethodChanged(); });
     connect(m_remark, &QPlainTextEdit::textChanged, this, [this] {
-        // The remark column holds 250 characters.
+        // The remark column holds 250 bytes: a longer remark would be
+        // refused by the engine when the card is saved.
         const QString text = m_remark->toPlainText();
-        if (text.size() > kRemarkLimit) {
-            m_remark->setPlainText(text.left(kRemarkLimit));
+        if (GbkLength(text) > kRemarkLimit) {
+            m_remark->setPlainText(GbkLeft(text, kRemarkLimit));
             m_remark->moveCursor(QTextCursor::End);
         }
     });

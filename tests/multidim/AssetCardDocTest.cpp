@@ -331,6 +331,19 @@ TEST_F(AssetCardDocTest, StoredTextsTheTypingRulesRefuseShowAsStored)
     EXPECT_EQ(Combo(CAstCardFrmView::IDC_SPEC)->currentText(), QStringLiteral("砖混"));
 }
 
+TEST_F(AssetCardDocTest, ALongRemarkIsCutToWhatTheCardKeeps)
+{
+    ASSERT_TRUE(Open());
+    Choose(QStringLiteral("171-01"));
+    auto* remark = Ctl<QPlainTextEdit>(CAstCardFrmView::IDC_REMARK);
+    remark->setPlainText(QString(200, QChar(0x6CE8)));
+    EXPECT_EQ(remark->toPlainText(), QString(125, QChar(0x6CE8)));
+    lxtest::UiScript ui;
+    Save();
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(Stored(QStringLiteral("171-01"), QStringLiteral("bz")), QString(125, QChar(0x6CE8)));
+}
+
 TEST_F(AssetCardDocTest, SavingAnUnchangedCardWritesNothing)
 {
     ASSERT_TRUE(Open());
