@@ -33,12 +33,12 @@
 #include "tests/app/ProductFixture.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/LogEntries.h"
 #include "tests/shell/SessionTestSupport.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
 #include <QRadioButton>
@@ -46,9 +46,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -147,15 +145,6 @@ QStringList DumpTables(CDaoDatabase* db)
     return out;
 }
 
-QByteArray FileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
 // The files of a folder other than the ones named.
 QStringList OtherFiles(const QString& folder, const QStringList& known)
 {
@@ -165,28 +154,6 @@ QStringList OtherFiles(const QString& folder, const QStringList& known)
     }
     return files;
 }
-
-// Writes to files may not grow them past the limit, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 const QString kSettings = QStringLiteral("设置(&S)");
 const QString kCopyFilter = QStringLiteral("Quorel预算外资金管理数据文件(*.qkd)|*.qkd||");
@@ -585,7 +552,7 @@ TEST_F(SettingsMenus, ANewUnitSetsUpItsBooksAndCopiesItsDataFile)
     }
 
     // A copy declined at the overwrite question leaves the target as it was.
-    const QByteArray firstBytes = FileHash(first);
+    const QByteArray firstBytes = lxtest::FileDigest(first);
     {
         lxtest::UiScript ui;
         ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
@@ -596,7 +563,7 @@ TEST_F(SettingsMenus, ANewUnitSetsUpItsBooksAndCopiesItsDataFile)
         });
         ASSERT_TRUE(app->ExecuteCommand(ID_COPY_DATA_FILE));
     }
-    EXPECT_EQ(FileHash(first), firstBytes);
+    EXPECT_EQ(lxtest::FileDigest(first), firstBytes);
     EXPECT_EQ(StoredTarget(), copy);
 
     // The copy opens as an account set for the same operator and password.
@@ -662,7 +629,7 @@ TEST_F(SettingsMenus, ARefusedCopyLeavesEverythingAsItWas)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray yearBytes = FileHash(yearFile);
+        const QByteArray yearBytes = lxtest::FileDigest(yearFile);
         lxtest::UiScript ui;
         ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
             r.fileName = c.target;
@@ -670,13 +637,13 @@ TEST_F(SettingsMenus, ARefusedCopyLeavesEverythingAsItWas)
         });
         ui.ExpectMessage(fw::IDOK);
         {
-            std::unique_ptr<FileSizeLimit> limit;
+            std::unique_ptr<lxtest::FileSizeLimit> limit;
             if (c.sizeLimit > 0) {
                 // The log of the open file starts again from its beginning:
                 // the file's own writes stay under the limit.
                 ASSERT_TRUE(CheckpointDatabase(Year()));
                 ASSERT_GT(QFileInfo(yearFile).size(), qint64(c.sizeLimit));
-                limit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+                limit = std::make_unique<lxtest::FileSizeLimit>(c.sizeLimit);
             }
             ASSERT_TRUE(app->ExecuteCommand(ID_COPY_DATA_FILE));
         }
@@ -690,7 +657,7 @@ TEST_F(SettingsMenus, ARefusedCopyLeavesEverythingAsItWas)
         EXPECT_EQ(StoredTarget(), QStringLiteral("/somewhere/earlier.qkd"));
         EXPECT_EQ(DumpTables(Year()), before);
         if (c.target == yearFile) {
-            EXPECT_EQ(FileHash(yearFile), yearBytes);
+            EXPECT_EQ(lxtest::FileDigest(yearFile), yearBytes);
         }
     }
     {
