@@ -275,7 +275,7 @@ void CLxqkApp::OnCopyDataFile()
     }
     // The dialog asked before an existing file is replaced.
     QString error;
-    if (!DataFileCopy::Copy(db, request.fileName, true, error)) {
+    if (!DataFileCopy::Copy(db, request.fileName, error)) {
         fw::AfxMessageBox(QStringLiteral("数据文件拷贝失败！\n%1").arg(error), fw::MB_OK | fw::MB_ICONSTOP);
     }
 }

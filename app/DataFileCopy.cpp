@@ -65,7 +65,7 @@ void DataFileCopy::StoreTarget(CDaoDatabase* db, const QString& target)
     });
 }
 
-bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, bool replace, QString& error)
+bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& error)
 {
     error.clear();
     const QString target = QFileInfo(targetIn).absoluteFilePath();
@@ -74,17 +74,13 @@ bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, bool replace,
         return false;
     }
     const bool exists = QFileInfo::exists(target);
-    if (exists && !replace) {
-        error = QStringLiteral("目标文件已经存在。");
-        return false;
-    }
     ParamRec previous;
     const bool hadPrevious = ParamRec(db).Load(kTargetCode, kTargetNumber, previous) == 1;
     const QString building = BuildingName(target);
     try {
         // The row is stored first so that the copy carries it as the
         // original does.
-        StoreTarget(db, targetIn);
+        StoreTarget(db, target);
         EngineBackupDatabase(db, building);
         if (exists) {
             ReplaceDatabaseFile(target, building);

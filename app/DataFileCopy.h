@@ -20,9 +20,9 @@ public:
     static void StoreTarget(CDaoDatabase* db, const QString& target);
 
     // Copies the open database to target; an existing target is replaced
-    // only when replace is set. The remembered target is set to target as
+    // (the user was asked before). The remembered target is set to target as
     // part of the copy (the copy carries it too); on failure the open file,
     // its remembered target and any existing target stay as they were, no
     // partial file is left, and the reason is in error.
-    static bool Copy(CDaoDatabase* db, const QString& target, bool replace, QString& error);
+    static bool Copy(CDaoDatabase* db, const QString& target, QString& error);
 };

@@ -174,7 +174,7 @@ void BM_DataFileCopy(benchmark::State& state)
         QFile::remove(copy);
         CDaoCacheLimit cache(g_db, 16 * 1024); // as the engine's backup above
         QString error;
-        if (!DataFileCopy::Copy(g_db, copy, true, error)) {
+        if (!DataFileCopy::Copy(g_db, copy, error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }

@@ -511,6 +511,7 @@ TEST_F(SettingsMenus, ANewUnitSetsUpItsBooksAndCopiesItsDataFile)
     const QString away = root + QStringLiteral("/外存 o'k");
     QDir().mkpath(away);
     const QString first = away + QStringLiteral("/2016.qkd");
+    const QString workingFolder = QDir::currentPath();
     {
         lxtest::UiScript ui;
         ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
@@ -528,6 +529,8 @@ TEST_F(SettingsMenus, ANewUnitSetsUpItsBooksAndCopiesItsDataFile)
     EXPECT_EQ(StoredTarget(), first);
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_EQ(OtherFiles(away, {QStringLiteral("2016.qkd")}), QStringList());
+
+    EXPECT_EQ(QDir::currentPath(), workingFolder) << "the process's folder never changes";
 
     // The second proposes the first target's folder; this copy is an
     // account set of the data root.
