@@ -1,17 +1,67 @@
 #include "multidim/CCkType.h"
 
+#include "core/DatabaseAccess.h"
+#include "core/FileToolText.h"
+#include "core/TextHelpers.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
+#include "shell/CLxApp.h"
 #include "vouchers/VoucherPaste.h"
 
-CCkType::CCkType() = default;
+CCkType* GetLedgerDataType()
+{
+    return dynamic_cast<CCkType*>(FindDataType(1));
+}
+
+CCkType::CCkType()
+{
+    ResetLevelLengths();
+}
 
 CCkType::~CCkType() = default;
+
+void CCkType::RegisterTemplates()
+{
+    CZwDataType::RegisterTemplates();
+}
+
+void CCkType::UpgradeData(CDaoDatabase* db)
+{
+    if (TableExists(db, QStringLiteral("Subt"))) {
+        LoadLevelLengths(db);
+    }
+    CZwDataType::UpgradeData(db);
+    if (TableExists(db, QStringLiteral("Subt"))) {
+        LoadLevelLengths(db);
+    }
+}
+
+void CCkType::GetRights(QStringList& codes, QStringList& names)
+{
+    CZwDataType::GetRights(codes, names);
+    codes << QStringLiteral("40") << QStringLiteral("41");
+    names << QStringLiteral("数据转换") << QStringLiteral("数据报出载入");
+}
 
 void CCkType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                                   QStringList& conditions)
 {
     CZwDataType::GetReferenceColumns(keyKind, tables, columns, conditions);
-    if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
+    if (keyKind == QLatin1String("OPR")) {
+        tables << QStringLiteral("PM");
+        columns << QStringLiteral("OPNO");
+        conditions << QString();
+    } else if (keyKind == QLatin1String("SUBT")) {
+        // The application appends a condition to its key test as it stands.
+        tables << QStringLiteral("SysCsTab");
+        columns << QStringLiteral("CsNa");
+        conditions << QStringLiteral(" And Cs=9138 And CsN=0");
+    } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
         tables << QStringLiteral("PM");
         columns << QStringLiteral("TT,Cer");
         conditions << QString();
@@ -22,10 +72,212 @@ void CCkType::GetReferenceColumns(const QString& keyKind, QStringList& tables, Q
     }
 }
 
+void CCkType::GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings)
+{
+    CZwDataType::GetDefaultPrintSettings(formFlag == 260 ? 102 : formFlag, fieldMode, settings);
+}
+
+bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+{
+    return CZwDataType::CopyDataStep(kind, item, source, destination, progress);
+}
+
+int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type)
+{
+    return CZwDataType::CallFormulaFunction(calculator, name, arguments, result, type);
+}
+
+fw::MenuPtr CCkType::GetModuleMenu()
+{
+    fw::MenuPtr menu = fw::Menu::Load(IDR_SUBACCOUNT);
+    return menu ? menu->GetSubMenu(0) : nullptr;
+}
+
+void CCkType::OnAppNotify(int, const QString&)
+{
+}
+
 void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
                               const QString& newMonth, const QString& newNumber, CDaoDatabase* source,
                               CDaoDatabase* yearDb)
 {
     CZwDataType::CopyVoucherRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
     CopySubAccountRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
+}
+
+// ---- Level lengths ----
+
+void CCkType::ResetLevelLengths()
+{
+    m_levelLengths.clear();
+    for (int key = 0; key < kGroups * kLevels; ++key) {
+        ParamRec row;
+        row.Set(kLevelLengthCode, key, QString(), key % kLevels < 3 ? QStringLiteral("2") : QStringLiteral("0"));
+        m_levelLengths.append(row);
+    }
+}
+
+QString CCkType::DefaultLevelLength(int key)
+{
+    const QList<ParamRec> loaded = m_levelLengths;
+    ResetLevelLengths();
+    const QString value = key >= 0 && key < m_levelLengths.size() ? m_levelLengths[key].CsVal : QString();
+    m_levelLengths = loaded;
+    return value;
+}
+
+void CCkType::LoadLevelLengths(CDaoDatabase* db)
+{
+    ResetLevelLengths();
+    if (!db) {
+        return;
+    }
+    QList<ParamRec> rows;
+    ParamRec().LoadList(kLevelLengthCode, rows, db);
+    for (const ParamRec& row : rows) {
+        if (row.CsN >= 0 && row.CsN < m_levelLengths.size()) {
+            m_levelLengths[row.CsN] = row;
+        }
+    }
+}
+
+bool CCkType::SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b)
+{
+    LoadLevelLengths(a);
+    const QList<ParamRec> first = m_levelLengths;
+    LoadLevelLengths(b);
+    return first == m_levelLengths;
+}
+
+bool CCkType::CheckLevelLengthsUnchanged(const QList<ParamRec>* saved)
+{
+    const QList<ParamRec> before = saved ? *saved : m_levelLengths;
+    LoadLevelLengths(GetYearDatabase());
+    if (!before.isEmpty() && before == m_levelLengths) {
+        return true;
+    }
+    fw::AfxMessageBox(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::MB_ICONERROR);
+    return false;
+}
+
+// ---- Hooks ----
+
+bool CCkType::CanEditItem(int, const QString&, CDaoDatabase*)
+{
+    return true;
+}
+
+QString CCkType::GetConsolidationFilter(CDaoDatabase*, const QString&)
+{
+    return QString();
+}
+
+void CCkType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
+{
+    const QString filter = GetConsolidationFilter(db, month);
+    for (const QString& unit : unitCodes) {
+        QString sql = QStringLiteral("Delete From PM Where JC='1' ") + filter + QStringLiteral(" And KNO4 Like '9") +
+                      SqlLikeEscape(unit) + QStringLiteral("*'");
+        if (!month.isEmpty()) {
+            sql += QStringLiteral(" And TT=") + SqlQuote(month);
+        }
+        db->Execute(sql, dbFailOnError);
+    }
+}
+
+void CCkType::ImportUnitExtras(const QString&, CDaoDatabase*, CDaoDatabase*)
+{
+}
+
+void CCkType::ListLoadedUnits(CDaoDatabase*, const QString&, const QStringList&, QList<bool>&)
+{
+}
+
+void CCkType::GetImportCheckOptions(bool&, QString&)
+{
+}
+
+bool CCkType::CheckUnitOperation(DimItemListDialog*)
+{
+    return true;
+}
+
+void CCkType::AddUnitMenuItems(DimItemListDialog*, fw::Menu&)
+{
+}
+
+bool CCkType::IsUnitCommandEnabled(DimItemListDialog*, int)
+{
+    return true;
+}
+
+bool CCkType::OnUnitCommand(DimItemListDialog*, int)
+{
+    return true;
+}
+
+bool CCkType::GetItemPathField(int, const QString&, QString&, QString&)
+{
+    return false;
+}
+
+// ---- Exchange files ----
+
+void CCkType::GetExchangeFileType(QString& description, QString& extension)
+{
+    description = QStringLiteral("多维子目汇总数据");
+    extension = QStringLiteral("ckbb");
+}
+
+QString CCkType::GetExchangeTitle(bool load)
+{
+    return load ? QStringLiteral("载入多维子目数据") : QStringLiteral("报出多维子目数据");
+}
+
+void CCkType::CreateExchangeTables(CDaoDatabase* db)
+{
+    CreateItemTables(db);
+}
+
+bool CCkType::CanExport(const QString& month, CDaoDatabase* yearDb)
+{
+    if (SelectLong(yearDb, QStringLiteral("Select Count(*) From PM Where TT<=? And Mk<>'4' And JC='0'"), {month}) > 0) {
+        fw::AfxMessageBox(QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db)
+{
+    QString sql = QStringLiteral("Select Count(*) From PM Where Mk='4' And TT<=?");
+    if (ownRows != loadedRows) {
+        sql += loadedRows ? QStringLiteral(" And JC='1'") : QStringLiteral(" And JC='0'");
+    }
+    if (SelectLong(db, sql, {month}) < 1) {
+        fw::AfxMessageBox(QStringLiteral("无此月以前的多维子目账数据！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CCkType::ExportData(int, const QString&, CDaoDatabase*, CDaoDatabase*)
+{
+}
+
+bool CCkType::CheckImportCodes(CDaoDatabase*, CDaoDatabase*)
+{
+    return false;
+}
+
+bool CCkType::HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb)
+{
+    return SelectLong(yearDb,
+                      QStringLiteral("Select Count(*) From PM Where KNO4=? And JC='1' And TT=? And Cer<>'0 00'"),
+                      {QStringLiteral("9") + unitCode, month}) > 0;
+}
+
+bool CCkType::ImportData(const QString&, const CCkKm&, CDaoDatabase*, CDaoDatabase*)
+{
+    return false;
 }
