@@ -2,7 +2,12 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
+#include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "multidim/CCkKm.h"
+#include "multidim/DimLevels.h"
+#include "multidim/DimYearCarry.h"
+#include "multidim/PmRow.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/fw/Menu.h"
@@ -10,8 +15,9 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
-#include "vouchers/VoucherPaste.h"
+#include "shell/COperEnv.h"
 
 CCkType* GetLedgerDataType()
 {
@@ -79,12 +85,80 @@ void CCkType::GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CP
 
 bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
 {
-    return CZwDataType::CopyDataStep(kind, item, source, destination, progress);
+    if (!CZwDataType::CopyDataStep(kind, item, source, destination, progress)) {
+        return false;
+    }
+    switch (kind * 100 + item) {
+    case 0:
+        if (CopyItemsToNewYear(source, destination, progress)) {
+            return true;
+        }
+        // Items of other level lengths would be read with the wrong levels.
+        return fw::AfxMessageBox(QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？"),
+                                 fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+    case 3: {
+        const QList<UncarriedDimBalance> uncarried = CarryForwardBalances(source, destination, progress);
+        if (uncarried.isEmpty()) {
+            return true;
+        }
+        const QString text = UncarriedDimBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余子目的余额吗？");
+        return fw::AfxMessageBox(text, fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+    }
+    default:
+        return true;
+    }
 }
 
 int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type)
 {
-    return CZwDataType::CallFormulaFunction(calculator, name, arguments, result, type);
+    const bool dwzm = name.compare(QLatin1String("dwzm"), Qt::CaseInsensitive) == 0;
+    const bool dwzma = name.compare(QLatin1String("dwzma"), Qt::CaseInsensitive) == 0;
+    if ((!dwzm && !dwzma) || !calculator || !result || !type) {
+        return CZwDataType::CallFormulaFunction(calculator, name, arguments, result, type);
+    }
+    if (dwzma) {
+        QString code;
+        if (!calculator->CheckArgCount(arguments, 1) || !calculator->EvaluateArg(arguments, 0, code)) {
+            return -1;
+        }
+        CCkKm item(code.trimmed());
+        *result = item.Select(GetYearDatabase(), CCkKm::kExact) > 0 ? item.NA : QString();
+        *type = 5;
+        return 1;
+    }
+    if (!calculator->CheckArgRange(arguments, 2, 7)) {
+        return -1;
+    }
+    const int count = CCaculate::CountArgs(arguments);
+    QString code;
+    int group = 0;
+    for (int j = 0; j < count; ++j) {
+        QString part;
+        if (!calculator->EvaluateArg(arguments, j, part)) {
+            return -1;
+        }
+        part = part.trimmed();
+        if (part.isEmpty() || !AllCharsInSet(part, u"0123456789")) {
+            return -1;
+        }
+        const long value = TextToLong(part);
+        if (j == 0) {
+            // Group 0 is a group like the others.
+            if (value < 0 || value > 9) {
+                return -1;
+            }
+            group = int(value);
+            code = QString::number(group);
+            continue;
+        }
+        if (value <= 0 || !ZeroPadText(part, DimLevelLength(group, j - 1), false)) {
+            return -1;
+        }
+        code += part;
+    }
+    *result = code;
+    *type = 5;
+    return 1;
 }
 
 fw::MenuPtr CCkType::GetModuleMenu()
@@ -93,8 +167,17 @@ fw::MenuPtr CCkType::GetModuleMenu()
     return menu ? menu->GetSubMenu(0) : nullptr;
 }
 
-void CCkType::OnAppNotify(int, const QString&)
+void CCkType::OnAppNotify(int kind, const QString& text)
 {
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (kind != 1 || blank < 1) {
+        return;
+    }
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) {
+        return;
+    }
+    CCkKm().AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db);
 }
 
 void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
@@ -102,7 +185,20 @@ void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceN
                               CDaoDatabase* yearDb)
 {
     CZwDataType::CopyVoucherRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
-    CopySubAccountRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
+    if (!TableExists(source, QStringLiteral("PM")) || !TableExists(yearDb, QStringLiteral("PM"))) {
+        return;
+    }
+    PmRowArray rows;
+    LoadVoucherPmRows(source, sourceMonth, sourceNumber, rows);
+    const QString operatorNo = GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString();
+    for (PmRow& row : rows) {
+        row.T = newDate;
+        row.TT = newMonth;
+        row.Cer = newNumber;
+        row.Opno = operatorNo;
+        row.Mk = 0;
+    }
+    InsertPmRows(0, rows, yearDb);
 }
 
 // ---- Level lengths ----
@@ -174,15 +270,7 @@ QString CCkType::GetConsolidationFilter(CDaoDatabase*, const QString&)
 
 void CCkType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
 {
-    const QString filter = GetConsolidationFilter(db, month);
-    for (const QString& unit : unitCodes) {
-        QString sql = QStringLiteral("Delete From PM Where JC='1' ") + filter + QStringLiteral(" And KNO4 Like '9") +
-                      SqlLikeEscape(unit) + QStringLiteral("*'");
-        if (!month.isEmpty()) {
-            sql += QStringLiteral(" And TT=") + SqlQuote(month);
-        }
-        db->Execute(sql, dbFailOnError);
-    }
+    DeleteLoadedUnitData(db, month, unitCodes);
 }
 
 void CCkType::ImportUnitExtras(const QString&, CDaoDatabase*, CDaoDatabase*)
@@ -261,8 +349,11 @@ bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month,
     return true;
 }
 
-void CCkType::ExportData(int, const QString&, CDaoDatabase*, CDaoDatabase*)
+void CCkType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
 {
+    PmRowArray rows;
+    SelectConsolidationTotals(origin, month, rows, yearDb, exchangeDb);
+    InsertPmRows(1, rows, exchangeDb);
 }
 
 bool CCkType::CheckImportCodes(CDaoDatabase*, CDaoDatabase*)
