@@ -8,13 +8,16 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
+#include "multidim/CCkType.h"
 #include "multidim/DimLevels.h"
+#include "multidim/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "multidim/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -514,4 +517,333 @@ void SaveDimGroupDefinition(CDaoDatabase* db, int group, int quantityFlag, const
         row.Set(kGroupDefinitionCode, group, name, QString::number(quantityFlag));
         rows.Insert(row, db);
     });
+}
+
+// ---- Whole item trees ----
+
+namespace {
+
+bool IsDigits(const QString& text)
+{
+    return !text.isEmpty() && AllCharsInSet(text, u"0123456789");
+}
+
+} // namespace
+
+bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLength, int newLength,
+                              const QString& prefix)
+{
+    if (oldLength < 0 || newLength < 0) {
+        return false;
+    }
+    if (oldLength == newLength) {
+        return true;
+    }
+    if (newLength + DimCodeLength(group, 5) - oldLength >= 16) {
+        fw::AfxMessageBox(QStringLiteral("代码长度超界！"), fw::MB_ICONERROR);
+        return false;
+    }
+    const QString filter = prefix.isEmpty() ? QString() : FormatString(" And KNO Like '%s*'", SqlLikeEscape(prefix));
+    const int p = level == 0 ? 1 : 1 + DimCodeLength(group, level - 1);
+    QString statement;
+    if (newLength < oldLength) {
+        const double largest = SelectDouble(
+            db, FormatString("Select iif(Count(*)>0,val(Max(Mid(KNO,%d,%d))),-1) From PRG Where KNO Like '%d*' And "
+                             "Len(RTrim(KNO))=%d%s",
+                             p + 1, oldLength, group, 1 + DimCodeLength(group, level), filter));
+        if (largest < 0) {
+            return true;
+        }
+        const int digits = largest < 1 ? 0 : int(QString::number(qint64(largest)).size());
+        if (newLength == 0 || newLength < digits) {
+            fw::AfxMessageBox(QStringLiteral("本级代码长度过小！"), fw::MB_ICONERROR);
+            return false;
+        }
+        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+Mid(KNO,%d) Where KNO Like '%d*' And Len(RTrim(KNO))>%d%s",
+                                 p, p + oldLength - newLength + 1, group, p, filter);
+    } else {
+        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+'%s'+Mid(KNO,%d) Where KNO Like '%d*' And "
+                                 "Len(Rtrim(KNO))>%d%s",
+                                 p, QString(newLength - oldLength, QLatin1Char('0')), p + 1, group, p, filter);
+    }
+    const QString journal = ReplaceAll(statement, QStringLiteral("PRG"), QStringLiteral("PM"));
+    QStringList tables, columns, conditions;
+    ItemHolders(tables, columns, conditions);
+    // PRG, the journal and every holder change together or not at all.
+    RunInTransaction(db, [&] {
+        db->Execute(statement, dbFailOnError);
+        for (int i = 0; i < 5; ++i) {
+            db->Execute(ReplaceAll(journal, QStringLiteral("KNO"), FormatString("KNO%d", i)), dbFailOnError);
+        }
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            QString sql = ReplaceAll(journal, QStringLiteral("Update PM"), QStringLiteral("Update ") + tables[i]);
+            sql = ReplaceAll(sql, QStringLiteral("KNO"), columns.value(i));
+            db->Execute(sql + JoinCondition(conditions.value(i)), dbFailOnError);
+        }
+    });
+    return true;
+}
+
+bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
+                         QString* failedCode)
+{
+    // Codes may come from outside (the clipboard): digits of a level only.
+    if (!IsDigits(s) || DimCodeLevel(s) < 0 || !IsDigits(t) || DimCodeLevel(t) < -1) {
+        return false;
+    }
+    const int a = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Max(KNO))),1) From PRG Where "
+                                                  "KNO<>'%s' And '%s' Like RTrim(KNO)+'*'",
+                                                  s, s));
+    const int m = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Min(KNO))),0) From PRG Where "
+                                                  "KNO<>'%s' And KNO Like '%s*'",
+                                                  s, s));
+    const int d = DimCodeLevel(t) + 1;
+    if (d < 0 || d > 5) {
+        return false;
+    }
+    const int targetGroup = GroupOf(t);
+    QString segment = s.mid(a);
+    if (!ZeroPadText(segment, DimLevelLength(targetGroup, d), true)) {
+        return false;
+    }
+    CCkKm item(s);
+    if (item.Select(source, kExact) < 1) {
+        return false;
+    }
+    const bool sameFile =
+        target == source || QFileInfo(target->GetName()).absoluteFilePath().compare(
+                                QFileInfo(source->GetName()).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+    CCkKm pasted(item);
+    pasted.KNO = t + segment;
+    CCkKm found(pasted.KNO);
+    if (found.Select(target, kExact) > 0) {
+        if (!sameFile) {
+            return false;
+        }
+        pasted.KNO = CCkKm(t).NextChildCode(target);
+        pasted.UN = found.UN;
+        pasted.Path = found.Path;
+        const QString copyMark = QStringLiteral("复件：");
+        pasted.NA = item.NA.startsWith(copyMark) ? found.NA : copyMark + item.NA;
+        if (CCkKm(pasted.KNO).Select(target, kExact) > 0) {
+            return false;
+        }
+    }
+    if (move) {
+        const int sourceLevel = DimCodeLevel(s);
+        const int sourceGroup = GroupOf(s);
+        const int newGroup = GroupOf(pasted.KNO);
+        const bool moved = RunInTransactionIf(target, [&] {
+            for (int i = 5; i > sourceLevel; --i) {
+                const int targetLevel = i + d - sourceLevel;
+                if (targetLevel < 6 &&
+                    !ChangeLevelLength(target, sourceGroup, i, DimLevelLength(sourceGroup, i),
+                                       DimLevelLength(newGroup, targetLevel), s)) {
+                    return false;
+                }
+            }
+            return pasted.Rename(target, item, false);
+        });
+        if (moved) {
+            s = pasted.KNO.mid(1);
+        }
+        return moved;
+    }
+    QString failure;
+    const bool copied = RunInTransactionIf(target, [&] {
+        if (!pasted.Add(target, false)) {
+            failure = s;
+            return false;
+        }
+        if (m > 0) {
+            CCkKmArray children;
+            CCkKm(s).LoadArray(source, children, kExact,
+                               FormatString("Where KNO Like '%s*' And Len(Rtrim(KNO))=%d", s, m));
+            for (const CCkKm& child : children) {
+                QString code = child.KNO;
+                if (!PasteSubtree(false, target, source, code, pasted.KNO, &failure)) {
+                    if (failure.isEmpty()) {
+                        failure = child.KNO;
+                    }
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (!copied) {
+        if (failedCode) {
+            *failedCode = failure.isEmpty() ? s : failure;
+        }
+        return false;
+    }
+    s = pasted.KNO.mid(1);
+    return true;
+}
+
+QString CCkKm::NextChildCode(CDaoDatabase* db) const
+{
+    const int n = int(KNO.size());
+    if (n == 0) {
+        return KNO;
+    }
+    const int g = GroupOf(KNO);
+    int childLevel = 0;
+    if (n > 1) {
+        childLevel = -1;
+        for (int level = 0; level <= 4; ++level) {
+            if (1 + DimCodeLength(g, level) == n) {
+                childLevel = level + 1;
+                break;
+            }
+        }
+        if (childLevel < 0) {
+            return KNO;
+        }
+    }
+    const int largest = SelectLong(
+        db, FormatString("Select iif(Count(*)>0,Max(val(Mid(RTrim(KNO),%d))),0) From PRG ", n + 1) +
+                WhereClause(kChildren));
+    QString number;
+    ZeroPadNumber(largest + 1, number, DimLevelLength(g, childLevel), true);
+    return KNO + number;
+}
+
+int CCkKm::CodePrefixes(const QString& code, QStringList& prefixes)
+{
+    prefixes.clear();
+    const int g = GroupOf(code);
+    for (int level = 0; level < 6 && g >= 0; ++level) {
+        const int length = 1 + DimCodeLength(g, level);
+        if (length > code.size()) {
+            break;
+        }
+        if (prefixes.isEmpty() || prefixes.back().size() != length) {
+            prefixes << code.left(length);
+        }
+        if (length == code.size()) {
+            break;
+        }
+    }
+    return int(prefixes.size());
+}
+
+int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names)
+{
+    text.clear();
+    names.clear();
+    if (CodePrefixes(KNO, codes) == 0) {
+        return 0;
+    }
+    const int rows = Select(db, kSubtree);
+    if (rows == 0) {
+        return 0;
+    }
+    const QString last = NA;
+    if (codes.size() > 1) {
+        QStringList tests;
+        for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
+            tests << FormatString("KNO='%s'", SqlEscape(codes[i]));
+        }
+        CCkKmArray ancestors;
+        LoadArray(db, ancestors, kExact, QStringLiteral("Where ") + tests.join(QStringLiteral(" Or ")));
+        for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
+            QString name;
+            for (const CCkKm& a : ancestors) {
+                if (a.KNO == codes[i]) {
+                    name = a.NA;
+                }
+            }
+            names << name;
+            text += name + QLatin1Char('/');
+        }
+    }
+    names << last;
+    text += last;
+    return rows;
+}
+
+int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group)
+{
+    KNO = QString::number(group);
+    CCkKmArray items;
+    LoadArray(db, items, kSubtree);
+    int found = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const bool leaf = i + 1 >= items.size() || !items[i + 1].KNO.startsWith(items[i].KNO);
+        if (!leaf) {
+            continue;
+        }
+        if (found >= 0) {
+            return 2;
+        }
+        found = int(i);
+    }
+    if (found < 0) {
+        return 0;
+    }
+    *this = items[found];
+    return 1;
+}
+
+int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db)
+{
+    CCkKmArray all;
+    CCkKm(prefix).LoadArray(db, all, kSubtree);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i + 1 >= all.size() || !all[i + 1].KNO.startsWith(all[i].KNO)) {
+            items << all[i];
+        }
+    }
+    return int(items.size());
+}
+
+int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const
+{
+    if (KNO.isEmpty()) {
+        return 0;
+    }
+    const QString where =
+        WhereClause(kSubtree) + FormatString(" And Len(RTrim(KNO))<=%d", 1 + DimCodeLength(GroupOf(KNO), level));
+    CCkKmArray loaded;
+    LoadArray(db, loaded, kSubtree, where);
+    if (KNO.size() > 1 && !loaded.isEmpty()) {
+        loaded.removeFirst();
+    }
+    items << loaded;
+    return int(loaded.size());
+}
+
+bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db)
+{
+    return code.startsWith(QLatin1Char('9')) && CCkKm(code).Select(db, kExact) == 1 &&
+           CCkKm(code).Select(db, kSubtree) == 1;
+}
+
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength)
+{
+    CCkType* type = GetLedgerDataType();
+    if (newLength < 0 || newLength > 9 || group < 0 || group > 9 || level < 0 || level > 5) {
+        fw::AfxMessageBox(QStringLiteral("级长应在0到9之间！"), fw::MB_ICONERROR);
+        return false;
+    }
+    const int key = group * 6 + level;
+    const QString defaultLength = type ? type->DefaultLevelLength(key) : QString();
+    const bool changed = RunInTransactionIf(db, [&] {
+        if (!CCkKm::ChangeLevelLength(db, group, level, DimLevelLength(group, level), newLength, QString())) {
+            return false;
+        }
+        ParamRec rows;
+        rows.Delete(CCkType::kLevelLengthCode, key, db);
+        if (QString::number(newLength) != defaultLength) {
+            ParamRec row;
+            row.Set(CCkType::kLevelLengthCode, key, QString(), QString::number(newLength));
+            rows.Insert(row, db);
+        }
+        return true;
+    });
+    if (type) {
+        type->LoadLevelLengths(db);
+    }
+    return changed;
 }

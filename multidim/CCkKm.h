@@ -72,6 +72,39 @@ public:
 
     static QString ParentCode(const QString& code);
 
+    // ---- Whole item trees ----
+
+    // Rewrites every code of the group (or of the prefix's subtree) that
+    // reaches the level from the old segment length to the new one, in PRG,
+    // the journal's five item columns and every module's item columns, as
+    // one unit. TRUE also when nothing had to change; FALSE (told) when a
+    // code would grow past 16 characters or a segment in use would not fit.
+    static bool ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLength, int newLength,
+                                  const QString& prefix);
+    // Copies (or moves) the source item s with its subtree under the target
+    // parent t; on success s holds the new code without its group digit. A
+    // copy is whole or nothing: failedCode names a child that could not be
+    // pasted. Codes must be digits of a level; a code taken in another file
+    // is refused.
+    static bool PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
+                             QString* failedCode = nullptr);
+    // The code proposed for a new child of this record's code.
+    QString NextChildCode(CDaoDatabase* db) const;
+    // The code of every ancestor level and the code itself, shortest first.
+    static int CodePrefixes(const QString& code, QStringList& prefixes);
+    // The names of every level of the record's code joined by "/"; the
+    // number of rows of its subtree (0 when it does not exist).
+    int LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names);
+    // 1 and the record set to the group's only lowest-level item; 2 when it
+    // has several; 0 when none.
+    int FindOnlyLeafOfGroup(CDaoDatabase* db, int group);
+    // The lowest-level items at or below the prefix, in code order.
+    static int LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db);
+    // The items below the record's code down to the level, in code order.
+    int LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const;
+    // A unit ("9...") that exists once and has no unit below it.
+    static bool IsLeafUnitItem(const QString& code, CDaoDatabase* db);
+
     // One report sub-table per unit below the code (in bbInfo7 of the
     // database), numbered like the unit tree below the prefix; numbers
     // longer than 15 characters are left out with their subtree.
@@ -96,3 +129,8 @@ public:
 void LoadDimGroupDefinition(int group, int& quantityFlag, QString& name, CDaoDatabase* db);
 // Replaces the definition, one unit.
 void SaveDimGroupDefinition(CDaoDatabase* db, int group, int quantityFlag, const QString& name);
+// Gives the group's level a new length: the codes are rewritten and the
+// stored length (a 9150 row only when not the default) written as one unit,
+// then the level table is read again. FALSE (told) for a length outside 0
+// to 9 or a change the codes do not allow.
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength);
