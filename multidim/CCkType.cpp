@@ -4,20 +4,25 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "ledger/LedgerSchema.h"
+#include "ledger/VoucherDependents.h"
 #include "multidim/CCkKm.h"
 #include "multidim/DimLevels.h"
 #include "multidim/DimYearCarry.h"
 #include "multidim/PmRow.h"
-#include "ledger/LedgerSchema.h"
-#include "ledger/VoucherDependents.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "shell/BusinessPeriods.h"
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
 
 CCkType* GetLedgerDataType()
 {
@@ -356,9 +361,40 @@ void CCkType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb,
     InsertPmRows(1, rows, exchangeDb);
 }
 
-bool CCkType::CheckImportCodes(CDaoDatabase*, CDaoDatabase*)
+bool CCkType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
 {
-    return false;
+    bool passed = true;
+    const auto report = [&](const QString& listed, const QString& kind) {
+        fw::AfxMessageBox(QStringLiteral("待载入数据中下列代码为：\n") + listed + QStringLiteral("\n的") + kind +
+                              QStringLiteral("在本账套中未被定义或非最低级！"),
+                          fw::MB_ICONERROR);
+        passed = false;
+    };
+    QStringList incoming;
+    QStringList local;
+    QString listed;
+    SelectDistinctCodes(QStringLiteral("PM"), QStringLiteral("KNO"), incoming, exchangeDb);
+    SelectDistinctCodes(QStringLiteral("Subt"), QStringLiteral("KNO"), local, yearDb);
+    if (!ListUndefinedCodes(incoming, local, listed, false)) {
+        report(listed, QStringLiteral("会计科目"));
+    }
+    QStringList items;
+    bool itemsRead = false;
+    for (int position = 0; position < 4; ++position) {
+        QStringList used;
+        if (SelectDistinctCodes(QStringLiteral("Subt"), QStringLiteral("K%1").arg(position), used, yearDb) == 0) {
+            continue;
+        }
+        if (!itemsRead) {
+            SelectDistinctCodes(QStringLiteral("PRG"), QStringLiteral("KNO"), items, yearDb);
+            itemsRead = true;
+        }
+        SelectDistinctCodes(QStringLiteral("PM"), QStringLiteral("KNO%1").arg(position), incoming, exchangeDb);
+        if (!ListUndefinedCodes(incoming, items, listed, true)) {
+            report(listed, QStringLiteral("多维子目"));
+        }
+    }
+    return passed;
 }
 
 bool CCkType::HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb)
@@ -368,7 +404,31 @@ bool CCkType::HasLoadedUnitData(const QString& unitCode, const QString& month, C
                       {QStringLiteral("9") + unitCode, month}) > 0;
 }
 
-bool CCkType::ImportData(const QString&, const CCkKm&, CDaoDatabase*, CDaoDatabase*)
+bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
 {
-    return false;
+    const QString filter = GetConsolidationFilter(yearDb, month);
+    const QString where = filter.isEmpty() ? QString() : QStringLiteral("Where") + filter.mid(3);
+    PmRowArray rows;
+    LoadPmRows(where, QStringLiteral("KNO"), rows, exchangeDb);
+    // The file comes from outside: one value of a wrong shape refuses it all.
+    static const QRegularExpression monthShape(QStringLiteral("^(0[1-9]|1[0-2])$"));
+    for (PmRow& row : rows) {
+        bool sound = monthShape.match(row.TT).hasMatch() && (row.Cer.isEmpty() || row.Cer == QLatin1String("0000")) &&
+                     (row.F == 1 || row.F == -1) && !row.KNO.isEmpty() && std::isfinite(row.MY) &&
+                     std::isfinite(row.NU);
+        for (int i = 0; i < 4 && sound; ++i) {
+            const QString& code = row.Item(i);
+            sound = code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
+        }
+        if (!sound) {
+            fw::AfxMessageBox(QStringLiteral("不是有效的数据文件！"), fw::MB_ICONERROR);
+            return false;
+        }
+        row.KNO4 = unit.KNO;
+        row.Mk = 4;
+        row.Mry = unit.NA + row.TT + QStringLiteral("月报表数据");
+        row.T = GetPeriodDateText(yearDb, row.TT.toInt(), !row.Cer.isEmpty());
+    }
+    InsertPmRows(1, rows, yearDb);
+    return true;
 }
