@@ -1,7 +1,12 @@
 #include "multidim/KeySubjectRole.h"
 
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "multidim/TreasuryEdition.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
 
 namespace {
 
@@ -143,4 +148,136 @@ bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db)
     }
     Clear();
     return false;
+}
+
+bool KeySubjectRole::IsStructureCompatible(CDaoDatabase* db) const
+{
+    if (m_role >= kUserRole) {
+        return false;
+    }
+    if (m_subject.AccountKind().compare(QLatin1String("0"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    CZwSubt account(CZwSubt::kAccounts);
+    if (!ReadAccount(m_subject.Code(), account, db) ||
+        account.AccountKind().compare(m_subject.AccountKind(), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    for (int d = 0; d < 5; ++d) {
+        if (account.DimGroup(d).compare(m_subject.DimGroup(d), Qt::CaseInsensitive) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+bool IsMultiDimensional(const CZwSubt& subject)
+{
+    return subject.AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
+}
+
+void WriteBinding(const KeySubjectRole& entry, CDaoDatabase* db)
+{
+    ParamRec row;
+    row.Set(KeySubjectRole::kBindingCode, entry.m_role, entry.m_subject.Name(), entry.m_subject.Code());
+    ParamRec(db).Insert(row);
+}
+
+} // namespace
+
+bool KeySubjectRole::Save(CDaoDatabase* db)
+{
+    CZwSubt account(CZwSubt::kAccounts);
+    if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db)) {
+        return false;
+    }
+    return RunInTransactionIf(db, [&] {
+        if (IsMultiDimensional(m_subject) && !IsStructureCompatible(db) && !m_subject.SaveDimStructure(db)) {
+            return false;
+        }
+        if (m_role < kUserRole) {
+            db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2").arg(kBindingCode).arg(m_role),
+                        dbFailOnError);
+        }
+        WriteBinding(*this, db);
+        return true;
+    });
+}
+
+bool KeySubjectRole::SaveBinding(CDaoDatabase* db)
+{
+    CZwSubt account(CZwSubt::kAccounts);
+    if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db)) {
+        return false;
+    }
+    return RunInTransactionIf(db, [&] {
+        if (IsMultiDimensional(m_subject)) {
+            if (!IsMultiDimensional(account)) {
+                if (!m_subject.SaveDimStructure(db)) {
+                    return false;
+                }
+            } else {
+                bool regrouped = false;
+                for (int d = 0; d < 5; ++d) {
+                    regrouped = regrouped || account.DimGroup(d).compare(m_subject.DimGroup(d), Qt::CaseInsensitive) != 0;
+                }
+                // Journal rows were kept by the present groups; other groups
+                // would misread them.
+                if (regrouped && SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=%1")
+                                                    .arg(SqlQuote(m_subject.Code()))) > 0) {
+                    fw::AfxMessageBox(QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR);
+                    return false;
+                }
+                m_subject.UpdateDimStructure(account, db);
+            }
+        } else if (IsMultiDimensional(account) && !account.ClearDimStructure(db)) {
+            return false;
+        }
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
+                        .arg(kBindingCode)
+                        .arg(m_role)
+                        .arg(SqlQuote(m_subject.Code())),
+                    dbFailOnError);
+        WriteBinding(*this, db);
+        return true;
+    });
+}
+
+bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db)
+{
+    return RunInTransactionIf(db, [&] {
+        CZwSubt account(CZwSubt::kAccounts);
+        const int users = SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsVal=%2")
+                                             .arg(kBindingCode)
+                                             .arg(SqlQuote(code)));
+        if (users <= 1 && account.LoadDimAccount(code, db) && !account.ClearDimStructure(db)) {
+            return false;
+        }
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
+                        .arg(kBindingCode)
+                        .arg(m_role)
+                        .arg(SqlQuote(code)),
+                    dbFailOnError);
+        return true;
+    });
+}
+
+bool CheckExpenditureSubjects(CDaoDatabase* db)
+{
+    QList<KeySubjectRole> roles;
+    KeySubjectRoleTable(roles, db);
+    if (roles.value(2).m_subject.Code().isEmpty() || roles.value(3).m_subject.Code().isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("未定义支出科目的子目结构！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool HasExpenseCategoryDimension(CDaoDatabase* db)
+{
+    QList<KeySubjectRole> roles;
+    KeySubjectRoleTable(roles, db);
+    return !roles.value(2).m_subject.DimGroup(2).isEmpty() || !roles.value(3).m_subject.DimGroup(2).isEmpty();
 }

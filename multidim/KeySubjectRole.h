@@ -25,6 +25,27 @@ public:
     void Clear();
     void Assign(const KeySubjectRole& other) { *this = other; }
 
+    // Roles 6, 7 and every role above 9: current accounts with other levels
+    // and unpaid quotas.
+    bool IsTransferOrQuotaRole() const { return m_role == 6 || m_role == 7 || m_role > 9; }
+    // TRUE when the bound account already has the role's structure (a plain
+    // role asks for none); never for a user role.
+    bool IsStructureCompatible(CDaoDatabase* db) const;
+    // Binds the account to the role: the account takes the role's structure
+    // when it lacks it, a built-in role loses its former binding. One
+    // transaction; FALSE (nothing changed) when the account is missing or
+    // its structure cannot change (the operator was told).
+    bool Save(CDaoDatabase* db);
+    // Stores a changed entry: the account's structure follows the entry
+    // (made multi-dimensional, regrouped or made plain) and the binding row
+    // is rewritten. One transaction; FALSE (nothing changed) for a missing
+    // account or a refused structure change ("此科目已有余额或发生额！").
+    bool SaveBinding(CDaoDatabase* db);
+    // Removes the role's binding to the account; the account becomes plain
+    // unless another role still uses it. One transaction; FALSE (nothing
+    // changed) when the account's journal rows keep its structure.
+    bool RemoveBinding(const QString& code, CDaoDatabase* db);
+
     // The entry of the account's role; FALSE when the account is bound to none.
     bool LoadBySubject(const QString& code, CDaoDatabase* db);
     // Below 100: the edition's entry of that role, TRUE when it is bound
@@ -45,3 +66,8 @@ public:
 int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db);
 // TRUE and the first entry whose account is the code (exact comparison).
 bool FindRoleBySubject(const QString& code, const QList<KeySubjectRole>& roles, KeySubjectRole& found);
+// TRUE when roles 2 and 3 (expenditure) are both bound; otherwise says
+// "未定义支出科目的子目结构！".
+bool CheckExpenditureSubjects(CDaoDatabase* db);
+// TRUE when the entry of role 2 or 3 keeps a dimension at position 2.
+bool HasExpenseCategoryDimension(CDaoDatabase* db);

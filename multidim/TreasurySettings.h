@@ -12,6 +12,6 @@ constexpr int kIncomeCarrierUnit = 1;
 constexpr int kLocalFiscalIncome = 2;
 } // namespace TreasurySettings
 
-// The income carrier unit while key-subject role 0 or 1 has an account;
-// otherwise, or without the row, "".
+// The income carrier unit while key-subject role 0 or 1 has an account kept
+// by unit (a dimension at position 4); otherwise, or without the row, "".
 QString GetIncomeCarrierUnit(CDaoDatabase* db);
