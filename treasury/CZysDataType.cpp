@@ -271,10 +271,11 @@ void CZysDataType::GetReferenceColumns(const QString& keyKind, QStringList& tabl
             add(slips, QStringLiteral("KNO%1").arg(d), QString());
         }
         add(QStringLiteral("YsBank"), QStringLiteral("DNO"), QString());
-        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral("Cs=9140 And CsN=1"));
+        // Conditions of code kinds follow the column's own test.
+        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral(" And Cs=9140 And CsN=1"));
     } else if (keyKind == QLatin1String("SUBT")) {
         add(QStringLiteral("YsBank"), QStringLiteral("KKO"), QString());
-        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral("Cs=9136"));
+        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral(" And Cs=9136"));
         add(slips, QStringLiteral("KNO"), QString());
     } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
         add(QStringLiteral("SysCsTab"), QStringLiteral("CsNa,CsVal"), slipLists);

@@ -122,8 +122,8 @@ TEST_F(Descriptor, TheTreasuryTablesHoldItemAccountAndOperatorCodes)
         return out;
     };
     EXPECT_THAT(rules("PRG"), ElementsAre("YsMoney:KNO0:", "YsMoney:KNO1:", "YsMoney:KNO2:", "YsMoney:KNO3:",
-                                          "YsMoney:KNO4:", "YsBank:DNO:", "SysCsTab:CsVal:Cs=9140 And CsN=1"));
-    EXPECT_THAT(rules("SUBT"), ElementsAre("YsBank:KKO:", "SysCsTab:CsVal:Cs=9136", "YsMoney:KNO:"));
+                                          "YsMoney:KNO4:", "YsBank:DNO:", "SysCsTab:CsVal: And Cs=9140 And CsN=1"));
+    EXPECT_THAT(rules("SUBT"), ElementsAre("YsBank:KKO:", "SysCsTab:CsVal: And Cs=9136", "YsMoney:KNO:"));
     EXPECT_THAT(rules("prg"), IsEmpty());
     EXPECT_THAT(rules(kVoucherOperatorEvent), IsEmpty());
     EXPECT_THAT(rules(kVoucherStateEvent), IsEmpty());
