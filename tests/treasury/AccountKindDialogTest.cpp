@@ -13,9 +13,11 @@
 #include "treasury/AccountKindEditDialog.h"
 #include "treasury/AccountKindList.h"
 #include "treasury/AccountKindListDialog.h"
+#include "treasury/RoleCombo.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -373,6 +375,37 @@ TEST_F(AccountKinds, ABoundAccountIsInUse)
     Exec(QStringLiteral("INSERT INTO YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
                         "VALUES('0001','9101','经费','1','','','','','','1','0','502')"));
     EXPECT_TRUE(free.IsReferencedAnywhere(&db));
+}
+
+} // namespace
+} // namespace treasurytest
+
+namespace treasurytest {
+namespace {
+
+TEST_F(AccountKinds, TheRoleComboOffersTheBoundMultiDimensionalAccountsOfSlipRoles)
+{
+    OpenEdition(QStringLiteral("tvd"));
+    Account(QStringLiteral("401"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("501"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("301"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("105"));
+    Account(QStringLiteral("2011"), QStringLiteral("A"), QStringLiteral("9"));
+    ExecAll({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'','401')",
+             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,2,'','501')",
+             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,4,'','301')",
+             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,8,'','105')",
+             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,12,'','2012')",
+             "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,100,'往来甲','2011')"});
+    QComboBox combo;
+    combo.addItem(QStringLiteral("旧"));
+    EXPECT_EQ(FillRoleCombo(&combo, &db), 15);
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) {
+        items << combo.itemText(i);
+    }
+    // Role 12 keeps its fixed multi-dimensional structure with its code.
+    EXPECT_THAT(items, ElementsAre("501 科目501", "2012 预算未支付额度", "2011 往来甲"));
 }
 
 } // namespace
