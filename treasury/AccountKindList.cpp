@@ -8,7 +8,7 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "treasury/TreasuryRights.h"
 #include "treasury/AccountKindEditDialog.h"
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/DimItemReferences.h"
@@ -17,13 +17,7 @@
 
 namespace {
 
-constexpr int kLedgerModule = 1;
 constexpr int kRoleIcon = 623;
-
-bool MaySetAccounts()
-{
-    return HasModuleRight(kLedgerModule, QStringLiteral("11"));
-}
 
 } // namespace
 
