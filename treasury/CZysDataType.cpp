@@ -17,6 +17,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "treasury/CYsBankDoc.h"
 #include "ui/CPrintSettings.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 #include "vouchers/CLxzwpzView.h"
@@ -35,6 +36,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
+        {230, &CYsBankDoc::CreateTemplate},
     };
     return built;
 }
@@ -398,6 +400,8 @@ void CZysDataType::UpgradeData(CDaoDatabase* db)
     if (unit.isEmpty()) {
         return;
     }
+    // One pass over the journal: through the item index, every row of the
+    // group would be fetched apart, which costs more.
     const QString shortUnits = QStringLiteral("Left(KNO0,1)='2' And Len(KNO4)<=2");
     const bool journal = SelectLong(db, QStringLiteral("Select Count(*) From PM Where ") + shortUnits) != 0;
     const bool indicators = TableExists(db, QStringLiteral("YsZb")) &&

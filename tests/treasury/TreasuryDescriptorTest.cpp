@@ -65,7 +65,7 @@ TEST_F(Descriptor, EachEditionHasItsTemplatesInOrder)
                                      tail));
     }
     // The templates whose documents exist are registered, in that order.
-    const QList<int> registered = {100, 101, 102, 107};
+    const QList<int> registered = {230, 100, 101, 102, 107};
     int last = -1;
     for (int number : registered) {
         CLxDocTemplate* t = Module().FindTemplate(number);
