@@ -8,10 +8,10 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "treasury/TreasuryRights.h"
 #include "treasury/AccountKindEditDialog.h"
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/DimItemReferences.h"
+#include "treasury/TreasuryRights.h"
 
 #include <QAbstractItemView>
 

@@ -1,15 +1,13 @@
 #include "treasury/BankAccountList.h"
 
-#include "core/DatabaseAccess.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "treasury/TreasuryRights.h"
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/BankAccountRow.h"
+#include "treasury/TreasuryRights.h"
 
 namespace {
 
@@ -48,16 +46,10 @@ void BankAccountList::Refresh()
     BankAccountRow::FilterList(filter, false, false, rows, m_db);
     QStringList methods;
     ListReceiptMethods(methods);
+    const QStringList units = BankAccountUnitColumn(rows, m_db);
     for (int i = 0; i < rows.size(); ++i) {
         const BankAccountRow& r = rows[i];
-        // The unit column heads each run of one unit, or of one kind without unit.
-        const bool runStarts = i == 0 || r.DNO != rows[i - 1].DNO || (r.DNO.isEmpty() && r.jb != rows[i - 1].jb);
-        QString unit;
-        if (runStarts) {
-            unit = r.jb >= 2 ? BankAccountKindName(r.jb)
-                             : SelectText(m_db, QStringLiteral("Select RTrim(Na) From PRG Where KNO='%1'").arg(SqlEscape(r.DNO)));
-        }
-        AddRow({r.KNO, unit, r.NA, r.BkNa, r.BkNo, r.BkHa, r.BkAdr, r.T0, r.T1, r.jb == 2 ? QString() : methods.value(r.Fs),
+        AddRow({r.KNO, units[i], r.NA, r.BkNa, r.BkNo, r.BkHa, r.BkAdr, r.T0, r.T1, r.jb == 2 ? QString() : methods.value(r.Fs),
                 r.KKO, BankAccountKindName(r.jb)},
                0);
     }

@@ -264,6 +264,23 @@ bool DeleteBankAccount(const QString& code, CDaoDatabase* db)
     return deleted;
 }
 
+QStringList BankAccountUnitColumn(const QList<BankAccountRow>& rows, CDaoDatabase* db)
+{
+    QStringList column;
+    for (int i = 0; i < rows.size(); ++i) {
+        const BankAccountRow& r = rows[i];
+        const bool runStarts = i == 0 || r.DNO != rows[i - 1].DNO || (r.DNO.isEmpty() && r.jb != rows[i - 1].jb);
+        if (!runStarts) {
+            column.append(QString());
+        } else if (r.jb >= 2) {
+            column.append(BankAccountKindName(r.jb));
+        } else {
+            column.append(SelectText(db, QStringLiteral("Select RTrim(Na) From PRG Where KNO='%1'").arg(E(r.DNO))));
+        }
+    }
+    return column;
+}
+
 QString BankAccountKindName(int kind)
 {
     static const char* const names[] = {"单位一般账户", "单位基本账户", "财政账户", "公用账户", "临时账户"};

@@ -67,6 +67,10 @@ QString NextBankAccountCode(CDaoDatabase* db);
 // FALSE, after "账户%s在拨款单中被引用！", when a slip names the account.
 bool DeleteBankAccount(const QString& code, CDaoDatabase* db);
 
+// The unit column of an account list: the unit's name (kinds 0 and 1) or
+// the kind's name (2 to 4) on the first account of each run of one unit,
+// or of one kind without unit; empty on the rest.
+QStringList BankAccountUnitColumn(const QList<BankAccountRow>& rows, CDaoDatabase* db);
 QString BankAccountKindName(int kind);
 constexpr int BankAccountKindCount()
 {

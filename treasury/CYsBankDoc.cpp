@@ -1,11 +1,9 @@
 #include "treasury/CYsBankDoc.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "treasury/BankAccountFilterDialog.h"
 #include "treasury/CYsBankView.h"
@@ -141,20 +139,14 @@ void CYsBankDoc::LoadRows()
     BankAccountRow::FilterList(m_filter, m_inUse, m_closedOnly, accounts, m_pDatabase);
     QStringList methods;
     ListReceiptMethods(methods);
+    const QStringList units = BankAccountUnitColumn(accounts, m_pDatabase);
     for (int i = 0; i < accounts.size(); ++i) {
         const BankAccountRow& a = accounts[i];
         QStringList row;
         QString mark;
         MakeBlankRow(row, mark);
         row[m_nShown] = a.KNO;
-        const bool runStarts = i == 0 || a.DNO != accounts[i - 1].DNO || (a.DNO.isEmpty() && a.jb != accounts[i - 1].jb);
-        QString unit;
-        if (runStarts) {
-            unit = a.jb >= 2 ? BankAccountKindName(a.jb)
-                             : SelectText(m_pDatabase,
-                                          QStringLiteral("Select RTrim(Na) From PRG Where KNO='%1'").arg(SqlEscape(a.DNO)));
-        }
-        const QString texts[13] = {QString(), a.KNO, unit,  a.NA, a.BkNa, a.BkNo, a.BkHa, a.BkAdr, a.T0, a.T1,
+        const QString texts[13] = {QString(), a.KNO, units[i],  a.NA, a.BkNa, a.BkNo, a.BkHa, a.BkAdr, a.T0, a.T1,
                                    a.jb == 2 ? QString() : methods.value(a.Fs), a.KKO, BankAccountKindName(a.jb)};
         for (int id = 1; id <= 12; ++id) {
             if (shown[id] >= 0) {

@@ -9,6 +9,8 @@
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/common/Controls.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/TreasuryYear.h"
 #include "treasury/BankAccountEditDialog.h"
@@ -212,6 +214,37 @@ TEST_F(AccountTable, AFilterMatchingNothingShowsOneBlankRowAndNothingToModify)
         static_cast<BankAccountFilterDialog&>(d).OnCommand(fw::IDCANCEL);
     });
     EXPECT_EQ(doc, nullptr);
+}
+
+TEST_F(AccountTable, AUnitsTablePrintsInTheListOrder)
+{
+    CYsBankDoc* doc = OpenTable([](QDialog& d) {
+        lxtest::Control<QComboBox>(d, BankAccountFilterDialog::IDC_KIND)->setCurrentIndex(1);
+        lxtest::Control<QComboBox>(d, BankAccountFilterDialog::IDC_METHOD)->setCurrentIndex(0);
+        lxtest::Edit(d, BankAccountFilterDialog::IDC_UNIT)->setText(QStringLiteral("101"));
+        static_cast<BankAccountFilterDialog&>(d).OnCommand(fw::IDOK);
+    });
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetRowCount(), 2);
+    CYsBankView* view = ViewOf(doc);
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("accountprint")) + QStringLiteral("/t.pdf");
+    {
+        lxtest::PdfPrintHost host(pdf);
+        view->SetPrintDirect(1);
+        fw::ExecuteCommand(view, fw::ID_FILE_PRINT);
+        view->SetPrintDirect(0);
+    }
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
+    const QString page = lxtest::PdfText(pdf, 1).simplified();
+    EXPECT_TRUE(page.contains(QStringLiteral("银行账户表"))) << page.toStdString();
+    // The rows come out in the order the list query gave them.
+    const int number = doc->FindShownColumn(CYsBankDoc::kNumberColumn);
+    const int first = page.indexOf(doc->m_rows[0][number]);
+    const int second = page.indexOf(doc->m_rows[1][number]);
+    EXPECT_GE(first, 0) << page.toStdString();
+    EXPECT_GT(second, first) << page.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("一单位")), 1) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("A2"))) << page.toStdString();
 }
 
 } // namespace
