@@ -42,8 +42,9 @@ public:
     void SetIdentity() override
     {
         CLxApp::SetIdentity();
-        Identity().dataFileExt = QStringLiteral("tvd");
+        Identity().dataFileExt = edition;
     }
+    QString edition = QStringLiteral("tvd");
     void CreateDataTypes() override
     {
         module = new CZysDataType;
@@ -363,7 +364,9 @@ private:
 const char* const kNewStart = "20171232";
 const char* const kOldStart = "20171231";
 
-void BM_UpgradeOpen(benchmark::State& state)
+// The module's upgrade, each run on a connection opened just before, as at
+// the open of a year file.
+void RunUpgradeOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
@@ -376,7 +379,24 @@ void BM_UpgradeOpen(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_UpgradeOpen(benchmark::State& state)
+{
+    RunUpgradeOpen(state);
+}
 BENCHMARK(BM_UpgradeOpen)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The product's own edition: no unit codes to repair, so the open costs the
+// ledger's upgrade and the treasury's table checks.
+void BM_UpgradeOpenQkd(benchmark::State& state)
+{
+    g_app->edition = QStringLiteral("qkd");
+    g_app->SetIdentity();
+    RunUpgradeOpen(state);
+    g_app->edition = QStringLiteral("tvd");
+    g_app->SetIdentity();
+}
+BENCHMARK(BM_UpgradeOpenQkd)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawUpgradeOpen(benchmark::State& state)
 {
@@ -485,6 +505,10 @@ int main(int argc, char** argv)
         const double open = bench::Seconds("BM_UpgradeOpen");
         if (open >= 0) {
             bench::Value("module upgrade at an open, 1,000,000 journal rows", open, "s", "wanted: under 0.02 s");
+        }
+        const double qkd = bench::Seconds("BM_UpgradeOpenQkd");
+        if (qkd >= 0) {
+            bench::Value("module upgrade at an open, qkd edition (no repair)", qkd, "s", "wanted: under 0.02 s");
         }
         bench::Compare("period change check over vouchers and 50,000 slip lines", "BM_PeriodCheck", "raw SQLite",
                        "BM_RawPeriodCheck");

@@ -170,8 +170,8 @@ bool BankAccountEditDialog::ValidateOK()
         Refuse(QStringLiteral("销户时间不正确！"), m_closed);
         return false;
     }
-    const CLxApp* app = GetApp();
-    const int year = app ? const_cast<CLxApp*>(app)->GetOperEnv().GetYear() : 0;
+    CLxApp* app = GetApp();
+    const int year = app ? app->GetOperEnv().GetYear() : 0;
     if (year > 0 && a.T0.left(4).toInt() > year) {
         Refuse(QStringLiteral("开户时间不正确！"), m_opened);
         return false;
