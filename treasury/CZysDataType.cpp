@@ -3,16 +3,163 @@
 #include "books/CMarkyDoc.h"
 #include "books/CZwSanLDoc.h"
 #include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
+#include "multidim/ClassificationGroup.h"
+#include "multidim/TreasuryEdition.h"
+#include "multidim/TreasurySettings.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "treasury/CYsBankDoc.h"
+#include "ui/CPrintSettings.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 #include "vouchers/CLxzwpzView.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// The registrations of the templates whose documents exist; the voucher
+// window of the ledger serves as template 100.
+const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
+{
+    static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
+        {100, &CLxzwpzView::CreateTemplate},
+        {101, &CLxzwpzAllDoc::CreateTemplate},
+        {102, &CZwSanLDoc::CreateTemplate},
+        {107, &CMarkyDoc::CreateTemplate},
+        {230, &CYsBankDoc::CreateTemplate},
+    };
+    return built;
+}
+
+// SysCsTab codes of the voucher registers of the slip and income wizards.
+constexpr int kSlipVoucherRegister = 9137;
+constexpr int kPoolingVoucherRegister = 9141;
+
+// Rights the editions other than dpx do not use.
+constexpr int kUnusedRights[] = {20, 24, 8, 29, 30, 31, 40};
+
+struct Layout {
+    int code;
+    const char* name;
+};
+const Layout kLayouts[] = {{9601, "拨款单"},         {9602, "信汇单"}, {9603, "电汇单"}, {9604, "转账单"},
+                           {9609, "单位开户行额度通知单"}, {9610, "付款行额度通知单"}};
+
+// The default items of a slip-printing layout, each the tail of
+// "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(<code>," (number, name,
+// value: x y height weight italic underline+10*width face).
+QStringList LayoutItems(int code)
+{
+    const QStringList paper = {QStringLiteral("0,'纸张尽寸','1900 1016')")};
+    switch (code) {
+    case 9601:
+        return paper + QStringList{
+            QStringLiteral("1000,'#djlb','420 0 22 400 0 0 宋体')"),
+            QStringLiteral("1001,'开单：#czyna','15 95 16 400 0 0 宋体')"),
+            QStringLiteral("1002,'#yy年#mm月#dd日','485 95 14 400 0 0 宋体')"),
+            QStringLiteral("1003,'#dh','1310 95 14 400 0 0 宋体')"),
+            QStringLiteral("1004,'#fhmna','210 205 17 400 0 0 宋体')"),
+            QStringLiteral("1005,'#fzhho','210 310 17 400 0 0 宋体')"),
+            QStringLiteral("1006,'#fkhna','210 410 17 400 0 0 宋体')"),
+            QStringLiteral("1007,'#shmna','1000 210 17 400 0 0 宋体')"),
+            QStringLiteral("1008,'#szhho','1000 310 17 400 0 0 宋体')"),
+            QStringLiteral("1009,'#skhna','1000 410 17 400 0 0 宋体')"),
+            QStringLiteral("1010,'#dxje','210 505 20 400 0 0 宋体')"),
+            QStringLiteral("1011,'#xxje','1145 505 17 400 0 0 宋体')"),
+            QStringLiteral("1012,'#zyao','80 605 16 400 0 0 宋体')"),
+            QStringLiteral("1013,'(#zkmno)#zkmna','870 600 16 400 0 0 宋体')"),
+        };
+    case 9602:
+    case 9603:
+        return paper + QStringList{
+            QStringLiteral("1000,'#fkhna','360 40 18 400 0 0 宋体')"),
+            QStringLiteral("1001,'开单：#czyna','15 150 14 400 0 0 宋体')"),
+            QStringLiteral("1002,'#yy年#mm月#dd日','485 150 14 400 0 0 宋体')"),
+            QStringLiteral("1003,'#dh','1310 150 14 400 0 0 宋体')"),
+            QStringLiteral("1004,'#fhmna','210 235 17 400 0 0 宋体')"),
+            QStringLiteral("1005,'#fzhho','210 340 17 400 0 0 宋体')"),
+            QStringLiteral("1006,'#fhzna','210 440 15 400 0 100 宋体')"),
+            QStringLiteral("1007,'#fkhna','580 440 15 400 0 100 宋体')"),
+            QStringLiteral("1008,'#shmna','1000 240 17 400 0 0 宋体')"),
+            QStringLiteral("1009,'#szhho','1000 340 17 400 0 0 宋体')"),
+            QStringLiteral("1010,'#shzna','1000 440 15 400 0 100 宋体')"),
+            QStringLiteral("1011,'#skhna','1370 440 15 400 0 100 宋体')"),
+            QStringLiteral("1012,'#dxje','210 535 22 400 0 0 宋体')"),
+            QStringLiteral("1013,'#xxje','1145 535 17 400 0 0 宋体')"),
+            QStringLiteral("1014,'#zyao','180 635 16 400 0 0 宋体')"),
+        };
+    case 9604:
+        return paper + QStringList{
+            QStringLiteral("1002,'#yy     #mm     #dd','470 190 14 400 0 0 宋体')"),
+            QStringLiteral("1003,'#dh','1510 110 14 400 0 0 宋体')"),
+            QStringLiteral("1004,'#fhmna','420 250 17 400 0 0 宋体')"),
+            QStringLiteral("1005,'#fzhho','420 310 17 400 0 0 宋体')"),
+            QStringLiteral("1006,'#fkhna','420 380 17 400 0 0 宋体')"),
+            QStringLiteral("1007,'#shmna','1155 250 17 400 0 0 宋体')"),
+            QStringLiteral("1008,'#szhho','1000 310 17 400 0 0 宋体')"),
+            QStringLiteral("1009,'#skhna','1000 380 17 400 0 0 宋体')"),
+            QStringLiteral("1010,'#dxje','360 475 20 400 0 0 宋体')"),
+            QStringLiteral("1011,'#xxje','1280 480 17 400 0 0 宋体')"),
+            QStringLiteral("1012,'#ysdw1','420 545 14 400 0 0 宋体')"),
+            QStringLiteral("1013,'#sdwna','420 1280 14 400 0 0 宋体')"),
+            QStringLiteral("1014,'#zyao','200 610 16 400 0 0 宋体')"),
+            QStringLiteral("1015,'#kmno0        #kmno1        #kmno2        #kmno3','1100 610 16 400 0 0 宋体')"),
+        };
+    case 9609:
+    case 9610: {
+        QStringList items;
+        if (code == 9609) {
+            items << (IsQkdEdition() ? QStringLiteral("1001,'#fkhna','200 170 15 400 0 0 宋体')")
+                                     : QStringLiteral("1001,'#skhna','200 170 15 400 0 0 宋体')"))
+                  << QStringLiteral("1002,'#shmna','265 270 15 400 0 0 宋体')")
+                  << QStringLiteral("1003,'#yy','820 270 14 400 0 0 宋体')")
+                  << QStringLiteral("1004,'#mm','970 270 14 400 0 0 宋体')");
+        } else {
+            items << QStringLiteral("1000,'#fkhna','270 190 15 400 0 0 宋体')")
+                  << QStringLiteral("1001,'#skhna','1250 190 15 400 0 0 宋体')")
+                  << QStringLiteral("1002,'#shmna','265 270 15 400 0 0 宋体')")
+                  << QStringLiteral("1003,'#yy','950 270 14 400 0 0 宋体')")
+                  << QStringLiteral("1004,'#mm','1100 270 14 400 0 0 宋体')");
+        }
+        // Six detail lines: subject codes, subject name, amount.
+        for (int k = 0; k < 6; ++k) {
+            const int y = 550 + 70 * k;
+            const int n = 1006 + 3 * k;
+            const QString line = QStringLiteral("#kmno0") + QString::number(k);
+            items << QStringLiteral("%1,'%2       %3      %4','140 %5 15 400 0 0 宋体')")
+                         .arg(n - 1)
+                         .arg(line + QLatin1Char('0'), line + QLatin1Char('1'), line + QLatin1Char('2'))
+                         .arg(y)
+                  << QStringLiteral("%1,'#kmna0%2','650 %3 15 400 0 0 宋体')").arg(n).arg(k).arg(y)
+                  << QStringLiteral("%1,'#je0%2','1200 %3 15 400 0 0 宋体')").arg(n + 1).arg(k).arg(y);
+        }
+        return items;
+    }
+    default:
+        return {};
+    }
+}
+
+void WriteLayout(int code, CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(code), dbFailOnError);
+    const QString head = QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,").arg(code);
+    for (const QString& item : LayoutItems(code)) {
+        db->Execute(head + item, dbFailOnError);
+    }
+}
+
+} // namespace
 
 CZysDataType::CZysDataType() = default;
 
@@ -20,8 +167,41 @@ CZysDataType::~CZysDataType() = default;
 
 bool CZysDataType::IsQkdEdition()
 {
-    CLxApp* app = GetApp();
-    return app && app->GetDataFileExt().compare(QLatin1String("qkd"), Qt::CaseInsensitive) == 0;
+    return ::IsQkdEdition();
+}
+
+QList<TreasuryFormTemplate> CZysDataType::FormTemplates()
+{
+    const bool qkd = IsQkdEdition();
+    QList<TreasuryFormTemplate> list = {
+        {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", 0, {{0, "银行账户", "", 1, "0109", 644}}},
+        {237, "CYsBkDoc", "CYsBkChildFrm", "CYsBkListView", 0, {{0, "拨款单", "", 1, "0160", 635}}},
+        {231, "CBkDoc", "CBkChildFrm", "CBkListView", 0,
+         {{0, "拨款明细表", "", 1, "0160", 668},
+          {1, "拨款通知单", "", 1, "0160", 662},
+          {8, "支付额度单", "", 1, "0160", 674},
+          {18, "额度单明细表", "", 1, "0160", 642},
+          {9, "额度支付清算单", "", 1, "0160", 622}}},
+        {236, "CBkSheetDoc", "CFormChildFrm", "CBkSheetView", 1, {{0, "财政支付业务清单", "", 1, "0101", 632}}},
+    };
+    if (qkd) {
+        list.append({227, "CQkBookDoc", "CFormChildFrm", "CQkBookView", 1, {{0, "支付业务明细账", "", 1, "0101", 664}}});
+    } else {
+        list.append({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", 1, {{0, "单位指标支出账", "", 1, "0101", 664}}});
+        list.append({232, "CZbRptDataDoc", "CFormChildFrm", "CZbRptDataView", 0, {{0, "收入数据", "", 1, "0114", 605}}});
+    }
+    list.append({100, "CCkDoc", "CQkChild", "CQkView", 0, {{0, "记账凭证", "记账凭证", 0, "0114", 636}}});
+    if (qkd) {
+        list.append({238, "CQkTcDoc", "CCkpzChild", "CCkView", 0, {{0, "计提统筹", "", 1, "0114", 656}}});
+    }
+    list.append({101, "CLxzwpzAllDoc", "CFormChildFrm", "CLxzwpzAllView", 1, {{0, "记账凭证汇总表", "", 1, "0115", 637}}});
+    list.append({102, "CZwSanLDoc", "CFormChildFrm", "CZwSanLView", 0, {{0, "分类账", "", 1, "0101", 633}}});
+    list.append({260, "CCkBookDoc", "CFormChildFrm", "CCkBookView", 0, {{0, "明细账", "", 1, "0101", 671}}});
+    list.append({107, "CMarkyDoc", "CFormChildFrm", "CMarkyView", 1,
+                 {{0, "分类账记录搜索", "搜索分类账记录", 1, "0107", 634}}});
+    list.append({106, "CCkFseDoc", "CFormChildFrm", "CCkFseView", 0, {{0, "余额及发生额表", "", 1, "0106", 630}}});
+    list.append({233, "CZbRptDoc", "CFormChildFrm", "CZbRptView", 1, {{0, "收支明细表", "", 1, "0163", 669}}});
+    return list;
 }
 
 void CZysDataType::RegisterTemplates()
@@ -29,33 +209,106 @@ void CZysDataType::RegisterTemplates()
     m_moduleNumber = 1;
     m_resourceId = IDR_LEDGER;
     m_tabLabel = IsQkdEdition() ? QStringLiteral("账务") : QStringLiteral("国库");
-    // The module's form templates join with the form framework; the
-    // descriptor enters the module list here, once. Its own template set
-    // takes the place of the ledger's.
+    // The descriptor enters the module list here, once; its own template
+    // set takes the place of the ledger's.
     AddDocTemplate(nullptr);
     if (fw::App* app = fw::App::Instance()) {
-        app->AddDocTemplate(CLxzwpzView::CreateTemplate(m_moduleNumber));
-        app->AddDocTemplate(CLxzwpzAllDoc::CreateTemplate(m_moduleNumber));
-        app->AddDocTemplate(CZwSanLDoc::CreateTemplate(m_moduleNumber));
-        app->AddDocTemplate(CMarkyDoc::CreateTemplate(m_moduleNumber));
+        for (const TreasuryFormTemplate& t : FormTemplates()) {
+            const auto built = BuiltTemplates().find(t.templateNumber);
+            if (built != BuiltTemplates().end()) {
+                app->AddDocTemplate(built->second(m_moduleNumber));
+            }
+        }
     }
     CFormDataType::RegisterTemplates();
+}
+
+void CZysDataType::InitDefaults(CDaoDatabase* db, int year)
+{
+    CCkType::InitDefaults(db, year);
+    InitDimensionGroups(db);
+}
+
+void CZysDataType::GetRights(QStringList& codes, QStringList& names)
+{
+    QStringList c;
+    QStringList n;
+    CCkType::GetRights(c, n);
+    c.insert(0, QStringLiteral("60"));
+    n.insert(0, QStringLiteral("支出单据查询"));
+    c.insert(1, QStringLiteral("61"));
+    n.insert(1, QStringLiteral("支出单据操作"));
+    c.insert(2, QStringLiteral("62"));
+    n.insert(2, QStringLiteral("支出单据复核"));
+    c.append(QStringLiteral("63"));
+    n.append(QStringLiteral("收支明细表"));
+    const bool dpx = IsDpxEdition();
+    for (int i = 0; i < c.size(); ++i) {
+        const int number = c[i].toInt();
+        const bool unused = dpx ? number != 9 : std::find(std::begin(kUnusedRights), std::end(kUnusedRights), number) !=
+                                                    std::end(kUnusedRights);
+        if (!unused) {
+            codes.append(c[i]);
+            names.append(n[i]);
+        }
+    }
 }
 
 void CZysDataType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                                        QStringList& conditions)
 {
     CCkType::GetReferenceColumns(keyKind, tables, columns, conditions);
+    auto add = [&](const QString& table, const QString& column, const QString& condition) {
+        tables << table;
+        columns << column;
+        conditions << condition;
+    };
+    const QString slips = QStringLiteral("YsMoney");
     const QString slipLists = QStringLiteral("(Cs=9137 Or Cs=9141)");
-    if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
-        tables << QStringLiteral("SysCsTab");
-        columns << QStringLiteral("CsNa,CsVal");
-        conditions << slipLists;
+    if (keyKind == QLatin1String("OPR")) {
+        add(slips, QStringLiteral("OPNO0"), QString());
+        add(slips, QStringLiteral("OPNO1"), QString());
+    } else if (keyKind == QLatin1String("PRG")) {
+        for (int d = 0; d < 5; ++d) {
+            add(slips, QStringLiteral("KNO%1").arg(d), QString());
+        }
+        add(QStringLiteral("YsBank"), QStringLiteral("DNO"), QString());
+        // Conditions of code kinds follow the column's own test.
+        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral(" And Cs=9140 And CsN=1"));
+    } else if (keyKind == QLatin1String("SUBT")) {
+        add(QStringLiteral("YsBank"), QStringLiteral("KKO"), QString());
+        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral(" And Cs=9136"));
+        add(slips, QStringLiteral("KNO"), QString());
+    } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
+        add(QStringLiteral("SysCsTab"), QStringLiteral("CsNa,CsVal"), slipLists);
     } else if (keyKind == QLatin1String(kVoucherNumberEvent)) {
-        tables << QStringLiteral("YsMoney") << QStringLiteral("SysCsTab");
-        columns << QStringLiteral("KTT,Cer") << QStringLiteral("CsNa,CsVal");
-        conditions << QString() << slipLists;
+        add(slips, QStringLiteral("KTT,Cer"), QString());
+        add(QStringLiteral("SysCsTab"), QStringLiteral("CsNa,CsVal"), slipLists);
     }
+}
+
+void CZysDataType::GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings)
+{
+    CCkType::GetDefaultPrintSettings(formFlag, fieldMode, settings);
+    if (formFlag < 220 || formFlag > 236 || formFlag == 229 || formFlag == 232) {
+        return;
+    }
+    // Printed across: the stored orientation swaps width and length on load.
+    settings.PageCopies = 0;
+    settings.m_fonts[CPrintSettings::Head].lfHeight = -14;
+    settings.m_fonts[CPrintSettings::Tail].lfHeight = -14;
+    const bool statement = formFlag == 220 || formFlag == 221 || formFlag == 233 || formFlag == 234;
+    settings.m_fonts[CPrintSettings::Text].lfHeight = statement ? -14 : -12;
+}
+
+void CZysDataType::CopyYearTables(CDaoDatabase* source, CDaoDatabase* destination)
+{
+    CCkType::CopyYearTables(source, destination);
+    RunInTransaction(destination, [&] {
+        destination->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(kSlipVoucherRegister), dbFailOnError);
+        destination->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(kPoolingVoucherRegister),
+                             dbFailOnError);
+    });
 }
 
 fw::MenuPtr CZysDataType::GetModuleMenu()
@@ -68,14 +321,23 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
                                      CDaoDatabase* db)
 {
     CCkType::DefaultParameters(flag, layoutCode, codes, names, db);
-    const struct {
-        int code;
-        const char* name;
-    } layouts[] = {{9601, "拨款单"}, {9602, "信汇单"}, {9603, "电汇单"}, {9604, "转账单"}};
-    for (const auto& layout : layouts) {
+    QList<int> toWrite;
+    for (const Layout& layout : kLayouts) {
         codes.append(layout.code);
         names.append(QString::fromUtf8(layout.name));
+        if (flag != 0 || layout.code == layoutCode) {
+            toWrite.append(layout.code);
+        }
     }
+    if (!db || toWrite.isEmpty()) {
+        return;
+    }
+    // A failure leaves the layouts as they were rather than cut.
+    RunInTransaction(db, [&] {
+        for (int code : toWrite) {
+            WriteLayout(code, db);
+        }
+    });
 }
 
 bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
@@ -110,4 +372,212 @@ bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDa
         return CopyTableRows(source, destination, QStringLiteral("YsBank"), nullptr, 1, {QStringLiteral("KNO")});
     }
     return true;
+}
+
+void CZysDataType::UpgradeData(CDaoDatabase* db)
+{
+    CCkType::UpgradeData(db);
+    const bool qkd = IsQkdEdition();
+    if (qkd && TableExists(db, QStringLiteral("YsXm"))) {
+        Upgrade42To46(db);
+        return;
+    }
+    if (!TableExists(db, QStringLiteral("YsBank"))) {
+        RunInTransaction(db, [&] {
+            CreateYsBankTable(QStringLiteral("YsBank"), db);
+            if (!TableExists(db, QStringLiteral("YsMoney"))) {
+                CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
+            }
+        });
+        return;
+    }
+    if (qkd) {
+        return;
+    }
+    // Income rows of earlier releases name the unit by its group node
+    // ("92" or nothing); they belong to the unit that carries the income.
+    const QString unit = GetIncomeCarrierUnit(db);
+    if (unit.isEmpty()) {
+        return;
+    }
+    // One pass over the journal: through the item index, every row of the
+    // group would be fetched apart, which costs more.
+    const QString shortUnits = QStringLiteral("Left(KNO0,1)='2' And Len(KNO4)<=2");
+    const bool journal = SelectLong(db, QStringLiteral("Select Count(*) From PM Where ") + shortUnits) != 0;
+    const bool indicators = TableExists(db, QStringLiteral("YsZb")) &&
+                            SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where Len(KNO4)<=2")) != 0;
+    if (!journal && !indicators) {
+        return;
+    }
+    RunInTransaction(db, [&] {
+        if (journal) {
+            db->Execute(QStringLiteral("Update PM Set KNO4=%1 Where ").arg(SqlQuote(unit)) + shortUnits, dbFailOnError);
+        }
+        if (indicators) {
+            db->Execute(QStringLiteral("Update YsZb Set KNO4=%1 Where Len(KNO4)<=2").arg(SqlQuote(unit)), dbFailOnError);
+        }
+    });
+}
+
+namespace {
+
+// An item of the 4.2 item table: its code, the account bound to it, and
+// whether it was a budget subject (BK) or kept by unit (BD).
+struct OldItem {
+    QString code;
+    QString account;
+    QString bk;
+    QString bd;
+};
+
+QList<OldItem> LoadOldItems(CDaoDatabase* db)
+{
+    LX_Dbset set(0, 0, 4, db);
+    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001"), QStringLiteral("Expr1002"),
+                       QStringLiteral("Expr1003")};
+    set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(KNO),Rtrim(KKO),Rtrim(BK),Rtrim(BD) From YsXm"));
+    QList<OldItem> items;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        items.append({set.m_texts[0], set.m_texts[1], set.m_texts[2], set.m_texts[3]});
+    }
+    return items;
+}
+
+// The key-subject role of a 4.2 item, or -1.
+int OldItemRole(const QString& code)
+{
+    static const struct {
+        const char* code;
+        int role;
+    } roles[] = {{"402", 0}, {"403", 1}, {"502", 2}, {"521", 3}, {"302", 4}, {"303", 5}};
+    for (const auto& r : roles) {
+        if (code == QLatin1String(r.code)) {
+            return r.role;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+void CZysDataType::Upgrade42To46(CDaoDatabase* db)
+{
+    fw::AfxMessageBox(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::MB_OK | fw::MB_ICONINFORMATION);
+    const QString departments = QString::number(ClassificationGroup(2));
+    auto exec = [db](const QString& sql) { db->Execute(sql, dbFailOnError); };
+    // Whole or not at all: an interrupted or failed conversion leaves the
+    // 4.2 tables in place, and the next open converts again.
+    RunInTransaction(db, [&] {
+        // Level lengths: budget subjects take the old lengths, the unit
+        // group's second level three digits.
+        ParamRec params(db);
+        int lengths[5];
+        const int oldRows[5] = {0, 1, 2, 14, 15};
+        for (int k = 0; k < 5; ++k) {
+            ParamRec row;
+            lengths[k] = params.Load(9150, oldRows[k], row) == 1 ? row.CsVal.trimmed().toInt() : 2;
+        }
+        params.DeleteAll(9150);
+        for (int g = 0; g <= 4; ++g) {
+            for (int k = 0; k <= 4; ++k) {
+                exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,%1,'','%2')")
+                         .arg(6 * g + k)
+                         .arg(lengths[k]));
+            }
+        }
+        exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,55,'','3')"));
+
+        if (!FieldExists(db, QStringLiteral("YsDw"), QStringLiteral("Path"))) {
+            exec(QStringLiteral("Alter Table YsDw Add Path Char(255)"));
+            exec(QStringLiteral("Update YsDw Set Path=''"));
+        }
+
+        // Items bound to accounts make those accounts multi-dimensional and
+        // give the key-subject bindings.
+        const QList<OldItem> items = LoadOldItems(db);
+        for (const OldItem& item : items) {
+            const bool expenditure = item.code.startsWith(QLatin1Char('5'));
+            const bool budget = item.bk == QLatin1String("1");
+            const bool byUnit = item.bd == QLatin1String("1");
+            if (!item.account.isEmpty() && (budget || byUnit)) {
+                exec(QStringLiteral("Update Subt Set OP='a',DLF=%1,K0='%2',K1='%3',K4='%4' Where KNO='%5'")
+                         .arg(expenditure ? 1 : -1)
+                         .arg(budget ? (expenditure ? QStringLiteral("3") : QStringLiteral("0")) : QString(),
+                              byUnit ? departments : QString(), byUnit ? QStringLiteral("9") : QString(),
+                              SqlEscape(item.account)));
+            }
+            const int role = OldItemRole(item.code);
+            if (role >= 0) {
+                exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,%1,'','%2')")
+                         .arg(role)
+                         .arg(SqlEscape(item.account)));
+            } else if (!item.account.isEmpty() && item.code.startsWith(QLatin1Char('6')) && byUnit) {
+                exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,100,'%1','%1')")
+                         .arg(SqlEscape(item.account)));
+            }
+        }
+
+        // The old item hierarchy becomes dimension items. A pooling ratio
+        // is kept as a plain number, without the blank Str puts before it.
+        const QString insertItems = QStringLiteral("Insert Into Prg(KNO,Na,UN,Path) Select ");
+        exec(insertItems + QStringLiteral("'0'+KNO,Na,'','' From YsSubt Where XM='402'"));
+        exec(insertItems + QStringLiteral("'3'+KNO,Na,'','' From YsSubt Where XM='502'"));
+        exec(insertItems + QStringLiteral("'%1'+KNO,Na,'','' From YsDep").arg(departments));
+        exec(insertItems + QStringLiteral("'91'+Mid(KNO,2),Na,'',LTrim(str(tcbl)) From YsDw Where Left(KNO,1)='0'"));
+        exec(insertItems + QStringLiteral("'92'+Mid(KNO,2),Na,'','' From YsDw Where Left(KNO,1)='1'"));
+        for (const char* table : {"YsXm", "YsSubt", "YsDep", "YsDw"}) {
+            exec(QStringLiteral("Drop Table ") + QLatin1String(table));
+        }
+        InitDimensionGroups(db);
+
+        // Bank accounts.
+        CreateYsBankTable(QStringLiteral("YsBank1"), db);
+        exec(QStringLiteral("Insert Into YsBank1(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+                            "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,'','',0,Fs,KKO From YsBank"));
+        exec(QStringLiteral("Drop Table YsBank"));
+        CreateYsBankTable(QStringLiteral("YsBank"), db);
+        exec(QStringLiteral("Insert Into YsBank(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
+                            "Select KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO From YsBank1"));
+        exec(QStringLiteral("Update YsBank Set DNO='91'+Mid(DNO,2) Where Left(DNO,1)='0'"));
+        exec(QStringLiteral("Update YsBank Set DNO='92'+Mid(DNO,2) Where Left(DNO,1)='1'"));
+        exec(QStringLiteral("Drop Table YsBank1"));
+
+        // Slips: the item moves into KNO0, the bound account into KNO.
+        const QString slipColumns =
+            QStringLiteral("(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR)");
+        CreateYsMoneyTable(QStringLiteral("YsMoney1"), db);
+        exec(QStringLiteral("Update YsMoney Set KNO='0'+KNO Where XmK<>'' And Left(XmK,1)<>'5'"));
+        exec(QStringLiteral("Update YsMoney Set KNO='3'+KNO Where Left(XmK,1)='5'"));
+        exec(QStringLiteral("Insert Into YsMoney1") + slipColumns +
+             QStringLiteral("Select Fs,DH,T,TT,0,Mry,Xm,KNO,'%1'+Dep,'','',DNO,My,MNO0,MNO1,OPNO,'',KTT,Cer,Val(PR) "
+                            "From YsMoney")
+                 .arg(departments));
+        exec(QStringLiteral("Drop Table YsMoney"));
+        CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
+        for (const OldItem& item : items) {
+            exec(QStringLiteral("Update YsMoney1 Set KNO='%1' Where KNO='%2'")
+                     .arg(SqlEscape(item.account), SqlEscape(item.code)));
+        }
+        exec(QStringLiteral("Insert Into YsMoney") + slipColumns +
+             QStringLiteral("Select Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer,PR "
+                            "From YsMoney1"));
+        exec(QStringLiteral("Drop Table YsMoney1"));
+        exec(QStringLiteral("Drop Table YsMoneyBoard"));
+        exec(QStringLiteral("Update YsMoney Set KNO4='91'+Mid(KNO4,2) Where Left(KNO4,1)='0'"));
+        exec(QStringLiteral("Update YsMoney Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'"));
+
+        // The income sheet joins the sub-account journal.
+        exec(QStringLiteral("Update YsSheet Set KNO='0'+KNO Where Xm<>'' And KNO<>'' And Left(Xm,1)<>'5'"));
+        exec(QStringLiteral("Update YsSheet Set KNO='3'+KNO Where Left(Xm,1)='5' And KNO<>''"));
+        exec(QStringLiteral("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC)"
+                            "Select T,Cer,RN,Mry,Xm,KNO,'%1'+Dep,'','',DNO,F,My,0,Mk,TT,'','0','0',JC From YsSheet")
+                 .arg(departments));
+        exec(QStringLiteral("Drop Table YsSheet"));
+        for (const OldItem& item : items) {
+            exec(QStringLiteral("Update PM Set KNO='%1' Where KNO='%2'").arg(SqlEscape(item.account), SqlEscape(item.code)));
+        }
+        exec(QStringLiteral("Update PM Set KNO4='91'+Mid(KNO4,2) Where Left(KNO4,1)='0'"));
+        exec(QStringLiteral("Update PM Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'"));
+        exec(QStringLiteral("Drop Table YsDwLkx"));
+    });
 }

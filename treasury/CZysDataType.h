@@ -1,18 +1,60 @@
 #pragma once
 // The treasury and accounting module descriptor: module 1, the first tab.
+// It carries the general ledger and the sub-account layer below it and adds
+// the treasury's documents, tables, rights and print layouts. Its behaviour
+// varies by edition (qkd, dpx, the treasury edition; multidim/TreasuryEdition).
 #include "multidim/CCkType.h"
+
+#include <QList>
+
+// One form of a template as the module registers it.
+struct TreasuryForm {
+    int form;
+    const char* name;
+    const char* description;   // empty: the name
+    int noNew;
+    const char* rightCode;
+    int icon;
+};
+
+// One form template of the module with its classes and forms.
+struct TreasuryFormTemplate {
+    int templateNumber;
+    const char* documentClass;
+    const char* frameClass;
+    const char* viewClass;
+    int acceptsUserForms;
+    QList<TreasuryForm> forms;
+};
 
 class CZysDataType : public CCkType {
 public:
     CZysDataType();
     ~CZysDataType() override;
 
+    // The templates of FormTemplates() whose documents the system has, in
+    // that order; the tab label "账务" (qkd) or "国库".
     void RegisterTemplates() override;
-    // The sub-account layer's columns, then the slip-list rows (SysCsTab
-    // 9137 and 9141) of a voucher, which go with it and follow its number,
-    // and the payment slips (YsMoney), which follow its number.
+    // The sub-account layer's tables, then the treasury's: in the qkd
+    // edition a file of release 4.2 is converted, in the others short unit
+    // codes of income rows take the income carrier unit; files without
+    // the treasury tables get them.
+    void UpgradeData(CDaoDatabase* db) override;
+    // A new year file: the ledger's defaults and the dimension groups.
+    void InitDefaults(CDaoDatabase* db, int year) override;
+    // The sub-account layer's rights with the slip rights before them and
+    // the statement right after them, less those the edition does not use.
+    void GetRights(QStringList& codes, QStringList& names) override;
+    // The sub-account layer's columns, then the treasury tables' holders of
+    // operator, item and account codes, the slip-list rows (SysCsTab 9137
+    // and 9141) of a voucher, which go with it and follow its number, and
+    // the payment slips (YsMoney), which follow its number.
     void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                              QStringList& conditions) override;
+    // The treasury forms 220 to 236 (but 229 and 232) print across.
+    void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
+    // The wizards' voucher registers (SysCsTab 9137, 9141) stay behind.
+    void CopyYearTables(CDaoDatabase* source, CDaoDatabase* destination) override;
     // The first popup of menu 315 in the qkd edition, 321 in the others.
     fw::MenuPtr GetModuleMenu() override;
     // The ledger's check, then refused while payment slips are dated between
@@ -21,9 +63,18 @@ public:
     // The sub-account step, then for the first group the bank accounts that
     // the target does not hold yet (by KNO).
     bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
-    // Lists the four payment-slip layouts.
+    // Lists the six slip-printing layouts and rewrites the default items of
+    // the asked one (every one with the flag) in one transaction; other
+    // layout codes belong to other modules and are left alone.
     void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db) override;
 
+    // A file of the extra-budgetary release 4.2 (its item table YsXm) in
+    // the current layout, in one transaction: the file is converted whole
+    // or left as it was, and an engine error goes on to the caller.
+    void Upgrade42To46(CDaoDatabase* db);
+
+    // The module's form templates of the current edition in registration order.
+    static QList<TreasuryFormTemplate> FormTemplates();
     // The product's edition is qkd (compared without case).
     static bool IsQkdEdition();
 };

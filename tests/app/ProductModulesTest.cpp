@@ -42,7 +42,7 @@ TEST(ProductModules, TreasuryFirstThenReportsWithTheirNumbersLabelsAndMenus)
     QList<int> layouts;
     QStringList layoutNames;
     app.GetDefaultParameters(0, -1, layouts, layoutNames, nullptr);
-    EXPECT_EQ(layouts, (QList<int>{9601, 9602, 9603, 9604}));
+    EXPECT_EQ(layouts, (QList<int>{9601, 9602, 9603, 9604, 9609, 9610}));
     EXPECT_EQ(layoutNames.first(), QStringLiteral("拨款单"));
     RegistryStore::SetFilePath(QString());
 }

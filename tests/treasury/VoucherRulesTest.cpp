@@ -90,8 +90,7 @@ protected:
         credit.direction = -1;
         ASSERT_EQ(InsertVoucher(h, {debit, credit}, &db), 1);
         for (const char* sql : {
-                 "CREATE TABLE YsMoney(NO LONG,KTT CHAR(2),Cer CHAR(4),T CHAR(8))",
-                 "INSERT INTO YsMoney(NO,KTT,Cer,T) VALUES(1,'03','0001','20170310')",
+                 "INSERT INTO YsMoney(Fs,DH,KTT,Cer,T) VALUES('0','00001','03','0001','20170310')",
                  "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
                  "VALUES('20170315','0001',1,'拨款','101','9001',1,80,0,'0','03','102','0','0','0')",
                  "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9137,1,'03','0001')",
@@ -121,9 +120,15 @@ TEST_F(TreasuryVouchers, NamesTheRowsItKeepsForEachVoucherEvent)
                 ElementsAre(QStringLiteral("YsMoney:KTT,Cer:"), QStringLiteral("SysCsTab:CsNa,CsVal:(Cs=9137 Or Cs=9141)")));
     EXPECT_THAT(Rules(kVoucherStateEvent), ElementsAre(QStringLiteral("PM:TT,Cer,Mk:")));
     EXPECT_THAT(Rules(kVoucherOperatorEvent), IsEmpty());
-    // The ledger's own key columns are still there, then the sub-account journal's.
-    EXPECT_THAT(Rules("OPR"), ElementsAre(QStringLiteral("cerdir:opp:"), QStringLiteral("cerdir:opn:"),
-                                          QStringLiteral("P0:opno:"), QStringLiteral("PM:OPNO:")));
+    // The ledger's own key columns are still there, then the sub-account
+    // journal's, the slips' operators last.
+    const QStringList operators = Rules("OPR");
+    ASSERT_GE(operators.size(), 6);
+    EXPECT_THAT(operators.mid(0, 3), ElementsAre(QStringLiteral("cerdir:opp:"), QStringLiteral("cerdir:opn:"),
+                                                 QStringLiteral("P0:opno:")));
+    EXPECT_EQ(operators.at(3), QStringLiteral("PM:OPNO:"));
+    EXPECT_THAT(operators.mid(operators.size() - 2),
+                ElementsAre(QStringLiteral("YsMoney:OPNO0:"), QStringLiteral("YsMoney:OPNO1:")));
 }
 
 TEST_F(TreasuryVouchers, ADeletedVoucherTakesItsSubAccountLinesAndSlipListRows)

@@ -1,0 +1,65 @@
+// The indicator rows a unit's data carry between account sets: deleted by
+// unit and month, listed by unit, and the checks before an export.
+#include "tests/common/UiScript.h"
+#include "tests/treasury/TreasuryYear.h"
+#include "treasury/LoadedIndicators.h"
+
+#include <gmock/gmock.h>
+
+namespace treasurytest {
+namespace {
+
+using ::testing::ElementsAre;
+
+class LoadedIndicators : public TreasuryYear {
+protected:
+    void SetUp() override
+    {
+        Open(QStringLiteral("tvd"));
+        ExecAll({"CREATE TABLE YsZb(KNO0 CHAR(16),KNO4 CHAR(16),TT CHAR(2),MK CHAR(1),JC CHAR(1))",
+                 "INSERT INTO YsZb VALUES('3101','92','03','4','1')", "INSERT INTO YsZb VALUES('3101','9201','03','4','1')",
+                 "INSERT INTO YsZb VALUES('3101','9201','04','4','1')", "INSERT INTO YsZb VALUES('3101','9101','03','4','1')",
+                 "INSERT INTO YsZb VALUES('3101','92','03','4','0')", "INSERT INTO YsZb VALUES('3101','9_01','03','4','1')"});
+    }
+    QStringList Loaded()
+    {
+        return Texts(QStringLiteral("Select RTrim(KNO4)+'/'+TT+'/'+JC From YsZb Order By JC,KNO4,TT"));
+    }
+    lxtest::UiScript ui;
+};
+
+TEST_F(LoadedIndicators, DeletingAUnitsMonthTakesTheUnitsBelowIt)
+{
+    DeleteLoadedIndicatorRows(&db, QStringLiteral("03"), {QStringLiteral("2")});
+    EXPECT_THAT(Loaded(), ElementsAre("92/03/0", "9101/03/1", "9201/04/1", "9_01/03/1"));
+    // The whole year; a code is matched as typed, never as a pattern.
+    DeleteLoadedIndicatorRows(&db, QString(), {QStringLiteral("?"), QStringLiteral("201")});
+    EXPECT_THAT(Loaded(), ElementsAre("92/03/0", "9101/03/1", "9_01/03/1"));
+}
+
+TEST_F(LoadedIndicators, UnitsWithLoadedRowsAreFlaggedAndFlagsStay)
+{
+    QList<int> flags = {0, 0, 1, 0};
+    ListUnitsWithLoadedIndicators(&db, QStringLiteral("04"),
+                                  {QStringLiteral("9101"), QStringLiteral("9201"), QStringLiteral("9301"), QStringLiteral("92")},
+                                  flags);
+    EXPECT_EQ(flags, (QList<int>{0, 1, 1, 0}));
+    EXPECT_TRUE(HasLoadedUnitIndicators(&db, QStringLiteral("201"), QStringLiteral("04")));
+    EXPECT_FALSE(HasLoadedUnitIndicators(&db, QStringLiteral("101"), QStringLiteral("04")));
+}
+
+TEST_F(LoadedIndicators, AnExportNeedsReviewedRowsAndNoUnreviewedOwnRows)
+{
+    EXPECT_TRUE(CanExportIndicators(&db, QStringLiteral("03")));
+    Exec(QStringLiteral("INSERT INTO YsZb VALUES('3102','','02','0','0')"));
+    ui.ExpectMessage(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::IDOK);
+    EXPECT_FALSE(CanExportIndicators(&db, QStringLiteral("03")));
+    EXPECT_TRUE(CanExportIndicators(&db, QStringLiteral("01")));
+    EXPECT_TRUE(HasIndicatorExportData(&db, QStringLiteral("03"), 0));
+    ui.ExpectMessage(QStringLiteral("无此月以前的指标数据！"), fw::IDOK);
+    EXPECT_FALSE(HasIndicatorExportData(&db, QStringLiteral("02"), -1));
+    EXPECT_EQ(ui.Transcript().last().icon, unsigned(fw::MB_ICONERROR));
+}
+
+} // namespace
+} // namespace treasurytest

@@ -1,0 +1,246 @@
+// The treasury tables of a year file: made at the first open, the unit codes
+// of income rows repaired in the treasury edition, and a file of the
+// extra-budgetary release 4.2 converted whole or not at all.
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "tests/common/ChildTest.h"
+#include "tests/common/UiScript.h"
+#include "tests/treasury/TreasuryYear.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace treasurytest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+QStringList IndexesOf(CDaoDatabase* db, const QString& table)
+{
+    CDaoTableDef def(db);
+    def.Open(table);
+    QStringList indexes;
+    for (int i = 0; i < def.GetIndexCount(); ++i) {
+        CDaoIndexInfo x;
+        def.GetIndexInfo(i, x);
+        indexes << x.m_strName + QLatin1Char('(') + x.m_fields.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return indexes;
+}
+
+class Upgrade : public TreasuryYear {
+protected:
+    // What the upgrade may touch, as comparable texts.
+    QStringList State()
+    {
+        QStringList out;
+        for (const char* table : {"YsBank", "YsMoney", "YsXm", "YsSubt", "YsDep", "YsDw", "YsSheet", "YsMoneyBoard",
+                                  "YsDwLkx", "YsBank1", "YsMoney1"}) {
+            out << QString::fromLatin1(table) + (TableExists(&db, QString::fromLatin1(table)) ? QStringLiteral(" there")
+                                                                                               : QStringLiteral(" missing"));
+        }
+        out << Texts(QStringLiteral("Select CStr(Cs)+'/'+CStr(CsN)+'/'+RTrim(CsNa)+'/'+RTrim(CsVal) From SysCsTab "
+                                    "Order By Cs,CsN,CsNa,CsVal"));
+        out << Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(Na)+'/'+RTrim(Path) From PRG Order By KNO"));
+        out << Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(OP)+'/'+CStr(DLF)+'/'+RTrim(K0)+RTrim(K1)+RTrim(K4) "
+                                    "From Subt Order By KNO"));
+        out << Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(KNO0)+'/'+RTrim(KNO4) From PM Order By KNO,KNO0,KNO4"));
+        return out;
+    }
+    void Account(const QString& code, const QString& op = QStringLiteral("0"), const QString& k4 = QString())
+    {
+        Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) "
+                            "VALUES('%1','科目%1',1,'%2','0',1,'','','','','%3')")
+                 .arg(code, op, k4));
+    }
+    // The tables of release 4.2 in place of the current treasury tables.
+    void MakeRelease42(bool withDepartments = true)
+    {
+        ExecAll({"Drop Table YsBank", "Drop Table YsMoney", "Delete From PRG", "Delete From SysCsTab Where Cs=9150",
+                 "Delete From SysCsTab Where Cs=9011",
+                 "CREATE TABLE YsXm(KNO CHAR(10),KKO CHAR(25),BK CHAR(1),BD CHAR(1))",
+                 "INSERT INTO YsXm VALUES('402','101','1','0')", "INSERT INTO YsXm VALUES('502','501','1','1')",
+                 "INSERT INTO YsXm VALUES('601','201','0','1')", "INSERT INTO YsXm VALUES('303','','0','0')",
+                 "CREATE TABLE YsSubt(KNO CHAR(10),Na CHAR(60),XM CHAR(10))",
+                 "INSERT INTO YsSubt VALUES('101','税收收入','402')", "INSERT INTO YsSubt VALUES('201','工资','502')",
+                 "CREATE TABLE YsDw(KNO CHAR(10),Na CHAR(60),tcbl DOUBLE)",
+                 "INSERT INTO YsDw VALUES('001','本单位',10)", "INSERT INTO YsDw VALUES('101','下级甲',0)",
+                 "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),"
+                 "BkAdr CHAR(80),Fs CHAR(1),KKO CHAR(25))",
+                 "INSERT INTO YsBank VALUES('0001','001','经费','6222','本单位','工行','中山路','0','102')",
+                 "CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),Mry CHAR(40),Xm CHAR(10),KNO CHAR(10),"
+                 "Dep CHAR(10),DNO CHAR(10),My DOUBLE,MNO0 CHAR(4),MNO1 CHAR(4),OPNO CHAR(3),KTT CHAR(2),Cer CHAR(4),"
+                 "PR CHAR(5),XmK CHAR(10))",
+                 "INSERT INTO YsMoney VALUES('0','00001','20170301','03','拨款','502','201','01','001',100,'0001','0002',"
+                 "'102','','','3','502')",
+                 "CREATE TABLE YsSheet(T CHAR(8),Cer CHAR(4),RN LONG,Mry CHAR(40),Xm CHAR(10),KNO CHAR(10),Dep CHAR(10),"
+                 "DNO CHAR(10),F LONG,My DOUBLE,Mk CHAR(1),TT CHAR(2),JC CHAR(1))",
+                 "INSERT INTO YsSheet VALUES('20170305','0001',1,'收入','402','101','01','101',-1,50,'4','03','0')",
+                 "CREATE TABLE YsMoneyBoard(N LONG)", "CREATE TABLE YsDwLkx(N LONG)",
+                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,0,'','3')",
+                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,1,'','2')",
+                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,2,'','2')",
+                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,14,'','2')"});
+        if (withDepartments) {
+            ExecAll({"CREATE TABLE YsDep(KNO CHAR(10),Na CHAR(60))", "INSERT INTO YsDep VALUES('01','办公室')"});
+        }
+        Account(QStringLiteral("101"));
+        Account(QStringLiteral("501"));
+        Account(QStringLiteral("201"));
+    }
+};
+
+TEST_F(Upgrade, ANewFileHasTheTablesAndGroupsAndASecondOpenChangesNothing)
+{
+    Open(QStringLiteral("tvd"));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsBank")), ElementsAre(QStringLiteral("YsBank(KNO)")));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN) From SysCsTab Where Cs=9011 Order By CsN")),
+                ElementsAre("0", "1", "2", "3", "4", "5", "6", "7", "8"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO) From PRG Order By KNO")), ElementsAre("91", "92"));
+    const QStringList before = State();
+    Module().UpgradeData(&db);
+    EXPECT_EQ(State(), before);
+}
+
+TEST_F(Upgrade, TheTreasuryEditionGivesShortIncomeUnitCodesTheCarrierUnit)
+{
+    for (const char* edition : {"tvd", "qkd"}) {
+        SCOPED_TRACE(edition);
+        Open(QString::fromLatin1(edition));
+        Account(QStringLiteral("401"), QStringLiteral("a"), QStringLiteral("9"));
+        ExecAll({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'','401')",
+                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','91001')",
+                 "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2101','92','1')",
+                 "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2102','','1')",
+                 "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2103','92002','1')",
+                 "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','3101','92','1')",
+                 "CREATE TABLE YsZb(KNO0 CHAR(16),KNO4 CHAR(16))", "INSERT INTO YsZb VALUES('0101','9')",
+                 "INSERT INTO YsZb VALUES('0102','92003')"});
+        Module().UpgradeData(&db);
+        if (QLatin1String(edition) == QLatin1String("tvd")) {
+            EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO0)+'='+RTrim(KNO4) From PM Order By KNO0")),
+                        ElementsAre("2101=91001", "2102=91001", "2103=92002", "3101=92"));
+            EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO0)+'='+RTrim(KNO4) From YsZb Order By KNO0")),
+                        ElementsAre("0101=91001", "0102=92003"));
+        } else {
+            EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO4='91001'")), 0);
+            EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where KNO4='91001'")), 0);
+        }
+        TearDown();
+        db.Close();
+    }
+}
+
+TEST_F(Upgrade, ARelease42FileIsConvertedWhole)
+{
+    Open(QStringLiteral("qkd"));
+    MakeRelease42();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::IDOK);
+    Module().UpgradeData(&db);
+    ASSERT_EQ(ui.Transcript().size(), 1u);
+
+    // Levels 3-2-2-2-2 for the budget subjects, three digits for units below "91"/"92".
+    const QStringList levels = Params(9150);
+    ASSERT_EQ(levels.size(), 26);
+    for (int g = 0; g <= 4; ++g) {
+        EXPECT_EQ(levels.mid(5 * g, 5),
+                  (QStringList{QStringLiteral("%1||3").arg(6 * g), QStringLiteral("%1||2").arg(6 * g + 1),
+                               QStringLiteral("%1||2").arg(6 * g + 2), QStringLiteral("%1||2").arg(6 * g + 3),
+                               QStringLiteral("%1||2").arg(6 * g + 4)}));
+    }
+    EXPECT_EQ(levels.last(), QStringLiteral("55||3"));
+    EXPECT_THAT(Params(9136), ElementsAre("0||101", "2||501", "5||", "100|201|201"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(OP)+'/'+CStr(DLF)+'/'+RTrim(K0)+','+RTrim(K1)+','+"
+                                     "RTrim(K4) From Subt Where KNO In ('101','201','501') Order By KNO")),
+                ElementsAre("101/a/-1/0,,", "201/a/-1/,8,9", "501/a/1/3,8,9"));
+    // Own units keep their pooling ratio as a plain number.
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(Na)+'/'+RTrim(Path) From PRG Order By KNO")),
+                ElementsAre("0101/税收收入/", "3201/工资/", "801/办公室/", "91/本级/", "9101/本单位/10", "92/下级/",
+                            "9201/下级甲/"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(DNO)+'/'+RTrim(T0)+'/'+RTrim(jb)+'/'+RTrim(BkNa) "
+                                     "From YsBank")),
+                ElementsAre("0001/9101//0/工行"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(KNO0)+'/'+RTrim(KNO1)+'/'+RTrim(KNO4)+'/'+"
+                                     "RTrim(OPNO0)+'/'+CStr(RN)+'/'+CStr(PR)+'/'+CStr(My) From YsMoney")),
+                ElementsAre("501/3201/801/9101/102/0/3/100"));
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(KNO0)+'/'+RTrim(KNO1)+'/'+RTrim(KNO4)+'/'+CStr(MY)+'/'+"
+                                     "RTrim(JC)+'/'+RTrim(MK) From PM")),
+                ElementsAre("101/0101/801/9201/50/0/4"));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
+    for (const char* table : {"YsXm", "YsSubt", "YsDep", "YsDw", "YsSheet", "YsMoneyBoard", "YsDwLkx", "YsBank1", "YsMoney1"}) {
+        EXPECT_FALSE(TableExists(&db, QString::fromLatin1(table))) << table;
+    }
+    // Converted once: the next open leaves it alone.
+    const QStringList after = State();
+    Module().UpgradeData(&db);
+    EXPECT_EQ(State(), after);
+}
+
+TEST_F(Upgrade, AFileLackingARelease42TableIsLeftAsItWas)
+{
+    Open(QStringLiteral("qkd"));
+    MakeRelease42(false);
+    const QStringList before = State();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::IDOK);
+    try {
+        Module().UpgradeData(&db);
+        ADD_FAILURE() << "converted without YsDep";
+    } catch (const CDaoException& e) {
+        EXPECT_THAT(e.GetErrorMessage().toStdString(), HasSubstr("YsDep"));
+    }
+    EXPECT_EQ(State(), before);
+}
+
+// The treasury module of a child process that ends itself in the middle of
+// the conversion, after the old tables were dropped.
+class KilledInConversion : public CZysDataType {
+public:
+    void InitDimensionGroups(CDaoDatabase* db) override
+    {
+        CZysDataType::InitDimensionGroups(db);
+        ::kill(::getpid(), SIGKILL);
+    }
+};
+
+TEST_F(Upgrade, DISABLED_ConvertAndDie)
+{
+    app.SetIdentity();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::IDOK);
+    CDaoDatabase file;
+    ASSERT_TRUE(OpenDatabase(&file, qEnvironmentVariable("LX_CONVERT_FILE")));
+    KilledInConversion module;
+    lxtest::TellParent("converting");
+    module.Upgrade42To46(&file);
+}
+
+TEST_F(Upgrade, AConversionKilledHalfWayLeavesTheFileAndRunsAgain)
+{
+    Open(QStringLiteral("qkd"));
+    MakeRelease42();
+    const QStringList before = State();
+    app.SetYearDatabase(nullptr);
+    db.Close();
+    {
+        lxtest::ChildTest child(QStringLiteral("Upgrade.DISABLED_ConvertAndDie"), {{QStringLiteral("LX_CONVERT_FILE"), path}});
+        ASSERT_TRUE(child.WaitForLine("converting")) << child.Output();
+        EXPECT_TRUE(child.Killed()) << child.Output();
+    }
+    ASSERT_TRUE(OpenDatabase(&db, path));
+    app.SetYearDatabase(&db);
+    EXPECT_EQ(State(), before);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::IDOK);
+    Module().UpgradeData(&db);
+    EXPECT_FALSE(TableExists(&db, QStringLiteral("YsXm")));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where KNO='501' And KNO4='9101'")), 1);
+}
+
+} // namespace
+} // namespace treasurytest

@@ -1,0 +1,49 @@
+#pragma once
+// The list of dialog 952: in management mode (outside the qkd edition) the
+// two treasury settings, then every key-subject role of the edition with its
+// bound account; the user roles last. New adds user roles one after another,
+// modify edits a row (dialog 930), delete clears a setting or a binding.
+#include "ui/CLxListCtrl.h"
+
+class CDaoDatabase;
+
+class AccountKindList : public CLxListCtrl {
+    Q_OBJECT
+public:
+    AccountKindList(int mode, CDaoDatabase* db, QWidget* parent = nullptr);
+    ~AccountKindList() override;
+
+    // Columns "会计科目" and "名称".
+    void SetupColumns();
+    // Every row again, the figures counted anew.
+    void Refresh();
+    // The first row showing the code, selected alone; -1 when none.
+    int SelectCode(const QString& code);
+    int SettingsRows() const { return m_settingsRows; }
+    int BuiltInRows() const { return m_builtInRows; }
+    // The row last worked on.
+    int CurrentRow() const { return m_current; }
+
+    bool AllowCommand(int id) const override;
+    void PrepareContextMenu(fw::Menu& popup) override;
+    void GetIconIds(QList<int>& ids) const override;
+    void CopyItems(bool cut) override;
+    void OnNew() override;
+    // Picker mode: the dialog's OK; management mode: modify.
+    void OnOpen() override;
+    void OnModify() override;
+    void OnDelete() override;
+
+Q_SIGNALS:
+    // Open in picker mode.
+    void PickRequested();
+
+private:
+    void SelectRow(int item);
+
+    int m_mode;
+    CDaoDatabase* m_db;
+    int m_settingsRows = 0;
+    int m_builtInRows = 0;
+    int m_current = -1;
+};

@@ -1,0 +1,203 @@
+#include "treasury/BankAccountEditDialog.h"
+
+#include "core/DateText.h"
+#include "core/NumberFormat.h"
+#include "ledger/AccountListDialog.h"
+#include "ledger/CZwSubt.h"
+#include "platform/fw/ModalSeam.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "treasury/BankAccountCombos.h"
+#include "ui/CFilterEdit.h"
+#include "ui/WordComboBox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPickSubject = 3;
+} // namespace
+
+BankAccountEditDialog::BankAccountEditDialog(bool isNew, const QString& code, CDaoDatabase* db, QWidget* parent)
+    : BankAccountDialogBase(IDD, db, parent)
+    , m_isNew(isNew)
+    , m_oldCode(code)
+{
+    m_code = new CFilterEdit(this);
+    fw::SetControlId(m_code, IDC_CODE);
+    m_code->SetFilter(QStringLiteral("STRING DIGIT"), 4);
+    m_number = new CFilterEdit(this);
+    fw::SetControlId(m_number, IDC_NUMBER);
+    m_number->SetFilter(QStringLiteral("MDBSTRING"), 80);
+    m_holder = new CFilterEdit(this);
+    fw::SetControlId(m_holder, IDC_HOLDER);
+    m_holder->SetFilter(QStringLiteral("MDBSTRING"), 80);
+    m_address = new WordComboBox(this);
+    fw::SetControlId(m_address, IDC_ADDRESS);
+    m_subject = new CFilterEdit(this);
+    fw::SetControlId(m_subject, IDC_SUBJECT);
+    m_subject->SetFilter(QStringLiteral("CLASSNOSTRING"));
+    QPushButton* pick = MakeButton(IDC_SUBJECT_PICK, QStringLiteral("…"));
+    m_subjectNameEdit = new QLineEdit(this);
+    fw::SetControlId(m_subjectNameEdit, IDC_SUBJECT_NAME);
+    m_subjectNameEdit->setReadOnly(true);
+    MapCommand(IDC_SUBJECT_PICK, [this] { OnPickSubject(); });
+    connect(m_subject, &QLineEdit::textEdited, this, [this] { RefreshSubjectName(); });
+
+    Form()->insertRow(0, QStringLiteral("代    码："), m_code);
+    Form()->addRow(QStringLiteral("账    号："), m_number);
+    Form()->addRow(QStringLiteral("户    名："), m_holder);
+    Form()->addRow(QStringLiteral("行    址："), m_address);
+    auto* subjectRow = new QHBoxLayout;
+    subjectRow->addWidget(m_subject);
+    subjectRow->addWidget(pick);
+    subjectRow->addWidget(m_subjectNameEdit, 1);
+    Form()->addRow(QStringLiteral("对应科目："), subjectRow);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(MakeButton(fw::IDOK, QStringLiteral("&S.确认")));
+    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("&X.取消")));
+    static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
+}
+
+BankAccountEditDialog::~BankAccountEditDialog() = default;
+
+void BankAccountEditDialog::StartFrom(const BankAccountRow& account)
+{
+    m_account = account;
+    m_startGiven = true;
+}
+
+bool BankAccountEditDialog::OnInitDialog()
+{
+    if (m_isNew) {
+        setWindowTitle(QStringLiteral("新增资金账户"));
+        if (!m_startGiven) {
+            m_account.Clear();
+            m_account.jb = -1;
+        }
+        m_account.KNO = NextBankAccountCode(m_db);
+    } else {
+        setWindowTitle(QStringLiteral("修改资金账户"));
+        LoadBankAccount(m_oldCode, m_account, m_db);
+    }
+    m_address->Init(1, 9283, m_db, m_account.BkAdr);
+    m_address->lineEdit()->setMaxLength(40);
+    m_methodIndex = m_account.Fs;
+    m_unitCode = m_account.DNO.mid(1);
+    FillBankAccountKindCombo(m_kind, false);
+    m_kindIndex = m_account.jb;
+    BankAccountDialogBase::OnInitDialog();
+    ApplyKindRules();
+    m_subject->setEnabled(ChosenKind() == 2);
+    RefreshSubjectName();
+    RefreshUnitName();
+    connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { m_subject->setEnabled(ChosenKind() == 2); });
+    m_code->setFocus();
+    return false;
+}
+
+void BankAccountEditDialog::DoDataExchange(bool save)
+{
+    BankAccountDialogBase::DoDataExchange(save);
+    DDX_Text(save, IDC_CODE, m_account.KNO);
+    DDX_Text(save, IDC_NUMBER, m_account.BkNo);
+    DDX_Text(save, IDC_HOLDER, m_account.BkHa);
+    DDX_Text(save, IDC_SUBJECT, m_account.KKO);
+    DDX_Text(save, IDC_SUBJECT_NAME, m_subjectName);
+    if (save) {
+        m_account.BkAdr = m_address->currentText();
+    } else {
+        m_address->setEditText(m_account.BkAdr);
+    }
+}
+
+void BankAccountEditDialog::RefreshSubjectName()
+{
+    UpdateData(true);
+    m_subjectName.clear();
+    if (!m_account.KKO.isEmpty()) {
+        CZwSubt subject(CZwSubt::kAccounts);
+        subject.Code() = m_account.KKO;
+        QStringList codes, names;
+        subject.LoadFullName(m_db, m_subjectName, codes, names);
+    }
+    UpdateData(false);
+}
+
+void BankAccountEditDialog::OnPickSubject()
+{
+    UpdateData(true);
+    AccountListDialog dialog(CZwSubt::kAccounts, m_db, kPickSubject, m_account.KKO, false, false, false, false,
+                             false, false, false, 0, false, this);
+    if (dialog.DoModal() == fw::IDOK) {
+        m_account.KKO = dialog.CurrentLevel();
+        UpdateData(false);
+    }
+    RefreshSubjectName();
+    m_subject->setFocus();
+}
+
+void BankAccountEditDialog::Refuse(const QString& text, QWidget* focus)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONSTOP);
+    focus->setFocus();
+}
+
+bool BankAccountEditDialog::ValidateOK()
+{
+    BankAccountRow& a = m_account;
+    if (a.KNO.isEmpty()) {
+        Refuse(QStringLiteral("代码不能为空！"), m_code);
+        return false;
+    }
+    ZeroPadText(a.KNO, 4, true);
+    if (a.NA.isEmpty()) {
+        Refuse(QStringLiteral("资金不能为空！"), m_nature);
+        return false;
+    }
+    QString opened = a.T0;
+    if (opened.isEmpty() || CheckDateText(opened) < 0) {
+        Refuse(QStringLiteral("开户时间不正确！"), m_opened);
+        return false;
+    }
+    QString closed = a.T1;
+    if (!closed.isEmpty() && (CheckDateText(closed) < 0 || a.T1 < a.T0)) {
+        Refuse(QStringLiteral("销户时间不正确！"), m_closed);
+        return false;
+    }
+    CLxApp* app = GetApp();
+    const int year = app ? app->GetOperEnv().GetYear() : 0;
+    if (year > 0 && a.T0.left(4).toInt() > year) {
+        Refuse(QStringLiteral("开户时间不正确！"), m_opened);
+        return false;
+    }
+    const int kind = ChosenKind();
+    if (kind < 0) {
+        Refuse(QStringLiteral("应选择账户类别！"), m_kind);
+        return false;
+    }
+    a.jb = kind;
+    a.Fs = m_methodIndex;
+    a.DNO = kind >= 2 ? QString() : QStringLiteral("9") + m_unitCode;
+    if (kind == 2) {
+        a.Fs = 0;
+    } else {
+        a.KKO.clear();
+        if (a.Fs < 0) {
+            Refuse(QStringLiteral("未选择受款方式！"), m_method);
+            return false;
+        }
+    }
+    if (m_isNew ? !a.Insert(m_db) : !a.Update(m_oldCode, m_db)) {
+        m_code->setFocus();
+        return false;
+    }
+    m_oldCode = a.KNO;
+    UpdateData(false);
+    return true;
+}

@@ -1,0 +1,60 @@
+#include "treasury/BankAccountListDialog.h"
+
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "treasury/BankAccountList.h"
+
+#include <QAbstractItemView>
+#include <QVBoxLayout>
+
+BankAccountListDialog::BankAccountListDialog(int mode, const QString& initialCode, const QString& unit, int kinds,
+                                             CDaoDatabase* db, QWidget* parent)
+    : CLxDlg(IDD, parent)
+    , m_mode(mode)
+    , m_selectedCode(initialCode)
+    , m_db(db)
+{
+    setWindowTitle(QStringLiteral("银行账户"));
+    m_list = new BankAccountList(mode, unit, kinds, db, this);
+    fw::SetControlId(m_list, IDC_LIST);
+    m_list->setMinimumSize(720, 320);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list);
+    SetEnterMovesFocus(false);
+    connect(m_list, &BankAccountList::PickRequested, this, [this] { OnOK(); });
+}
+
+BankAccountListDialog::~BankAccountListDialog() = default;
+
+bool BankAccountListDialog::OnInitDialog()
+{
+    CLxDlg::OnInitDialog();
+    m_list->Init();
+    m_list->SetupColumns();
+    m_list->Refresh();
+    if (!m_selectedCode.isEmpty()) {
+        m_list->SelectCode(m_selectedCode);
+    }
+    m_list->CurrentView()->setFocus();
+    return false;
+}
+
+bool BankAccountListDialog::ValidateOK()
+{
+    if (m_mode == Maintain) {
+        fw::ExecuteCommand(m_list, ID_ITEM_MODIFY);
+        return false;
+    }
+    if (m_mode != Pick || !m_list->IsCommandEnabled(ID_ITEM_OPEN) || m_list->GetSelectedCount() != 1) {
+        return false;
+    }
+    const QString code = m_list->GetItemText(m_list->GetFirstSelectedItem(), 0);
+    BankAccountRow account;
+    if (!LoadBankAccount(code, account, m_db)) {
+        return false;
+    }
+    m_selectedCode = code;
+    m_selected = account;
+    return true;
+}

@@ -1,0 +1,294 @@
+#include "treasury/BankAccountRow.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "multidim/KeySubjectRole.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+
+namespace {
+
+const char* const kColumns = "Select Rtrim(KNO),Rtrim(NA),Rtrim(BkAdr),Rtrim(BkNa),Rtrim(BkHa),Rtrim(BkNo),Rtrim(DNO),"
+                             "Rtrim(KKO),Rtrim(jb),Rtrim(Fs),Rtrim(T0),Rtrim(T1) From YsBank";
+const char* const kListOrder = "Order By jb='2',jb='3',jb<>'4',DNO,jb desc,NA,BKNA,BKNO";
+constexpr int kCodeWidth = 4;
+constexpr int kLargestCode = 9999;
+
+QString E(const QString& text)
+{
+    return SqlEscape(text);
+}
+
+void Stop(const QString& text)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONSTOP);
+}
+
+} // namespace
+
+void BankAccountRow::LoadFromRecordset(const LX_Dbset& set)
+{
+    const QStringList& t = set.m_texts;
+    KNO = t.value(0);
+    NA = t.value(1);
+    BkAdr = t.value(2);
+    BkNa = t.value(3);
+    BkHa = t.value(4);
+    BkNo = t.value(5);
+    DNO = t.value(6);
+    KKO = t.value(7);
+    jb = TextToInt(t.value(8), 0);
+    Fs = TextToInt(t.value(9), 0);
+    T0 = t.value(10);
+    T1 = t.value(11);
+}
+
+int BankAccountRow::SelectList(const QString& whereClause, const QString& orderClause, QList<BankAccountRow>& rows,
+                               CDaoDatabase* db)
+{
+    LX_Dbset set(0, 0, 12, db);
+    for (int i = 0; i < 12; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    set.Open(dbOpenSnapshot, QString::fromLatin1(kColumns) + QLatin1Char(' ') + whereClause + QLatin1Char(' ') + orderClause);
+    for (; !set.IsEOF(); set.MoveNext()) {
+        BankAccountRow row;
+        row.LoadFromRecordset(set);
+        rows.append(row);
+    }
+    return int(rows.size());
+}
+
+int BankAccountRow::FilterList(const BankAccountRow& filter, bool inUse, bool closed, QList<BankAccountRow>& rows,
+                               CDaoDatabase* db)
+{
+    const QString kinds = filter.jb < 0 ? QString() : QString::number(filter.jb);
+    QString clause;
+    for (int kind = 0; kind <= 4; ++kind) {
+        if (!kinds.contains(QChar(u'0' + kind))) {
+            continue;
+        }
+        if (kind <= 1 && (!filter.DNO.isEmpty() || filter.Fs >= 0)) {
+            clause += QStringLiteral(" Or (jb='%1'").arg(kind);
+            if (!filter.DNO.isEmpty()) {
+                clause += QStringLiteral(" And DNO Like '%1*'").arg(SqlLikeEscape(filter.DNO));
+            }
+            if (filter.Fs >= 0) {
+                clause += QStringLiteral(" And FS='%1'").arg(filter.Fs);
+            }
+            clause += QLatin1Char(')');
+        } else {
+            clause += QStringLiteral(" Or jb='%1'").arg(kind);
+        }
+    }
+    if (!clause.isEmpty()) {
+        clause = QStringLiteral(" And(") + clause.mid(3) + QLatin1Char(')');
+    }
+    // Typed texts match as typed, wildcards included.
+    if (!filter.NA.isEmpty()) {
+        clause += QStringLiteral(" And NA Like '*%1*'").arg(SqlLikeEscape(filter.NA));
+    }
+    if (!filter.BkNa.isEmpty()) {
+        clause += QStringLiteral(" And BkNa Like '*%1*'").arg(SqlLikeEscape(filter.BkNa));
+    }
+    if (!filter.T0.isEmpty()) {
+        clause += QStringLiteral(" And T0 Like '%1*'").arg(SqlLikeEscape(filter.T0));
+    }
+    if (inUse) {
+        clause += QStringLiteral(" And T1=''");
+    } else if (!filter.T1.isEmpty()) {
+        clause += QStringLiteral(" And T1 Like '%1*'").arg(SqlLikeEscape(filter.T1));
+    } else if (closed) {
+        clause += QStringLiteral(" And T1<>''");
+    }
+    if (!clause.isEmpty()) {
+        clause = QStringLiteral("Where ") + clause.mid(4);
+    }
+    return SelectList(clause, QString::fromLatin1(kListOrder), rows, db);
+}
+
+bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db)
+{
+    QList<BankAccountRow> rows;
+    if (BankAccountRow::SelectList(QStringLiteral("Where KNO='%1'").arg(E(code)), QString(), rows, db) == 0) {
+        return false;
+    }
+    row = rows.first();
+    return true;
+}
+
+bool BankAccountRow::LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db)
+{
+    QList<BankAccountRow> rows;
+    if (SelectList(QStringLiteral("Where jb='1' And DNO='%1'").arg(E(unit)), QString(), rows, db) == 0) {
+        return false;
+    }
+    *this = rows.first();
+    return true;
+}
+
+bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db)
+{
+    KeySubjectRole entry;
+    if (!entry.LoadByRole(role, QString(), db)) {
+        return false;
+    }
+    QList<BankAccountRow> rows;
+    if (SelectList(QStringLiteral("Where KKO='%1'").arg(E(entry.m_subject.Code())), QString(), rows, db) == 0) {
+        return false;
+    }
+    *this = rows.first();
+    return true;
+}
+
+bool BankAccountRow::Validate(CDaoDatabase* db) const
+{
+    if (SelectLong(db, QStringLiteral("Select Count(*) From YsBank Where KNO='%1'").arg(E(KNO))) != 1) {
+        Stop(QStringLiteral("该代码已被使用！"));
+        return false;
+    }
+    if (!DNO.isEmpty()) {
+        if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO='%1'").arg(E(DNO))) != 1) {
+            Stop(QStringLiteral("所属单位不存在！"));
+            return false;
+        }
+        if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(DNO))) != 1) {
+            Stop(QStringLiteral("不是末级预算单位！"));
+            return false;
+        }
+    }
+    if (KKO.isEmpty()) {
+        return true;
+    }
+    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1'").arg(E(KKO))) != 1) {
+        Stop(QStringLiteral("对应会计科目不存在！"));
+        return false;
+    }
+    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO Like '%1-*'").arg(SqlLikeEscape(KKO))) != 0) {
+        Stop(QStringLiteral("对应会计科目非最低级！"));
+        return false;
+    }
+    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1' And OP='0'").arg(E(KKO))) != 1) {
+        Stop(QStringLiteral("对应会计科目已作它用！"));
+        return false;
+    }
+    return true;
+}
+
+bool BankAccountRow::Insert(CDaoDatabase* db) const
+{
+    return RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Insert Into YsBank(KNO,NA,DNO,KKO,BkAdr,BkNa,BkHa,BkNo,jb,Fs,T0,T1) "
+                                   "\t\tValues('%1','%2','%3','%4','%5','%6','%7','%8','%9',")
+                            .arg(E(KNO), E(NA), E(DNO), E(KKO), E(BkAdr), E(BkNa), E(BkHa), E(BkNo))
+                            .arg(jb) +
+                        QStringLiteral("'%1','%2','%3')").arg(QString::number(Fs), E(T0), E(T1)),
+                    dbFailOnError);
+        if (!Validate(db)) {
+            return false;
+        }
+        DemoteOtherBasicAccounts(db);
+        return true;
+    });
+}
+
+bool BankAccountRow::Update(const QString& oldCode, CDaoDatabase* db) const
+{
+    return RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Update YsBank Set KNO='%1',NA='%2',DNO='%3',KKO='%4',BkAdr='%5',"
+                                   "\t\tBkNa='%6',BkHa='%7',BkNo='%8',")
+                            .arg(E(KNO), E(NA), E(DNO), E(KKO), E(BkAdr), E(BkNa), E(BkHa), E(BkNo)) +
+                        QStringLiteral("Fs='%1',jb='%2',T0='%3',T1='%4' Where KNO='%5'")
+                            .arg(QString::number(Fs), QString::number(jb), E(T0), E(T1), E(oldCode)),
+                    dbFailOnError);
+        if (!Validate(db)) {
+            return false;
+        }
+        DemoteOtherBasicAccounts(db);
+        if (KNO != oldCode) {
+            for (int side = 0; side <= 1; ++side) {
+                db->Execute(QStringLiteral("Update YsMoney Set MNO%1='%2' Where MNO%1='%3'").arg(side).arg(E(KNO), E(oldCode)),
+                            dbFailOnError);
+            }
+        }
+        return true;
+    });
+}
+
+void BankAccountRow::DemoteOtherBasicAccounts(CDaoDatabase* db) const
+{
+    if (jb != 1) {
+        return;
+    }
+    db->Execute(QStringLiteral("Update YsBank Set jb='0' Where KNO<>'%1' And DNO='%2' And jb='1'").arg(E(KNO), E(DNO)),
+                dbFailOnError);
+}
+
+int BankAccountRow::ListBankNames(QStringList& names, CDaoDatabase* db)
+{
+    LX_Dbset set(0, 0, 1, db);
+    set.m_textNames = {QStringLiteral("BkNa")};
+    set.Open(dbOpenSnapshot, QStringLiteral("Select distinct BkNa From YsBank Where jb<>'2' Order By BkNa"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        names.append(set.m_texts[0]);
+    }
+    return int(names.size());
+}
+
+QString NextBankAccountCode(CDaoDatabase* db)
+{
+    const int largest = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(KNO)),0) From YsBank"));
+    if (largest >= kLargestCode) {
+        // A cut code would collide with an existing one.
+        Stop(QStringLiteral("账户代码已用到9999，不能再增加账户！"));
+        return QString();
+    }
+    QString code;
+    ZeroPadNumber(largest + 1, code, kCodeWidth, false);
+    return code;
+}
+
+bool DeleteBankAccount(const QString& code, CDaoDatabase* db)
+{
+    const bool deleted = RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Delete From YsBank Where KNO='%1'").arg(E(code)), dbFailOnError);
+        return SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where MNO0='%1' Or MNO1='%1'").arg(E(code))) < 1;
+    });
+    if (!deleted) {
+        Stop(QStringLiteral("账户%1在拨款单中被引用！").arg(code));
+    }
+    return deleted;
+}
+
+QStringList BankAccountUnitColumn(const QList<BankAccountRow>& rows, CDaoDatabase* db)
+{
+    QStringList column;
+    for (int i = 0; i < rows.size(); ++i) {
+        const BankAccountRow& r = rows[i];
+        const bool runStarts = i == 0 || r.DNO != rows[i - 1].DNO || (r.DNO.isEmpty() && r.jb != rows[i - 1].jb);
+        if (!runStarts) {
+            column.append(QString());
+        } else if (r.jb >= 2) {
+            column.append(BankAccountKindName(r.jb));
+        } else {
+            column.append(SelectText(db, QStringLiteral("Select RTrim(Na) From PRG Where KNO='%1'").arg(E(r.DNO))));
+        }
+    }
+    return column;
+}
+
+QString BankAccountKindName(int kind)
+{
+    static const char* const names[] = {"单位一般账户", "单位基本账户", "财政账户", "公用账户", "临时账户"};
+    return kind >= 0 && kind < BankAccountKindCount() ? QString::fromUtf8(names[kind]) : QString();
+}
+
+int ListReceiptMethods(QStringList& methods)
+{
+    methods = {QStringLiteral("0.拨款"), QStringLiteral("1.信汇"), QStringLiteral("2.电汇"), QStringLiteral("3.转账")};
+    return int(methods.size());
+}

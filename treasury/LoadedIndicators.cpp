@@ -1,0 +1,69 @@
+#include "treasury/LoadedIndicators.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+
+void DeleteLoadedIndicatorRows(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
+{
+    const QString inMonth = month.isEmpty() ? QString() : QStringLiteral(" And TT=%1").arg(SqlQuote(month));
+    RunInTransaction(db, [&] {
+        for (const QString& code : unitCodes) {
+            // The prefix takes the unit and every unit below it.
+            db->Execute(QStringLiteral("Delete From YsZb Where JC='1' And KNO4 Like '9%1*'").arg(SqlLikeEscape(code)) +
+                            inMonth,
+                        dbFailOnError);
+        }
+    });
+}
+
+void ListUnitsWithLoadedIndicators(CDaoDatabase* db, const QString& month, const QStringList& unitItems,
+                                   QList<int>& flags)
+{
+    if (!flags.contains(0)) {
+        return;
+    }
+    LX_Dbset set(0, 0, 1, db);
+    set.m_textNames = {QStringLiteral("KNO4")};
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select Distinct KNO4 From YsZb Where JC='1' And TT=%1").arg(SqlQuote(month)));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        for (int i = 0; i < unitItems.size() && i < flags.size(); ++i) {
+            if (flags[i] == 0 && unitItems[i] == set.m_texts[0]) {
+                flags[i] = 1;
+            }
+        }
+    }
+}
+
+bool CanExportIndicators(CDaoDatabase* db, const QString& month)
+{
+    if (SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where TT<=%1 And Mk<>'4' And JC='0'").arg(SqlQuote(month))) >
+        0) {
+        fw::AfxMessageBox(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin)
+{
+    QString sql = QStringLiteral("Select Count(*) From YsZb Where Mk='4' And TT<=%1").arg(SqlQuote(month));
+    if (origin >= 0) {
+        sql += QStringLiteral(" And JC='%1'").arg(origin);
+    }
+    if (SelectLong(db, sql) == 0) {
+        fw::AfxMessageBox(QStringLiteral("无此月以前的指标数据！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QString& month)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where KNO4=%1 And JC='1' And TT=%2")
+                              .arg(SqlQuote(QStringLiteral("9") + unitCode), SqlQuote(month))) > 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The budget-indicator rows (YsZb) that travel with a unit's data between
+// account sets in every edition but qkd: rows loaded from lower units carry
+// JC "1" and KNO4 "9" + the unit's code; reviewed rows have MK "4". The
+// unit-data hooks of the ledger descriptor use these.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+// Deletes the loaded rows of each unit and every unit below it, of the month
+// or (month "") of the whole year, in one transaction.
+void DeleteLoadedIndicatorRows(CDaoDatabase* db, const QString& month, const QStringList& unitCodes);
+// Sets the flag of each unit item (with its group digit) still unflagged
+// whose rows of the month were loaded; flags already set stay.
+void ListUnitsWithLoadedIndicators(CDaoDatabase* db, const QString& month, const QStringList& unitItems,
+                                   QList<int>& flags);
+// FALSE after "本月以前还有未复核的指标文书，不能报出数据！" while own rows up to
+// the month are unreviewed.
+bool CanExportIndicators(CDaoDatabase* db, const QString& month);
+// FALSE after "无此月以前的指标数据！" without reviewed rows up to the month
+// (of the origin: 0 own, 1 loaded, -1 both).
+bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin);
+// Rows of the unit (code without group digit) loaded for the month.
+bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QString& month);
