@@ -1,6 +1,7 @@
 #include "multidim/UnitConsolidation.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/DateText.h"
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
@@ -15,6 +16,8 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
+#include "shell/CLxMDBBak.h"
+#include "shell/COperEnv.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -310,4 +313,130 @@ QString UnitBatchReport(const QStringList& done, const QStringList& failed)
         report += QStringLiteral("\n下列%1个单位数据无法处理：\n").arg(f) + names(failed, shownFailed);
     }
     return report;
+}
+
+namespace {
+
+constexpr int kBatchFolderCode = 9006;
+constexpr int kBatchFolderNumber = 10;
+
+QString UnitNameOf(CDaoDatabase* unitDb)
+{
+    return SelectText(unitDb, QStringLiteral("Select iif(count(*)>0,max(NA),'') From SysTab"));
+}
+
+int OpenYear()
+{
+    CDaoDatabase* year = GetYearDatabase();
+    return year ? SelectLong(year, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab")) : 0;
+}
+
+QString Edition()
+{
+    return GetApp() ? GetApp()->GetDataFileExt() : QStringLiteral("qkd");
+}
+
+BackupIdentity UnitIdentity(const QString& unitName)
+{
+    BackupIdentity identity;
+    if (CLxApp* app = GetApp()) {
+        identity.productId = app->GetProductId();
+        identity.operatorName = app->GetOperEnv().GetOperatorName();
+        identity.operatorNo = app->GetOperEnv().GetOperatorNo();
+    }
+    identity.year = OpenYear();
+    identity.unitName = unitName;
+    return identity;
+}
+
+} // namespace
+
+QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition)
+{
+    QString safe = unitName;
+    safe.remove(QStringLiteral(".."));
+    for (const QChar c : QStringLiteral("/\\:*?[]")) {
+        safe.remove(c);
+    }
+    return safe + date + QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
+}
+
+bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb)
+{
+    const QString name = UnitNameOf(unitDb);
+    CLxMDBBak backup(unitDb, UnitIdentity(name));
+    return backup.SaveToFile(folder + QLatin1Char('/') +
+                             UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()));
+}
+
+QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
+{
+    const QString edition = Edition();
+    const QString pattern = UnitBackupFileName(UnitNameOf(unitDb), QStringLiteral("????????"), OpenYear(), edition);
+    const QStringList files = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+    QString best;
+    QString bestDate;
+    for (const QString& file : files) {
+        const QString stem = QFileInfo(file).completeBaseName();
+        const QString date = stem.mid(stem.size() - 14 - edition.size(), 8);
+        if (date.size() == 8 && AllCharsInSet(date, u"0123456789") && date >= bestDate) {
+            bestDate = date;
+            best = folder + QLatin1Char('/') + file;
+        }
+    }
+    return best;
+}
+
+bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb)
+{
+    const QString path = FindLatestUnitBackup(folder, unitDb);
+    if (path.isEmpty()) {
+        return false;
+    }
+    CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb)));
+    CLxApp* app = GetApp();
+    backup.m_createTables = [app](CDaoDatabase* db) {
+        if (app) {
+            app->CreateSystemTables(db);
+        }
+    };
+    return backup.LoadFromFile(path, CLxMDBBak::Restore);
+}
+
+QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
+{
+    QString chosen = folder;
+    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
+        chosen.chop(1);
+    }
+    RunInTransaction(summaryDb, [&] {
+        ParamRec rows;
+        rows.Delete(kBatchFolderCode, kBatchFolderNumber, summaryDb);
+        ParamRec row;
+        row.Set(kBatchFolderCode, kBatchFolderNumber, QStringLiteral("成批备份文件位置"), chosen);
+        rows.Insert(row, summaryDb);
+    });
+    WaitPopup wait;
+    CCkKmArray units;
+    for (const QString& code : codes) {
+        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, summaryDb);
+    }
+    QStringList done;
+    QStringList failed;
+    for (const CCkKm& unit : units) {
+        bool ok = false;
+        try {
+            CDaoDatabase unitDb;
+            ok = OpenUnitAccountSet(false, unit, &unitDb, false) &&
+                 (restore ? RestoreUnitFromLatestBackup(chosen, &unitDb) : BackupUnitFile(chosen, &unitDb));
+        } catch (const CDaoException&) {
+            ok = false;
+        }
+        (ok ? done : failed) << unit.NA;
+    }
+    if (CCkType* type = GetLedgerDataType()) {
+        type->LoadLevelLengths(summaryDb);
+    }
+    wait.Hide();
+    return UnitBatchReport(done, failed);
 }

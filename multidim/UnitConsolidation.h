@@ -39,5 +39,19 @@ bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb);
 // after asking; TRUE when deleted.
 bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
 
+// The name of a unit's batch backup: the unit's name without path
+// separators, ".." and wildcard characters, so that the file stays in its
+// folder, then the date, the year and the edition ("东城20170405_2017_qkd.bak").
+QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition);
+// Backs the unit's open file up into the folder; TRUE when written.
+bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb);
+// The newest batch backup of the unit in the folder (by its date, the last
+// in name order among equal dates); "" when there is none.
+QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb);
+// Replaces the unit's file by its newest complete batch backup.
+bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb);
+// Backs up (or restores) every leaf unit at or below the chosen codes with
+// the folder, which is remembered as the batch folder; the report text.
+QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb);
 // The report of a batch backup or restore.
 QString UnitBatchReport(const QStringList& done, const QStringList& failed);

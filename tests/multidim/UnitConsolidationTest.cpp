@@ -1,8 +1,11 @@
 // Consolidation of lower units: unit files found by their Path, structure
 // and item checks, imports replacing a unit's earlier ones, deletion by
 // month or year, and the batch report.
+#include "core/DateText.h"
 #include "multidim/UnitConsolidation.h"
 #include "tests/multidim/MultidimFixture.h"
+
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -145,6 +148,47 @@ TEST(UnitBatchReport, ListsAtMostFiftyNames)
     const QString even = UnitBatchReport(names(30, "d"), names(30, "f"));
     EXPECT_EQ(even.count(QStringLiteral("    d")), 30);
     EXPECT_EQ(even.count(QStringLiteral("    f")), 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
+{
+    east.Execute(QStringLiteral("Update SYSTAB Set NA='东城'"));
+    west.Execute(QStringLiteral("Update SYSTAB Set NA='../x*'"));
+    const QString backups = root + QStringLiteral("/备份");
+    QDir().mkpath(backups);
+    const QString report = BackupOrRestoreUnits({QStringLiteral("01"), QStringLiteral("02")}, backups + QLatin1Char('/'), false, &db);
+    EXPECT_EQ(report, QStringLiteral("下列2个单位数据已被成功处理：\n    东城\t    西城\n"));
+    const QString date = NowText(QStringLiteral("%Y%m%d"));
+    EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
+                ElementsAre(QStringLiteral("x") + date + QStringLiteral("_2017_qkd.bak"),
+                            QStringLiteral("东城") + date + QStringLiteral("_2017_qkd.bak")));
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9006 And CsN=10")), QStringList{backups});
+
+    // An older backup and one of another naming are passed over.
+    QFile::copy(backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"),
+                backups + QStringLiteral("/东城20000101_2017_qkd.bak"));
+    EXPECT_EQ(FindLatestUnitBackup(backups, &east), backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"));
+
+    AddPmRow(QStringLiteral("05"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1, QStringLiteral("4"),
+             QStringLiteral("0"), &east);
+    const int rows = SelectLong(&east, QStringLiteral("Select Count(*) From PM"));
+    // Nobody else holds the unit's file while it is replaced.
+    east.Close();
+    const QString restored = BackupOrRestoreUnits({QStringLiteral("01")}, backups, true, &db);
+    EXPECT_EQ(restored, QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
+    ASSERT_TRUE(OpenDatabase(&east, folder + QStringLiteral("901/2017.qkd")));
+    EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows - 1);
+
+    // A unit without a folder fails and is named.
+    CCkKm lost(QStringLiteral("903"));
+    lost.NA = QStringLiteral("南城");
+    ASSERT_TRUE(lost.Add(&db, false));
+    EXPECT_THAT(BackupOrRestoreUnits({QStringLiteral("03")}, backups, false, &db).toStdString(),
+                HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
 }
 
 } // namespace
