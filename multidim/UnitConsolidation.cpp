@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kAccountMapCode = 9138;
+constexpr int kUnitAccountMapCode = 9138;
 
 QString MappedAccount(const QString& code, const QList<ParamRec>& map)
 {
@@ -94,7 +94,7 @@ bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase
     CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(summaryDb, summary);
     CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(unitDb, own);
     QList<ParamRec> map;
-    ParamRec().LoadList(kAccountMapCode, map, unitDb);
+    ParamRec().LoadList(kUnitAccountMapCode, map, unitDb);
     groups.clear();
     QString undefined;
     QString incompatible;
