@@ -3,12 +3,14 @@
 // posted on them, moved back and forth between two codes by the item
 // record (its row, its subtree and the journal's five item columns in one
 // transaction), against the same updates written by hand straight on
-// SQLite on a twin file with the same rows (plain schema, raw page key).
+// SQLite on a twin file with the same rows (plain schema, raw page key);
+// and the reviewed item totals up to month 12 against the same grouped query.
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/CCkKm.h"
+#include "multidim/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -66,6 +68,8 @@ struct Items {
             return;
         }
         CreateItemTables(&db);
+        // The account map the totals read (none here).
+        db.Execute(QStringLiteral("CREATE TABLE SysCsTab(Cs LONG,CsN LONG,CsNa CHAR(200),CsVal CHAR(200))"));
         db.BeginTrans();
         for (const QString& code : codes) {
             db.Execute(QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) Values(?,'项目','','')"), dbFailOnError, {code});
@@ -189,6 +193,44 @@ void BM_HandWrittenSqlite(benchmark::State& state)
 }
 BENCHMARK(BM_HandWrittenSqlite)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
+// The reviewed totals up to month 12 as consolidation and the exchange
+// files read them, against the same grouped query on a kept statement.
+void BM_ConsolidationTotals(benchmark::State& state)
+{
+    Items& items = SharedItems();
+    int count = 0;
+    for (auto _ : state) {
+        PmRowArray rows;
+        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &items.db, &items.db);
+    }
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_ConsolidationTotals)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+
+void BM_HandWrittenTotals(benchmark::State& state)
+{
+    Items& items = SharedItems();
+    sqlite3_stmt* totals = nullptr;
+    Check(items.raw, sqlite3_prepare_v2(items.raw,
+                                        "SELECT F,SUM(MY),TT,CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,"
+                                        "KNO3,bz FROM PM WHERE MK='4' AND TT<='12' GROUP BY F,TT,CASE WHEN CER='' THEN "
+                                        "'' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
+                                        -1, &totals, nullptr));
+    int count = 0;
+    for (auto _ : state) {
+        count = 0;
+        while (sqlite3_step(totals) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_double(totals, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(totals, 5));
+            ++count;
+        }
+        sqlite3_reset(totals);
+    }
+    sqlite3_finalize(totals);
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_HandWrittenTotals)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -196,5 +238,7 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("item rename, 20,000 items + 50,000 item rows", "BM_RenameItemWithPostings",
                        "hand SQL straight on SQLite", "BM_HandWrittenSqlite");
+        bench::Compare("item totals up to month 12, 50,000 item rows", "BM_ConsolidationTotals",
+                       "grouped query on a kept statement", "BM_HandWrittenTotals");
     });
 }
