@@ -3,6 +3,7 @@
 // month or year, and the batch report.
 #include "core/DateText.h"
 #include "multidim/UnitConsolidation.h"
+#include "multidim/UnitExchange.h"
 #include "tests/multidim/MultidimFixture.h"
 
 #include <QFile>
@@ -189,6 +190,41 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     ASSERT_TRUE(lost.Add(&db, false));
     EXPECT_THAT(BackupOrRestoreUnits({QStringLiteral("03")}, backups, false, &db).toStdString(),
                 HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Consolidation, OneUnitByItsFileAndOneByExchangeFileAddUpByUnit)
+{
+    // The west unit reviews its last voucher before it reports the year.
+    west.Execute(QStringLiteral("Update PM Set Mk='4'"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
+    const QString file = root + QStringLiteral("/西城_12.ckbb");
+    ASSERT_TRUE(ExportUnitData(file, QStringLiteral("12"), true, false, &west));
+    ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
+    ASSERT_TRUE(LoadUnitData(file, QStringLiteral("02"), &db));
+    ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
+    ASSERT_TRUE(ImportSelectedUnits({QStringLiteral("01")}, &db));
+    // Each unit's balance is its reviewed total, by month as well.
+    for (const auto& [unit, file2] : {std::pair<QString, CDaoDatabase*>{QStringLiteral("901"), &east},
+                                      std::pair<QString, CDaoDatabase*>{QStringLiteral("902"), &west}}) {
+        EXPECT_DOUBLE_EQ(UnitBalance(unit),
+                         SelectDouble(file2, QStringLiteral("Select Sum(F*MY) From PM Where Mk='4' And JC='0'")))
+            << unit.toStdString();
+        EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(TT)+':'+CStr(Sum(F*MY)) From PM Where KNO4='%1' Group By TT "
+                                       "Order By TT")
+                            .arg(unit)),
+                  Texts(QStringLiteral("Select Rtrim(TT)+':'+CStr(Sum(F*MY)) From PM Where Mk='4' Group By TT Order By TT"),
+                        1, file2));
+    }
+    ui.ExpectMessage(QStringLiteral("真的要删除被选择单位全年的报入数据吗？"), fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("数据删除完毕！"), fw::IDOK);
+    ASSERT_TRUE(DeleteSelectedUnitData({QStringLiteral("02")}, QString(), &db));
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 0);
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 45);
 }
 
 } // namespace
