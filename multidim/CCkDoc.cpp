@@ -100,6 +100,7 @@ void CCkDoc::LoadPmPart()
     }
     ApplyPmRows(rows);
     SelectLine(0, kBody);
+    m_rowsEdited = false;
 }
 
 bool CCkDoc::SaveData(int argument)
@@ -108,7 +109,17 @@ bool CCkDoc::SaveData(int argument)
     if (type && !type->CheckLevelLengthsUnchanged(&m_levelSnapshot)) {
         return false;
     }
-    return SaveVoucher(argument);
+    const bool saved = SaveVoucher(argument);
+    if (saved) {
+        m_rowsEdited = false;
+    }
+    return saved;
+}
+
+bool CCkDoc::GetSavePrompt(QString& text)
+{
+    const bool changed = CLxzwpzDoc::GetSavePrompt(text);
+    return changed || (m_rowsEdited && !UpdateReadOnlyFlag());
 }
 
 bool CCkDoc::SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db)
@@ -419,6 +430,7 @@ bool CCkDoc::SetAttachedCell(int row, int column, const QString& area, const QSt
         return false;
     }
     PmRow& r = m_pmRows[index];
+    m_rowsEdited = true;
     const int b = m_switches[kSummarySwitch] + DimensionColumnCount();
     const int q = m_quantityFlag;
     if (column == b + 2 * q) {
@@ -455,6 +467,7 @@ void CCkDoc::AppendLineRow()
 
 void CCkDoc::ResizeLineRows(int n)
 {
+    m_rowsEdited = true;
     if (n > 0) {
         const int count = CountLineRows();
         const int after = count > 0 ? LineRowIndex(count - 1) + 1 : int(m_pmRows.size());
@@ -474,6 +487,7 @@ void CCkDoc::ResizeLineRows(int n)
 
 void CCkDoc::MoveLineRows(int from, int to, int n)
 {
+    m_rowsEdited = true;
     // Removes count line rows at a line position, then inserts as many
     // blank ones at another.
     const auto removeAt = [&](int position, int count) {

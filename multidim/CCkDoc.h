@@ -36,6 +36,8 @@ public:
     // The item rows of the lines; FALSE (told) when rows would be lost or
     // a line's amount differs from its rows' sum.
     bool SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db) override;
+    // The base's question, and also after edits of item rows alone.
+    bool GetSavePrompt(QString& text) override;
 
     // Makes grid row the current line; 0 when the form lacks the account,
     // debit or credit column, else 2.
@@ -93,5 +95,6 @@ private:
     int m_lineDirection = 0;
     std::array<int, kDimensions> m_dimColumns{};
     std::array<int, 3> m_switches{1, 1, 1};
+    bool m_rowsEdited = false;
     QList<ParamRec> m_levelSnapshot;
 };

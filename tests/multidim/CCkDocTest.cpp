@@ -250,10 +250,16 @@ TEST_F(VoucherDoc, ASavedVoucherStoresItsRowsAndReloadsThem)
     ASSERT_TRUE(d->SaveData(0));
     EXPECT_THAT(StoredPm(), ElementsAre(QStringLiteral("1 501 10101 201 30 付款 20170315 1001 102"),
                                         QStringLiteral("2 501 10102 201 20 付款 20170315 1001 102")));
+    QString prompt;
+    EXPECT_FALSE(d->GetSavePrompt(prompt));
     d->OnCloseDocument();
     Flush();
     CCkDoc* loaded = OpenStored(QStringLiteral("03_1001"));
     ASSERT_TRUE(loaded);
+    EXPECT_FALSE(loaded->GetSavePrompt(prompt));
+    // An edit of item rows alone is a change to ask about.
+    loaded->SetAttachedCell(0, 0, QStringLiteral("TEXT"), QStringLiteral("改摘要"));
+    EXPECT_TRUE(loaded->GetSavePrompt(prompt));
     ASSERT_EQ(loaded->PmRows().size(), 2);
     EXPECT_EQ(loaded->Marks(0), QStringLiteral("11"));
     EXPECT_THAT(loaded->ItemNames(1), ElementsAre(QStringLiteral("办公室"), QStringLiteral("办公室")));

@@ -1,10 +1,16 @@
 // Unit data exchange files: a lower unit exports its reviewed item totals,
 // the unit above loads them under the unit's item after checking the file,
 // its codes and the unit; crafted files change nothing.
+#include "core/ParamRec.h"
+#include "multidim/CCkDataFileDlg.h"
 #include "multidim/UnitExchange.h"
+#include "tests/common/Controls.h"
 #include "tests/multidim/MultidimFixture.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QPushButton>
+#include <QLineEdit>
 
 #include <gmock/gmock.h>
 
@@ -203,6 +209,57 @@ TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
         EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
         EXPECT_EQ(Loaded(), before) << craft.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
+{
+    ASSERT_TRUE(app.OpenSettingsDatabase());
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10102", "201"}, 1, 6,
+             QStringLiteral("4"), QStringLiteral("0"), &lower);
+    app.GetOperEnv().SetIdentCode(QStringLiteral("01"));
+    app.GetOperEnv().SetUnitName(QStringLiteral("东城"));
+    const QString name = ExchangeFileDefaultName(QStringLiteral("东城"), QStringLiteral("03"), QStringLiteral("ckbb"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
+            auto& dialog = static_cast<CCkDataFileDlg&>(d);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("报出多维子目数据"));
+            EXPECT_EQ(lxtest::Button(dialog, fw::IDOK)->text(), QStringLiteral("&O.导出"));
+            lxtest::Edit(dialog, CCkDataFileDlg::IDC_FILE)->setText(root + QLatin1Char('/') + name);
+            dialog.findChild<QComboBox*>()->setCurrentIndex(2);
+            lxtest::Click(dialog, fw::IDOK);
+        });
+        ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
+        CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, &lower);
+        EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+    }
+    EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + name));
+    EXPECT_EQ(ParamRec(app.GetSettingsDatabase()).GetValue(CCkDataFileDlg::kSettingsCode, 0), root);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
+            auto& dialog = static_cast<CCkDataFileDlg&>(d);
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("载入多维子目数据"));
+            EXPECT_EQ(lxtest::Button(dialog, fw::IDOK)->text(), QStringLiteral("&O.载入"));
+            dialog.OnFileNameChange(root + QLatin1Char('/') + name);
+            lxtest::Edit(dialog, CCkDataFileDlg::IDC_FILE)->setText(root + QLatin1Char('/') + name);
+            EXPECT_EQ(lxtest::Edit(dialog, CCkDataFileDlg::IDC_UNIT_CODE)->text(), QStringLiteral("01"));
+            EXPECT_EQ(lxtest::Edit(dialog, CCkDataFileDlg::IDC_LOAD_UNIT_NAME)->text(), QStringLiteral("东城"));
+            EXPECT_EQ(lxtest::Edit(dialog, CCkDataFileDlg::IDC_UNIT_NAME)->text(), QStringLiteral("东城"));
+            EXPECT_EQ(dialog.Month(), QStringLiteral("03"));
+            lxtest::Click(dialog, fw::IDOK);
+            // A load keeps the dialog open for the next file.
+            lxtest::Click(dialog, fw::IDCANCEL);
+        });
+        ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
+        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db);
+        EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+    }
+    EXPECT_EQ(Loaded().size(), 5);
 }
 
 } // namespace

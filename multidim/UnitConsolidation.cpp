@@ -1,0 +1,442 @@
+#include "multidim/UnitConsolidation.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DateText.h"
+#include "core/DbTransaction.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
+#include "multidim/CCkKm.h"
+#include "multidim/CCkType.h"
+#include "multidim/DimLevels.h"
+#include "multidim/PmRow.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxApp.h"
+#include "shell/CLxMDBBak.h"
+#include "shell/COperEnv.h"
+#include "ui/WaitPopup.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kUnitAccountMapCode = 9138;
+
+QString MappedAccount(const QString& code, const QList<ParamRec>& map)
+{
+    for (const ParamRec& row : map) {
+        if (row.CsN == 0 && row.CsNa.trimmed() == code) {
+            return row.CsVal.trimmed().isEmpty() ? code : row.CsVal.trimmed();
+        }
+    }
+    return code;
+}
+
+bool IsItemCode(const QString& code)
+{
+    return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
+}
+
+} // namespace
+
+QString UnitYearFilePath(const CCkKm& unit)
+{
+    QString folder = unit.Path.trimmed();
+    if (folder.isEmpty()) {
+        return QString();
+    }
+    if (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) {
+        folder.chop(1);
+    }
+    CDaoDatabase* year = GetYearDatabase();
+    const QFileInfo open(year ? year->GetName() : QString());
+    // A relative folder lies beside the open year file's folder, whatever
+    // the process's current folder is.
+    if (QDir::isRelativePath(folder)) {
+        folder = open.absolutePath() + QLatin1Char('/') + folder;
+    }
+    return QDir::cleanPath(folder + QLatin1Char('/') + open.fileName());
+}
+
+bool OpenUnitAccountSet(bool show, const CCkKm& unit, CDaoDatabase* db, bool readOnly)
+{
+    const auto tell = [&](const QString& text) {
+        if (show) {
+            fw::AfxMessageBox(text, fw::MB_ICONERROR);
+        }
+        return false;
+    };
+    const QString path = UnitYearFilePath(unit);
+    if (path.isEmpty()) {
+        return tell(QStringLiteral("%1未定义有效账套路径！").arg(unit.NA));
+    }
+    if (!QFileInfo(path).isFile()) {
+        return tell(QStringLiteral("文件“%1”不存在！").arg(path));
+    }
+    if (!(readOnly ? OpenDatabaseReadOnly(db, path) : OpenDatabase(db, path))) {
+        return tell(QStringLiteral("打开数据文件“%1”失败！").arg(path));
+    }
+    return true;
+}
+
+bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb)
+{
+    QList<CZwSubt> summary;
+    QList<CZwSubt> own;
+    CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(summaryDb, summary);
+    CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(unitDb, own);
+    QList<ParamRec> map;
+    ParamRec().LoadList(kUnitAccountMapCode, map, unitDb);
+    groups.clear();
+    QString undefined;
+    QString incompatible;
+    for (const CZwSubt& account : own) {
+        const QString code = MappedAccount(account.Code(), map);
+        const auto found = std::find_if(summary.begin(), summary.end(),
+                                        [&](const CZwSubt& s) { return s.Code() == code; });
+        if (found == summary.end()) {
+            undefined += QStringLiteral("  (%1)%2\n").arg(code, account.Name());
+            continue;
+        }
+        for (int position = 0; position < 4; ++position) {
+            const QString wanted = found->DimGroup(position).trimmed();
+            if (wanted.isEmpty()) {
+                continue;
+            }
+            if (account.DimGroup(position).trimmed() != wanted) {
+                incompatible += QStringLiteral("  (%1)%2\n").arg(code, account.Name());
+                break;
+            }
+            if (!groups.contains(wanted)) {
+                groups += wanted;
+            }
+        }
+    }
+    if (undefined.isEmpty() && incompatible.isEmpty()) {
+        return true;
+    }
+    QString text = QStringLiteral("  %1\n").arg(unitName);
+    if (!undefined.isEmpty()) {
+        text += QStringLiteral("在汇总账中未被定义多维子目核算的会计科目：\n") + undefined;
+    }
+    if (!incompatible.isEmpty()) {
+        text += QStringLiteral("与汇总账中多维子目结构不相容的会计科目：\n") + incompatible;
+        fw::AfxMessageBox(text, fw::MB_ICONERROR);
+        return false;
+    }
+    return fw::AfxMessageBox(text + QStringLiteral("\n\t继续吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES;
+}
+
+bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb)
+{
+    if (groups.isEmpty()) {
+        return true;
+    }
+    const QString where =
+        FormatString("Where '%s' Like '*'+Left(KNO,1)+'*'", SqlLikeEscape(groups));
+    CCkKmArray summary;
+    CCkKmArray own;
+    CCkKm().LoadArray(summaryDb, summary, CCkKm::kExact, where);
+    CCkKm().LoadArray(unitDb, own, CCkKm::kExact, where);
+    QString lines;
+    for (qsizetype i = 0; i < own.size(); ++i) {
+        const CCkKm& item = own[i];
+        if (i + 1 < own.size() && own[i + 1].KNO.startsWith(item.KNO)) {
+            continue;
+        }
+        bool fits = false;
+        for (qsizetype j = 0; j < summary.size(); ++j) {
+            if (summary[j].KNO == item.KNO) {
+                fits = !(j + 1 < summary.size() && summary[j + 1].KNO.startsWith(item.KNO));
+                break;
+            }
+        }
+        if (!fits) {
+            lines += QStringLiteral("  %1(%2)%3\n").arg(unitName, item.KNO.mid(1), item.NA);
+        }
+    }
+    if (lines.isEmpty()) {
+        return true;
+    }
+    fw::AfxMessageBox(QStringLiteral("  %1\n").arg(unitName) + QStringLiteral("下列多维子目在汇总账中未被定义或非末级：\n") +
+                          lines,
+                      fw::MB_ICONERROR);
+    return false;
+}
+
+QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb)
+{
+    CCkType* type = GetLedgerDataType();
+    CDaoDatabase unitDb;
+    if (!OpenUnitAccountSet(true, unit, &unitDb)) {
+        return QStringLiteral("账套无法打开");
+    }
+    bool checkAccounts = true;
+    QString groups;
+    if (type) {
+        type->GetImportCheckOptions(checkAccounts, groups);
+    }
+    if (checkAccounts && !CheckUnitDimAccounts(unit.NA, groups, summaryDb, &unitDb)) {
+        return QStringLiteral("会计科目的多维子目结构不符");
+    }
+    if (!CheckUnitDimItems(unit.NA, groups, summaryDb, &unitDb)) {
+        return QStringLiteral("多维子目在汇总账中未被定义或非末级");
+    }
+    const QString filter = type ? type->GetConsolidationFilter(summaryDb, QStringLiteral("12")) : QString();
+    PmRowArray totals;
+    SelectConsolidationTotals(-1, QStringLiteral("12"), totals, &unitDb, summaryDb);
+    // The unit's file is outside input: codes and months of the wrong
+    // shape refuse the unit before anything is written.
+    for (const PmRow& row : totals) {
+        bool sound = row.TT.size() == 2 && row.TT.toInt() >= 1 && row.TT.toInt() <= 12 && !row.KNO.isEmpty() &&
+                     (row.F == 1 || row.F == -1);
+        for (int i = 0; i < 4 && sound; ++i) {
+            sound = IsItemCode(row.Item(i));
+        }
+        if (!sound) {
+            return QStringLiteral("数据文件中有无效的数据");
+        }
+    }
+    RunInTransaction(summaryDb, [&] {
+        summaryDb->Execute(QStringLiteral("Delete From PM Where KNO4=? ") + filter + QStringLiteral(" And JC='1'"),
+                           dbFailOnError, {unit.KNO});
+        for (const PmRow& row : totals) {
+            const QString date = GetPeriodDateText(summaryDb, row.TT.toInt(), !row.Cer.isEmpty());
+            summaryDb->Execute(QStringLiteral("Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,OPNO,JC,F,NU,"
+                                              "MY,Mk,LY,bz) Values(?,?,?,1,'',?,?,?,?,?,?,'','1',?,0,?,'4','0',?)"),
+                               dbFailOnError,
+                               {date, row.TT, row.Cer, row.KNO, row.KNO0, row.KNO1, row.KNO2, row.KNO3, unit.KNO, row.F,
+                                std::round(row.MY * 100) / 100, row.bz});
+        }
+        if (type) {
+            type->ImportUnitExtras(unit.KNO, &unitDb, summaryDb);
+        }
+    });
+    return QString();
+}
+
+int ImportUnitsUnder(const QString& code, CDaoDatabase* summaryDb, QStringList& failures)
+{
+    CCkKmArray units;
+    CCkKm(QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
+                                                 FormatString("Where KNO Like '9%s*'", SqlLikeEscape(code)));
+    int imported = 0;
+    for (const CCkKm& unit : units) {
+        if (!CCkKm::IsLeafUnitItem(unit.KNO, summaryDb)) {
+            continue;
+        }
+        QString reason;
+        try {
+            reason = ImportUnitTotals(unit, summaryDb);
+        } catch (const CDaoException& e) {
+            reason = e.GetErrorMessage();
+        }
+        if (reason.isEmpty()) {
+            ++imported;
+        } else {
+            failures << unit.NA + QStringLiteral("：") + reason;
+        }
+    }
+    return imported;
+}
+
+bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb)
+{
+    WaitPopup wait;
+    QStringList failures;
+    for (const QString& code : codes) {
+        ImportUnitsUnder(code, summaryDb, failures);
+    }
+    wait.Hide();
+    if (failures.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("数据汇入完毕！"), fw::MB_ICONINFORMATION);
+        return true;
+    }
+    fw::AfxMessageBox(QStringLiteral("下列单位的数据未能汇入：\n    ") + failures.join(QStringLiteral("\n    ")),
+                      fw::MB_ICONWARNING);
+    return false;
+}
+
+bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
+{
+    const QString period = month.isEmpty() ? QStringLiteral("全年") : month + QStringLiteral("月");
+    if (fw::AfxMessageBox(QStringLiteral("真的要删除被选择单位%1的报入数据吗？").arg(period),
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return false;
+    }
+    RunInTransaction(summaryDb, [&] {
+        if (CCkType* type = GetLedgerDataType()) {
+            type->DeleteUnitData(summaryDb, month, codes);
+        } else {
+            DeleteLoadedUnitData(summaryDb, month, codes);
+        }
+    });
+    fw::AfxMessageBox(QStringLiteral("数据删除完毕！"), fw::MB_ICONINFORMATION);
+    return true;
+}
+
+QString UnitBatchReport(const QStringList& done, const QStringList& failed)
+{
+    const int d = int(done.size());
+    const int f = int(failed.size());
+    int shownDone = std::min(d, 50);
+    int shownFailed = std::min(f, 50);
+    if (shownDone + shownFailed > 50 && shownDone > 35) {
+        shownDone = 35;
+    }
+    if (shownDone + shownFailed > 50) {
+        shownFailed = 50 - shownDone;
+    }
+    const auto names = [](const QStringList& list, int shown) {
+        QString text;
+        for (int i = 0; i < shown; ++i) {
+            text += QStringLiteral("    ") + list[i] + (i % 2 == 0 ? QLatin1Char('\t') : QLatin1Char('\n'));
+        }
+        if (shown < list.size()) {
+            text += QStringLiteral("    ……… ………\n");
+        }
+        return text;
+    };
+    QString report;
+    if (d > 0) {
+        report += QStringLiteral("下列%1个单位数据已被成功处理：\n").arg(d) + names(done, shownDone);
+    }
+    if (f > 0) {
+        report += QStringLiteral("\n下列%1个单位数据无法处理：\n").arg(f) + names(failed, shownFailed);
+    }
+    return report;
+}
+
+namespace {
+
+constexpr int kBatchFolderCode = 9006;
+constexpr int kBatchFolderNumber = 10;
+
+QString UnitNameOf(CDaoDatabase* unitDb)
+{
+    return SelectText(unitDb, QStringLiteral("Select iif(count(*)>0,max(NA),'') From SysTab"));
+}
+
+int OpenYear()
+{
+    CDaoDatabase* year = GetYearDatabase();
+    return year ? SelectLong(year, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab")) : 0;
+}
+
+QString Edition()
+{
+    return GetApp() ? GetApp()->GetDataFileExt() : QStringLiteral("qkd");
+}
+
+BackupIdentity UnitIdentity(const QString& unitName)
+{
+    BackupIdentity identity;
+    if (CLxApp* app = GetApp()) {
+        identity.productId = app->GetProductId();
+        identity.operatorName = app->GetOperEnv().GetOperatorName();
+        identity.operatorNo = app->GetOperEnv().GetOperatorNo();
+    }
+    identity.year = OpenYear();
+    identity.unitName = unitName;
+    return identity;
+}
+
+} // namespace
+
+QString UnitBackupFileName(const QString& unitName, const QString& date, int year, const QString& edition)
+{
+    QString safe = unitName;
+    safe.remove(QStringLiteral(".."));
+    for (const QChar c : QStringLiteral("/\\:*?[]")) {
+        safe.remove(c);
+    }
+    return safe + date + QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
+}
+
+bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb)
+{
+    const QString name = UnitNameOf(unitDb);
+    CLxMDBBak backup(unitDb, UnitIdentity(name));
+    return backup.SaveToFile(folder + QLatin1Char('/') +
+                             UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()));
+}
+
+QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
+{
+    const QString edition = Edition();
+    const QString pattern = UnitBackupFileName(UnitNameOf(unitDb), QStringLiteral("????????"), OpenYear(), edition);
+    const QStringList files = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
+    QString best;
+    QString bestDate;
+    for (const QString& file : files) {
+        const QString stem = QFileInfo(file).completeBaseName();
+        const QString date = stem.mid(stem.size() - 14 - edition.size(), 8);
+        if (date.size() == 8 && AllCharsInSet(date, u"0123456789") && date >= bestDate) {
+            bestDate = date;
+            best = folder + QLatin1Char('/') + file;
+        }
+    }
+    return best;
+}
+
+bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb)
+{
+    const QString path = FindLatestUnitBackup(folder, unitDb);
+    if (path.isEmpty()) {
+        return false;
+    }
+    CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb)));
+    CLxApp* app = GetApp();
+    backup.m_createTables = [app](CDaoDatabase* db) {
+        if (app) {
+            app->CreateSystemTables(db);
+        }
+    };
+    return backup.LoadFromFile(path, CLxMDBBak::Restore);
+}
+
+QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
+{
+    QString chosen = folder;
+    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
+        chosen.chop(1);
+    }
+    RunInTransaction(summaryDb, [&] {
+        ParamRec rows;
+        rows.Delete(kBatchFolderCode, kBatchFolderNumber, summaryDb);
+        ParamRec row;
+        row.Set(kBatchFolderCode, kBatchFolderNumber, QStringLiteral("成批备份文件位置"), chosen);
+        rows.Insert(row, summaryDb);
+    });
+    WaitPopup wait;
+    CCkKmArray units;
+    for (const QString& code : codes) {
+        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, summaryDb);
+    }
+    QStringList done;
+    QStringList failed;
+    for (const CCkKm& unit : units) {
+        bool ok = false;
+        try {
+            CDaoDatabase unitDb;
+            ok = OpenUnitAccountSet(false, unit, &unitDb, false) &&
+                 (restore ? RestoreUnitFromLatestBackup(chosen, &unitDb) : BackupUnitFile(chosen, &unitDb));
+        } catch (const CDaoException&) {
+            ok = false;
+        }
+        (ok ? done : failed) << unit.NA;
+    }
+    if (CCkType* type = GetLedgerDataType()) {
+        type->LoadLevelLengths(summaryDb);
+    }
+    wait.Hide();
+    return UnitBatchReport(done, failed);
+}

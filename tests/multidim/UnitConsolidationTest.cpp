@@ -1,0 +1,230 @@
+// Consolidation of lower units: unit files found by their Path, structure
+// and item checks, imports replacing a unit's earlier ones, deletion by
+// month or year, and the batch report.
+#include "core/DateText.h"
+#include "multidim/UnitConsolidation.h"
+#include "multidim/UnitExchange.h"
+#include "tests/multidim/MultidimFixture.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using multidimtest::MultidimYear;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+class Consolidation : public MultidimYear {
+protected:
+    void SetUp() override
+    {
+        MultidimYear::SetUp();
+        Chart(&db);
+        Unit(QStringLiteral("901"), QStringLiteral("东城"), &east, {40, 10, 5});
+        Unit(QStringLiteral("902"), QStringLiteral("西城"), &west, {7, 2, 1});
+    }
+    void Chart(CDaoDatabase* in)
+    {
+        AddDimAccount(QStringLiteral("501"), QStringLiteral("项目支出"), {"1", "2", "", "", "9"}, in);
+        AddItem(QStringLiteral("101"), QStringLiteral("道路"), in);
+        AddItem(QStringLiteral("10101"), QStringLiteral("东路"), in);
+        AddItem(QStringLiteral("201"), QStringLiteral("办公室"), in);
+    }
+    // A unit item of the summary with its own year file (folder named
+    // after the unit, relative to the summary's folder): an opening, a
+    // reviewed movement in 02, one in 03 and an unreviewed one.
+    void Unit(const QString& code, const QString& name, CDaoDatabase* file, const QList<double>& amounts)
+    {
+        const QString unitFolder = folder + code + QLatin1Char('/');
+        QDir().mkpath(unitFolder);
+        const NewYearFileResult made = CreateYearFile(app, unitFolder, QStringLiteral("2017"), QStringLiteral("qkd"), {});
+        ASSERT_EQ(made.status, NewYearFileResult::Created);
+        ASSERT_TRUE(OpenDatabase(file, made.path));
+        Chart(file);
+        AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10101", "201"}, 1, amounts[0],
+                 QStringLiteral("4"), QStringLiteral("0"), file);
+        AddPmRow(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, amounts[1],
+                 QStringLiteral("4"), QStringLiteral("0"), file);
+        AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, -1, amounts[2],
+                 QStringLiteral("4"), QStringLiteral("0"), file);
+        AddPmRow(QStringLiteral("03"), QStringLiteral("0002"), QStringLiteral("501"), {"10101", "201"}, 1, 1000,
+                 QStringLiteral("0"), QStringLiteral("0"), file);
+        CCkKm item(code);
+        item.NA = name;
+        item.Path = code + QLatin1Char('/');
+        ASSERT_TRUE(item.Add(&db, false));
+    }
+    double UnitBalance(const QString& unit)
+    {
+        return Sum(QStringLiteral("Select iif(Count(*)>0,Sum(F*MY),0) From PM Where JC='1' And KNO4='%1'").arg(unit));
+    }
+
+    CDaoDatabase east;
+    CDaoDatabase west;
+};
+
+TEST_F(Consolidation, UnitFilesAreFoundByPathBesideTheYearFile)
+{
+    CCkKm unit(QStringLiteral("903"));
+    unit.NA = QStringLiteral("南城");
+    unit.Path = QStringLiteral("/u/A/");
+    EXPECT_EQ(UnitYearFilePath(unit), QStringLiteral("/u/A/2017.qkd"));
+    unit.Path = QStringLiteral("901");
+    EXPECT_EQ(UnitYearFilePath(unit), QDir::cleanPath(folder + QStringLiteral("901/2017.qkd")));
+    CDaoDatabase file;
+    lxtest::UiScript ui;
+    unit.Path.clear();
+    ui.ExpectMessage(QStringLiteral("南城未定义有效账套路径！"), fw::IDOK);
+    EXPECT_FALSE(OpenUnitAccountSet(true, unit, &file));
+    unit.Path = QStringLiteral("/u/A/");
+    ui.ExpectMessage(QStringLiteral("文件“/u/A/2017.qkd”不存在！"), fw::IDOK);
+    EXPECT_FALSE(OpenUnitAccountSet(true, unit, &file));
+    EXPECT_FALSE(OpenUnitAccountSet(false, unit, &file));
+}
+
+TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
+{
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
+    ASSERT_TRUE(ImportSelectedUnits({QStringLiteral("01"), QStringLiteral("02")}, &db));
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 45);
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 8);
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+Rtrim(T) From PM Where KNO4='901' Order By TT")),
+                ElementsAre(QStringLiteral("01  20170101"), QStringLiteral("02 0000 20170228"),
+                            QStringLiteral("03 0000 20170331")));
+    // A second import leaves one set of rows.
+    ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
+    ASSERT_TRUE(ImportSelectedUnits({QStringLiteral("01")}, &db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO4='901'")), 3);
+
+    ui.ExpectMessage(QStringLiteral("真的要删除被选择单位03月的报入数据吗？"), fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("数据删除完毕！"), fw::IDOK);
+    ASSERT_TRUE(DeleteSelectedUnitData({QStringLiteral("01")}, QStringLiteral("03"), &db));
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 50);
+    ui.ExpectMessage(QStringLiteral("真的要删除被选择单位全年的报入数据吗？"), fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("数据删除完毕！"), fw::IDOK);
+    ASSERT_TRUE(DeleteSelectedUnitData({QStringLiteral("01")}, QString(), &db));
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 0);
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 8);
+}
+
+TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
+{
+    CCkKm lost(QStringLiteral("903"));
+    lost.NA = QStringLiteral("南城");
+    ASSERT_TRUE(lost.Add(&db, false));
+    // The west unit keeps an item the summary splits.
+    AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
+    lxtest::UiScript ui;
+    for (int i = 0; i < 4; ++i) {
+        ui.ExpectMessage(fw::IDOK);
+    }
+    EXPECT_FALSE(ImportSelectedUnits({QStringLiteral("0")}, &db));
+    const QStringList messages = ui.Messages();
+    ASSERT_EQ(messages.size(), 4);
+    EXPECT_THAT(messages[0].toStdString(), HasSubstr("下列多维子目在汇总账中未被定义或非末级：\n  东城(0101)东路"));
+    EXPECT_THAT(messages[2].toStdString(), HasSubstr("南城未定义有效账套路径！"));
+    EXPECT_THAT(messages[3].toStdString(), HasSubstr("下列单位的数据未能汇入："));
+    EXPECT_THAT(messages[3].toStdString(), HasSubstr("南城"));
+    EXPECT_THAT(messages[3].toStdString(), HasSubstr("西城"));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0);
+}
+
+TEST(UnitBatchReport, ListsAtMostFiftyNames)
+{
+    const auto names = [](int n, const char* prefix) {
+        QStringList list;
+        for (int i = 0; i < n; ++i) {
+            list << QString::fromLatin1(prefix) + QString::number(i);
+        }
+        return list;
+    };
+    const QString big = UnitBatchReport(names(60, "d"), names(10, "f"));
+    EXPECT_THAT(big.toStdString(), HasSubstr("下列60个单位数据已被成功处理：\n    d0\t    d1\n"));
+    EXPECT_THAT(big.toStdString(), HasSubstr("    d34\t    ……… ………\n\n下列10个单位数据无法处理：\n"));
+    EXPECT_EQ(big.count(QStringLiteral("    d")), 35);
+    EXPECT_EQ(big.count(QStringLiteral("    f")), 10);
+    const QString even = UnitBatchReport(names(30, "d"), names(30, "f"));
+    EXPECT_EQ(even.count(QStringLiteral("    d")), 30);
+    EXPECT_EQ(even.count(QStringLiteral("    f")), 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
+{
+    east.Execute(QStringLiteral("Update SYSTAB Set NA='东城'"));
+    west.Execute(QStringLiteral("Update SYSTAB Set NA='../x*'"));
+    const QString backups = root + QStringLiteral("/备份");
+    QDir().mkpath(backups);
+    const QString report = BackupOrRestoreUnits({QStringLiteral("01"), QStringLiteral("02")}, backups + QLatin1Char('/'), false, &db);
+    EXPECT_EQ(report, QStringLiteral("下列2个单位数据已被成功处理：\n    东城\t    西城\n"));
+    const QString date = NowText(QStringLiteral("%Y%m%d"));
+    EXPECT_THAT(QDir(backups).entryList(QDir::Files, QDir::Name),
+                ElementsAre(QStringLiteral("x") + date + QStringLiteral("_2017_qkd.bak"),
+                            QStringLiteral("东城") + date + QStringLiteral("_2017_qkd.bak")));
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9006 And CsN=10")), QStringList{backups});
+
+    // An older backup and one of another naming are passed over.
+    QFile::copy(backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"),
+                backups + QStringLiteral("/东城20000101_2017_qkd.bak"));
+    EXPECT_EQ(FindLatestUnitBackup(backups, &east), backups + QStringLiteral("/东城") + date + QStringLiteral("_2017_qkd.bak"));
+
+    AddPmRow(QStringLiteral("05"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1, QStringLiteral("4"),
+             QStringLiteral("0"), &east);
+    const int rows = SelectLong(&east, QStringLiteral("Select Count(*) From PM"));
+    // Nobody else holds the unit's file while it is replaced.
+    east.Close();
+    const QString restored = BackupOrRestoreUnits({QStringLiteral("01")}, backups, true, &db);
+    EXPECT_EQ(restored, QStringLiteral("下列1个单位数据已被成功处理：\n    东城\t"));
+    ASSERT_TRUE(OpenDatabase(&east, folder + QStringLiteral("901/2017.qkd")));
+    EXPECT_EQ(SelectLong(&east, QStringLiteral("Select Count(*) From PM")), rows - 1);
+
+    // A unit without a folder fails and is named.
+    CCkKm lost(QStringLiteral("903"));
+    lost.NA = QStringLiteral("南城");
+    ASSERT_TRUE(lost.Add(&db, false));
+    EXPECT_THAT(BackupOrRestoreUnits({QStringLiteral("03")}, backups, false, &db).toStdString(),
+                HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Consolidation, OneUnitByItsFileAndOneByExchangeFileAddUpByUnit)
+{
+    // The west unit reviews its last voucher before it reports the year.
+    west.Execute(QStringLiteral("Update PM Set Mk='4'"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
+    const QString file = root + QStringLiteral("/西城_12.ckbb");
+    ASSERT_TRUE(ExportUnitData(file, QStringLiteral("12"), true, false, &west));
+    ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
+    ASSERT_TRUE(LoadUnitData(file, QStringLiteral("02"), &db));
+    ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
+    ASSERT_TRUE(ImportSelectedUnits({QStringLiteral("01")}, &db));
+    // Each unit's balance is its reviewed total, by month as well.
+    for (const auto& [unit, file2] : {std::pair<QString, CDaoDatabase*>{QStringLiteral("901"), &east},
+                                      std::pair<QString, CDaoDatabase*>{QStringLiteral("902"), &west}}) {
+        EXPECT_DOUBLE_EQ(UnitBalance(unit),
+                         SelectDouble(file2, QStringLiteral("Select Sum(F*MY) From PM Where Mk='4' And JC='0'")))
+            << unit.toStdString();
+        EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(TT)+':'+CStr(Sum(F*MY)) From PM Where KNO4='%1' Group By TT "
+                                       "Order By TT")
+                            .arg(unit)),
+                  Texts(QStringLiteral("Select Rtrim(TT)+':'+CStr(Sum(F*MY)) From PM Where Mk='4' Group By TT Order By TT"),
+                        1, file2));
+    }
+    ui.ExpectMessage(QStringLiteral("真的要删除被选择单位全年的报入数据吗？"), fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("数据删除完毕！"), fw::IDOK);
+    ASSERT_TRUE(DeleteSelectedUnitData({QStringLiteral("02")}, QString(), &db));
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 0);
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 45);
+}
+
+} // namespace
