@@ -38,6 +38,7 @@
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
+#include "ui/PlacementDialog.h"
 #include "ui/PrintSettingsTables.h"
 #include "ui/WaitPopup.h"
 
@@ -161,6 +162,9 @@ CLxApp::CLxApp()
     SetLockWaitObserver(&g_lockWaitPopup);
     // Core code reaches the modules through the module list.
     SetModuleHost(&d->modules);
+    // Dialogs reopen where the user left them: the positions loaded from the
+    // settings at start-up and saved at exit are the ones they use.
+    PlacementDialog::SetPlaceStore(&d->session.windowPlaces);
     // Paths from outside are confined to the session's data root.
     SetDataRootSource([] {
         CLxApp* app = GetApp();
@@ -178,6 +182,9 @@ CLxApp::~CLxApp()
     d->splash = nullptr;
     if (GetModuleHost() == &d->modules) {
         SetModuleHost(nullptr);
+    }
+    if (PlacementDialog::PlaceStore() == &d->session.windowPlaces) {
+        PlacementDialog::SetPlaceStore(nullptr);
     }
     SetLockWaitObserver(nullptr);
     // The modules go first, while the session they may use is still there.
