@@ -1168,9 +1168,7 @@ void CLxApp::PrepareSession(const LoginChoice& choice)
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
     try {
-        const QString periods = QStringLiteral("Select Count(*) From SysCsTab Where CS=%1 And Len(RTrim(CsVal))=8")
-                                    .arg(ParamCode::BusinessPeriods);
-        if (SelectLong(db, periods) != 13) {
+        if (ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) != 13) {
             RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
         }
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
@@ -1180,12 +1178,9 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         ParamRec param(db);
         ParamRec stored;
         ParamRec writer;
-        const QString stampRows = QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsN=%2")
-                                      .arg(ParamCode::VersionStamp)
-                                      .arg(ParamCode::StampNumber);
         const bool stamped = param.Load(ParamCode::VersionStamp, ParamCode::StampNumber, stored) == 1 &&
                              stored.CsNa == stamp.CsNa && stored.CsVal == stamp.CsVal.trimmed() &&
-                             SelectLong(db, stampRows) == 1;
+                             param.Count(ParamCode::VersionStamp, ParamCode::StampNumber) == 1;
         const bool signed_ = param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) == 1 &&
                              writer.CsVal.compare(written, Qt::CaseInsensitive) == 0;
         // A login that finds the file stamped so writes nothing: a commit
