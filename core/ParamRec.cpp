@@ -29,6 +29,12 @@ QString ReadValue(CDaoDatabase* db, const QString& sql)
 
 } // namespace
 
+void ParamRec::CreateTable(CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
+    db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+}
+
 ParamRec::ParamRec(const ParamRec& other) : Cs(other.Cs), CsN(other.CsN), CsNa(other.CsNa), CsVal(other.CsVal) {}
 
 ParamRec& ParamRec::operator=(const ParamRec& other)

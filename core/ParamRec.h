@@ -16,6 +16,9 @@ class CDaoDatabase;
 
 class ParamRec {
 public:
+    // Makes the parameter table and its index in a new file.
+    static void CreateTable(CDaoDatabase* db);
+
     ParamRec() = default;
     explicit ParamRec(CDaoDatabase* db) : m_pDatabase(db) {}
     // Copies take the four fields and no database; assignment keeps the target's database.

@@ -306,8 +306,7 @@ bool CLxApp::OpenSettingsDatabase()
         bool made = CreateUnprotectedDatabase(db, path);
         if (made) {
             try {
-                db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
-                db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+                ParamRec::CreateTable(db);
             } catch (const CDaoException&) {
                 made = false;
             }
@@ -444,8 +443,7 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),\t\tAN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))"));
-        db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
-        db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+        ParamRec::CreateTable(db);
 
         // The version stamp: the version code left-aligned in four characters, then the build.
         ParamRec stamp;
@@ -453,13 +451,9 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
                   QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
         ParamRec(db).Insert(stamp, db, dbFailOnError);
 
-        // Wide enough for the hashed passwords the file will hold.
-        db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))").arg(StoredPasswordWidth()));
-        db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
-        db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
+        CreateOperatorTables(db);
         CreateFormTables(db);
-        db->Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
-        db->Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
+        VarSet::CreateTable(db);
 
         CreatePageSetTables(db);
         CreateFontTable(db);

@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir("param") + "/year.qkd"));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))");
-        db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+        ParamRec::CreateTable(&db);
     }
     void TearDown() override
     {
