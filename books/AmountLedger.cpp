@@ -3,6 +3,8 @@
 #include "books/AppendedRowsGuard.h"
 #include "books/DetailMonthTotals.h"
 #include "books/LedgerFilters.h"
+#include "books/MonthWalk.h"
+#include "books/PeriodEnds.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
 #include "ledger/JournalTotals.h"
@@ -127,17 +129,9 @@ int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondS
         return guard.Done();
     }
 
-    QString currentMonth = startMonth;
     double balance = totals.monthRow.balance;
-    for (;;) {
-        const bool ended = set.IsEOF();
-        if ((ended || set.m_texts[3] != currentMonth) && totals.MonthHasEntries()) {
-            totals.CloseMonth(GetPeriodDateText(db, ParseMonthNumber(currentMonth), true));
-        }
-        if (ended) {
-            break;
-        }
-        currentMonth = set.m_texts[3];
+    PeriodEnds ends(db);
+    WalkMonths(set, 3, [&] {
         LedgerRow entry;
         entry.SetDate(set.m_texts[0]);
         entry.voucherNo = set.m_texts[1];
@@ -148,8 +142,7 @@ int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondS
         balance += entry.debit - entry.credit;
         entry.balance = balance;
         totals.AddEntry(entry);
-        set.MoveNext();
-    }
+    }, [&](const QString& month, int) { totals.CloseMonth(ends.Of(month)); });
     return guard.Done();
 }
 

@@ -1,5 +1,6 @@
 #include "books/BalanceQueryDialog.h"
 
+#include "core/AccountScope.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
@@ -315,8 +316,8 @@ bool BalanceQueryDialog::ValidateOK()
     if (!m_accountCode.isEmpty()) {
         const QString table = m_accounts == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
         // The code is the user's text: it reaches the statement only quoted.
-        const int count = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where KNO=%2 Or KNO Like '%3-*'")
-                                               .arg(table, SqlQuote(m_accountCode), SqlLikeEscape(m_accountCode)));
+        const int count = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) +
+                                               CodeOrBelow(QStringLiteral("KNO"), m_accountCode));
         if (count <= 1) {
             return Refuse(QStringLiteral("科目“") + m_accountCode + QStringLiteral("”不存在或没有子科目，请重输！"),
                           IDC_ACCOUNT);

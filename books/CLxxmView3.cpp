@@ -4,6 +4,7 @@
 #include "books/InterestPostDialog.h"
 #include "books/InterestQueryDialog.h"
 #include "books/PostInterestRows.h"
+#include "core/AccountScope.h"
 #include "core/CLxData.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
@@ -232,19 +233,12 @@ void CLxxmView3::OnGoBack()
     // A blank table (every account dropped) has no row code: its rows would
     // have been children of the document's account.
     const QString rowCode = RowCode(nCurRow);
-    const QString left = rowCode.isEmpty() ? doc->m_accountCode : TextBeforeLast(rowCode, QLatin1Char('-'));
-    doc->m_accountCode = TextBeforeLast(left, QLatin1Char('-'));
+    const QString left = rowCode.isEmpty() ? doc->m_accountCode : ParentCode(rowCode);
+    doc->m_accountCode = ParentCode(left);
     Reload();
     RefreshFromDocument();
-    int row = 0;
-    for (int r = 0; r < doc->GetRowCount(); ++r) {
-        if (RowCode(r) == left) {
-            row = r;
-            break;
-        }
-    }
     szCurArea = kTextArea;
-    ShowTextRow(row);
+    ShowRowOfCode(left, [this](int r) { return RowCode(r); }, doc->GetRowCount());
 }
 
 void CLxxmView3::OnScopeNextLevel()

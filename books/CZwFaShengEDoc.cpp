@@ -1,6 +1,7 @@
 #include "books/CZwFaShengEDoc.h"
 
 #include "books/BalanceQueryDialog.h"
+#include "core/AccountScope.h"
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
 #include "core/FileToolText.h"
@@ -447,7 +448,7 @@ bool CZwFaShengEDoc::GoToParentAccount(QString& out, bool move)
         return false;
     }
     if (move) {
-        m_accountCode = TextBeforeLast(m_accountCode, QLatin1Char('-'));
+        m_accountCode = ParentCode(m_accountCode);
     }
     return true;
 }

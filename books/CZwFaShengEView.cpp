@@ -280,14 +280,7 @@ void CZwFaShengEView::OnGoBack()
         return;
     }
     ReloadRows();
-    int row = 0;
-    for (int r = 0; r < doc->GetRowCount(); ++r) {
-        if (doc->RowCode(r) == left) {
-            row = r;
-            break;
-        }
-    }
-    ShowTextRow(row);
+    ShowRowOfCode(left, [doc](int r) { return doc->RowCode(r); }, doc->GetRowCount());
 }
 
 void CZwFaShengEView::OnSubAccountBalance()

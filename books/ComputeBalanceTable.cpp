@@ -1,6 +1,7 @@
 #include "books/ComputeBalanceTable.h"
 
 #include "books/LedgerFilters.h"
+#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
@@ -39,7 +40,7 @@ QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& a
                       .arg(from, SqlName(journal), SqlQuote(endDate));
     if (!accountCode.isEmpty()) {
         // The code is the user's text: quoted, and its wildcards matching only themselves.
-        sql += QStringLiteral(" And (KNO=%1 Or KNO Like '%2-*')").arg(SqlQuote(accountCode), SqlLikeEscape(accountCode));
+        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), accountCode);
     }
     sql += AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
     sql += QStringLiteral(" Group By KNO");
@@ -61,7 +62,7 @@ QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, cons
                                  "From P0T Where (T1<=%2 Or T1 Is Null)")
                       .arg(from, to);
     if (!accountCode.isEmpty()) {
-        sql += QStringLiteral(" And (KNO=%1 Or KNO Like '%2-*')").arg(SqlQuote(accountCode), SqlLikeEscape(accountCode));
+        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), accountCode);
     }
     sql += AndCondition(EntryStateFilter(QStringLiteral("P0"), includeUnreviewed, 0));
     sql += QStringLiteral(" Group By KNO");

@@ -1,5 +1,6 @@
 #include "books/InterestQueryDialog.h"
 
+#include "core/AccountScope.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
@@ -349,9 +350,9 @@ bool InterestQueryDialog::ValidateOK()
     }
     if (!m_accountCode.isEmpty()) {
         // The code is the user's text: it reaches the statement only quoted.
-        const int count = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where KNO Like %2 Or KNO Like '%3-*'")
-                                               .arg(m_accounts ? QStringLiteral("Subt") : QStringLiteral("XM"),
-                                                    SqlQuote(m_accountCode), SqlLikeEscape(m_accountCode)));
+        const int count = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ")
+                                               .arg(m_accounts ? QStringLiteral("Subt") : QStringLiteral("XM")) +
+                                               CodeOrBelow(QStringLiteral("KNO"), m_accountCode));
         if (count < 1) {
             return Refuse(QStringLiteral("指定账户不存在，请重输!"), IDC_ACCOUNT);
         }

@@ -1,5 +1,6 @@
 #include "books/LedgerSearchDialog.h"
 
+#include "core/AccountScope.h"
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
@@ -247,8 +248,8 @@ bool LedgerSearchDialog::ValidateOK()
 {
     const QString table = AccountTable(m_accounts);
     if (!m_account.isEmpty()) {
-        const QString sql = QStringLiteral("Select Count(*) From %1 Where KNO='%2' Or KNO Like '%3-*'")
-                                .arg(table, SqlEscape(m_account), SqlLikeEscape(m_account));
+        const QString sql = QStringLiteral("Select Count(*) From %1 Where ").arg(table) +
+                            CodeOrBelow(QStringLiteral("KNO"), m_account);
         if (SelectLong(m_db, sql) <= 0) {
             return Refuse(QStringLiteral("给定的科代码不存在，请重输!"), m_accountEdit);
         }
@@ -300,7 +301,7 @@ QString LedgerSearchDialog::BuildCountStatement(bool accounts, int startMonth, i
         sql += QStringLiteral(" And Instr(1,MRY,'%1',0)>0").arg(SqlEscape(summary));
     }
     if (!account.isEmpty()) {
-        sql += QStringLiteral(" And (KNO='%1' Or KNO Like '%2-*')").arg(SqlEscape(account), SqlLikeEscape(account));
+        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), account);
     }
     const double first = AmountOf(firstText);
     const double second = AmountOf(secondText);

@@ -2,6 +2,9 @@
 
 #include "books/AppendedRowsGuard.h"
 #include "books/LedgerFilters.h"
+#include "books/MonthWalk.h"
+#include "books/PeriodEnds.h"
+#include "core/AccountScope.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
@@ -27,22 +30,6 @@ QList<int> MatchingColumns(const QString& key, const QStringList& columnCodes)
     }
     return found;
 }
-
-// The end dates of the twelve business periods, read once per book.
-class PeriodEnds {
-public:
-    explicit PeriodEnds(CDaoDatabase* db)
-    {
-        for (int p = 1; p <= 12; ++p) {
-            m_ends[p - 1] = GetPeriodDateText(db, p, true);
-        }
-    }
-    // A month outside 1 to 12 takes the nearest period, as the period table does.
-    const QString& Of(const QString& month) const { return m_ends[std::clamp(TextToInt(month), 1, 12) - 1]; }
-
-private:
-    std::array<QString, 12> m_ends;
-};
 
 // The totals rows before the period: the year-to-date row from the opening
 // row (the array's first row) or zero, the detail or month row with zero
@@ -140,7 +127,7 @@ int BuildMultiColumnLedger(int isP0, int includeUnreviewed, int secondState, con
     QString condition = EntryStateFilter(journal, includeUnreviewed, secondState);
     if (!accountCode.isEmpty()) {
         condition += (condition.isEmpty() ? QString() : QStringLiteral(" And ")) +
-                     FormatString("KNO Like '%s-*'", SqlEscape(accountCode));
+                     CodesBelow(QStringLiteral("KNO"), accountCode);
     }
     const QString key = MultiColumnKeyExpression(accountCode);
     QList<int> signs;
@@ -185,7 +172,7 @@ int BuildMultiColumnDetailRows(const QString& journal, const QString& condition,
 {
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     PeriodRows p(rows, int(columnCodes.size()));
-    const PeriodEnds ends(db);
+    PeriodEnds ends(db);
     LX_Dbset set(0, 1, 5, db);
     set.m_doubleNames = {QStringLiteral("Expr1000")};
     for (int i = 0; i < 5; ++i) {
@@ -197,23 +184,7 @@ int BuildMultiColumnDetailRows(const QString& journal, const QString& condition,
                           JournalVoucherColumn(journal), keyExpression, journal, SqlEscape(startMonth),
                           SqlEscape(endMonth)) +
                  AndCondition(condition) + JournalEntryOrder(journal));
-    QString currentMonth;
-    int monthEntries = 0;
-    for (;;) {
-        const bool ended = set.IsEOF();
-        if (monthEntries > 0 && (ended || set.m_texts[0] != currentMonth)) {
-            p.monthRow.balance = p.entryRow.balance;
-            CloseMultiColumnMonth(p, ends.Of(currentMonth), monthEntries > 1, rows);
-            if (ended) {
-                break;
-            }
-            p.monthRow.ZeroColumns();
-            monthEntries = 0;
-        }
-        if (ended) {
-            break;
-        }
-        currentMonth = set.m_texts[0];
+    WalkMonths(set, 0, [&] {
         p.entryRow.SetDate(set.m_texts[3]);
         p.entryRow.voucherNo = set.m_texts[1];
         p.entryRow.summary = set.m_texts[4];
@@ -225,9 +196,11 @@ int BuildMultiColumnDetailRows(const QString& journal, const QString& condition,
         }
         rows.append(p.entryRow);
         p.entryRow.ZeroColumns();
-        ++monthEntries;
-        set.MoveNext();
-    }
+    }, [&](const QString& month, int entries) {
+        p.monthRow.balance = p.entryRow.balance;
+        CloseMultiColumnMonth(p, ends.Of(month), entries > 1, rows);
+        p.monthRow.ZeroColumns();
+    });
     return guard.Done();
 }
 
@@ -238,7 +211,7 @@ int BuildMultiColumnMonthRows(const QString& journal, const QString& condition, 
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     PeriodRows p(rows, int(columnCodes.size()));
     p.monthRow.balance = p.entryRow.balance;
-    const PeriodEnds ends(db);
+    PeriodEnds ends(db);
     LX_Dbset set(0, 1, 2, db);
     set.m_doubleNames = {QStringLiteral("Expr1000")};
     set.m_textNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
@@ -247,27 +220,16 @@ int BuildMultiColumnMonthRows(const QString& journal, const QString& condition, 
                           keyExpression, journal, SqlEscape(startMonth), SqlEscape(endMonth)) +
                  AndCondition(condition) + QStringLiteral(" Group By TT,") + keyExpression +
                  QStringLiteral(" Order By TT"));
-    QString currentMonth;
-    for (;;) {
-        const bool ended = set.IsEOF();
-        if (!currentMonth.isEmpty() && (ended || set.m_texts[0] != currentMonth)) {
-            CloseMultiColumnMonth(p, ends.Of(currentMonth), true, rows);
-            if (ended) {
-                break;
-            }
-            p.monthRow.ZeroColumns();
-        }
-        if (ended) {
-            break;
-        }
-        currentMonth = set.m_texts[0];
+    WalkMonths(set, 0, [&] {
         const double amount = set.m_doubles[0];
         for (const int i : MatchingColumns(set.m_texts[1], columnCodes)) {
             p.monthRow.columns[i] = signs.value(i, 1) * amount;
             p.monthRow.balance += amount;
         }
-        set.MoveNext();
-    }
+    }, [&](const QString& month, int) {
+        CloseMultiColumnMonth(p, ends.Of(month), true, rows);
+        p.monthRow.ZeroColumns();
+    });
     return guard.Done();
 }
 

@@ -1,5 +1,6 @@
 #include "books/PostInterestRows.h"
 
+#include "core/AccountScope.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
@@ -54,8 +55,8 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
         if (code.isEmpty()) {
             continue;
         }
-        const int below = SelectLong(db, QStringLiteral("Select Count(*) From %1 Where KNO Like '%2-*'")
-                                             .arg(accountTable, SqlLikeEscape(code)));
+        const int below = SelectLong(db, QStringLiteral("Select Count(*) From %1 Where ").arg(accountTable) +
+                                             CodesBelow(QStringLiteral("KNO"), code));
         if (below >= 1) {
             continue;
         }

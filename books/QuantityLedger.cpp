@@ -4,6 +4,8 @@
 #include "books/AppendedRowsGuard.h"
 #include "books/DetailMonthTotals.h"
 #include "books/LedgerFilters.h"
+#include "books/MonthWalk.h"
+#include "books/PeriodEnds.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
@@ -80,18 +82,10 @@ int BuildQuantityLedger(int includeUnreviewed, int secondState, const QString& a
         return guard.Done();
     }
 
-    QString currentMonth = startMonth;
     double balanceQuantity = totals.monthRow.balanceQuantity;
     double balanceAmount = totals.monthRow.balanceAmount;
-    for (;;) {
-        const bool ended = set.IsEOF();
-        if ((ended || set.m_texts[3] != currentMonth) && totals.MonthHasEntries()) {
-            totals.CloseMonth(GetPeriodDateText(db, TextToInt(currentMonth), true));
-        }
-        if (ended) {
-            break;
-        }
-        currentMonth = set.m_texts[3];
+    PeriodEnds ends(db);
+    WalkMonths(set, 3, [&] {
         QuantityLedgerRow entry;
         entry.SetDate(set.m_texts[0]);
         entry.voucherNo = set.m_texts[1];
@@ -106,7 +100,6 @@ int BuildQuantityLedger(int includeUnreviewed, int secondState, const QString& a
         entry.balanceQuantity = balanceQuantity;
         entry.balanceAmount = balanceAmount;
         totals.AddEntry(entry);
-        set.MoveNext();
-    }
+    }, [&](const QString& month, int) { totals.CloseMonth(ends.Of(month)); });
     return guard.Done();
 }

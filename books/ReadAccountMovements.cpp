@@ -1,6 +1,7 @@
 #include "books/ReadAccountMovements.h"
 
 #include "books/LedgerFilters.h"
+#include "core/AccountScope.h"
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
 #include "core/DateText.h"
@@ -24,7 +25,7 @@ QString SubtreeCondition(const QString& code)
     if (code.isEmpty()) {
         return {};
     }
-    return QStringLiteral(" And (KNO='%1' Or KNO Like '%2-*')").arg(SqlEscape(code), SqlLikeEscape(code));
+    return QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), code);
 }
 
 QString Utf8Text(const CDaoRowReader& reader, int column)

@@ -1,5 +1,6 @@
 #include "core/CLxData.h"
 
+#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -33,13 +34,6 @@ QString Quoted(const QString& text)
 QString TextEquals(const QString& column, const QString& value)
 {
     return column + QStringLiteral("='") + SqlEscape(value) + QLatin1Char('\'');
-}
-
-// "(col='v' Or col Like 'v<sep>*')": the code and every code below it.
-QString SubtreeCondition(const QString& column, const QString& code, const QString& separator)
-{
-    return QLatin1Char('(') + TextEquals(column, code) + QStringLiteral(" Or ") + column + QStringLiteral(" Like '") +
-           SqlLikeEscape(code + separator) + QStringLiteral("*')");
 }
 
 QString RightTrimmed(const QString& text)
@@ -329,7 +323,7 @@ QString CLxData::BuildWhere(const FieldLayout& layout, int mode) const
             conditions << TextEquals(column, value);
         } else if (mode == kSubtree) {
             if (!value.isEmpty()) {
-                conditions << SubtreeCondition(column, value, layout.separator);
+                conditions << CodeOrBelow(column, value, layout.separator);
             }
         } else if (value.isEmpty()) {
             // Level 1; a table without a level column takes the codes without a separator.
@@ -437,7 +431,7 @@ void CLxData::GetReferences(QStringList& entries)
     QStringList tables, columns, conditions;
     CollectReferenceColumns(GetReferenceKind(layout), tables, columns, conditions);
     for (qsizetype i = 0; i < tables.size(); ++i) {
-        entries << tables[i] + QStringLiteral(" Where ") + SubtreeCondition(columns[i], code, layout.separator) +
+        entries << tables[i] + QStringLiteral(" Where ") + CodeOrBelow(columns[i], code, layout.separator) +
                        conditions[i];
     }
 }
@@ -458,7 +452,7 @@ void CLxData::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
         db->Execute(QStringLiteral("Update ") + tables[i] + QStringLiteral(" Set ") + column + QStringLiteral("='") +
                         SqlEscape(newCode) + QStringLiteral("'+") +
                         FormatString("Mid(%s,%d)", column, int(oldCode.size()) + 1) + QStringLiteral(" Where ") +
-                        SubtreeCondition(column, oldCode, layout.separator) + conditions[i],
+                        CodeOrBelow(column, oldCode, layout.separator) + conditions[i],
                     dbFailOnError);
     }
 }

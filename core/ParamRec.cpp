@@ -1,9 +1,11 @@
 #include "core/ParamRec.h"
 
+#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <cstdio>
@@ -26,6 +28,12 @@ QString ReadValue(CDaoDatabase* db, const QString& sql)
 }
 
 } // namespace
+
+void ParamRec::CreateTable(CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
+    db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+}
 
 ParamRec::ParamRec(const ParamRec& other) : Cs(other.Cs), CsN(other.CsN), CsNa(other.CsNa), CsVal(other.CsVal) {}
 
@@ -207,6 +215,82 @@ void ParamRec::DeleteAll(int cs, CDaoDatabase* db)
         return;
     }
     db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(cs), dbFailOnError);
+}
+
+int ParamRec::MaxNumber(int cs, CDaoDatabase* db)
+{
+    db = Use(db);
+    return db ? SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=?"), {cs}) : 0;
+}
+
+int ParamRec::Count(int cs, int csn, CDaoDatabase* db)
+{
+    db = Use(db);
+    return db ? SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=?"), {cs, csn}) : -1;
+}
+
+int ParamRec::CountWhere(int cs, const QString& condition, CDaoDatabase* db)
+{
+    db = Use(db);
+    return db ? SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And (%1)").arg(condition), {cs})
+              : -1;
+}
+
+QStringList ParamRec::ValuesByName(int cs, int csn, const QString& csna, CDaoDatabase* db)
+{
+    db = Use(db);
+    QStringList out;
+    if (!db) {
+        return out;
+    }
+    CDaoRowReader rows(db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=? And CsNa=?"),
+                       {cs, csn, csna});
+    while (rows.MoveNext()) {
+        out << QString::fromUtf8(rows.GetUtf8(0).toByteArray());
+    }
+    return out;
+}
+
+void ParamRec::DeleteValue(int cs, int csn, const QString& csna, const QString& csval, CDaoDatabase* db)
+{
+    db = Use(db);
+    if (db) {
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=? And CsNa=? And CsVal=?"), dbFailOnError,
+                    {cs, csn, csna, csval});
+    }
+}
+
+void ParamRec::Rename(int cs, int csn, const QString& oldName, const QString& newName, CDaoDatabase* db)
+{
+    db = Use(db);
+    if (db) {
+        db->Execute(QStringLiteral("Update SysCsTab Set CsNa=? Where Cs=? And CsN=? And CsNa=?"), dbFailOnError,
+                    {newName, cs, csn, oldName});
+    }
+}
+
+void ParamRec::Renumber(int cs, int csn, int newCsn, CDaoDatabase* db)
+{
+    db = Use(db);
+    if (db) {
+        db->Execute(QStringLiteral("Update SysCsTab Set CsN=? Where Cs=? And CsN=?"), dbFailOnError, {newCsn, cs, csn});
+    }
+}
+
+void ParamRec::ShiftNumbers(int cs, int by, CDaoDatabase* db)
+{
+    db = Use(db);
+    if (db) {
+        db->Execute(QStringLiteral("Update SysCsTab Set CsN=CsN+? Where Cs=?"), dbFailOnError, {by, cs});
+    }
+}
+
+void ParamRec::DeleteAbove(int cs, int csn, CDaoDatabase* db)
+{
+    db = Use(db);
+    if (db) {
+        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN>?"), dbFailOnError, {cs, csn});
+    }
 }
 
 int ParamRec::LoadTextList(int cs, int csn, int group, QStringList& out, CDaoDatabase* db)

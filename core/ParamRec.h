@@ -16,6 +16,9 @@ class CDaoDatabase;
 
 class ParamRec {
 public:
+    // Makes the parameter table and its index in a new file.
+    static void CreateTable(CDaoDatabase* db);
+
     ParamRec() = default;
     explicit ParamRec(CDaoDatabase* db) : m_pDatabase(db) {}
     // Copies take the four fields and no database; assignment keeps the target's database.
@@ -53,6 +56,27 @@ public:
     void SetValue(int cs, int csn, const QString& value, CDaoDatabase* db = nullptr);
     void Delete(int cs, int csn, CDaoDatabase* db = nullptr);
     void DeleteAll(int cs, CDaoDatabase* db = nullptr);
+
+    // The highest number of the code; 0 when it has no row or without a database.
+    int MaxNumber(int cs, CDaoDatabase* db = nullptr);
+    // How many rows have that code and number; -1 without a database.
+    int Count(int cs, int csn, CDaoDatabase* db = nullptr);
+    // How many rows of the code the caller's condition (built by the program,
+    // quoted with SqlQuote) selects; -1 without a database.
+    int CountWhere(int cs, const QString& condition, CDaoDatabase* db = nullptr);
+    // The values (without trailing blanks) of the rows with that code, number
+    // and name, in the table's order.
+    QStringList ValuesByName(int cs, int csn, const QString& csna, CDaoDatabase* db = nullptr);
+    // Deletes the rows with that code, number, name and value.
+    void DeleteValue(int cs, int csn, const QString& csna, const QString& csval, CDaoDatabase* db = nullptr);
+    // The rows of that code and number named oldName take the name newName.
+    void Rename(int cs, int csn, const QString& oldName, const QString& newName, CDaoDatabase* db = nullptr);
+    // The rows of the code numbered csn take the number newCsn.
+    void Renumber(int cs, int csn, int newCsn, CDaoDatabase* db = nullptr);
+    // Adds by to the number of every row of the code.
+    void ShiftNumbers(int cs, int by, CDaoDatabase* db = nullptr);
+    // Deletes the rows of the code numbered above csn.
+    void DeleteAbove(int cs, int csn, CDaoDatabase* db = nullptr);
 
     // Ordered text lists under (code, number, group): one row per entry, CsNa
     // the group as decimal text, CsVal the position in three characters

@@ -131,3 +131,9 @@ void VarSet::Save(CDaoDatabase* db)
         }
     });
 }
+
+void VarSet::CreateTable(CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+    db->Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
+}

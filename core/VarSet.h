@@ -61,6 +61,8 @@ public:
     // Replaces the stored variables of the key by the items, as one
     // transaction: on an error nothing changes and the error propagates.
     void Save(CDaoDatabase* db);
+    // Makes the variables' table LXVAR and its index in a new year file.
+    static void CreateTable(CDaoDatabase* db);
 
     int nSoft = 0;   // module number, 0 the system
     int nNo = 0;     // number within the module

@@ -444,6 +444,18 @@ void CForthView::ShowTextRow(int row)
     UpdateScrollSizes(true);
 }
 
+void CForthView::ShowRowOfCode(const QString& code, const std::function<QString(int)>& rowCode, int rowCount)
+{
+    int row = 0;
+    for (int r = 0; r < rowCount; ++r) {
+        if (rowCode(r) == code) {
+            row = r;
+            break;
+        }
+    }
+    ShowTextRow(row);
+}
+
 void CForthView::Reload()
 {
     CLxDoc* doc = GetFormDocument();

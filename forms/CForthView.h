@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CLxDoc;
 
 class CForthView : public CThirdView {
@@ -66,6 +68,10 @@ public:
     static int PositionBefore(const fw::Menu& popup, int command);
     // The row of the rows read again becomes the current TEXT cell, shown.
     void ShowTextRow(int row);
+    // Back up one account level: after the parent's rows were read again, the
+    // row of the code the view came from becomes the current TEXT cell (the
+    // first row when that code is no longer listed).
+    void ShowRowOfCode(const QString& code, const std::function<QString(int)>& rowCode, int rowCount);
     // The document's rows read again and shown.
     void Reload();
 

@@ -2,6 +2,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "forms/CFormDataType.h"
 #include "forms/CLxDoc.h"
@@ -296,12 +297,7 @@ void CLxPublicSheet::Store(bool renumbered, bool changed)
         // The remembered query texts move with the form; they are kept
         // only when the year file's part commits.
         RunInTransaction(settings, [&] {
-            settings->Execute(QStringLiteral("Update SysCsTab Set CsNa='%1' Where Cs=%2 And CsN=%3 And CsNa='%4'")
-                                  .arg(newForm)
-                                  .arg(CLxDoc::kQueryTextCode)
-                                  .arg(flag)
-                                  .arg(oldForm),
-                              dbFailOnError);
+            ParamRec(settings).Rename(CLxDoc::kQueryTextCode, flag, QString::number(oldForm), QString::number(newForm));
             RunInTransaction(db, yearWork);
         });
     } else {

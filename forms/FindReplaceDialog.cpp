@@ -145,8 +145,8 @@ void FindReplaceDialog::AddHistory(int list, const QString& text, QComboBox* com
     }
     try {
         RunInTransaction(db, [&] {
-            db->Execute(QStringLiteral("Update SysCsTab Set CsN=CsN+1 Where Cs=%1").arg(list));
-            db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN>%2").arg(list).arg(kOldestAge));
+            ParamRec(db).ShiftNumbers(list, 1);
+            ParamRec(db).DeleteAbove(list, kOldestAge);
             ParamRec row;
             row.Set(list, 0, QString(), text);
             ParamRec(db).Insert(row);

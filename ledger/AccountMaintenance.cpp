@@ -1,5 +1,6 @@
 #include "ledger/AccountMaintenance.h"
 
+#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -91,8 +92,8 @@ bool AccountMaintenance::CodeExists(const QString& code) const
 
 bool AccountMaintenance::IsLeaf(const QString& code) const
 {
-    return SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where KNO=%2 Or KNO Like '%3-*'")
-                                .arg(Table(), SqlQuote(code), SqlLikeEscape(code))) == 1;
+    return SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(Table()) +
+                                CodeOrBelow(QStringLiteral("KNO"), code)) == 1;
 }
 
 bool AccountMaintenance::Load(const QString& code, CZwSubt& account) const
@@ -106,8 +107,8 @@ bool AccountMaintenance::CanEnter(const QString& code) const
     if (GbkLength(code) >= kCodeBytes) {
         return false;
     }
-    const int subtree = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where KNO=%2 Or KNO Like '%3-*'")
-                                             .arg(Table(), SqlQuote(code), SqlLikeEscape(code)));
+    const int subtree = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(Table()) +
+                                             CodeOrBelow(QStringLiteral("KNO"), code));
     if (subtree > 1) {
         return true;
     }
@@ -495,9 +496,8 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
             target = copy.Code();
             if (m_kind == CZwSubt::kAccounts) {
                 // The copies are plain accounts: dimensions stay with the original.
-                m_db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where "
-                                             "(KNO=%1 Or KNO Like '%2-*') And OP<>'0'")
-                                  .arg(SqlQuote(target), SqlLikeEscape(target)),
+                m_db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where ") +
+                                  CodeOrBelow(QStringLiteral("KNO"), target) + QStringLiteral(" And OP<>'0'"),
                               dbFailOnError);
             }
             return true;

@@ -1,5 +1,6 @@
 #include "ledger/CZwSubt.h"
 
+#include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -32,12 +33,6 @@ QString DistinctValue(CDaoDatabase* db, const QString& sql)
     const QString first = set.m_texts[0];
     set.MoveNext();
     return set.IsEOF() ? first : QStringLiteral("=");
-}
-
-// "(KNO='c' Or KNO Like 'c-*')" over a column: the code and its subtree.
-QString CodeOrBelow(const QString& column, const QString& code)
-{
-    return QStringLiteral("(%1=%2 Or %1 Like '%3-*')").arg(column, SqlQuote(code), SqlLikeEscape(code));
 }
 
 // A group digit is in use when the journal, the items or an account of the
@@ -285,17 +280,16 @@ int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
 int CZwSubt::CheckDimAccount(QString& message, CDaoDatabase* db)
 {
     const QString code = SqlQuote(Code());
-    const QString below = SqlLikeEscape(Code());
     const struct {
         QString sql;
         int wanted;
         const char* refusal;
     } checks[] = {
         {QStringLiteral("Select Count(*) From Subt Where KNO=%1").arg(code), 1, "对应会计科目不存在！"},
-        {QStringLiteral("Select Count(*) From Subt Where KNO Like '%1-*'").arg(below), 0, "对应会计科目不是最低级明细科目！"},
+        {QStringLiteral("Select Count(*) From Subt Where ") + CodesBelow(QStringLiteral("KNO"), Code()), 0, "对应会计科目不是最低级明细科目！"},
         {QStringLiteral("Select Count(*) From Subt Where OP='0' And KNO=%1").arg(code), 1,
          "对应会计科目已被作它用或已按项目或单位核算！"},
-        {QStringLiteral("Select Count(*) From P0 Where KNO=%1 Or KNO Like '%2-*'").arg(code, below), 0,
+        {QStringLiteral("Select Count(*) From P0 Where ") + CodeOrBelow(QStringLiteral("KNO"), Code()), 0,
          "对应会计科目已有余额或发生额！"},
         {QStringLiteral("Select Count(*) From PM Where KNO=%1").arg(code), 0, "此科目已有余额或发生额！"},
     };

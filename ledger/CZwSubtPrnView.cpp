@@ -1,5 +1,6 @@
 #include "ledger/CZwSubtPrnView.h"
 
+#include "core/AccountScope.h"
 #include "core/DateText.h"
 #include "core/TextHelpers.h"
 #include "forms/FormNote.h"
@@ -77,16 +78,9 @@ void CZwSubtPrnView::OnBackLevel()
         return;
     }
     const QString left = doc->StartCode();
-    doc->SetStartCode(TextBeforeLast(left, QLatin1Char('-')));
+    doc->SetStartCode(ParentCode(left));
     Reload();
-    int row = 0;
-    for (int r = 0; r < doc->GetRowCount(); ++r) {
-        if (doc->RowCode(r) == left) {
-            row = r;
-            break;
-        }
-    }
-    ShowTextRow(row);
+    ShowRowOfCode(left, [doc](int r) { return doc->RowCode(r); }, doc->GetRowCount());
 }
 
 void CZwSubtPrnView::OnForwardLevel()

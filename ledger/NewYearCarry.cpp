@@ -3,6 +3,8 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 
@@ -37,7 +39,6 @@ QString TextAt(const CDaoRowReader& rows, int column)
 
 QString OpeningDate(CDaoDatabase* source, CDaoDatabase* target, int fallbackYear)
 {
-    const QString sql = QStringLiteral("Select iif(IsNull(CsVal),'',CsVal) From SysCsTab Where Cs=4 And CsN=1");
     static const QString blanks = QStringLiteral(" \t\r\n");
     auto trimmed = [](QString text) {
         while (!text.isEmpty() && blanks.contains(text.front())) {
@@ -48,9 +49,9 @@ QString OpeningDate(CDaoDatabase* source, CDaoDatabase* target, int fallbackYear
         }
         return text;
     };
-    QString date = trimmed(SelectText(target, sql));
+    QString date = trimmed(ParamRec(target).GetValue(ParamCode::BusinessPeriods, 1));
     if (date.isEmpty()) {
-        date = trimmed(SelectText(source, sql));
+        date = trimmed(ParamRec(source).GetValue(ParamCode::BusinessPeriods, 1));
     }
     if (date.isEmpty()) {
         date = QStringLiteral("%1").arg(fallbackYear, 4, 10, QLatin1Char('0')) + QStringLiteral("0101");

@@ -1,5 +1,6 @@
 #include "ledger/OpeningBalance.h"
 
+#include "core/AccountScope.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
@@ -57,7 +58,7 @@ void OpeningBalance::LoadChildOpeningBalances(const QString& parentCode, const Q
     }
     QString sql = QStringLiteral("Select KNO,F*MY,F*NU From %1 Where ").arg(JournalTable());
     if (!parentCode.isEmpty()) {
-        sql += QStringLiteral(" (KNO=%1 Or KNO Like '%2-*') And ").arg(SqlQuote(parentCode), SqlLikeEscape(parentCode));
+        sql += QStringLiteral(" ") + CodeOrBelow(QStringLiteral("KNO"), parentCode) + QStringLiteral(" And ");
     }
     sql += kOpeningRow + QStringLiteral(" Order By KNO");
     LX_Dbset set(0, 2, 1, db);

@@ -30,23 +30,17 @@ bool TableHasRows(CDaoDatabase* db, const QString& table)
 // no catalogue of sub-tables.
 void UpgradeToSubTables(CDaoDatabase* db)
 {
-    static const char* const statements[] = {
-        "Create Table bbInfotmp(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))",
-        "Insert Into bbInfotmp(nNo,nSubNo,nx,ny,sValue) Select nNo,nSubNo,nx,ny,sValue From bbInfo6",
-        "Drop Table bbInfo6",
-        "Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))",
-        "Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Select nNo,Left(nSubNo,15),nx,ny,sValue From bbInfotmp",
-        "Drop Table bbInfotmp",
-        "Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)",
-        "Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
-        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select nNo,'',sNa,'' From bbInfo",
-        "Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select distinct nNo,sSubNo,'月','' From bbInfo6",
-        "Create Index bbInfo7 On bbInfo7(nNo,sSubNo)",
-    };
+    auto run = [db](const char* sql) { db->Execute(QString::fromUtf8(sql), dbFailOnError); };
     RunInTransaction(db, [&] {
-        for (const char* sql : statements) {
-            db->Execute(QString::fromUtf8(sql), dbFailOnError);
-        }
+        run("Create Table bbInfotmp(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))");
+        run("Insert Into bbInfotmp(nNo,nSubNo,nx,ny,sValue) Select nNo,nSubNo,nx,ny,sValue From bbInfo6");
+        run("Drop Table bbInfo6");
+        CLxbbDataDatabase::CreateSubTableValues(db);
+        run("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Select nNo,Left(nSubNo,15),nx,ny,sValue From bbInfotmp");
+        run("Drop Table bbInfotmp");
+        CLxbbDataDatabase::CreateSubTableCatalogue(db);
+        run("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select nNo,'',sNa,'' From bbInfo");
+        run("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Select distinct nNo,sSubNo,'月','' From bbInfo6");
     });
 }
 

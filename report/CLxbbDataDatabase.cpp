@@ -136,16 +136,28 @@ void CLxbbDataDatabase::CreateTables(CDaoDatabase* db)
         "Create Index bbInfo4 On bbInfo4(nNo,sFlg,nx,ny)",
         "Create Table bbInfo5(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(250))",
         "Create Index bbInfo5 On bbInfo5(nNo,sFlg,nx,ny)",
-        "Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))",
-        "Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)",
-        "Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
-        "Create Index bbInfo7 On bbInfo7(nNo,sSubNo)",
     };
     RunInTransaction(db, [&] {
         for (const char* sql : statements) {
             db->Execute(QString::fromLatin1(sql), dbFailOnError);
         }
+        CreateSubTableValues(db);
+        CreateSubTableCatalogue(db);
     });
+}
+
+void CLxbbDataDatabase::CreateSubTableValues(CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))"),
+                dbFailOnError);
+    db->Execute(QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"), dbFailOnError);
+}
+
+void CLxbbDataDatabase::CreateSubTableCatalogue(CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))"),
+                dbFailOnError);
+    db->Execute(QStringLiteral("Create Index bbInfo7 On bbInfo7(nNo,sSubNo)"), dbFailOnError);
 }
 
 // ---- Whole reports ------------------------------------------------------

@@ -23,6 +23,10 @@ class CLxbbDataDatabase {
 public:
     // Creates the eight tables and their indexes.
     static void CreateTables(CDaoDatabase* db);
+    // Two of them, for a file that predates sub-tables: the sub-tables'
+    // values bbInfo6 and their catalogue bbInfo7, each with its index.
+    static void CreateSubTableValues(CDaoDatabase* db);
+    static void CreateSubTableCatalogue(CDaoDatabase* db);
 
     // False when the report (or, with a sub-table number, that sub-table) is
     // not in the file; the grid is then unchanged. Throws CDaoException when

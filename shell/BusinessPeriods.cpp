@@ -5,6 +5,8 @@
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -15,12 +17,16 @@ void ResetPeriodTable(CDaoDatabase* db, int year)
 {
     static const char* const months[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "十一", "十二"};
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From SysCsTab Where CS=4"));
+        ParamRec params(db);
+        params.DeleteAll(ParamCode::BusinessPeriods);
+        ParamRec row;
         for (int n = 1; n <= 12; ++n) {
-            db->Execute(FormatString("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,%d,'%s月起始日','%d01')", n,
-                                     months[n - 1], year * 100 + n));
+            row.Set(ParamCode::BusinessPeriods, n, QString::fromUtf8(months[n - 1]) + QStringLiteral("月起始日"),
+                    QString::number(year * 100 + n) + QStringLiteral("01"));
+            params.Insert(row);
         }
-        db->Execute(FormatString("Insert Into SysCsTab(CS,CSN,CSNA,CSVAL) Values(4,13,'十二月结束日','%d1231')", year));
+        row.Set(ParamCode::BusinessPeriods, 13, QStringLiteral("十二月结束日"), QString::number(year) + QStringLiteral("1231"));
+        params.Insert(row);
     });
 }
 
@@ -28,7 +34,7 @@ bool GetPeriodBound(int& year, int& month, int& day, CDaoDatabase* db, int perio
 {
     period = std::clamp(period, 1, 12);
     const int row = end ? period + 1 : period;
-    const QString value = SelectText(db, FormatString("Select RTrim(CsVal) From SysCsTab Where CS=4 And Csn=%d", row));
+    const QString value = ParamRec(db).GetValue(ParamCode::BusinessPeriods, row);
     year = month = day = 0;
     if (value.isEmpty()) {
         return false;
@@ -59,12 +65,13 @@ QString GetPeriodDateText(CDaoDatabase* db, int period, bool end)
 int PeriodOfDate(const QString& date, CDaoDatabase* db)
 {
     const QString quoted = SqlQuote(date);
-    const int n = QueryLongValue(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)<=") + quoted, db);
+    ParamRec params(db);
+    const int n = params.CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Trim(CsVal)<=") + quoted);
     if (n < 13) {
         return n;
     }
     // Only the year-end date itself still belongs to period 12.
-    const int end = QueryLongValue(QStringLiteral("Select Count(*) From SysCsTab Where CS=4 And Trim(CsVal)=") + quoted, db);
+    const int end = params.CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Trim(CsVal)=") + quoted);
     return end > 0 ? 12 : 13;
 }
 
@@ -75,18 +82,12 @@ int QueryLongValue(const QString& sql, CDaoDatabase* db)
 
 int LoadPeriodRows(QList<PeriodRow>& rows, CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 2, db);
-    set.m_longNames[0] = QStringLiteral("CSN");
-    set.m_textNames[0] = QStringLiteral("Expr1001");
-    set.m_textNames[1] = QStringLiteral("Expr1002");
-    set.Open(dbOpenDynaset, QStringLiteral("Select CSN,RTrim(CsNa),RTrim(CsVal) From SysCsTab Where CS=4 Order By CSN"));
-    int count = 0;
-    while (!set.IsEOF()) {
-        rows.append(PeriodRow{set.m_longs[0], set.m_texts[0], set.m_texts[1]});
-        ++count;
-        set.MoveNext();
+    QList<ParamRec> stored;
+    ParamRec(db).LoadList(ParamCode::BusinessPeriods, stored);
+    for (const ParamRec& row : stored) {
+        rows.append(PeriodRow{row.CsN, row.CsNa, row.CsVal});
     }
-    return count;
+    return int(stored.size());
 }
 
 QString CheckPeriodEntry(const QList<PeriodRow>& rows, int index, const QString& value, int year)
@@ -134,5 +135,5 @@ QString CheckPeriodEntry(const QList<PeriodRow>& rows, int index, const QString&
 
 void UpdatePeriodValue(CDaoDatabase* db, int number, const QString& value)
 {
-    db->Execute(FormatString("Update SysCsTab Set CsVal='%s' Where CS=4 And Csn=%d", SqlEscape(value), number));
+    ParamRec(db).SetValue(ParamCode::BusinessPeriods, number, value);
 }

@@ -38,6 +38,7 @@
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
+#include "ui/PlacementDialog.h"
 #include "ui/PrintSettingsTables.h"
 #include "ui/WaitPopup.h"
 
@@ -161,6 +162,9 @@ CLxApp::CLxApp()
     SetLockWaitObserver(&g_lockWaitPopup);
     // Core code reaches the modules through the module list.
     SetModuleHost(&d->modules);
+    // Dialogs reopen where the user left them: the positions loaded from the
+    // settings at start-up and saved at exit are the ones they use.
+    PlacementDialog::SetPlaceStore(&d->session.windowPlaces);
     // Paths from outside are confined to the session's data root.
     SetDataRootSource([] {
         CLxApp* app = GetApp();
@@ -178,6 +182,9 @@ CLxApp::~CLxApp()
     d->splash = nullptr;
     if (GetModuleHost() == &d->modules) {
         SetModuleHost(nullptr);
+    }
+    if (PlacementDialog::PlaceStore() == &d->session.windowPlaces) {
+        PlacementDialog::SetPlaceStore(nullptr);
     }
     SetLockWaitObserver(nullptr);
     // The modules go first, while the session they may use is still there.
@@ -299,8 +306,7 @@ bool CLxApp::OpenSettingsDatabase()
         bool made = CreateUnprotectedDatabase(db, path);
         if (made) {
             try {
-                db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
-                db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+                ParamRec::CreateTable(db);
             } catch (const CDaoException&) {
                 made = false;
             }
@@ -437,8 +443,7 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),\t\tAN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))"));
-        db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
-        db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+        ParamRec::CreateTable(db);
 
         // The version stamp: the version code left-aligned in four characters, then the build.
         ParamRec stamp;
@@ -446,13 +451,9 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
                   QString::number(GetVersionCode()).leftJustified(4, QLatin1Char(' ')) + QString::number(GetBuildNumber()));
         ParamRec(db).Insert(stamp, db, dbFailOnError);
 
-        // Wide enough for the hashed passwords the file will hold.
-        db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))").arg(StoredPasswordWidth()));
-        db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
-        db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
+        CreateOperatorTables(db);
         CreateFormTables(db);
-        db->Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
-        db->Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
+        VarSet::CreateTable(db);
 
         CreatePageSetTables(db);
         CreateFontTable(db);
@@ -1161,9 +1162,7 @@ void CLxApp::PrepareSession(const LoginChoice& choice)
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
     try {
-        const QString periods = QStringLiteral("Select Count(*) From SysCsTab Where CS=%1 And Len(RTrim(CsVal))=8")
-                                    .arg(ParamCode::BusinessPeriods);
-        if (SelectLong(db, periods) != 13) {
+        if (ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) != 13) {
             RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
         }
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
@@ -1173,12 +1172,9 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         ParamRec param(db);
         ParamRec stored;
         ParamRec writer;
-        const QString stampRows = QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsN=%2")
-                                      .arg(ParamCode::VersionStamp)
-                                      .arg(ParamCode::StampNumber);
         const bool stamped = param.Load(ParamCode::VersionStamp, ParamCode::StampNumber, stored) == 1 &&
                              stored.CsNa == stamp.CsNa && stored.CsVal == stamp.CsVal.trimmed() &&
-                             SelectLong(db, stampRows) == 1;
+                             param.Count(ParamCode::VersionStamp, ParamCode::StampNumber) == 1;
         const bool signed_ = param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) == 1 &&
                              writer.CsVal.compare(written, Qt::CaseInsensitive) == 0;
         // A login that finds the file stamped so writes nothing: a commit

@@ -91,6 +91,13 @@ QString MakeStoredPassword(const QString& password)
     return password.isEmpty() ? QString() : HashPassword(password);
 }
 
+void CreateOperatorTables(CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))").arg(StoredPasswordWidth()));
+    db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
+    db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
+}
+
 int StoredPasswordWidth()
 {
     return PasswordHashMaxLength();

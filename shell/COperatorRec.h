@@ -30,6 +30,10 @@ public:
     QString Password;   // the stored form
 };
 
+// Makes the operators' table OPR, wide enough for the hashed passwords, and
+// their rights PWR with its index, in a new year file.
+void CreateOperatorTables(CDaoDatabase* db);
+
 // Name and stored password of the operator; the record's number is always
 // set to the argument. False when the file has no such operator.
 bool FindOperator(const QString& opno, COperatorRec& out, CDaoDatabase* db);

@@ -43,7 +43,7 @@ bool FindDataCheckTheme(CDaoDatabase* db, int number, DataCheckTheme& theme)
 
 int NextDataCheckThemeNumber(CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(CsN),0) From SysCsTab Where Cs=%1").arg(kDataCheckThemeCode)) + 1;
+    return ParamRec().MaxNumber(kDataCheckThemeCode, db) + 1;
 }
 
 void InsertDataCheckTheme(CDaoDatabase* db, const DataCheckTheme& theme)

@@ -201,8 +201,8 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
                     param.SetValue(ParamCode::BusinessPeriods, row.CsN, moved);
                 }
             }
-            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=%1").arg(ParamCode::QueryTexts));
-            target->Execute(QStringLiteral("Delete From SYSCSTAB Where CS=%1").arg(ParamCode::DroppedAtNewYear));
+            param.DeleteAll(ParamCode::QueryTexts);
+            param.DeleteAll(ParamCode::DroppedAtNewYear);
             // The source's stamp came with its parameters; the file is this program's.
             param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
             ParamRec stamp;

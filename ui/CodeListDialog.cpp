@@ -1,5 +1,6 @@
 #include "ui/CodeListDialog.h"
 
+#include "core/AccountScope.h"
 #include "core/DatabaseAccess.h"
 #include "core/SystemHelpers.h"
 #include "core/TextHelpers.h"
@@ -463,7 +464,7 @@ bool CodeListDialog::HasLowerLevel(const QString&)
 
 QString CodeListDialog::GetParentCode(const QString& code)
 {
-    return TextBeforeLast(code, QLatin1Char('-'));
+    return ParentCode(code);
 }
 
 bool CodeListDialog::EditItem(QString&, bool)

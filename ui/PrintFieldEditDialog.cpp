@@ -102,9 +102,7 @@ PrintFieldEditDialog::~PrintFieldEditDialog() = default;
 
 int PrintFieldEditDialog::NextItemNumber(CDaoDatabase* db, int layoutCode)
 {
-    const int last =
-        db ? SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(CsN),0) From SysCsTab Where Cs=%1").arg(layoutCode))
-           : 0;
+    const int last = ParamRec().MaxNumber(layoutCode, db);
     return std::max(last + 1, 1000);
 }
 
@@ -196,10 +194,7 @@ bool PrintFieldEditDialog::ValidateOK()
     try {
         const bool renumbered = m_isNew || item.number != m_item.number;
         if (m_db && renumbered
-            && SelectLong(m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsN=%2")
-                                    .arg(m_layoutCode)
-                                    .arg(item.number))
-                   > 0) {
+            && ParamRec().Count(m_layoutCode, item.number, m_db) > 0) {
             return Refuse(QStringLiteral("字域序号重复！"));
         }
         // The old row goes and the new one comes in one step.

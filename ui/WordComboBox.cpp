@@ -36,16 +36,7 @@ void WordComboBox::Init(int key1, int key2, CDaoDatabase* db, const QString& tex
     if (!m_db) {
         return;
     }
-    LX_Dbset set(0, 0, 1, m_db);
-    set.m_textNames[0] = QStringLiteral("Expr1000");
-    set.Open(dbOpenDynaset, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3'")
-                                .arg(kParamCode)
-                                .arg(m_key1)
-                                .arg(m_key2));
-    while (!set.IsEOF()) {
-        addItem(set.m_texts[0]);
-        set.MoveNext();
-    }
+    addItems(ParamRec().ValuesByName(kParamCode, m_key1, QString::number(m_key2), m_db));
 }
 
 void WordComboBox::SaveWord()
@@ -73,12 +64,7 @@ void WordComboBox::DeleteWord()
     }
     removeItem(index);
     if (m_db) {
-        m_db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3' And CsVal=%4")
-                          .arg(kParamCode)
-                          .arg(m_key1)
-                          .arg(m_key2)
-                          .arg(SqlQuote(word)),
-                      dbFailOnError);
+        ParamRec().DeleteValue(kParamCode, m_key1, QString::number(m_key2), word, m_db);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "vouchers/CLxzwpzAllDoc.h"
 
+#include "core/AccountScope.h"
 #include "core/CLxData.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
@@ -188,7 +189,7 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         lines[*found].quantity += quantity;
     };
     const QString below = prefix.isEmpty() ? QString()
-                                           : QStringLiteral("KNO Like '") + SqlLikeEscape(prefix) + QStringLiteral("-*' And ");
+                                           : CodesBelow(QStringLiteral("KNO"), prefix) + QStringLiteral(" And ");
 
     // Months whose every voucher is chosen are summed from the journal's kept
     // totals; the vouchers of the other months line by line.

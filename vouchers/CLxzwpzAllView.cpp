@@ -1,5 +1,6 @@
 #include "vouchers/CLxzwpzAllView.h"
 
+#include "core/AccountScope.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
@@ -198,16 +199,9 @@ void CLxzwpzAllView::OnBackLevel()
         return;
     }
     const QString left = doc->sAccountPrefix;
-    doc->sAccountPrefix = TextBeforeLast(left, QLatin1Char('-'));
+    doc->sAccountPrefix = ParentCode(left);
     Reload();
-    int row = 0;
-    for (int r = 0; r < doc->GetRowCount(); ++r) {
-        if (doc->RowCode(r) == left) {
-            row = r;
-            break;
-        }
-    }
-    ShowTextRow(row);
+    ShowRowOfCode(left, [doc](int r) { return doc->RowCode(r); }, doc->GetRowCount());
 }
 
 void CLxzwpzAllView::OnReloadSummary()

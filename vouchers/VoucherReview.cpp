@@ -1,5 +1,6 @@
 #include "vouchers/VoucherReview.h"
 
+#include "core/AccountScope.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "ledger/VoucherDependents.h"
@@ -74,11 +75,11 @@ struct AccountLookup {
 AccountLookup LookUpAccount(const QString& code, CDaoDatabase* db)
 {
     AccountLookup found;
+    const BoundCondition scope = CodeOrBelowBound(QStringLiteral("KNO"), code);
     CDaoRowReader reader(db,
                          QStringLiteral("Select Rtrim(OP),Rtrim(K0),Rtrim(K1),Rtrim(K2),Rtrim(K3),Rtrim(K4) From Subt "
-                                        "Where KNO=? Or KNO Like '")
-                             + SqlLikeEscape(code) + QStringLiteral("-*'"),
-                         {code});
+                                        "Where ") + scope.sql,
+                         scope.params);
     while (reader.MoveNext()) {
         if (found.count++ == 0) {
             found.op = Text(reader, 0);

@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir("param") + "/year.qkd"));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))");
-        db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+        ParamRec::CreateTable(&db);
     }
     void TearDown() override
     {
@@ -190,6 +189,46 @@ TEST_F(ParamRecTest, RecordsAndDatabases)
     ASSERT_TRUE(CreateDatabase(&empty, lxtest::MakeTempDir("param-empty") + "/e.qkd"));
     ParamRec missing(&empty);
     EXPECT_THROW(missing.GetValue(1, 1), CDaoException);
+}
+
+} // namespace
+
+namespace {
+
+// Counting, renaming and renumbering the rows of a code: only that code's
+// rows change, names and values with quotes or another case match as the
+// table compares texts, and nothing happens without a database.
+TEST_F(ParamRecTest, RowsOfACodeAreCountedRenamedAndRenumbered)
+{
+    ParamRec rec(&db);
+    rec.InsertArray({Row(9400, 1, "7", "甲"), Row(9400, 2, "7", "it's"), Row(9400, 3, "8", "乙"), Row(9400, 5, "7", "丙"),
+                     Row(9401, 9, "7", "其他")});
+    EXPECT_EQ(rec.MaxNumber(9400), 5);
+    EXPECT_EQ(rec.MaxNumber(9402), 0);
+    EXPECT_EQ(rec.Count(9400, 2), 1);
+    EXPECT_EQ(rec.Count(9400, 4), 0);
+    EXPECT_EQ(rec.CountWhere(9400, QStringLiteral("CsNa='7'")), 3);
+    EXPECT_EQ(rec.ValuesByName(9400, 2, "7"), QStringList{"it's"});
+    EXPECT_EQ(rec.ValuesByName(9400, 2, "x' Or '1'='1"), QStringList{});
+
+    rec.DeleteValue(9400, 2, "7", "IT'S");
+    EXPECT_EQ(rec.Count(9400, 2), 0);
+    rec.Rename(9400, 1, "7", "it's");
+    EXPECT_EQ(rec.GetValueByName(9400, 1, "it's"), "甲");
+    rec.Renumber(9400, 5, 4);
+    EXPECT_EQ(rec.GetValue(9400, 4), "丙");
+    rec.ShiftNumbers(9400, 1);
+    EXPECT_EQ(ReadLines(db, "Select CsN From SysCsTab Where Cs=9400 Order By CsN"), (QStringList{"2", "4", "5"}));
+    rec.DeleteAbove(9400, 4);
+    EXPECT_EQ(ReadLines(db, "Select CsN From SysCsTab Where Cs=9400 Order By CsN"), (QStringList{"2", "4"}));
+    EXPECT_EQ(ReadLines(db, "Select CsN,RTrim(CsVal) From SysCsTab Where Cs=9401"), QStringList{"9|其他"});
+
+    ParamRec none;
+    EXPECT_EQ(none.MaxNumber(9400), 0);
+    EXPECT_EQ(none.Count(9400, 2), -1);
+    EXPECT_EQ(none.ValuesByName(9400, 2, "7"), QStringList{});
+    none.ShiftNumbers(9400, 1);
+    EXPECT_EQ(rec.MaxNumber(9400), 4);
 }
 
 } // namespace

@@ -107,8 +107,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("lxvar")) + QStringLiteral("/2017.qkd")));
-        db.Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
-        db.Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
+        VarSet::CreateTable(&db);
     }
     CDaoDatabase db;
 };

@@ -134,7 +134,7 @@ protected:
     {
         m_path = lxtest::MakeTempDir(QStringLiteral("places")) + QStringLiteral("/Lxqk.PST");
         ASSERT_TRUE(CreateDatabase(&m_db, m_path));
-        m_db.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
+        ParamRec::CreateTable(&m_db);
         Insert(815, QStringLiteral("100 80 400 280"));
         Insert(804, QStringLiteral("5 6"));
         Insert(850, QStringLiteral("10 10 210 110"));

@@ -1,6 +1,7 @@
 // Card cells and their layout: defaults, the scale onto the window and the
 // paper, cell drawing (borders, lines, wrapping, overlay) and the card's
 // print settings.
+#include "core/ParamRec.h"
 #include "forms/CardLayout.h"
 
 #include "core/DatabaseAccess.h"
@@ -329,7 +330,7 @@ protected:
     {
         uitest::UiTest::SetUp();
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2016.qkd")));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        ParamRec::CreateTable(&db);
     }
     lxtest::UiScript ui;
     CDaoDatabase db;

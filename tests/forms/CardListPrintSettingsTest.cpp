@@ -1,3 +1,4 @@
+#include "core/ParamRec.h"
 #include "forms/CardListPrintSettings.h"
 
 #include "core/DatabaseAccess.h"
@@ -14,8 +15,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("card")) + QStringLiteral("/2016.qkd")));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))");
-        db.Execute("CREATE Index SYSCSTAB On SysCsTab(CS)");
+        ParamRec::CreateTable(&db);
     }
     // The stored rows of a key as "code=value", in the order written.
     QStringList Rows(int key)

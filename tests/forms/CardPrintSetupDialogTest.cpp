@@ -1,3 +1,4 @@
+#include "core/ParamRec.h"
 #include "forms/CardPrintSetupDialog.h"
 
 #include "core/DatabaseAccess.h"
@@ -23,7 +24,7 @@ protected:
     {
         uitest::UiTest::SetUp();
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2016.qkd")));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))");
+        ParamRec::CreateTable(&db);
     }
     CardListPrintSettings Stored()
     {

@@ -34,8 +34,7 @@ protected:
     // Reports keep their variables in the year file's variable table.
     static void AddVariableTable(CDaoDatabase& d)
     {
-        d.Execute(QStringLiteral(
-            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        VarSet::CreateTable(&d);
     }
     void TearDown() override
     {

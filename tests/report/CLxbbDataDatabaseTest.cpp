@@ -1,3 +1,4 @@
+#include "core/VarSet.h"
 #include "report/CLxbbDataDatabase.h"
 
 #include "core/DatabaseAccess.h"
@@ -34,8 +35,7 @@ protected:
     {
         const QString dir = lxtest::MakeTempDir(QStringLiteral("reporttables"));
         ASSERT_TRUE(CreateDatabase(&db, dir + QStringLiteral("/year.qkd")));
-        db.Execute(QStringLiteral(
-            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        VarSet::CreateTable(&db);
         CLxbbDataDatabase::CreateTables(&db);
     }
 

@@ -1,3 +1,4 @@
+#include "core/VarSet.h"
 #include "report/CLxbbDoc.h"
 
 #include "report/CLxbbFileDialog.h"
@@ -29,8 +30,7 @@ protected:
     {
         const QString dir = lxtest::MakeTempDir(QStringLiteral("reportdoc"));
         ASSERT_TRUE(CreateDatabase(&db, dir + QStringLiteral("/year.qkd")));
-        db.Execute(QStringLiteral(
-            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        VarSet::CreateTable(&db);
         CLxbbDataDatabase::CreateTables(&db);
         doc.SetDatabase(&db);
         doc.bbData = MakeGrid(2, 2, {QStringLiteral("a"), QStringLiteral("b")});

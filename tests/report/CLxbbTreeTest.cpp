@@ -1,3 +1,4 @@
+#include "core/VarSet.h"
 #include "report/CLxbbTree.h"
 
 #include "core/DatabaseAccess.h"
@@ -12,6 +13,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/COperatorRec.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
@@ -36,7 +38,7 @@ namespace {
 
 void AddReportTables(CDaoDatabase& db)
 {
-    db.Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+    VarSet::CreateTable(&db);
     CLxbbDataDatabase::CreateTables(&db);
 }
 
@@ -74,7 +76,7 @@ protected:
         app->GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
         ASSERT_TRUE(CreateDatabase(&db(), root + QStringLiteral("/2016.qkd")));
         AddReportTables(db());
-        db().Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(10),PWR CHAR(10))"));
+        CreateOperatorTables(&db());
         SetOperator(QStringLiteral("102"), {});
         tree = std::make_unique<CLxbbTree>();
         tree->Create(nullptr, &db());

@@ -2,6 +2,7 @@
 // Year files for summation: report 5 of a year file with sub-tables of
 // figures, made through the system's own report storage.
 #include "core/DatabaseAccess.h"
+#include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
 #include "tests/report/GridMaker.h"
@@ -31,8 +32,7 @@ inline void MakeSourceFile(const QString& path, int cols, int rows, const QList<
     const bool exists = QFileInfo::exists(path);
     ASSERT_TRUE(exists ? OpenDatabase(&db, path) : CreateDatabase(&db, path)) << path.toStdString();
     if (!exists) {
-        db.Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),"
-                                  "NTYPE LONG)"));
+        VarSet::CreateTable(&db);
         CLxbbDataDatabase::CreateTables(&db);
         CLxbbData master = reporttest::MakeGrid(cols, rows);
         master.sNa = QStringLiteral("收支表");

@@ -2,6 +2,7 @@
 // A year file with the report tables and the variable table, and every row
 // of them as text, for the tests that save and renumber reports.
 #include "core/DatabaseAccess.h"
+#include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
 #include "tests/common/TableRows.h"
@@ -17,7 +18,7 @@ inline void MakeReportYearFile(CDaoDatabase& db, const QString& folderName)
 {
     const QString dir = lxtest::MakeTempDir(folderName);
     ASSERT_TRUE(CreateDatabase(&db, dir + QStringLiteral("/year.qkd")));
-    db.Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+    VarSet::CreateTable(&db);
     CLxbbDataDatabase::CreateTables(&db);
 }
 

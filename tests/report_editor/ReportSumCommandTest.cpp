@@ -8,6 +8,7 @@
 #include "report_editor/CLxbbView.h"
 #include "resources/ReportSumIds.h"
 #include "shell/COperEnv.h"
+#include "shell/COperatorRec.h"
 #include "tests/common/UiScript.h"
 #include "tests/report/ReportSumFixture.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -39,7 +40,7 @@ TEST_F(ReportWindow, SummationIsOneUndoStep)
     CDaoDatabase& db = *app.GetOperEnv().GetDatabase();
     ASSERT_TRUE(OpenDatabase(&db, own));
     // Operator 102 holds the report rights given here.
-    db.Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
+    CreateOperatorTables(&db);
     const auto grant = [&](const QStringList& rights) {
         db.Execute(QStringLiteral("Delete From PWR"));
         for (const QString& right : rights) {

@@ -24,7 +24,7 @@ protected:
     {
         CDaoDatabase db;
         ASSERT_TRUE(CreateDatabase(&db, dataFile));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))");
+        ParamRec::CreateTable(&db);
     }
 
     // A list of three columns: code (left), name (centre), amount (right).

@@ -1,5 +1,6 @@
 // The print and page setup commands of the list base.
 #include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
@@ -46,7 +47,7 @@ protected:
         dataFile = folder + QStringLiteral("/2016.qkd");
         CDaoDatabase db;
         ASSERT_TRUE(CreateDatabase(&db, dataFile));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))");
+        ParamRec::CreateTable(&db);
     }
     QString dataFile;
     QString pdf = lxtest::MakeTempDir(QStringLiteral("listcommands")) + QStringLiteral("/printer.pdf");

@@ -1,3 +1,4 @@
+#include "core/ParamRec.h"
 #include "ui/ListPrintSetupDialog.h"
 
 #include "core/DatabaseAccess.h"
@@ -27,7 +28,7 @@ protected:
         dataFile = folder + QStringLiteral("/2016.qkd");
         CDaoDatabase db;
         ASSERT_TRUE(CreateDatabase(&db, dataFile));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\t\tCSNA CHAR(200),CSVAL CHAR(200))");
+        ParamRec::CreateTable(&db);
     }
     void Store(const CListPrintSettings& s)
     {

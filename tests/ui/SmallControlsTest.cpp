@@ -1,3 +1,4 @@
+#include "core/ParamRec.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CalculatorDialog.h"
 #include "ui/FillMonthCombo.h"
@@ -249,7 +250,7 @@ public:
     explicit WordFile(const QString& folder)
     {
         db.Create(folder + QStringLiteral("/words.qkd"));
-        db.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"));
+        ParamRec::CreateTable(&db);
     }
     void Add(int key1, int key2, const QString& word)
     {

@@ -60,7 +60,7 @@ protected:
     {
         uitest::UiTest::SetUp();
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2016.qkd")));
-        db.Execute("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))");
+        ParamRec::CreateTable(&db);
     }
 
     QStringList Rows(int cs)
