@@ -179,7 +179,7 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
         || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO='%1'").arg(SqlEscape(unit))) == 0) {
         return;
     }
-    const QString ratio = SelectText(db, QStringLiteral("Select Path From PRG Where KNO='%1'").arg(SqlEscape(unit)));
+    const QString ratio = SelectText(db, QStringLiteral("Select Rtrim(Path) From PRG Where KNO='%1'").arg(SqlEscape(unit)));
     const QString credit = QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'");
     const QString a = credit + Eq("KNO", income) + Eq("KNO4", unit);
     const QString pooled = QStringLiteral("Select CsN From SysCsTab Where Cs=9141");
