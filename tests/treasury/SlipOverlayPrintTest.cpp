@@ -6,11 +6,19 @@
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
+#include "platform/fw/CmdTarget.h"
+#include "resources/Resource.h"
+#include "ui/CFilterEdit.h"
+#include "ui/PrintFieldEditDialog.h"
+#include "ui/PrintFieldList.h"
+#include "ui/SpecialPrintDialog.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QPushButton>
 
 #include <gmock/gmock.h>
 
@@ -22,13 +30,27 @@ namespace {
 
 using lxtest::PointsToTenthMm;
 
+// The application's printer is a PDF file; the layouts are the modules'.
+class SlipPrintHost : public lxtest::PdfPrintHost {
+public:
+    SlipPrintHost(const QString& file, CLxApp& app) : PdfPrintHost(file), m_app(app) {}
+    void GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names,
+                              CDaoDatabase* db) override
+    {
+        m_app.GetDefaultParameters(flag, layoutCode, codes, names, db);
+    }
+
+private:
+    CLxApp& m_app;
+};
+
 class SlipPrint : public SlipYear {
 protected:
     void SetUp() override
     {
         OpenWithTables(QStringLiteral("qkd"));
         pdf = root + QStringLiteral("/slip.pdf");
-        host.emplace(pdf);
+        host.emplace(pdf, app);
         Exec(QStringLiteral("Update SYSTAB Set NA='本级财政'"));
         app.GetOperEnv().SetUnitName(QStringLiteral("本级财政"));
         Exec(QStringLiteral("Delete From SysCsTab Where Cs=9150"));
@@ -82,7 +104,7 @@ protected:
     }
 
     QString pdf;
-    std::optional<lxtest::PdfPrintHost> host;
+    std::optional<SlipPrintHost> host;
 };
 
 TEST_F(SlipPrint, FieldsOfASlip)
@@ -181,16 +203,35 @@ TEST_F(SlipPrint, ASlipPrintsOnItsLayoutAndCountsOnlyPrintedRuns)
     ExpectAt(QStringLiteral("1,234.50"), 9602, 1013);
     ExpectAt(AmountInWords(1234.5), 9602, 1012);
 
-    // Moved in the layout: printed at the new place.
-    Exec(QStringLiteral("Update SysCsTab Set CsVal='700 800 14 400 0 0 宋体' Where Cs=9602 And CsN=1003"));
+    // Moved in the layout editor: printed at the new place.
+    lxtest::UiScript ui;
+    {
+        SpecialPrintDialog editor(&db);
+        editor.Create();
+        auto* layouts = qobject_cast<QComboBox*>(editor.GetDlgItem(IDC_SPECIAL_LAYOUT));
+        ASSERT_NE(layouts, nullptr);
+        layouts->setCurrentIndex(layouts->findText(QStringLiteral("信汇单"), Qt::MatchContains));
+        PrintFieldList& list = *editor.List();
+        for (int r = 0; r < list.GetItemCount(); ++r) {
+            list.SetItemSelected(r, list.ItemNumber(r) == 1003);
+        }
+        ui.ExpectDialog(IDD_PRINT_FIELD_EDIT, [](QDialog& d) {
+            qobject_cast<CFilterEdit*>(fw::FindControl(&d, IDC_FIELD_X))->setText(QStringLiteral("700"));
+            qobject_cast<CFilterEdit*>(fw::FindControl(&d, IDC_FIELD_Y))->setText(QStringLiteral("800"));
+            qobject_cast<QPushButton*>(fw::FindControl(&d, fw::IDOK))->click();
+        });
+        fw::ExecuteCommand(&list, ID_ITEM_MODIFY);
+    }
+    CPrintItem moved;
+    ASSERT_EQ(moved.LoadItem(9602, 1003, &db), 1);
+    EXPECT_EQ(moved.x * 10000 + moved.y, 7000800);
     ASSERT_TRUE(SlipOverlayPrint(QStringLiteral("00001"), &db));
     EXPECT_EQ(Printed(QStringLiteral("00001")), 2);
     ExpectAt(QStringLiteral("00001"), 9602, 1003);
 
     // An unwritable file: the run fails, the count stays and the slip is named.
     host.reset();
-    host.emplace(root + QStringLiteral("/no/such/folder/slip.pdf"));
-    lxtest::UiScript ui;
+    host.emplace(root + QStringLiteral("/no/such/folder/slip.pdf"), app);
     ui.ExpectMessage(QStringLiteral("无法启动打印作业。"), fw::IDOK);
     ui.ExpectMessage(QStringLiteral("单据(00001)没有打印，打印次数未变。"), fw::IDOK);
     EXPECT_FALSE(SlipOverlayPrint(QStringLiteral("00001"), &db));
