@@ -136,10 +136,50 @@ QString SlipKindFilter(int kind)
     return kind > 3 ? QStringLiteral("Fs='%1'").arg(kind) : QStringLiteral("Fs<='3'");
 }
 
+namespace {
+
+bool IsFiveDigits(const QString& number)
+{
+    if (number.size() != 5) {
+        return false;
+    }
+    for (QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The highest number of the kind's class. Numbers of the store's shape
+// (five digits) sort as their values do, so while the lowest and the
+// highest number of each kind have that shape the highest comes from two
+// probes of the (Fs,DH) index per kind; a class holding numbers of another
+// shape (an older or imported file) is read whole.
+int HighestSlipNumber(int kind, CDaoDatabase* db)
+{
+    const QList<int> kinds = kind > 3 ? QList<int>{kind} : QList<int>{0, 1, 2, 3};
+    int highest = 0;
+    for (int k : kinds) {
+        const QString from = QStringLiteral(" From YsMoney Where Fs='%1'").arg(k);
+        const QString top = SelectText(db, QStringLiteral("Select Max(DH)") + from);
+        if (top.isEmpty()) {
+            continue;
+        }
+        if (!IsFiveDigits(top) || !IsFiveDigits(SelectText(db, QStringLiteral("Select Min(DH)") + from))) {
+            return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(DH)),0) From YsMoney Where ")
+                                      + SlipKindFilter(kind));
+        }
+        highest = qMax(highest, top.toInt());
+    }
+    return highest;
+}
+
+} // namespace
+
 QString NextSlipNumber(int kind, CDaoDatabase* db)
 {
-    const int highest =
-        SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(DH)),0) From YsMoney Where ") + SlipKindFilter(kind));
+    const int highest = HighestSlipNumber(kind, db);
     if (highest >= kHighestNumber) {
         // Wrapping to "00000" would only collide with the first slips.
         fw::AfxMessageBox(QStringLiteral("单号已到99999，不能再编新单号！"), fw::MB_ICONERROR);

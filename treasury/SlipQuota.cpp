@@ -27,6 +27,14 @@ QString Eq(const char* column, const QString& value)
     return QStringLiteral(" And %1='%2'").arg(QLatin1String(column), SqlEscape(value));
 }
 
+// The journal condition on an account: most journal rows lie on the few
+// accounts that slips use, so the account is compared through Rtrim, which
+// leaves the engine the more selective item and unit indexes.
+QString PmAccount(const QString& subject)
+{
+    return QStringLiteral(" And Rtrim(KNO)='%1'").arg(SqlEscape(subject));
+}
+
 double SlipSum(const QString& condition, const QString& leaveOut, CDaoDatabase* db)
 {
     return SelectDouble(db, QLatin1String(kSum) + condition + leaveOut);
@@ -143,7 +151,8 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
     const QString codes = Eq("KNO", subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit);
     f[1] = SlipSum(QStringLiteral("Fs='8'") + codes, x, db);
     f[2] = SlipSum(QStringLiteral("Fs<='3'") + codes, x, db);
-    f[3] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'") + codes
+    f[3] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'") + PmAccount(subject)
+                                + Eq("KNO0", budgetSubject) + Eq("KNO4", unit)
                                 + QLatin1String(kSpentElsewhere));
     f[4] = f[0] - f[1] - f[2] - f[3];
     f[5] = SlipSum(QStringLiteral("Fs='9'") + codes, x, db);
@@ -159,7 +168,8 @@ void ComputeUnitQuota(int kind, const QString& number, const QString& subject, c
     f[0] = SlipSum(QStringLiteral("Fs='8'") + codes, x, db);
     f[1] = SlipSum(QStringLiteral("Fs='9'") + codes, x, db);
     f[2] = f[0] - f[1];
-    f[3] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'") + codes);
+    f[3] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'") + PmAccount(subject)
+                                + Eq("KNO4", unit));
     f[4] = SlipSum(QStringLiteral("Fs<='3' And Cer=''") + codes, x, db);
     if (!RoleSubject(IsQkdEdition() ? 6 : 12, db).isEmpty()) {
         f[5] = SlipSum(QStringLiteral("Fs='8' And Cer=''") + codes, x, db);
@@ -181,9 +191,9 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     }
     const QString ratio = SelectText(db, QStringLiteral("Select Rtrim(Path) From PRG Where KNO='%1'").arg(SqlEscape(unit)));
     const QString credit = QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'");
-    const QString a = credit + Eq("KNO", income) + Eq("KNO4", unit);
+    const QString a = credit + PmAccount(income) + Eq("KNO4", unit);
     const QString pooled = QStringLiteral("Select CsN From SysCsTab Where Cs=9141");
-    f[0] = SelectDouble(db, credit + Eq("KNO", balance) + Eq("KNO4", unit));
+    f[0] = SelectDouble(db, credit + PmAccount(balance) + Eq("KNO4", unit));
     f[1] = SelectDouble(db, a + QStringLiteral(" And (Cer='' Or Val(TT) In (%1))").arg(pooled));
     f[2] = SelectDouble(db, a + QStringLiteral(" And Cer<>'' And Val(TT) Not In (%1)").arg(pooled));
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
@@ -194,7 +204,8 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     const QString codes = Eq("KNO", subject) + Eq("KNO4", unit);
     f[5] = unitFigures[0];
     f[6] = SlipSum(QStringLiteral("Fs<='3'") + codes, x, db);
-    f[7] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'") + codes
+    f[7] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'") + PmAccount(subject)
+                                + Eq("KNO4", unit)
                                 + QLatin1String(kSpentElsewhere));
     f[8] = f[4] - f[5] - f[6] - f[7];
     f[9] = unitFigures[1];

@@ -45,6 +45,11 @@ TEST_F(SlipStore, KindsShareNumbersByClass)
     }
     EXPECT_EQ(NextSlipNumber(8, &db), QStringLiteral("00003"));
     EXPECT_EQ(NextSlipNumber(9, &db), QStringLiteral("00001"));
+    // A number of another shape (an older file) is counted by its value.
+    Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,RN,My,PR) VALUES('2','0012',0,1,0)"));
+    EXPECT_EQ(NextSlipNumber(0, &db), QStringLiteral("00013"));
+    Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,RN,My,PR) VALUES('8','7',0,1,0)"));
+    EXPECT_EQ(NextSlipNumber(8, &db), QStringLiteral("00008"));
 }
 
 TEST_F(SlipStore, NumbersNeverWrap)
