@@ -161,12 +161,13 @@ int HighestSlipNumber(int kind, CDaoDatabase* db)
     const QList<int> kinds = kind > 3 ? QList<int>{kind} : QList<int>{0, 1, 2, 3};
     int highest = 0;
     for (int k : kinds) {
-        const QString from = QStringLiteral(" From YsMoney Where Fs='%1'").arg(k);
-        const QString top = SelectText(db, QStringLiteral("Select Max(DH)") + from);
+        const QString from = QStringLiteral(" From YsMoney Where Fs=?");
+        const JetParams fs = {QString::number(k)};
+        const QString top = SelectText(db, QStringLiteral("Select Max(DH)") + from, fs);
         if (top.isEmpty()) {
             continue;
         }
-        if (!IsFiveDigits(top) || !IsFiveDigits(SelectText(db, QStringLiteral("Select Min(DH)") + from))) {
+        if (!IsFiveDigits(top) || !IsFiveDigits(SelectText(db, QStringLiteral("Select Min(DH)") + from, fs))) {
             return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(DH)),0) From YsMoney Where ")
                                       + SlipKindFilter(kind));
         }

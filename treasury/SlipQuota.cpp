@@ -15,29 +15,50 @@ namespace {
 const char kSum[] = "Select iif(Count(*)>0,sum(my),0) From YsMoney Where ";
 const char kSpentElsewhere[] = " And Cer<>'' And Rtrim(TT)+Rtrim(Cer) Not in (Select Rtrim(KTT)+Rtrim(Cer) From YsMoney)";
 
-// Leaves the edited slip's stored rows out of a YsMoney sum.
-QString LeaveOut(int kind, const QString& number)
+// A condition with its values bound in order: bound values let the engine
+// use the (Fs,DH) index and the journal's item indexes.
+struct Cond {
+    QString sql;
+    JetParams params;
+    Cond operator+(const Cond& other) const { return {sql + other.sql, params + other.params}; }
+};
+
+Cond Eq(const char* column, const QString& value)
 {
-    return number.isEmpty() ? QString()
-                            : QStringLiteral(" And Not(%1 And DH='%2')").arg(SlipKindFilter(kind), SqlEscape(number));
+    return {QStringLiteral(" And %1=?").arg(QLatin1String(column)), {value}};
 }
 
-QString Eq(const char* column, const QString& value)
+// The slips of a kind ("<=" with 3: the direct-payment kinds).
+Cond Kind(const char* op, int kind)
 {
-    return QStringLiteral(" And %1='%2'").arg(QLatin1String(column), SqlEscape(value));
+    return {QStringLiteral("Fs%1?").arg(QLatin1String(op)), {QString::number(kind)}};
+}
+
+// Leaves the edited slip's stored rows out of a YsMoney sum.
+Cond LeaveOut(int kind, const QString& number)
+{
+    if (number.isEmpty()) {
+        return {};
+    }
+    return {QStringLiteral(" And Not(%1 And DH=?)").arg(SlipKindFilter(kind)), {number}};
 }
 
 // The journal condition on an account: most journal rows lie on the few
 // accounts that slips use, so the account is compared through Rtrim, which
 // leaves the engine the more selective item and unit indexes.
-QString PmAccount(const QString& subject)
+Cond PmAccount(const QString& subject)
 {
-    return QStringLiteral(" And Rtrim(KNO)='%1'").arg(SqlEscape(subject));
+    return {QStringLiteral(" And Rtrim(KNO)=?"), {subject}};
 }
 
-double SlipSum(const QString& condition, const QString& leaveOut, CDaoDatabase* db)
+double Sum(const QString& head, const Cond& condition, CDaoDatabase* db, const QString& tail = QString())
 {
-    return SelectDouble(db, QLatin1String(kSum) + condition + leaveOut);
+    return SelectDouble(db, head + condition.sql + tail, condition.params);
+}
+
+double SlipSum(const Cond& condition, const Cond& leaveOut, CDaoDatabase* db)
+{
+    return Sum(QLatin1String(kSum), condition + leaveOut, db);
 }
 
 // The subject of a built-in role, "" when it is not bound.
@@ -138,24 +159,21 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
                          const QString& unit, QuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
-    const QString x = LeaveOut(kind, number);
+    const Cond x = LeaveOut(kind, number);
     KeySubjectRole balance;
     const bool byUnit = !RoleSubject(4, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
-    const QString j = byUnit ? QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))") : QStringLiteral("Jc='0'");
+    const QString j = byUnit ? QStringLiteral(" And (Jc='0' Or (Jc='1' And LB<>'11'))") : QStringLiteral(" And Jc='0'");
     if (TableExists(db, QStringLiteral("YsZb"))) {
-        f[0] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,sum(my),0) From YsZb Where KNO0='%1' And "
-                                               "KNO4='%2' And ")
-                                        .arg(SqlEscape(budgetSubject), SqlEscape(unit))
-                                    + j);
+        f[0] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(my),0) From YsZb Where 1=1"),
+                   Eq("KNO0", budgetSubject) + Eq("KNO4", unit), db, j);
     }
-    const QString codes = Eq("KNO", subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit);
-    f[1] = SlipSum(QStringLiteral("Fs='8'") + codes, x, db);
-    f[2] = SlipSum(QStringLiteral("Fs<='3'") + codes, x, db);
-    f[3] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'") + PmAccount(subject)
-                                + Eq("KNO0", budgetSubject) + Eq("KNO4", unit)
-                                + QLatin1String(kSpentElsewhere));
+    const Cond codes = Eq("KNO", subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit);
+    f[1] = SlipSum(Kind("=", 8) + codes, x, db);
+    f[2] = SlipSum(Kind("<=", 3) + codes, x, db);
+    f[3] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'"),
+               PmAccount(subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit), db, QLatin1String(kSpentElsewhere));
     f[4] = f[0] - f[1] - f[2] - f[3];
-    f[5] = SlipSum(QStringLiteral("Fs='9'") + codes, x, db);
+    f[5] = SlipSum(Kind("=", 9) + codes, x, db);
     f[6] = f[1] - f[5];
 }
 
@@ -163,18 +181,20 @@ void ComputeUnitQuota(int kind, const QString& number, const QString& subject, c
                       CDaoDatabase* db)
 {
     f.fill(0.0);
-    const QString x = LeaveOut(kind, number);
-    const QString codes = Eq("KNO", subject) + Eq("KNO4", unit);
-    f[0] = SlipSum(QStringLiteral("Fs='8'") + codes, x, db);
-    f[1] = SlipSum(QStringLiteral("Fs='9'") + codes, x, db);
+    const Cond x = LeaveOut(kind, number);
+    const Cond codes = Eq("KNO", subject) + Eq("KNO4", unit);
+    const Cond noVoucher = {QStringLiteral(" And Cer=''"), {}};
+    const Cond voucher = {QStringLiteral(" And Cer<>''"), {}};
+    f[0] = SlipSum(Kind("=", 8) + codes, x, db);
+    f[1] = SlipSum(Kind("=", 9) + codes, x, db);
     f[2] = f[0] - f[1];
-    f[3] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'") + PmAccount(subject)
-                                + Eq("KNO4", unit));
-    f[4] = SlipSum(QStringLiteral("Fs<='3' And Cer=''") + codes, x, db);
+    f[3] = Sum(QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'"),
+               PmAccount(subject) + Eq("KNO4", unit), db);
+    f[4] = SlipSum(Kind("<=", 3) + noVoucher + codes, x, db);
     if (!RoleSubject(IsQkdEdition() ? 6 : 12, db).isEmpty()) {
-        f[5] = SlipSum(QStringLiteral("Fs='8' And Cer=''") + codes, x, db);
+        f[5] = SlipSum(Kind("=", 8) + noVoucher + codes, x, db);
     } else {
-        f[5] = f[0] - SlipSum(QStringLiteral("Fs='9' And Cer<>''") + codes, x, db);
+        f[5] = f[0] - SlipSum(Kind("=", 9) + voucher + codes, x, db);
     }
     f[6] = f[3] - f[4] - f[5];
 }
@@ -186,27 +206,25 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     const QString income = RoleSubject(0, db);
     const QString balance = RoleSubject(4, db);
     if (income.isEmpty() || balance.isEmpty()
-        || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO='%1'").arg(SqlEscape(unit))) == 0) {
+        || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {unit}) == 0) {
         return;
     }
-    const QString ratio = SelectText(db, QStringLiteral("Select Rtrim(Path) From PRG Where KNO='%1'").arg(SqlEscape(unit)));
+    const QString ratio = SelectText(db, QStringLiteral("Select Rtrim(Path) From PRG Where KNO=?"), {unit});
     const QString credit = QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'");
-    const QString a = credit + PmAccount(income) + Eq("KNO4", unit);
+    const Cond a = PmAccount(income) + Eq("KNO4", unit);
     const QString pooled = QStringLiteral("Select CsN From SysCsTab Where Cs=9141");
-    f[0] = SelectDouble(db, credit + PmAccount(balance) + Eq("KNO4", unit));
-    f[1] = SelectDouble(db, a + QStringLiteral(" And (Cer='' Or Val(TT) In (%1))").arg(pooled));
-    f[2] = SelectDouble(db, a + QStringLiteral(" And Cer<>'' And Val(TT) Not In (%1)").arg(pooled));
+    f[0] = Sum(credit, PmAccount(balance) + Eq("KNO4", unit), db);
+    f[1] = Sum(credit, a, db, QStringLiteral(" And (Cer='' Or Val(TT) In (%1))").arg(pooled));
+    f[2] = Sum(credit, a, db, QStringLiteral(" And Cer<>'' And Val(TT) Not In (%1)").arg(pooled));
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
     f[4] = f[0] + f[1] + f[2] - f[3];
     QuotaFigures unitFigures;
     ComputeUnitQuota(kind, number, subject, unit, unitFigures, db);
-    const QString x = LeaveOut(kind, number);
-    const QString codes = Eq("KNO", subject) + Eq("KNO4", unit);
+    const Cond x = LeaveOut(kind, number);
     f[5] = unitFigures[0];
-    f[6] = SlipSum(QStringLiteral("Fs<='3'") + codes, x, db);
-    f[7] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'") + PmAccount(subject)
-                                + Eq("KNO4", unit)
-                                + QLatin1String(kSpentElsewhere));
+    f[6] = SlipSum(Kind("<=", 3) + Eq("KNO", subject) + Eq("KNO4", unit), x, db);
+    f[7] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'"),
+               PmAccount(subject) + Eq("KNO4", unit), db, QLatin1String(kSpentElsewhere));
     f[8] = f[4] - f[5] - f[6] - f[7];
     f[9] = unitFigures[1];
     f[10] = f[5] - f[9];
