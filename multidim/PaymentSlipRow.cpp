@@ -1,52 +1,67 @@
 #include "multidim/PaymentSlipRow.h"
 
 #include "core/LX_Dbset.h"
-#include "platform/fw/ModalSeam.h"
-#include "platform/jet/CDaoException.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTextColumns = 17;
+
+} // namespace
+
+bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
+{
+    return Fs == o.Fs && DH == o.DH && T == o.T && TT == o.TT && Mry == o.Mry && KNO == o.KNO &&
+           std::fabs(My - o.My) < 0.001 && KNO0 == o.KNO0 && KNO1 == o.KNO1 && KNO2 == o.KNO2 && KNO3 == o.KNO3 &&
+           KNO4 == o.KNO4 && MNO0 == o.MNO0 && MNO1 == o.MNO1 && OPNO0 == o.OPNO0 && OPNO1 == o.OPNO1 &&
+           KTT == o.KTT && Cer == o.Cer && PR == o.PR;
+}
+
+void PaymentSlipRow::LoadFromRecordset(const LX_Dbset& set)
+{
+    RN = set.m_longs[0];
+    PR = set.m_longs[1];
+    My = set.m_doubles[0];
+    const QStringList& t = set.m_texts;
+    Fs = t[0].trimmed().toInt();
+    DH = t[1];
+    T = t[2];
+    TT = t[3];
+    Mry = t[4];
+    KNO = t[5];
+    KNO0 = t[6];
+    KNO1 = t[7];
+    KNO2 = t[8];
+    KNO3 = t[9];
+    KNO4 = t[10];
+    MNO0 = t[11];
+    MNO1 = t[12];
+    OPNO0 = t[13];
+    OPNO1 = t[14];
+    KTT = t[15];
+    Cer = t[16];
+}
 
 int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
-    int count = 0;
-    try {
-        // Longs RN, PR; the double My; then the texts in table order.
-        LX_Dbset set(2, 1, 17, db);
-        set.m_longNames = {QStringLiteral("RN"), QStringLiteral("PR")};
-        set.m_doubleNames = {QStringLiteral("My")};
-        const char* texts[] = {"Fs",   "DH",   "T",    "TT",   "Mry",  "KNO",   "KNO0",  "KNO1", "KNO2",
-                               "KNO3", "KNO4", "MNO0", "MNO1", "OPNO0", "OPNO1", "KTT",   "Cer"};
-        for (int i = 0; i < 17; ++i) {
-            set.m_textNames[i] = QString::fromLatin1(texts[i]);
-        }
-        set.Open(dbOpenDynaset, QStringLiteral("Select Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,"
-                                               "OPNO0,OPNO1,KTT,Cer,PR From YsMoney %1 %2")
-                                    .arg(whereClause, orderClause));
-        while (!set.IsEOF()) {
-            PaymentSlipRow row;
-            row.Fs = set.m_texts[0];
-            row.DH = set.m_texts[1];
-            row.T = set.m_texts[2];
-            row.TT = set.m_texts[3];
-            row.Mry = set.m_texts[4];
-            row.KNO = set.m_texts[5];
-            for (int d = 0; d < 5; ++d) {
-                row.KNOs[d] = set.m_texts[6 + d];
-            }
-            row.MNO0 = set.m_texts[11];
-            row.MNO1 = set.m_texts[12];
-            row.OPNO0 = set.m_texts[13];
-            row.OPNO1 = set.m_texts[14];
-            row.KTT = set.m_texts[15];
-            row.Cer = set.m_texts[16];
-            row.RN = set.m_longs[0];
-            row.PR = set.m_longs[1];
-            row.My = set.m_doubles[0];
-            rows.append(row);
-            ++count;
-            set.MoveNext();
-        }
-    } catch (const CDaoException& e) {
-        fw::ReportException(e);
+    QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
+    columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
+    // Two longs, one double, then the trimmed texts under the engine's names.
+    LX_Dbset set(2, 1, kTextColumns, db);
+    set.m_longNames = {QStringLiteral("RN"), QStringLiteral("PR")};
+    set.m_doubleNames = {QStringLiteral("My")};
+    for (int i = 0; i < kTextColumns; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1003 + i);
     }
-    return count;
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, whereClause, orderClause));
+    PaymentSlipRow row;
+    while (!set.IsEOF()) {
+        row.LoadFromRecordset(set);
+        rows.append(row);
+        set.MoveNext();
+    }
+    return int(rows.size());
 }

@@ -2,24 +2,29 @@
 // One line of a payment or appropriation slip (table YsMoney). A slip is
 // every line with one number DH in one numbering class: kinds 0 to 3 (direct
 // payment, the digit being the payee account's receipt method), 8 (quota
-// slip) and 9 (quota clearing slip).
+// slip) and 9 (quota clearing slip). The same record serves as a slip's
+// header: the fields every line shares, the summary of line 0 and, where a
+// caller asks for it, the slip's total in My.
 #include <QList>
 #include <QString>
 
-#include <array>
-
 class CDaoDatabase;
+class LX_Dbset;
 
 struct PaymentSlipRow {
-    QString Fs;       // slip kind
+    int RN = 0;       // line within the slip
+    int Fs = 0;       // slip kind
     QString DH;       // slip number, five digits
     QString T;        // slip date YYYYMMDD
     QString TT;       // accounting month
-    int RN = 0;       // line within the slip
     QString Mry;      // summary
     QString KNO;      // account
-    std::array<QString, 5> KNOs;   // dimension items KNO0 ... KNO4
     double My = 0.0;  // amount
+    QString KNO0;     // budget subject item
+    QString KNO1;     // business department item
+    QString KNO2;     // expenditure category item
+    QString KNO3;
+    QString KNO4;     // budget unit item
     QString MNO0;     // payer account (YsBank)
     QString MNO1;     // payee account
     QString OPNO0;    // maker
@@ -27,10 +32,18 @@ struct PaymentSlipRow {
     QString KTT;      // month of the voucher made from the slip
     QString Cer;      // its number
     int PR = 0;       // times overlay-printed
+
+    // Every text empty, the numbers 0.
+    void Clear() { *this = PaymentSlipRow(); }
+    // Every field but RN alike: texts exactly, amounts within 0.001.
+    bool Equals(const PaymentSlipRow& other) const;
+    bool Differs(const PaymentSlipRow& other) const { return !Equals(other); }
+    // The current row of the set LoadPaymentSlipRows opens.
+    void LoadFromRecordset(const LX_Dbset& set);
 };
 
 // Appends the YsMoney rows the clauses select (built by the program, values
-// quoted with SqlQuote) and returns how many were appended. A failing query
-// is reported with its statement; the rows read before it stay.
+// quoted with SqlEscape) and returns the array's size. Texts are read
+// trimmed. Engine errors reach the caller.
 int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db);

@@ -26,6 +26,7 @@ CPrintJobBase::~CPrintJobBase() = default;
 
 void CPrintJobBase::Print(int commandId)
 {
+    m_bPrinted = false;
     CPrintInfo info;
     info.m_bDirect = commandId == fw::ID_FILE_PRINT_DIRECT;
     info.m_bPreview = commandId == fw::ID_FILE_PRINT_PREVIEW;
@@ -79,7 +80,7 @@ void CPrintJobBase::Print(int commandId)
         });
         return;
     }
-    RunDocument(printer, info);
+    m_bPrinted = RunDocument(printer, info);
 }
 
 bool CPrintJobBase::RunDocument(QPrinter* printer, CPrintInfo& info)

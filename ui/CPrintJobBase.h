@@ -40,6 +40,9 @@ public:
     int m_nPaperWidth = 2100;  // 0.1 mm
     int m_nPaperLength = 2970; // 0.1 mm
     CPrintItemArray m_items;
+    // The last run of Print went to paper (or its file) whole: false after a
+    // refused printer, a cancelled dialog or an error, and for a preview.
+    bool m_bPrinted = false;
 
 protected:
     // The document and its page loop on one printer; false after an error.

@@ -75,19 +75,20 @@ TEST_F(TreasuryTables, SlipLinesReadBackInTheCallersOrder)
                         "60,'0001','0003','102','','','',0)"));
     QList<PaymentSlipRow> rows;
     rows.append(PaymentSlipRow{});
-    EXPECT_EQ(LoadPaymentSlipRows(QStringLiteral("Where KNO='501'"), QStringLiteral("Order By Fs,DH,RN"), rows, &db), 3);
+    EXPECT_EQ(LoadPaymentSlipRows(QStringLiteral("Where KNO='501'"), QStringLiteral("Order By Fs,DH,RN"), rows, &db), 4);
     ASSERT_EQ(rows.size(), 4);
     const PaymentSlipRow& quota = rows[3];
-    EXPECT_EQ(quota.Fs + quota.DH + quota.T + quota.TT, QStringLiteral("80000220170301") + QStringLiteral("03"));
+    EXPECT_EQ(quota.Fs, 8);
+    EXPECT_EQ(quota.DH + quota.T + quota.TT, QStringLiteral("0000220170301") + QStringLiteral("03"));
     EXPECT_EQ(quota.Mry, QStringLiteral("额度'单"));
-    EXPECT_EQ(quota.KNOs[0] + QLatin1Char('|') + quota.KNOs[1] + QLatin1Char('|') + quota.KNOs[4],
+    EXPECT_EQ(quota.KNO0 + QLatin1Char('|') + quota.KNO1 + QLatin1Char('|') + quota.KNO4,
               QStringLiteral("3101|801|9101"));
     EXPECT_DOUBLE_EQ(quota.My, 12.5);
     EXPECT_EQ(quota.MNO0 + quota.MNO1 + quota.OPNO0 + quota.OPNO1 + quota.KTT + quota.Cer,
               QStringLiteral("00010002102103030007"));
     EXPECT_EQ(quota.PR, 2);
     EXPECT_EQ(rows[1].RN, 1);
-    EXPECT_EQ(rows[2].KNOs[0], QStringLiteral("3102"));
+    EXPECT_EQ(rows[2].KNO0, QStringLiteral("3102"));
     EXPECT_EQ(ClassificationGroup(2), 8);
 }
 

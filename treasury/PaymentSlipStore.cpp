@@ -1,0 +1,421 @@
+#include "treasury/PaymentSlipStore.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "multidim/KeySubjectRole.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "vouchers/VoucherStore.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kHighestNumber = 99999;
+constexpr double kLeastAmount = 0.0001;
+
+const QString& NumberTaken()
+{
+    static const QString text = QStringLiteral("该单号已被使用！");
+    return text;
+}
+
+QString CurrentOperator()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+}
+
+QString SlipCondition(int kind, const QString& number)
+{
+    return QStringLiteral("%1 And DH='%2'").arg(SlipKindFilter(kind), SqlEscape(number));
+}
+
+bool HasAmount(const PaymentSlipRow& line)
+{
+    return std::fabs(line.My) >= kLeastAmount;
+}
+
+bool AnyAmount(const QList<PaymentSlipRow>& lines)
+{
+    for (const PaymentSlipRow& line : lines) {
+        if (HasAmount(line)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A slip that would store no line is not a slip: refused before anything
+// is written, so that a save never reports a slip that is not there.
+void RefuseEmptySlip(const PaymentSlipRow& header)
+{
+    fw::AfxMessageBox(QStringLiteral("单据(%1)没有金额不为零的行，不能保存！").arg(header.DH), fw::MB_ICONERROR);
+}
+
+// Writes the rows inside the running transaction; FALSE with the refusal
+// when the number is taken in the class.
+bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                   QString& refusal)
+{
+    const QString prefix = QStringLiteral("Insert Into YsMoney(DH,T,TT,OPNO0,OPNO1,KTT,Cer,PR,RN,My,Mry,Fs,KNO,"
+                                          "KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1) Values('%1','%2','%3','%4','','','',0,")
+                               .arg(SqlEscape(header.DH), SqlEscape(header.T), SqlEscape(header.TT),
+                                    SqlEscape(CurrentOperator()));
+    int written = 0;
+    for (const PaymentSlipRow& line : lines) {
+        if (!HasAmount(line)) {
+            continue;
+        }
+        // Joined piece by piece: a text holding "%1" must stay as typed.
+        QStringList values = {QString::number(written), QString::number(line.My, 'f', 2), SqlQuote(line.Mry),
+                              QString::number(line.Fs)};
+        for (const QString* text : {&line.KNO, &line.KNO0, &line.KNO1, &line.KNO2, &line.KNO3, &line.KNO4, &line.MNO0,
+                                    &line.MNO1}) {
+            values << SqlQuote(*text);
+        }
+        db->Execute(prefix + values.join(QLatin1Char(',')) + QLatin1Char(')'),
+                    dbFailOnError);
+        // The number check follows the first row, so a number another
+        // program stored meanwhile is found here and the insert undone.
+        if (written++ == 0
+            && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where ") + SlipCondition(header.Fs, header.DH))
+                   != 1) {
+            refusal = NumberTaken();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Why the slip may not be deleted, "" when it may.
+QString DeleteRefusal(int kind, const QString& number, CDaoDatabase* db)
+{
+    QList<PaymentSlipRow> lines;
+    const auto said = [&](const char* text) { return QString::fromUtf8(text).arg(number); };
+    if (LoadSlipLines(kind, number, lines, db) == 0) {
+        return said("单据(%1)已不存在！");
+    }
+    const PaymentSlipRow& state = lines.last();
+    if (!state.Cer.isEmpty()) {
+        return said("单据(%1)已生成记账凭证！");
+    }
+    if (!state.OPNO1.isEmpty()) {
+        return said("单据(%1)已经复核！");
+    }
+    if (state.OPNO0 != CurrentOperator()) {
+        return said("单据(%1)制作员不是当前操作员！");
+    }
+    if (state.TT <= LastClosedMonthText(db)) {
+        return said("单据(%1)所在会计月已结账！");
+    }
+    return QString();
+}
+
+void DeleteRows(int kind, const QString& number, CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("Delete From YsMoney Where ") + SlipCondition(kind, number), dbFailOnError);
+}
+
+bool Refuse(const QString& refusal)
+{
+    if (!refusal.isEmpty()) {
+        fw::AfxMessageBox(refusal, fw::MB_ICONERROR);
+    }
+    return false;
+}
+
+} // namespace
+
+QString SlipKindFilter(int kind)
+{
+    return kind > 3 ? QStringLiteral("Fs='%1'").arg(kind) : QStringLiteral("Fs<='3'");
+}
+
+namespace {
+
+bool IsFiveDigits(const QString& number)
+{
+    if (number.size() != 5) {
+        return false;
+    }
+    for (QChar c : number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The highest number of the kind's class. Numbers of the store's shape
+// (five digits) sort as their values do, so while the lowest and the
+// highest number of each kind have that shape the highest comes from two
+// probes of the (Fs,DH) index per kind; a class holding numbers of another
+// shape (an older or imported file) is read whole.
+int HighestSlipNumber(int kind, CDaoDatabase* db)
+{
+    const QList<int> kinds = kind > 3 ? QList<int>{kind} : QList<int>{0, 1, 2, 3};
+    int highest = 0;
+    for (int k : kinds) {
+        const QString from = QStringLiteral(" From YsMoney Where Fs=?");
+        const JetParams fs = {QString::number(k)};
+        const QString top = SelectText(db, QStringLiteral("Select Max(DH)") + from, fs);
+        if (top.isEmpty()) {
+            continue;
+        }
+        if (!IsFiveDigits(top) || !IsFiveDigits(SelectText(db, QStringLiteral("Select Min(DH)") + from, fs))) {
+            return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(DH)),0) From YsMoney Where ")
+                                      + SlipKindFilter(kind));
+        }
+        highest = qMax(highest, top.toInt());
+    }
+    return highest;
+}
+
+} // namespace
+
+QString NextSlipNumber(int kind, CDaoDatabase* db)
+{
+    const int highest = HighestSlipNumber(kind, db);
+    if (highest >= kHighestNumber) {
+        // Wrapping to "00000" would only collide with the first slips.
+        fw::AfxMessageBox(QStringLiteral("单号已到99999，不能再编新单号！"), fw::MB_ICONERROR);
+        return QString();
+    }
+    return QString::number(highest + 1).rightJustified(5, QLatin1Char('0'));
+}
+
+int LoadSlipLines(int kind, const QString& number, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+{
+    lines.clear();
+    return LoadPaymentSlipRows(QStringLiteral("Where ") + SlipCondition(kind, number), QStringLiteral("Order By RN"),
+                               lines, db);
+}
+
+int LoadSlipLinesOfUnit(const QString& number, const QString& unit, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+{
+    lines.clear();
+    return LoadPaymentSlipRows(QStringLiteral("Where Fs<='3' And DH='%1' And KNO4='%2'")
+                                   .arg(SqlEscape(number), SqlEscape(unit)),
+                               QStringLiteral("Order By RN"), lines, db);
+}
+
+int LoadSlipUnits(const QString& number, QStringList& units, CDaoDatabase* db)
+{
+    QList<PaymentSlipRow> lines;
+    LoadSlipLines(0, number, lines, db);
+    for (const PaymentSlipRow& line : lines) {
+        if (!units.contains(line.KNO4)) {
+            units.append(line.KNO4);
+        }
+    }
+    return int(units.size());
+}
+
+int LoadSlipSummary(PaymentSlipRow& record, const QString& number, int* accountClass, CDaoDatabase* db)
+{
+    QList<PaymentSlipRow> lines;
+    const int count = LoadSlipLines(0, number, lines, db);
+    if (count == 0) {
+        return 0;
+    }
+    double total = 0.0;
+    for (const PaymentSlipRow& line : lines) {
+        total += line.My;
+    }
+    record = lines.first();
+    record.My = total;
+    if (accountClass) {
+        *accountClass = ClassifySlipAccounts(lines, db);
+    }
+    return count;
+}
+
+int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+{
+    if (lines.isEmpty()) {
+        return -1;
+    }
+    QList<KeySubjectRole> roles;
+    KeySubjectRoleTable(roles, db);
+    int result = -1;
+    for (const PaymentSlipRow& line : lines) {
+        KeySubjectRole role;
+        const int sort = FindRoleBySubject(line.KNO, roles, role) && role.IsTransferOrQuotaRole() ? 1 : 0;
+        if (result == -1) {
+            result = sort;
+        } else if (result != sort) {
+            return 2;
+        }
+    }
+    return result;
+}
+
+int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<PaymentSlipRow>& headers,
+                 CDaoDatabase* db)
+{
+    LX_Dbset set(1, 0, 13, db);
+    set.m_longNames = {QStringLiteral("Expr1000")};
+    for (int i = 0; i < 13; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1001 + i);
+    }
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select max(PR),max(Fs),Rtrim(DH),Max(T),Max(TT),Max(iif(RN=0,Mry,'')),max(OPNO0),"
+                            "max(OPNO1),max(KTT),max(Cer),max(KNO1),max(KNO4),Max(MNO0),Max(MNO1) From YsMoney %1 "
+                            "Group By DH Order By DH")
+                 .arg(whereClause));
+    while (!set.IsEOF()) {
+        const QStringList& t = set.m_texts;
+        record.PR = set.m_longs[0];
+        record.Fs = t[0].trimmed().toInt();
+        record.DH = t[1];
+        record.T = t[2];
+        record.TT = t[3];
+        record.Mry = t[4];
+        record.OPNO0 = t[5];
+        record.OPNO1 = t[6];
+        record.KTT = t[7];
+        record.Cer = t[8];
+        record.KNO1 = t[9];
+        record.KNO4 = t[10];
+        record.MNO0 = t[11];
+        record.MNO1 = t[12];
+        headers.append(record);
+        set.MoveNext();
+    }
+    return int(headers.size());
+}
+
+bool LoadSlipHeader(PaymentSlipRow& record, int kind, const QString& number, CDaoDatabase* db)
+{
+    QList<PaymentSlipRow> headers;
+    PaymentSlipRow header = record;
+    if (LoadSlipList(header, QStringLiteral("Where ") + SlipCondition(kind, number), headers, db) == 0) {
+        return false;
+    }
+    record = headers.first();
+    return true;
+}
+
+int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& unitPrefix, const QString& payer,
+                           const QString& payee, const QString& department, const QString& first,
+                           const QString& last, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+{
+    QString where = QStringLiteral("Where T>='%1' And T<='%2' And Fs").arg(SqlEscape(first), SqlEscape(last));
+    where += kind < 0 ? QStringLiteral("<='3'") : QStringLiteral("='%1'").arg(kind);
+    if (!unitPrefix.isEmpty()) {
+        where += QStringLiteral(" And KNO4 Like '%1*'").arg(SqlLikeEscape(unitPrefix));
+    }
+    if (!payer.isEmpty()) {
+        where += QStringLiteral(" And MNO0='%1'").arg(SqlEscape(payer));
+    }
+    if (!payee.isEmpty()) {
+        where += QStringLiteral(" And MNO1='%1'").arg(SqlEscape(payee));
+    }
+    if (!department.isEmpty()) {
+        where += QStringLiteral(" And KNO1='%1'").arg(SqlEscape(department));
+    }
+    if (!payeeBank.isEmpty()) {
+        where += QStringLiteral(" And MNO1 In (Select KNO From YsBank Where BkNa='%1')").arg(SqlEscape(payeeBank));
+    }
+    return LoadPaymentSlipRows(where, QStringLiteral("Order By T,DH,RN"), lines, db);
+}
+
+bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+{
+    if (!AnyAmount(lines)) {
+        RefuseEmptySlip(header);
+        return false;
+    }
+    QString refusal;
+    if (RunStoreWork(db, [&] {
+            refusal.clear();
+            return WriteSlipRows(header, lines, db, refusal);
+        })) {
+        return true;
+    }
+    return Refuse(refusal);
+}
+
+bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
+                 CDaoDatabase* db)
+{
+    // A slip leaves the store only through DeleteSlip.
+    if (!AnyAmount(lines)) {
+        RefuseEmptySlip(header);
+        return false;
+    }
+    const bool sameClass = (header.Fs <= 3 && oldHeader.Fs <= 3) || header.Fs == oldHeader.Fs;
+    if ((!sameClass || header.DH != oldHeader.DH)
+        && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where ") + SlipCondition(header.Fs, header.DH))
+               > 0) {
+        return Refuse(NumberTaken());
+    }
+    QString refusal;
+    if (RunStoreWork(db, [&] {
+            refusal = DeleteRefusal(oldHeader.Fs, oldHeader.DH, db);
+            if (!refusal.isEmpty()) {
+                return false;
+            }
+            DeleteRows(oldHeader.Fs, oldHeader.DH, db);
+            return WriteSlipRows(header, lines, db, refusal);
+        })) {
+        return true;
+    }
+    return Refuse(refusal);
+}
+
+bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db)
+{
+    QString refusal;
+    if (RunStoreWork(db, [&] {
+            refusal = DeleteRefusal(kind, number, db);
+            if (!refusal.isEmpty()) {
+                return false;
+            }
+            DeleteRows(kind, number, db);
+            return true;
+        })) {
+        return true;
+    }
+    return Refuse(refusal);
+}
+
+void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher, CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("Update YsMoney Set KTT='%1',Cer='%2' Where %3 And DH ='%4'")
+                    .arg(SqlEscape(month), SqlEscape(voucher), SlipKindFilter(kind), SqlEscape(number)),
+                dbFailOnError);
+}
+
+int ReviewSlip(int kind, const QString& number, CDaoDatabase* db)
+{
+    PaymentSlipRow header;
+    if (!LoadSlipHeader(header, kind, number, db)) {
+        return 1;
+    }
+    if (!header.OPNO1.isEmpty()) {
+        return 0;
+    }
+    db->Execute(QStringLiteral("Update YsMoney Set Opno1='%1' Where ").arg(SqlEscape(CurrentOperator()))
+                    + SlipCondition(kind, number),
+                dbFailOnError);
+    return 1;
+}
+
+int CancelSlipReview(int kind, const QString& number, CDaoDatabase* db)
+{
+    PaymentSlipRow header;
+    if (!LoadSlipHeader(header, kind, number, db)) {
+        return 1;
+    }
+    if (header.OPNO1 != CurrentOperator() || !header.KTT.isEmpty() || header.TT <= LastClosedMonthText(db)) {
+        return 0;
+    }
+    db->Execute(QStringLiteral("Update YsMoney Set Opno1='' Where ") + SlipCondition(kind, number), dbFailOnError);
+    return 1;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The payment-slip store over YsMoney: queries, numbering, insert, replace
+// and delete with their refusals, the voucher link and review. A slip is
+// addressed by its kind and number; kinds 0 to 3 are one numbering class.
+// Refusals show their message (error icon) and write nothing; engine
+// errors roll the slip's writes back and reach the caller.
+#include "multidim/PaymentSlipRow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+// The Fs condition of the kind's numbering class: "Fs<='3'" up to 3.
+QString SlipKindFilter(int kind);
+
+// The number a new slip of the kind's class is offered: one above the
+// highest stored, five digits. "" (the operator told) when the class has
+// reached "99999".
+QString NextSlipNumber(int kind, CDaoDatabase* db);
+
+// The lines of one slip in line order; returns their count.
+int LoadSlipLines(int kind, const QString& number, QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+// The lines of one direct-payment slip for one unit item; returns their count.
+int LoadSlipLinesOfUnit(const QString& number, const QString& unit, QList<PaymentSlipRow>& lines,
+                        CDaoDatabase* db);
+// Appends each unit of the direct-payment slip that units lacks; returns its size.
+int LoadSlipUnits(const QString& number, QStringList& units, CDaoDatabase* db);
+// Line 0 of the direct-payment slip into record, My the slip's total; the
+// lines' account class (ClassifySlipAccounts) into accountClass when given.
+// Returns the number of lines; 0 leaves the record as it was.
+int LoadSlipSummary(PaymentSlipRow& record, const QString& number, int* accountClass, CDaoDatabase* db);
+// -1 for no lines, 1 when every line is on a transfer or unpaid-quota
+// account (roles 6, 7, above 9), 0 when none is, 2 for both sorts.
+int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+// One header per slip number of the clause (one numbering class): record's
+// shared fields are filled, RN, My, KNO, KNO0, KNO2, KNO3 kept, and a copy
+// appended. Returns the array's size.
+int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<PaymentSlipRow>& headers,
+                 CDaoDatabase* db);
+// The slip's header into record; TRUE when the slip exists.
+bool LoadSlipHeader(PaymentSlipRow& record, int kind, const QString& number, CDaoDatabase* db);
+// Lines of a date range (T from first to last), kind -1 for every
+// direct-payment kind, with the filters that are not empty; by date,
+// number and line.
+int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& unitPrefix, const QString& payer,
+                           const QString& payee, const QString& department, const QString& first,
+                           const QString& last, QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+
+// Writes the slip under the header's DH, T and TT with the current operator
+// as maker, not reviewed, no voucher, never printed; lines below 0.0001 are
+// dropped and the rest numbered 0, 1, 2 ... One transaction. FALSE (nothing
+// written) for a number already taken in the class ("该单号已被使用！") or
+// a slip without an amount.
+bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+// Replaces the stored slip of oldHeader by the lines under header: the
+// deletion's checks, the deletion and the insert in one transaction, so a
+// refusal or failure leaves the old slip as it was.
+bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
+                 CDaoDatabase* db);
+// Deletes the slip unless it is missing, has a voucher, is reviewed, is
+// another operator's or lies in a closed month (each said by its message).
+bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db);
+// The voucher made from the slip on every line.
+void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher,
+                    CDaoDatabase* db);
+// Marks the slip reviewed by the current operator: 0 when it already was,
+// else 1 (also for a missing slip, which is left alone).
+int ReviewSlip(int kind, const QString& number, CDaoDatabase* db);
+// Clears the review: 0 (nothing written) unless the current operator is the
+// reviewer, no voucher exists and the month is open; else 1 (also for a
+// missing slip).
+int CancelSlipReview(int kind, const QString& number, CDaoDatabase* db);

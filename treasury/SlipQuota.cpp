@@ -1,0 +1,310 @@
+#include "treasury/SlipQuota.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "multidim/KeySubjectRole.h"
+#include "multidim/TreasuryEdition.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
+#include "treasury/PaymentSlipStore.h"
+
+#include <QStringList>
+
+namespace {
+
+const char kSum[] = "Select iif(Count(*)>0,sum(my),0) From YsMoney Where ";
+const char kSpentElsewhere[] = " And Cer<>'' And Rtrim(TT)+Rtrim(Cer) Not in (Select Rtrim(KTT)+Rtrim(Cer) From YsMoney)";
+
+// A condition with its values bound in order: bound values let the engine
+// use the (Fs,DH) index and the journal's item indexes.
+struct Cond {
+    QString sql;
+    JetParams params;
+    Cond operator+(const Cond& other) const { return {sql + other.sql, params + other.params}; }
+};
+
+Cond Eq(const char* column, const QString& value)
+{
+    return {QStringLiteral(" And %1=?").arg(QLatin1String(column)), {value}};
+}
+
+// The slips of a kind ("<=" with 3: the direct-payment kinds).
+Cond Kind(const char* op, int kind)
+{
+    return {QStringLiteral("Fs%1?").arg(QLatin1String(op)), {QString::number(kind)}};
+}
+
+// Leaves the edited slip's stored rows out of a YsMoney sum.
+Cond LeaveOut(int kind, const QString& number)
+{
+    if (number.isEmpty()) {
+        return {};
+    }
+    return {QStringLiteral(" And Not(%1 And DH=?)").arg(SlipKindFilter(kind)), {number}};
+}
+
+// The journal condition on an account: most journal rows lie on the few
+// accounts that slips use, so the account is compared through Rtrim, which
+// leaves the engine the more selective item and unit indexes.
+Cond PmAccount(const QString& subject)
+{
+    return {QStringLiteral(" And Rtrim(KNO)=?"), {subject}};
+}
+
+double Sum(const QString& head, const Cond& condition, CDaoDatabase* db, const QString& tail = QString())
+{
+    return SelectDouble(db, head + condition.sql + tail, condition.params);
+}
+
+double SlipSum(const Cond& condition, const Cond& leaveOut, CDaoDatabase* db)
+{
+    return Sum(QLatin1String(kSum), condition + leaveOut, db);
+}
+
+// The subject of a built-in role, "" when it is not bound.
+QString RoleSubject(int role, CDaoDatabase* db, KeySubjectRole* entry = nullptr)
+{
+    KeySubjectRole found;
+    if (!found.LoadByRole(role, QString(), db)) {
+        return QString();
+    }
+    if (entry) {
+        *entry = found;
+    }
+    return found.m_subject.Code();
+}
+
+bool IsCheckedRole(int role, bool qkd)
+{
+    return qkd ? role == 2 || role >= KeySubjectRole::kUserRole
+               : role == 2 || role == 3 || role == 6 || role == 7 || role >= KeySubjectRole::kUserRole;
+}
+
+const char* const kSubjectLabels[] = {"⒈已下单位指标数",      "⒉已下达单位额度",   "⒊财政直接支付数",
+                                      "⒋其他转账支出数",      "⒌未下额度(1-2-3-4)", "⒍单位已支取额度",
+                                      "⒎未支取额度(2-6)"};
+const char* const kUnitLabels[] = {"⒈已经下达单位的额度数", "⒉单位已经支取的额度数", "⒊单位未支取额度数(1-2)",
+                                   "⒋当前本单位账户余额数", "⒌未作凭证的直接支付数", "⒍未作凭证的已下额度数",
+                                   "⒎剩余可下达额度(4-5-6)"};
+const char* const kBalanceLabels[] = {"⒈上年该单位预算外结余", "⒉已提统筹的预算外收入", "⒊未提统筹的预算外收入",
+                                      "⒋未提部份应提统筹收入", "⒌单位可用额度(1+2+3-4)", "⒍已下达单位预算外额度",
+                                      "⒎预算外财政直接支付数", "⒏预算外其他转账支出数", "⒐未下达额度(5 - 6 - 7 - 8)",
+                                      "⒑单位已支取预算外额度", "⒒单位未支取额度  (6-10)"};
+
+void ShowFigures(const char* heading, const char* const* labels, const double* figures, int count)
+{
+    QString text = QString::fromUtf8(heading);
+    for (int i = 0; i < count; ++i) {
+        text += QStringLiteral("　　%1：%2\n").arg(QString::fromUtf8(labels[i]), FormatNumber(figures[i], 0, 2, 2));
+    }
+    fw::AfxMessageBox(text, fw::MB_ICONINFORMATION);
+}
+
+// The lines of one unit and account (and budget subject where the limit
+// depends on it), summed: a split amount is checked whole.
+struct QuotaGroup {
+    int role = 0;
+    QString subject;
+    QString budgetSubject;
+    QString unit;
+    double amount = 0.0;
+};
+
+QList<QuotaGroup> GroupLines(const QList<PaymentSlipRow>& lines, bool qkd, CDaoDatabase* db)
+{
+    QList<KeySubjectRole> roles;
+    KeySubjectRoleTable(roles, db);
+    QList<QuotaGroup> groups;
+    for (const PaymentSlipRow& line : lines) {
+        KeySubjectRole role;
+        if (!FindRoleBySubject(line.KNO, roles, role) || !IsCheckedRole(role.m_role, qkd) || line.KNO4.size() <= 2) {
+            continue;
+        }
+        const bool bySubject = !qkd && (role.m_role == 2 || role.m_role == 3);
+        const QString budgetSubject = bySubject ? line.KNO0 : QString();
+        QuotaGroup* group = nullptr;
+        for (QuotaGroup& g : groups) {
+            if (g.subject == line.KNO && g.unit == line.KNO4 && g.budgetSubject == budgetSubject) {
+                group = &g;
+                break;
+            }
+        }
+        if (!group) {
+            groups.append(QuotaGroup{role.m_role, line.KNO, budgetSubject, line.KNO4, 0.0});
+            group = &groups.last();
+        }
+        group->amount += line.My;
+    }
+    return groups;
+}
+
+bool AskOverLimit(const QString& list)
+{
+    if (list.isEmpty()) {
+        return true;
+    }
+    return fw::AfxMessageBox(QStringLiteral("下列（单位 - 科目）金额超标：\n\n%1\n继续吗？").arg(list),
+                             fw::MB_ICONINFORMATION | fw::MB_YESNOCANCEL)
+           == fw::IDYES;
+}
+
+bool IsOver(double amount, double limit)
+{
+    return amount - 0.001 > limit;
+}
+
+} // namespace
+
+void ComputeSubjectQuota(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
+                         const QString& unit, QuotaFigures& f, CDaoDatabase* db)
+{
+    f.fill(0.0);
+    const Cond x = LeaveOut(kind, number);
+    KeySubjectRole balance;
+    const bool byUnit = !RoleSubject(4, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
+    const QString j = byUnit ? QStringLiteral(" And (Jc='0' Or (Jc='1' And LB<>'11'))") : QStringLiteral(" And Jc='0'");
+    if (TableExists(db, QStringLiteral("YsZb"))) {
+        f[0] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(my),0) From YsZb Where 1=1"),
+                   Eq("KNO0", budgetSubject) + Eq("KNO4", unit), db, j);
+    }
+    const Cond codes = Eq("KNO", subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit);
+    f[1] = SlipSum(Kind("=", 8) + codes, x, db);
+    f[2] = SlipSum(Kind("<=", 3) + codes, x, db);
+    f[3] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'"),
+               PmAccount(subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit), db, QLatin1String(kSpentElsewhere));
+    f[4] = f[0] - f[1] - f[2] - f[3];
+    f[5] = SlipSum(Kind("=", 9) + codes, x, db);
+    f[6] = f[1] - f[5];
+}
+
+void ComputeUnitQuota(int kind, const QString& number, const QString& subject, const QString& unit, QuotaFigures& f,
+                      CDaoDatabase* db)
+{
+    f.fill(0.0);
+    const Cond x = LeaveOut(kind, number);
+    const Cond codes = Eq("KNO", subject) + Eq("KNO4", unit);
+    const Cond noVoucher = {QStringLiteral(" And Cer=''"), {}};
+    const Cond voucher = {QStringLiteral(" And Cer<>''"), {}};
+    f[0] = SlipSum(Kind("=", 8) + codes, x, db);
+    f[1] = SlipSum(Kind("=", 9) + codes, x, db);
+    f[2] = f[0] - f[1];
+    f[3] = Sum(QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'"),
+               PmAccount(subject) + Eq("KNO4", unit), db);
+    f[4] = SlipSum(Kind("<=", 3) + noVoucher + codes, x, db);
+    if (!RoleSubject(IsQkdEdition() ? 6 : 12, db).isEmpty()) {
+        f[5] = SlipSum(Kind("=", 8) + noVoucher + codes, x, db);
+    } else {
+        f[5] = f[0] - SlipSum(Kind("=", 9) + voucher + codes, x, db);
+    }
+    f[6] = f[3] - f[4] - f[5];
+}
+
+void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& subject, const QString& unit,
+                             BalanceQuotaFigures& f, CDaoDatabase* db)
+{
+    f.fill(0.0);
+    const QString income = RoleSubject(0, db);
+    const QString balance = RoleSubject(4, db);
+    if (income.isEmpty() || balance.isEmpty()
+        || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {unit}) == 0) {
+        return;
+    }
+    const QString ratio = SelectText(db, QStringLiteral("Select Rtrim(Path) From PRG Where KNO=?"), {unit});
+    const QString credit = QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'");
+    const Cond a = PmAccount(income) + Eq("KNO4", unit);
+    const QString pooled = QStringLiteral("Select CsN From SysCsTab Where Cs=9141");
+    f[0] = Sum(credit, PmAccount(balance) + Eq("KNO4", unit), db);
+    f[1] = Sum(credit, a, db, QStringLiteral(" And (Cer='' Or Val(TT) In (%1))").arg(pooled));
+    f[2] = Sum(credit, a, db, QStringLiteral(" And Cer<>'' And Val(TT) Not In (%1)").arg(pooled));
+    f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
+    f[4] = f[0] + f[1] + f[2] - f[3];
+    QuotaFigures unitFigures;
+    ComputeUnitQuota(kind, number, subject, unit, unitFigures, db);
+    const Cond x = LeaveOut(kind, number);
+    f[5] = unitFigures[0];
+    f[6] = SlipSum(Kind("<=", 3) + Eq("KNO", subject) + Eq("KNO4", unit), x, db);
+    f[7] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'"),
+               PmAccount(subject) + Eq("KNO4", unit), db, QLatin1String(kSpentElsewhere));
+    f[8] = f[4] - f[5] - f[6] - f[7];
+    f[9] = unitFigures[1];
+    f[10] = f[5] - f[9];
+}
+
+void ShowSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
+                         const QString& unit, CDaoDatabase* db)
+{
+    KeySubjectRole role;
+    if (!role.LoadBySubject(subject, db) || !IsCheckedRole(role.m_role, false) || unit.size() <= 2) {
+        return;
+    }
+    QuotaFigures f;
+    if (role.m_role == 2 || role.m_role == 3) {
+        ComputeSubjectQuota(kind, number, subject, budgetSubject, unit, f, db);
+        ShowFigures("本单位本科目状况为：\n\n", kSubjectLabels, f.data(), int(f.size()));
+    } else {
+        ComputeUnitQuota(kind, number, subject, unit, f, db);
+        ShowFigures("本单位状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
+    }
+}
+
+void ShowQkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
+                            CDaoDatabase* db)
+{
+    KeySubjectRole role;
+    if (!role.LoadBySubject(subject, db) || !IsCheckedRole(role.m_role, true) || unit.size() <= 2) {
+        return;
+    }
+    if (role.m_role == 2) {
+        BalanceQuotaFigures f;
+        ComputeUnitBalanceQuota(kind, number, subject, unit, f, db);
+        ShowFigures("本单位本科目状况为：\n\n", kBalanceLabels, f.data(), int(f.size()));
+    } else {
+        QuotaFigures f;
+        ComputeUnitQuota(kind, number, subject, unit, f, db);
+        ShowFigures("本单位本科目状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
+    }
+}
+
+bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+{
+    QString list;
+    for (const QuotaGroup& group : GroupLines(lines, false, db)) {
+        QuotaFigures f;
+        double limit = 0.0;
+        QString code;
+        if (group.role == 2 || group.role == 3) {
+            ComputeSubjectQuota(kind, number, group.subject, group.budgetSubject, group.unit, f, db);
+            limit = kind == 9 ? f[6] : f[4];
+            code = group.budgetSubject.mid(1);
+        } else {
+            ComputeUnitQuota(kind, number, group.subject, group.unit, f, db);
+            limit = kind == 9 ? f[2] : f[6];
+            code = group.subject;
+        }
+        if (IsOver(group.amount, limit)) {
+            list += QStringLiteral("%1 - %2\n").arg(group.unit.mid(1), code);
+        }
+    }
+    return AskOverLimit(list);
+}
+
+bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+{
+    QString list;
+    for (const QuotaGroup& group : GroupLines(lines, true, db)) {
+        double limit = 0.0;
+        if (group.role == 2) {
+            BalanceQuotaFigures f;
+            ComputeUnitBalanceQuota(kind, number, group.subject, group.unit, f, db);
+            limit = kind == 9 ? f[10] : f[8];
+        } else {
+            QuotaFigures f;
+            ComputeUnitQuota(kind, number, group.subject, group.unit, f, db);
+            limit = kind == 9 ? f[2] : f[6];
+        }
+        if (IsOver(group.amount, limit)) {
+            list += QStringLiteral("%1 - %2\n").arg(group.unit.mid(1), group.subject);
+        }
+    }
+    return AskOverLimit(list);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What a slip line's budget unit may still spend on its account (额度): the
+// figures from the slips (YsMoney), the indicator rows (YsZb) and the
+// sub-account journal (PM), the status message of one line and the
+// over-limit check of a whole slip, each for the treasury edition and the
+// extra-budgetary (qkd) edition. The edited slip, named by kind and number
+// ("" for a slip not stored yet), is left out of every slip sum.
+#include "multidim/PaymentSlipRow.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class CDaoDatabase;
+
+using QuotaFigures = std::array<double, 7>;
+using BalanceQuotaFigures = std::array<double, 11>;
+
+// Expenditure subject: F0 indicators of the unit and budget subject, F1
+// quotas given, F2 direct payments, F3 other spending, F4 = F0-F1-F2-F3
+// indicator not given out, F5 quotas cleared, F6 = F1-F5 not yet drawn.
+void ComputeSubjectQuota(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
+                         const QString& unit, QuotaFigures& figures, CDaoDatabase* db);
+// Transfer or unpaid-quota account: F0 quotas given, F1 cleared, F2 = F0-F1,
+// F3 the account's credit balance, F4 direct payments without voucher, F5
+// quotas given without voucher, F6 = F3-F4-F5.
+void ComputeUnitQuota(int kind, const QString& number, const QString& subject, const QString& unit,
+                      QuotaFigures& figures, CDaoDatabase* db);
+// Extra-budgetary edition: F0 to F10 from the income and balance roles and
+// the unit's pooling ratio; all 0 when one of them is missing.
+void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& subject, const QString& unit,
+                             BalanceQuotaFigures& figures, CDaoDatabase* db);
+
+// The figures of one line in a message box (roles 2, 3, 6, 7 and user roles).
+void ShowSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
+                         const QString& unit, CDaoDatabase* db);
+// The same in the extra-budgetary edition (roles 2 and user roles).
+void ShowQkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
+                            CDaoDatabase* db);
+
+// Before a slip is stored: the sum of its lines of one unit and account (and
+// budget subject) against the limit; those over it are listed and only Yes
+// goes on. TRUE to store.
+bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
