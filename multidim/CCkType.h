@@ -16,4 +16,15 @@ public:
     void CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
                          const QString& newMonth, const QString& newNumber, CDaoDatabase* source,
                          CDaoDatabase* yearDb) override;
+
+    // ---- treasury groups and tables ----------------------------------------
+    // Called through the ledger module descriptor by the year-file
+    // conversions of the layers above, which must build what the treasury
+    // module keeps. The group names of the edition (SysCsTab 9011) and the
+    // unit items "91" 本级 and "92" 下级 when missing, in one transaction.
+    virtual void InitDimensionGroups(CDaoDatabase* db);
+    // The bank-account and slip tables under the name, with their index when
+    // the name is "YsBank" / "YsMoney" (without regard to case).
+    virtual void CreateYsBankTable(const QString& name, CDaoDatabase* db);
+    virtual void CreateYsMoneyTable(const QString& name, CDaoDatabase* db);
 };

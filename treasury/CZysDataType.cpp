@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
+#include "multidim/TreasuryEdition.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -20,8 +21,7 @@ CZysDataType::~CZysDataType() = default;
 
 bool CZysDataType::IsQkdEdition()
 {
-    CLxApp* app = GetApp();
-    return app && app->GetDataFileExt().compare(QLatin1String("qkd"), Qt::CaseInsensitive) == 0;
+    return ::IsQkdEdition();
 }
 
 void CZysDataType::RegisterTemplates()

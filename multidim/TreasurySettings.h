@@ -1,0 +1,17 @@
+#pragma once
+// The treasury settings, SysCsTab rows of code 9140: row 1 "本级收入承载单位"
+// the unit item (group digit 9 included) that carries this level's income,
+// row 2 "地方财政收入科目" the code prefix of local fiscal income.
+#include <QString>
+
+class CDaoDatabase;
+
+namespace TreasurySettings {
+constexpr int kCode = 9140;
+constexpr int kIncomeCarrierUnit = 1;
+constexpr int kLocalFiscalIncome = 2;
+} // namespace TreasurySettings
+
+// The income carrier unit while key-subject role 0 or 1 has an account;
+// otherwise, or without the row, "".
+QString GetIncomeCarrierUnit(CDaoDatabase* db);

@@ -1,0 +1,120 @@
+// The key-subject roles of the two editions with their stored bindings, and
+// the income carrier unit that depends on them.
+#include "multidim/KeySubjectRole.h"
+#include "multidim/TreasurySettings.h"
+#include "tests/multidim/MultidimYear.h"
+
+#include <gmock/gmock.h>
+
+namespace multidimtest {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Each entry as "role|code|name|OP|DLF|K0|K1|K2|K3|K4".
+QStringList Describe(const QList<KeySubjectRole>& roles)
+{
+    QStringList out;
+    for (KeySubjectRole entry : roles) {
+        CZwSubt& s = entry.m_subject;
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|")
+                       .arg(entry.m_role)
+                       .arg(s.Code(), s.Name(), s.AccountKind())
+                       .arg(s.ColumnDirection())
+                       .arg(s.DimGroup(0), s.DimGroup(1), s.DimGroup(2), s.DimGroup(3)) +
+                   s.DimGroup(4);
+    }
+    return out;
+}
+
+class QkdRoles : public MultidimYear {
+protected:
+    void SetUp() override { Open(QStringLiteral("qkd")); }
+};
+
+class TreasuryRoles : public MultidimYear {
+protected:
+    void SetUp() override { Open(QStringLiteral("tvd")); }
+};
+
+TEST_F(QkdRoles, ANewFileListsTheSevenRolesUnboundAndHasNoCarrierUnit)
+{
+    QList<KeySubjectRole> roles;
+    EXPECT_EQ(KeySubjectRoleTable(roles, &db), 7);
+    EXPECT_THAT(Describe(roles), ElementsAre(QStringLiteral("0||单位预外算收入|a|-1|0|8|||9"),
+                                             QStringLiteral("1||统筹收入|a|-1|0|8|||9"),
+                                             QStringLiteral("2||单位预外算支出|a|1|3|8|||9"),
+                                             QStringLiteral("3||政府调剂支出|a|1|3|8|||9"),
+                                             QStringLiteral("4||单位预算外结余|a|-1||8|||9"),
+                                             QStringLiteral("5||统筹结余|0|-1|||||"),
+                                             QStringLiteral("6||未支付额度|a|-1||8|||9")));
+    EXPECT_EQ(roles[0].m_subject.Level(), 1);
+    KeySubjectRole role;
+    EXPECT_FALSE(role.LoadByRole(2, QString(), &db));
+    EXPECT_EQ(role.m_role, 2);
+    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+    EXPECT_EQ(GetIncomeCarrierUnit(&db), QString());
+}
+
+TEST_F(QkdRoles, RowsOfRolesTheEditionLacksAreSkippedAndNotFound)
+{
+    Account(QStringLiteral("501"), QStringLiteral("支出"));
+    Bind(9, QStringLiteral("国库基金存款"), QStringLiteral("501"));
+    Bind(7, QStringLiteral("基金与下级往来"), QStringLiteral("501"));
+    QList<KeySubjectRole> roles;
+    EXPECT_EQ(KeySubjectRoleTable(roles, &db), 7);
+    KeySubjectRole role;
+    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("501"), &db));
+    EXPECT_FALSE(role.LoadByRole(9, QString(), &db));
+    EXPECT_FALSE(role.LoadByRole(-1, QString(), &db));
+    EXPECT_EQ(role.m_subject.Code(), QString());
+}
+
+TEST_F(TreasuryRoles, BindingsAttachToTheirRolesAndUserRolesFollowInCodeOrder)
+{
+    Account(QStringLiteral("401"), QStringLiteral("一般收入"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("2011"), QStringLiteral("往来甲"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("105"), QStringLiteral("未支付"));
+    Bind(0, QStringLiteral("一般预算收入"), QStringLiteral("401"));
+    Bind(12, QStringLiteral("预算未支付额度"), QStringLiteral("105"));
+    // Stored out of order; one account no longer exists; one user role
+    // has the code of a built-in role's account.
+    Bind(100, QStringLiteral("往来乙"), QStringLiteral("2099"));
+    Bind(100, QStringLiteral("往来甲'"), QStringLiteral("2011"));
+    Bind(100, QStringLiteral("收入往来"), QStringLiteral("401"));
+    QList<KeySubjectRole> roles;
+    EXPECT_EQ(KeySubjectRoleTable(roles, &db), 17);
+    const QStringList described = Describe(roles);
+    // Roles 0 to 5 show the account as it is; the others keep their name
+    // and structure.
+    EXPECT_EQ(described[0], QStringLiteral("0|401|一般收入|a|1|||||9"));
+    EXPECT_EQ(described[12], QStringLiteral("12|105|预算未支付额度|a|-1|||||9"));
+    EXPECT_EQ(described[13], QStringLiteral("13||基金未支付额度|a|-1|||||9"));
+    EXPECT_THAT(described.mid(14), ElementsAre(QStringLiteral("100|2011|往来甲'|a|1|||||9"),
+                                               QStringLiteral("100|2099|往来乙||0|||||"),
+                                               QStringLiteral("100|401|收入往来|a|1|||||9")));
+
+    KeySubjectRole role;
+    ASSERT_TRUE(role.LoadByRole(100, QStringLiteral("401"), &db));
+    EXPECT_EQ(role.m_role, 100);
+    EXPECT_EQ(role.m_subject.Name(), QStringLiteral("收入往来"));
+    ASSERT_TRUE(role.LoadBySubject(QStringLiteral("401"), &db));
+    EXPECT_EQ(role.m_role, 0);
+    EXPECT_FALSE(role.LoadByRole(100, QStringLiteral("2012"), &db));
+    // A quote in a code is a literal.
+    EXPECT_FALSE(role.LoadBySubject(QStringLiteral("401' Or '1'='1"), &db));
+}
+
+TEST_F(TreasuryRoles, TheCarrierUnitCountsOnlyWhileAnIncomeRoleIsBound)
+{
+    Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','9101')"));
+    EXPECT_EQ(GetIncomeCarrierUnit(&db), QString());
+    Account(QStringLiteral("402"), QStringLiteral("基金收入"), QStringLiteral("a"), QStringLiteral("9"));
+    Bind(1, QStringLiteral("基金预算收入"), QStringLiteral("402"));
+    EXPECT_EQ(GetIncomeCarrierUnit(&db), QStringLiteral("9101"));
+    Exec(QStringLiteral("Delete From SysCsTab Where Cs=9140"));
+    EXPECT_EQ(GetIncomeCarrierUnit(&db), QString());
+}
+
+} // namespace
+} // namespace multidimtest

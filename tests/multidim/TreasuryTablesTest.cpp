@@ -1,0 +1,128 @@
+// The treasury's tables and dimension groups as the ledger module descriptor
+// builds them for the layers above, and the slip lines read back.
+#include "multidim/ClassificationGroup.h"
+#include "multidim/PaymentSlipRow.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "tests/multidim/MultidimYear.h"
+
+#include <gmock/gmock.h>
+
+namespace multidimtest {
+namespace {
+
+using ::testing::ElementsAre;
+
+QString ColumnsOf(CDaoDatabase* db, const QString& table)
+{
+    CDaoTableDef def(db);
+    def.Open(table);
+    QStringList columns;
+    for (int i = 0; i < def.GetFieldCount(); ++i) {
+        CDaoFieldInfo f;
+        def.GetFieldInfo(i, f);
+        columns << f.m_strName + (f.m_nType == dbText ? QStringLiteral("/%1").arg(f.m_lSize)
+                                                      : QStringLiteral(":%1").arg(f.m_nType));
+    }
+    return columns.join(QLatin1Char(','));
+}
+
+QStringList IndexesOf(CDaoDatabase* db, const QString& table)
+{
+    CDaoTableDef def(db);
+    def.Open(table);
+    QStringList indexes;
+    for (int i = 0; i < def.GetIndexCount(); ++i) {
+        CDaoIndexInfo x;
+        def.GetIndexInfo(i, x);
+        indexes << x.m_strName + QLatin1Char('(') + x.m_fields.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return indexes;
+}
+
+class TreasuryTables : public MultidimYear {
+protected:
+    void SetUp() override { Open(QStringLiteral("qkd")); }
+};
+
+TEST_F(TreasuryTables, TheTablesHaveTheirLayoutAndTheIndexOnlyUnderTheirOwnName)
+{
+    app.ledger->CreateYsBankTable(QStringLiteral("YsBank"), &db);
+    app.ledger->CreateYsMoneyTable(QStringLiteral("ysmoney"), &db);
+    app.ledger->CreateYsBankTable(QStringLiteral("YsBank1"), &db);
+    app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney1"), &db);
+    const QString text = QString::number(dbText);
+    EXPECT_EQ(ColumnsOf(&db, QStringLiteral("YsBank")),
+              QStringLiteral("KNO/4,DNO/16,Na/80,BkNo/30,BkHa/80,BkNa/80,BkAdr/80,T0/8,T1/8,jb/1,Fs/1,KKO/25"));
+    EXPECT_EQ(ColumnsOf(&db, QStringLiteral("YsMoney")),
+              QStringLiteral("Fs/1,DH/5,T/8,TT/2,RN:%1,Mry/40,KNO/25,KNO0/16,KNO1/16,KNO2/16,KNO3/16,KNO4/16,My:%2,"
+                             "MNO0/4,MNO1/4,OPNO0/3,OPNO1/3,KTT/2,Cer/4,PR:%1")
+                  .arg(dbLong)
+                  .arg(dbDouble));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsBank")), ElementsAre(QStringLiteral("YsBank(KNO)")));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
+    EXPECT_TRUE(IndexesOf(&db, QStringLiteral("YsBank1")).isEmpty());
+    EXPECT_TRUE(IndexesOf(&db, QStringLiteral("YsMoney1")).isEmpty());
+}
+
+TEST_F(TreasuryTables, SlipLinesReadBackInTheCallersOrder)
+{
+    app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
+    Exec(QStringLiteral("INSERT INTO YsMoney VALUES('8','00002','20170301','03',1,'额度''单','501','3101','801','',"
+                        "'','9101',12.5,'0001','0002','102','103','03','0007',2)"));
+    Exec(QStringLiteral("INSERT INTO YsMoney VALUES('0','00001','20170302','03',2,'拨款','501','3102','','','','9101',"
+                        "40,'0001','0003','102','','','',0)"));
+    Exec(QStringLiteral("INSERT INTO YsMoney VALUES('0','00001','20170302','03',1,'拨款','501','3101','','','','9102',"
+                        "60,'0001','0003','102','','','',0)"));
+    QList<PaymentSlipRow> rows;
+    rows.append(PaymentSlipRow{});
+    EXPECT_EQ(LoadPaymentSlipRows(QStringLiteral("Where KNO='501'"), QStringLiteral("Order By Fs,DH,RN"), rows, &db), 3);
+    ASSERT_EQ(rows.size(), 4);
+    const PaymentSlipRow& quota = rows[3];
+    EXPECT_EQ(quota.Fs + quota.DH + quota.T + quota.TT, QStringLiteral("80000220170301") + QStringLiteral("03"));
+    EXPECT_EQ(quota.Mry, QStringLiteral("额度'单"));
+    EXPECT_EQ(quota.KNOs[0] + QLatin1Char('|') + quota.KNOs[1] + QLatin1Char('|') + quota.KNOs[4],
+              QStringLiteral("3101|801|9101"));
+    EXPECT_DOUBLE_EQ(quota.My, 12.5);
+    EXPECT_EQ(quota.MNO0 + quota.MNO1 + quota.OPNO0 + quota.OPNO1 + quota.KTT + quota.Cer,
+              QStringLiteral("00010002102103030007"));
+    EXPECT_EQ(quota.PR, 2);
+    EXPECT_EQ(rows[1].RN, 1);
+    EXPECT_EQ(rows[2].KNOs[0], QStringLiteral("3102"));
+    EXPECT_EQ(ClassificationGroup(2), 8);
+}
+
+// The group names of each edition and the two unit nodes, written once.
+TEST_F(TreasuryTables, DimensionGroupsAreNamedByEditionAndTheUnitNodesAddedOnce)
+{
+    struct Case {
+        const char* edition;
+        QStringList names;
+    } cases[] = {
+        {"qkd", {"0=预算收入", "3=预算支出", "5=其他项目", "8=业务部门"}},
+        {"tvd",
+         {"0=一般预算收入", "1=基金预算收入", "2=上划收入", "3=一般预算支出", "4=基金预算支出", "5=其他项目",
+          "6=指标类别", "7=支出类别", "8=业务部门"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edition);
+        app.edition = QString::fromLatin1(c.edition);
+        app.SetIdentity();
+        Exec(QStringLiteral("Delete From SysCsTab Where Cs=9011"));
+        Exec(QStringLiteral("Delete From PRG"));
+        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9011,3,'旧名','1')"));
+        app.ledger->InitDimensionGroups(&db);
+        app.ledger->InitDimensionGroups(&db);
+        EXPECT_EQ(Texts(QStringLiteral("Select CStr(CsN)+'='+RTrim(CsNa) From SysCsTab Where Cs=9011 Order By CsN"), 1),
+                  c.names);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9011 And CsVal<>'0'")), 0);
+        EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'='+RTrim(Na) From PRG Order By KNO"), 1),
+                    ElementsAre(QStringLiteral("91=本级"), QStringLiteral("92=下级")));
+    }
+    // An existing unit node keeps its name.
+    Exec(QStringLiteral("Update PRG Set Na='本级单位' Where KNO='91'"));
+    app.ledger->InitDimensionGroups(&db);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where Na='本级单位'")), 1);
+}
+
+} // namespace
+} // namespace multidimtest
