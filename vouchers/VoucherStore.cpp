@@ -8,7 +8,6 @@
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
@@ -16,7 +15,6 @@
 #include "shell/COperEnv.h"
 
 #include <QDate>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -24,27 +22,6 @@
 namespace {
 
 constexpr int kNumberLength = 4;
-constexpr int kLockedOut = 3260;
-constexpr int kLockAttempts = 200;
-
-// One unit of work of the store. When another program writes the file
-// between this unit's first read and its first write, the engine refuses
-// the write rather than let both wait for each other; a unit of its own
-// (no caller's transaction around it) is then undone and run again.
-bool RunStoreWork(CDaoDatabase* db, const std::function<bool()>& work)
-{
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return RunInTransactionIf(db, work);
-        } catch (const CDaoException& e) {
-            if (e.ErrorCode() != kLockedOut || db->m_pWorkspace->GetTransactionLevel() > 0
-                || attempt >= kLockAttempts) {
-                throw;
-            }
-        }
-        QThread::msleep(attempt % 7 + 3);
-    }
-}
 
 QString LoggedInOperator()
 {
