@@ -11,12 +11,6 @@
 
 namespace {
 
-// A text between the apostrophes of a statement.
-QString Quoted(const QString& text)
-{
-    return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');
-}
-
 QString KindDigits(int kind)
 {
     return QStringLiteral("%1%2").arg(kind / 10).arg(kind % 10);
@@ -181,19 +175,19 @@ int IndicatorRow::Insert(bool header, int lineNumber, int state, int origin, CDa
     if (!header) {
         sql += QString::asprintf("%.2f,", MY);
     }
-    sql += Quoted(T) + QLatin1Char(',') + Quoted(TT) + QLatin1Char(',') + Quoted(KindDigits(LB)) + QLatin1Char(',') +
-           Quoted(QString::number(OP)) + QLatin1Char(',') + Quoted(DH) + QLatin1Char(',') + Quoted(DM) +
-           QLatin1Char(',') + Quoted(WNZ) + QLatin1Char(',') + Quoted(Mry);
+    sql += SqlQuote(T) + QLatin1Char(',') + SqlQuote(TT) + QLatin1Char(',') + SqlQuote(KindDigits(LB)) + QLatin1Char(',') +
+           SqlQuote(QString::number(OP)) + QLatin1Char(',') + SqlQuote(DH) + QLatin1Char(',') + SqlQuote(DM) +
+           QLatin1Char(',') + SqlQuote(WNZ) + QLatin1Char(',') + SqlQuote(Mry);
     if (header) {
-        sql += QLatin1Char(',') + Quoted(TP);
+        sql += QLatin1Char(',') + SqlQuote(TP);
         for (int i = 0; i < 4; ++i) {
-            sql += QLatin1Char(',') + Quoted(Opno(i));
+            sql += QLatin1Char(',') + SqlQuote(Opno(i));
         }
-        sql += QLatin1Char(',') + Quoted(KNO0) + QLatin1Char(',') + Quoted(KNO1) + QLatin1Char(')');
+        sql += QLatin1Char(',') + SqlQuote(KNO0) + QLatin1Char(',') + SqlQuote(KNO1) + QLatin1Char(')');
     } else {
-        sql += QLatin1Char(',') + Quoted(DK);
+        sql += QLatin1Char(',') + SqlQuote(DK);
         for (int d = 0; d < 5; ++d) {
-            sql += QLatin1Char(',') + Quoted(Kno(d));
+            sql += QLatin1Char(',') + SqlQuote(Kno(d));
         }
         sql += QStringLiteral(",'%1','%2')").arg(state).arg(origin);
     }
@@ -206,17 +200,17 @@ int IndicatorRow::UpdateHeader(const QString& oldNumber, CDaoDatabase* db, int o
 {
     TP = TP.trimmed();
     QString sql = QStringLiteral("Update YsZbDir Set WNO=%1").arg(WNO);
-    sql += QStringLiteral(",T=") + Quoted(T) + QStringLiteral(",TT=") + Quoted(TT) + QStringLiteral(",LB=") +
-           Quoted(KindDigits(LB)) + QStringLiteral(",OP=") + Quoted(QString::number(OP)) + QStringLiteral(",DH=") +
-           Quoted(DH) + QStringLiteral(",DM=") + Quoted(DM) + QStringLiteral(",WNZ=") + Quoted(WNZ) +
-           QStringLiteral(",Mry=") + Quoted(Mry) + QStringLiteral(",Tp=") + Quoted(TP);
+    sql += QStringLiteral(",T=") + SqlQuote(T) + QStringLiteral(",TT=") + SqlQuote(TT) + QStringLiteral(",LB=") +
+           SqlQuote(KindDigits(LB)) + QStringLiteral(",OP=") + SqlQuote(QString::number(OP)) + QStringLiteral(",DH=") +
+           SqlQuote(DH) + QStringLiteral(",DM=") + SqlQuote(DM) + QStringLiteral(",WNZ=") + SqlQuote(WNZ) +
+           QStringLiteral(",Mry=") + SqlQuote(Mry) + QStringLiteral(",Tp=") + SqlQuote(TP);
     for (int i = 0; i < 4; ++i) {
-        sql += QStringLiteral(",OPNO%1=").arg(i) + Quoted(Opno(i));
+        sql += QStringLiteral(",OPNO%1=").arg(i) + SqlQuote(Opno(i));
     }
     for (int d = 0; d < 2; ++d) {
-        sql += QStringLiteral(",KNO%1=").arg(d) + Quoted(Kno(d));
+        sql += QStringLiteral(",KNO%1=").arg(d) + SqlQuote(Kno(d));
     }
-    sql += QStringLiteral(" Where DH=") + Quoted(oldNumber);
+    sql += QStringLiteral(" Where DH=") + SqlQuote(oldNumber);
     CheckWritable(*this, false, sql);
     db->Execute(sql, options);
     return 1;

@@ -8,6 +8,9 @@
 class CDaoDatabase;
 class LX_Dbset;
 
+// Documents travel between the store, the checks and the ledgers as arrays
+// of records (IndicatorRowArray) copied by value.
+
 // Document kinds (LB): the tens digit is the source of the indicator (0
 // income budget, 1 superior indicators, 2 own-level reserve), the units
 // digit 0 for an expenditure allocation to units and the tens digit again
@@ -22,6 +25,9 @@ constexpr int LegacyReserve = 2;        // "02" an older code for 22, corrected 
 // TRUE for the kinds above.
 bool IsKnown(int kind);
 } // namespace IndicatorKind
+
+class IndicatorRow;
+using IndicatorRowArray = QList<IndicatorRow>;
 
 class IndicatorRow {
 public:
@@ -68,6 +74,29 @@ public:
     // number (WNO).
     void SplitLegacyDocumentNumber();
 
+    // The store's operations on a header record (IndicatorStore.h has the
+    // rest). TRUE when the header's DH fits the numbering regime of the file
+    // and the letter of the document class; otherwise the message says why.
+    bool CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, QString& message);
+    // Writes the header (a new one, or over the one stored as oldNumber)
+    // and its body and notes in one transaction, after the checks of the
+    // processing number, the document number and the closed months; a
+    // refusal shows its message and leaves the file as it was. Texts longer
+    // than the stored limits are stored cut and the operator is told.
+    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber);
+    // The same together with the document's rows and, for allocations, the
+    // subject-transfer rows: all of it or nothing is written.
+    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                               const IndicatorRowArray& rows);
+    // Appends the headers (rows) selected by the where and order texts, each
+    // read into this work record and copied, so that they keep its other
+    // fields. Returns the array's size.
+    int LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers, CDaoDatabase* db);
+    int LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db);
+    // The header stored under the number with its body and notes; FALSE
+    // when there is none.
+    bool LoadIndicatorDocument(const QString& number, CDaoDatabase* db);
+
     QString T;    // date yyyymmdd
     QString TT;   // accounting month "01" … "12"
     QString DH;   // processing number, the document's key
@@ -85,8 +114,9 @@ public:
     QString TXT;  // body text (header only, kept in YsZbFile0 … 3)
     QString NT;   // notes (header only)
     QString OPNO0, OPNO1, OPNO2, OPNO3;  // maker, second handler, reviewer, signer
+
+private:
+    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                               const IndicatorRowArray* rows);
 };
 
-// Documents travel between the store, the checks and the ledgers as arrays
-// of records copied by value.
-using IndicatorRowArray = QList<IndicatorRow>;

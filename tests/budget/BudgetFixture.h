@@ -14,7 +14,21 @@ protected:
     {
         LedgerYear::SetUp();
         CreateBudgetTables(&db);
+        app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        app.GetOperEnv().SetYear(2017);
+        app.GetOperEnv().SetUnitName(QStringLiteral("某某县财政局"));
     }
+
+    // The unit 91 carries this level's income: an income account bound to
+    // key-subject role 0 and the treasury setting naming the unit.
+    void MakeCarrierUnit(const QString& unit)
+    {
+        Exec({QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) "
+                             "VALUES('401','收入',1,'a','0',-1,'','','','','9')"),
+              QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'单位预外算收入','401')"),
+              QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','%1')").arg(unit)});
+    }
+    void SetClosedMonth(int month) { Exec({QStringLiteral("Update SYSTAB Set MM=%1").arg(month)}); }
 
     static void CreateBudgetTables(CDaoDatabase* target)
     {
