@@ -2,6 +2,8 @@
 // One budget-indicator record: a document header (a row of YsZbDir with the
 // document's texts) or an indicator row (a row of YsZb). The flag `header`
 // of the SQL operations says which table the record stands for.
+#include "platform/jet/DaoTypes.h"
+
 #include <QList>
 #include <QString>
 
@@ -90,9 +92,12 @@ public:
                                const IndicatorRowArray& rows);
     // Appends the headers (rows) selected by the where and order texts, each
     // read into this work record and copied, so that they keep its other
-    // fields. Returns the array's size.
-    int LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers, CDaoDatabase* db);
-    int LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db);
+    // fields. The parameters are bound to the where text's "?". Returns
+    // the array's size.
+    int LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers, CDaoDatabase* db,
+                             const JetParams& params = {});
+    int LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db,
+                          const JetParams& params = {});
     // The header stored under the number with its body and notes; FALSE
     // when there is none.
     bool LoadIndicatorDocument(const QString& number, CDaoDatabase* db);

@@ -46,7 +46,7 @@ QStringList StoredPieces(const QString& encoded, int count, bool& cut)
     return pieces;
 }
 
-void OpenHeaderSet(LX_Dbset& set, bool header, const QString& sql)
+void OpenHeaderSet(LX_Dbset& set, bool header, const QString& sql, const JetParams& params = {})
 {
     set.m_longNames[0] = QStringLiteral("WNO");
     if (!header) {
@@ -56,7 +56,7 @@ void OpenHeaderSet(LX_Dbset& set, bool header, const QString& sql)
     for (int i = 0; i < set.m_nText; ++i) {
         set.m_textNames[i] = QStringLiteral("Expr%1").arg(first + i);
     }
-    set.Open(dbOpenSnapshot, sql);
+    set.Open(dbOpenSnapshot, sql, 0, params);
 }
 
 } // namespace
@@ -200,12 +200,13 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
 }
 
 int IndicatorRow::LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers,
-                                       CDaoDatabase* db)
+                                       CDaoDatabase* db, const JetParams& params)
 {
     LX_Dbset set(1, 0, 15, db);
     OpenHeaderSet(set, true,
                   QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") + where +
-                      QLatin1Char(' ') + order);
+                      QLatin1Char(' ') + order,
+                  params);
     while (!set.IsEOF()) {
         LoadFromRecordset(true, set);
         headers << *this;
@@ -215,12 +216,13 @@ int IndicatorRow::LoadIndicatorHeaders(const QString& where, const QString& orde
 }
 
 int IndicatorRow::LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows,
-                                    CDaoDatabase* db)
+                                    CDaoDatabase* db, const JetParams& params)
 {
     LX_Dbset set(1, 1, 14, db);
     OpenHeaderSet(set, false,
                   QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") + where +
-                      QLatin1Char(' ') + order);
+                      QLatin1Char(' ') + order,
+                  params);
     while (!set.IsEOF()) {
         LoadFromRecordset(false, set);
         rows << *this;
