@@ -2,6 +2,7 @@
 
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
+#include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorStore.h"
 #include "core/CCaculate.h"
 #include "core/DatabaseAccess.h"
@@ -476,11 +477,8 @@ bool CZbDataType::CheckTemplateCommand(int id)
     }
     CDaoDatabase* db = GetYearDatabase();
     auto rowsOfForm = [&](int form) {
-        QString sql = QStringLiteral("Select Count(*) From BmYs Where nFlag=%1").arg(kDeptBudgetTemplate);
-        if (form >= 0) {
-            sql += QStringLiteral(" And nForm=%1").arg(form);
-        }
-        return db && TableExists(db, QStringLiteral("BmYs")) ? SelectLong(db, sql) : 0;
+        DeptBudgetRow counter;
+        return db && TableExists(db, QStringLiteral("BmYs")) ? counter.CountRows(kDeptBudgetTemplate, form, QString(), db) : 0;
     };
     if (id == kImportStructure || id == fw::ID_EDIT_PASTE) {
         return rowsOfForm(-1) == 0;

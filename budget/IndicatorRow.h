@@ -102,6 +102,14 @@ public:
     // when there is none.
     bool LoadIndicatorDocument(const QString& number, CDaoDatabase* db);
 
+    // The indicator rows an indicator category item (code, and the fetch
+    // formula kept in its Path) takes from the department budgets of the
+    // units under the prefix: one row per unit and subject whose sum is not
+    // 0, appended to rows. FALSE when the formula is not a fetch formula or
+    // the query fails (nothing said).
+    bool FetchFromDepartmentBudgets(const QString& unitPrefix, const QString& itemCode, const QString& itemPath,
+                                    IndicatorRowArray& rows, CDaoDatabase* db);
+
     QString T;    // date yyyymmdd
     QString TT;   // accounting month "01" … "12"
     QString DH;   // processing number, the document's key
