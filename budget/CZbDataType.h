@@ -5,6 +5,7 @@
 // budget rows BmYs. The builders are static so that a module that does not
 // register this one (the treasury module's exchange files) builds the same
 // tables.
+#include "budget/BudgetRights.h"
 #include "forms/CFormDataType.h"
 
 #include <QString>
@@ -13,7 +14,8 @@ class CDaoDatabase;
 
 class CZbDataType : public CFormDataType {
 public:
-    static constexpr int kModuleNumber = 12;
+    // The module number the rights of the module's dialogs are checked under.
+    static constexpr int kModuleNumber = BudgetRights::kModule;
     // The department budget table, the one template of edition dpx.
     static constexpr int kDeptBudgetTemplate = 235;
     // The width of the document-number word WNZ in every table built here.
