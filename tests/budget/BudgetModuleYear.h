@@ -4,6 +4,7 @@
 // (module 12), in an edition the test chooses, open as the session's year
 // database; and a file of the older budget layout made from it.
 #include "budget/CZbDataType.h"
+#include "budget/DeptBudgetRow.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "multidim/CCkType.h"
@@ -120,6 +121,32 @@ protected:
         return bytes;
     }
 
+    // A department budget data file holding the rows in its own BmYs (with
+    // texts wider than the year file's when asked, so that a row can be
+    // refused there).
+    QString MakeDpxFile(const QList<DeptBudgetRow>& rows, bool wide = false)
+    {
+        const QString file = root + QStringLiteral("/数据%1.dpx").arg(++m_dpxFiles);
+        CDaoDatabase dpx;
+        EXPECT_TRUE(CreateDatabase(&dpx, file));
+        if (wide) {
+            QString sql = QStringLiteral("CREATE TABLE BmYs(nFlag Long,nForm Long,DNO Char(16),nr Long");
+            for (int i = 0; i < 5; ++i) {
+                sql += QStringLiteral(",bs%1 Char(200)").arg(i);
+            }
+            for (int i = 0; i < 25; ++i) {
+                sql += QStringLiteral(",bd%1 Double").arg(i);
+            }
+            dpx.Execute(sql + QLatin1Char(')'));
+        } else {
+            CZbDataType::CreateBmYsTable(&dpx);
+        }
+        DeptBudgetRow writer;
+        writer.InsertRows(rows, &dpx);
+        dpx.Close();
+        return file;
+    }
+
     // Turns the open file into one of the older budget layout: the present
     // budget tables go, the older ones arrive with a small set of rows (two
     // documents, a slip, a journal row, a unit's opening balance, a bank
@@ -187,6 +214,7 @@ protected:
 
     QString root;
     QString path;
+    int m_dpxFiles = 0;
     BudgetModuleApp app;
     CDaoDatabase db;
 };

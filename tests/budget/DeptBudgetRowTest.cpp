@@ -132,52 +132,25 @@ TEST_F(DeptBudget, AnIndicatorCategoryFetchesOneRowPerUnitAndSubject)
     EXPECT_EQ(rows.size(), 2);
 }
 
-// A department budget data file with its own BmYs (texts wider than the
-// year file's when asked, so that a row can be refused there).
-class DeptBudgetImport : public DeptBudget {
-protected:
-    QString MakeFile(const QList<DeptBudgetRow>& rows, bool wide = false)
-    {
-        const QString file = root + QStringLiteral("/数据%1.dpx").arg(++m_files);
-        CDaoDatabase dpx;
-        EXPECT_TRUE(CreateDatabase(&dpx, file));
-        if (wide) {
-            QString sql = QStringLiteral("CREATE TABLE BmYs(nFlag Long,nForm Long,DNO Char(16),nr Long");
-            for (int i = 0; i < 5; ++i) {
-                sql += QStringLiteral(",bs%1 Char(200)").arg(i);
-            }
-            for (int i = 0; i < 25; ++i) {
-                sql += QStringLiteral(",bd%1 Double").arg(i);
-            }
-            dpx.Execute(sql + QLatin1Char(')'));
-        } else {
-            CZbDataType::CreateBmYsTable(&dpx);
-        }
-        DeptBudgetRow writer;
-        writer.InsertRows(rows, &dpx);
-        dpx.Close();
-        return file;
-    }
-    int m_files = 0;
-};
+using DeptBudgetImport = DeptBudget;
 
 TEST_F(DeptBudgetImport, AFileWithoutRowsOrWithUnknownUnitsImportsNothing)
 {
     {
         CDaoDatabase file;
-        ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeFile({})));
+        ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({})));
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("报入数据文件中不含有数据！"), fw::IDOK);
         EXPECT_FALSE(work.CheckAndImport(&file, &db));
     }
     CDaoDatabase file;
-    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeFile({Row(0, "9101", "3201", "", 1), Row(0, "9305", "3201", "", 1),
+    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({Row(0, "9101", "3201", "", 1), Row(0, "9305", "3201", "", 1),
                                                       Row(0, "9306", "3201", "", 1)})));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("报入数据中下列代码对应的单位不存在，不能导入数据！\n305\t306\t"), fw::IDOK);
     EXPECT_FALSE(work.CheckAndImport(&file, &db));
     CDaoDatabase forms;
-    ASSERT_TRUE(OpenDatabaseReadOnly(&forms, MakeFile({Row(7, "9101", "3201", "", 1)})));
+    ASSERT_TRUE(OpenDatabaseReadOnly(&forms, MakeDpxFile({Row(7, "9101", "3201", "", 1)})));
     ui.ExpectMessage(QStringLiteral("报入数据中下列表号对应的表格不存在，不能导入数据！\n7\t"), fw::IDOK);
     EXPECT_FALSE(work.CheckAndImport(&forms, &db));
     EXPECT_EQ(work.CountRows(235, -1, QString(), &db), 0);
@@ -187,7 +160,7 @@ TEST_F(DeptBudgetImport, AnImportReplacesTheUnitsRowsAfterTheQuestions)
 {
     work.InsertRows({Row(0, "9101", "3201", "", 1), Row(3, "910101", "3201", "", 2), Row(0, "9102", "3202", "", 3)}, &db);
     CDaoDatabase file;
-    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeFile({Row(0, "9101", "3201", "它's", 40)})));
+    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({Row(0, "9101", "3201", "它's", 40)})));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n101 ---- 机关\n"), fw::IDYES);
     ui.ExpectMessage(QStringLiteral("报入数据中含下列单位的数据，继续吗？\n101 ---- 机关\n"), fw::IDYES);
@@ -202,7 +175,7 @@ TEST_F(DeptBudgetImport, ARowRefusedAtTheEndLeavesTheTableAsItWas)
     work.InsertRows({Row(0, "9101", "3201", "", 1)}, &db);
     const QString tooLong = QString(50, QChar(0x9879));
     CDaoDatabase file;
-    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeFile({Row(0, "9101", "3201", "", 40), Row(0, "9102", "3202", tooLong, 4)}, true)));
+    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({Row(0, "9101", "3201", "", 40), Row(0, "9102", "3202", tooLong, 4)}, true)));
     const QByteArray before = FileBytes();
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDYES);
@@ -214,7 +187,7 @@ TEST_F(DeptBudgetImport, ARowRefusedAtTheEndLeavesTheTableAsItWas)
 
 TEST_F(DeptBudgetImport, TheCommandAsksForTheFileAndRemembersItsPath)
 {
-    const QString chosen = MakeFile({Row(0, "9102", "3202", "", 8)});
+    const QString chosen = MakeDpxFile({Row(0, "9102", "3202", "", 8)});
     lxtest::UiScript ui;
     ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
         EXPECT_EQ(r.filter, QStringLiteral("部门预算数据文件(*.dpx)|*.dpx||"));
@@ -231,6 +204,36 @@ TEST_F(DeptBudgetImport, TheCommandAsksForTheFileAndRemembersItsPath)
         return false;
     });
     EXPECT_FALSE(work.ImportDepartmentBudgetFile(&db));
+}
+
+} // namespace
+} // namespace budgettest
+
+namespace budgettest {
+namespace {
+
+TEST_F(DeptBudgetImport, LongUnitListsAreCutInBothQuestions)
+{
+    DeptBudgetRowArray incoming;
+    QString confirm = QStringLiteral("报入数据中含下列单位的数据，继续吗？\n");
+    for (int i = 1; i <= 20; ++i) {
+        const QString unit = QStringLiteral("95%1").arg(i, 2, 10, QLatin1Char('0'));
+        db.Execute(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','单位%2','','')").arg(unit).arg(i));
+        incoming << Row(0, unit, "3201", "", i);
+        if (i <= 15) {
+            confirm += QStringLiteral("%1 ---- 单位%2\n").arg(unit.mid(1)).arg(i);
+        }
+    }
+    confirm += QStringLiteral("等20个单位\n");
+    // The first and the seventeenth unit have data already.
+    work.InsertRows({Row(0, "9501", "3201", "", 1), Row(0, "9517", "3201", "", 1)}, &db);
+    CDaoDatabase file;
+    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile(incoming)));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n501 ---- 单位1\n……………………\n"), fw::IDYES);
+    ui.ExpectMessage(confirm, fw::IDNO);
+    EXPECT_FALSE(work.CheckAndImport(&file, &db));
+    EXPECT_EQ(work.CountRows(235, -1, QString(), &db), 2);
 }
 
 } // namespace
