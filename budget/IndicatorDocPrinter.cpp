@@ -1,5 +1,7 @@
 #include "budget/IndicatorDocPrinter.h"
 
+#include "budget/IndicatorNotice.h"
+#include "budget/IndicatorText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
@@ -21,8 +23,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QChar kCr = QLatin1Char('\r');
 const QString kIndent = QStringLiteral("    ");
 
-// Characters that must not end a line.
-const QString kOpeningBrackets = QStringLiteral("(（<＜〔［〖【{｛[“");
 // Characters that must not start a line; the closing quotation mark is not among them.
 const QString kClosingMarks = QStringLiteral(",，;；!！?？:：。)）>＞〕］〗】}｝]");
 
@@ -40,32 +40,19 @@ qsizetype LastCharUnits(const QString& text)
     return text.isEmpty() ? 0 : 1;
 }
 
-// Paragraphs normalised as the document store keeps them: tabs removed, every
-// line trimmed of blanks, every line but the first indented by four spaces
-// when indenting.
-QString NormaliseParagraphs(const QString& text, bool indent)
-{
-    const QString prefix = indent ? kIndent : QString();
-    const QStringView blank(u" ");
-    QString rest = TrimChars(RemoveChars(text, u"\t"), blank);
-    QString result;
-    for (;;) {
-        const qsizetype at = rest.indexOf(kCrLf);
-        if (at < 0) {
-            break;
-        }
-        result += prefix + rest.left(at + 2);
-        rest = TrimChars(rest.mid(at + 2), blank);
-    }
-    result += prefix + rest;
-    return indent ? result.mid(kIndent.size()) : result;
-}
-
 } // namespace
 
 const QString& IndicatorDocPrinter::OpeningBrackets()
 {
-    return kOpeningBrackets;
+    // The openings of the document numbers' bracket styles, in style order.
+    static const QString all = [] {
+        QString openings;
+        for (int i = 0; !OpeningBracket(i).isEmpty(); ++i) {
+            openings += OpeningBracket(i);
+        }
+        return openings;
+    }();
+    return all;
 }
 
 IndicatorDocPrinter::IndicatorDocPrinter() = default;
@@ -195,7 +182,7 @@ int IndicatorDocPrinter::WrapText(PrintDC* dc, const LOGFONT& font, int width, b
                                   QStringList& lines)
 {
     lines.clear();
-    QString rest = indent ? kIndent + NormaliseParagraphs(text, true) : text;
+    QString rest = indent ? kIndent + FormatParagraphs(text, true) : text;
     while (!rest.isEmpty()) {
         // A text ending in a line break has no empty paragraph after it.
         const qsizetype at = rest.indexOf(kCrLf);
@@ -263,7 +250,7 @@ void IndicatorDocPrinter::AdjustLineBreak(QString& line, QString& rest)
         if (GbkLength(line) < 3) {
             return;
         }
-        if (kOpeningBrackets.contains(line.back())) {
+        if (OpeningBrackets().contains(line.back())) {
             rest.prepend(line.back());
             line.chop(1);
             continue;

@@ -233,6 +233,22 @@ MenuPtr WordComboMenu()
     return menu;
 }
 
+// The budget module's settings popup.
+MenuPtr BudgetMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr settings = menu->AddPopup(QStringLiteral("设置(&S)"));
+    settings->AppendMenu(ID_DIM_ITEMS, QStringLiteral("科目 ..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_DOC_NUMBER_WORDS, QStringLiteral("注册文号字 ..."));
+    settings->AppendMenu(ID_INDICATOR_PAGE_SETUP, QStringLiteral("指标文书打印页面设置 ..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_EXPORT_REPORT_DATA, QStringLiteral("报出报表 ..."));
+    settings->AppendMenu(ID_LOAD_REPORT_DATA, QStringLiteral("载入报表 ..."));
+    settings->AppendMenu(ID_DATA_SUMMATION, QStringLiteral("数据汇总 ..."));
+    return menu;
+}
+
 // The treasury module's settings popup; the other editions add three entries.
 MenuPtr TreasuryMenu(bool qkd)
 {
@@ -601,6 +617,7 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
     fw::RegisterMenuResource(IDR_SUBACCOUNT, SubAccountMenu);
+    fw::RegisterMenuResource(IDR_BUDGET, BudgetMenu);
     fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
     fw::RegisterMenuResource(IDR_FORM_MENU, FormMenu);
     fw::RegisterMenuResource(IDR_FORM_CONTEXT, FormContextMenu);

@@ -12,6 +12,7 @@ enum : int {
     IDR_LEDGER = 309,             // ledger module: menu and icon
     IDR_TREASURY_QKD = 315,       // treasury module menu, qkd edition
     IDR_SUBACCOUNT = 316,         // sub-account ledger module menu
+    IDR_BUDGET = 319,             // budget module: menu and icon
     IDR_WORD_COMBO = 320,         // context menu of the word combo box
     IDR_TREASURY = 321,           // treasury module menu, other editions
 };

@@ -27,7 +27,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace budgettest {
 
-class BudgetApp : public CLxApp {
+class BudgetSessionApp : public CLxApp {
 public:
     void SetIdentity() override
     {
@@ -43,7 +43,7 @@ public:
     }
 };
 
-class BudgetYear : public ::testing::Test {
+class BudgetSessionYear : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -107,7 +107,7 @@ protected:
 
     QString root;
     QString path;
-    BudgetApp app;
+    BudgetSessionApp app;
     CDaoDatabase db;
 };
 

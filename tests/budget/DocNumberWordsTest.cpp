@@ -20,13 +20,13 @@
 
 namespace {
 
-using budgettest::BudgetYear;
+using budgettest::BudgetSessionYear;
 
-class NumberWordsTest : public BudgetYear {
+class NumberWordsTest : public BudgetSessionYear {
 protected:
     void SetUp() override
     {
-        BudgetYear::SetUp();
+        BudgetSessionYear::SetUp();
         RegisterProgramResources();
         budgettest::CreateIndicatorDocumentTables(db);
         Grant({QStringLiteral("1201")});

@@ -22,15 +22,15 @@
 
 namespace {
 
-using budgettest::BudgetYear;
+using budgettest::BudgetSessionYear;
 using D = IndicatorDocPageSetupDialog;
 using S = IndicatorDocPrintSettings;
 
-class PageSetupTest : public BudgetYear {
+class PageSetupTest : public BudgetSessionYear {
 protected:
     void SetUp() override
     {
-        BudgetYear::SetUp();
+        BudgetSessionYear::SetUp();
         RegisterProgramResources();
         Grant({QStringLiteral("1202")});
     }

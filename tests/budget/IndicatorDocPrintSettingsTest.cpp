@@ -9,9 +9,9 @@
 
 namespace {
 
-using budgettest::BudgetYear;
+using budgettest::BudgetSessionYear;
 
-class PrintSettingsTest : public BudgetYear {
+class PrintSettingsTest : public BudgetSessionYear {
 protected:
     void Store(int csn, const QString& value)
     {

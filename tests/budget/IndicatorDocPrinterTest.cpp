@@ -14,7 +14,7 @@
 
 namespace {
 
-using budgettest::BudgetYear;
+using budgettest::BudgetSessionYear;
 using S = IndicatorDocPrintSettings;
 
 // Every GBK byte is ten device units wide: a Chinese character twenty.
@@ -184,11 +184,11 @@ TEST(IndicatorDocLayout, NoteRulesStandHalfAGapBelowTheirLines)
 
 // ---- printing --------------------------------------------------------------
 
-class IndicatorDocPrintTest : public BudgetYear {
+class IndicatorDocPrintTest : public BudgetSessionYear {
 protected:
     void SetUp() override
     {
-        BudgetYear::SetUp();
+        BudgetSessionYear::SetUp();
         dir = lxtest::MakeTempDir(QStringLiteral("indicator-print"));
         pdf = dir + QStringLiteral("/printer.pdf");
         host = std::make_unique<lxtest::PdfPrintHost>(pdf);
@@ -196,7 +196,7 @@ protected:
     void TearDown() override
     {
         host.reset();
-        BudgetYear::TearDown();
+        BudgetSessionYear::TearDown();
     }
 
     static IndicatorDocFields Doc(const QString& word, int number, const QString& unit, int rows = 1)

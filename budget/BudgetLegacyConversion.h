@@ -1,0 +1,16 @@
+#pragma once
+// The one-time conversion of a year file of the older budget layout (the
+// table YsXm marks it) into the present layout of the ledger, sub-account
+// and budget tables.
+class CCkType;
+class CDaoDatabase;
+
+// The registered ledger module when it is the sub-account ledger, which
+// builds the treasury tables and groups; nullptr otherwise.
+CCkType* BudgetLedgerModule();
+
+// Asks first (the stored layouts and print settings of every module are
+// reset); a No leaves the file as it is. The whole conversion is one
+// transaction: an engine error leaves the file as it was and reaches the
+// caller, and the next open converts again.
+void ConvertLegacyBudgetData(CDaoDatabase* db);

@@ -1,0 +1,576 @@
+#include "budget/CZbDataType.h"
+
+#include "budget/BudgetLegacyConversion.h"
+#include "budget/BudgetRights.h"
+#include "budget/DeptBudgetRow.h"
+#include "budget/IndicatorStore.h"
+#include "core/CCaculate.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
+#include "core/VarSet.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "forms/CLxTemplateList.h"
+#include "ledger/LedgerSchema.h"
+#include "multidim/CCkType.h"
+#include "multidim/TreasuryEdition.h"
+#include "platform/fw/App.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
+#include "shell/CLxApp.h"
+#include "shell/FetchConditions.h"
+#include "ui/CPrintSettings.h"
+#include "ui/WaitPopup.h"
+
+#include <cmath>
+
+namespace {
+
+// Every schema statement goes through the one schema runner, so that tests
+// can make the engine refuse any of them.
+void Exec(CDaoDatabase* db, const QString& sql)
+{
+    ExecSchema(db, sql);
+}
+
+// ---- templates, rights, references -----------------------------------------
+
+struct BudgetForm {
+    int form;
+    const char* name;
+    int noNew;
+    const char* rightCode;
+    int icon;
+};
+
+struct BudgetTemplate {
+    int number;
+    int singleForm;
+    QList<BudgetForm> forms;
+};
+
+// In registration order; template 235 comes first and alone in edition dpx.
+// The documents and views of these templates are built with the module's
+// documents; until a template's document is present its forms are listed
+// and an open reports that the document could not be made.
+const QList<BudgetTemplate>& BudgetTemplates()
+{
+    static const QList<BudgetTemplate> templates = {
+        {235, 1, {{0, "部门预算表", 1, "1270", 629}}},
+        {220, 0, {{0, "收入预算编制", 0, "1250", 655}}},
+        {221, 0, {{0, "上级指标文书", 0, "1250", 671}, {1, "本级指标预留", 0, "1250", 673}}},
+        {222, 0, {{0, "支出指标文书（一）", 0, "1250", 616}, {2, "支出指标文书（二）", 1, "1250", 676}}},
+        {223, 1, {{0, "指标总账", 1, "1262", 647}}},
+        {224, 1, {{0, "上级指标账", 1, "1262", 660}}},
+        {225, 1, {{0, "本级待分指标账", 1, "1262", 617}}},
+        {226, 1, {{0, "单位指标账", 1, "1262", 619}}},
+        {229, 1, {{0, "三栏式指标账", 1, "1262", 608}}},
+        {228, 1, {{0, "上下级指标对账单", 1, "1262", 659}}},
+        {234, 1, {{0, "预算指标表", 1, "1263", 669}}},
+    };
+    return templates;
+}
+
+CLxDocTemplate* MakeTemplate(const BudgetTemplate& t)
+{
+    auto* made = new CLxDocTemplate(
+        IDR_BUDGET, []() -> CLxDoc* { return nullptr; }, [] { return new CFormChildFrm; },
+        []() -> fw::View* { return nullptr; }, t.number, t.singleForm);
+    made->m_nModule = CZbDataType::kModuleNumber;
+    for (const BudgetForm& f : t.forms) {
+        made->AddForm(f.form, QString::fromUtf8(f.name), QString(), f.noNew, QString::fromLatin1(f.rightCode), f.icon, 0);
+    }
+    return made;
+}
+
+struct NamedRight {
+    const char* number;
+    const char* name;
+};
+
+const NamedRight kDeptBudgetRights[] = {{"70", "部门预算数据查询"}, {"71", "部门预算数据操作"}};
+const NamedRight kIndicatorRights[] = {
+    {BudgetRights::kNumberWords, "注册文号字"}, {BudgetRights::kPageSetup, "指标文书打印页面设置"},
+    {"50", "指标文书查询"}, {"51", "收入预算编制"}, {"52", "上级指标文书操作"}, {"53", "本级预留指标操作"},
+    {"54", "支出指标文书操作(一)"}, {"55", "支出指标文书操作(二)"}, {"60", "指标文书复核"}, {"62", "指标账"},
+    {"63", "预算指标表"},
+};
+
+struct ReferenceColumn {
+    const char* kind;
+    const char* table;
+    const char* column;
+    const char* condition;
+};
+
+const ReferenceColumn kReferenceColumns[] = {
+    {"OPR", "YsZBDir", "OPNO0", ""}, {"OPR", "YsZBDir", "OPNO1", ""}, {"OPR", "YsZBDir", "OPNO2", ""},
+    {"OPR", "YsZBDir", "OPNO3", ""}, {"PRG", "YsZbDir", "KNO0", ""},  {"PRG", "YsZbDir", "KNO1", ""},
+    {"PRG", "YsZB", "KNO0", ""},     {"PRG", "YsZB", "KNO1", ""},     {"PRG", "YsZB", "KNO2", ""},
+    {"PRG", "YsZB", "KNO3", ""},     {"PRG", "YsZB", "KNO4", ""},     {"PRG", "YsZbDir", "DM", "LB='20' And DM<>''"},
+    {"PRG", "YsZb", "DM", "LB='20' And DM<>''"},                      {"PRG", "BmYs", "DNO", ""},
+};
+
+// Template-list commands the department budget table guards.
+constexpr int kCopyForm = 43407;
+constexpr int kImportStructure = 43411;
+
+// The print flags whose default settings a new year file gets.
+const QList<int> kDefaultPrintFlags = {120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130};
+
+// ---- schema upgrade steps ---------------------------------------------------
+
+bool Exists(CDaoDatabase* db, const char* table)
+{
+    return TableExists(db, QString::fromLatin1(table));
+}
+
+bool HasColumn(CDaoDatabase* db, const char* table, const char* column)
+{
+    return FieldExists(db, QString::fromLatin1(table), QString::fromLatin1(column));
+}
+
+void Inform(const QString& text)
+{
+    fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONQUESTION);
+}
+
+void ExecAll(CDaoDatabase* db, std::initializer_list<const char*> statements)
+{
+    for (const char* sql : statements) {
+        ExecSchema(db, QString::fromUtf8(sql));
+    }
+}
+
+void CreateNewFileTables(CDaoDatabase* db)
+{
+    CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), db);
+    CZbDataType::CreateYsZbDirTable(CZbDataType::kWordWidth, QStringLiteral("YsZbDir"), db);
+    CZbDataType::CreateBmYsTable(db);
+}
+
+// The document bodies move from YsZbDir into the text tables, and TP widens
+// to 200 bytes.
+void SplitDocumentTexts(CDaoDatabase* db)
+{
+    CZbDataType::CreateYsZbFileTables(db);
+    QString move = QStringLiteral("Insert Into YsZbFile0(DH");
+    for (int i = 0; i < 5; ++i) {
+        move += QStringLiteral(",TXT%1").arg(i);
+    }
+    move += QStringLiteral(",NT0,NT1) Select DH,TXT0,TXT1,TXT2,'','','',''") +
+            QStringLiteral(" From YsZbDir Where TXT0<>'' Or TXT1<>'' Or TXT2<>''");
+    ExecSchema(db, move);
+    for (int i = 0; i < 3; ++i) {
+        ExecSchema(db, QStringLiteral("Alter Table YsZbDir Drop Column TXT%1").arg(i));
+    }
+    ExecAll(db, {"Alter Table YsZbDir Add TP1 Char(60)", "Update YsZbDir Set TP1=TP", "Alter Table YsZbDir Drop Column TP",
+                 "Alter Table YsZbDir Add TP Char(200)", "Update YsZbDir Set TP=TP1",
+                 "Alter Table YsZbDir Drop Column TP1"});
+    if (CCkType* ledger = BudgetLedgerModule()) {
+        ledger->InitDimensionGroups(db);
+    }
+}
+
+QString DocumentLabel(const IndicatorRow& header)
+{
+    QString label = header.DH;
+    if (!header.WNZ.isEmpty() || header.WNO != 0) {
+        label += QStringLiteral(" %1%2").arg(header.WNZ).arg(header.WNO);
+    }
+    if (!header.Mry.isEmpty()) {
+        label += QLatin1Char(' ') + header.Mry;
+    }
+    return label;
+}
+
+// Allocations name the subject they draw on in DK of each row. A document
+// none of whose rows gets one is removed; the operator is told which.
+void AddAllocationSubjects(CDaoDatabase* db)
+{
+    Inform(QStringLiteral("数据升级：支持多科目指标分配"));
+    const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
+    ExecAll(db, {"Alter Table YsZb Add DK Char(16)", "Update YsZb Set DK=''",
+                 "Update YsZb Set DK=KNO0 Where LB='10' And Jc='0'", "Update YsZb Set DK=DM,DM='' Where LB='20' And Jc='0'",
+                 "Update YsZbDir Set DM='' Where LB='20'"});
+    IndicatorRow work;
+    IndicatorRowArray headers;
+    work.LoadIndicatorHeaders(QStringLiteral("Where LB='10' Or LB='20'"), QString(), headers, db);
+    struct Rewrite {
+        QString number;
+        int state = 0;
+        IndicatorRowArray rows;
+    };
+    QList<Rewrite> rewrites;
+    QStringList removed;
+    for (const IndicatorRow& header : headers) {
+        Rewrite r;
+        r.number = header.DH;
+        LoadDocumentRows(header.DH, header.LB, r.rows, db);
+        r.rows.erase(std::remove_if(r.rows.begin(), r.rows.end(), [](const IndicatorRow& row) { return row.DK.isEmpty(); }),
+                     r.rows.end());
+        // Rows written again keep the review state they had.
+        r.state = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Val(Max(MK)),0) From YsZb Where DH=") +
+                                     SqlQuote(header.DH));
+        if (r.rows.isEmpty()) {
+            removed << DocumentLabel(header);
+        }
+        rewrites << r;
+    }
+    if (!removed.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n") +
+                              removed.join(QLatin1Char('\n')),
+                          fw::MB_OK | fw::MB_ICONINFORMATION);
+    }
+    for (const Rewrite& r : rewrites) {
+        const QString number = SqlQuote(r.number);
+        ExecSchema(db, QStringLiteral("Delete From YsZb Where DH=") + number);
+        if (!r.rows.isEmpty()) {
+            InsertIndicatorRows(r.state, 0, r.rows, db);
+            InsertSubjectTransferRows(r.state, 0, r.rows, db);
+        } else {
+            ExecSchema(db, QStringLiteral("Delete From YsZbDir Where DH=") + number);
+            for (int i = 0; i < 4; ++i) {
+                ExecSchema(db, QStringLiteral("Delete From YsZbFile%1 Where DH=").arg(i) + number);
+            }
+        }
+    }
+    // The stored layouts of those templates are made again from their defaults.
+    ExecAll(db, {"Delete From LxFormList WHERE nFlag=220 Or nFlag=221 Or nFlag=222 Or nFlag=231",
+                 "Update PM Set MK='4' Where Jc='1' And MK<>'4'"});
+}
+
+void FillOperationClasses(CDaoDatabase* db)
+{
+    ExecAll(db, {"Update YsZb Set OP='0' Where LB='00' Or LB='22'", "Update YsZbDir Set OP='0' Where LB='00' Or LB='22'",
+                 "Update YsZb Set OP='1' Where LB='10' Or LB='20' Or LB='11'",
+                 "Update YsZbDir Set OP='1' Where LB='10' Or LB='20' Or LB='11'",
+                 "Update YsZb Set OP='9',DM='' Where DM='-'"});
+}
+
+} // namespace
+
+CZbDataType::CZbDataType() = default;
+
+CZbDataType::~CZbDataType() = default;
+
+bool CZbDataType::IsDpxEdition()
+{
+    return ::IsDpxEdition();
+}
+
+void CZbDataType::RegisterTemplates()
+{
+    m_moduleNumber = kModuleNumber;
+    m_resourceId = IDR_BUDGET;
+    m_tabLabel = QStringLiteral("预算");
+    const QList<BudgetTemplate>& templates = BudgetTemplates();
+    AddDocTemplate(MakeTemplate(templates.first()));
+    if (!IsDpxEdition()) {
+        if (fw::App* app = fw::App::Instance()) {
+            for (qsizetype i = 1; i < templates.size(); ++i) {
+                app->AddDocTemplate(MakeTemplate(templates[i]));
+            }
+        }
+    }
+    CFormDataType::RegisterTemplates();
+}
+
+void CZbDataType::UpgradeData(CDaoDatabase* db)
+{
+    if (!Exists(db, "YsZb")) {
+        RunInTransaction(db, [&] { CreateNewFileTables(db); });
+        return;
+    }
+    if (Exists(db, "YsXm")) {
+        ConvertLegacyData(db);
+        return;
+    }
+    RunInTransaction(db, [&] {
+        if (!HasColumn(db, "YsZbDir", "OPNO2")) {
+            ExecAll(db, {"Alter Table YsZbDir Add OPNO2 Char(3)", "Update YsZbDir Set OPNO2=OPNO1,OPNO1=OPNO0"});
+        }
+    });
+    RunInTransaction(db, [&] {
+        if (!HasColumn(db, "YsZbDir", "OPNO3")) {
+            ExecAll(db, {"Alter Table YsZbDir Add OPNO3 Char(3)", "Update YsZbDir Set OPNO3=OPNO2"});
+        }
+    });
+    RunInTransaction(db, [&] {
+        if (!Exists(db, "BmYs")) {
+            CreateBmYsTable(db);
+        }
+    });
+    if (!Exists(db, "YsZbFile0")) {
+        Inform(QStringLiteral("数据升级：扩充指标文书功能"));
+        const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
+        RunInTransaction(db, [&] { SplitDocumentTexts(db); });
+    }
+    // The operation classes are set in the same unit of work that adds OP,
+    // after the allocation subjects of that open, so that no failure in
+    // between leaves them unset for good.
+    const bool addOp = !HasColumn(db, "YsZb", "OP");
+    if (addOp || !HasColumn(db, "YsZb", "DK")) {
+        RunInTransaction(db, [&] {
+            if (addOp) {
+                Inform(QStringLiteral("数据升级：支持更多的操作类别"));
+                ExecAll(db, {"Alter Table YsZb Add OP Char(1)", "Alter Table YsZbDir Add OP Char(1)", "Update YsZb Set OP=''"});
+            }
+            if (!HasColumn(db, "YsZb", "DK")) {
+                AddAllocationSubjects(db);
+            }
+            if (addOp) {
+                FillOperationClasses(db);
+            }
+        });
+    }
+}
+
+void CZbDataType::InitDefaults(CDaoDatabase* db, int)
+{
+    VarSet variables;
+    variables.nSoft = kModuleNumber;
+    variables.nNo = 0;
+    RegisterVariables(variables);
+    variables.Save(db);
+    SaveDefaultPrintSettings(GetApp(), db, kDefaultPrintFlags);
+}
+
+void CZbDataType::GetRights(QStringList& codes, QStringList& names)
+{
+    for (const NamedRight& right : kDeptBudgetRights) {
+        codes.append(QString::fromLatin1(right.number));
+        names.append(QString::fromUtf8(right.name));
+    }
+    if (IsDpxEdition()) {
+        return;
+    }
+    for (const NamedRight& right : kIndicatorRights) {
+        codes.append(QString::fromLatin1(right.number));
+        names.append(QString::fromUtf8(right.name));
+    }
+}
+
+void CZbDataType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                                      QStringList& conditions)
+{
+    for (const ReferenceColumn& ref : kReferenceColumns) {
+        if (keyKind == QLatin1String(ref.kind)) {
+            tables.append(QString::fromLatin1(ref.table));
+            columns.append(QString::fromLatin1(ref.column));
+            conditions.append(QString::fromLatin1(ref.condition));
+        }
+    }
+}
+
+bool CZbDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+{
+    if (period == 13 && oldStart < newStart) {
+        return true;
+    }
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
+        return true;
+    }
+    const QString n = SqlQuote(newStart);
+    const QString o = SqlQuote(oldStart);
+    const int slips = SelectLong(
+        db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)").arg(n, o));
+    if (slips > 0) {
+        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+        return false;
+    }
+    return true;
+}
+
+void CZbDataType::ApplyPeriodChange(int, const QString&, const QString&) {}
+
+int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type)
+{
+    if (name != QLatin1String("bmys") || !calculator || !result || !type) {
+        return 0;
+    }
+    CCaculate& calc = *calculator;
+    if (!calc.CheckArgRange(arguments, 1, 4)) {
+        return -1;
+    }
+    QString args[4];
+    const int given = CCaculate::CountArgs(arguments);
+    for (int i = 0; i < 4; ++i) {
+        if (i < given && !calc.EvaluateArg(arguments, i, args[i])) {
+            return -1;
+        }
+    }
+    const QString& form = args[0];
+    if (form.isEmpty() || !IsAllDigits(form)) {
+        return -1;
+    }
+    // A report formula travels between units: every column is a number.
+    QStringList terms;
+    const int fields = CountFields(args[1], QLatin1Char(';'));
+    for (int i = 0; i < fields; ++i) {
+        const QString field = GetField(args[1], i, QLatin1Char(';'));
+        if (field.isEmpty() || !IsAllDigits(field)) {
+            return -1;
+        }
+        terms << QStringLiteral("bd") + field;
+    }
+    QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs Where nForm=%2").arg(terms.join(QLatin1Char('+')), form);
+    const QString columns[2] = {QStringLiteral("bs0"), QStringLiteral("DNO")};
+    for (int i = 0; i < 2; ++i) {
+        QString mask = args[2 + i];
+        QString probe = mask;
+        if (TrimByMode(probe, 3)) {
+            continue;
+        }
+        if (!BuildCodeMaskCondition(calc, mask, columns[i], QString())) {
+            return -1;
+        }
+        sql += QStringLiteral(" And ") + mask;
+    }
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) {
+        return -1;
+    }
+    const double value = SelectDouble(db, sql);
+    *type = 4;
+    *result = FormatNumber(value, 0, 0, 6).remove(QLatin1Char(','));
+    return 1;
+}
+
+fw::MenuPtr CZbDataType::GetModuleMenu()
+{
+    if (!IsDpxEdition()) {
+        return CFormDataType::GetModuleMenu();
+    }
+    fw::MenuPtr menu = fw::Menu::Load(IDR_BUDGET);
+    fw::MenuPtr settings = menu ? menu->GetSubMenu(0) : nullptr;
+    if (!settings) {
+        return nullptr;
+    }
+    for (int pos = settings->GetMenuItemCount() - 1; pos >= 1; --pos) {
+        settings->RemoveMenu(pos);
+    }
+    settings->AppendMenu(ID_COPY_DATA_FILE, QStringLiteral("拷贝当前数据文件 ..."));
+    return settings;
+}
+
+bool CZbDataType::CheckTemplateCommand(int id)
+{
+    CLxTemplateList* list = TemplateList();
+    if (!list || list->GetSelectedCount() == 0) {
+        return true;
+    }
+    int templateNumber = 0;
+    FormEntry entry;
+    if (!GetFormAt(list->GetFirstSelectedItem(), templateNumber, entry) || templateNumber != kDeptBudgetTemplate) {
+        return true;
+    }
+    const bool guarded = id == ID_ITEM_DELETE || id == kCopyForm || id == kImportStructure || id == fw::ID_EDIT_PASTE;
+    if (guarded && IsDpxEdition()) {
+        return false;
+    }
+    CDaoDatabase* db = GetYearDatabase();
+    auto rowsOfForm = [&](int form) {
+        DeptBudgetRow counter;
+        return db && TableExists(db, QStringLiteral("BmYs")) ? counter.CountRows(kDeptBudgetTemplate, form, QString(), db) : 0;
+    };
+    if (id == kImportStructure || id == fw::ID_EDIT_PASTE) {
+        return rowsOfForm(-1) == 0;
+    }
+    if (id == ID_ITEM_DELETE) {
+        return list->GetSelectedCount() == 1 && rowsOfForm(entry.nForm) == 0;
+    }
+    return true;
+}
+
+void CZbDataType::ConvertLegacyData(CDaoDatabase* db)
+{
+    ConvertLegacyBudgetData(db);
+}
+
+void CZbDataType::CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db)
+{
+    // A table and its indexes appear together or not at all.
+    RunInTransaction(db, [&] {
+        Exec(db, QStringLiteral("CREATE TABLE ") + table +
+                     QStringLiteral("(T CHAR(8),TT CHAR(2),DH CHAR(5),DM CHAR(16),DK Char(16),WNZ CHAR(%1),WNO Long,")
+                         .arg(wordWidth) +
+                     QStringLiteral("Mry CHAR(80),MK CHAR(1),LB CHAR(2),OP CHAR(1),KNO0 CHAR(16),KNO1 CHAR(16),") +
+                     QStringLiteral("KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),JC CHAR(1),RN long,MY Double)"));
+        if (table.compare(QLatin1String("YsZb"), Qt::CaseInsensitive) == 0) {
+            Exec(db, QStringLiteral("CREATE INDEX YsZB ON YsZB(KNO0,KNO1)"));
+            Exec(db, QStringLiteral("CREATE INDEX YsZB0 ON YsZB(DH)"));
+        }
+    });
+}
+
+void CZbDataType::CreateYsZbDirTable(int wordWidth, const QString& table, CDaoDatabase* db)
+{
+    const bool own = table.compare(QLatin1String("YsZbDir"), Qt::CaseInsensitive) == 0;
+    RunInTransaction(db, [&] {
+        QString sql = QStringLiteral("CREATE TABLE ") + table +
+                      QStringLiteral("(T CHAR(8),TT CHAR(2),DH CHAR(5),DM CHAR(16),WNZ CHAR(%1),WNO Long,").arg(wordWidth) +
+                      QStringLiteral("Mry CHAR(80),TP CHAR(200),");
+        if (!own) {
+            for (int i = 0; i < 3; ++i) {
+                sql += QStringLiteral("TXT%1 CHAR(250),").arg(i);
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            sql += QStringLiteral("OPNO%1 CHAR(3),").arg(i);
+        }
+        sql += QStringLiteral("LB CHAR(2),OP CHAR(1),KNO0 CHAR(1),KNO1 CHAR(16))");
+        Exec(db, sql);
+        if (own) {
+            Exec(db, QStringLiteral("CREATE INDEX YsZBDir ON YsZBDir(KNO0,KNO1)"));
+            Exec(db, QStringLiteral("CREATE INDEX YsZBDir0 ON YsZBDir(DH)"));
+            CreateYsZbFileTables(db);
+        }
+    });
+}
+
+void CZbDataType::CreateYsZbFileTables(CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        for (int n = 0; n < 4; ++n) {
+            QString sql = QStringLiteral("CREATE TABLE YsZbFile%1(DH CHAR(5)").arg(n);
+            for (int i = 0; i < 5; ++i) {
+                sql += QStringLiteral(",TXT%1 CHAR(250)").arg(i);
+            }
+            const int noteWidth = n == 0 ? 250 : 1;
+            for (int i = 0; i < 2; ++i) {
+                sql += QStringLiteral(",NT%1 CHAR(%2)").arg(i).arg(noteWidth);
+            }
+            sql += QLatin1Char(')');
+            Exec(db, sql);
+            Exec(db, QStringLiteral("CREATE INDEX YsZBFile%1 ON YsZBFile%1(DH)").arg(n));
+        }
+    });
+}
+
+void CZbDataType::CreateBmYsTable(CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        QString sql = QStringLiteral("CREATE TABLE BmYs(nFlag Long,nForm Long,DNO Char(16),nr Long");
+        for (int i = 0; i < 5; ++i) {
+            sql += QStringLiteral(",bs%1 Char(80)").arg(i);
+        }
+        for (int i = 0; i < 25; ++i) {
+            sql += QStringLiteral(",bd%1 Double").arg(i);
+        }
+        sql += QLatin1Char(')');
+        Exec(db, sql);
+        Exec(db, QStringLiteral("CREATE INDEX BmYs ON BmYs(nFlag,nForm,DNO)"));
+    });
+}
+
+CZbDataType* GetBudgetDataType()
+{
+    return dynamic_cast<CZbDataType*>(FindDataType(CZbDataType::kModuleNumber));
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The budget-indicator module descriptor (module 12) and the builders of the
+// budget tables: the indicator document headers YsZbDir with their text
+// tables YsZbFile0 … YsZbFile3, the indicator rows YsZb and the department
+// budget rows BmYs. The builders are static so that a module that does not
+// register this one (the treasury module's exchange files) builds the same
+// tables.
+#include "budget/BudgetRights.h"
+#include "forms/CFormDataType.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+class CZbDataType : public CFormDataType {
+public:
+    // The module number the rights of the module's dialogs are checked under.
+    static constexpr int kModuleNumber = BudgetRights::kModule;
+    // The department budget table, the one template of edition dpx.
+    static constexpr int kDeptBudgetTemplate = 235;
+    // The width of the document-number word WNZ in every table built here.
+    static constexpr int kWordWidth = 40;
+
+    CZbDataType();
+    ~CZbDataType() override;
+
+    // Template 235, and outside edition dpx the indicator documents,
+    // ledgers and the budget indicator table.
+    void RegisterTemplates() override;
+    // Creates the budget tables of a new file, converts a file of the older
+    // layout, or brings the tables up to date step by step; each step is one
+    // transaction, so a step that fails is tried again at the next open.
+    void UpgradeData(CDaoDatabase* db) override;
+    // Clears the module's formula variables and saves the default print
+    // settings of the print flags 120 to 130.
+    void InitDefaults(CDaoDatabase* db, int year) override;
+    void GetRights(QStringList& codes, QStringList& names) override;
+    void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
+                             QStringList& conditions) override;
+    // Refused while appropriation slips are dated between the old and the
+    // new start (moving the start of period 13 later is always allowed).
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    // The report function "bmys"(form, columns[, subject mask[, unit mask]]).
+    int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
+                            int* type) override;
+    // Outside edition dpx the first popup of menu 319; in dpx only its first
+    // entry and "拷贝当前数据文件 ...".
+    fw::MenuPtr GetModuleMenu() override;
+    // Guards the template list's delete, copy, structure import and paste
+    // on the department budget table.
+    bool CheckTemplateCommand(int id) override;
+
+    // The conversion of a year file of the older budget layout (marked by
+    // YsXm), whole or not at all. Engine errors reach the caller.
+    void ConvertLegacyData(CDaoDatabase* db);
+
+    // A YsZb-shaped table; the two indexes of the year file's own YsZb only
+    // when the name is "YsZb" (any case).
+    static void CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db);
+    // Named "YsZbDir" (any case): the header table with its two indexes and
+    // the four text tables. Any other name: a staging table of the older
+    // layout, which keeps three body columns TXT0 … TXT2 after TP.
+    static void CreateYsZbDirTable(int wordWidth, const QString& table, CDaoDatabase* db);
+    // YsZbFile0 … YsZbFile3, each indexed on DH; the note columns NT0 and
+    // NT1 are 250 bytes wide in the first and one byte in the others.
+    static void CreateYsZbFileTables(CDaoDatabase* db);
+    static void CreateBmYsTable(CDaoDatabase* db);
+
+    // The application's edition is the department-budget edition dpx.
+    static bool IsDpxEdition();
+};
+
+// The registered budget module descriptor; nullptr when the application
+// object does not register the module.
+CZbDataType* GetBudgetDataType();

@@ -1,0 +1,540 @@
+#include "budget/DeptBudgetRow.h"
+
+#include "budget/IndicatorRow.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "ui/WaitPopup.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kZero = 1e-7;
+// SysCsTab row of the last imported file.
+constexpr int kLocationCode = 9006;
+constexpr int kLocationRow = 50;
+// Units listed by name in the import's questions.
+constexpr int kListedUnits = 15;
+
+void ShowStatementError(const QString& sql)
+{
+    fw::AfxMessageBox(QStringLiteral("执行下SQL语句出错！\n%1").arg(sql), fw::MB_OK | fw::MB_ICONERROR);
+}
+
+// The level lengths of an item group (SysCsTab 9150, defaults 2, 2, 2, 0,
+// 0, 0), and from them the code of an item's parent: the code less its last
+// level; "" for a first-level code.
+QString ParentItemCode(const QString& code, CDaoDatabase* db)
+{
+    if (code.isEmpty()) {
+        return QString();
+    }
+    const int group = code.at(0).digitValue();
+    QList<int> ends;
+    int end = 1;
+    ParamRec reader(db);
+    for (int level = 0; level < 6; ++level) {
+        const int n = group * 6 + level;
+        ParamRec row;
+        const int length = reader.Load(9150, n, row, db) > 0 ? reader.GetValue(9150, n).toInt() : (level < 3 ? 2 : 0);
+        if (length <= 0) {
+            break;
+        }
+        end += length;
+        ends << end;
+    }
+    QString parent;
+    for (int e : ends) {
+        if (e >= code.size()) {
+            break;
+        }
+        parent = code.left(e);
+    }
+    return parent;
+}
+
+// The unit and every unit whose code begins with it; the code matches only
+// itself, whatever it holds.
+QString UnitPrefixCondition(const QString& unit)
+{
+    return QStringLiteral("DNO Like '%1*'").arg(SqlLikeEscape(unit));
+}
+
+bool IsFormulaChar(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || QStringLiteral(":;+-*/%()").contains(c);
+}
+
+} // namespace
+
+DeptBudgetRow::DeptBudgetRow()
+{
+    Clear();
+}
+
+DeptBudgetRow::~DeptBudgetRow() = default;
+
+void DeptBudgetRow::Clear()
+{
+    m_templateNumber = 0;
+    m_form = 0;
+    m_row = 0;
+    m_unit.clear();
+    m_texts = QStringList(QList<QString>(kTexts));
+    m_values = QList<double>(kValues, 0.0);
+}
+
+bool DeptBudgetRow::HasValues() const
+{
+    return std::any_of(m_values.begin(), m_values.end(), [](double v) { return std::fabs(v) > kZero; });
+}
+
+QString DeptBudgetRow::InsertStatement() const
+{
+    QString sql = QStringLiteral("Insert Into BmYs(nFlag,nForm,DNO,nr");
+    for (int i = 0; i < kTexts; ++i) {
+        sql += QStringLiteral(",bs%1").arg(i);
+    }
+    for (int i = 0; i < kValues; ++i) {
+        sql += QStringLiteral(",bd%1").arg(i);
+    }
+    sql += QStringLiteral(") Values(?,?,?,?") + QStringLiteral(",?").repeated(kTexts + kValues) + QLatin1Char(')');
+    return sql;
+}
+
+JetParams DeptBudgetRow::InsertValues() const
+{
+    JetParams values{m_templateNumber, m_form, m_unit, m_row};
+    for (const QString& t : m_texts) {
+        values << t;
+    }
+    for (double v : m_values) {
+        values << v;
+    }
+    return values;
+}
+
+bool DeptBudgetRow::Insert(CDaoDatabase* db)
+{
+    if (!HasValues()) {
+        return true;
+    }
+    const QString sql = InsertStatement();
+    try {
+        db->Execute(sql, dbFailOnError, InsertValues());
+    } catch (const CDaoException&) {
+        ShowStatementError(sql);
+        return false;
+    }
+    return true;
+}
+
+void DeptBudgetRow::InsertRows(const DeptBudgetRowArray& rows, CDaoDatabase* db)
+{
+    for (DeptBudgetRow row : rows) {
+        row.Insert(db);
+    }
+}
+
+void DeptBudgetRow::DeleteRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db)
+{
+    db->Execute(QStringLiteral("Delete From BmYs Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) +
+                    UnitPrefixCondition(unit),
+                dbFailOnError);
+}
+
+int DeptBudgetRow::CountRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db)
+{
+    QString sql = QStringLiteral("Select Count(*) From BmYs Where nFlag=%1").arg(templateNumber);
+    if (form >= 0) {
+        sql += QStringLiteral(" And nForm=%1").arg(form);
+    }
+    if (!unit.isEmpty()) {
+        sql += QStringLiteral(" And ") + UnitPrefixCondition(unit);
+    }
+    return SelectLong(db, sql);
+}
+
+int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString& order, DeptBudgetRowArray& rows,
+                            CDaoDatabase* db, const JetParams& params)
+{
+    QString sql = QStringLiteral("Select nFlag,nForm,") + (summed ? QStringLiteral("0") : QStringLiteral("nr"));
+    for (int i = 0; i < kValues; ++i) {
+        sql += (summed ? QStringLiteral(",sum(bd%1)") : QStringLiteral(",bd%1")).arg(i);
+    }
+    for (int i = 0; i < kTexts; ++i) {
+        sql += QStringLiteral(",bs%1").arg(i);
+    }
+    sql += (summed ? QStringLiteral(",''") : QStringLiteral(",DNO")) + QStringLiteral(" From BmYs %1").arg(condition);
+    if (summed) {
+        sql += QStringLiteral(" Group By nFlag,nForm");
+        for (int i = 0; i < kTexts; ++i) {
+            sql += QStringLiteral(",bs%1").arg(i);
+        }
+    }
+    sql += QStringLiteral(" %1").arg(order);
+    DeptBudgetRowArray loaded;
+    try {
+        LX_Dbset set(3, kValues, kTexts + 1, db);
+        set.m_longNames[0] = QStringLiteral("nFlag");
+        set.m_longNames[1] = QStringLiteral("nForm");
+        set.m_longNames[2] = summed ? QStringLiteral("Expr1002") : QStringLiteral("nr");
+        for (int i = 0; i < kValues; ++i) {
+            set.m_doubleNames[i] = summed ? QStringLiteral("Expr%1").arg(1003 + i) : QStringLiteral("bd%1").arg(i);
+        }
+        for (int i = 0; i < kTexts; ++i) {
+            set.m_textNames[i] = QStringLiteral("bs%1").arg(i);
+        }
+        set.m_textNames[kTexts] = summed ? QStringLiteral("Expr1033") : QStringLiteral("DNO");
+        set.Open(dbOpenSnapshot, sql, 0, params);
+        while (!set.IsEOF()) {
+            m_templateNumber = set.m_longs[0];
+            m_form = set.m_longs[1];
+            m_row = set.m_longs[2];
+            for (int i = 0; i < kValues; ++i) {
+                m_values[i] = set.m_doubles[i];
+            }
+            for (int i = 0; i < kTexts; ++i) {
+                m_texts[i] = set.m_texts[i];
+            }
+            m_unit = set.m_texts[kTexts];
+            loaded << *this;
+            set.MoveNext();
+        }
+    } catch (const CDaoException&) {
+        ShowStatementError(sql);
+        return 0;
+    }
+    rows << loaded;
+    return int(rows.size());
+}
+
+int DeptBudgetRow::LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows,
+                                CDaoDatabase* db)
+{
+    return LoadRows(false,
+                    QStringLiteral("Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) +
+                        UnitPrefixCondition(unit),
+                    QStringLiteral("Order By bs0,bs2,bs3,bs4,nr"), rows, db);
+}
+
+int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit,
+                             DeptBudgetRowArray& rows, CDaoDatabase* db)
+{
+    if (!summed) {
+        return LoadFormRows(templateNumber, form, unit, rows, db);
+    }
+    LoadRows(true,
+             QStringLiteral("Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) + UnitPrefixCondition(unit),
+             QStringLiteral("Order By bs0,bs2,bs3,bs4"), rows, db);
+    for (DeptBudgetRow& row : rows) {
+        row.m_texts[1] = QStringLiteral("实体行");
+    }
+    InsertSubjectTotals(rows, db);
+    AccumulateSubjectTotals(rows, decimals);
+    return int(rows.size());
+}
+
+bool DeptBudgetRow::IsDetailRow() const
+{
+    return m_texts[2].isEmpty() && m_texts[3].isEmpty() && m_texts[4].isEmpty();
+}
+
+void DeptBudgetRow::InsertSubjectTotals(DeptBudgetRowArray& rows, CDaoDatabase* db)
+{
+    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+        while (true) {
+            const DeptBudgetRow& row = rows[i];
+            const QString code = row.m_texts[0];
+            if ((i > 0 && rows[i - 1].m_texts[0] == code) || code.size() < 2) {
+                break;
+            }
+            const QString total = row.IsDetailRow() ? ParentItemCode(code, db) : code;
+            if (total.size() < 2 || (i > 0 && rows[i - 1].m_texts[0].startsWith(total))) {
+                break;
+            }
+            DeptBudgetRow line;
+            line.m_texts[0] = total;
+            rows.insert(i, line);
+        }
+    }
+}
+
+void DeptBudgetRow::AccumulateSubjectTotals(DeptBudgetRowArray& rows, int decimals)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].m_texts[1].isEmpty()) {
+            continue;
+        }
+        const QString code = rows[i].m_texts[0];
+        for (qsizetype j = i + 1; j < rows.size(); ++j) {
+            if (!rows[j].m_texts[0].startsWith(code)) {
+                continue;
+            }
+            for (int k = 0; k < kValues; ++k) {
+                rows[i].m_values[k] = RoundTo(rows[i].m_values[k] + rows[j].m_values[k], decimals);
+            }
+        }
+    }
+}
+
+int DeptBudgetRow::ListFormsAndUnits(QStringList& units, QList<int>& forms, CDaoDatabase* db)
+{
+    LX_Dbset set(1, 0, 1, db);
+    set.m_longNames[0] = QStringLiteral("nForm");
+    set.m_textNames[0] = QStringLiteral("DNO");
+    set.Open(dbOpenSnapshot, QStringLiteral("Select distinct nForm,DNO From BmYs"));
+    int n = 0;
+    while (!set.IsEOF()) {
+        units << set.m_texts[0];
+        forms << set.m_longs[0];
+        ++n;
+        set.MoveNext();
+    }
+    return n;
+}
+
+bool DeptBudgetRow::ConvertFetchTerm(QString& term)
+{
+    const qsizetype colon = term.indexOf(QLatin1Char(':'));
+    if (colon <= 0) {
+        return false;
+    }
+    const QString form = term.left(colon);
+    QString columns = term.mid(colon + 1);
+    if (columns.isEmpty() || !IsAllDigits(form) || !IsAllDigits(QString(columns).remove(QLatin1Char(';'))) ||
+        columns.startsWith(QLatin1Char(';')) || columns.endsWith(QLatin1Char(';')) ||
+        columns.contains(QStringLiteral(";;"))) {
+        return false;
+    }
+    const QStringList fields = columns.split(QLatin1Char(';'));
+    for (const QString& f : fields) {
+        if (f.toInt() >= kValues) {
+            return false;
+        }
+    }
+    columns.replace(QLatin1Char(';'), QStringLiteral("+bd"));
+    term = QStringLiteral("iif(nForm=%1,bd%2,0)").arg(form, columns);
+    return true;
+}
+
+bool DeptBudgetRow::ExpandFetchFormula(QString& formula)
+{
+    QString rest = RemoveChars(formula, u" \n\t\r");
+    // Anything but the fetch terms' own characters would reach the query.
+    if (!std::all_of(rest.begin(), rest.end(), IsFormulaChar)) {
+        return false;
+    }
+    QString result;
+    qsizetype colon;
+    while ((colon = rest.indexOf(QLatin1Char(':'))) >= 0) {
+        qsizetype start = colon;
+        while (start > 0 && rest[start - 1].isDigit()) {
+            --start;
+        }
+        if (start == colon) {
+            return false;
+        }
+        qsizetype end = colon + 1;
+        while (end < rest.size() && (rest[end].isDigit() || rest[end] == QLatin1Char(';'))) {
+            ++end;
+        }
+        QString term = rest.mid(start, end - start);
+        if (!ConvertFetchTerm(term)) {
+            return false;
+        }
+        result += rest.left(start) + term;
+        rest = rest.mid(end);
+    }
+    // A plain number between terms is a constant; a ";" outside a term is not.
+    if (rest.contains(QLatin1Char(';')) || result.contains(QLatin1Char(';'))) {
+        return false;
+    }
+    formula = result + rest;
+    return true;
+}
+
+bool IndicatorRow::FetchFromDepartmentBudgets(const QString& unitPrefix, const QString& itemCode,
+                                              const QString& itemPath, IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    QString formula = itemPath;
+    if (formula.trimmed().isEmpty()) {
+        return true;
+    }
+    DeptBudgetRow work;
+    if (!work.ExpandFetchFormula(formula)) {
+        return false;
+    }
+    QString sql = QStringLiteral("Select sum(%1),DNO,bs0 From BmYs").arg(formula);
+    if (!unitPrefix.isEmpty()) {
+        sql += QStringLiteral(" Where ") + UnitPrefixCondition(unitPrefix);
+    }
+    sql += QStringLiteral(" Group By DNO,bs0 Order By DNO,bs0");
+    IndicatorRowArray fetched;
+    try {
+        LX_Dbset set(0, 1, 2, db);
+        set.m_doubleNames[0] = QStringLiteral("Expr1000");
+        set.m_textNames[0] = QStringLiteral("DNO");
+        set.m_textNames[1] = QStringLiteral("bs0");
+        set.Open(dbOpenSnapshot, sql);
+        Clear();
+        while (!set.IsEOF()) {
+            MY = set.m_doubles[0];
+            if (std::fabs(MY) >= 1e-6) {
+                KNO4 = set.m_texts[0];
+                KNO0 = set.m_texts[1];
+                KNO2 = itemCode;
+                if (!KNO0.isEmpty() && !KNO4.isEmpty()) {
+                    fetched << *this;
+                }
+            }
+            set.MoveNext();
+        }
+    } catch (const CDaoException&) {
+        return false;
+    }
+    rows << fetched;
+    return true;
+}
+
+bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db)
+{
+    DeptBudgetRowArray rows;
+    LoadRows(false, QString(), QString(), rows, file);
+    if (rows.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("报入数据文件中不含有数据！"), fw::MB_OK | fw::MB_ICONINFORMATION);
+        return false;
+    }
+    QStringList units, subjects;
+    QList<int> forms;
+    for (const DeptBudgetRow& row : rows) {
+        if (!units.contains(row.m_unit)) {
+            units << row.m_unit;
+        }
+        if (!row.m_texts[0].isEmpty() && !subjects.contains(row.m_texts[0])) {
+            subjects << row.m_texts[0];
+        }
+        if (!forms.contains(row.m_form)) {
+            forms << row.m_form;
+        }
+    }
+    // Codes of the file are looked up as bound values.
+    auto itemExists = [&](const QString& code) {
+        return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) > 0;
+    };
+    auto refuseMissing = [&](const QStringList& codes, const QString& head) {
+        QString missing;
+        for (const QString& code : codes) {
+            if (!itemExists(code)) {
+                missing += code.mid(1) + QLatin1Char('\t');
+            }
+        }
+        if (missing.isEmpty()) {
+            return false;
+        }
+        fw::AfxMessageBox(head + missing, fw::MB_OK | fw::MB_ICONERROR);
+        return true;
+    };
+    if (refuseMissing(units, QStringLiteral("报入数据中下列代码对应的单位不存在，不能导入数据！\n")) ||
+        refuseMissing(subjects, QStringLiteral("报入数据中下列代码对应的预算科目不存在，不能导入数据！\n"))) {
+        return false;
+    }
+    QString missingForms;
+    for (int form : forms) {
+        if (SelectLong(db, QStringLiteral("Select Count(*) From LxFormList Where nForm=%1").arg(form)) == 0) {
+            missingForms += QString::number(form) + QLatin1Char('\t');
+        }
+    }
+    if (!missingForms.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("报入数据中下列表号对应的表格不存在，不能导入数据！\n") + missingForms,
+                          fw::MB_OK | fw::MB_ICONERROR);
+        return false;
+    }
+    QStringList names;
+    for (const QString& unit : units) {
+        names << SelectText(db, QStringLiteral("Select Rtrim(Na) From PRG Where KNO=?"), {unit});
+    }
+    QString overwrite;
+    int listed = 0;
+    for (qsizetype i = 0; i < units.size(); ++i) {
+        if (SelectLong(db, QStringLiteral("Select Count(*) From BmYs Where ") + UnitPrefixCondition(units[i])) == 0) {
+            continue;
+        }
+        if (i >= kListedUnits) {
+            overwrite += QStringLiteral("……………………\n");
+            ++listed;
+            break;
+        }
+        overwrite += QStringLiteral("%1 ---- %2\n").arg(units[i].mid(1), names[i]);
+        ++listed;
+    }
+    if (listed > 0 &&
+        fw::AfxMessageBox(QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n") + overwrite,
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return false;
+    }
+    QString confirm = QStringLiteral("报入数据中含下列单位的数据，继续吗？\n");
+    for (qsizetype i = 0; i < units.size() && i < kListedUnits; ++i) {
+        confirm += QStringLiteral("%1 ---- %2\n").arg(units[i].mid(1), names[i]);
+    }
+    if (units.size() > kListedUnits) {
+        confirm += QStringLiteral("等%1个单位\n").arg(units.size());
+    }
+    if (fw::AfxMessageBox(confirm, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return false;
+    }
+    // All of it or nothing: a refused row ends the import with the engine's
+    // message and leaves BmYs as it was.
+    try {
+        RunInTransaction(db, [&] {
+            for (const QString& unit : units) {
+                db->Execute(QStringLiteral("Delete From BmYs Where ") + UnitPrefixCondition(unit), dbFailOnError);
+            }
+            for (const DeptBudgetRow& row : rows) {
+                if (row.HasValues()) {
+                    db->Execute(row.InsertStatement(), dbFailOnError, row.InsertValues());
+                }
+            }
+        });
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+        return false;
+    }
+    return true;
+}
+
+bool DeptBudgetRow::ImportDepartmentBudgetFile(CDaoDatabase* db)
+{
+    ParamRec location(db);
+    fw::FileDialogRequest request;
+    request.open = true;
+    request.filter = QStringLiteral("部门预算数据文件(*.dpx)|*.dpx||");
+    request.defaultExt = QStringLiteral("dpx");
+    request.fileName = location.GetValue(kLocationCode, kLocationRow);
+    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
+    if (!fw::FileDialog(request)) {
+        return false;
+    }
+    const QString path = request.fileName;
+    RunInTransaction(db, [&] {
+        location.Delete(kLocationCode, kLocationRow, db);
+        ParamRec row;
+        row.Set(kLocationCode, kLocationRow, QStringLiteral("部门预算数据文件位置"), path);
+        location.Insert(row, db);
+    });
+    const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
+    // The file comes from outside: nothing is ever written through it.
+    CDaoDatabase file;
+    if (!OpenDatabaseReadOnly(&file, path)) {
+        fw::AfxMessageBox(QStringLiteral("打开数据文件“%1”失败！").arg(path), fw::MB_OK | fw::MB_ICONERROR);
+        return false;
+    }
+    return CheckAndImport(&file, db);
+}

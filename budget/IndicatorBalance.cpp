@@ -1,0 +1,172 @@
+#include "budget/IndicatorBalance.h"
+
+#include "budget/IndicatorStore.h"
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "core/TextHelpers.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kBalanceTolerance = 1e-7;
+constexpr double kEmptyRemainder = 0.001;
+
+// The rows as requests on the subjects they take from.
+IndicatorRowArray OnSourceSubjects(const IndicatorRowArray& rows)
+{
+    IndicatorRowArray out(rows);
+    for (IndicatorRow& row : out) {
+        row.KNO0 = row.DK;
+    }
+    return out;
+}
+
+bool AskToContinue(const QString& message)
+{
+    return fw::AfxMessageBox(message + QStringLiteral("继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) ==
+           fw::IDYES;
+}
+
+QString ReviewStateOnRows(const QString& sql)
+{
+    return ReplaceAll(ReplaceAll(sql, QStringLiteral("Opno2=''"), QStringLiteral("MK<>'4'")), QStringLiteral("Opno2<>''"),
+                      QStringLiteral("MK='4'"));
+}
+
+// Each sum of the statement (double Expr1000 by text Expr1001) added with
+// the sign to the headers of that number.
+void AddSums(const QString& sql, double sign, const QHash<QString, QList<qsizetype>>& byNumber,
+             IndicatorRowArray& headers, CDaoDatabase* db)
+{
+    LX_Dbset set(0, 1, 1, db);
+    set.m_doubleNames[0] = QStringLiteral("Expr1000");
+    set.m_textNames[0] = QStringLiteral("Expr1001");
+    set.Open(dbOpenSnapshot, ReviewStateOnRows(sql));
+    while (!set.IsEOF()) {
+        const auto found = byNumber.constFind(set.m_texts[0]);
+        if (found != byNumber.constEnd()) {
+            for (qsizetype i : *found) {
+                headers[i].MY += sign * set.m_doubles[0];
+            }
+        }
+        set.MoveNext();
+    }
+}
+
+} // namespace
+
+double IndicatorBalance(int kind, const QString& source, const QString& excluded, const QString& subject,
+                        CDaoDatabase* db)
+{
+    if (kind == 1) {
+        return SelectDouble(db,
+                            QStringLiteral("Select iif(Count(*)>0,sum(iif(LB='11',1,-1)*MY),0) From YsZb Where "
+                                           "LB Like '1?*' And KNO0=? And DH<>? And (DH=? Or DM=?) And Jc='0'"),
+                            {subject, excluded, source, source});
+    }
+    return SelectDouble(db,
+                        QStringLiteral("Select iif(Count(*)>0,sum(iif(LB='22',1,-1)*MY),0) From YsZb Where "
+                                       "LB Like '2?*' And KNO0=? And DH<>? And Jc='0'"),
+                        {subject, excluded});
+}
+
+bool CheckIndicatorBalances(IndicatorRowArray& sources, IndicatorRowArray& requests, QString& message)
+{
+    MergeRowsByDimension(sources, 0);
+    MergeRowsByDimension(requests, 0);
+    bool ok = true;
+    for (const IndicatorRow& request : requests) {
+        IndicatorRow* source = nullptr;
+        for (IndicatorRow& candidate : sources) {
+            if (candidate.KNO0 == request.KNO0) {
+                source = &candidate;
+                break;
+            }
+        }
+        if (source && request.MY <= source->MY + kBalanceTolerance) {
+            source->MY -= request.MY;
+        } else {
+            ok = false;
+            message += QStringLiteral("科目：") + request.KNO0.mid(1) +
+                       (source ? QStringLiteral("的指标余额不足！\n") : QStringLiteral("无指标余额！\n"));
+        }
+    }
+    return ok;
+}
+
+bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, CDaoDatabase* db, QString& message)
+{
+    IndicatorRowArray own;
+    LoadDocumentRows(source, IndicatorKind::Superior, own, db);
+    IndicatorRowArray drawn;
+    IndicatorRow work;
+    work.LoadIndicatorRows(QStringLiteral("Where DM=? And LB='10'"), QString(), drawn, db, {source});
+    drawn = OnSourceSubjects(drawn);
+    const bool ok = CheckIndicatorBalances(own, drawn, message);
+    for (IndicatorRow& row : own) {
+        row.DK = row.KNO0;
+    }
+    rows += own;
+    return ok;
+}
+
+bool CheckSuperiorAllocation(const QString& edited, const QString& source, const IndicatorRowArray& rows,
+                             CDaoDatabase* db)
+{
+    QString message;
+    IndicatorRowArray remainder;
+    if (SuperiorDocumentRemainder(source, remainder, db, message)) {
+        IndicatorRowArray stored;
+        LoadDocumentRows(edited, IndicatorKind::SuperiorAllocation, stored, db);
+        remainder = OnSourceSubjects(stored) + remainder;
+        MergeRowsByDimension(remainder, 0);
+        IndicatorRowArray requests = OnSourceSubjects(rows);
+        if (CheckIndicatorBalances(remainder, requests, message)) {
+            return true;
+        }
+    }
+    return AskToContinue(message);
+}
+
+bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    IndicatorRowArray requests = OnSourceSubjects(rows);
+    MergeRowsByDimension(requests, 0);
+    IndicatorRowArray sources(requests);
+    for (IndicatorRow& source : sources) {
+        source.MY = IndicatorBalance(2, QString(), edited, source.KNO0, db);
+    }
+    QString message;
+    return CheckIndicatorBalances(sources, requests, message) || AskToContinue(message);
+}
+
+int LoadHeadersWithRemainder(const QString& where, const QString& order, IndicatorRowArray& headers,
+                             CDaoDatabase* db)
+{
+    const qsizetype first = headers.size();
+    IndicatorRow work;
+    work.LoadIndicatorHeaders(where, order, headers, db);
+    QHash<QString, QList<qsizetype>> byNumber;
+    for (qsizetype i = first; i < headers.size(); ++i) {
+        headers[i].MY = 0.0;
+        byNumber[headers[i].DH] << i;
+    }
+    if (byNumber.isEmpty()) {
+        return int(headers.size());
+    }
+    AddSums(QStringLiteral("Select sum(MY),rtrim(DH) From YsZb ") + where + QStringLiteral(" Group By DH"), 1.0, byNumber,
+            headers, db);
+    AddSums(QStringLiteral("Select sum(MY),rtrim(DM) From YsZb Where LB='10' And DM<>'' Group By DM"), -1.0, byNumber,
+            headers, db);
+    for (qsizetype i = headers.size() - 1; i >= first; --i) {
+        if (std::fabs(headers[i].MY) <= kEmptyRemainder) {
+            headers.removeAt(i);
+        }
+    }
+    return int(headers.size());
+}

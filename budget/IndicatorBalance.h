@@ -1,0 +1,40 @@
+#pragma once
+// What a source of indicator (a superior-indicator document, kind 11, or
+// the own-level reserve, kind 22) still holds per budget subject, and the
+// checks of an allocation against it before a document is saved.
+#include "budget/IndicatorRow.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+// Kind 1: what the superior document `source` still holds for the subject
+// (its rows positive, the kind-1x rows drawing on it negative); any other
+// kind: what the own-level reserve holds for the subject over all documents.
+// The document `excluded` (the one being edited) and rows taken over from
+// lower units do not count.
+double IndicatorBalance(int kind, const QString& source, const QString& excluded, const QString& subject,
+                        CDaoDatabase* db);
+
+// Both arrays merged by subject, then each request taken from the source of
+// its subject; every shortage is listed in the message, one line each.
+// TRUE when none fell short.
+bool CheckIndicatorBalances(IndicatorRowArray& sources, IndicatorRowArray& requests, QString& message);
+
+// Appends the rows of the superior document with what is left of them per
+// subject; FALSE, with the message, when its allocations already exceed it.
+bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, CDaoDatabase* db, QString& message);
+
+// TRUE when the new rows of an allocation fit what their source still holds
+// (the edited document's own stored allocation given back first), or when
+// the operator, told every shortage, saves anyway.
+bool CheckSuperiorAllocation(const QString& edited, const QString& source, const IndicatorRowArray& rows,
+                             CDaoDatabase* db);
+bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db);
+
+// The headers of LoadIndicatorHeaders with MY set to what each still holds
+// (its rows less the allocations drawn on it); those holding nothing are
+// left out. A condition on the review state (Opno2) applies to the rows
+// (MK) too. Returns the array's size.
+int LoadHeadersWithRemainder(const QString& where, const QString& order, IndicatorRowArray& headers,
+                             CDaoDatabase* db);

@@ -1,0 +1,28 @@
+#pragma once
+// The texts of an indicator notice composed from its header and rows: the
+// document number, Chinese dates, the subject levels, the addressee units,
+// the body and the copy-to note.
+#include "budget/IndicatorRow.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+// The twelve bracket pairs that may enclose the year of a document number
+// (4, "〔" "〕", is the default); any other index gives empty brackets.
+QString OpeningBracket(int index);
+QString ClosingBracket(int index);
+
+// "财预〔2016〕12号" with the year of the open year file, or "财预12" for a
+// style below 0; empty without a word.
+QString FormatDocumentNumber(const IndicatorRow& header, int bracketStyle);
+
+// Days and months in Chinese numerals: 1 一, 10 十, 15 十五, 20 二十, 23 二十三.
+QString ChineseDayNumber(int n);
+
+// -1 when no row has a code in dimension d, -2 when two rows have different
+// codes, otherwise the index of the first row with a code.
+int CommonCodeIndex(int d, const IndicatorRowArray& rows);
+
+// "抄送：", the unit name of the session and the issue date of the header.
+QString ComposeCopyToText(const IndicatorRow& header);

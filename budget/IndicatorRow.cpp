@@ -1,0 +1,253 @@
+#include "budget/IndicatorRow.h"
+
+#include "core/FileToolText.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <cmath>
+
+namespace {
+
+QString KindDigits(int kind)
+{
+    return QStringLiteral("%1%2").arg(kind / 10).arg(kind % 10);
+}
+
+// Refuses what the columns cannot hold as the engine refuses a value of the
+// wrong type: nothing is written.
+void CheckWritable(const IndicatorRow& row, bool amount, const QString& sql)
+{
+    if (!IndicatorKind::IsKnown(row.LB)) {
+        throw CDaoException(3421).WithStatement(sql);
+    }
+    if (amount && !std::isfinite(row.MY)) {
+        throw CDaoException(3421).WithStatement(sql);
+    }
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+bool IndicatorKind::IsKnown(int kind)
+{
+    return kind == Income || kind == Superior || kind == Reserve || kind == SuperiorAllocation ||
+           kind == ReserveAllocation || kind == LegacyReserve;
+}
+
+IndicatorRow::IndicatorRow() = default;
+
+IndicatorRow::~IndicatorRow() = default;
+
+void IndicatorRow::Assign(const IndicatorRow& other)
+{
+    *this = other;
+}
+
+void IndicatorRow::Clear()
+{
+    for (QString* text : {&T, &TT, &DH, &DM, &DK, &WNZ, &Mry, &KNO0, &KNO1, &KNO2, &KNO3, &KNO4, &TP, &TXT, &NT, &OPNO0,
+                          &OPNO1, &OPNO2, &OPNO3}) {
+        text->clear();
+    }
+    WNO = 0;
+    LB = 0;
+    OP = 0;
+    MY = 0.0;
+    ColumnAmounts.fill(0.0);
+}
+
+void IndicatorRow::AddColumnAmounts(const IndicatorRow& other)
+{
+    const qsizetype n = std::min(ColumnAmounts.size(), other.ColumnAmounts.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        ColumnAmounts[i] = RoundTo(ColumnAmounts[i] + other.ColumnAmounts[i], 2);
+    }
+}
+
+bool IndicatorRow::Equals(const IndicatorRow& other) const
+{
+    for (int d = 0; d < 5; ++d) {
+        if (Kno(d) != other.Kno(d)) {
+            return false;
+        }
+    }
+    if (ColumnAmounts.size() != other.ColumnAmounts.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < ColumnAmounts.size(); ++i) {
+        if (std::fabs(ColumnAmounts[i] - other.ColumnAmounts[i]) > 1e-6) {
+            return false;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (Opno(i) != other.Opno(i)) {
+            return false;
+        }
+    }
+    return T == other.T && TT == other.TT && DH == other.DH && DM == other.DM && DK == other.DK && WNZ == other.WNZ &&
+           Mry == other.Mry && TP == other.TP && TXT == other.TXT && NT == other.NT && WNO == other.WNO &&
+           LB == other.LB && OP == other.OP && std::fabs(MY - other.MY) < 0.001;
+}
+
+QString& IndicatorRow::Kno(int d)
+{
+    QString* codes[] = {&KNO0, &KNO1, &KNO2, &KNO3, &KNO4};
+    return *codes[d];
+}
+
+const QString& IndicatorRow::Kno(int d) const
+{
+    return const_cast<IndicatorRow*>(this)->Kno(d);
+}
+
+QString& IndicatorRow::Opno(int i)
+{
+    QString* codes[] = {&OPNO0, &OPNO1, &OPNO2, &OPNO3};
+    return *codes[i];
+}
+
+const QString& IndicatorRow::Opno(int i) const
+{
+    return const_cast<IndicatorRow*>(this)->Opno(i);
+}
+
+QString IndicatorRow::ColumnList(bool header)
+{
+    return header ? QStringLiteral("WNO,T,TT,LB,OP,DH,DM,WNZ,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,KNO0,KNO1")
+                  : QStringLiteral("RN,WNO,MY,T,TT,LB,OP,DH,DM,WNZ,Mry,DK,KNO0,KNO1,KNO2,KNO3,KNO4,MK,JC");
+}
+
+QString IndicatorRow::SelectColumnList(bool header)
+{
+    return header ? QStringLiteral("WNO,rtrim(T),rtrim(TT),rtrim(LB),rtrim(OP),rtrim(DH),rtrim(DM),rtrim(WNZ),"
+                                   "rtrim(Mry),rtrim(TP),rtrim(OPNO0),rtrim(OPNO1),rtrim(OPNO2),rtrim(OPNO3),"
+                                   "rtrim(KNO0),rtrim(KNO1)")
+                  : QStringLiteral("WNO,MY,rtrim(T),rtrim(TT),rtrim(LB),rtrim(OP),rtrim(DH),rtrim(DM),rtrim(WNZ),"
+                                   "rtrim(Mry),rtrim(DK),rtrim(KNO0),rtrim(KNO1),rtrim(KNO2),rtrim(KNO3),rtrim(KNO4)");
+}
+
+void IndicatorRow::LoadFromRecordset(bool header, const LX_Dbset& set)
+{
+    WNO = set.m_longs.value(0);
+    if (!header) {
+        MY = set.m_doubles.value(0);
+    }
+    const QStringList& t = set.m_texts;
+    T = t.value(0);
+    TT = t.value(1);
+    LB = TextToInt(t.value(2));
+    OP = TextToInt(t.value(3));
+    DH = t.value(4);
+    DM = t.value(5);
+    WNZ = t.value(6);
+    Mry = t.value(7);
+    if (header) {
+        TP = t.value(8);
+        for (int i = 0; i < 4; ++i) {
+            Opno(i) = t.value(9 + i);
+        }
+        KNO0 = t.value(13);
+        KNO1 = t.value(14);
+    } else {
+        DK = t.value(8);
+        for (int d = 0; d < 5; ++d) {
+            Kno(d) = t.value(9 + d);
+        }
+    }
+}
+
+int IndicatorRow::Insert(bool header, int lineNumber, int state, int origin, CDaoDatabase* db, int options)
+{
+    TP = TP.trimmed();
+    QString sql = QStringLiteral("Insert Into YsZb%1(%2) Values(").arg(header ? QStringLiteral("Dir") : QString(),
+                                                                        ColumnList(header));
+    if (!header) {
+        sql += QStringLiteral("%1,").arg(lineNumber);
+    }
+    sql += QStringLiteral("%1,").arg(WNO);
+    if (!header) {
+        sql += QString::asprintf("%.2f,", MY);
+    }
+    sql += SqlQuote(T) + QLatin1Char(',') + SqlQuote(TT) + QLatin1Char(',') + SqlQuote(KindDigits(LB)) + QLatin1Char(',') +
+           SqlQuote(QString::number(OP)) + QLatin1Char(',') + SqlQuote(DH) + QLatin1Char(',') + SqlQuote(DM) +
+           QLatin1Char(',') + SqlQuote(WNZ) + QLatin1Char(',') + SqlQuote(Mry);
+    if (header) {
+        sql += QLatin1Char(',') + SqlQuote(TP);
+        for (int i = 0; i < 4; ++i) {
+            sql += QLatin1Char(',') + SqlQuote(Opno(i));
+        }
+        sql += QLatin1Char(',') + SqlQuote(KNO0) + QLatin1Char(',') + SqlQuote(KNO1) + QLatin1Char(')');
+    } else {
+        sql += QLatin1Char(',') + SqlQuote(DK);
+        for (int d = 0; d < 5; ++d) {
+            sql += QLatin1Char(',') + SqlQuote(Kno(d));
+        }
+        sql += QStringLiteral(",'%1','%2')").arg(state).arg(origin);
+    }
+    CheckWritable(*this, !header, sql);
+    db->Execute(sql, options);
+    return 1;
+}
+
+int IndicatorRow::UpdateHeader(const QString& oldNumber, CDaoDatabase* db, int options)
+{
+    TP = TP.trimmed();
+    QString sql = QStringLiteral("Update YsZbDir Set WNO=%1").arg(WNO);
+    sql += QStringLiteral(",T=") + SqlQuote(T) + QStringLiteral(",TT=") + SqlQuote(TT) + QStringLiteral(",LB=") +
+           SqlQuote(KindDigits(LB)) + QStringLiteral(",OP=") + SqlQuote(QString::number(OP)) + QStringLiteral(",DH=") +
+           SqlQuote(DH) + QStringLiteral(",DM=") + SqlQuote(DM) + QStringLiteral(",WNZ=") + SqlQuote(WNZ) +
+           QStringLiteral(",Mry=") + SqlQuote(Mry) + QStringLiteral(",Tp=") + SqlQuote(TP);
+    for (int i = 0; i < 4; ++i) {
+        sql += QStringLiteral(",OPNO%1=").arg(i) + SqlQuote(Opno(i));
+    }
+    for (int d = 0; d < 2; ++d) {
+        sql += QStringLiteral(",KNO%1=").arg(d) + SqlQuote(Kno(d));
+    }
+    sql += QStringLiteral(" Where DH=") + SqlQuote(oldNumber);
+    CheckWritable(*this, false, sql);
+    db->Execute(sql, options);
+    return 1;
+}
+
+void IndicatorRow::SplitLegacyDocumentNumber()
+{
+    if (WNZ.isEmpty()) {
+        return;
+    }
+    // 1. Drop what follows the last digit (号 and the like); double-byte
+    // characters are never digits.
+    QString copy = WNZ;
+    qsizetype stop = copy.size() - 1;
+    while (stop >= 0 && !(copy[stop].unicode() < 0x80 && IsAsciiDigit(copy[stop]))) {
+        --stop;
+    }
+    if (stop > 0) {
+        copy.truncate(stop + 1);
+    }
+    // 2. The trailing digits are the number. A word that begins with a
+    // single-byte non-digit ("A12") keeps its number too.
+    qsizetype i = copy.size() - 1;
+    while (i >= 0 && IsAsciiDigit(copy[i])) {
+        --i;
+    }
+    if (i >= 0) {
+        copy = copy.mid(i + 1);
+    }
+    WNO = TextToInt(copy);
+    // 3. The word ends before its first opening bracket.
+    static const char16_t* const brackets[] = {u"(", u"（", u"<", u"＜", u"［", u"〖", u"【", u"{", u"｛", u"["};
+    for (const char16_t* b : brackets) {
+        const qsizetype at = WNZ.indexOf(QString::fromUtf16(b));
+        if (at >= 0) {
+            WNZ.truncate(at);
+            break;
+        }
+    }
+}

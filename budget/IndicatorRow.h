@@ -1,0 +1,135 @@
+#pragma once
+// One budget-indicator record: a document header (a row of YsZbDir with the
+// document's texts) or an indicator row (a row of YsZb). The flag `header`
+// of the SQL operations says which table the record stands for.
+#include "platform/jet/DaoTypes.h"
+
+#include <QList>
+#include <QString>
+
+class CDaoDatabase;
+class LX_Dbset;
+
+// Documents travel between the store, the checks and the ledgers as arrays
+// of records (IndicatorRowArray) copied by value.
+
+// Document kinds (LB): the tens digit is the source of the indicator (0
+// income budget, 1 superior indicators, 2 own-level reserve), the units
+// digit 0 for an expenditure allocation to units and the tens digit again
+// for the source document itself.
+namespace IndicatorKind {
+constexpr int Income = 0;               // "00" 收入预算编制
+constexpr int Superior = 11;            // "11" 上级指标文书
+constexpr int Reserve = 22;             // "22" 本级指标预留
+constexpr int SuperiorAllocation = 10;  // "10" allocation from a superior document (DM names it)
+constexpr int ReserveAllocation = 20;   // "20" allocation from the own-level reserve
+constexpr int LegacyReserve = 2;        // "02" an older code for 22, corrected when met
+// TRUE for the kinds above.
+bool IsKnown(int kind);
+} // namespace IndicatorKind
+
+class IndicatorRow;
+using IndicatorRowArray = QList<IndicatorRow>;
+
+class IndicatorRow {
+public:
+    IndicatorRow();
+    IndicatorRow(const IndicatorRow& other) = default;
+    IndicatorRow& operator=(const IndicatorRow& other) = default;
+    virtual ~IndicatorRow();
+
+    void Assign(const IndicatorRow& other);
+    // Texts empty, numbers 0; the column amounts become 0.0 and keep their number.
+    void Clear();
+    // Adds the other's column amounts element by element, rounded to cents;
+    // elements the other record does not hold are left as they are.
+    void AddColumnAmounts(const IndicatorRow& other);
+    bool Equals(const IndicatorRow& other) const;
+    bool operator==(const IndicatorRow& other) const { return Equals(other); }
+    bool operator!=(const IndicatorRow& other) const { return !Equals(other); }
+
+    // The dimension code KNO0 … KNO4 by position.
+    QString& Kno(int d);
+    const QString& Kno(int d) const;
+    QString& Opno(int i);
+    const QString& Opno(int i) const;
+
+    // The column list of an insert, and the select list of every load.
+    static QString ColumnList(bool header);
+    static QString SelectColumnList(bool header);
+    // Fills the record from the current row of a recordset opened with
+    // SelectColumnList(header): longs WNO, doubles MY (rows only), texts in
+    // select order.
+    void LoadFromRecordset(bool header, const LX_Dbset& set);
+
+    // Writes the record into YsZbDir (header) or YsZb (row); a row gets the
+    // line number RN, the state MK and the origin JC. TP is trimmed first.
+    // Engine errors reach the caller; a kind outside IndicatorKind or an
+    // amount that is no number is refused the same way before anything runs.
+    int Insert(bool header, int lineNumber, int state, int origin, CDaoDatabase* db, int options);
+    // Rewrites the header stored under the old processing number (the
+    // record's DH may be a new one).
+    int UpdateHeader(const QString& oldNumber, CDaoDatabase* db, int options);
+
+    // Older files kept the whole document number in WNZ ("财预〖2005〗12号"):
+    // splits it into the word (WNZ, up to its first opening bracket) and the
+    // number (WNO).
+    void SplitLegacyDocumentNumber();
+
+    // The store's operations on a header record (IndicatorStore.h has the
+    // rest). TRUE when the header's DH fits the numbering regime of the file
+    // and the letter of the document class; otherwise the message says why.
+    bool CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, QString& message);
+    // Writes the header (a new one, or over the one stored as oldNumber)
+    // and its body and notes in one transaction, after the checks of the
+    // processing number, the document number and the closed months; a
+    // refusal shows its message and leaves the file as it was. Texts longer
+    // than the stored limits are stored cut and the operator is told.
+    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber);
+    // The same together with the document's rows and, for allocations, the
+    // subject-transfer rows: all of it or nothing is written.
+    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                               const IndicatorRowArray& rows);
+    // Appends the headers (rows) selected by the where and order texts, each
+    // read into this work record and copied, so that they keep its other
+    // fields. The parameters are bound to the where text's "?". Returns
+    // the array's size.
+    int LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers, CDaoDatabase* db,
+                             const JetParams& params = {});
+    int LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db,
+                          const JetParams& params = {});
+    // The header stored under the number with its body and notes; FALSE
+    // when there is none.
+    bool LoadIndicatorDocument(const QString& number, CDaoDatabase* db);
+
+    // The indicator rows an indicator category item (code, and the fetch
+    // formula kept in its Path) takes from the department budgets of the
+    // units under the prefix: one row per unit and subject whose sum is not
+    // 0, appended to rows. FALSE when the formula is not a fetch formula or
+    // the query fails (nothing said).
+    bool FetchFromDepartmentBudgets(const QString& unitPrefix, const QString& itemCode, const QString& itemPath,
+                                    IndicatorRowArray& rows, CDaoDatabase* db);
+
+    QString T;    // date yyyymmdd
+    QString TT;   // accounting month "01" … "12"
+    QString DH;   // processing number, the document's key
+    QString DM;   // source document of a kind-10 allocation
+    QString DK;   // source subject of an allocation row (rows only)
+    QString WNZ;  // document-number word
+    int WNO = 0;  // document number under the word
+    QString Mry;  // summary
+    QString KNO0, KNO1, KNO2, KNO3, KNO4;
+    int LB = 0;   // document kind
+    int OP = 0;   // operation category; 9 marks subject-transfer rows
+    double MY = 0.0;
+    QList<double> ColumnAmounts;  // per-column sums of the ledgers; never stored
+    QString TP;   // title (header only)
+    QString TXT;  // body text (header only, kept in YsZbFile0 … 3)
+    QString NT;   // notes (header only)
+    QString OPNO0, OPNO1, OPNO2, OPNO3;  // maker, second handler, reviewer, signer
+
+private:
+    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                               const IndicatorRowArray* rows);
+};
+

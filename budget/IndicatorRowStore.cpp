@@ -1,0 +1,272 @@
+// IndicatorRow: the store's operations on headers and documents.
+#include "budget/IndicatorRow.h"
+
+#include "budget/IndicatorStore.h"
+#include "budget/IndicatorText.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "core/TextHelpers.h"
+#include "platform/GbkText.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "vouchers/VoucherStore.h"
+
+namespace {
+
+constexpr int kPieceBytes = 250;
+constexpr int kBodyPieces = 20;  // five in each of the four text tables
+constexpr int kNotePieces = 2;
+
+// The stored pieces of an encoded text: tabs removed and the ends trimmed
+// as FormatParagraphs does, then cut by GBK bytes on character boundaries.
+// A piece never ends in white space while more follows, because reading
+// trims every piece's end: the blanks start the next piece instead. cut
+// tells whether anything was left over.
+QStringList StoredPieces(const QString& encoded, int count, bool& cut)
+{
+    QString rest = FormatParagraphs(encoded, false);
+    QStringList pieces;
+    for (int i = 0; i < count; ++i) {
+        QString piece = GbkLeft(rest, kPieceBytes);
+        if (piece.size() < rest.size()) {
+            qsizetype keep = piece.size();
+            while (keep > 0 && piece[keep - 1].isSpace()) {
+                --keep;
+            }
+            if (keep > 0) {
+                piece.truncate(keep);
+            }
+        }
+        pieces << piece;
+        rest = rest.mid(piece.size());
+    }
+    cut = !rest.isEmpty();
+    return pieces;
+}
+
+void OpenHeaderSet(LX_Dbset& set, bool header, const QString& sql, const JetParams& params = {})
+{
+    set.m_longNames[0] = QStringLiteral("WNO");
+    if (!header) {
+        set.m_doubleNames[0] = QStringLiteral("MY");
+    }
+    const int first = header ? 1001 : 1002;
+    for (int i = 0; i < set.m_nText; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(first + i);
+    }
+    set.Open(dbOpenSnapshot, sql, 0, params);
+}
+
+} // namespace
+
+bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, QString& message)
+{
+    const QString m =
+        SelectText(db, QStringLiteral("Select iif(Count(*)>0,Max(DH),'') From YsZbDir Where DH<>") + SqlQuote(DH));
+    if (m.isEmpty()) {
+        return true;
+    }
+    const bool startsWithLetter = !DH.isEmpty() && DH[0] >= QLatin1Char('A') && DH[0] <= QLatin1Char('Z');
+    if (m[0] <= QLatin1Char('9')) {
+        if (startsWithLetter) {
+            message = QStringLiteral("处理号的第一位应为一个数字！");
+            return false;
+        }
+        return true;
+    }
+    if (!startsWithLetter) {
+        message = QStringLiteral("处理号的第一位应为一个大写字母！");
+        return false;
+    }
+    const QString r = SelectText(db, QStringLiteral("Select iif(Count(*)>0,Max(DH)+'-'+Min(DH),'') From YsZbDir Where ") +
+                                         IndicatorKindFilter(DH, docClass));
+    if (r.isEmpty()) {
+        return true;
+    }
+    const QString hi = GetField(r, 0, QLatin1Char('-'));
+    const QString lo = GetField(r, 1, QLatin1Char('-'));
+    if (hi.left(1) != lo.left(1)) {
+        message = QStringLiteral("目前此类指标文书中的处理号有多个首字母！");
+        return false;
+    }
+    if (DH.startsWith(hi.left(1))) {
+        return true;
+    }
+    message = QStringLiteral("处理号的首字母不正确，应为：") + hi.left(1) + QStringLiteral("！");
+    return false;
+}
+
+bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber)
+{
+    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, nullptr);
+}
+
+bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                                         const IndicatorRowArray& rows)
+{
+    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows);
+}
+
+bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                                         const IndicatorRowArray* rows)
+{
+    bool bodyCut = false;
+    bool noteCut = false;
+    const IndicatorRow before(*this);
+    const bool saved = RunStoreWork(db, [&] {
+        *this = before;  // a rerun starts from what the caller gave
+        // The header is written before anything is counted: the write holds
+        // off every other writer of the file until the work ends, so two
+        // programs cannot both find a number free.
+        if (isUpdate) {
+            UpdateHeader(oldNumber, db, dbDenyWrite | dbFailOnError);
+        } else {
+            Insert(true, 0, 0, 0, db, dbDenyWrite | dbFailOnError);
+        }
+        QString message;
+        if (!CheckProcessingNumberPrefix(db, docClass, message)) {
+            fw::AfxMessageBox(message, fw::MB_ICONERROR);
+            return false;
+        }
+        const int n = SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DH=?"), {DH});
+        if (n != 1) {
+            fw::AfxMessageBox(n == 0 ? QStringLiteral("插入记录失败！") : QStringLiteral("该处理号已被使用！"),
+                              fw::MB_ICONERROR);
+            return false;
+        }
+        if (!WNZ.isEmpty() &&
+            SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where WNZ=? And WNO=?"), {WNZ, WNO}) > 1 &&
+            fw::AfxMessageBox(QStringLiteral("该文号已被使用，继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) !=
+                fw::IDYES) {
+            return false;
+        }
+        if (!(TT > LastClosedMonthText(db))) {
+            fw::AfxMessageBox(QStringLiteral("该会计月已结账！"), fw::MB_ICONERROR);
+            return false;
+        }
+        if (isUpdate) {
+            DeleteDocumentBody(oldNumber, db);
+        }
+        TXT = TXT.trimmed();
+        NT = NT.trimmed();
+        const QStringList body = StoredPieces(EncodeLineBreaks(TXT, true), kBodyPieces, bodyCut);
+        const QStringList note = StoredPieces(EncodeLineBreaks(NT, true), kNotePieces, noteCut);
+        for (int table = 0; table < 4; ++table) {
+            // A note is kept even without a body: the first row carries both.
+            if (body[table * 5].isEmpty() && (table > 0 || note[0].isEmpty())) {
+                break;
+            }
+            QString sql = QStringLiteral("Insert Into YsZbFile%1(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) Values(").arg(table) +
+                          SqlQuote(DH);
+            for (int i = 0; i < 5; ++i) {
+                sql += QLatin1Char(',') + SqlQuote(body[table * 5 + i]);
+            }
+            sql += table == 0 ? QLatin1Char(',') + SqlQuote(note[0]) + QLatin1Char(',') + SqlQuote(note[1])
+                              : QStringLiteral(",'',''");
+            sql += QLatin1Char(')');
+            db->Execute(sql, dbFailOnError);
+        }
+        if (rows) {
+            // The rows carry the header's columns under its (new) number.
+            IndicatorRowArray lines(*rows);
+            for (IndicatorRow& line : lines) {
+                line.T = T;
+                line.TT = TT;
+                line.DH = DH;
+                line.WNZ = WNZ;
+                line.WNO = WNO;
+                line.LB = LB;
+            }
+            InsertIndicatorRows(0, 0, lines, db);
+            if (LB == IndicatorKind::SuperiorAllocation || LB == IndicatorKind::ReserveAllocation) {
+                InsertSubjectTransferRows(0, 0, lines, db);
+            }
+        }
+        return true;
+    });
+    if (saved && (bodyCut || noteCut)) {
+        QStringList told;
+        if (bodyCut) {
+            told << QStringLiteral("正文超过%1字节，超出的部分没有保存！").arg(kBodyPieces * kPieceBytes);
+        }
+        if (noteCut) {
+            told << QStringLiteral("附注超过%1字节，超出的部分没有保存！").arg(kNotePieces * kPieceBytes);
+        }
+        fw::AfxMessageBox(told.join(QLatin1Char('\n')), fw::MB_ICONWARNING);
+    }
+    return saved;
+}
+
+int IndicatorRow::LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers,
+                                       CDaoDatabase* db, const JetParams& params)
+{
+    LX_Dbset set(1, 0, 15, db);
+    OpenHeaderSet(set, true,
+                  QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") + where +
+                      QLatin1Char(' ') + order,
+                  params);
+    while (!set.IsEOF()) {
+        LoadFromRecordset(true, set);
+        headers << *this;
+        set.MoveNext();
+    }
+    return int(headers.size());
+}
+
+int IndicatorRow::LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows,
+                                    CDaoDatabase* db, const JetParams& params)
+{
+    LX_Dbset set(1, 1, 14, db);
+    OpenHeaderSet(set, false,
+                  QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") + where +
+                      QLatin1Char(' ') + order,
+                  params);
+    while (!set.IsEOF()) {
+        LoadFromRecordset(false, set);
+        rows << *this;
+        set.MoveNext();
+    }
+    return int(rows.size());
+}
+
+bool IndicatorRow::LoadIndicatorDocument(const QString& number, CDaoDatabase* db)
+{
+    {
+        LX_Dbset set(1, 0, 15, db);
+        OpenHeaderSet(set, true,
+                      QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir Where DH=") +
+                          SqlQuote(number));
+        if (set.IsEOF()) {
+            return false;
+        }
+        LoadFromRecordset(true, set);
+    }
+    QString body;
+    QString note;
+    for (int table = 0; table < 4; ++table) {
+        LX_Dbset set(0, 0, 7, db);
+        for (int i = 0; i < 7; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+        }
+        QString sql = QStringLiteral("Select ");
+        for (int i = 0; i < 5; ++i) {
+            sql += QStringLiteral("Rtrim(TXT%1),").arg(i);
+        }
+        sql += QStringLiteral("Rtrim(NT0),Rtrim(NT1) From YsZbFile%1 Where DH=").arg(table) + SqlQuote(number);
+        set.Open(dbOpenSnapshot, sql);
+        if (set.IsEOF()) {
+            break;
+        }
+        for (int i = 0; i < 5; ++i) {
+            body += set.m_texts[i];
+        }
+        if (table == 0) {
+            note = set.m_texts[5] + set.m_texts[6];
+        }
+    }
+    TXT = FormatParagraphs(EncodeLineBreaks(body, false), true);
+    NT = FormatParagraphs(EncodeLineBreaks(note, false), false);
+    return true;
+}

@@ -1,0 +1,269 @@
+#include "budget/IndicatorStore.h"
+
+#include "budget/IndicatorNotice.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/NumberFormat.h"
+#include "multidim/TreasurySettings.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "vouchers/VoucherStore.h"
+
+#include <cmath>
+
+namespace {
+
+QString SessionOperator()
+{
+    CLxApp* app = GetApp();
+    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+}
+
+void ShowError(const QString& text)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONERROR);
+}
+
+bool AskYes(const QString& text)
+{
+    return fw::AfxMessageBox(text, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES;
+}
+
+// The rows that move indicator between subjects, one side of the move.
+IndicatorRowArray TransferRows(const IndicatorRowArray& rows, const QString& carrierUnit, bool leaving)
+{
+    IndicatorRowArray out;
+    for (const IndicatorRow& row : rows) {
+        if (std::fabs(row.MY) < 0.0001 || row.DK == row.KNO0) {
+            continue;
+        }
+        IndicatorRow r(row);
+        if (leaving) {
+            r.KNO0 = r.DK;
+        }
+        r.DM.clear();
+        r.DK.clear();
+        r.KNO2.clear();
+        r.LB = r.LB / 10 * 11;
+        r.OP = 9;
+        r.KNO4 = carrierUnit;
+        if (leaving) {
+            r.MY = -r.MY;
+        }
+        out << r;
+    }
+    MergeRowsByDimension(out, 0);
+    return out;
+}
+
+} // namespace
+
+QString IndicatorKindFilter(const QString& excluded, int docClass)
+{
+    QString condition;
+    switch (docClass) {
+    case IndicatorClass::Income:
+        condition = QStringLiteral("DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)<='2')");
+        break;
+    case IndicatorClass::Superior:
+        condition = QStringLiteral("LB='11'");
+        break;
+    case IndicatorClass::Reserve:
+        condition = QStringLiteral("LB='22'");
+        break;
+    default:
+        condition = QStringLiteral("Mid(LB,2,1)='0' And DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)>='3')");
+        break;
+    }
+    if (!excluded.isEmpty()) {
+        condition = QStringLiteral("DH<>") + SqlQuote(excluded) + QStringLiteral(" And ") + condition;
+    }
+    return condition;
+}
+
+QString NextProcessingNumber(CDaoDatabase* db, int docClass)
+{
+    static const QString greatest = QStringLiteral("Select iif(Count(*)>0,Max(DH),'') From YsZbDir");
+    QString m = SelectText(db, greatest);
+    QString text;
+    if (m.isEmpty() || m[0] <= QLatin1Char('9')) {
+        ZeroPadNumber(int(TextToLong(m) + 1), text, 5, true);
+        return text;
+    }
+    m = SelectText(db, greatest + QStringLiteral(" Where ") + IndicatorKindFilter(QString(), docClass));
+    ZeroPadNumber(int(TextToLong(QStringView(m).mid(1)) + 1), text, 4, true);
+    return m.left(1) + text;
+}
+
+int NextDocumentNumber(const QString& word, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(WNO),0) From YsZbDir Where WNZ=?"), {word}) + 1;
+}
+
+int MergeRowsByDimension(IndicatorRowArray& rows, int d)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (qsizetype j = rows.size() - 1; j > i; --j) {
+            if (rows[j].Kno(d) == rows[i].Kno(d)) {
+                rows[i].MY += rows[j].MY;
+                rows.removeAt(j);
+            }
+        }
+    }
+    return int(rows.size());
+}
+
+void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        int line = 0;
+        for (IndicatorRow row : rows) {
+            if (std::fabs(row.MY) >= 0.0001) {
+                row.Insert(false, line++, state, origin, db, dbFailOnError);
+            }
+        }
+    });
+}
+
+void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    const QString carrier = GetIncomeCarrierUnit(db);
+    const IndicatorRowArray moved = TransferRows(rows, carrier, true) + TransferRows(rows, carrier, false);
+    InsertIndicatorRows(state, origin, moved, db);
+}
+
+int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    IndicatorRow work;
+    return work.LoadIndicatorRows(QStringLiteral("Where DH=") + SqlQuote(number) +
+                                      QStringLiteral(" And Lb='%1%2'").arg(kind / 10).arg(kind % 10),
+                                  QStringLiteral("Order By RN"), rows, db);
+}
+
+void DeleteDocumentBody(const QString& number, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        for (int i = 0; i < 4; ++i) {
+            db->Execute(QStringLiteral("Delete From YsZbFile%1 Where DH=").arg(i) + SqlQuote(number), dbFailOnError);
+        }
+        db->Execute(QStringLiteral("Delete From YsZb Where DH=") + SqlQuote(number), dbFailOnError);
+    });
+}
+
+bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db)
+{
+    IndicatorRow doc;
+    if (!doc.LoadIndicatorDocument(number, db)) {
+        return true;
+    }
+    if (!doc.OPNO2.isEmpty()) {
+        ShowError(QStringLiteral("该单已被复核，不能删除！"));
+        return false;
+    }
+    if (!skipMakerCheck) {
+        const QString self = SessionOperator();
+        if (self != doc.OPNO0 || (!doc.OPNO1.isEmpty() && self != doc.OPNO1)) {
+            ShowError(QStringLiteral("该单非你所作，不能删除！"));
+            return false;
+        }
+    }
+    if (!(doc.TT > LastClosedMonthText(db))) {
+        ShowError(QStringLiteral("该单所在会计月已结账！"));
+        return false;
+    }
+    if (doc.LB == IndicatorKind::Superior &&
+        SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DM=?"), {number}) > 0 &&
+        !AskYes(QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc, -1)))) {
+        return false;
+    }
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Delete From YsZbDir Where DH=") + SqlQuote(number), dbFailOnError);
+        DeleteDocumentBody(number, db);
+    });
+    return true;
+}
+
+bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db)
+{
+    IndicatorRow doc;
+    if (!doc.LoadIndicatorDocument(number, db)) {
+        return true;
+    }
+    if (!doc.OPNO2.isEmpty()) {
+        return false;
+    }
+    if ((doc.KNO0 == QLatin1String("3") || doc.KNO0 == QLatin1String("4")) && doc.LB % 10 == 0 && doc.OPNO1.isEmpty()) {
+        IndicatorRowArray rows;
+        LoadDocumentRows(number, doc.LB, rows, db);
+        for (const IndicatorRow& row : rows) {
+            if (row.KNO4.isEmpty()) {
+                continue;
+            }
+            // An allocation reaches the lowest units: a unit with items below
+            // it cannot take indicator itself.
+            const QString below = QStringLiteral("Select Count(*) From PRG Where KNO Like '") + SqlLikeEscape(row.KNO4) +
+                                  QStringLiteral("*'");
+            if (SelectLong(db, below) > 1) {
+                ShowError(QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。").arg(row.KNO4.mid(1)));
+                return false;
+            }
+        }
+    }
+    RunInTransaction(db, [&] {
+        if (doc.OPNO1.isEmpty()) {
+            db->Execute(QStringLiteral("Update YsZbDir Set Opno1=Opno0 Where DH=") + SqlQuote(number), dbFailOnError);
+        }
+        db->Execute(QStringLiteral("Update YsZbDir Set Opno2=") + SqlQuote(SessionOperator()) + QStringLiteral(" Where DH=") +
+                        SqlQuote(number),
+                    dbFailOnError);
+        db->Execute(QStringLiteral("Update YsZb Set MK='4' Where DH=") + SqlQuote(number), dbFailOnError);
+    });
+    return true;
+}
+
+bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db)
+{
+    IndicatorRow doc;
+    if (!doc.LoadIndicatorDocument(number, db)) {
+        return true;
+    }
+    const QString self = SessionOperator();
+    QString change;
+    if (!doc.OPNO2.isEmpty()) {
+        if (self != doc.OPNO2) {
+            return false;
+        }
+        change = doc.OPNO0 != doc.OPNO1 ? QStringLiteral("Opno2=''") : QStringLiteral("Opno1='',Opno2=''");
+    } else {
+        if (doc.OPNO1.isEmpty()) {
+            return true;
+        }
+        if (self != doc.OPNO1) {
+            return false;
+        }
+        change = QStringLiteral("Opno1=''");
+    }
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Update YsZbDir Set ") + change + QStringLiteral(" Where DH=") + SqlQuote(number),
+                    dbFailOnError);
+        db->Execute(QStringLiteral("Update YsZb Set MK='0' Where DH=") + SqlQuote(number), dbFailOnError);
+    });
+    return true;
+}
+
+void FixLegacyKindCode(CDaoDatabase* db)
+{
+    const int count = SelectLong(db, QStringLiteral("Select Count(*) From YsZbDir Where Lb='02'"));
+    if (count < 1) {
+        return;
+    }
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Update YsZbDir Set Lb='22' Where Lb='02'"), dbFailOnError);
+        db->Execute(QStringLiteral("Update YsZb Set Lb='22' Where Lb='02'"), dbFailOnError);
+    });
+    fw::AfxMessageBox(QStringLiteral("系统已成功纠错%1处！").arg(count));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The indicator document store: numbering, rows, loading, deleting and the
+// review of indicator documents (a YsZbDir header, its YsZb rows and up to
+// four text rows, all under one processing number DH).
+#include "budget/IndicatorRow.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+// Document classes of the numbering: 0 income budget, 1 superior
+// indicators, 2 own-level reserve, any other value the expenditure
+// allocations (4 for those amended against their stored amounts).
+namespace IndicatorClass {
+constexpr int Income = 0;
+constexpr int Superior = 1;
+constexpr int Reserve = 2;
+constexpr int Expenditure = 3;
+constexpr int AmendedExpenditure = 4;
+} // namespace IndicatorClass
+
+// The condition that selects the headers of a document class, preceded by
+// "DH<>'excluded' And " when a number to exclude is given.
+QString IndicatorKindFilter(const QString& excluded, int docClass);
+// The next free processing number for a new document of the class: five
+// digits over all documents, or, once the file numbers by letters, the
+// class's letter and four digits ("0001" for a class without documents).
+QString NextProcessingNumber(CDaoDatabase* db, int docClass);
+// One more than the greatest number under the word.
+int NextDocumentNumber(const QString& word, CDaoDatabase* db);
+
+// Inserts the rows of at least 0.0001 in amount as YsZb rows numbered from
+// 0, with the state MK and the origin JC, in one transaction.
+void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db);
+// For allocation rows that take their amount from another subject (DK not
+// KNO0): the amount leaves DK and arrives on KNO0 at the unit that carries
+// this level's income, under the receiving kind of the source (10 gives 11,
+// 20 gives 22) with OP 9.
+void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db);
+// Merges rows of equal KNO<d> into the first of them (amounts summed);
+// returns the number of rows left.
+int MergeRowsByDimension(IndicatorRowArray& rows, int d);
+
+// The rows of one document and kind, in line order.
+int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, CDaoDatabase* db);
+
+// Deletes a document unless it is reviewed, someone else's (unless the maker
+// check is skipped), in a closed month, or a superior document others draw on
+// and the operator does not confirm; each refusal says why. TRUE when the
+// document is gone or was never there.
+bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db);
+// The texts and rows of a document, its header kept.
+void DeleteDocumentBody(const QString& number, CDaoDatabase* db);
+
+// Marks a document reviewed by the session's operator (FALSE when it already
+// is, or when an expenditure allocation goes to a unit that has sub-units,
+// which the operator is told).
+bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db);
+// Takes back a review (only its reviewer) or the second handler's step
+// (only that operator).
+bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db);
+
+// Older files kept the own-level reserve as kind "02": corrects headers and
+// rows and tells how many documents were corrected.
+void FixLegacyKindCode(CDaoDatabase* db);

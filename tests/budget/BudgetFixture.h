@@ -1,0 +1,107 @@
+#pragma once
+// A year file made by the system's own code, with the budget tables built
+// in it, and readers for indicator records.
+#include "budget/CZbDataType.h"
+#include "budget/IndicatorRow.h"
+#include "core/LX_Dbset.h"
+#include "tests/ledger/LedgerFixture.h"
+
+namespace budgettest {
+
+class BudgetYear : public ledgertest::LedgerYear {
+protected:
+    void SetUp() override
+    {
+        LedgerYear::SetUp();
+        CreateBudgetTables(&db);
+        app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        app.GetOperEnv().SetYear(2017);
+        app.GetOperEnv().SetUnitName(QStringLiteral("某某县财政局"));
+    }
+
+    // The unit 91 carries this level's income: an income account bound to
+    // key-subject role 0 and the treasury setting naming the unit.
+    void MakeCarrierUnit(const QString& unit)
+    {
+        Exec({QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) "
+                             "VALUES('401','收入',1,'a','0',-1,'','','','','9')"),
+              QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'单位预外算收入','401')"),
+              QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','%1')").arg(unit)});
+    }
+    void SetClosedMonth(int month) { Exec({QStringLiteral("Update SYSTAB Set MM=%1").arg(month)}); }
+
+    static void CreateBudgetTables(CDaoDatabase* target)
+    {
+        CZbDataType::CreateYsZbDirTable(CZbDataType::kWordWidth, QStringLiteral("YsZbDir"), target);
+        CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), target);
+        CZbDataType::CreateBmYsTable(target);
+    }
+
+    // Every record of a table read as the store reads them, in the order given.
+    IndicatorRowArray Load(bool header, const QString& where = QString(), CDaoDatabase* from = nullptr)
+    {
+        CDaoDatabase* source = from ? from : &db;
+        IndicatorRowArray out;
+        const int texts = header ? 15 : 14;
+        LX_Dbset set(1, header ? 0 : 1, texts, source);
+        set.m_longNames[0] = QStringLiteral("WNO");
+        if (!header) {
+            set.m_doubleNames[0] = QStringLiteral("MY");
+        }
+        const int first = header ? 1001 : 1002;
+        for (int i = 0; i < texts; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(first + i);
+        }
+        set.Open(dbOpenSnapshot, QStringLiteral("Select ") + IndicatorRow::SelectColumnList(header) +
+                                     QStringLiteral(" From YsZb") + (header ? QStringLiteral("Dir ") : QStringLiteral(" ")) +
+                                     where);
+        while (!set.IsEOF()) {
+            IndicatorRow row;
+            row.LoadFromRecordset(header, set);
+            out << row;
+            set.MoveNext();
+        }
+        return out;
+    }
+};
+
+inline IndicatorRow MakeHeader(const QString& dh, int kind)
+{
+    IndicatorRow h;
+    h.T = QStringLiteral("20170315");
+    h.TT = QStringLiteral("03");
+    h.DH = dh;
+    h.WNZ = QStringLiteral("财预");
+    h.WNO = 12;
+    h.Mry = QStringLiteral("下达");
+    h.TP = QStringLiteral("关于下达预算指标的通知");
+    h.LB = kind;
+    h.OP = 1;
+    h.OPNO0 = QStringLiteral("102");
+    h.KNO0 = QStringLiteral("3");
+    h.KNO1 = QStringLiteral("801");
+    return h;
+}
+
+inline IndicatorRow MakeRow(const IndicatorRow& header, const QString& subject, const QString& unit, double amount)
+{
+    IndicatorRow r;
+    r.T = header.T;
+    r.TT = header.TT;
+    r.DH = header.DH;
+    r.DM = header.DM;
+    r.WNZ = header.WNZ;
+    r.WNO = header.WNO;
+    r.Mry = header.Mry;
+    r.LB = header.LB;
+    r.OP = header.OP;
+    r.KNO0 = subject;
+    r.DK = subject;
+    r.KNO1 = header.KNO1;
+    r.KNO2 = QStringLiteral("601");
+    r.KNO4 = unit;
+    r.MY = amount;
+    return r;
+}
+
+} // namespace budgettest

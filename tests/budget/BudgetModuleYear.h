@@ -1,0 +1,222 @@
+#pragma once
+// A year file made by the system's own code under an application object
+// that registers the sub-account ledger (module 1) and the budget module
+// (module 12), in an edition the test chooses, open as the session's year
+// database; and a file of the older budget layout made from it.
+#include "budget/CZbDataType.h"
+#include "budget/DeptBudgetRow.h"
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "multidim/CCkType.h"
+#include "platform/RegistryStore.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "shell/YearFiles.h"
+#include "tests/common/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace budgettest {
+
+class BudgetModuleApp : public CLxApp {
+public:
+    void SetIdentity() override
+    {
+        CLxApp::SetIdentity();
+        Identity().productId = 18;
+        Identity().dataFileExt = edition;
+        Identity().internalName = QStringLiteral("Lxqk");
+    }
+    void CreateDataTypes() override
+    {
+        ledger = new CCkType;
+        ledger->Create();
+        budget = new CZbDataType;
+        budget->Create();
+    }
+    QString edition = QStringLiteral("zbd");
+    CCkType* ledger = nullptr;
+    CZbDataType* budget = nullptr;
+};
+
+class BudgetModuleYear : public ::testing::Test {
+protected:
+    void Open(const QString& edition = QStringLiteral("zbd"))
+    {
+        root = lxtest::MakeTempDir(QStringLiteral("budgetmodule"));
+        RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
+        app.GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
+        app.edition = edition;
+        app.SetIdentity();
+        app.CreateDataTypes();
+        const QString folder = root + QStringLiteral("/单位账套/");
+        QDir().mkpath(folder);
+        const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2016"), edition, {});
+        ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
+        path = made.path;
+        ASSERT_TRUE(OpenDatabase(&db, path));
+        app.SetYearDatabase(&db);
+        app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        app.GetOperEnv().SetYear(2016);
+    }
+    void TearDown() override
+    {
+        app.SetYearDatabase(nullptr);
+        RegistryStore::SetFilePath(QString());
+    }
+
+    void Exec(std::initializer_list<const char*> statements)
+    {
+        for (const char* sql : statements) {
+            db.Execute(QString::fromUtf8(sql));
+        }
+    }
+    int Count(const QString& sql) { return SelectLong(&db, sql); }
+    // The rows of "Select <list> <rest>", each column read as a trimmed
+    // text, each row joined by "|".
+    QStringList Texts(const QString& list, const QString& rest)
+    {
+        QStringList items = list.split(QLatin1Char(','));
+        for (QString& item : items) {
+            item = QStringLiteral("Trim(%1)").arg(item);
+        }
+        const int columns = int(items.size());
+        const QString sql = QStringLiteral("Select ") + items.join(QLatin1Char(',')) + QLatin1Char(' ') + rest;
+        LX_Dbset set(0, 0, columns, &db);
+        for (int i = 0; i < columns; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+        }
+        set.Open(dbOpenSnapshot, sql);
+        QStringList rows;
+        while (!set.IsEOF()) {
+            QStringList row;
+            for (int i = 0; i < columns; ++i) {
+                row << set.m_texts[i];
+            }
+            rows << row.join(QLatin1Char('|'));
+            set.MoveNext();
+        }
+        return rows;
+    }
+    QByteArray FileBytes()
+    {
+        app.SetYearDatabase(nullptr);
+        db.Close();
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(OpenDatabase(&db, path));
+        app.SetYearDatabase(&db);
+        return bytes;
+    }
+
+    // A department budget data file holding the rows in its own BmYs (with
+    // texts wider than the year file's when asked, so that a row can be
+    // refused there).
+    QString MakeDpxFile(const QList<DeptBudgetRow>& rows, bool wide = false)
+    {
+        const QString file = root + QStringLiteral("/数据%1.dpx").arg(++m_dpxFiles);
+        CDaoDatabase dpx;
+        EXPECT_TRUE(CreateDatabase(&dpx, file));
+        if (wide) {
+            QString sql = QStringLiteral("CREATE TABLE BmYs(nFlag Long,nForm Long,DNO Char(16),nr Long");
+            for (int i = 0; i < 5; ++i) {
+                sql += QStringLiteral(",bs%1 Char(200)").arg(i);
+            }
+            for (int i = 0; i < 25; ++i) {
+                sql += QStringLiteral(",bd%1 Double").arg(i);
+            }
+            dpx.Execute(sql + QLatin1Char(')'));
+        } else {
+            CZbDataType::CreateBmYsTable(&dpx);
+        }
+        DeptBudgetRow writer;
+        writer.InsertRows(rows, &dpx);
+        dpx.Close();
+        return file;
+    }
+
+    // Turns the open file into one of the older budget layout: the present
+    // budget tables go, the older ones arrive with a small set of rows (two
+    // documents, a slip, a journal row, a unit's opening balance, a bank
+    // account, subjects, departments and units).
+    void MakeLegacyLayout()
+    {
+        for (const char* t : {"YsZb", "YsZbDir", "YsZbFile0", "YsZbFile1", "YsZbFile2", "YsZbFile3", "BmYs"}) {
+            db.Execute(QStringLiteral("Drop Table ") + QString::fromLatin1(t));
+        }
+        Exec({"CREATE TABLE YsXm(KNO CHAR(3),KKO CHAR(25))",
+              "INSERT INTO YsXm VALUES('401','401')",
+              "INSERT INTO YsXm VALUES('501','501')",
+              "INSERT INTO YsXm VALUES('406','410')",
+              "CREATE TABLE YsSubt(KNO CHAR(16),Na CHAR(60),XM CHAR(3))",
+              "INSERT INTO YsSubt VALUES('01','税收收入','401')",
+              "INSERT INTO YsSubt VALUES('201','一般公共服务','501')",
+              "INSERT INTO YsSubt VALUES('20101','人大事务','501')",
+              "CREATE TABLE YsZbCl(KNO CHAR(2),Na CHAR(40))",
+              "INSERT INTO YsZbCl VALUES('01','年初预算')",
+              "CREATE TABLE YsBkCl(KNO CHAR(2),Na CHAR(40))",
+              "CREATE TABLE YsDep(KNO CHAR(2),Na CHAR(40),WNO CHAR(14))",
+              "INSERT INTO YsDep VALUES('01','预算科','财预')",
+              "CREATE TABLE YsDw(KNO CHAR(16),Na CHAR(60))",
+              "INSERT INTO YsDw VALUES('0','本级')",
+              "INSERT INTO YsDw VALUES('001','机关')",
+              "INSERT INTO YsDw VALUES('1','下级')",
+              "INSERT INTO YsDw VALUES('101','乡镇')",
+              "INSERT INTO YsDw VALUES('2','不转')",
+              "CREATE TABLE YsDwMy(Xm CHAR(3),KNO CHAR(16),My DOUBLE)",
+              "INSERT INTO YsDwMy VALUES('501','001',500)",
+              "CREATE TABLE YsSheet(T CHAR(8),Cer CHAR(4),RN LONG,Mry CHAR(40),Xm CHAR(3),KNO CHAR(16),Dep CHAR(2),"
+              "bkcl CHAR(2),DNO CHAR(16),F LONG,My DOUBLE,Mk CHAR(1),TT CHAR(2),JC CHAR(1))",
+              "INSERT INTO YsSheet VALUES('20160315','0001',0,'拨款','501','201','01','','001',1,300,'4','03','0')",
+              "CREATE TABLE YsMoney(Fs CHAR(1),DH CHAR(5),T CHAR(8),TT CHAR(2),Mry CHAR(40),Xm CHAR(3),XmK CHAR(3),"
+              "KNO CHAR(16),Dep CHAR(2),bkcl CHAR(2),DNO CHAR(16),My DOUBLE,MNO0 CHAR(4),MNO1 CHAR(4),OPNO CHAR(3),"
+              "KTT CHAR(2),Cer CHAR(4),PR CHAR(1))",
+              "INSERT INTO YsMoney VALUES('0','00001','20160320','03','拨款','501','501','201','01','','001',300,"
+              "'0001','0002','102','03','0001','0')",
+              "CREATE TABLE YsMoneyBoard(DH CHAR(5))",
+              "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),"
+              "BkAdr CHAR(80),Fs CHAR(1),KKO CHAR(25))",
+              "INSERT INTO YsBank VALUES('0001','001','机关','123','','','','0','')",
+              "CREATE TABLE LastZbData(DH CHAR(5))",
+              "CREATE TABLE LastSheetData(DH CHAR(5))",
+              "CREATE TABLE YsSubtTo(KNO CHAR(16))",
+              "CREATE TABLE YsDwTo(KNO CHAR(16))",
+              "CREATE TABLE YsZbDir(T CHAR(8),TT CHAR(2),DH CHAR(5),WNO CHAR(40),Mry CHAR(80),TP CHAR(60),"
+              "TXT0 CHAR(200),TXT1 CHAR(200),TXT2 CHAR(200),OPNO0 CHAR(3),OPNO1 CHAR(3),Zb CHAR(2),Xm CHAR(3),"
+              "Dep CHAR(2),Dwa CHAR(100))",
+              "INSERT INTO YsZbDir VALUES('20160310','03','00001','财预〖2016〗12号','下达','关于下达指标','正文',"
+              "'','','102','103','10','501','01','')",
+              "INSERT INTO YsZbDir VALUES('20160105','01','00002','','年初收入','收入预算','','','','102','','00',"
+              "'401','01','')",
+              "CREATE TABLE YsZb(T CHAR(8),TT CHAR(2),DH CHAR(5),WNO CHAR(40),Mry CHAR(80),Mk CHAR(1),zb CHAR(2),"
+              "KNO CHAR(16),Dep CHAR(2),DNO CHAR(16),JC CHAR(1),RN LONG,My DOUBLE,Xm CHAR(3))",
+              "INSERT INTO YsZb VALUES('20160310','03','00001','财预〖2016〗12号','下达','4','10','201','01','001',"
+              "'0',0,1000,'501')",
+              "INSERT INTO YsZb VALUES('20160310','03','00001','财预〖2016〗12号','下达','4','10','20101','01','101',"
+              "'0',1,250,'501')",
+              "INSERT INTO YsZb VALUES('20160105','01','00002','','年初收入','0','00','01','01','001','0',0,800,"
+              "'401')",
+              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,14,'','3')",
+              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9601,0,'','旧格式')"});
+    }
+
+    QString root;
+    QString path;
+    int m_dpxFiles = 0;
+    BudgetModuleApp app;
+    CDaoDatabase db;
+};
+
+} // namespace budgettest

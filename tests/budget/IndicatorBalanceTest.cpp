@@ -1,0 +1,185 @@
+#include "budget/IndicatorBalance.h"
+#include "budget/IndicatorStore.h"
+#include "core/DatabaseAccess.h"
+#include "tests/budget/BudgetFixture.h"
+#include "tests/common/UiScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace budgettest;
+
+class IndicatorBalances : public BudgetYear {
+protected:
+    IndicatorRow Document(const QString& dh, int kind, int number, const QString& source = QString())
+    {
+        IndicatorRow h = MakeHeader(dh, kind);
+        h.WNO = number;
+        h.DM = source;
+        return h;
+    }
+    IndicatorRow Row(const IndicatorRow& h, const QString& subject, const QString& unit, double amount,
+                     const QString& from = QString())
+    {
+        IndicatorRow r = MakeRow(h, subject, unit, amount);
+        r.DK = from.isEmpty() ? subject : from;
+        return r;
+    }
+    void Store(IndicatorRow h, const IndicatorRowArray& rows, int docClass)
+    {
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, docClass, false, QString(), rows));
+    }
+    // "DH=remainder" of the headers of a kind that still hold something.
+    QStringList Remainders(const QString& where)
+    {
+        IndicatorRowArray headers;
+        LoadHeadersWithRemainder(where, QStringLiteral("Order By DH"), headers, &db);
+        QStringList out;
+        for (const IndicatorRow& h : headers) {
+            out << h.DH + QLatin1Char('=') + QString::number(h.MY);
+        }
+        return out;
+    }
+};
+
+TEST_F(IndicatorBalances, ReserveAllocationsAreCheckedWithTheirTolerance)
+{
+    Store(Document(QStringLiteral("00001"), IndicatorKind::Reserve, 1), {Row(Document(QStringLiteral("00001"), 22, 1), QStringLiteral("301"), QStringLiteral("91"), 100)},
+          IndicatorClass::Reserve);
+    IndicatorRow earlier = Document(QStringLiteral("00002"), IndicatorKind::ReserveAllocation, 2);
+    Store(earlier, {Row(earlier, QStringLiteral("301"), QStringLiteral("9201"), 60)}, IndicatorClass::Expenditure);
+    EXPECT_DOUBLE_EQ(IndicatorBalance(2, QString(), QString(), QStringLiteral("301"), &db), 40);
+    EXPECT_DOUBLE_EQ(IndicatorBalance(2, QString(), QStringLiteral("00002"), QStringLiteral("301"), &db), 100);
+
+    IndicatorRow next = Document(QStringLiteral("00003"), IndicatorKind::ReserveAllocation, 3);
+    EXPECT_TRUE(CheckReserveAllocation(QString(), {Row(next, QStringLiteral("301"), QStringLiteral("9202"), 40)}, &db));
+    EXPECT_TRUE(CheckReserveAllocation(QString(), {Row(next, QStringLiteral("301"), QStringLiteral("9202"), 40.00000005)}, &db));
+    // Two rows of one subject are one request.
+    const struct {
+        const char* what;
+        IndicatorRowArray rows;
+        const char* message;
+    } refused[] = {
+        {"40.01", {Row(next, QStringLiteral("301"), QStringLiteral("9202"), 40.01)}, "科目：01的指标余额不足！\n继续吗？"},
+        {"two of 30", {Row(next, QStringLiteral("301"), QStringLiteral("9202"), 30), Row(next, QStringLiteral("301"), QStringLiteral("9203"), 30)},
+         "科目：01的指标余额不足！\n继续吗？"},
+        // The reserve's sources are the requested subjects: one it never held has nothing.
+        {"unknown subject",
+         {Row(next, QStringLiteral("309"), QStringLiteral("9202"), 1), Row(next, QStringLiteral("301"), QStringLiteral("9202"), 41)},
+         "科目：09的指标余额不足！\n科目：01的指标余额不足！\n继续吗？"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        for (int answer : {fw::IDNO, fw::IDCANCEL, fw::IDYES}) {
+            lxtest::UiScript ui;
+            ui.ExpectMessage(QString::fromUtf8(c.message), answer);
+            EXPECT_EQ(CheckReserveAllocation(QString(), c.rows, &db), answer == fw::IDYES);
+        }
+    }
+    // The edited document's own allocation is given back.
+    EXPECT_TRUE(CheckReserveAllocation(QStringLiteral("00002"), {Row(earlier, QStringLiteral("301"), QStringLiteral("9201"), 100)}, &db));
+}
+
+TEST_F(IndicatorBalances, SuperiorAllocationsDrawOnTheirSourceDocumentPerSubject)
+{
+    IndicatorRow source = Document(QStringLiteral("00001"), IndicatorKind::Superior, 1);
+    Store(source, {Row(source, QStringLiteral("301"), QStringLiteral("91"), 100), Row(source, QStringLiteral("302"), QStringLiteral("91"), 50)},
+          IndicatorClass::Superior);
+    IndicatorRow other = Document(QStringLiteral("00005"), IndicatorKind::Superior, 5);
+    Store(other, {Row(other, QStringLiteral("301"), QStringLiteral("91"), 500)}, IndicatorClass::Superior);
+    IndicatorRow alloc = Document(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation, 2, QStringLiteral("00001"));
+    Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 60)}, IndicatorClass::Expenditure);
+    EXPECT_DOUBLE_EQ(IndicatorBalance(1, QStringLiteral("00001"), QString(), QStringLiteral("301"), &db), 40);
+
+    IndicatorRowArray remainder;
+    QString message;
+    EXPECT_TRUE(SuperiorDocumentRemainder(QStringLiteral("00001"), remainder, &db, message));
+    ASSERT_EQ(remainder.size(), 2);
+    EXPECT_DOUBLE_EQ(remainder[0].MY, 40);
+    EXPECT_EQ(remainder[0].DK, QStringLiteral("301"));
+    EXPECT_DOUBLE_EQ(remainder[1].MY, 50);
+
+    // Re-saving the allocation of 60 passes: its own stored 60 is given back.
+    EXPECT_TRUE(CheckSuperiorAllocation(QStringLiteral("00002"), QStringLiteral("00001"),
+                                        {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 60)}, &db));
+    // Taking from subject 302 for subject 303 counts against 302.
+    IndicatorRow next = Document(QStringLiteral("00003"), IndicatorKind::SuperiorAllocation, 3, QStringLiteral("00001"));
+    EXPECT_TRUE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"),
+                                        {Row(next, QStringLiteral("303"), QStringLiteral("9202"), 50, QStringLiteral("302"))}, &db));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("科目：01的指标余额不足！\n科目：03无指标余额！\n继续吗？"), fw::IDNO);
+    EXPECT_FALSE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"),
+                                         {Row(next, QStringLiteral("301"), QStringLiteral("9202"), 41),
+                                          Row(next, QStringLiteral("303"), QStringLiteral("9202"), 1)},
+                                         &db));
+}
+
+TEST_F(IndicatorBalances, AllocationsBeyondTheSourceAreReportedByTheRemainder)
+{
+    IndicatorRow source = Document(QStringLiteral("00001"), IndicatorKind::Superior, 1);
+    Store(source, {Row(source, QStringLiteral("301"), QStringLiteral("91"), 100)}, IndicatorClass::Superior);
+    IndicatorRow alloc = Document(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation, 2, QStringLiteral("00001"));
+    Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 120)}, IndicatorClass::Expenditure);
+    IndicatorRowArray remainder;
+    QString message;
+    EXPECT_FALSE(SuperiorDocumentRemainder(QStringLiteral("00001"), remainder, &db, message));
+    EXPECT_EQ(message, QStringLiteral("科目：01的指标余额不足！\n"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("科目：01的指标余额不足！\n继续吗？"), fw::IDNO);
+    EXPECT_FALSE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"), {}, &db));
+}
+
+TEST_F(IndicatorBalances, HeadersHoldingNothingAreLeftOut)
+{
+    IndicatorRow source = Document(QStringLiteral("00001"), IndicatorKind::Superior, 1);
+    Store(source, {Row(source, QStringLiteral("301"), QStringLiteral("91"), 100)}, IndicatorClass::Superior);
+    IndicatorRow alloc = Document(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation, 2, QStringLiteral("00001"));
+    Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 99.99)}, IndicatorClass::Expenditure);
+    EXPECT_EQ(Remainders(QStringLiteral("Where LB='11'")), QStringList{QStringLiteral("00001=0.01")});
+    ASSERT_TRUE(DeleteIndicatorDocument(true, QStringLiteral("00002"), &db));
+    alloc.DH = QStringLiteral("00003");
+    Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 100)}, IndicatorClass::Expenditure);
+    EXPECT_EQ(Remainders(QStringLiteral("Where LB='11'")), QStringList());
+    EXPECT_EQ(Remainders(QStringLiteral("Where LB='10'")), QStringList{QStringLiteral("00003=100")});
+}
+
+TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
+{
+    Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9201','甲')"), QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9202','乙')")});
+    IndicatorRow grant = Document(QStringLiteral("00001"), IndicatorKind::Superior, 1);
+    Store(grant, {Row(grant, QStringLiteral("301"), QStringLiteral("91"), 1000)}, IndicatorClass::Superior);
+    const QString superior = QStringLiteral("Where LB='11'");
+    const QString unreviewed = QStringLiteral("Where LB='10' And Opno2=''");
+    const QString reviewed = QStringLiteral("Where LB='10' And Opno2<>''");
+    EXPECT_EQ(Remainders(superior), QStringList{"00001=1000"});
+
+    IndicatorRow first = Document(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation, 2, QStringLiteral("00001"));
+    ASSERT_TRUE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"), {Row(first, QStringLiteral("301"), QStringLiteral("9201"), 600)}, &db));
+    Store(first, {Row(first, QStringLiteral("301"), QStringLiteral("9201"), 600)}, IndicatorClass::Expenditure);
+    IndicatorRow second = Document(QStringLiteral("00003"), IndicatorKind::SuperiorAllocation, 3, QStringLiteral("00001"));
+    ASSERT_TRUE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"), {Row(second, QStringLiteral("301"), QStringLiteral("9202"), 300)}, &db));
+    Store(second, {Row(second, QStringLiteral("301"), QStringLiteral("9202"), 300)}, IndicatorClass::Expenditure);
+    EXPECT_EQ(Remainders(superior), QStringList{"00001=100"});
+    EXPECT_EQ(Remainders(unreviewed), (QStringList{"00002=600", "00003=300"}));
+    EXPECT_EQ(Remainders(reviewed), QStringList());
+
+    app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
+    ASSERT_TRUE(ReviewIndicatorDocument(QStringLiteral("00003"), &db));
+    EXPECT_EQ(Remainders(unreviewed), QStringList{"00002=600"});
+    EXPECT_EQ(Remainders(reviewed), QStringList{"00003=300"});
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该单已被复核，不能删除！"), fw::IDOK);
+        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00003"), &db));
+    }
+    EXPECT_EQ(Remainders(superior), QStringList{"00001=100"});
+    ASSERT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00003"), &db));
+    EXPECT_EQ(Remainders(reviewed), QStringList());
+    app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+    ASSERT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00003"), &db));
+    EXPECT_EQ(Remainders(superior), QStringList{"00001=400"});
+    EXPECT_EQ(Remainders(unreviewed), QStringList{"00002=600"});
+}
+
+} // namespace

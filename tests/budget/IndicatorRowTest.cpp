@@ -1,0 +1,326 @@
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/StatementHook.h"
+#include "tests/budget/BudgetFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+using namespace budgettest;
+
+class IndicatorRecord : public BudgetYear {
+protected:
+    int Count(const QString& table) { return SelectLong(&db, QStringLiteral("Select Count(*) From ") + table); }
+};
+
+TEST_F(IndicatorRecord, KindIsWrittenAsItsTwoDigits)
+{
+    const struct {
+        int kind;
+        const char* stored;
+    } cases[] = {{0, "00"}, {2, "02"}, {10, "10"}, {11, "11"}, {20, "20"}, {22, "22"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString dh = QStringLiteral("%1").arg(c.kind, 5, 10, QLatin1Char('0'));
+        IndicatorRow h = MakeHeader(dh, c.kind);
+        h.Insert(true, 0, 0, 0, &db, dbFailOnError);
+        IndicatorRow r = MakeRow(h, QStringLiteral("301"), QStringLiteral("901"), 10);
+        r.Insert(false, 0, 0, 0, &db, dbFailOnError);
+        EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(LB) From YsZbDir Where DH='%1'").arg(dh)), QString::fromLatin1(c.stored));
+        EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(LB) From YsZb Where DH='%1'").arg(dh)), QString::fromLatin1(c.stored));
+        const IndicatorRowArray back = Load(true, QStringLiteral("Where DH='%1'").arg(dh));
+        ASSERT_EQ(back.size(), 1);
+        EXPECT_EQ(back[0].LB, c.kind);
+    }
+}
+
+TEST_F(IndicatorRecord, BadKindAmountOrTextIsRefusedAndWritesNothing)
+{
+    const struct {
+        const char* what;
+        bool header;
+        std::function<void(IndicatorRow&)> spoil;
+    } cases[] = {
+        {"kind 5", true, [](IndicatorRow& r) { r.LB = 5; }},
+        {"kind 1", false, [](IndicatorRow& r) { r.LB = 1; }},
+        {"kind 100", true, [](IndicatorRow& r) { r.LB = 100; }},
+        {"kind -11", false, [](IndicatorRow& r) { r.LB = -11; }},
+        {"amount NaN", false, [](IndicatorRow& r) { r.MY = std::numeric_limits<double>::quiet_NaN(); }},
+        {"amount infinite", false, [](IndicatorRow& r) { r.MY = std::numeric_limits<double>::infinity(); }},
+        // 21 double-byte characters are 42 GBK bytes in a 40-byte column.
+        {"word of 42 bytes", true, [](IndicatorRow& r) { r.WNZ = QString(21, QChar(0x8D22)); }},
+        {"subject of 17 bytes", false, [](IndicatorRow& r) { r.KNO0 = QStringLiteral("30101010101010101"); }},
+        {"title of 201 bytes", true, [](IndicatorRow& r) { r.TP = QString(100, QChar(0x6807)) + QLatin1Char('x'); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+        IndicatorRow r = c.header ? h : MakeRow(h, QStringLiteral("301"), QStringLiteral("901"), 10);
+        c.spoil(r);
+        const IndicatorRow before = r;
+        EXPECT_THROW(r.Insert(c.header, 0, 0, 0, &db, dbFailOnError), CDaoException);
+        EXPECT_EQ(Count(QStringLiteral("YsZbDir")), 0);
+        EXPECT_EQ(Count(QStringLiteral("YsZb")), 0);
+        // Nothing was cut to fit.
+        EXPECT_EQ(r.WNZ, before.WNZ);
+        EXPECT_EQ(r.TP, before.TP);
+    }
+}
+
+TEST_F(IndicatorRecord, WidestTextsThatFitAreStoredWhole)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    h.WNZ = QString(20, QChar(0x8D22));    // 40 bytes
+    h.TP = QString(100, QChar(0x6807));    // 200 bytes
+    h.Mry = QString(39, QChar(0x6458)) + QStringLiteral("ab");  // 80 bytes
+    h.Insert(true, 0, 0, 0, &db, dbFailOnError);
+    const IndicatorRowArray back = Load(true);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0], h);
+}
+
+TEST_F(IndicatorRecord, EqualityFollowsTheAmountToleranceAndEveryField)
+{
+    IndicatorRow a = MakeRow(MakeHeader(QStringLiteral("00001"), 10), QStringLiteral("301"), QStringLiteral("901"), 100);
+    a.ColumnAmounts = {1, 2, 3};
+    const struct {
+        const char* what;
+        std::function<void(IndicatorRow&)> change;
+        bool equal;
+    } cases[] = {
+        {"same", [](IndicatorRow&) {}, true},
+        {"MY by 0.0005", [](IndicatorRow& r) { r.MY += 0.0005; }, true},
+        {"MY by 0.001", [](IndicatorRow& r) { r.MY += 0.001; }, false},
+        {"MY by -0.001", [](IndicatorRow& r) { r.MY -= 0.001; }, false},
+        {"column by 1e-7", [](IndicatorRow& r) { r.ColumnAmounts[1] += 1e-7; }, true},
+        {"column by 1e-5", [](IndicatorRow& r) { r.ColumnAmounts[1] += 1e-5; }, false},
+        {"one column more", [](IndicatorRow& r) { r.ColumnAmounts << 0.0; }, false},
+        {"no columns", [](IndicatorRow& r) { r.ColumnAmounts.clear(); }, false},
+        {"unit", [](IndicatorRow& r) { r.KNO4 = QStringLiteral("902"); }, false},
+        {"signer", [](IndicatorRow& r) { r.OPNO3 = QStringLiteral("103"); }, false},
+        {"source subject", [](IndicatorRow& r) { r.DK = QStringLiteral("302"); }, false},
+        {"body", [](IndicatorRow& r) { r.TXT = QStringLiteral("正文"); }, false},
+        {"note", [](IndicatorRow& r) { r.NT = QStringLiteral(" "); }, false},
+        {"number", [](IndicatorRow& r) { r.WNO = 13; }, false},
+        {"kind", [](IndicatorRow& r) { r.LB = 20; }, false},
+        {"operation", [](IndicatorRow& r) { r.OP = 9; }, false},
+        {"summary case", [](IndicatorRow& r) { r.Mry = QStringLiteral("XIADA"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndicatorRow b(a);
+        c.change(b);
+        EXPECT_EQ(a == b, c.equal);
+        EXPECT_EQ(b == a, c.equal);
+        EXPECT_EQ(a != b, !c.equal);
+    }
+}
+
+TEST_F(IndicatorRecord, ClearEmptiesEverythingButKeepsTheNumberOfColumns)
+{
+    IndicatorRow r = MakeRow(MakeHeader(QStringLiteral("00001"), 10), QStringLiteral("301"), QStringLiteral("901"), 100);
+    r.ColumnAmounts = {1.5, -2, 3};
+    r.TXT = QStringLiteral("正文");
+    r.OPNO2 = QStringLiteral("103");
+    r.Clear();
+    IndicatorRow empty;
+    empty.ColumnAmounts = {0, 0, 0};
+    EXPECT_EQ(r, empty);
+    EXPECT_EQ(r.ColumnAmounts, (QList<double>{0, 0, 0}));
+    EXPECT_TRUE(r.T.isEmpty() && r.DH.isEmpty() && r.KNO4.isEmpty() && r.TXT.isEmpty() && r.OPNO2.isEmpty());
+}
+
+TEST_F(IndicatorRecord, ColumnAmountsAddInCentsOverTheElementsBothHold)
+{
+    IndicatorRow a;
+    IndicatorRow b;
+    a.ColumnAmounts = {0.1, 1, 5};
+    b.ColumnAmounts = {0.2, 2.005};
+    a.AddColumnAmounts(b);  // the shorter other is never read past its end
+    EXPECT_EQ(a.ColumnAmounts, (QList<double>{0.3, 3.01, 5}));
+    b.AddColumnAmounts(a);  // a longer other adds to this record's elements only
+    EXPECT_EQ(b.ColumnAmounts, (QList<double>{0.5, 5.02}));
+    IndicatorRow c;
+    c.AddColumnAmounts(a);
+    EXPECT_TRUE(c.ColumnAmounts.isEmpty());
+}
+
+TEST_F(IndicatorRecord, CopiesCarryEveryFieldAndTheColumnAmounts)
+{
+    IndicatorRow a = MakeHeader(QStringLiteral("00001"), 11);
+    a.TXT = QStringLiteral("正文");
+    a.NT = QStringLiteral("抄送");
+    a.ColumnAmounts = {1, 2};
+    IndicatorRow b;
+    b.ColumnAmounts = {9, 9, 9, 9};
+    b.Assign(a);
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(b.ColumnAmounts.size(), 2);
+    IndicatorRowArray rows{a, b};
+    rows[1].MY = 5;
+    EXPECT_EQ(a.MY, 0.0);
+}
+
+TEST_F(IndicatorRecord, HeaderInsertListsItsColumnsAndStoresTheTitleTrimmed)
+{
+    QStringList statements;
+    SetStatementHook([&](const QString& sql) { statements << sql; });
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    h.TP = QStringLiteral("  关于下达\r\n预算指标的通知  ");
+    h.Insert(true, 0, 0, 0, &db, dbFailOnError);
+    SetStatementHook({});
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements[0].startsWith(
+        QStringLiteral("Insert Into YsZbDir(WNO,T,TT,LB,OP,DH,DM,WNZ,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,KNO0,KNO1) Values(12,")))
+        << statements[0].toStdString();
+    EXPECT_EQ(h.TP, QStringLiteral("关于下达\r\n预算指标的通知"));
+    EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(TP) From YsZbDir")), h.TP);
+    const IndicatorRowArray back = Load(true);
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back[0], h);
+}
+
+TEST_F(IndicatorRecord, RowInsertWritesLineStateOriginAndCents)
+{
+    QStringList statements;
+    SetStatementHook([&](const QString& sql) { statements << sql; });
+    IndicatorRow h = MakeHeader(QStringLiteral("00007"), 10);
+    IndicatorRow r = MakeRow(h, QStringLiteral("301"), QStringLiteral("901"), 1234.567);
+    r.Insert(false, 3, 4, 1, &db, dbFailOnError);
+    SetStatementHook({});
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements[0].startsWith(QStringLiteral(
+        "Insert Into YsZb(RN,WNO,MY,T,TT,LB,OP,DH,DM,WNZ,Mry,DK,KNO0,KNO1,KNO2,KNO3,KNO4,MK,JC) Values(3,12,1234.57,")))
+        << statements[0].toStdString();
+    EXPECT_EQ(Texts(QStringLiteral("Select CStr(RN),Rtrim(MK),Rtrim(JC),CStr(MY) From YsZb"), 4), QStringList{QStringLiteral("3|4|1|1234.57")});
+}
+
+TEST_F(IndicatorRecord, TextsWithQuotesRoundTripUnchanged)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("0'1"), 11);
+    h.WNZ = QStringLiteral("财'预");
+    h.Mry = QStringLiteral("it's '下达'");
+    h.TP = QStringLiteral("'); Delete From YsZbDir; --");
+    h.OPNO3 = QStringLiteral("'");
+    h.Insert(true, 0, 0, 0, &db, dbFailOnError);
+    IndicatorRow r = MakeRow(h, QStringLiteral("3'01"), QStringLiteral("9''1"), 50);
+    r.DM = QStringLiteral("a'b");
+    r.Insert(false, 0, 0, 0, &db, dbFailOnError);
+    IndicatorRowArray headers = Load(true);
+    IndicatorRowArray rows = Load(false);
+    ASSERT_EQ(headers.size(), 1);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(headers[0], h);
+    EXPECT_EQ(rows[0], r);
+}
+
+TEST_F(IndicatorRecord, HeaderUpdateRewritesTheDocumentFoundUnderItsOldNumber)
+{
+    IndicatorRow first = MakeHeader(QStringLiteral("00001"), 11);
+    first.Insert(true, 0, 0, 0, &db, dbFailOnError);
+    IndicatorRow other = MakeHeader(QStringLiteral("00002"), 22);
+    other.Insert(true, 0, 0, 0, &db, dbFailOnError);
+
+    IndicatorRow changed = first;
+    changed.DH = QStringLiteral("00005");
+    changed.TP = QStringLiteral("  新'标题 ");
+    changed.WNO = 99;
+    changed.LB = 2;
+    changed.OPNO1 = QStringLiteral("103");
+    changed.KNO1 = QStringLiteral("802");
+    QStringList statements;
+    SetStatementHook([&](const QString& sql) { statements << sql; });
+    changed.UpdateHeader(QStringLiteral("00001"), &db, dbFailOnError);
+    SetStatementHook({});
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements[0].startsWith(QStringLiteral("Update YsZbDir Set WNO=99,T='20170315',TT='03',LB='02',OP='1',DH='00005'")));
+    EXPECT_EQ(changed.TP, QStringLiteral("新'标题"));
+
+    const IndicatorRowArray back = Load(true, QStringLiteral("Order By DH"));
+    ASSERT_EQ(back.size(), 2);
+    EXPECT_EQ(back[0], other);
+    EXPECT_EQ(back[1], changed);
+}
+
+TEST_F(IndicatorRecord, LoadingKeepsWhatTheSelectListDoesNotCarry)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    h.Insert(true, 0, 0, 0, &db, dbFailOnError);
+    LX_Dbset set(1, 0, 15, &db);
+    set.m_longNames[0] = QStringLiteral("WNO");
+    for (int i = 0; i < 15; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1001 + i);
+    }
+    set.Open(dbOpenSnapshot, QStringLiteral("Select ") + IndicatorRow::SelectColumnList(true) + QStringLiteral(" From YsZbDir"));
+    IndicatorRow work;
+    work.MY = 7;
+    work.TXT = QStringLiteral("正文");
+    work.KNO4 = QStringLiteral("901");
+    work.ColumnAmounts = {1, 2};
+    work.LoadFromRecordset(true, set);
+    EXPECT_EQ(work.DH, h.DH);
+    EXPECT_EQ(work.TP, h.TP);
+    EXPECT_EQ(work.MY, 7.0);
+    EXPECT_EQ(work.TXT, QStringLiteral("正文"));
+    EXPECT_EQ(work.KNO4, QStringLiteral("901"));
+    EXPECT_EQ(work.ColumnAmounts.size(), 2);
+}
+
+TEST(IndicatorNumberSplit, OlderWholeNumbersSplitIntoWordAndNumber)
+{
+    const struct {
+        const char* whole;
+        const char* word;
+        int number;
+    } cases[] = {
+        {"财预〖2005〗12号", "财预", 12},
+        {"财预[2005]12号", "财预", 12},
+        {"综合12号", "综合12号", 12},
+        {"12", "12", 12},
+        {"财预（2005）7", "财预", 7},
+        {"财预【2005】108号", "财预", 108},
+        {"财预<2005>3号", "财预", 3},
+        {"财预〔2005〕", "财预〔2005〕", 2005},
+        {"通知", "通知", 0},
+        {"A12", "A12", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whole);
+        IndicatorRow r;
+        r.WNZ = QString::fromUtf8(c.whole);
+        r.WNO = -1;
+        r.SplitLegacyDocumentNumber();
+        EXPECT_EQ(r.WNZ, QString::fromUtf8(c.word));
+        EXPECT_EQ(r.WNO, c.number);
+    }
+    IndicatorRow empty;
+    empty.WNO = 4;
+    empty.SplitLegacyDocumentNumber();
+    EXPECT_EQ(empty.WNO, 4);
+}
+
+TEST_F(IndicatorRecord, DocumentWithRowsReadsBackEqualAfterTheFileIsReopened)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 10);
+    h.DM = QStringLiteral("00000");
+    h.TP = QStringLiteral(" 关于下达'二○一七'年指标的通知 ");
+    h.Insert(true, 0, 0, 0, &db, dbFailOnError);
+    IndicatorRowArray rows{MakeRow(h, QStringLiteral("30101"), QStringLiteral("901"), 600),
+                           MakeRow(h, QStringLiteral("30102"), QStringLiteral("902"), 300.25)};
+    rows[1].DK = QStringLiteral("30101");
+    for (int i = 0; i < rows.size(); ++i) {
+        rows[i].Insert(false, i, 0, 0, &db, dbFailOnError);
+    }
+    db.Close();
+    ASSERT_TRUE(OpenDatabase(&db, path));
+    const IndicatorRowArray headers = Load(true);
+    const IndicatorRowArray back = Load(false, QStringLiteral("Order By RN"));
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0], h);
+    EXPECT_EQ(back, rows);
+}
+
+} // namespace

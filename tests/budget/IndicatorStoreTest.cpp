@@ -1,0 +1,469 @@
+#include "budget/IndicatorNotice.h"
+#include "budget/IndicatorStore.h"
+#include "budget/IndicatorText.h"
+#include "core/DatabaseAccess.h"
+#include "platform/GbkText.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/StatementHook.h"
+#include "tests/budget/BudgetFixture.h"
+#include "tests/common/UiScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace budgettest;
+
+class IndicatorStore : public BudgetYear {
+protected:
+    // Headers by processing number, rows by number and line, texts by number.
+    QStringList Headers() { return Texts(QStringLiteral("Select Rtrim(DH),Rtrim(LB),Rtrim(OPNO1),Rtrim(OPNO2) From YsZbDir Order By DH"), 4); }
+    QStringList Rows()
+    {
+        return Texts(QStringLiteral("Select Rtrim(DH),CStr(RN),Rtrim(LB),Rtrim(OP),Rtrim(KNO0),Rtrim(KNO4),CStr(MY),Rtrim(MK) "
+                                    "From YsZb Order By DH,RN"),
+                     8);
+    }
+    int TextRows()
+    {
+        int n = 0;
+        for (int i = 0; i < 4; ++i) {
+            n += Count(QStringLiteral("Select Count(*) From YsZbFile%1").arg(i));
+        }
+        return n;
+    }
+    QStringList State() { return Headers() + Rows() + QStringList{QString::number(TextRows())}; }
+
+    // Saves a document with rows under the header's number, answering what
+    // the script says.
+    bool Save(IndicatorRow& header, const IndicatorRowArray& rows, int docClass, bool update = false,
+              const QString& old = QString())
+    {
+        return header.SaveIndicatorDocument(&db, docClass, update, old.isEmpty() ? header.DH : old, rows);
+    }
+    IndicatorRow Superior(const QString& dh, double amount, const QString& subject = QStringLiteral("301"))
+    {
+        IndicatorRow h = MakeHeader(dh, IndicatorKind::Superior);
+        h.WNO = 11 + dh.toInt();
+        IndicatorRowArray rows{MakeRow(h, subject, QStringLiteral("91"), amount)};
+        EXPECT_TRUE(Save(h, rows, IndicatorClass::Superior));
+        return h;
+    }
+};
+
+TEST_F(IndicatorStore, ProcessingNumbersFollowTheDigitOrTheLetterRegime)
+{
+    EXPECT_EQ(NextProcessingNumber(&db, IndicatorClass::Superior), QStringLiteral("00001"));
+    Exec({QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('00012','11')"),
+          QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('00003','22')")});
+    EXPECT_EQ(NextProcessingNumber(&db, IndicatorClass::Reserve), QStringLiteral("00013"));
+    Exec({QStringLiteral("Delete From YsZbDir"), QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('A0003','11')"),
+          QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('A0001','11')")});
+    EXPECT_EQ(NextProcessingNumber(&db, IndicatorClass::Superior), QStringLiteral("A0004"));
+    EXPECT_EQ(NextProcessingNumber(&db, IndicatorClass::Reserve), QStringLiteral("0001"));
+    // Expenditure allocations count by their own rows' subjects.
+    Exec({QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('C0007','10')"),
+          QStringLiteral("INSERT INTO YsZb(DH,LB,KNO0,JC,MY) VALUES('C0007','10','301','0',5)")});
+    EXPECT_EQ(NextProcessingNumber(&db, IndicatorClass::Expenditure), QStringLiteral("C0008"));
+    EXPECT_EQ(NextProcessingNumber(&db, IndicatorClass::Income), QStringLiteral("0001"));
+}
+
+TEST_F(IndicatorStore, ProcessingNumberPrefixIsCheckedAgainstTheRegimeAndTheClass)
+{
+    const struct {
+        const char* stored;  // "DH:LB ..." already in the file
+        const char* number;
+        int docClass;
+        const char* message;  // "" accepted
+    } cases[] = {
+        {"", "A0001", 1, ""},
+        {"00001:11", "A0001", 1, "处理号的第一位应为一个数字！"},
+        {"00001:11", "00002", 1, ""},
+        {"A0001:11", "00002", 1, "处理号的第一位应为一个大写字母！"},
+        {"B0003:11 C0001:11", "B0004", 1, "目前此类指标文书中的处理号有多个首字母！"},
+        {"B0003:11 C0001:22", "C0004", 1, "处理号的首字母不正确，应为：B！"},
+        {"B0003:11 C0001:22", "C0004", 2, ""},
+        {"B0003:11", "D0001", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        Exec({QStringLiteral("Delete From YsZbDir")});
+        for (const QString& entry : QString::fromLatin1(c.stored).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            Exec({QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('%1','%2')").arg(entry.section(':', 0, 0), entry.section(':', 1))});
+        }
+        IndicatorRow h = MakeHeader(QString::fromLatin1(c.number), 11);
+        QString message;
+        EXPECT_EQ(h.CheckProcessingNumberPrefix(&db, c.docClass, message), QByteArray(c.message).isEmpty());
+        EXPECT_EQ(message, QString::fromUtf8(c.message));
+    }
+}
+
+TEST_F(IndicatorStore, DocumentNumbersCountPerWord)
+{
+    EXPECT_EQ(NextDocumentNumber(QStringLiteral("财预"), &db), 1);
+    Exec({QStringLiteral("INSERT INTO YsZbDir(DH,WNZ,WNO) VALUES('00001','财预',11)"),
+          QStringLiteral("INSERT INTO YsZbDir(DH,WNZ,WNO) VALUES('00002','财预',4)"),
+          QStringLiteral("INSERT INTO YsZbDir(DH,WNZ,WNO) VALUES('00003','财''预',40)")});
+    EXPECT_EQ(NextDocumentNumber(QStringLiteral("财预"), &db), 12);
+    EXPECT_EQ(NextDocumentNumber(QStringLiteral("财'预"), &db), 41);
+}
+
+TEST_F(IndicatorStore, SaveRefusalsSayWhyAndWriteNothing)
+{
+    IndicatorRow first = Superior(QStringLiteral("00001"), 100);
+    const QStringList before = State();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该处理号已被使用！"), fw::IDOK);
+        IndicatorRow again = MakeHeader(QStringLiteral("00001"), 11);
+        again.WNZ = QStringLiteral("其他");
+        EXPECT_FALSE(Save(again, {MakeRow(again, QStringLiteral("302"), QStringLiteral("91"), 5)}, 1));
+    }
+    EXPECT_EQ(State(), before);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("插入记录失败！"), fw::IDOK);
+        IndicatorRow missing = MakeHeader(QStringLiteral("00009"), 11);
+        EXPECT_FALSE(Save(missing, {MakeRow(missing, QStringLiteral("302"), QStringLiteral("91"), 5)}, 1, true,
+                          QStringLiteral("00008")));
+    }
+    EXPECT_EQ(State(), before);
+    for (int answer : {fw::IDNO, fw::IDCANCEL}) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该文号已被使用，继续吗？"), answer);
+        IndicatorRow same = MakeHeader(QStringLiteral("00002"), 11);
+        EXPECT_FALSE(Save(same, {MakeRow(same, QStringLiteral("302"), QStringLiteral("91"), 5)}, 1));
+    }
+    EXPECT_EQ(State(), before);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("处理号的第一位应为一个数字！"), fw::IDOK);
+        IndicatorRow letter = MakeHeader(QStringLiteral("A0001"), 11);
+        letter.WNZ.clear();
+        EXPECT_FALSE(Save(letter, {MakeRow(letter, QStringLiteral("302"), QStringLiteral("91"), 5)}, 1));
+    }
+    EXPECT_EQ(State(), before);
+    SetClosedMonth(3);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该会计月已结账！"), fw::IDOK);
+        IndicatorRow closed = MakeHeader(QStringLiteral("00002"), 11);
+        closed.WNZ.clear();
+        EXPECT_FALSE(Save(closed, {MakeRow(closed, QStringLiteral("302"), QStringLiteral("91"), 5)}, 1));
+    }
+    EXPECT_EQ(State(), before);
+    // An over-long number is the engine's error, and nothing is written.
+    IndicatorRow wide = MakeHeader(QStringLiteral("000002"), 11);
+    EXPECT_THROW(Save(wide, {}, 1), CDaoException);
+    EXPECT_EQ(State(), before);
+    // Confirmed, the same document number is accepted.
+    SetClosedMonth(2);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("该文号已被使用，继续吗？"), fw::IDYES);
+    IndicatorRow same = MakeHeader(QStringLiteral("00002"), 11);
+    EXPECT_TRUE(Save(same, {MakeRow(same, QStringLiteral("302"), QStringLiteral("91"), 5)}, 1));
+    EXPECT_EQ(Headers(), (QStringList{"00001|11||", "00002|11||"}));
+}
+
+TEST_F(IndicatorStore, RowsBelowTheAmountThresholdAreSkippedAndTheLinesCountOn)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    InsertIndicatorRows(4, 1,
+                        {MakeRow(h, QStringLiteral("301"), QStringLiteral("91"), 5),
+                         MakeRow(h, QStringLiteral("302"), QStringLiteral("91"), 0.00005),
+                         MakeRow(h, QStringLiteral("303"), QStringLiteral("91"), 7)},
+                        &db);
+    EXPECT_EQ(Rows(), (QStringList{"00001|0|11|1|301|91|5|4", "00001|1|11|1|303|91|7|4"}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where JC='1'")), 2);
+}
+
+TEST_F(IndicatorStore, AnAllocationFromAnotherSubjectMovesTheIndicatorAtTheCarrierUnit)
+{
+    MakeCarrierUnit(QStringLiteral("91"));
+    Superior(QStringLiteral("00001"), 1000);
+    IndicatorRow h = MakeHeader(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation);
+    h.DM = QStringLiteral("00001");
+    IndicatorRow r = MakeRow(h, QStringLiteral("302"), QStringLiteral("9201"), 100);
+    r.DK = QStringLiteral("301");
+    r.KNO2 = QStringLiteral("601");
+    IndicatorRow same = MakeRow(h, QStringLiteral("301"), QStringLiteral("9202"), 50);
+    h.WNZ = QStringLiteral("财拨");
+    ASSERT_TRUE(Save(h, {r, same}, IndicatorClass::Expenditure));
+    // The transfer rows are numbered apart from the document's own rows.
+    EXPECT_EQ(Rows(), (QStringList{"00001|0|11|1|301|91|1000|0", "00002|0|10|1|302|9201|100|0", "00002|0|11|9|301|91|-100|0",
+                                   "00002|1|10|1|301|9202|50|0", "00002|1|11|9|302|91|100|0"}));
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(DM),Rtrim(DK),Rtrim(KNO2) From YsZb Where OP='9'"), 3),
+              (QStringList{"||", "||"}));
+}
+
+TEST_F(IndicatorStore, TransferRowsMergeBySubjectAndTakeTheReceivingKindOfTheirSource)
+{
+    MakeCarrierUnit(QStringLiteral("9101"));
+    IndicatorRow h = MakeHeader(QStringLiteral("00003"), IndicatorKind::ReserveAllocation);
+    IndicatorRowArray rows{MakeRow(h, QStringLiteral("302"), QStringLiteral("9201"), 30),
+                           MakeRow(h, QStringLiteral("302"), QStringLiteral("9202"), 20),
+                           MakeRow(h, QStringLiteral("303"), QStringLiteral("9202"), 0.00001)};
+    for (IndicatorRow& row : rows) {
+        row.DK = QStringLiteral("301");
+    }
+    InsertSubjectTransferRows(0, 0, rows, &db);
+    EXPECT_EQ(Rows(), (QStringList{"00003|0|22|9|301|9101|-50|0", "00003|1|22|9|302|9101|50|0"}));
+}
+
+TEST_F(IndicatorStore, RowsAreMergedIntoTheFirstOfEachCode)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    IndicatorRowArray rows{MakeRow(h, QStringLiteral("301"), QStringLiteral("9201"), 1),
+                           MakeRow(h, QStringLiteral("302"), QStringLiteral("9201"), 2),
+                           MakeRow(h, QStringLiteral("301"), QStringLiteral("9202"), 4)};
+    EXPECT_EQ(MergeRowsByDimension(rows, 0), 2);
+    EXPECT_EQ(rows[0].KNO4, QStringLiteral("9201"));
+    EXPECT_EQ(rows[0].MY, 5.0);
+    EXPECT_EQ(rows[1].KNO0, QStringLiteral("302"));
+    EXPECT_EQ(MergeRowsByDimension(rows, 4), 1);
+    EXPECT_EQ(rows[0].MY, 7.0);
+}
+
+TEST_F(IndicatorStore, TextsKeepWhatTheUserWrote)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    h.TXT = QStringLiteral("  各单位：\r\n根据'财预'文件，\t现下达指标。\r\n   此款请专款专用。  ");
+    h.NT = QStringLiteral("抄送：\r\n某某县财政局");
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("91"), 5)}, 1));
+    IndicatorRow back;
+    ASSERT_TRUE(back.LoadIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_EQ(back.TXT, QStringLiteral("各单位：\r\n    根据'财预'文件，现下达指标。\r\n    此款请专款专用。"));
+    EXPECT_EQ(back.NT, h.NT);
+    EXPECT_EQ(back.TP, h.TP);
+    EXPECT_FALSE(back.LoadIndicatorDocument(QStringLiteral("00002"), &db));
+
+    // A note without a body is kept.
+    IndicatorRow noted = MakeHeader(QStringLiteral("00002"), 11);
+    noted.WNZ.clear();
+    noted.NT = QStringLiteral("印发");
+    ASSERT_TRUE(Save(noted, {MakeRow(noted, QStringLiteral("301"), QStringLiteral("91"), 5)}, 1));
+    ASSERT_TRUE(back.LoadIndicatorDocument(QStringLiteral("00002"), &db));
+    EXPECT_EQ(back.TXT, QString());
+    EXPECT_EQ(back.NT, QStringLiteral("印发"));
+}
+
+TEST_F(IndicatorStore, BlanksAtPieceBoundariesAndCharactersAcrossThemSurviveTheRead)
+{
+    const struct {
+        const char* what;
+        QString body;
+    } cases[] = {
+        // 249 letters then blanks: the blanks fall on the end of the first piece.
+        {"blanks at the end of a piece", QString(249, QLatin1Char('a')) + QStringLiteral("   b") + QString(300, QLatin1Char('c'))},
+        // A double-byte character across each 250-byte boundary.
+        {"characters across boundaries", QStringLiteral("x") + QString(1300, QChar(0x6307))},
+        {"a full-width blank at a boundary", QString(248, QLatin1Char('a')) + QChar(0x3000) + QStringLiteral("b")},
+    };
+    int n = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IndicatorRow h = MakeHeader(QStringLiteral("0000%1").arg(n++), 11);
+        h.WNZ.clear();
+        h.TXT = c.body;
+        ASSERT_TRUE(Save(h, {}, 1));
+        IndicatorRow back;
+        ASSERT_TRUE(back.LoadIndicatorDocument(h.DH, &db));
+        EXPECT_EQ(back.TXT, c.body);
+    }
+}
+
+TEST_F(IndicatorStore, AnOverLongBodyIsStoredCutAndTheOperatorIsTold)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    QString body;
+    for (int i = 0; GbkLength(body) < 6000; ++i) {
+        body += QStringLiteral("第%1行指标。").arg(i);
+    }
+    h.TXT = body;  // 6,000 bytes and more
+    h.NT = QString(300, QChar(0x6284));
+    ASSERT_GT(GbkLength(body), 5200);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("正文超过5000字节，超出的部分没有保存！\n附注超过500字节，超出的部分没有保存！"), fw::IDOK);
+    ASSERT_TRUE(Save(h, {}, 1));
+    IndicatorRow back;
+    ASSERT_TRUE(back.LoadIndicatorDocument(QStringLiteral("00001"), &db));
+    // Pieces end on whole characters, so a little less than the limit may be kept.
+    EXPECT_LE(GbkLength(back.TXT), 5000);
+    EXPECT_GE(GbkLength(back.TXT), 4980);
+    EXPECT_TRUE(body.startsWith(back.TXT));
+    EXPECT_EQ(back.NT, QString(250, QChar(0x6284)));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbFile3")), 1);
+}
+
+TEST_F(IndicatorStore, TextPiecesAndParagraphsFollowTheirRules)
+{
+    EXPECT_EQ(EncodeLineBreaks(QStringLiteral("a\r\nb\n"), true), QStringLiteral("a\x15\x14" "b\x14"));
+    EXPECT_EQ(EncodeLineBreaks(QStringLiteral("a\x15\x14" "b\x14"), false), QStringLiteral("a\r\nb\n"));
+    EXPECT_EQ(FormatParagraphs(QStringLiteral(" \tone  \r\n  two\r\nthree "), true), QStringLiteral("one  \r\n    two\r\n    three"));
+    EXPECT_EQ(FormatParagraphs(QStringLiteral(" one\r\n  two "), false), QStringLiteral("one\r\ntwo"));
+    const QStringList pieces = SplitTextPieces(QStringLiteral("a") + QString(5, QChar(0x6307)), 4);
+    EXPECT_EQ(pieces, (QStringList{QStringLiteral("a指"), QStringLiteral("指指"), QStringLiteral("指指"), QString(), QString()}));
+}
+
+TEST_F(IndicatorStore, ASaveThatFailsAtItsLastRowLeavesNothingAndAResaveLeavesTheStoredDocumentWhole)
+{
+    MakeCarrierUnit(QStringLiteral("91"));
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), IndicatorKind::SuperiorAllocation);
+    h.TXT = QStringLiteral("正文");
+    IndicatorRow r = MakeRow(h, QStringLiteral("302"), QStringLiteral("9201"), 100);
+    r.DK = QStringLiteral("301");
+    // Fails the last of the rows a save writes: the document's own, then the
+    // two transfer rows.
+    int rowsWritten = 0;
+    int failAt = 3;
+    const auto failLast = [&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("Insert Into YsZb(")) && ++rowsWritten == failAt) {
+            throw CDaoException(3043);
+        }
+    };
+    SetStatementHook(failLast);
+    EXPECT_THROW(Save(h, {r}, IndicatorClass::Expenditure), CDaoException);
+    SetStatementHook({});
+    EXPECT_EQ(State(), (QStringList{QStringLiteral("0")}));
+
+    ASSERT_TRUE(Save(h, {r}, IndicatorClass::Expenditure));
+    const QStringList stored = State();
+    IndicatorRow changed = h;
+    changed.TXT = QStringLiteral("新正文");
+    rowsWritten = 0;
+    failAt = 4;
+    SetStatementHook(failLast);
+    EXPECT_THROW(Save(changed, {r, MakeRow(h, QStringLiteral("303"), QStringLiteral("9202"), 5)}, IndicatorClass::Expenditure,
+                      true),
+                 CDaoException);
+    SetStatementHook({});
+    EXPECT_EQ(State(), stored);
+    IndicatorRow back;
+    ASSERT_TRUE(back.LoadIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_EQ(back.TXT, QStringLiteral("正文"));
+}
+
+TEST_F(IndicatorStore, AResaveUnderANewNumberReplacesTheBodyAndTheRows)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    h.TXT = QStringLiteral("旧");
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("91"), 5)}, 1));
+    IndicatorRow moved = h;
+    moved.DH = QStringLiteral("00004");
+    moved.TXT = QStringLiteral("新");
+    ASSERT_TRUE(Save(moved, {MakeRow(h, QStringLiteral("302"), QStringLiteral("91"), 8)}, 1, true, QStringLiteral("00001")));
+    EXPECT_EQ(Headers(), QStringList{"00004|11||"});
+    EXPECT_EQ(Rows(), QStringList{"00004|0|11|1|302|91|8|0"});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbFile0 Where DH='00001'")), 0);
+}
+
+TEST_F(IndicatorStore, DeleteRefusalsSayWhy)
+{
+    IndicatorRow source = Superior(QStringLiteral("00001"), 1000);
+    IndicatorRow h = MakeHeader(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation);
+    h.DM = QStringLiteral("00001");
+    h.WNZ = QStringLiteral("财拨");
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("9201"), 100)}, IndicatorClass::Expenditure));
+    const QStringList before = State();
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("“财预12”的指标已被分配，删除吗？"), fw::IDNO);
+        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db));
+    }
+    app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("出纳"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该单非你所作，不能删除！"), fw::IDOK);
+        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
+    }
+    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00002"), &db));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该单已被复核，不能删除！"), fw::IDOK);
+        EXPECT_FALSE(DeleteIndicatorDocument(true, QStringLiteral("00002"), &db));
+    }
+    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00002"), &db));
+    app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+    SetClosedMonth(3);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("该单所在会计月已结账！"), fw::IDOK);
+        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
+    }
+    EXPECT_EQ(State(), before);
+    SetClosedMonth(2);
+    EXPECT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
+    EXPECT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
+    lxtest::UiScript ui;
+    EXPECT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db));
+    EXPECT_EQ(State(), QStringList{QStringLiteral("0")});
+}
+
+TEST_F(IndicatorStore, ReviewMarksHeaderAndRowsAndOnlyItsReviewerTakesItBack)
+{
+    Superior(QStringLiteral("00001"), 1000);
+    app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
+    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_EQ(Headers(), QStringList{"00001|11|102|103"});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where MK='4'")), 1);
+    app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+    EXPECT_FALSE(UnreviewIndicatorDocument(QStringLiteral("00001"), &db));
+    app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
+    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_EQ(Headers(), QStringList{"00001|11||"});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where MK='0'")), 1);
+    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00009"), &db));
+    EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00009"), &db));
+}
+
+TEST_F(IndicatorStore, AReviewOfAnAllocationToAUnitWithSubUnitsSaysWhy)
+{
+    Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('92','下级')"), QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9201','甲')"),
+          QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9202','乙')")});
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), IndicatorKind::ReserveAllocation);
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("92"), 10)}, IndicatorClass::Expenditure));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("单位“2”还有下级单位，不能复核！请将指标分配到它的下级单位。"), fw::IDOK);
+        EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
+    }
+    EXPECT_EQ(Headers(), QStringList{"00001|20||"});
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("9201"), 10)}, IndicatorClass::Expenditure, true));
+    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_EQ(Headers(), QStringList{"00001|20|102|102"});
+}
+
+TEST_F(IndicatorStore, TheOlderReserveKindIsCorrectedOnce)
+{
+    Exec({QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('00001','02')"), QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('00002','02')"),
+          QStringLiteral("INSERT INTO YsZb(DH,LB,MY) VALUES('00001','02',3)")});
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("系统已成功纠错2处！"), fw::IDOK);
+        FixLegacyKindCode(&db);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where LB='22'")), 2);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where LB='22'")), 1);
+    lxtest::UiScript quiet;
+    FixLegacyKindCode(&db);
+}
+
+TEST_F(IndicatorStore, LoadsAppendAndKeepTheWorkRecordsColumns)
+{
+    Superior(QStringLiteral("00001"), 10);
+    Superior(QStringLiteral("00002"), 20, QStringLiteral("302"));
+    IndicatorRow work;
+    work.ColumnAmounts = {0, 0, 0};
+    IndicatorRowArray rows{IndicatorRow()};
+    EXPECT_EQ(work.LoadIndicatorRows(QStringLiteral("Where LB='11'"), QStringLiteral("Order By DH"), rows, &db), 3);
+    EXPECT_EQ(rows[2].KNO0, QStringLiteral("302"));
+    EXPECT_EQ(rows[2].ColumnAmounts.size(), 3);
+    IndicatorRowArray headers;
+    EXPECT_EQ(work.LoadIndicatorHeaders(QStringLiteral("Where DH='00002'"), QString(), headers, &db), 1);
+    IndicatorRowArray doc;
+    EXPECT_EQ(LoadDocumentRows(QStringLiteral("00001"), 11, doc, &db), 1);
+    EXPECT_EQ(LoadDocumentRows(QStringLiteral("00001"), 22, doc, &db), 1);
+}
+
+} // namespace
