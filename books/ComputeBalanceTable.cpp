@@ -192,6 +192,17 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
         }
     }
 
+    if (!dropBalanced && !dropZeroMovement) {
+        // Nothing dropped: the caller's list stays as it is.
+        int withOne = 0, withTwo = 0;
+        for (int i = 0; i < n; ++i) {
+            withOne += auxiliary[i] == 1;
+            withTwo += auxiliary[i] == 2;
+        }
+        values = std::move(sums);
+        quantityKind = (withOne ? 1 : 0) + (withTwo ? 2 : 0);
+        return n;
+    }
     // Dropping works on a copy, so the caller's list changes only as a whole.
     CLxDataArray kept;
     BalanceArrays left;
