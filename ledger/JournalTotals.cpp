@@ -291,12 +291,12 @@ bool JournalTotalsDiffer(CDaoDatabase* db)
                               "Group By KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz"),
                expected);
     ReadGroups(db, QStringLiteral("Select KNO,TT,CER,MK,bz,N,T1,T2,MJ,MD,NJ,ND,JN From P0T"), kept);
-    // The year's rows, under a month of their own.
+    // The year's rows, under a month of their own, from the months' rows
+    // (compared with the journal above) rather than the journal once more.
     ReadGroups(db,
-               QStringLiteral("Select KNO,'year',iif(CER Is Null,Null,iif(CER='','','*')),MK,bz,Count(*),Min(T),Max(T),"
-                              "Sum(iif(F>0,MY,0)),Sum(iif(F<0,MY,0)),Sum(iif(F>0,NU,0)),Sum(iif(F<0,NU,0)),Sum(iif(F>0,1,0)) "
-                              "From P0 "
-                              "Group By KNO,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz"),
+               QStringLiteral("Select KNO,'year',CER,MK,bz,Sum(N),iif(Count(T1)<Count(*),Null,Min(T1)),"
+                              "iif(Count(T2)<Count(*),Null,Max(T2)),Sum(MJ),Sum(MD),Sum(NJ),Sum(ND),Sum(JN) "
+                              "From P0T Group By KNO,CER,MK,bz"),
                expected);
     ReadGroups(db, QStringLiteral("Select KNO,'year',CER,MK,bz,N,T1,T2,MJ,MD,NJ,ND,JN From P0Y"), kept);
     if (expected.size() != kept.size()) {
