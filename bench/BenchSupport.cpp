@@ -71,7 +71,12 @@ const char* const kRawJournalTotals =
     "INSERT INTO P0T SELECT KNO,TT,CASE WHEN CER IS NULL THEN NULL WHEN CER='' THEN '' ELSE '*' END,MK,bz,"
     "min(T),max(T),count(*),total(F>0),total(CASE WHEN F>0 THEN MY END),total(CASE WHEN F<0 THEN MY END),"
     "total(CASE WHEN F>0 THEN NU END),total(CASE WHEN F<0 THEN NU END) FROM P0 GROUP BY KNO,TT,3,MK,bz;"
-    "CREATE INDEX P0Ta ON P0T(KNO,TT,CER,MK,bz);";
+    "CREATE INDEX P0Ta ON P0T(KNO,TT,CER,MK,bz);"
+    "CREATE TABLE P0Y(KNO TEXT,CER TEXT,MK TEXT,bz TEXT,T1 TEXT,T2 TEXT,N INTEGER,JN INTEGER,MJ REAL,MD REAL,"
+    "NJ REAL,ND REAL);"
+    "INSERT INTO P0Y SELECT KNO,CER,MK,bz,min(T1),max(T2),sum(N),sum(JN),total(MJ),total(MD),total(NJ),total(ND) "
+    "FROM P0T GROUP BY KNO,CER,MK,bz;"
+    "CREATE INDEX P0Ya ON P0Y(KNO,CER,MK,bz);";
 const char* const kRawJournalAndPeriodTables =
     "CREATE TABLE SysCsTab(CS INTEGER,CSN INTEGER,CSNA TEXT,CSVAL TEXT);"
     "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"

@@ -34,12 +34,12 @@ void CreateBigYearTables(CDaoDatabase* db);
 
 // Fills an open year file that already holds the ledger's tables (SUBT,
 // P0, SysCsTab): the periods of 2017, the chart and the journal, in one
-// transaction, with the journal's kept totals P0T made from it. Sub-accounts ending in "-03" have a credit balance direction.
+// transaction, with the journal's kept totals P0T and P0Y made from it. Sub-accounts ending in "-03" have a credit balance direction.
 void FillBigYear(CDaoDatabase* db);
 
 // The same periods (SysCsTab CS 4), chart (Subt), journal (P0) and totals
-// (P0T, see kRawJournalTotals) in plain SQLite under key, with the year
-// file's indexes on P0, P0T and Subt.
+// (P0T and P0Y, see kRawJournalTotals) in plain SQLite under key, with the year
+// file's indexes on P0, P0T, P0Y and Subt.
 void BuildBigYearRaw(const QString& path, const char* key);
 
 } // namespace bench

@@ -5,7 +5,8 @@
 // 2. the first-level accounts over the year;
 // 3. one first-level account's sub-accounts over one month.
 // The chart listing is part of every measured table. The raw side reads
-// the same kept monthly totals (P0T) the year file keeps. The table of all
+// the same kept totals the year file keeps: the year's (P0Y) where they
+// answer the range, else the months' (P0T). The table of all
 // levels on a freshly opened connection is measured with and without the
 // journal's covering index, and so is the cost the index adds to saving a
 // 20-line voucher.
@@ -31,6 +32,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -129,28 +131,61 @@ double LayerTable(CDaoDatabase* db, const Query& q, const CLxDataArray& listed)
 // each code's sums added to its own account and every listed one above it.
 struct RawTable {
     sqlite3* db = nullptr;
-    sqlite3_stmt* all = nullptr;
-    sqlite3_stmt* below = nullptr;
-    sqlite3_stmt* accounts = nullptr;
+    // [year's, months'] totals: [whole chart, one account's subtree]
+    sqlite3_stmt* stmts[2][2] = {};
 
     explicit RawTable(sqlite3* raw)
         : db(raw)
     {
-        // The kept monthly totals, with the test that no month reaches over
-        // a bound of the range (then the journal would have to answer).
-        const std::string sums = "SELECT sum(CASE WHEN T1>=?1 AND CER<>'' THEN MJ ELSE 0 END),"
-                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN NJ ELSE 0 END),"
-                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN MD ELSE 0 END),"
-                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN ND ELSE 0 END),"
-                                 "sum(MJ-MD),sum(NJ-ND),KNO,"
-                                 "max(T2>?2 OR (CER<>'' AND T1<?1 AND T2>=?1)) FROM P0T WHERE T1<=?2 AND MK='4'";
-        all = bench::PrepareRaw(db, (sums + " GROUP BY KNO").c_str());
-        below = bench::PrepareRaw(db, (sums + " AND (KNO=?3 OR (KNO>=?3||'-' AND KNO<?3||'.')) GROUP BY KNO").c_str());
+        // The kept totals of the year, then of the months, each with the
+        // test that no row reaches over a bound of the range (then the
+        // next finer one has to answer).
+        const char* const tables[2] = {"P0Y", "P0T"};
+        for (int t = 0; t < 2; ++t) {
+            const std::string sums = std::string("SELECT sum(CASE WHEN T1>=?1 AND CER<>'' THEN MJ ELSE 0 END),"
+                                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN NJ ELSE 0 END),"
+                                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN MD ELSE 0 END),"
+                                                 "sum(CASE WHEN T1>=?1 AND CER<>'' THEN ND ELSE 0 END),"
+                                                 "sum(MJ-MD),sum(NJ-ND),KNO,"
+                                                 "max(T2>?2 OR (CER<>'' AND T1<?1 AND T2>=?1)) FROM ") +
+                                     tables[t] + " WHERE T1<=?2 AND MK='4'";
+            stmts[t][0] = bench::PrepareRaw(db, (sums + " GROUP BY KNO").c_str());
+            stmts[t][1] = bench::PrepareRaw(
+                db, (sums + " AND (KNO=?3 OR (KNO>=?3||'-' AND KNO<?3||'.')) GROUP BY KNO").c_str());
+        }
     }
     ~RawTable()
     {
-        sqlite3_finalize(all);
-        sqlite3_finalize(below);
+        for (auto& pair : stmts) {
+            for (sqlite3_stmt* s : pair) {
+                sqlite3_finalize(s);
+            }
+        }
+    }
+
+    // The grouped rows of one table of totals; false when a row cannot answer.
+    bool Read(sqlite3_stmt* stmt, const Query& q, std::vector<std::pair<std::string, std::array<double, 6>>>& rows)
+    {
+        const QByteArray start = q.start.toUtf8(), end = q.end.toUtf8(), code = q.code.toUtf8();
+        sqlite3_bind_text(stmt, 1, start.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, end.constData(), -1, SQLITE_STATIC);
+        if (!q.code.isEmpty()) {
+            sqlite3_bind_text(stmt, 3, code.constData(), -1, SQLITE_STATIC);
+        }
+        bool answered = true;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (sqlite3_column_int(stmt, 7) != 0) {
+                answered = false;
+                break;
+            }
+            auto& row = rows.emplace_back();
+            for (int j = 0; j < 6; ++j) {
+                row.second[j] = sqlite3_column_double(stmt, j);
+            }
+            row.first.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 6)));
+        }
+        sqlite3_reset(stmt);
+        return answered;
     }
 
     double Run(const Query& q, const std::vector<std::string>& codes, const std::vector<int>& quantity)
@@ -163,23 +198,17 @@ struct RawTable {
         for (auto& s : sums) {
             s.assign(codes.size(), 0.0);
         }
-        sqlite3_stmt* stmt = q.code.isEmpty() ? all : below;
-        const QByteArray start = q.start.toUtf8(), end = q.end.toUtf8(), code = q.code.toUtf8();
-        sqlite3_bind_text(stmt, 1, start.constData(), -1, SQLITE_STATIC);
-        sqlite3_bind_text(stmt, 2, end.constData(), -1, SQLITE_STATIC);
-        if (stmt == below) {
-            sqlite3_bind_text(stmt, 3, code.constData(), -1, SQLITE_STATIC);
-        }
-        std::string kno;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            if (sqlite3_column_int(stmt, 7) != 0) {
+        const int scope = q.code.isEmpty() ? 0 : 1;
+        std::vector<std::pair<std::string, std::array<double, 6>>> rows;
+        if (!Read(stmts[0][scope], q, rows)) {
+            rows.clear();
+            if (!Read(stmts[1][scope], q, rows)) {
                 std::abort(); // the ranges measured are whole months
             }
-            double row[6];
-            for (int j = 0; j < 6; ++j) {
-                row[j] = sqlite3_column_double(stmt, j);
-            }
-            kno.assign(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 6)));
+        }
+        std::string kno;
+        for (const auto& [rowCode, row] : rows) {
+            kno = rowCode;
             for (;;) {
                 if (auto found = byCode.find(kno); found != byCode.end()) {
                     for (int i : found->second) {
@@ -197,7 +226,6 @@ struct RawTable {
                 kno.resize(dash);
             }
         }
-        sqlite3_reset(stmt);
         double check = double(codes.size());
         for (double v : sums[kClosingBalance]) {
             check += v;
@@ -252,14 +280,20 @@ void LayerWarm(benchmark::State& state, const Query& q)
 {
     Open& o = Open::Get();
     LayerTable(&o.layer, q, LoadAccounts(&o.layer, q)); // the pages in the connection's cache, as in an open window
+    {
+        // The memory one table takes, on a run of its own: the window hands
+        // freed memory back to the system, which the next run would pay for
+        // in page faults no program in use meets.
+        const bench::MemoryWindow window;
+        benchmark::DoNotOptimize(LayerTable(&o.layer, q, LoadAccounts(&o.layer, q)));
+        g_growth.Keep(std::string("layer ") + q.name, window);
+    }
     int listed = 0;
     for (auto _ : state) {
-        const bench::MemoryWindow window;
         // The chart listing is part of what the table costs.
         const CLxDataArray accounts = LoadAccounts(&o.layer, q);
         listed = accounts.GetSize();
         benchmark::DoNotOptimize(LayerTable(&o.layer, q, accounts));
-        g_growth.Keep(std::string("layer ") + q.name, window);
     }
     state.counters["accounts"] = listed;
 }
@@ -271,13 +305,19 @@ void RawWarm(benchmark::State& state, const Query& q)
     std::vector<int> quantity;
     RawAccounts(o.raw, q, codes, quantity);
     o.table->Run(q, codes, quantity);
-    for (auto _ : state) {
+    {
         const bench::MemoryWindow window;
         codes.clear();
         quantity.clear();
         RawAccounts(o.raw, q, codes, quantity);
         benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
         g_growth.Keep(std::string("raw ") + q.name, window);
+    }
+    for (auto _ : state) {
+        codes.clear();
+        quantity.clear();
+        RawAccounts(o.raw, q, codes, quantity);
+        benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
     }
     state.counters["accounts"] = double(codes.size());
 }
@@ -401,10 +441,6 @@ int main(int argc, char** argv)
                        "raw SQLite, kept statement + roll-up", "BM_NextLevelMonth_Raw");
         bench::Compare("all levels on a new connection", "BM_FirstTableFresh_Layer", "raw SQLite, new connection",
                        "BM_FirstTableFresh_Raw");
-        bench::Compare("all levels on a new connection", "BM_FirstTableFresh_Layer", "without the covering index",
-                       "BM_FirstTableFresh_LayerWithoutIndex");
-        bench::Compare("saving a 20-line voucher on the big year", "BM_Save20Lines_WithIndex",
-                       "without the covering index", "BM_Save20Lines_WithoutIndex");
         bench::Value("balance table, all levels", bench::Seconds("BM_AllLevels_Layer") * 1e3, "ms",
                      "goal: at most 10 ms");
         bench::Value("balance table, all levels, new connection", bench::Seconds("BM_FirstTableFresh_Layer") * 1e3,
@@ -413,6 +449,13 @@ int main(int argc, char** argv)
                      "goal: under 500 ms");
         bench::Value("next level over a month", bench::Seconds("BM_NextLevelMonth_Layer") * 1e3, "ms",
                      "goal: under 50 ms");
+        // What the covering index does, the program beside itself: no reference.
+        bench::Value("all levels on a new connection, file without the covering index",
+                     bench::Seconds("BM_FirstTableFresh_LayerWithoutIndex") * 1e3, "ms", "for the index's worth");
+        bench::Value("saving a 20-line voucher, with the covering index", bench::Seconds("BM_Save20Lines_WithIndex") * 1e3,
+                     "ms", "for the index's cost");
+        bench::Value("saving a 20-line voucher, without the covering index",
+                     bench::Seconds("BM_Save20Lines_WithoutIndex") * 1e3, "ms", "for the index's cost");
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB (goal: under 200 MB)\n", name.c_str(),
                         double(kib) / 1024.0);

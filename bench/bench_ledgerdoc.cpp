@@ -53,6 +53,8 @@ struct Year {
             std::exit(1);
         }
         bench::CreateBigYearTables(&db);
+        // The journal's covering index, as every year file has it.
+        db.Execute(QString::fromUtf8(bench::kCoveringJournalIndex));
         CreateFormTables(&db);
         bench::FillBigYear(&db);
         AddWideAccount();

@@ -129,6 +129,10 @@ void BuildFiles()
     bench::FillBigYear(&db);
     db.Close();
     bench::BuildBigYearRaw(RawFile(), bench::kRawPageKey);
+    // The raw file gets the journal's covering index the year file has.
+    sqlite3* raw = bench::OpenRawSqlite(RawFile(), bench::kRawPageKey);
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
+    sqlite3_close(raw);
     BuildLedgerFile(app);
 }
 
@@ -273,6 +277,21 @@ void BM_RawSummarySearch(benchmark::State& state)
 }
 BENCHMARK(BM_RawSummarySearch)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first search on a connection opened untimed, as the layer's fresh runs.
+void BM_RawSummarySearchFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawSearch(RawFile());
+        state.ResumeTiming();
+        Check(state, raw->Summary(kSummary), g_summaryRows);
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawSummarySearchFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_AccountRangeSearch(benchmark::State& state)
 {
     CDaoDatabase db;
@@ -312,6 +331,20 @@ void BM_RawAccountRangeSearch(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RawAccountRangeSearch)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawAccountRangeSearchFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawSearch(RawFile());
+        state.ResumeTiming();
+        Check(state, raw->Account(kAccount, kFrom, kTo), g_accountRows);
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawAccountRangeSearchFresh)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- pagination ------------------------------------------------------------------------------
 
@@ -450,12 +483,12 @@ int main(int argc, char** argv)
         std::printf("rows found: summary %d, account with sub-accounts by amount %d\n", g_summaryRows, g_accountRows);
         bench::Compare("summary search over a year (1,000,000 rows)", "BM_SummarySearch", "raw SQLite, kept statement",
                        "BM_RawSummarySearch");
-        bench::Compare("summary search, first call on a fresh connection", "BM_SummarySearchFresh", "raw SQLite",
-                       "BM_RawSummarySearch");
+        bench::Compare("summary search, first call on a fresh connection", "BM_SummarySearchFresh",
+                       "raw SQLite, first call on a fresh connection", "BM_RawSummarySearchFresh");
         bench::Compare("one account and its sub-accounts by amount range", "BM_AccountRangeSearch",
                        "raw SQLite, kept statement", "BM_RawAccountRangeSearch");
-        bench::Compare("account search, first call on a fresh connection", "BM_AccountRangeSearchFresh", "raw SQLite",
-                       "BM_RawAccountRangeSearch");
+        bench::Compare("account search, first call on a fresh connection", "BM_AccountRangeSearchFresh",
+                       "raw SQLite, first call on a fresh connection", "BM_RawAccountRangeSearchFresh");
         bench::Compare("paginating a 5,000-row ledger for printing", "BM_Paginate", "the same pass by hand",
                        "BM_RawPaginate");
         const double paginate = bench::Seconds("BM_Paginate");

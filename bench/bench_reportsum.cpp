@@ -98,6 +98,8 @@ struct Files {
             std::abort();
         }
         bench::CreateBigYearTables(&year);
+        // The journal's covering index, as every year file has it.
+        year.Execute(QString::fromUtf8(bench::kCoveringJournalIndex));
         bench::FillBigYear(&year);
         ReopenDatabase(&year);
     }

@@ -109,6 +109,13 @@ const char* const kRawTotalsTrigger =
     "MJ=MJ+CASE WHEN new.F>0 THEN new.MY ELSE 0 END,MD=MD+CASE WHEN new.F<0 THEN new.MY ELSE 0 END,"
     "NJ=NJ+CASE WHEN new.F>0 THEN new.NU ELSE 0 END,ND=ND+CASE WHEN new.F<0 THEN new.NU ELSE 0 END "
     "WHERE KNO=new.KNO AND TT=new.TT AND CER=CASE WHEN new.CER='' THEN '' ELSE '*' END AND MK=new.MK AND bz=new.bz;"
+    "INSERT INTO P0Y SELECT new.KNO,CASE WHEN new.CER='' THEN '' ELSE '*' END,new.MK,new.bz,new.T,new.T,"
+    "0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM P0Y WHERE KNO=new.KNO AND "
+    "CER=CASE WHEN new.CER='' THEN '' ELSE '*' END AND MK=new.MK AND bz=new.bz);"
+    "UPDATE P0Y SET N=N+1,JN=JN+(new.F>0),T1=min(T1,new.T),T2=max(T2,new.T),"
+    "MJ=MJ+CASE WHEN new.F>0 THEN new.MY ELSE 0 END,MD=MD+CASE WHEN new.F<0 THEN new.MY ELSE 0 END,"
+    "NJ=NJ+CASE WHEN new.F>0 THEN new.NU ELSE 0 END,ND=ND+CASE WHEN new.F<0 THEN new.NU ELSE 0 END "
+    "WHERE KNO=new.KNO AND CER=CASE WHEN new.CER='' THEN '' ELSE '*' END AND MK=new.MK AND bz=new.bz;"
     "END";
 
 // Both files with the same vouchers: months 01 to 12, serials 0001 to 8334.

@@ -47,26 +47,43 @@ QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& a
     return sql;
 }
 
-QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
-                         const QString& endDate)
+namespace {
+
+// The sums of a table of kept totals with first and last dates T1 and T2.
+QString KeptTotalsSql(const QString& table, int includeUnreviewed, const QString& accountCode,
+                      const QString& startDate, const QString& endDate)
 {
     const QString from = SqlQuote(startDate);
     const QString to = SqlQuote(endDate);
-    // A month counts whole: its dates lie in the range, or before its start
-    // (then only in the closing figures). The last column counts the months
+    // A row counts whole: its dates lie in the range, or before its start
+    // (then only in the closing figures). The last column counts the rows
     // that reach over a bound of the range or hold entries without a date.
     QString sql = QStringLiteral("Select Sum(MJ*iif(T1>=%1 And Cer<>'',1,0)),Sum(NJ*iif(T1>=%1 And Cer<>'',1,0)),"
                                  "Sum(MD*iif(T1>=%1 And Cer<>'',1,0)),Sum(ND*iif(T1>=%1 And Cer<>'',1,0)),"
                                  "Sum(MJ-MD),Sum(NJ-ND),KNO,"
                                  "Sum(iif(T1 Is Null Or T2 Is Null Or T2>%2 Or (Cer<>'' And T1<%1 And T2>=%1),1,0)) "
-                                 "From P0T Where (T1<=%2 Or T1 Is Null)")
-                      .arg(from, to);
+                                 "From %3 Where (T1<=%2 Or T1 Is Null)")
+                      .arg(from, to, table);
     if (!accountCode.isEmpty()) {
         sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), accountCode);
     }
     sql += AndCondition(EntryStateFilter(QStringLiteral("P0"), includeUnreviewed, 0));
     sql += QStringLiteral(" Group By KNO");
     return sql;
+}
+
+} // namespace
+
+QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                         const QString& endDate)
+{
+    return KeptTotalsSql(QStringLiteral("P0T"), includeUnreviewed, accountCode, startDate, endDate);
+}
+
+QString BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                             const QString& endDate)
+{
+    return KeptTotalsSql(QStringLiteral("P0Y"), includeUnreviewed, accountCode, startDate, endDate);
 }
 
 namespace {
@@ -105,11 +122,15 @@ QList<CodeSums> ReadBalanceSums(int includeUnreviewed, int secondState, const QS
 {
     QList<CodeSums> out;
     if (journal == QLatin1String("P0") && JournalTotalsKept(db)) {
+        // The year's totals answer a range that holds every dated entry
+        // (up to the openings before it); else the months', else the entries.
+        if (ReadSums(db, BalanceYearTotalsSql(includeUnreviewed, accountCode, startDate, endDate), out)) {
+            return out;
+        }
+        out.clear();
         if (ReadSums(db, BalanceTotalsSql(includeUnreviewed, accountCode, startDate, endDate), out)) {
             return out;
         }
-        // A month of the totals reaches over a bound of the range: its
-        // entries are summed one by one.
         out.clear();
     }
     ReadSums(db, BalanceTableSql(includeUnreviewed, secondState, accountCode, startDate, endDate, journal), out);
@@ -130,16 +151,20 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
     }
     QList<bool> withQuantity(n);
     QList<int> auxiliary(n);
-    // Each code with the listed accounts that carry it; a journal code finds
-    // its accounts by its own code and those of its ancestors.
-    QHash<QString, QList<int>> byCode;
+    // Each code with the first listed account that carries it, the next
+    // ones chained in sameCode; a journal code finds its accounts by its own
+    // code and those of its ancestors.
+    QHash<QString, int> byCode;
     byCode.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        CZwSubt account(CZwSubt::kAccounts);
+    QList<int> sameCode(n, -1);
+    CZwSubt account(CZwSubt::kAccounts);
+    for (int i = n - 1; i >= 0; --i) {
         account.Assign(accounts[i]);
         auxiliary[i] = TextToInt(account.Auxiliary());
         withQuantity[i] = auxiliary[i] != 0;
-        byCode[account.Code()].append(i);
+        int& first = byCode[account.Code()]; // 0 for none yet, else the index + 1
+        sameCode[i] = first - 1;
+        first = i + 1;
     }
 
     // Throws before anything of the caller's changed.
@@ -149,12 +174,14 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
         for (;;) {
             const auto found = byCode.constFind(code);
             if (found != byCode.constEnd()) {
-                for (int i : *found) {
+                for (int i = *found - 1; i >= 0; i = sameCode[i]) {
                     for (int j = 0; j < 6; ++j) {
                         if (IsQuantity(j) && !withQuantity[i]) {
                             continue;
                         }
-                        sums[j][i] = RoundTo(sums[j][i], kDecimals[j]) + r.sums[j];
+                        // Rounding nothing gives nothing: the first sum an account takes is kept as read.
+                        double& sum = sums[j][i];
+                        sum = (sum == 0.0 ? 0.0 : RoundTo(sum, kDecimals[j])) + r.sums[j];
                     }
                 }
             }
@@ -166,6 +193,17 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
         }
     }
 
+    if (!dropBalanced && !dropZeroMovement) {
+        // Nothing dropped: the caller's list stays as it is.
+        int withOne = 0, withTwo = 0;
+        for (int i = 0; i < n; ++i) {
+            withOne += auxiliary[i] == 1;
+            withTwo += auxiliary[i] == 2;
+        }
+        values = std::move(sums);
+        quantityKind = (withOne ? 1 : 0) + (withTwo ? 2 : 0);
+        return n;
+    }
     // Dropping works on a copy, so the caller's list changes only as a whole.
     CLxDataArray kept;
     BalanceArrays left;

@@ -42,3 +42,7 @@ QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& a
 // range (a month reaching over one of its bounds): the journal then does.
 QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
                          const QString& endDate);
+// The same from the year's kept totals: they answer only when no account's
+// year reaches over a bound of the range.
+QString BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                             const QString& endDate);

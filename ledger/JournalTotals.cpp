@@ -31,6 +31,21 @@ QString Key(const char* row)
         .arg(QLatin1String(row), Kind(row));
 }
 
+// The year's totals row of a journal row.
+QString YearKey(const char* row)
+{
+    return QStringLiteral("KNO IS %1.KNO AND CER IS (%2) AND MK IS %1.MK AND bz IS %1.bz")
+        .arg(QLatin1String(row), Kind(row));
+}
+
+// The month rows of the year's totals row of a removed entry.
+QString MonthsKey()
+{
+    return QStringLiteral("\"P0T\".KNO IS old.KNO AND \"P0T\".CER IS (%1) AND \"P0T\".MK IS old.MK "
+                          "AND \"P0T\".bz IS old.bz")
+        .arg(Kind("old"));
+}
+
 // The journal rows of the totals row of a removed entry.
 QString JournalKey()
 {
@@ -39,19 +54,26 @@ QString JournalKey()
         .arg(Kind("\"P0\""), Kind("old"));
 }
 
-QString Add()
+// An entry added to the totals row of table matched by key (TT names the
+// month column: "new.TT," for the month rows, "" for the year's).
+QString AddTo(const char* table, const QString& key, const char* month)
 {
     return QStringLiteral(
-               "INSERT INTO \"P0T\"(KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) SELECT new.KNO,new.TT,%1,new.MK,new.bz,"
-               "new.T,new.T,0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM \"P0T\" WHERE %2);"
-               "UPDATE \"P0T\" SET N=N+1,JN=JN+ifnull(new.F>0,0),"
+               "INSERT INTO \"%3\"(KNO,%4CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) SELECT new.KNO,%5%1,new.MK,new.bz,"
+               "new.T,new.T,0,0,0,0,0,0 WHERE NOT EXISTS(SELECT 1 FROM \"%3\" WHERE %2);"
+               "UPDATE \"%3\" SET N=N+1,JN=JN+ifnull(new.F>0,0),"
                "T1=CASE WHEN T1 IS NULL OR new.T IS NULL THEN NULL WHEN new.T<T1 THEN new.T ELSE T1 END,"
                "T2=CASE WHEN T2 IS NULL OR new.T IS NULL THEN NULL WHEN new.T>T2 THEN new.T ELSE T2 END,"
                "MJ=MJ+CASE WHEN new.F>0 THEN ifnull(new.MY,0) ELSE 0 END,"
                "MD=MD+CASE WHEN new.F<0 THEN ifnull(new.MY,0) ELSE 0 END,"
                "NJ=NJ+CASE WHEN new.F>0 THEN ifnull(new.NU,0) ELSE 0 END,"
                "ND=ND+CASE WHEN new.F<0 THEN ifnull(new.NU,0) ELSE 0 END WHERE %2;")
-        .arg(Kind("new"), Key("new"));
+        .arg(Kind("new"), key, QLatin1String(table), QLatin1String(*month ? "TT," : ""), QLatin1String(month));
+}
+
+QString Add()
+{
+    return AddTo("P0T", Key("new"), "new.TT,") + AddTo("P0Y", YearKey("new"), "");
 }
 
 QString Remove()
@@ -66,8 +88,19 @@ QString Remove()
                           "UPDATE \"P0T\" SET "
                           "T1=(SELECT CASE WHEN count(T)<count(*) THEN NULL ELSE min(T) END FROM \"P0\" WHERE %2),"
                           "T2=(SELECT CASE WHEN count(T)<count(*) THEN NULL ELSE max(T) END FROM \"P0\" WHERE %2) "
-                          "WHERE %1 AND (T1 IS NULL OR old.T IS NULL OR T1=old.T OR T2=old.T);")
-        .arg(Key("old"), JournalKey());
+                          "WHERE %1 AND (T1 IS NULL OR old.T IS NULL OR T1=old.T OR T2=old.T);"
+                          // The year's row likewise, its dates from its months (already changed).
+                          "UPDATE \"P0Y\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
+                          "MJ=MJ-CASE WHEN old.F>0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "MD=MD-CASE WHEN old.F<0 THEN ifnull(old.MY,0) ELSE 0 END,"
+                          "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
+                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %3;"
+                          "DELETE FROM \"P0Y\" WHERE %3 AND N<=0;"
+                          "UPDATE \"P0Y\" SET "
+                          "T1=(SELECT CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END FROM \"P0T\" WHERE %4),"
+                          "T2=(SELECT CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END FROM \"P0T\" WHERE %4) "
+                          "WHERE %3 AND (T1 IS NULL OR old.T IS NULL OR T1=old.T OR T2=old.T);")
+        .arg(Key("old"), JournalKey(), YearKey("old"), MonthsKey());
 }
 
 void Raw(CDaoDatabase* db, const QString& sql)
@@ -94,6 +127,12 @@ void Fill(CDaoDatabase* db)
                            "total(CASE WHEN F>0 THEN NU END),total(CASE WHEN F<0 THEN NU END) "
                            "FROM \"P0\" GROUP BY KNO,TT,3,MK,bz")
                 .arg(Kind("\"P0\"")));
+    // The year's rows from the months; a month without dates leaves its year without.
+    Raw(db, QStringLiteral("DELETE FROM \"P0Y\""));
+    Raw(db, QStringLiteral("INSERT INTO \"P0Y\"(KNO,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
+                           "SELECT KNO,CER,MK,bz,CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END,"
+                           "CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END,sum(N),sum(JN),"
+                           "total(MJ),total(MD),total(NJ),total(ND) FROM \"P0T\" GROUP BY KNO,CER,MK,bz"));
 }
 
 void MakeTriggers(CDaoDatabase* db)
@@ -110,13 +149,18 @@ void MakeTriggers(CDaoDatabase* db)
 
 void MakeTable(CDaoDatabase* db)
 {
-    if (TableExists(db, QStringLiteral("P0T"))) {
-        return;
+    if (!TableExists(db, QStringLiteral("P0T"))) {
+        db->Execute(QStringLiteral("CREATE TABLE P0T(KNO CHAR(25),TT CHAR(2),CER CHAR(1),MK CHAR(1),bz CHAR(1),"
+                                   "T1 CHAR(8),T2 CHAR(8),N LONG,JN LONG,MJ DOUBLE,MD DOUBLE,NJ DOUBLE,ND DOUBLE)"),
+                    dbFailOnError);
+        db->Execute(QStringLiteral("CREATE INDEX P0T ON P0T(KNO,TT,CER,MK,bz)"), dbFailOnError);
     }
-    db->Execute(QStringLiteral("CREATE TABLE P0T(KNO CHAR(25),TT CHAR(2),CER CHAR(1),MK CHAR(1),bz CHAR(1),T1 CHAR(8),"
-                               "T2 CHAR(8),N LONG,JN LONG,MJ DOUBLE,MD DOUBLE,NJ DOUBLE,ND DOUBLE)"),
-                dbFailOnError);
-    db->Execute(QStringLiteral("CREATE INDEX P0T ON P0T(KNO,TT,CER,MK,bz)"), dbFailOnError);
+    if (!TableExists(db, QStringLiteral("P0Y"))) {
+        db->Execute(QStringLiteral("CREATE TABLE P0Y(KNO CHAR(25),CER CHAR(1),MK CHAR(1),bz CHAR(1),T1 CHAR(8),"
+                                   "T2 CHAR(8),N LONG,JN LONG,MJ DOUBLE,MD DOUBLE,NJ DOUBLE,ND DOUBLE)"),
+                    dbFailOnError);
+        db->Execute(QStringLiteral("CREATE INDEX P0Y ON P0Y(KNO,CER,MK,bz)"), dbFailOnError);
+    }
 }
 
 QString Text(const CDaoRowReader& r, int column)
@@ -214,6 +258,9 @@ void SuspendJournalTotals(CDaoDatabase* db)
     }
     DropTriggers(db);
     Raw(db, QStringLiteral("DELETE FROM \"P0T\""));
+    if (TableExists(db, QStringLiteral("P0Y"))) {
+        Raw(db, QStringLiteral("DELETE FROM \"P0Y\""));
+    }
 }
 
 bool JournalTotalsKept(CDaoDatabase* db)
@@ -224,7 +271,7 @@ bool JournalTotalsKept(CDaoDatabase* db)
     JetConnection* c = db->Connection();
     c->Tables(); // brings the definitions up to date
     const JetTable* journal = c->FindTable(QStringLiteral("P0"));
-    return journal && journal->triggers && c->FindTable(QStringLiteral("P0T"));
+    return journal && journal->triggers && c->FindTable(QStringLiteral("P0T")) && c->FindTable(QStringLiteral("P0Y"));
 }
 
 bool JournalTotalsDiffer(CDaoDatabase* db)
@@ -244,6 +291,14 @@ bool JournalTotalsDiffer(CDaoDatabase* db)
                               "Group By KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz"),
                expected);
     ReadGroups(db, QStringLiteral("Select KNO,TT,CER,MK,bz,N,T1,T2,MJ,MD,NJ,ND,JN From P0T"), kept);
+    // The year's rows, under a month of their own, from the months' rows
+    // (compared with the journal above) rather than the journal once more.
+    ReadGroups(db,
+               QStringLiteral("Select KNO,'year',CER,MK,bz,Sum(N),iif(Count(T1)<Count(*),Null,Min(T1)),"
+                              "iif(Count(T2)<Count(*),Null,Max(T2)),Sum(MJ),Sum(MD),Sum(NJ),Sum(ND),Sum(JN) "
+                              "From P0T Group By KNO,CER,MK,bz"),
+               expected);
+    ReadGroups(db, QStringLiteral("Select KNO,'year',CER,MK,bz,N,T1,T2,MJ,MD,NJ,ND,JN From P0Y"), kept);
     if (expected.size() != kept.size()) {
         return true;
     }
@@ -285,4 +340,8 @@ void RegisterJournalTotals()
     t.rebuild = RebuildJournalTotals;
     t.check = MendJournalTotals;
     RegisterKeptTable(t);
+    // The year's totals are made and kept with the months'.
+    KeptTable year;
+    year.name = QStringLiteral("P0Y");
+    RegisterKeptTable(year);
 }

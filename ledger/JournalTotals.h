@@ -8,6 +8,9 @@
 // number), state (MK) and flag (bz): the number of entries N, their first
 // and last date T1 and T2 (NULL when an entry has no date), the number of debit entries JN, and the debit and credit sums of amounts (MJ, MD) and
 // quantities (NJ, ND). The journal's direction F is 1 (debit) or -1.
+// "P0Y" keeps the same per account, kind, state and flag over the whole
+// year, so that a table over the year reads one row where the months are
+// twelve; its dates come from the months' rows.
 //
 // Readers use the totals where their filter is one of those columns (whole
 // months); the rows a detail view shows still come from the journal.
@@ -20,7 +23,7 @@ void CreateJournalTotals(CDaoDatabase* db);
 void RebuildJournalTotals(CDaoDatabase* db);
 // Stops keeping the totals and empties them (before a bulk load of the journal).
 void SuspendJournalTotals(CDaoDatabase* db);
-// Whether the file keeps totals: the table and the journal's triggers exist.
+// Whether the file keeps totals: both tables and the journal's triggers exist.
 bool JournalTotalsKept(CDaoDatabase* db);
 // Compares the totals with a grouped sum of the journal (counts and dates
 // exactly, sums to a hundredth of the last decimal kept: amounts two,

@@ -11,11 +11,13 @@
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
@@ -172,6 +174,46 @@ TEST_F(BalanceTable, ThePeriodAndTheUnreviewedOptionChooseTheEntries)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.start) + "-" + c.end);
         EXPECT_EQ(Sums({"101-1"}, c.start, c.end, c.unreviewed), QStringList{QString::fromUtf8(c.sums)});
+    }
+}
+
+TEST_F(BalanceTable, TheYearsAndTheMonthsTotalsGiveTheTableTheEntriesGive)
+{
+    Post({.date = "20171220", .voucher = "0010", .account = "121-2", .side = -1, .amount = 65, .quantity = 10});
+    const QStringList codes{"101", "101-1", "101-2", "101-2-1", "101-3", "101-4", "121", "121-1", "121-2", "201"};
+    const struct {
+        const char* start;
+        const char* end;
+        bool byYear; // no account's entries reach over a bound of the range
+    } cases[] = {
+        {"20170101", "20171231", true},  {"20170301", "20171231", false}, {"20170101", "20170331", false},
+        // December's entry of 121-2 lies wholly after the range.
+        {"20170101", "20171130", true},  {"20170301", "20170331", false}, {"20170305", "20170311", false},
+        {"20161201", "20180131", true},
+    };
+    ASSERT_TRUE(JournalTotalsKept(&db));
+    QList<QStringList> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + "-" + c.end);
+        for (int unreviewed = 0; unreviewed <= 1; ++unreviewed) {
+            kept << Sums(codes, c.start, c.end, unreviewed);
+            int reaching = 0;
+            CDaoRowReader rows(&db, BalanceYearTotalsSql(unreviewed, QString(), c.start, c.end));
+            while (rows.MoveNext()) {
+                reaching += rows.GetKind(7) != CDaoRowReader::Null && rows.GetReal(7) != 0;
+            }
+            EXPECT_EQ(reaching == 0, c.byYear);
+        }
+    }
+    // The same from the entries alone.
+    SuspendJournalTotals(&db);
+    ASSERT_FALSE(JournalTotalsKept(&db));
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + "-" + c.end);
+        for (int unreviewed = 0; unreviewed <= 1; ++unreviewed) {
+            EXPECT_EQ(kept[i++], Sums(codes, c.start, c.end, unreviewed));
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // through saving, replacing, renumbering, reviewing and its undo, deleting,
 // pasting, opening balances, account recoding and folding, interest posting,
 // month closing, carrying into the next year and copying the file; after
-// each step the totals equal a grouped sum of the journal.
+// each step the totals of the months and of the year equal a grouped sum
+// of the journal.
 #include "books/PostInterestRows.h"
 #include "core/DbTransaction.h"
 #include "ledger/CZwSubt.h"
@@ -39,6 +40,17 @@ const char* const kGrouped =
 const char* const kKept =
     "Select RTrim(KNO)&'|'&TT&'|'&iif(CER Is Null,'~',CER)&'|'&MK&'|'&bz&'|'&CStr(N)&'|'&CStr(JN)&'|'&T1&'|'&T2&'|'&"
     "Format(MJ,'0.0000')&'|'&Format(MD,'0.0000')&'|'&Format(NJ,'0.0000')&'|'&Format(ND,'0.0000') From P0T Order By 1";
+
+// The same over the year.
+const char* const kGroupedYear =
+    "Select RTrim(KNO)&'|'&iif(CER Is Null,'~',iif(CER='','','*'))&'|'&MK&'|'&bz&'|'&CStr(Count(*))&'|'&"
+    "CStr(Sum(iif(F>0,1,0)))&'|'&Min(T)&'|'&Max(T)&'|'&Format(Sum(iif(F>0,MY,0)),'0.0000')&'|'&"
+    "Format(Sum(iif(F<0,MY,0)),'0.0000')&'|'&Format(Sum(iif(F>0,NU,0)),'0.0000')&'|'&"
+    "Format(Sum(iif(F<0,NU,0)),'0.0000') From P0 Group By KNO,iif(CER Is Null,'~',iif(CER='','','*')),MK,bz "
+    "Order By 1";
+const char* const kKeptYear =
+    "Select RTrim(KNO)&'|'&iif(CER Is Null,'~',CER)&'|'&MK&'|'&bz&'|'&CStr(N)&'|'&CStr(JN)&'|'&T1&'|'&T2&'|'&"
+    "Format(MJ,'0.0000')&'|'&Format(MD,'0.0000')&'|'&Format(NJ,'0.0000')&'|'&Format(ND,'0.0000') From P0Y Order By 1";
 
 class JournalTotalsScenario : public VoucherYear {
 protected:
@@ -79,6 +91,7 @@ protected:
         const QStringList grouped = Grouped(on);
         EXPECT_FALSE(grouped.isEmpty()) << step;
         EXPECT_EQ(Kept(on), grouped) << step;
+        EXPECT_EQ(Rows(on, kKeptYear), Rows(on, kGroupedYear)) << step;
         EXPECT_FALSE(JournalTotalsDiffer(on)) << step;
     }
 

@@ -89,6 +89,10 @@ TEST_F(JournalTotals, TheDataCheckFindsDamagedTotalsAndMakesThemAgain)
         {"a row missing", "Delete From P0T Where KNO='501-2' And TT='03'", ""},
         {"a row too many", "Insert Into P0T(KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
                            "Values('102','06','*','4','0','20170601','20170601',1,1,5,0,0,0)", ""},
+        {"a year's sum changed", "Update P0Y Set MD=MD+0.01 Where KNO='501-2' And CER='*' And MK='4'", ""},
+        {"a year's date changed", "Update P0Y Set T1='20170101' Where KNO='501-1' And CER='*' And MK='4'", ""},
+        {"a year's row missing", "Delete From P0Y Where KNO='101' And CER=''", ""},
+        {"the year's table dropped", "DROP TABLE P0Y", ""},
         {"the triggers dropped", "", "DROP TRIGGER \"P0~totals~add\""},
     };
     for (const Damage& d : damages) {
@@ -123,11 +127,45 @@ TEST_F(JournalTotals, AnOlderFileGetsThemAtUpgrade)
     db.Connection()->ExecRaw("DROP TRIGGER \"P0~totals~remove\"");
     db.Connection()->ExecRaw("DROP TRIGGER \"P0~totals~change\"");
     db.Execute(QStringLiteral("DROP TABLE P0T"));
+    db.Execute(QStringLiteral("DROP TABLE P0Y"));
     ASSERT_FALSE(JournalTotalsKept(&db));
     UpgradeLedgerTables(&db);
     EXPECT_TRUE(JournalTotalsKept(&db));
     EXPECT_FALSE(JournalTotalsDiffer(&db));
     EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0T")), SelectLong(&db, QStringLiteral("Select Count(*) From P0")));
+}
+
+TEST_F(JournalTotals, AFileWithMonthlyTotalsOnlyGetsTheYearsAtUpgrade)
+{
+    db.Execute(QStringLiteral("DROP TABLE P0Y"));
+    ASSERT_FALSE(JournalTotalsKept(&db));
+    UpgradeLedgerTables(&db);
+    EXPECT_TRUE(JournalTotalsKept(&db));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0Y")), SelectLong(&db, QStringLiteral("Select Count(*) From P0")));
+}
+
+// An entry that held the first or last date of its account's year, changed
+// or removed, moves the year's dates to the entries left.
+TEST_F(JournalTotals, TheYearsDatesFollowTheEntriesLeft)
+{
+    const QString dates = QStringLiteral("Select T1&'-'&T2 From P0Y Where KNO='102' And CER='*' And MK='4' And bz='0'");
+    const auto add = [&](const char* t, const char* cer) {
+        db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values('%1','%2',1,'',"
+                                  "'摘要','102',1,5,0,'4','%3','101','0','0')")
+                       .arg(QLatin1String(t), QLatin1String(cer), QLatin1String(t).mid(4, 2)));
+    };
+    add("20170315", "2001");
+    add("20170110", "2002");
+    add("20171120", "2003");
+    EXPECT_EQ(SelectText(&db, dates), QStringLiteral("20170110-20171120"));
+    db.Execute(QStringLiteral("Delete From P0 Where CER='2002'"));
+    EXPECT_EQ(SelectText(&db, dates), QStringLiteral("20170315-20171120"));
+    db.Execute(QStringLiteral("Update P0 Set T='20170620',TT='06' Where CER='2003'"));
+    EXPECT_EQ(SelectText(&db, dates), QStringLiteral("20170315-20170620"));
+    db.Execute(QStringLiteral("Delete From P0 Where CER='2001' Or CER='2003'"));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From P0Y Where KNO='102'")), 0);
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
 }
 
 } // namespace
