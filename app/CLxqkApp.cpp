@@ -2,11 +2,14 @@
 
 #include "app/DataFileCopy.h"
 #include "app/PendingDialog.h"
+#include "budget/DocNumberWordDialog.h"
+#include "budget/IndicatorDocPageSetupDialog.h"
 #include "core/DateText.h"
 #include "core/VarSet.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
+#include "multidim/DepreciationVoucherDialog.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
@@ -15,6 +18,8 @@
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
 #include "shell/VariableTableDialog.h"
+#include "treasury/AccountKindListDialog.h"
+#include "treasury/BankAccountListDialog.h"
 #include "treasury/CZysDataType.h"
 #include "vouchers/EntryTemplateDialog.h"
 
@@ -24,7 +29,6 @@ namespace {
 
 // Modules whose dialogs some settings commands open.
 const QString kSubAccountModule = QStringLiteral("多维子目与固定资产模块");
-const QString kBudgetModule = QStringLiteral("预算指标模块");
 const QString kTreasuryModule = QStringLiteral("国库支付模块");
 const QString kDb = QStringLiteral("db");
 
@@ -165,8 +169,10 @@ void CLxqkApp::OnMonthClose()
 
 void CLxqkApp::OnDepreciation()
 {
-    Pending(QStringLiteral("计提固定资产折旧..."), kSubAccountModule, QStringLiteral("DepreciationVoucherDialog"),
-            {kDb, NowText(QStringLiteral("%m"))});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DepreciationVoucherDialog dialog(db, NowText(QStringLiteral("%m")));
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnDimItems()
@@ -227,25 +233,34 @@ void CLxqkApp::OnDataSummation()
 
 void CLxqkApp::OnDocNumberWords()
 {
-    Pending(QStringLiteral("注册文号字 ..."), kBudgetModule, QStringLiteral("DocNumberWordDialog"), {kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DocNumberWordDialog dialog(db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnAccountKinds()
 {
-    Pending(QStringLiteral("设置子目结构 ..."), kTreasuryModule, QStringLiteral("AccountKindListDialog"),
-            {QStringLiteral("0"), QString(), kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        AccountKindListDialog dialog(0, QString(), db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnBankAccounts()
 {
-    Pending(QStringLiteral("设置银行账户 ..."), kTreasuryModule, QStringLiteral("BankAccountListDialog"),
-            {QStringLiteral("0"), QString(), QString(), QStringLiteral("-1"), kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        BankAccountListDialog dialog(0, QString(), QString(), -1, db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnIndicatorPageSetup()
 {
-    Pending(QStringLiteral("指标文书打印页面设置 ..."), kBudgetModule, QStringLiteral("IndicatorDocPageSetupDialog"),
-            {kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        IndicatorDocPageSetupDialog dialog(db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnLoadIncomeData()

@@ -9,6 +9,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
 #include "multidim/ClassificationGroup.h"
+#include "multidim/DimLevels.h"
 #include "multidim/TreasuryEdition.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/App.h"
@@ -18,6 +19,8 @@
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "treasury/CYsBankDoc.h"
+#include "treasury/DimensionGroupRules.h"
+#include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 #include "vouchers/CLxzwpzView.h"
@@ -161,7 +164,11 @@ void WriteLayout(int code, CDaoDatabase* db)
 
 } // namespace
 
-CZysDataType::CZysDataType() = default;
+CZysDataType::CZysDataType()
+{
+    // The base's constructor could only reach its own defaults.
+    ResetLevelLengths();
+}
 
 CZysDataType::~CZysDataType() = default;
 
@@ -580,4 +587,133 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db)
         exec(QStringLiteral("Update PM Set KNO4='92'+Mid(KNO4,2) Where Left(KNO4,1)='1'"));
         exec(QStringLiteral("Drop Table YsDwLkx"));
     });
+}
+
+// ---- The sub-account layer's dimension groups and unit data ----
+
+namespace {
+
+// The indicator rows travel with the unit data in every edition but qkd, in
+// files that hold them (the budget module makes the table).
+bool CarriesIndicators(CDaoDatabase* db)
+{
+    return !CZysDataType::IsQkdEdition() && db && TableExists(db, QStringLiteral("YsZb"));
+}
+
+} // namespace
+
+void CZysDataType::ResetLevelLengths()
+{
+    CCkType::ResetLevelLengths();
+    for (ParamRec& row : m_levelLengths) {
+        row.CsVal = QString::number(TreasuryLevelLength(row.CsN / kLevels, row.CsN % kLevels));
+    }
+}
+
+bool CZysDataType::CanEditItem(int operation, const QString& code, CDaoDatabase*)
+{
+    const QString refusal = TreasuryItemEditRefusal(operation, code, DimCodeLevel(code));
+    if (refusal.isEmpty()) {
+        return true;
+    }
+    if (refusal != QLatin1String("-")) {
+        fw::AfxMessageBox(refusal, fw::MB_ICONERROR);
+    }
+    return false;
+}
+
+void CZysDataType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
+{
+    CCkType::DeleteUnitData(db, month, unitCodes);
+    if (CarriesIndicators(db)) {
+        DeleteLoadedIndicatorRows(db, month, unitCodes);
+    }
+}
+
+void CZysDataType::ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
+                                   QList<bool>& marks)
+{
+    if (!CarriesIndicators(db)) {
+        return;
+    }
+    QStringList items;
+    QList<int> flags;
+    for (int i = 0; i < unitCodes.size() && i < marks.size(); ++i) {
+        items << QStringLiteral("9") + unitCodes[i];
+        flags << (marks[i] ? 1 : 0);
+    }
+    ListUnitsWithLoadedIndicators(db, month, items, flags);
+    for (int i = 0; i < flags.size(); ++i) {
+        marks[i] = flags[i] != 0;
+    }
+}
+
+void CZysDataType::GetImportCheckOptions(bool& checkAccounts, QString& groups)
+{
+    checkAccounts = false;
+    groups = QStringLiteral("543210");
+}
+
+bool CZysDataType::CheckUnitOperation(DimItemListDialog*)
+{
+    return true;
+}
+
+bool CZysDataType::GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType)
+{
+    ItemPathField field;
+    if (!TreasuryItemPathField(group, parentCode, field)) {
+        return false;
+    }
+    caption = field.caption;
+    inputType = field.inputType;
+    return true;
+}
+
+void CZysDataType::GetExchangeFileType(QString& description, QString& extension)
+{
+    if (IsQkdEdition()) {
+        description = QStringLiteral("预算外报表数据");
+        extension = QStringLiteral("ybb");
+    } else {
+        description = QStringLiteral("指标与总会计报表数据");
+        extension = QStringLiteral("zbb");
+    }
+}
+
+QString CZysDataType::GetExchangeTitle(bool load)
+{
+    return load ? QStringLiteral("载入报表数据") : QStringLiteral("报出报表数据");
+}
+
+bool CZysDataType::CanExport(const QString& month, CDaoDatabase* yearDb)
+{
+    if (!CCkType::CanExport(month, yearDb)) {
+        return false;
+    }
+    return !CarriesIndicators(yearDb) || CanExportIndicators(yearDb, month);
+}
+
+bool CZysDataType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db)
+{
+    if (!CCkType::HasExportData(ownRows, loadedRows, month, db)) {
+        return false;
+    }
+    return IsQkdEdition() || HasIndicatorExportData(db, month, ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1);
+}
+
+bool CZysDataType::HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb)
+{
+    if (CCkType::HasLoadedUnitData(unitCode, month, yearDb)) {
+        return true;
+    }
+    return CarriesIndicators(yearDb) && HasLoadedUnitIndicators(yearDb, unitCode, month);
+}
+
+bool CZysDataType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+{
+    if (!CCkType::CheckImportCodes(exchangeDb, yearDb)) {
+        return false;
+    }
+    return !CarriesIndicators(exchangeDb) || CheckIndicatorImportCodes(exchangeDb, yearDb);
 }

@@ -68,6 +68,38 @@ public:
     // layout codes belong to other modules and are left alone.
     void DefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db) override;
 
+    // ---- The sub-account layer's dimension groups and unit data ----
+
+    // The base's lengths, then budget subjects 3-2-2-2 and one digit for
+    // the first level of the indicator classes and of the unit nodes.
+    void ResetLevelLengths() override;
+    // Refuses (told) adding directly below group 9 or below a department,
+    // changing or deleting "91"/"92" and changing group 9's first level.
+    bool CanEditItem(int operation, const QString& code, CDaoDatabase* db) override;
+    // The base's rows, then, but in qkd, the units' loaded indicator rows.
+    void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes) override;
+    // But in qkd, also the units whose indicator rows of the month were loaded.
+    void ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
+                         QList<bool>& marks) override;
+    // No account-structure comparison; the items of groups 0 to 5 checked.
+    void GetImportCheckOptions(bool& checkAccounts, QString& groups) override;
+    // The item list starts every unit operation with the code that needs no
+    // account-set check (the account-set check belongs to code 5 alone).
+    bool CheckUnitOperation(DimItemListDialog* dialog) override;
+    // Own units' pooling ratio in qkd; the indicator classes' department
+    // budget formula. parentCode is given without the group digit.
+    bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType) override;
+    // "预算外报表数据" (ybb) in qkd, "指标与总会计报表数据" (zbb) otherwise.
+    void GetExchangeFileType(QString& description, QString& extension) override;
+    QString GetExchangeTitle(bool load) override;
+    // The base's checks, then, but in qkd, those of the indicator rows.
+    bool CanExport(const QString& month, CDaoDatabase* yearDb) override;
+    bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db) override;
+    bool HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb) override;
+    // The base's codes, then, but in qkd, the budget subjects of the file's
+    // indicator rows: each must be a lowest-level item here.
+    bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb) override;
+
     // A file of the extra-budgetary release 4.2 (its item table YsXm) in
     // the current layout, in one transaction: the file is converted whole
     // or left as it was, and an engine error goes on to the caller.

@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "multidim/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -55,7 +56,8 @@ bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin)
     if (origin >= 0) {
         sql += QStringLiteral(" And JC='%1'").arg(origin);
     }
-    if (SelectLong(db, sql) == 0) {
+    // A file without the indicator table holds no indicator data either.
+    if (!TableExists(db, QStringLiteral("YsZb")) || SelectLong(db, sql) == 0) {
         fw::AfxMessageBox(QStringLiteral("无此月以前的指标数据！"), fw::MB_ICONERROR);
         return false;
     }
@@ -66,4 +68,19 @@ bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QS
 {
     return SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where KNO4=%1 And JC='1' And TT=%2")
                               .arg(SqlQuote(QStringLiteral("9") + unitCode), SqlQuote(month))) > 0;
+}
+
+bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb)
+{
+    QStringList incoming;
+    QStringList local;
+    QString listed;
+    SelectDistinctCodes(QStringLiteral("YsZb"), QStringLiteral("KNO0"), incoming, exchangeDb);
+    SelectDistinctCodes(QStringLiteral("PRG"), QStringLiteral("KNO"), local, localDb);
+    if (ListUndefinedCodes(incoming, local, listed, true)) {
+        return true;
+    }
+    fw::AfxMessageBox(QStringLiteral("待载入数据中下列代码为：\n%1\n的预算科目在本账套中未被定义或非最低级！").arg(listed),
+                      fw::MB_ICONERROR);
+    return false;
 }

@@ -24,3 +24,6 @@ bool CanExportIndicators(CDaoDatabase* db, const QString& month);
 bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin);
 // Rows of the unit (code without group digit) loaded for the month.
 bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QString& month);
+// FALSE after the list of the budget subjects (KNO0) of the exchange file's
+// indicator rows that the local PRG lacks or that have items below them.
+bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb);

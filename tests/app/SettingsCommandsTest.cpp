@@ -5,6 +5,8 @@
 #include "app/CLxqkApp.h"
 #include "app/DataFileCopy.h"
 #include "app/PendingDialog.h"
+#include "budget/DocNumberWordDialog.h"
+#include "budget/IndicatorDocPageSetupDialog.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/ParamRec.h"
@@ -13,6 +15,9 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
+#include "multidim/DepreciationVoucherDialog.h"
+#include "treasury/AccountKindListDialog.h"
+#include "treasury/BankAccountListDialog.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
@@ -224,10 +229,13 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
 {
     Grant(kAllRights);
     // Dialogs of this build: the check sees the dialog the command runs.
+    // Commands of menus this product does not show (empty caption) are sent
+    // as their menus send them.
     struct Built {
         QString caption;
         int dialog;
         std::function<void(QDialog&)> check;
+        int id = 0;
     };
     auto accountMode = [](bool opening) {
         return [opening](QDialog& d) {
@@ -252,6 +260,21 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
         {QStringLiteral("结账..."), MonthCloseDialog::IDD, [](QDialog& d) {
              EXPECT_TRUE(dynamic_cast<MonthCloseDialog*>(&d));
          }},
+        {QStringLiteral("设置银行账户 ..."), BankAccountListDialog::IDD, [](QDialog& d) {
+             EXPECT_TRUE(dynamic_cast<BankAccountListDialog*>(&d));
+         }},
+        {QStringLiteral("设置子目结构 ..."), AccountKindListDialog::IDD, [](QDialog& d) {
+             EXPECT_TRUE(dynamic_cast<AccountKindListDialog*>(&d));
+         }},
+        {QString(), VoucherDialog::IDD, [](QDialog& d) {
+             EXPECT_TRUE(dynamic_cast<DepreciationVoucherDialog*>(&d));
+         }, ID_DEPRECIATION},
+        {QString(), DocNumberWordDialog::IDD, [](QDialog& d) {
+             EXPECT_TRUE(dynamic_cast<DocNumberWordDialog*>(&d));
+         }, ID_DOC_NUMBER_WORDS},
+        {QString(), IndicatorDocPageSetupDialog::IDD, [](QDialog& d) {
+             EXPECT_TRUE(dynamic_cast<IndicatorDocPageSetupDialog*>(&d));
+         }, ID_INDICATOR_PAGE_SETUP},
     };
     for (const Built& c : built) {
         SCOPED_TRACE(c.caption.toStdString());
@@ -260,7 +283,12 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
             c.check(d);
             d.reject();
         });
-        EXPECT_TRUE(Choose(c.caption));
+        if (c.caption.isEmpty()) {
+            EXPECT_TRUE(app->QueryCommand(c.id).enabled);
+            EXPECT_TRUE(app->ExecuteCommand(c.id));
+        } else {
+            EXPECT_TRUE(Choose(c.caption));
+        }
     }
 
     // Dialogs of modules this build does not hold yet: the command says so
@@ -276,15 +304,10 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
     };
     const QString sub = QStringLiteral("多维子目与固定资产模块");
     const QString treasury = QStringLiteral("国库支付模块");
-    const QString budget = QStringLiteral("预算指标模块");
     const QString db = QStringLiteral("db");
     const Waiting waiting[] = {
-        {ID_BANK_ACCOUNTS, QStringLiteral("设置银行账户 ..."), QStringLiteral("设置银行账户 ..."), treasury,
-         QStringLiteral("BankAccountListDialog"), {"0", "", "", "-1", db}},
         {ID_DIM_ITEMS, QStringLiteral("子目 ..."), QStringLiteral("子目 ..."), sub, QStringLiteral("DimItemListDialog"),
          {db, "0", "0", "1", "0"}},
-        {ID_ACCOUNT_KINDS, QStringLiteral("设置子目结构 ..."), QStringLiteral("设置子目结构 ..."), treasury,
-         QStringLiteral("AccountKindListDialog"), {"0", "", db}},
         {ID_DIM_OPENING_BALANCES, QStringLiteral("录入子目期初余额 ..."), QStringLiteral("录入子目期初余额 ..."), sub,
          QStringLiteral("DimOpeningBalanceDialog"), {"0", db}},
         {ID_EXPORT_REPORT_DATA, QStringLiteral("报出报表 ..."), QStringLiteral("报出报表 ..."), sub,
@@ -294,18 +317,12 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
          QStringLiteral("CCkDataFileDlg"), {"1", "<ext>", "<description>(*.<ext>)|*.<ext>||", ""}},
         {ID_DATA_SUMMATION, QStringLiteral("数据汇总 ..."), QStringLiteral("数据汇总 ..."), sub,
          QStringLiteral("DimItemListDialog"), {db, "0", "9", "0", "1"}},
-        {ID_DEPRECIATION, QString(), QStringLiteral("计提固定资产折旧..."), sub,
-         QStringLiteral("DepreciationVoucherDialog"), {db, NowText(QStringLiteral("%m"))}},
         {ID_DIM_STRUCTURE, QString(), QStringLiteral("设置子目结构 ..."), sub, QStringLiteral("DimStructListDialog"),
          {"0", "", db}},
         {ID_DIM_CONVERT, QString(), QStringLiteral("将会计科目的子目多维子目化 ..."), sub,
          QStringLiteral("DimConvertDialog"), {"0", db}},
         {ID_DIM_UNDO, QString(), QStringLiteral("撤销多维子目核算模式 ..."), sub, QStringLiteral("DimConvertDialog"),
          {"1", db}},
-        {ID_DOC_NUMBER_WORDS, QString(), QStringLiteral("注册文号字 ..."), budget, QStringLiteral("DocNumberWordDialog"),
-         {db}},
-        {ID_INDICATOR_PAGE_SETUP, QString(), QStringLiteral("指标文书打印页面设置 ..."), budget,
-         QStringLiteral("IndicatorDocPageSetupDialog"), {db}},
         {ID_LOAD_INCOME_DATA, QString(), QStringLiteral("载入上级提供的收入数据 ..."), treasury,
          QStringLiteral("HigherIncomeLoadWizard"), {db}},
     };
