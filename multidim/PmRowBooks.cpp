@@ -9,6 +9,7 @@
 #include "books/LedgerRow.h"
 #include "books/MultiColumnLedgerRow.h"
 #include "books/QuantityLedgerRow.h"
+#include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
