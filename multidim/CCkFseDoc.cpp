@@ -3,7 +3,13 @@
 #include "core/CLxData.h"
 #include "core/FileToolText.h"
 #include "core/TextHelpers.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "forms/FormDefinition.h"
+#include "forms/FormNote.h"
+#include "multidim/CCkFseView.h"
 #include "multidim/CCkKm.h"
+#include "resources/Resource.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PmRow.h"
 #include "platform/fw/ModalSeam.h"
@@ -13,6 +19,8 @@
 #include "shell/COperEnv.h"
 
 #include <QDate>
+
+#include <algorithm>
 
 CCkFseDoc::CCkFseDoc() = default;
 
@@ -155,10 +163,52 @@ void CCkFseDoc::UpdateHeading()
     m_quantityTotals = m_quantity && !outputGroupQuantity;
 }
 
+CLxDocTemplate* CCkFseDoc::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CCkFseDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkFseView; },
+        kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("余额及发生额表"), QString(), 1, QStringLiteral("0106"), 608, 0);
+    return t;
+}
+
 void CCkFseDoc::AdjustColumns(FormDefinition& def)
 {
     CZwFaShengEDoc::AdjustColumns(def);
     UpdateHeading();
+    for (qsizetype i = def.m_notes.size() - 1; i >= 0; --i) {
+        const FormNote& note = def.m_notes[i];
+        if (note.bIsTail == 0 && (note.sNote.contains(QStringLiteral("限制")) ||
+                                  note.sNote.contains(QStringLiteral("主体名")) ||
+                                  note.sNote.contains(QStringLiteral("日期")))) {
+            def.m_notes.removeAt(i);
+        }
+    }
+    const int lines = int(m_headingLines.size());
+    def.m_notes.append(FormNote(0, std::max(0, (lines - 1) / 2), 45, 1, 0, QStringLiteral("日期"),
+                                QStringLiteral("系统生成")));
+    for (int k = 0; k < lines; ++k) {
+        def.m_notes.append(FormNote(0, k / 2, k % 2 == 0 ? 1 : 71, 1, 0, FormatString("限制%d", k),
+                                    QStringLiteral("系统生成")));
+    }
+}
+
+void CCkFseDoc::MakeDefaultNotes(FormDefinition& def)
+{
+    const struct {
+        int position;
+        const char* words;
+        const char* note;
+    } notes[] = {
+        {45, "第 #pp 页", "页码"},     {46, "#pp", "套打页码"},    {0, "会计主管：", "主管前导"},
+        {10, "系统生成", "主管名"},    {80, "制表：", "制表员前导"}, {88, "", "操作员(制表)"},
+    };
+    def.m_notes.clear();
+    for (const auto& n : notes) {
+        def.m_notes.append(
+            FormNote(1, 0, n.position, 1, 0, QString::fromUtf8(n.note), QString::fromUtf8(n.words)));
+    }
 }
 
 void CCkFseDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& values)

@@ -10,18 +10,27 @@
 #include <QString>
 #include <QStringList>
 
+class CLxDocTemplate;
+
 class CCkFseDoc : public CZwFaShengEDoc {
     Q_OBJECT
 public:
+    static constexpr int kTemplate = 106;
     static constexpr int kQueryTextCount = 16;
 
     CCkFseDoc();
     ~CCkFseDoc() override;
 
+    // The template with its one form, for the ledger module to register.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+
     // Reads (or resets) the 16 query texts, dates rebased to the open year.
     void InitQueryParameters() override;
-    // The heading lines and the quantity position of the query.
+    // The heading lines and the quantity position of the query, and the
+    // head fields "日期" and "限制%d" placed for the lines.
     void AdjustColumns(FormDefinition& def) override;
+    // Foot fields only: page numbers, supervisor and preparer.
+    void MakeDefaultNotes(FormDefinition& def) override;
     void Compute(QStringList& codes, QStringList& names, BalanceArrays& values) override;
     // Back: out := the output item's code as the rows show it; FALSE at the
     // group level. With move the item becomes its parent.
