@@ -9,6 +9,7 @@
 #include "forms/FormNote.h"
 #include "multidim/CCkFseView.h"
 #include "multidim/CCkKm.h"
+#include "multidim/DimBalanceQueryDialog.h"
 #include "resources/Resource.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PmRow.h"
@@ -69,6 +70,44 @@ void CCkFseDoc::InitQueryParameters()
         m_itemCodes[i] = texts[10 + i];
     }
     m_outputPosition = qBound(0, TextToInt(texts[15]), 4);
+}
+
+bool CCkFseDoc::AskQueryParameters(int)
+{
+    DimBalanceQueryDialog dlg(m_pDatabase, m_startDate, m_endDate, m_account.Code(), m_itemCodes, m_outputPosition,
+                              m_scope, m_includeUnreviewed, m_dropBalanced, m_dropZeroMovement,
+                              m_withMovements ? 0 : 1);
+    if (dlg.DoModal() != fw::IDOK) {
+        return false;
+    }
+    m_outputPosition = dlg.m_outputPosition;
+    m_scope = m_outputPosition == 2 ? QStringLiteral("1") : dlg.m_scope;
+    m_startDate = dlg.m_startDate;
+    m_endDate = dlg.m_endDate;
+    m_accountCode = dlg.m_dimAccountCode;
+    m_account = CZwSubt(CZwSubt::kAccounts);
+    m_account.Code() = dlg.m_dimAccountCode;
+    m_itemCodes = dlg.m_itemCodes;
+    m_includeUnreviewed = dlg.m_includeUnreviewed;
+    m_secondState = dlg.m_secondState;
+    m_dropBalanced = dlg.m_dropBalanced;
+    m_dropZeroMovement = dlg.m_dropZeroMovement;
+    m_withMovements = dlg.m_balanceOnly == 0 ? 1 : 0;
+    QueryTexts() = QStringList{m_startDate,
+                               m_endDate,
+                               m_accountCode,
+                               m_scope,
+                               QString::number(m_includeUnreviewed),
+                               QString::number(m_secondState),
+                               QString::number(m_dropBalanced),
+                               QString::number(m_dropZeroMovement),
+                               QString::number(m_withMovements),
+                               m_account.Code()}
+                   + m_itemCodes + QStringList{QString::number(m_outputPosition)};
+    if (m_pDatabase && !m_account.Code().isEmpty()) {
+        m_account.LoadDimAccount(m_account.Code(), m_pDatabase);
+    }
+    return true;
 }
 
 bool CCkFseDoc::IsDimAccount() const

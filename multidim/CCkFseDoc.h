@@ -31,6 +31,8 @@ public:
     void AdjustColumns(FormDefinition& def) override;
     // Foot fields only: page numbers, supervisor and preparer.
     void MakeDefaultNotes(FormDefinition& def) override;
+    // Dialog 964; FALSE on cancel. OK stores the 16 query texts.
+    bool AskQueryParameters(int load) override;
     void Compute(QStringList& codes, QStringList& names, BalanceArrays& values) override;
     // Back: out := the output item's code as the rows show it; FALSE at the
     // group level. With move the item becomes its parent.

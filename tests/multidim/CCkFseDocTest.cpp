@@ -90,3 +90,165 @@ TEST_F(DimBalance, AllLevelsIndentNamesAndTheThirdPositionListsTheNextLevel)
 }
 
 } // namespace
+
+// ---- the table opened as the user opens it ---------------------------------------------------------------------
+
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "forms/FormNote.h"
+#include "multidim/CCkFseView.h"
+#include "multidim/DimBalanceQueryDialog.h"
+#include "platform/fw/App.h"
+#include "platform/fw/CmdTarget.h"
+#include "resources/ProgramResources.h"
+#include "resources/Resource.h"
+#include "shell/CLxMainFrm.h"
+#include "tests/common/Controls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+using Q = DimBalanceQueryDialog;
+
+class DimBalanceForm : public DimBalance {
+protected:
+    void SetUp() override
+    {
+        RegisterProgramResources();
+        bin = lxtest::MakeTempDir(QStringLiteral("dimbalance"));
+        fw::App::SetProgramPath(bin + QStringLiteral("/quorel"));
+        DimBalance::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(app.OpenSettingsDatabase());
+        frame = new CLxMainFrm;
+        app.SetMainWnd(frame);
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+        app.GetOperEnv().SetFilePath(path);
+        Exec(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','0106')"));
+        COperEnv& env = app.GetOperEnv();
+        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+        env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        env.LoadRights();
+        env.Close();
+        app.GetOperEnv().SetYear(2017);
+        app.AddDocTemplate(CCkFseDoc::CreateTemplate(1));
+        // A plain account with two sub-accounts.
+        db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('601','收入',1,'','0','','0',1,0)"));
+        db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('601-1','甲',2,'','0','','0',1,0)"));
+        db.Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) Values('601-2','乙',2,'','0','','0',1,0)"));
+    }
+    void TearDown() override
+    {
+        app.CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        DimBalance::TearDown();
+        fw::App::SetProgramPath(QString());
+    }
+    // Opens the table with the dialog filled by the script, OK pressed after it.
+    CCkFseDoc* Open(std::function<void(Q&)> script)
+    {
+        ui.ExpectDialog(Q::IDD, [script](QDialog& q) {
+            Q& d = static_cast<Q&>(q);
+            for (auto [id, text] : {std::pair{Q::IDC_START_YEAR, "2017"}, {Q::IDC_START_MONTH, "01"},
+                                    {Q::IDC_START_DAY, "01"}, {Q::IDC_END_YEAR, "2017"}, {Q::IDC_END_MONTH, "12"},
+                                    {Q::IDC_END_DAY, "31"}}) {
+                lxtest::Edit(d, id)->setText(QString::fromUtf8(text));
+            }
+            lxtest::Control<QRadioButton>(d, Q::IDC_WITH_MOVEMENTS)->click();
+            script(d);
+            d.OnCommand(fw::IDOK);
+        });
+        CLxDoc* opened = app.ledger->OpenForm(CCkFseDoc::kTemplate, 0, {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        return qobject_cast<CCkFseDoc*>(opened);
+    }
+    static void Account(Q& d, const QString& code)
+    {
+        QLineEdit* edit = lxtest::Edit(d, Q::IDC_DIM_ACCOUNT);
+        edit->setText(code);
+        d.LoadAccount();
+    }
+    static QStringList Codes(const CCkFseDoc* doc)
+    {
+        QStringList out;
+        for (int r = 0; r < doc->GetRowCount(); ++r) {
+            out << doc->RowCode(r);
+        }
+        return out;
+    }
+    QString bin;
+    CLxMainFrm* frame = nullptr;
+    lxtest::UiScript ui;
+};
+
+TEST_F(DimBalanceForm, OpenDrillDownAndBackThroughTheViewsCommands)
+{
+    CCkFseDoc* doc = Open([](Q& d) {
+        Account(d, "503");
+        auto* output = lxtest::Control<QComboBox>(d, Q::IDC_DIM_OUTPUT);
+        ASSERT_EQ(output->count(), 3);
+        output->setCurrentIndex(2);
+    });
+    ASSERT_TRUE(doc);
+    auto* view = qobject_cast<CCkFseView*>(doc->Views().value(0));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(doc->m_outputPosition, 2);
+    EXPECT_EQ(Codes(doc), (QStringList{"301", "302"}));
+    view->nCurRow = 0;
+    fw::ExecuteCommand(view, CCkFseView::ID_SUB_ACCOUNT_BALANCE);
+    EXPECT_EQ(Codes(doc), (QStringList{"30101", "30102"}));
+    fw::ExecuteCommand(view, CCkFseView::ID_BALANCE_GO_BACK);
+    EXPECT_EQ(Codes(doc), (QStringList{"301", "302"}));
+    EXPECT_EQ(doc->QueryTexts().size(), CCkFseDoc::kQueryTextCount);
+    // The heading lines reach the head fields.
+    FormNote note;
+    note.sNote = QStringLiteral("限制1");
+    view->FillNoteText(note);
+    EXPECT_EQ(note.sWords, QStringLiteral("账户：(503)三维"));
+}
+
+TEST_F(DimBalanceForm, TheDialogRefusesWhatCannotBeListed)
+{
+    struct Case {
+        QString account;
+        int output;
+        QString message;
+    };
+    const Case cases[] = {
+        {"602", -1, "会计科目“602”不存在或没有子科目，请重输！"},
+        {"601-1", -1, "会计科目“601-1”不存在或没有子科目，请重输！"},
+        {"503", -1, "未选择按何种子目输出余额表！"},
+    };
+    for (const Case& c : cases) {
+        CCkFseDoc* doc = nullptr;
+        ui.ExpectDialog(Q::IDD, [&](QDialog& q) {
+            Q& d = static_cast<Q&>(q);
+            for (auto [id, text] : {std::pair{Q::IDC_START_YEAR, "2017"}, {Q::IDC_START_MONTH, "01"},
+                                    {Q::IDC_START_DAY, "01"}, {Q::IDC_END_YEAR, "2017"}, {Q::IDC_END_MONTH, "12"},
+                                    {Q::IDC_END_DAY, "31"}}) {
+                lxtest::Edit(d, id)->setText(QString::fromUtf8(text));
+            }
+            Account(d, c.account);
+            lxtest::Control<QComboBox>(d, Q::IDC_DIM_OUTPUT)->setCurrentIndex(c.output);
+            d.OnCommand(fw::IDOK);
+            d.OnCommand(fw::IDCANCEL);
+        });
+        ui.ExpectMessage(c.message, fw::IDOK);
+        doc = qobject_cast<CCkFseDoc*>(app.ledger->OpenForm(CCkFseDoc::kTemplate, 0, {}));
+        EXPECT_EQ(doc, nullptr) << c.account.toStdString();
+    }
+    // A plain account with sub-accounts gives the table of its sub-accounts.
+    CCkFseDoc* doc = Open([](Q& d) { Account(d, "601"); });
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(Codes(doc), (QStringList{"601-1", "601-2"}));
+}
+
+} // namespace
