@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
+#include "multidim/CCkFseDoc.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -38,6 +39,7 @@ void CZysDataType::RegisterTemplates()
         app->AddDocTemplate(CLxzwpzAllDoc::CreateTemplate(m_moduleNumber));
         app->AddDocTemplate(CZwSanLDoc::CreateTemplate(m_moduleNumber));
         app->AddDocTemplate(CMarkyDoc::CreateTemplate(m_moduleNumber));
+        app->AddDocTemplate(CCkFseDoc::CreateTemplate(m_moduleNumber));
     }
     CFormDataType::RegisterTemplates();
 }
