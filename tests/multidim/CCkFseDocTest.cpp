@@ -89,6 +89,44 @@ TEST_F(DimBalance, AllLevelsIndentNamesAndTheThirdPositionListsTheNextLevel)
     EXPECT_THAT(Listed(), ElementsAre("301=130", "302=-20"));
 }
 
+TEST_F(DimBalance, QuantitiesFollowTheQuantityGroupRule)
+{
+    SaveDimGroupDefinition(&db, 1, 1, QStringLiteral("项目"));
+    Exec(QStringLiteral("Update PM Set NU=MY/10"));
+    QStringList codes, names;
+    BalanceArrays values;
+    // A lowest-level item of the quantity group fixed elsewhere: every listed item carries quantities.
+    doc.m_itemCodes = QStringList{"10101", "2", "3", "", ""};
+    doc.m_outputPosition = 1;
+    doc.Compute(codes, names, values);
+    EXPECT_EQ(doc.m_quantityPosition, 0);
+    EXPECT_TRUE(doc.m_quantity);
+    EXPECT_TRUE(doc.m_quantityTotals);
+    EXPECT_EQ(doc.m_quantityKind, 1);
+    EXPECT_THAT(codes, ElementsAre("01", "02"));
+    EXPECT_DOUBLE_EQ(values[kClosingQuantity][0], 8);
+    // An upper-level item fixed there: no quantities.
+    doc.m_itemCodes = QStringList{"101", "2", "3", "", ""};
+    codes.clear();
+    names.clear();
+    doc.Compute(codes, names, values);
+    EXPECT_FALSE(doc.m_quantity);
+    EXPECT_EQ(doc.m_quantityKind, 0);
+    // The quantity group listed: only lowest-level items carry quantities, the footer totals amounts only.
+    doc.m_itemCodes = QStringList{"1", "2", "3", "", ""};
+    doc.m_outputPosition = 0;
+    doc.m_scope = QStringLiteral("0");
+    codes.clear();
+    names.clear();
+    doc.Compute(codes, names, values);
+    EXPECT_TRUE(doc.m_quantity);
+    EXPECT_FALSE(doc.m_quantityTotals);
+    EXPECT_THAT(codes, ElementsAre("01", "0101", "0102", "02"));
+    EXPECT_DOUBLE_EQ(values[kClosingQuantity][0], 0);
+    EXPECT_DOUBLE_EQ(values[kClosingQuantity][1], 8);
+    EXPECT_DOUBLE_EQ(values[kClosingQuantity][2], 3);
+}
+
 } // namespace
 
 // ---- the table opened as the user opens it ---------------------------------------------------------------------
