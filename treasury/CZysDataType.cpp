@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
+#include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseDoc.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
@@ -40,6 +41,7 @@ void CZysDataType::RegisterTemplates()
         app->AddDocTemplate(CZwSanLDoc::CreateTemplate(m_moduleNumber));
         app->AddDocTemplate(CMarkyDoc::CreateTemplate(m_moduleNumber));
         app->AddDocTemplate(CCkFseDoc::CreateTemplate(m_moduleNumber));
+        app->AddDocTemplate(CCkBookDoc::CreateTemplate(m_moduleNumber));
     }
     CFormDataType::RegisterTemplates();
 }

@@ -134,6 +134,8 @@ TEST_F(DimBalance, QuantitiesFollowTheQuantityGroupRule)
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/FormNote.h"
+#include "books/LedgerRow.h"
+#include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseView.h"
 #include "multidim/DimBalanceQueryDialog.h"
 #include "platform/fw/App.h"
@@ -287,6 +289,49 @@ TEST_F(DimBalanceForm, TheDialogRefusesWhatCannotBeListed)
     CCkFseDoc* doc = Open([](Q& d) { Account(d, "601"); });
     ASSERT_TRUE(doc);
     EXPECT_EQ(Codes(doc), (QStringList{"601-1", "601-2"}));
+}
+
+TEST_F(DimBalanceForm, DetailLedgerOpenedFromAVoucherLine)
+{
+    SaveDimGroupDefinition(&db, 3, 1, QStringLiteral("地区"));
+    app.AddDocTemplate(CCkBookDoc::CreateTemplate(1));
+    // An unreviewed voucher line: opened with arguments it is included.
+    AddPmRow("04", "0003", "503", {"10101", "20101", "30101"}, 1, 7, QStringLiteral("1"));
+    struct Case {
+        QStringList arguments;
+        int kind;
+        QString closing;
+    };
+    const Case cases[] = {
+        {{"503", "10101", "20101", "30101", "", ""}, CZwSanLDoc::kQuantity, "107"},
+        {{"503", "10101", "20101", "3", "", ""}, CZwSanLDoc::kThreeColumn, "87"},
+        // Nothing in the journal for it: the one combination, one blank row.
+        {{"503", "102", "202", "3", "", ""}, CZwSanLDoc::kThreeColumn, ""},
+    };
+    for (const Case& c : cases) {
+        auto* book = qobject_cast<CCkBookDoc*>(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, c.arguments));
+        ASSERT_TRUE(book) << c.arguments.join(',').toStdString();
+        EXPECT_EQ(book->GetFormat(), c.kind) << book->m_itemCodes.join(',').toStdString() << book->m_summary;
+        EXPECT_EQ(book->m_accountCount, 1);
+        EXPECT_EQ(book->m_includeUnreviewed, 1);
+        if (c.closing.isEmpty()) {
+            EXPECT_EQ(book->GetRowCount(), 1);
+        } else {
+            // The last row of the book carries the closing balance (unreviewed line included).
+            QList<LedgerRow> rows;
+            PmRow::ComputeAmountLedger("503", c.arguments.mid(1), true, "01", "12", rows, &db);
+            EXPECT_EQ(QString::number(rows.last().balance), c.closing);
+            bool shown = false;
+            for (const QStringList& row : book->m_rows) {
+                shown = shown || row.mid(0, book->m_nShown).contains(c.closing);
+            }
+            EXPECT_TRUE(shown);
+        }
+        app.CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Not an account kept by items: refused.
+    EXPECT_EQ(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {"601", "", "", "", "", ""}), nullptr);
 }
 
 } // namespace
