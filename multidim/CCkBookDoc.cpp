@@ -12,6 +12,7 @@
 #include "forms/FormNote.h"
 #include "multidim/CCkBookView.h"
 #include "multidim/CCkKm.h"
+#include "multidim/DimBookOpenDialog.h"
 #include "multidim/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
@@ -166,7 +167,63 @@ bool CCkBookDoc::AcceptArguments(QStringList arguments)
 
 bool CCkBookDoc::AskQueryParameters(int)
 {
-    return false;
+    DimPeriodDialog dlg(m_account, m_itemCodes, m_includeUnreviewed, m_startMonth, m_endMonth, m_withSubAccountPages,
+                        m_pDatabase);
+    dlg.m_position = m_columnDimension;
+    dlg.m_multiColumn = m_multiColumnOption;
+    dlg.m_hideEmpty = m_hideEmptyColumns;
+    dlg.m_repeat = m_repeatDateSummary;
+    dlg.m_firstPageColumns = qBound(3, m_firstPageSetting, 50);
+    if (dlg.DoModal() != fw::IDOK) {
+        return false;
+    }
+    m_account = dlg.m_account;
+    m_accountCode = m_account.Code();
+    for (int i = 0; i < 5; ++i) {
+        m_itemCodes[i] = dlg.m_itemCodes[i];
+    }
+    m_includeUnreviewed = dlg.m_includeUnreviewed;
+    m_startMonth = dlg.m_startMonth;
+    m_endMonth = dlg.m_endMonth;
+    m_withSubAccountPages = dlg.m_itemPages;
+    m_columnDimension = std::max(0, dlg.m_position);
+    m_multiColumnOption = dlg.m_multiColumn;
+    m_hideEmptyColumns = dlg.m_hideEmpty;
+    m_repeatDateSummary = dlg.m_repeat;
+    m_firstPageSetting = dlg.m_firstPageColumns;
+    QStringList& texts = QueryTexts();
+    texts[0] = m_startMonth;
+    texts[1] = m_endMonth;
+    texts[2] = m_accountCode;
+    texts[5] = QString::number(m_includeUnreviewed);
+    texts[7] = m_accountCode;
+    for (int i = 0; i < 5; ++i) {
+        texts[8 + i] = m_itemCodes[i];
+    }
+    texts[13] = QString::number(m_multiColumnOption);
+    texts[14] = QString::number(m_columnDimension);
+    texts[15] = QString::number(m_hideEmptyColumns);
+    texts[16] = QString::number(m_repeatDateSummary);
+    texts[17] = QString::number(m_firstPageSetting);
+    texts[18] = QString::number(m_withSubAccountPages);
+    for (QStringList& list : m_combinations) {
+        list.clear();
+    }
+    if (m_withSubAccountPages) {
+        PmRow::ListItemCombinations(m_account, m_itemCodes, m_includeUnreviewed != 0, m_multiColumnOption != 0,
+                                    m_columnDimension, m_combinations, m_pDatabase);
+    } else {
+        for (int i = 0; i < 5; ++i) {
+            m_combinations[i] = QStringList{m_itemCodes[i]};
+        }
+    }
+    if (m_combinations[0].isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("空账页！"), fw::MB_ICONERROR);
+        return false;
+    }
+    m_currentAccount = 0;
+    m_accountCount = int(m_combinations[0].size());
+    return true;
 }
 
 QStringList CCkBookDoc::CurrentItems() const

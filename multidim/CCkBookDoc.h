@@ -34,8 +34,8 @@ public:
     // Six texts: account and five item codes; one combination, unreviewed
     // vouchers included. Anything else, or an account not kept by items, is refused.
     bool AcceptArguments(QStringList arguments) override;
-    // The query dialog is not offered yet: the book opens only from a
-    // voucher line's arguments.
+    // Dialog 959; the combinations to page through. FALSE on cancel or
+    // when there is none ("空账页！").
     bool AskQueryParameters(int load) override;
     // The title step: the current combination's items, heading lines, head
     // fields, period caption and book kind.

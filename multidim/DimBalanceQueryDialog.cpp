@@ -6,6 +6,7 @@
 #include "core/TextHelpers.h"
 #include "ledger/AccountListDialog.h"
 #include "multidim/CCkKm.h"
+#include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 
@@ -14,23 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-
-namespace {
-
-DimBalanceQueryDialog::ItemPicker& Picker()
-{
-    static DimBalanceQueryDialog::ItemPicker picker;
-    return picker;
-}
-
-} // namespace
-
-DimBalanceQueryDialog::ItemPicker DimBalanceQueryDialog::SetItemPicker(ItemPicker picker)
-{
-    ItemPicker old = Picker();
-    Picker() = std::move(picker);
-    return old;
-}
 
 int DimBalanceQueryDialog::CaptionId(int position)
 {
@@ -167,11 +151,11 @@ bool DimBalanceQueryDialog::OnCommand(int id)
 void DimBalanceQueryDialog::PickItem(int position)
 {
     const QString group = m_account.DimGroup(position).trimmed();
-    if (group.isEmpty() || !Picker()) {
+    if (group.isEmpty()) {
         return;
     }
     QString code = group + m_itemEdits[position]->text().trimmed();
-    if (Picker()(m_db, TextToInt(group), code, this)) {
+    if (PickDimItem(m_db, TextToInt(group), 2, code, this)) {
         m_itemEdits[position]->setText(code.mid(1));
     }
 }

@@ -8,7 +8,6 @@
 
 #include <QStringList>
 
-#include <functional>
 
 class QComboBox;
 class QPushButton;
@@ -25,13 +24,6 @@ public:
         IDC_DIM_ACCOUNT_BROWSE = 1180,
         IDC_DIM_ITEM0 = 1181,          // to 1185
     };
-    // Picks an item of the group starting at the code (group digit first);
-    // TRUE and the picked code (with its group digit) on OK.
-    using ItemPicker = std::function<bool(CDaoDatabase* db, int group, QString& code, QWidget* parent)>;
-    // The item list dialog is reached through this; none installed: the
-    // choosers do nothing.
-    static ItemPicker SetItemPicker(ItemPicker picker);
-
     // itemCodes carry their group digit.
     DimBalanceQueryDialog(CDaoDatabase* db, const QString& startDate, const QString& endDate,
                           const QString& accountCode, const QStringList& itemCodes, int outputPosition,

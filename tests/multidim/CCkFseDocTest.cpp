@@ -137,6 +137,7 @@ TEST_F(DimBalance, QuantitiesFollowTheQuantityGroupRule)
 #include "books/LedgerRow.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseView.h"
+#include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimBalanceQueryDialog.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
@@ -146,6 +147,8 @@ TEST_F(DimBalance, QuantitiesFollowTheQuantityGroupRule)
 #include "tests/common/Controls.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -330,8 +333,74 @@ TEST_F(DimBalanceForm, DetailLedgerOpenedFromAVoucherLine)
         app.CloseAllDocuments(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // Not an account kept by items: refused.
+    // Not an account kept by items: refused, the query dialog offered instead.
+    ui.ExpectDialog(DimBookOpenDialog::IDD, [](QDialog& q) { static_cast<DimBookOpenDialog&>(q).OnCommand(fw::IDCANCEL); });
     EXPECT_EQ(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {"601", "", "", "", "", ""}), nullptr);
+}
+
+TEST_F(DimBalanceForm, DetailLedgerThroughItsQueryDialog)
+{
+    using P = DimBookOpenDialog;
+    app.AddDocTemplate(CCkBookDoc::CreateTemplate(1));
+    // Refusals, each leaving the dialog open.
+    struct Refusal {
+        QString account;
+        bool multiColumn;
+        int start, end;
+        QString message;
+    };
+    const Refusal refusals[] = {
+        {"601", false, 0, 11, "未指定会计科目！"},
+        {"503", true, 0, 11, "未选择栏模式！"},
+        {"503", false, -1, 11, "未指定起始月!"},
+        {"503", false, 0, -1, "未指定终止月!"},
+        {"503", false, 5, 2, "起始月不能大于终止月!"},
+    };
+    for (const Refusal& r : refusals) {
+        ui.ExpectDialog(P::IDD, [&](QDialog& q) {
+            auto& d = static_cast<P&>(q);
+            lxtest::Edit(d, P::IDC_ACCOUNT)->setText(r.account);
+            d.LoadAccount();
+            auto* multi = lxtest::Control<QCheckBox>(d, P::IDC_MULTI_COLUMN);
+            if (r.multiColumn) {
+                multi->click();
+                lxtest::Control<QComboBox>(d, P::IDC_COLUMN_POSITION)->setCurrentIndex(-1);
+            }
+            lxtest::Control<QComboBox>(d, P::IDC_START_MONTH)->setCurrentIndex(r.start);
+            lxtest::Control<QComboBox>(d, P::IDC_END_MONTH)->setCurrentIndex(r.end);
+            d.OnCommand(fw::IDOK);
+            d.OnCommand(fw::IDCANCEL);
+        });
+        ui.ExpectMessage(r.message, fw::IDOK);
+        EXPECT_EQ(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {}), nullptr);
+    }
+    // Captions of unnamed groups; the first-page combo starts at 5.
+    ui.ExpectDialog(P::IDD, [&](QDialog& q) {
+        auto& d = static_cast<P&>(q);
+        lxtest::Edit(d, P::IDC_ACCOUNT)->setText("503");
+        d.LoadAccount();
+        EXPECT_EQ(lxtest::Control<QLabel>(d, P::CaptionId(1))->text(), QStringLiteral("&2.第二子目："));
+        EXPECT_EQ(lxtest::Control<QLabel>(d, P::CaptionId(4))->text(), QStringLiteral("&5.单    位："));
+        EXPECT_EQ(lxtest::Control<QComboBox>(d, P::IDC_FIRST_PAGE)->currentText(), QStringLiteral(" 5栏"));
+        lxtest::Control<QCheckBox>(d, P::IDC_ITEM_PAGES)->click();
+        d.OnCommand(fw::IDOK);
+    });
+    auto* book = qobject_cast<CCkBookDoc*>(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {}));
+    ASSERT_TRUE(book);
+    // Item pages: every combination with rows, in order.
+    EXPECT_EQ(book->m_accountCount, 3);
+    EXPECT_EQ(book->m_itemCodes, (QStringList{"10101", "20101", "30101", "", ""}));
+    app.CloseAllDocuments(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Item pages on and nothing under the filter: an empty book is not opened.
+    ui.ExpectDialog(P::IDD, [&](QDialog& q) {
+        auto& d = static_cast<P&>(q);
+        lxtest::Edit(d, P::CodeId(0))->setText("02");
+        d.RefreshItem(0);
+        d.OnCommand(fw::IDOK);
+    });
+    ui.ExpectMessage(QStringLiteral("空账页！"), fw::IDOK);
+    EXPECT_EQ(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {}), nullptr);
 }
 
 } // namespace
