@@ -179,6 +179,7 @@ void DimBookOpenDialog::LoadAccount()
     }
     m_accountName->setText(m_account.Name());
     bool any = false;
+    int selected = -1;
     m_columnCombo->clear();
     for (int i = 0; i < 5; ++i) {
         const bool used = UsesPosition(i);
@@ -207,13 +208,12 @@ void DimBookOpenDialog::LoadAccount()
             any = true;
             m_columnCombo->addItem(FormatString("(%d)%d.%s", i, group, name.isEmpty() ? QStringLiteral("未命名") : name));
             if (i == m_position) {
-                m_columnCombo->setCurrentIndex(m_columnCombo->count() - 1);
+                selected = m_columnCombo->count() - 1;
             }
         }
     }
-    if (m_columnCombo->count() > 0 && m_position < 0) {
-        m_columnCombo->setCurrentIndex(-1);
-    }
+    // No entry is taken for a position the account does not use.
+    m_columnCombo->setCurrentIndex(selected);
     m_columnLabel->setVisible(any);
     m_columnCombo->setVisible(any);
     if (m_mode == 1) {

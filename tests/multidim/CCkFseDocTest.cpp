@@ -136,12 +136,14 @@ TEST_F(DimBalance, QuantitiesFollowTheQuantityGroupRule)
 #include "forms/FormNote.h"
 #include "books/LedgerRow.h"
 #include "multidim/CCkBookDoc.h"
+#include "multidim/CCkBookView.h"
 #include "multidim/CCkFseView.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimBalanceQueryDialog.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
 #include "resources/ProgramResources.h"
+#include "resources/BookViewIds.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/common/Controls.h"
@@ -390,6 +392,16 @@ TEST_F(DimBalanceForm, DetailLedgerThroughItsQueryDialog)
     // Item pages: every combination with rows, in order.
     EXPECT_EQ(book->m_accountCount, 3);
     EXPECT_EQ(book->m_itemCodes, (QStringList{"10101", "20101", "30101", "", ""}));
+    // The view's next account steps to the next combination.
+    auto* view = qobject_cast<CCkBookView*>(book->Views().value(0));
+    ASSERT_TRUE(view);
+    fw::ExecuteCommand(view, ID_NEXT_ACCOUNT);
+    EXPECT_EQ(book->m_currentAccount, 1);
+    EXPECT_EQ(book->m_itemCodes, (QStringList{"10101", "20101", "302", "", ""}));
+    FormNote note;
+    note.sNote = QStringLiteral("限制4");
+    view->FillNoteText(note);
+    EXPECT_EQ(note.sWords, QStringLiteral("子目：(02)南区"));
     app.CloseAllDocuments(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Item pages on and nothing under the filter: an empty book is not opened.
@@ -401,6 +413,50 @@ TEST_F(DimBalanceForm, DetailLedgerThroughItsQueryDialog)
     });
     ui.ExpectMessage(QStringLiteral("空账页！"), fw::IDOK);
     EXPECT_EQ(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {}), nullptr);
+}
+
+TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPosition)
+{
+    using O = DimOpeningBalanceDialog;
+    SaveDimGroupDefinition(&db, 3, 1, QStringLiteral("地区"));
+    struct Case {
+        int position;
+        QStringList shown;
+        QString message;
+    };
+    const Case cases[] = {
+        {3, {"", "", "", "", ""}, "未选择栏模式！"},
+        {0, {"", "01", "0101", "", ""}, "第2子目的科目应为某一最低级科目!"},
+        {0, {"", "0101", "0101", "", ""}, "第3子目按数量金额核算，不能用此种方式录入年初余额！!"},
+        {2, {"0101", "0101", "", "", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        O dlg(c.position, &db);
+        ui.ExpectDialog(O::IDD, [&](QDialog& q) {
+            auto& d = static_cast<O&>(q);
+            lxtest::Edit(d, O::IDC_ACCOUNT)->setText("503");
+            d.LoadAccount();
+            if (c.position == 3) {
+                // The list offers used positions only; the stored one is not among them.
+                EXPECT_EQ(lxtest::Control<QComboBox>(d, O::IDC_COLUMN_POSITION)->currentIndex(), -1);
+            }
+            for (int i = 0; i < 5; ++i) {
+                lxtest::Edit(d, O::CodeId(i))->setText(c.shown[i]);
+            }
+            d.OnCommand(fw::IDOK);
+            if (!c.message.isEmpty()) {
+                d.OnCommand(fw::IDCANCEL);
+            }
+        });
+        if (!c.message.isEmpty()) {
+            ui.ExpectMessage(c.message, fw::IDOK);
+        }
+        const int result = dlg.DoModal();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(result, fw::IDOK);
+            EXPECT_EQ(dlg.m_itemCodes, (QStringList{"10101", "20101", "", "", ""}));
+        }
+    }
 }
 
 } // namespace
