@@ -459,4 +459,37 @@ TEST_F(DimBalanceForm, OpeningBalanceEntryNeedsLowestLevelItemsOutsideTheEntryPo
     }
 }
 
+TEST_F(DimBalanceForm, MultiColumnBookAndItsFallBackForALowestLevelColumnItem)
+{
+    using P = DimBookOpenDialog;
+    app.AddDocTemplate(CCkBookDoc::CreateTemplate(1));
+    // Only an opening row for 102: its column stays although empty afterwards.
+    AddItem(QStringLiteral("10201"), QStringLiteral("乙一"));
+    AddPmRow("01", "", "503", {"10201", "20101", "30101"}, 1, 5);
+    struct Case {
+        QString item0;
+        int kind;
+    };
+    for (const Case& c : {Case{"", CZwSanLDoc::kMultiColumn}, Case{"0101", CZwSanLDoc::kThreeColumn}}) {
+        ui.ExpectDialog(P::IDD, [&](QDialog& q) {
+            auto& d = static_cast<P&>(q);
+            lxtest::Edit(d, P::IDC_ACCOUNT)->setText("503");
+            d.LoadAccount();
+            lxtest::Edit(d, P::CodeId(0))->setText(c.item0);
+            d.RefreshItem(0);
+            lxtest::Control<QCheckBox>(d, P::IDC_MULTI_COLUMN)->click();
+            lxtest::Control<QComboBox>(d, P::IDC_COLUMN_POSITION)->setCurrentIndex(0);
+            d.OnCommand(fw::IDOK);
+        });
+        auto* book = qobject_cast<CCkBookDoc*>(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {}));
+        ASSERT_TRUE(book);
+        EXPECT_EQ(book->GetFormat(), c.kind);
+        if (c.kind == CZwSanLDoc::kMultiColumn) {
+            EXPECT_EQ(book->m_columnCodes, (QStringList{"101", "102"}));
+        }
+        app.CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
