@@ -318,33 +318,9 @@ void CZwFaShengEDoc::LoadRows()
     if (!m_pDatabase) {
         return;
     }
-    CZwSubt start(AccountKind());
-    start.Code() = m_accountCode;
-    CLxDataArray accounts;
-    if (m_scope == u"0") {
-        start.LoadIndentedTree(m_pDatabase, accounts);
-    } else {
-        start.SelectAll(m_pDatabase, accounts, CLxData::kChildren);
-    }
-    BalanceArrays values;
-    int kind = 0;
-    try {
-        ComputeBalanceTable(m_includeUnreviewed, m_secondState, m_dropBalanced, m_dropZeroMovement, m_accountCode,
-                            m_startDate, m_endDate, Journal(), m_pDatabase, kind, accounts, values);
-    } catch (const CDaoException& e) {
-        // Nothing is shown rather than figures of a half-read journal.
-        fw::ReportException(e);
-        accounts.RemoveAll();
-        kind = 0;
-    }
-    m_quantityKind = kind;
     QStringList codes, names;
-    for (int i = 0; i < accounts.GetSize(); ++i) {
-        CZwSubt account(AccountKind());
-        account.Assign(accounts[i]);
-        codes << account.Code();
-        names << account.Name();
-    }
+    BalanceArrays values;
+    Compute(codes, names, values);
     const int format = m_withMovements + 4 * m_quantityKind;
     if (format != Format()) {
         m_formEntry.nForm = format;
@@ -359,6 +335,35 @@ void CZwFaShengEDoc::LoadRows()
         }
     }
     FormatRows(codes, names, values);
+}
+
+void CZwFaShengEDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& values)
+{
+    CZwSubt start(AccountKind());
+    start.Code() = m_accountCode;
+    CLxDataArray accounts;
+    if (m_scope == u"0") {
+        start.LoadIndentedTree(m_pDatabase, accounts);
+    } else {
+        start.SelectAll(m_pDatabase, accounts, CLxData::kChildren);
+    }
+    int kind = 0;
+    try {
+        ComputeBalanceTable(m_includeUnreviewed, m_secondState, m_dropBalanced, m_dropZeroMovement, m_accountCode,
+                            m_startDate, m_endDate, Journal(), m_pDatabase, kind, accounts, values);
+    } catch (const CDaoException& e) {
+        // Nothing is shown rather than figures of a half-read journal.
+        fw::ReportException(e);
+        accounts.RemoveAll();
+        kind = 0;
+    }
+    m_quantityKind = kind;
+    for (int i = 0; i < accounts.GetSize(); ++i) {
+        CZwSubt account(AccountKind());
+        account.Assign(accounts[i]);
+        codes << account.Code();
+        names << account.Name();
+    }
 }
 
 void CZwFaShengEDoc::FormatRows(const QStringList& codes, const QStringList& names, const BalanceArrays& values)

@@ -59,6 +59,10 @@ public:
     void LoadRows() override;
     void MakeDefaultHeaderBlocks(FormDefinition& def) override;
 
+    // The listed accounts (codes and names) with their six value arrays, and
+    // the quantity kind; here the accounts below the chosen one. An engine
+    // error is told and leaves the lists empty.
+    virtual void Compute(QStringList& codes, QStringList& names, BalanceArrays& values);
     // The grid rows of the accounts with their six value arrays.
     virtual void FormatRows(const QStringList& codes, const QStringList& names, const BalanceArrays& values);
     // out := the chosen account; FALSE when none is chosen. With move the

@@ -101,7 +101,8 @@ public:
     int ExpandAccountList();
     // Format 9: columns of the account and its rows; the row count.
     int PrepareMultiColumnRows(QList<MultiColumnLedgerRow>& rows);
-    void SetLedgerTitle(int format);
+    // The book's title (m_definition.sFna) for the format.
+    virtual void SetLedgerTitle(int format);
     // A heading over 10 bytes split in two lines ('\') at its middle, when
     // the header has at least three rows.
     QString SplitHeaderText(const QString& text) const;

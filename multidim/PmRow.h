@@ -4,12 +4,20 @@
 // from a lower unit), and the journal's reading and writing functions.
 // JC '0' marks the unit's own rows, '1' rows taken in; CER is empty on
 // openings, "0000" on totals taken in, else the voucher's number.
+#include "books/ComputeBalanceTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class CDaoDatabase;
+class CZwSubt;
+class LedgerRow;
+class MultiColumnLedgerRow;
 class PmRow;
+class QuantityLedgerRow;
 
 using PmRowArray = QList<PmRow>;
 
@@ -34,6 +42,71 @@ public:
     // zero entry) and sets the account's P0 opening to the sum of its
     // combinations, as one unit. FALSE (told) for a bad account or item.
     bool SaveOpeningBalance(CDaoDatabase* db);
+
+    // ---- the books of an account kept by items (read only) ---------------------
+    // Each appends to the caller's array and returns its size afterwards. The
+    // rows come from BuildPmWhere's filter (item codes with their group digit,
+    // each a prefix of its position; "" no condition). Months are "01".."12",
+    // dates eight digits. An engine error ends the work with CDaoException
+    // and takes back the rows appended so far.
+
+    // Opening row, voucher lines with running balance, "  本 月 合 计" after a
+    // month of more than one line, "  本 年 累 计" from the second month on.
+    static int ComputeAmountLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
+                                   const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows,
+                                   CDaoDatabase* db);
+    // Opening row, then one "本  月  合  计" per month and "本  年  累  计"
+    // from the second month on.
+    static int ComputeThreeColumnLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
+                                        const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows,
+                                        CDaoDatabase* db);
+    // As ComputeAmountLedger with quantities beside the amounts.
+    static int ComputeQuantityLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
+                                     const QString& startMonth, const QString& endMonth,
+                                     QList<QuantityLedgerRow>& rows, CDaoDatabase* db);
+    // One column per code of columnCodes (items of position columnDimension,
+    // one level below items[columnDimension], which is at least the group
+    // digit); column amounts signed by the account's DLF, the balance not.
+    // The opening row, then voucher lines or (monthsOnly) month rows.
+    static int ComputeMultiColumnLedger(bool includeUnreviewed, const CZwSubt& account, const QStringList& items,
+                                        int columnDimension, const QStringList& columnCodes,
+                                        const QString& startMonth, const QString& endMonth,
+                                        QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db, bool monthsOnly);
+    // The two bodies of the multi-column ledger; where is the filter, key
+    // the column key expression, balance the opening balance.
+    static int ComputeMultiColumnDetailRows(const QString& where, const QString& key, double sign,
+                                            const QStringList& columnCodes, const QString& startMonth,
+                                            const QString& endMonth, double balance,
+                                            QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
+    static int ComputeMultiColumnMonthRows(const QString& where, const QString& key, double sign,
+                                           const QStringList& columnCodes, const QString& startMonth,
+                                           const QString& endMonth, double balance,
+                                           QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
+    // The items one level below the code (a group digit alone: the group's
+    // first level) in code order, width 10 each; their number.
+    static int LoadChildItemColumns(const QString& code, QStringList& codes, QStringList& names, QList<int>& widths,
+                                    CDaoDatabase* db);
+    // Movements (voucher rows from startDate) and closing balances (every
+    // row to endDate) of position outputPosition, summed into each listed
+    // item whose code begins the row's code. Quantities count where quantity
+    // is set and the position is not quantityPosition, or for the item's own
+    // code; quantity stays set only where it could apply. The omit flags drop
+    // items at 0.00001; codes lose their group digit except at position 2.
+    // Lists and values change only when the work completes; their size.
+    static int ComputeBalanceTurnover(bool includeUnreviewed, bool omitZeroBalance, bool omitNoMovement,
+                                      const QString& account, const QStringList& items, const QString& startDate,
+                                      const QString& endDate, CDaoDatabase* db, int outputPosition,
+                                      int quantityPosition, bool& quantity, QStringList& codes, QStringList& names,
+                                      BalanceArrays& values);
+    // The distinct combinations of the journal rows in sorted order, each
+    // once; with cut, the codes of position cutDimension cut to their
+    // parent's level first. Their number.
+    static int ListItemCombinations(const CZwSubt& account, const QStringList& items, bool includeUnreviewed,
+                                    bool cut, int cutDimension, std::array<QStringList, 5>& codes, CDaoDatabase* db);
+    // marks[i] = 1 when units[i] (a unit item's code) begins the KNO4 of a
+    // row taken in for the month, else 0; the number marked.
+    static int MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month, const QStringList& units,
+                                             QList<int>& marks);
 
     QString T;
     QString TT;

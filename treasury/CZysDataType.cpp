@@ -8,6 +8,8 @@
 #include "core/ParamRec.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
+#include "multidim/CCkBookDoc.h"
+#include "multidim/CCkFseDoc.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
 #include "multidim/TreasuryEdition.h"
@@ -38,8 +40,10 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {100, &CLxzwpzView::CreateTemplate},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
+        {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         {230, &CYsBankDoc::CreateTemplate},
+        {260, &CCkBookDoc::CreateTemplate},
     };
     return built;
 }
