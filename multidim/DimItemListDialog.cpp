@@ -408,11 +408,6 @@ bool DimItemListDialog::OnCommand(int id)
     }
 }
 
-void DimItemListDialog::OnCancel()
-{
-    CodeListDialog::OnCancel();
-}
-
 void DimItemListDialog::CloseOrBack()
 {
     if (!CurrentLevel().isEmpty()) {

@@ -77,7 +77,6 @@ public:
     QStringList OfferedLengths() const;
 
     bool OnCommand(int id) override;
-    void OnCancel() override;
 
     // ---- the base's hooks ----------------------------------------------------
     bool AllowCommand(int id) override;

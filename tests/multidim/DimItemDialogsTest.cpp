@@ -278,6 +278,62 @@ TEST_F(DimItemDialogs, TheEditDialogRefusesBadCodesNamesAndUnitFolders)
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(Path) From PRG Where KNO='903'")), QStringList({"东城账套"}));
 }
 
+TEST_F(DimItemDialogs, AnOverLongNameIsRefusedByItsBytes)
+{
+    Edit edit(&db, 0, QString(), QString(), true);
+    edit.Create();
+    // 31 characters of two bytes each: 62 bytes for a column of 60. The
+    // field does not take them, and the empty name is refused.
+    lxtest::Edit(edit, Edit::IDC_NAME)->setText(QString(31, QChar(0x540D)));
+    EXPECT_EQ(lxtest::Edit(edit, Edit::IDC_NAME)->text(), "");
+    lxtest::UiScript ui;
+    ui.ExpectMessage("名称不能为空，请重输!", fw::IDOK);
+    lxtest::Click(edit, fw::IDOK);
+    EXPECT_NE(edit.result(), fw::IDOK);
+    EXPECT_TRUE(Codes().filter(QRegularExpression("^0")).isEmpty());
+    // The field takes 60 bytes, the item's name 40.
+    const QString sixty(30, QChar(0x540D));
+    lxtest::Edit(edit, Edit::IDC_NAME)->setText(sixty);
+    ui.ExpectMessage(QStringLiteral("科目名称 ：“%1”不合适！").arg(sixty), fw::IDOK);
+    lxtest::Click(edit, fw::IDOK);
+    EXPECT_NE(edit.result(), fw::IDOK);
+    EXPECT_TRUE(Codes().filter(QRegularExpression("^0")).isEmpty());
+    lxtest::Edit(edit, Edit::IDC_NAME)->setText(QString(20, QChar(0x540D)));
+    lxtest::Click(edit, fw::IDOK);
+    EXPECT_EQ(edit.result(), fw::IDOK);
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(DimItemDialogs, AChangedLevelTableClosesTheEditAndTheList)
+{
+    auto list = Open(0, QStringLiteral("0"));
+    lxtest::UiScript ui;
+    ui.ExpectDialog(Edit::IDD, [&](QDialog& d) {
+        // Another operator changes a length meanwhile.
+        Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,0,'','3')"));
+        ui.ExpectMessage("多维子目的级长发生了变化，操作无效！", fw::IDOK);
+        Enter(QStringLiteral("1"), QStringLiteral("甲"))(d);
+    });
+    lxtest::Click(*list, List::IDC_NEW);
+    EXPECT_EQ(list->result(), fw::IDCANCEL);
+    EXPECT_TRUE(Codes().filter(QRegularExpression("^0")).isEmpty());
+    EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(DimItemDialogs, AnotherGroupChosenStartsAtItsFirstLevel)
+{
+    Items({"001", "00101", "101", "102"});
+    auto list = Open(0, QStringLiteral("00101"));
+    EXPECT_EQ(list->CurrentLevel(), "01");
+    auto* group = lxtest::Control<QComboBox>(*list, List::IDC_GROUP);
+    EXPECT_EQ(group->count(), 10);
+    group->setCurrentIndex(1);
+    Q_EMIT group->activated(1);
+    EXPECT_EQ(list->Group(), 1);
+    EXPECT_EQ(list->CurrentLevel(), "");
+    EXPECT_EQ(Shown(*list), QStringList({"01", "02"}));
+}
+
 class DimBalances : public DimItemDialogs {
 protected:
     void SetUp() override
