@@ -13,6 +13,7 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
+#include "multidim/DimItemListDialog.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
@@ -39,6 +40,7 @@
 #include "tests/shell/SessionTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QRadioButton>
@@ -252,6 +254,22 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
         {QStringLiteral("结账..."), MonthCloseDialog::IDD, [](QDialog& d) {
              EXPECT_TRUE(dynamic_cast<MonthCloseDialog*>(&d));
          }},
+        {QStringLiteral("子目 ..."), DimItemListDialog::IDD, [](QDialog& d) {
+             auto* list = dynamic_cast<DimItemListDialog*>(&d);
+             ASSERT_TRUE(list);
+             EXPECT_EQ(list->Group(), 0);
+             EXPECT_EQ(list->SelectionModeValue(), 0);
+             EXPECT_FALSE(list->UnitMode());
+             EXPECT_TRUE(lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP)->isEnabled());
+         }},
+        {QStringLiteral("数据汇总 ..."), DimItemListDialog::IDD, [](QDialog& d) {
+             auto* list = dynamic_cast<DimItemListDialog*>(&d);
+             ASSERT_TRUE(list);
+             EXPECT_EQ(list->Group(), 9);
+             EXPECT_EQ(list->SelectionModeValue(), 0);
+             EXPECT_TRUE(list->UnitMode());
+             EXPECT_FALSE(lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP)->isEnabled());
+         }},
     };
     for (const Built& c : built) {
         SCOPED_TRACE(c.caption.toStdString());
@@ -281,8 +299,6 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
     const Waiting waiting[] = {
         {ID_BANK_ACCOUNTS, QStringLiteral("设置银行账户 ..."), QStringLiteral("设置银行账户 ..."), treasury,
          QStringLiteral("BankAccountListDialog"), {"0", "", "", "-1", db}},
-        {ID_DIM_ITEMS, QStringLiteral("子目 ..."), QStringLiteral("子目 ..."), sub, QStringLiteral("DimItemListDialog"),
-         {db, "0", "0", "1", "0"}},
         {ID_ACCOUNT_KINDS, QStringLiteral("设置子目结构 ..."), QStringLiteral("设置子目结构 ..."), treasury,
          QStringLiteral("AccountKindListDialog"), {"0", "", db}},
         {ID_DIM_OPENING_BALANCES, QStringLiteral("录入子目期初余额 ..."), QStringLiteral("录入子目期初余额 ..."), sub,
@@ -292,8 +308,6 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
          {"0", "<ext>", "<description>(*.<ext>)|*.<ext>||", kUnit + "_" + NowText(QStringLiteral("%m")) + ".<ext>"}},
         {ID_LOAD_REPORT_DATA, QStringLiteral("载入报表 ..."), QStringLiteral("载入报表 ..."), sub,
          QStringLiteral("CCkDataFileDlg"), {"1", "<ext>", "<description>(*.<ext>)|*.<ext>||", ""}},
-        {ID_DATA_SUMMATION, QStringLiteral("数据汇总 ..."), QStringLiteral("数据汇总 ..."), sub,
-         QStringLiteral("DimItemListDialog"), {db, "0", "9", "0", "1"}},
         {ID_DEPRECIATION, QString(), QStringLiteral("计提固定资产折旧..."), sub,
          QStringLiteral("DepreciationVoucherDialog"), {db, NowText(QStringLiteral("%m"))}},
         {ID_DIM_STRUCTURE, QString(), QStringLiteral("设置子目结构 ..."), sub, QStringLiteral("DimStructListDialog"),
