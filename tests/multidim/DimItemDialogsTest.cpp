@@ -11,6 +11,7 @@
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "ui/FolderBrowseDialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -273,6 +274,18 @@ TEST_F(DimItemDialogs, TheEditDialogRefusesBadCodesNamesAndUnitFolders)
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO='903'")), 0);
     QDir(folder).mkdir(QStringLiteral("东城账套"));
+    // The chooser's folder is kept relative to the year file's folder.
+    QDir(root).mkdir(QStringLiteral("西城"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+            lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(root + QStringLiteral("/西城"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        lxtest::Click(unit, Edit::IDC_BROWSE);
+    }
+    EXPECT_EQ(lxtest::Edit(unit, Edit::IDC_PATH)->text(), "../西城");
+    lxtest::Edit(unit, Edit::IDC_PATH)->setText("东城账套");
     lxtest::Click(unit, fw::IDOK);
     EXPECT_EQ(unit.result(), fw::IDOK);
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(Path) From PRG Where KNO='903'")), QStringList({"东城账套"}));
