@@ -10,6 +10,7 @@
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
 #include "multidim/DepreciationVoucherDialog.h"
+#include "multidim/DimItemListDialog.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
@@ -177,8 +178,10 @@ void CLxqkApp::OnDepreciation()
 
 void CLxqkApp::OnDimItems()
 {
-    Pending(QStringLiteral("子目 ..."), kSubAccountModule, QStringLiteral("DimItemListDialog"),
-            {kDb, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimItemListDialog dialog(db, 0, QStringLiteral("0"), true, false);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnDimStructure()
@@ -227,8 +230,10 @@ void CLxqkApp::OnLoadReportData()
 
 void CLxqkApp::OnDataSummation()
 {
-    Pending(QStringLiteral("数据汇总 ..."), kSubAccountModule, QStringLiteral("DimItemListDialog"),
-            {kDb, QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("1")});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimItemListDialog dialog(db, 0, QStringLiteral("9"), false, true);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnDocNumberWords()

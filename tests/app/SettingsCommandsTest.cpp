@@ -18,6 +18,7 @@
 #include "multidim/DepreciationVoucherDialog.h"
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
+#include "multidim/DimItemListDialog.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
@@ -44,6 +45,7 @@
 #include "tests/shell/SessionTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QRadioButton>
@@ -275,6 +277,22 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
         {QString(), IndicatorDocPageSetupDialog::IDD, [](QDialog& d) {
              EXPECT_TRUE(dynamic_cast<IndicatorDocPageSetupDialog*>(&d));
          }, ID_INDICATOR_PAGE_SETUP},
+        {QStringLiteral("子目 ..."), DimItemListDialog::IDD, [](QDialog& d) {
+             auto* list = dynamic_cast<DimItemListDialog*>(&d);
+             ASSERT_TRUE(list);
+             EXPECT_EQ(list->Group(), 0);
+             EXPECT_EQ(list->SelectionModeValue(), 0);
+             EXPECT_FALSE(list->UnitMode());
+             EXPECT_TRUE(lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP)->isEnabled());
+         }},
+        {QStringLiteral("数据汇总 ..."), DimItemListDialog::IDD, [](QDialog& d) {
+             auto* list = dynamic_cast<DimItemListDialog*>(&d);
+             ASSERT_TRUE(list);
+             EXPECT_EQ(list->Group(), 9);
+             EXPECT_EQ(list->SelectionModeValue(), 0);
+             EXPECT_TRUE(list->UnitMode());
+             EXPECT_FALSE(lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_GROUP)->isEnabled());
+         }},
     };
     for (const Built& c : built) {
         SCOPED_TRACE(c.caption.toStdString());
@@ -306,8 +324,6 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
     const QString treasury = QStringLiteral("国库支付模块");
     const QString db = QStringLiteral("db");
     const Waiting waiting[] = {
-        {ID_DIM_ITEMS, QStringLiteral("子目 ..."), QStringLiteral("子目 ..."), sub, QStringLiteral("DimItemListDialog"),
-         {db, "0", "0", "1", "0"}},
         {ID_DIM_OPENING_BALANCES, QStringLiteral("录入子目期初余额 ..."), QStringLiteral("录入子目期初余额 ..."), sub,
          QStringLiteral("DimOpeningBalanceDialog"), {"0", db}},
         {ID_EXPORT_REPORT_DATA, QStringLiteral("报出报表 ..."), QStringLiteral("报出报表 ..."), sub,
@@ -315,8 +331,6 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
          {"0", "<ext>", "<description>(*.<ext>)|*.<ext>||", kUnit + "_" + NowText(QStringLiteral("%m")) + ".<ext>"}},
         {ID_LOAD_REPORT_DATA, QStringLiteral("载入报表 ..."), QStringLiteral("载入报表 ..."), sub,
          QStringLiteral("CCkDataFileDlg"), {"1", "<ext>", "<description>(*.<ext>)|*.<ext>||", ""}},
-        {ID_DATA_SUMMATION, QStringLiteral("数据汇总 ..."), QStringLiteral("数据汇总 ..."), sub,
-         QStringLiteral("DimItemListDialog"), {db, "0", "9", "0", "1"}},
         {ID_DIM_STRUCTURE, QString(), QStringLiteral("设置子目结构 ..."), sub, QStringLiteral("DimStructListDialog"),
          {"0", "", db}},
         {ID_DIM_CONVERT, QString(), QStringLiteral("将会计科目的子目多维子目化 ..."), sub,
