@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr int kMaxAccountCode = 25;
-constexpr int kMaxLevels = 6;
+constexpr int kMaxSubAccountCode = 25;
+constexpr int kMaxItemLevels = 6;
 
-void Refuse(const QString& message)
+void RefuseConversion(const QString& message)
 {
     fw::AfxMessageBox(message, fw::MB_ICONERROR);
 }
@@ -37,7 +37,7 @@ int ItemCodeOf(const QString& account, const QString& sub, int group, QString& i
     const QStringList segments = sub.mid(account.size() + 1).split(QLatin1Char('-'));
     item = QString::number(group);
     for (int level = 0; level < segments.size(); ++level) {
-        const int width = level < kMaxLevels ? DimLevelLength(group, level) : 0;
+        const int width = level < kMaxItemLevels ? DimLevelLength(group, level) : 0;
         bool ok = false;
         const qlonglong number = segments[level].toLongLong(&ok);
         const QString digits = QString::number(ok ? number : 0);
@@ -56,7 +56,7 @@ QString SubAccountCodeOf(const QString& account, const QString& item)
     const int group = item.left(1).toInt();
     QString code = account;
     qsizetype at = 1;
-    for (int level = 0; level < kMaxLevels && at < item.size(); ++level) {
+    for (int level = 0; level < kMaxItemLevels && at < item.size(); ++level) {
         const int width = DimLevelLength(group, level);
         if (width <= 0) {
             break;
@@ -81,7 +81,7 @@ void RebuildLedgerTotals(const QString& ledgerCode, const QString& where, const 
                 dbFailOnError, params);
 }
 
-struct SubAccount {
+struct ConvertedSubAccount {
     CZwSubt account{CZwSubt::kAccounts};
     CCkKm item;
     bool inUse = false;
@@ -89,7 +89,7 @@ struct SubAccount {
     bool itemExists = false;
 };
 
-bool HasGroups(const CZwSubt& account)
+bool AccountHasGroups(const CZwSubt& account)
 {
     for (int d = 0; d < 5; ++d) {
         if (!account.DimGroup(d).trimmed().isEmpty()) {
@@ -104,27 +104,27 @@ bool HasGroups(const CZwSubt& account)
 bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db)
 {
     if (position < 0 || position > 4 || group < 0 || group > 9) {
-        Refuse(QStringLiteral("未指定科目组！"));
+        RefuseConversion(QStringLiteral("未指定科目组！"));
         return false;
     }
     const QString below = CodesBelow(QStringLiteral("KNO"), account);
     if (SelectLong(db, QStringLiteral("Select Count(*) from Subt where ") + below +
                            QStringLiteral(" And OP<>'0' And OP<>'a'")) > 0) {
-        Refuse(QStringLiteral("该会计科目有的子目已作它用！"));
+        RefuseConversion(QStringLiteral("该会计科目有的子目已作它用！"));
         return false;
     }
     CZwSubt reader(CZwSubt::kAccounts);
     CLxDataArray rows;
     reader.SelectAll(db, rows, CLxData::kSelf, QStringLiteral("Where ") + below, QStringLiteral("Order by KNO"));
     if (rows.GetSize() == 0) {
-        Refuse(QStringLiteral("该会计科目无子目！"));
+        RefuseConversion(QStringLiteral("该会计科目无子目！"));
         return false;
     }
 
-    QList<SubAccount> subs;
+    QList<ConvertedSubAccount> subs;
     std::array<QString, 5> structure;
     for (int i = 0; i < rows.GetSize(); ++i) {
-        SubAccount sub;
+        ConvertedSubAccount sub;
         sub.account.BindFields();
         sub.account.m_texts = rows[i].m_texts;
         sub.account.m_longs = rows[i].m_longs;
@@ -132,7 +132,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         sub.account.Code() = code;
         const int level = ItemCodeOf(account, code, group, sub.item.KNO);
         if (level > 0) {
-            Refuse(FormatString("根据会计科目%s的要求，第%d个子的第%d级的级长过小，请增加级长后再转换！", code, group, level));
+            RefuseConversion(FormatString("根据会计科目%s的要求，第%d个子的第%d级的级长过小，请增加级长后再转换！", code, group, level));
             return false;
         }
         sub.item.NA = sub.account.Name().trimmed();
@@ -145,18 +145,18 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
             1;
         if (sub.lowest) {
             if (kind != QLatin1String("0") && kind != QLatin1String("a") && kind != QLatin1String("A")) {
-                Refuse(FormatString("会计科目%s已被作它用！", code));
+                RefuseConversion(FormatString("会计科目%s已被作它用！", code));
                 return false;
             }
             if (!sub.account.DimGroup(position).trimmed().isEmpty()) {
-                Refuse(FormatString("会计科目%s不能再按第%d子目核算！", code, position + 1));
+                RefuseConversion(FormatString("会计科目%s不能再按第%d子目核算！", code, position + 1));
                 return false;
             }
             // Several structured sub-accounts: the last in code order gives the account its structure.
             for (int d = 0; d < 5; ++d) {
                 structure[size_t(d)] = sub.account.DimGroup(d).trimmed();
                 if (structure[size_t(d)] == QString::number(group)) {
-                    Refuse(QStringLiteral("重复选用一组科目！"));
+                    RefuseConversion(QStringLiteral("重复选用一组科目！"));
                     return false;
                 }
             }
@@ -164,7 +164,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         subs.append(sub);
     }
 
-    for (SubAccount& sub : subs) {
+    for (ConvertedSubAccount& sub : subs) {
         CCkKm probe(sub.item.KNO);
         const int found = probe.Select(db, CCkKm::kSubtree);
         sub.itemExists = found > 0;
@@ -177,12 +177,12 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
                                         pattern, pattern, pattern, pattern, pattern)) > 0;
         const QString shortCode = sub.item.KNO.mid(1);
         if (sub.lowest && sub.inUse && sub.itemExists && !itemLowest) {
-            Refuse(FormatString("会计科目%s已按多维子目核算或是在使用最低级明细科目，\n但转换后的子目%s非最低级明细科目！",
+            RefuseConversion(FormatString("会计科目%s已按多维子目核算或是在使用最低级明细科目，\n但转换后的子目%s非最低级明细科目！",
                                 sub.account.Code(), shortCode));
             return false;
         }
         if (!sub.lowest && itemLowest && itemInUse) {
-            Refuse(FormatString("会计科目%s不是最低级明细科目，\n但转换后的子目%s是在使用的最低级明细科目！",
+            RefuseConversion(FormatString("会计科目%s不是最低级明细科目，\n但转换后的子目%s是在使用的最低级明细科目！",
                                 sub.account.Code(), shortCode));
             return false;
         }
@@ -190,7 +190,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
 
     const bool plainSubs = std::all_of(structure.begin(), structure.end(), [](const QString& g) { return g.isEmpty(); });
     RunInTransaction(db, [&] {
-        for (const SubAccount& sub : subs) {
+        for (const ConvertedSubAccount& sub : subs) {
             if (!sub.itemExists) {
                 sub.item.Insert(dbFailOnError, db);
             }
@@ -210,7 +210,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
                                     : FormatString(",K%d='%s'", d, SqlEscape(structure[size_t(d)]));
         }
         db->Execute(update + QStringLiteral(" Where KNO=?"), dbFailOnError, {account});
-        for (const SubAccount& sub : subs) {
+        for (const ConvertedSubAccount& sub : subs) {
             if (sub.lowest) {
                 db->Execute(FormatString("Update PM Set KNO=?,KNO%d=? Where KNO=?", position), dbFailOnError,
                             {account, sub.item.KNO, sub.account.Code()});
@@ -227,11 +227,11 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
 {
     CZwSubt dimAccount(CZwSubt::kAccounts);
     if (!dimAccount.LoadDimAccount(account, db)) {
-        Refuse(QStringLiteral("该科目并没有多维子目核算！"));
+        RefuseConversion(QStringLiteral("该科目并没有多维子目核算！"));
         return false;
     }
     if (position < 0 || position > 4 || dimAccount.DimGroup(position).trimmed().isEmpty()) {
-        Refuse(FormatString("该科目并没有按第%d子目核算！", position + 1));
+        RefuseConversion(FormatString("该科目并没有按第%d子目核算！", position + 1));
         return false;
     }
     const QString group = dimAccount.DimGroup(position).trimmed();
@@ -243,8 +243,8 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
     for (const CCkKm& item : items) {
         const QString itemCode = item.KNO.trimmed();
         const QString code = SubAccountCodeOf(account, itemCode);
-        if (code.size() > kMaxAccountCode) {
-            Refuse(FormatString("取消多维子目核算后产生的会计科目%s代码过长！", code));
+        if (code.size() > kMaxSubAccountCode) {
+            RefuseConversion(FormatString("取消多维子目核算后产生的会计科目%s代码过长！", code));
             return false;
         }
         CZwSubt sub(dimAccount);
@@ -257,7 +257,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
                 sub.DimGroup(d).clear();
             }
         }
-        sub.AccountKind() = HasGroups(sub) ? QStringLiteral("a") : QStringLiteral("0");
+        sub.AccountKind() = AccountHasGroups(sub) ? QStringLiteral("a") : QStringLiteral("0");
         subs.append(sub);
     }
     dimAccount.DimGroup(position).clear();
@@ -285,7 +285,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
                             {code, account, itemCode});
             }
         }
-        if (!HasGroups(dimAccount)) {
+        if (!AccountHasGroups(dimAccount)) {
             db->Execute(QStringLiteral("Delete From PM Where KNO=?"), dbFailOnError, {account});
         }
     });

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int kAccountMapCode = 9138;
+constexpr int kCounterpartMapCode = 9138;
 
 void DeleteCounterpart(const QString& account, CDaoDatabase* db)
 {
     db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=0 And CsNa=?"), dbFailOnError,
-                {kAccountMapCode, account});
+                {kCounterpartMapCode, account});
 }
 
 } // namespace
@@ -62,7 +62,7 @@ int CheckDimPositions(const QList<int>& positions, QString& message)
 QString DimCounterpart(const QString& account, CDaoDatabase* db)
 {
     return SelectText(db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=0 And CsNa=?"),
-                      {kAccountMapCode, account})
+                      {kCounterpartMapCode, account})
         .trimmed();
 }
 
@@ -81,7 +81,7 @@ bool SaveDimAccountStructure(CZwSubt& account, const CZwSubt* old, const QList<i
         DeleteCounterpart(old ? old->Code() : account.Code(), db);
         if (!counterpart.trimmed().isEmpty()) {
             db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,?,?)"), dbFailOnError,
-                        {kAccountMapCode, account.Code(), counterpart.trimmed()});
+                        {kCounterpartMapCode, account.Code(), counterpart.trimmed()});
         }
         if (!positions.isEmpty()) {
             RemapDimensionColumns(account.Code(), positions, db);
