@@ -13,6 +13,8 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
+#include "multidim/DimConvertDialog.h"
+#include "multidim/DimStructListDialog.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
@@ -262,6 +264,37 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
         });
         EXPECT_TRUE(Choose(c.caption));
     }
+    // Built dialogs of commands this product's menus do not show: sent as their menus send them.
+    struct BuiltSent {
+        int id;
+        int dialog;
+        std::function<void(QDialog&)> check;
+    };
+    auto convertMode = [](int mode, const char* title) {
+        return [mode, title](QDialog& d) {
+            ASSERT_TRUE(dynamic_cast<DimConvertDialog*>(&d));
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8(title)) << mode;
+        };
+    };
+    const BuiltSent builtSent[] = {
+        {ID_DIM_STRUCTURE, DimStructListDialog::IDD, [](QDialog& d) {
+             auto* list = dynamic_cast<DimStructListDialog*>(&d);
+             ASSERT_TRUE(list);
+             EXPECT_TRUE(list->ChosenCode().isEmpty());
+         }},
+        {ID_DIM_CONVERT, DimConvertDialog::IDD, convertMode(0, "将会计科目的子目多维子目化")},
+        {ID_DIM_UNDO, DimConvertDialog::IDD, convertMode(1, "撤销多维子目核算模式")},
+    };
+    for (const BuiltSent& c : builtSent) {
+        SCOPED_TRACE(c.id);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(c.dialog, [&](QDialog& d) {
+            c.check(d);
+            d.reject();
+        });
+        EXPECT_TRUE(app->QueryCommand(c.id).enabled);
+        EXPECT_TRUE(app->ExecuteCommand(c.id));
+    }
 
     // Dialogs of modules this build does not hold yet: the command says so
     // and keeps the call it will make. Commands of menus this product does
@@ -296,12 +329,6 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
          QStringLiteral("DimItemListDialog"), {db, "0", "9", "0", "1"}},
         {ID_DEPRECIATION, QString(), QStringLiteral("计提固定资产折旧..."), sub,
          QStringLiteral("DepreciationVoucherDialog"), {db, NowText(QStringLiteral("%m"))}},
-        {ID_DIM_STRUCTURE, QString(), QStringLiteral("设置子目结构 ..."), sub, QStringLiteral("DimStructListDialog"),
-         {"0", "", db}},
-        {ID_DIM_CONVERT, QString(), QStringLiteral("将会计科目的子目多维子目化 ..."), sub,
-         QStringLiteral("DimConvertDialog"), {"0", db}},
-        {ID_DIM_UNDO, QString(), QStringLiteral("撤销多维子目核算模式 ..."), sub, QStringLiteral("DimConvertDialog"),
-         {"1", db}},
         {ID_DOC_NUMBER_WORDS, QString(), QStringLiteral("注册文号字 ..."), budget, QStringLiteral("DocNumberWordDialog"),
          {db}},
         {ID_INDICATOR_PAGE_SETUP, QString(), QStringLiteral("指标文书打印页面设置 ..."), budget,
