@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kMaxSubAccountCode = 25;
 constexpr int kMaxItemLevels = 6;
+// The width of the item columns of PRG and PM.
+constexpr int kMaxItemCode = 16;
 
 void RefuseConversion(const QString& message)
 {
@@ -133,6 +135,11 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         const int level = ItemCodeOf(account, code, group, sub.item.KNO);
         if (level > 0) {
             RefuseConversion(FormatString("根据会计科目%s的要求，第%d个子的第%d级的级长过小，请增加级长后再转换！", code, group, level));
+            return false;
+        }
+        if (sub.item.KNO.size() > kMaxItemCode) {
+            // The item columns could not hold it: the rows would point at no item.
+            RefuseConversion(FormatString("转换后的子目%s代码过长！", sub.item.KNO.mid(1)));
             return false;
         }
         sub.item.NA = sub.account.Name().trimmed();

@@ -127,6 +127,21 @@ TEST_F(DimConversion, RefusalsLeaveEverythingAsItWas)
     EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501-1"), 0, 3, &db));
 }
 
+TEST_F(DimConversion, AnItemCodeWiderThanTheItemColumnsIsRefused)
+{
+    for (int level = 0; level < 6; ++level) {
+        SetLength(3, level, 3);
+    }
+    MakePlainSubAccounts();
+    AddAccount(QStringLiteral("501-12-1-1-1-1"));
+    AddAccount(QStringLiteral("501-12-1-1-1-1-1"));
+    const QStringList before = Snapshot();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("转换后的子目012001001001001001代码过长！"), fw::IDOK);
+    EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 0, 3, &db));
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(DimConversion, ConversionFailingAtItsLastStatementLeavesTheYearFile)
 {
     SetLength(3, 0, 2);
