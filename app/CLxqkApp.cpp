@@ -11,6 +11,8 @@
 #include "ledger/VoucherCategoryDialog.h"
 #include "multidim/DepreciationVoucherDialog.h"
 #include "multidim/DimItemListDialog.h"
+#include "multidim/DimConvertDialog.h"
+#include "multidim/DimStructListDialog.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
@@ -186,8 +188,10 @@ void CLxqkApp::OnDimItems()
 
 void CLxqkApp::OnDimStructure()
 {
-    Pending(QStringLiteral("设置子目结构 ..."), kSubAccountModule, QStringLiteral("DimStructListDialog"),
-            {QStringLiteral("0"), QString(), kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimStructListDialog dialog(DimStructListDialog::kMaintain, QString(), db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnDimOpeningBalances()
@@ -201,14 +205,18 @@ void CLxqkApp::OnDimOpeningBalances()
 
 void CLxqkApp::OnDimConvert()
 {
-    Pending(QStringLiteral("将会计科目的子目多维子目化 ..."), kSubAccountModule, QStringLiteral("DimConvertDialog"),
-            {QStringLiteral("0"), kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimConvertDialog dialog(DimConvertDialog::kConvert, db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnDimUndo()
 {
-    Pending(QStringLiteral("撤销多维子目核算模式 ..."), kSubAccountModule, QStringLiteral("DimConvertDialog"),
-            {QStringLiteral("1"), kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimConvertDialog dialog(DimConvertDialog::kCancel, db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnExportReportData()

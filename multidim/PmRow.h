@@ -108,6 +108,14 @@ public:
     static int MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month, const QStringList& units,
                                              QList<int>& marks);
 
+    // Between the sub-accounts of an account and the items of a dimension
+    // (position 0 to 4), as one unit: the sub-accounts become items of the
+    // group with their journal rows, or the items of the group at the
+    // position become sub-accounts again. The operator is told the outcome;
+    // TRUE when converted, FALSE when refused (nothing written).
+    static bool ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db);
+    static bool CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db);
+
     QString T;
     QString TT;
     QString Cer;

@@ -19,6 +19,8 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "multidim/DimItemListDialog.h"
+#include "multidim/DimConvertDialog.h"
+#include "multidim/DimStructListDialog.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
@@ -308,6 +310,37 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
             EXPECT_TRUE(Choose(c.caption));
         }
     }
+    // Built dialogs of commands this product's menus do not show: sent as their menus send them.
+    struct BuiltSent {
+        int id;
+        int dialog;
+        std::function<void(QDialog&)> check;
+    };
+    auto convertMode = [](int mode, const char* title) {
+        return [mode, title](QDialog& d) {
+            ASSERT_TRUE(dynamic_cast<DimConvertDialog*>(&d));
+            EXPECT_EQ(d.windowTitle(), QString::fromUtf8(title)) << mode;
+        };
+    };
+    const BuiltSent builtSent[] = {
+        {ID_DIM_STRUCTURE, DimStructListDialog::IDD, [](QDialog& d) {
+             auto* list = dynamic_cast<DimStructListDialog*>(&d);
+             ASSERT_TRUE(list);
+             EXPECT_TRUE(list->ChosenCode().isEmpty());
+         }},
+        {ID_DIM_CONVERT, DimConvertDialog::IDD, convertMode(0, "将会计科目的子目多维子目化")},
+        {ID_DIM_UNDO, DimConvertDialog::IDD, convertMode(1, "撤销多维子目核算模式")},
+    };
+    for (const BuiltSent& c : builtSent) {
+        SCOPED_TRACE(c.id);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(c.dialog, [&](QDialog& d) {
+            c.check(d);
+            d.reject();
+        });
+        EXPECT_TRUE(app->QueryCommand(c.id).enabled);
+        EXPECT_TRUE(app->ExecuteCommand(c.id));
+    }
 
     // Dialogs of modules this build does not hold yet: the command says so
     // and keeps the call it will make. Commands of menus this product does
@@ -331,12 +364,6 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
          {"0", "<ext>", "<description>(*.<ext>)|*.<ext>||", kUnit + "_" + NowText(QStringLiteral("%m")) + ".<ext>"}},
         {ID_LOAD_REPORT_DATA, QStringLiteral("载入报表 ..."), QStringLiteral("载入报表 ..."), sub,
          QStringLiteral("CCkDataFileDlg"), {"1", "<ext>", "<description>(*.<ext>)|*.<ext>||", ""}},
-        {ID_DIM_STRUCTURE, QString(), QStringLiteral("设置子目结构 ..."), sub, QStringLiteral("DimStructListDialog"),
-         {"0", "", db}},
-        {ID_DIM_CONVERT, QString(), QStringLiteral("将会计科目的子目多维子目化 ..."), sub,
-         QStringLiteral("DimConvertDialog"), {"0", db}},
-        {ID_DIM_UNDO, QString(), QStringLiteral("撤销多维子目核算模式 ..."), sub, QStringLiteral("DimConvertDialog"),
-         {"1", db}},
         {ID_LOAD_INCOME_DATA, QString(), QStringLiteral("载入上级提供的收入数据 ..."), treasury,
          QStringLiteral("HigherIncomeLoadWizard"), {db}},
     };

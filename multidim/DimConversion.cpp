@@ -1,0 +1,301 @@
+// Moving bookkeeping between the sub-accounts of an account (Subt, P0) and
+// the items of one of its dimensions (PRG, PM). Every check comes before the
+// first write and the writes are one unit: a refusal or an engine error
+// leaves the chart, the items and both journals as they were.
+#include "multidim/PmRow.h"
+
+#include "core/AccountScope.h"
+#include "core/CLxDataArray.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
+#include "multidim/CCkKm.h"
+#include "multidim/DimLevels.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kMaxSubAccountCode = 25;
+constexpr int kMaxItemLevels = 6;
+// The width of the item columns of PRG and PM.
+constexpr int kMaxItemCode = 16;
+
+void RefuseConversion(const QString& message)
+{
+    fw::AfxMessageBox(message, fw::MB_ICONERROR);
+}
+
+// The item code of a sub-account of the account in the group: the group
+// digit, then each level segment as a number padded to the level's length.
+// 0, or the level (from 1) whose segment does not fit.
+int ItemCodeOf(const QString& account, const QString& sub, int group, QString& item)
+{
+    const QStringList segments = sub.mid(account.size() + 1).split(QLatin1Char('-'));
+    item = QString::number(group);
+    for (int level = 0; level < segments.size(); ++level) {
+        const int width = level < kMaxItemLevels ? DimLevelLength(group, level) : 0;
+        bool ok = false;
+        const qlonglong number = segments[level].toLongLong(&ok);
+        const QString digits = QString::number(ok ? number : 0);
+        if (!ok || number < 0 || digits.size() > width) {
+            return level + 1;
+        }
+        item += digits.rightJustified(width, QLatin1Char('0'));
+    }
+    return 0;
+}
+
+// The sub-account code of an item under the account: "-" and the number of
+// each level's digits.
+QString SubAccountCodeOf(const QString& account, const QString& item)
+{
+    const int group = item.left(1).toInt();
+    QString code = account;
+    qsizetype at = 1;
+    for (int level = 0; level < kMaxItemLevels && at < item.size(); ++level) {
+        const int width = DimLevelLength(group, level);
+        if (width <= 0) {
+            break;
+        }
+        code += QLatin1Char('-') + QString::number(item.mid(at, width).toLongLong());
+        at += width;
+    }
+    return code;
+}
+
+// The account's ledger rows made again as the totals of its own journal rows
+// per month, voucher and direction.
+void RebuildLedgerTotals(const QString& ledgerCode, const QString& where, const JetParams& whereParams,
+                         CDaoDatabase* db)
+{
+    JetParams params{ledgerCode};
+    params.append(whereParams);
+    db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select 0,F,Sum(MY),"
+                               "Sum(NU),Max(T),TT,Cer,'',Max(Mry),?,Max(Mk),Max(Opno),Max(LY),Max(bz) From PM Where "
+                               "JC='0' And ") +
+                    where + QStringLiteral(" Group By TT,Cer,F"),
+                dbFailOnError, params);
+}
+
+struct ConvertedSubAccount {
+    CZwSubt account{CZwSubt::kAccounts};
+    CCkKm item;
+    bool inUse = false;
+    bool lowest = false;
+    bool itemExists = false;
+};
+
+bool AccountHasGroups(const CZwSubt& account)
+{
+    for (int d = 0; d < 5; ++d) {
+        if (!account.DimGroup(d).trimmed().isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db)
+{
+    if (position < 0 || position > 4 || group < 0 || group > 9) {
+        RefuseConversion(QStringLiteral("未指定科目组！"));
+        return false;
+    }
+    const QString below = CodesBelow(QStringLiteral("KNO"), account);
+    if (SelectLong(db, QStringLiteral("Select Count(*) from Subt where ") + below +
+                           QStringLiteral(" And OP<>'0' And OP<>'a'")) > 0) {
+        RefuseConversion(QStringLiteral("该会计科目有的子目已作它用！"));
+        return false;
+    }
+    CZwSubt reader(CZwSubt::kAccounts);
+    CLxDataArray rows;
+    reader.SelectAll(db, rows, CLxData::kSelf, QStringLiteral("Where ") + below, QStringLiteral("Order by KNO"));
+    if (rows.GetSize() == 0) {
+        RefuseConversion(QStringLiteral("该会计科目无子目！"));
+        return false;
+    }
+
+    QList<ConvertedSubAccount> subs;
+    std::array<QString, 5> structure;
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        ConvertedSubAccount sub;
+        sub.account.BindFields();
+        sub.account.m_texts = rows[i].m_texts;
+        sub.account.m_longs = rows[i].m_longs;
+        const QString code = sub.account.Code().trimmed();
+        sub.account.Code() = code;
+        const int level = ItemCodeOf(account, code, group, sub.item.KNO);
+        if (level > 0) {
+            RefuseConversion(FormatString("根据会计科目%s的要求，第%d个子的第%d级的级长过小，请增加级长后再转换！", code, group, level));
+            return false;
+        }
+        if (sub.item.KNO.size() > kMaxItemCode) {
+            // The item columns could not hold it: the rows would point at no item.
+            RefuseConversion(FormatString("转换后的子目%s代码过长！", sub.item.KNO.mid(1)));
+            return false;
+        }
+        sub.item.NA = sub.account.Name().trimmed();
+        const QString kind = sub.account.AccountKind().trimmed();
+        sub.inUse = kind == QLatin1String("a") ||
+                    SelectLong(db, QStringLiteral("Select Count(*) from P0 where ") +
+                                       CodeOrBelow(QStringLiteral("KNO"), code)) > 0;
+        sub.lowest =
+            SelectLong(db, QStringLiteral("Select Count(*) from Subt where ") + CodeOrBelow(QStringLiteral("KNO"), code)) ==
+            1;
+        if (sub.lowest) {
+            if (kind != QLatin1String("0") && kind != QLatin1String("a") && kind != QLatin1String("A")) {
+                RefuseConversion(FormatString("会计科目%s已被作它用！", code));
+                return false;
+            }
+            if (!sub.account.DimGroup(position).trimmed().isEmpty()) {
+                RefuseConversion(FormatString("会计科目%s不能再按第%d子目核算！", code, position + 1));
+                return false;
+            }
+            // Several structured sub-accounts: the last in code order gives the account its structure.
+            for (int d = 0; d < 5; ++d) {
+                structure[size_t(d)] = sub.account.DimGroup(d).trimmed();
+                if (structure[size_t(d)] == QString::number(group)) {
+                    RefuseConversion(QStringLiteral("重复选用一组科目！"));
+                    return false;
+                }
+            }
+        }
+        subs.append(sub);
+    }
+
+    for (ConvertedSubAccount& sub : subs) {
+        CCkKm probe(sub.item.KNO);
+        const int found = probe.Select(db, CCkKm::kSubtree);
+        sub.itemExists = found > 0;
+        const bool itemLowest = found == 1;
+        const QString pattern = SqlLikeEscape(sub.item.KNO);
+        const bool itemInUse =
+            sub.itemExists &&
+            SelectLong(db, FormatString("Select Count(*) from PM where KNO0 Like '%s*' Or KNO1 Like '%s*' Or KNO2 Like "
+                                        "'%s*' Or KNO3 Like '%s*' Or KNO4 Like '%s*'",
+                                        pattern, pattern, pattern, pattern, pattern)) > 0;
+        const QString shortCode = sub.item.KNO.mid(1);
+        if (sub.lowest && sub.inUse && sub.itemExists && !itemLowest) {
+            RefuseConversion(FormatString("会计科目%s已按多维子目核算或是在使用最低级明细科目，\n但转换后的子目%s非最低级明细科目！",
+                                sub.account.Code(), shortCode));
+            return false;
+        }
+        if (!sub.lowest && itemLowest && itemInUse) {
+            RefuseConversion(FormatString("会计科目%s不是最低级明细科目，\n但转换后的子目%s是在使用的最低级明细科目！",
+                                sub.account.Code(), shortCode));
+            return false;
+        }
+    }
+
+    const bool plainSubs = std::all_of(structure.begin(), structure.end(), [](const QString& g) { return g.isEmpty(); });
+    RunInTransaction(db, [&] {
+        for (const ConvertedSubAccount& sub : subs) {
+            if (!sub.itemExists) {
+                sub.item.Insert(dbFailOnError, db);
+            }
+        }
+        db->Execute(QStringLiteral("Delete From Subt Where ") + below, dbFailOnError);
+        if (plainSubs) {
+            // The quantities go with the amounts.
+            db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,"
+                                       "LY,bz) Select '0',RN,F,MY,NU,T,TT,Cer,Mry,KNO,'','','','','',Mk,Opno,LY,bz From "
+                                       "P0 Where ") +
+                            below,
+                        dbFailOnError);
+        }
+        QString update = QStringLiteral("Update Subt Set OP='a'");
+        for (int d = 0; d < 5; ++d) {
+            update += d == position ? FormatString(",K%d='%d'", d, group)
+                                    : FormatString(",K%d='%s'", d, SqlEscape(structure[size_t(d)]));
+        }
+        db->Execute(update + QStringLiteral(" Where KNO=?"), dbFailOnError, {account});
+        for (const ConvertedSubAccount& sub : subs) {
+            if (sub.lowest) {
+                db->Execute(FormatString("Update PM Set KNO=?,KNO%d=? Where KNO=?", position), dbFailOnError,
+                            {account, sub.item.KNO, sub.account.Code()});
+            }
+        }
+        db->Execute(QStringLiteral("Delete From P0 Where ") + below, dbFailOnError);
+        RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
+    });
+    fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
+    return true;
+}
+
+bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db)
+{
+    CZwSubt dimAccount(CZwSubt::kAccounts);
+    if (!dimAccount.LoadDimAccount(account, db)) {
+        RefuseConversion(QStringLiteral("该科目并没有多维子目核算！"));
+        return false;
+    }
+    if (position < 0 || position > 4 || dimAccount.DimGroup(position).trimmed().isEmpty()) {
+        RefuseConversion(FormatString("该科目并没有按第%d子目核算！", position + 1));
+        return false;
+    }
+    const QString group = dimAccount.DimGroup(position).trimmed();
+    CCkKmArray items;
+    CCkKm(group).LoadArray(db, items, CCkKm::kSubtree);
+
+    // Every new sub-account is made and checked before anything is written.
+    QList<CZwSubt> subs;
+    for (const CCkKm& item : items) {
+        const QString itemCode = item.KNO.trimmed();
+        const QString code = SubAccountCodeOf(account, itemCode);
+        if (code.size() > kMaxSubAccountCode) {
+            RefuseConversion(FormatString("取消多维子目核算后产生的会计科目%s代码过长！", code));
+            return false;
+        }
+        CZwSubt sub(dimAccount);
+        sub.Code() = code;
+        sub.Name() = item.NA.trimmed();
+        sub.Level() = CLxData::LevelOf(code);
+        sub.DimGroup(position).clear();
+        if (SelectLong(db, FormatString("Select Count(*) from PRG where KNO Like '%s*'", SqlLikeEscape(itemCode))) > 1) {
+            for (int d = 0; d < 5; ++d) {
+                sub.DimGroup(d).clear();
+            }
+        }
+        sub.AccountKind() = AccountHasGroups(sub) ? QStringLiteral("a") : QStringLiteral("0");
+        subs.append(sub);
+    }
+    dimAccount.DimGroup(position).clear();
+
+    RunInTransaction(db, [&] {
+        for (CZwSubt& sub : subs) {
+            sub.InsertRow(dbFailOnError, db);
+        }
+        db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=?"), dbFailOnError,
+                    {account});
+        db->Execute(QStringLiteral("Delete From P0 Where KNO=?"), dbFailOnError, {account});
+        const QString where = FormatString("KNO=? And KNO%d=?", position);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QString itemCode = items[i].KNO.trimmed();
+            const QString code = subs[i].Code();
+            if (subs[i].AccountKind() == QLatin1String("0")) {
+                // The quantities come back with the amounts.
+                db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select RN,F,MY,"
+                                           "NU,T,TT,Cer,'',Mry,?,Mk,Opno,LY,bz From PM Where JC='0' And ") +
+                                where,
+                            dbFailOnError, {code, account, itemCode});
+            } else {
+                RebuildLedgerTotals(code, where, {account, itemCode}, db);
+                db->Execute(FormatString("Update PM Set KNO=?,KNO%d='' Where ", position) + where, dbFailOnError,
+                            {code, account, itemCode});
+            }
+        }
+        if (!AccountHasGroups(dimAccount)) {
+            db->Execute(QStringLiteral("Delete From PM Where KNO=?"), dbFailOnError, {account});
+        }
+    });
+    fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
+    return true;
+}
