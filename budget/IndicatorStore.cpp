@@ -13,6 +13,7 @@
 #include "shell/COperEnv.h"
 #include "vouchers/VoucherStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,7 +88,8 @@ QString IndicatorKindFilter(const QString& excluded, int docClass)
 
 QString NextProcessingNumber(CDaoDatabase* db, int docClass)
 {
-    static const QString greatest = QStringLiteral("Select iif(Count(*)>0,Max(DH),'') From YsZbDir");
+    // Max over no rows is NULL, which reads as "": one probe of the DH index.
+    static const QString greatest = QStringLiteral("Select Max(DH) From YsZbDir");
     QString m = SelectText(db, greatest);
     QString text;
     if (m.isEmpty() || m[0] <= QLatin1Char('9')) {
@@ -131,6 +133,12 @@ void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, C
 
 void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db)
 {
+    const bool anyMoved = std::any_of(rows.begin(), rows.end(), [](const IndicatorRow& row) {
+        return std::fabs(row.MY) >= 0.0001 && row.DK != row.KNO0;
+    });
+    if (!anyMoved) {
+        return;
+    }
     const QString carrier = GetIncomeCarrierUnit(db);
     const IndicatorRowArray moved = TransferRows(rows, carrier, true) + TransferRows(rows, carrier, false);
     InsertIndicatorRows(state, origin, moved, db);
