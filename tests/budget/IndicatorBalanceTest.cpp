@@ -1,16 +1,16 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
-class IndicatorBalances : public BudgetYear {
+class IndicatorBalances : public IndicatorYear {
 protected:
     IndicatorRow Document(const QString& dh, int kind, int number, const QString& source = QString())
     {

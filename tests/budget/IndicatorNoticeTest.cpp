@@ -1,14 +1,14 @@
 #include "budget/IndicatorNotice.h"
 #include "core/NumberFormat.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
-class IndicatorNotice : public BudgetYear {};
+class IndicatorNotice : public IndicatorYear {};
 
 TEST_F(IndicatorNotice, DocumentNumbersTakeTheYearOfTheOpenFileInTheChosenBrackets)
 {

@@ -5,16 +5,16 @@
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
-class IndicatorStore : public BudgetYear {
+class IndicatorStore : public IndicatorYear {
 protected:
     // Headers by processing number, rows by number and line, texts by number.
     QStringList Headers() { return Texts(QStringLiteral("Select Rtrim(DH),Rtrim(LB),Rtrim(OPNO1),Rtrim(OPNO2) From YsZbDir Order By DH"), 4); }
