@@ -1,26 +1,79 @@
 #include "app/CLxqkApp.h"
 
+#include "app/DataFileCopy.h"
+#include "app/PendingDialog.h"
+#include "core/DateText.h"
+#include "core/VarSet.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "resources/Resource.h"
+#include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
+#include "shell/VariableTableDialog.h"
 #include "treasury/CZysDataType.h"
 #include "vouchers/EntryTemplateDialog.h"
 
+#include <functional>
+
+namespace {
+
+// Modules whose dialogs some settings commands open.
+const QString kSubAccountModule = QStringLiteral("多维子目与固定资产模块");
+const QString kBudgetModule = QStringLiteral("预算指标模块");
+const QString kTreasuryModule = QStringLiteral("国库支付模块");
+const QString kDb = QStringLiteral("db");
+
+void Pending(const QString& command, const QString& module, const QString& dialogClass, QStringList arguments)
+{
+    PendingDialog{command, module, dialogClass, std::move(arguments)}.Show();
+}
+
+} // namespace
+
 CLxqkApp::CLxqkApp()
 {
-    MapCommand(ID_VOUCHER_CATEGORIES, [this] { OnVoucherCategories(); });
-    MapUpdate(ID_VOUCHER_CATEGORIES, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0120"))); });
-    MapCommand(ID_ENTRY_TEMPLATES, [this] { OnEntryTemplates(); });
-    MapUpdate(ID_ENTRY_TEMPLATES, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0121"))); });
-    MapCommand(ID_MONTH_CLOSE, [this] { OnMonthClose(); });
-    MapUpdate(ID_MONTH_CLOSE, [](fw::CmdUI& ui) { ui.Enable(::HasRightCode(QStringLiteral("0119"))); });
-    MapCommand(ID_ACCOUNTS, [this] { OnAccounts(); });
-    MapCommand(ID_OPENING_BALANCES, [this] { OnOpeningBalances(); });
-    MapUpdate(ID_OPENING_BALANCES, [this](fw::CmdUI& ui) { ui.Enable(HasRightCode(QStringLiteral("0112"))); });
+    // A command with a rule is enabled only while the rule holds; the others always are.
+    auto map = [this](int id, void (CLxqkApp::*run)(), std::function<bool()> rule = nullptr) {
+        MapCommand(id, [this, run] { (this->*run)(); });
+        if (rule) {
+            MapUpdate(id, [rule](fw::CmdUI& ui) { ui.Enable(rule()); });
+        }
+    };
+    auto right = [](const char* code) {
+        return [code] { return ::HasRightCode(QString::fromLatin1(code)); };
+    };
+    auto moduleRight = [](int module, const char* number) {
+        return [module, number] { return ::HasModuleRight(module, QString::fromLatin1(number)); };
+    };
+    // The unit exchange commands work on the whole file: no document may be open.
+    auto exchange = [] { return ::HasModuleRight(1, QStringLiteral("41")) && !IsMdiChildActive(); };
+
+    map(ID_ACCOUNTS, &CLxqkApp::OnAccounts);
+    map(ID_OPENING_BALANCES, &CLxqkApp::OnOpeningBalances, right("0112"));
+    map(ID_VOUCHER_CATEGORIES, &CLxqkApp::OnVoucherCategories, right("0120"));
+    map(ID_ENTRY_TEMPLATES, &CLxqkApp::OnEntryTemplates, right("0121"));
+    map(ID_VARIABLE_TABLE, &CLxqkApp::OnVariableTable, right("0123"));
+    map(ID_MONTH_CLOSE, &CLxqkApp::OnMonthClose, right("0119"));
+    map(ID_DEPRECIATION, &CLxqkApp::OnDepreciation, moduleRight(1, "31"));
+    map(ID_DIM_ITEMS, &CLxqkApp::OnDimItems);
+    map(ID_DIM_STRUCTURE, &CLxqkApp::OnDimStructure);
+    map(ID_DIM_OPENING_BALANCES, &CLxqkApp::OnDimOpeningBalances, moduleRight(1, "12"));
+    map(ID_DIM_CONVERT, &CLxqkApp::OnDimConvert, moduleRight(1, "40"));
+    map(ID_DIM_UNDO, &CLxqkApp::OnDimUndo, moduleRight(1, "40"));
+    map(ID_EXPORT_REPORT_DATA, &CLxqkApp::OnExportReportData, exchange);
+    map(ID_LOAD_REPORT_DATA, &CLxqkApp::OnLoadReportData, exchange);
+    map(ID_DATA_SUMMATION, &CLxqkApp::OnDataSummation, exchange);
+    map(ID_DOC_NUMBER_WORDS, &CLxqkApp::OnDocNumberWords);
+    map(ID_ACCOUNT_KINDS, &CLxqkApp::OnAccountKinds);
+    map(ID_BANK_ACCOUNTS, &CLxqkApp::OnBankAccounts);
+    map(ID_INDICATOR_PAGE_SETUP, &CLxqkApp::OnIndicatorPageSetup);
+    map(ID_LOAD_INCOME_DATA, &CLxqkApp::OnLoadIncomeData, moduleRight(1, "16"));
+    map(ID_COPY_DATA_FILE, &CLxqkApp::OnCopyDataFile, moduleRight(12, "71"));
 }
 
 CLxqkApp::~CLxqkApp() = default;
@@ -51,6 +104,20 @@ int CLxqkApp::GetBuildNumber() const
     return CLxApp::GetBuildNumber() + 30;
 }
 
+void CLxqkApp::OnAccounts()
+{
+    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, false, false, true, false, false, false, 5,
+                             false);
+    dialog.DoModal();
+}
+
+void CLxqkApp::OnOpeningBalances()
+{
+    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, true, false, true, false, false, false, 5,
+                             false);
+    dialog.DoModal();
+}
+
 void CLxqkApp::OnVoucherCategories()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
@@ -67,6 +134,27 @@ void CLxqkApp::OnEntryTemplates()
     }
 }
 
+void CLxqkApp::OnVariableTable()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    if (db == nullptr) {
+        return;
+    }
+    VarSet stored;
+    stored.nSoft = 1;
+    stored.nNo = 0;
+    stored.Load(db);
+    VariableTableDialog dialog(stored);
+    if (dialog.DoModal() != fw::IDOK || dialog.m_varSet.Equals(stored)) {
+        return;
+    }
+    VarSet edited = dialog.m_varSet;
+    edited.nSoft = stored.nSoft;
+    edited.nNo = stored.nNo;
+    edited.Save(db);
+    CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+}
+
 void CLxqkApp::OnMonthClose()
 {
     if (CDaoDatabase* db = GetYearDatabase()) {
@@ -75,16 +163,119 @@ void CLxqkApp::OnMonthClose()
     }
 }
 
-void CLxqkApp::OnAccounts()
+void CLxqkApp::OnDepreciation()
 {
-    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, false, false, true, false, false, false, 5,
-                             false);
-    dialog.DoModal();
+    Pending(QStringLiteral("计提固定资产折旧..."), kSubAccountModule, QStringLiteral("DepreciationVoucherDialog"),
+            {kDb, NowText(QStringLiteral("%m"))});
 }
 
-void CLxqkApp::OnOpeningBalances()
+void CLxqkApp::OnDimItems()
 {
-    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, true, false, true, false, false, false, 5,
-                             false);
-    dialog.DoModal();
+    Pending(QStringLiteral("子目 ..."), kSubAccountModule, QStringLiteral("DimItemListDialog"),
+            {kDb, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0")});
+}
+
+void CLxqkApp::OnDimStructure()
+{
+    Pending(QStringLiteral("设置子目结构 ..."), kSubAccountModule, QStringLiteral("DimStructListDialog"),
+            {QStringLiteral("0"), QString(), kDb});
+}
+
+void CLxqkApp::OnDimOpeningBalances()
+{
+    // Runs DimOpeningBalanceDialog(0, db) again and again; each OK opens
+    // DimItemListDialog(db, 0, the chosen group's code, 0, 0) given that
+    // dialog's five dimension codes and group index, then runs it again.
+    Pending(QStringLiteral("录入子目期初余额 ..."), kSubAccountModule, QStringLiteral("DimOpeningBalanceDialog"),
+            {QStringLiteral("0"), kDb});
+}
+
+void CLxqkApp::OnDimConvert()
+{
+    Pending(QStringLiteral("将会计科目的子目多维子目化 ..."), kSubAccountModule, QStringLiteral("DimConvertDialog"),
+            {QStringLiteral("0"), kDb});
+}
+
+void CLxqkApp::OnDimUndo()
+{
+    Pending(QStringLiteral("撤销多维子目核算模式 ..."), kSubAccountModule, QStringLiteral("DimConvertDialog"),
+            {QStringLiteral("1"), kDb});
+}
+
+void CLxqkApp::OnExportReportData()
+{
+    // The extension and its description come from the ledger descriptor's
+    // exchange-file type; the own unit code is confirmed before the dialog runs.
+    const QString name = QStringLiteral("%1_%2").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")));
+    Pending(QStringLiteral("报出报表 ..."), kSubAccountModule, QStringLiteral("CCkDataFileDlg"),
+            {QStringLiteral("0"), QStringLiteral("<ext>"), QStringLiteral("<description>(*.<ext>)|*.<ext>||"),
+             name + QStringLiteral(".<ext>")});
+}
+
+void CLxqkApp::OnLoadReportData()
+{
+    Pending(QStringLiteral("载入报表 ..."), kSubAccountModule, QStringLiteral("CCkDataFileDlg"),
+            {QStringLiteral("1"), QStringLiteral("<ext>"), QStringLiteral("<description>(*.<ext>)|*.<ext>||"),
+             QString()});
+}
+
+void CLxqkApp::OnDataSummation()
+{
+    Pending(QStringLiteral("数据汇总 ..."), kSubAccountModule, QStringLiteral("DimItemListDialog"),
+            {kDb, QStringLiteral("0"), QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("1")});
+}
+
+void CLxqkApp::OnDocNumberWords()
+{
+    Pending(QStringLiteral("注册文号字 ..."), kBudgetModule, QStringLiteral("DocNumberWordDialog"), {kDb});
+}
+
+void CLxqkApp::OnAccountKinds()
+{
+    Pending(QStringLiteral("设置子目结构 ..."), kTreasuryModule, QStringLiteral("AccountKindListDialog"),
+            {QStringLiteral("0"), QString(), kDb});
+}
+
+void CLxqkApp::OnBankAccounts()
+{
+    Pending(QStringLiteral("设置银行账户 ..."), kTreasuryModule, QStringLiteral("BankAccountListDialog"),
+            {QStringLiteral("0"), QString(), QString(), QStringLiteral("-1"), kDb});
+}
+
+void CLxqkApp::OnIndicatorPageSetup()
+{
+    Pending(QStringLiteral("指标文书打印页面设置 ..."), kBudgetModule, QStringLiteral("IndicatorDocPageSetupDialog"),
+            {kDb});
+}
+
+void CLxqkApp::OnLoadIncomeData()
+{
+    // HigherIncomeLoadWizard(db).LoadIncomeFile(), without a modal run.
+    Pending(QStringLiteral("载入上级提供的收入数据 ..."), kTreasuryModule, QStringLiteral("HigherIncomeLoadWizard"),
+            {kDb});
+}
+
+void CLxqkApp::OnCopyDataFile()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    if (db == nullptr) {
+        return;
+    }
+    const QString ext = GetDataFileExt();
+    fw::FileDialogRequest request;
+    request.open = false;
+    request.defaultExt = ext;
+    const QString folder = DataFileCopy::LastTargetFolder(db);
+    request.fileName = QStringLiteral("%1%2.%3").arg(folder, GetOperEnv().GetUnitName(), ext);
+    request.initialDir = folder;
+    request.filter = QStringLiteral("%1(*.%2)|*.%2||").arg(Identity().fileDescription, ext);
+    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
+    if (!fw::FileDialog(request)) {
+        return;
+    }
+    // The dialog asked before an existing file is replaced.
+    QString error;
+    if (!DataFileCopy::Copy(db, request.fileName, error)) {
+        fw::AfxMessageBox(QStringLiteral("数据文件拷贝失败！\n%1").arg(error), fw::MB_OK | fw::MB_ICONSTOP);
+    }
 }

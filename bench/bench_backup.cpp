@@ -1,8 +1,8 @@
-// Backup and restore of a year file with 1,000,000 journal rows, each
-// against the storage engine's own page-by-page backup of the same file in
-// the same run. The rows stream through in both directions: the process's
-// peak memory over the restores is reported and must stay far below the
-// file's size.
+// Backup and restore of a year file with 1,000,000 journal rows, and the
+// copy of the open file to another place, each against the storage engine's
+// own page-by-page backup of the same file in the same run. The rows stream
+// through in both directions: the process's peak memory over the restores
+// and over the copies is reported and must stay far below the file's size.
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
@@ -13,6 +13,7 @@
 #include "platform/jet/DatabaseFiles.h"
 #include "shell/CLxMDBBak.h"
 #include "app/CLxqkApp.h"
+#include "app/DataFileCopy.h"
 #include "bench/PeakMemory.h"
 
 #include <QApplication>
@@ -41,6 +42,8 @@ CDaoDatabase* g_db = nullptr;
 // The process's peak memory over the restores, and its size before them (MiB).
 double g_restorePeakMiB = -1;
 double g_restoreStartMiB = -1;
+// The same over the copies of the open file.
+double g_copyPeakMiB = -1;
 
 const char* const kSummaries[] = {"支付办公用品费", "收到财政拨款", "报销差旅费", "购买材料'甲'", "Bank fee",
                                   "计提折旧", "缴纳税金", "退还押金"};
@@ -162,12 +165,33 @@ void BM_Restore(benchmark::State& state)
     g_restorePeakMiB = double(PeakMemoryKiB()) / 1024.0;
 }
 
+void BM_DataFileCopy(benchmark::State& state)
+{
+    ResetPeakMemory();
+    const QString copy = g_folder + QStringLiteral("/copy/2016.qkd");
+    QDir().mkpath(QFileInfo(copy).path());
+    for (auto _ : state) {
+        QFile::remove(copy);
+        CDaoCacheLimit cache(g_db, 16 * 1024); // as the engine's backup above
+        QString error;
+        if (!DataFileCopy::Copy(g_db, copy, error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["MB"] = double(QFileInfo(copy).size()) / 1e6;
+    g_copyPeakMiB = double(PeakMemoryKiB()) / 1024.0;
+    QFile::remove(copy);
+}
+
 } // namespace
 
 // Each run is long; three of each, compared by their medians.
 BENCHMARK(BM_EngineBackup)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Backup)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Restore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DataFileCopy)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -217,6 +241,10 @@ int main(int argc, char** argv)
         bench::Row("  process peak memory over the restores", g_restorePeakMiB, "goal (200 MB)", 200e6 / 1048576.0,
                    "MiB", 1.0);
         bench::Value("  resident before the restores", g_restoreStartMiB, "MiB", "");
+        bench::Compare("copy of the open data file, 10^6 journal rows", "BM_DataFileCopy", "the engine's page backup",
+                       "BM_EngineBackup", 1.2);
+        bench::Row("  process peak memory over the copies", g_copyPeakMiB, "goal (200 MB)", 200e6 / 1048576.0, "MiB",
+                   1.0);
         for (const QString& failure : ui.Failures()) {
             std::printf("unexpected: %s\n", qPrintable(failure));
         }

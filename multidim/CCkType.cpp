@@ -2,24 +2,82 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
+#include "multidim/CCkKm.h"
+#include "multidim/DimLevels.h"
+#include "multidim/DimYearCarry.h"
+#include "multidim/PmRow.h"
 #include "multidim/TreasuryEdition.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "vouchers/VoucherPaste.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CCaculateChild.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
-CCkType::CCkType() = default;
+CCkType* GetLedgerDataType()
+{
+    return dynamic_cast<CCkType*>(FindDataType(1));
+}
+
+CCkType::CCkType()
+{
+    ResetLevelLengths();
+}
 
 CCkType::~CCkType() = default;
+
+void CCkType::RegisterTemplates()
+{
+    CZwDataType::RegisterTemplates();
+}
+
+void CCkType::UpgradeData(CDaoDatabase* db)
+{
+    if (TableExists(db, QStringLiteral("Subt"))) {
+        LoadLevelLengths(db);
+    }
+    CZwDataType::UpgradeData(db);
+    if (TableExists(db, QStringLiteral("Subt"))) {
+        LoadLevelLengths(db);
+    }
+}
+
+void CCkType::GetRights(QStringList& codes, QStringList& names)
+{
+    CZwDataType::GetRights(codes, names);
+    codes << QStringLiteral("40") << QStringLiteral("41");
+    names << QStringLiteral("数据转换") << QStringLiteral("数据报出载入");
+}
 
 void CCkType::GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                                   QStringList& conditions)
 {
     CZwDataType::GetReferenceColumns(keyKind, tables, columns, conditions);
-    if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
+    if (keyKind == QLatin1String("OPR")) {
+        tables << QStringLiteral("PM");
+        columns << QStringLiteral("OPNO");
+        conditions << QString();
+    } else if (keyKind == QLatin1String("SUBT")) {
+        // The application appends a condition to its key test as it stands.
+        tables << QStringLiteral("SysCsTab");
+        columns << QStringLiteral("CsNa");
+        conditions << QStringLiteral(" And Cs=9138 And CsN=0");
+    } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
         tables << QStringLiteral("PM");
         columns << QStringLiteral("TT,Cer");
         conditions << QString();
@@ -30,12 +88,354 @@ void CCkType::GetReferenceColumns(const QString& keyKind, QStringList& tables, Q
     }
 }
 
+void CCkType::GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings)
+{
+    CZwDataType::GetDefaultPrintSettings(formFlag == 260 ? 102 : formFlag, fieldMode, settings);
+}
+
+bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+{
+    if (!CZwDataType::CopyDataStep(kind, item, source, destination, progress)) {
+        return false;
+    }
+    switch (kind * 100 + item) {
+    case 0:
+        if (CopyItemsToNewYear(source, destination, progress)) {
+            return true;
+        }
+        // Items of other level lengths would be read with the wrong levels.
+        return fw::AfxMessageBox(QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？"),
+                                 fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+    case 3: {
+        const QList<UncarriedDimBalance> uncarried = CarryForwardBalances(source, destination, progress);
+        if (uncarried.isEmpty()) {
+            return true;
+        }
+        const QString text = UncarriedDimBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余子目的余额吗？");
+        return fw::AfxMessageBox(text, fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+    }
+    default:
+        return true;
+    }
+}
+
+int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type)
+{
+    const bool dwzm = name.compare(QLatin1String("dwzm"), Qt::CaseInsensitive) == 0;
+    const bool dwzma = name.compare(QLatin1String("dwzma"), Qt::CaseInsensitive) == 0;
+    if ((!dwzm && !dwzma) || !calculator || !result || !type) {
+        return CZwDataType::CallFormulaFunction(calculator, name, arguments, result, type);
+    }
+    if (dwzma) {
+        QString code;
+        if (!calculator->CheckArgCount(arguments, 1) || !calculator->EvaluateArg(arguments, 0, code)) {
+            return -1;
+        }
+        CCkKm item(code.trimmed());
+        *result = item.Select(GetYearDatabase(), CCkKm::kExact) > 0 ? item.NA : QString();
+        *type = 5;
+        return 1;
+    }
+    if (!calculator->CheckArgRange(arguments, 2, 7)) {
+        return -1;
+    }
+    const int count = CCaculate::CountArgs(arguments);
+    QString code;
+    int group = 0;
+    for (int j = 0; j < count; ++j) {
+        QString part;
+        if (!calculator->EvaluateArg(arguments, j, part)) {
+            return -1;
+        }
+        part = part.trimmed();
+        if (part.isEmpty() || !AllCharsInSet(part, u"0123456789")) {
+            return -1;
+        }
+        const long value = TextToLong(part);
+        if (j == 0) {
+            // Group 0 is a group like the others.
+            if (value < 0 || value > 9) {
+                return -1;
+            }
+            group = int(value);
+            code = QString::number(group);
+            continue;
+        }
+        if (value <= 0 || !ZeroPadText(part, DimLevelLength(group, j - 1), false)) {
+            return -1;
+        }
+        code += part;
+    }
+    *result = code;
+    *type = 5;
+    return 1;
+}
+
+fw::MenuPtr CCkType::GetModuleMenu()
+{
+    fw::MenuPtr menu = fw::Menu::Load(IDR_SUBACCOUNT);
+    return menu ? menu->GetSubMenu(0) : nullptr;
+}
+
+void CCkType::OnAppNotify(int kind, const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (kind != 1 || blank < 1) {
+        return;
+    }
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) {
+        return;
+    }
+    CCkKm().AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db);
+}
+
 void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
                               const QString& newMonth, const QString& newNumber, CDaoDatabase* source,
                               CDaoDatabase* yearDb)
 {
     CZwDataType::CopyVoucherRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
-    CopySubAccountRows(sourceMonth, sourceNumber, newDate, newMonth, newNumber, source, yearDb);
+    if (!TableExists(source, QStringLiteral("PM")) || !TableExists(yearDb, QStringLiteral("PM"))) {
+        return;
+    }
+    PmRowArray rows;
+    LoadVoucherPmRows(source, sourceMonth, sourceNumber, rows);
+    const QString operatorNo = GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString();
+    for (PmRow& row : rows) {
+        row.T = newDate;
+        row.TT = newMonth;
+        row.Cer = newNumber;
+        row.Opno = operatorNo;
+        row.Mk = 0;
+    }
+    InsertPmRows(0, rows, yearDb);
+}
+
+// ---- Level lengths ----
+
+void CCkType::ResetLevelLengths()
+{
+    m_levelLengths.clear();
+    for (int key = 0; key < kGroups * kLevels; ++key) {
+        ParamRec row;
+        row.Set(kLevelLengthCode, key, QString(), key % kLevels < 3 ? QStringLiteral("2") : QStringLiteral("0"));
+        m_levelLengths.append(row);
+    }
+}
+
+QString CCkType::DefaultLevelLength(int key)
+{
+    const QList<ParamRec> loaded = m_levelLengths;
+    ResetLevelLengths();
+    const QString value = key >= 0 && key < m_levelLengths.size() ? m_levelLengths[key].CsVal : QString();
+    m_levelLengths = loaded;
+    return value;
+}
+
+void CCkType::LoadLevelLengths(CDaoDatabase* db)
+{
+    ResetLevelLengths();
+    if (!db) {
+        return;
+    }
+    QList<ParamRec> rows;
+    ParamRec().LoadList(kLevelLengthCode, rows, db);
+    for (const ParamRec& row : rows) {
+        if (row.CsN >= 0 && row.CsN < m_levelLengths.size()) {
+            m_levelLengths[row.CsN] = row;
+        }
+    }
+}
+
+bool CCkType::SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b)
+{
+    LoadLevelLengths(a);
+    const QList<ParamRec> first = m_levelLengths;
+    LoadLevelLengths(b);
+    return first == m_levelLengths;
+}
+
+bool CCkType::CheckLevelLengthsUnchanged(const QList<ParamRec>* saved)
+{
+    const QList<ParamRec> before = saved ? *saved : m_levelLengths;
+    LoadLevelLengths(GetYearDatabase());
+    if (!before.isEmpty() && before == m_levelLengths) {
+        return true;
+    }
+    fw::AfxMessageBox(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::MB_ICONERROR);
+    return false;
+}
+
+// ---- Hooks ----
+
+bool CCkType::CanEditItem(int, const QString&, CDaoDatabase*)
+{
+    return true;
+}
+
+QString CCkType::GetConsolidationFilter(CDaoDatabase*, const QString&)
+{
+    return QString();
+}
+
+void CCkType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
+{
+    DeleteLoadedUnitData(db, month, unitCodes);
+}
+
+void CCkType::ImportUnitExtras(const QString&, CDaoDatabase*, CDaoDatabase*)
+{
+}
+
+void CCkType::ListLoadedUnits(CDaoDatabase*, const QString&, const QStringList&, QList<bool>&)
+{
+}
+
+void CCkType::GetImportCheckOptions(bool&, QString&)
+{
+}
+
+bool CCkType::CheckUnitOperation(DimItemListDialog*)
+{
+    return true;
+}
+
+void CCkType::AddUnitMenuItems(DimItemListDialog*, fw::Menu&)
+{
+}
+
+bool CCkType::IsUnitCommandEnabled(DimItemListDialog*, int)
+{
+    return true;
+}
+
+bool CCkType::OnUnitCommand(DimItemListDialog*, int)
+{
+    return true;
+}
+
+bool CCkType::GetItemPathField(int, const QString&, QString&, QString&)
+{
+    return false;
+}
+
+// ---- Exchange files ----
+
+void CCkType::GetExchangeFileType(QString& description, QString& extension)
+{
+    description = QStringLiteral("多维子目汇总数据");
+    extension = QStringLiteral("ckbb");
+}
+
+QString CCkType::GetExchangeTitle(bool load)
+{
+    return load ? QStringLiteral("载入多维子目数据") : QStringLiteral("报出多维子目数据");
+}
+
+void CCkType::CreateExchangeTables(CDaoDatabase* db)
+{
+    CreateItemTables(db);
+}
+
+bool CCkType::CanExport(const QString& month, CDaoDatabase* yearDb)
+{
+    if (SelectLong(yearDb, QStringLiteral("Select Count(*) From PM Where TT<=? And Mk<>'4' And JC='0'"), {month}) > 0) {
+        fw::AfxMessageBox(QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db)
+{
+    QString sql = QStringLiteral("Select Count(*) From PM Where Mk='4' And TT<=?");
+    if (ownRows != loadedRows) {
+        sql += loadedRows ? QStringLiteral(" And JC='1'") : QStringLiteral(" And JC='0'");
+    }
+    if (SelectLong(db, sql, {month}) < 1) {
+        fw::AfxMessageBox(QStringLiteral("无此月以前的多维子目账数据！"), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CCkType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
+{
+    PmRowArray rows;
+    SelectConsolidationTotals(origin, month, rows, yearDb, exchangeDb);
+    InsertPmRows(1, rows, exchangeDb);
+}
+
+bool CCkType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+{
+    bool passed = true;
+    const auto report = [&](const QString& listed, const QString& kind) {
+        fw::AfxMessageBox(QStringLiteral("待载入数据中下列代码为：\n") + listed + QStringLiteral("\n的") + kind +
+                              QStringLiteral("在本账套中未被定义或非最低级！"),
+                          fw::MB_ICONERROR);
+        passed = false;
+    };
+    QStringList incoming;
+    QStringList local;
+    QString listed;
+    SelectDistinctCodes(QStringLiteral("PM"), QStringLiteral("KNO"), incoming, exchangeDb);
+    SelectDistinctCodes(QStringLiteral("Subt"), QStringLiteral("KNO"), local, yearDb);
+    if (!ListUndefinedCodes(incoming, local, listed, false)) {
+        report(listed, QStringLiteral("会计科目"));
+    }
+    QStringList items;
+    bool itemsRead = false;
+    for (int position = 0; position < 4; ++position) {
+        QStringList used;
+        if (SelectDistinctCodes(QStringLiteral("Subt"), QStringLiteral("K%1").arg(position), used, yearDb) == 0) {
+            continue;
+        }
+        if (!itemsRead) {
+            SelectDistinctCodes(QStringLiteral("PRG"), QStringLiteral("KNO"), items, yearDb);
+            itemsRead = true;
+        }
+        SelectDistinctCodes(QStringLiteral("PM"), QStringLiteral("KNO%1").arg(position), incoming, exchangeDb);
+        if (!ListUndefinedCodes(incoming, items, listed, true)) {
+            report(listed, QStringLiteral("多维子目"));
+        }
+    }
+    return passed;
+}
+
+bool CCkType::HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb)
+{
+    return SelectLong(yearDb,
+                      QStringLiteral("Select Count(*) From PM Where KNO4=? And JC='1' And TT=? And Cer<>'0 00'"),
+                      {QStringLiteral("9") + unitCode, month}) > 0;
+}
+
+bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+{
+    const QString filter = GetConsolidationFilter(yearDb, month);
+    const QString where = filter.isEmpty() ? QString() : QStringLiteral("Where") + filter.mid(3);
+    PmRowArray rows;
+    LoadPmRows(where, QStringLiteral("KNO"), rows, exchangeDb);
+    // The file comes from outside: one value of a wrong shape refuses it all.
+    static const QRegularExpression monthShape(QStringLiteral("^(0[1-9]|1[0-2])$"));
+    for (PmRow& row : rows) {
+        bool sound = monthShape.match(row.TT).hasMatch() && (row.Cer.isEmpty() || row.Cer == QLatin1String("0000")) &&
+                     (row.F == 1 || row.F == -1) && !row.KNO.isEmpty() && std::isfinite(row.MY) &&
+                     std::isfinite(row.NU);
+        for (int i = 0; i < 4 && sound; ++i) {
+            const QString& code = row.Item(i);
+            sound = code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
+        }
+        if (!sound) {
+            fw::AfxMessageBox(QStringLiteral("不是有效的数据文件！"), fw::MB_ICONERROR);
+            return false;
+        }
+        row.KNO4 = unit.KNO;
+        row.Mk = 4;
+        row.Mry = unit.NA + row.TT + QStringLiteral("月报表数据");
+        row.T = GetPeriodDateText(yearDb, row.TT.toInt(), !row.Cer.isEmpty());
+    }
+    InsertPmRows(1, rows, yearDb);
+    return true;
 }
 
 // ---- treasury groups and tables --------------------------------------------

@@ -1,17 +1,66 @@
 #pragma once
-// The ledger module descriptor extended by multi-dimensional sub-accounts.
+// The ledger module descriptor extended by multi-dimensional sub-accounts:
+// the level-length table of the dimension items, the sub-account parts of
+// the copy and year-end steps, the formula functions "dwzm" and "dwzma",
+// the unit sub-tables of reports, and the hooks through which a subclass
+// adapts item editing, consolidation and the unit data exchange files.
+#include "core/ParamRec.h"
 #include "ledger/CZwDataType.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CCkKm;
+class CCkType;
+class DimItemListDialog;
+
+namespace fw {
+class Menu;
+}
+
+// The registered descriptor of module 1 when it is a CCkType; nullptr when
+// none is (a program without the ledger module).
+CCkType* GetLedgerDataType();
 
 class CCkType : public CZwDataType {
 public:
+    // SysCsTab code of the item-code level lengths (CsN = group * 6 + level).
+    static constexpr int kLevelLengthCode = 9150;
+    static constexpr int kGroups = 10;
+    static constexpr int kLevels = 6;
+
     CCkType();
     ~CCkType() override;
 
-    // The ledger's columns, then the sub-account journal PM as a voucher's
-    // own rows: deleted with it ("CERDIR_DELETE") and given its review
-    // state ("CERDIR_UPDATE_MK").
+    // ---- Overrides of the ledger module ----
+
+    // The ledger's registration under this module's own template list.
+    void RegisterTemplates() override;
+    // Level table, ledger tables, level table again (the upgrade may create
+    // the parameter rows' table on a very old file).
+    void UpgradeData(CDaoDatabase* db) override;
+    // The ledger's rights, then "40" and "41".
+    void GetRights(QStringList& codes, QStringList& names) override;
+    // The ledger's columns, then the sub-account journal's: operators
+    // ("OPR"), the account map ("SUBT"), and PM as a voucher's own rows:
+    // deleted with it ("CERDIR_DELETE") and given its review state
+    // ("CERDIR_UPDATE_MK").
     void GetReferenceColumns(const QString& keyKind, QStringList& tables, QStringList& columns,
                              QStringList& conditions) override;
+    // The detail ledger (260) prints as the ledger books (102).
+    void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
+    // The ledger's step, then the items with the accounts and the item
+    // balances with the account balances. A step that leaves something out
+    // asks the operator whether to go on, as the ledger's balances do.
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // "dwzm" and "dwzma", then the ledger's functions.
+    int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
+                            int* type) override;
+    // The first popup of menu 316.
+    fw::MenuPtr GetModuleMenu() override;
+    // Kind 1 ("<report> <prefix>"): the unit sub-tables of a report.
+    void OnAppNotify(int kind, const QString& text) override;
     // A pasted voucher brings its sub-account journal rows along.
     void CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
                          const QString& newMonth, const QString& newNumber, CDaoDatabase* source,
@@ -27,4 +76,79 @@ public:
     // the name is "YsBank" / "YsMoney" (without regard to case).
     virtual void CreateYsBankTable(const QString& name, CDaoDatabase* db);
     virtual void CreateYsMoneyTable(const QString& name, CDaoDatabase* db);
+
+    // ---- The level-length table ----
+
+    // Resets the table, then takes every 9150 row of the database over it.
+    void LoadLevelLengths(CDaoDatabase* db);
+    // TRUE when both files have the same table; leaves b's loaded.
+    bool SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b);
+    // TRUE when the table of the open year file equals the saved one (the
+    // one in memory when none is given); else "多维子目的级长发生了变化，
+    // 操作无效！" and FALSE. An empty saved table is a change.
+    bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr);
+    const QList<ParamRec>& LevelLengths() const { return m_levelLengths; }
+    // The default length of a level (its entry after ResetLevelLengths).
+    QString DefaultLevelLength(int key);
+
+    // ---- Hooks a subclass adapts (base behaviour given) ----
+
+    // The 60 default entries: levels 0 to 2 of every group "2", the rest "0".
+    virtual void ResetLevelLengths();
+    // 0 group definition, 1 add (code: the parent), 2 modify, 3 delete
+    // (code: the item), 4 level length (code: group digit and level).
+    // TRUE lets it run; a refusing subclass says why. Base: TRUE.
+    virtual bool CanEditItem(int operation, const QString& code, CDaoDatabase* db);
+    // Extra condition on PM rows of exchange and consolidation, beginning
+    // with "And" when not empty. Base: "".
+    virtual QString GetConsolidationFilter(CDaoDatabase* db, const QString& month);
+    // Deletes the rows the units loaded (the month's, or the whole year's
+    // for an empty month). Base: DeleteLoadedUnitData.
+    virtual void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes);
+    // Further data taken from a lower unit after its totals. Base: nothing.
+    virtual void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb);
+    // Marks (one per unit code) further units holding loaded data of the
+    // month. Base: nothing.
+    virtual void ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
+                                 QList<bool>& marks);
+    // Whether consolidation checks the account structure, and the group
+    // digits of the positions it compares. Base: both left as they are.
+    virtual void GetImportCheckOptions(bool& checkAccounts, QString& groups);
+    // TRUE when the item selected in the item list may be used. Base: TRUE.
+    virtual bool CheckUnitOperation(DimItemListDialog* dialog);
+    // Extra entries of the item list's unit menu. Base: nothing.
+    virtual void AddUnitMenuItems(DimItemListDialog* dialog, fw::Menu& menu);
+    // Enabling of an item-list command the list does not know. Base: TRUE.
+    virtual bool IsUnitCommandEnabled(DimItemListDialog* dialog, int command);
+    // Runs such a command; TRUE lets the list handle it. Base: TRUE.
+    virtual bool OnUnitCommand(DimItemListDialog* dialog, int command);
+    // TRUE when items of the group below the parent keep an extra value in
+    // Path, with its caption and input type. Base: FALSE.
+    virtual bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType);
+
+    // ---- The unit data exchange files ----
+
+    // "多维子目汇总数据", "ckbb".
+    virtual void GetExchangeFileType(QString& description, QString& extension);
+    // "载入多维子目数据" or "报出多维子目数据".
+    virtual QString GetExchangeTitle(bool load);
+    // PRG and PM in a new exchange file.
+    virtual void CreateExchangeTables(CDaoDatabase* db);
+    // FALSE (told) while own vouchers up to the month are unreviewed.
+    virtual bool CanExport(const QString& month, CDaoDatabase* yearDb);
+    // FALSE (told) when no reviewed rows up to the month exist; one flag
+    // alone limits the rows to own (ownRows) or loaded ones.
+    virtual bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db);
+    // The totals up to the month into the exchange file as loaded rows.
+    virtual void ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb);
+    // TRUE when every code of the file is defined and lowest-level here;
+    // otherwise the missing ones were listed.
+    virtual bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb);
+    // TRUE when the unit has loaded rows of the month.
+    virtual bool HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb);
+    // Loads the file's rows under the unit; FALSE (told) on a bad value.
+    virtual bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb);
+
+protected:
+    QList<ParamRec> m_levelLengths;
 };

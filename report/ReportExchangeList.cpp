@@ -7,6 +7,7 @@
 #include "report/CLxbbTree.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
+#include "ui/InPlaceEdit.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -18,38 +19,6 @@ namespace {
 constexpr int kImageRole = Qt::UserRole + 40;
 constexpr int kIconUsable = 625;
 constexpr int kIconUnusable = 700;
-
-// Closes the in-place editor on Enter (keeping) or Escape (dropping).
-class InPlaceEdit : public QLineEdit {
-public:
-    InPlaceEdit(QWidget* parent, std::function<void(bool)> finish)
-        : QLineEdit(parent)
-        , m_finish(std::move(finish))
-    {
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            m_finish(true);
-            return;
-        }
-        if (event->key() == Qt::Key_Escape) {
-            m_finish(false);
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QLineEdit::focusOutEvent(event);
-        m_finish(true);
-    }
-
-private:
-    std::function<void(bool)> m_finish;
-};
 
 } // namespace
 

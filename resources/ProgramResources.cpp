@@ -295,6 +295,43 @@ MenuPtr LedgerMenu()
     return menu;
 }
 
+// The settings popup of the ledger extended by multi-dimensional sub-accounts.
+MenuPtr SubAccountMenu()
+{
+    MenuPtr menu = Menu::Create();
+    MenuPtr settings = menu->AddPopup(QStringLiteral("设置(&S)"));
+    settings->AppendMenu(ID_ACCOUNTS, QStringLiteral("会计科目(&S)..."));
+    settings->AppendMenu(ID_OPENING_BALANCES, QStringLiteral("年初科目余额..."));
+    MenuPtr dims = settings->AddPopup(QStringLiteral("多维子目核算"));
+    dims->AppendMenu(ID_DIM_ITEMS, QStringLiteral("多维子目 ..."));
+    dims->AppendMenu(ID_DIM_STRUCTURE, QStringLiteral("设置子目结构 ..."));
+    dims->AppendMenu(ID_DIM_OPENING_BALANCES, QStringLiteral("录入多维子目期初余额 ..."));
+    dims->AppendSeparator();
+    dims->AppendMenu(ID_DIM_CONVERT, QStringLiteral("将会计科目的子目多维子目化 ..."));
+    dims->AppendMenu(ID_DIM_UNDO, QStringLiteral("撤销多维子目核算模式 ..."));
+    dims->AppendSeparator();
+    dims->AppendMenu(ID_EXPORT_REPORT_DATA, QStringLiteral("报出多维子目数据 ..."));
+    dims->AppendMenu(ID_LOAD_REPORT_DATA, QStringLiteral("载入多维子目数据 ..."));
+    dims->AppendMenu(ID_DATA_SUMMATION, QStringLiteral("多维子目数据管理 ..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_DEPRECIATION, QStringLiteral("计提固定资产折旧..."));
+    MenuPtr currency = settings->AddPopup(QStringLiteral("外币核算"));
+    currency->AppendMenu(ID_CURRENCY_ACCOUNTS, QStringLiteral("外币科目设置..."));
+    currency->AppendMenu(ID_EXCHANGE_TRANSFER, QStringLiteral("结转汇兑损益"));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_VOUCHER_CATEGORIES, QStringLiteral("凭证分类设置..."));
+    settings->AppendMenu(ID_VARIABLE_TABLE, QStringLiteral("分录模板变量表..."));
+    settings->AppendMenu(ID_ENTRY_TEMPLATES, QStringLiteral("分录模板..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_MONTH_CLOSE, QStringLiteral("结账..."));
+    settings->AppendSeparator();
+    settings->AppendMenu(ID_VOUCHER_REVIEW, QStringLiteral("凭证复核登账\tF11"));
+    settings->AppendMenu(ID_VOUCHER_UNREVIEW, QStringLiteral("取消凭证复核\tF11"));
+    settings->AppendMenu(ID_MAX_VOUCHER_NUMBER, QStringLiteral("产生最大凭证号"));
+    settings->AppendMenu(ID_SEQUENTIAL_VOUCHER_NUMBERS, QStringLiteral("产生连续凭证号"));
+    return menu;
+}
+
 // The menus every form window shares: 文件, 编辑 and 窗口.
 MenuPtr FormMenu()
 {
@@ -563,6 +600,7 @@ void RegisterProgramResources()
     fw::RegisterMenuResource(IDR_LEDGER, LedgerMenu);
     fw::RegisterMenuResource(IDR_TREASURY_QKD, [] { return TreasuryMenu(true); });
     fw::RegisterMenuResource(IDR_TREASURY, [] { return TreasuryMenu(false); });
+    fw::RegisterMenuResource(IDR_SUBACCOUNT, SubAccountMenu);
     fw::RegisterMenuResource(IDR_LIST_CONTEXT, ListContextMenu);
     fw::RegisterMenuResource(IDR_FORM_MENU, FormMenu);
     fw::RegisterMenuResource(IDR_FORM_CONTEXT, FormContextMenu);

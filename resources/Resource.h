@@ -11,6 +11,7 @@ enum : int {
     IDR_LOG = 308,                // operation-log documents ("空菜单")
     IDR_LEDGER = 309,             // ledger module: menu and icon
     IDR_TREASURY_QKD = 315,       // treasury module menu, qkd edition
+    IDR_SUBACCOUNT = 316,         // sub-account ledger module menu
     IDR_WORD_COMBO = 320,         // context menu of the word combo box
     IDR_TREASURY = 321,           // treasury module menu, other editions
 };

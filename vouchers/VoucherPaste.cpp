@@ -5,7 +5,6 @@
 #include "ledger/CZwDataType.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoRowReader.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
@@ -70,26 +69,3 @@ VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const
     return VoucherCopyResult::Copied;
 }
 
-void CopySubAccountRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
-                        const QString& newMonth, const QString& newNumber, CDaoDatabase* source, CDaoDatabase* db)
-{
-    if (!TableExists(source, QStringLiteral("PM")) || !TableExists(db, QStringLiteral("PM"))) {
-        return;
-    }
-    CDaoRowReader rows(source,
-                       QStringLiteral("Select RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,LY,bz,JC From PM "
-                                      "Where TT=? And CER=? Order By RN"),
-                       {sourceMonth, sourceNumber});
-    const QString operatorNo = LoggedInOperator();
-    const auto text = [&](int column) { return QString::fromUtf8(rows.GetUtf8(column)); };
-    RunInTransaction(db, [&] {
-        while (rows.MoveNext()) {
-            db->Execute(QStringLiteral("Insert Into PM(T,TT,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,OPNO,"
-                                       "LY,bz,JC) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,'0',?,?,?,?)"),
-                        dbFailOnError,
-                        {newDate, newMonth, newNumber, int(rows.GetInt(0)), text(1), text(2), text(3), text(4), text(5),
-                         text(6), text(7), int(rows.GetInt(8)), rows.GetReal(9), rows.GetReal(10), operatorNo, text(12),
-                         text(13), text(14)});
-        }
-    });
-}

@@ -21,8 +21,3 @@ enum class VoucherCopyResult {
 VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const QString& monthFilter, QString& key,
                                       CDaoDatabase* db);
 
-// The sub-account journal rows (PM) of the source voucher written under
-// the new date, month and number with the logged-in operator; the text
-// columns go through bound parameters. Nothing when either file has no PM.
-void CopySubAccountRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,
-                        const QString& newMonth, const QString& newNumber, CDaoDatabase* source, CDaoDatabase* db);

@@ -81,6 +81,14 @@ struct Unoffered {
 const Unoffered kUnoffered[] = {
     {33357, "产生当前报表的单位子表", "the year file holds units (table PRG, written by the dimension-items module)"},
     {43513, "含本账户账簿记录", "a ledger of an item module (module kind 2)"},
+    {43714, "计提固定资产折旧...", "the ledger module's own settings menu (this product shows the treasury's)"},
+    {43804, "设置子目结构 ...", "the treasury menu of the other editions (321) and the sub-account popup"},
+    {43811, "将会计科目的子目多维子目化 ...", "the sub-account module's popup 多维子目核算"},
+    {43812, "撤销多维子目核算模式 ...", "the sub-account module's popup 多维子目核算"},
+    {44400, "注册文号字 ...", "the budget-indicator module's settings menu"},
+    {44412, "指标文书打印页面设置 ...", "the budget-indicator module's settings menu"},
+    {44416, "载入上级提供的收入数据 ...", "the treasury menu of the other editions (321)"},
+    {44421, "拷贝当前数据文件 ...", "the budget-indicator module's settings menu (department-budget edition)"},
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
 };

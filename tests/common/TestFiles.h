@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 namespace lxtest {
@@ -29,5 +30,19 @@ inline QString U(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+// While it lives, writes may not grow any file of the process past the
+// limit (they fail as on a full disk instead of ending the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace lxtest

@@ -27,7 +27,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 
 namespace multidimtest {
 
-class MultidimApp : public CLxApp {
+// Named apart from the item tests' fixture (MultidimFixture.h), which
+// shares the namespace: the aliases keep the names the tests use.
+class TreasuryYearApp : public CLxApp {
 public:
     void SetIdentity() override
     {
@@ -45,7 +47,9 @@ public:
     CCkType* ledger = nullptr;
 };
 
-class MultidimYear : public ::testing::Test {
+using MultidimApp = TreasuryYearApp;
+
+class TreasuryYearFixture : public ::testing::Test {
 protected:
     // Called by each test (or a derived SetUp) with its edition.
     void Open(const QString& edition)
@@ -107,5 +111,7 @@ protected:
     MultidimApp app;
     CDaoDatabase db;
 };
+
+using MultidimYear = TreasuryYearFixture;
 
 } // namespace multidimtest

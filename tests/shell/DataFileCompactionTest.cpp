@@ -12,9 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -113,29 +111,6 @@ TEST_F(Compaction, ANewYearFileIsAlreadyCompact)
     EXPECT_EQ(Dump(&year), before);
 }
 
-// The rebuild file may not grow past its empty tables: the copy fails
-// halfway, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
 {
     CDaoDatabase fresh;
@@ -158,7 +133,9 @@ TEST_F(Compaction, ACopyThatFailsHalfwayLeavesTheYearFileWithEveryRow)
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
     {
-        FileSizeLimit limit(rlim_t(emptySize + 128 * 1024));
+        // The rebuild file may not grow past its empty tables: the copy
+        // fails halfway, as on a full disk.
+        lxtest::FileSizeLimit limit(rlim_t(emptySize + 128 * 1024));
         CompactYearFile();
     }
     EXPECT_TRUE(ui.Messages().last().contains(QStringLiteral("拷贝表 “")));

@@ -121,9 +121,9 @@ TEST_F(TreasuryVouchers, NamesTheRowsItKeepsForEachVoucherEvent)
                 ElementsAre(QStringLiteral("YsMoney:KTT,Cer:"), QStringLiteral("SysCsTab:CsNa,CsVal:(Cs=9137 Or Cs=9141)")));
     EXPECT_THAT(Rules(kVoucherStateEvent), ElementsAre(QStringLiteral("PM:TT,Cer,Mk:")));
     EXPECT_THAT(Rules(kVoucherOperatorEvent), IsEmpty());
-    // The ledger's own key columns are still there.
+    // The ledger's own key columns are still there, then the sub-account journal's.
     EXPECT_THAT(Rules("OPR"), ElementsAre(QStringLiteral("cerdir:opp:"), QStringLiteral("cerdir:opn:"),
-                                          QStringLiteral("P0:opno:")));
+                                          QStringLiteral("P0:opno:"), QStringLiteral("PM:OPNO:")));
 }
 
 TEST_F(TreasuryVouchers, ADeletedVoucherTakesItsSubAccountLinesAndSlipListRows)

@@ -1,0 +1,108 @@
+#include "app/DataFileCopy.h"
+
+#include "core/DbTransaction.h"
+#include "core/ParamRec.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+const QString kTargetName = QStringLiteral("拷贝数据文件的目标位置");
+
+// A name in the target's folder that no file has: the copy is built there
+// and only renamed onto the target when it is whole.
+QString BuildingName(const QString& target)
+{
+    const QFileInfo info(target);
+    for (;;) {
+        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName()
+            + QStringLiteral(".%1.copying").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (!QFileInfo::exists(name)) {
+            return name;
+        }
+    }
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString first = QFileInfo(a).canonicalFilePath();
+    return !first.isEmpty() && first == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+QString DataFileCopy::LastTarget(CDaoDatabase* db)
+{
+    return ParamRec(db).GetValue(kTargetCode, kTargetNumber);
+}
+
+QString DataFileCopy::LastTargetFolder(CDaoDatabase* db)
+{
+    const QString last = LastTarget(db);
+    if (last.isEmpty()) {
+        return QString();
+    }
+    QString folder = QFileInfo(last).path();
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder;
+}
+
+void DataFileCopy::StoreTarget(CDaoDatabase* db, const QString& target)
+{
+    RunInTransaction(db, [&] {
+        ParamRec store(db);
+        store.Delete(kTargetCode, kTargetNumber);
+        ParamRec row;
+        row.Set(kTargetCode, kTargetNumber, kTargetName, target);
+        store.Insert(row);
+    });
+}
+
+bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& error)
+{
+    error.clear();
+    const QString target = QFileInfo(targetIn).absoluteFilePath();
+    if (SameFile(target, db->GetName())) {
+        error = QStringLiteral("不能拷贝到当前打开的数据文件本身。");
+        return false;
+    }
+    const bool exists = QFileInfo::exists(target);
+    ParamRec previous;
+    const bool hadPrevious = ParamRec(db).Load(kTargetCode, kTargetNumber, previous) == 1;
+    const QString building = BuildingName(target);
+    try {
+        // The row is stored first so that the copy carries it as the
+        // original does.
+        StoreTarget(db, target);
+        EngineBackupDatabase(db, building);
+        if (exists) {
+            ReplaceDatabaseFile(target, building);
+        } else {
+            PlaceNewDatabaseFile(target, building);
+        }
+        return true;
+    } catch (const CDaoException& e) {
+        // The user knows the file by the name he chose.
+        error = e.GetErrorMessage().replace(building, target);
+    }
+    RemoveDatabaseFile(building);
+    try {
+        RunInTransaction(db, [&] {
+            ParamRec store(db);
+            store.Delete(kTargetCode, kTargetNumber);
+            if (hadPrevious) {
+                store.Insert(previous);
+            }
+        });
+    } catch (const CDaoException& e) {
+        error += QLatin1Char('\n') + e.GetErrorMessage();
+    }
+    return false;
+}

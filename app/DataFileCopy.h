@@ -1,0 +1,28 @@
+#pragma once
+// The copy of the open year data file that a unit keeps elsewhere: taken by
+// the storage engine's online backup under the file's own key, so the copy
+// is consistent while the file stays open, written under a temporary name in
+// the target folder and renamed into place only when it is complete. The
+// last target is remembered in the year file (SysCsTab 9006, number 60).
+#include <QString>
+
+class CDaoDatabase;
+
+class DataFileCopy {
+public:
+    enum { kTargetCode = 9006, kTargetNumber = 60 };
+
+    // The remembered last target, "" when none is stored.
+    static QString LastTarget(CDaoDatabase* db);
+    // The folder of the last target with its trailing "/", "" when none.
+    static QString LastTargetFolder(CDaoDatabase* db);
+    // Replaces the remembered target in one transaction.
+    static void StoreTarget(CDaoDatabase* db, const QString& target);
+
+    // Copies the open database to target; an existing target is replaced
+    // (the user was asked before). The remembered target is set to target as
+    // part of the copy (the copy carries it too); on failure the open file,
+    // its remembered target and any existing target stay as they were, no
+    // partial file is left, and the reason is in error.
+    static bool Copy(CDaoDatabase* db, const QString& target, QString& error);
+};

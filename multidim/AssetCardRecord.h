@@ -1,0 +1,62 @@
+#pragma once
+// One fixed-asset card: a row of AST keyed by the asset's account code, with
+// the names of its three accounts and the cost and accumulated depreciation
+// read from the reviewed journal (neither is stored on the card).
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+class AssetCardRecord {
+public:
+    AssetCardRecord() = default;
+
+    void Clear() { *this = AssetCardRecord(); }
+    void Assign(const AssetCardRecord& other) { *this = other; }
+    // Reals within 1e-6, texts byte for byte.
+    bool IsEqual(const AssetCardRecord& other) const;
+    bool Differs(const AssetCardRecord& other) const { return !IsEqual(other); }
+
+    // FALSE when AST has no row of the code (the record is then cleared).
+    // withNames adds the account names, the cost and the accumulated
+    // depreciation. Engine errors reach the caller.
+    bool Load(bool withNames, const QString& code, CDaoDatabase* db);
+    // The card codes in code order, below the prefix account when one is
+    // given (the prefix itself is not listed), with their account names.
+    static int ListCodes(const QString& prefix, QStringList& codes, QStringList& names, CDaoDatabase* db);
+    static void Delete(const QString& code, CDaoDatabase* db);
+    // Every text is bound, never spliced into the statement.
+    void Insert(CDaoDatabase* db) const;
+    // The stored card of the code replaced by this one in one transaction:
+    // a refused insert leaves the stored card as it was.
+    void Save(CDaoDatabase* db) const;
+
+    int method = 0;  // the digit of K
+    double uy = 0.0;
+    double nu = 0.0;
+    double mmy = 0.0;
+    double Amy = 0.0;
+    double zy = 0.0;
+    double zt = 0.0;
+    double my = 0.0;
+    QString KNO;
+    QString ggtz;
+    QString cfdd;
+    QString sybm;
+    QString dw;
+    QString MO;
+    QString ZO;
+    QString BT;
+    QString gb;
+    QString bz;
+    QString assetName;
+    QString depreciationAccountName;
+    QString expenseAccountName;
+    double assetCost = 0.0;
+    double accumulatedDepreciation = 0.0;
+};
+
+// The full name of an account ("parent/child"); "" when it does not exist.
+QString AccountFullName(const QString& code, CDaoDatabase* db);
+// TRUE when the code names exactly one lowest-level account.
+bool IsLowestLevelAccount(const QString& code, CDaoDatabase* db);

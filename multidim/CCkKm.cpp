@@ -1,0 +1,849 @@
+#include "multidim/CCkKm.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/InputValidation.h"
+#include "core/ModuleHost.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "multidim/CCkType.h"
+#include "multidim/DimLevels.h"
+#include "multidim/RowText.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kGroupDefinitionCode = 9011;
+
+
+int GroupOf(const QString& code)
+{
+    return code.isEmpty() ? -1 : code.at(0).digitValue();
+}
+
+void ShowQueryError(const QString& sql)
+{
+    fw::AfxMessageBox(QStringLiteral("执行SQL查询语句出错:\n") + sql, fw::MB_ICONERROR);
+}
+
+// A module's condition joins its test with " And".
+QString JoinCondition(const QString& condition)
+{
+    const QString trimmed = condition.trimmed();
+    if (trimmed.isEmpty()) {
+        return QString();
+    }
+    if (trimmed.startsWith(QLatin1String("And "), Qt::CaseInsensitive)) {
+        return QLatin1Char(' ') + trimmed;
+    }
+    return QStringLiteral(" And ") + trimmed;
+}
+
+void ItemHolders(QStringList& tables, QStringList& columns, QStringList& conditions)
+{
+    if (ModuleHost* host = GetModuleHost()) {
+        host->GetReferenceColumns(QStringLiteral("PRG"), tables, columns, conditions);
+    }
+}
+
+} // namespace
+
+CCkKm::~CCkKm() = default;
+
+void CCkKm::Clear()
+{
+    KNO.clear();
+    NA.clear();
+    UN.clear();
+    Path.clear();
+}
+
+void CCkKm::GetReferenceQueries(QStringList& queries) const
+{
+    const QString like = SqlLikeEscape(KNO);
+    queries << FormatString("PM Where KNO0 Like '%s*' Or KNO1 Like '%s*' Or KNO2 Like '%s*' Or KNO3 Like '%s*' Or "
+                            "KNO4 Like '%s*'",
+                            like, like, like, like, like);
+    QStringList tables, columns, conditions;
+    ItemHolders(tables, columns, conditions);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        queries << FormatString("%s where %s Like '%s*'", tables[i], columns.value(i), like) +
+                       JoinCondition(conditions.value(i));
+    }
+}
+
+void CCkKm::RenameInReferences(CDaoDatabase* db, const CCkKm& old) const
+{
+    const int n = int(old.KNO.size()) + 1;
+    const QString code = SqlEscape(KNO);
+    const QString like = SqlLikeEscape(old.KNO);
+    for (int i = 0; i < 5; ++i) {
+        db->Execute(FormatString("Update PM Set KNO%d='%s'+Mid(KNO%d,%d) Where KNO%d Like '%s*'", i, code, i, n, i, like),
+                    dbFailOnError);
+    }
+    QStringList tables, columns, conditions;
+    ItemHolders(tables, columns, conditions);
+    for (qsizetype i = 0; i < tables.size(); ++i) {
+        const QString& column = columns.value(i);
+        db->Execute(FormatString("Update %s Set %s='%s'+Mid(%s,%d) Where %s Like '%s*'", tables[i], column, code, column,
+                                 n, column, like) +
+                        JoinCondition(conditions.value(i)),
+                    dbFailOnError);
+    }
+}
+
+void CCkKm::GetColumnDefs(QList<FieldRule>& rules) const
+{
+    rules.clear();
+    FieldRule rule;
+    const int group = GroupOf(KNO);
+    rule.Set(QStringLiteral("科目代码"), QStringLiteral("STRING DIGIT"),
+             KNO.isEmpty() || group < 0 ? 16 : 1 + DimCodeLength(group, 5), -1, false);
+    rule.field = QStringLiteral("KNO");
+    rules << rule;
+    rule.Set(QStringLiteral("科目名称"), QStringLiteral("MDBSTRING"), 40, -1, false);
+    rule.field = QStringLiteral("NA");
+    rules << rule;
+    rule.Set(QStringLiteral("数量单位"), QStringLiteral("MDBSTRING"), 10, -1, true);
+    rule.field = QStringLiteral("UN");
+    rules << rule;
+    rule.Set(QStringLiteral("账套路径"), QStringLiteral("MDBSTRING"), 260, -1, true);
+    rule.field = QStringLiteral("Path");
+    rules << rule;
+}
+
+int CCkKm::CheckDelete(CDaoDatabase* db, QString& message) const
+{
+    if (!IsReferenced(db)) {
+        return 1;
+    }
+    message = FormatString("“%s”已被引用，不能删除！", KNO);
+    CCkKm copy(*this);
+    if (copy.Select(db, kChildren) != 0) {
+        return 0;
+    }
+    const QString parent = ParentCode(KNO);
+    if (parent.size() <= 1) {
+        return 0;
+    }
+    CCkKm parentItem(parent);
+    return parentItem.Select(db, kChildren) < 2 ? 2 : 0;
+}
+
+bool CCkKm::CheckFieldValue(const FieldRule& rule) const
+{
+    // A code must name a level (or be a group's root), else the item could
+    // never be listed or reached.
+    if (rule.field == QLatin1String("KNO")) {
+        return DimCodeLevel(rule.value) >= -1;
+    }
+    return true;
+}
+
+QString CCkKm::WhereClause(int mode) const
+{
+    const int n = int(KNO.size());
+    const int g = GroupOf(KNO);
+    switch (mode) {
+    case kExact:
+        return FormatString("Where KNO='%s'", SqlEscape(KNO));
+    case kSubtree:
+        if (KNO.isEmpty()) {
+            return QString();
+        }
+        if (n == 1 || DimCodeLevel(KNO) >= 0) {
+            return FormatString("Where KNO LIKE '%s*'", SqlLikeEscape(KNO));
+        }
+        return QStringLiteral("Where 1<>1");
+    case kChildren: {
+        if (KNO.isEmpty()) {
+            return QStringLiteral("Where 1<>1");
+        }
+        int level = -1;
+        if (n > 1) {
+            level = DimCodeLevel(KNO);
+            if (level < 0 || level >= 5) {
+                return QStringLiteral("Where 1<>1");
+            }
+        }
+        return FormatString("Where KNO LIKE '%s*' And KNO<>'%s' And Len(Rtrim(KNO))=%d", SqlLikeEscape(KNO),
+                            SqlEscape(KNO), 1 + DimCodeLength(g, level + 1));
+    }
+    default:
+        return QStringLiteral("Where 1<>1");
+    }
+}
+
+bool CCkKm::IsReferenced(CDaoDatabase* db) const
+{
+    return IsReferencedExcept(db, QStringList());
+}
+
+bool CCkKm::IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) const
+{
+    QStringList queries;
+    GetReferenceQueries(queries);
+    for (const QString& query : queries) {
+        const QString table = query.section(QLatin1Char(' '), 0, 0);
+        if (tables.contains(table, Qt::CaseInsensitive)) {
+            continue;
+        }
+        if (SelectLong(db, QStringLiteral("Select Count(*) From ") + query) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int CCkKm::Select(CDaoDatabase* db, int mode)
+{
+    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", WhereClause(mode), OrderClause());
+    try {
+        CDaoRowReader rows(db, sql);
+        int count = 0;
+        while (rows.MoveNext()) {
+            if (count++ == 0) {
+                KNO = RowText(rows, 0);
+                NA = RowText(rows, 1);
+                UN = RowText(rows, 2);
+                Path = RowText(rows, 3);
+            }
+        }
+        return count;
+    } catch (const CDaoException&) {
+        ShowQueryError(sql);
+        return 0;
+    }
+}
+
+int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const QString& where, const QString& order) const
+{
+    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", where.isEmpty() ? WhereClause(mode) : where,
+                                     order.isEmpty() ? OrderClause() : order);
+    try {
+        CDaoRowReader rows(db, sql);
+        while (rows.MoveNext()) {
+            CCkKm item;
+            item.KNO = RowText(rows, 0);
+            item.NA = RowText(rows, 1);
+            item.UN = RowText(rows, 2);
+            item.Path = RowText(rows, 3);
+            items << item;
+        }
+    } catch (const CDaoException&) {
+        ShowQueryError(sql);
+    }
+    return int(items.size());
+}
+
+int CCkKm::Insert(int options, CDaoDatabase* db) const
+{
+    try {
+        db->Execute(QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,?,?)"), options | dbFailOnError,
+                    {KNO, NA, UN, Path});
+    } catch (const CDaoException&) {
+        // Refused by the engine (a value too wide): no row carries it.
+    }
+    CCkKm copy(KNO);
+    return copy.Select(db, kExact);
+}
+
+void CCkKm::Delete(int options, int mode, CDaoDatabase* db) const
+{
+    db->Execute(QStringLiteral("Delete From PRG ") + WhereClause(mode), options | dbFailOnError);
+}
+
+bool CCkKm::Validate(bool show) const
+{
+    QList<FieldRule> rules;
+    GetColumnDefs(rules);
+    const QString values[] = {KNO, NA, UN, Path};
+    for (qsizetype i = 0; i < rules.size() && i < 4; ++i) {
+        FieldRule rule = rules[i];
+        rule.value = values[i];
+        while (!rule.value.isEmpty() && rule.value.back().isSpace()) {
+            rule.value.chop(1);
+        }
+        QString message;
+        if (rule.value.isEmpty() && !rule.mayBeEmpty) {
+            message = QStringLiteral("“") + rule.label + QStringLiteral("”不能为空！");
+        } else if ((!rule.value.isEmpty() &&
+                    !ValidateByType(rule.value, QString(), 0, rule.rule, rule.limit1, rule.limit2)) ||
+                   !CheckFieldValue(rule)) {
+            message = rule.label + QStringLiteral(" ：“") + rule.value + QStringLiteral("”不合适！");
+        }
+        if (!message.isEmpty()) {
+            if (show) {
+                fw::AfxMessageBox(message);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CCkKm::Add(CDaoDatabase* db, bool show)
+{
+    if (!Validate(show)) {
+        return false;
+    }
+    QString message;
+    const bool added = RunInTransactionIf(db, [&] {
+        const int count = Insert(dbDenyWrite, db);
+        if (count != 1) {
+            message = count == 0 ? QStringLiteral("插入失败，可能是某些字段不合要求！")
+                                 : QStringLiteral("产生重码，不能插入！");
+            return false;
+        }
+        // Postings stay on lowest-level items: a parent's first child takes them.
+        const QString parentCode = ParentCode(KNO);
+        if (!parentCode.isEmpty()) {
+            CCkKm parent(parentCode);
+            if (CCkKm(parentCode).Select(db, kChildren) == 1 && parent.Select(db, kExact) > 0) {
+                RenameInReferences(db, parent);
+            }
+        }
+        return true;
+    });
+    if (!added && show && !message.isEmpty()) {
+        fw::AfxMessageBox(message);
+    }
+    return added;
+}
+
+bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, bool show)
+{
+    auto tell = [&](const QString& text) {
+        if (show) {
+            fw::AfxMessageBox(text);
+        }
+    };
+    if (!Validate(show)) {
+        return false;
+    }
+    CCkKm stored(old.KNO);
+    if (stored.Select(db, kExact) < 1) {
+        tell(QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！"));
+        return false;
+    }
+    const int group = GroupOf(KNO);
+    const int longest = 1 + DimCodeLength(group, 5);
+    if (longest < stored.MaxCodeLength(db) + int(KNO.size()) - int(old.KNO.size())) {
+        tell(QStringLiteral("源对象“") + old.KNO + QStringLiteral("”修改成“") + KNO + QStringLiteral("”后代码超长，不能修改！"));
+        return false;
+    }
+    const QString duplicate = QStringLiteral("目标代码“") + KNO + QStringLiteral("”产生重码，不能修改！");
+    QString message;
+    const bool renamed = RunInTransactionIf(db, [&] {
+        stored.Delete(dbDenyWrite, kExact, db);
+        CCkKm probe(KNO);
+        if (probe.Select(db, kExact) > 0) {
+            message = duplicate;
+            return false;
+        }
+        const int count = Insert(dbDenyWrite, db);
+        if (count != 1) {
+            message = count == 0 ? QStringLiteral("修改失败，可能是某些字段不合要求！") : duplicate;
+            return false;
+        }
+        if (!IsSameCode(stored)) {
+            RenameSubtree(db, stored);
+            RenameInReferences(db, stored);
+        }
+        return true;
+    });
+    if (!renamed && !message.isEmpty()) {
+        tell(message);
+    }
+    return renamed;
+}
+
+bool CCkKm::Remove(CDaoDatabase* db, bool show)
+{
+    QString message;
+    const int r = CheckDelete(db, message);
+    if (r == 0) {
+        if (show) {
+            fw::AfxMessageBox(message);
+        }
+        return false;
+    }
+    if (r == 1) {
+        RunInTransaction(db, [&] { Delete(dbDenyWrite, kSubtree, db); });
+        return true;
+    }
+    // A referenced only child takes its parent's place; should the rename
+    // fail, the parent's row comes back with everything else.
+    CCkKm child(KNO);
+    child.Select(db, kExact);
+    CCkKm parent(ParentCode(KNO));
+    parent.Select(db, kExact);
+    return RunInTransactionIf(db, [&] {
+        parent.Delete(dbDenyWrite, kExact, db);
+        CCkKm moved(child);
+        moved.KNO = parent.KNO;
+        moved.NA = parent.NA;
+        return moved.Rename(db, child, true);
+    });
+}
+
+void CCkKm::RenameSubtree(CDaoDatabase* db, const CCkKm& old) const
+{
+    // The renamed row itself may lie in the old subtree (a code that grows
+    // by a level); it has its code already.
+    db->Execute(FormatString("Update PRG Set KNO='%s'+Mid(KNO,%d) %s And KNO<>'%s'", SqlEscape(KNO),
+                             int(old.KNO.size()) + 1, old.WhereClause(kSubtree), SqlEscape(KNO)),
+                dbFailOnError);
+}
+
+int CCkKm::MaxCodeLength(CDaoDatabase* db) const
+{
+    return SelectLong(db, FormatString("Select iif(Count(*)>0,Max(Len(RTrim(KNO))),%d) From PRG %s", int(KNO.size()),
+                                       WhereClause(kSubtree)));
+}
+
+QString CCkKm::ParentCode(const QString& code)
+{
+    if (code.size() <= 1) {
+        return QString();
+    }
+    const int g = GroupOf(code);
+    if (code.size() == 1 + DimCodeLength(g, 0)) {
+        return code.left(1);
+    }
+    for (int level = 1; level <= 5; ++level) {
+        if (code.size() == 1 + DimCodeLength(g, level)) {
+            return code.left(1 + DimCodeLength(g, level - 1));
+        }
+    }
+    return QString();
+}
+
+void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& code, CDaoDatabase* db)
+{
+    KNO = code;
+    CCkKmArray children;
+    LoadArray(db, children, kChildren);
+    for (const CCkKm& child : children) {
+        const QString number = QString::number(TextToLong(child.KNO.mid(code.size())));
+        const QString subNo = prefix.isEmpty() ? number : prefix + QLatin1Char('\\') + number;
+        if (subNo.size() > 15) {
+            continue;
+        }
+        db->Execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')"), dbFailOnError,
+                    {report, subNo, child.NA});
+        CCkKm().AddUnitSubTables(report, subNo, child.KNO, db);
+    }
+}
+
+int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& fixedCodes, int position,
+                                    CDaoDatabase* db, CCkKmArray& items, QList<double>& amounts,
+                                    QList<double>& quantities, bool& flag) const
+{
+    flag = false;
+    const int level = DimCodeLevel(KNO);
+    if (level < -1) {
+        return 0;
+    }
+    if (LoadArray(db, items, kChildren) == 0) {
+        return 0;
+    }
+    amounts = QList<double>(items.size(), 0.0);
+    quantities = QList<double>(items.size(), 0.0);
+    int quantityFlag = 0;
+    QString name;
+    LoadDimGroupDefinition(GroupOf(KNO), quantityFlag, name, db);
+
+    QString sql = FormatString("Select Sum(f*my),Sum(f*nu),Rtrim(KNO%d) From PM Where JC='0' And Cer='' And KNO='%s'",
+                               position, SqlEscape(account));
+    for (int i = 0; i < 5; ++i) {
+        if (i != position && fixedCodes.value(i).size() > 1) {
+            sql += FormatString(" And KNO%d='%s'", i, SqlEscape(fixedCodes.value(i)));
+        }
+    }
+    if (level >= 0) {
+        sql += FormatString(" And KNO%d Like '%s*'", position, SqlLikeEscape(KNO));
+    }
+    sql += FormatString(" Group By Rtrim(KNO%d)", position);
+    try {
+        CDaoRowReader rows(db, sql);
+        while (rows.MoveNext()) {
+            const QString code = RowText(rows, 2);
+            for (qsizetype c = 0; c < items.size(); ++c) {
+                if (!code.startsWith(items[c].KNO)) {
+                    continue;
+                }
+                amounts[c] = RoundTo(amounts[c], 2) + rows.GetReal(0);
+                quantities[c] = RoundTo(quantities[c], 4) + rows.GetReal(1);
+                if (code == items[c].KNO) {
+                    flag = true;
+                }
+            }
+        }
+    } catch (const CDaoException&) {
+        ShowQueryError(sql);
+    }
+    flag = flag && quantityFlag != 0;
+    return int(items.size());
+}
+
+void LoadDimGroupDefinition(int group, int& quantityFlag, QString& name, CDaoDatabase* db)
+{
+    quantityFlag = 0;
+    name.clear();
+    ParamRec row;
+    if (ParamRec().Load(kGroupDefinitionCode, group, row, db) > 0) {
+        quantityFlag = TextToInt(row.CsVal);
+        name = row.CsNa;
+    } else if (group == 9) {
+        name = QStringLiteral("单位");
+    }
+}
+
+void SaveDimGroupDefinition(CDaoDatabase* db, int group, int quantityFlag, const QString& name)
+{
+    RunInTransaction(db, [&] {
+        ParamRec rows;
+        rows.Delete(kGroupDefinitionCode, group, db);
+        ParamRec row;
+        row.Set(kGroupDefinitionCode, group, name, QString::number(quantityFlag));
+        rows.Insert(row, db);
+    });
+}
+
+// ---- Whole item trees ----
+
+namespace {
+
+bool IsDigits(const QString& text)
+{
+    return !text.isEmpty() && AllCharsInSet(text, u"0123456789");
+}
+
+} // namespace
+
+bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLength, int newLength,
+                              const QString& prefix)
+{
+    if (oldLength < 0 || newLength < 0) {
+        return false;
+    }
+    if (oldLength == newLength) {
+        return true;
+    }
+    if (newLength + DimCodeLength(group, 5) - oldLength >= 16) {
+        fw::AfxMessageBox(QStringLiteral("代码长度超界！"), fw::MB_ICONERROR);
+        return false;
+    }
+    const QString filter = prefix.isEmpty() ? QString() : FormatString(" And KNO Like '%s*'", SqlLikeEscape(prefix));
+    const int p = level == 0 ? 1 : 1 + DimCodeLength(group, level - 1);
+    QString statement;
+    if (newLength < oldLength) {
+        const double largest = SelectDouble(
+            db, FormatString("Select iif(Count(*)>0,val(Max(Mid(KNO,%d,%d))),-1) From PRG Where KNO Like '%d*' And "
+                             "Len(RTrim(KNO))=%d%s",
+                             p + 1, oldLength, group, 1 + DimCodeLength(group, level), filter));
+        if (largest < 0) {
+            return true;
+        }
+        const int digits = largest < 1 ? 0 : int(QString::number(qint64(largest)).size());
+        if (newLength == 0 || newLength < digits) {
+            fw::AfxMessageBox(QStringLiteral("本级代码长度过小！"), fw::MB_ICONERROR);
+            return false;
+        }
+        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+Mid(KNO,%d) Where KNO Like '%d*' And Len(RTrim(KNO))>%d%s",
+                                 p, p + oldLength - newLength + 1, group, p, filter);
+    } else {
+        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+'%s'+Mid(KNO,%d) Where KNO Like '%d*' And "
+                                 "Len(Rtrim(KNO))>%d%s",
+                                 p, QString(newLength - oldLength, QLatin1Char('0')), p + 1, group, p, filter);
+    }
+    const QString journal = ReplaceAll(statement, QStringLiteral("PRG"), QStringLiteral("PM"));
+    QStringList tables, columns, conditions;
+    ItemHolders(tables, columns, conditions);
+    // PRG, the journal and every holder change together or not at all.
+    RunInTransaction(db, [&] {
+        db->Execute(statement, dbFailOnError);
+        for (int i = 0; i < 5; ++i) {
+            db->Execute(ReplaceAll(journal, QStringLiteral("KNO"), FormatString("KNO%d", i)), dbFailOnError);
+        }
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            QString sql = ReplaceAll(journal, QStringLiteral("Update PM"), QStringLiteral("Update ") + tables[i]);
+            sql = ReplaceAll(sql, QStringLiteral("KNO"), columns.value(i));
+            db->Execute(sql + JoinCondition(conditions.value(i)), dbFailOnError);
+        }
+    });
+    return true;
+}
+
+bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
+                         QString* failedCode)
+{
+    // Codes may come from outside (the clipboard): digits of a level only.
+    if (!IsDigits(s) || DimCodeLevel(s) < 0 || !IsDigits(t) || DimCodeLevel(t) < -1) {
+        return false;
+    }
+    const int a = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Max(KNO))),1) From PRG Where "
+                                                  "KNO<>'%s' And '%s' Like RTrim(KNO)+'*'",
+                                                  s, s));
+    const int m = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Min(KNO))),0) From PRG Where "
+                                                  "KNO<>'%s' And KNO Like '%s*'",
+                                                  s, s));
+    const int d = DimCodeLevel(t) + 1;
+    if (d < 0 || d > 5) {
+        return false;
+    }
+    const int targetGroup = GroupOf(t);
+    QString segment = s.mid(a);
+    if (!ZeroPadText(segment, DimLevelLength(targetGroup, d), true)) {
+        return false;
+    }
+    CCkKm item(s);
+    if (item.Select(source, kExact) < 1) {
+        return false;
+    }
+    const bool sameFile =
+        target == source || QFileInfo(target->GetName()).absoluteFilePath().compare(
+                                QFileInfo(source->GetName()).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+    CCkKm pasted(item);
+    pasted.KNO = t + segment;
+    CCkKm found(pasted.KNO);
+    if (found.Select(target, kExact) > 0) {
+        if (!sameFile) {
+            return false;
+        }
+        pasted.KNO = CCkKm(t).NextChildCode(target);
+        pasted.UN = found.UN;
+        pasted.Path = found.Path;
+        const QString copyMark = QStringLiteral("复件：");
+        pasted.NA = item.NA.startsWith(copyMark) ? found.NA : copyMark + item.NA;
+        if (CCkKm(pasted.KNO).Select(target, kExact) > 0) {
+            return false;
+        }
+    }
+    if (move) {
+        const int sourceLevel = DimCodeLevel(s);
+        const int sourceGroup = GroupOf(s);
+        const int newGroup = GroupOf(pasted.KNO);
+        const bool moved = RunInTransactionIf(target, [&] {
+            for (int i = 5; i > sourceLevel; --i) {
+                const int targetLevel = i + d - sourceLevel;
+                if (targetLevel < 6 &&
+                    !ChangeLevelLength(target, sourceGroup, i, DimLevelLength(sourceGroup, i),
+                                       DimLevelLength(newGroup, targetLevel), s)) {
+                    return false;
+                }
+            }
+            return pasted.Rename(target, item, false);
+        });
+        if (moved) {
+            s = pasted.KNO.mid(1);
+        }
+        return moved;
+    }
+    QString failure;
+    const bool copied = RunInTransactionIf(target, [&] {
+        if (!pasted.Add(target, false)) {
+            failure = s;
+            return false;
+        }
+        if (m > 0) {
+            CCkKmArray children;
+            CCkKm(s).LoadArray(source, children, kExact,
+                               FormatString("Where KNO Like '%s*' And Len(Rtrim(KNO))=%d", s, m));
+            for (const CCkKm& child : children) {
+                QString code = child.KNO;
+                if (!PasteSubtree(false, target, source, code, pasted.KNO, &failure)) {
+                    if (failure.isEmpty()) {
+                        failure = child.KNO;
+                    }
+                    return false;
+                }
+            }
+        }
+        return true;
+    });
+    if (!copied) {
+        if (failedCode) {
+            *failedCode = failure.isEmpty() ? s : failure;
+        }
+        return false;
+    }
+    s = pasted.KNO.mid(1);
+    return true;
+}
+
+QString CCkKm::NextChildCode(CDaoDatabase* db) const
+{
+    const int n = int(KNO.size());
+    if (n == 0) {
+        return KNO;
+    }
+    const int g = GroupOf(KNO);
+    int childLevel = 0;
+    if (n > 1) {
+        childLevel = -1;
+        for (int level = 0; level <= 4; ++level) {
+            if (1 + DimCodeLength(g, level) == n) {
+                childLevel = level + 1;
+                break;
+            }
+        }
+        if (childLevel < 0) {
+            return KNO;
+        }
+    }
+    const int largest = SelectLong(
+        db, FormatString("Select iif(Count(*)>0,Max(val(Mid(RTrim(KNO),%d))),0) From PRG ", n + 1) +
+                WhereClause(kChildren));
+    QString number;
+    ZeroPadNumber(largest + 1, number, DimLevelLength(g, childLevel), true);
+    return KNO + number;
+}
+
+int CCkKm::CodePrefixes(const QString& code, QStringList& prefixes)
+{
+    prefixes.clear();
+    const int g = GroupOf(code);
+    for (int level = 0; level < 6 && g >= 0; ++level) {
+        const int length = 1 + DimCodeLength(g, level);
+        if (length > code.size()) {
+            break;
+        }
+        if (prefixes.isEmpty() || prefixes.back().size() != length) {
+            prefixes << code.left(length);
+        }
+        if (length == code.size()) {
+            break;
+        }
+    }
+    return int(prefixes.size());
+}
+
+int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names)
+{
+    text.clear();
+    names.clear();
+    if (CodePrefixes(KNO, codes) == 0) {
+        return 0;
+    }
+    const int rows = Select(db, kSubtree);
+    if (rows == 0) {
+        return 0;
+    }
+    const QString last = NA;
+    if (codes.size() > 1) {
+        QStringList tests;
+        for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
+            tests << FormatString("KNO='%s'", SqlEscape(codes[i]));
+        }
+        CCkKmArray ancestors;
+        LoadArray(db, ancestors, kExact, QStringLiteral("Where ") + tests.join(QStringLiteral(" Or ")));
+        for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
+            QString name;
+            for (const CCkKm& a : ancestors) {
+                if (a.KNO == codes[i]) {
+                    name = a.NA;
+                }
+            }
+            names << name;
+            text += name + QLatin1Char('/');
+        }
+    }
+    names << last;
+    text += last;
+    return rows;
+}
+
+int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group)
+{
+    KNO = QString::number(group);
+    CCkKmArray items;
+    LoadArray(db, items, kSubtree);
+    int found = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const bool leaf = i + 1 >= items.size() || !items[i + 1].KNO.startsWith(items[i].KNO);
+        if (!leaf) {
+            continue;
+        }
+        if (found >= 0) {
+            return 2;
+        }
+        found = int(i);
+    }
+    if (found < 0) {
+        return 0;
+    }
+    *this = items[found];
+    return 1;
+}
+
+int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db)
+{
+    CCkKmArray all;
+    CCkKm(prefix).LoadArray(db, all, kSubtree);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (i + 1 >= all.size() || !all[i + 1].KNO.startsWith(all[i].KNO)) {
+            items << all[i];
+        }
+    }
+    return int(items.size());
+}
+
+int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const
+{
+    if (KNO.isEmpty()) {
+        return 0;
+    }
+    const QString where =
+        WhereClause(kSubtree) + FormatString(" And Len(RTrim(KNO))<=%d", 1 + DimCodeLength(GroupOf(KNO), level));
+    CCkKmArray loaded;
+    LoadArray(db, loaded, kSubtree, where);
+    if (KNO.size() > 1 && !loaded.isEmpty()) {
+        loaded.removeFirst();
+    }
+    items << loaded;
+    return int(loaded.size());
+}
+
+bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db)
+{
+    return code.startsWith(QLatin1Char('9')) && CCkKm(code).Select(db, kExact) == 1 &&
+           CCkKm(code).Select(db, kSubtree) == 1;
+}
+
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength)
+{
+    CCkType* type = GetLedgerDataType();
+    if (newLength < 0 || newLength > 9 || group < 0 || group > 9 || level < 0 || level > 5) {
+        fw::AfxMessageBox(QStringLiteral("级长应在0到9之间！"), fw::MB_ICONERROR);
+        return false;
+    }
+    const int key = group * 6 + level;
+    const QString defaultLength = type ? type->DefaultLevelLength(key) : QString();
+    const bool changed = RunInTransactionIf(db, [&] {
+        if (!CCkKm::ChangeLevelLength(db, group, level, DimLevelLength(group, level), newLength, QString())) {
+            return false;
+        }
+        ParamRec rows;
+        rows.Delete(CCkType::kLevelLengthCode, key, db);
+        if (QString::number(newLength) != defaultLength) {
+            ParamRec row;
+            row.Set(CCkType::kLevelLengthCode, key, QString(), QString::number(newLength));
+            rows.Insert(row, db);
+        }
+        return true;
+    });
+    if (type) {
+        type->LoadLevelLengths(db);
+    }
+    return changed;
+}

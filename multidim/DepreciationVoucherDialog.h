@@ -1,0 +1,18 @@
+#pragma once
+// The voucher that charges one period's depreciation of every fixed-asset
+// card: dialog 796 whose lines are the cards' charges.
+#include "vouchers/VoucherDialog.h"
+
+class DepreciationVoucherDialog : public VoucherDialog {
+    Q_OBJECT
+public:
+    // period: the month the voucher starts in, two digits.
+    DepreciationVoucherDialog(CDaoDatabase* db, const QString& period);
+    ~DepreciationVoucherDialog() override;
+
+    // The charge of every card for the voucher's period. A period that has a
+    // depreciation voucher already is charged again only when the user says
+    // so; cards whose charge was capped by an accumulated-depreciation
+    // account they share with other cards are named.
+    int MakeLines() override;
+};

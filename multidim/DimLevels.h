@@ -1,0 +1,15 @@
+#pragma once
+// The item-code level table as lengths and levels. An item code is its
+// group digit followed by one segment per level; the table of the ledger
+// module descriptor (as last loaded) gives each segment's digits.
+#include <QString>
+
+// The length stored for the key (group * 6 + level); 0 for no such entry.
+int DimLevelLengthAt(int key);
+int DimLevelLength(int group, int level);
+// The digits after the group digit of a code at the level: the sum of the
+// lengths of levels 0 to level; 0 for a negative level.
+int DimCodeLength(int group, int level);
+// -2 for an empty code, -1 for the group digit alone, the first level 0 to
+// 5 whose code length the code has, -3 for a code of no level.
+int DimCodeLevel(const QString& code);

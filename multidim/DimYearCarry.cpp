@@ -1,0 +1,165 @@
+#include "multidim/DimYearCarry.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "multidim/CCkKm.h"
+#include "multidim/CCkType.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "multidim/RowText.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+
+#include <QLabel>
+
+#include <cmath>
+
+namespace {
+
+void ShowStep(QWidget* progress, const QString& text)
+{
+    if (!progress) {
+        return;
+    }
+    if (auto* label = qobject_cast<QLabel*>(progress)) {
+        label->setText(text);
+    } else {
+        progress->setWindowTitle(text);
+    }
+    progress->repaint();
+}
+
+
+// The account exists in the target and has no sub-account there.
+bool IsLeafAccount(const QString& code, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO=?"), {code}) > 0 &&
+           SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO Like '") +
+                              SqlLikeEscape(code + QLatin1Char('-')) + QStringLiteral("*'")) == 0;
+}
+
+bool IsLeafItem(const QString& code, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1 &&
+           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '") + SqlLikeEscape(code) +
+                              QStringLiteral("*'")) == 1;
+}
+
+} // namespace
+
+bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress)
+{
+    CCkType* type = GetLedgerDataType();
+    bool same = true;
+    if (type) {
+        same = type->SameLevelLengths(source, target);
+        // The open year file's table stays the one in force.
+        type->LoadLevelLengths(GetYearDatabase());
+        if (same) {
+            type->LoadLevelLengths(target);
+        }
+    }
+    if (!same) {
+        return false;
+    }
+    if (SelectLong(target, QStringLiteral("Select Count(*) From PM")) > 0) {
+        for (int group = 0; group <= 9; ++group) {
+            CCkKmArray items;
+            CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree);
+            for (CCkKm& item : items) {
+                ShowStep(progress, item.KNO);
+                item.Add(target, false);
+            }
+        }
+    } else {
+        CopyTableRows(source, target, QStringLiteral("PRG"), nullptr, 1, {QStringLiteral("KNO")});
+    }
+    if (type) {
+        type->LoadLevelLengths(GetYearDatabase());
+    }
+    return true;
+}
+
+QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress)
+{
+    QList<UncarriedDimBalance> uncarried;
+    QString start = ParamRec(target).GetValue(4, 1);
+    if (start.isEmpty()) {
+        start = ParamRec(source).GetValue(4, 1);
+    }
+    if (start.isEmpty()) {
+        const int year = GetApp() ? GetApp()->GetOperEnv().GetYear() : 0;
+        start = FormatString("%d0101", year);
+    }
+    start = RemoveChars(start, u" \t\r\n");
+    const QString operatorNo = GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString();
+
+    CDaoRowReader rows(source, QStringLiteral("Select Sum(f*My),Sum(f*nu),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),"
+                                              "Rtrim(KNO3),Rtrim(KNO4),Rtrim(JC) From PM Where mk='4' And Jc='0' Group By "
+                                              "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),"
+                                              "Rtrim(JC)"));
+    while (rows.MoveNext()) {
+        const double amount = rows.GetReal(0);
+        const double quantity = rows.GetReal(1);
+        const QString account = RowText(rows, 2);
+        QStringList items;
+        for (int i = 0; i < 5; ++i) {
+            items << RowText(rows, 3 + i);
+        }
+        const QString origin = RowText(rows, 8);
+        ShowStep(progress, QStringLiteral("结转多维子目账余额：") + account + QLatin1Char('\\') + items.join(QLatin1Char('\\')));
+        const bool nonZero = std::fabs(amount) + std::fabs(quantity) > 0.000001;
+        bool carried = IsLeafAccount(account, target);
+        for (const QString& item : items) {
+            carried = carried && (item.isEmpty() || IsLeafItem(item, target));
+        }
+        if (!carried) {
+            if (nonZero) {
+                uncarried << UncarriedDimBalance{account, items, amount, quantity};
+            }
+            continue;
+        }
+        JetParams key = {account};
+        for (const QString& item : items) {
+            key << item;
+        }
+        key << origin;
+        target->Execute(QStringLiteral("Delete From PM Where Cer='' And KNO=? And KNO0=? And KNO1=? And KNO2=? And "
+                                       "KNO3=? And KNO4=? And JC=?"),
+                        dbFailOnError, key);
+        if (nonZero) {
+            JetParams values = {start};
+            values << key;
+            values << operatorNo << RoundTo(amount, 2) << RoundTo(quantity, 4);
+            target->Execute(QStringLiteral("Insert Into PM(TT,T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC,OPNO,F,MY,"
+                                           "NU,MK,LY,bz) Values('01',?,'',0,'上年结转',?,?,?,?,?,?,?,?,1,?,?,'4','0','0')"),
+                            dbFailOnError, values);
+        }
+    }
+    target->Execute(QStringLiteral("Delete From P0 Where Cer='' And KNO In (Select KNO From Subt Where OP='a')"),
+                    dbFailOnError);
+    target->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select 0,1,"
+                                   "sum(f*MY),0,?,'01','','','上年结转',KNO,Max(Mk),'','0','0' From PM Where JC='0' "
+                                   "Group By KNO"),
+                    dbFailOnError, {start});
+    return uncarried;
+}
+
+QString UncarriedDimBalancesText(const QList<UncarriedDimBalance>& balances)
+{
+    QString text = QStringLiteral("下列多维子目余额未能结转（目标账套无此科目或子目，或已有下级）：");
+    for (const UncarriedDimBalance& b : balances) {
+        QStringList codes{b.account};
+        for (const QString& item : b.items) {
+            if (!item.isEmpty()) {
+                codes << item;
+            }
+        }
+        text += QStringLiteral("\n    ") + codes.join(QLatin1Char('\\')) + QStringLiteral("  ") +
+                FormatNumber(b.amount, 0, 2, 2, true).trimmed();
+    }
+    return text;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The depreciation of fixed assets: one asset's charge for one accrual by
+// its method, and the voucher lines that charge every card of AST for a
+// business period.
+#include "ledger/VoucherEntry.h"
+
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+// The charge of one asset for one accrual, into amount (0 when nothing is
+// due). method: 0 straight line, 1 units of work, 2 sum of the years'
+// digits, 3 double declining balance (4 with a life under 3 years: straight
+// line). Depreciation runs from (startYear, startMonth); periods is the
+// number of months one accrual covers, or this period's workload.
+void ComputeMonthlyDepreciation(double cost, double residual, double life, int method, double& amount, int startYear,
+                                int startMonth, int year, int month, double periods);
+
+// The summary of a depreciation voucher of the period ("05").
+QString DepreciationSummary(const QString& period);
+
+// Appends to lines, for every card in table order, a debit of its expense
+// account and a credit of its accumulated-depreciation account charging the
+// period (two digits) of the accounting year. Cost and accumulated
+// depreciation are the reviewed balances up to the period; a charge never
+// takes the accumulated depreciation past cost less residual value. When
+// that cap cut the charge of a card whose accumulated-depreciation account
+// other cards share, sharedCapped gets one entry per such account:
+// "account: card, card, ...".
+void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
+                           QStringList* sharedCapped = nullptr);

@@ -1,0 +1,320 @@
+#include "multidim/PmRow.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
+#include "ledger/OpeningBalance.h"
+#include "multidim/CCkKm.h"
+#include "multidim/CCkType.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "multidim/RowText.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kAccountMapCode = 9138;
+
+
+bool IsNil(double amount, double quantity)
+{
+    return std::fabs(amount) + std::fabs(quantity) <= 0.000001;
+}
+
+// The combination's key test: account and five exact item codes.
+QString CombinationWhere(const PmRow& row)
+{
+    QString where = QStringLiteral("KNO=") + SqlQuote(row.KNO);
+    for (int i = 0; i < 5; ++i) {
+        where += FormatString(" And KNO%d=", i) + SqlQuote(row.Item(i));
+    }
+    return where;
+}
+
+} // namespace
+
+PmRow::~PmRow() = default;
+
+void PmRow::Clear()
+{
+    *this = PmRow();
+}
+
+QString& PmRow::Item(int i)
+{
+    QString* items[] = {&KNO0, &KNO1, &KNO2, &KNO3, &KNO4};
+    return *items[qBound(0, i, 4)];
+}
+
+const QString& PmRow::Item(int i) const
+{
+    const QString* items[] = {&KNO0, &KNO1, &KNO2, &KNO3, &KNO4};
+    return *items[qBound(0, i, 4)];
+}
+
+bool PmRow::Insert(int origin, int lineNumber, CDaoDatabase* db) const
+{
+    if (IsNil(MY, NU)) {
+        return false;
+    }
+    db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,LY,bz) "
+                               "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                dbFailOnError,
+                {QString::number(origin), lineNumber, F, RoundTo(MY, 2), RoundTo(NU, 4), T, TT, Cer, Mry, KNO, KNO0,
+                 KNO1, KNO2, KNO3, KNO4, QString::number(Mk), Opno, LY, bz});
+    return true;
+}
+
+void PmRow::SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase* db) const
+{
+    amount = 0;
+    quantity = 0;
+    CDaoRowReader rows(db, QStringLiteral("Select Count(*),Sum(f*my),Sum(f*nu) From PM Where ") + CombinationWhere(*this) +
+                               QStringLiteral(" And JC='0' And Cer=''"));
+    if (rows.MoveNext() && rows.GetInt(0) > 0) {
+        amount = rows.GetReal(1);
+        quantity = rows.GetReal(2);
+    }
+}
+
+bool PmRow::SaveOpeningBalance(CDaoDatabase* db)
+{
+    CZwSubt account(CZwSubt::kAccounts);
+    if (KNO.isEmpty() || !account.LoadDimAccount(KNO, db)) {
+        fw::AfxMessageBox(QStringLiteral("科目不存在，请重输!"), fw::MB_ICONERROR);
+        return false;
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString& code = Item(i);
+        if (code.isEmpty()) {
+            continue;
+        }
+        const QString group = account.DimGroup(i).trimmed();
+        if (code.left(1) != group) {
+            fw::AfxMessageBox(FormatString("%s != %s\n第%d个子目代码首位与核算方式不一致！", code.left(1), group, i + 1),
+                              fw::MB_ICONERROR);
+            return false;
+        }
+        CCkKm item(code);
+        if (item.Select(db, CCkKm::kExact) != 1 || CCkKm(code).Select(db, CCkKm::kSubtree) != 1) {
+            fw::AfxMessageBox(FormatString("第%d个子目不存在或非最代级！", i + 1), fw::MB_ICONERROR);
+            return false;
+        }
+    }
+    const QString start = GetPeriodDateText(db, 1, false);
+    if (start.size() != 8) {
+        fw::AfxMessageBox(QStringLiteral("年初时间异常！"), fw::MB_ICONERROR);
+        return false;
+    }
+    KNO = account.Code();
+    T = start;
+    TT = QStringLiteral("01");
+    Cer.clear();
+    Mry = QStringLiteral("期 初 余 额");
+    if (CLxApp* app = GetApp()) {
+        if (!app->GetOperEnv().GetAdjacentYearFile(true).isEmpty()) {
+            Mry = QStringLiteral("上 年 结 转");
+        }
+        Opno = app->GetOperEnv().GetOperatorNo();
+    }
+    LY = QStringLiteral("0");
+    bz = QStringLiteral("0");
+    Mk = 4;
+    // The journal's opening and the account's are one unit.
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Delete From PM Where ") + CombinationWhere(*this) +
+                        QStringLiteral(" And JC='0' And Cer=''"),
+                    dbFailOnError);
+        Insert(0, 0, db);
+        const double total = SelectDouble(
+            db, QStringLiteral("Select iif(Count(*)>0,Sum(f*my),0) From PM Where KNO=? And JC='0' And Cer=''"), {KNO});
+        OpeningBalance(1).WriteOpeningBalance(KNO, total < 0 ? -1 : 1, 0, std::fabs(total), db);
+    });
+    return true;
+}
+
+int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDaoDatabase* db)
+{
+    CDaoRowReader reader(db, FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
+                                          "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
+                                          "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s Order By %s",
+                                          where, order));
+    while (reader.MoveNext()) {
+        PmRow row;
+        row.F = int(reader.GetInt(1));
+        row.MY = reader.GetReal(2);
+        row.NU = reader.GetReal(3);
+        row.T = RowText(reader, 4);
+        row.TT = RowText(reader, 5);
+        row.Cer = RowText(reader, 6);
+        row.Mry = RowText(reader, 7);
+        row.KNO = RowText(reader, 8);
+        for (int i = 0; i < 5; ++i) {
+            row.Item(i) = RowText(reader, 9 + i);
+        }
+        row.Mk = TextToInt(RowText(reader, 14));
+        row.Opno = RowText(reader, 15);
+        row.LY = RowText(reader, 16);
+        row.bz = RowText(reader, 17);
+        rows << row;
+    }
+    return int(rows.size());
+}
+
+int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows)
+{
+    return LoadPmRows(QStringLiteral("Where TT=") + SqlQuote(month) + QStringLiteral(" And Cer=") + SqlQuote(number),
+                      QStringLiteral("RN"), rows, db);
+}
+
+int CountAccountPmRows(const QString& account, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=?"), {account});
+}
+
+QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
+{
+    QString where = FormatString("Where JC='0' And KNO='%s'", SqlEscape(account));
+    for (int i = 0; i < 5; ++i) {
+        if (!prefixes.value(i).isEmpty()) {
+            where += FormatString(" And KNO%d Like '%s*'", i, SqlLikeEscape(prefixes.value(i)));
+        }
+    }
+    if (!includeUnreviewed) {
+        where += QStringLiteral(" And Mk='4'");
+    }
+    return where;
+}
+
+int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db)
+{
+    int line = 1;
+    for (const PmRow& row : rows) {
+        if (row.Insert(origin, line, db)) {
+            ++line;
+        }
+    }
+    return line - 1;
+}
+
+int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows, CDaoDatabase* source,
+                              CDaoDatabase* filterDb)
+{
+    QList<ParamRec> map;
+    ParamRec().LoadList(kAccountMapCode, map, source);
+    const QString originCondition = origin >= 0 ? FormatString(" And Jc='%d'", origin) : QString();
+    QString filter;
+    if (CCkType* type = GetLedgerDataType()) {
+        filter = type->GetConsolidationFilter(filterDb, month);
+    }
+    const QString sql =
+        FormatString("Select F,Sum(MY),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),"
+                     "Rtrim(KNO2),Rtrim(KNO3),Rtrim(bz) From PM Where Mk='4' %s And TT<='%s'%s "
+                     "Group By f,Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),"
+                     "Rtrim(KNO3),Rtrim(bz)",
+                     filter, SqlEscape(month), originCondition);
+    const qsizetype before = rows.size();
+    CDaoRowReader reader(source, sql);
+    while (reader.MoveNext()) {
+        PmRow row;
+        row.F = int(reader.GetInt(0));
+        row.MY = reader.GetReal(1);
+        row.TT = RowText(reader, 2);
+        row.Cer = RowText(reader, 3);
+        row.KNO = RowText(reader, 4);
+        for (int i = 0; i < 4; ++i) {
+            row.Item(i) = RowText(reader, 5 + i);
+        }
+        row.bz = RowText(reader, 9);
+        row.Mk = 4;
+        row.LY = QStringLiteral("0");
+        for (const ParamRec& entry : map) {
+            if (entry.CsNa.trimmed() == row.KNO) {
+                if (!entry.CsVal.trimmed().isEmpty()) {
+                    row.KNO = entry.CsVal.trimmed();
+                }
+                break;
+            }
+        }
+        rows << row;
+    }
+    return int(rows.size() - before);
+}
+
+int SelectDistinctCodes(const QString& table, const QString& column, QStringList& codes, CDaoDatabase* db)
+{
+    codes.clear();
+    CDaoRowReader reader(db, FormatString("Select distinct Rtrim(%s) From %s Where %s<>''", SqlName(column),
+                                          SqlName(table), SqlName(column)));
+    while (reader.MoveNext()) {
+        codes << RowText(reader, 0);
+    }
+    return int(codes.size());
+}
+
+bool ListUndefinedCodes(const QStringList& incoming, const QStringList& local, QString& out, bool items)
+{
+    out.clear();
+    int listed = 0;
+    for (const QString& code : incoming) {
+        if (items && code.size() <= 1) {
+            continue;
+        }
+        bool defined = false;
+        bool extended = false;
+        for (const QString& here : local) {
+            if (here == code) {
+                defined = true;
+            } else if (items ? here.startsWith(code) : here.startsWith(code + QLatin1Char('-'))) {
+                extended = true;
+            }
+        }
+        if (defined && !extended) {
+            continue;
+        }
+        out += items ? code.left(1) + QLatin1Char('-') + code.mid(1) : code;
+        ++listed;
+        out += listed % 4 == 0 ? QStringLiteral("\n") : QStringLiteral("\t");
+    }
+    return listed == 0;
+}
+
+void RemapDimensionColumns(const QString& account, const QList<int>& positions, CDaoDatabase* db)
+{
+    QStringList assignments;
+    for (int i = 0; i < 5 && i < positions.size(); ++i) {
+        if (positions[i] != i + 1) {
+            assignments << FormatString("KNO%d=KNO%d", positions[i] - 1, i);
+        }
+    }
+    if (assignments.isEmpty()) {
+        return;
+    }
+    db->Execute(QStringLiteral("Update PM Set ") + assignments.join(QLatin1Char(',')) + QStringLiteral(" Where KNO=?"),
+                dbFailOnError, {account});
+}
+
+void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
+{
+    QString filter;
+    if (CCkType* type = GetLedgerDataType()) {
+        filter = type->GetConsolidationFilter(db, month);
+    }
+    for (const QString& unit : unitCodes) {
+        QString sql = FormatString("Delete From PM Where JC='1' %s And KNO4 Like '9%s*'", filter, SqlLikeEscape(unit));
+        if (!month.isEmpty()) {
+            sql += FormatString(" And TT='%s'", SqlEscape(month));
+        }
+        db->Execute(sql, dbFailOnError);
+    }
+}

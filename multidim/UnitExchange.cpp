@@ -1,0 +1,184 @@
+#include "multidim/UnitExchange.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DateText.h"
+#include "core/DbTransaction.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "multidim/CCkKm.h"
+#include "multidim/CCkType.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "ui/WaitPopup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kHeaderCode = 9152;
+
+bool IsMonthText(const QString& month)
+{
+    return month.size() == 2 && AllCharsInSet(month, u"0123456789") && month.toInt() >= 1 && month.toInt() <= 12;
+}
+
+void Tell(const QString& text, unsigned icon)
+{
+    fw::AfxMessageBox(text, icon);
+}
+
+} // namespace
+
+bool ConfirmOwnUnitCode()
+{
+    const QString code = GetApp() ? GetApp()->GetOperEnv().GetIdentCode(true).trimmed() : QString();
+    if (!code.isEmpty() && AllCharsInSet(code, u"0123456789")) {
+        return true;
+    }
+    const QString question = QStringLiteral("　　请使用“系统／年度文件信息”菜单\n") +
+                             QStringLiteral("功能，输入本单位的标识码，标识码一般\n") +
+                             QStringLiteral("由接受数据的单位给定。\n") + QStringLiteral("　　继续吗？");
+    return fw::AfxMessageBox(question, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES;
+}
+
+QString ExchangeFileDefaultName(const QString& unitName, const QString& month, const QString& extension)
+{
+    return unitName + QLatin1Char('_') + month + QLatin1Char('.') + extension;
+}
+
+bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb)
+{
+    CCkType* type = GetLedgerDataType();
+    if (!type || !IsMonthText(month) || (!ownRows && !loadedRows)) {
+        return false;
+    }
+    if (!type->CanExport(month, yearDb) || !type->HasExportData(ownRows, loadedRows, month, yearDb)) {
+        return false;
+    }
+    WaitPopup wait;
+    const QFileInfo target(path);
+    const QString scratch = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".part");
+    QFile::remove(scratch);
+    {
+        CDaoDatabase file;
+        if (!CreateDatabase(&file, scratch)) {
+            wait.Hide();
+            Tell(QStringLiteral("创建数据文件%1失败！").arg(path), fw::MB_ICONERROR);
+            return false;
+        }
+        try {
+            MarkScratchDatabase(&file);
+            file.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"),
+                         dbFailOnError);
+            type->CreateExchangeTables(&file);
+            type->ExportData(ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, month, yearDb, &file);
+            COperEnv* env = GetApp() ? &GetApp()->GetOperEnv() : nullptr;
+            const QStringList values = {QStringLiteral("0"),
+                                        env ? env->GetIdentCode(true) : QString(),
+                                        env ? env->GetUnitName(true) : QString(),
+                                        month,
+                                        NowText(QStringLiteral("%Y年%m月%d日")),
+                                        env ? env->GetOperatorName() : QString(),
+                                        ownRows ? QStringLiteral("1") : QStringLiteral("0"),
+                                        loadedRows ? QStringLiteral("1") : QStringLiteral("0")};
+            QList<ParamRec> header;
+            for (int n = 0; n < values.size(); ++n) {
+                ParamRec row;
+                row.Set(kHeaderCode, n, QString(), values[n]);
+                header << row;
+            }
+            ParamRec(&file).InsertArray(header, &file);
+            file.Close();
+        } catch (const CDaoException&) {
+            file.Close();
+            QFile::remove(scratch);
+            wait.Hide();
+            Tell(QStringLiteral("创建数据文件%1失败！").arg(path), fw::MB_ICONERROR);
+            return false;
+        }
+    }
+    try {
+        if (QFileInfo::exists(path)) {
+            ReplaceDatabaseFile(path, scratch);
+        } else {
+            PlaceNewDatabaseFile(path, scratch);
+        }
+    } catch (const CDaoException&) {
+        QFile::remove(scratch);
+        wait.Hide();
+        Tell(QStringLiteral("删除文件%1失败！").arg(path), fw::MB_ICONERROR);
+        return false;
+    }
+    wait.Hide();
+    Tell(QStringLiteral("已成功地卸出数据！"), fw::MB_ICONINFORMATION);
+    return true;
+}
+
+bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb)
+{
+    CCkType* type = GetLedgerDataType();
+    if (!type) {
+        return false;
+    }
+    WaitPopup wait;
+    const auto refuse = [&](const QString& text) {
+        wait.Hide();
+        Tell(text, fw::MB_ICONERROR);
+        return false;
+    };
+    CDaoDatabase file;
+    if (!QFileInfo(path).isFile() || !OpenDatabaseReadOnly(&file, path)) {
+        return refuse(QStringLiteral("打开数据文件失败！"));
+    }
+    if (!TableExists(&file, QStringLiteral("SYSCSTAB"))) {
+        return refuse(QStringLiteral("不是有效的数据文件！"));
+    }
+    if (!TableExists(&file, QStringLiteral("PM"))) {
+        return refuse(QStringLiteral("无数据库表或数据库表不全！"));
+    }
+    // The header comes from outside too: the month must be a month.
+    QString month;
+    try {
+        month = ParamRec(&file).GetValue(kHeaderCode, 3);
+    } catch (const CDaoException&) {
+        return refuse(QStringLiteral("不是有效的数据文件！"));
+    }
+    if (!IsMonthText(month)) {
+        return refuse(QStringLiteral("不是有效的数据文件！"));
+    }
+    if (!type->CheckImportCodes(&file, yearDb)) {
+        return false;
+    }
+    if (!type->HasExportData(true, true, QStringLiteral("12"), &file)) {
+        return false;
+    }
+    CCkKm unit(QStringLiteral("9") + unitCode);
+    if (unitCode.isEmpty() || !AllCharsInSet(unitCode, u"0123456789") || CCkKm(unit.KNO).Select(yearDb, CCkKm::kSubtree) != 1 ||
+        unit.Select(yearDb, CCkKm::kExact) != 1) {
+        return refuse(QStringLiteral("未录入有效的单位码！"));
+    }
+    if (type->HasLoadedUnitData(unitCode, month, yearDb)) {
+        wait.Hide();
+        if (fw::AfxMessageBox(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"),
+                              fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+            return false;
+        }
+    }
+    // The unit's earlier rows go only when the new ones come in.
+    const bool loaded = RunInTransactionIf(yearDb, [&] {
+        type->DeleteUnitData(yearDb, QString(), {unitCode});
+        return type->ImportData(month, unit, &file, yearDb);
+    });
+    if (!loaded) {
+        return false;
+    }
+    wait.Hide();
+    Tell(QStringLiteral("已成功地载入数据！"), fw::MB_ICONINFORMATION);
+    return true;
+}

@@ -1,0 +1,291 @@
+// The sub-account ledger descriptor: its rights, the columns it reports,
+// its settings menu, the level table, the formula functions, vouchers
+// pasted with their journal rows, and the year-end steps for items and
+// item balances.
+#include "multidim/DimGroupDialog.h"
+#include "multidim/DimLevels.h"
+#include "multidim/UnitExchange.h"
+#include "platform/fw/Menu.h"
+#include "resources/ProgramResources.h"
+#include "resources/Resource.h"
+#include "shell/CCaculateChild.h"
+#include "shell/YearEndTransfer.h"
+#include "tests/common/Controls.h"
+#include "tests/multidim/MultidimFixture.h"
+#include "ui/CFilterEdit.h"
+#include "vouchers/VoucherPaste.h"
+
+#include <QCheckBox>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using multidimtest::MultidimYear;
+using ::testing::ElementsAre;
+
+class Descriptor : public MultidimYear {
+protected:
+    QStringList Rules(const char* kind)
+    {
+        QStringList tables, columns, conditions;
+        GetLedgerDataType()->GetReferenceColumns(QString::fromLatin1(kind), tables, columns, conditions);
+        QStringList out;
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            if (tables[i] == QLatin1String("PM") || tables[i] == QLatin1String("SysCsTab")) {
+                out << tables[i] + QLatin1Char(':') + columns[i] + QLatin1Char(':') + conditions[i];
+            }
+        }
+        return out;
+    }
+    int Call(const QString& name, const QString& args, QString& result)
+    {
+        CCaculateChild calc;
+        int type = 0;
+        const int r = GetLedgerDataType()->CallFormulaFunction(&calc, name, args, &result, &type);
+        if (r == 1) {
+            EXPECT_EQ(type, 5);
+        }
+        return r;
+    }
+};
+
+TEST_F(Descriptor, RightsAndReportedColumns)
+{
+    QStringList codes, names;
+    GetLedgerDataType()->GetRights(codes, names);
+    ASSERT_GE(codes.size(), 2);
+    EXPECT_EQ(codes.mid(codes.size() - 2), (QStringList{"40", "41"}));
+    EXPECT_EQ(names.mid(names.size() - 2), (QStringList{"数据转换", "数据报出载入"}));
+    EXPECT_THAT(Rules("OPR"), ElementsAre(QStringLiteral("PM:OPNO:")));
+    EXPECT_THAT(Rules("CERDIR_DELETE"), ElementsAre(QStringLiteral("PM:TT,Cer:")));
+    EXPECT_THAT(Rules("CERDIR_UPDATE_MK"), ElementsAre(QStringLiteral("PM:TT,Cer,Mk:")));
+    EXPECT_THAT(Rules("CERDIR_UPDATE_CER"), ElementsAre());
+    EXPECT_THAT(Rules("SUBT"), ::testing::Contains(QStringLiteral("SysCsTab:CsNa: And Cs=9138 And CsN=0")));
+}
+
+TEST_F(Descriptor, AnAccountMappedForTheSummaryIsInUse)
+{
+    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
+    EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("SUBT"), QStringLiteral("501"), nullptr));
+    EXPECT_TRUE(app.CountKeyUses(&db, QStringLiteral("SUBT"), QStringLiteral("601"), nullptr));
+}
+
+TEST_F(Descriptor, TheSettingsMenuOffersTheSubAccountCommands)
+{
+    RegisterProgramResources();
+    fw::MenuPtr menu = GetLedgerDataType()->GetModuleMenu();
+    ASSERT_TRUE(menu);
+    fw::MenuPtr dims;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        if (menu->GetMenuString(i) == QStringLiteral("多维子目核算")) {
+            dims = menu->GetSubMenu(i);
+        }
+    }
+    ASSERT_TRUE(dims);
+    for (int id : {ID_DIM_ITEMS, ID_DIM_STRUCTURE, ID_DIM_OPENING_BALANCES, ID_DIM_CONVERT, ID_DIM_UNDO,
+                   ID_EXPORT_REPORT_DATA, ID_LOAD_REPORT_DATA, ID_DATA_SUMMATION}) {
+        EXPECT_GE(dims->FindCommand(id), 0) << id;
+    }
+    EXPECT_GE(menu->FindCommand(ID_DEPRECIATION), 0);
+}
+
+TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
+{
+    EXPECT_EQ(GetLedgerDataType(), app.ledger);
+    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,7,'','3')"));
+    app.ledger->UpgradeData(&db);
+    EXPECT_EQ(DimLevelLength(1, 1), 3);
+    const QList<ParamRec> opened = app.ledger->LevelLengths();
+    EXPECT_TRUE(app.ledger->CheckLevelLengthsUnchanged(&opened));
+    Exec(QStringLiteral("Update SysCsTab Set CsVal='4' Where Cs=9150 And CsN=7"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::IDOK);
+    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&opened));
+    ui.ExpectMessage(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::IDOK);
+    const QList<ParamRec> none;
+    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&none));
+}
+
+TEST_F(Descriptor, ItemCodeFunctions)
+{
+    AddItem(QStringLiteral("101"), QStringLiteral("甲"));
+    AddItem(QStringLiteral("10103"), QStringLiteral("甲三"));
+    const struct {
+        const char* name;
+        const char* args;
+        int result;
+        const char* text;
+    } cases[] = {
+        {"dwzm", "1,1,3", 1, "10103"},
+        {"dwzm", "0,2", 1, "002"},
+        {"dwzm", "1,100", -1, ""},
+        {"dwzm", "1,0", -1, ""},
+        {"dwzm", "1", -1, ""},
+        {"dwzm", "10,1", -1, ""},
+        {"dwzma", "\"10103\"", 1, "甲三"},
+        {"dwzma", "\"10109\"", 1, ""},
+        {"dwzma", "\"101\",\"1\"", -1, ""},
+    };
+    for (const auto& c : cases) {
+        QString result;
+        EXPECT_EQ(Call(QString::fromLatin1(c.name), QString::fromLatin1(c.args), result), c.result) << c.args;
+        if (c.result == 1) {
+            EXPECT_EQ(result, QString::fromUtf8(c.text)) << c.args;
+        }
+    }
+}
+
+TEST_F(Descriptor, APastedVoucherBringsItsRowsRenumberedAndUnreviewed)
+{
+    const QString other = MakeYear(QStringLiteral("2016"));
+    CDaoDatabase source;
+    ASSERT_TRUE(OpenDatabase(&source, other));
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0007"), QStringLiteral("501"), {"10101"}, 1, 5, QStringLiteral("4"),
+             QStringLiteral("0"), &source);
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0007"), QStringLiteral("501"), {"10102"}, 1, 6, QStringLiteral("4"),
+             QStringLiteral("0"), &source);
+    source.Execute(QStringLiteral("Update PM Set RN=4 Where KNO0='10102'"));
+    app.ledger->CopyVoucherRows(QStringLiteral("03"), QStringLiteral("0007"), QStringLiteral("20170420"),
+                                QStringLiteral("04"), QStringLiteral("0002"), &source, &db);
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(RN),Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(KNO0),Rtrim(Mk),Rtrim(Opno),"
+                                     "Rtrim(JC) From PM Order By RN"),
+                      8),
+                ElementsAre(QStringLiteral("1|20170420|04|0002|10101|0|102|0"),
+                            QStringLiteral("2|20170420|04|0002|10102|0|102|0")));
+}
+
+TEST_F(Descriptor, GroupDialogStoresNameAndQuantityFlag)
+{
+    lxtest::UiScript ui;
+    ui.ExpectDialog(DimGroupDialog::IDD, [](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("子目组名及核算方式"));
+        auto* name = dialog.findChild<CFilterEdit*>();
+        ASSERT_TRUE(name);
+        name->setText(QStringLiteral("项目"));
+        auto* quantity = dialog.findChild<QCheckBox*>();
+        ASSERT_TRUE(quantity);
+        quantity->setChecked(true);
+        lxtest::Click(dialog, fw::IDOK);
+    });
+    DimGroupDialog dialog(1, &db);
+    EXPECT_EQ(dialog.DoModal(), fw::IDOK);
+    int flag = 0;
+    QString name;
+    LoadDimGroupDefinition(1, flag, name, &db);
+    EXPECT_EQ(name, QStringLiteral("项目"));
+    EXPECT_EQ(flag, 1);
+
+    ui.ExpectDialog(DimGroupDialog::IDD, [](QDialog& dialog) {
+        auto* name = dialog.findChild<CFilterEdit*>();
+        EXPECT_FALSE(name->isEnabled());
+        EXPECT_EQ(name->text(), QStringLiteral("单位"));
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>()->isEnabled());
+        lxtest::Click(dialog, fw::IDOK);
+    });
+    DimGroupDialog units(9, &db);
+    EXPECT_EQ(units.DoModal(), fw::IDOK);
+    LoadDimGroupDefinition(9, flag, name, &db);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9011 And CsN=9 And CsVal='0'")), 1);
+}
+
+class YearEnd : public MultidimYear {
+protected:
+    void SetUp() override
+    {
+        MultidimYear::SetUp();
+        AddItem(QStringLiteral("101"), QStringLiteral("甲"));
+        AddItem(QStringLiteral("10101"), QStringLiteral("甲一"));
+        AddItem(QStringLiteral("10102"), QStringLiteral("甲二"));
+        AddItem(QStringLiteral("201"), QStringLiteral("办公室"));
+        AddDimAccount(QStringLiteral("501"), QStringLiteral("项目支出"), {"1", "2"});
+        AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10101", "201"}, 1, 40);
+        AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, 10);
+        AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10102", "201"}, -1, 4);
+        AddPmRow(QStringLiteral("04"), QStringLiteral("0001"), QStringLiteral("501"), {"10102", "201"}, 1, 100,
+                 QStringLiteral("0"));
+        nextPath = MakeYear(QStringLiteral("2018"));
+        ASSERT_TRUE(OpenDatabase(&next, nextPath));
+    }
+    QList<CopyStepFailure> Run(const QList<int>& codes)
+    {
+        QStringList names;
+        for (int code : codes) {
+            names << QString::number(code);
+        }
+        return RunCopySteps(codes, names, &db, &next);
+    }
+    QString nextPath;
+    CDaoDatabase next;
+};
+
+TEST_F(YearEnd, ItemsAndTheirBalancesCarryIntoTheNewYear)
+{
+    EXPECT_TRUE(Run({1000}).isEmpty());
+    EXPECT_EQ(Codes(&next), Codes());
+    EXPECT_TRUE(Run({1003}).isEmpty());
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0),CStr(F*MY),Rtrim(Mry),Rtrim(Cer),Rtrim(Mk) From PM Order By KNO0"),
+                      5, &next),
+                ElementsAre(QStringLiteral("10101|50|上年结转||4"), QStringLiteral("10102|-4|上年结转||4")));
+    EXPECT_DOUBLE_EQ(SelectDouble(&next, QStringLiteral("Select Sum(F*MY) From P0 Where KNO='501' And Cer=''")), 46);
+}
+
+TEST_F(YearEnd, BalancesLeftOutAreNamedAndTheOperatorDecides)
+{
+    Run({1000});
+    // The new year splits 10101, so its balance has no leaf to go to.
+    AddItem(QStringLiteral("1010101"), QStringLiteral("甲一一"), &next);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDNO);
+        const QList<CopyStepFailure> failures = Run({1003});
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_THAT(ui.Messages().join(QString()).toStdString(), ::testing::HasSubstr("501\\10101\\201"));
+    }
+    EXPECT_EQ(SelectLong(&next, QStringLiteral("Select Count(*) From PM Where Cer=''")), 0);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES);
+        EXPECT_TRUE(Run({1003}).isEmpty());
+    }
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0),CStr(F*MY) From PM Order By KNO0"), 2, &next),
+                ElementsAre(QStringLiteral("10102|-4")));
+}
+
+TEST_F(YearEnd, ItemsOfAnotherLevelTableAreNotCopied)
+{
+    next.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','3')"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDNO);
+    EXPECT_EQ(Run({1000}).size(), 1);
+    EXPECT_TRUE(Codes(&next).isEmpty());
+    EXPECT_EQ(DimLevelLength(1, 0), 2);
+}
+
+} // namespace
+
+namespace {
+
+using multidimtest::MultidimYear;
+
+TEST_F(MultidimYear, AnExportAsksForTheUnitsOwnCodeUnlessItIsDigits)
+{
+    const struct {
+        const char* code;
+        int answer;   // 0: no question
+        bool result;
+    } cases[] = {{"3201", 0, true}, {"", fw::IDYES, true}, {"32a1", fw::IDNO, false}, {"", fw::IDCANCEL, false}};
+    for (const auto& c : cases) {
+        app.GetOperEnv().SetIdentCode(QString::fromLatin1(c.code));
+        lxtest::UiScript ui;
+        if (c.answer) {
+            ui.ExpectMessage(QStringLiteral("　　请使用“系统／年度文件信息”菜单\n功能，输入本单位的标识码，标识码一般\n"
+                                            "由接受数据的单位给定。\n　　继续吗？"),
+                             c.answer);
+        }
+        EXPECT_EQ(ConfirmOwnUnitCode(), c.result) << c.code;
+    }
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The sub-account journal: inserting rows, the books' filter, openings of
+// item combinations with the account's opening, totals for exchange and
+// consolidation, code checks of incoming data, the column re-map and the
+// deletion of loaded unit rows.
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/StatementHook.h"
+#include "tests/multidim/MultidimFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using multidimtest::MultidimYear;
+using ::testing::ElementsAre;
+
+class Journal : public MultidimYear {
+protected:
+    void SetUp() override
+    {
+        MultidimYear::SetUp();
+        AddItem(QStringLiteral("101"), QStringLiteral("甲"));
+        AddItem(QStringLiteral("10101"), QStringLiteral("甲一"));
+        AddItem(QStringLiteral("10102"), QStringLiteral("甲二"));
+        AddItem(QStringLiteral("201"), QStringLiteral("办公室"));
+        AddDimAccount(QStringLiteral("501"), QStringLiteral("项目支出"), {"1", "2"});
+    }
+    void TearDown() override
+    {
+        SetStatementHook({});
+        MultidimYear::TearDown();
+    }
+    PmRow Opening(const QString& item0, const QString& item1, double amount)
+    {
+        PmRow row;
+        row.KNO = QStringLiteral("501");
+        row.KNO0 = item0;
+        row.KNO1 = item1;
+        row.F = 1;
+        row.MY = amount;
+        return row;
+    }
+    double P0Opening()
+    {
+        return Sum(QStringLiteral("Select iif(Count(*)>0,Sum(F*MY),0) From P0 Where KNO='501' And Cer=''"));
+    }
+};
+
+TEST_F(Journal, NilRowsAreSkippedAndTakeNoLineNumber)
+{
+    PmRowArray rows;
+    for (double amount : {5.0, 0.0, 7.0}) {
+        PmRow row;
+        row.KNO = QStringLiteral("501");
+        row.TT = QStringLiteral("03");
+        row.Cer = QStringLiteral("0001");
+        row.F = 1;
+        row.MY = amount;
+        rows << row;
+    }
+    EXPECT_EQ(InsertPmRows(0, rows, &db), 2);
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(RN),CStr(MY),Rtrim(JC) From PM Order By RN"), 3),
+                ElementsAre(QStringLiteral("1|5|0"), QStringLiteral("2|7|0")));
+    PmRowArray loaded;
+    EXPECT_EQ(LoadVoucherPmRows(&db, QStringLiteral("03"), QStringLiteral("0001"), loaded), 2);
+    EXPECT_EQ(loaded[1].MY, 7.0);
+    EXPECT_EQ(CountAccountPmRows(QStringLiteral("501"), &db), 2);
+}
+
+TEST_F(Journal, TheBooksFilter)
+{
+    EXPECT_EQ(BuildPmWhere(QStringLiteral("501"), {"301", "", "", "", ""}, false),
+              QStringLiteral("Where JC='0' And KNO='501' And KNO0 Like '301*' And Mk='4'"));
+    EXPECT_EQ(BuildPmWhere(QStringLiteral("501"), {"", "2", "", "", "9"}, true),
+              QStringLiteral("Where JC='0' And KNO='501' And KNO1 Like '2*' And KNO4 Like '9*'"));
+}
+
+TEST_F(Journal, OpeningsOfCombinationsMakeTheAccountsOpening)
+{
+    lxtest::UiScript ui;
+    PmRow a = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
+    ASSERT_TRUE(a.SaveOpeningBalance(&db));
+    PmRow b = Opening(QStringLiteral("10102"), QStringLiteral("201"), 30);
+    ASSERT_TRUE(b.SaveOpeningBalance(&db));
+    EXPECT_DOUBLE_EQ(P0Opening(), 130);
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(Mry),Rtrim(TT),Rtrim(Mk),Rtrim(Opno) From PM Where KNO0='10101'"), 4),
+                ElementsAre(QStringLiteral("期 初 余 额|01|4|102")));
+    double amount = 0, quantity = 0;
+    a.SelectOpeningBalance(amount, quantity, &db);
+    EXPECT_DOUBLE_EQ(amount, 100);
+
+    // A zero entry removes the combination's row; the account keeps the rest.
+    PmRow zero = Opening(QStringLiteral("10101"), QStringLiteral("201"), 0);
+    ASSERT_TRUE(zero.SaveOpeningBalance(&db));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO0='10101'")), 0);
+    EXPECT_DOUBLE_EQ(P0Opening(), 30);
+
+    // A credit balance is the account's credit opening.
+    PmRow credit = Opening(QStringLiteral("10101"), QStringLiteral("201"), -50);
+    ASSERT_TRUE(credit.SaveOpeningBalance(&db));
+    EXPECT_DOUBLE_EQ(P0Opening(), -20);
+}
+
+TEST_F(Journal, BadOpeningsAreRefusedAndWriteNothing)
+{
+    const struct {
+        QString account;
+        QString item0;
+        QString item1;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("502"), QStringLiteral("10101"), QString(), "科目不存在，请重输!"},
+        {QStringLiteral("501"), QStringLiteral("101"), QString(), "第1个子目不存在或非最代级！"},
+        {QStringLiteral("501"), QStringLiteral("10103"), QString(), "第1个子目不存在或非最代级！"},
+        {QStringLiteral("501"), QStringLiteral("10101"), QStringLiteral("10102"), "1 != 2\n第2个子目代码首位与核算方式不一致！"},
+    };
+    for (const auto& c : cases) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+        PmRow row = Opening(c.item0, c.item1, 10);
+        row.KNO = c.account;
+        EXPECT_FALSE(row.SaveOpeningBalance(&db)) << c.message;
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where KNO='501'")), 0);
+}
+
+TEST_F(Journal, AnOpeningWhoseAccountOpeningFailsChangesNothing)
+{
+    PmRow first = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
+    ASSERT_TRUE(first.SaveOpeningBalance(&db));
+    SetStatementHook([](const QString& sql) {
+        if (sql.contains(QLatin1String("Insert Into P0"), Qt::CaseInsensitive)) {
+            throw CDaoException(3022);
+        }
+    });
+    PmRow second = Opening(QStringLiteral("10102"), QStringLiteral("201"), 30);
+    EXPECT_THROW(second.SaveOpeningBalance(&db), CDaoException);
+    SetStatementHook({});
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 1);
+    EXPECT_DOUBLE_EQ(P0Opening(), 100);
+}
+
+TEST_F(Journal, ChildOpeningBalancesSumTheirSubtrees)
+{
+    AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10101", "201"}, 1, 40);
+    AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10102", "201"}, -1, 15);
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, 99);
+    CCkKmArray items;
+    QList<double> amounts, quantities;
+    bool flag = true;
+    EXPECT_EQ(CCkKm(QStringLiteral("1")).LoadChildOpeningBalances(QStringLiteral("501"), {"", "201", "", "", ""}, 0, &db,
+                                                                  items, amounts, quantities, flag),
+              1);
+    EXPECT_DOUBLE_EQ(amounts.value(0), 25);
+    EXPECT_FALSE(flag);
+    items.clear();
+    EXPECT_EQ(CCkKm(QStringLiteral("101")).LoadChildOpeningBalances(QStringLiteral("501"), {"", "201", "", "", ""}, 0,
+                                                                    &db, items, amounts, quantities, flag),
+              2);
+    EXPECT_THAT(amounts, ElementsAre(40.0, -15.0));
+}
+
+TEST_F(Journal, TheReMapSwapsColumnsInOneStatementAndWritesNothingWithoutAChange)
+{
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, 10);
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("502"), {"10101", "201"}, 1, 10);
+    QStringList statements;
+    SetStatementHook([&](const QString& sql) { statements << sql; });
+    RemapDimensionColumns(QStringLiteral("501"), {1, 2, 3, 4, 5}, &db);
+    EXPECT_TRUE(statements.isEmpty());
+    RemapDimensionColumns(QStringLiteral("501"), {2, 1, 3, 4, 5}, &db);
+    SetStatementHook({});
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_TRUE(statements[0].startsWith(QLatin1String("Update PM Set KNO1=KNO0,KNO0=KNO1 Where KNO=")));
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1) From PM Order By KNO"), 3),
+                ElementsAre(QStringLiteral("501|201|10101"), QStringLiteral("502|10101|201")));
+}
+
+TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
+{
+    AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10101"}, 1, 40);
+    AddPmRow(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 10);
+    AddPmRow(QStringLiteral("02"), QStringLiteral("0002"), QStringLiteral("501"), {"10101"}, 1, 5);
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 7, QStringLiteral("0"));
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0000"), QStringLiteral("501"), {"10101"}, -1, 3, QStringLiteral("4"),
+             QStringLiteral("1"));
+    AddPmRow(QStringLiteral("04"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 100);
+    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
+    PmRowArray rows;
+    EXPECT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, &db), 3);
+    QStringList shown;
+    for (const PmRow& r : rows) {
+        shown << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(r.TT, r.Cer.isEmpty() ? QStringLiteral("-") : r.Cer, r.KNO,
+                                                          r.KNO0)
+                     .arg(r.F)
+                     .arg(r.MY);
+        EXPECT_EQ(r.Mk, 4);
+        EXPECT_EQ(r.NU, 0);
+    }
+    shown.sort();
+    EXPECT_THAT(shown, ElementsAre(QStringLiteral("01 - 601 10101 1 40"), QStringLiteral("02 0000 601 10101 1 15"),
+                                   QStringLiteral("03 0000 601 10101 -1 3")));
+    rows.clear();
+    EXPECT_EQ(SelectConsolidationTotals(0, QStringLiteral("03"), rows, &db, &db), 2);
+}
+
+TEST(UndefinedCodes, IncomingCodesMustBeLowestLevelHere)
+{
+    QString out;
+    EXPECT_TRUE(ListUndefinedCodes({"501", "1001-01"}, {"501", "1001", "1001-01"}, out, false));
+    EXPECT_EQ(out, QString());
+    EXPECT_FALSE(ListUndefinedCodes({"1001", "501"}, {"501", "1001", "1001-01"}, out, false));
+    EXPECT_EQ(out, QStringLiteral("1001\t"));
+    EXPECT_FALSE(ListUndefinedCodes({"1", "10101", "101", "201", "202", "203", "204"}, {"101", "10102", "201"}, out, true));
+    EXPECT_EQ(out, QStringLiteral("1-0101\t1-01\t2-02\t2-03\n2-04\t"));
+}
+
+TEST_F(Journal, LoadedUnitRowsGoByMonthOrYear)
+{
+    AddPmRow(QStringLiteral("02"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "", "", "", "901"}, 1, 10,
+             QStringLiteral("4"), QStringLiteral("1"));
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "", "", "", "901"}, 1, 10,
+             QStringLiteral("4"), QStringLiteral("1"));
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "", "", "", "902"}, 1, 10,
+             QStringLiteral("4"), QStringLiteral("1"));
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "", "", "", "901"}, 1, 10);
+    GetLedgerDataType()->DeleteUnitData(&db, QStringLiteral("03"), {"01"});
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT),Rtrim(KNO4),Rtrim(JC) From PM Order By TT,KNO4,JC"), 3),
+                ElementsAre(QStringLiteral("02|901|1"), QStringLiteral("03|901|0"), QStringLiteral("03|902|1")));
+    DeleteLoadedUnitData(&db, QString(), {"01", "02"});
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT),Rtrim(KNO4),Rtrim(JC) From PM"), 3),
+                ElementsAre(QStringLiteral("03|901|0")));
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// Unit data exchange files: a lower unit exports its reviewed item totals,
+// the unit above loads them under the unit's item after checking the file,
+// its codes and the unit; crafted files change nothing.
+#include "multidim/UnitExchange.h"
+#include "tests/multidim/MultidimFixture.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using multidimtest::MultidimYear;
+using ::testing::ElementsAre;
+
+class Exchange : public MultidimYear {
+protected:
+    void SetUp() override
+    {
+        MultidimYear::SetUp();
+        // The summary unit: the same chart, items, and its lower unit 901.
+        Chart(&db);
+        AddItem(QStringLiteral("901"), QStringLiteral("东城"));
+        AddItem(QStringLiteral("902"), QStringLiteral("西城"));
+        // The lower unit's own year file.
+        const QString lowerFolder = root + QStringLiteral("/东城/");
+        QDir().mkpath(lowerFolder);
+        const NewYearFileResult made = CreateYearFile(app, lowerFolder, QStringLiteral("2017"), QStringLiteral("qkd"), {});
+        ASSERT_EQ(made.status, NewYearFileResult::Created);
+        ASSERT_TRUE(OpenDatabase(&lower, made.path));
+        Chart(&lower);
+        AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10101", "201"}, 1, 40, QStringLiteral("4"),
+                 QStringLiteral("0"), &lower);
+        AddPmRow(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, 10,
+                 QStringLiteral("4"), QStringLiteral("0"), &lower);
+        AddPmRow(QStringLiteral("02"), QStringLiteral("0002"), QStringLiteral("501"), {"10101", "201"}, 1, 5,
+                 QStringLiteral("4"), QStringLiteral("0"), &lower);
+        AddPmRow(QStringLiteral("02"), QStringLiteral("0003"), QStringLiteral("501"), {"10102", "201"}, 1, 3,
+                 QStringLiteral("4"), QStringLiteral("0"), &lower);
+        AddPmRow(QStringLiteral("02"), QStringLiteral("0004"), QStringLiteral("501"), {"10102", "201"}, -1, 3,
+                 QStringLiteral("4"), QStringLiteral("0"), &lower);
+        AddPmRow(QStringLiteral("04"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, 99,
+                 QStringLiteral("0"), QStringLiteral("0"), &lower);
+        exchangePath = root + QStringLiteral("/东城_03.ckbb");
+    }
+    void Chart(CDaoDatabase* in)
+    {
+        AddDimAccount(QStringLiteral("501"), QStringLiteral("项目支出"), {"1", "2", "", "", "9"}, in);
+        AddItem(QStringLiteral("101"), QStringLiteral("道路"), in);
+        AddItem(QStringLiteral("10101"), QStringLiteral("东路"), in);
+        AddItem(QStringLiteral("10102"), QStringLiteral("西路"), in);
+        AddItem(QStringLiteral("201"), QStringLiteral("办公室"), in);
+    }
+    bool Export(const QString& month = QStringLiteral("03"))
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
+        return ExportUnitData(exchangePath, month, true, false, &lower);
+    }
+    QStringList Loaded()
+    {
+        return Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+Rtrim(KNO0)+' '+Rtrim(KNO4)+' '+CStr(F*MY)+' '+"
+                                    "Rtrim(Mk)+' '+Rtrim(T)+' '+Rtrim(Mry) From PM Where JC='1' Order By TT,Cer,KNO0,F"));
+    }
+
+    CDaoDatabase lower;
+    QString exchangePath;
+};
+
+TEST_F(Exchange, TheExportedFileHoldsTheHeaderAndTheTotals)
+{
+    app.GetOperEnv().SetIdentCode(QStringLiteral("3201"));
+    EXPECT_EQ(ExchangeFileDefaultName(QStringLiteral("A"), QStringLiteral("06"), QStringLiteral("ckbb")),
+              QStringLiteral("A_06.ckbb"));
+    ASSERT_TRUE(Export());
+    CDaoDatabase file;
+    ASSERT_TRUE(OpenDatabaseReadOnly(&file, exchangePath));
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(CS)+'/'+CStr(CSN) From SYSCSTAB Order By CSN"), 1, &file),
+                ElementsAre("9152/0", "9152/1", "9152/2", "9152/3", "9152/4", "9152/5", "9152/6", "9152/7"));
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(CSVAL) From SYSCSTAB Where CSN=3 Or CSN=6 Or CSN=7 Order By CSN"), 1,
+                      &file),
+                ElementsAre("03", "1", "0"));
+    EXPECT_EQ(SelectLong(&file, QStringLiteral("Select Count(*) From PRG")), 0);
+    // The 10102 movements of 02 net to nothing but are two directions.
+    EXPECT_THAT(Texts(QStringLiteral("Select CStr(RN)+' '+Rtrim(JC)+' '+Rtrim(TT)+' '+Rtrim(Cer)+' '+Rtrim(KNO0)+' '+"
+                                     "CStr(F*MY)+' '+CStr(NU)+' '+Rtrim(MK) From PM Order By RN"),
+                      1, &file)
+                    .size(),
+                4);
+    EXPECT_EQ(SelectLong(&file, QStringLiteral("Select Count(*) From PM Where JC<>'1' Or NU<>0 Or MK<>'4' Or "
+                                               "(Cer<>'' And Cer<>'0000')")),
+              0);
+    EXPECT_DOUBLE_EQ(SelectDouble(&file, QStringLiteral("Select Sum(F*MY) From PM Where KNO0='10101'")), 55);
+}
+
+TEST_F(Exchange, AnExportWithUnreviewedVouchersUpToTheMonthIsRefused)
+{
+    AddPmRow(QStringLiteral("02"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1,
+             QStringLiteral("0"), QStringLiteral("0"), &lower);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::IDOK);
+    EXPECT_FALSE(ExportUnitData(exchangePath, QStringLiteral("03"), true, false, &lower));
+    EXPECT_FALSE(QFile::exists(exchangePath));
+}
+
+TEST_F(Exchange, ALoadReplacesTheUnitsRowsAndAsksBeforeOverwriting)
+{
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10102", "201"}, 1, 6,
+             QStringLiteral("4"), QStringLiteral("0"), &lower);
+    ASSERT_TRUE(Export());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
+        ASSERT_TRUE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+    }
+    const QStringList loaded = Loaded();
+    EXPECT_EQ(loaded.size(), 5);
+    EXPECT_THAT(loaded[0].toStdString(), ::testing::StartsWith("01  10101 901 40 4 20170101 东城01月报表数据"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"), fw::IDNO);
+        EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+    }
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"), fw::IDYES);
+        ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
+        ASSERT_TRUE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+    }
+    EXPECT_EQ(Loaded(), loaded);
+}
+
+TEST_F(Exchange, LoadChecksComeInOrderAndChangeNothing)
+{
+    ASSERT_TRUE(Export());
+    const QString notADatabase = root + QStringLiteral("/x.ckbb");
+    {
+        QFile f(notADatabase);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a data file");
+    }
+    const QString noHeader = root + QStringLiteral("/noheader.ckbb");
+    const QString noJournal = root + QStringLiteral("/nojournal.ckbb");
+    {
+        CDaoDatabase f;
+        ASSERT_TRUE(CreateDatabase(&f, noHeader));
+        f.Execute(QStringLiteral("CREATE TABLE PM(KNO CHAR(25))"));
+        CDaoDatabase g;
+        ASSERT_TRUE(CreateDatabase(&g, noJournal));
+        g.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"));
+    }
+    const struct {
+        QString path;
+        QString unit;
+        const char* message;
+    } cases[] = {
+        {notADatabase, QStringLiteral("01"), "打开数据文件失败！"},
+        {root + QStringLiteral("/missing.ckbb"), QStringLiteral("01"), "打开数据文件失败！"},
+        {noHeader, QStringLiteral("01"), "不是有效的数据文件！"},
+        {noJournal, QStringLiteral("01"), "无数据库表或数据库表不全！"},
+        {exchangePath, QStringLiteral("09"), "未录入有效的单位码！"},
+        {exchangePath, QStringLiteral("0'1"), "未录入有效的单位码！"},
+    };
+    for (const auto& c : cases) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+        EXPECT_FALSE(LoadUnitData(c.path, c.unit, &db)) << c.message;
+    }
+    // Codes the summary does not define, or not as leaves.
+    AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("待载入数据中下列代码为：\n1-0101\t\n的多维子目在本账套中未被定义或非最低级！"), fw::IDOK);
+    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+    EXPECT_TRUE(Loaded().isEmpty());
+}
+
+TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
+{
+    ASSERT_TRUE(Export());
+    // An earlier load of the unit that a refused file must leave in place.
+    AddPmRow(QStringLiteral("01"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "201", "", "", "901"}, 1, 7,
+             QStringLiteral("4"), QStringLiteral("1"));
+    const QStringList before = Loaded();
+    const QString original = exchangePath + QStringLiteral(".orig");
+    ASSERT_TRUE(QFile::copy(exchangePath, original));
+    const QStringList crafts = {
+        QStringLiteral("Update SYSCSTAB Set CSVAL='0''3' Where CSN=3"),
+        QStringLiteral("Update SYSCSTAB Set CSVAL='13' Where CSN=3"),
+        QStringLiteral("Update PM Set TT='13' Where RN=1"),
+        QStringLiteral("Update PM Set Cer='0'';x' Where RN=1"),
+        QStringLiteral("Update PM Set KNO1='2''01' Where RN=1"),
+    };
+    for (const QString& craft : crafts) {
+        QFile::remove(exchangePath);
+        ASSERT_TRUE(QFile::copy(original, exchangePath));
+        {
+            CDaoDatabase file;
+            ASSERT_TRUE(OpenDatabase(&file, exchangePath));
+            file.Execute(craft);
+        }
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
+        EXPECT_EQ(Loaded(), before) << craft.toStdString();
+    }
+}
+
+} // namespace
