@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "multidim/CCkKm.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -213,9 +214,8 @@ bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db)
             }
             // An allocation reaches the lowest units: a unit with items below
             // it cannot take indicator itself.
-            const QString below = QStringLiteral("Select Count(*) From PRG Where KNO Like '") + SqlLikeEscape(row.KNO4) +
-                                  QStringLiteral("*'");
-            if (SelectLong(db, below) > 1) {
+            CCkKm unit(row.KNO4);
+            if (unit.Select(db, CCkKm::kSubtree) > 1) {
                 ShowError(QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。").arg(row.KNO4.mid(1)));
                 return false;
             }
