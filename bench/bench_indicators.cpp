@@ -7,13 +7,16 @@
 //    connection;
 // 2. saving a 50-row document with its text, committed;
 // 3. the superior-indicator documents with what each still holds
-//    (LoadHeadersWithRemainder), warm and on a fresh connection.
+//    (LoadHeadersWithRemainder), warm and on a fresh connection;
+// 4. 指标总账 of all 2,500 subjects and of one, against reading the same
+//    rows by hand.
 // Both files are encrypted and made by a child process, so that the growth
 // of the resident set during each kind of run is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorBalance.h"
+#include "budget/IndicatorRow.h"
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
@@ -91,9 +94,14 @@ QByteArray Number(int i)
     return QByteArray::number(i).rightJustified(5, '0');
 }
 
+// 2,500 budget subjects of three levels (类 10, 款 10, 项 25).
+constexpr int kSubjects = 2500;
+
 QByteArray Subject(int r)
 {
-    return "3010" + QByteArray::number(r % 10);
+    const int n = r % kSubjects;
+    return "3" + QByteArray::number(20 + n / 250) + QByteArray::number(10 + n / 25 % 10) +
+           QByteArray::number(10 + n % 25);
 }
 
 // Both files with the same documents: DH 00001 … 20000.
@@ -145,7 +153,7 @@ void BuildFiles()
             CheckSqlite(raw, sqlite3_step(header));
             sqlite3_reset(header);
             for (int r = 0; r < kRowsEach; ++r) {
-                const QByteArray subject = Subject(r);
+                const QByteArray subject = Subject(i * kRowsEach + r);
                 const QByteArray unit = superior ? QByteArray("91") : "92" + QByteArray::number(i % 50).rightJustified(2, '0');
                 const double amount = superior ? 1000 : 1;
                 for (const QByteArray& v : {QByteArray("20170315"), QByteArray("03"), dh, dm, subject, QByteArray("财预")}) {
@@ -203,11 +211,34 @@ public:
                                             "rtrim(OPNO3),rtrim(KNO0),rtrim(KNO1) FROM YsZbDir WHERE LB='11' ORDER BY DH");
         m_own = bench::PrepareRaw(m_db, "SELECT sum(MY),rtrim(DH) FROM YsZb WHERE LB='11' GROUP BY DH");
         m_drawn = bench::PrepareRaw(m_db, "SELECT sum(MY),rtrim(DM) FROM YsZb WHERE LB='10' AND DM<>'' GROUP BY DM");
+        m_ledger = bench::PrepareRaw(m_db, "SELECT WNO,MY,rtrim(T),rtrim(TT),rtrim(LB),rtrim(OP),rtrim(DH),rtrim(DM),"
+                                           "rtrim(WNZ),rtrim(Mry),rtrim(DK),rtrim(KNO0),rtrim(KNO1),rtrim(KNO2),"
+                                           "rtrim(KNO3),rtrim(KNO4) FROM YsZb WHERE JC='0' AND KNO0 LIKE ?1 "
+                                           "ORDER BY KNO0,WNZ,WNO,KNO4");
+    }
+
+    // The rows of 指标总账 below the subject prefix, read whole.
+    int LedgerRows(const QByteArray& prefix)
+    {
+        const QByteArray pattern = prefix + "%";
+        Bind(m_ledger, 1, pattern);
+        int n = 0;
+        while (sqlite3_step(m_ledger) == SQLITE_ROW) {
+            QByteArray texts[14];
+            for (int i = 0; i < 14; ++i) {
+                texts[i] = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_ledger, i + 2)));
+            }
+            benchmark::DoNotOptimize(texts);
+            benchmark::DoNotOptimize(sqlite3_column_double(m_ledger, 1));
+            ++n;
+        }
+        sqlite3_reset(m_ledger);
+        return n;
     }
     ~RawStore()
     {
         for (sqlite3_stmt* s : {m_next, m_begin, m_commit, m_header, m_otherMax, m_countDh, m_countWord, m_month, m_text,
-                                m_row, m_headers, m_own, m_drawn}) {
+                                m_row, m_headers, m_own, m_drawn, m_ledger}) {
             sqlite3_finalize(s);
         }
         sqlite3_close(m_db);
@@ -325,6 +356,7 @@ private:
     sqlite3_stmt* m_headers = nullptr;
     sqlite3_stmt* m_own = nullptr;
     sqlite3_stmt* m_drawn = nullptr;
+    sqlite3_stmt* m_ledger = nullptr;
 };
 
 void StartPeak()
@@ -521,6 +553,68 @@ void BM_RawRemaindersFresh(benchmark::State& state)
 }
 BENCHMARK(BM_RawRemaindersFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- 指标总账 ----
+
+// All subjects (group 3) and one subject of the 2,500.
+const char* const kLedgerSubjects[] = {"3", "3201010"};
+
+void BM_GeneralLedger(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, LayerFile());
+    const QString subject = state.range(0) == 0 ? QString() : QString::fromLatin1(kLedgerSubjects[1]);
+    StartPeak();
+    for (auto _ : state) {
+        IndicatorRow work;
+        IndicatorRowArray rows;
+        benchmark::DoNotOptimize(work.LoadIndicatorLedgerRows(3, 0, subject, QString(), rows, 0, &db));
+    }
+    KeepPeak(state.range(0) == 0 ? "BM_GeneralLedger/all" : "BM_GeneralLedger/one");
+}
+BENCHMARK(BM_GeneralLedger)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RawGeneralLedger(benchmark::State& state)
+{
+    RawStore raw(RawFile());
+    StartPeak();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(raw.LedgerRows(kLedgerSubjects[state.range(0)]));
+    }
+    KeepPeak(state.range(0) == 0 ? "BM_RawGeneralLedger/all" : "BM_RawGeneralLedger/one");
+}
+BENCHMARK(BM_RawGeneralLedger)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_GeneralLedgerFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDaoDatabase db;
+        OpenDatabase(&db, LayerFile());
+        state.ResumeTiming();
+        IndicatorRow work;
+        IndicatorRowArray rows;
+        work.LoadIndicatorLedgerRows(3, 0, QString::fromLatin1(kLedgerSubjects[1]), QString(), rows, 0, &db);
+        state.PauseTiming();
+        db.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GeneralLedgerFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawGeneralLedgerFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawStore(RawFile());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(raw->LedgerRows(kLedgerSubjects[1]));
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawGeneralLedgerFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -548,6 +642,12 @@ int main(int argc, char** argv)
         bench::Compare("2,000 superior documents with their remainder over 200,000 rows", "BM_Remainders", "raw SQLite",
                        "BM_RawRemainders");
         bench::Compare("the same on a fresh connection", "BM_RemaindersFresh", "raw SQLite", "BM_RawRemaindersFresh");
+        bench::Compare("指标总账 of all 2,500 subjects (200,000 rows)", "BM_GeneralLedger/0", "the query's rows, raw SQLite",
+                       "BM_RawGeneralLedger/0");
+        bench::Compare("指标总账 of one subject", "BM_GeneralLedger/1", "the query's rows, raw SQLite",
+                       "BM_RawGeneralLedger/1");
+        bench::Compare("指标总账 of one subject, fresh connection", "BM_GeneralLedgerFresh", "raw SQLite",
+                       "BM_RawGeneralLedgerFresh");
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB (goal: under 200 MB)\n", name.c_str(),
                         double(kib) / 1024.0);

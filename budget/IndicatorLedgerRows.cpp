@@ -5,6 +5,8 @@
 #include "multidim/CCkKm.h"
 #include "platform/jet/SqlQuote.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsDetail(const IndicatorRow& row)
@@ -95,14 +97,22 @@ int IndicatorRow::LoadPendingLedgerRows(int group, int kind, const QString& subj
         LoadIndicatorRows(ReplaceAll(where, QStringLiteral("KNO0"), QStringLiteral("DK")) +
                               QStringLiteral(" And LB='%1'").arg(kind * 10),
                           QStringLiteral("Order By DK,WNZ,WNO"), given, db);
+        // Each allocation goes after every row whose subject is not greater
+        // than its own: a merge of the two ordered lists.
+        IndicatorRowArray merged;
+        merged.reserve(rows.size() + given.size());
+        qsizetype a = 0;
         for (IndicatorRow& row : given) {
             row.KNO0 = row.DK;
-            qsizetype at = rows.size();
-            while (at > 0 && rows[at - 1].KNO0 > row.KNO0) {
-                --at;
+            while (a < rows.size() && !(rows[a].KNO0 > row.KNO0)) {
+                merged << std::move(rows[a++]);
             }
-            rows.insert(at, row);
+            merged << std::move(row);
         }
+        while (a < rows.size()) {
+            merged << std::move(rows[a++]);
+        }
+        rows = std::move(merged);
     }
     for (IndicatorRow& row : rows) {
         row.SpreadBalanceAmounts();
@@ -116,20 +126,25 @@ int IndicatorRow::LoadSuperiorLedgerRows(int group, const QString& subject, cons
     StartLedger(3);
     LoadIndicatorRows(BuildLedgerFilter(group, subject, department) + QStringLiteral(" And LB='11' And OP<>'9'"),
                       QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
-    for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+    // Each document's allocations follow the last of its rows.
+    IndicatorRowArray listed;
+    listed.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         const bool closesRun = i == rows.size() - 1 || rows[i + 1].KNO0 != rows[i].KNO0 ||
                                rows[i + 1].WNZ != rows[i].WNZ || rows[i + 1].WNO != rows[i].WNO;
+        listed << rows[i];
         if (!closesRun) {
             continue;
         }
         IndicatorRowArray given;
         LoadIndicatorRows(QStringLiteral("Where DM=? And DK=? And LB='10'"), QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"),
                           given, db, {rows[i].DH, rows[i].KNO0});
-        for (qsizetype j = 0; j < given.size(); ++j) {
-            given[j].KNO0 = given[j].DK;
-            rows.insert(i + 1 + j, given[j]);
+        for (IndicatorRow& row : given) {
+            row.KNO0 = row.DK;
+            listed << std::move(row);
         }
     }
+    rows = std::move(listed);
     for (IndicatorRow& row : rows) {
         row.SpreadBalanceAmounts();
     }
@@ -188,35 +203,59 @@ void IndicatorRow::SpreadBalanceAmounts()
 
 void IndicatorRow::InsertSubjectHeaderRows(const QString& filter, IndicatorRowArray& rows)
 {
+    // The walk goes upwards from the last row; an inserted header takes the
+    // place of the row it heads and is looked at next. Rows are moved into a
+    // new array (built backwards) rather than inserted, so a ledger of
+    // 200,000 rows costs one pass.
+    IndicatorRowArray out;
+    out.reserve(rows.size() + rows.size() / 4 + 8);
     qsizetype i = rows.size() - 1;
-    while (i >= 0) {
-        IndicatorRow& row = rows[i];
-        if (i > 0 && rows[i - 1].KNO0 == row.KNO0) {
-            const IndicatorRow& above = rows[i - 1];
-            if (above.WNZ == row.WNZ) {
-                if (above.KNO4 == row.KNO4) {
-                    row.KNO4.clear();
-                }
-                row.WNZ.clear();
+    IndicatorRow current;
+    bool haveCurrent = false;
+    for (;;) {
+        if (!haveCurrent) {
+            if (i < 0) {
+                break;
             }
-            row.KNO0.clear();
+            current = std::move(rows[i]);
+            haveCurrent = true;
+        }
+        const IndicatorRow* above = i > 0 ? &rows[i - 1] : nullptr;
+        if (above && above->KNO0 == current.KNO0) {
+            if (above->WNZ == current.WNZ) {
+                if (above->KNO4 == current.KNO4) {
+                    current.KNO4.clear();
+                }
+                current.WNZ.clear();
+            }
+            current.KNO0.clear();
+            out << std::move(current);
+            haveCurrent = false;
             --i;
             continue;
         }
-        if (IsDetail(row)) {
-            const QString subject = row.KNO0;
-            row.KNO0.clear();
-            rows.insert(i, HeaderRow(subject, row.ColumnAmounts.size()));
+        if (IsDetail(current)) {
+            const QString subject = current.KNO0;
+            const qsizetype columns = current.ColumnAmounts.size();
+            current.KNO0.clear();
+            out << std::move(current);
+            current = HeaderRow(subject, columns);
             continue;
         }
-        const QString parent = CCkKm::ParentCode(row.KNO0);
+        const QString parent = CCkKm::ParentCode(current.KNO0);
         const bool filtered = filter.size() > 1 && (parent == filter || !MatchWildcard(parent, filter + QLatin1Char('*')));
-        if (parent.size() <= 1 || (i > 0 && rows[i - 1].KNO0.startsWith(parent)) || filtered) {
+        if (parent.size() <= 1 || (above && above->KNO0.startsWith(parent)) || filtered) {
+            out << std::move(current);
+            haveCurrent = false;
             --i;
             continue;
         }
-        rows.insert(i, HeaderRow(parent, row.ColumnAmounts.size()));
+        const qsizetype columns = current.ColumnAmounts.size();
+        out << std::move(current);
+        current = HeaderRow(parent, columns);
     }
+    std::reverse(out.begin(), out.end());
+    rows = std::move(out);
 }
 
 void IndicatorRow::SumSubjectHeaderRows(IndicatorRowArray& rows)

@@ -36,6 +36,9 @@ public:
     IndicatorRow();
     IndicatorRow(const IndicatorRow& other) = default;
     IndicatorRow& operator=(const IndicatorRow& other) = default;
+    // Arrays of hundreds of thousands of rows grow and reorder by moves.
+    IndicatorRow(IndicatorRow&& other) noexcept = default;
+    IndicatorRow& operator=(IndicatorRow&& other) noexcept = default;
     virtual ~IndicatorRow();
 
     void Assign(const IndicatorRow& other);
