@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
+#include "multidim/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 
@@ -56,6 +57,19 @@ void AddSums(const QString& sql, double sign, const QHash<QString, QList<qsizety
         }
         set.MoveNext();
     }
+}
+
+// The key of an amended row: unit down to its second level, subject,
+// department and class.
+QString AmendKey(const IndicatorRow& row, int unitLength)
+{
+    return row.KNO0 + QLatin1Char('|') + row.KNO1 + QLatin1Char('|') + row.KNO2 + QLatin1Char('|') +
+           row.KNO4.left(unitLength);
+}
+
+QString AmendCodes(const IndicatorRow& row)
+{
+    return QStringLiteral("(单位,科目,类别)=(%1,%2,%3)").arg(row.KNO4.mid(1), row.KNO0.mid(1), row.KNO2.mid(1));
 }
 
 } // namespace
@@ -143,6 +157,46 @@ bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows
     }
     QString message;
     return CheckIndicatorBalances(sources, requests, message) || AskToContinue(message);
+}
+
+bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    IndicatorRow stored;
+    if (!stored.LoadIndicatorDocument(header.DH, db)) {
+        fw::AfxMessageBox(QStringLiteral("原指标文书已不存在！"), fw::MB_ICONERROR);
+        return false;
+    }
+    IndicatorRowArray old;
+    LoadDocumentRows(header.DH, header.LB, old, db);
+    const int unitLength = 1 + DimCodeLength(9, 1);
+    QList<QString> keys;
+    IndicatorRowArray merged;
+    for (const IndicatorRow& row : old) {
+        const QString key = AmendKey(row, unitLength);
+        const qsizetype at = keys.indexOf(key);
+        if (at >= 0) {
+            merged[at].MY += row.MY;
+        } else {
+            keys << key;
+            merged << row;
+        }
+    }
+    for (const IndicatorRow& row : rows) {
+        const qsizetype at = keys.indexOf(AmendKey(row, unitLength));
+        if (at < 0) {
+            fw::AfxMessageBox(AmendCodes(row) + QStringLiteral("与原指标文书不相容！"), fw::MB_ICONERROR);
+            return false;
+        }
+        merged[at].MY -= row.MY;
+    }
+    for (const IndicatorRow& row : merged) {
+        if (std::fabs(row.MY) >= 0.0001) {
+            fw::AfxMessageBox(QStringLiteral("原指标文书") + AmendCodes(row) + QStringLiteral("与新的不相符！"),
+                              fw::MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
 }
 
 int LoadHeadersWithRemainder(const QString& where, const QString& order, IndicatorRowArray& headers,

@@ -32,6 +32,11 @@ bool CheckSuperiorAllocation(const QString& edited, const QString& source, const
                              CDaoDatabase* db);
 bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db);
 
+// TRUE when the new rows keep, for every unit (down to its second level),
+// subject, department and class, the amount the stored document had;
+// otherwise the first difference is shown and nothing changes.
+bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db);
+
 // The headers of LoadIndicatorHeaders with MY set to what each still holds
 // (its rows less the allocations drawn on it); those holding nothing are
 // left out. A condition on the review state (Opno2) applies to the rows

@@ -1,9 +1,15 @@
 #include "budget/IndicatorNotice.h"
 
+#include "budget/IndicatorDocPrintSettings.h"
+#include "budget/IndicatorText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "multidim/CCkKm.h"
+#include "multidim/DimLevels.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +34,18 @@ QString SessionUnitName()
 {
     CLxApp* app = GetApp();
     return app ? app->GetOperEnv().GetUnitName() : QString();
+}
+
+// An amount in 万元 with at most four decimals.
+QString TenThousands(double yuan)
+{
+    return FormatNumber(yuan * 0.0001, 0, 0, 4);
+}
+
+QString UnitName(const QString& code, CDaoDatabase* db)
+{
+    CCkKm unit(code);
+    return unit.Select(db, CCkKm::kExact) == 1 ? unit.NA : QString();
 }
 
 } // namespace
@@ -94,4 +112,112 @@ QString ComposeCopyToText(const IndicatorRow& header)
                .arg(TextToInt(header.T.left(4)))
                .arg(TextToInt(header.T.mid(4, 2)))
                .arg(TextToInt(header.T.mid(6, 2)));
+}
+
+QString SubjectLevelsText(const QString& subject, CDaoDatabase* db)
+{
+    static const QString levelWords = QStringLiteral("类款项目节叶");
+    if (subject.isEmpty()) {
+        return QString();
+    }
+    const int level = DimCodeLevel(subject);
+    if (level < 0 || level > 5) {
+        return QString();
+    }
+    const int group = subject.at(0).digitValue();
+    CCkKm item(subject);
+    QString joined;
+    QStringList codes;
+    QStringList names;
+    item.LevelNames(db, joined, codes, names);
+    QStringList parts;
+    for (int i = 0; i <= level; ++i) {
+        const int start = i == 0 ? 1 : DimCodeLength(group, i - 1) + 1;
+        parts << QStringLiteral("（") + subject.mid(start, DimLevelLength(group, i)) + levelWords.at(i) +
+                     QStringLiteral("）") + names.value(i);
+    }
+    return parts.join(QStringLiteral("、"));
+}
+
+QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    if (rows.isEmpty()) {
+        return QString();
+    }
+    const QString& first = rows[0].KNO4;
+    QString text = UnitName(first, db);
+    for (const IndicatorRow& row : rows) {
+        if (row.KNO4 != first) {
+            return text + QStringLiteral("等单位");
+        }
+    }
+    return text;
+}
+
+QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    QString text = IndicatorUnitsText(rows, db) + QStringLiteral("：\r\n");
+    IndicatorDocPrintSettings settings;
+    settings.Load(db);
+    if (header.LB == IndicatorKind::SuperiorAllocation && !header.DM.isEmpty()) {
+        IndicatorRow source;
+        if (source.LoadIndicatorDocument(header.DM, db)) {
+            text += QStringLiteral("根据") +
+                    FormatDocumentNumber(source, settings.YearInWord ? -1 : settings.YearBracket) +
+                    QStringLiteral("文件，");
+        }
+    }
+    text += QStringLiteral("现");
+    if (header.Mry.isEmpty()) {
+        text += QStringLiteral("下达指标");
+    } else {
+        if (!header.Mry.startsWith(QStringLiteral("分配")) && !header.Mry.startsWith(QStringLiteral("下达"))) {
+            text += QStringLiteral("下达");
+        }
+        text += header.Mry;
+    }
+    double sum = 0;
+    for (const IndicatorRow& row : rows) {
+        sum += row.MY;
+    }
+    if (std::fabs(sum) > 1e-7) {
+        text += TenThousands(sum) + QStringLiteral("万元");
+    }
+    const int subject = CommonCodeIndex(0, rows);
+    const int unit = CommonCodeIndex(4, rows);
+    if (subject >= 0) {
+        text += QStringLiteral("，此款列入：") + SubjectLevelsText(rows[subject].KNO0, db);
+    }
+    text += QStringLiteral("。");
+    if (subject == -2 || unit == -2) {
+        text += QStringLiteral("其中：\r\n");
+        for (const IndicatorRow& row : rows) {
+            if (row.KNO0.isEmpty() || row.KNO4.isEmpty() || std::fabs(row.MY) < 1e-6) {
+                continue;
+            }
+            const QString amount = TenThousands(row.MY) + QStringLiteral("万元");
+            if (unit == -2) {
+                QString name = UnitName(row.KNO4, db);
+                if (name.isEmpty()) {
+                    name = QStringLiteral("不明单位");
+                }
+                text += name + amount +
+                        (subject < 0 ? QStringLiteral("，列入") + SubjectLevelsText(row.KNO0, db) : QString()) +
+                        QStringLiteral("。\r\n");
+            } else {
+                text += QStringLiteral("列入") + SubjectLevelsText(row.KNO0, db) + QStringLiteral("，") + amount +
+                        QStringLiteral("。\r\n");
+            }
+        }
+    } else {
+        text += QStringLiteral("\r\n");
+    }
+    text += QStringLiteral("此款请专款专用，特此通知\r\n");
+    if (settings.AppendIssuingUnit) {
+        text += SessionUnitName() + QStringLiteral("\r\n");
+    }
+    text += ChineseNumerals(TextToInt(header.T.left(4))) + QStringLiteral("年") +
+            ChineseDayNumber(TextToInt(header.T.mid(4, 2))) + QStringLiteral("月") +
+            ChineseDayNumber(TextToInt(header.T.mid(6, 2))) + QStringLiteral("日");
+    return FormatParagraphs(text, true);
 }

@@ -26,3 +26,15 @@ int CommonCodeIndex(int d, const IndicatorRowArray& rows);
 
 // "抄送：", the unit name of the session and the issue date of the header.
 QString ComposeCopyToText(const IndicatorRow& header);
+
+// The levels of a subject with their words and names: "（20类）一般公共服务、
+// （01款）人大事务、（02项）行政运行". Empty for an empty code or one of no level.
+QString SubjectLevelsText(const QString& subject, CDaoDatabase* db);
+
+// The first row's unit name, followed by "等单位" when another unit follows.
+QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db);
+
+// The body of the notice: the addressees, the source document, what is
+// handed down with its amount in 万元 and subject, one line per unit or
+// subject where they differ, and the date in Chinese numerals.
+QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db);

@@ -36,6 +36,9 @@ public:
     IndicatorRow();
     IndicatorRow(const IndicatorRow& other) = default;
     IndicatorRow& operator=(const IndicatorRow& other) = default;
+    // Arrays of hundreds of thousands of rows grow and reorder by moves.
+    IndicatorRow(IndicatorRow&& other) noexcept = default;
+    IndicatorRow& operator=(IndicatorRow&& other) noexcept = default;
     virtual ~IndicatorRow();
 
     void Assign(const IndicatorRow& other);
@@ -128,7 +131,44 @@ public:
     QString NT;   // notes (header only)
     QString OPNO0, OPNO1, OPNO2, OPNO3;  // maker, second handler, reviewer, signer
 
+    // ---- The indicator ledgers (指标总账, 上级指标账, 本级待分指标账) ----
+    // Each row source sizes this work row's column amounts, appends the
+    // ledger's rows in display order (subject headers, detail rows, the
+    // year total last) and returns the number of rows.
+
+    // The ledger of a kind: 0 指标总账; 1 with the flag 上级指标账 with the
+    // allocations under each document; otherwise 上级指标账 (1) or
+    // 本级待分指标账 (2), the flag adding the allocations.
+    int LoadIndicatorLedgerRows(int group, int kind, const QString& subject, const QString& department,
+                                IndicatorRowArray& rows, int flag, CDaoDatabase* db);
+    // The rows of a group (3 to 5; negative: every expenditure group) below
+    // the subject and department codes; the codes are matched literally
+    // except that "*" and "?" in them stay wildcards.
+    static QString BuildLedgerFilter(int group, const QString& subject, const QString& department);
+    int LoadGeneralLedgerRows(int group, const QString& subject, const QString& department, IndicatorRowArray& rows,
+                              CDaoDatabase* db);
+    int LoadPendingLedgerRows(int group, int kind, const QString& subject, const QString& department,
+                              IndicatorRowArray& rows, int flag, CDaoDatabase* db);
+    int LoadSuperiorLedgerRows(int group, const QString& subject, const QString& department, IndicatorRowArray& rows,
+                               CDaoDatabase* db);
+    // The seven columns of 指标总账 from LB and MY, and the document number
+    // in WNZ; the three columns 原指标, 已分指标, 待分数 likewise.
+    void SpreadGeneralLedgerAmounts();
+    void SpreadBalanceAmounts();
+    // Headers before every subject's rows and their parents' headers (not
+    // for the filter's own code or codes above it); a subject, document
+    // number and unit shown once where rows repeat them.
+    static void InsertSubjectHeaderRows(const QString& filter, IndicatorRowArray& rows);
+    // Each header sums the rows below it, without counting anything twice.
+    static void SumSubjectHeaderRows(IndicatorRowArray& rows);
+    // "    本年合计" over the detail rows, appended.
+    void AppendYearTotalRow(IndicatorRowArray& rows);
+
 private:
+    // The ledger steps after loading; columns cleared on detail rows at the end.
+    int FinishLedger(const QString& filter, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);
+    void StartLedger(int columns);
+
     bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                const IndicatorRowArray* rows);
 };

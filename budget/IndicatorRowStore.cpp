@@ -64,7 +64,7 @@ void OpenHeaderSet(LX_Dbset& set, bool header, const QString& sql, const JetPara
 bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, QString& message)
 {
     const QString m =
-        SelectText(db, QStringLiteral("Select iif(Count(*)>0,Max(DH),'') From YsZbDir Where DH<>") + SqlQuote(DH));
+        SelectText(db, QStringLiteral("Select Max(DH) From YsZbDir Where DH<>") + SqlQuote(DH));
     if (m.isEmpty()) {
         return true;
     }
@@ -80,7 +80,7 @@ bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, Q
         message = QStringLiteral("处理号的第一位应为一个大写字母！");
         return false;
     }
-    const QString r = SelectText(db, QStringLiteral("Select iif(Count(*)>0,Max(DH)+'-'+Min(DH),'') From YsZbDir Where ") +
+    const QString r = SelectText(db, QStringLiteral("Select Max(DH)+'-'+Min(DH) From YsZbDir Where ") +
                                          IndicatorKindFilter(DH, docClass));
     if (r.isEmpty()) {
         return true;

@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "multidim/CCkKm.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -13,6 +14,7 @@
 #include "shell/COperEnv.h"
 #include "vouchers/VoucherStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -87,7 +89,8 @@ QString IndicatorKindFilter(const QString& excluded, int docClass)
 
 QString NextProcessingNumber(CDaoDatabase* db, int docClass)
 {
-    static const QString greatest = QStringLiteral("Select iif(Count(*)>0,Max(DH),'') From YsZbDir");
+    // Max over no rows is NULL, which reads as "": one probe of the DH index.
+    static const QString greatest = QStringLiteral("Select Max(DH) From YsZbDir");
     QString m = SelectText(db, greatest);
     QString text;
     if (m.isEmpty() || m[0] <= QLatin1Char('9')) {
@@ -131,6 +134,12 @@ void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, C
 
 void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db)
 {
+    const bool anyMoved = std::any_of(rows.begin(), rows.end(), [](const IndicatorRow& row) {
+        return std::fabs(row.MY) >= 0.0001 && row.DK != row.KNO0;
+    });
+    if (!anyMoved) {
+        return;
+    }
     const QString carrier = GetIncomeCarrierUnit(db);
     const IndicatorRowArray moved = TransferRows(rows, carrier, true) + TransferRows(rows, carrier, false);
     InsertIndicatorRows(state, origin, moved, db);
@@ -205,9 +214,8 @@ bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db)
             }
             // An allocation reaches the lowest units: a unit with items below
             // it cannot take indicator itself.
-            const QString below = QStringLiteral("Select Count(*) From PRG Where KNO Like '") + SqlLikeEscape(row.KNO4) +
-                                  QStringLiteral("*'");
-            if (SelectLong(db, below) > 1) {
+            CCkKm unit(row.KNO4);
+            if (unit.Select(db, CCkKm::kSubtree) > 1) {
                 ShowError(QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。").arg(row.KNO4.mid(1)));
                 return false;
             }

@@ -3,7 +3,7 @@
 // taking the next one again when the other was quicker. No number is ever
 // stored twice and every document is stored whole.
 #include "budget/IndicatorStore.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 #include "tests/common/ChildTest.h"
 
 #include <QFile>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
 const char* const kFileVar = "LX_BUDGET_FILE";
 const char* const kGoVar = "LX_BUDGET_GO";
@@ -56,7 +56,7 @@ TEST(ConcurrentIndicatorSaveChild, DISABLED_SaveDocuments)
     RegistryStore::SetFilePath(QString());
 }
 
-using ConcurrentIndicatorSave = BudgetYear;
+using ConcurrentIndicatorSave = IndicatorYear;
 
 TEST_F(ConcurrentIndicatorSave, TwoProgramsNeverStoreTwoDocumentsUnderOneNumber)
 {

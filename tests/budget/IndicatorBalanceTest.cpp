@@ -1,16 +1,16 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
-class IndicatorBalances : public BudgetYear {
+class IndicatorBalances : public IndicatorYear {
 protected:
     IndicatorRow Document(const QString& dh, int kind, int number, const QString& source = QString())
     {
@@ -180,6 +180,59 @@ TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
     ASSERT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00003"), &db));
     EXPECT_EQ(Remainders(superior), QStringList{"00001=400"});
     EXPECT_EQ(Remainders(unreviewed), QStringList{"00002=600"});
+}
+
+} // namespace
+
+namespace {
+
+using namespace indicatortest;
+
+class AmendedDocument : public IndicatorYear {
+protected:
+    IndicatorRow Row(const QString& unit, double amount, const QString& subject = QStringLiteral("3200102"))
+    {
+        return MakeRow(header, subject, unit, amount);
+    }
+    IndicatorRow header = MakeHeader(QStringLiteral("00005"), IndicatorKind::ReserveAllocation);
+};
+
+TEST_F(AmendedDocument, AmountsMayMoveOnlyBelowTheSameSecondLevelUnit)
+{
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, false, QString(),
+                                             {Row(QStringLiteral("9200101"), 100), Row(QStringLiteral("9200102"), 50),
+                                              Row(QStringLiteral("9200201"), 30)}));
+    // Within 92001 the rows may be shared out anew.
+    EXPECT_TRUE(CheckAmendedDocument(header,
+                                     {Row(QStringLiteral("9200101"), 90), Row(QStringLiteral("9200102"), 60),
+                                      Row(QStringLiteral("9200201"), 30)},
+                                     &db));
+    const struct {
+        const char* what;
+        IndicatorRowArray rows;
+        const char* message;
+    } refused[] = {
+        {"a unit the document did not have",
+         {Row(QStringLiteral("9200101"), 90), Row(QStringLiteral("9200301"), 10), Row(QStringLiteral("9200102"), 50),
+          Row(QStringLiteral("9200201"), 30)},
+         "(单位,科目,类别)=(200301,200102,01)与原指标文书不相容！"},
+        {"a second-level unit given more",
+         {Row(QStringLiteral("9200101"), 90), Row(QStringLiteral("9200102"), 50), Row(QStringLiteral("9200201"), 40)},
+         "原指标文书(单位,科目,类别)=(200101,200102,01)与新的不相符！"},
+        {"another subject", {Row(QStringLiteral("9200101"), 100, QStringLiteral("3200103"))},
+         "(单位,科目,类别)=(200101,200103,01)与原指标文书不相容！"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+        EXPECT_FALSE(CheckAmendedDocument(header, c.rows, &db));
+    }
+    IndicatorRow missing = header;
+    missing.DH = QStringLiteral("00009");
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("原指标文书已不存在！"), fw::IDOK);
+    EXPECT_FALSE(CheckAmendedDocument(missing, {Row(QStringLiteral("9200101"), 1)}, &db));
 }
 
 } // namespace

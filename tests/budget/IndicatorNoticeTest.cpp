@@ -1,14 +1,14 @@
 #include "budget/IndicatorNotice.h"
 #include "core/NumberFormat.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
-class IndicatorNotice : public BudgetYear {};
+class IndicatorNotice : public IndicatorYear {};
 
 TEST_F(IndicatorNotice, DocumentNumbersTakeTheYearOfTheOpenFileInTheChosenBrackets)
 {
@@ -69,6 +69,108 @@ TEST_F(IndicatorNotice, CopyToNoteNamesTheUnitAndTheIssueDate)
     h.T = QStringLiteral("20160907");
     EXPECT_EQ(ComposeCopyToText(h), QStringLiteral("抄送：\r\n某某县财政局") + QString(20, QLatin1Char(' ')) +
                                         QStringLiteral("2016年9月7日印发"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace indicatortest;
+
+class IndicatorNoticeText : public IndicatorYear {
+protected:
+    void SetUp() override
+    {
+        IndicatorYear::SetUp();
+        Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('320','一般公共服务')"),
+              QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('32001','人大事务')"),
+              QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('3200102','行政运行')"),
+              QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('3200103','一般行政管理事务')"),
+              QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('92','下级单位')"),
+              QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9201','第一小学')"),
+              QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9202','第二小学')")});
+    }
+    IndicatorRow Allocation(const QString& mry = QString())
+    {
+        IndicatorRow h = MakeHeader(QStringLiteral("00002"), IndicatorKind::ReserveAllocation);
+        h.T = QStringLiteral("20161210");
+        h.Mry = mry;
+        return h;
+    }
+    static QString Line(const QString& text) { return QStringLiteral("    ") + text; }
+};
+
+TEST_F(IndicatorNoticeText, SubjectLevelsCarryTheirSegmentWordAndName)
+{
+    EXPECT_EQ(SubjectLevelsText(QStringLiteral("3200102"), &db),
+              QStringLiteral("（20类）一般公共服务、（01款）人大事务、（02项）行政运行"));
+    EXPECT_EQ(SubjectLevelsText(QStringLiteral("320"), &db), QStringLiteral("（20类）一般公共服务"));
+    EXPECT_EQ(SubjectLevelsText(QString(), &db), QString());
+    EXPECT_EQ(SubjectLevelsText(QStringLiteral("3201"), &db), QString());
+}
+
+TEST_F(IndicatorNoticeText, AddresseesAreTheFirstUnitAndOthers)
+{
+    IndicatorRow h = Allocation();
+    EXPECT_EQ(IndicatorUnitsText({}, &db), QString());
+    EXPECT_EQ(IndicatorUnitsText({MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1)}, &db), QStringLiteral("第一小学"));
+    EXPECT_EQ(IndicatorUnitsText({MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1),
+                                  MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9202"), 1)},
+                                 &db),
+              QStringLiteral("第一小学等单位"));
+    EXPECT_EQ(IndicatorUnitsText({MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9299"), 1)}, &db), QString());
+}
+
+TEST_F(IndicatorNoticeText, OneUnitAndOneSubjectGiveAFiveLineBody)
+{
+    IndicatorRow h = Allocation();
+    const QString body = ComposeIndicatorNotice(h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 12000000)}, &db);
+    EXPECT_EQ(body, QStringLiteral("第一小学：\r\n") +
+                        Line(QStringLiteral("现下达指标1,200万元，此款列入：（20类）一般公共服务、（01款）人大事务、（02项）行政运行。\r\n")) +
+                        Line(QStringLiteral("此款请专款专用，特此通知\r\n")) + Line(QStringLiteral("某某县财政局\r\n")) +
+                        Line(QStringLiteral("二○一六年十二月十日")));
+}
+
+TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
+{
+    IndicatorRow source = MakeHeader(QStringLiteral("00001"), IndicatorKind::Superior);
+    source.WNZ = QStringLiteral("财预");
+    source.WNO = 12;
+    ASSERT_TRUE(source.SaveIndicatorDocument(&db, 1, false, QString(), {MakeRow(source, QStringLiteral("3200102"), QStringLiteral("91"), 5)}));
+    app.GetOperEnv().SetYear(2016);
+    IndicatorRow h = Allocation(QStringLiteral("分配经费"));
+    h.LB = IndicatorKind::SuperiorAllocation;
+    h.DM = QStringLiteral("00001");
+    const QString twoUnits = ComposeIndicatorNotice(h,
+                                                    {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 1234567.8),
+                                                     MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9202"), 10000),
+                                                     MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9299"), 0.0000005)},
+                                                    &db);
+    EXPECT_EQ(twoUnits,
+              QStringLiteral("第一小学等单位：\r\n") +
+                  Line(QStringLiteral("根据财预〔2016〕12号文件，现分配经费124.4568万元，此款列入：（20类）一般公共服务、（01款）人大事务、（02项）行政运行。其中：\r\n")) +
+                  Line(QStringLiteral("第一小学123.4568万元。\r\n")) + Line(QStringLiteral("第二小学1万元。\r\n")) +
+                  Line(QStringLiteral("此款请专款专用，特此通知\r\n")) + Line(QStringLiteral("某某县财政局\r\n")) +
+                  Line(QStringLiteral("二○一六年十二月十日")));
+
+    IndicatorRow r = Allocation(QStringLiteral("安排"));
+    const QString twoSubjects = ComposeIndicatorNotice(r,
+                                                       {MakeRow(r, QStringLiteral("3200102"), QStringLiteral("9201"), 30000),
+                                                        MakeRow(r, QStringLiteral("3200103"), QStringLiteral("9201"), -30000)},
+                                                       &db);
+    EXPECT_EQ(twoSubjects,
+              QStringLiteral("第一小学：\r\n") + Line(QStringLiteral("现下达安排。其中：\r\n")) +
+                  Line(QStringLiteral("列入（20类）一般公共服务、（01款）人大事务、（02项）行政运行，3万元。\r\n")) +
+                  Line(QStringLiteral("列入（20类）一般公共服务、（01款）人大事务、（03项）一般行政管理事务，-3万元。\r\n")) +
+                  Line(QStringLiteral("此款请专款专用，特此通知\r\n")) + Line(QStringLiteral("某某县财政局\r\n")) +
+                  Line(QStringLiteral("二○一六年十二月十日")));
+
+    const QString unknownUnit = ComposeIndicatorNotice(r,
+                                                       {MakeRow(r, QStringLiteral("3200102"), QStringLiteral("9201"), 10000),
+                                                        MakeRow(r, QStringLiteral("3200103"), QStringLiteral("9288"), 20000)},
+                                                       &db);
+    EXPECT_TRUE(unknownUnit.contains(QStringLiteral("不明单位2万元，列入（20类）一般公共服务、（01款）人大事务、（03项）一般行政管理事务。\r\n")))
+        << unknownUnit.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
-class IndicatorRecord : public BudgetYear {
+class IndicatorRecord : public IndicatorYear {
 protected:
     int Count(const QString& table) { return SelectLong(&db, QStringLiteral("Select Count(*) From ") + table); }
 };

@@ -5,16 +5,16 @@
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
-#include "tests/budget/BudgetFixture.h"
+#include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace budgettest;
+using namespace indicatortest;
 
-class IndicatorStore : public BudgetYear {
+class IndicatorStore : public IndicatorYear {
 protected:
     // Headers by processing number, rows by number and line, texts by number.
     QStringList Headers() { return Texts(QStringLiteral("Select Rtrim(DH),Rtrim(LB),Rtrim(OPNO1),Rtrim(OPNO2) From YsZbDir Order By DH"), 4); }
@@ -419,17 +419,17 @@ TEST_F(IndicatorStore, ReviewMarksHeaderAndRowsAndOnlyItsReviewerTakesItBack)
 
 TEST_F(IndicatorStore, AReviewOfAnAllocationToAUnitWithSubUnitsSaysWhy)
 {
-    Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('92','下级')"), QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9201','甲')"),
-          QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9202','乙')")});
+    Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('92001','下级')"), QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9200101','甲')"),
+          QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9200102','乙')")});
     IndicatorRow h = MakeHeader(QStringLiteral("00001"), IndicatorKind::ReserveAllocation);
-    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("92"), 10)}, IndicatorClass::Expenditure));
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("92001"), 10)}, IndicatorClass::Expenditure));
     {
         lxtest::UiScript ui;
-        ui.ExpectMessage(QStringLiteral("单位“2”还有下级单位，不能复核！请将指标分配到它的下级单位。"), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("单位“2001”还有下级单位，不能复核！请将指标分配到它的下级单位。"), fw::IDOK);
         EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
     }
     EXPECT_EQ(Headers(), QStringList{"00001|20||"});
-    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("9201"), 10)}, IndicatorClass::Expenditure, true));
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("9200101"), 10)}, IndicatorClass::Expenditure, true));
     EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
     EXPECT_EQ(Headers(), QStringList{"00001|20|102|102"});
 }

@@ -6,9 +6,9 @@
 #include "core/LX_Dbset.h"
 #include "tests/ledger/LedgerFixture.h"
 
-namespace budgettest {
+namespace indicatortest {
 
-class BudgetYear : public ledgertest::LedgerYear {
+class IndicatorYear : public ledgertest::LedgerYear {
 protected:
     void SetUp() override
     {
@@ -104,4 +104,4 @@ inline IndicatorRow MakeRow(const IndicatorRow& header, const QString& subject, 
     return r;
 }
 
-} // namespace budgettest
+} // namespace indicatortest

@@ -1,0 +1,20 @@
+#include "budget/ClassItemCombo.h"
+
+#include "multidim/CCkKm.h"
+#include "multidim/ClassificationGroup.h"
+#include "multidim/DimLevels.h"
+
+#include <QComboBox>
+
+int FillClassItemCombo(QComboBox* combo, CDaoDatabase* db)
+{
+    combo->clear();
+    const int group = ClassificationGroup(2);
+    CCkKmArray items;
+    CCkKm(QString::number(group)).LoadArray(db, items, CCkKm::kChildren);
+    const int width = DimLevelLength(group, 0) + 1;
+    for (const CCkKm& item : items) {
+        combo->addItem(item.KNO.mid(1).leftJustified(width) + item.NA);
+    }
+    return int(items.size());
+}

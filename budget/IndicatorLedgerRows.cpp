@@ -1,0 +1,298 @@
+// IndicatorRow: the rows of the indicator ledgers.
+#include "budget/IndicatorRow.h"
+
+#include "core/TextHelpers.h"
+#include "multidim/CCkKm.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsDetail(const IndicatorRow& row)
+{
+    return !row.KNO1.isEmpty();
+}
+
+void SetNumberText(IndicatorRow& row)
+{
+    if (!row.WNZ.isEmpty()) {
+        row.WNZ += QString::number(row.WNO);
+    }
+}
+
+IndicatorRow HeaderRow(const QString& subject, qsizetype columns)
+{
+    IndicatorRow header;
+    header.KNO0 = subject;
+    header.ColumnAmounts = QList<double>(columns, 0.0);
+    return header;
+}
+
+// The codes as typed, between the apostrophes of a Like pattern: quotes
+// doubled, wildcards kept.
+QString LikePrefix(const QString& column, const QString& code)
+{
+    return QStringLiteral(" And ") + column + QStringLiteral(" Like '") + SqlEscape(code) + QStringLiteral("*'");
+}
+
+} // namespace
+
+int IndicatorRow::LoadIndicatorLedgerRows(int group, int kind, const QString& subject, const QString& department,
+                                          IndicatorRowArray& rows, int flag, CDaoDatabase* db)
+{
+    if (kind == 0) {
+        return LoadGeneralLedgerRows(group, subject, department, rows, db);
+    }
+    if (kind == 1 && flag != 0) {
+        return LoadSuperiorLedgerRows(group, subject, department, rows, db);
+    }
+    return LoadPendingLedgerRows(group, kind, subject, department, rows, flag, db);
+}
+
+QString IndicatorRow::BuildLedgerFilter(int group, const QString& subject, const QString& department)
+{
+    QString where = QStringLiteral("Where Jc='0'");
+    if (group >= 0) {
+        where += QStringLiteral(" And KNO0 Like '%1*'").arg(group);
+        if (!subject.isEmpty()) {
+            where += LikePrefix(QStringLiteral("KNO0"), subject);
+        }
+    } else {
+        where += QStringLiteral(" And Left(KNO0,1)>='3'");
+    }
+    if (!department.isEmpty()) {
+        where += LikePrefix(QStringLiteral("KNO1"), department);
+    }
+    return where;
+}
+
+void IndicatorRow::StartLedger(int columns)
+{
+    ColumnAmounts.resize(columns);
+    Clear();
+}
+
+int IndicatorRow::LoadGeneralLedgerRows(int group, const QString& subject, const QString& department,
+                                        IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    StartLedger(7);
+    LoadIndicatorRows(BuildLedgerFilter(group, subject, department), QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"), rows,
+                      db);
+    for (IndicatorRow& row : rows) {
+        row.SpreadGeneralLedgerAmounts();
+    }
+    return FinishLedger(subject, rows, {2, 5, 6});
+}
+
+int IndicatorRow::LoadPendingLedgerRows(int group, int kind, const QString& subject, const QString& department,
+                                        IndicatorRowArray& rows, int flag, CDaoDatabase* db)
+{
+    StartLedger(3);
+    const QString where = BuildLedgerFilter(group, subject, department);
+    LoadIndicatorRows(where + QStringLiteral(" And LB='%1%1' And OP<>'9'").arg(kind), QStringLiteral("Order By KNO0,WNZ,WNO"),
+                      rows, db);
+    if (flag != 0) {
+        IndicatorRowArray given;
+        LoadIndicatorRows(ReplaceAll(where, QStringLiteral("KNO0"), QStringLiteral("DK")) +
+                              QStringLiteral(" And LB='%1'").arg(kind * 10),
+                          QStringLiteral("Order By DK,WNZ,WNO"), given, db);
+        // Each allocation goes after every row whose subject is not greater
+        // than its own: a merge of the two ordered lists.
+        IndicatorRowArray merged;
+        merged.reserve(rows.size() + given.size());
+        qsizetype a = 0;
+        for (IndicatorRow& row : given) {
+            row.KNO0 = row.DK;
+            while (a < rows.size() && !(rows[a].KNO0 > row.KNO0)) {
+                merged << std::move(rows[a++]);
+            }
+            merged << std::move(row);
+        }
+        while (a < rows.size()) {
+            merged << std::move(rows[a++]);
+        }
+        rows = std::move(merged);
+    }
+    for (IndicatorRow& row : rows) {
+        row.SpreadBalanceAmounts();
+    }
+    return FinishLedger(subject, rows, {2});
+}
+
+int IndicatorRow::LoadSuperiorLedgerRows(int group, const QString& subject, const QString& department,
+                                         IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    StartLedger(3);
+    LoadIndicatorRows(BuildLedgerFilter(group, subject, department) + QStringLiteral(" And LB='11' And OP<>'9'"),
+                      QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
+    // Each document's allocations follow the last of its rows.
+    IndicatorRowArray listed;
+    listed.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const bool closesRun = i == rows.size() - 1 || rows[i + 1].KNO0 != rows[i].KNO0 ||
+                               rows[i + 1].WNZ != rows[i].WNZ || rows[i + 1].WNO != rows[i].WNO;
+        listed << rows[i];
+        if (!closesRun) {
+            continue;
+        }
+        IndicatorRowArray given;
+        LoadIndicatorRows(QStringLiteral("Where DM=? And DK=? And LB='10'"), QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"),
+                          given, db, {rows[i].DH, rows[i].KNO0});
+        for (IndicatorRow& row : given) {
+            row.KNO0 = row.DK;
+            listed << std::move(row);
+        }
+    }
+    rows = std::move(listed);
+    for (IndicatorRow& row : rows) {
+        row.SpreadBalanceAmounts();
+    }
+    return FinishLedger(subject, rows, {2});
+}
+
+int IndicatorRow::FinishLedger(const QString& filter, IndicatorRowArray& rows, const QList<int>& detailZeroColumns)
+{
+    // A loaded row without a department heads the rows after it, yet its
+    // own amount belongs to the year's total.
+    IndicatorRow headless;
+    headless.ColumnAmounts = QList<double>(ColumnAmounts.size(), 0.0);
+    for (const IndicatorRow& row : rows) {
+        if (!IsDetail(row)) {
+            headless.AddColumnAmounts(row);
+        }
+    }
+    InsertSubjectHeaderRows(filter, rows);
+    SumSubjectHeaderRows(rows);
+    AppendYearTotalRow(rows);
+    rows.last().AddColumnAmounts(headless);
+    for (IndicatorRow& row : rows) {
+        if (IsDetail(row)) {
+            for (int c : detailZeroColumns) {
+                row.ColumnAmounts[c] = 0.0;
+            }
+        }
+    }
+    return int(rows.size());
+}
+
+void IndicatorRow::SpreadGeneralLedgerAmounts()
+{
+    SetNumberText(*this);
+    QList<double>& c = ColumnAmounts;
+    const int tens = LB / 10;
+    if (LB % 10 == 0) {
+        c[LB == 10 ? 1 : 0] = MY;
+        if (LB != 0) {
+            c[5 - tens] = -MY;
+        }
+    } else {
+        c[5 - tens] = MY;
+    }
+    c[2] = c[0] + c[1];
+    c[5] = c[3] + c[4];
+    c[6] = c[5] + c[2];
+}
+
+void IndicatorRow::SpreadBalanceAmounts()
+{
+    SetNumberText(*this);
+    ColumnAmounts[LB % 10 != 0 ? 0 : 1] = MY;
+    ColumnAmounts[2] = ColumnAmounts[0] - ColumnAmounts[1];
+}
+
+void IndicatorRow::InsertSubjectHeaderRows(const QString& filter, IndicatorRowArray& rows)
+{
+    // The walk goes upwards from the last row; an inserted header takes the
+    // place of the row it heads and is looked at next. Rows are moved into a
+    // new array (built backwards) rather than inserted, so a ledger of
+    // 200,000 rows costs one pass.
+    IndicatorRowArray out;
+    out.reserve(rows.size() + rows.size() / 4 + 8);
+    qsizetype i = rows.size() - 1;
+    IndicatorRow current;
+    bool haveCurrent = false;
+    for (;;) {
+        if (!haveCurrent) {
+            if (i < 0) {
+                break;
+            }
+            current = std::move(rows[i]);
+            haveCurrent = true;
+        }
+        const IndicatorRow* above = i > 0 ? &rows[i - 1] : nullptr;
+        if (above && above->KNO0 == current.KNO0) {
+            if (above->WNZ == current.WNZ) {
+                if (above->KNO4 == current.KNO4) {
+                    current.KNO4.clear();
+                }
+                current.WNZ.clear();
+            }
+            current.KNO0.clear();
+            out << std::move(current);
+            haveCurrent = false;
+            --i;
+            continue;
+        }
+        if (IsDetail(current)) {
+            const QString subject = current.KNO0;
+            const qsizetype columns = current.ColumnAmounts.size();
+            current.KNO0.clear();
+            out << std::move(current);
+            current = HeaderRow(subject, columns);
+            continue;
+        }
+        const QString parent = CCkKm::ParentCode(current.KNO0);
+        const bool filtered = filter.size() > 1 && (parent == filter || !MatchWildcard(parent, filter + QLatin1Char('*')));
+        if (parent.size() <= 1 || (above && above->KNO0.startsWith(parent)) || filtered) {
+            out << std::move(current);
+            haveCurrent = false;
+            --i;
+            continue;
+        }
+        const qsizetype columns = current.ColumnAmounts.size();
+        out << std::move(current);
+        current = HeaderRow(parent, columns);
+    }
+    std::reverse(out.begin(), out.end());
+    rows = std::move(out);
+}
+
+void IndicatorRow::SumSubjectHeaderRows(IndicatorRowArray& rows)
+{
+    const qsizetype n = rows.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (!IsDetail(rows[i]) && IsDetail(rows[i + 1])) {
+            for (qsizetype j = i + 1; j < n && IsDetail(rows[j]); ++j) {
+                rows[i].AddColumnAmounts(rows[j]);
+            }
+        }
+    }
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (IsDetail(rows[i]) || IsDetail(rows[i + 1])) {
+            continue;
+        }
+        const QString& code = rows[i].KNO0;
+        for (qsizetype j = i + 1; j + 1 < n; ++j) {
+            const IndicatorRow& row = rows[j];
+            if (!row.KNO0.isEmpty() && row.KNO0.size() <= code.size()) {
+                break;
+            }
+            if (!IsDetail(row) && IsDetail(rows[j + 1]) && row.KNO0.startsWith(code)) {
+                rows[i].AddColumnAmounts(row);
+            }
+        }
+    }
+}
+
+void IndicatorRow::AppendYearTotalRow(IndicatorRowArray& rows)
+{
+    Clear();
+    Mry = QStringLiteral("    本年合计");
+    for (const IndicatorRow& row : rows) {
+        if (IsDetail(row)) {
+            AddColumnAmounts(row);
+        }
+    }
+    rows << *this;
+}
