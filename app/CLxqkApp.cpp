@@ -9,10 +9,14 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
+#include "multidim/CCkDataFileDlg.h"
+#include "multidim/CCkType.h"
 #include "multidim/DepreciationVoucherDialog.h"
-#include "multidim/DimItemListDialog.h"
+#include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
+#include "multidim/DimItemListDialog.h"
 #include "multidim/DimStructListDialog.h"
+#include "multidim/UnitExchange.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
@@ -196,11 +200,21 @@ void CLxqkApp::OnDimStructure()
 
 void CLxqkApp::OnDimOpeningBalances()
 {
-    // Runs DimOpeningBalanceDialog(0, db) again and again; each OK opens
-    // DimItemListDialog(db, 0, the chosen group's code, 0, 0) given that
-    // dialog's five dimension codes and group index, then runs it again.
-    Pending(QStringLiteral("录入子目期初余额 ..."), kSubAccountModule, QStringLiteral("DimOpeningBalanceDialog"),
-            {QStringLiteral("0"), kDb});
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) {
+        return;
+    }
+    // One opening-balance dialog runs again after each item list, so the
+    // account and items chosen stay as the user left them.
+    DimOpeningBalanceDialog balances(0, db);
+    while (balances.DoModal() == fw::IDOK) {
+        const int position = balances.m_position;
+        DimItemListDialog items(db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
+        items.m_account = balances.m_accountCode;
+        items.m_positionCodes = balances.m_itemCodes;
+        items.m_position = position;
+        items.DoModal();
+    }
 }
 
 void CLxqkApp::OnDimConvert()
@@ -221,19 +235,28 @@ void CLxqkApp::OnDimUndo()
 
 void CLxqkApp::OnExportReportData()
 {
-    // The extension and its description come from the ledger descriptor's
-    // exchange-file type; the own unit code is confirmed before the dialog runs.
-    const QString name = QStringLiteral("%1_%2").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")));
-    Pending(QStringLiteral("报出报表 ..."), kSubAccountModule, QStringLiteral("CCkDataFileDlg"),
-            {QStringLiteral("0"), QStringLiteral("<ext>"), QStringLiteral("<description>(*.<ext>)|*.<ext>||"),
-             name + QStringLiteral(".<ext>")});
+    CDaoDatabase* db = GetYearDatabase();
+    CCkType* ledger = GetLedgerDataType();
+    if (!db || !ledger) {
+        return;
+    }
+    QString description;
+    QString extension;
+    ledger->GetExchangeFileType(description, extension);
+    const QString name =
+        QStringLiteral("%1_%2.%3").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
+    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, db);
+    if (ConfirmOwnUnitCode()) {
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnLoadReportData()
 {
-    Pending(QStringLiteral("载入报表 ..."), kSubAccountModule, QStringLiteral("CCkDataFileDlg"),
-            {QStringLiteral("1"), QStringLiteral("<ext>"), QStringLiteral("<description>(*.<ext>)|*.<ext>||"),
-             QString()});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db);
+        dialog.DoModal();
+    }
 }
 
 void CLxqkApp::OnDataSummation()

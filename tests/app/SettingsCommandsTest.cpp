@@ -19,8 +19,12 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "multidim/DimItemListDialog.h"
+#include "multidim/CCkDataFileDlg.h"
+#include "multidim/CCkType.h"
+#include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
 #include "multidim/DimStructListDialog.h"
+#include "multidim/UnitExchange.h"
 #include "vouchers/EntryTemplateDialog.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
@@ -50,6 +54,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 
@@ -353,17 +358,9 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
         QString dialogClass;
         QStringList arguments;
     };
-    const QString sub = QStringLiteral("多维子目与固定资产模块");
     const QString treasury = QStringLiteral("国库支付模块");
     const QString db = QStringLiteral("db");
     const Waiting waiting[] = {
-        {ID_DIM_OPENING_BALANCES, QStringLiteral("录入子目期初余额 ..."), QStringLiteral("录入子目期初余额 ..."), sub,
-         QStringLiteral("DimOpeningBalanceDialog"), {"0", db}},
-        {ID_EXPORT_REPORT_DATA, QStringLiteral("报出报表 ..."), QStringLiteral("报出报表 ..."), sub,
-         QStringLiteral("CCkDataFileDlg"),
-         {"0", "<ext>", "<description>(*.<ext>)|*.<ext>||", kUnit + "_" + NowText(QStringLiteral("%m")) + ".<ext>"}},
-        {ID_LOAD_REPORT_DATA, QStringLiteral("载入报表 ..."), QStringLiteral("载入报表 ..."), sub,
-         QStringLiteral("CCkDataFileDlg"), {"1", "<ext>", "<description>(*.<ext>)|*.<ext>||", ""}},
         {ID_LOAD_INCOME_DATA, QString(), QStringLiteral("载入上级提供的收入数据 ..."), treasury,
          QStringLiteral("HigherIncomeLoadWizard"), {db}},
     };
@@ -382,6 +379,52 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
         EXPECT_EQ(PendingDialog::Last().arguments, c.arguments);
     }
     EXPECT_EQ(NowText(QStringLiteral("%m")).size(), 2);
+}
+
+TEST_F(SettingsMenus, TheSubAccountDataCommandsOpenTheirDialogs)
+{
+    // Opening balances by item: the book-open dialog in its entry mode; Cancel ends the loop.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DimBookOpenDialog::IDD, [](QDialog& d) {
+            EXPECT_TRUE(dynamic_cast<DimOpeningBalanceDialog*>(&d));
+            d.reject();
+        });
+        EXPECT_TRUE(Choose(QStringLiteral("录入子目期初余额 ...")));
+    }
+    // A load starts with no file named.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(CCkDataFileDlg::IDD, [](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), GetLedgerDataType()->GetExchangeTitle(true));
+            EXPECT_TRUE(lxtest::Control<QLineEdit>(d, CCkDataFileDlg::IDC_FILE)->text().isEmpty());
+            d.reject();
+        });
+        EXPECT_TRUE(Choose(QStringLiteral("载入报表 ...")));
+    }
+    // An export without the unit's own code asks first: No ends it, Yes
+    // opens the dialog with the unit's file of this month proposed.
+    app->GetOperEnv().SetIdentCode(QString());
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDNO);
+        EXPECT_TRUE(Choose(QStringLiteral("报出报表 ...")));
+    }
+    {
+        QString description;
+        QString extension;
+        GetLedgerDataType()->GetExchangeFileType(description, extension);
+        const QString name = ExchangeFileDefaultName(app->GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")),
+                                                     extension);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES);
+        ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), GetLedgerDataType()->GetExchangeTitle(false));
+            EXPECT_TRUE(lxtest::Control<QLineEdit>(d, CCkDataFileDlg::IDC_FILE)->text().endsWith(name));
+            d.reject();
+        });
+        EXPECT_TRUE(Choose(QStringLiteral("报出报表 ...")));
+    }
 }
 
 TEST_F(SettingsMenus, EachCommandIsEnabledByItsRight)
