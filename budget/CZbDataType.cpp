@@ -15,6 +15,7 @@
 #include "forms/CLxTemplateList.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/CCkType.h"
+#include "multidim/PaymentSlipRow.h"
 #include "multidim/TreasuryEdition.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -370,22 +371,7 @@ void CZbDataType::GetReferenceColumns(const QString& keyKind, QStringList& table
 
 bool CZbDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
 {
-    if (period == 13 && oldStart < newStart) {
-        return true;
-    }
-    CDaoDatabase* db = GetYearDatabase();
-    if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
-        return true;
-    }
-    const QString n = SqlQuote(newStart);
-    const QString o = SqlQuote(oldStart);
-    const int slips = SelectLong(
-        db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)").arg(n, o));
-    if (slips > 0) {
-        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
-        return false;
-    }
-    return true;
+    return SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase());
 }
 
 void CZbDataType::ApplyPeriodChange(int, const QString&, const QString&) {}

@@ -284,8 +284,10 @@ bool JournalTotalsDiffer(CDaoDatabase* db)
     }
     Groups expected;
     Groups kept;
+    // A group with an undated entry has no dates, as the triggers record it.
     ReadGroups(db,
-               QStringLiteral("Select KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz,Count(*),Min(T),Max(T),"
+               QStringLiteral("Select KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz,Count(*),"
+                              "iif(Count(T)<Count(*),Null,Min(T)),iif(Count(T)<Count(*),Null,Max(T)),"
                               "Sum(iif(F>0,MY,0)),Sum(iif(F<0,MY,0)),Sum(iif(F>0,NU,0)),Sum(iif(F<0,NU,0)),Sum(iif(F>0,1,0)) "
                               "From P0 "
                               "Group By KNO,TT,iif(CER Is Null,Null,iif(CER='','','*')),MK,bz"),

@@ -1,6 +1,9 @@
 #include "multidim/PaymentSlipRow.h"
 
+#include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
 
 #include <cmath>
 
@@ -64,4 +67,23 @@ int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, 
         set.MoveNext();
     }
     return int(rows.size());
+}
+
+bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& oldStart, CDaoDatabase* db)
+{
+    if (period == 13 && oldStart < newStart) {
+        return true;
+    }
+    if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
+        return true;
+    }
+    const QString n = SqlQuote(newStart);
+    const QString o = SqlQuote(oldStart);
+    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
+                                         .arg(n, o));
+    if (slips > 0) {
+        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+        return false;
+    }
+    return true;
 }

@@ -47,3 +47,9 @@ struct PaymentSlipRow {
 // trimmed. Engine errors reach the caller.
 int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db);
+
+// Whether the start of an accounting period may move from oldStart to
+// newStart (YYYYMMDD): FALSE, after "在修改的范围内已有拨款单，修改失败!",
+// when a slip is dated between the two; the year's end (period 13) moving
+// later leaves every slip in its year. TRUE for a file without slips.
+bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& oldStart, CDaoDatabase* db);

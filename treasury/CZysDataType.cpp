@@ -12,6 +12,7 @@
 #include "multidim/CCkFseDoc.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
+#include "multidim/PaymentSlipRow.h"
 #include "multidim/TreasuryEdition.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/App.h"
@@ -353,25 +354,8 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
 
 bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
 {
-    if (!CCkType::CheckPeriodChange(period, newStart, oldStart)) {
-        return false;
-    }
-    if (period == 13 && oldStart < newStart) {
-        return true;
-    }
-    CDaoDatabase* db = GetYearDatabase();
-    if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
-        return true;
-    }
-    const QString n = SqlQuote(newStart);
-    const QString o = SqlQuote(oldStart);
-    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
-                                         .arg(n, o));
-    if (slips > 0) {
-        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
-        return false;
-    }
-    return true;
+    return CCkType::CheckPeriodChange(period, newStart, oldStart) &&
+           SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase());
 }
 
 bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)

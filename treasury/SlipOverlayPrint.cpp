@@ -1,7 +1,6 @@
 #include "treasury/SlipOverlayPrint.h"
 
 #include "core/DatabaseAccess.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "multidim/TreasuryEdition.h"
@@ -12,6 +11,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"
 #include "ui/CPrintInfo.h"
 
@@ -88,18 +88,10 @@ int AddAccountFields(const char* prefix, const QString& account, SlipPrintFields
 {
     QStringList values(4);
     int method = 0;
-    if (!account.isEmpty()) {
-        LX_Dbset set(0, 0, 5, db);
-        for (int i = 0; i < 5; ++i) {
-            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-        }
-        set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(BkHa),Rtrim(BkNo),Rtrim(BkNa),Rtrim(BkAdr),Rtrim(Fs) From "
-                                                "YsBank Where KNO=%1")
-                                     .arg(SqlQuote(account)));
-        if (!set.IsEOF()) {
-            values = set.m_texts.mid(0, 4);
-            method = set.m_texts[4].trimmed().toInt();
-        }
+    BankAccountRow row;
+    if (!account.isEmpty() && LoadBankAccount(account, row, db)) {
+        values = {row.BkHa, row.BkNo, row.BkNa, row.BkAdr};
+        method = row.Fs;
     }
     const char* const suffixes[] = {"hmna", "zhho", "khna", "hzna"};
     for (int i = 0; i < 4; ++i) {

@@ -168,4 +168,34 @@ TEST_F(JournalTotals, TheYearsDatesFollowTheEntriesLeft)
     EXPECT_FALSE(JournalTotalsDiffer(&db));
 }
 
+// Entries without a date beside dated ones of the same month (and year)
+// leave the kept group without dates, as the triggers record it; the data
+// check takes that for sound rather than making the totals again each time.
+TEST_F(JournalTotals, AGroupMixingDatedAndUndatedEntriesIsSound)
+{
+    const auto add = [&](const char* t, const char* cer, const char* tt) {
+        db.Execute(QStringLiteral("Insert Into P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) Values(%1,'%2',1,'',"
+                                  "'摘要','102',1,5,0,'4','%3','101','0','0')")
+                       .arg(*t ? QStringLiteral("'%1'").arg(QLatin1String(t)) : QStringLiteral("Null"),
+                            QLatin1String(cer), QLatin1String(tt)));
+    };
+    add("20170305", "2001", "03");
+    add("", "2002", "03");
+    add("20170410", "2003", "04");
+    const QString where = QStringLiteral(" From %1 Where KNO='102' And CER='*' And MK='4' And bz='0'");
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*)") + where.arg(QLatin1String("P0T")) +
+                                   QStringLiteral(" And TT='03' And T1 Is Null And T2 Is Null")),
+              1);
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*)") + where.arg(QLatin1String("P0Y")) +
+                                   QStringLiteral(" And T1 Is Null And T2 Is Null")),
+              1);
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+    EXPECT_TRUE(Check(false).isEmpty());
+    // Still a date of its own where the undated entry goes.
+    db.Execute(QStringLiteral("Delete From P0 Where CER='2002'"));
+    EXPECT_EQ(SelectText(&db, QStringLiteral("Select T1&'-'&T2") + where.arg(QLatin1String("P0Y"))),
+              QStringLiteral("20170305-20170410"));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+}
+
 } // namespace
