@@ -1,5 +1,8 @@
 #include "multidim/DimItemPicker.h"
 
+#include "multidim/DimItemListDialog.h"
+#include "platform/fw/ModalSeam.h"
+
 namespace {
 
 DimItemPicker& Installed()
@@ -19,5 +22,15 @@ DimItemPicker SetDimItemPicker(DimItemPicker picker)
 
 bool PickDimItem(CDaoDatabase* db, int group, int mode, QString& code, QWidget* parent)
 {
-    return Installed() && Installed()(db, group, mode, code, parent);
+    if (Installed()) {
+        return Installed()(db, group, mode, code, parent);
+    }
+    // The item list dialog in its picker mode, started at the shown item.
+    const QString start = code.isEmpty() ? QString::number(group) : code;
+    DimItemListDialog list(db, mode, start, false, false, parent);
+    if (list.DoModal() != fw::IDOK) {
+        return false;
+    }
+    code = QString::number(list.Group()) + list.CurrentLevel();
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The item chooser the book dialogs offer beside each item edit. The item
-// list dialog installs itself here; with none installed a chooser does nothing.
+// The item chooser the book dialogs offer beside each item edit: the item
+// list dialog (955) in its picker mode, unless another picker is installed.
 #include <QString>
 
 #include <functional>
