@@ -85,6 +85,9 @@ protected:
 
 TEST_F(IndicatorExchange, AnExportedFileLoadsTheReviewedTotalsUnderTheUnit)
 {
+    // Rows the unit loaded itself stay out of an export of its own rows.
+    Indicator("03", 1000, "4");
+    lower.Execute(QStringLiteral("Update YsZb Set JC='1' Where MY=1000"));
     ASSERT_TRUE(Export());
     {
         CDaoDatabase file;
