@@ -101,6 +101,11 @@ public:
                              const JetParams& params = {});
     int LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db,
                           const JetParams& params = {});
+    // Appends the sums of the reviewed rows up to the month by month,
+    // subject, kind and category (of the origin JC when 0 or more, else of
+    // both), each as a row numbered "00000" with every other text empty.
+    // Returns the array's size.
+    int LoadReviewedTotals(int origin, const QString& month, IndicatorRowArray& rows, CDaoDatabase* db);
     // The header stored under the number with its body and notes; FALSE
     // when there is none.
     bool LoadIndicatorDocument(const QString& number, CDaoDatabase* db);

@@ -231,6 +231,29 @@ int IndicatorRow::LoadIndicatorRows(const QString& where, const QString& order, 
     return int(rows.size());
 }
 
+int IndicatorRow::LoadReviewedTotals(int origin, const QString& month, IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    const QString filter = origin >= 0 ? QStringLiteral(" And Jc='%1'").arg(origin) : QString();
+    LX_Dbset set(1, 1, 14, db);
+    set.m_longNames[0] = QStringLiteral("Expr1000");
+    set.m_doubleNames[0] = QStringLiteral("Expr1001");
+    for (int i = 0; i < set.m_nText; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1002 + i);
+    }
+    // Laid out as SelectColumnList(false), so that the rows load as stored rows do.
+    set.Open(dbOpenSnapshot,
+             QStringLiteral("Select 0,sum(MY),'',rtrim(TT),rtrim(LB),Rtrim(OP),'00000','','','','',rtrim(KNO0),'','','',''"
+                            " \t\tFrom YsZb Where Mk='4' And TT<=?") +
+                 filter + QStringLiteral(" Group By Rtrim(TT),Rtrim(KNO0),Rtrim(LB),Rtrim(OP)"),
+             0, {month});
+    while (!set.IsEOF()) {
+        LoadFromRecordset(false, set);
+        rows << *this;
+        set.MoveNext();
+    }
+    return int(rows.size());
+}
+
 bool IndicatorRow::LoadIndicatorDocument(const QString& number, CDaoDatabase* db)
 {
     {

@@ -2,6 +2,8 @@
 
 #include "books/CMarkyDoc.h"
 #include "books/CZwSanLDoc.h"
+#include "budget/CZbDataType.h"
+#include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -583,6 +585,9 @@ namespace {
 
 // The indicator rows travel with the unit data in every edition but qkd, in
 // files that hold them (the budget module makes the table).
+// The text width of the exchange file's indicator table.
+constexpr int kExchangeWordWidth = 12;
+
 bool CarriesIndicators(CDaoDatabase* db)
 {
     return !CZysDataType::IsQkdEdition() && db && TableExists(db, QStringLiteral("YsZb"));
@@ -672,6 +677,43 @@ void CZysDataType::GetExchangeFileType(QString& description, QString& extension)
 QString CZysDataType::GetExchangeTitle(bool load)
 {
     return load ? QStringLiteral("载入报表数据") : QStringLiteral("报出报表数据");
+}
+
+void CZysDataType::CreateExchangeTables(CDaoDatabase* db)
+{
+    CCkType::CreateExchangeTables(db);
+    if (!IsQkdEdition()) {
+        CZbDataType::CreateYsZbTable(kExchangeWordWidth, QStringLiteral("YsZb"), db);
+    }
+}
+
+void CZysDataType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
+{
+    CCkType::ExportData(origin, month, yearDb, exchangeDb);
+    if (CarriesIndicators(yearDb)) {
+        ExportIndicatorTotals(origin, month, yearDb, exchangeDb);
+    }
+}
+
+bool CZysDataType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+{
+    IndicatorRowArray rows;
+    const bool indicators = CarriesIndicators(exchangeDb) && CarriesIndicators(yearDb);
+    if (indicators && !PrepareImportedIndicatorRows(unit, exchangeDb, yearDb, rows)) {
+        return false;
+    }
+    if (!CCkType::ImportData(month, unit, exchangeDb, yearDb)) {
+        return false;
+    }
+    InsertIndicatorRows(4, 1, rows, yearDb);
+    return true;
+}
+
+void CZysDataType::ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb)
+{
+    if (CarriesIndicators(summaryDb)) {
+        ImportUnitIndicatorTotals(unitCode, unitDb, summaryDb);
+    }
 }
 
 bool CZysDataType::CanExport(const QString& month, CDaoDatabase* yearDb)

@@ -92,6 +92,16 @@ public:
     // "预算外报表数据" (ybb) in qkd, "指标与总会计报表数据" (zbb) otherwise.
     void GetExchangeFileType(QString& description, QString& extension) override;
     QString GetExchangeTitle(bool load) override;
+    // The base's tables, then, but in qkd, the indicator table.
+    void CreateExchangeTables(CDaoDatabase* db) override;
+    // The base's totals, then, but in qkd, the reviewed indicator totals.
+    void ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb) override;
+    // But in qkd, the file's indicator rows are checked first; then the
+    // base's rows and the indicator rows go in under the unit.
+    bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb) override;
+    // But in qkd, the unit's reviewed indicator totals replace those it
+    // brought before.
+    void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb) override;
     // The base's checks, then, but in qkd, those of the indicator rows.
     bool CanExport(const QString& month, CDaoDatabase* yearDb) override;
     bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db) override;

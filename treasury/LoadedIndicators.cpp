@@ -1,12 +1,44 @@
 #include "treasury/LoadedIndicators.h"
 
+#include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/TextHelpers.h"
+#include "multidim/CCkKm.h"
+#include "multidim/DimLevels.h"
 #include "multidim/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+
+#include <cmath>
+
+namespace {
+
+bool IsMonthText(const QString& month)
+{
+    return month.size() == 2 && AllCharsInSet(month, u"0123456789") && month.toInt() >= 1 && month.toInt() <= 12;
+}
+
+// What a row from another account set must look like before it is written.
+bool IsSoundIndicatorRow(const IndicatorRow& row)
+{
+    if (!IsMonthText(row.TT) || row.KNO0.isEmpty() || !IndicatorKind::IsKnown(row.LB) || !std::isfinite(row.MY)) {
+        return false;
+    }
+    for (int d = 0; d < 4; ++d) {
+        const QString& code = row.Kno(d);
+        if (!code.isEmpty() && (!AllCharsInSet(code, u"0123456789") || DimCodeLevel(code) < 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 void DeleteLoadedIndicatorRows(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
 {
@@ -83,4 +115,62 @@ bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb)
     fw::AfxMessageBox(QStringLiteral("待载入数据中下列代码为：\n%1\n的预算科目在本账套中未被定义或非最低级！").arg(listed),
                       fw::MB_ICONERROR);
     return false;
+}
+
+void ExportIndicatorTotals(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
+{
+    IndicatorRowArray rows;
+    IndicatorRow().LoadReviewedTotals(origin, month, rows, yearDb);
+    InsertIndicatorRows(4, 1, rows, exchangeDb);
+}
+
+bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
+                                  IndicatorRowArray& rows)
+{
+    bool sound = true;
+    try {
+        IndicatorRow().LoadIndicatorRows(QString(), QStringLiteral("Order By RN"), rows, exchangeDb);
+    } catch (const CDaoException&) {
+        sound = false;
+    }
+    for (qsizetype i = 0; i < rows.size() && sound; ++i) {
+        sound = IsSoundIndicatorRow(rows[i]);
+    }
+    if (!sound) {
+        rows.clear();
+        fw::AfxMessageBox(QStringLiteral("不是有效的数据文件！"), fw::MB_ICONERROR);
+        return false;
+    }
+    for (IndicatorRow& row : rows) {
+        row.KNO4 = unit.KNO;
+        row.Mry = unit.NA + row.TT + QStringLiteral("月报表数据");
+        row.T = GetPeriodDateText(yearDb, row.TT.toInt(), !row.DH.isEmpty());
+    }
+    return true;
+}
+
+void ImportUnitIndicatorTotals(const QString& unitItem, CDaoDatabase* sourceDb, CDaoDatabase* targetDb)
+{
+    IndicatorRowArray rows;
+    if (TableExists(sourceDb, QStringLiteral("YsZb"))) {
+        IndicatorRow().LoadReviewedTotals(-1, QStringLiteral("12"), rows, sourceDb);
+    }
+    RunInTransaction(targetDb, [&] {
+        targetDb->Execute(QStringLiteral("Delete From YsZb Where KNO4=? And JC='1'"), dbFailOnError, {unitItem});
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            IndicatorRow row = rows[i];
+            // The unit's file is outside input too: a row of a wrong shape
+            // undoes the unit's import.
+            if (!IsSoundIndicatorRow(row)) {
+                throw CDaoException(3421);
+            }
+            row.KNO4 = unitItem;
+            row.T = GetPeriodDateText(targetDb, row.TT.toInt(), true);
+            row.Insert(false, int(i), 4, 1, targetDb, dbFailOnError);
+        }
+        targetDb->Execute(QStringLiteral("Update PM Set KNO1='',KNO2='' Where KNO4=? And JC='1'"), dbFailOnError,
+                          {unitItem});
+        targetDb->Execute(QStringLiteral("Update YsZb Set KNO1='',KNO2='' Where KNO4=? And JC='1'"), dbFailOnError,
+                          {unitItem});
+    });
 }

@@ -3,10 +3,13 @@
 // account sets in every edition but qkd: rows loaded from lower units carry
 // JC "1" and KNO4 "9" + the unit's code; reviewed rows have MK "4". The
 // unit-data hooks of the ledger descriptor use these.
+#include "budget/IndicatorRow.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class CCkKm;
 class CDaoDatabase;
 
 // Deletes the loaded rows of each unit and every unit below it, of the month
@@ -27,3 +30,19 @@ bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QS
 // FALSE after the list of the budget subjects (KNO0) of the exchange file's
 // indicator rows that the local PRG lacks or that have items below them.
 bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb);
+
+// The reviewed totals up to the month (of the origin: 0 own, 1 loaded, -1
+// both) into the exchange file as loaded reviewed rows.
+void ExportIndicatorTotals(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb);
+// The exchange file's indicator rows made ready to go in under the unit
+// item: KNO4 the unit, the summary "<unit name><month>月报表数据" and the date
+// the end of the month (the start for a row without a number). The file is
+// outside input: FALSE after "不是有效的数据文件！" when a row has a wrong
+// shape or the table lacks columns; nothing has been written then.
+bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
+                                  IndicatorRowArray& rows);
+// Replaces the rows loaded under the unit item by the reviewed totals of the
+// unit's own year file, in one transaction, and drops the departments and
+// categories of the unit's loaded journal and indicator rows, which the
+// summary does not have.
+void ImportUnitIndicatorTotals(const QString& unitItem, CDaoDatabase* sourceDb, CDaoDatabase* targetDb);

@@ -154,11 +154,11 @@ TEST_F(UnitHooks, AFileNamingUnknownOrParentSubjectsIsRefusedWithTheList)
     Module().CreateExchangeTables(&exchange);
     // A file without indicator rows is checked as the journal alone.
     EXPECT_TRUE(Module().CheckImportCodes(&exchange, &db));
-    AddIndicators(&exchange);
-    exchange.Execute(QStringLiteral("INSERT INTO YsZb VALUES('3101','','03','4','1')"));
+    const QString insert = QStringLiteral("INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES(%1,'','03','4','1')");
+    exchange.Execute(insert.arg(QStringLiteral("'3101'")));
     EXPECT_TRUE(Module().CheckImportCodes(&exchange, &db));
-    exchange.Execute(QStringLiteral("INSERT INTO YsZb VALUES('0101','','03','4','1')"));
-    exchange.Execute(QStringLiteral("INSERT INTO YsZb VALUES('3''9','','03','4','1')"));
+    exchange.Execute(insert.arg(QStringLiteral("'0101'")));
+    exchange.Execute(insert.arg(QStringLiteral("'3''9'")));
     ui.ExpectMessage(QStringLiteral("待载入数据中下列代码为：\n0-101\t3-'9\t\n的预算科目在本账套中未被定义或非最低级！"),
                      fw::IDOK);
     EXPECT_FALSE(Module().CheckImportCodes(&exchange, &db));
