@@ -3,6 +3,8 @@
 // context menus offer in the main window and in a window of every document
 // kind it registers, and compares that with the handlers of the windows,
 // views, documents, templates, module windows and the application.
+#include "multidim/CCkBookDoc.h"
+#include "multidim/DimBookOpenDialog.h"
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
@@ -66,7 +68,6 @@ struct WaitingForm {
     const char* waitsFor;
 };
 const WaitingForm kWaiting[] = {
-    {106, "账簿余额及发生额表", "the treasury module"},
     {108, "利息计算表", "the treasury module"},
     {109, "账户表", "the treasury module"},
 };
@@ -80,8 +81,8 @@ struct Unoffered {
 };
 const Unoffered kUnoffered[] = {
     {33357, "产生当前报表的单位子表", "the year file holds units (table PRG, written by the dimension-items module)"},
+    {43518, "去掉零发生额的账户", "the balance table shows movements (chosen in its query)"},
     {43513, "含本账户账簿记录", "a ledger of an item module (module kind 2)"},
-    {43714, "计提固定资产折旧...", "the ledger module's own settings menu (this product shows the treasury's)"},
     {43804, "设置子目结构 ...", "the treasury menu of the other editions (321) and the sub-account popup"},
     {43811, "将会计科目的子目多维子目化 ...", "the sub-account module's popup 多维子目核算"},
     {43812, "撤销多维子目核算模式 ...", "the sub-account module's popup 多维子目核算"},
@@ -187,6 +188,12 @@ public:
     int RunModal(QDialog& dialog) override
     {
         ExpectDialog(0, [](QDialog& d) {
+            // The detail ledger by item needs an account kept by items with
+            // postings, which this file has none of: the user cancels.
+            if (dynamic_cast<DimBookOpenDialog*>(&d)) {
+                d.reject();
+                return;
+            }
             // A voucher list: every voucher of every month.
             if (auto* vouchers = dynamic_cast<VoucherListDialog*>(&d)) {
                 vouchers->Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
@@ -352,6 +359,9 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 }
                 QApplication::processEvents();
                 child = frame->MDIGetActive();
+                if (child == nullptr && templateNumber == CCkBookDoc::kTemplate) {
+                    continue;   // no account kept by items to open it on
+                }
                 ASSERT_TRUE(child) << owner.toStdString();
             }
             app.UpdateCommandUI();

@@ -383,6 +383,7 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
 
 TEST_F(SettingsMenus, TheSubAccountDataCommandsOpenTheirDialogs)
 {
+    Grant(kAllRights);
     // Opening balances by item: the book-open dialog in its entry mode; Cancel ends the loop.
     {
         lxtest::UiScript ui;
