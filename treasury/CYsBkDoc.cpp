@@ -3,7 +3,9 @@
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "forms/CFormChildFrm.h"
 #include "forms/CLxCardFrmView.h"
+#include "forms/CLxDocTemplate.h"
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
@@ -11,6 +13,8 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "resources/Resource.h"
+#include "treasury/CYsBkView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -51,6 +55,16 @@ CYsBkDoc::CYsBkDoc()
 }
 
 CYsBkDoc::~CYsBkDoc() = default;
+
+CLxDocTemplate* CYsBkDoc::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CYsBkDoc; }, [] { return new CFormChildFrm; }, [] { return new CYsBkFrmView; },
+        kTemplate, 0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, Utf("拨款单"), QString(), 1, QStringLiteral("0160"), 635, 0);
+    return t;
+}
 
 void CYsBkDoc::OnCloseDocument()
 {

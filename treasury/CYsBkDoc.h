@@ -35,6 +35,9 @@ public:
     CYsBkDoc();
     ~CYsBkDoc() override;
 
+    // The template with its one form "拨款单"; the window shows the card.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+
     void OnCloseDocument() override;
     void InitQueryParameters() override;
     bool IsReadOnly() override;

@@ -18,6 +18,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "treasury/CYsBankDoc.h"
+#include "treasury/CYsBkDoc.h"
 #include "ui/CPrintSettings.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 #include "vouchers/CLxzwpzView.h"
@@ -37,6 +38,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {102, &CZwSanLDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         {230, &CYsBankDoc::CreateTemplate},
+        {237, &CYsBkDoc::CreateTemplate},
     };
     return built;
 }
