@@ -24,6 +24,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "treasury/CYsBankDoc.h"
+#include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
 #include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
@@ -46,6 +47,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         {230, &CYsBankDoc::CreateTemplate},
+        {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
     };
     return built;

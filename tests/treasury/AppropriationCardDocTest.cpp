@@ -1,0 +1,281 @@
+// The appropriation slip card's document: the remittance form's shape and
+// title by the payee's receipt method, the amount and subject cells, the
+// eight query texts and print-on-save, the expenditure roles it needs, and
+// which slips the clerk may edit.
+#include "tests/treasury/SlipYear.h"
+#include "treasury/CYsBkDoc.h"
+
+#include "core/DateText.h"
+#include "core/NumberFormat.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/CmdTarget.h"
+#include "tests/common/UiScript.h"
+
+#include <gmock/gmock.h>
+
+namespace treasurytest {
+namespace {
+
+class CardDoc : public SlipYear {
+protected:
+    void SetUp() override
+    {
+        OpenWithTables(QStringLiteral("qkd"));
+        if (HasFatalFailure()) {
+            return;
+        }
+        ExecAll({"INSERT INTO YsBank(KNO,BkHa,BkNo,BkNa,BkAdr,jb,Fs) VALUES('0001','财政局','1111','工行','城东','2','0')",
+                 "INSERT INTO YsBank(KNO,BkHa,BkNo,BkNa,BkAdr,jb,Fs) VALUES('0010','拨款户','A0','工行','甲地','1','0')",
+                 "INSERT INTO YsBank(KNO,BkHa,BkNo,BkNa,BkAdr,jb,Fs) VALUES('0011','信汇户','A1','农行','乙地','1','1')",
+                 "INSERT INTO YsBank(KNO,BkHa,BkNo,BkNa,BkAdr,jb,Fs) VALUES('0012','电汇户','A2','中行','丙地','1','2')",
+                 "INSERT INTO YsBank(KNO,BkHa,BkNo,BkNa,BkAdr,jb,Fs) VALUES('0013','转账户','A3','建行','丁地','1','3')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('33201','教育支出','','')",
+                 "INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','员103','secret')"});
+        app.GetOperEnv().SetYear(2017);
+        doc.m_pDatabase = &db;
+    }
+    void GrantSlipRight()
+    {
+        Exec(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','1161')"));
+        COperEnv& env = app.GetOperEnv();
+        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+        env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        env.LoadRights();
+        env.Close();
+        app.SetYearDatabase(&db);
+    }
+    QStringList CellTexts() const
+    {
+        QStringList texts;
+        for (const CardCell& c : doc.m_layout.cells) {
+            texts << c.sText;
+        }
+        return texts;
+    }
+
+    CYsBkDoc doc;
+};
+
+struct ShapeCase {
+    const char* payee;
+    bool shapeB;
+    const char* title;
+    const char* dateCaption;
+};
+
+TEST_F(CardDoc, ShapeTitleAndDateCaptionFollowThePayeesReceiptMethod)
+{
+    const ShapeCase cases[] = {
+        {"0010", false, "拨款凭证", "拨款日期："}, {"0011", true, "信汇凭证", "委托日期："},
+        {"0012", true, "电汇凭证", "委托日期："},  {"0013", false, "转账凭证", "拨款日期："},
+        {"", false, "拨款凭证", "拨款日期："},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.payee);
+        doc.slip.MNO1 = QString::fromUtf8(c.payee);
+        doc.LoadRows();
+        EXPECT_EQ(doc.IsShapeB(), c.shapeB);
+        EXPECT_EQ(doc.GetCardTitle(0), QString::fromUtf8(c.title));
+        EXPECT_EQ(doc.m_layout.cells.size(), c.shapeB ? 32 : 28);
+        EXPECT_EQ(doc.m_layout.cells[2].sText, QString::fromUtf8(c.dateCaption));
+        CardCellArray filled;
+        doc.BuildCardLayout(filled, 1);
+        EXPECT_EQ(filled.size(), doc.m_layout.cells.size() - 1);
+        // The framed block ends in the double bottom line of the subject cell.
+        EXPECT_EQ(filled.last().nRight, 1580);
+        EXPECT_EQ(filled.last().nBottomBorder, 2);
+    }
+}
+
+TEST_F(CardDoc, ChoosingAnotherPayeeSwitchesShapeAtOnce)
+{
+    doc.slip.MNO1 = QStringLiteral("0010");
+    doc.LoadRows();
+    ASSERT_EQ(doc.m_layout.cells.size(), 28);
+    doc.slip.MNO1 = QStringLiteral("0011");
+    doc.LoadRows();
+    EXPECT_EQ(doc.m_layout.cells.size(), 32);
+    EXPECT_EQ(doc.GetCardTitle(0), QStringLiteral("信汇凭证"));
+    EXPECT_EQ(doc.m_layout.cells[21].sText, QStringLiteral("乙地"));  // payee address
+    EXPECT_EQ(doc.m_layout.cells[19].sText, QStringLiteral("A1"));
+    EXPECT_EQ(doc.m_layout.cells[8].sText, QString());  // payer name: the combo's cell
+}
+
+TEST_F(CardDoc, FilledCardCarriesTheSlipAndZeroAmountShowsTheSignAlone)
+{
+    doc.slip.OPNO0 = QStringLiteral("103");
+    doc.slip.MNO0 = QStringLiteral("0001");
+    doc.slip.MNO1 = QStringLiteral("0010");
+    doc.slip.T = QStringLiteral("20170305");
+    doc.slip.DH = QStringLiteral("00007");
+    doc.slip.Mry = QStringLiteral("办公经费");
+    doc.slip.KNO0 = QStringLiteral("33201");
+    doc.slip.My = 0;
+    doc.LoadRows();
+    CardCellArray cells;
+    doc.BuildCardLayout(cells, 1);
+    EXPECT_EQ(cells[1].sText, QStringLiteral("员103"));
+    EXPECT_EQ(cells[3].sText, QStringLiteral("2017年 03月 05日"));
+    EXPECT_EQ(cells[5].sText, QStringLiteral("00007"));
+    EXPECT_EQ(cells[8].sText, QStringLiteral("财政局"));
+    EXPECT_EQ(cells[15].sText, QStringLiteral("拨款户"));
+    EXPECT_EQ(cells[22].sText, QStringLiteral("￥"));
+    EXPECT_EQ(cells[21].sText, AmountInWords(0));
+    EXPECT_EQ(cells[24].sText, QStringLiteral("办公经费"));
+    EXPECT_EQ(cells[26].sText, QStringLiteral("(3201)教育支出"));
+    EXPECT_EQ(cells[26].nLeft, 875);
+    // Captions stay off the pre-printed form, values are printed on it.
+    EXPECT_EQ(cells[7].bOverlay, 0);
+    EXPECT_EQ(cells[8].bOverlay, 1);
+    EXPECT_EQ(cells[0].bOverlay, 1);
+
+    doc.slip.My = 1234.5;
+    doc.BuildCardLayout(cells, 1);
+    EXPECT_EQ(cells[22].sText, QStringLiteral("￥1,234.50"));
+    EXPECT_EQ(cells[21].sText, AmountInWords(1234.5));
+    // Editing: the values typed into controls leave their cells empty.
+    doc.BuildCardLayout(cells, 0);
+    EXPECT_EQ(cells[22].sText, QString());
+    EXPECT_EQ(cells[24].sText, QString());
+    EXPECT_EQ(cells[27].sText, QStringLiteral("(3201)教育支出"));
+}
+
+TEST_F(CardDoc, BudgetSubjectTextNeedsACodeAndAKnownItem)
+{
+    doc.slip.KNO0 = QStringLiteral("3");
+    doc.LoadRows();
+    EXPECT_EQ(doc.m_layout.cells[27].sText, QString());
+    doc.slip.KNO0 = QStringLiteral("39999");
+    doc.LoadRows();
+    EXPECT_EQ(doc.m_layout.cells[27].sText, QStringLiteral("(9999)"));
+}
+
+TEST_F(CardDoc, MakerRecordHoldsNoPassword)
+{
+    doc.slip.OPNO0 = QStringLiteral("103");
+    doc.LoadRows();
+    EXPECT_EQ(doc.maker.Opno, QStringLiteral("103"));
+    EXPECT_EQ(doc.maker.Name, QStringLiteral("员103"));
+    doc.slip.OPNO0.clear();
+    doc.LoadRows();
+    EXPECT_EQ(doc.maker.Name, QString());
+}
+
+TEST_F(CardDoc, QueryTextsOfAnotherCountAreReplacedByTheDefaults)
+{
+    const QString today = QStringLiteral("2017") + NowText(QStringLiteral("%m%d"));
+    const QStringList defaults{"01", "501", "0001", today, "0", "", "", "0"};
+    for (int count : {0, 7, 9}) {
+        SCOPED_TRACE(count);
+        doc.QueryTexts() = QStringList(count, QStringLiteral("x"));
+        doc.InitQueryParameters();
+        EXPECT_EQ(doc.QueryTexts(), defaults);
+        EXPECT_EQ(doc.slip.KNO, QStringLiteral("501"));
+        EXPECT_EQ(doc.slip.MNO0, QStringLiteral("0001"));
+        EXPECT_EQ(doc.slip.T, today);
+        EXPECT_EQ(doc.slip.OPNO0, QStringLiteral("102"));
+        EXPECT_EQ(doc.printOnSave, 0);
+    }
+    doc.QueryTexts() = QStringList{"03", "502", "0002", "20170401", "1", "1", "101", "1"};
+    doc.InitQueryParameters();
+    EXPECT_EQ(doc.slip.KNO, QStringLiteral("502"));
+    EXPECT_EQ(doc.unitFilter, QStringLiteral("101"));
+    EXPECT_EQ(doc.printOnSave, 1);
+    EXPECT_EQ(doc.m_layout.nInsetBottom, 200);
+}
+
+TEST_F(CardDoc, PrintOnSaveTogglesThroughItsCommandAndIsWrittenBackOnClose)
+{
+    doc.InitQueryParameters();
+    ASSERT_EQ(doc.printOnSave, 0);
+    fw::CmdUI ui;
+    ui.id = CYsBkDoc::ID_SAVE_OVERLAY_PRINT;
+    doc.OnCmdMsg(CYsBkDoc::ID_SAVE_OVERLAY_PRINT, fw::CmdKind::Run, nullptr);
+    EXPECT_EQ(doc.printOnSave, 1);
+    doc.OnCmdMsg(CYsBkDoc::ID_SAVE_OVERLAY_PRINT, fw::CmdKind::Update, &ui);
+    EXPECT_EQ(ui.check, 1);
+    doc.OnCmdMsg(CYsBkDoc::ID_SAVE_OVERLAY_PRINT, fw::CmdKind::Run, nullptr);
+    EXPECT_EQ(doc.printOnSave, 0);
+
+    fw::CmdUI saveAs;
+    ASSERT_TRUE(doc.OnCmdMsg(fw::ID_FILE_SAVE_AS, fw::CmdKind::Update, &saveAs));
+    EXPECT_FALSE(saveAs.enabled);
+}
+
+TEST_F(CardDoc, MissingExpenditureRolesRefuseTheForm)
+{
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::IDOK);
+        EXPECT_FALSE(doc.AskQueryParameters(0));
+    }
+    Role(2, QStringLiteral("501"));
+    Role(3, QStringLiteral("502"));
+    EXPECT_TRUE(doc.AskQueryParameters(0));
+    EXPECT_EQ(doc.categoryEnabled, 0);
+}
+
+struct EditCase {
+    const char* what;
+    bool right;
+    const char* maker;
+    const char* reviewer;
+    const char* voucher;
+    int lines;
+    bool readOnly;
+};
+
+TEST_F(CardDoc, OnlyTheMakersOwnUnreviewedOneRowSlipWithoutVoucherIsEditable)
+{
+    const EditCase cases[] = {
+        {"no right 61", false, "102", "", "", 1, true},
+        {"own new slip", true, "102", "", "", 1, false},
+        {"another operator's", true, "103", "", "", 1, true},
+        {"with a voucher", true, "102", "", "03", 1, true},
+        {"reviewed", true, "102", "104", "", 1, true},
+        {"several rows", true, "102", "", "", 2, true},
+        {"nothing shown", true, "102", "", "", 0, true},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.right) {
+            GrantSlipRight();
+        }
+        doc.slip.Clear();
+        doc.slip.OPNO0 = QString::fromUtf8(c.maker);
+        doc.slip.OPNO1 = QString::fromUtf8(c.reviewer);
+        doc.slip.KTT = QString::fromUtf8(c.voucher);
+        doc.slipLineCount = c.lines;
+        EXPECT_EQ(doc.IsReadOnly(), c.readOnly);
+    }
+}
+
+TEST_F(CardDoc, SavePromptOnlyForEditableChangedSlips)
+{
+    GrantSlipRight();
+    doc.slipLineCount = 1;
+    doc.slip.OPNO0 = QStringLiteral("102");
+    doc.slip.Mry = QStringLiteral("甲");
+    doc.loadedSlip = doc.slip;
+    QString text;
+    EXPECT_FALSE(doc.GetSavePrompt(text));
+    bool taken = false;
+    doc.takeControls = [&] {
+        taken = true;
+        doc.slip.Mry = QStringLiteral("乙");
+    };
+    EXPECT_TRUE(doc.GetSavePrompt(text));
+    EXPECT_TRUE(taken);
+    // A slip printed meanwhile is not offered for saving.
+    doc.loadedSlip.PR = 1;
+    EXPECT_FALSE(doc.GetSavePrompt(text));
+    doc.loadedSlip.PR = 0;
+    doc.slip.KTT = QStringLiteral("03");
+    taken = false;
+    EXPECT_FALSE(doc.GetSavePrompt(text));
+    EXPECT_FALSE(taken);
+}
+
+} // namespace
+} // namespace treasurytest

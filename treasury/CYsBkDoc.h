@@ -1,0 +1,80 @@
+#pragma once
+// The appropriation slip card (template 237, "拨款单"): one direct-payment
+// slip of kinds 0 to 3 drawn as the bank's remittance form, 拨款凭证 or
+// 转账凭证 (shape A) and 信汇凭证 or 电汇凭证 (shape B) after the payee
+// account's receipt method. The document holds the slip with its lookups,
+// the eight query texts (list filter, a new slip's defaults, print on save)
+// and the card's cells; its card view edits and saves the slip.
+#include "forms/CLxCardDoc.h"
+#include "multidim/CCkKm.h"
+#include "multidim/PaymentSlipRow.h"
+#include "treasury/BankAccountRow.h"
+
+#include <QString>
+
+#include <functional>
+
+class CLxDocTemplate;
+
+// The maker of the shown slip: number and name only; the card never needs
+// the operator's password.
+struct SlipMaker {
+    QString Opno;
+    QString Name;
+};
+
+class CYsBkDoc : public CLxCardDoc {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 237;
+    static constexpr int kQueryTextCount = 8;
+    static constexpr int ID_SAVE_OVERLAY_PRINT = 44422;
+    static constexpr int kCellsA = 28;
+    static constexpr int kCellsB = 32;
+
+    CYsBkDoc();
+    ~CYsBkDoc() override;
+
+    // The template with its one form "拨款单"; the window shows the card.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+
+    void OnCloseDocument() override;
+    void InitQueryParameters() override;
+    bool IsReadOnly() override;
+    bool AskQueryParameters(int load) override;
+    void LoadRows() override;
+    bool SaveData(int argument) override;
+    bool GetSavePrompt(QString& text) override;
+    void OnCardContextMenu(QWidget* window, int x, int y) override;
+    QString GetCardTitle(int card) override;
+
+    // The card's cells of the payee's shape; fill 1 puts in the values the
+    // editing card leaves to its controls and joins the budget subject cells.
+    void BuildCardLayout(CardCellArray& cells, int fill) const;
+    void BuildCardLayout(int fill) { BuildCardLayout(m_layout.cells, fill); }
+    // Shape B (信汇, 电汇) or shape A.
+    bool IsShapeB() const { return payeeAccount.Fs == 1 || payeeAccount.Fs == 2; }
+    // The cell of the amount in words, of the amount and of the budget subject text.
+    int WordsCell() const { return IsShapeB() ? 25 : 21; }
+    // "(code)name" of the budget subject, or empty.
+    QString BudgetSubjectText() const;
+    void ToggleSaveOverlayPrint();
+
+    // The card view hooks in here to copy its controls into the slip and to
+    // save; without a card view the slip stays as the document holds it.
+    std::function<void()> takeControls;
+    std::function<bool()> saveCard;
+
+    QString unitFilter;
+    PaymentSlipRow slip;
+    PaymentSlipRow loadedSlip;
+    CCkKm budgetItem;
+    CCkKm payeeUnitItem;
+    BankAccountRow payerAccount;
+    BankAccountRow payeeAccount;
+    SlipMaker maker;
+    int categoryEnabled = 0;
+    int slipLineCount = 0;
+    int existingSlip = 1;
+    int printOnSave = 0;
+};
