@@ -5,6 +5,7 @@
 // views, documents, templates, module windows and the application.
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
+#include "treasury/CYsBkDoc.h"
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
@@ -89,6 +90,7 @@ const Unoffered kUnoffered[] = {
     {44400, "注册文号字 ...", "the budget-indicator module's settings menu"},
     {44412, "指标文书打印页面设置 ...", "the budget-indicator module's settings menu"},
     {44416, "载入上级提供的收入数据 ...", "the treasury menu of the other editions (321)"},
+    {44422, "存盘时套打凭证", "the context menu of the appropriation slip list, which is not built yet"},
     {44421, "拷贝当前数据文件 ...", "the budget-indicator module's settings menu (department-budget edition)"},
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
@@ -352,6 +354,13 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 module->GetFormAt(row, templateNumber, entry);
                 AcceptQueries ui;
                 ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                // The slip card needs the expenditure roles this file has not
+                // bound: it says so and stays shut.
+                const bool refused = templateNumber == CYsBkDoc::kTemplate;
+                if (refused) {
+                    ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
+                    ui.ExpectMessage(QStringLiteral("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::IDOK);
+                }
                 for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
                     if (rows->isVisible()) {
                         RightClick(rows->viewport());
@@ -359,7 +368,7 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 }
                 QApplication::processEvents();
                 child = frame->MDIGetActive();
-                if (child == nullptr && templateNumber == CCkBookDoc::kTemplate) {
+                if (child == nullptr && (refused || templateNumber == CCkBookDoc::kTemplate)) {
                     continue;   // no account kept by items to open it on
                 }
                 ASSERT_TRUE(child) << owner.toStdString();

@@ -36,10 +36,10 @@ protected:
         ExecAll({"INSERT INTO YsBank(KNO,DNO,Na,BkHa,BkNo,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
                  "VALUES('0001','','财政','财政局','1111','工行','城东','20170101','','2','0','')",
                  "INSERT INTO YsBank(KNO,DNO,Na,BkHa,BkNo,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
-                 "VALUES('0011','901','信汇户','甲单位','A1','农行','乙地','20170101','','0','1','')",
-                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('33201','教育支出','','')",
+                 "VALUES('0011','9201','信汇户','甲单位','A1','农行','乙地','20170101','','0','1','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('332001','教育支出','','')",
                  "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('801','一科','','')",
-                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('901','甲单位','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9201','甲单位','','')",
                  "INSERT INTO PWR(OPNO,PWR) VALUES('102','1161')"});
         COperEnv& env = app.GetOperEnv();
         ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
@@ -48,7 +48,7 @@ protected:
         env.LoadRights();
         env.Close();
         app.SetYearDatabase(&db);
-        Indicator(QStringLiteral("33201"), QStringLiteral("901"), 100000);
+        Indicator(QStringLiteral("332001"), QStringLiteral("9201"), 100000);
 
         doc = new CYsBkDoc;
         doc->m_pDatabase = &db;
@@ -92,11 +92,11 @@ public:
         Line(CYsBkFrmView::IDC_NUMBER)->setText(QStringLiteral("1"));
         Line(CYsBkFrmView::IDC_AMOUNT)->setText(QStringLiteral("250"));
         Line(CYsBkFrmView::IDC_PURPOSE)->setText(QStringLiteral("办公经费"));
-        Line(CYsBkFrmView::IDC_BUDGET_CODE)->setText(QStringLiteral("3201"));
+        Line(CYsBkFrmView::IDC_BUDGET_CODE)->setText(QStringLiteral("32001"));
         Pick(CYsBkFrmView::IDC_ITEM, QStringLiteral("501"));
         Pick(CYsBkFrmView::IDC_DEPT, QStringLiteral("01"));
         Pick(CYsBkFrmView::IDC_PAYER, QStringLiteral("0001"));
-        Line(CYsBkFrmView::IDC_UNIT_CODE)->setText(QStringLiteral("01"));
+        Line(CYsBkFrmView::IDC_UNIT_CODE)->setText(QStringLiteral("201"));
     }
     QString SelectedPayee()
     {
@@ -116,8 +116,8 @@ public:
 TEST_F(CardView, TypingABudgetCodeNamesItOnTheCardAtOnce)
 {
     QLineEdit* code = Line(CYsBkFrmView::IDC_BUDGET_CODE);
-    code->setText(QStringLiteral("3201"));
-    EXPECT_EQ(doc->m_layout.cells.last().sText, QStringLiteral("(3201)教育支出"));
+    code->setText(QStringLiteral("32001"));
+    EXPECT_EQ(doc->m_layout.cells.last().sText, QStringLiteral("(32001)教育支出"));
     code->setText(QStringLiteral("3299"));
     EXPECT_EQ(doc->m_layout.cells.last().sText, QStringLiteral("(3299)"));
     EXPECT_TRUE(doc->budgetItem.KNO.isEmpty());
@@ -196,7 +196,7 @@ TEST_F(CardView, AValidSlipIsStoredWithThePayeesReceiptMethodAsItsKind)
         ui.ExpectMessage(fw::IDYES);
         ASSERT_TRUE(view->Save());
     }
-    EXPECT_THAT(StoredSlips(), ::testing::ElementsAre(QStringLiteral("00001|1|33201|801|901|0011|250.00|03")));
+    EXPECT_THAT(StoredSlips(), ::testing::ElementsAre(QStringLiteral("00001|1|332001|801|9201|0011|250.00|03")));
     EXPECT_FALSE(doc->slip.Differs(doc->loadedSlip));
 }
 
