@@ -28,3 +28,25 @@ void WalkMonths(LX_Dbset& set, int monthColumn, AddEntry add, CloseMonth close)
         set.MoveNext();
     }
 }
+
+// The same walk over a reader that steps with MoveNext() (FALSE after the
+// last row) before each row; monthOf() reads the current row's month.
+template <class Reader, class MonthOf, class AddEntry, class CloseMonth>
+void WalkReaderMonths(Reader& reader, MonthOf monthOf, AddEntry add, CloseMonth close)
+{
+    QString month;
+    int entries = 0;
+    for (;;) {
+        const bool ended = !reader.MoveNext();
+        if (entries > 0 && (ended || monthOf() != month)) {
+            close(month, entries);
+            entries = 0;
+        }
+        if (ended) {
+            return;
+        }
+        month = monthOf();
+        add();
+        ++entries;
+    }
+}

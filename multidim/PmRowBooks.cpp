@@ -7,6 +7,7 @@
 #include "books/AppendedRowsGuard.h"
 #include "books/DetailMonthTotals.h"
 #include "books/LedgerRow.h"
+#include "books/MonthWalk.h"
 #include "books/MultiColumnLedgerRow.h"
 #include "books/QuantityLedgerRow.h"
 #include "core/FileToolText.h"
@@ -100,28 +101,22 @@ int PmRow::ComputeAmountLedger(const QString& account, const QStringList& items,
                                          "RTrim(TT),RTrim(OPNO) From PM %s And CER<>'' And TT>='%s' And TT<='%s' "
                                          "Order By T,CER,Rn",
                                          where, start, SqlEscape(endMonth)));
-    QString month = startMonth;
     double balance = totals.monthRow.balance;
-    for (;;) {
-        const bool ended = !lines.MoveNext();
-        if ((ended || RowText(lines, 5) != month) && totals.MonthHasEntries()) {
-            totals.CloseMonth(PeriodDate(db, month, true));
-        }
-        if (ended) {
-            break;
-        }
-        month = RowText(lines, 5);
-        LedgerRow line;
-        line.SetDate(RowText(lines, 2));
-        line.voucherNo = RowText(lines, 3);
-        line.summary = RowText(lines, 4);
-        line.operatorNo = RowText(lines, 6);
-        line.debit = lines.GetReal(0);
-        line.credit = lines.GetReal(1);
-        balance += line.debit - line.credit;
-        line.balance = balance;
-        totals.AddEntry(line);
-    }
+    WalkReaderMonths(
+        lines, [&] { return RowText(lines, 5); },
+        [&] {
+            LedgerRow line;
+            line.SetDate(RowText(lines, 2));
+            line.voucherNo = RowText(lines, 3);
+            line.summary = RowText(lines, 4);
+            line.operatorNo = RowText(lines, 6);
+            line.debit = lines.GetReal(0);
+            line.credit = lines.GetReal(1);
+            balance += line.debit - line.credit;
+            line.balance = balance;
+            totals.AddEntry(line);
+        },
+        [&](const QString& month, int) { totals.CloseMonth(PeriodDate(db, month, true)); });
     return guard.Done();
 }
 
@@ -212,33 +207,27 @@ int PmRow::ComputeQuantityLedger(const QString& account, const QStringList& item
                                          "RTrim(T),RTrim(CER),Rtrim(MRY),RTrim(TT),RTrim(OPNO) From PM %s And "
                                          "CER<>'' And TT>='%s' And TT<='%s' Order By T,CER,Rn",
                                          where, start, SqlEscape(endMonth)));
-    QString month = startMonth;
     double amount = totals.monthRow.balanceAmount;
     double quantity = totals.monthRow.balanceQuantity;
-    for (;;) {
-        const bool ended = !lines.MoveNext();
-        if ((ended || RowText(lines, 7) != month) && totals.MonthHasEntries()) {
-            totals.CloseMonth(PeriodDate(db, month, true));
-        }
-        if (ended) {
-            break;
-        }
-        month = RowText(lines, 7);
-        QuantityLedgerRow line;
-        line.SetDate(RowText(lines, 4));
-        line.voucherNo = RowText(lines, 5);
-        line.summary = RowText(lines, 6);
-        line.operatorNo = RowText(lines, 8);
-        line.debitQuantity = lines.GetReal(0);
-        line.debitAmount = lines.GetReal(1);
-        line.creditQuantity = lines.GetReal(2);
-        line.creditAmount = lines.GetReal(3);
-        amount += line.debitAmount - line.creditAmount;
-        quantity += line.debitQuantity - line.creditQuantity;
-        line.balanceAmount = amount;
-        line.balanceQuantity = quantity;
-        totals.AddEntry(line);
-    }
+    WalkReaderMonths(
+        lines, [&] { return RowText(lines, 7); },
+        [&] {
+            QuantityLedgerRow line;
+            line.SetDate(RowText(lines, 4));
+            line.voucherNo = RowText(lines, 5);
+            line.summary = RowText(lines, 6);
+            line.operatorNo = RowText(lines, 8);
+            line.debitQuantity = lines.GetReal(0);
+            line.debitAmount = lines.GetReal(1);
+            line.creditQuantity = lines.GetReal(2);
+            line.creditAmount = lines.GetReal(3);
+            amount += line.debitAmount - line.creditAmount;
+            quantity += line.debitQuantity - line.creditQuantity;
+            line.balanceAmount = amount;
+            line.balanceQuantity = quantity;
+            totals.AddEntry(line);
+        },
+        [&](const QString& month, int) { totals.CloseMonth(PeriodDate(db, month, true)); });
     return guard.Done();
 }
 
