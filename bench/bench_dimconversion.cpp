@@ -1,7 +1,6 @@
 // The two rewrites of an account's whole journal that dimensions bring, on
-// a year of 500,000 journal rows (scaled down from a million, whose making
-// alone took over a minute): the conversion of the 20 sub-accounts of
-// 700 (200,000 P0 rows) into items of group 1 (PmRow::
+// a year of 1,000,000 journal rows: the conversion of the 20 sub-accounts
+// of 700 (200,000 of 800,000 P0 rows) into items of group 1 (PmRow::
 // ConvertSubItemsToDimension), and the swap of the first two positions of
 // 701 (200,000 PM rows) through the structure's save with its journal
 // re-map; each against the same INSERT ... SELECT and UPDATE statements
@@ -13,6 +12,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/DimStructure.h"
 #include "multidim/PmRow.h"
@@ -59,7 +59,7 @@ void RawExec(sqlite3* db, const char* sql)
     bench::CheckSqlite(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
 
-// The same rows on both sides: 100,000 journal rows on other accounts,
+// The same rows on both sides: 600,000 journal rows on other accounts,
 // 200,000 on the sub-accounts of 700 (with quantities), 200,000 item rows
 // of 701 (groups 1 and 2), and the chart of 700 and 701.
 const char* const kFill =
@@ -70,11 +70,11 @@ const char* const kFill =
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20)"
     " INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4)"
     " SELECT '700-'||printf('%02d',i),'费用'||i,5,'0','0','','0',1,5,'','','','','' FROM n;"
-    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<299999)"
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<799999)"
     " INSERT INTO P0(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz)"
     " SELECT '2017'||printf('%02d',1+i%12)||'15',printf('%04d',1+(i/4)%9999),1+i%4,'','摘要',"
-    " CASE WHEN i%3<2 THEN '700-'||printf('%02d',1+(i/3)%20) ELSE '6'||printf('%02d',i%50)||'-01' END,"
-    " CASE WHEN i%2=0 THEN 1 ELSE -1 END,(i%1000)/10.0,CASE WHEN i%3<2 THEN 2 ELSE 0 END,'4',"
+    " CASE WHEN i%4=0 THEN '700-'||printf('%02d',1+(i/4)%20) ELSE '6'||printf('%02d',i%50)||'-01' END,"
+    " CASE WHEN i%2=0 THEN 1 ELSE -1 END,(i%1000)/10.0,CASE WHEN i%4=0 THEN 2 ELSE 0 END,'4',"
     " printf('%02d',1+i%12),'101','0','0' FROM n;"
     "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<199999)"
     " INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC)"
@@ -236,6 +236,8 @@ int main(int argc, char** argv)
         if (!TableExists(&db, QStringLiteral("SysCsTab"))) {
             db.Execute(QString::fromUtf8(bench::kLayerPeriodTable));
         }
+        // The rows go in as a bulk load does: totals made once afterwards.
+        SuspendJournalTotals(&db);
     }
     {
         // The rows go in by the storage engine's own statements on both sides.
@@ -250,8 +252,15 @@ int main(int argc, char** argv)
         RawExec(raw, kFill);
         sqlite3_close(raw);
     }
+    {
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, g_layerBase)) {
+            return 1;
+        }
+        RebuildJournalTotals(&db);
+    }
     return bench::RunAndReport(argc, argv, [] {
-        bench::Compare("sub-accounts of 700 into a dimension, 200,000 of 500,000 rows", "BM_ConvertSubItems",
+        bench::Compare("sub-accounts of 700 into a dimension, 200,000 of 1,000,000 rows", "BM_ConvertSubItems",
                        "INSERT ... SELECT by hand on SQLite", "BM_RawConversion");
         bench::Compare("swap of positions 1 and 2 of 701, 200,000 item rows", "BM_RemapPositions",
                        "UPDATE by hand on SQLite", "BM_RawRemap");

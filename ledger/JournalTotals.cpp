@@ -7,8 +7,10 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/JetSql.h"
+#include "platform/jet/SqlQuote.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <cmath>
 
@@ -116,23 +118,26 @@ void DropTriggers(CDaoDatabase* db)
 }
 
 // The grouped sums of the journal in the totals' columns, raw, so that they
-// group exactly as the triggers match.
-void Fill(CDaoDatabase* db)
+// group exactly as the triggers match; of the accounts matched by scope
+// (raw SQL on KNO), or of all.
+void Fill(CDaoDatabase* db, const QString& scope = QString())
 {
-    Raw(db, QStringLiteral("DELETE FROM \"P0T\""));
+    const QString where = scope.isEmpty() ? QString() : QStringLiteral(" WHERE ") + scope;
+    Raw(db, QStringLiteral("DELETE FROM \"P0T\"") + where);
     Raw(db, QStringLiteral("INSERT INTO \"P0T\"(KNO,TT,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
                            "SELECT KNO,TT,%1,MK,bz,CASE WHEN count(T)<count(*) THEN NULL ELSE min(T) END,"
                            "CASE WHEN count(T)<count(*) THEN NULL ELSE max(T) END,count(*),total(F>0),"
                            "total(CASE WHEN F>0 THEN MY END),total(CASE WHEN F<0 THEN MY END),"
                            "total(CASE WHEN F>0 THEN NU END),total(CASE WHEN F<0 THEN NU END) "
-                           "FROM \"P0\" GROUP BY KNO,TT,3,MK,bz")
-                .arg(Kind("\"P0\"")));
+                           "FROM \"P0\"%2 GROUP BY KNO,TT,3,MK,bz")
+                .arg(Kind("\"P0\""), where));
     // The year's rows from the months; a month without dates leaves its year without.
-    Raw(db, QStringLiteral("DELETE FROM \"P0Y\""));
+    Raw(db, QStringLiteral("DELETE FROM \"P0Y\"") + where);
     Raw(db, QStringLiteral("INSERT INTO \"P0Y\"(KNO,CER,MK,bz,T1,T2,N,JN,MJ,MD,NJ,ND) "
                            "SELECT KNO,CER,MK,bz,CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END,"
                            "CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END,sum(N),sum(JN),"
-                           "total(MJ),total(MD),total(NJ),total(ND) FROM \"P0T\" GROUP BY KNO,CER,MK,bz"));
+                           "total(MJ),total(MD),total(NJ),total(ND) FROM \"P0T\"%1 GROUP BY KNO,CER,MK,bz")
+                .arg(where));
 }
 
 void MakeTriggers(CDaoDatabase* db)
@@ -261,6 +266,25 @@ void SuspendJournalTotals(CDaoDatabase* db)
     if (TableExists(db, QStringLiteral("P0Y"))) {
         Raw(db, QStringLiteral("DELETE FROM \"P0Y\""));
     }
+}
+
+void RewriteJournalAccounts(CDaoDatabase* db, const QStringList& accounts, const std::function<void()>& work)
+{
+    if (!JournalTotalsKept(db)) {
+        work();
+        return;
+    }
+    DropTriggers(db);
+    work();
+    if (!accounts.isEmpty()) {
+        QStringList quoted;
+        quoted.reserve(accounts.size());
+        for (const QString& account : accounts) {
+            quoted.append(SqlQuote(account));
+        }
+        Fill(db, QStringLiteral("KNO IN (%1)").arg(quoted.join(QLatin1Char(','))));
+    }
+    MakeTriggers(db);
 }
 
 bool JournalTotalsKept(CDaoDatabase* db)

@@ -14,6 +14,10 @@
 //
 // Readers use the totals where their filter is one of those columns (whole
 // months); the rows a detail view shows still come from the journal.
+#include <QStringList>
+
+#include <functional>
+
 class CDaoDatabase;
 
 // The table, its index and the triggers, the totals made from the journal.
@@ -23,6 +27,14 @@ void CreateJournalTotals(CDaoDatabase* db);
 void RebuildJournalTotals(CDaoDatabase* db);
 // Stops keeping the totals and empties them (before a bulk load of the journal).
 void SuspendJournalTotals(CDaoDatabase* db);
+// Runs work, a bulk rewrite of the journal rows of the accounts named
+// (exact codes, every account whose rows it adds, changes or removes), with
+// the triggers off, then makes those accounts' totals again in one grouped
+// pass. A trigger removing an entry that held its month's first or last
+// date reads the month's entries again, so row by row a rewrite of a whole
+// account grows with the square of its entries. Runs in the caller's
+// transaction; without kept totals it only runs work.
+void RewriteJournalAccounts(CDaoDatabase* db, const QStringList& accounts, const std::function<void()>& work);
 // Whether the file keeps totals: both tables and the journal's triggers exist.
 bool JournalTotalsKept(CDaoDatabase* db);
 // Compares the totals with a grouped sum of the journal (counts and dates

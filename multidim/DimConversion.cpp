@@ -10,6 +10,7 @@
 #include "core/DbTransaction.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "multidim/CCkKm.h"
 #include "multidim/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
@@ -196,7 +197,11 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     }
 
     const bool plainSubs = std::all_of(structure.begin(), structure.end(), [](const QString& g) { return g.isEmpty(); });
-    RunInTransaction(db, [&] {
+    QStringList rewritten{account};
+    for (const ConvertedSubAccount& sub : subs) {
+        rewritten.append(sub.account.Code());
+    }
+    RunInTransaction(db, [&] { RewriteJournalAccounts(db, rewritten, [&] {
         for (const ConvertedSubAccount& sub : subs) {
             if (!sub.itemExists) {
                 sub.item.Insert(dbFailOnError, db);
@@ -225,7 +230,7 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         }
         db->Execute(QStringLiteral("Delete From P0 Where ") + below, dbFailOnError);
         RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
-    });
+    }); });
     fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
     return true;
 }
@@ -269,7 +274,11 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
     }
     dimAccount.DimGroup(position).clear();
 
-    RunInTransaction(db, [&] {
+    QStringList rewritten{account};
+    for (const CZwSubt& sub : subs) {
+        rewritten.append(sub.Code());
+    }
+    RunInTransaction(db, [&] { RewriteJournalAccounts(db, rewritten, [&] {
         for (CZwSubt& sub : subs) {
             sub.InsertRow(dbFailOnError, db);
         }
@@ -295,7 +304,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
         if (!AccountHasGroups(dimAccount)) {
             db->Execute(QStringLiteral("Delete From PM Where KNO=?"), dbFailOnError, {account});
         }
-    });
+    }); });
     fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
     return true;
 }

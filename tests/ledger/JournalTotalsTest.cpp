@@ -1,6 +1,7 @@
 // The journal's kept totals: made for older files at upgrade, compared with
 // the journal by the data check and made again, with a message, when a
 // file's totals were damaged; left alone when they agree.
+#include "core/DbTransaction.h"
 #include "core/KeptTables.h"
 #include "ledger/JournalTotals.h"
 #include "platform/fw/FrameworkIds.h"
@@ -199,3 +200,34 @@ TEST_F(JournalTotals, AGroupMixingDatedAndUndatedEntriesIsSound)
 }
 
 } // namespace
+
+TEST_F(JournalTotals, ABulkRewriteMakesTheTotalsOfItsAccountsAgainAndKeepsThemAfter)
+{
+    // Every entry of 501-1 moves to 501-2 and one of 101 goes: one grouped pass, not a trigger per entry.
+    RunInTransaction(&db, [&] {
+        RewriteJournalAccounts(&db, {QStringLiteral("501-1"), QStringLiteral("501-2"), QStringLiteral("101")}, [&] {
+            db.Execute(QStringLiteral("Update P0 Set KNO='501-2' Where KNO='501-1'"));
+            db.Execute(QStringLiteral("Delete From P0 Where KNO='101' And TT='04'"));
+        });
+    });
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Count(*) From P0T Where KNO='501-1'")), 0);
+    EXPECT_TRUE(JournalTotalsKept(&db));
+    db.Execute(QStringLiteral("Update P0 Set MY=MY+1 Where KNO='501-2' And TT='07'"));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+}
+
+TEST_F(JournalTotals, ABulkRewriteThatFailsLeavesTotalsAndTriggersAsTheyWere)
+{
+    const long before = SelectLong(&db, QStringLiteral("Select Sum(N) From P0T Where KNO='501-1'"));
+    EXPECT_ANY_THROW(RunInTransaction(&db, [&] {
+        RewriteJournalAccounts(&db, {QStringLiteral("501-1")}, [&] {
+            db.Execute(QStringLiteral("Delete From P0 Where KNO='501-1'"));
+            db.Execute(QStringLiteral("Insert Into NoSuchTable(A) Values(1)"), dbFailOnError);
+        });
+    }));
+    EXPECT_EQ(SelectLong(&db, QStringLiteral("Select Sum(N) From P0T Where KNO='501-1'")), before);
+    EXPECT_TRUE(JournalTotalsKept(&db));
+    db.Execute(QStringLiteral("Delete From P0 Where KNO='501-1' And TT='02'"));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
+}

@@ -1,6 +1,7 @@
 // Sub-accounts turned into the items of a dimension and back, and the
 // dimension structure of an account assigned, reordered and cleared.
 #include "ledger/CZwSubt.h"
+#include "ledger/JournalTotals.h"
 #include "multidim/DimStructure.h"
 #include "platform/jet/JetConnection.h"
 #include "tests/multidim/MultidimFixture.h"
@@ -152,6 +153,9 @@ TEST_F(DimConversion, ConversionFailingAtItsLastStatementLeavesTheYearFile)
     const QStringList before = Snapshot();
     EXPECT_ANY_THROW(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 0, 3, &db));
     EXPECT_EQ(Snapshot(), before);
+    // The journal's totals and the triggers keeping them are back as well.
+    EXPECT_TRUE(JournalTotalsKept(&db));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
 }
 
 TEST_F(DimConversion, StructuredSubAccountsKeepTheirStructureAndGainTheGroup)
@@ -266,6 +270,9 @@ TEST_F(DimConversion, RoundTripKeepsBalancesAndQuantitiesPerSubAccount)
     }
     EXPECT_EQ(before, (QStringList{"501-1|150|15", "501-12|50|5"}));
     EXPECT_EQ(LedgerBalances(QStringLiteral("KNO Like '501-*'")), (QStringList{"501-1|150|15", "501-12|75|8"}));
+    // Both rewrites left the journal's totals in step with it, still kept.
+    EXPECT_TRUE(JournalTotalsKept(&db));
+    EXPECT_FALSE(JournalTotalsDiffer(&db));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where KNO='501'")), 0);
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP) From Subt Order By KNO"), 2),
               (QStringList{"501|0", "501-1|0", "501-12|0"}));
