@@ -14,7 +14,9 @@
 #include "multidim/CCkKm.h"
 #include "multidim/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
@@ -26,6 +28,9 @@ constexpr int kMaxSubAccountCode = 25;
 constexpr int kMaxItemLevels = 6;
 // The width of the item columns of PRG and PM.
 constexpr int kMaxItemCode = 16;
+// The page cache a rewrite of a whole account keeps: the rewrite reads and
+// writes much of the year once, so a cache the size of the year only costs memory.
+constexpr int kRewriteCacheKiB = 64 * 1024;
 
 void RefuseConversion(const QString& message)
 {
@@ -201,36 +206,40 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     for (const ConvertedSubAccount& sub : subs) {
         rewritten.append(sub.account.Code());
     }
-    RunInTransaction(db, [&] { RewriteJournalAccounts(db, rewritten, [&] {
-        for (const ConvertedSubAccount& sub : subs) {
-            if (!sub.itemExists) {
-                sub.item.Insert(dbFailOnError, db);
+    CDaoCacheLimit cache(db, kRewriteCacheKiB);
+    RunInTransaction(db, [&] {
+        const CDaoWholeUnit whole(db);
+        RewriteJournalAccounts(db, rewritten, [&] {
+            for (const ConvertedSubAccount& sub : subs) {
+                if (!sub.itemExists) {
+                    sub.item.Insert(dbFailOnError, db);
+                }
             }
-        }
-        db->Execute(QStringLiteral("Delete From Subt Where ") + below, dbFailOnError);
-        if (plainSubs) {
-            // The quantities go with the amounts.
-            db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,"
-                                       "LY,bz) Select '0',RN,F,MY,NU,T,TT,Cer,Mry,KNO,'','','','','',Mk,Opno,LY,bz From "
-                                       "P0 Where ") +
-                            below,
-                        dbFailOnError);
-        }
-        QString update = QStringLiteral("Update Subt Set OP='a'");
-        for (int d = 0; d < 5; ++d) {
-            update += d == position ? FormatString(",K%d='%d'", d, group)
-                                    : FormatString(",K%d='%s'", d, SqlEscape(structure[size_t(d)]));
-        }
-        db->Execute(update + QStringLiteral(" Where KNO=?"), dbFailOnError, {account});
-        for (const ConvertedSubAccount& sub : subs) {
-            if (sub.lowest) {
-                db->Execute(FormatString("Update PM Set KNO=?,KNO%d=? Where KNO=?", position), dbFailOnError,
-                            {account, sub.item.KNO, sub.account.Code()});
+            db->Execute(QStringLiteral("Delete From Subt Where ") + below, dbFailOnError);
+            if (plainSubs) {
+                // The quantities go with the amounts.
+                db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,"
+                                           "LY,bz) Select '0',RN,F,MY,NU,T,TT,Cer,Mry,KNO,'','','','','',Mk,Opno,LY,bz From "
+                                           "P0 Where ") +
+                                below,
+                            dbFailOnError);
             }
-        }
-        db->Execute(QStringLiteral("Delete From P0 Where ") + below, dbFailOnError);
-        RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
-    }); });
+            QString update = QStringLiteral("Update Subt Set OP='a'");
+            for (int d = 0; d < 5; ++d) {
+                update += d == position ? FormatString(",K%d='%d'", d, group)
+                                        : FormatString(",K%d='%s'", d, SqlEscape(structure[size_t(d)]));
+            }
+            db->Execute(update + QStringLiteral(" Where KNO=?"), dbFailOnError, {account});
+            for (const ConvertedSubAccount& sub : subs) {
+                if (sub.lowest) {
+                    db->Execute(FormatString("Update PM Set KNO=?,KNO%d=? Where KNO=?", position), dbFailOnError,
+                                {account, sub.item.KNO, sub.account.Code()});
+                }
+            }
+            db->Execute(QStringLiteral("Delete From P0 Where ") + below, dbFailOnError);
+            RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
+        });
+    });
     fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
     return true;
 }
@@ -278,33 +287,37 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
     for (const CZwSubt& sub : subs) {
         rewritten.append(sub.Code());
     }
-    RunInTransaction(db, [&] { RewriteJournalAccounts(db, rewritten, [&] {
-        for (CZwSubt& sub : subs) {
-            sub.InsertRow(dbFailOnError, db);
-        }
-        db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=?"), dbFailOnError,
-                    {account});
-        db->Execute(QStringLiteral("Delete From P0 Where KNO=?"), dbFailOnError, {account});
-        const QString where = FormatString("KNO=? And KNO%d=?", position);
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const QString itemCode = items[i].KNO.trimmed();
-            const QString code = subs[i].Code();
-            if (subs[i].AccountKind() == QLatin1String("0")) {
-                // The quantities come back with the amounts.
-                db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select RN,F,MY,"
-                                           "NU,T,TT,Cer,'',Mry,?,Mk,Opno,LY,bz From PM Where JC='0' And ") +
-                                where,
-                            dbFailOnError, {code, account, itemCode});
-            } else {
-                RebuildLedgerTotals(code, where, {account, itemCode}, db);
-                db->Execute(FormatString("Update PM Set KNO=?,KNO%d='' Where ", position) + where, dbFailOnError,
-                            {code, account, itemCode});
+    CDaoCacheLimit cache(db, kRewriteCacheKiB);
+    RunInTransaction(db, [&] {
+        const CDaoWholeUnit whole(db);
+        RewriteJournalAccounts(db, rewritten, [&] {
+            for (CZwSubt& sub : subs) {
+                sub.InsertRow(dbFailOnError, db);
             }
-        }
-        if (!AccountHasGroups(dimAccount)) {
-            db->Execute(QStringLiteral("Delete From PM Where KNO=?"), dbFailOnError, {account});
-        }
-    }); });
+            db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=?"), dbFailOnError,
+                        {account});
+            db->Execute(QStringLiteral("Delete From P0 Where KNO=?"), dbFailOnError, {account});
+            const QString where = FormatString("KNO=? And KNO%d=?", position);
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const QString itemCode = items[i].KNO.trimmed();
+                const QString code = subs[i].Code();
+                if (subs[i].AccountKind() == QLatin1String("0")) {
+                    // The quantities come back with the amounts.
+                    db->Execute(QStringLiteral("Insert Into P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) Select RN,F,MY,"
+                                               "NU,T,TT,Cer,'',Mry,?,Mk,Opno,LY,bz From PM Where JC='0' And ") +
+                                    where,
+                                dbFailOnError, {code, account, itemCode});
+                } else {
+                    RebuildLedgerTotals(code, where, {account, itemCode}, db);
+                    db->Execute(FormatString("Update PM Set KNO=?,KNO%d='' Where ", position) + where, dbFailOnError,
+                                {code, account, itemCode});
+                }
+            }
+            if (!AccountHasGroups(dimAccount)) {
+                db->Execute(QStringLiteral("Delete From PM Where KNO=?"), dbFailOnError, {account});
+            }
+        });
+    });
     fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
     return true;
 }

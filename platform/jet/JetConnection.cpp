@@ -1138,7 +1138,7 @@ int JetConnection::Execute(const QString& statement, const JetParams& params, bo
     }
     // Inside a transaction a failing statement must leave what it changed
     // so far undone while the transaction goes on.
-    const bool savepoint = (inTransaction && !cached.plan.singleRow) || cached.plan.sql.size() > 1;
+    const bool savepoint = m_wholeUnits == 0 && ((inTransaction && !cached.plan.singleRow) || cached.plan.sql.size() > 1);
     if (savepoint) {
         StatementSavepoint(kBegin);
     }

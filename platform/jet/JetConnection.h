@@ -68,6 +68,11 @@ public:
     long long TotalChanges() const;
     int CacheSize();
     void SetCacheSize(int value);
+    // While held (CDaoWholeUnit), statements in a transaction keep no undo
+    // of their own: a failure undoes the whole transaction instead, and the
+    // undo of a statement rewriting much of the file holds every page it
+    // touches in memory.
+    void HoldWholeUnit(bool held) { m_wholeUnits += held ? 1 : -1; }
     // Whether deleted rows and freed pages are overwritten: 0 no, 1 yes, 2
     // only on pages written anyway.
     int SecureDelete();
@@ -167,6 +172,7 @@ private:
     qint64 m_waitStartMs = 0;   // the present lock wait's start
     bool m_waitTold = false;
 
+    int m_wholeUnits = 0;
     int m_schemaVersion = -1;
     // The open transaction read m_schemaVersion: until it ends, or SQL of
     // the engine's own runs, only this connection's definition statements

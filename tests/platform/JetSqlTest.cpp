@@ -4,6 +4,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/SqlQuote.h"
@@ -360,6 +361,28 @@ TEST_F(JetSql, FailingStatementChangesNothing)
     const QString update = QStringLiteral("Update OPR Set NA=NA+'一二三'");
     EXPECT_EQ(ErrorOf(update, true), 3163);
     EXPECT_EQ(ReadLines(db, "Select Rtrim(NA) From OPR Order By OPNO"), (QStringList{"张", "甲", "张三李"}));
+    db.BeginTrans();
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(60,1,'','kept')");
+    EXPECT_EQ(ErrorOf(update, true), 3163);
+    db.CommitTrans();
+    EXPECT_EQ(ReadLines(db, "Select Rtrim(NA) From OPR Order By OPNO"), (QStringList{"张", "甲", "张三李"}));
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where Cs=60"), QStringList{"1"});
+}
+
+TEST_F(JetSql, AWholeUnitIsUndoneWithItsTransactionAndStatementsUndoThemselvesAfterIt)
+{
+    db.Execute("Insert Into OPR(OPNO,NA,PSD) Values('100','张','')");
+    const QString update = QStringLiteral("Update OPR Set NA=NA+'一二三'");
+    db.BeginTrans();
+    db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(60,1,'','gone')");
+    {
+        const CDaoWholeUnit whole(&db);
+        EXPECT_EQ(ErrorOf(update, true), 3163);
+    }
+    db.Rollback();
+    EXPECT_EQ(ReadLines(db, "Select Rtrim(NA) From OPR Order By OPNO"), (QStringList{"张", "甲", "张三李"}));
+    EXPECT_EQ(ReadLines(db, "Select Count(*) From SysCsTab Where Cs=60"), QStringList{"0"});
+    // Once the unit ends a failing statement undoes itself and the transaction goes on.
     db.BeginTrans();
     db.Execute("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(60,1,'','kept')");
     EXPECT_EQ(ErrorOf(update, true), 3163);
