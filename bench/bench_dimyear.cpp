@@ -2,8 +2,10 @@
 // into a new year file (20,000 items, a balance on each of 4,950 leaves of
 // three accounts), and the growth of level 0 of a group whose items carry
 // 300,000 rows of the item journal (PRG and the journal's five item columns
-// as one unit); each against the same reads and writes by hand straight on
-// SQLite on kept statements, on a plain twin of the same rows, in the same run.
+// as one unit) in a year of 1,000,000 journal rows; each against the same
+// reads and writes by hand straight on SQLite on kept statements, on a plain
+// twin of the same rows, in the same run.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
 
@@ -12,6 +14,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/DimYearCarry.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetFunctions.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -251,11 +254,36 @@ void BM_HandWrittenCarry(benchmark::State& state)
 }
 BENCHMARK(BM_HandWrittenCarry)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The rest of a year of 1,000,000 journal rows: ledger rows on 2,500
+// accounts, the same on both sides, put in by the storage engine's own
+// statement (on the program's file its kept totals follow).
+void AddLedgerRows(YearPair& year, int rows)
+{
+    const QByteArray sql = QByteArray("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<") +
+                           QByteArray::number(rows - 1) +
+                           ") INSERT INTO P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) SELECT 1+i%4,"
+                           "CASE WHEN i%2=0 THEN 1 ELSE -1 END,(i%1000)/10.0,0,'2017'||printf('%02d',1+i%12)||'15',"
+                           "printf('%02d',1+i%12),printf('%04d',1+(i/4)%9999),'','摘要',"
+                           "printf('%d-%02d',501+i%100,1+(i/100)%25),'4','102','0','0' FROM n";
+    const QByteArray password = StandardPasswordText().toUtf8();
+    sqlite3* file = bench::OpenRawSqlite(QFile::decodeName(QFile::encodeName(year.file)), password.constData());
+    // The file's indexes order text by the layer's collation.
+    Check(file, RegisterJetFunctions(file));
+    Exec(file, "BEGIN");
+    Exec(file, sql.constData());
+    Exec(file, "COMMIT");
+    sqlite3_close(file);
+    Exec(year.raw, "BEGIN");
+    Exec(year.raw, sql.constData());
+    Exec(year.raw, "COMMIT");
+}
+
 struct LevelFile {
     int length = 2;   // the program's current length of level 0
     QStringList leaves;
     QStringList codes = ItemCodes(&leaves);
     YearPair year{QStringLiteral("level"), codes, leaves, kLevelRows};
+    LevelFile() { AddLedgerRows(year, 1000000 - kLevelRows); }
 };
 
 LevelFile& Level()
@@ -368,7 +396,7 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("item carry-forward, 20,000 items, 19,800 item rows", "BM_CarryForwardBalances",
                        "hand SQL on kept statements", "BM_HandWrittenCarry");
-        bench::Compare("grow level 0 of a group, 300,000 item rows", "BM_GrowLevelLength",
+        bench::Compare("grow level 0 of a group, 300,000 item rows of 1,000,000", "BM_GrowLevelLength",
                        "hand SQL on kept statements", "BM_HandWrittenLevel");
         bench::Compare("the same on a new connection", "BM_GrowLevelLengthFresh", "raw SQLite, new connection",
                        "BM_HandWrittenLevelFresh");

@@ -12,9 +12,11 @@
 #include "multidim/DimLevels.h"
 #include "multidim/RowText.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QFileInfo>
@@ -569,8 +571,11 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
     const QString journal = ReplaceAll(statement, QStringLiteral("PRG"), QStringLiteral("PM"));
     QStringList tables, columns, conditions;
     ItemHolders(tables, columns, conditions);
-    // PRG, the journal and every holder change together or not at all.
+    // PRG, the journal and every holder change together or not at all; as
+    // one unit, since each statement may rewrite much of the year.
+    const CDaoCacheLimit cache(db, kRewriteCacheKiB);
     RunInTransaction(db, [&] {
+        const CDaoWholeUnit whole(db);
         db->Execute(statement, dbFailOnError);
         for (int i = 0; i < 5; ++i) {
             db->Execute(ReplaceAll(journal, QStringLiteral("KNO"), FormatString("KNO%d", i)), dbFailOnError);

@@ -28,9 +28,6 @@ constexpr int kMaxSubAccountCode = 25;
 constexpr int kMaxItemLevels = 6;
 // The width of the item columns of PRG and PM.
 constexpr int kMaxItemCode = 16;
-// The page cache a rewrite of a whole account keeps: the rewrite reads and
-// writes much of the year once, so a cache the size of the year only costs memory.
-constexpr int kRewriteCacheKiB = 64 * 1024;
 
 void RefuseConversion(const QString& message)
 {

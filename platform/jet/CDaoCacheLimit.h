@@ -4,6 +4,10 @@
 // memory; the previous size comes back at the end.
 class CDaoDatabase;
 
+// The cache a rewrite of much of a year file keeps: it reads and writes
+// most pages once, so a cache the size of the year only costs memory.
+constexpr int kRewriteCacheKiB = 64 * 1024;
+
 class CDaoCacheLimit {
 public:
     CDaoCacheLimit(CDaoDatabase* db, int kib);
