@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -113,6 +115,8 @@ QString FillStatement(const char* table)
 
 QString g_layerBase, g_layerWork, g_rawBase, g_rawWork;
 BudgetApp* g_app = nullptr;
+// The process's peak resident size during the program's conversions, in KiB.
+long g_convertPeakKiB = -1;
 
 void RawExec(sqlite3* db, const char* sql)
 {
@@ -164,9 +168,11 @@ void BM_ConvertLegacyFile(benchmark::State& state)
         CDaoDatabase db;
         OpenDatabase(&db, g_layerWork);
         g_app->SetYearDatabase(&db);
+        const bench::MemoryWindow window; // the peak from here on
         state.ResumeTiming();
         g_app->budget->ConvertLegacyData(&db);
         state.PauseTiming();
+        g_convertPeakKiB = std::max(g_convertPeakKiB, PeakMemoryKiB());
         if (TableExists(&db, QStringLiteral("YsXm"))) {
             state.SkipWithError("the file was not converted");
         }
@@ -258,6 +264,7 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("convert an older budget file (200,000 indicator and 300,000 journal rows)",
                        "BM_ConvertLegacyFile", "a hand-written SQLite script of the bulk copies", "BM_RawScript");
-        bench::Value("  process peak memory", double(PeakMemoryKiB()) / 1024.0, "MiB", "goal: under 200 MiB");
+        bench::Value("  peak memory during the conversion", double(g_convertPeakKiB) / 1024.0, "MiB",
+                     "goal: under 200 MiB");
     });
 }

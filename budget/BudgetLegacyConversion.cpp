@@ -10,6 +10,7 @@
 #include "multidim/CCkType.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
@@ -367,5 +368,9 @@ void ConvertLegacyBudgetData(CDaoDatabase* db)
         return;
     }
     const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
-    RunInTransaction(db, [&] { Convert(db, ledger); });
+    // One unit rewriting most of the year: no statement keeps its own undo.
+    RunInTransaction(db, [&] {
+        const CDaoWholeUnit whole(db);
+        Convert(db, ledger);
+    });
 }
