@@ -157,14 +157,19 @@ void CYsBkListView::FillItems()
 {
     const QStringList numbers = SelectedNumbers();
     LoadItems();
-    CLxListCtrl& list = GetListCtrl();
+    SelectQuietly(ItemsOf(numbers));
+}
+
+QList<int> CYsBkListView::ItemsOf(const QStringList& numbers) const
+{
+    const CLxListCtrl& list = GetListCtrl();
     QList<int> items;
     for (int i = 0; i < list.GetItemCount(); ++i) {
         if (numbers.contains(list.GetItemText(i, 0))) {
             items << i;
         }
     }
-    SelectQuietly(items);
+    return items;
 }
 
 void CYsBkListView::SelectRow(int item)
@@ -259,14 +264,7 @@ void CYsBkListView::SelectQuietly(const QList<int>& items)
 
 void CYsBkListView::SelectNumbers(const QStringList& numbers)
 {
-    CLxListCtrl& list = GetListCtrl();
-    QList<int> items;
-    for (int i = 0; i < list.GetItemCount(); ++i) {
-        if (numbers.contains(list.GetItemText(i, 0))) {
-            items << i;
-        }
-    }
-    SelectQuietly(items);
+    SelectQuietly(ItemsOf(numbers));
     LoadSelectedSlip();
 }
 

@@ -66,6 +66,8 @@ private:
     // The selection changed: allowed, or turned back after the save question.
     void OnSelectionChanged();
     void SelectQuietly(const QList<int>& items);
+    // The rows whose number is one of the texts.
+    QList<int> ItemsOf(const QStringList& numbers) const;
 
     bool m_quiet = false;
     QList<int> m_shownItems;

@@ -20,6 +20,7 @@
 #include "treasury/SlipQuota.h"
 #include "ui/CFilterEdit.h"
 #include "ui/PrintDC.h"
+#include "ui/WordComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,14 @@ CYsBkFrmView::CYsBkFrmView()
     m_payer = combo(IDC_PAYER);
     m_payee = combo(IDC_PAYEE);
     m_amount = edit(IDC_AMOUNT, "NUMBER", 14, 2);
-    m_purpose = edit(IDC_PURPOSE, "STRING", 40);
+    // The purpose keeps the words clerks type often; the characters that
+    // would break the word store's list cannot be typed.
+    m_purpose = new WordComboBox(this);
+    m_purpose->setEditable(true);
+    m_purposeEdit = new CFilterEdit(m_purpose);
+    m_purposeEdit->SetFilter(QStringLiteral("STRING NOT '|[]\\"), 40);
+    m_purpose->setLineEdit(m_purposeEdit);
+    fw::SetControlId(m_purpose, IDC_PURPOSE);
     m_purpose->resize(300, 22);
     m_budgetCode = edit(IDC_BUDGET_CODE, "STRING DIGIT", 10);
     m_item = combo(IDC_ITEM);
@@ -262,6 +270,8 @@ void CYsBkFrmView::InitControls()
 {
     CYsBkDoc* doc = GetSlipDocument();
     CDaoDatabase* db = doc ? doc->m_pDatabase : nullptr;
+    m_purpose->Init(1, 9391, db, QString());
+    m_purposeEdit->setContextMenuPolicy(Qt::NoContextMenu);
     FillFiscalAccountCombo(m_payer, db);
     m_item->clear();
     QList<KeySubjectRole> roles;
@@ -314,7 +324,7 @@ void CYsBkFrmView::ExchangeSlip(int direction)
         s.T = y + m + d;
         s.DH = m_number->text();
         ZeroPadText(s.DH, 5, true);
-        s.Mry = DropBrokenDbcsTail(m_purpose->text());
+        s.Mry = DropBrokenDbcsTail(m_purposeEdit->text());
         s.KNO = SelectedCode(m_item);
         if (s.KNO0.isEmpty()) {
             s.KNO0 = QStringLiteral("3");
@@ -339,7 +349,7 @@ void CYsBkFrmView::ExchangeSlip(int direction)
     m_month->setText(s.T.mid(4, 2));
     m_day->setText(s.T.mid(6));
     m_number->setText(s.DH);
-    m_purpose->setText(s.Mry);
+    m_purposeEdit->setText(s.Mry);
     m_budgetCode->setText(s.KNO0.mid(1));
     if (!SelectCode(m_item, s.KNO)) {
         s.KNO.clear();

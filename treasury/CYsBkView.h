@@ -13,6 +13,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class WordComboBox;
 
 class CYsBkFrmView : public CLxCardFrmView {
     Q_OBJECT
@@ -114,7 +115,8 @@ private:
     QComboBox* m_payer = nullptr;
     QComboBox* m_payee = nullptr;
     CFilterEdit* m_amount = nullptr;
-    CFilterEdit* m_purpose = nullptr;
+    WordComboBox* m_purpose = nullptr;
+    CFilterEdit* m_purposeEdit = nullptr;
     CFilterEdit* m_budgetCode = nullptr;
     QComboBox* m_item = nullptr;
     QComboBox* m_dept = nullptr;

@@ -149,7 +149,12 @@ protected:
         Flush();
         OpenWindow();
     }
-    QLineEdit* Edit(int id) { return lxtest::Control<QLineEdit>(*card, id); }
+    // The purpose is a word box: its text is its edit's.
+    QLineEdit* Edit(int id)
+    {
+        return id == CYsBkFrmView::IDC_PURPOSE ? lxtest::Control<QComboBox>(*card, id)->lineEdit()
+                                               : lxtest::Control<QLineEdit>(*card, id);
+    }
     QComboBox* Combo(int id) { return lxtest::Control<QComboBox>(*card, id); }
     void Pick(int id, const QString& prefix)
     {
