@@ -7,6 +7,7 @@
 #include "treasury/PaymentSlipStore.h"
 #include "ui/WaitPopup.h"
 
+#include <QHash>
 #include <QtMath>
 
 SlipVoucherWizard::SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, QWidget* parent)
@@ -62,22 +63,35 @@ int SlipVoucherWizard::MakeLines()
     VoucherEntryArray credits;
     QStringList unusable;
     QStringList used;
+    // Roles, counter accounts and payer accounts are read once for all rows.
+    QList<KeySubjectRole> roles;
+    KeySubjectRoleTable(roles, db);
+    const auto boundTo = [&roles](int role) {
+        for (const KeySubjectRole& entry : roles) {
+            if (entry.m_role == role) {
+                return entry.m_subject.Code();
+            }
+        }
+        return QString();
+    };
+    QHash<QString, QString> payerSubjects;
+    // A number chosen twice still gives its lines once.
+    slipNumbers.removeDuplicates();
+    const QHash<QString, QList<PaymentSlipRow>> slips = LoadSlipsLines(slipKind, slipNumbers, db);
     for (const QString& number : slipNumbers) {
-        PaymentSlipRow slip;
-        if (!LoadSlipHeader(slip, slipKind, number, db) || slip.OPNO1.isEmpty() || !slip.Cer.isEmpty()) {
+        const QList<PaymentSlipRow> rows = slips.value(number);
+        // Every line carries the slip's review and voucher.
+        if (rows.isEmpty() || rows.first().OPNO1.isEmpty() || !rows.first().Cer.isEmpty()) {
             continue;
         }
-        QList<PaymentSlipRow> rows;
-        LoadSlipLines(slipKind, number, rows, db);
         bool contributed = false;
         for (const PaymentSlipRow& row : rows) {
             KeySubjectRole r0;
-            if (row.KNO.isEmpty() || !r0.LoadBySubject(row.KNO, db)) {
+            if (row.KNO.isEmpty() || !FindRoleBySubject(row.KNO, roles, r0)) {
                 continue;
             }
             const int r = qkd ? 6 : (r0.m_role == 2 || r0.m_role == 3 ? r0.m_role + 10 : 12);
-            KeySubjectRole counter;
-            const QString s = counter.LoadByRole(r, QString(), db) ? counter.m_subject.Code() : QString();
+            const QString s = boundTo(r);
             if (slipKind == 8 && s.isEmpty()) {
                 continue;
             }
@@ -87,10 +101,12 @@ int SlipVoucherWizard::MakeLines()
             if (slipKind == 8) {
                 credit = s;
             } else {
-                BankAccountRow payer;
-                if (LoadBankAccount(row.MNO0, payer, db)) {
-                    credit = payer.KKO;
+                auto known = payerSubjects.find(row.MNO0);
+                if (known == payerSubjects.end()) {
+                    BankAccountRow payer;
+                    known = payerSubjects.insert(row.MNO0, LoadBankAccount(row.MNO0, payer, db) ? payer.KKO : QString());
                 }
+                credit = known.value();
             }
             if (credit.isEmpty()) {
                 unusable << QStringLiteral("%1-%2").arg(number).arg(row.RN + 1);
@@ -174,15 +190,14 @@ void SlipVoucherWizard::OnVoucherSaved()
     CDaoDatabase* db = Database();
     // Read again inside the voucher's transaction: another user may have
     // made a voucher of one of the slips since the lines were built.
+    const QHash<QString, QList<PaymentSlipRow>> slips = LoadSlipsLines(slipKind, slipNumbers, db);
     for (const QString& number : slipNumbers) {
-        PaymentSlipRow slip;
-        if (!LoadSlipHeader(slip, slipKind, number, db) || !slip.Cer.isEmpty() || slip.OPNO1.isEmpty()) {
+        const QList<PaymentSlipRow> rows = slips.value(number);
+        if (rows.isEmpty() || !rows.first().Cer.isEmpty() || rows.first().OPNO1.isEmpty()) {
             RefuseSavedVoucher(QStringLiteral("第%1号单据已生成记账凭证或已被修改，未生成凭证！").arg(number));
             return;
         }
     }
     InsertPmRows(0, journalRows, db);
-    for (const QString& number : slipNumbers) {
-        SetSlipVoucher(slipKind, number, Header().TT, Header().CER, db);
-    }
+    SetSlipVouchers(slipKind, slipNumbers, Header().TT, Header().CER, db);
 }
