@@ -3,7 +3,6 @@
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
-#include "forms/CFormChildFrm.h"
 #include "forms/CLxCardFrmView.h"
 #include "forms/CLxDocTemplate.h"
 #include "multidim/KeySubjectRole.h"
@@ -14,6 +13,8 @@
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "resources/Resource.h"
+#include "treasury/CYsBkChildFrm.h"
+#include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ CYsBkDoc::~CYsBkDoc() = default;
 CLxDocTemplate* CYsBkDoc::CreateTemplate(int moduleNumber)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CYsBkDoc; }, [] { return new CFormChildFrm; }, [] { return new CYsBkFrmView; },
+        IDR_LEDGER, [] { return new CYsBkDoc; }, [] { return new CYsBkChildFrm; }, [] { return new CYsBkListView; },
         kTemplate, 0);
     t->m_nModule = moduleNumber;
     t->AddForm(0, Utf("拨款单"), QString(), 1, QStringLiteral("0160"), 635, 0);

@@ -9,14 +9,24 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "multidim/DimItemListDialog.h"
 #include "treasury/BankAccountCombos.h"
+#include "treasury/BankAccountEditDialog.h"
 #include "treasury/CYsBkDoc.h"
+#include "treasury/CYsBkListView.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
+#include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipQuota.h"
 #include "ui/CFilterEdit.h"
+#include "ui/PrintDC.h"
+#include "ui/WordComboBox.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -76,7 +86,14 @@ CYsBkFrmView::CYsBkFrmView()
     m_payer = combo(IDC_PAYER);
     m_payee = combo(IDC_PAYEE);
     m_amount = edit(IDC_AMOUNT, "NUMBER", 14, 2);
-    m_purpose = edit(IDC_PURPOSE, "STRING", 40);
+    // The purpose keeps the words clerks type often; the characters that
+    // would break the word store's list cannot be typed.
+    m_purpose = new WordComboBox(this);
+    m_purpose->setEditable(true);
+    m_purposeEdit = new CFilterEdit(m_purpose);
+    m_purposeEdit->SetFilter(QStringLiteral("STRING NOT '|[]\\"), 40);
+    m_purpose->setLineEdit(m_purposeEdit);
+    fw::SetControlId(m_purpose, IDC_PURPOSE);
     m_purpose->resize(300, 22);
     m_budgetCode = edit(IDC_BUDGET_CODE, "STRING DIGIT", 10);
     m_item = combo(IDC_ITEM);
@@ -85,8 +102,67 @@ CYsBkFrmView::CYsBkFrmView()
     m_unitName = edit(IDC_UNIT_NAME, "STRING", 60);
     m_unitName->setReadOnly(true);
     m_categoryCode = edit(IDC_CATEGORY_CODE, "STRING DIGIT", 15);
-    m_save = new QPushButton(QStringLiteral("确认(&S)"), this);
-    fw::SetControlId(m_save, IDC_SAVE);
+    auto button = [this](int id, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        fw::SetControlId(b, id);
+        b->setAutoDefault(false);
+        return b;
+    };
+    auto label = [this](int id, const QString& text) {
+        auto* l = new QLabel(text, this);
+        fw::SetControlId(l, id);
+        l->adjustSize();
+        m_labels.append({l, id});
+        return l;
+    };
+    m_save = button(IDC_SAVE, QStringLiteral("确认(&S)"));
+    // Enter reaches the hidden default button.
+    m_default = button(IDC_DEFAULT, QStringLiteral("默认按扭"));
+    m_pickBudget = button(IDC_PICK_BUDGET, QStringLiteral("…"));
+    m_pickUnit = button(IDC_PICK_UNIT, QStringLiteral("…"));
+    m_temporary = button(IDC_TEMPORARY_ACCOUNT, QStringLiteral("临时账户"));
+    m_pickCategory = button(IDC_PICK_CATEGORY, QStringLiteral("…"));
+    m_overlay = button(IDC_OVERLAY_PRINT, QStringLiteral("套打凭证(&P)"));
+    for (QPushButton* b : {m_pickBudget, m_pickUnit, m_pickCategory}) {
+        b->setFixedSize(28, 22);
+    }
+    m_categoryName = edit(IDC_CATEGORY_NAME, "STRING", 60);
+    m_categoryName->setReadOnly(true);
+    m_unitName->resize(200, 22);
+    m_categoryName->resize(200, 22);
+    label(1007, QStringLiteral("年"));
+    label(1009, QStringLiteral("月"));
+    label(1011, QStringLiteral("日"));
+    label(1014, QStringLiteral("&2.支出项目："));
+    label(1016, QStringLiteral("&3.业务部门："));
+    label(1024, QStringLiteral("&4.受款单位："));
+    label(1042, QStringLiteral("&5.支出类别："));
+    m_filterGroup = new QGroupBox(QStringLiteral("拨款单目录框过滤条件"), this);
+    fw::SetControlId(m_filterGroup, IDC_FILTER_GROUP);
+    m_filterGroup->resize(300, 200);
+    m_filterGroup->lower();
+    label(1001, QStringLiteral("&T.月    份："));
+    m_monthFilter = combo(IDC_MONTH_FILTER);
+    m_monthFilter->resize(60, 22);
+    m_unprinted = new QCheckBox(QStringLiteral("&F.未 打 印："), this);
+    fw::SetControlId(m_unprinted, IDC_UNPRINTED_FILTER);
+    m_unprinted->setLayoutDirection(Qt::RightToLeft);
+    m_unprinted->adjustSize();
+    label(1031, QStringLiteral("&D.单据类别："));
+    m_kindFilter = combo(IDC_KIND_FILTER);
+    m_kindFilter->resize(100, 22);
+    label(1033, QStringLiteral("&W.受款单位："));
+    m_unitFilter = edit(IDC_UNIT_FILTER, "STRING", 15);
+    m_unitFilter->setReadOnly(true);
+    m_unitFilter->resize(48, 22);
+    m_pickUnitFilter = button(IDC_PICK_UNIT_FILTER, QStringLiteral("…"));
+    m_pickUnitFilter->setFixedSize(28, 22);
+    m_clearUnitFilter = button(IDC_CLEAR_UNIT_FILTER, QStringLiteral("清空"));
+    m_clearUnitFilter->resize(48, 22);
+    m_default->hide();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w->installEventFilter(this);
+    }
 
     connect(m_save, &QPushButton::clicked, this, [this] { Save(); });
     connect(m_budgetCode, &QLineEdit::textChanged, this, [this] { OnBudgetCodeChange(); });
@@ -94,6 +170,26 @@ CYsBkFrmView::CYsBkFrmView()
     connect(m_unitCode, &QLineEdit::textChanged, this, [this] { OnPayeeUnitChange(); });
     connect(m_payer, &QComboBox::activated, this, [this] { OnPayerAccountCloseUp(); });
     connect(m_payee, &QComboBox::activated, this, [this] { OnPayeeAccountCloseUp(); });
+    connect(m_default, &QPushButton::clicked, this, [this] { OnEnterKey(); });
+    connect(m_pickBudget, &QPushButton::clicked, this, [this] { OnPickBudgetSubject(); });
+    connect(m_pickUnit, &QPushButton::clicked, this, [this] { OnPickPayeeUnit(); });
+    connect(m_temporary, &QPushButton::clicked, this, [this] { OnTemporaryAccount(); });
+    connect(m_pickCategory, &QPushButton::clicked, this, [this] { OnPickCategory(); });
+    connect(m_categoryCode, &QLineEdit::textChanged, this, [this] { OnCategoryChange(); });
+    connect(m_overlay, &QPushButton::clicked, this, [this] { OnOverlayPrint(); });
+    connect(m_monthFilter, &QComboBox::activated, this, [this] { OnMonthFilterCloseUp(); });
+    connect(m_kindFilter, &QComboBox::activated, this, [this] { OnKindFilterCloseUp(); });
+    connect(m_unprinted, &QCheckBox::clicked, this, [this] { OnUnprintedFilter(); });
+    connect(m_pickUnitFilter, &QPushButton::clicked, this, [this] { OnPickUnitFilter(); });
+    connect(m_clearUnitFilter, &QPushButton::clicked, this, [this] { OnClearUnitFilter(); });
+    for (CFilterEdit* e : {m_year, m_month, m_day}) {
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!m_exchanging) {
+                ExchangeSlip(1);
+            }
+        });
+    }
+    connect(m_item, &QComboBox::activated, this, [this] { ExchangeSlip(1); });
 }
 
 CYsBkFrmView::~CYsBkFrmView() = default;
@@ -107,20 +203,75 @@ void CYsBkFrmView::OnInitialUpdate()
 {
     CLxCardFrmView::OnInitialUpdate();
     InitControls();
-    if (CYsBkDoc* doc = GetSlipDocument()) {
-        doc->takeControls = [this] { ExchangeSlip(1); };
-        doc->saveCard = [this] { return Save(); };
-        ExchangeSlip(0);
-        ExchangeSlip(1);
-        doc->loadedSlip = doc->slip;
-        ApplyEditState();
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
     }
+    doc->takeControls = [this] { ExchangeSlip(1); };
+    doc->saveCard = [this] { return Save(); };
+    doc->loadedSlip.Clear();
+    // The list beside the card chooses the slip: its last row, or the card
+    // shows what the document holds when the list has none.
+    if (CYsBkListView* list = ListView()) {
+        const int rows = list->GetListCtrl().GetItemCount();
+        if (rows > 0) {
+            list->SelectRow(rows - 1);
+        } else {
+            list->LoadSelectedSlip();
+        }
+        return;
+    }
+    ShowSlip();
+}
+
+CYsBkListView* CYsBkFrmView::ListView() const
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return nullptr;
+    }
+    for (fw::View* view : doc->Views()) {
+        if (auto* list = qobject_cast<CYsBkListView*>(view)) {
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+void CYsBkFrmView::ShowSlip()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    RefillPayeeAccounts();
+    ExchangeSlip(0);
+    OnUpdate(nullptr);
+    update();
+    ExchangeSlip(1);
+    doc->loadedSlip = doc->slip;
+    ApplyEditState();
+}
+
+int CYsBkFrmView::RefillPayeeAccounts()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return -1;
+    }
+    const bool exchanging = m_exchanging;
+    m_exchanging = true;
+    const int index = FillPayeeAccountCombo(m_payee, doc->slip.KNO4, doc->m_pDatabase);
+    m_exchanging = exchanging;
+    return index;
 }
 
 void CYsBkFrmView::InitControls()
 {
     CYsBkDoc* doc = GetSlipDocument();
     CDaoDatabase* db = doc ? doc->m_pDatabase : nullptr;
+    m_purpose->Init(1, 9391, db, QString());
+    m_purposeEdit->setContextMenuPolicy(Qt::NoContextMenu);
     FillFiscalAccountCombo(m_payer, db);
     m_item->clear();
     QList<KeySubjectRole> roles;
@@ -130,6 +281,21 @@ void CYsBkFrmView::InitControls()
             m_item->addItem(r.m_subject.Code() + QLatin1Char(' ') + r.m_subject.Name());
         }
     }
+    const QStringList& texts = doc ? doc->QueryTexts() : QStringList();
+    m_kindFilter->clear();
+    FillReceiptMethodCombo(m_kindFilter);
+    m_kindFilter->insertItem(0, QStringLiteral("  全部"));
+    m_kindFilter->setCurrentIndex(0);
+    if (!texts.value(4).isEmpty()) {
+        SelectCode(m_kindFilter, texts.value(4));
+    }
+    m_unprinted->setChecked(texts.value(5) == QLatin1String("1"));
+    m_monthFilter->clear();
+    for (int m = 1; m <= 12; ++m) {
+        m_monthFilter->addItem(QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0')));
+    }
+    m_unitFilter->setText(doc ? doc->unitFilter : QString());
+    m_payee->clear();
     m_dept->clear();
     CCkKmArray depts;
     const QString group = QString::number(ClassificationGroup(2));
@@ -158,7 +324,7 @@ void CYsBkFrmView::ExchangeSlip(int direction)
         s.T = y + m + d;
         s.DH = m_number->text();
         ZeroPadText(s.DH, 5, true);
-        s.Mry = DropBrokenDbcsTail(m_purpose->text());
+        s.Mry = DropBrokenDbcsTail(m_purposeEdit->text());
         s.KNO = SelectedCode(m_item);
         if (s.KNO0.isEmpty()) {
             s.KNO0 = QStringLiteral("3");
@@ -171,6 +337,10 @@ void CYsBkFrmView::ExchangeSlip(int direction)
         s.KNO4 = m_unitCode->text().isEmpty() ? QString() : QStringLiteral("9") + m_unitCode->text();
         s.MNO0 = SelectedCode(m_payer);
         s.MNO1 = SelectedCode(m_payee);
+        QStringList& texts = doc->QueryTexts();
+        if (texts.size() > 0) {
+            texts[0] = m_monthFilter->currentIndex() < 0 ? QString() : m_monthFilter->currentText();
+        }
         return;
     }
     m_exchanging = true;
@@ -179,7 +349,7 @@ void CYsBkFrmView::ExchangeSlip(int direction)
     m_month->setText(s.T.mid(4, 2));
     m_day->setText(s.T.mid(6));
     m_number->setText(s.DH);
-    m_purpose->setText(s.Mry);
+    m_purposeEdit->setText(s.Mry);
     m_budgetCode->setText(s.KNO0.mid(1));
     if (!SelectCode(m_item, s.KNO)) {
         s.KNO.clear();
@@ -198,13 +368,21 @@ void CYsBkFrmView::ExchangeSlip(int direction)
     CCkKm unit(s.KNO4);
     m_unitName->setText(!s.KNO4.isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact) > 0 ? unit.NA : QString());
     m_categoryCode->setText(s.KNO2.mid(1));
+    CCkKm category(s.KNO2);
+    m_categoryName->setText(!s.KNO2.isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact) > 0 ? category.NA
+                                                                                                     : QString());
+    QStringList& texts = doc->QueryTexts();
+    if (texts.size() > 0 && !SelectCode(m_monthFilter, texts[0])) {
+        texts[0].clear();
+    }
+    m_unitFilter->setText(doc->unitFilter);
     m_exchanging = false;
 }
 
 QList<QWidget*> CYsBkFrmView::EntryControls() const
 {
-    return {m_save, m_item, m_dept, m_payer, m_payee, m_purpose, m_unitCode, m_year,
-            m_month, m_day, m_number, m_amount, m_budgetCode, m_categoryCode};
+    return {m_pickUnit, m_pickBudget, m_save, m_item, m_dept, m_payer, m_payee, m_purpose, m_unitCode, m_temporary,
+            m_year, m_month, m_day, m_number, m_amount, m_budgetCode};
 }
 
 void CYsBkFrmView::ApplyEditState()
@@ -219,6 +397,7 @@ void CYsBkFrmView::ApplyEditState()
         w->setEnabled(editable);
     }
     m_categoryCode->setEnabled(editable && doc->categoryEnabled);
+    m_pickCategory->setEnabled(editable && doc->categoryEnabled);
 }
 
 void CYsBkFrmView::OnUpdate(fw::View* sender)
@@ -229,25 +408,67 @@ void CYsBkFrmView::OnUpdate(fw::View* sender)
         return;
     }
     const int d = doc->IsShapeB() ? 1 : 0;
+    QWidget* label1007 = fw::FindControl(this, 1007);
+    QWidget* label1009 = fw::FindControl(this, 1009);
+    QWidget* label1011 = fw::FindControl(this, 1011);
     PlaceControlInCell(m_year, 3, 10, false);
+    PlaceControlInCell(label1007, 3, 70, false);
     PlaceControlInCell(m_month, 3, 110, false);
+    PlaceControlInCell(label1009, 3, 150, false);
     PlaceControlInCell(m_day, 3, 190, false);
+    PlaceControlInCell(label1011, 3, 230, false);
     PlaceControlInCell(m_number, 5, 10, false);
     PlaceControlInCell(m_payer, 8, 10, false);
     PlaceControlInCell(m_payee, 15 + 2 * d, 10, false);
     PlaceControlInCell(m_amount, 22 + 4 * d, 10, false);
     PlaceControlInCell(m_purpose, 24 + 4 * d, 10, false);
     PlaceControlInCell(m_budgetCode, 26 + 4 * d, 7, false);
+    PlaceControlInCell(m_pickBudget, 26 + 4 * d, 70, false);
     const QRect caption = doc->m_layout.GetCellRect(23 + 4 * d, false);
     const int l = caption.left();
     const int b = caption.bottom();
+    const auto at = [this](int id, int x, int y) { OffsetControl(fw::FindControl(this, id), x, y); };
+    at(1014, l, b + 20);
     OffsetControl(m_item, l + 100, b + 20);
+    at(1016, l, b + 50);
     OffsetControl(m_dept, l + 100, b + 50);
+    at(1024, l, b + 80);
     OffsetControl(m_unitCode, l + 100, b + 80);
+    OffsetControl(m_pickUnit, l + 180, b + 80);
+    OffsetControl(m_temporary, l + 220, b + 80);
     OffsetControl(m_unitName, l + 100, b + 110);
+    at(1042, l, b + 140);
     OffsetControl(m_categoryCode, l + 100, b + 140);
+    OffsetControl(m_pickCategory, l + 180, b + 140);
+    OffsetControl(m_categoryName, l + 100, b + 170);
     const QRect subject = doc->m_layout.GetCellRect(26 + 4 * d, false);
-    OffsetControl(m_save, subject.left() + 10, subject.bottom() + 180);
+    const int l2 = subject.left();
+    const int b2 = subject.bottom();
+    OffsetControl(m_filterGroup, l2, b2 + 10);
+    at(1001, l2 + 30, b2 + 40);
+    OffsetControl(m_monthFilter, l2 + 130, b2 + 40);
+    OffsetControl(m_unprinted, l2 + 30, b2 + 70);
+    at(1031, l2 + 30, b2 + 100);
+    OffsetControl(m_kindFilter, l2 + 130, b2 + 100);
+    at(1033, l2 + 30, b2 + 130);
+    OffsetControl(m_unitFilter, l2 + 130, b2 + 130);
+    OffsetControl(m_pickUnitFilter, l2 + 180, b2 + 130);
+    OffsetControl(m_clearUnitFilter, l2 + 220, b2 + 130);
+    OffsetControl(m_save, l2 + 10, b2 + 180);
+    OffsetControl(m_overlay, l2 + 130, b2 + 180);
+}
+
+void CYsBkFrmView::OnDraw(PrintDC& dc)
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || !dc.IsPrinting()) {
+        CLxCardFrmView::OnDraw(dc);
+        return;
+    }
+    // On paper the values stand in the cells the controls cover on screen.
+    doc->BuildCardLayout(1);
+    CLxCardFrmView::OnDraw(dc);
+    doc->BuildCardLayout(0);
 }
 
 void CYsBkFrmView::OnBudgetCodeChange()
@@ -327,6 +548,247 @@ void CYsBkFrmView::OnPayeeAccountCloseUp()
     }
 }
 
+bool CYsBkFrmView::PickItem(int mode, const QString& at, QString& code, int& group)
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return false;
+    }
+    DimItemListDialog picker(doc->m_pDatabase, mode, at, false, false, this);
+    if (picker.DoModal() != fw::IDOK) {
+        return false;
+    }
+    group = picker.Group();
+    code = picker.CurrentLevel();
+    return true;
+}
+
+bool CYsBkFrmView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            m_default->click();
+            return true;
+        }
+    }
+    return CLxCardFrmView::eventFilter(watched, event);
+}
+
+void CYsBkFrmView::OnEnterKey()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    ExchangeSlip(1);
+    QWidget* focus = focusWidget();
+    CDaoDatabase* db = doc->m_pDatabase;
+    if (focus == m_budgetCode) {
+        if (!doc->slip.KNO0.isEmpty() && IsLeafItem(doc->slip.KNO0, db)) {
+            m_unitCode->setFocus();
+        } else {
+            doc->budgetItem.Clear();
+            OnPickBudgetSubject();
+        }
+    } else if (focus == m_unitCode) {
+        if (!doc->slip.KNO4.isEmpty() && IsLeafItem(doc->slip.KNO4, db)) {
+            m_payee->setFocus();
+        } else {
+            OnPickPayeeUnit();
+        }
+    } else if (focus == m_save) {
+        Save();
+    } else {
+        focusNextChild();
+    }
+}
+
+void CYsBkFrmView::OnPickBudgetSubject()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    ExchangeSlip(1);
+    QString code;
+    int group = 0;
+    if (!PickItem(1, doc->slip.KNO0, code, group) || (group != 3 && group != 4)) {
+        return;
+    }
+    doc->slip.KNO0 = QString::number(group) + code;
+    m_exchanging = true;
+    m_budgetCode->setText(code);
+    m_exchanging = false;
+    OnBudgetCodeChange();
+    m_budgetCode->setFocus();
+}
+
+void CYsBkFrmView::OnPickPayeeUnit()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    ExchangeSlip(1);
+    if (doc->slip.KNO4.isEmpty()) {
+        doc->slip.KNO4 = QStringLiteral("9");
+    }
+    QString code;
+    int group = 0;
+    if (!PickItem(1, doc->slip.KNO4, code, group)) {
+        return;
+    }
+    m_exchanging = true;
+    m_unitCode->setText(code);
+    m_exchanging = false;
+    OnPayeeUnitChange();
+    m_unitCode->setFocus();
+}
+
+void CYsBkFrmView::OnTemporaryAccount()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    ExchangeSlip(1);
+    BankAccountEditDialog dialog(true, QString(), doc->m_pDatabase, this);
+    BankAccountRow preset;
+    preset.Clear();
+    preset.jb = 4;
+    preset.Fs = 3;
+    dialog.StartFrom(preset);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    RefillPayeeAccounts();
+    SelectCode(m_payee, dialog.Account().KNO);
+    OnPayeeAccountCloseUp();
+    m_payee->setFocus();
+}
+
+void CYsBkFrmView::OnPickCategory()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    ExchangeSlip(1);
+    const QString group = QString::number(ClassificationGroup(1));
+    QString code;
+    int picked = 0;
+    if (!PickItem(1, doc->slip.KNO2.isEmpty() ? group : doc->slip.KNO2, code, picked)) {
+        return;
+    }
+    m_exchanging = true;
+    m_categoryCode->setText(code);
+    m_exchanging = false;
+    OnCategoryChange();
+    m_save->setFocus();
+}
+
+void CYsBkFrmView::OnCategoryChange()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || m_exchanging) {
+        return;
+    }
+    ExchangeSlip(1);
+    CCkKm category(doc->slip.KNO2);
+    m_categoryName->setText(!m_categoryCode->text().isEmpty() &&
+                                    category.Select(doc->m_pDatabase, CCkKm::kExact) > 0
+                                ? category.NA
+                                : QString());
+}
+
+void CYsBkFrmView::RefillList()
+{
+    if (CYsBkListView* list = ListView()) {
+        list->FillItems();
+    }
+}
+
+void CYsBkFrmView::OnMonthFilterCloseUp()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    const QString before = doc->QueryTexts().value(0);
+    ExchangeSlip(1);
+    if (doc->QueryTexts().value(0) != before) {
+        RefillList();
+    }
+}
+
+void CYsBkFrmView::OnKindFilterCloseUp()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || doc->QueryTexts().size() < CYsBkDoc::kQueryTextCount) {
+        return;
+    }
+    const QString kind = m_kindFilter->currentIndex() < 1 ? QString() : m_kindFilter->currentText().left(1);
+    if (kind != doc->QueryTexts()[4]) {
+        doc->QueryTexts()[4] = kind;
+        RefillList();
+    }
+}
+
+void CYsBkFrmView::OnUnprintedFilter()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || doc->QueryTexts().size() < CYsBkDoc::kQueryTextCount) {
+        return;
+    }
+    const QString unprinted = m_unprinted->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (unprinted != doc->QueryTexts()[5]) {
+        doc->QueryTexts()[5] = unprinted;
+        RefillList();
+    }
+}
+
+void CYsBkFrmView::OnPickUnitFilter()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    QString code;
+    int group = 0;
+    if (!PickItem(2, QStringLiteral("9") + doc->unitFilter, code, group)) {
+        return;
+    }
+    doc->unitFilter = code;
+    m_unitFilter->setText(code);
+    RefillList();
+    if (CYsBkListView* list = ListView()) {
+        list->setFocus();
+    }
+}
+
+void CYsBkFrmView::OnClearUnitFilter()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || doc->unitFilter.isEmpty()) {
+        return;
+    }
+    doc->unitFilter.clear();
+    m_unitFilter->clear();
+    RefillList();
+    if (CYsBkListView* list = ListView()) {
+        list->setFocus();
+    }
+}
+
+void CYsBkFrmView::OnOverlayPrint()
+{
+    if (CYsBkListView* list = ListView()) {
+        list->OnCmdMsg(CYsBkListView::ID_OVERLAY_PRINT, fw::CmdKind::Run, nullptr);
+    }
+}
+
 bool CYsBkFrmView::Refuse(const QString& text, QWidget* focus)
 {
     fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONSTOP);
@@ -346,6 +808,10 @@ bool CYsBkFrmView::Save()
     doc->UpdateReadOnlyFlag();
     if (doc->IsReadOnly()) {
         return Refuse(QStringLiteral("文档是只读的！"), nullptr);
+    }
+    CYsBkListView* list = ListView();
+    if (list && list->GetListCtrl().GetSelectedCount() != 1) {
+        return Refuse(QStringLiteral("列表 框中没有唯一的选择项！"), list);
     }
     ExchangeSlip(1);
     // The checks work on a copy: whatever refuses, the card keeps the slip
@@ -438,7 +904,30 @@ bool CYsBkFrmView::Save()
     // Printing asks only after the slip is stored.
     if (doc->printOnSave && fw::AfxMessageBox(QStringLiteral("要套打银行凭证吗？"),
                                               fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES) {
-        doc->OnCmdMsg(43125, fw::CmdKind::Run, nullptr);
+        SlipOverlayPrint(s.DH, db);
+    }
+    // The list shows the slip's month, every kind, printed or not, every unit.
+    QStringList& texts = doc->QueryTexts();
+    if (texts.size() >= CYsBkDoc::kQueryTextCount) {
+        texts[0] = s.TT;
+        texts[4].clear();
+        texts[5] = QStringLiteral("0");
+    }
+    doc->unitFilter.clear();
+    m_exchanging = true;
+    SelectCode(m_monthFilter, s.TT);
+    m_kindFilter->setCurrentIndex(0);
+    m_unprinted->setChecked(false);
+    m_unitFilter->clear();
+    m_exchanging = false;
+    if (list) {
+        const bool wasNew = !doc->existingSlip;
+        list->FillItems();
+        // A new slip is followed by the next one, with the same entries.
+        list->SelectNumbers({wasNew ? CYsBkListView::NewSlipText() : s.DH});
+        if (wasNew) {
+            m_item->setFocus();
+        }
     }
     return true;
 }

@@ -7,8 +7,13 @@
 
 class CFilterEdit;
 class CYsBkDoc;
+class CYsBkListView;
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLabel;
 class QPushButton;
+class WordComboBox;
 
 class CYsBkFrmView : public CLxCardFrmView {
     Q_OBJECT
@@ -30,15 +35,32 @@ public:
         IDC_PAYEE = 1040,
         IDC_AMOUNT = 1041,
         IDC_CATEGORY_CODE = 1043,
+        IDC_DEFAULT = 3,
+        IDC_MONTH_FILTER = 1002,
+        IDC_PICK_CATEGORY = 1028,
+        IDC_FILTER_GROUP = 1032,
+        IDC_UNIT_FILTER = 1034,
+        IDC_PICK_UNIT_FILTER = 1035,
+        IDC_CLEAR_UNIT_FILTER = 1036,
+        IDC_PICK_BUDGET = 1020,
+        IDC_PICK_UNIT = 1038,
+        IDC_OVERLAY_PRINT = 1044,
+        IDC_UNPRINTED_FILTER = 1045,
+        IDC_KIND_FILTER = 1046,
+        IDC_TEMPORARY_ACCOUNT = 1047,
+        IDC_CATEGORY_NAME = 1049,
     };
 
     CYsBkFrmView();
     ~CYsBkFrmView() override;
 
     CYsBkDoc* GetSlipDocument() const;
+    CYsBkListView* ListView() const;
 
     void OnInitialUpdate() override;
     void OnUpdate(fw::View* sender) override;
+    // Printing draws the filled card; the screen the card under the controls.
+    void OnDraw(PrintDC& dc) override;
 
     // 1: controls to the document's slip; 0: slip to controls.
     void ExchangeSlip(int direction);
@@ -48,6 +70,26 @@ public:
     // Checks the slip in order (message, focus on the field, false) and
     // stores it; the card keeps what was typed when anything refuses.
     bool Save();
+    // The slip the document loaded: payee accounts, controls, the values the
+    // lists keep taken back, the loaded copy and the edit state.
+    void ShowSlip();
+    // Refills 1040 for the slip's unit; the index of its basic account.
+    int RefillPayeeAccounts();
+
+    // Enter: the budget and unit codes jump on or open their picker, the
+    // save button saves, any other control hands on the focus.
+    void OnEnterKey();
+    void OnPickBudgetSubject();
+    void OnPickPayeeUnit();
+    void OnTemporaryAccount();
+    void OnPickCategory();
+    void OnCategoryChange();
+    void OnMonthFilterCloseUp();
+    void OnKindFilterCloseUp();
+    void OnUnprintedFilter();
+    void OnPickUnitFilter();
+    void OnClearUnitFilter();
+    void OnOverlayPrint();
 
     void OnBudgetCodeChange();
     void OnAmountChange();
@@ -55,7 +97,14 @@ public:
     void OnPayeeAccountCloseUp();
     void OnPayeeUnitChange();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The dimension item picker (dialog 955) at the code; the picked code
+    // without its group digit and the group, or false when cancelled.
+    bool PickItem(int mode, const QString& at, QString& code, int& group);
+    void RefillList();
     QList<QWidget*> EntryControls() const;
     bool Refuse(const QString& text, QWidget* focus);
 
@@ -66,7 +115,8 @@ private:
     QComboBox* m_payer = nullptr;
     QComboBox* m_payee = nullptr;
     CFilterEdit* m_amount = nullptr;
-    CFilterEdit* m_purpose = nullptr;
+    WordComboBox* m_purpose = nullptr;
+    CFilterEdit* m_purposeEdit = nullptr;
     CFilterEdit* m_budgetCode = nullptr;
     QComboBox* m_item = nullptr;
     QComboBox* m_dept = nullptr;
@@ -74,5 +124,20 @@ private:
     CFilterEdit* m_unitName = nullptr;
     CFilterEdit* m_categoryCode = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_default = nullptr;
+    QPushButton* m_pickBudget = nullptr;
+    QPushButton* m_pickUnit = nullptr;
+    QPushButton* m_temporary = nullptr;
+    QPushButton* m_pickCategory = nullptr;
+    QPushButton* m_overlay = nullptr;
+    CFilterEdit* m_categoryName = nullptr;
+    QGroupBox* m_filterGroup = nullptr;
+    QComboBox* m_monthFilter = nullptr;
+    QCheckBox* m_unprinted = nullptr;
+    QComboBox* m_kindFilter = nullptr;
+    CFilterEdit* m_unitFilter = nullptr;
+    QPushButton* m_pickUnitFilter = nullptr;
+    QPushButton* m_clearUnitFilter = nullptr;
+    QList<QPair<QLabel*, int>> m_labels;
     bool m_exchanging = false;
 };

@@ -392,6 +392,44 @@ void SetSlipVoucher(int kind, const QString& number, const QString& month, const
                 dbFailOnError);
 }
 
+namespace {
+
+// The numbers quoted for an In list, at most 200 from the first.
+QString NumberList(const QStringList& numbers, qsizetype first)
+{
+    QStringList quoted;
+    for (qsizetype i = first; i < numbers.size() && i < first + 200; ++i) {
+        quoted << QStringLiteral("'%1'").arg(SqlEscape(numbers[i]));
+    }
+    return quoted.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void SetSlipVouchers(int kind, const QStringList& numbers, const QString& month, const QString& voucher,
+                     CDaoDatabase* db)
+{
+    for (qsizetype first = 0; first < numbers.size(); first += 200) {
+        db->Execute(QStringLiteral("Update YsMoney Set KTT='%1',Cer='%2' Where %3 And DH In (%4)")
+                        .arg(SqlEscape(month), SqlEscape(voucher), SlipKindFilter(kind), NumberList(numbers, first)),
+                    dbFailOnError);
+    }
+}
+
+QHash<QString, QList<PaymentSlipRow>> LoadSlipsLines(int kind, const QStringList& numbers, CDaoDatabase* db)
+{
+    QHash<QString, QList<PaymentSlipRow>> slips;
+    for (qsizetype first = 0; first < numbers.size(); first += 200) {
+        QList<PaymentSlipRow> rows;
+        LoadPaymentSlipRows(QStringLiteral("Where %1 And DH In (%2)").arg(SlipKindFilter(kind), NumberList(numbers, first)),
+                            QStringLiteral("Order By DH,RN"), rows, db);
+        for (const PaymentSlipRow& row : rows) {
+            slips[row.DH].append(row);
+        }
+    }
+    return slips;
+}
+
 int ReviewSlip(int kind, const QString& number, CDaoDatabase* db)
 {
     PaymentSlipRow header;

@@ -6,6 +6,7 @@
 // errors roll the slip's writes back and reach the caller.
 #include "multidim/PaymentSlipRow.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,6 +66,12 @@ bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db);
 // The voucher made from the slip on every line.
 void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher,
                     CDaoDatabase* db);
+// The same for several slips of the kind's class, a few statements for all.
+void SetSlipVouchers(int kind, const QStringList& numbers, const QString& month, const QString& voucher,
+                     CDaoDatabase* db);
+// Every line of the slips of the kind's class, by number, each slip in line
+// order; slips without lines are left out.
+QHash<QString, QList<PaymentSlipRow>> LoadSlipsLines(int kind, const QStringList& numbers, CDaoDatabase* db);
 // Marks the slip reviewed by the current operator: 0 when it already was,
 // else 1 (also for a missing slip, which is left alone).
 int ReviewSlip(int kind, const QString& number, CDaoDatabase* db);

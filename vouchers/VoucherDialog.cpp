@@ -212,7 +212,8 @@ bool VoucherDialog::ValidateOK()
 
 bool VoucherDialog::StoreVoucher()
 {
-    enum { Stored, NumberTaken, NoLines, BadLines } outcome = Stored;
+    enum { Stored, NumberTaken, NoLines, BadLines, Refused } outcome = Stored;
+    m_savedRefusal.clear();
     try {
         DbTransaction transaction(m_db);
         if (InsertVoucherHeader(m_header, m_db) != 1) {
@@ -225,7 +226,12 @@ bool VoucherDialog::StoreVoucher()
                                            {m_header.TT, m_header.CER});
             if (written > 0) {
                 OnVoucherSaved();
-                transaction.Commit();
+                if (m_savedRefusal.isEmpty()) {
+                    transaction.Commit();
+                } else {
+                    // Rolled back with the header and lines.
+                    outcome = Refused;
+                }
             } else {
                 // Rolled back with the header: a voucher without lines is none.
                 outcome = NoLines;
@@ -244,6 +250,9 @@ bool VoucherDialog::StoreVoucher()
         return false;
     case BadLines:
         fw::AfxMessageBox(CheckVoucherLineValues(m_lines), fw::MB_ICONERROR);
+        return false;
+    case Refused:
+        fw::AfxMessageBox(m_savedRefusal, fw::MB_ICONERROR);
         return false;
     case Stored:
         break;

@@ -44,7 +44,8 @@ public:
     // Fills the lines; 0 when it made none (it has said why).
     virtual int MakeLines();
     // Runs once the voucher is stored with at least one line, inside the
-    // same transaction: an engine error here undoes the voucher too.
+    // same transaction: an engine error here undoes the voucher too, and so
+    // does RefuseSavedVoucher.
     virtual void OnVoucherSaved();
 
     // "&B.最大号": the next number of the typed number's category in the typed month.
@@ -56,6 +57,8 @@ public:
 protected:
     void DoDataExchange(bool save) override;
     void SetExplanation(const QString& text) { m_explanation = text; }
+    // From OnVoucherSaved: the whole voucher is undone and the text shown.
+    void RefuseSavedVoucher(const QString& text) { m_savedRefusal = text; }
     VoucherEntryArray& EditLines() { return m_lines; }
     CDaoDatabase* Database() const { return m_db; }
 
@@ -75,6 +78,7 @@ private:
     QString m_explanation;
     QString m_startMonth;
     QString m_caption;
+    QString m_savedRefusal;
     VoucherRecord m_header;
     VoucherEntryArray m_lines;
     CDaoDatabase* m_db;

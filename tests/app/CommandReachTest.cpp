@@ -5,7 +5,6 @@
 // views, documents, templates, module windows and the application.
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
-#include "treasury/CYsBkDoc.h"
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
@@ -90,7 +89,6 @@ const Unoffered kUnoffered[] = {
     {44400, "注册文号字 ...", "the budget-indicator module's settings menu"},
     {44412, "指标文书打印页面设置 ...", "the budget-indicator module's settings menu"},
     {44416, "载入上级提供的收入数据 ...", "the treasury menu of the other editions (321)"},
-    {44422, "存盘时套打凭证", "the context menu of the appropriation slip list, which is not built yet"},
     {44421, "拷贝当前数据文件 ...", "the budget-indicator module's settings menu (department-budget edition)"},
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
@@ -257,11 +255,18 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     // Two accounts and one posted voucher, so that the books and the voucher
     // lists have something to show.
     CDaoDatabase* year = app.GetOperEnv().GetDatabase();
-    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"}}) {
+    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"},
+                                     std::pair{"501", "一般预算支出"}, std::pair{"502", "基金预算支出"}}) {
         CZwSubt account(CZwSubt::kAccounts);
         account.Code() = QString::fromUtf8(code);
         account.Name() = QString::fromUtf8(name);
         ASSERT_TRUE(account.Insert(year, false)) << account.LastMessage().toStdString();
+    }
+    // The expenditure roles, so that the appropriation slip window opens.
+    for (const auto& [role, code] : {std::pair{2, "501"}, std::pair{3, "502"}}) {
+        year->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,%1,'r','%2')")
+                          .arg(role)
+                          .arg(QLatin1String(code)));
     }
     {
         VoucherRecord header;
@@ -354,13 +359,6 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 module->GetFormAt(row, templateNumber, entry);
                 AcceptQueries ui;
                 ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
-                // The slip card needs the expenditure roles this file has not
-                // bound: it says so and stays shut.
-                const bool refused = templateNumber == CYsBkDoc::kTemplate;
-                if (refused) {
-                    ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
-                    ui.ExpectMessage(QStringLiteral("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::IDOK);
-                }
                 for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
                     if (rows->isVisible()) {
                         RightClick(rows->viewport());
@@ -368,7 +366,7 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 }
                 QApplication::processEvents();
                 child = frame->MDIGetActive();
-                if (child == nullptr && (refused || templateNumber == CCkBookDoc::kTemplate)) {
+                if (child == nullptr && templateNumber == CCkBookDoc::kTemplate) {
                     continue;   // no account kept by items to open it on
                 }
                 ASSERT_TRUE(child) << owner.toStdString();

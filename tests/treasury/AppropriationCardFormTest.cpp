@@ -9,6 +9,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/CYsBkDoc.h"
+#include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
 
 #include <QApplication>
@@ -79,8 +80,9 @@ TEST_F(CardForm, TheCardOpensOnTheMainWindowsAreaAndKeepsPrintOnSave)
     Role(3, QStringLiteral("502"));
     CYsBkDoc* doc = OpenCard();
     ASSERT_NE(doc, nullptr);
-    ASSERT_FALSE(doc->Views().isEmpty());
-    EXPECT_NE(qobject_cast<CYsBkFrmView*>(doc->Views().first()), nullptr);
+    ASSERT_EQ(doc->Views().size(), 2);
+    EXPECT_NE(qobject_cast<CYsBkListView*>(doc->Views().first()), nullptr);
+    EXPECT_NE(qobject_cast<CYsBkFrmView*>(doc->Views().last()), nullptr);
     const QSize client = frame->contentsRect().size();
     EXPECT_EQ(doc->m_layout.nCardWidth, client.width() * 5 / 6 - 15);
     EXPECT_EQ(doc->m_layout.nCardHeight, client.height() * 9 / 10);

@@ -12,6 +12,10 @@
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
+#include "ui/WordComboBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -76,7 +80,11 @@ public:
     {
         return lxtest::Control<T>(*view, id);
     }
-    QLineEdit* Line(int id) { return Ctl<QLineEdit>(id); }
+    // The purpose is a word box: its text is its edit's.
+    QLineEdit* Line(int id)
+    {
+        return id == CYsBkFrmView::IDC_PURPOSE ? Ctl<QComboBox>(id)->lineEdit() : Ctl<QLineEdit>(id);
+    }
     QComboBox* Combo(int id) { return Ctl<QComboBox>(id); }
     void Pick(int id, const QString& prefix)
     {
@@ -198,6 +206,19 @@ TEST_F(CardView, AValidSlipIsStoredWithThePayeesReceiptMethodAsItsKind)
     }
     EXPECT_THAT(StoredSlips(), ::testing::ElementsAre(QStringLiteral("00001|1|332001|801|9201|0011|250.00|03")));
     EXPECT_FALSE(doc->slip.Differs(doc->loadedSlip));
+}
+
+TEST_F(CardView, ThePurposeIsAWordBoxThatRefusesTheStoresSeparators)
+{
+    QLineEdit* purpose = Line(CYsBkFrmView::IDC_PURPOSE);
+    EXPECT_NE(qobject_cast<WordComboBox*>(purpose->parentWidget()), nullptr);
+    purpose->clear();
+    purpose->setFocus();
+    for (const char* typed : {"'", "|", "[", "]", "\\", "a"}) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
+        QApplication::sendEvent(purpose, &key);
+    }
+    EXPECT_EQ(purpose->text(), QStringLiteral("a"));
 }
 
 TEST_F(CardView, AnotherOperatorsSlipCannotBeTyped)

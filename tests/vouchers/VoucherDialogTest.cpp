@@ -45,7 +45,11 @@ public:
         if (failAfterSave) {
             throw CDaoException(3022);
         }
+        if (!refusal.isEmpty()) {
+            RefuseSavedVoucher(refusal);
+        }
     }
+    QString refusal;
     int made = 0;
     int saved = 0;
     bool failAfterSave = false;
@@ -266,6 +270,25 @@ TEST_F(VoucherDialogTest, FailureOfTheWizardsOwnStepUndoesTheVoucher)
         d.reject();
     });
     ui.ExpectMessage(fw::IDOK);
+    EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+    EXPECT_EQ(dialog.saved, 1);
+    EXPECT_THAT(Headers(), IsEmpty());
+    EXPECT_THAT(JournalLines(), IsEmpty());
+}
+
+TEST_F(VoucherDialogTest, TheWizardsOwnStepMayRefuseAndThenNothingIsStored)
+{
+    lxtest::UiScript ui;
+    LinesDialog dialog(&db, QStringLiteral("03"), TwoLines());
+    dialog.refusal = QStringLiteral("单据已被他人使用！");
+    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
+        lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("5"));
+        lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("1"));
+        lxtest::Click(d, fw::IDOK);
+        EXPECT_TRUE(d.isVisible());
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("单据已被他人使用！"), fw::IDOK);
     EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
     EXPECT_EQ(dialog.saved, 1);
     EXPECT_THAT(Headers(), IsEmpty());

@@ -1,0 +1,67 @@
+#include "treasury/CYsBkChildFrm.h"
+
+#include "platform/fw/App.h"
+#include "platform/fw/MainFrame.h"
+#include "treasury/CYsBkListView.h"
+#include "treasury/CYsBkView.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QSplitter>
+
+CYsBkChildFrm::CYsBkChildFrm() = default;
+
+CYsBkChildFrm::~CYsBkChildFrm() = default;
+
+bool CYsBkChildFrm::OnCreateClient(fw::CreateContext& context)
+{
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_list = qobject_cast<CYsBkListView*>(CreateView(context, [] { return new CYsBkListView; }));
+    m_card = qobject_cast<CYsBkFrmView*>(CreateView(context, [] { return new CYsBkFrmView; }));
+    if (!m_list || !m_card) {
+        return false;
+    }
+    m_splitter->addWidget(m_list);
+    m_splitter->addWidget(m_card);
+    // The list a sixth of the main window's client area, the card the rest.
+    int width = 1000;
+    fw::App* app = fw::App::Instance();
+    if (QWidget* main = app ? app->GetMainWnd() : nullptr) {
+        width = main->contentsRect().width();
+    }
+    m_splitter->setSizes({width / 6, width * 5 / 6});
+    m_splitter->setStretchFactor(1, 1);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        box->addWidget(m_splitter, 1);
+    } else {
+        layout()->addWidget(m_splitter);
+    }
+    return true;
+}
+
+bool CYsBkChildFrm::TranslatesKey(const QKeyEvent& event) const
+{
+    const int key = event.key();
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (key == Qt::Key_Delete) {
+        return false;
+    }
+    if ((mods & Qt::ControlModifier) &&
+        (key == Qt::Key_X || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_Z || key == Qt::Key_Insert)) {
+        return false;
+    }
+    if ((mods & Qt::ShiftModifier) && key == Qt::Key_Insert) {
+        return false;
+    }
+    return CFormChildFrm::TranslatesKey(event);
+}
+
+void CYsBkChildFrm::InitialUpdateFrame(fw::Document* doc, bool makeVisible)
+{
+    CFormChildFrm::InitialUpdateFrame(doc, makeVisible);
+    if (m_card) {
+        SetActiveView(m_card);
+        m_card->setFocus();
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The window of the appropriation slips: the slip list on the left, the
+// card on the right. The card's edit controls keep their editing keys
+// (Delete, cut, copy, paste, undo) rather than the window's commands.
+#include "forms/CFormChildFrm.h"
+
+class QSplitter;
+class CYsBkFrmView;
+class CYsBkListView;
+
+class CYsBkChildFrm : public CFormChildFrm {
+    Q_OBJECT
+public:
+    CYsBkChildFrm();
+    ~CYsBkChildFrm() override;
+
+    QSplitter* Splitter() const { return m_splitter; }
+    CYsBkListView* ListView() const { return m_list; }
+    CYsBkFrmView* CardView() const { return m_card; }
+
+    bool TranslatesKey(const QKeyEvent& event) const override;
+    // The card becomes the active pane and takes the focus.
+    void InitialUpdateFrame(fw::Document* doc, bool makeVisible) override;
+
+protected:
+    bool OnCreateClient(fw::CreateContext& context) override;
+
+private:
+    QSplitter* m_splitter = nullptr;
+    CYsBkListView* m_list = nullptr;
+    CYsBkFrmView* m_card = nullptr;
+};

@@ -1,0 +1,427 @@
+#include "treasury/CYsBkListView.h"
+
+#include "core/DateText.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "treasury/CYsBkDoc.h"
+#include "treasury/CYsBkView.h"
+#include "treasury/PaymentSlipStore.h"
+#include "treasury/SlipOverlayPrint.h"
+#include "treasury/SlipVoucherWizard.h"
+#include "ui/CLxListCtrl.h"
+
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace {
+
+bool HasSlipRight()
+{
+    return HasModuleRight(1, QStringLiteral("61"));
+}
+
+} // namespace
+
+const QString& CYsBkListView::NewSlipText()
+{
+    static const QString text = QStringLiteral("新单");
+    return text;
+}
+
+CYsBkListView::CYsBkListView()
+{
+    MapCommand(ID_OVERLAY_PRINT, [this] { OnOverlayPrint(); });
+    MapCommand(ID_REVIEW, [this] { ReviewSelected(ID_REVIEW); });
+    MapCommand(ID_CANCEL_REVIEW, [this] { ReviewSelected(ID_CANCEL_REVIEW); });
+    MapCommand(ID_GENERATE_VOUCHER, [this] { OnGenerateVoucher(); });
+    for (int id : {int(ID_OVERLAY_PRINT), int(ID_REVIEW), int(ID_CANCEL_REVIEW), int(ID_GENERATE_VOUCHER)}) {
+        MapUpdate(id, [this](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(ui.id)); });
+    }
+}
+
+CYsBkListView::~CYsBkListView() = default;
+
+CYsBkDoc* CYsBkListView::GetSlipDocument() const
+{
+    return qobject_cast<CYsBkDoc*>(GetDocument());
+}
+
+CYsBkFrmView* CYsBkListView::CardView() const
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return nullptr;
+    }
+    for (fw::View* view : doc->Views()) {
+        if (auto* card = qobject_cast<CYsBkFrmView*>(view)) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+void CYsBkListView::OnInitialUpdate()
+{
+    m_quiet = true;
+    CLxListView::OnInitialUpdate();
+    CLxListCtrl& list = GetListCtrl();
+    list.AddExtendedStyle(CLxListCtrl::LVS_EX_GRIDLINES | CLxListCtrl::LVS_EX_FULLROWSELECT);
+    if (QAbstractItemView* view = list.CurrentView()) {
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->installEventFilter(this);
+        if (QItemSelectionModel* selection = view->selectionModel()) {
+            connect(selection, &QItemSelectionModel::selectionChanged, this, [this] {
+                if (!m_quiet) {
+                    OnSelectionChanged();
+                }
+            });
+        }
+    }
+    m_quiet = false;
+}
+
+bool CYsBkListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete &&
+            !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            DeleteSelected();
+            return true;
+        }
+    }
+    return CLxListView::eventFilter(watched, event);
+}
+
+void CYsBkListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    GetListCtrl().OnContextMenu(event->globalPos());
+    event->accept();
+}
+
+void CYsBkListView::GetColumns(QList<int>& widths, QStringList& titles)
+{
+    widths = {60, 40, 40, 150};
+    titles = {QStringLiteral("单号"), QStringLiteral("制作"), QStringLiteral("复核"), QStringLiteral("会计凭证")};
+}
+
+void CYsBkListView::LoadItems()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    CLxListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    const QStringList& texts = doc->QueryTexts();
+    QString where = QStringLiteral("Where TT='%1'").arg(SqlEscape(texts.value(0)));
+    if (texts.value(5) == QLatin1String("1")) {
+        where += QStringLiteral(" And PR=0");
+    }
+    if (texts.value(4).isEmpty()) {
+        where += QStringLiteral(" And Fs<='3'");
+    } else {
+        where += QStringLiteral(" And Fs='%1'").arg(SqlEscape(texts.value(4)));
+    }
+    if (!doc->unitFilter.isEmpty()) {
+        where += QStringLiteral(" And KNO4='9%1'").arg(SqlEscape(doc->unitFilter));
+    }
+    QList<PaymentSlipRow> slips;
+    PaymentSlipRow record;
+    LoadSlipList(record, where, slips, doc->m_pDatabase);
+    if (HasSlipRight()) {
+        PaymentSlipRow fresh;
+        fresh.DH = NewSlipText();
+        slips.append(fresh);
+    }
+    for (const PaymentSlipRow& s : slips) {
+        const QString voucher = s.KTT.isEmpty() ? QString() : QStringLiteral("%1_%2").arg(s.KTT, s.Cer);
+        const int icon = (s.KTT.isEmpty() ? 0 : 1) + (s.PR > 0 ? 2 : 0);
+        AddRow({s.DH, s.OPNO0, s.OPNO1, voucher}, icon);
+    }
+    m_shownItems.clear();
+    m_quiet = quiet;
+}
+
+void CYsBkListView::FillItems()
+{
+    const QStringList numbers = SelectedNumbers();
+    LoadItems();
+    SelectQuietly(ItemsOf(numbers));
+}
+
+QList<int> CYsBkListView::ItemsOf(const QStringList& numbers) const
+{
+    const CLxListCtrl& list = GetListCtrl();
+    QList<int> items;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        if (numbers.contains(list.GetItemText(i, 0))) {
+            items << i;
+        }
+    }
+    return items;
+}
+
+void CYsBkListView::SelectRow(int item)
+{
+    SelectQuietly({item});
+    LoadSelectedSlip();
+}
+
+void CYsBkListView::PrepareContextMenu(fw::Menu& popup)
+{
+    int at = popup.FindCommand(fw::ID_EDIT_CUT);
+    if (at < 0) {
+        at = popup.GetMenuItemCount();
+    }
+    const std::pair<int, const char*> added[] = {{ID_OVERLAY_PRINT, "套打凭证"},
+                                                 {ID_REVIEW, "复核"},
+                                                 {ID_CANCEL_REVIEW, "取消复核"},
+                                                 {ID_GENERATE_VOUCHER, "生成记账凭证"},
+                                                 {CYsBkDoc::ID_SAVE_OVERLAY_PRINT, "存盘时套打凭证"}};
+    for (const auto& [id, text] : added) {
+        popup.InsertMenu(at++, id, QString::fromUtf8(text));
+    }
+    popup.InsertSeparator(at);
+    for (int id : {int(ID_ITEM_NEW), int(ID_ITEM_MODIFY), int(ID_ITEM_OPEN), int(fw::ID_EDIT_CUT), int(fw::ID_EDIT_COPY),
+                   int(fw::ID_EDIT_PASTE)}) {
+        popup.RemoveCommand(id);
+    }
+}
+
+void CYsBkListView::GetIconIds(QList<int>& ids) const
+{
+    ids = {635, 701, 675, 676};
+}
+
+bool CYsBkListView::HasUnsavedChanges() const
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    QString prompt;
+    return doc && doc->GetSavePrompt(prompt);
+}
+
+bool CYsBkListView::IsCommandEnabled(int id) const
+{
+    const int selected = GetListCtrl().GetSelectedCount();
+    switch (id) {
+    case ID_ITEM_DELETE:
+        return HasSlipRight() && selected == 1;
+    case ID_OVERLAY_PRINT:
+        return selected > 0 && !HasUnsavedChanges();
+    case ID_REVIEW:
+    case ID_CANCEL_REVIEW:
+        return HasModuleRight(1, QStringLiteral("62")) && selected > 0 && !HasUnsavedChanges();
+    case ID_GENERATE_VOUCHER:
+        return selected > 0 && HasModuleRight(1, QStringLiteral("16")) && !HasUnsavedChanges();
+    default:
+        return CLxListView::IsCommandEnabled(id);
+    }
+}
+
+void CYsBkListView::OnDelete()
+{
+    DeleteSelected();
+}
+
+QStringList CYsBkListView::SelectedNumbers() const
+{
+    const CLxListCtrl& list = GetListCtrl();
+    QList<int> items;
+    list.GetSelectedItems(items);
+    QStringList numbers;
+    for (int item : items) {
+        numbers << list.GetItemText(item, 0);
+    }
+    return numbers;
+}
+
+void CYsBkListView::SelectQuietly(const QList<int>& items)
+{
+    CLxListCtrl& list = GetListCtrl();
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        list.SetItemSelected(i, items.contains(i));
+    }
+    if (!items.isEmpty()) {
+        list.SetFocusedItem(items.last());
+        list.EnsureVisible(items.last());
+    }
+    m_shownItems = items;
+    m_quiet = quiet;
+}
+
+void CYsBkListView::SelectNumbers(const QStringList& numbers)
+{
+    SelectQuietly(ItemsOf(numbers));
+    LoadSelectedSlip();
+}
+
+void CYsBkListView::OnSelectionChanged()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    CLxListCtrl& list = GetListCtrl();
+    QList<int> items;
+    list.GetSelectedItems(items);
+    if (!doc || items == m_shownItems) {
+        return;
+    }
+    // The slip on the card stays chosen: nothing to load.
+    if (items.size() == 1) {
+        const QString text = list.GetItemText(items.first(), 0);
+        const bool shown = doc->existingSlip ? text == doc->loadedSlip.DH && !text.isEmpty()
+                                             : text == NewSlipText();
+        if (shown && m_shownItems.size() == 1) {
+            m_shownItems = items;
+            return;
+        }
+    }
+    // Edits on the card are not dropped unasked; Cancel, or a save the card
+    // refuses, keeps the rows chosen before.
+    const QList<int> before = m_shownItems;
+    const QStringList chosen = SelectedNumbers();
+    if (!doc->SaveModified()) {
+        SelectQuietly(before);
+        return;
+    }
+    // A save refilled the list: choose the same rows again by their numbers.
+    QStringList wanted = chosen;
+    wanted.removeAll(QString());
+    SelectNumbers(wanted);
+}
+
+void CYsBkListView::LoadSelectedSlip()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    CLxListCtrl& list = GetListCtrl();
+    QList<int> items;
+    list.GetSelectedItems(items);
+    m_shownItems = items;
+    CDaoDatabase* db = doc->m_pDatabase;
+    if (items.size() == 1) {
+        const QString text = list.GetItemText(items.first(), 0);
+        doc->existingSlip = text != NewSlipText() ? 1 : 0;
+        if (doc->existingSlip) {
+            PaymentSlipRow s;
+            doc->slipLineCount = LoadSlipSummary(s, text, nullptr, db);
+            if (doc->slipLineCount == 0) {
+                s.Clear();
+            }
+            doc->slip = s;
+        } else {
+            // A new slip keeps the entries of the slip shown before.
+            PaymentSlipRow& s = doc->slip;
+            s.OPNO1.clear();
+            s.KTT.clear();
+            s.Cer.clear();
+            s.PR = 0;
+            CLxApp* app = GetApp();
+            s.T = QStringLiteral("%1%2").arg(app ? app->GetOperEnv().GetYear() : 0).arg(NowText(QStringLiteral("%m%d")));
+            s.DH = NextSlipNumber(0, db);
+            s.OPNO0 = app ? app->GetOperEnv().GetOperatorNo() : QString();
+            doc->slipLineCount = 1;
+        }
+    } else {
+        doc->existingSlip = 1;
+        doc->slip.Clear();
+        doc->slipLineCount = 0;
+    }
+    doc->LoadRows();
+    if (CYsBkFrmView* card = CardView()) {
+        card->ShowSlip();
+    } else {
+        doc->loadedSlip = doc->slip;
+    }
+}
+
+void CYsBkListView::OnOverlayPrint()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(ID_OVERLAY_PRINT)) {
+        return;
+    }
+    const QStringList numbers = SelectedNumbers();
+    for (const QString& number : numbers) {
+        if (number != NewSlipText()) {
+            SlipOverlayPrint(number, doc->m_pDatabase);
+        }
+    }
+    FillItems();
+    SelectNumbers(numbers);
+}
+
+void CYsBkListView::ReviewSelected(int id)
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(id)) {
+        return;
+    }
+    QStringList kept;
+    for (const QString& number : SelectedNumbers()) {
+        if (number == NewSlipText()) {
+            continue;
+        }
+        const int done = id == ID_REVIEW ? ReviewSlip(0, number, doc->m_pDatabase)
+                                         : CancelSlipReview(0, number, doc->m_pDatabase);
+        if (done != 0) {
+            kept << number;
+        }
+    }
+    FillItems();
+    SelectNumbers(kept);
+}
+
+void CYsBkListView::OnGenerateVoucher()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(ID_GENERATE_VOUCHER)) {
+        return;
+    }
+    SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0, this);
+    wizard.slipNumbers = SelectedNumbers();
+    wizard.slipNumbers.removeAll(NewSlipText());
+    if (wizard.DoModal() != fw::IDOK) {
+        return;
+    }
+    FillItems();
+    SelectNumbers(wizard.slipNumbers);
+}
+
+void CYsBkListView::DeleteSelected()
+{
+    CYsBkDoc* doc = GetSlipDocument();
+    CLxListCtrl& list = GetListCtrl();
+    if (!doc || !HasSlipRight() || list.GetSelectedCount() != 1) {
+        return;
+    }
+    const int item = list.GetFirstSelectedItem();
+    const QString number = list.GetItemText(item, 0);
+    if (number == NewSlipText()) {
+        return;
+    }
+    if (fw::AfxMessageBox(QStringLiteral("真的要删除%1月份第%2号凭证吗？").arg(doc->QueryTexts().value(0), number),
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return;
+    }
+    if (!DeleteSlip(0, number, doc->m_pDatabase)) {
+        return;
+    }
+    FillItems();
+    const int next = std::min(item, list.GetItemCount() - 1);
+    SelectQuietly(next >= 0 ? QList<int>{next} : QList<int>{});
+    LoadSelectedSlip();
+}
