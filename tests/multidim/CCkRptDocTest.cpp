@@ -533,3 +533,43 @@ TEST_F(DetailTableForm, ScenarioAQuarterOnTwoPositionsWithAUnitTakenIn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailTableForm, TypedCodesReachTheQueryQuotedAndFaultyFormulasLeaveCellsEmpty)
+{
+    CCkRptDoc* doc = Open(Query{.order = {0, -1, -1, -1, -1, -1}, .group = {1, -2, -2, -2, -2}});
+    ASSERT_TRUE(doc);
+    // Wildcards stay wildcards; an apostrophe or "#" matches only itself.
+    struct Case {
+        QString item;
+        QString account;
+        int rows;
+    };
+    const Case cases[] = {
+        {"0?01", "", 2}, {"01*", "", 3}, {"0'1", "", 0}, {"#", "", 0}, {"", "503", 3}, {"", "50'3", 0},
+        {"", "50*", 0},
+    };
+    for (const Case& c : cases) {
+        doc->m_itemFilter[0] = c.item;
+        doc->m_accountFilter = c.account;
+        DetailQueryResult result;
+        doc->QueryPeriodSums(result);
+        EXPECT_EQ(result.RowCount(), c.rows) << c.item.toStdString() << c.account.toStdString();
+    }
+    // A malformed formula and a wrong argument count leave the cell empty; nothing is written.
+    const int before = Count(QStringLiteral("Select Count(*) From PM"));
+    doc->m_itemFilter[0].clear();
+    doc->m_accountFilter.clear();
+    const int column = doc->FindShownColumn(0);
+    ASSERT_GE(column, 0);
+    for (const QString& formula : {QStringLiteral("y(503"), QStringLiteral("y(503,1,2)"), QStringLiteral("y(503)")}) {
+        doc->m_formulas[doc->m_shownMap[column]] = formula;
+        doc->LoadRows();
+        EXPECT_EQ(doc->m_rows.value(0).value(column), formula == u"y(503)" ? QStringLiteral("160") : QString())
+            << formula.toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), before);
+}
+
+} // namespace
