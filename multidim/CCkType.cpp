@@ -10,9 +10,11 @@
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkKm.h"
+#include "multidim/CCkRptDoc.h"
 #include "multidim/DimLevels.h"
 #include "multidim/DimYearCarry.h"
 #include "multidim/PmRow.h"
+#include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -44,6 +46,9 @@ CCkType::~CCkType() = default;
 void CCkType::RegisterTemplates()
 {
     CZwDataType::RegisterTemplates();
+    if (fw::App* app = fw::App::Instance()) {
+        app->AddDocTemplate(CCkRptDoc::CreateTemplate(m_moduleNumber));
+    }
 }
 
 void CCkType::UpgradeData(CDaoDatabase* db)

@@ -493,3 +493,122 @@ TEST_F(DimBalanceForm, MultiColumnBookAndItsFallBackForALowestLevelColumnItem)
 }
 
 } // namespace
+
+// ---- the ledger of every combination printed, checked against the balance table ----------------------------------
+
+#include "core/NumberFormat.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
+#include "platform/fw/FrameworkIds.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+
+namespace {
+
+// Each print job into a file of its own: 1.pdf, 2.pdf, …
+class NumberedPdfHost : public lxtest::PdfPrintHost {
+public:
+    explicit NumberedPdfHost(const QString& folder) : PdfPrintHost(folder + QStringLiteral("/0.pdf")), m_folder(folder) {}
+    bool GetPrinterDC(int pageValues[10], QPrinter* dc) override
+    {
+        const bool ok = PdfPrintHost::GetPrinterDC(pageValues, dc);
+        if (ok) {
+            Printer()->setOutputFileName(QStringLiteral("%1/%2.pdf").arg(m_folder).arg(++jobs));
+        }
+        return ok;
+    }
+    int jobs = 0;
+
+private:
+    QString m_folder;
+};
+
+TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
+{
+    using P = DimBookOpenDialog;
+    app.AddDocTemplate(CCkBookDoc::CreateTemplate(1));
+    // A second month of vouchers.
+    AddPmRow("04", "0003", "503", {"10101", "20101", "30101"}, 1, 12.5);
+    AddPmRow("04", "0004", "503", {"10102", "202", "30102"}, -1, 4);
+    ui.ExpectDialog(P::IDD, [](QDialog& q) {
+        auto& d = static_cast<P&>(q);
+        lxtest::Edit(d, P::IDC_ACCOUNT)->setText("503");
+        d.LoadAccount();
+        lxtest::Control<QCheckBox>(d, P::IDC_ITEM_PAGES)->click();
+        d.OnCommand(fw::IDOK);
+    });
+    auto* book = qobject_cast<CCkBookDoc*>(app.ledger->OpenForm(CCkBookDoc::kTemplate, 0, {}));
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->m_accountCount, 3);
+    auto* view = qobject_cast<CCkBookView*>(book->Views().value(0));
+    ASSERT_TRUE(view);
+    QList<QStringList> combinations;
+    for (int c = 0; c < book->m_accountCount; ++c) {
+        combinations << book->CurrentItems();
+        fw::ExecuteCommand(view, ID_NEXT_ACCOUNT);
+    }
+    // Printing starts at the combination shown and goes round them all.
+    const int start = book->m_currentAccount;
+
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("dimbookprint"));
+    {
+        NumberedPdfHost host(folder);
+        lxtest::UiScript printing;
+        lxtest::ExpectPrintDialog(printing, {});
+        fw::ExecuteCommand(view, fw::ID_FILE_PRINT);
+        ASSERT_EQ(host.jobs, 3);
+    }
+    for (int c = 0; c < combinations.size(); ++c) {
+        const QStringList& items = combinations[(start + c) % combinations.size()];
+        const QString printed = lxtest::PdfText(QStringLiteral("%1/%2.pdf").arg(folder).arg(c + 1));
+        // The combination's items head its pages.
+        EXPECT_TRUE(printed.contains(items[2].mid(1))) << printed.toStdString();
+        // Its row in the balance table: the other positions fixed, the third listed.
+        CCkFseDoc table;
+        table.m_pDatabase = &db;
+        table.m_account.Code() = QStringLiteral("503");
+        table.m_accountCode = QStringLiteral("503");
+        // The third position lists the level below the item given there.
+        const QString above = items[2].size() > 3 ? items[2].left(items[2].size() - 2) : items[2].left(1);
+        table.m_itemCodes = QStringList{items[0], items[1], above, "", ""};
+        table.m_outputPosition = 2;
+        table.m_startDate = QStringLiteral("20170101");
+        table.m_endDate = QStringLiteral("20171231");
+        QStringList codes, names;
+        BalanceArrays values;
+        table.Compute(codes, names, values);
+        const int row = int(codes.indexOf(items[2]));
+        ASSERT_GE(row, 0) << items.join(',').toStdString();
+        const double closing = values[kClosingBalance][row];
+        EXPECT_NE(closing, 0);
+        const QString amount = FormatNumber(std::fabs(closing), 0, 2, 2).trimmed();
+        EXPECT_TRUE(printed.contains(amount)) << amount.toStdString() << "\n" << printed.toStdString();
+    }
+    app.CloseAllDocuments(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The balance table opened, drilled into from its context menu and back.
+    CCkFseDoc* doc = Open([](Q& d) {
+        Account(d, "503");
+        lxtest::Control<QComboBox>(d, Q::IDC_DIM_OUTPUT)->setCurrentIndex(0);
+    });
+    ASSERT_TRUE(doc);
+    auto* balances = qobject_cast<CCkFseView*>(doc->Views().value(0));
+    ASSERT_TRUE(balances);
+    EXPECT_EQ(Codes(doc), (QStringList{"01", "02"}));
+    balances->nCurRow = 0;
+    auto rightClick = [balances] {
+        const QPoint at(balances->width() / 2, balances->height() / 2);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, balances->mapToGlobal(at));
+        QApplication::sendEvent(balances, &event);
+    };
+    ui.ExpectPopupMenu(QStringLiteral("子目余额"));
+    rightClick();
+    EXPECT_EQ(Codes(doc), (QStringList{"0101", "0102"}));
+    ui.ExpectPopupMenu(QStringLiteral("后退"));
+    rightClick();
+    EXPECT_EQ(Codes(doc), (QStringList{"01", "02"}));
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+#include "multidim/CCkRptView.h"
+
+#include "core/FileToolText.h"
+#include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
+#include "forms/FormNote.h"
+#include "multidim/CCkRptDoc.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
+#include "resources/BookViewIds.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+
+CCkRptView::CCkRptView()
+{
+    MapCommand(ID_BOOK_RELOAD, [this] { OnReload(); });
+}
+
+CCkRptView::~CCkRptView() = default;
+
+CCkRptDoc* CCkRptView::GetDetailDocument() const
+{
+    return qobject_cast<CCkRptDoc*>(GetFormDocument());
+}
+
+void CCkRptView::RefreshFromDocument()
+{
+    nFormFootRows = 1;
+    CForthView::RefreshFromDocument();
+}
+
+void CCkRptView::FillNoteText(FormNote& note)
+{
+    CForthView::FillNoteText(note);
+    const CCkRptDoc* doc = GetDetailDocument();
+    if (!doc) {
+        return;
+    }
+    const QString prefix = QStringLiteral("限制");
+    if (note.sNote == u"报告期") {
+        CLxApp* app = GetApp();
+        note.sWords = FormatString("%d年 %s月", app ? app->GetOperEnv().GetYear() : 0, doc->m_reportMonth);
+    } else if (note.sNote.startsWith(prefix)) {
+        bool ok = false;
+        const int k = note.sNote.mid(prefix.size()).toInt(&ok);
+        if (ok) {
+            note.sWords = doc->m_headTexts.value(k);
+        }
+    }
+}
+
+void CCkRptView::AddContextMenuItems(fw::Menu& popup)
+{
+    CForthView::AddContextMenuItems(popup);
+    popup.InsertMenu(PositionBefore(popup, fw::ID_EDIT_SELECT_ALL), ID_BOOK_RELOAD, QStringLiteral("刷新"));
+}
+
+void CCkRptView::AccumulateRowTotals(int row, QList<double>& totals)
+{
+    const CCkRptDoc* doc = GetDetailDocument();
+    if (!doc || row < 0 || row >= doc->GetRowCount()) {
+        return;
+    }
+    bool counts = row == doc->GetRowCount() - 1;
+    for (int level = 0; level < CCkRptDoc::kPathCells && !counts; ++level) {
+        const QString code = doc->PathCode(row, level);
+        counts = !code.isEmpty() && !doc->PathCode(row + 1, level).startsWith(code);
+    }
+    if (!counts) {
+        return;
+    }
+    const QStringList& cells = doc->m_rows.at(row);
+    for (int col = 0; col < totals.size() && col < cells.size() && col < doc->m_nShown; ++col) {
+        if (IsNumericColumn(col) && ColumnSumMode(col) == 1) {
+            totals[col] += TextToDouble(CLxDoc::StripSeparators(cells.at(col)));
+        }
+    }
+}
+
+void CCkRptView::OnReload()
+{
+    if (!GetDetailDocument()) {
+        return;
+    }
+    Reload();
+    RefreshFromDocument();
+}
