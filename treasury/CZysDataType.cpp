@@ -23,6 +23,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "treasury/CBkSheetDoc.h"
 #include "treasury/CYsBankDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
@@ -47,6 +48,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         {230, &CYsBankDoc::CreateTemplate},
+        {236, &CBkSheetDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
     };
@@ -232,7 +234,10 @@ void CZysDataType::RegisterTemplates()
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);
             if (built != BuiltTemplates().end()) {
-                app->AddDocTemplate(built->second(m_moduleNumber));
+                // An edition may register another document under the number.
+                if (CLxDocTemplate* made = built->second(m_moduleNumber)) {
+                    app->AddDocTemplate(made);
+                }
             }
         }
     }
