@@ -11,7 +11,7 @@ CBkSheetView::~CBkSheetView() = default;
 void CBkSheetView::FillNoteText(FormNote& note)
 {
     const auto* doc = qobject_cast<const CBkSheetDoc*>(GetFormDocument());
-    if (doc && note.sNote == QLatin1String("时间段")) {
+    if (doc && note.sNote == QStringLiteral("时间段")) {
         note.sWords = PeriodCaption(doc->m_from, doc->m_to);
         return;
     }

@@ -24,6 +24,7 @@
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "treasury/CBkSheetDoc.h"
+#include "treasury/CQkBookDoc.h"
 #include "treasury/CYsBankDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
@@ -47,6 +48,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
+        {227, [](int module) { return ::IsQkdEdition() ? CQkBookDoc::CreateTemplate(module) : nullptr; }},
         {230, &CYsBankDoc::CreateTemplate},
         {236, &CBkSheetDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},

@@ -1,6 +1,9 @@
 // The fiscal payment list (template 236): opened from the module's form
 // list through its query dialog, the slip lines of the range by kind, bank,
 // unit, department and accounts, with the names of their items and accounts.
+#include "core/DateText.h"
+#include "forms/CForthView.h"
+#include "forms/FormNote.h"
 #include "tests/common/Controls.h"
 #include "tests/treasury/PaymentBooks.h"
 #include "treasury/BankAccountList.h"
@@ -186,6 +189,13 @@ TEST_F(PaymentList, TheDateColumnLeavesOutWhatBothEndsOfTheRangeShare)
     ASSERT_TRUE(list);
     EXPECT_THAT(Column(list, kDate), ElementsAre("03.05", "03.05", "03.10", "03.12", "03.15", "04.02"));
     EXPECT_THAT(Column(list, kNumber), ElementsAre("00001-1", "00001-2", "00002-1", "00003-1", "00004-1", "00005-1"));
+    // The head field shows the range.
+    auto* view = qobject_cast<CForthView*>(list->Views().value(0));
+    ASSERT_TRUE(view);
+    FormNote period(0, 0, 45, 1, 0, QStringLiteral("时间段"), QStringLiteral("系统生成"));
+    view->FillNoteText(period);
+    EXPECT_EQ(period.sWords, PeriodCaption(QStringLiteral("20170301"), QStringLiteral("20170430")));
+    EXPECT_FALSE(period.sWords.isEmpty());
 }
 
 TEST_F(PaymentList, TheDialogRefusesBadDatesWithTheFocusOnTheFieldAndCancelOpensNothing)
