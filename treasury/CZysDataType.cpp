@@ -26,6 +26,7 @@
 #include "treasury/CBkSheetDoc.h"
 #include "treasury/CQkBookDoc.h"
 #include "treasury/CYsBankDoc.h"
+#include "treasury/CZbRptDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
 #include "treasury/LoadedIndicators.h"
@@ -50,6 +51,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {107, &CMarkyDoc::CreateTemplate},
         {227, [](int module) { return ::IsQkdEdition() ? CQkBookDoc::CreateTemplate(module) : nullptr; }},
         {230, &CYsBankDoc::CreateTemplate},
+        {233, &CZbRptDoc::CreateTemplate},
         {236, &CBkSheetDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
