@@ -27,7 +27,7 @@ protected:
         RegisterProgramResources();
         const QString bin = lxtest::MakeTempDir(QStringLiteral("paymentbooks"));
         fw::App::SetProgramPath(bin + QStringLiteral("/quorel"));
-        OpenWithTables(QStringLiteral("qkd"));
+        OpenWithTables(edition);
         if (HasFatalFailure()) {
             return;
         }
@@ -39,7 +39,7 @@ protected:
         app.GetOperEnv().SetFilePath(path);
         app.GetOperEnv().SetYear(2017);
         COperEnv& env = app.GetOperEnv();
-        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, edition));
         env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
         env.LoadRights();
         env.Close();
@@ -168,6 +168,7 @@ protected:
 
     CLxMainFrm* frame = nullptr;
     QWidget* box = nullptr;
+    QString edition = QStringLiteral("qkd");
 };
 
 } // namespace treasurytest

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 
 #include <gmock/gmock.h>
 
@@ -192,6 +193,77 @@ TEST_F(StatementWindow, IndexedByUnitEachUnitHasItsRowAndNoGroupRows)
     ASSERT_TRUE(doc);
     // 本级 (91) sums the units below it.
     EXPECT_THAT(Rows(doc), ElementsAre("本级|1500|0|1500", "一单位|1000|0|1000", "二单位|500|0|500"));
+}
+
+TEST_F(StatementWindow, AFormulaNamingAnUnknownFetchShowsTheCalculatorsErrorAndTheOtherCellsAreComputed)
+{
+    StatementAnswer a;
+    a.kind = 1;
+    CZbRptDoc* doc = OpenStatement(a);
+    ASSERT_TRUE(doc);
+    // A user's column: the first formula column now reads an unknown name.
+    for (FormColumn& column : doc->m_definition.m_columns) {
+        if (column.sFormula.startsWith(QStringLiteral("总收入/"))) {
+            column.sFormula = QStringLiteral("总收入/NUMBER/RIGHT/1/0/qq(00-401-1,1)");
+        }
+    }
+    doc->RebuildColumnTables();
+    doc->LoadRows();
+    ASSERT_GE(doc->GetRowCount(), 1);
+    const QStringList row = Rows(doc).first().split(u'|');
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_EQ(row[0], QStringLiteral("税收收入"));
+    bool number = false;
+    row[1].toDouble(&number);
+    EXPECT_FALSE(number) << row[1].toStdString();
+    EXPECT_FALSE(row[1].isEmpty());
+    EXPECT_EQ(row[3].toDouble(), 1500.0);
+}
+
+// The treasury edition: budget, actual and last year's figures.
+class TreasuryStatement : public StatementWindow {
+protected:
+    TreasuryStatement() { edition = QStringLiteral("tvd"); }
+};
+
+TEST_F(TreasuryStatement, ExpenditureByItemSetsThisYearAgainstTheBudgetAndLastYear)
+{
+    Exec(QStringLiteral("INSERT INTO YsZb(TT,DH,MK,LB,OP,KNO0,KNO4,JC,RN,MY) VALUES('01','00001','4','00','0','3201','9101','0',0,600)"));
+    // Last year's file beside this one, as the year-end transfer leaves it.
+    db.Close();
+    const QString previous = folder + QStringLiteral("2016.tvd");
+    ASSERT_TRUE(QFile::copy(path, previous));
+    ASSERT_TRUE(OpenDatabase(&db, path));
+    StatementAnswer a;
+    a.kind = 2;          // 支出
+    a.level = 1;
+    CZbRptDoc* doc = OpenStatement(a);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->m_definition.sFna, QStringLiteral("总预算会计报表"));
+    EXPECT_EQ(doc->m_definition.m_columns.size(), 14);
+    // 预算数, 实际数, 上年同期, 占任务, 占同期; no fund or other-item totals
+    // without rows of those groups.
+    EXPECT_THAT(Rows(doc), ElementsAre("一般公共服务|600|500|500|83.3|100", "行政运行|600|300|300|50|100",
+                                       "专项业务|0|200|200|0|100", "一般预算支出合计|600|500|500|83.3|100",
+                                       "合    计|600|500|500|83.3|100"));
+    app.CloseAllDocuments(true);
+    Flush();
+
+    // Last year's file damaged: said once, and its columns read 0.
+    QFile broken(previous);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("damaged");
+    broken.close();
+    lxtest::UiScript ui;
+    doc = qobject_cast<CZbRptDoc*>(OpenFromList(CZbRptDoc::kTemplate, ui, ReportOpenDialog::IDD, [a, &ui](QDialog& d) {
+        Answer(d, a);
+        ui.ExpectMessage(fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+    }));
+    ASSERT_TRUE(doc);
+    ASSERT_FALSE(ui.Messages().isEmpty());
+    EXPECT_TRUE(ui.Messages().first().contains(previous)) << ui.Messages().first().toStdString();
+    EXPECT_TRUE(doc->m_data.previousMissing);
 }
 
 } // namespace
