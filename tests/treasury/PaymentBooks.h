@@ -17,6 +17,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace treasurytest {
 
@@ -164,6 +166,38 @@ protected:
             sum += QString(cell).remove(QLatin1Char(',')).toDouble();
         }
         return sum;
+    }
+
+    // Chooses a menu item of the main window's bar by the captions the user
+    // reads, each menu shown on the way so that its items are brought up to
+    // date; false when an item is missing or grey.
+    bool ChooseMenu(const QStringList& path)
+    {
+        QList<QAction*> actions = frame->menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& caption : path) {
+            found = nullptr;
+            for (QAction* action : actions) {
+                if (action->text().section(QLatin1Char('\t'), 0, 0) == caption) {
+                    found = action;
+                    break;
+                }
+            }
+            if (found == nullptr) {
+                ADD_FAILURE() << "no menu item " << caption.toStdString();
+                return false;
+            }
+            if (QMenu* menu = found->menu()) {
+                Q_EMIT menu->aboutToShow();
+                actions = menu->actions();
+            }
+        }
+        if (!found->isEnabled()) {
+            ADD_FAILURE() << "menu item " << path.join(QLatin1Char('/')).toStdString() << " is grey";
+            return false;
+        }
+        found->trigger();
+        return true;
     }
 
     CLxMainFrm* frame = nullptr;

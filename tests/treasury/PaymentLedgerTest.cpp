@@ -5,7 +5,6 @@
 #include "budget/IndicatorRow.h"
 #include "multidim/DimItemListDialog.h"
 #include "resources/Resource.h"
-#include "tests/app/MenuDriver.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
@@ -140,7 +139,7 @@ protected:
             r.fileName = path;
             return true;
         });
-        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("另存为(&L)")}));
+        ASSERT_TRUE(ChooseMenu({QStringLiteral("文件(&F)"), QStringLiteral("另存为(&L)")}));
     }
 };
 
@@ -186,7 +185,7 @@ TEST_F(PaymentLedger, TheQuarterOfTwoUnitsPrintsAndExportsAsTheGridShowsIt)
         lxtest::UiScript ui;
         lxtest::PdfPrintHost host(pdf);
         lxtest::ExpectPrintDialog(ui, {});
-        ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("打印(&P)...")}));
+        ASSERT_TRUE(ChooseMenu({QStringLiteral("文件(&F)"), QStringLiteral("打印(&P)...")}));
     }
     const QString page = lxtest::PdfText(pdf, 1).simplified();
     for (const char* text : {"预算外支付业务明细账", "科目：科目501", "单位：二单位", "本年合计", "12,000.00", "未支额度"}) {
