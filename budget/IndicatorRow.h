@@ -169,6 +169,15 @@ public:
     // "    本年合计" over the detail rows, appended.
     void AppendYearTotalRow(IndicatorRowArray& rows);
 
+    // ---- The payment ledger (支付业务明细账) of one subject and unit ----
+    // Four columns: 支付指标, 拨款数, 已下额度, 已支额度. The opening balance,
+    // the vouchers no slip made and the slips in date order, then
+    // "  本年合计", "  未下额度" and "  未支额度". 0 without rows when the
+    // subject's key-subject role is not 2, 3 or 100, or is 2 while role 0
+    // or 4 has no subject. unit: the item code with its group digit.
+    int BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows,
+                               CDaoDatabase* db);
+
 private:
     // The ledger steps after loading; columns cleared on detail rows at the end.
     int FinishLedger(const QString& filter, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);

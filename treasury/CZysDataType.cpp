@@ -23,7 +23,10 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "treasury/CBkSheetDoc.h"
+#include "treasury/CQkBookDoc.h"
 #include "treasury/CYsBankDoc.h"
+#include "treasury/CZbRptDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
 #include "treasury/LoadedIndicators.h"
@@ -46,7 +49,10 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
+        {227, [](int module) { return ::IsQkdEdition() ? CQkBookDoc::CreateTemplate(module) : nullptr; }},
         {230, &CYsBankDoc::CreateTemplate},
+        {233, &CZbRptDoc::CreateTemplate},
+        {236, &CBkSheetDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
     };
@@ -232,7 +238,10 @@ void CZysDataType::RegisterTemplates()
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);
             if (built != BuiltTemplates().end()) {
-                app->AddDocTemplate(built->second(m_moduleNumber));
+                // An edition may register another document under the number.
+                if (CLxDocTemplate* made = built->second(m_moduleNumber)) {
+                    app->AddDocTemplate(made);
+                }
             }
         }
     }

@@ -5,6 +5,8 @@
 // views, documents, templates, module windows and the application.
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
+#include "multidim/DimItemListDialog.h"
+#include "treasury/CQkBookDoc.h"
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
@@ -194,6 +196,16 @@ public:
                 d.reject();
                 return;
             }
+            // The payment ledger's item list: the first unit listed.
+            if (auto* items = dynamic_cast<DimItemListDialog*>(&d)) {
+                if (items->CodeList().GetItemCount() == 0) {
+                    d.reject();
+                    return;
+                }
+                items->CodeList().SetItemSelected(0, true);
+                items->OnCommand(fw::IDOK);
+                return;
+            }
             // A voucher list: every voucher of every month.
             if (auto* vouchers = dynamic_cast<VoucherListDialog*>(&d)) {
                 vouchers->Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
@@ -368,6 +380,9 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 child = frame->MDIGetActive();
                 if (child == nullptr && templateNumber == CCkBookDoc::kTemplate) {
                     continue;   // no account kept by items to open it on
+                }
+                if (child == nullptr && templateNumber == CQkBookDoc::kTemplate) {
+                    continue;   // no budget unit to keep the payment ledger of
                 }
                 ASSERT_TRUE(child) << owner.toStdString();
             }

@@ -1,0 +1,270 @@
+// The revenue and expenditure statement (template 233): opened from the
+// module's form list through dialog 934, its columns by edition and form,
+// captions, group totals and the figures of the journal and the slips.
+#include "forms/CForthView.h"
+#include "forms/FormNote.h"
+#include "tests/common/Controls.h"
+#include "tests/treasury/PaymentBooks.h"
+#include "treasury/CZbRptDoc.h"
+#include "treasury/ReportOpenDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+namespace treasurytest {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct StatementAnswer {
+    int month = 2;       // "03 月"
+    int kind = 0;
+    int index = 0;
+    int level = 1;
+    int amountUnit = 1;
+    bool own = true;
+    bool lower = false;
+};
+
+void Answer(QDialog& d, const StatementAnswer& a)
+{
+    lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_MONTH)->setCurrentIndex(a.month);
+    lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_KIND)->setCurrentIndex(a.kind);
+    lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_INDEX)->setCurrentIndex(a.index);
+    lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_LEVEL)->setCurrentIndex(a.level);
+    lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_AMOUNT_UNIT)->setCurrentIndex(a.amountUnit);
+    lxtest::Control<QCheckBox>(d, ReportOpenDialog::IDC_OWN_DATA)->setChecked(a.own);
+    lxtest::Control<QCheckBox>(d, ReportOpenDialog::IDC_LOWER_DATA)->setChecked(a.lower);
+}
+
+class StatementWindow : public PaymentBooks {
+protected:
+    void SetUp() override
+    {
+        PaymentBooks::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ExecAll({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('32','一般公共服务','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('01','税收收入','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('0101','增值税','','')"});
+        // March: income of two units, expenditure of two units, a slip.
+        Post(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("401-1"), QStringLiteral("0101"),
+             QStringLiteral("9101"), -1, 1000);
+        Post(QStringLiteral("03"), QStringLiteral("0002"), QStringLiteral("401-1"), QStringLiteral("0101"),
+             QStringLiteral("9102"), -1, 500);
+        Post(QStringLiteral("03"), QStringLiteral("0003"), QStringLiteral("501"), QStringLiteral("3201"),
+             QStringLiteral("9101"), 1, 300);
+        Post(QStringLiteral("03"), QStringLiteral("0004"), QStringLiteral("501"), QStringLiteral("3202"),
+             QStringLiteral("9102"), 1, 200);
+    }
+    void Post(const QString& month, const QString& voucher, const QString& account, const QString& item,
+              const QString& unit, int f, double amount)
+    {
+        Exec(QStringLiteral("INSERT INTO PM(T,CER,RN,KNO,KNO0,KNO4,F,MY,NU,TT,JC,MK,bz) "
+                            "VALUES(%1,%2,0,%3,%4,%5,%6,%7,0,%8,'0','4','0')")
+                 .arg(SqlQuote(QStringLiteral("2017") + month + QStringLiteral("05")), SqlQuote(voucher),
+                      SqlQuote(account), SqlQuote(item), SqlQuote(unit))
+                 .arg(f)
+                 .arg(amount)
+                 .arg(SqlQuote(month)));
+    }
+    CZbRptDoc* OpenStatement(const StatementAnswer& a)
+    {
+        lxtest::UiScript ui;
+        return qobject_cast<CZbRptDoc*>(OpenFromList(CZbRptDoc::kTemplate, ui, ReportOpenDialog::IDD, [a](QDialog& d) {
+            Answer(d, a);
+            lxtest::Click(d, fw::IDOK);
+        }));
+    }
+    // "name|amounts..." of each row, the name trimmed.
+    static QStringList Rows(const CZbRptDoc* doc)
+    {
+        QStringList rows;
+        for (int r = 0; r < doc->GetRowCount(); ++r) {
+            QStringList cells{Cell(doc, r, CZbRptDoc::kNameColumn).trimmed()};
+            for (int c = 0; c < doc->m_nShown; ++c) {
+                if (c != doc->FindShownColumn(CZbRptDoc::kNameColumn) && c != doc->FindShownColumn(40)) {
+                    cells << QString(doc->m_rows[r][c]).remove(u',');
+                }
+            }
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+};
+
+TEST_F(StatementWindow, TheDialogRefusesWhatIsMissingWithTheFocusOnItsListAndCancelOpensNothing)
+{
+    const struct {
+        const char* message;
+        std::function<void(QDialog&)> spoil;
+        int focus;
+    } cases[] = {
+        {"未选择月份！", [](QDialog& d) { lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_MONTH)->setCurrentIndex(-1); },
+         ReportOpenDialog::IDC_MONTH},
+        {"未选择索引栏！", [](QDialog& d) { lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_INDEX)->setCurrentIndex(-1); },
+         ReportOpenDialog::IDC_INDEX},
+        {"未选择科目级次！", [](QDialog& d) { lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_LEVEL)->setCurrentIndex(-1); },
+         ReportOpenDialog::IDC_LEVEL},
+        {"未选择金额单位！",
+         [](QDialog& d) { lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_AMOUNT_UNIT)->setCurrentIndex(-1); },
+         ReportOpenDialog::IDC_AMOUNT_UNIT},
+    };
+    lxtest::UiScript ui;
+    int checked = 0;
+    CLxDoc* doc = OpenFromList(CZbRptDoc::kTemplate, ui, ReportOpenDialog::IDD, [&](QDialog& d) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message);
+            Answer(d, {});
+            c.spoil(d);
+            {
+                lxtest::UiScript inner;
+                inner.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
+                lxtest::Click(d, fw::IDOK);
+            }
+            EXPECT_EQ(fw::ControlId(d.focusWidget()), c.focus);
+            ++checked;
+        }
+        // A department clears and disables the lower units' box; with
+        // neither box the dialog checks its own data.
+        auto* kind = lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_KIND);
+        kind->setCurrentIndex(2);
+        Q_EMIT kind->activated(2);
+        auto* lower = lxtest::Control<QCheckBox>(d, ReportOpenDialog::IDC_LOWER_DATA);
+        auto* own = lxtest::Control<QCheckBox>(d, ReportOpenDialog::IDC_OWN_DATA);
+        lower->setChecked(true);
+        own->setChecked(false);
+        auto* department = lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_DEPARTMENT);
+        department->setCurrentIndex(1);
+        Q_EMIT department->activated(1);
+        EXPECT_FALSE(lower->isChecked());
+        EXPECT_FALSE(lower->isEnabled());
+        EXPECT_TRUE(own->isChecked());
+        lxtest::Click(d, fw::IDCANCEL);
+    });
+    EXPECT_EQ(checked, 4);
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+}
+
+TEST_F(StatementWindow, ColumnsFollowTheEditionAndTheFormNumber)
+{
+    const QStringList roles = CZbRptDoc::RoleAccounts(&db);
+    EXPECT_THAT(roles, ElementsAre("401-1", "401-2", "501", "521", "301-1"));
+    const struct {
+        bool qkd;
+        int form;
+        int columns;
+    } cases[] = {{true, 0, 12}, {true, 1, 15}, {true, 2, 15}, {true, 3, 11}, {true, 4, 19}, {true, 7, 12},
+                 {false, 0, 14}, {false, 3, 14}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(9 + CZbRptDoc::FormulaColumns(c.qkd, c.form, roles).size(), c.columns) << c.qkd << " " << c.form;
+    }
+    // Without a binding, role 1 formulates with its default account.
+    EXPECT_EQ(CZbRptDoc::FormulaColumns(true, 1, roles).value(2),
+              QStringLiteral("本年统\\筹收入/NUMBER/RIGHT/1/0/nd0(00-401-2,1)"));
+    EXPECT_EQ(CZbRptDoc::FormulaColumns(false, 0, roles).value(0),
+              QStringLiteral("预算数/NUMBER/RIGHT/1/0/y0125678(01,1)-y1(01\\\\\\\\\\92,1)"));
+}
+
+TEST_F(StatementWindow, IndexedByItemTheMonthShowsIncomeByItemWithTheGrandTotal)
+{
+    StatementAnswer a;
+    a.kind = 1;          // 收入
+    a.amountUnit = 0;    // 分
+    CZbRptDoc* doc = OpenStatement(a);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->m_definition.sFna, QStringLiteral("预算外报表"));
+    EXPECT_EQ(doc->m_captions[1], QStringLiteral("金额单位：分"));
+    // Form 0 of the edition: 总收入, 统筹收入, 净收入, in fen.
+    EXPECT_THAT(Rows(doc), ElementsAre("税收收入|150000|0|150000", "增值税|150000|0|150000", "合    计|150000|0|150000"));
+}
+
+TEST_F(StatementWindow, IndexedByUnitEachUnitHasItsRowAndNoGroupRows)
+{
+    StatementAnswer a;
+    a.kind = 1;
+    a.index = 1;
+    CZbRptDoc* doc = OpenStatement(a);
+    ASSERT_TRUE(doc);
+    // 本级 (91) sums the units below it.
+    EXPECT_THAT(Rows(doc), ElementsAre("本级|1500|0|1500", "一单位|1000|0|1000", "二单位|500|0|500"));
+}
+
+TEST_F(StatementWindow, AFormulaNamingAnUnknownFetchShowsTheCalculatorsErrorAndTheOtherCellsAreComputed)
+{
+    StatementAnswer a;
+    a.kind = 1;
+    CZbRptDoc* doc = OpenStatement(a);
+    ASSERT_TRUE(doc);
+    // A user's column: the first formula column now reads an unknown name.
+    for (FormColumn& column : doc->m_definition.m_columns) {
+        if (column.sFormula.startsWith(QStringLiteral("总收入/"))) {
+            column.sFormula = QStringLiteral("总收入/NUMBER/RIGHT/1/0/qq(00-401-1,1)");
+        }
+    }
+    doc->RebuildColumnTables();
+    doc->LoadRows();
+    ASSERT_GE(doc->GetRowCount(), 1);
+    const QStringList row = Rows(doc).first().split(u'|');
+    ASSERT_EQ(row.size(), 4);
+    EXPECT_EQ(row[0], QStringLiteral("税收收入"));
+    bool number = false;
+    row[1].toDouble(&number);
+    EXPECT_FALSE(number) << row[1].toStdString();
+    EXPECT_FALSE(row[1].isEmpty());
+    EXPECT_EQ(row[3].toDouble(), 1500.0);
+}
+
+// The treasury edition: budget, actual and last year's figures.
+class TreasuryStatement : public StatementWindow {
+protected:
+    TreasuryStatement() { edition = QStringLiteral("tvd"); }
+};
+
+TEST_F(TreasuryStatement, ExpenditureByItemSetsThisYearAgainstTheBudgetAndLastYear)
+{
+    Exec(QStringLiteral("INSERT INTO YsZb(TT,DH,MK,LB,OP,KNO0,KNO4,JC,RN,MY) VALUES('01','00001','4','00','0','3201','9101','0',0,600)"));
+    // Last year's file beside this one, as the year-end transfer leaves it.
+    db.Close();
+    const QString previous = folder + QStringLiteral("2016.tvd");
+    ASSERT_TRUE(QFile::copy(path, previous));
+    ASSERT_TRUE(OpenDatabase(&db, path));
+    StatementAnswer a;
+    a.kind = 2;          // 支出
+    a.level = 1;
+    CZbRptDoc* doc = OpenStatement(a);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->m_definition.sFna, QStringLiteral("总预算会计报表"));
+    EXPECT_EQ(doc->m_definition.m_columns.size(), 14);
+    // 预算数, 实际数, 上年同期, 占任务, 占同期; no fund or other-item totals
+    // without rows of those groups.
+    EXPECT_THAT(Rows(doc), ElementsAre("一般公共服务|600|500|500|83.3|100", "行政运行|600|300|300|50|100",
+                                       "专项业务|0|200|200|0|100", "一般预算支出合计|600|500|500|83.3|100",
+                                       "合    计|600|500|500|83.3|100"));
+    app.CloseAllDocuments(true);
+    Flush();
+
+    // Last year's file damaged: said once, and its columns read 0.
+    QFile broken(previous);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("damaged");
+    broken.close();
+    lxtest::UiScript ui;
+    doc = qobject_cast<CZbRptDoc*>(OpenFromList(CZbRptDoc::kTemplate, ui, ReportOpenDialog::IDD, [a, &ui](QDialog& d) {
+        Answer(d, a);
+        ui.ExpectMessage(fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+    }));
+    ASSERT_TRUE(doc);
+    ASSERT_FALSE(ui.Messages().isEmpty());
+    EXPECT_TRUE(ui.Messages().first().contains(previous)) << ui.Messages().first().toStdString();
+    EXPECT_TRUE(doc->m_data.previousMissing);
+}
+
+} // namespace
+} // namespace treasurytest

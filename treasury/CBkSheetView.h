@@ -1,0 +1,13 @@
+#pragma once
+// The view of the fiscal payment list: the head field "时间段" shows the
+// query's date range.
+#include "forms/CForthView.h"
+
+class CBkSheetView : public CForthView {
+    Q_OBJECT
+public:
+    CBkSheetView();
+    ~CBkSheetView() override;
+
+    void FillNoteText(FormNote& note) override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+// The view of the payment ledger: the head fields "科目" and "单位" show
+// the document's head texts.
+#include "forms/CForthView.h"
+
+class CQkBookView : public CForthView {
+    Q_OBJECT
+public:
+    CQkBookView();
+    ~CQkBookView() override;
+
+    void FillNoteText(FormNote& note) override;
+};

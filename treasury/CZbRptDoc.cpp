@@ -1,0 +1,520 @@
+#include "treasury/CZbRptDoc.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/FileToolText.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "multidim/DimLevels.h"
+#include "multidim/KeySubjectRole.h"
+#include "multidim/TreasuryEdition.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
+#include "shell/CCaculateChild.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "treasury/CZbRptView.h"
+#include "treasury/ReportOpenDialog.h"
+#include "ui/WaitPopup.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kStatementTexts = 11;
+// The hidden cells: the row's codes of KNO0 and KNO4.
+constexpr int kItemCell = 0;
+constexpr int kUnitCell = 1;
+
+const char* const kLevelNames[] = {"类", "款", "项", "目", "节", "节\\外"};
+const char* const kAmountUnits[] = {"元", "元", "百元", "千元", "万元", "百万元", "亿元"};
+const double kDivisors[] = {0.01, 1, 100, 1000, 10000, 1000000, 100000000};
+
+// The statement's formulas read its data set; every other name goes to
+// the report calculator, under its guards.
+class StatementCalculator : public CCaculateChild {
+public:
+    explicit StatementCalculator(const StatementData& data, double divisor) : m_data(data), m_divisor(divisor) {}
+
+    bool CallUserFunction(const QString& name, const QString& args, QString& result, int& type) override
+    {
+        QString argument = args.trimmed();
+        bool year = false;
+        const qsizetype comma = argument.lastIndexOf(u',');
+        if (comma >= 0) {
+            year = argument.mid(comma + 1).trimmed() == QLatin1String("1");
+            argument = argument.left(comma).trimmed();
+        }
+        bool handled = false;
+        const double value = m_data.Fetch(name, argument, year, m_rowCodes, m_divisor, &handled);
+        if (!handled) {
+            return CCaculateChild::CallUserFunction(name, args, result, type);
+        }
+        result = QString::number(value, 'f', 6);
+        type = TypeNumber;
+        return true;
+    }
+
+    QStringList m_rowCodes;
+
+private:
+    const StatementData& m_data;
+    double m_divisor;
+};
+
+} // namespace
+
+CZbRptDoc::CZbRptDoc() = default;
+
+CZbRptDoc::~CZbRptDoc() = default;
+
+CLxDocTemplate* CZbRptDoc::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CZbRptDoc; }, [] { return new CFormChildFrm; }, [] { return new CZbRptView; },
+        kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("收支明细表"), QString(), 1, QStringLiteral("0163"), 669, 0);
+    return t;
+}
+
+void CZbRptDoc::InitQueryParameters()
+{
+    m_nExtraCells = kHiddenCells;
+    QStringList& texts = QueryTexts();
+    if (texts.size() != kStatementTexts) {
+        texts = QStringList(kStatementTexts);
+        texts[0] = NowText(QStringLiteral("%m"));
+        texts[6] = QStringLiteral("2");
+        texts[7] = QStringLiteral("1");
+    }
+    m_month = texts[0];
+    m_department = texts[1];
+    m_subject = texts[2];
+    m_unit = texts[3];
+    m_itemKind = TextToInt(texts[4], 0);
+    m_index = TextToInt(texts[5], 0);
+    m_level = TextToInt(texts[6], 0);
+    m_own = TextToInt(texts[7], 0) != 0;
+    m_lower = TextToInt(texts[8], 0) != 0;
+    m_amountUnit = TextToInt(texts[9], 0);
+    m_unreviewed = TextToInt(texts[10], 0) != 0;
+}
+
+void CZbRptDoc::MakeDefaultFormHeader(FormDefinition& def)
+{
+    def.SetTitle(IsQkdEdition() ? QStringLiteral("预算外报表") : QStringLiteral("总预算会计报表"));
+    def.nOpen = 0;
+    def.nTopNum = 2;
+}
+
+QStringList CZbRptDoc::RoleAccounts(CDaoDatabase* db)
+{
+    const char* defaults[] = {"401-1", "401-2", "501", "521", "301-1"};
+    QStringList accounts;
+    for (int role = 0; role < 5; ++role) {
+        KeySubjectRole entry;
+        const bool bound = db && entry.LoadByRole(role, QString(), db) && !entry.m_subject.Code().isEmpty();
+        accounts << (bound ? entry.m_subject.Code() : QString::fromUtf8(defaults[role]));
+    }
+    return accounts;
+}
+
+QStringList CZbRptDoc::FormulaColumns(bool qkd, int form, const QStringList& r)
+{
+    if (!qkd) {
+        const QString a = QStringLiteral("y0125678(01,1)-y1(01\\\\\\\\\\92,1)");
+        const QString b = QStringLiteral("n0(00,1)");
+        const QString c = QStringLiteral("n0(10,1)");
+        return {QStringLiteral("预算数/NUMBER/RIGHT/1/0/%1").arg(a), QStringLiteral("实际数/NUMBER/RIGHT/1/0/%1").arg(b),
+                QStringLiteral("上年同期/NUMBER/RIGHT/1/0/%1").arg(c),
+                QStringLiteral("占任务\\（％）/NUMBER/RIGHT/21/0/100*(%1)/(%2)").arg(b, a),
+                QStringLiteral("占同期\\（％）/NUMBER/RIGHT/21/0/100*(%1)/(%2)").arg(b, c)};
+    }
+    const QString r0 = r.value(0), r1 = r.value(1), r2 = r.value(2), r4 = r.value(4);
+    switch (form) {
+    case 1:
+        return {QStringLiteral("上年结余/NUMBER/RIGHT/1/0/ycd(00-%1,1)").arg(r4),
+                QStringLiteral("本年收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)+nd0(00-%2,1)").arg(r0, r1),
+                QStringLiteral("本年统\\筹收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)").arg(r1),
+                QStringLiteral("本年净\\收入数/NUMBER/RIGHT/1/0/nd0(00-%1,1)").arg(r0),
+                QStringLiteral("本年支出/NUMBER/RIGHT/1/0/n0(00-%1,1)").arg(r2),
+                QStringLiteral("期末结余/NUMBER/RIGHT/1/0/nd(00-%1,1)-n(00-%2,1)+yd(00-%3,1)").arg(r0, r2, r4)};
+    case 2:
+        return {QStringLiteral("本月收入/NUMBER/RIGHT/1/0/nd0(00-%1)+nd0(00-%2)").arg(r0, r1),
+                QStringLiteral("累计\\收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)+nd0(00-%2,1)").arg(r0, r1),
+                QStringLiteral("本月统\\筹收入/NUMBER/RIGHT/1/0/nd0(00-%1)").arg(r1),
+                QStringLiteral("累计统\\筹收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)").arg(r1),
+                QStringLiteral("本月统\\后收入/NUMBER/RIGHT/1/0/nd0(00-%1)").arg(r0),
+                QStringLiteral("累计统\\后收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)").arg(r0)};
+    case 3:
+        return {QStringLiteral("本月支出/NUMBER/RIGHT/1/0/n0(00-%1)").arg(r2),
+                QStringLiteral("累计支出/NUMBER/RIGHT/1/0/n0(00-%1,1)").arg(r2)};
+    case 4:
+        return {QStringLiteral("上年结余/NUMBER/RIGHT/1/0/ycd(00-%1,1)").arg(r4),
+                QStringLiteral("本年统\\后收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)").arg(r0),
+                QStringLiteral("可用额度/NUMBER/RIGHT/1/0/ycd(00-%1,1)+nd0(00-%2,1)").arg(r4, r0),
+                QStringLiteral("财政直接\\支出数额/NUMBER/RIGHT/1/0/f(02-%1,1)").arg(r2),
+                QStringLiteral("本月下\\达额度/NUMBER/RIGHT/1/0/f(03-%1)").arg(r2),
+                QStringLiteral("累计下\\达额度/NUMBER/RIGHT/1/0/f(03-%1,1)").arg(r2),
+                QStringLiteral("未下额度/NUMBER/RIGHT/1/0/ycd(00-%1,1)+nd0(00-%2,1)-f(02-%3,1)-f(03-%3,1)").arg(r4, r0, r2),
+                QStringLiteral("本月用额度/NUMBER/RIGHT/1/0/f(04-%1)").arg(r2),
+                QStringLiteral("累计用额度/NUMBER/RIGHT/1/0/f(04-%1,1)").arg(r2),
+                QStringLiteral("未用额度/NUMBER/RIGHT/1/0/f(03-%1,1)-f(04-%1,1)").arg(r2)};
+    default:
+        return {QStringLiteral("总收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)+nd0(00-%2,1)").arg(r0, r1),
+                QStringLiteral("统筹收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)").arg(r1),
+                QStringLiteral("净收入/NUMBER/RIGHT/1/0/nd0(00-%1,1)").arg(r0)};
+    }
+}
+
+void CZbRptDoc::MakeDefaultColumns(FormDefinition& def)
+{
+    def.m_columns.clear();
+    for (int i = 0; i < 6; ++i) {
+        def.m_columns.append(
+            FormColumn(i + 1, 303, 0, 0, QStringLiteral("%1/STRING DIGIT/MID").arg(QString::fromUtf8(kLevelNames[i]))));
+    }
+    def.m_columns.append(FormColumn(140, 1212, 0, 0, QStringLiteral("科目码/STRING DIGIT/LEFT")));
+    def.m_columns.append(FormColumn(44, 707, 0, 0, QStringLiteral("单位码/STRING DIGIT/LEFT")));
+    def.m_columns.append(FormColumn(130, 2929, 0, 0, QStringLiteral("名    称/STRING/LEFT")));
+    const bool qkd = IsQkdEdition();
+    for (const QString& spec : FormulaColumns(qkd, m_formEntry.nForm, RoleAccounts(m_pDatabase))) {
+        const bool percent = spec.contains(QStringLiteral("/21/"));
+        def.m_columns.append(FormColumn(100, percent ? 606 : 1515, percent ? 0 : 2, percent ? 1 : 2, spec));
+    }
+    CLxDoc::MakeDefaultColumns(def);
+}
+
+int CZbRptDoc::GetColumnVisibility(const FormDefinition& def, int column)
+{
+    return def.m_columns.value(column).ColumnId() == kNameColumn ? 1 : 2;
+}
+
+void CZbRptDoc::MakeDefaultNotes(FormDefinition& def)
+{
+    const struct {
+        int tail;
+        int position;
+        const char* note;
+        const char* words;
+    } notes[] = {
+        {0, 0, "限制0", "编表单位"},    {0, 46, "报告期", "系统生成"},   {0, 85, "限制1", "金额单位"},
+        {1, 50, "页码", "第 #pp 页"},   {1, 51, "套打页码", "#pp"},      {1, 0, "主管前导", "主管："},
+        {1, 10, "主管名", "系统生成"},  {1, 80, "制表员前导", "制表："}, {1, 88, "操作员(制表)", "系统生成"},
+    };
+    def.m_notes.clear();
+    for (const auto& n : notes) {
+        def.m_notes.append(
+            FormNote(n.tail, 0, n.position, 1, 0, QString::fromUtf8(n.note), QString::fromUtf8(n.words)));
+    }
+}
+
+bool CZbRptDoc::IsReadOnly()
+{
+    return true;
+}
+
+bool CZbRptDoc::AskQueryParameters(int)
+{
+    ReportOpenDialog dialog(m_itemKind, m_index, m_level, m_amountUnit, (m_own ? 1 : 0) + (m_lower ? 2 : 0),
+                            m_unreviewed ? 1 : 0, m_month, m_department, m_subject, m_unit, IsQkdEdition(),
+                            m_pDatabase);
+    if (dialog.DoModal() != fw::IDOK) {
+        return false;
+    }
+    m_itemKind = dialog.m_kind;
+    m_index = dialog.m_index;
+    m_level = dialog.m_level;
+    m_amountUnit = dialog.m_amountUnit;
+    m_own = dialog.m_own;
+    m_lower = dialog.m_lower;
+    m_unreviewed = dialog.m_unreviewed;
+    m_month = dialog.m_month;
+    m_department = dialog.m_department;
+    m_subject = dialog.m_subject;
+    m_unit = dialog.m_unit;
+    QueryTexts() = QStringList{m_month,
+                               m_department,
+                               m_subject,
+                               m_unit,
+                               QString::number(m_itemKind),
+                               QString::number(m_index),
+                               QString::number(m_level),
+                               QString::number(m_own ? 1 : 0),
+                               QString::number(m_lower ? 1 : 0),
+                               QString::number(m_amountUnit),
+                               QString::number(m_unreviewed ? 1 : 0)};
+    return true;
+}
+
+int CZbRptDoc::IndexDimension(int slot) const
+{
+    static const int dims[4][2] = {{0, -1}, {4, -1}, {0, 4}, {4, 0}};
+    return slot < 2 && m_index >= 0 && m_index < 4 ? dims[m_index][slot] : -1;
+}
+
+StatementQuery CZbRptDoc::BuildQuery() const
+{
+    StatementQuery q;
+    q.month = m_month;
+    q.itemKind = m_itemKind;
+    if (m_itemKind >= 4) {
+        q.groupFilter[0] = m_itemKind - 4;
+        q.codeFilter[0] = m_subject;
+    }
+    if (!m_unit.isEmpty()) {
+        q.groupFilter[4] = 9;
+        q.codeFilter[4] = m_unit;
+    }
+    for (int slot = 0; slot < 2; ++slot) {
+        if (IndexDimension(slot) >= 0) {
+            q.indexDimension[IndexDimension(slot)] = true;
+        }
+    }
+    q.department = m_department;
+    q.ownData = m_own;
+    q.lowerData = m_lower;
+    q.includeUnreviewed = m_unreviewed;
+    q.qkdEdition = IsQkdEdition();
+    return q;
+}
+
+void CZbRptDoc::SetReportCaptions()
+{
+    CLxApp* app = GetApp();
+    QString unitName = app ? app->GetOperEnv().GetUnitName() : QString();
+    if (m_pDatabase) {
+        CCkKm item;
+        if (m_unit.size() > 1) {
+            item.KNO = QStringLiteral("9") + m_unit;
+            if (item.Select(m_pDatabase, CCkKm::kExact) > 0) {
+                unitName = item.NA;
+            }
+        } else if (!m_department.isEmpty()) {
+            item.KNO = QStringLiteral("8") + m_department;
+            if (item.Select(m_pDatabase, CCkKm::kExact) > 0) {
+                unitName = item.NA;
+            }
+        }
+    }
+    m_captions[0] = QStringLiteral("编表单位：%1").arg(unitName);
+    // Amounts in fen are captioned as such.
+    const QString unit = m_amountUnit == 0 ? QStringLiteral("分")
+                                           : QString::fromUtf8(kAmountUnits[qBound(0, m_amountUnit, 6)]);
+    m_captions[1] = QStringLiteral("金额单位：%1").arg(unit);
+}
+
+void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
+{
+    items.clear();
+    if (d < 0 || !m_pDatabase) {
+        return;
+    }
+    const StatementQuery q = BuildQuery();
+    QString where;
+    const bool filtered = q.groupFilter[d] >= 0;
+    if (filtered) {
+        where = QStringLiteral("Where Rtrim(KNO) Like '%1%2*'").arg(q.groupFilter[d]).arg(SqlEscape(q.codeFilter[d]));
+        if (d == 0) {
+            where += QStringLiteral(" And Len(Rtrim(KNO))<=%1").arg(DimCodeLength(q.groupFilter[d], m_level) + 1);
+        }
+    } else if (d == 0) {
+        QList<int> groups;
+        switch (m_itemKind) {
+        case 1:
+            groups = {0, 1, 2};
+            break;
+        case 2:
+            groups = {3, 4};
+            break;
+        case 3:
+            groups = {3, 4, 5};
+            break;
+        default:
+            groups = {0, 1, 2, 3, 4, 5};
+            break;
+        }
+        QStringList conditions;
+        for (int g : groups) {
+            conditions << QStringLiteral("(Left(KNO,1)='%1' And Len(Rtrim(KNO))<=%2)").arg(g).arg(DimCodeLength(g, m_level) + 1);
+        }
+        where = QStringLiteral("Where ") + conditions.join(QStringLiteral(" Or "));
+    } else if (d == 4) {
+        where = QStringLiteral("Where Left(KNO,1)='9'");
+    }
+    CCkKm().LoadArray(m_pDatabase, items, CCkKm::kExact, where.isEmpty() ? QStringLiteral(" ") : where,
+                      QStringLiteral("Order By KNO"));
+    if (!filtered && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From PM Where KNO%1=''").arg(d)) > 0) {
+        CCkKm none(QStringLiteral("--"));
+        none.NA = QStringLiteral("*** *** ***");
+        items.insert(0, none);
+    }
+}
+
+void CZbRptDoc::AddGroupTotalRows()
+{
+    const int nameColumn = FindShownColumn(kNameColumn);
+    if (m_index != 0 || m_itemKind == 0 || nameColumn < 0) {
+        return;
+    }
+    QStringList keys;
+    if (IsQkdEdition()) {
+        keys << QString();
+    } else if (m_itemKind >= 4) {
+        keys << QString::number(m_itemKind - 4);
+    } else if (m_itemKind == 1) {
+        keys << QStringLiteral("0") << QStringLiteral("1") << QStringLiteral("2") << QString();
+        if (m_pDatabase && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9140 And CsN=2")) > 0) {
+            keys << SelectText(m_pDatabase, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9140 And CsN=2"));
+        }
+    } else {
+        keys << QStringLiteral("3") << QStringLiteral("4") << QStringLiteral("5") << QString();
+    }
+    const char* captions[] = {"一般预算收入合计", "基金预算收入合计", "上划收入合计",
+                              "一般预算支出合计", "基金预算支出合计", "其他项目合计"};
+    const int hidden = m_nShown + kItemCell;
+    for (int k = 0; k < keys.size(); ++k) {
+        const QString& key = keys[k];
+        QStringList row;
+        QString mark;
+        MakeBlankRow(row, mark);
+        row[hidden] = key;
+        const bool fifth = m_itemKind == 1 && k == 4;
+        if (fifth) {
+            row[nameColumn] = QStringLiteral("    其中：地方财政收入");
+        } else if (key.isEmpty()) {
+            row[nameColumn] = QStringLiteral("    合    计");
+        } else {
+            row[nameColumn] = QStringLiteral("    ") + QString::fromUtf8(captions[key.toInt() % 6]);
+        }
+        if (key.size() == 1 && !fifth) {
+            int last = -1;
+            for (int r = 0; r < m_rows.size(); ++r) {
+                if (m_rows[r].value(hidden).startsWith(key)) {
+                    last = r;
+                }
+            }
+            if (last < 0) {
+                continue;   // no row of the group
+            }
+            m_rows.insert(last + 1, row);
+            m_rowMarks.insert(last + 1, mark);
+        } else {
+            m_rows.append(row);
+            m_rowMarks.append(mark);
+        }
+    }
+}
+
+void CZbRptDoc::EvaluateFormulas()
+{
+    QList<int> columns;
+    QStringList formulas;
+    for (int i = 0; i < m_shownMap.size(); ++i) {
+        const FormColumn& column = m_definition.m_columns.value(m_shownMap[i]);
+        const FormColumnSpec spec = column.ParseSpec();
+        if (spec.IsNumber() && !spec.formula.isEmpty()) {
+            columns << i;
+            formulas << spec.formula;
+        }
+    }
+    StatementCalculator calc(m_data, kDivisors[qBound(0, m_amountUnit, 6)]);
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        calc.SelectDataFile(m_pDatabase->GetName());
+    }
+    for (int r = 0; r < m_rows.size();) {
+        QStringList& row = m_rows[r];
+        calc.m_rowCodes = QStringList{row.value(m_nShown + kItemCell), QString(), QString(), QString(),
+                                      row.value(m_nShown + kUnitCell)};
+        // A group or grand total row sums its group: its key is a prefix.
+        bool any = false;
+        for (int k = 0; k < columns.size(); ++k) {
+            QString result;
+            int type = 0;
+            calc.SetErrorCode(0);
+            if (calc.Evaluate(result, type, formulas[k])) {
+                const double value = result.toDouble();
+                any = any || std::fabs(value) > 0.000001;
+                row[columns[k]] = std::fabs(value) > 0.000001 ? result : QString();
+            } else {
+                // The calculator's error stands in the cell.
+                int code = calc.GetErrorCode();
+                QString message;
+                int position = 0;
+                calc.GetErrorText(code, message, position);
+                row[columns[k]] = message.isEmpty() ? QStringLiteral("错误%1").arg(code) : message;
+                any = true;
+            }
+        }
+        if (!any) {
+            m_rows.removeAt(r);
+            m_rowMarks.removeAt(r);
+            continue;
+        }
+        ++r;
+    }
+}
+
+void CZbRptDoc::LoadRows()
+{
+    SetReportCaptions();
+    WaitPopup wait;
+    m_rows.clear();
+    m_rowMarks.clear();
+    if (!m_pDatabase) {
+        return;
+    }
+    CLxApp* app = GetApp();
+    const QString previous = app ? app->GetOperEnv().GetAdjacentYearFile(true) : QString();
+    m_data.Query(BuildQuery(), m_pDatabase, previous);
+    CCkKmArray slots[2];
+    for (int slot = 0; slot < 2; ++slot) {
+        LoadDimensionItems(IndexDimension(slot), slots[slot]);
+    }
+    const int nameColumn = FindShownColumn(kNameColumn);
+    const int itemCodeColumn = FindShownColumn(40);
+    const int unitCodeColumn = FindShownColumn(44);
+    const auto addRow = [&](const CCkKm& first, const CCkKm* second) {
+        QStringList row;
+        QString mark;
+        MakeBlankRow(row, mark);
+        const CCkKm& shown = second ? *second : first;
+        const int depth = qMax(0, DimCodeLevel(shown.KNO)) + (second ? 1 : 0);
+        if (nameColumn >= 0) {
+            row[nameColumn] = QString(depth * 2, u' ') + shown.NA;
+        }
+        for (const CCkKm* item : {&first, second}) {
+            if (item == nullptr) {
+                continue;
+            }
+            const bool unit = item->KNO.startsWith(u'9') && (item == &first ? IndexDimension(0) : IndexDimension(1)) == 4;
+            const QString code = item->KNO == QLatin1String("--") ? item->KNO : item->KNO.mid(1);
+            if (unit) {
+                row[m_nShown + kUnitCell] = item->KNO;
+                if (unitCodeColumn >= 0) {
+                    row[unitCodeColumn] = code;
+                }
+            } else {
+                row[m_nShown + kItemCell] = item->KNO;
+                if (itemCodeColumn >= 0) {
+                    row[itemCodeColumn] = code;
+                }
+            }
+        }
+        m_rows.append(row);
+        m_rowMarks.append(mark);
+    };
+    for (const CCkKm& first : slots[0]) {
+        addRow(first, nullptr);
+        for (const CCkKm& second : slots[1]) {
+            addRow(first, &second);
+        }
+    }
+    AddGroupTotalRows();
+    EvaluateFormulas();
+}
+
+void CZbRptDoc::CalculateFormulaColumns()
+{
+}

@@ -1,0 +1,303 @@
+#include "treasury/StatementData.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+struct SourceTable {
+    const char* table;
+    const char* sums;
+    const char* texts;
+    const char* groups;
+};
+
+// The sum, text and group lists of each table; "%1" is the month.
+const SourceTable kSources[] = {
+    {"PM",
+     "Sum(f*my),Sum(iif(f=1 And Cer<>'' And TT='%1',my,0)),Sum(iif(f=-1 And Cer<>'' And TT='%1',my,0)),"
+     "Sum(iif(f=1 And Cer<>'',my,0)),Sum(iif(f=-1 And Cer<>'',my,0))",
+     "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),'',Rtrim(KNO4),Rtrim(Jc),Rtrim(bz)",
+     "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO4),Rtrim(Jc),Rtrim(bz)"},
+    {"YsZb", "Sum(my),Sum(iif(TT='%1',my,0)),Sum(iif(TT='%1',my,0)),Sum(my),Sum(my)",
+     "'',Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),'',Rtrim(KNO4),Rtrim(Jc),lb+op",
+     "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO4),Rtrim(Jc),lb+op"},
+    {"YsMoney", "Sum(my),Sum(iif(TT='%1',my,0)),Sum(iif(TT='%1',my,0)),Sum(my),Sum(my)",
+     "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),'',Rtrim(KNO4),'0',Rtrim(Fs)",
+     "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO4),Rtrim(Fs)"},
+};
+
+QString CommonFilter(const StatementQuery& q)
+{
+    QString where = QStringLiteral("Where TT<='%1'").arg(SqlEscape(q.month));
+    for (int d = 0; d < 5; ++d) {
+        if (q.groupFilter[d] >= 0) {
+            // A typed "*" or "?" stays a wildcard of the pattern.
+            where += QStringLiteral(" And KNO%1 Like '%2%3*'").arg(d).arg(q.groupFilter[d]).arg(SqlEscape(q.codeFilter[d]));
+        }
+    }
+    switch (q.itemKind) {
+    case 1:
+        where += QStringLiteral(" And Left(KNO0,1)>='0' And Left(KNO0,1)<='2'");
+        break;
+    case 2:
+        where += QStringLiteral(" And Left(KNO0,1)>='3' And Left(KNO0,1)<='4'");
+        break;
+    case 3:
+        where += QStringLiteral(" And Left(KNO0,1)>='3' And Left(KNO0,1)<='5'");
+        break;
+    default:
+        break;
+    }
+    if (!q.department.isEmpty()) {
+        where += QStringLiteral(" And KNO1 Like '8%1*'").arg(SqlEscape(q.department));
+    }
+    return where;
+}
+
+// Field 0 of an argument against a key: equal, or equal up to a "-" that
+// starts a sub-account; "*" and "?" are wildcards.
+bool KeyMatches(const QString& field, const QString& key)
+{
+    if (!field.contains(u'*') && !field.contains(u'?')) {
+        return key == field || (key.startsWith(field) && key.at(field.size()) == u'-');
+    }
+    QString pattern = QRegularExpression::escape(field);
+    pattern.replace(QStringLiteral("\\*"), QStringLiteral(".*")).replace(QStringLiteral("\\?"), QStringLiteral("."));
+    const QRegularExpression re(QStringLiteral("^%1(-.*)?$").arg(pattern));
+    return re.match(key).hasMatch();
+}
+
+bool FieldMatches(int index, const QString& field, const QString& text)
+{
+    if (field.isEmpty()) {
+        return true;
+    }
+    for (const QString& alternative : field.split(u';')) {
+        if (index == 0 ? KeyMatches(alternative, text) : text.startsWith(alternative)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void StatementData::Clear()
+{
+    for (QStringList& t : texts) {
+        t.clear();
+    }
+    for (QList<double>& s : sums) {
+        s.clear();
+    }
+    previousMissing = false;
+}
+
+QString StatementData::IndicatorClass(const QString& lbOp)
+{
+    const QString v = lbOp.trimmed();
+    if (v == QLatin1String("000")) {
+        return QStringLiteral("0");
+    }
+    if (v == QLatin1String("110") || v == QLatin1String("111")) {
+        return QStringLiteral("1");
+    }
+    if (v == QLatin1String("220")) {
+        return QStringLiteral("2");
+    }
+    if (v.startsWith(QLatin1String("10"))) {
+        return QStringLiteral("3");
+    }
+    if (v.startsWith(QLatin1String("20"))) {
+        return QStringLiteral("4");
+    }
+    if (v == QLatin1String("119")) {
+        return QStringLiteral("5");
+    }
+    if (v == QLatin1String("229")) {
+        return QStringLiteral("6");
+    }
+    if (v == QLatin1String("001")) {
+        return QStringLiteral("7");
+    }
+    if (v == QLatin1String("221")) {
+        return QStringLiteral("8");
+    }
+    return QString();
+}
+
+QStringList StatementData::Statements(const StatementQuery& q)
+{
+    const QString where = CommonFilter(q);
+    QString jc;
+    if (!(q.ownData && q.lowerData)) {
+        jc = QStringLiteral(" And JC='%1'").arg(q.lowerData && !q.ownData ? 1 : 0);
+    }
+    QStringList statements;
+    for (int t = 0; t < 3; ++t) {
+        if (t == 1 && q.qkdEdition) {
+            continue;
+        }
+        const SourceTable& s = kSources[t];
+        QString sql = QStringLiteral("Select %1,%2 From %3 %4")
+                          .arg(QString::fromLatin1(s.sums).arg(SqlEscape(q.month)), QString::fromLatin1(s.texts),
+                               QString::fromLatin1(s.table), where);
+        if (!q.includeUnreviewed) {
+            sql += t == 2 ? QStringLiteral(" And OPNO1<>''") : QStringLiteral(" And MK='4'");
+        }
+        if (t != 2) {
+            sql += jc;
+        }
+        sql += QStringLiteral(" Group By %1").arg(QString::fromLatin1(s.groups));
+        statements << sql;
+    }
+    return statements;
+}
+
+void StatementData::ReadFile(const StatementQuery& q, int pass, CDaoDatabase* db)
+{
+    const QStringList statements = Statements(q);
+    int t = 0;
+    for (const QString& sql : statements) {
+        // The extra-budgetary edition skips the indicator rows.
+        const int table = q.qkdEdition && t >= 1 ? t + 1 : t;
+        ++t;
+        LX_Dbset set(0, 5, 8, db);
+        for (int i = 0; i < 5; ++i) {
+            set.m_doubleNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+        }
+        for (int i = 0; i < 8; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1005 + i);
+        }
+        set.Open(dbOpenSnapshot, sql);
+        while (!set.IsEOF()) {
+            int source = table;
+            QString cls = set.m_texts[7];
+            if (table == 1) {
+                cls = IndicatorClass(cls);
+            } else if (table == 2) {
+                const int fs = cls.toInt();
+                source = fs < 8 ? DirectSlips : fs == 8 ? QuotaSlips : fs == 9 ? ClearingSlips : fs - 5;
+                cls = QStringLiteral("0");
+            }
+            const QString account = set.m_texts[0];
+            texts[0] << QStringLiteral("%1%2%3").arg(pass).arg(source).arg(account.isEmpty() ? QString() : u'-' + account);
+            for (int d = 0; d < 5; ++d) {
+                const QString code = set.m_texts[1 + d];
+                texts[1 + d] << (code.isEmpty() && q.indexDimension[d] && d != 3 ? QStringLiteral("--") : code);
+            }
+            texts[6] << set.m_texts[6];
+            texts[7] << cls;
+            for (int i = 0; i < 5; ++i) {
+                sums[i] << set.m_doubles[i];
+            }
+            set.MoveNext();
+        }
+    }
+}
+
+void StatementData::Query(const StatementQuery& query, CDaoDatabase* year, const QString& previousPath)
+{
+    Clear();
+    ReadFile(query, 0, year);
+    if (previousPath.isEmpty()) {
+        return;
+    }
+    CDaoDatabase previous;
+    if (!OpenDatabaseReadOnly(&previous, previousPath)) {
+        previousMissing = true;
+        fw::AfxMessageBox(QStringLiteral("上年数据文件“%1”不能打开，上年的数据按0计算。").arg(previousPath),
+                          fw::MB_ICONINFORMATION);
+        return;
+    }
+    ReadFile(query, 1, &previous);
+}
+
+QString StatementData::CompleteName(const QString& letters)
+{
+    const QString name = letters.toLower();
+    if (name.isEmpty()) {
+        return QString();
+    }
+    const QChar first = name.at(0);
+    if (first == u'n' || first == u'f') {
+        if (name.size() == 1) {
+            return QString(first) + u'j';
+        }
+        const QString two = name.left(2);
+        if (two.contains(u'j')) {
+            return QString(first) + u'j';
+        }
+        if (two.contains(u'd')) {
+            return QString(first) + u'd';
+        }
+        return QString();
+    }
+    if (first != u'y') {
+        return QString();
+    }
+    if (name.size() == 1) {
+        return QStringLiteral("yjm");
+    }
+    const QString three = name.left(3);
+    const QChar second = three.contains(u'j') ? u'j' : three.contains(u'd') ? u'd' : QChar();
+    const QChar third = three.contains(u'c') ? u'c' : three.contains(u'm') ? u'm' : QChar();
+    if (second.isNull() && third.isNull()) {
+        return QString();
+    }
+    return QStringLiteral("y") + (second.isNull() ? u'j' : second) + (third.isNull() ? u'm' : third);
+}
+
+double StatementData::Fetch(const QString& name, const QString& argument, bool yearToDate, const QStringList& rowCodes,
+                            double divisor, bool* handled) const
+{
+    const qsizetype digit = name.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+    const QString letters = digit < 0 ? name : name.left(digit);
+    const QString classes = digit < 0 ? QString() : name.mid(digit);
+    const QString completed = CompleteName(letters);
+    if (handled) {
+        *handled = !completed.isEmpty();
+    }
+    if (completed.isEmpty()) {
+        return 0.0;
+    }
+    const double sign = completed.at(1) == u'j' ? 1.0 : -1.0;
+    const QStringList fields = argument.split(u'\\');
+    double total = 0.0;
+    for (int e = 0; e < Size(); ++e) {
+        if (digit >= 0 && !classes.contains(texts[7][e])) {
+            continue;
+        }
+        bool match = true;
+        for (int f = 0; f < fields.size() && f < 8 && match; ++f) {
+            match = FieldMatches(f, fields[f], texts[f][e]);
+        }
+        for (int d = 0; d < 5 && match; ++d) {
+            const QString code = rowCodes.value(d);
+            match = code.isEmpty() || texts[1 + d][e].startsWith(code);
+        }
+        if (!match) {
+            continue;
+        }
+        const double debits = sums[yearToDate ? 3 : 1][e];
+        const double credits = sums[yearToDate ? 4 : 2][e];
+        switch (completed.at(0).unicode()) {
+        case u'n':
+            total += sign * (debits - credits);
+            break;
+        case u'f':
+            total += sign > 0 ? debits : credits;
+            break;
+        default:
+            total += sign * (completed.at(2) == u'c' ? sums[0][e] - debits + credits : sums[0][e]);
+            break;
+        }
+    }
+    return divisor == 0.0 ? total : total / divisor;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The data set of the revenue and expenditure statement: grouped sums of the
+// journal (PM), the indicator rows (YsZb) and the payment slips (YsMoney) of
+// this year's file and of the previous year's, each sum row tagged with a
+// key and its dimension codes; and the fetch names the statement's formulas
+// use to read it ("n0(00-401,1)", "y0125678(01,1)", "ycd(00-301-1,1)" ...).
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+// What the statement asks for.
+struct StatementQuery {
+    QString month;                 // "01" … "12"
+    int itemKind = 0;              // 0 blank, 1 收入, 2 支出, 3 支出(含其他项目), 4 to 9 item group kind − 4
+    int groupFilter[5] = {-1, -1, -1, -1, -1};   // per dimension KNO0 … KNO4: group digit, -1 none
+    QString codeFilter[5];         // per dimension: the code (without group digit) its items begin with
+    bool indexDimension[5] = {false, false, false, false, false};
+    QString department;            // without its group digit, "" none
+    bool ownData = true;           // JC '0'
+    bool lowerData = false;        // JC '1'
+    bool includeUnreviewed = false;
+    bool qkdEdition = false;       // the extra-budgetary edition reads no indicator rows
+};
+
+class StatementData {
+public:
+    // The sources of the key's second digit.
+    enum Source { Journal = 0, Indicators = 1, DirectSlips = 2, QuotaSlips = 3, ClearingSlips = 4 };
+
+    // Reads this year's file, then the previous year's (previousPath "" when
+    // there is none). A previous file that does not open is named in one
+    // information message and its figures read 0; it is opened read-only.
+    void Query(const StatementQuery& query, CDaoDatabase* year, const QString& previousPath);
+    // The statements Query runs on each file, in order (for the tests and
+    // the benchmark's reference).
+    static QStringList Statements(const StatementQuery& query);
+
+    // The class digit of an indicator row's LB + OP; "" for none.
+    static QString IndicatorClass(const QString& lbOp);
+
+    // The value of a fetch: name as written ("nd0", "ycd", "f"), its first
+    // argument, whether ",1" (the year to date) was given, the row's codes
+    // of dimensions KNO0 … KNO4 ("" any) and the amount unit's divisor.
+    // handled is FALSE for a name that is no fetch of the statement data.
+    double Fetch(const QString& name, const QString& argument, bool yearToDate, const QStringList& rowCodes,
+                 double divisor, bool* handled) const;
+    // The completed name ("nj", "nd", "fj", "yjm", "ydc" ...), "" when the
+    // name cannot be completed.
+    static QString CompleteName(const QString& letters);
+
+    int Size() const { return int(texts[0].size()); }
+    void Clear();
+
+    // texts[0] key, [1..5] KNO0, KNO1, KNO2, "", KNO4, [6] JC, [7] class.
+    QStringList texts[8];
+    QList<double> sums[5];
+    // The previous year's file was asked for but did not open.
+    bool previousMissing = false;
+
+private:
+    void ReadFile(const StatementQuery& query, int pass, CDaoDatabase* db);
+};
