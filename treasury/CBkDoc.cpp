@@ -4,7 +4,6 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "forms/CForthView.h"
-#include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
 #include "ledger/CZwSubt.h"
@@ -19,6 +18,8 @@
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "treasury/BankAccountRow.h"
+#include "treasury/CBkChildFrm.h"
+#include "treasury/CBkListView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
 #include "ui/CLxListView.h"
@@ -94,7 +95,7 @@ CBkDoc::~CBkDoc() = default;
 CLxDocTemplate* CBkDoc::CreateTemplate(int moduleNumber)
 {
     auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CBkDoc; }, [] { return new CFormChildFrm; }, [] { return new CForthView; },
+        IDR_LEDGER, [] { return new CBkDoc; }, [] { return new CBkChildFrm; }, [] { return new CBkListView; },
         kTemplate, 0);
     t->m_nModule = moduleNumber;
     for (const FormInfo& f : kForms) {

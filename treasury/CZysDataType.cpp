@@ -23,6 +23,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "treasury/CBkDoc.h"
 #include "treasury/CYsBankDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
@@ -47,6 +48,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         {230, &CYsBankDoc::CreateTemplate},
+        {231, &CBkDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
     };

@@ -5,6 +5,7 @@
 // views, documents, templates, module windows and the application.
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
+#include "treasury/CBkDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
@@ -91,6 +92,13 @@ const Unoffered kUnoffered[] = {
     {44412, "指标文书打印页面设置 ...", "the budget-indicator module's settings menu"},
     {44416, "载入上级提供的收入数据 ...", "the treasury menu of the other editions (321)"},
     {44422, "存盘时套打凭证", "the context menu of the appropriation slip list, which is not built yet"},
+    {43125, "套打银行凭证", "the slip list's context menu, in a file with expenditure roles (SlipFormWindowTest)"},
+    {44410, "套打单位开户行凭证", "the slip list's context menu, in a file with expenditure roles (SlipFormWindowTest)"},
+    {44411, "套打付款行凭证", "the slip list's context menu, in a file with expenditure roles (SlipFormWindowTest)"},
+    {44403, "复核", "the slip list's context menu, in a file with expenditure roles (SlipFormWindowTest)"},
+    {44404, "取消复核", "the slip list's context menu, in a file with expenditure roles (SlipFormWindowTest)"},
+    {44402, "简省格式", "the slip form's context menu, in a file with expenditure roles (SlipFormWindowTest)"},
+    {44408, "名称前显示代码", "the slip form's context menu, in a file with expenditure roles (SlipFormWindowTest)"},
     {44421, "拷贝当前数据文件 ...", "the budget-indicator module's settings menu (department-budget edition)"},
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
@@ -356,8 +364,10 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
                 // The slip card needs the expenditure roles this file has not
                 // bound: it says so and stays shut.
-                const bool refused = templateNumber == CYsBkDoc::kTemplate;
-                if (refused) {
+                const bool refused = templateNumber == CYsBkDoc::kTemplate || templateNumber == CBkDoc::kTemplate;
+                if (templateNumber == CBkDoc::kTemplate) {
+                    ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
+                } else if (refused) {
                     ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
                     ui.ExpectMessage(QStringLiteral("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::IDOK);
                 }
