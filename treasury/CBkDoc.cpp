@@ -23,8 +23,8 @@
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
 #include "ui/CLxListView.h"
-#include "vouchers/VoucherStore.h"
 #include "ui/WaitPopup.h"
+#include "vouchers/VoucherStore.h"
 
 #include <cmath>
 
@@ -49,8 +49,9 @@ QString FormTitle(int form)
     return QString();
 }
 
-// One item code: 1 exists, 2 exists and is of the lowest level; 0 missing.
-int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr)
+} // namespace
+
+int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name)
 {
     CCkKm item(code);
     if (code.size() <= 1 || item.Select(db, CCkKm::kExact) != 1) {
@@ -62,6 +63,8 @@ int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr)
     CCkKm subtree(code);
     return subtree.Select(db, CCkKm::kSubtree) == 1 ? 2 : 1;
 }
+
+namespace {
 
 QString CurrentOperatorNo()
 {

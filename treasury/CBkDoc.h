@@ -100,6 +100,9 @@ public:
                             PaymentSlipRow& line);
 
     // ---- helpers for the views -----------------------------------------------
+    // An item code: 0 missing, 1 there, 2 there and of the lowest level;
+    // the item's name into name when it is there.
+    static int ItemState(const QString& code, CDaoDatabase* db, QString* name = nullptr);
     int FormKind() const { return formNumber % 10; }
     bool IsExistingSlip() const { return m_nLoad != 0; }
     // The kind of a shown column, 0 when out of range.

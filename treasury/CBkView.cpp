@@ -3,7 +3,6 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "forms/FormNote.h"
-#include "multidim/CCkKm.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/DimItemListDialog.h"
 #include "multidim/KeySubjectRole.h"
@@ -49,25 +48,6 @@ int GroupOfKind(int kind)
     default:
         return 9;
     }
-}
-
-// An item and the count of its subtree; the name of the first found.
-int SubtreeCount(const QString& code, QString* name)
-{
-    CCkKm item(code);
-    CDaoDatabase* db = GetYearDatabase();
-    const int count = item.Select(db, CCkKm::kSubtree);
-    if (name) {
-        *name = count > 0 ? item.NA : QString();
-    }
-    return count;
-}
-
-bool IsLeafItem(const QString& code)
-{
-    CCkKm item(code);
-    CDaoDatabase* db = GetYearDatabase();
-    return code.size() > 1 && item.Select(db, CCkKm::kExact) == 1 && SubtreeCount(code, nullptr) == 1;
 }
 
 // "4-20101": the group digit and the code.
@@ -237,17 +217,16 @@ void CBkView::OnSlipNumberChanged(const QString& text, int row, int col, const Q
 void CBkView::OnUnitFieldChanged(const QString& text, int row, int col, const QString& area)
 {
     CBkDoc* doc = GetSlipDocument();
-    const QString code = QStringLiteral("9") + text;
-    CCkKm item(code);
-    const bool exists = !text.isEmpty() && item.Select(doc->m_pDatabase, CCkKm::kExact) == 1;
-    if (exists && SubtreeCount(code, nullptr) == 1) {
-        doc->unitName = item.NA;
+    QString name;
+    const int state = text.isEmpty() ? 0 : CBkDoc::ItemState(QStringLiteral("9") + text, doc->m_pDatabase, &name);
+    if (state == 2) {
+        doc->unitName = name;
         Mark(row, col, area) = u'0';
         doc->SetCellText(row, col, area == u"HEAD" ? u"HEAD" : u"FOOT", text);
         return;
     }
     fw::MessageBeep();
-    doc->unitName = exists ? item.NA : QString();
+    doc->unitName = name;
     Mark(row, col, area) = u'1';
 }
 
@@ -338,9 +317,9 @@ void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
     }
     const QString code = QString::number(group) + text;
     QString name;
-    const int count = SubtreeCount(code, &name);
+    const int state = CBkDoc::ItemState(code, db, &name);
     QChar& mark = Mark(row, col, QStringLiteral("TEXT"));
-    if (count == 1 || text.isEmpty()) {
+    if (state == 2 || text.isEmpty()) {
         mark = u'0';
     } else {
         mark = u'1';
@@ -539,7 +518,7 @@ bool CBkView::OnEnterKey()
         const QString name = FieldName(nCurRow, nCurCol, szCurArea);
         if (name == u"单位" || name == u"部门") {
             doc->UpdateNotes(0);
-            assist = !IsLeafItem(name == u"单位" ? doc->header.KNO4 : doc->header.KNO1);
+            assist = CBkDoc::ItemState(name == u"单位" ? doc->header.KNO4 : doc->header.KNO1, db) != 2;
         } else if (name == u"付款" || name == u"收款") {
             doc->UpdateNotes(0);
             BankAccountRow account;
@@ -565,7 +544,7 @@ bool CBkView::OnEnterKey()
                     doc->Hidden(nCurRow, CBkDoc::kBudgetCode) = QString::number(group) + cell;
                 }
             }
-            assist = !IsLeafItem(QString::number(group) + cell);
+            assist = CBkDoc::ItemState(QString::number(group) + cell, db) != 2;
         }
     }
     if (!assist) {

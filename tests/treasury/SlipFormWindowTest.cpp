@@ -12,6 +12,7 @@
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/treasury/SlipFormFixture.h"
+#include "treasury/BankAccountList.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/CBkChildFrm.h"
 #include "treasury/CBkListView.h"
@@ -559,6 +560,162 @@ TEST_F(SlipWindow, PrintedPagesCarryTheSlipNumberAndPage)
             EXPECT_EQ(page.count(QStringLiteral("00012")), 1) << "the number field itself is not printed";
         }
     }
+}
+
+} // namespace
+} // namespace treasurytest
+
+namespace treasurytest {
+namespace {
+
+TEST_F(SlipWindow, TheNoticePrintsOneUnitAfterAnotherAfterOneDialog)
+{
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
+                           {Line(0, k501, k320101, QStringLiteral("9101"), 5), Line(0, k501, k320101, QStringLiteral("9102"), 6),
+                            Line(0, k501, k320101, QStringLiteral("9201"), 7)},
+                           &db));
+    ASSERT_TRUE(OpenForm(1));
+    EXPECT_EQ(Items(), QStringList{QStringLiteral("00001")}) << "no new slip in the notice";
+    Select({QStringLiteral("00001")});
+    ASSERT_EQ(doc->units, (QStringList{QStringLiteral("9101"), QStringLiteral("9102"), QStringLiteral("9201")}));
+    fw::ExecuteCommand(view, ID_GO_FORWARD);
+    ASSERT_EQ(doc->unitIndex, 1);
+    EXPECT_EQ(doc->header.KNO4, QStringLiteral("9102"));
+    EXPECT_EQ(doc->GetRowCount(), 1);
+    EXPECT_EQ(doc->CellOfKind(0, CBkDoc::kAmount), QStringLiteral("6"));
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("notice"));
+    {
+        lxtest::PdfPrintHost host(folder + QStringLiteral("/n.pdf"));
+        lxtest::UiScript ui;
+        lxtest::ExpectPrintDialog(ui, {});
+        fw::ExecuteCommand(list, fw::ID_FILE_PRINT);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(doc->unitIndex, 1) << "the unit shown before is shown again";
+    EXPECT_EQ(doc->header.KNO4, QStringLiteral("9102"));
+    EXPECT_EQ(view->bPrintDirect, 0);
+    {
+        // A cancelled dialog prints nothing and leaves the unit as it was.
+        lxtest::PdfPrintHost host(folder + QStringLiteral("/c.pdf"));
+        lxtest::UiScript ui;
+        lxtest::PrintDialogAnswer cancel;
+        cancel.ok = false;
+        lxtest::ExpectPrintDialog(ui, cancel);
+        fw::ExecuteCommand(list, fw::ID_FILE_PRINT);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(doc->unitIndex, 1);
+    EXPECT_TRUE(doc->IsReadOnly());
+}
+
+class TreasurySlipWindow : public SlipWindow {
+protected:
+    void SetUp() override { Start(QStringLiteral("tvd")); }
+};
+
+TEST_F(TreasurySlipWindow, ALowerUnitsLineTakesTheAccountOfRoleTenWhenBound)
+{
+    ASSERT_TRUE(OpenForm(0));
+    TypeCell(0, CBkDoc::kUnit, QStringLiteral("201"));
+    TypeCell(0, CBkDoc::kBudgetSubject, QStringLiteral("20101"));
+    EXPECT_EQ(doc->CellOfKind(0, CBkDoc::kAccount), k501) << "role 10 has no account: role 2's";
+    Role(10, QStringLiteral("203"));
+    TypeCell(1, CBkDoc::kUnit, QStringLiteral("201"));
+    TypeCell(1, CBkDoc::kBudgetSubject, QStringLiteral("20101"));
+    EXPECT_EQ(doc->CellOfKind(1, CBkDoc::kAccount), QStringLiteral("203"));
+    TypeCell(2, CBkDoc::kUnit, QStringLiteral("101"));
+    TypeCell(2, CBkDoc::kBudgetSubject, QStringLiteral("20101"));
+    EXPECT_EQ(doc->CellOfKind(2, CBkDoc::kAccount), k501) << "a unit under 1 keeps the expenditure role";
+}
+
+} // namespace
+} // namespace treasurytest
+
+namespace treasurytest {
+namespace {
+
+TEST_F(SlipWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
+{
+    StoreSlip(0, QStringLiteral("00001"));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170412")),
+                           {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, &db));
+    ASSERT_TRUE(OpenForm(0));
+    frm->MonthCombo()->setCurrentIndex(3);
+    Q_EMIT frm->MonthCombo()->activated(3);
+    Select({QStringLiteral("新单")});
+    ASSERT_FALSE(doc->IsExistingSlip());
+    EXPECT_EQ(doc->header.DH, QStringLiteral("00003"));
+    // The payer from the picker of fiscal accounts, the payee typed.
+    GoToField(QStringLiteral("付款"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(BankAccountListDialog::IDD, [](QDialog& d) {
+            auto& picker = dynamic_cast<BankAccountListDialog&>(d);
+            ASSERT_EQ(picker.List()->GetItemCount(), 1);
+            picker.List()->SetItemSelected(0, true);
+            static_cast<fw::Dialog&>(d).OnOK();
+        });
+        Key(Qt::Key_F2);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Note(*doc, QStringLiteral("付款")), QStringLiteral("0001"));
+    EXPECT_EQ(doc->payerName, QStringLiteral("财政"));
+    TypeField(QStringLiteral("收款"), QStringLiteral("0002"));
+    TypeField(QStringLiteral("制证月"), QStringLiteral("3"));
+    TypeField(QStringLiteral("制证日"), QStringLiteral("15"));
+    // Five lines: units and subjects typed, accounts filled from the roles.
+    const char* subjects[] = {"20101", "4-20101", "20102", "4-20101", "20101"};
+    for (int r = 0; r < 5; ++r) {
+        TypeCell(r, CBkDoc::kSummary, QStringLiteral("经费%1").arg(r));
+        TypeCell(r, CBkDoc::kUnit, r % 2 ? QStringLiteral("102") : QStringLiteral("101"));
+        TypeCell(r, CBkDoc::kBudgetSubject, QString::fromUtf8(subjects[r]));
+    }
+    EXPECT_EQ(doc->CellOfKind(1, CBkDoc::kAccount), QStringLiteral("502"));
+    EXPECT_EQ(doc->CellOfKind(2, CBkDoc::kAccount), k501);
+    // The quota of the first line, from the context menu on its empty amount.
+    view->SetCurrentCell(0, doc->FindShownColumn(CBkDoc::kAmount), 0, QStringLiteral("TEXT"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(ID_ACTIVATE_CELL);
+        ui.ExpectMessage(fw::IDOK);
+        view->OnContextMenuPopup(view->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(ui.Done());
+    }
+    for (int r = 0; r < 5; ++r) {
+        TypeCell(r, CBkDoc::kAmount, QString::number(10 * (r + 1)));
+    }
+    view->bModified = 1;
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDYES);  // the lines of role 2 are over the quota of the qkd edition
+        ASSERT_TRUE(fw::ExecuteCommand(view, fw::ID_FILE_SAVE));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Stored(QStringLiteral("DH='00003'")).size(), 5);
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO0)+'|'+Rtrim(KNO4)+'|'+Rtrim(KNO)+'|'+Rtrim(T)+'|'+Rtrim(TT) From YsMoney "
+                                   "Where DH='00003' Order By RN")),
+              (QStringList{QStringLiteral("320101|9101|501|20170315|03"), QStringLiteral("420101|9102|502|20170315|03"),
+                           QStringLiteral("320102|9101|501|20170315|03"), QStringLiteral("420101|9102|502|20170315|03"),
+                           QStringLiteral("320101|9101|501|20170315|03")}));
+    // The list shows the March slips and a fresh new slip is ready.
+    EXPECT_EQ(Items(), (QStringList{QStringLiteral("00001"), QStringLiteral("00003"), QStringLiteral("新单")}));
+    EXPECT_FALSE(doc->IsExistingSlip());
+    EXPECT_EQ(doc->header.DH, QStringLiteral("00004"));
+    EXPECT_EQ(doc->header.MNO0, QStringLiteral("0001")) << "the next slip keeps the accounts";
+
+    // The reviewer reviews both March slips and prints them on the bank's form.
+    Select({QStringLiteral("00001"), QStringLiteral("00003")});
+    ListMenu(CBkListView::ID_REVIEW);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where TT='03' And OPNO1='102'")), 6);
+    EXPECT_EQ(list->SelectedNumbers(), (QStringList{QStringLiteral("00001"), QStringLiteral("00003")}));
+    EXPECT_EQ(list->ItemImages(), (QList<int>{0, 0, 0})) << "form 0 marks vouchered slips, not reviewed ones";
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("slipscenario")) + QStringLiteral("/o.pdf");
+    {
+        lxtest::PdfPrintHost host(pdf);
+        ListMenu(CBkListView::ID_OVERLAY_PRINT);
+    }
+    EXPECT_EQ(list->ItemImages(), (QList<int>{2, 2, 0}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where DH='00003' And PR=1")), 5);
 }
 
 } // namespace
