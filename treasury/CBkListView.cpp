@@ -5,6 +5,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "treasury/CBkChildFrm.h"

@@ -720,3 +720,26 @@ TEST_F(SlipWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
 
 } // namespace
 } // namespace treasurytest
+
+namespace treasurytest {
+namespace {
+
+TEST_F(SlipWindow, PastedCodesAreCheckedAsTypedOnes)
+{
+    ASSERT_TRUE(OpenForm(0));
+    const int col = doc->FindShownColumn(CBkDoc::kBudgetSubject);
+    frm->SetActiveView(view);
+    view->SetCurrentCell(0, col, 0, QStringLiteral("TEXT"));
+    QApplication::clipboard()->setText(QStringLiteral("4-29999"));
+    view->PasteFromClipboard();
+    // Pasted into the cell as if typed: checked when the cell is left.
+    view->SetCurrentCell(0, col + 1, 0, QStringLiteral("TEXT"));
+    EXPECT_EQ(doc->m_rows[0][col], QStringLiteral("29999"));
+    EXPECT_EQ(doc->HiddenText(0, CBkDoc::kBudgetCode), QStringLiteral("429999"));
+    EXPECT_EQ(doc->m_rowMarks[0][col], u'1');
+    EXPECT_EQ(view->GetAreaFont(col, 0, QStringLiteral("TEXT")), RGB(0, 0, 255));
+    EXPECT_EQ(doc->CellOfKind(0, CBkDoc::kAccount), QStringLiteral("502")) << "the fund group's account";
+}
+
+} // namespace
+} // namespace treasurytest
