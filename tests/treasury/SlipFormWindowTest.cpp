@@ -473,6 +473,9 @@ TEST_F(SlipWindow, CodesShowAsNamesAndCopiedSubjectsKeepTheirGroup)
     Select({QStringLiteral("00001")});
     QString screen = Squeezed(ScreenText());
     EXPECT_TRUE(screen.contains(QStringLiteral("甲单位基金事务"))) << screen.toStdString();
+    // The payer and payee fields show the accounts' names; their edit boxes the codes.
+    EXPECT_TRUE(screen.contains(QStringLiteral("付款：财政收款：甲基本户"))) << screen.toStdString();
+    EXPECT_EQ(Note(*doc, QStringLiteral("付款")), QStringLiteral("0001"));
     EXPECT_FALSE(screen.contains(QStringLiteral("(20101)")));
     FormMenu(CBkView::ID_SHOW_CODE);
     EXPECT_EQ(doc->showCode, 1);
