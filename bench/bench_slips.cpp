@@ -6,7 +6,9 @@
 // 1. the next slip number, warm and as the first call on a fresh connection;
 // 2. storing a slip of 20 lines, committed;
 // 3. every quota figure of one expenditure line;
-// 4. the over-limit check of a 20-line slip.
+// 4. the over-limit check of a 20-line slip;
+// 5. the slip form loading a 50-line slip into its grid with the names of
+//    its items and account, and moving from one slip to another.
 // The files are made by a child process, so that the growth of the
 // resident set during a run is the run's own.
 #include "bench/BenchSupport.h"
@@ -19,6 +21,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "treasury/CBkDoc.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
@@ -33,6 +36,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -98,7 +102,13 @@ const char* const kRawTables =
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
     "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH);"
     "CREATE TABLE YsZb(DH TEXT,LB TEXT,KNO0 TEXT,KNO1 TEXT,KNO4 TEXT,JC TEXT,RN INTEGER,MY REAL);"
-    "CREATE INDEX YsZBi ON YsZB(KNO0,KNO1);CREATE INDEX YsZB0 ON YsZB(DH);";
+    "CREATE INDEX YsZBi ON YsZB(KNO0,KNO1);CREATE INDEX YsZB0 ON YsZB(DH);"
+    "CREATE TABLE PRG(KNO TEXT,Na TEXT,UN TEXT,Path TEXT);CREATE UNIQUE INDEX PRG0 ON PRG(KNO);"
+    "CREATE TABLE Subt(KNO TEXT,NA TEXT,OP TEXT);CREATE UNIQUE INDEX Subt0 ON Subt(KNO);";
+
+// The slip the form benchmark loads: 50 lines of a quota clearing slip.
+constexpr int kFormSlipLines = 50;
+const char* const kFormSlip = "50000";
 
 // The rows of both files, the same on each side.
 template <typename Journal, typename Slip, typename Indicator>
@@ -243,6 +253,34 @@ void BuildFiles()
     }
     for (sqlite3_stmt* s : {pm, ys, zb}) {
         sqlite3_finalize(s);
+    }
+    // The items named by the slips, and the 50-line slip of the form.
+    {
+        QStringList sql;
+        for (int i = 0; i < kUnits; ++i) {
+            sql << QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','单位%2','','')")
+                       .arg(QString::fromLatin1(Unit(i)))
+                       .arg(i);
+        }
+        for (int i = 0; i < kBudgetSubjects; ++i) {
+            sql << QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','科目%2','','')")
+                       .arg(QString::fromLatin1(BudgetSubject(i)))
+                       .arg(i);
+        }
+        for (int rn = 0; rn < kFormSlipLines; ++rn) {
+            sql << QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,"
+                                  "OPNO1,KTT,Cer,PR) VALUES('9','%1','20170310','03',%2,'拨款','501','%3','','','','%4',100,"
+                                  "'0001','0002','102','','','',0)")
+                       .arg(QLatin1String(kFormSlip))
+                       .arg(rn)
+                       .arg(QString::fromLatin1(BudgetSubject(rn)), QString::fromLatin1(Unit(rn)));
+        }
+        for (const QString& statement : sql) {
+            db.Execute(statement);
+            CheckSqlite(raw, sqlite3_exec(raw, statement.toUtf8().constData(), nullptr, nullptr, nullptr));
+        }
+        CheckSqlite(raw, sqlite3_exec(raw, "INSERT INTO Subt VALUES('501','支出','a')",
+                                      nullptr, nullptr, nullptr));
     }
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
@@ -502,6 +540,167 @@ void BM_RawQuotaCheck20Lines(benchmark::State& state)
 }
 BENCHMARK(BM_RawQuotaCheck20Lines)->Unit(benchmark::kMillisecond);
 
+// The slip form as the template opens it, on the layer file.
+std::unique_ptr<CBkDoc> OpenSlipForm(int form, CDaoDatabase* db)
+{
+    auto doc = std::make_unique<CBkDoc>();
+    doc->m_pDatabase = db;
+    doc->m_nFlag = CBkDoc::kTemplate;
+    doc->m_formEntry.nForm = form;
+    doc->m_nLoad = 1;
+    doc->InitQueryParameters();
+    doc->BuildDefinition();
+    return doc;
+}
+
+// The raw form: a slip's header and lines, each line's items with their
+// names and lowest-level check, and its account's name, as grid texts.
+class RawSlipForm {
+public:
+    explicit RawSlipForm(const QString& path) : m_db(bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas))
+    {
+        m_lines = bench::PrepareRaw(m_db, "SELECT RN,Mry,KNO,KNO0,KNO1,KNO2,KNO4,My,Fs,OPNO0,OPNO1 FROM YsMoney "
+                                          "WHERE Fs>=?1 AND Fs<=?2 AND DH=?3 ORDER BY RN");
+        m_item = bench::PrepareRaw(m_db, "SELECT Na FROM PRG WHERE KNO=?1");
+        m_below = bench::PrepareRaw(m_db, "SELECT COUNT(*) FROM PRG WHERE KNO>=?1 AND KNO<?1||'~'");
+        m_account = bench::PrepareRaw(m_db, "SELECT NA FROM Subt WHERE KNO=?1 AND OP='a'");
+    }
+    ~RawSlipForm()
+    {
+        for (sqlite3_stmt* s : {m_lines, m_item, m_below, m_account}) {
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(m_db);
+    }
+    QList<QStringList> Load(const char* first, const char* last, const char* number)
+    {
+        QList<QStringList> rows;
+        sqlite3_bind_text(m_lines, 1, first, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_lines, 2, last, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_lines, 3, number, -1, SQLITE_STATIC);
+        while (sqlite3_step(m_lines) == SQLITE_ROW) {
+            QStringList row;
+            for (int c : {1, 3, 6, 2}) {
+                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(m_lines, c));
+                const QByteArray code = v ? QByteArray(v) : QByteArray();
+                row << QString::fromUtf8(code);
+                if (code.isEmpty()) {
+                    continue;
+                }
+                sqlite3_stmt* name = c == 2 ? m_account : m_item;
+                sqlite3_bind_text(name, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(name) == SQLITE_ROW) {
+                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(name, 0)));
+                }
+                sqlite3_reset(name);
+                if (c != 2 && c != 1) {
+                    sqlite3_bind_text(m_below, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+                    sqlite3_step(m_below);
+                    row << QString::number(sqlite3_column_int(m_below, 0));
+                    sqlite3_reset(m_below);
+                }
+            }
+            row << QString::number(sqlite3_column_double(m_lines, 7), 'g', 15);
+            rows << row;
+        }
+        sqlite3_reset(m_lines);
+        return rows;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_lines = nullptr;
+    sqlite3_stmt* m_item = nullptr;
+    sqlite3_stmt* m_below = nullptr;
+    sqlite3_stmt* m_account = nullptr;
+};
+
+void BM_SlipFormLoad50Lines(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, g_layerFile);
+    const std::unique_ptr<CBkDoc> doc = OpenSlipForm(9, &db);
+    doc->slipToLoad = QLatin1String(kFormSlip);
+    g_window.emplace();
+    for (auto _ : state) {
+        doc->LoadSlip(false);
+        if (doc->GetRowCount() != kFormSlipLines) {
+            state.SkipWithError("lines missing");
+        }
+    }
+    g_growth.Keep("BM_SlipFormLoad50Lines", *g_window);
+}
+BENCHMARK(BM_SlipFormLoad50Lines)->Unit(benchmark::kMillisecond);
+
+void BM_RawSlipFormLoad50Lines(benchmark::State& state)
+{
+    RawSlipForm raw(RawFile());
+    for (auto _ : state) {
+        if (raw.Load("9", "9", kFormSlip).size() != kFormSlipLines) {
+            state.SkipWithError("lines missing");
+        }
+    }
+}
+BENCHMARK(BM_RawSlipFormLoad50Lines)->Unit(benchmark::kMillisecond);
+
+// The first load of the 50-line slip on a new connection.
+void BM_SlipFormLoad50LinesFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* db = new CDaoDatabase;
+        OpenDatabase(db, g_layerFile);
+        std::unique_ptr<CBkDoc> doc = OpenSlipForm(9, db);
+        doc->slipToLoad = QLatin1String(kFormSlip);
+        state.ResumeTiming();
+        doc->LoadSlip(false);
+        state.PauseTiming();
+        doc.reset();
+        delete db;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SlipFormLoad50LinesFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawSlipFormLoad50LinesFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawSlipForm(RawFile());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(raw->Load("9", "9", kFormSlip));
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawSlipFormLoad50LinesFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Moving between two direct-payment slips of the file (all lines of kinds
+// 0 to 3 under one number: 80 lines each).
+void BM_SlipFormMove(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, g_layerFile);
+    const std::unique_ptr<CBkDoc> doc = OpenSlipForm(0, &db);
+    int i = 0;
+    for (auto _ : state) {
+        doc->slipToLoad = QString::fromLatin1(Number(1 + i++ % 2));
+        doc->LoadSlip(false);
+    }
+}
+BENCHMARK(BM_SlipFormMove)->Unit(benchmark::kMillisecond);
+
+void BM_RawSlipFormMove(benchmark::State& state)
+{
+    RawSlipForm raw(RawFile());
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(raw.Load("0", "3", Number(1 + i++ % 2).constData()));
+    }
+}
+BENCHMARK(BM_RawSlipFormMove)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -534,6 +733,11 @@ int main(int argc, char** argv)
         bench::Compare("storing a 20-line slip", "BM_InsertSlip20Lines", "raw SQLite", "BM_RawInsertSlip20Lines");
         bench::Compare("quota figures of one line", "BM_QuotaFiguresOfALine", "raw SQLite", "BM_RawQuotaFiguresOfALine");
         bench::Compare("quota check of a 20-line slip", "BM_QuotaCheck20Lines", "raw SQLite", "BM_RawQuotaCheck20Lines");
+        bench::Compare("slip form loading a 50-line slip", "BM_SlipFormLoad50Lines", "raw SQLite",
+                       "BM_RawSlipFormLoad50Lines");
+        bench::Compare("slip form loading a 50-line slip, fresh connection", "BM_SlipFormLoad50LinesFresh",
+                       "raw SQLite", "BM_RawSlipFormLoad50LinesFresh");
+        bench::Compare("slip form moving to another slip", "BM_SlipFormMove", "raw SQLite", "BM_RawSlipFormMove");
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }
