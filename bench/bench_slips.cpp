@@ -8,7 +8,9 @@
 // 3. every quota figure of one expenditure line;
 // 4. the over-limit check of a 20-line slip;
 // 5. the slip form loading a 50-line slip into its grid with the names of
-//    its items and account, and moving from one slip to another.
+//    its items and account, and moving from one slip to another;
+// 6. the slip form saving a 20-line slip: its checks, the quota check and
+//    the store.
 // The files are made by a child process, so that the growth of the
 // resident set during a run is the run's own.
 #include "bench/BenchSupport.h"
@@ -105,6 +107,13 @@ const char* const kRawTables =
     "CREATE INDEX YsZBi ON YsZB(KNO0,KNO1);CREATE INDEX YsZB0 ON YsZB(DH);"
     "CREATE TABLE PRG(KNO TEXT,Na TEXT,UN TEXT,Path TEXT);CREATE UNIQUE INDEX PRG0 ON PRG(KNO);"
     "CREATE TABLE Subt(KNO TEXT,NA TEXT,OP TEXT);CREATE UNIQUE INDEX Subt0 ON Subt(KNO);";
+
+// The budget subjects of the slip the form saves (not named by the stored
+// slips, so that their quota holds).
+QString SaveSubject(int rn)
+{
+    return QStringLiteral("3201%1").arg(rn, 2, 10, QLatin1Char('0'));
+}
 
 // The slip the form benchmark loads: 50 lines of a quota clearing slip.
 constexpr int kFormSlipLines = 50;
@@ -267,6 +276,12 @@ void BuildFiles()
                        .arg(QString::fromLatin1(BudgetSubject(i)))
                        .arg(i);
         }
+        // The subjects of the saved slip, each with an indicator for the units.
+        for (int rn = 0; rn < kSlipLines; ++rn) {
+            sql << QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','款%2','','')").arg(SaveSubject(rn)).arg(rn);
+            sql << QStringLiteral("INSERT INTO YsZb(DH,LB,KNO0,KNO1,KNO4,JC,RN,MY) VALUES('00002','20','%1','','%2','0',0,5000)")
+                       .arg(SaveSubject(rn), QString::fromLatin1(Unit(rn)));
+        }
         for (int rn = 0; rn < kFormSlipLines; ++rn) {
             sql << QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,"
                                   "OPNO1,KTT,Cer,PR) VALUES('9','%1','20170310','03',%2,'拨款','501','%3','','','','%4',100,"
@@ -281,6 +296,15 @@ void BuildFiles()
         }
         CheckSqlite(raw, sqlite3_exec(raw, "INSERT INTO Subt VALUES('501','支出','a')",
                                       nullptr, nullptr, nullptr));
+    }
+    // What the form's save needs of the year file alone: one department, the
+    // accounts of the slip and the clerk's right to enter slips.
+    for (const char* statement :
+         {"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('801','办公室','','')",
+          "INSERT INTO YsBank(KNO,NA,BkHa,BkNo,BkNa,BkAdr,jb,Fs,DNO,KKO) VALUES('0001','财政','财政局','1','工行','','2','0','','')",
+          "INSERT INTO YsBank(KNO,NA,BkHa,BkNo,BkNa,BkAdr,jb,Fs,DNO,KKO) VALUES('0002','单位','单位','2','农行','','1','0','9100','')",
+          "INSERT INTO PWR(OPNO,PWR) VALUES('102','1161')"}) {
+        db.Execute(QString::fromUtf8(statement));
     }
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
@@ -701,6 +725,67 @@ void BM_RawSlipFormMove(benchmark::State& state)
 }
 BENCHMARK(BM_RawSlipFormMove)->Unit(benchmark::kMillisecond);
 
+constexpr int kFormSaves = 100;
+
+void BM_SlipFormSave20Lines(benchmark::State& state)
+{
+    const QString copy = bench::FreshCopy(g_folder, g_layerFile, QStringLiteral("formsave.tvd"));
+    CDaoDatabase db;
+    OpenDatabase(&db, copy);
+    const std::unique_ptr<CBkDoc> doc = OpenSlipForm(0, &db);
+    doc->m_nLoad = 0;
+    doc->header.MNO0 = QStringLiteral("0001");
+    doc->header.MNO1 = QStringLiteral("0002");
+    doc->LoadSlip(true);
+    doc->header.T = QStringLiteral("20170310");
+    for (int rn = 0; rn < kSlipLines; ++rn) {
+        if (doc->GetRowCount() <= rn) {
+            doc->AddBlankRow();
+        }
+        const auto put = [&](int kind, const QString& text) { doc->m_rows[rn][doc->FindShownColumn(kind)] = text; };
+        put(CBkDoc::kSummary, QStringLiteral("拨款"));
+        put(CBkDoc::kUnit, QString::fromLatin1(Unit(rn)).mid(1));
+        doc->Hidden(rn, CBkDoc::kUnitCode) = QString::fromLatin1(Unit(rn)).mid(1);
+        put(CBkDoc::kBudgetSubject, SaveSubject(rn).mid(1));
+        doc->Hidden(rn, CBkDoc::kBudgetCode) = SaveSubject(rn);
+        put(CBkDoc::kAccount, QStringLiteral("501"));
+        put(CBkDoc::kAmount, QStringLiteral("1"));
+    }
+    int i = 0;
+    g_window.emplace();
+    for (auto _ : state) {
+        doc->m_nLoad = 0;
+        doc->header.DH = QString::fromLatin1(Number(70000 + i++));
+        doc->UpdateNotes(1);
+        if (!doc->SaveData(0)) {
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+    g_growth.Keep("BM_SlipFormSave20Lines", *g_window);
+}
+BENCHMARK(BM_SlipFormSave20Lines)->Iterations(kFormSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// By hand: each line's subject, unit and account looked up, the quota
+// figures of each line, then the insert with its number check.
+void BM_RawSlipFormSave20Lines(benchmark::State& state)
+{
+    const QString copy = bench::FreshCopy(g_folder, RawFile(), QStringLiteral("formsave.db"));
+    RawSlips raw(copy);
+    RawSlipForm lookups(copy);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lookups.Load("9", "9", "00001"));
+        for (int rn = 0; rn < kSlipLines; ++rn) {
+            benchmark::DoNotOptimize(raw.Figures(SaveSubject(rn).toLatin1(), Unit(rn)));
+        }
+        if (!raw.Insert(Number(70000 + i++), kSlipLines)) {
+            state.SkipWithError("refused");
+        }
+    }
+}
+BENCHMARK(BM_RawSlipFormSave20Lines)->Iterations(kFormSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -726,6 +811,13 @@ int main(int argc, char** argv)
     app.SetIdentity();
     app.CreateDataTypes();
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    // The clerk's rights, which the slip form's save asks for.
+    if (app.GetOperEnv().Open(g_layerFile, QStringLiteral("102"), false, QStringLiteral("tvd"))) {
+        app.GetOperEnv().LoadRights();
+        app.GetOperEnv().Close();
+    }
+    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.GetOperEnv().SetYear(2017);
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("next slip number", "BM_NextSlipNumber", "raw SQLite", "BM_RawNextSlipNumber");
         bench::Compare("next slip number, first call on a fresh connection", "BM_NextSlipNumberFresh", "raw SQLite",
@@ -738,6 +830,8 @@ int main(int argc, char** argv)
         bench::Compare("slip form loading a 50-line slip, fresh connection", "BM_SlipFormLoad50LinesFresh",
                        "raw SQLite", "BM_RawSlipFormLoad50LinesFresh");
         bench::Compare("slip form moving to another slip", "BM_SlipFormMove", "raw SQLite", "BM_RawSlipFormMove");
+        bench::Compare("slip form saving a 20-line slip", "BM_SlipFormSave20Lines", "raw SQLite",
+                       "BM_RawSlipFormSave20Lines");
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }
