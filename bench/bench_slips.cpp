@@ -6,7 +6,11 @@
 // 1. the next slip number, warm and as the first call on a fresh connection;
 // 2. storing a slip of 20 lines, committed;
 // 3. every quota figure of one expenditure line;
-// 4. the over-limit check of a 20-line slip.
+// 4. the over-limit check of a 20-line slip;
+// 5. the slip form loading a 50-line slip into its grid with the names of
+//    its items and account, and moving from one slip to another;
+// 6. the slip form saving a 20-line slip: its checks, the quota check and
+//    the store.
 // The files are made by a child process, so that the growth of the
 // resident set during a run is the run's own.
 #include "bench/BenchSupport.h"
@@ -19,6 +23,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "treasury/CBkDoc.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
@@ -33,6 +38,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -98,7 +104,20 @@ const char* const kRawTables =
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
     "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH);"
     "CREATE TABLE YsZb(DH TEXT,LB TEXT,KNO0 TEXT,KNO1 TEXT,KNO4 TEXT,JC TEXT,RN INTEGER,MY REAL);"
-    "CREATE INDEX YsZBi ON YsZB(KNO0,KNO1);CREATE INDEX YsZB0 ON YsZB(DH);";
+    "CREATE INDEX YsZBi ON YsZB(KNO0,KNO1);CREATE INDEX YsZB0 ON YsZB(DH);"
+    "CREATE TABLE PRG(KNO TEXT,Na TEXT,UN TEXT,Path TEXT);CREATE UNIQUE INDEX PRG0 ON PRG(KNO);"
+    "CREATE TABLE Subt(KNO TEXT,NA TEXT,OP TEXT);CREATE UNIQUE INDEX Subt0 ON Subt(KNO);";
+
+// The budget subjects of the slip the form saves (not named by the stored
+// slips, so that their quota holds).
+QString SaveSubject(int rn)
+{
+    return QStringLiteral("3201%1").arg(rn, 2, 10, QLatin1Char('0'));
+}
+
+// The slip the form benchmark loads: 50 lines of a quota clearing slip.
+constexpr int kFormSlipLines = 50;
+const char* const kFormSlip = "50000";
 
 // The rows of both files, the same on each side.
 template <typename Journal, typename Slip, typename Indicator>
@@ -243,6 +262,49 @@ void BuildFiles()
     }
     for (sqlite3_stmt* s : {pm, ys, zb}) {
         sqlite3_finalize(s);
+    }
+    // The items named by the slips, and the 50-line slip of the form.
+    {
+        QStringList sql;
+        for (int i = 0; i < kUnits; ++i) {
+            sql << QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','单位%2','','')")
+                       .arg(QString::fromLatin1(Unit(i)))
+                       .arg(i);
+        }
+        for (int i = 0; i < kBudgetSubjects; ++i) {
+            sql << QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','科目%2','','')")
+                       .arg(QString::fromLatin1(BudgetSubject(i)))
+                       .arg(i);
+        }
+        // The subjects of the saved slip, each with an indicator for the units.
+        for (int rn = 0; rn < kSlipLines; ++rn) {
+            sql << QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','款%2','','')").arg(SaveSubject(rn)).arg(rn);
+            sql << QStringLiteral("INSERT INTO YsZb(DH,LB,KNO0,KNO1,KNO4,JC,RN,MY) VALUES('00002','20','%1','','%2','0',0,5000)")
+                       .arg(SaveSubject(rn), QString::fromLatin1(Unit(rn)));
+        }
+        for (int rn = 0; rn < kFormSlipLines; ++rn) {
+            sql << QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,My,MNO0,MNO1,OPNO0,"
+                                  "OPNO1,KTT,Cer,PR) VALUES('9','%1','20170310','03',%2,'拨款','501','%3','','','','%4',100,"
+                                  "'0001','0002','102','','','',0)")
+                       .arg(QLatin1String(kFormSlip))
+                       .arg(rn)
+                       .arg(QString::fromLatin1(BudgetSubject(rn)), QString::fromLatin1(Unit(rn)));
+        }
+        for (const QString& statement : sql) {
+            db.Execute(statement);
+            CheckSqlite(raw, sqlite3_exec(raw, statement.toUtf8().constData(), nullptr, nullptr, nullptr));
+        }
+        CheckSqlite(raw, sqlite3_exec(raw, "INSERT INTO Subt VALUES('501','支出','a')",
+                                      nullptr, nullptr, nullptr));
+    }
+    // What the form's save needs of the year file alone: one department, the
+    // accounts of the slip and the clerk's right to enter slips.
+    for (const char* statement :
+         {"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('801','办公室','','')",
+          "INSERT INTO YsBank(KNO,NA,BkHa,BkNo,BkNa,BkAdr,jb,Fs,DNO,KKO) VALUES('0001','财政','财政局','1','工行','','2','0','','')",
+          "INSERT INTO YsBank(KNO,NA,BkHa,BkNo,BkNa,BkAdr,jb,Fs,DNO,KKO) VALUES('0002','单位','单位','2','农行','','1','0','9100','')",
+          "INSERT INTO PWR(OPNO,PWR) VALUES('102','1161')"}) {
+        db.Execute(QString::fromUtf8(statement));
     }
     CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
@@ -502,6 +564,228 @@ void BM_RawQuotaCheck20Lines(benchmark::State& state)
 }
 BENCHMARK(BM_RawQuotaCheck20Lines)->Unit(benchmark::kMillisecond);
 
+// The slip form as the template opens it, on the layer file.
+std::unique_ptr<CBkDoc> OpenSlipForm(int form, CDaoDatabase* db)
+{
+    auto doc = std::make_unique<CBkDoc>();
+    doc->m_pDatabase = db;
+    doc->m_nFlag = CBkDoc::kTemplate;
+    doc->m_formEntry.nForm = form;
+    doc->m_nLoad = 1;
+    doc->InitQueryParameters();
+    doc->BuildDefinition();
+    return doc;
+}
+
+// The raw form: a slip's header and lines, each line's items with their
+// names and lowest-level check, and its account's name, as grid texts.
+class RawSlipForm {
+public:
+    explicit RawSlipForm(const QString& path) : m_db(bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas))
+    {
+        m_lines = bench::PrepareRaw(m_db, "SELECT RN,Mry,KNO,KNO0,KNO1,KNO2,KNO4,My,Fs,OPNO0,OPNO1 FROM YsMoney "
+                                          "WHERE Fs>=?1 AND Fs<=?2 AND DH=?3 ORDER BY RN");
+        m_item = bench::PrepareRaw(m_db, "SELECT Na FROM PRG WHERE KNO=?1");
+        m_below = bench::PrepareRaw(m_db, "SELECT COUNT(*) FROM PRG WHERE KNO>=?1 AND KNO<?1||'~'");
+        m_account = bench::PrepareRaw(m_db, "SELECT NA FROM Subt WHERE KNO=?1 AND OP='a'");
+    }
+    ~RawSlipForm()
+    {
+        for (sqlite3_stmt* s : {m_lines, m_item, m_below, m_account}) {
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(m_db);
+    }
+    QList<QStringList> Load(const char* first, const char* last, const char* number)
+    {
+        QList<QStringList> rows;
+        sqlite3_bind_text(m_lines, 1, first, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_lines, 2, last, -1, SQLITE_STATIC);
+        sqlite3_bind_text(m_lines, 3, number, -1, SQLITE_STATIC);
+        while (sqlite3_step(m_lines) == SQLITE_ROW) {
+            QStringList row;
+            for (int c : {1, 3, 6, 2}) {
+                const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(m_lines, c));
+                const QByteArray code = v ? QByteArray(v) : QByteArray();
+                row << QString::fromUtf8(code);
+                if (code.isEmpty()) {
+                    continue;
+                }
+                sqlite3_stmt* name = c == 2 ? m_account : m_item;
+                sqlite3_bind_text(name, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+                if (sqlite3_step(name) == SQLITE_ROW) {
+                    row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(name, 0)));
+                }
+                sqlite3_reset(name);
+                if (c != 2 && c != 1) {
+                    sqlite3_bind_text(m_below, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+                    sqlite3_step(m_below);
+                    row << QString::number(sqlite3_column_int(m_below, 0));
+                    sqlite3_reset(m_below);
+                }
+            }
+            row << QString::number(sqlite3_column_double(m_lines, 7), 'g', 15);
+            rows << row;
+        }
+        sqlite3_reset(m_lines);
+        return rows;
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_lines = nullptr;
+    sqlite3_stmt* m_item = nullptr;
+    sqlite3_stmt* m_below = nullptr;
+    sqlite3_stmt* m_account = nullptr;
+};
+
+void BM_SlipFormLoad50Lines(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, g_layerFile);
+    const std::unique_ptr<CBkDoc> doc = OpenSlipForm(9, &db);
+    doc->slipToLoad = QLatin1String(kFormSlip);
+    g_window.emplace();
+    for (auto _ : state) {
+        doc->LoadSlip(false);
+        if (doc->GetRowCount() != kFormSlipLines) {
+            state.SkipWithError("lines missing");
+        }
+    }
+    g_growth.Keep("BM_SlipFormLoad50Lines", *g_window);
+}
+BENCHMARK(BM_SlipFormLoad50Lines)->Unit(benchmark::kMillisecond);
+
+void BM_RawSlipFormLoad50Lines(benchmark::State& state)
+{
+    RawSlipForm raw(RawFile());
+    for (auto _ : state) {
+        if (raw.Load("9", "9", kFormSlip).size() != kFormSlipLines) {
+            state.SkipWithError("lines missing");
+        }
+    }
+}
+BENCHMARK(BM_RawSlipFormLoad50Lines)->Unit(benchmark::kMillisecond);
+
+// The first load of the 50-line slip on a new connection.
+void BM_SlipFormLoad50LinesFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* db = new CDaoDatabase;
+        OpenDatabase(db, g_layerFile);
+        std::unique_ptr<CBkDoc> doc = OpenSlipForm(9, db);
+        doc->slipToLoad = QLatin1String(kFormSlip);
+        state.ResumeTiming();
+        doc->LoadSlip(false);
+        state.PauseTiming();
+        doc.reset();
+        delete db;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SlipFormLoad50LinesFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawSlipFormLoad50LinesFresh(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* raw = new RawSlipForm(RawFile());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(raw->Load("9", "9", kFormSlip));
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawSlipFormLoad50LinesFresh)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Moving between two direct-payment slips of the file (all lines of kinds
+// 0 to 3 under one number: 80 lines each).
+void BM_SlipFormMove(benchmark::State& state)
+{
+    CDaoDatabase db;
+    OpenDatabase(&db, g_layerFile);
+    const std::unique_ptr<CBkDoc> doc = OpenSlipForm(0, &db);
+    int i = 0;
+    for (auto _ : state) {
+        doc->slipToLoad = QString::fromLatin1(Number(1 + i++ % 2));
+        doc->LoadSlip(false);
+    }
+}
+BENCHMARK(BM_SlipFormMove)->Unit(benchmark::kMillisecond);
+
+void BM_RawSlipFormMove(benchmark::State& state)
+{
+    RawSlipForm raw(RawFile());
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(raw.Load("0", "3", Number(1 + i++ % 2).constData()));
+    }
+}
+BENCHMARK(BM_RawSlipFormMove)->Unit(benchmark::kMillisecond);
+
+constexpr int kFormSaves = 100;
+
+void BM_SlipFormSave20Lines(benchmark::State& state)
+{
+    const QString copy = bench::FreshCopy(g_folder, g_layerFile, QStringLiteral("formsave.tvd"));
+    CDaoDatabase db;
+    OpenDatabase(&db, copy);
+    const std::unique_ptr<CBkDoc> doc = OpenSlipForm(0, &db);
+    doc->m_nLoad = 0;
+    doc->header.MNO0 = QStringLiteral("0001");
+    doc->header.MNO1 = QStringLiteral("0002");
+    doc->LoadSlip(true);
+    doc->header.T = QStringLiteral("20170310");
+    for (int rn = 0; rn < kSlipLines; ++rn) {
+        if (doc->GetRowCount() <= rn) {
+            doc->AddBlankRow();
+        }
+        const auto put = [&](int kind, const QString& text) { doc->m_rows[rn][doc->FindShownColumn(kind)] = text; };
+        put(CBkDoc::kSummary, QStringLiteral("拨款"));
+        put(CBkDoc::kUnit, QString::fromLatin1(Unit(rn)).mid(1));
+        doc->Hidden(rn, CBkDoc::kUnitCode) = QString::fromLatin1(Unit(rn)).mid(1);
+        put(CBkDoc::kBudgetSubject, SaveSubject(rn).mid(1));
+        doc->Hidden(rn, CBkDoc::kBudgetCode) = SaveSubject(rn);
+        put(CBkDoc::kAccount, QStringLiteral("501"));
+        put(CBkDoc::kAmount, QStringLiteral("1"));
+    }
+    int i = 0;
+    g_window.emplace();
+    for (auto _ : state) {
+        doc->m_nLoad = 0;
+        doc->header.DH = QString::fromLatin1(Number(70000 + i++));
+        doc->UpdateNotes(1);
+        if (!doc->SaveData(0)) {
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+    g_growth.Keep("BM_SlipFormSave20Lines", *g_window);
+}
+BENCHMARK(BM_SlipFormSave20Lines)->Iterations(kFormSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// By hand: each line's subject, unit and account looked up, the quota
+// figures of each line, then the insert with its number check.
+void BM_RawSlipFormSave20Lines(benchmark::State& state)
+{
+    const QString copy = bench::FreshCopy(g_folder, RawFile(), QStringLiteral("formsave.db"));
+    RawSlips raw(copy);
+    RawSlipForm lookups(copy);
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lookups.Load("9", "9", "00001"));
+        for (int rn = 0; rn < kSlipLines; ++rn) {
+            benchmark::DoNotOptimize(raw.Figures(SaveSubject(rn).toLatin1(), Unit(rn)));
+        }
+        if (!raw.Insert(Number(70000 + i++), kSlipLines)) {
+            state.SkipWithError("refused");
+        }
+    }
+}
+BENCHMARK(BM_RawSlipFormSave20Lines)->Iterations(kFormSaves)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -527,6 +811,13 @@ int main(int argc, char** argv)
     app.SetIdentity();
     app.CreateDataTypes();
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    // The clerk's rights, which the slip form's save asks for.
+    if (app.GetOperEnv().Open(g_layerFile, QStringLiteral("102"), false, QStringLiteral("tvd"))) {
+        app.GetOperEnv().LoadRights();
+        app.GetOperEnv().Close();
+    }
+    app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    app.GetOperEnv().SetYear(2017);
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("next slip number", "BM_NextSlipNumber", "raw SQLite", "BM_RawNextSlipNumber");
         bench::Compare("next slip number, first call on a fresh connection", "BM_NextSlipNumberFresh", "raw SQLite",
@@ -534,6 +825,13 @@ int main(int argc, char** argv)
         bench::Compare("storing a 20-line slip", "BM_InsertSlip20Lines", "raw SQLite", "BM_RawInsertSlip20Lines");
         bench::Compare("quota figures of one line", "BM_QuotaFiguresOfALine", "raw SQLite", "BM_RawQuotaFiguresOfALine");
         bench::Compare("quota check of a 20-line slip", "BM_QuotaCheck20Lines", "raw SQLite", "BM_RawQuotaCheck20Lines");
+        bench::Compare("slip form loading a 50-line slip", "BM_SlipFormLoad50Lines", "raw SQLite",
+                       "BM_RawSlipFormLoad50Lines");
+        bench::Compare("slip form loading a 50-line slip, fresh connection", "BM_SlipFormLoad50LinesFresh",
+                       "raw SQLite", "BM_RawSlipFormLoad50LinesFresh");
+        bench::Compare("slip form moving to another slip", "BM_SlipFormMove", "raw SQLite", "BM_RawSlipFormMove");
+        bench::Compare("slip form saving a 20-line slip", "BM_SlipFormSave20Lines", "raw SQLite",
+                       "BM_RawSlipFormSave20Lines");
         for (const auto& [name, kib] : g_growth.KiB()) {
             std::printf("resident memory grew during %s by at most %.1f MB\n", name.c_str(), double(kib) / 1024.0);
         }

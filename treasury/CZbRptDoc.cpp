@@ -1,6 +1,7 @@
 #include "treasury/CZbRptDoc.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"

@@ -23,6 +23,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "treasury/CBkDoc.h"
 #include "treasury/CBkSheetDoc.h"
 #include "treasury/CQkBookDoc.h"
 #include "treasury/CYsBankDoc.h"
@@ -51,6 +52,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {107, &CMarkyDoc::CreateTemplate},
         {227, [](int module) { return ::IsQkdEdition() ? CQkBookDoc::CreateTemplate(module) : nullptr; }},
         {230, &CYsBankDoc::CreateTemplate},
+        {231, &CBkDoc::CreateTemplate},
         {233, &CZbRptDoc::CreateTemplate},
         {236, &CBkSheetDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},

@@ -91,6 +91,8 @@ const Unoffered kUnoffered[] = {
     {44400, "注册文号字 ...", "the budget-indicator module's settings menu"},
     {44412, "指标文书打印页面设置 ...", "the budget-indicator module's settings menu"},
     {44416, "载入上级提供的收入数据 ...", "the treasury menu of the other editions (321)"},
+    {44410, "套打单位开户行凭证", "the slip list's context menu of the quota slip form, which the walk does not open (SlipFormWindowTest)"},
+    {44411, "套打付款行凭证", "the slip list's context menu of the quota slip form, which the walk does not open (SlipFormWindowTest)"},
     {44421, "拷贝当前数据文件 ...", "the budget-indicator module's settings menu (department-budget edition)"},
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},

@@ -1,0 +1,39 @@
+#pragma once
+// The window of the multi-line slip forms: the slip list above, the slip
+// form below, and a month filter in the toolbar after its context-help
+// button ("01月" ... "12月", or all months).
+#include "forms/CFormChildFrm.h"
+
+class CBkListView;
+class CBkView;
+class QComboBox;
+class QSplitter;
+class QToolBar;
+
+class CBkChildFrm : public CFormChildFrm {
+    Q_OBJECT
+public:
+    static constexpr int IDC_MONTH = 1031;
+
+    CBkChildFrm();
+    ~CBkChildFrm() override;
+
+    // The month combo placed after the bar's context-help button; nullptr
+    // (and nothing placed) on a bar without one.
+    static QComboBox* PlaceMonthCombo(QToolBar* bar);
+
+    QComboBox* MonthCombo() const { return m_month; }
+    QSplitter* Splitter() const { return m_splitter; }
+    CBkListView* ListView() const { return m_list; }
+    CBkView* FormView() const { return m_form; }
+
+protected:
+    int OnCreate(fw::CreateContext& context) override;
+    bool OnCreateClient(fw::CreateContext& context) override;
+
+private:
+    QSplitter* m_splitter = nullptr;
+    QComboBox* m_month = nullptr;
+    CBkListView* m_list = nullptr;
+    CBkView* m_form = nullptr;
+};

@@ -1,0 +1,421 @@
+#include "treasury/CBkListView.h"
+
+#include "forms/CForthView.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/Resource.h"
+#include "shell/CLxApp.h"
+#include "treasury/CBkChildFrm.h"
+#include "treasury/CBkDoc.h"
+#include "treasury/CBkView.h"
+#include "treasury/PaymentSlipStore.h"
+#include "treasury/SlipOverlayPrint.h"
+#include "ui/CLxListCtrl.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QItemSelectionModel>
+
+namespace {
+
+const QString& NewSlipText()
+{
+    static const QString text = QStringLiteral("新单");
+    return text;
+}
+
+} // namespace
+
+CBkListView::CBkListView()
+{
+    const auto map = [this](int id, std::function<void()> run) {
+        MapCommand(id, std::move(run));
+        MapUpdate(id, [this](fw::CmdUI& ui) { ui.Enable(IsCommandEnabled(ui.id)); });
+    };
+    map(ID_OVERLAY_PRINT, [this] { OnOverlayPrint(); });
+    map(ID_QUOTA_PRINT_BANK, [this] { OnQuotaOverlayPrint(0); });
+    map(ID_QUOTA_PRINT_PAYER, [this] { OnQuotaOverlayPrint(1); });
+    map(ID_REVIEW, [this] { OnReview(false); });
+    map(ID_CANCEL_REVIEW, [this] { OnReview(true); });
+    map(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
+    // The unit steps of form 1 belong to the form.
+    for (int id : {int(ID_GO_BACK), int(ID_GO_FORWARD)}) {
+        MapCommand(id, [this, id] {
+            if (CBkView* form = FormView()) {
+                id == ID_GO_BACK ? form->OnPreviousUnit() : form->OnNextUnit();
+            }
+        });
+    }
+}
+
+CBkListView::~CBkListView() = default;
+
+CBkDoc* CBkListView::GetSlipDocument() const
+{
+    return qobject_cast<CBkDoc*>(GetDocument());
+}
+
+CBkView* CBkListView::FormView() const
+{
+    CBkDoc* doc = GetSlipDocument();
+    return doc ? qobject_cast<CBkView*>(doc->FindView(1)) : nullptr;
+}
+
+void CBkListView::OnInitialUpdate()
+{
+    m_quiet = true;
+    CLxListView::OnInitialUpdate();
+    m_quiet = false;
+    CLxListCtrl& list = GetListCtrl();
+    list.SetViewType(CLxListCtrl::ListStyle);
+    if (QAbstractItemView* view = list.CurrentView()) {
+        if (QItemSelectionModel* selection = view->selectionModel()) {
+            connect(selection, &QItemSelectionModel::selectionChanged, this, [this] { OnSelectionChanged(); });
+        }
+    }
+    CBkDoc* doc = GetSlipDocument();
+    auto* frame = qobject_cast<CBkChildFrm*>(GetParentFrame());
+    if (doc && frame && frame->MonthCombo()) {
+        frame->MonthCombo()->setCurrentIndex(qBound(0, TextToInt(doc->monthFilter, 0), 12));
+    }
+}
+
+void CBkListView::GetColumns(QList<int>& widths, QStringList& titles)
+{
+    widths = {80};
+    titles = {QStringLiteral("单号")};
+}
+
+void CBkListView::LoadItems()
+{
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc || !doc->m_pDatabase) {
+        return;
+    }
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    CLxListCtrl& list = GetListCtrl();
+    list.DeleteAllItems();
+    m_images.clear();
+    QString where = QStringLiteral("Where ") + SlipKindFilter(doc->FormKind());
+    if (!doc->monthFilter.isEmpty()) {
+        where += QStringLiteral(" And TT='%1'").arg(SqlEscape(doc->monthFilter));
+    }
+    PaymentSlipRow record;
+    QList<PaymentSlipRow> headers;
+    LoadSlipList(record, where, headers, doc->m_pDatabase);
+    if (doc->formNumber != 1 && HasModuleRight(1, QStringLiteral("61"))) {
+        PaymentSlipRow fresh;
+        fresh.DH = NewSlipText();
+        headers.append(fresh);
+    }
+    const bool byVoucher = doc->formNumber == 0 || doc->formNumber == 1;
+    for (const PaymentSlipRow& h : headers) {
+        const bool marked = byVoucher ? !h.KTT.isEmpty() : !h.OPNO1.isEmpty();
+        const int image = (marked ? 1 : 0) + (h.PR > 0 ? 2 : 0);
+        AddRow({h.DH}, image);
+        m_images << image;
+    }
+    m_selected.clear();
+    m_quiet = quiet;
+}
+
+void CBkListView::PrepareContextMenu(fw::Menu& popup)
+{
+    CBkDoc* doc = GetSlipDocument();
+    int at = CForthView::PositionBefore(popup, fw::ID_EDIT_CUT);
+    if (doc && (doc->formNumber == 0 || doc->formNumber == 1)) {
+        popup.InsertMenu(at++, ID_OVERLAY_PRINT, QStringLiteral("套打银行凭证"));
+    }
+    if (doc && doc->formNumber == 8) {
+        popup.InsertMenu(at++, ID_QUOTA_PRINT_BANK, QStringLiteral("套打单位开户行凭证"));
+        popup.InsertMenu(at++, ID_QUOTA_PRINT_PAYER, QStringLiteral("套打付款行凭证"));
+    }
+    popup.InsertMenu(at++, ID_REVIEW, QStringLiteral("复核"));
+    popup.InsertMenu(at++, ID_CANCEL_REVIEW, QStringLiteral("取消复核"));
+    popup.InsertSeparator(at);
+    for (int id : {int(ID_ITEM_NEW), int(ID_ITEM_MODIFY), int(ID_ITEM_OPEN), int(fw::ID_EDIT_CUT), int(fw::ID_EDIT_COPY),
+                   int(fw::ID_EDIT_PASTE)}) {
+        popup.RemoveCommand(id);
+    }
+}
+
+void CBkListView::GetIconIds(QList<int>& ids) const
+{
+    const CBkDoc* doc = GetSlipDocument();
+    ids = {doc ? doc->m_formEntry.nIconId : 668, 701, 675, 676};
+}
+
+bool CBkListView::AllowCommand(int id) const
+{
+    if (id == ID_ITEM_DELETE) {
+        return HasModuleRight(1, QStringLiteral("61"));
+    }
+    return true;
+}
+
+bool CBkListView::IsCommandEnabled(int id) const
+{
+    CBkDoc* doc = GetSlipDocument();
+    const bool selected = GetListCtrl().GetSelectedCount() > 0;
+    QString prompt;
+    const bool clean = doc && !doc->GetSavePrompt(prompt);
+    switch (id) {
+    case ID_ITEM_DELETE:
+        return HasModuleRight(1, QStringLiteral("61")) && selected;
+    case ID_OVERLAY_PRINT:
+    case ID_QUOTA_PRINT_BANK:
+    case ID_QUOTA_PRINT_PAYER:
+        return selected && clean;
+    case ID_REVIEW:
+    case ID_CANCEL_REVIEW:
+        return HasModuleRight(1, QStringLiteral("62")) && selected && clean;
+    case fw::ID_FILE_PRINT:
+        return true;
+    default:
+        return CLxListView::IsCommandEnabled(id);
+    }
+}
+
+QStringList CBkListView::SelectedNumbers() const
+{
+    QStringList texts;
+    GetSelectedTexts(texts);
+    QStringList numbers;
+    for (const QString& t : texts) {
+        const QString number = t.section(QLatin1Char('\t'), 0, 0);
+        if (number != NewSlipText()) {
+            numbers << number;
+        }
+    }
+    return numbers;
+}
+
+void CBkListView::SelectQuietly(const QStringList& texts)
+{
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    CLxListCtrl& list = GetListCtrl();
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        list.SetItemSelected(i, texts.contains(list.GetItemText(i, 0)));
+    }
+    m_quiet = quiet;
+    m_selected.clear();
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        if (list.IsItemSelected(i)) {
+            m_selected << list.GetItemText(i, 0);
+        }
+    }
+}
+
+void CBkListView::OnSelectionChanged()
+{
+    if (m_quiet) {
+        return;
+    }
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    CLxListCtrl& list = GetListCtrl();
+    QStringList now;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        if (list.IsItemSelected(i)) {
+            now << list.GetItemText(i, 0);
+        }
+    }
+    if (now == m_selected) {
+        return;
+    }
+    // The shown slip chosen again needs no question.
+    const QString shown = doc->IsExistingSlip() ? doc->savedHeader.DH : NewSlipText();
+    const bool same = now.size() == 1 && now.first() == shown;
+    QString prompt;
+    if (!same && doc->GetSavePrompt(prompt)) {
+        const QStringList before = m_selected;
+        m_quiet = true;
+        const bool saved = doc->SaveModified();
+        m_quiet = false;
+        if (!saved) {
+            // Cancel, or a save that was refused, keeps the slip shown.
+            SelectQuietly(before);
+            return;
+        }
+        SelectQuietly(now);
+    }
+    m_selected = now;
+    OnItemChanged();
+}
+
+void CBkListView::OnItemChanged()
+{
+    CBkDoc* doc = GetSlipDocument();
+    CBkView* form = FormView();
+    if (!doc) {
+        return;
+    }
+    doc->unitIndex = 0;
+    doc->units.clear();
+    if (m_selected.size() == 1) {
+        const QString text = m_selected.first();
+        doc->m_nLoad = text != NewSlipText() ? 1 : 0;
+        if (doc->m_nLoad) {
+            doc->slipToLoad = text.left(5);
+            if (doc->formNumber == 1) {
+                LoadSlipUnits(doc->slipToLoad, doc->units, doc->m_pDatabase);
+            }
+        }
+    } else {
+        // None or several: an empty form that takes no edits.
+        doc->m_nLoad = 1;
+        doc->slipToLoad.clear();
+    }
+    if (form) {
+        form->ReloadSlip(doc->m_nLoad == 0);
+    } else {
+        doc->LoadSlip(doc->m_nLoad == 0);
+    }
+}
+
+void CBkListView::OnMonthCloseUp(int item)
+{
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc) {
+        return;
+    }
+    const QString month = item <= 0 ? QString() : QString::number(item + 100).mid(1);
+    if (month == doc->monthFilter) {
+        return;
+    }
+    doc->monthFilter = month;
+    // The form keeps the slip it shows.
+    const QStringList selected = m_selected;
+    LoadItems();
+    SelectQuietly(selected);
+}
+
+void CBkListView::DeleteSelected()
+{
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(ID_ITEM_DELETE)) {
+        return;
+    }
+    const QStringList numbers = SelectedNumbers();
+    if (numbers.isEmpty()) {
+        return;
+    }
+    if (fw::AfxMessageBox(QStringLiteral("真的要删除这 %1 张凭证吗？").arg(numbers.size()),
+                          fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)
+        != fw::IDYES) {
+        return;
+    }
+    // Each slip alone, each with the store's checks; a refusal names its slip.
+    QStringList kept;
+    for (const QString& number : numbers) {
+        if (!DeleteSlip(doc->FormKind(), number, doc->m_pDatabase)) {
+            kept << number;
+        }
+    }
+    if (kept.size() == numbers.size()) {
+        return;
+    }
+    LoadItems();
+    GetListCtrl().SelectItemsByText(kept);
+    OnSelectionChanged();
+}
+
+void CBkListView::OnOverlayPrint()
+{
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(ID_OVERLAY_PRINT)) {
+        return;
+    }
+    const QStringList numbers = SelectedNumbers();
+    const QStringList selected = m_selected;
+    for (const QString& number : numbers) {
+        SlipOverlayPrint(number, doc->m_pDatabase);
+    }
+    LoadItems();
+    SelectQuietly(selected);
+}
+
+void CBkListView::OnQuotaOverlayPrint(int variant)
+{
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(variant == 0 ? ID_QUOTA_PRINT_BANK : ID_QUOTA_PRINT_PAYER)) {
+        return;
+    }
+    const QStringList numbers = SelectedNumbers();
+    const QStringList selected = m_selected;
+    for (const QString& number : numbers) {
+        QuotaSlipOverlayPrint(variant, number, doc->m_pDatabase);
+    }
+    LoadItems();
+    SelectQuietly(selected);
+}
+
+void CBkListView::OnReview(bool cancel)
+{
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(cancel ? ID_CANCEL_REVIEW : ID_REVIEW)) {
+        return;
+    }
+    QStringList done;
+    for (const QString& number : SelectedNumbers()) {
+        const int result = cancel ? CancelSlipReview(doc->FormKind(), number, doc->m_pDatabase)
+                                  : ReviewSlip(doc->FormKind(), number, doc->m_pDatabase);
+        if (result != 0) {
+            done << number;
+        }
+    }
+    LoadItems();
+    GetListCtrl().SelectItemsByText(done);
+    OnSelectionChanged();
+}
+
+void CBkListView::OnFilePrint()
+{
+    CBkDoc* doc = GetSlipDocument();
+    CBkView* form = FormView();
+    if (!doc || !form) {
+        return;
+    }
+    if (doc->formNumber != 1) {
+        form->OnFilePrint();
+        return;
+    }
+    const int count = int(doc->units.size());
+    if (count == 0) {
+        return;
+    }
+    const int start = doc->unitIndex;
+    form->SetPrintDirect(0);
+    bool stopped = false;
+    for (int n = 0; n < count; ++n) {
+        form->OnFilePrint();
+        if (!form->GetPrintAccepted()) {
+            stopped = n > 0;
+            break;
+        }
+        form->SetPrintDirect(1);
+        doc->unitIndex = (doc->unitIndex + 1) % count;
+        form->ReloadSlip(false);
+    }
+    form->SetPrintDirect(0);
+    if (doc->unitIndex != start) {
+        // The unit shown before the run is shown again.
+        doc->unitIndex = start;
+        form->ReloadSlip(false);
+    }
+    if (stopped) {
+        fw::AfxMessageBox(QStringLiteral("打印已中止，其余单位的通知单没有打印。"), fw::MB_ICONINFORMATION);
+    }
+}
+
+void CBkListView::OnDelete()
+{
+    DeleteSelected();
+}
