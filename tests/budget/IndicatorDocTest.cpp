@@ -753,5 +753,58 @@ TEST_F(IndicatorDocs, AReadOnlyDocumentIsNotSaved)
     EXPECT_THAT(Texts(QStringLiteral("MY"), QStringLiteral("From YsZb")), ElementsAre(QStringLiteral("100")));
 }
 
+TEST_F(IndicatorDocs, EachKindAsksItsOwnRightForANewDocument)
+{
+    struct Case {
+        int templateNumber;
+        int form;
+        const char* right;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {220, 0, "51", "您无收入预算编制权！"},   {221, 0, "52", "您无此项指标文书操作权！"},
+        {221, 1, "53", "您无此项指标文书操作权！"}, {222, 0, "54", "您无此项指标文书操作权！"},
+        {222, 2, "55", "您无此项指标文书操作权！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.right);
+        Grant(QStringLiteral("102"), {"50", "60"});
+        {
+            lxtest::UiScript script;
+            script.ExpectMessage(QString::fromUtf8(c.refusal), fw::IDOK);
+            EXPECT_EQ(OpenNew(c.templateNumber, c.form), nullptr);
+        }
+        Grant(QStringLiteral("102"), {c.right});
+        CYsZbDoc* doc = OpenNew(c.templateNumber, c.form);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->rightNumber, QString::fromLatin1(c.right));
+        EXPECT_FALSE(doc->IsReadOnly());
+        doc->OnCloseDocument();
+        Flush();
+    }
+    // Stored reserve documents still open from the list without right 53, read-only.
+    Store(QStringLiteral("00009"), 22, {{"320101", "801", "", 100}});
+    Grant(QStringLiteral("102"), {"50"});
+    CYsZbDoc* reserve = OpenWith(221, 1, [](QDialog& d) {
+        Select(ListOf(d), {QStringLiteral("00009")});
+        static_cast<IndicatorDocListDialog&>(d).OnCommand(fw::IDOK);
+    });
+    ASSERT_TRUE(reserve);
+    EXPECT_EQ(reserve->header.DH, QStringLiteral("00009"));
+    EXPECT_TRUE(reserve->IsReadOnly());
+}
+
+TEST(IndicatorDocTexts, BrokenTextsAreCutWithoutCrashing)
+{
+    // A lone surrogate (what broken GBK bytes may decode to) and quotes.
+    const QString broken = QStringLiteral("甲'") + QChar(0xD800) + QStringLiteral("乙\n") + QString(200, QChar(0x4E59));
+    const QStringList pieces = CYsZbDoc::NotePieces(broken);
+    ASSERT_EQ(pieces.size(), 3);
+    for (const QString& p : pieces) {
+        EXPECT_LE(GbkLength(p), 196);
+    }
+    EXPECT_TRUE(pieces[0].startsWith(QStringLiteral("甲'")));
+}
+
 } // namespace
 } // namespace budgettest
