@@ -483,6 +483,8 @@ TEST_F(IndicatorDocs, FilterOpenStepReviewAndOverlayPrint)
     Store(QStringLiteral("00002"), 11, {{"3201", "801", "", 100000}}, QStringLiteral("102"), QStringLiteral("财预"), 8);
     Store(QStringLiteral("00003"), 10, {{"320101", "801", "9101", 60000, "3201"}}, QStringLiteral("102"),
           QStringLiteral("财预"), 9, QStringLiteral("00002"));
+    Store(QStringLiteral("00006"), 10, {{"320101", "801", "9102", 20000, "3201"}}, QStringLiteral("102"),
+          QStringLiteral("财预"), 11, QStringLiteral("00002"));
 
     // 收入预算表 lists the income document alone.
     CYsZbDoc* income = OpenWith(220, 0, [](QDialog& d) {
@@ -500,7 +502,7 @@ TEST_F(IndicatorDocs, FilterOpenStepReviewAndOverlayPrint)
     lxtest::PdfPrintHost host(pdf);
     CYsZbDoc* doc = OpenWith(222, 0, [&](QDialog& d) {
         IndicatorDocListCtrl& list = ListOf(d);
-        EXPECT_EQ(Numbers(list), (QStringList{QStringLiteral("00003")}));
+        EXPECT_EQ(Numbers(list), (QStringList{QStringLiteral("00003"), QStringLiteral("00006")}));
         EXPECT_EQ(list.GetItemText(0, 1), QStringLiteral("财预9"));
         Select(list, {QStringLiteral("00003")});
         RunFromMenu(list, ID_INDICATOR_REVIEW);
@@ -508,7 +510,8 @@ TEST_F(IndicatorDocs, FilterOpenStepReviewAndOverlayPrint)
         // Reviewed alone: no second review, and the reviewer may cancel.
         EXPECT_FALSE(list.IsCommandEnabled(ID_INDICATOR_REVIEW));
         EXPECT_TRUE(list.IsCommandEnabled(ID_INDICATOR_UNREVIEW));
-        // The overlay print of the selection.
+        // The overlay print of both: the first through the print dialog, the next straight on.
+        Select(list, {QStringLiteral("00003"), QStringLiteral("00006")});
         ui.ExpectPopupMenu(ID_INDICATOR_OVERLAY_PRINT);
         lxtest::ExpectPrintDialog(ui, {.file = chosen});
         ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
@@ -516,6 +519,7 @@ TEST_F(IndicatorDocs, FilterOpenStepReviewAndOverlayPrint)
             return true;
         });
         list.OnContextMenu(list.mapToGlobal(QPoint(20, 20)));
+        Select(list, {QStringLiteral("00003")});
         static_cast<IndicatorDocListDialog&>(d).OnCommand(fw::IDOK);
     });
     ASSERT_TRUE(doc);
@@ -525,12 +529,17 @@ TEST_F(IndicatorDocs, FilterOpenStepReviewAndOverlayPrint)
 
     IndicatorDocPrintSettings settings;
     settings.Load(&db);
-    const QList<lxtest::PdfWord> words = lxtest::PdfWords(chosen);
-    const auto number = std::find_if(words.begin(), words.end(),
-                                     [](const lxtest::PdfWord& w) { return w.text.startsWith(QStringLiteral("财预")); });
-    ASSERT_NE(number, words.end());
-    EXPECT_NEAR(lxtest::PointsToTenthMm(number->yMin), host.unprintable + settings.NumberLineTop, 25);
-    EXPECT_TRUE(lxtest::PdfText(chosen).contains(QStringLiteral("关于下达00003的通知")));
+    for (const auto& [file, title] : {std::pair{chosen, QStringLiteral("关于下达00003的通知")},
+                                      std::pair{pdf, QStringLiteral("关于下达00006的通知")}}) {
+        SCOPED_TRACE(title.toStdString());
+        const QList<lxtest::PdfWord> words = lxtest::PdfWords(file);
+        const auto number = std::find_if(words.begin(), words.end(), [](const lxtest::PdfWord& w) {
+            return w.text.startsWith(QStringLiteral("财预"));
+        });
+        ASSERT_NE(number, words.end());
+        EXPECT_NEAR(lxtest::PointsToTenthMm(number->yMin), host.unprintable + settings.NumberLineTop, 25);
+        EXPECT_TRUE(lxtest::PdfText(file).contains(title));
+    }
 
     // 上级指标文书: two documents opened, stepped from one to the other.
     Store(QStringLiteral("00004"), 11, {{"320102", "802", "", 7000}}, QStringLiteral("102"), QStringLiteral("财预"), 10);
