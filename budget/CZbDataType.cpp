@@ -2,6 +2,9 @@
 
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
+#include "budget/CYsZbDoc0.h"
+#include "budget/CYsZbDoc1.h"
+#include "budget/CYsZbDoc2.h"
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorStore.h"
 #include "core/CCaculate.h"
@@ -11,6 +14,7 @@
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "forms/CFormChildFrm.h"
+#include "forms/CForthView.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
 #include "ledger/LedgerSchema.h"
@@ -77,11 +81,37 @@ const QList<BudgetTemplate>& BudgetTemplates()
     return templates;
 }
 
+// The documents built so far; the others open nothing yet.
+CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
+{
+    switch (number) {
+    case CYsZbDoc0::kTemplate:
+        return [] { return new CYsZbDoc0; };
+    case CYsZbDoc1::kTemplate:
+        return [] { return new CYsZbDoc1; };
+    case CYsZbDoc2::kTemplate:
+        return [] { return new CYsZbDoc2; };
+    default:
+        return []() -> CLxDoc* { return nullptr; };
+    }
+}
+
+fw::DocTemplate::ViewFactory ViewFactory(int number)
+{
+    switch (number) {
+    case CYsZbDoc0::kTemplate:
+    case CYsZbDoc1::kTemplate:
+    case CYsZbDoc2::kTemplate:
+        return [] { return new CForthView; };
+    default:
+        return []() -> fw::View* { return nullptr; };
+    }
+}
+
 CLxDocTemplate* MakeTemplate(const BudgetTemplate& t)
 {
-    auto* made = new CLxDocTemplate(
-        IDR_BUDGET, []() -> CLxDoc* { return nullptr; }, [] { return new CFormChildFrm; },
-        []() -> fw::View* { return nullptr; }, t.number, t.singleForm);
+    auto* made = new CLxDocTemplate(IDR_BUDGET, DocumentFactory(t.number), [] { return new CFormChildFrm; },
+                                    ViewFactory(t.number), t.number, t.singleForm);
     made->m_nModule = CZbDataType::kModuleNumber;
     for (const BudgetForm& f : t.forms) {
         made->AddForm(f.form, QString::fromUtf8(f.name), QString(), f.noNew, QString::fromLatin1(f.rightCode), f.icon, 0);

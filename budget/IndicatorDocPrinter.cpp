@@ -1,6 +1,7 @@
 #include "budget/IndicatorDocPrinter.h"
 
 #include "budget/IndicatorNotice.h"
+#include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
@@ -436,4 +437,20 @@ void IndicatorDocPrinter::PrintPage(PrintDC& dc, CPrintInfo& info)
         dc.MoveTo(s.MarginLeft, ruleTop);
         dc.LineTo(s.PaperWidth - s.MarginRight, ruleTop);
     }
+}
+
+bool LoadIndicatorDocFields(const QString& number, CDaoDatabase* db, IndicatorDocFields& doc)
+{
+    IndicatorRow header;
+    if (!db || !header.LoadIndicatorDocument(number, db)) {
+        return false;
+    }
+    IndicatorRowArray rows;
+    doc.rowCount = LoadDocumentRows(number, header.LB, rows, db);
+    doc.title = header.TP;
+    doc.text = header.TXT;
+    doc.notes = header.NT;
+    doc.signerOperator = header.OPNO3;
+    doc.documentNumber = [header](int style) { return FormatDocumentNumber(header, style); };
+    return true;
 }

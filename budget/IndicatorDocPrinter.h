@@ -28,6 +28,10 @@ struct IndicatorDocFields {
     std::function<QString(int bracketStyle)> documentNumber;
 };
 
+// The printer's view of a stored document: its title, body, notes, signer,
+// row count and number; false when no document has the number.
+bool LoadIndicatorDocFields(const QString& number, CDaoDatabase* db, IndicatorDocFields& doc);
+
 class IndicatorDocPrinter : public CPrintJobBase {
 public:
     // Reads a document by its processing number; false when there is none.

@@ -31,7 +31,12 @@ QString FormatParagraphs(const QString& text, bool indent)
 
 QStringList SplitTextPieces(const QString& text, int mostBytes)
 {
-    QString rest = FormatParagraphs(text, false);
+    return CutTextPieces(FormatParagraphs(text, false), mostBytes);
+}
+
+QStringList CutTextPieces(const QString& text, int mostBytes)
+{
+    QString rest = text;
     QStringList pieces;
     for (int i = 0; i < 5; ++i) {
         const QString piece = GbkLeft(rest, mostBytes);

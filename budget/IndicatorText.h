@@ -14,6 +14,10 @@ QString EncodeLineBreaks(const QString& text, bool encode);
 // spaces. Spaces before a "\r\n" are kept.
 QString FormatParagraphs(const QString& text, bool indent);
 
+// The text as it stands cut into five pieces of at most mostBytes GBK bytes
+// on character boundaries; the rest is dropped and missing pieces are empty.
+QStringList CutTextPieces(const QString& text, int mostBytes);
+
 // The text through FormatParagraphs (no indent), cut into five pieces of at
 // most mostBytes GBK bytes on character boundaries; the rest is dropped and
 // missing pieces are empty.

@@ -1,0 +1,62 @@
+#pragma once
+// The stored indicator documents (YsZbDir headers) a where clause selects,
+// in the order of their document numbers, with their own commands: open,
+// delete, review, cancel review and overlay print.
+#include "ui/CLxListCtrl.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+class IndicatorDocListCtrl : public CLxListCtrl {
+    Q_OBJECT
+public:
+    static constexpr int kReviewedIcon = 701;
+    static constexpr int kUnreviewedIcon = 655;
+    // The right to review and cancel reviews.
+    static constexpr char kReviewRight[] = "60";
+
+    explicit IndicatorDocListCtrl(CDaoDatabase* db, QWidget* parent = nullptr);
+    ~IndicatorDocListCtrl() override;
+
+    // Set by the creator before the dialog opens.
+    QString m_deleteRight;        // two digits of module 12; empty: nobody deletes
+    bool m_showBalance = false;   // the column 未分配数 (only documents still holding some)
+    bool m_showOverlayPrint = false;
+    bool m_twoMakers = false;
+    bool m_showWordNumber = false;
+
+    // The columns for the flags above.
+    void SetupColumns();
+    // Reads the headers of the where clause again.
+    void Reload(const QString& where);
+    void Reload() { Reload(m_where); }
+    // Selects exactly the rows of these processing numbers.
+    void SelectNumbers(const QStringList& numbers);
+    // The processing numbers of the selected rows.
+    QStringList SelectedNumbers() const;
+
+    // The column of each text.
+    int MakerColumn() const { return m_showWordNumber ? 3 + (m_showBalance ? 1 : 0) : 2 + (m_showBalance ? 1 : 0); }
+    int SecondMakerColumn() const { return m_twoMakers ? MakerColumn() + 1 : -1; }
+    int ReviewerColumn() const { return MakerColumn() + (m_twoMakers ? 2 : 1); }
+
+    bool AllowCommand(int id) const override;
+    bool IsCommandEnabled(int id) const override;
+    void PrepareContextMenu(fw::Menu& popup) override;
+    void GetIconIds(QList<int>& ids) const override;
+    int GetColumnFormat(int column) const override;
+    void CopyItems(bool cut) override;
+    void OnOpen() override;
+    void OnDelete() override;
+    void OnReview();
+    void OnUnreview();
+    void OnOverlayPrint();
+
+Q_SIGNALS:
+    void OpenRequested();
+
+private:
+    CDaoDatabase* m_db;
+    QString m_where;
+};
