@@ -2,6 +2,8 @@
 
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
+#include "budget/CZbBookDoc0.h"
+#include "budget/CZbBookView.h"
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorStore.h"
 #include "core/CCaculate.h"
@@ -77,11 +79,27 @@ const QList<BudgetTemplate>& BudgetTemplates()
     return templates;
 }
 
+// The indicator ledgers, each shown in the ledger view.
+CLxDocTemplate::FormDocumentFactory LedgerDocument(int number)
+{
+    switch (number) {
+    case 223: return [] { return new CZbBookDoc0; };
+    case 224:
+    case 225: return [] { return new CZbBookDoc; };
+    default: return {};
+    }
+}
+
 CLxDocTemplate* MakeTemplate(const BudgetTemplate& t)
 {
-    auto* made = new CLxDocTemplate(
-        IDR_BUDGET, []() -> CLxDoc* { return nullptr; }, [] { return new CFormChildFrm; },
-        []() -> fw::View* { return nullptr; }, t.number, t.singleForm);
+    CLxDocTemplate::FormDocumentFactory document = LedgerDocument(t.number);
+    fw::DocTemplate::ViewFactory view = [] { return new CZbBookView; };
+    if (!document) {
+        document = []() -> CLxDoc* { return nullptr; };
+        view = []() -> fw::View* { return nullptr; };
+    }
+    auto* made = new CLxDocTemplate(IDR_BUDGET, std::move(document), [] { return new CFormChildFrm; }, std::move(view),
+                                    t.number, t.singleForm);
     made->m_nModule = CZbDataType::kModuleNumber;
     for (const BudgetForm& f : t.forms) {
         made->AddForm(f.form, QString::fromUtf8(f.name), QString(), f.noNew, QString::fromLatin1(f.rightCode), f.icon, 0);

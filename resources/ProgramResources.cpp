@@ -628,6 +628,9 @@ void RegisterProgramResources()
     // The ledger's read-only form windows (summary, account table).
     fw::RegisterToolBarResource(IDR_LEDGER, [] { return FormToolBar(false); });
     fw::RegisterAcceleratorResource(IDR_LEDGER, FormAccelerators());
+    // The budget module's read-only form windows (the indicator ledgers).
+    fw::RegisterToolBarResource(IDR_BUDGET, [] { return FormToolBar(false); });
+    fw::RegisterAcceleratorResource(IDR_BUDGET, FormAccelerators());
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
     RegisterTreeIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());
