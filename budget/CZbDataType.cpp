@@ -3,7 +3,10 @@
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
 #include "budget/CZbBookDoc0.h"
+#include "budget/CZbBookDoc3.h"
+#include "budget/CZbBookDoc5.h"
 #include "budget/CZbBookView.h"
+#include "budget/CZbTcBookDoc.h"
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorStore.h"
 #include "core/CCaculate.h"
@@ -86,6 +89,9 @@ CLxDocTemplate::FormDocumentFactory LedgerDocument(int number)
     case 223: return [] { return new CZbBookDoc0; };
     case 224:
     case 225: return [] { return new CZbBookDoc; };
+    case 226: return [] { return new CZbBookDoc3; };
+    case 228: return [] { return new CZbBookDoc5; };
+    case 229: return [] { return new CZbTcBookDoc; };
     default: return {};
     }
 }

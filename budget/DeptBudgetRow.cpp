@@ -6,6 +6,7 @@
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
