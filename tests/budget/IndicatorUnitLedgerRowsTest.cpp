@@ -285,5 +285,60 @@ TEST_F(UnitLedgerRows, MergeAndOrderedInsert)
     EXPECT_EQ(rows[2].KNO0, QStringLiteral("302"));
 }
 
+TEST_F(UnitLedgerRows, PaymentLedgerOfAnExpenditureAccount)
+{
+    for (const char* account : {"301", "401", "501", "502"}) {
+        Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) "
+                            "VALUES('%1','科目',1,'a','0',1,'','','','','9')")
+                 .arg(QString::fromLatin1(account)));
+    }
+    for (const auto& [role, account] : {std::pair{0, "401"}, std::pair{4, "301"}, std::pair{2, "501"}}) {
+        Exec(QStringLiteral("INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,%1,'','%2')")
+                 .arg(role)
+                 .arg(QString::fromLatin1(account)));
+    }
+    // An opening on the income account, a voucher without a slip, one a
+    // slip made (left out), and three slips.
+    PmRow opening;
+    opening.KNO = QStringLiteral("401");
+    opening.KNO4 = QStringLiteral("9201");
+    opening.bz = QStringLiteral("0");
+    opening.F = -1;
+    opening.MY = 500;
+    ASSERT_TRUE(opening.Insert(0, line++, &db));
+    for (const auto& [number, amount] : {std::pair{"0001", 200.0}, std::pair{"0002", 77.0}}) {
+        PmRow v;
+        v.T = QStringLiteral("20160310");
+        v.TT = QStringLiteral("03");
+        v.Cer = QString::fromLatin1(number);
+        v.Mry = QStringLiteral("付款");
+        v.KNO = QStringLiteral("501");
+        v.KNO4 = QStringLiteral("9201");
+        v.bz = QStringLiteral("0");
+        v.F = 1;
+        v.MY = amount;
+        ASSERT_TRUE(v.Insert(0, line++, &db));
+    }
+    Slip(0, "00011", "3200102", "9201", 300, "20160301");
+    Slip(8, "00012", "3200102", "9201", 100, "20160315", "03", "0002");
+    Slip(9, "00013", "3200102", "9201", 40, "20160320");
+    const auto ledger = [&](const char* account) {
+        IndicatorRow work;
+        IndicatorRowArray rows;
+        const int count = work.BuildPaymentLedgerRows(QString::fromLatin1(account), QStringLiteral("9201"), rows, &db);
+        EXPECT_EQ(count, rows.size());
+        return Show(rows);
+    };
+    EXPECT_THAT(ledger("501"), ElementsAre("|||上年结余|500/0/0/0", "|20160301|00011|拨款|0/300/0/0",
+                                           "|20160310|0001|付款|-200/0/0/0", "|20160315|00012|拨款|0/0/100/0",
+                                           "|20160320|00013|拨款|0/0/0/40", "|||本年合计|300/300/100/40",
+                                           "|||未下额度|-100/0/0/0", "|||未支额度|0/0/60/0"));
+    // An account without a role has no payment ledger.
+    EXPECT_TRUE(ledger("502").isEmpty());
+    // Without the balance account's role the expenditure account has none either.
+    Exec(QStringLiteral("Delete From SysCsTab Where Cs=9136 And CsN=4"));
+    EXPECT_TRUE(ledger("501").isEmpty());
+}
+
 } // namespace
 } // namespace budgettest
