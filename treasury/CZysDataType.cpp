@@ -2,6 +2,7 @@
 
 #include "books/CMarkyDoc.h"
 #include "books/CZwSanLDoc.h"
+#include "budget/CZbBookDoc4.h"
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
@@ -37,7 +38,8 @@
 namespace {
 
 // The registrations of the templates whose documents exist; the voucher
-// window of the ledger serves as template 100.
+// window of the ledger serves as template 100. An entry that gives no
+// template leaves the number to a document not built yet.
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
@@ -46,6 +48,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
+        {227, [](int module) { return IsQkdEdition() ? nullptr : CZbBookDoc4::CreateTemplate(module); }},
         {230, &CYsBankDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
@@ -232,7 +235,10 @@ void CZysDataType::RegisterTemplates()
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);
             if (built != BuiltTemplates().end()) {
-                app->AddDocTemplate(built->second(m_moduleNumber));
+                // A number may stand for another document in this edition.
+                if (CLxDocTemplate* made = built->second(m_moduleNumber)) {
+                    app->AddDocTemplate(made);
+                }
             }
         }
     }
