@@ -11,6 +11,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 #include <tuple>
 
@@ -34,11 +37,43 @@ auto DocumentKey(const IndicatorRow& row)
     return std::tie(row.KNO0, row.WNZ, row.WNO);
 }
 
+QString DocumentText(const IndicatorRow& row)
+{
+    return row.KNO0 + QChar(0) + row.WNZ + QChar(0) + QString::number(row.WNO);
+}
+
 void SetDifferences(IndicatorRow& row)
 {
     QList<double>& c = row.ColumnAmounts;
     c[5] = c[3] - c[4];
     c[2] = c[0] - c[1];
+}
+
+bool SubjectAndDateBefore(const IndicatorRow& a, const IndicatorRow& b)
+{
+    return a.KNO0 < b.KNO0 || (a.KNO0 == b.KNO0 && a.T < b.T);
+}
+
+// The added rows (in order) each placed as InsertBySubjectAndDate places
+// them, on rows that are in subject and date order: a stable merge, one
+// pass instead of a shifting insert per row.
+void MergeBySubjectAndDate(IndicatorRowArray& rows, IndicatorRowArray& added)
+{
+    if (added.isEmpty()) {
+        return;
+    }
+    IndicatorRowArray merged;
+    merged.reserve(rows.size() + added.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
+               SubjectAndDateBefore);
+    rows = std::move(merged);
+    added.clear();
+}
+
+QString VoucherKey(const QString& month, const QString& number, const QString& subject)
+{
+    return month + QChar(0) + number + QChar(0) + subject;
 }
 
 } // namespace
@@ -121,6 +156,9 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
         row.Mry = QStringLiteral("%1:%2").arg(NumberText(row), row.Mry);
         row.ColumnAmounts[0] = row.MY;
     }
+    // The loads come in subject and date order, so the rows placed with the
+    // ordered insert are merged in at once.
+    IndicatorRowArray added;
     if (flags[1]) {
         PmRowArray vouchers;
         LoadPmRows(QStringLiteral("Where (Left(KNO0,1)='3' Or Left(KNO0,1)='4') And KNO4=") + SqlQuote(unit) +
@@ -136,12 +174,21 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
             KNO1 = v.KNO1;
             OPNO0 = v.Opno;
             ColumnAmounts[1] = v.F * v.MY;
-            InsertBySubjectAndDate(rows);
+            added << *this;
         }
+        MergeBySubjectAndDate(rows, added);
     }
     if (flags[0]) {
         KeySubjectRole unpaid;
         const bool issuedCounts = unpaid.LoadByRole(12, QString(), db);
+        // The first row of each month, number and subject, where a slip
+        // finds the voucher it produced.
+        QHash<QString, qsizetype> firstRow;
+        if (flags[1]) {
+            for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+                firstRow.insert(VoucherKey(rows[i].TT, rows[i].DH, rows[i].KNO0), i);
+            }
+        }
         QList<PaymentSlipRow> slips;
         LoadPaymentSlipRows(QStringLiteral("Where KNO0<>'' And KNO4=") + SqlQuote(unit),
                             QStringLiteral("Order By KNO0,T,DH"), slips, db);
@@ -163,12 +210,11 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
             }
             if (flags[1]) {
                 // The voucher the slip produced shows the slip's quota itself.
-                const auto voucher = std::find_if(rows.begin(), rows.end(), [&](const IndicatorRow& r) {
-                    return r.TT == slip.KTT && r.DH == slip.Cer && r.KNO0 == slip.KNO0;
-                });
-                if (voucher != rows.end()) {
+                const auto voucher = firstRow.constFind(VoucherKey(slip.KTT, slip.Cer, slip.KNO0));
+                if (voucher != firstRow.constEnd()) {
                     if (slip.Fs >= 8) {
-                        voucher->AddColumnAmounts(*this);
+                        const qsizetype at = voucher.value();
+                        (at < rows.size() ? rows[at] : added[at - rows.size()]).AddColumnAmounts(*this);
                     }
                     continue;
                 }
@@ -176,8 +222,12 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
             if (slip.Fs >= 8) {
                 ColumnAmounts[1] = issuedCounts ? ColumnAmounts[3] : ColumnAmounts[4];
             }
-            InsertBySubjectAndDate(rows);
+            if (flags[1]) {
+                firstRow.insert(VoucherKey(TT, DH, KNO0), rows.size() + added.size());
+            }
+            added << *this;
         }
+        MergeBySubjectAndDate(rows, added);
     }
     for (IndicatorRow& row : rows) {
         row.KNO4.clear();
@@ -210,17 +260,21 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
     }
     MergeSameDocumentRows(rows);
     MergeSameDocumentRows(counterparts);
+    // After the merge each document is one counterpart: found by its key.
+    QHash<QString, qsizetype> byDocument;
+    for (qsizetype j = 0; j < counterparts.size(); ++j) {
+        byDocument.insert(DocumentText(counterparts[j]), j);
+    }
+    QList<bool> paired(counterparts.size(), false);
     IndicatorRowArray listed;
     listed.reserve(rows.size() + counterparts.size());
     for (IndicatorRow& row : rows) {
         QList<double>& c = row.ColumnAmounts;
         c[0] = row.MY;
-        for (qsizetype j = 0; j < counterparts.size(); ++j) {
-            if (DocumentKey(counterparts[j]) == DocumentKey(row)) {
-                c[1] = counterparts[j].MY;
-                counterparts.removeAt(j);
-                break;
-            }
+        const auto found = byDocument.constFind(DocumentText(row));
+        if (found != byDocument.constEnd() && !paired[found.value()]) {
+            c[1] = counterparts[found.value()].MY;
+            paired[found.value()] = true;
         }
         c[2] = c[0] - c[1];
         if (hideMatched && std::fabs(c[2]) <= 0.0001) {
@@ -228,17 +282,24 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
         }
         listed << std::move(row);
     }
-    for (IndicatorRow& row : counterparts) {
+    // The counterparts left go after every row of a key not greater than
+    // theirs: both lists are in key order, so a stable merge places them.
+    IndicatorRowArray left;
+    for (qsizetype j = 0; j < counterparts.size(); ++j) {
+        if (paired[j]) {
+            continue;
+        }
+        IndicatorRow& row = counterparts[j];
         row.ColumnAmounts[0] = 0.0;
         row.ColumnAmounts[1] = row.MY;
         row.ColumnAmounts[2] = -row.MY;
-        qsizetype at = listed.size();
-        while (at > 0 && DocumentKey(listed[at - 1]) > DocumentKey(row)) {
-            --at;
-        }
-        listed.insert(at, std::move(row));
+        left << std::move(row);
     }
-    rows = std::move(listed);
+    rows.clear();
+    rows.reserve(listed.size() + left.size());
+    std::merge(std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()),
+               std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()), std::back_inserter(rows),
+               [](const IndicatorRow& a, const IndicatorRow& b) { return DocumentKey(a) < DocumentKey(b); });
     for (IndicatorRow& row : rows) {
         SetNumberText(row);
         row.KNO4.clear();
@@ -397,6 +458,7 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
     QList<PaymentSlipRow> slips;
     LoadPaymentSlipRows(QStringLiteral("Where KNO=%1 And KNO4=%2").arg(SqlQuote(account), SqlQuote(unit)),
                         QStringLiteral("Order By T,Fs,DH,RN"), slips, db);
+    IndicatorRowArray placed;
     for (const PaymentSlipRow& slip : slips) {
         Clear();
         T = slip.T;
@@ -404,13 +466,17 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
         DH = slip.DH;
         Mry = slip.Mry;
         ColumnAmounts[slip.Fs >= 0 && slip.Fs <= 3 ? 1 : slip.Fs == 8 ? 2 : 3] = slip.My;
-        qsizetype at = 0;
-        while (at < rows.size() && !(rows[at].T > slip.T)) {
-            ++at;
-        }
-        rows.insert(at, *this);
+        placed << *this;
         total.AddColumnAmounts(*this);
     }
+    // Each slip after every row of its date or before: the rows and the
+    // slips are both in date order, so a stable merge places them.
+    IndicatorRowArray merged;
+    merged.reserve(rows.size() + placed.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(placed.begin()), std::make_move_iterator(placed.end()),
+               std::back_inserter(merged), [](const IndicatorRow& a, const IndicatorRow& b) { return a.T < b.T; });
+    rows = std::move(merged);
     if (rows.isEmpty()) {
         return 0;
     }
