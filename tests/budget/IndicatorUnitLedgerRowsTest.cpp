@@ -158,6 +158,16 @@ TEST_F(UnitLedgerRows, ThreeColumnMonthsAndYearToDateLines)
                                   "3200102|20160502|00004|指标|0/7/207.25",
                                   QStringLiteral("|%1||本年累计|170.25/37/207.25").arg(may)));
     EXPECT_FALSE(mar.isEmpty());
+    // A month outside 01 to 12 has no business period: its lines carry the
+    // end of the year's last period.
+    Put("00005", 22, "3200102", "91", 1, "20160601", 5);
+    Put("00006", 22, "3200102", "91", 2, "20160602", 6);
+    Exec(QStringLiteral("Update YsZb Set TT='13' Where DH='00005' Or DH='00006'"));
+    const QStringList odd = ThreeColumn(0, 1, 1);
+    ASSERT_GE(odd.size(), 2);
+    const QString end = GetPeriodDateText(&db, 12, true);
+    EXPECT_EQ(odd[odd.size() - 2], QStringLiteral("|%1||本月合计|3/0/210.25").arg(end));
+    EXPECT_EQ(odd.last(), QStringLiteral("|%1||本年累计|173.25/37/210.25").arg(end));
     // No row: nothing at all.
     EXPECT_TRUE(ThreeColumn(1, 1, 1, QStringLiteral("9999")).isEmpty());
 }
