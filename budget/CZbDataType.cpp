@@ -5,6 +5,11 @@
 #include "budget/CYsZbDoc0.h"
 #include "budget/CYsZbDoc1.h"
 #include "budget/CYsZbDoc2.h"
+#include "budget/CZbBookDoc0.h"
+#include "budget/CZbBookDoc3.h"
+#include "budget/CZbBookDoc5.h"
+#include "budget/CZbBookView.h"
+#include "budget/CZbTcBookDoc.h"
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorStore.h"
 #include "core/CCaculate.h"
@@ -91,6 +96,18 @@ CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
         return [] { return new CYsZbDoc1; };
     case CYsZbDoc2::kTemplate:
         return [] { return new CYsZbDoc2; };
+    // The indicator ledgers.
+    case 223:
+        return [] { return new CZbBookDoc0; };
+    case 224:
+    case 225:
+        return [] { return new CZbBookDoc; };
+    case 226:
+        return [] { return new CZbBookDoc3; };
+    case 228:
+        return [] { return new CZbBookDoc5; };
+    case 229:
+        return [] { return new CZbTcBookDoc; };
     default:
         return []() -> CLxDoc* { return nullptr; };
     }
@@ -103,6 +120,13 @@ fw::DocTemplate::ViewFactory ViewFactory(int number)
     case CYsZbDoc1::kTemplate:
     case CYsZbDoc2::kTemplate:
         return [] { return new CForthView; };
+    case 223:
+    case 224:
+    case 225:
+    case 226:
+    case 228:
+    case 229:
+        return [] { return new CZbBookView; };
     default:
         return []() -> fw::View* { return nullptr; };
     }

@@ -169,14 +169,39 @@ public:
     // "    本年合计" over the detail rows, appended.
     void AppendYearTotalRow(IndicatorRowArray& rows);
 
-    // ---- The payment ledger (支付业务明细账) of one subject and unit ----
-    // Four columns: 支付指标, 拨款数, 已下额度, 已支额度. The opening balance,
-    // the vouchers no slip made and the slips in date order, then
-    // "  本年合计", "  未下额度" and "  未支额度". 0 without rows when the
-    // subject's key-subject role is not 2, 3 or 100, or is 2 while role 0
-    // or 4 has no subject. unit: the item code with its group digit.
-    int BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows,
-                               CDaoDatabase* db);
+    // ---- The unit, three-column and payment ledgers ----
+
+    // 单位指标账 of a unit (and the units below it): the total, then one
+    // column per category list (code prefixes without the group digit,
+    // separated by ';'); a document's rows of one subject merged.
+    int LoadUnitLedgerRows(const QString& unit, const QStringList& categoryLists, IndicatorRowArray& rows,
+                           CDaoDatabase* db);
+    // 单位指标支出账: indicators, expenditure and quotas of one unit; flags[0]
+    // adds the payment slips, flags[1] the vouchers. 0 rows, no total, when
+    // nothing is found.
+    int LoadUnitExpenditureRows(const QString& unit, const int flags[2], IndicatorRowArray& rows, CDaoDatabase* db);
+    // 上下级指标对账单: what this file gave the unit against what the unit's
+    // own year file (other) recorded as received.
+    int LoadReconciliationRows(int hideMatched, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db,
+                               CDaoDatabase* other);
+    // 三栏式指标账: the chosen kinds (flags: [0] allocations, [1] superior,
+    // [2] own level) in date order with a running balance, month and
+    // year-to-date lines.
+    int LoadThreeColumnRows(int group, const QString& subject, const QString& unit, const int flags[3],
+                            IndicatorRowArray& rows, CDaoDatabase* db);
+    // 支付业务明细账 (the payment ledger) of one subject and unit. Four
+    // columns: 支付指标, 拨款数, 已下额度, 已支额度. The opening balance, the
+    // vouchers no slip made and the slips in date order, then "  本年合计",
+    // "  未下额度" and "  未支额度". 0 without rows when the subject's
+    // key-subject role is not 2, 3 or 100, or is 2 while role 0 or 4 has no
+    // subject. unit: the item code with its group digit.
+    int BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db);
+    // A copy of this work row before the first row of a later subject, or of
+    // the same subject and a later date.
+    void InsertBySubjectAndDate(IndicatorRowArray& rows) const;
+    // Every later row of the same subject and document number folded into
+    // the first (MY added); the rows left.
+    static int MergeSameDocumentRows(IndicatorRowArray& rows);
 
 private:
     // The ledger steps after loading; columns cleared on detail rows at the end.

@@ -628,7 +628,7 @@ void RegisterProgramResources()
     // The ledger's read-only form windows (summary, account table).
     fw::RegisterToolBarResource(IDR_LEDGER, [] { return FormToolBar(false); });
     fw::RegisterAcceleratorResource(IDR_LEDGER, FormAccelerators());
-    // The budget module's form windows (indicator documents).
+    // The budget module's form windows (indicator documents and ledgers).
     fw::RegisterToolBarResource(IDR_BUDGET, [] { return FormToolBar(true); });
     fw::RegisterAcceleratorResource(IDR_BUDGET, FormAccelerators());
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);

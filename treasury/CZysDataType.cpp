@@ -2,6 +2,7 @@
 
 #include "books/CMarkyDoc.h"
 #include "books/CZwSanLDoc.h"
+#include "budget/CZbBookDoc4.h"
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
@@ -41,7 +42,8 @@
 namespace {
 
 // The registrations of the templates whose documents exist; the voucher
-// window of the ledger serves as template 100.
+// window of the ledger serves as template 100. An entry that gives no
+// template leaves the number to a document not built yet.
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
@@ -50,7 +52,9 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
-        {227, [](int module) { return ::IsQkdEdition() ? CQkBookDoc::CreateTemplate(module) : nullptr; }},
+        // The extra-budgetary edition's payment ledger; elsewhere the unit expenditure ledger.
+        {227, [](int module) { return ::IsQkdEdition() ? CQkBookDoc::CreateTemplate(module)
+                                                       : CZbBookDoc4::CreateTemplate(module); }},
         {230, &CYsBankDoc::CreateTemplate},
         {231, &CBkDoc::CreateTemplate},
         {233, &CZbRptDoc::CreateTemplate},
@@ -240,7 +244,7 @@ void CZysDataType::RegisterTemplates()
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);
             if (built != BuiltTemplates().end()) {
-                // An edition may register another document under the number.
+                // A number may stand for another document in this edition.
                 if (CLxDocTemplate* made = built->second(m_moduleNumber)) {
                     app->AddDocTemplate(made);
                 }

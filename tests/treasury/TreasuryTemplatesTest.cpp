@@ -2,6 +2,7 @@
 #include "platform/RegistryStore.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
+#include "tests/treasury/TreasuryYear.h"
 #include "treasury/CZysDataType.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,33 @@ TEST(TreasuryTemplates, TheLedgerSearchIsRegisteredAsTemplate107)
         EXPECT_EQ(search->m_forms[0].sName, QStringLiteral("分类账记录搜索"));
         EXPECT_EQ(search->m_forms[0].sRightCode, QStringLiteral("0107"));
         EXPECT_EQ(search->m_forms[0].nIconId, 634);
+    }
+    RegistryStore::SetFilePath(QString());
+}
+
+// Outside edition qkd template 227 is the budget's unit expenditure ledger;
+// in qkd it stands for the payment ledger, which is not registered yet.
+TEST(TreasuryTemplates, TheUnitExpenditureLedgerIsTemplate227OutsideQkd)
+{
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("treasurytemplates"));
+    RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
+    for (const char* edition : {"zbd", "qkd"}) {
+        SCOPED_TRACE(edition);
+        treasurytest::TreasuryApp app;
+        app.edition = QString::fromLatin1(edition);
+        app.SetIdentity();
+        app.CreateDataTypes();
+        CLxDocTemplate* ledger = app.module->FindTemplate(227);
+        if (QByteArray(edition) == "qkd") {
+            EXPECT_EQ(ledger, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(ledger);
+        EXPECT_EQ(ledger->m_nModule, 1);
+        ASSERT_EQ(ledger->m_forms.size(), 1);
+        EXPECT_EQ(ledger->m_forms[0].sName, QStringLiteral("单位指标支出账"));
+        EXPECT_EQ(ledger->m_forms[0].sRightCode, QStringLiteral("0101"));
+        EXPECT_EQ(ledger->m_forms[0].nIconId, 664);
     }
     RegistryStore::SetFilePath(QString());
 }

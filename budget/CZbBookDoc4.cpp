@@ -1,0 +1,42 @@
+#include "budget/CZbBookDoc4.h"
+
+#include "budget/CZbBookView.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "resources/Resource.h"
+#include "ui/WaitPopup.h"
+
+CZbBookDoc4::CZbBookDoc4() = default;
+
+CZbBookDoc4::~CZbBookDoc4() = default;
+
+CLxDocTemplate* CZbBookDoc4::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_BUDGET, [] { return new CZbBookDoc4; }, [] { return new CFormChildFrm; }, [] { return new CZbBookView; },
+        kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("单位指标支出账"), QString(), 1, QStringLiteral("0101"), 664, 0);
+    return t;
+}
+
+void CZbBookDoc4::MakeDefaultColumns(FormDefinition& def)
+{
+    MakeUnitColumns(def, {"指标数", "支出数", "指标余额", "已下额度", "已用额度", "未支额度"}, 16);
+    CLxDoc::MakeDefaultColumns(def);
+}
+
+void CZbBookDoc4::LoadRows()
+{
+    WaitPopup wait;
+    m_rows.clear();
+    m_rowMarks.clear();
+    nFixedColumns = 13;
+    const QList<int> map = ColumnMap();
+    IndicatorRowArray rows;
+    if (m_pDatabase) {
+        IndicatorRow work;
+        work.LoadUnitExpenditureRows(sUnit, nSourceFlags, rows, m_pDatabase);
+    }
+    FillLedgerRows(map, rows);
+}

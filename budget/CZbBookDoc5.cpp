@@ -1,0 +1,45 @@
+#include "budget/CZbBookDoc5.h"
+
+#include "multidim/CCkKm.h"
+#include "multidim/UnitConsolidation.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "ui/WaitPopup.h"
+
+CZbBookDoc5::CZbBookDoc5() = default;
+
+CZbBookDoc5::~CZbBookDoc5() = default;
+
+void CZbBookDoc5::MakeDefaultColumns(FormDefinition& def)
+{
+    MakeUnitColumns(def, {"本账数", "对方数", "差  额"}, 16);
+    CLxDoc::MakeDefaultColumns(def);
+}
+
+void CZbBookDoc5::LoadRows()
+{
+    WaitPopup wait;
+    m_rows.clear();
+    m_rowMarks.clear();
+    nFixedColumns = 10;
+    const QList<int> map = ColumnMap();
+    if (!m_pDatabase || sUnit.isEmpty()) {
+        return;
+    }
+    CCkKm unit(sUnit);
+    if (unit.Select(m_pDatabase, CCkKm::kExact) <= 0) {
+        fw::AfxMessageBox(QStringLiteral("单位“%1”不存在！").arg(sUnit.mid(1)), fw::MB_ICONERROR);
+        return;
+    }
+    // The unit's file is outside input: read-only, closed after the load
+    // whatever happens, and never queried when it did not open.
+    CDaoDatabase unitDb;
+    if (!OpenUnitAccountSet(true, unit, &unitDb)) {
+        return;
+    }
+    IndicatorRowArray rows;
+    IndicatorRow work;
+    work.LoadReconciliationRows(nOption, sUnit, rows, m_pDatabase, &unitDb);
+    unitDb.Close();
+    FillLedgerRows(map, rows);
+}

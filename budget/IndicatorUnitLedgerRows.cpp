@@ -1,0 +1,498 @@
+// IndicatorRow: the rows of the unit, three-column and payment ledgers.
+#include "budget/IndicatorRow.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "multidim/KeySubjectRole.h"
+#include "multidim/PaymentSlipRow.h"
+#include "multidim/PmRow.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <iterator>
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+void SetNumberText(IndicatorRow& row)
+{
+    if (!row.WNZ.isEmpty()) {
+        row.WNZ += QString::number(row.WNO);
+    }
+}
+
+QString NumberText(const IndicatorRow& row)
+{
+    return row.WNZ.isEmpty() ? QString() : row.WNZ + QString::number(row.WNO);
+}
+
+// The document key of the reconciliation and the merge.
+auto DocumentKey(const IndicatorRow& row)
+{
+    return std::tie(row.KNO0, row.WNZ, row.WNO);
+}
+
+QString DocumentText(const IndicatorRow& row)
+{
+    return row.KNO0 + QChar(0) + row.WNZ + QChar(0) + QString::number(row.WNO);
+}
+
+void SetDifferences(IndicatorRow& row)
+{
+    QList<double>& c = row.ColumnAmounts;
+    c[5] = c[3] - c[4];
+    c[2] = c[0] - c[1];
+}
+
+bool SubjectAndDateBefore(const IndicatorRow& a, const IndicatorRow& b)
+{
+    return a.KNO0 < b.KNO0 || (a.KNO0 == b.KNO0 && a.T < b.T);
+}
+
+// The added rows (in order) each placed as InsertBySubjectAndDate places
+// them, on rows that are in subject and date order: a stable merge, one
+// pass instead of a shifting insert per row.
+void MergeBySubjectAndDate(IndicatorRowArray& rows, IndicatorRowArray& added)
+{
+    if (added.isEmpty()) {
+        return;
+    }
+    IndicatorRowArray merged;
+    merged.reserve(rows.size() + added.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()), std::back_inserter(merged),
+               SubjectAndDateBefore);
+    rows = std::move(merged);
+    added.clear();
+}
+
+QString VoucherKey(const QString& month, const QString& number, const QString& subject)
+{
+    return month + QChar(0) + number + QChar(0) + subject;
+}
+
+} // namespace
+
+void IndicatorRow::InsertBySubjectAndDate(IndicatorRowArray& rows) const
+{
+    qsizetype at = 0;
+    while (at < rows.size() && !(rows[at].KNO0 > KNO0 || (rows[at].KNO0 == KNO0 && rows[at].T > T))) {
+        ++at;
+    }
+    rows.insert(at, *this);
+}
+
+int IndicatorRow::MergeSameDocumentRows(IndicatorRowArray& rows)
+{
+    QHash<QString, qsizetype> first;
+    IndicatorRowArray kept;
+    kept.reserve(rows.size());
+    for (IndicatorRow& row : rows) {
+        const QString key = row.KNO0 + QChar(0) + row.WNZ + QChar(0) + QString::number(row.WNO);
+        const auto found = first.constFind(key);
+        if (found != first.constEnd()) {
+            kept[found.value()].MY += row.MY;
+            continue;
+        }
+        first.insert(key, kept.size());
+        kept << std::move(row);
+    }
+    rows = std::move(kept);
+    return int(rows.size());
+}
+
+int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& categoryLists, IndicatorRowArray& rows,
+                                     CDaoDatabase* db)
+{
+    const int m = int(categoryLists.size());
+    StartLedger(m + 1);
+    QList<QStringList> prefixes;
+    for (const QString& list : categoryLists) {
+        prefixes << list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    }
+    IndicatorRowArray loaded;
+    LoadIndicatorRows(QStringLiteral("Where KNO4 Like '") + SqlEscape(unit) + QStringLiteral("*'"),
+                      QStringLiteral("Order By KNO0,WNZ,WNO"), loaded, db);
+    for (IndicatorRow& row : loaded) {
+        SetNumberText(row);
+        row.ColumnAmounts[0] = row.MY;
+        const QString category = row.KNO2.mid(1);
+        for (int k = 0; k < m; ++k) {
+            for (const QString& prefix : prefixes[k]) {
+                if (category.startsWith(prefix)) {
+                    row.ColumnAmounts[k + 1] = row.MY;
+                    break;
+                }
+            }
+        }
+        // Neighbouring rows of one subject and document become one line.
+        if (!rows.isEmpty() && rows.last().KNO0 == row.KNO0 && rows.last().DH == row.DH) {
+            rows.last().AddColumnAmounts(row);
+            continue;
+        }
+        rows << std::move(row);
+    }
+    for (IndicatorRow& row : rows) {
+        row.KNO4.clear();
+    }
+    InsertSubjectHeaderRows(QString(), rows);
+    SumSubjectHeaderRows(rows);
+    AppendYearTotalRow(rows);
+    return int(rows.size());
+}
+
+int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2], IndicatorRowArray& rows,
+                                          CDaoDatabase* db)
+{
+    StartLedger(6);
+    LoadIndicatorRows(QStringLiteral("Where KNO4=? And LB Like '?0*' And (Jc='0' Or (Jc='1' And LB<>'11'))"),
+                      QStringLiteral("Order By KNO0,T,DH"), rows, db, {unit});
+    for (IndicatorRow& row : rows) {
+        row.Mry = QStringLiteral("%1:%2").arg(NumberText(row), row.Mry);
+        row.ColumnAmounts[0] = row.MY;
+    }
+    // The loads come in subject and date order, so the rows placed with the
+    // ordered insert are merged in at once.
+    IndicatorRowArray added;
+    if (flags[1]) {
+        PmRowArray vouchers;
+        LoadPmRows(QStringLiteral("Where (Left(KNO0,1)='3' Or Left(KNO0,1)='4') And KNO4=") + SqlQuote(unit) +
+                       QStringLiteral(" And JC='0' And bz='0'"),
+                   QStringLiteral("KNO0,T,Cer"), vouchers, db);
+        for (const PmRow& v : vouchers) {
+            Clear();
+            T = v.T;
+            TT = v.TT;
+            DH = v.Cer;
+            Mry = v.Mry;
+            KNO0 = v.KNO0;
+            KNO1 = v.KNO1;
+            OPNO0 = v.Opno;
+            ColumnAmounts[1] = v.F * v.MY;
+            added << *this;
+        }
+        MergeBySubjectAndDate(rows, added);
+    }
+    if (flags[0]) {
+        KeySubjectRole unpaid;
+        const bool issuedCounts = unpaid.LoadByRole(12, QString(), db);
+        // The first row of each month, number and subject, where a slip
+        // finds the voucher it produced.
+        QHash<QString, qsizetype> firstRow;
+        if (flags[1]) {
+            for (qsizetype i = rows.size() - 1; i >= 0; --i) {
+                firstRow.insert(VoucherKey(rows[i].TT, rows[i].DH, rows[i].KNO0), i);
+            }
+        }
+        QList<PaymentSlipRow> slips;
+        LoadPaymentSlipRows(QStringLiteral("Where KNO0<>'' And KNO4=") + SqlQuote(unit),
+                            QStringLiteral("Order By KNO0,T,DH"), slips, db);
+        for (const PaymentSlipRow& slip : slips) {
+            Clear();
+            T = slip.T;
+            TT = slip.TT;
+            DH = slip.DH;
+            Mry = slip.Mry;
+            KNO0 = slip.KNO0;
+            KNO1 = slip.KNO1;
+            OPNO0 = slip.OPNO0;
+            if (slip.Fs >= 0 && slip.Fs <= 3) {
+                ColumnAmounts[1] = slip.My;
+            } else if (slip.Fs == 8) {
+                ColumnAmounts[3] = slip.My;
+            } else if (slip.Fs == 9) {
+                ColumnAmounts[4] = slip.My;
+            }
+            if (flags[1]) {
+                // The voucher the slip produced shows the slip's quota itself.
+                const auto voucher = firstRow.constFind(VoucherKey(slip.KTT, slip.Cer, slip.KNO0));
+                if (voucher != firstRow.constEnd()) {
+                    if (slip.Fs >= 8) {
+                        const qsizetype at = voucher.value();
+                        (at < rows.size() ? rows[at] : added[at - rows.size()]).AddColumnAmounts(*this);
+                    }
+                    continue;
+                }
+            }
+            if (slip.Fs >= 8) {
+                ColumnAmounts[1] = issuedCounts ? ColumnAmounts[3] : ColumnAmounts[4];
+            }
+            if (flags[1]) {
+                firstRow.insert(VoucherKey(TT, DH, KNO0), rows.size() + added.size());
+            }
+            added << *this;
+        }
+        MergeBySubjectAndDate(rows, added);
+    }
+    for (IndicatorRow& row : rows) {
+        row.KNO4.clear();
+    }
+    InsertSubjectHeaderRows(QString(), rows);
+    SumSubjectHeaderRows(rows);
+    for (IndicatorRow& row : rows) {
+        if (row.DH.isEmpty()) {
+            SetDifferences(row);
+        }
+    }
+    if (rows.isEmpty()) {
+        return 0;
+    }
+    AppendYearTotalRow(rows);
+    SetDifferences(rows.last());
+    return int(rows.size());
+}
+
+int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, IndicatorRowArray& rows,
+                                         CDaoDatabase* db, CDaoDatabase* other)
+{
+    StartLedger(3);
+    LoadIndicatorRows(QStringLiteral("Where KNO4=? And LB Like '?0*' And Jc='0'"), QStringLiteral("Order By KNO0,WNZ,WNO"),
+                      rows, db, {unit});
+    IndicatorRowArray counterparts;
+    if (other) {
+        LoadIndicatorRows(QStringLiteral("Where LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')"),
+                          QStringLiteral("Order By KNO0,WNZ,WNO"), counterparts, other);
+    }
+    MergeSameDocumentRows(rows);
+    MergeSameDocumentRows(counterparts);
+    // After the merge each document is one counterpart: found by its key.
+    QHash<QString, qsizetype> byDocument;
+    for (qsizetype j = 0; j < counterparts.size(); ++j) {
+        byDocument.insert(DocumentText(counterparts[j]), j);
+    }
+    QList<bool> paired(counterparts.size(), false);
+    IndicatorRowArray listed;
+    listed.reserve(rows.size() + counterparts.size());
+    for (IndicatorRow& row : rows) {
+        QList<double>& c = row.ColumnAmounts;
+        c[0] = row.MY;
+        const auto found = byDocument.constFind(DocumentText(row));
+        if (found != byDocument.constEnd() && !paired[found.value()]) {
+            c[1] = counterparts[found.value()].MY;
+            paired[found.value()] = true;
+        }
+        c[2] = c[0] - c[1];
+        if (hideMatched && std::fabs(c[2]) <= 0.0001) {
+            continue;
+        }
+        listed << std::move(row);
+    }
+    // The counterparts left go after every row of a key not greater than
+    // theirs: both lists are in key order, so a stable merge places them.
+    IndicatorRowArray left;
+    for (qsizetype j = 0; j < counterparts.size(); ++j) {
+        if (paired[j]) {
+            continue;
+        }
+        IndicatorRow& row = counterparts[j];
+        row.ColumnAmounts[0] = 0.0;
+        row.ColumnAmounts[1] = row.MY;
+        row.ColumnAmounts[2] = -row.MY;
+        left << std::move(row);
+    }
+    rows.clear();
+    rows.reserve(listed.size() + left.size());
+    std::merge(std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()),
+               std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()), std::back_inserter(rows),
+               [](const IndicatorRow& a, const IndicatorRow& b) { return DocumentKey(a) < DocumentKey(b); });
+    for (IndicatorRow& row : rows) {
+        SetNumberText(row);
+        row.KNO4.clear();
+    }
+    InsertSubjectHeaderRows(QString(), rows);
+    SumSubjectHeaderRows(rows);
+    return int(rows.size());
+}
+
+int IndicatorRow::LoadThreeColumnRows(int group, const QString& subject, const QString& unit, const int flags[3],
+                                      IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    StartLedger(3);
+    IndicatorRow yearRow(*this);
+    yearRow.Mry = QStringLiteral("    本年累计");
+    IndicatorRow monthRow(*this);
+    monthRow.Mry = QStringLiteral("    本月合计");
+    QStringList periodEnds;
+    for (int m = 1; m <= 12; ++m) {
+        periodEnds << GetPeriodDateText(db, m, true);
+    }
+    QString where = BuildLedgerFilter(group, subject, QString());
+    if (!unit.isEmpty()) {
+        where += QStringLiteral(" And KNO4 Like '") + SqlEscape(unit) + QStringLiteral("*'");
+    }
+    QString kinds;
+    if (flags[2]) {
+        kinds += QStringLiteral(" Or Lb='22'");
+    }
+    if (flags[1]) {
+        kinds += QStringLiteral(" Or Lb='11'");
+    }
+    if (flags[0]) {
+        kinds += QStringLiteral(" Or Lb='00'");
+        if (!flags[2]) {
+            kinds += QStringLiteral(" Or Lb='20'");
+        }
+        if (!flags[1]) {
+            kinds += QStringLiteral(" Or Lb='10'");
+        }
+    }
+    if (!kinds.isEmpty()) {
+        where += QStringLiteral(" And (%1)").arg(kinds.mid(4));
+    }
+    IndicatorRowArray loaded;
+    LoadIndicatorRows(where, QStringLiteral("Order By T,DH,RN"), loaded, db);
+    // Amounts, running balance, one line per processing number.
+    IndicatorRowArray lines;
+    lines.reserve(loaded.size());
+    for (IndicatorRow& row : loaded) {
+        QList<double>& c = row.ColumnAmounts;
+        c[2] = row.MY;
+        c[row.LB / 10 == 1 ? 1 : 0] = row.MY;
+        SetNumberText(row);
+        if (lines.isEmpty()) {
+            lines << std::move(row);
+            continue;
+        }
+        IndicatorRow& previous = lines.last();
+        c[2] = RoundTo(previous.ColumnAmounts[2] + c[2], 2);
+        if (row.DH == previous.DH) {
+            previous.ColumnAmounts[0] += c[0];
+            previous.ColumnAmounts[1] += c[1];
+            previous.ColumnAmounts[2] = c[2];
+            continue;
+        }
+        lines << std::move(row);
+    }
+    // Month and year-to-date lines after each month that has rows. A month
+    // outside 01 to 12 has no business period: its lines take the end of
+    // the year's last period.
+    rows.reserve(rows.size() + lines.size() * 3);
+    int monthRows = 0;
+    bool firstMonth = true;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const IndicatorRow& row = lines[i];
+        for (IndicatorRow* total : {&yearRow, &monthRow}) {
+            total->ColumnAmounts[0] = RoundTo(total->ColumnAmounts[0] + row.ColumnAmounts[0], 2);
+            total->ColumnAmounts[1] = RoundTo(total->ColumnAmounts[1] + row.ColumnAmounts[1], 2);
+            total->ColumnAmounts[2] = row.ColumnAmounts[2];
+        }
+        ++monthRows;
+        rows << row;
+        if (i + 1 < lines.size() && lines[i + 1].TT == row.TT) {
+            continue;
+        }
+        const int month = row.TT.toInt();
+        const QString end = month >= 1 && month <= 12 ? periodEnds[month - 1] : periodEnds.last();
+        for (IndicatorRow* total : {&yearRow, &monthRow}) {
+            total->T = end;
+            total->TT = row.TT;
+        }
+        if (monthRows > 1) {
+            rows << monthRow;
+        }
+        if (!firstMonth) {
+            rows << yearRow;
+        }
+        firstMonth = false;
+        monthRows = 0;
+        monthRow.ColumnAmounts[0] = 0.0;
+        monthRow.ColumnAmounts[1] = 0.0;
+    }
+    return int(rows.size());
+}
+
+int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows,
+                                         CDaoDatabase* db)
+{
+    StartLedger(4);
+    IndicatorRow total(*this);
+    KeySubjectRole role;
+    if (!role.LoadBySubject(account, db)) {
+        return 0;
+    }
+    const int r = role.m_role;
+    if (r != 2 && r != 3 && r != KeySubjectRole::kUserRole) {
+        return 0;
+    }
+    QString condition;
+    if (r == 2) {
+        KeySubjectRole income;
+        KeySubjectRole balance;
+        if (!income.LoadByRole(0, QString(), db) || !balance.LoadByRole(4, QString(), db) ||
+            income.m_subject.Code().isEmpty() || balance.m_subject.Code().isEmpty()) {
+            return 0;
+        }
+        condition = QStringLiteral("(KNO=%1 Or KNO=%2 Or KNO=%3)")
+                        .arg(SqlQuote(balance.m_subject.Code()), SqlQuote(income.m_subject.Code()), SqlQuote(account));
+    } else if (r == KeySubjectRole::kUserRole) {
+        condition = QStringLiteral("KNO=") + SqlQuote(account);
+    }
+    if (!condition.isEmpty()) {
+        condition = QStringLiteral(" And %1 And KNO4=%2").arg(condition, SqlQuote(unit));
+        ColumnAmounts[0] = SelectDouble(
+            db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0' And Cer=''") + condition);
+        Mry = QStringLiteral("  上年结余");
+        if (std::fabs(ColumnAmounts[0]) > 1e-6) {
+            rows << *this;
+        }
+        total.AddColumnAmounts(*this);
+        // A voucher a slip made shows through the slip alone; a slip without
+        // a voucher must not empty the list (Not In over a NULL is never true).
+        PmRowArray vouchers;
+        LoadPmRows(QStringLiteral("Where Jc='0' And Cer<>''") + condition +
+                       QStringLiteral(" And Rtrim(TT)+Rtrim(Cer) Not In (Select Rtrim(KTT)+Rtrim(Cer) From YsMoney "
+                                      "Where KTT Is Not Null And Cer Is Not Null)"),
+                   QStringLiteral("T,Cer,RN"), vouchers, db);
+        for (const PmRow& v : vouchers) {
+            Clear();
+            T = v.T;
+            TT = v.TT;
+            DH = v.Cer;
+            Mry = v.Mry;
+            ColumnAmounts[0] = -v.F * v.MY;
+            rows << *this;
+            total.AddColumnAmounts(*this);
+        }
+    }
+    QList<PaymentSlipRow> slips;
+    LoadPaymentSlipRows(QStringLiteral("Where KNO=%1 And KNO4=%2").arg(SqlQuote(account), SqlQuote(unit)),
+                        QStringLiteral("Order By T,Fs,DH,RN"), slips, db);
+    IndicatorRowArray placed;
+    for (const PaymentSlipRow& slip : slips) {
+        Clear();
+        T = slip.T;
+        TT = slip.TT;
+        DH = slip.DH;
+        Mry = slip.Mry;
+        ColumnAmounts[slip.Fs >= 0 && slip.Fs <= 3 ? 1 : slip.Fs == 8 ? 2 : 3] = slip.My;
+        placed << *this;
+        total.AddColumnAmounts(*this);
+    }
+    // Each slip after every row of its date or before: the rows and the
+    // slips are both in date order, so a stable merge places them.
+    IndicatorRowArray merged;
+    merged.reserve(rows.size() + placed.size());
+    std::merge(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()),
+               std::make_move_iterator(placed.begin()), std::make_move_iterator(placed.end()),
+               std::back_inserter(merged), [](const IndicatorRow& a, const IndicatorRow& b) { return a.T < b.T; });
+    rows = std::move(merged);
+    if (rows.isEmpty()) {
+        return 0;
+    }
+    total.Mry = QStringLiteral("  本年合计");
+    rows << total;
+    Clear();
+    Mry = QStringLiteral("  未下额度");
+    ColumnAmounts[0] = total.ColumnAmounts[0] - total.ColumnAmounts[1] - total.ColumnAmounts[2];
+    rows << *this;
+    Clear();
+    Mry = QStringLiteral("  未支额度");
+    ColumnAmounts[2] = total.ColumnAmounts[2] - total.ColumnAmounts[3];
+    rows << *this;
+    return int(rows.size());
+}
