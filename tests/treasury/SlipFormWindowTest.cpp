@@ -37,7 +37,7 @@ namespace {
 const QString k501 = QStringLiteral("501");
 const QString k320101 = QStringLiteral("320101");
 
-class SlipWindow : public SlipFormYear {
+class SlipFormWindow : public SlipFormYear {
 protected:
     void SetUp() override { Start(QStringLiteral("qkd")); }
     void Start(const QString& edition)
@@ -189,7 +189,7 @@ protected:
     CBkView* view = nullptr;
 };
 
-TEST_F(SlipWindow, TheListStandsAboveTheFormAndTheMonthComboAfterHelp)
+TEST_F(SlipFormWindow, TheListStandsAboveTheFormAndTheMonthComboAfterHelp)
 {
     StoreSlip(0, QStringLiteral("00001"));
     ASSERT_TRUE(OpenForm(0));
@@ -217,7 +217,7 @@ TEST_F(SlipWindow, TheListStandsAboveTheFormAndTheMonthComboAfterHelp)
     EXPECT_EQ(bare.actions().size(), 1);
 }
 
-TEST_F(SlipWindow, TheMonthFilterListsOneMonthAndIsKept)
+TEST_F(SlipFormWindow, TheMonthFilterListsOneMonthAndIsKept)
 {
     StoreSlip(0, QStringLiteral("00001"));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170412")),
@@ -234,7 +234,7 @@ TEST_F(SlipWindow, TheMonthFilterListsOneMonthAndIsKept)
     EXPECT_EQ(frm->MonthCombo()->currentIndex(), 3);
 }
 
-TEST_F(SlipWindow, SelectingTwoSlipsEmptiesTheFormAndOneLoadsIt)
+TEST_F(SlipFormWindow, SelectingTwoSlipsEmptiesTheFormAndOneLoadsIt)
 {
     StoreSlip(0, QStringLiteral("00001"), 2);
     StoreSlip(0, QStringLiteral("00002"), 3);
@@ -250,7 +250,7 @@ TEST_F(SlipWindow, SelectingTwoSlipsEmptiesTheFormAndOneLoadsIt)
     EXPECT_TRUE(view->CanEditCell(0, 0, QStringLiteral("TEXT")));
 }
 
-TEST_F(SlipWindow, LeavingAnEditedSlipAsksToSaveAndCancelStays)
+TEST_F(SlipFormWindow, LeavingAnEditedSlipAsksToSaveAndCancelStays)
 {
     StoreSlip(0, QStringLiteral("00001"), 2);
     ASSERT_TRUE(OpenForm(0));
@@ -274,7 +274,7 @@ TEST_F(SlipWindow, LeavingAnEditedSlipAsksToSaveAndCancelStays)
     EXPECT_FALSE(doc->IsExistingSlip());
 }
 
-TEST_F(SlipWindow, DeletingThreeSlipsKeepsTheReviewedOneSelected)
+TEST_F(SlipFormWindow, DeletingThreeSlipsKeepsTheReviewedOneSelected)
 {
     for (const char* n : {"00001", "00002", "00003"}) {
         StoreSlip(0, QString::fromLatin1(n));
@@ -298,7 +298,7 @@ TEST_F(SlipWindow, DeletingThreeSlipsKeepsTheReviewedOneSelected)
     EXPECT_EQ(doc->header.DH, QStringLiteral("00002"));
 }
 
-TEST_F(SlipWindow, ImagesFollowVoucherReviewAndPrintMarks)
+TEST_F(SlipFormWindow, ImagesFollowVoucherReviewAndPrintMarks)
 {
     StoreSlip(0, QStringLiteral("00001"));
     StoreSlip(0, QStringLiteral("00002"));
@@ -328,7 +328,7 @@ TEST_F(SlipWindow, ImagesFollowVoucherReviewAndPrintMarks)
     EXPECT_EQ(note.sWords, QStringLiteral("会计凭证：(04)0007"));
 }
 
-TEST_F(SlipWindow, ReviewFromTheListMakesTheSlipReadOnly)
+TEST_F(SlipFormWindow, ReviewFromTheListMakesTheSlipReadOnly)
 {
     StoreSlip(0, QStringLiteral("00001"));
     ASSERT_TRUE(OpenForm(0));
@@ -352,7 +352,7 @@ struct CodeCase {
     QChar mark;
 };
 
-TEST_F(SlipWindow, TypedBudgetSubjectsTakeTheirGroupAndFillTheAccount)
+TEST_F(SlipFormWindow, TypedBudgetSubjectsTakeTheirGroupAndFillTheAccount)
 {
     ASSERT_TRUE(OpenForm(0));
     const CodeCase cases[] = {
@@ -391,7 +391,7 @@ TEST_F(SlipWindow, TypedBudgetSubjectsTakeTheirGroupAndFillTheAccount)
     EXPECT_EQ(doc->m_rowMarks[1][doc->FindShownColumn(CBkDoc::kUnit)], u'1');
 }
 
-TEST_F(SlipWindow, PayerFieldsBeepMarkAndOfferTheFiscalAccounts)
+TEST_F(SlipFormWindow, PayerFieldsBeepMarkAndOfferTheFiscalAccounts)
 {
     ASSERT_TRUE(OpenForm(0));
     TypeField(QStringLiteral("付款"), QStringLiteral("0009"));
@@ -417,7 +417,7 @@ TEST_F(SlipWindow, PayerFieldsBeepMarkAndOfferTheFiscalAccounts)
     EXPECT_EQ(Note(*doc, QStringLiteral("凭证号")), QStringLiteral("00007"));
 }
 
-TEST_F(SlipWindow, AssistOnTheSlipNumberRefusesAWrongDate)
+TEST_F(SlipFormWindow, AssistOnTheSlipNumberRefusesAWrongDate)
 {
     ASSERT_TRUE(OpenForm(0));
     int row = 0;
@@ -441,7 +441,7 @@ TEST_F(SlipWindow, AssistOnTheSlipNumberRefusesAWrongDate)
     EXPECT_EQ(view->bModified, 1);
 }
 
-TEST_F(SlipWindow, EnterOnAnEmptyAmountShowsTheLineQuotaAndWritesNothing)
+TEST_F(SlipFormWindow, EnterOnAnEmptyAmountShowsTheLineQuotaAndWritesNothing)
 {
     ASSERT_TRUE(OpenForm(0));
     TypeCell(0, CBkDoc::kUnit, QStringLiteral("101"));
@@ -463,7 +463,7 @@ TEST_F(SlipWindow, EnterOnAnEmptyAmountShowsTheLineQuotaAndWritesNothing)
     EXPECT_FALSE(view->OnEnterKey());
 }
 
-TEST_F(SlipWindow, CodesShowAsNamesAndCopiedSubjectsKeepTheirGroup)
+TEST_F(SlipFormWindow, CodesShowAsNamesAndCopiedSubjectsKeepTheirGroup)
 {
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
                            {Line(0, QStringLiteral("502"), QStringLiteral("420101"), QStringLiteral("9101"), 5),
@@ -516,7 +516,7 @@ TEST_F(SlipWindow, CodesShowAsNamesAndCopiedSubjectsKeepTheirGroup)
     }
 }
 
-TEST_F(SlipWindow, CompactFormatFromTheContextMenu)
+TEST_F(SlipFormWindow, CompactFormatFromTheContextMenu)
 {
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
                            {Line(0, k501, k320101, QStringLiteral("9101"), 5), Line(0, k501, k320101, QStringLiteral("9101"), 6),
@@ -532,7 +532,7 @@ TEST_F(SlipWindow, CompactFormatFromTheContextMenu)
     EXPECT_EQ(doc->CellOfKind(2, CBkDoc::kAccount), k501);
 }
 
-TEST_F(SlipWindow, PrintedPagesCarryTheSlipNumberAndPage)
+TEST_F(SlipFormWindow, PrintedPagesCarryTheSlipNumberAndPage)
 {
     ASSERT_TRUE(OpenForm(0));
     const QString folder = lxtest::MakeTempDir(QStringLiteral("slipprint"));
@@ -571,7 +571,7 @@ TEST_F(SlipWindow, PrintedPagesCarryTheSlipNumberAndPage)
 namespace treasurytest {
 namespace {
 
-TEST_F(SlipWindow, TheNoticePrintsOneUnitAfterAnotherAfterOneDialog)
+TEST_F(SlipFormWindow, TheNoticePrintsOneUnitAfterAnotherAfterOneDialog)
 {
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
                            {Line(0, k501, k320101, QStringLiteral("9101"), 5), Line(0, k501, k320101, QStringLiteral("9102"), 6),
@@ -611,7 +611,7 @@ TEST_F(SlipWindow, TheNoticePrintsOneUnitAfterAnotherAfterOneDialog)
     EXPECT_TRUE(doc->IsReadOnly());
 }
 
-class TreasurySlipWindow : public SlipWindow {
+class TreasurySlipWindow : public SlipFormWindow {
 protected:
     void SetUp() override { Start(QStringLiteral("tvd")); }
 };
@@ -637,7 +637,7 @@ TEST_F(TreasurySlipWindow, ALowerUnitsLineTakesTheAccountOfRoleTenWhenBound)
 namespace treasurytest {
 namespace {
 
-TEST_F(SlipWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
+TEST_F(SlipFormWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
 {
     StoreSlip(0, QStringLiteral("00001"));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170412")),
@@ -727,7 +727,7 @@ TEST_F(SlipWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
 namespace treasurytest {
 namespace {
 
-TEST_F(SlipWindow, PastedCodesAreCheckedAsTypedOnes)
+TEST_F(SlipFormWindow, PastedCodesAreCheckedAsTypedOnes)
 {
     ASSERT_TRUE(OpenForm(0));
     const int col = doc->FindShownColumn(CBkDoc::kBudgetSubject);

@@ -78,6 +78,7 @@ TEST(TreasuryTemplates, TheLedgerSearchIsRegisteredAsTemplate107)
 
 // Outside edition qkd template 227 is the budget's unit expenditure ledger;
 // in qkd it stands for the payment ledger, which is not registered yet.
+// The extra-budgetary edition (qkd) shows its payment ledger under the number instead.
 TEST(TreasuryTemplates, TheUnitExpenditureLedgerIsTemplate227OutsideQkd)
 {
     const QString folder = lxtest::MakeTempDir(QStringLiteral("treasurytemplates"));
@@ -89,11 +90,12 @@ TEST(TreasuryTemplates, TheUnitExpenditureLedgerIsTemplate227OutsideQkd)
         app.SetIdentity();
         app.CreateDataTypes();
         CLxDocTemplate* ledger = app.module->FindTemplate(227);
+        ASSERT_TRUE(ledger);
         if (QByteArray(edition) == "qkd") {
-            EXPECT_EQ(ledger, nullptr);
+            ASSERT_EQ(ledger->m_forms.size(), 1);
+            EXPECT_EQ(ledger->m_forms[0].sName, QStringLiteral("支付业务明细账"));
             continue;
         }
-        ASSERT_TRUE(ledger);
         EXPECT_EQ(ledger->m_nModule, 1);
         ASSERT_EQ(ledger->m_forms.size(), 1);
         EXPECT_EQ(ledger->m_forms[0].sName, QStringLiteral("单位指标支出账"));
