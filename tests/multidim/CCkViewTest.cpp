@@ -3,6 +3,7 @@
 // table's arithmetic and item picker, templates over items both ways, and
 // printing the attached tables with the voucher.
 #include "forms/CLxDocTemplate.h"
+#include "multidim/CCkBookDoc.h"
 #include "multidim/CCkDoc.h"
 #include "multidim/CCkKjView.h"
 #include "multidim/CCkView.h"
@@ -439,6 +440,7 @@ TEST_F(VoucherWindow, ATemplateOverItemsFillsTheLinesAndTheirTables)
     // Saved, reopened and printed with its table: rows, line and page agree.
     ASSERT_TRUE(doc->SaveData(0));
     EXPECT_EQ(StoredPm(), (QStringList{"501 10101 201 25", "501 102 201 25"}));
+    EXPECT_DOUBLE_EQ(Sum(QStringLiteral("Select Sum(MY) From P0 Where KNO='501' And CER='1001'")), 50);
     doc->OnCloseDocument();
     Flush();
     CCkDoc* again = OpenStored(QStringLiteral("03_1001"));
@@ -487,6 +489,32 @@ TEST_F(VoucherWindow, WithThePrintSwitchOffNoTableIsPrinted)
         EXPECT_EQ(host.requests.size(), 1) << "the voucher alone";
     }
     EXPECT_FALSE(lxtest::PdfText(pdf, 1).contains(QStringLiteral("记账凭证附表")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoucherWindow, TheTableOpensTheDetailLedgerOfTheRowsItems)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    EnterItemLine(pane, 0, {{"0102", "02", "10"}});
+    table->SetCurrentCell(0, table->ColumnOfKind(CCkKjView::kAmountKind), 0, QStringLiteral("TEXT"));
+    lxtest::UiScript ui;
+    ui.ExpectPopupMenu(ID_OPEN_LEDGER);
+    table->OnContextMenuPopup(table->mapToGlobal(QPoint(20, 20)));
+    Flush();
+    CCkBookDoc* ledger = nullptr;
+    for (fw::DocTemplate* t : app.DocTemplates()) {
+        for (fw::Document* d : t->Documents()) {
+            ledger = ledger ? ledger : dynamic_cast<CCkBookDoc*>(d);
+        }
+    }
+    ASSERT_TRUE(ledger);
+    EXPECT_EQ(ledger->m_accountCode, QStringLiteral("501"));
+    EXPECT_EQ(ledger->CurrentItems().mid(0, 2), (QStringList{"10102", "202"}));
 }
 
 } // namespace
