@@ -487,6 +487,22 @@ void CCkKjView::DrawExtras(PrintDC& dc)
     CThirdView::DrawExtras(dc);
 }
 
+void CCkKjView::ResolveNoteField(PrintDC& dc, FormNote& field)
+{
+    CCkDoc* doc = GetCkDocument();
+    if (!doc || field.sNote != u"凭证号前导") {
+        CThirdView::ResolveNoteField(dc, field);
+        return;
+    }
+    // The voucher's number, with the page of a table printed on several.
+    QString page;
+    const int perPage = GetVisibleRowCount(true);
+    if (dc.IsPrinting() && perPage > 0 && nTextRows > perPage) {
+        page = QStringLiteral("(%1/%2)").arg(GetFirstVisibleRow(&dc) / perPage + 1).arg((nTextRows - 1) / perPage + 1);
+    }
+    field.sWords = QStringLiteral("第") + doc->m_edited.CER + page + QStringLiteral("号");
+}
+
 void CCkKjView::FillNoteText(FormNote& note)
 {
     CThirdView::FillNoteText(note);
@@ -497,8 +513,6 @@ void CCkKjView::FillNoteText(FormNote& note)
     const QString& caption = note.sNote;
     if (caption == u"凭证号" || caption == u"凭证号后缀" || caption.contains(u"附件")) {
         note.sWords.clear();
-    } else if (caption == u"凭证号前导") {
-        note.sWords = QStringLiteral("第") + doc->m_edited.CER + QStringLiteral("号");
     } else if (caption.startsWith(u"主体名")) {
         QString name = doc->LineAccount().Name();
         if (name.isEmpty() && !doc->LineAccount().Code().isEmpty()) {

@@ -61,6 +61,8 @@ public:
     const FormDefinition* GetFormDefinition() override;
     bool OnEnterKey() override;
     void FillNoteText(FormNote& note) override;
+    // "凭证号前导": 第, the voucher's number, the page of several, 号.
+    void ResolveNoteField(PrintDC& dc, FormNote& field) override;
     void ActivateCell() override;
 
     // ---- commands -----------------------------------------------------------------------

@@ -320,6 +320,14 @@ TEST_F(VoucherWindow, TheTableMarksItemsAndPushesItsTotalToTheLine)
     // The unknown item's row leaves the total.
     EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("30"));
     EXPECT_EQ(table->GetAreaFont(table->ColumnOfKind(1), 1, QStringLiteral("TEXT")), RGB(0, 0, 255));
+    // The summary column goes with its switch, and the table's shape with it.
+    EXPECT_EQ(doc->AttachedFormNumber(), 17);
+    Choose(table, CCkKjView::ID_SUMMARY_SWITCH);
+    EXPECT_FALSE(doc->GetSwitch(CCkDoc::kSummarySwitch));
+    EXPECT_EQ(doc->AttachedFormNumber(), 12);
+    EXPECT_EQ(table->ColumnOfKind(0), 0);
+    EXPECT_EQ(table->nColumns, 3);
+    EXPECT_EQ(table->GetFormDefinition()->m_headerBlocks.value(2).sWords, QStringLiteral("金额"));
 }
 
 TEST_F(VoucherWindow, QuantityTimesPriceGivesTheAmount)
@@ -515,6 +523,45 @@ TEST_F(VoucherWindow, TheTableOpensTheDetailLedgerOfTheRowsItems)
     ASSERT_TRUE(ledger);
     EXPECT_EQ(ledger->m_accountCode, QStringLiteral("501"));
     EXPECT_EQ(ledger->CurrentItems().mid(0, 2), (QStringList{"10102", "202"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoucherWindow, ATableOfSeveralPagesCarriesThePageInTheNumber)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    PmRowArray rows;
+    for (int i = 0; i < 90; ++i) {
+        PmRow row;
+        row.KNO = QStringLiteral("501");
+        row.KNO0 = i % 2 ? QStringLiteral("10101") : QStringLiteral("10102");
+        row.KNO1 = QStringLiteral("201");
+        row.F = 1;
+        row.MY = 1;
+        rows << row;
+    }
+    doc->ApplyPmRows(rows);
+    Go(pane, 0, kAccount);
+    Type(pane, QStringLiteral("501"));
+    Go(pane, 0, kDebit);
+    ASSERT_EQ(doc->CountLineRows(), 90);
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("ckpages")) + QStringLiteral("/t.pdf");
+    {
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        fw::ExecuteCommand(pane, fw::ID_FILE_PRINT);
+        Flush();
+    }
+    const int pages = lxtest::PdfPageCount(pdf);
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        const QString page = lxtest::PdfText(pdf, p).remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(page.contains(QStringLiteral("第1001(%1/%2)号").arg(p).arg(pages))) << page.toStdString();
+    }
 }
 
 } // namespace
