@@ -169,7 +169,7 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
             }
             const QString column = QStringLiteral("Rtrim(KNO%1)").arg(d);
             columns << column;
-            where += QStringLiteral(" And KNO%1 Like '%2*'").arg(d).arg(SqlEscape(groups[d]));
+            where += QStringLiteral(" And Left(KNO%1,1)='%2'").arg(d).arg(SqlEscape(groups[d]));
             if (!IsBlank(itemMasks.value(d))) {
                 QString condition = itemMasks[d].trimmed();
                 if (!BuildCodeMaskCondition(calc, condition, column, QString())) {
