@@ -619,3 +619,36 @@ void CCkDoc::CollectPmRows(const VoucherRecord& header, VoucherEntryArray& lines
         }
     }
 }
+
+void CCkDoc::SetLineDirection(int direction)
+{
+    m_lineDirection = direction;
+    if (direction == 0) {
+        return;
+    }
+    for (PmRow& r : m_pmRows) {
+        if (r.F == 0 && r.KNO == m_lineAccount.Code()) {
+            r.F = direction;
+        }
+    }
+}
+
+bool CCkDoc::RefreshLineItem(int k, int dimension, bool lookUp)
+{
+    const int index = LineRowIndex(k);
+    if (index >= int(m_pmRows.size()) || dimension < 0 || dimension >= kDimensions) {
+        return false;
+    }
+    RefreshTexts(index);
+    if (!lookUp) {
+        m_marks[dimension][index] = QLatin1Char('0');
+        m_names[dimension][index].clear();
+    }
+    m_rowsEdited = true;
+    return m_marks[dimension].at(index) == QLatin1Char('1');
+}
+
+bool CCkDoc::IsMultiDimensionalAccount(const QString& account) const
+{
+    return !account.trimmed().isEmpty() && m_pDatabase && IsMultiDimensional(account.trimmed(), m_pDatabase);
+}

@@ -63,6 +63,15 @@ public:
     void CollectPmRows(const VoucherRecord& header, VoucherEntryArray& lines, PmRowArray& rows,
                        QStringList* rejected = nullptr) const;
 
+    // The line's direction set where the user chose it (the debit or the
+    // credit cell); rows of the line's account without a direction take it.
+    void SetLineDirection(int direction);
+    // The line's k-th row's item of the dimension looked up again (or,
+    // without lookUp, marked unknown): its mark and name; TRUE when found.
+    bool RefreshLineItem(int k, int dimension, bool lookUp = true);
+    // The grid row's account is multi-dimensional (OP "a").
+    bool IsMultiDimensionalAccount(const QString& account) const;
+
     bool GetSwitch(int which) const { return m_switches[which] != 0; }
     void SetSwitch(int which, bool on) { m_switches[which] = on ? 1 : 0; }
     const PmRowArray& PmRows() const { return m_pmRows; }

@@ -10,7 +10,8 @@
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkKm.h"
-#include "multidim/CCkRptDoc.h"
+#include "multidim/CCkTemplates.h"
+#include "forms/CLxDocTemplate.h"
 #include "multidim/DimLevels.h"
 #include "multidim/DimYearCarry.h"
 #include "multidim/PmRow.h"
@@ -45,10 +46,18 @@ CCkType::~CCkType() = default;
 
 void CCkType::RegisterTemplates()
 {
-    CZwDataType::RegisterTemplates();
+    m_moduleNumber = 1;
+    m_resourceId = IDR_LEDGER;
+    m_tabLabel = QStringLiteral("复式账");
+    // The descriptor enters the module list here, once; its own template
+    // list takes the place of the ledger's.
+    AddDocTemplate(nullptr);
     if (fw::App* app = fw::App::Instance()) {
-        app->AddDocTemplate(CCkRptDoc::CreateTemplate(m_moduleNumber));
+        for (CLxDocTemplate* t : CreateLedgerTemplates(m_moduleNumber)) {
+            app->AddDocTemplate(t);
+        }
     }
+    CFormDataType::RegisterTemplates();
 }
 
 void CCkType::UpgradeData(CDaoDatabase* db)

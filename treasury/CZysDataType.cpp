@@ -13,6 +13,7 @@
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseDoc.h"
+#include "multidim/CCkView.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PaymentSlipRow.h"
@@ -34,7 +35,6 @@
 #include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
 #include "vouchers/CLxzwpzAllDoc.h"
-#include "vouchers/CLxzwpzView.h"
 
 #include <functional>
 #include <map>
@@ -47,7 +47,7 @@ namespace {
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
-        {100, &CLxzwpzView::CreateTemplate},
+        {100, &CCkView::CreateTemplate},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},

@@ -937,8 +937,9 @@ void CLxzwpzView::OnExchangeTransfer()
     }
 }
 
-bool CLxzwpzView::OnVoucherPrinted()
+bool CLxzwpzView::OnVoucherPrinted(bool overlay)
 {
+    (void)overlay;
     return true;
 }
 
@@ -961,7 +962,7 @@ void CLxzwpzView::OnPrintVouchers(bool overlay)
         if (!GetPrintAccepted()) {
             break;
         }
-        OnVoucherPrinted();
+        OnVoucherPrinted(overlay);
         if (count > 1) {
             OnStepVoucher(true);
         }

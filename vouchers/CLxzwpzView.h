@@ -52,8 +52,9 @@ public:
     bool DrawCellCustom(PrintDC& dc, int row, int col, const QString& area) override;
     void DrawTotals(PrintDC& dc) override;
     void DrawTotalsArea(PrintDC& dc) override;
-    // After each voucher the print commands printed.
-    virtual bool OnVoucherPrinted();
+    // After each voucher the print commands printed (overlay: onto
+    // pre-printed paper).
+    virtual bool OnVoucherPrinted(bool overlay);
 
     // ---- the voucher's own work ---------------------------------------------------------
     // The account's full name into the row, its FZ into the attribute cell,

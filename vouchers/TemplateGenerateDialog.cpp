@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CCaculateChild.h"
@@ -157,10 +158,25 @@ void TemplateGenerateDialog::ExpandTemplateLine(int index)
     if (!CCaculate::IsNonBlank(line.KNO)) {
         return;
     }
-    QString condition = line.KNO.trimmed();
-    if (!BuildCodeMaskCondition(*m_calc, condition, QStringLiteral("KNO"), QStringLiteral("-"))) {
+    QStringList matched;
+    if (!MatchingLeafAccounts(line.KNO.trimmed(), matched)) {
         fw::MessageBox(QStringLiteral("科目“") + line.KNO + QStringLiteral("”出错！"), QStringLiteral("Quorel软件"));
         return;
+    }
+    int at = index;
+    for (const QString& code : matched) {
+        TemplateEntryRecord copy = line;
+        copy.KNO = code;
+        m_lines.insert(at++, copy);
+    }
+}
+
+bool TemplateGenerateDialog::MatchingLeafAccounts(const QString& mask, QStringList& accounts)
+{
+    accounts.clear();
+    QString condition = mask;
+    if (!m_db || !BuildCodeMaskCondition(*m_calc, condition, QStringLiteral("KNO"), QStringLiteral("-"))) {
+        return false;
     }
     QStringList matched;
     QStringList all;
@@ -186,15 +202,12 @@ void TemplateGenerateDialog::ExpandTemplateLine(int index)
             parents.insert(code.left(at));
         }
     }
-    int at = index;
     for (const QString& code : matched) {
-        if (parents.contains(code)) {
-            continue;
+        if (!parents.contains(code)) {
+            accounts << code;
         }
-        TemplateEntryRecord copy = line;
-        copy.KNO = code;
-        m_lines.insert(at++, copy);
     }
+    return true;
 }
 
 void TemplateGenerateDialog::UpdateStartButton()
@@ -229,75 +242,84 @@ QString TemplateGenerateDialog::FormulaText(int row) const
     return m_list->item(row, 2) ? m_list->item(row, 2)->text() : QString();
 }
 
-int TemplateGenerateDialog::EvaluateStep()
+TemplateGenerateDialog::LineResult TemplateGenerateDialog::EvaluateFormulas(const TemplateEntryRecord& line)
 {
     CCaculateChild& calc = *m_calc;
-    const TemplateEntryRecord line = m_lines.at(m_position);
-    calc.m_contextAccount = line.KNO;
-    calc.SetPassFilter(true);
-    double amount = 0;
-    const bool amountOk = calc.EvaluateNumber(line.FML, amount);
-    if (amountOk && calc.GetPassFound() != calc.GetWantedPass()) {
-        NextPosition();
-        UpdateStartButton();
-        return 2;
+    // The path: the account, then the items of the five dimensions.
+    const QChar separator = QLatin1Char('\\');
+    const QChar quote = QLatin1Char('"');
+    calc.m_contextAccount = GetField(line.KNO, 0, separator, quote);
+    for (int i = 0; i < int(calc.m_contextItems.size()); ++i) {
+        calc.m_contextItems[size_t(i)] = i < 5 ? GetField(line.KNO, i + 1, separator, quote) : QString();
     }
-    QString amountText;
+    LineResult r;
+    calc.SetPassFilter(true);
+    r.amountOk = calc.EvaluateNumber(line.FML, r.amount);
+    if (r.amountOk && calc.GetPassFound() != calc.GetWantedPass()) {
+        r.otherPass = true;
+        return r;
+    }
     QString message;
     int code = 0;
     int position = 0;
-    if (amountOk) {
+    QString amountText;
+    if (r.amountOk) {
         // A negative rounded to nothing is zero, not -0, which the journal refuses.
-        amount = RoundTo(amount, 2) + 0.0;
-        amountText = NumberToText(amount, 0, 0, 2, true);
+        r.amount = RoundTo(r.amount, 2) + 0.0;
     } else {
-        amount = 0;
+        r.amount = 0;
         calc.GetErrorText(code, message, position);
         amountText = message;
     }
-
     calc.SetPassFilter(false);
-    double quantity = 0;
+    r.quantityOk = calc.EvaluateNumber(line.FMLNU, r.quantity);
     QString quantityText;
-    const bool quantityOk = calc.EvaluateNumber(line.FMLNU, quantity);
-    if (quantityOk) {
-        quantity = RoundTo(quantity, 4) + 0.0;
-        quantityText = NumberToText(quantity, 0, 0, 4, true);
+    if (r.quantityOk) {
+        r.quantity = RoundTo(r.quantity, 4) + 0.0;
     } else {
-        quantity = 0;
+        r.quantity = 0;
         calc.GetErrorText(code, message, position);
         quantityText = message;
     }
-
-    QString summary;
     int type = 0;
-    const bool summaryOk = calc.Evaluate(summary, type, line.MRY);
-    if (!summaryOk) {
+    r.summaryOk = calc.Evaluate(r.summary, type, line.MRY);
+    if (!r.summaryOk) {
         calc.GetErrorText(code, message, position);
-        summary = message;
+        r.summary = message;
     }
-
-    ShowResult(kSummaryRow, summary, line.MRY);
+    ShowResult(kAmountRow, r.amountOk ? NumberToText(r.amount, 0, 0, 2, true) : amountText, line.FML);
+    ShowResult(kQuantityRow, r.quantityOk ? NumberToText(r.quantity, 0, 0, 4, true) : quantityText, line.FMLNU);
+    ShowResult(kSummaryRow, r.summary, line.MRY);
     ShowResult(kAccountRow, line.KNO, line.KNO);
     const QString direction = line.F > 0 ? QStringLiteral("借") : QStringLiteral("贷");
     ShowResult(kDirectionRow, direction, direction);
-    ShowResult(kAmountRow, amountText, line.FML);
-    ShowResult(kQuantityRow, quantityText, line.FMLNU);
+    return r;
+}
 
+void TemplateGenerateDialog::ShowLineResult(const TemplateEntryRecord& line, const LineResult& result)
+{
+    ShowResult(kAmountRow, NumberToText(result.amount, 0, 0, 2, true), line.FML);
+    ShowResult(kQuantityRow, NumberToText(result.quantity, 0, 0, 4, true), line.FMLNU);
+}
+
+int TemplateGenerateDialog::FinishStep(const TemplateEntryRecord& line, const LineResult& r)
+{
+    CCaculateChild& calc = *m_calc;
     const bool bothEmpty = !CCaculate::IsNonBlank(line.FML) && !CCaculate::IsNonBlank(line.FMLNU);
-    const bool kept = quantityOk && summaryOk && (std::fabs(amount) > 0.001 || std::fabs(quantity) > 1e-7 || bothEmpty);
+    const bool kept =
+        r.quantityOk && r.summaryOk && (std::fabs(r.amount) > 0.001 || std::fabs(r.quantity) > 1e-7 || bothEmpty);
     if (kept) {
         if (line.F > 0) {
-            calc.m_debitTotal += amount;
+            calc.m_debitTotal += r.amount;
         } else {
-            calc.m_creditTotal += amount;
+            calc.m_creditTotal += r.amount;
         }
         VoucherEntry entry;
-        entry.summary = summary;
-        entry.account = line.KNO;
+        entry.summary = r.summary;
+        entry.account = GetField(line.KNO, 0, QLatin1Char('\\'), QLatin1Char('"'));
         entry.direction = line.F;
-        entry.amount = amount;
-        entry.quantity = quantity;
+        entry.amount = r.amount;
+        entry.quantity = r.quantity;
         m_generated.append(entry);
         ++m_done;
         NextPosition();
@@ -306,7 +328,19 @@ int TemplateGenerateDialog::EvaluateStep()
     }
     UpdateStartButton();
     update();
-    return quantityOk && summaryOk ? 1 : 0;
+    return r.quantityOk && r.summaryOk ? 1 : 0;
+}
+
+int TemplateGenerateDialog::EvaluateStep()
+{
+    const TemplateEntryRecord line = m_lines.at(m_position);
+    const LineResult r = EvaluateFormulas(line);
+    if (r.otherPass) {
+        NextPosition();
+        UpdateStartButton();
+        return 2;
+    }
+    return FinishStep(line, r);
 }
 
 bool TemplateGenerateDialog::ValidateOK()

@@ -32,16 +32,16 @@ public:
 
     // Reads the template's lines and expands them; false (and the dialog
     // ends as cancelled) when the template has none.
-    bool LoadTemplateLines();
+    virtual bool LoadTemplateLines();
     // Replaces the line at the index by one copy per lowest-level account
     // its mask names; a blank or bad mask drops it.
-    void ExpandTemplateLine(int index);
+    virtual void ExpandTemplateLine(int index);
     void PrepareCalculator();
     bool StartGeneration();
     void UpdateStartButton();
     void NextPosition();
     // 1 evaluated, 0 evaluated with an error, 2 skipped (another pass).
-    int EvaluateStep();
+    virtual int EvaluateStep();
     void TogglePause();
 
     const VoucherEntryArray& GeneratedLines() const { return m_generated; }
@@ -53,7 +53,34 @@ public:
     QPushButton* StartButton() const { return m_start; }
 
 protected:
+    // One line's formulas evaluated for the pass being worked.
+    struct LineResult {
+        QString summary;
+        double amount = 0;
+        double quantity = 0;
+        bool amountOk = false;
+        bool quantityOk = false;
+        bool summaryOk = false;
+        bool otherPass = false;  // the amount belongs to another pass
+    };
+
     void DoDataExchange(bool save) override;
+    // The formulas of a line with its path's account and item codes as the
+    // formulas' context, the results shown beside them.
+    LineResult EvaluateFormulas(const TemplateEntryRecord& line);
+    // The results shown in the list.
+    void ShowLineResult(const TemplateEntryRecord& line, const LineResult& result);
+    // The line at the position becomes a voucher line with those results,
+    // or is dropped when they give none; EvaluateStep's result.
+    int FinishStep(const TemplateEntryRecord& line, const LineResult& result);
+    // The lowest-level accounts a mask names, in code order; FALSE when the
+    // mask cannot be read.
+    bool MatchingLeafAccounts(const QString& mask, QStringList& accounts);
+    CCaculateChild& Calculator() { return *m_calc; }
+    CDaoDatabase* Database() const { return m_db; }
+    const QString& TemplateNumber() const { return m_templateNumber; }
+    TemplateEntryArray& Lines() { return m_lines; }
+    int Position() const { return m_position; }
 
 private:
     void ShowResult(int row, const QString& result, const QString& formula);

@@ -273,7 +273,13 @@ TEST_F(ProductWindows, AFormWindowFillsTheClientAreaWithoutEnlargingTheMainWindo
         const QRect barRect(bar->mapTo(frame, QPoint()), bar->size());
         EXPECT_EQ(barRect.bottom(), frame->rect().bottom());
         EXPECT_LE(bar->height(), 2 * bar->sizeHint().height());
-        auto* view = child->findChild<fw::View*>(QString(), Qt::FindDirectChildrenOnly);
+        // The lowest pane of the window (a window may split into panes).
+        fw::View* view = nullptr;
+        for (fw::View* pane : child->findChildren<fw::View*>()) {
+            if (!view || pane->mapTo(frame, QPoint(0, pane->height())).y() > view->mapTo(frame, QPoint(0, view->height())).y()) {
+                view = pane;
+            }
+        }
         ASSERT_TRUE(view);
         EXPECT_EQ(view->mapTo(frame, QPoint(0, view->height())).y(), barRect.top());
         // Cascaded through 窗口, the window stays inside the client area.

@@ -2,6 +2,9 @@
 // its settings menu, the level table, the formula functions, vouchers
 // pasted with their journal rows, and the year-end steps for items and
 // item balances.
+#include "forms/CLxDocTemplate.h"
+#include "multidim/CAstCardDoc.h"
+#include "multidim/CCkDoc.h"
 #include "multidim/DimGroupDialog.h"
 #include "multidim/DimLevels.h"
 #include "multidim/UnitExchange.h"
@@ -18,6 +21,9 @@
 #include <QCheckBox>
 
 #include <gmock/gmock.h>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -286,6 +292,30 @@ TEST_F(MultidimYear, AnExportAsksForTheUnitsOwnCodeUnlessItIsDigits)
         }
         EXPECT_EQ(ConfirmOwnUnitCode(), c.result) << c.code;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Descriptor, TheModuleRegistersItsOwnTemplatesWithTheMultiDimensionalVoucherAndTheAssetCards)
+{
+    QList<int> numbers;
+    std::map<int, fw::DocTemplate*> byNumber;
+    for (fw::DocTemplate* t : app.DocTemplates()) {
+        if (auto* form = dynamic_cast<CLxDocTemplate*>(t); form && form->m_nModule == 1) {
+            numbers << form->m_nFlag;
+            byNumber[form->m_nFlag] = t;
+        }
+    }
+    EXPECT_EQ(numbers, (QList<int>{100, 101, 102, 260, 107, 106, 108, 109, 111}));
+    ASSERT_TRUE(byNumber.count(100) && byNumber.count(111));
+    fw::Document* voucher = byNumber[100]->CreateNewDocument();
+    EXPECT_TRUE(dynamic_cast<CCkDoc*>(voucher));
+    const std::unique_ptr<fw::Document> dropVoucher = byNumber[100]->RemoveDocument(voucher);
+    fw::Document* cards = byNumber[111]->CreateNewDocument();
+    EXPECT_TRUE(dynamic_cast<CAstCardDoc*>(cards));
+    const std::unique_ptr<fw::Document> dropCards = byNumber[111]->RemoveDocument(cards);
 }
 
 } // namespace

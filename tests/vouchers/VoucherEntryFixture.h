@@ -31,12 +31,12 @@ public:
     {
         return printing && printedRowsPerPage > 0 ? printedRowsPerPage : CLxzwpzView::GetVisibleRowCount(printing);
     }
-    bool OnVoucherPrinted() override
+    bool OnVoucherPrinted(bool overlay) override
     {
         if (afterPrint) {
             afterPrint();
         }
-        return CLxzwpzView::OnVoucherPrinted();
+        return CLxzwpzView::OnVoucherPrinted(overlay);
     }
     static inline int printedRowsPerPage = 0;
     static inline std::function<void()> afterPrint;

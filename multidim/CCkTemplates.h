@@ -1,0 +1,10 @@
+#pragma once
+// The document templates the extended ledger module offers when it is the
+// registered module: the multi-dimensional voucher, the voucher summary,
+// the ledgers and books, the account list and the fixed-asset cards.
+#include <QList>
+
+class CLxDocTemplate;
+
+// Fresh templates carrying the module number, in registration order.
+QList<CLxDocTemplate*> CreateLedgerTemplates(int moduleNumber);

@@ -1,0 +1,324 @@
+#include "multidim/DimTemplateGenerateDialog.h"
+
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CCaculateChild.h"
+#include "shell/FetchConditions.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr int kDimensions = 5;
+const QChar kPathSeparator = QLatin1Char('\\');
+const QChar kQuote = QLatin1Char('"');
+
+bool IsBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// The texts of a query's first columns, each row one list.
+QList<QStringList> ReadRows(CDaoDatabase* db, const QString& sql, int columns, const JetParams& params = {})
+{
+    LX_Dbset set(0, 0, columns, db);
+    for (int i = 0; i < columns; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    set.Open(dbOpenSnapshot, sql, 0, params);
+    QList<QStringList> rows;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < columns; ++i) {
+            row << set.m_texts.value(i).trimmed();
+        }
+        rows << row;
+    }
+    set.Close();
+    return rows;
+}
+
+} // namespace
+
+DimTemplateGenerateDialog::DimTemplateGenerateDialog(const QString& templateNumber, int year, int month, int day,
+                                                     QWidget* parent)
+    : TemplateGenerateDialog(templateNumber, year, month, day, parent)
+{
+}
+
+DimTemplateGenerateDialog::~DimTemplateGenerateDialog() = default;
+
+bool DimTemplateGenerateDialog::LoadTemplateLines()
+{
+    TemplateEntryArray& lines = Lines();
+    lines.clear();
+    m_combinations.clear();
+    m_ranges.clear();
+    m_pmRows.clear();
+    if (!Database() || TemplateEntryRecord::ReadTemplateEntries(TemplateNumber(), lines, Database()) == 0) {
+        return false;
+    }
+    m_ranges = QList<QPair<int, int>>(lines.size(), {0, 0});
+    for (int i = int(lines.size()) - 1; i >= 0; --i) {
+        ExpandTemplateLine(i);
+    }
+    return true;
+}
+
+void DimTemplateGenerateDialog::ExpandTemplateLine(int index)
+{
+    TemplateEntryArray& lines = Lines();
+    const TemplateEntryRecord line = lines.takeAt(index);
+    m_ranges.removeAt(index);
+    if (IsBlank(line.KNO)) {
+        return;
+    }
+    const QString path = line.KNO.trimmed();
+    const int fields = CountFields(path, kPathSeparator, kQuote);
+    if (fields < 1 || fields > 1 + kDimensions) {
+        fw::MessageBox(QStringLiteral("科目“") + line.KNO + QStringLiteral("”出错！"), QStringLiteral("Quorel软件"),
+                       fw::MB_ICONINFORMATION);
+        return;
+    }
+    QStringList masks;
+    for (int d = 0; d < kDimensions; ++d) {
+        masks << GetField(path, d + 1, kPathSeparator, kQuote).trimmed();
+    }
+    TemplateEntryArray accountLines;
+    QList<QPair<int, int>> ranges;
+    ExpandTemplateLineOverAccounts(line, GetField(path, 0, kPathSeparator, kQuote).trimmed(), masks, accountLines,
+                                   ranges);
+    for (int i = 0; i < accountLines.size(); ++i) {
+        lines.insert(index + i, accountLines[i]);
+        m_ranges.insert(index + i, ranges[i]);
+    }
+}
+
+int DimTemplateGenerateDialog::ExpandTemplateLineOverAccounts(const TemplateEntryRecord& line,
+                                                              const QString& accountMask, const QStringList& itemMasks,
+                                                              TemplateEntryArray& accountLines,
+                                                              QList<QPair<int, int>>& pairs)
+{
+    QStringList accounts;
+    if (IsBlank(accountMask) || !MatchingLeafAccounts(accountMask, accounts)) {
+        return 0;
+    }
+    for (const QString& account : accounts) {
+        const QList<QStringList> found =
+            ReadRows(Database(),
+                     QStringLiteral("Select Rtrim(OP),Rtrim(K0),Rtrim(K1),Rtrim(K2),Rtrim(K3),Rtrim(K4) From Subt "
+                                    "Where KNO=?"),
+                     6, {account});
+        if (found.size() != 1) {
+            continue;
+        }
+        const QString op = found[0].value(0);
+        const bool multi = op.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
+        if (op != u"0" && !multi) {
+            continue;
+        }
+        TemplateEntryRecord copy = line;
+        copy.KNO = account;
+        const int first = int(m_combinations.size());
+        int count = 0;
+        if (multi) {
+            count = ExpandTemplateLineOverItems(line, account, found[0].mid(1), itemMasks);
+            if (count < 0) {
+                // A mask that cannot be read leaves the account out.
+                continue;
+            }
+        }
+        accountLines << copy;
+        pairs << QPair<int, int>(first, count);
+    }
+    return int(accounts.size());
+}
+
+int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRecord& line, const QString& account,
+                                                           const QStringList& groups, const QStringList& itemMasks)
+{
+    CDaoDatabase* db = Database();
+    CCaculateChild& calc = Calculator();
+    std::array<bool, kDimensions> used{};
+    std::array<bool, kDimensions> posted{};
+    for (int d = 0; d < kDimensions; ++d) {
+        used[size_t(d)] = !groups.value(d).isEmpty();
+        posted[size_t(d)] = used[size_t(d)] && line.flags[size_t(d)] == 1;
+    }
+
+    // Combinations already posted and reviewed: each code must be of the
+    // group the account keeps at that position, so a combination of another
+    // structure never lands on this account.
+    QList<QStringList> combinations;
+    if (std::find(posted.begin(), posted.end(), true) != posted.end()) {
+        QStringList columns;
+        QString where = QStringLiteral("Where Mk='4' And Jc='0'");
+        for (int d = 0; d < kDimensions; ++d) {
+            if (!posted[size_t(d)]) {
+                columns << QStringLiteral("''");
+                continue;
+            }
+            const QString column = QStringLiteral("Rtrim(KNO%1)").arg(d);
+            columns << column;
+            where += QStringLiteral(" And Left(KNO%1,1)='%2'").arg(d).arg(SqlEscape(groups[d]));
+            if (!IsBlank(itemMasks.value(d))) {
+                QString condition = itemMasks[d].trimmed();
+                if (!BuildCodeMaskCondition(calc, condition, column, QString())) {
+                    return -1;
+                }
+                where += QStringLiteral(" And ") + condition;
+            }
+        }
+        const QList<QStringList> rows =
+            ReadRows(db, QStringLiteral("Select Distinct %1 From PM %2").arg(columns.join(QLatin1Char(',')), where),
+                     kDimensions);
+        for (const QStringList& row : rows) {
+            bool complete = true;
+            for (int d = 0; d < kDimensions; ++d) {
+                complete = complete && (!posted[size_t(d)] || !row.value(d).isEmpty());
+            }
+            if (complete) {
+                combinations << row;
+            }
+        }
+    }
+    if (combinations.isEmpty()) {
+        combinations << QStringList(kDimensions, QString());
+    }
+
+    // Lowest-level items of the item table for the other used dimensions.
+    std::array<QStringList, kDimensions> items;
+    for (int d = 0; d < kDimensions; ++d) {
+        if (!used[size_t(d)] || posted[size_t(d)]) {
+            items[size_t(d)] << QString();
+            continue;
+        }
+        QString where = QStringLiteral("Where KNO Like '%1*'").arg(SqlEscape(groups[d]));
+        if (!IsBlank(itemMasks.value(d))) {
+            QString condition = itemMasks[d].trimmed();
+            if (!BuildCodeMaskCondition(calc, condition, QStringLiteral("KNO"), QString())) {
+                return -1;
+            }
+            where += QStringLiteral(" And ") + condition;
+        }
+        QStringList group;
+        for (const QStringList& row : ReadRows(db,
+                                               QStringLiteral("Select Rtrim(KNO) From PRG Where KNO Like '%1*' "
+                                                              "Order By KNO")
+                                                   .arg(SqlEscape(groups[d])),
+                                               1)) {
+            group << row.value(0);
+        }
+        QSet<QString> parents;
+        for (int i = 0; i + 1 < group.size(); ++i) {
+            if (group[i + 1].size() > group[i].size() && group[i + 1].startsWith(group[i])) {
+                parents.insert(group[i]);
+            }
+        }
+        for (const QStringList& row :
+             ReadRows(db, QStringLiteral("Select Rtrim(KNO) From PRG %1 Order By KNO").arg(where), 1)) {
+            if (!parents.contains(row.value(0))) {
+                items[size_t(d)] << row.value(0);
+            }
+        }
+    }
+
+    int appended = 0;
+    std::array<QString, kDimensions> chosen;
+    std::function<void(int)> walk = [&](int d) {
+        if (d == kDimensions) {
+            for (const QStringList& combination : combinations) {
+                TemplateEntryRecord copy = line;
+                copy.KNO = account;
+                for (int k = 0; k < kDimensions; ++k) {
+                    copy.KNO += kPathSeparator;
+                    copy.KNO += posted[size_t(k)] ? combination.value(k) : chosen[size_t(k)];
+                }
+                m_combinations << copy;
+                ++appended;
+            }
+            return;
+        }
+        for (const QString& item : items[size_t(d)]) {
+            chosen[size_t(d)] = item;
+            walk(d + 1);
+        }
+    };
+    walk(0);
+    return appended;
+}
+
+int DimTemplateGenerateDialog::SkipToNextPass()
+{
+    NextPosition();
+    UpdateStartButton();
+    return 2;
+}
+
+int DimTemplateGenerateDialog::EvaluateStep()
+{
+    const int at = Position();
+    const TemplateEntryRecord accountLine = Lines().at(at);
+    const QPair<int, int> range = m_ranges.value(at);
+    PmRowArray rows;
+    double amount = 0;
+    double quantity = 0;
+    bool failed = false;
+    for (int k = range.first; k < range.first + range.second; ++k) {
+        const TemplateEntryRecord& combination = m_combinations.at(k);
+        const LineResult r = EvaluateFormulas(combination);
+        if (r.otherPass) {
+            return SkipToNextPass();
+        }
+        if (!r.quantityOk || !r.summaryOk) {
+            // A formula that fails makes no line rather than a partial sum.
+            failed = true;
+            break;
+        }
+        if (std::fabs(r.amount) <= 0.001 && std::fabs(r.quantity) <= 1e-7) {
+            continue;
+        }
+        PmRow row;
+        row.Mry = r.summary;
+        row.KNO = GetField(combination.KNO, 0, kPathSeparator, kQuote);
+        for (int d = 0; d < kDimensions; ++d) {
+            row.Item(d) = GetField(combination.KNO, d + 1, kPathSeparator, kQuote);
+        }
+        row.F = combination.F;
+        row.MY = r.amount;
+        row.NU = r.quantity;
+        rows << row;
+        amount += r.amount;
+        quantity += r.quantity;
+    }
+    LineResult line = EvaluateFormulas(accountLine);
+    if (line.otherPass) {
+        return SkipToNextPass();
+    }
+    if (range.second > 0) {
+        line.amountOk = true;
+        line.amount = RoundTo(amount, 2) + 0.0;
+        line.quantity = RoundTo(quantity, 4) + 0.0;
+        ShowLineResult(accountLine, line);
+    }
+    if (failed) {
+        line.quantityOk = false;
+    }
+    const qsizetype before = Lines().size();
+    const int result = FinishStep(accountLine, line);
+    if (Lines().size() < before) {
+        m_ranges.removeAt(at);
+    } else {
+        m_pmRows << rows;
+    }
+    return result;
+}

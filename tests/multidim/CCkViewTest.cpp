@@ -1,0 +1,567 @@
+// The multi-dimensional voucher window: the voucher pane above, the line's
+// item table below; the account rule, the direction of a new line, the
+// table's arithmetic and item picker, templates over items both ways, and
+// printing the attached tables with the voucher.
+#include "forms/CLxDocTemplate.h"
+#include "multidim/CCkBookDoc.h"
+#include "multidim/CCkDoc.h"
+#include "multidim/CCkKjView.h"
+#include "multidim/CCkView.h"
+#include "multidim/CCkpzChild.h"
+#include "multidim/DimItemPicker.h"
+#include "multidim/DimTemplateGenerateDialog.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/FrameworkIds.h"
+#include "core/NumberFormat.h"
+#include "resources/ProgramResources.h"
+#include "resources/Resource.h"
+#include "shell/CLxMainFrm.h"
+#include "tests/common/Controls.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
+#include "tests/multidim/MultidimFixture.h"
+#include "vouchers/EntryTemplateDialog.h"
+#include "vouchers/TemplateDirEditDialog.h"
+#include "vouchers/TemplateDirList.h"
+#include "vouchers/TemplateDirRecord.h"
+#include "vouchers/TemplateEntryRecord.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QSplitter>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using multidimtest::MultidimYear;
+
+enum : int {
+    kSummary = CLxzwpzDoc::kSummary,
+    kAccount = CLxzwpzDoc::kAccount,
+    kDebit = CLxzwpzDoc::kDebit,
+    kCredit = CLxzwpzDoc::kCredit,
+};
+
+// Counts the warning beeps, everything else answered by the responder
+// installed before it.
+class BeepCounter : public fw::UiResponder {
+public:
+    BeepCounter() : m_next(fw::InstallResponder(this)) {}
+    ~BeepCounter() override { fw::InstallResponder(m_next); }
+    int MessageBox(const fw::MessageBoxRequest& request) override
+    {
+        return m_next ? m_next->MessageBox(request) : fw::IDOK;
+    }
+    int RunModal(QDialog& dialog) override { return m_next ? m_next->RunModal(dialog) : fw::IDCANCEL; }
+    bool FileDialog(fw::FileDialogRequest& request) override { return m_next && m_next->FileDialog(request); }
+    int TrackPopupMenu(const fw::PopupMenuRequest& request) override
+    {
+        return m_next ? m_next->TrackPopupMenu(request) : 0;
+    }
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+
+private:
+    fw::UiResponder* m_next;
+};
+
+class VoucherWindow : public MultidimYear {
+protected:
+    void SetUp() override
+    {
+        RegisterProgramResources();
+        MultidimYear::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ) VALUES('101','现金',1,'0','0')"));
+        AddDimAccount(QStringLiteral("501"), QStringLiteral("项目支出"), {"1", "2"});
+        for (const auto& [code, name] : QList<QPair<const char*, const char*>>{
+                 {"101", "道路"}, {"10101", "东路"}, {"10102", "西路"}, {"102", "桥梁"}, {"201", "办公室"},
+                 {"202", "工程科"}}) {
+            AddItem(QString::fromUtf8(code), QString::fromUtf8(name));
+        }
+        Exec(QStringLiteral("INSERT INTO CerCls(CNO,NA) VALUES('1','记账')"));
+        Exec(QStringLiteral("Delete From PWR Where OPNO='102'"));
+        for (const char* right : {"0101", "0114", "0116", "0117", "0118", "0121", "0122"}) {
+            Exec(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','%1')").arg(QString::fromLatin1(right)));
+        }
+        COperEnv& env = app.GetOperEnv();
+        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+        env.SetOperator(QStringLiteral("102"), QStringLiteral("员102"));
+        env.LoadRights();
+        env.Close();
+        frame = new CLxMainFrm;
+        app.SetMainWnd(frame);
+        ASSERT_TRUE(frame->LoadFrame(IDR_MAINFRAME));
+        frame->resize(1100, 1300);
+        voucher = CCkView::CreateTemplate(1);
+        app.AddDocTemplate(voucher);
+    }
+    void TearDown() override
+    {
+        SetDimItemPicker({});
+        app.CloseAllDocuments(true);
+        Flush();
+        MultidimYear::TearDown();
+    }
+    static void Flush()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    CCkDoc* OpenNew()
+    {
+        auto* doc = static_cast<CCkDoc*>(voucher->OpenForm(voucher->m_forms.first(), 0, 1, 0));
+        Flush();
+        if (doc) {
+            doc->m_edited.T = QStringLiteral("20170315");
+            doc->m_edited.TT = QStringLiteral("03");
+            doc->m_edited.CER = QStringLiteral("1001");
+            doc->UpdateNotes(1);
+            Roomy(doc);
+        }
+        return doc;
+    }
+    // Room for the voucher's rows in the upper pane.
+    void Roomy(CLxDoc* doc)
+    {
+        frame->show();
+        if (auto* child = qobject_cast<CCkpzChild*>(Pane(doc)->GetParentFrame())) {
+            child->showMaximized();
+            child->Splitter()->setSizes({700, 400});
+            Flush();
+        }
+    }
+    CCkDoc* OpenStored(const QString& key)
+    {
+        auto* doc = static_cast<CCkDoc*>(voucher->OpenFormWithArguments(voucher->m_forms.first(), {key}, 1));
+        Flush();
+        if (doc) {
+            Roomy(doc);
+        }
+        return doc;
+    }
+    static CCkView* Pane(CLxDoc* doc)
+    {
+        for (fw::View* v : doc->Views()) {
+            if (auto* pane = qobject_cast<CCkView*>(v)) {
+                return pane;
+            }
+        }
+        return nullptr;
+    }
+    static CCkKjView* Table(CLxDoc* doc)
+    {
+        for (fw::View* v : doc->Views()) {
+            if (auto* table = qobject_cast<CCkKjView*>(v)) {
+                return table;
+            }
+        }
+        return nullptr;
+    }
+    static void Key(QWidget* view, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(view, &press);
+        Flush();
+    }
+    static void Type(QWidget* view, const QString& text)
+    {
+        for (const QChar c : text) {
+            Key(view, 0, Qt::NoModifier, QString(c));
+        }
+    }
+    static void Go(CLxzwpzView* view, int row, int columnId)
+    {
+        auto* doc = view->GetVoucherDocument();
+        while (doc->GetRowCount() <= row) {
+            doc->AddBlankRow();
+        }
+        view->nTextRows = doc->GetRowCount();
+        view->SetCurrentCell(row, doc->FindShownColumn(columnId), 0, QStringLiteral("TEXT"));
+        Flush();
+    }
+    // The table's cell typed over, the caret left on it.
+    static void TypeInTable(CCkKjView* table, int row, int kind, const QString& text)
+    {
+        table->setFocus();
+        table->SetCurrentCell(row, table->ColumnOfKind(kind), 0, QStringLiteral("TEXT"));
+        Flush();
+        Key(table, Qt::Key_End);
+        for (int n = 0; n < 12; ++n) {
+            Key(table, Qt::Key_Backspace);
+        }
+        Type(table, text);
+        // Leaving the cell commits it.
+        const int away = kind == CCkKjView::kAmountKind ? 0 : table->ColumnOfKind(CCkKjView::kAmountKind);
+        table->SetCurrentCell(row, away, 0, QStringLiteral("TEXT"));
+        Flush();
+    }
+    // The command chosen from the view's context menu.
+    static void Choose(CThirdView* view, int command)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(command);
+        view->OnContextMenuPopup(view->mapToGlobal(QPoint(20, 20)));
+        Flush();
+        EXPECT_TRUE(ui.Done()) << command;
+    }
+    // A line of 501 on the debit side with its items and amounts typed in
+    // the table under it.
+    void EnterItemLine(CCkView* pane, int row, const QList<QStringList>& items)
+    {
+        Go(pane, row, kSummary);
+        Type(pane, QStringLiteral("付款"));
+        Go(pane, row, kAccount);
+        Type(pane, QStringLiteral("501"));
+        Go(pane, row, kDebit);
+        CCkKjView* table = Table(pane->GetVoucherDocument());
+        ASSERT_TRUE(table->bEditable);
+        for (int k = 0; k < items.size(); ++k) {
+            if (k > 0) {
+                table->ResizeRows(1);
+            }
+            TypeInTable(table, k, 0, items[k][0]);
+            TypeInTable(table, k, 1, items[k][1]);
+            TypeInTable(table, k, CCkKjView::kAmountKind, items[k][2]);
+        }
+        pane->setFocus();
+        Go(pane, row, kDebit);
+    }
+    QStringList StoredPm()
+    {
+        return Texts(QStringLiteral("Select Rtrim(KNO)+' '+Rtrim(KNO0)+' '+Rtrim(KNO1)+' '+CStr(F*MY) From PM "
+                                    "Order By RN"));
+    }
+
+    CLxMainFrm* frame = nullptr;
+    CLxDocTemplate* voucher = nullptr;
+};
+
+TEST_F(VoucherWindow, TheWindowSplitsIntoTheVoucherAndItsTableAndF6SwitchesPanes)
+{
+    CCkDoc* doc = OpenNew();
+    ASSERT_TRUE(doc);
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    ASSERT_TRUE(pane && table);
+    auto* child = qobject_cast<CCkpzChild*>(pane->GetParentFrame());
+    ASSERT_TRUE(child && child->Splitter());
+    EXPECT_EQ(child->Splitter()->orientation(), Qt::Vertical);
+    EXPECT_EQ(child->Splitter()->widget(0), pane);
+    EXPECT_EQ(child->Splitter()->widget(1), table);
+    // An ordinary line: the table is the greeting pane, disabled.
+    EXPECT_FALSE(table->isEnabled());
+    Choose(pane, CCkView::ID_SWITCH_PANE);
+    EXPECT_EQ(child->GetActiveView(), table);
+    Choose(table, CCkKjView::ID_SWITCH_PANE);
+    EXPECT_EQ(child->GetActiveView(), pane);
+}
+
+TEST_F(VoucherWindow, AMultiDimensionalAccountStandsOnAtMostTwoLines)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    for (int row = 0; row < 3; ++row) {
+        Go(pane, row, kAccount);
+        Type(pane, QStringLiteral("501"));
+        Go(pane, row, kSummary);
+    }
+    EXPECT_EQ(doc->RowCell(0, kAccount), QStringLiteral("501"));
+    EXPECT_EQ(doc->RowCell(1, kAccount), QStringLiteral("501"));
+    EXPECT_EQ(doc->RowCell(2, kAccount), QString()) << "a third line is emptied";
+    // Pasting whole rows skips the test.
+    pane->OnSelectAll();
+    pane->SetCellText(2, doc->FindShownColumn(kAccount), QStringLiteral("TEXT"), QStringLiteral("501"));
+    pane->OnCellChanged(QStringLiteral("501"), 2, doc->FindShownColumn(kAccount), QStringLiteral("TEXT"));
+    EXPECT_EQ(doc->RowCell(2, kAccount), QStringLiteral("501"));
+}
+
+TEST_F(VoucherWindow, TheCreditCellOfALineWithoutDirectionMakesItsRowsCreditRows)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    Go(pane, 0, kAccount);
+    Type(pane, QStringLiteral("501"));
+    Go(pane, 0, kSummary);
+    EXPECT_EQ(doc->LineDirection(), 0);
+    EXPECT_TRUE(table->isEnabled());
+    EXPECT_FALSE(table->bEditable);
+    Go(pane, 0, kCredit);
+    EXPECT_EQ(doc->LineDirection(), -1);
+    EXPECT_TRUE(table->bEditable);
+    ASSERT_GE(doc->CountLineRows(), 1);
+    EXPECT_EQ(doc->PmRows()[doc->LineRowIndex(0)].F, -1);
+}
+
+TEST_F(VoucherWindow, TheTableMarksItemsAndPushesItsTotalToTheLine)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    EnterItemLine(pane, 0, {{"0101", "01", "30"}, {"0102", "02", "12.5"}});
+    EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("42.5"));
+    EXPECT_EQ(doc->Marks(0).mid(doc->LineRowIndex(0), 1), QStringLiteral("1"));
+    // A one-character item is marked unknown without a beep; an unknown
+    // longer one beeps.
+    BeepCounter counter;
+    const int& beeps = counter.beeps;
+    Go(pane, 0, kDebit);
+    TypeInTable(table, 1, 1, QStringLiteral("9"));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(doc->Marks(1).mid(doc->LineRowIndex(1), 1), QStringLiteral("0"));
+    TypeInTable(table, 1, 1, QStringLiteral("99"));
+    EXPECT_EQ(beeps, 1);
+    // The unknown item's row leaves the total.
+    EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("30"));
+    EXPECT_EQ(table->GetAreaFont(table->ColumnOfKind(1), 1, QStringLiteral("TEXT")), RGB(0, 0, 255));
+    // The summary column goes with its switch, and the table's shape with it.
+    EXPECT_EQ(doc->AttachedFormNumber(), 17);
+    Choose(table, CCkKjView::ID_SUMMARY_SWITCH);
+    EXPECT_FALSE(doc->GetSwitch(CCkDoc::kSummarySwitch));
+    EXPECT_EQ(doc->AttachedFormNumber(), 12);
+    EXPECT_EQ(table->ColumnOfKind(0), 0);
+    EXPECT_EQ(table->nColumns, 3);
+    EXPECT_EQ(table->GetFormDefinition()->m_headerBlocks.value(2).sWords, QStringLiteral("金额"));
+}
+
+TEST_F(VoucherWindow, QuantityTimesPriceGivesTheAmount)
+{
+    SaveDimGroupDefinition(&db, 2, 1, QStringLiteral("部门"));
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    Go(pane, 0, kAccount);
+    Type(pane, QStringLiteral("501"));
+    Go(pane, 0, kDebit);
+    ASSERT_EQ(doc->QuantityFlag(), 1);
+    TypeInTable(table, 0, 0, QStringLiteral("0101"));
+    TypeInTable(table, 0, 1, QStringLiteral("01"));
+    TypeInTable(table, 0, CCkKjView::kQuantityKind, QStringLiteral("3"));
+    TypeInTable(table, 0, CCkKjView::kPriceKind, QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(doc->PmRows()[doc->LineRowIndex(0)].MY, 7.5);
+    EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("7.5"));
+    // An amount over a zero quantity gives the price 0.
+    TypeInTable(table, 0, CCkKjView::kQuantityKind, QStringLiteral("0"));
+    TypeInTable(table, 0, CCkKjView::kAmountKind, QStringLiteral("9"));
+    QString text, type;
+    int width = 0, decimals = 0;
+    ASSERT_TRUE(doc->GetAttachedCell(0, table->ColumnOfKind(CCkKjView::kPriceKind), QStringLiteral("TEXT"), text, type,
+                                     width, decimals));
+    EXPECT_EQ(TextToDouble(text), 0.0) << text.toStdString();
+    EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("9"));
+}
+
+TEST_F(VoucherWindow, StoringTheVoucherAsATemplateKeepsItsItemRowsAsPaths)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(CLxzwpzView::ID_SAVE_AS_TEMPLATE);
+        ui.ExpectMessage(QStringLiteral("无有效分录行！"), fw::IDOK);
+        pane->OnContextMenuPopup(pane->mapToGlobal(QPoint(20, 20)));
+        EXPECT_TRUE(ui.Done());
+    }
+    EnterItemLine(pane, 0, {{"0101", "01", "10"}, {"0102", "01", "20"}, {"02", "02", "30"}});
+    Go(pane, 1, kSummary);
+    Type(pane, QStringLiteral("付款"));
+    Go(pane, 1, kAccount);
+    Type(pane, QStringLiteral("101"));
+    Go(pane, 1, kCredit);
+    Type(pane, QStringLiteral("60"));
+    Go(pane, 1, kSummary);
+    lxtest::UiScript ui;
+    ui.ExpectPopupMenu(CLxzwpzView::ID_SAVE_AS_TEMPLATE);
+    ui.ExpectDialog(TemplateDirEditDialog::IDD, [](QDialog& d) { static_cast<TemplateDirEditDialog&>(d).OnOK(); });
+    pane->OnContextMenuPopup(pane->mapToGlobal(QPoint(20, 20)));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(Texts(QStringLiteral("Select CStr(RN)+'|'+Trim(MRY)+'|'+Trim(KNO)+'|'+CStr(F)+'|'+Trim(FML) From AutCer "
+                                   "Order By RN")),
+              (QStringList{"1|付款|501\\10101\\201\\\\\\|1|", "2|付款|501\\10102\\201\\\\\\|1|",
+                           "3|付款|501\\102\\202\\\\\\|1|", "4|付款|101|-1|"}));
+}
+
+TEST_F(VoucherWindow, ATemplateOverItemsFillsTheLinesAndTheirTables)
+{
+    TemplateDirRecord dir;
+    dir.N = QStringLiteral("4");
+    dir.NA = QStringLiteral("分摊");
+    dir.bz = 3;
+    ASSERT_TRUE(TemplateDirRecord::InsertEntryTemplate(dir, &db));
+    TemplateEntryRecord debit;
+    debit.RN = QStringLiteral("1");
+    debit.MRY = QStringLiteral("\"分摊\"");
+    debit.KNO = QStringLiteral("501\\1010*\\201");
+    debit.F = 1;
+    debit.FML = QStringLiteral("25");
+    ASSERT_TRUE(TemplateEntryRecord::InsertTemplateEntry(QStringLiteral("4"), debit, &db));
+    TemplateEntryRecord credit = debit;
+    credit.RN = QStringLiteral("2");
+    credit.KNO = QStringLiteral("101");
+    credit.F = -1;
+    credit.FML = QStringLiteral("50");
+    ASSERT_TRUE(TemplateEntryRecord::InsertTemplateEntry(QStringLiteral("4"), credit, &db));
+
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    Go(pane, 0, kSummary);
+    lxtest::UiScript ui;
+    ui.ExpectPopupMenu(ID_ENTRY_TEMPLATES);
+    ui.ExpectDialog(EntryTemplateDialog::IDD, [](QDialog& d) {
+        auto& picker = static_cast<EntryTemplateDialog&>(d);
+        picker.DirList()->SelectNumber(QStringLiteral("4"));
+        fw::ExecuteCommand(picker.DirList(), ID_ITEM_OPEN);
+    });
+    ui.ExpectDialog(TemplateGenerateDialog::IDD, [](QDialog& d) {
+        lxtest::Click(d, fw::IDOK);
+        lxtest::Click(d, fw::IDOK);
+    });
+    pane->OnContextMenuPopup(pane->mapToGlobal(QPoint(20, 20)));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(doc->RowCell(0, kAccount), QStringLiteral("501"));
+    EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("50"));
+    EXPECT_EQ(doc->RowCell(1, kCredit), QStringLiteral("50"));
+    EXPECT_EQ(doc->m_edited.bz, QStringLiteral("3"));
+
+    // F2 on the second row's first item picks another one.
+    SetDimItemPicker([](CDaoDatabase*, int group, int, QString& code, QWidget*) {
+        EXPECT_EQ(group, 1);
+        code = QStringLiteral("102");
+        return true;
+    });
+    Go(pane, 0, kDebit);
+    ASSERT_TRUE(table->bEditable);
+    ASSERT_EQ(doc->CountLineRows(), 2);
+    table->setFocus();
+    table->SetCurrentCell(1, table->ColumnOfKind(0), 0, QStringLiteral("TEXT"));
+    Choose(table, ID_DIM_ITEMS);
+    EXPECT_EQ(doc->PmRows()[doc->LineRowIndex(1)].KNO0, QStringLiteral("102"));
+    EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(1)), QStringLiteral("桥梁"));
+
+    // Saved, reopened and printed with its table: rows, line and page agree.
+    ASSERT_TRUE(doc->SaveData(0));
+    EXPECT_EQ(StoredPm(), (QStringList{"501 10101 201 25", "501 102 201 25"}));
+    EXPECT_DOUBLE_EQ(Sum(QStringLiteral("Select Sum(MY) From P0 Where KNO='501' And CER='1001'")), 50);
+    doc->OnCloseDocument();
+    Flush();
+    CCkDoc* again = OpenStored(QStringLiteral("03_1001"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->PmRows().size(), 2);
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("ckprint")) + QStringLiteral("/v.pdf");
+    {
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        fw::ExecuteCommand(Pane(again), fw::ID_FILE_PRINT);
+        Flush();
+        // The voucher, then (without a dialog) the table of its item line,
+        // which the output file keeps as the last job.
+        EXPECT_EQ(host.requests.size(), 2);
+    }
+    ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
+    const QString page = lxtest::PdfText(pdf, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(page.contains(QStringLiteral("科目：项目支出"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("第1001号")));
+    EXPECT_TRUE(page.contains(QStringLiteral("记账凭证附表"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("东路")));
+    EXPECT_TRUE(page.contains(QStringLiteral("桥梁")));
+    EXPECT_TRUE(page.contains(QStringLiteral("50.00"))) << "the page total";
+}
+
+TEST_F(VoucherWindow, WithThePrintSwitchOffNoTableIsPrinted)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    EnterItemLine(pane, 0, {{"0101", "01", "10"}});
+    Go(pane, 1, kAccount);
+    Type(pane, QStringLiteral("101"));
+    Go(pane, 1, kCredit);
+    Type(pane, QStringLiteral("10"));
+    Go(pane, 0, kSummary);
+    Choose(Table(doc), CCkKjView::ID_PRINT_SWITCH);
+    EXPECT_FALSE(doc->GetSwitch(CCkDoc::kPrintSwitch));
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("ckprint")) + QStringLiteral("/off.pdf");
+    {
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        fw::ExecuteCommand(pane, fw::ID_FILE_PRINT);
+        Flush();
+        EXPECT_EQ(host.requests.size(), 1) << "the voucher alone";
+    }
+    EXPECT_FALSE(lxtest::PdfText(pdf, 1).contains(QStringLiteral("记账凭证附表")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoucherWindow, TheTableOpensTheDetailLedgerOfTheRowsItems)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    EnterItemLine(pane, 0, {{"0102", "02", "10"}});
+    table->SetCurrentCell(0, table->ColumnOfKind(CCkKjView::kAmountKind), 0, QStringLiteral("TEXT"));
+    lxtest::UiScript ui;
+    ui.ExpectPopupMenu(ID_OPEN_LEDGER);
+    table->OnContextMenuPopup(table->mapToGlobal(QPoint(20, 20)));
+    Flush();
+    CCkBookDoc* ledger = nullptr;
+    for (fw::DocTemplate* t : app.DocTemplates()) {
+        for (fw::Document* d : t->Documents()) {
+            ledger = ledger ? ledger : dynamic_cast<CCkBookDoc*>(d);
+        }
+    }
+    ASSERT_TRUE(ledger);
+    EXPECT_EQ(ledger->m_accountCode, QStringLiteral("501"));
+    EXPECT_EQ(ledger->CurrentItems().mid(0, 2), (QStringList{"10102", "202"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VoucherWindow, ATableOfSeveralPagesCarriesThePageInTheNumber)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    PmRowArray rows;
+    for (int i = 0; i < 90; ++i) {
+        PmRow row;
+        row.KNO = QStringLiteral("501");
+        row.KNO0 = i % 2 ? QStringLiteral("10101") : QStringLiteral("10102");
+        row.KNO1 = QStringLiteral("201");
+        row.F = 1;
+        row.MY = 1;
+        rows << row;
+    }
+    doc->ApplyPmRows(rows);
+    Go(pane, 0, kAccount);
+    Type(pane, QStringLiteral("501"));
+    Go(pane, 0, kDebit);
+    ASSERT_EQ(doc->CountLineRows(), 90);
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("ckpages")) + QStringLiteral("/t.pdf");
+    {
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        fw::ExecuteCommand(pane, fw::ID_FILE_PRINT);
+        Flush();
+    }
+    const int pages = lxtest::PdfPageCount(pdf);
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        const QString page = lxtest::PdfText(pdf, p).remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(page.contains(QStringLiteral("第1001(%1/%2)号").arg(p).arg(pages))) << page.toStdString();
+    }
+}
+
+} // namespace
