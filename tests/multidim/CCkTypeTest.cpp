@@ -308,7 +308,7 @@ TEST_F(Descriptor, TheModuleRegistersItsOwnTemplatesWithTheMultiDimensionalVouch
             byNumber[form->m_nFlag] = t;
         }
     }
-    EXPECT_EQ(numbers, (QList<int>{100, 101, 102, 260, 107, 106, 108, 109, 111}));
+    EXPECT_EQ(numbers, (QList<int>{100, 101, 102, 260, 107, 106, 108, 109, 111, 261}));
     ASSERT_TRUE(byNumber.count(100) && byNumber.count(111));
     fw::Document* voucher = byNumber[100]->CreateNewDocument();
     EXPECT_TRUE(dynamic_cast<CCkDoc*>(voucher));
