@@ -23,25 +23,26 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "treasury/CQkTcDoc.h"
+#include "treasury/CQkView.h"
 #include "treasury/CYsBankDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
 #include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
 #include "vouchers/CLxzwpzAllDoc.h"
-#include "vouchers/CLxzwpzView.h"
 
 #include <functional>
 #include <map>
 
 namespace {
 
-// The registrations of the templates whose documents exist; the voucher
-// window of the ledger serves as template 100.
+// The registrations of the templates whose documents exist; template 100
+// is the voucher window with the pooling flag.
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
-        {100, &CLxzwpzView::CreateTemplate},
+        {100, &CQkView::CreateTemplate},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},
@@ -49,6 +50,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {230, &CYsBankDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
+        {238, &CQkTcDoc::CreateTemplate},
     };
     return built;
 }

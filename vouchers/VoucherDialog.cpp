@@ -126,6 +126,10 @@ bool VoucherDialog::OnInitDialog()
     m_header.CER = NextVoucherNumber(QString(), m_header.TT, m_db);
     m_year = QString::number(AccountingYear());
     m_month = m_header.TT;
+    if (m_header.T.size() == 8) {
+        m_year = m_header.T.left(4);
+        m_day = m_header.T.mid(6, 2);
+    }
     UpdateData(false);
     return true;
 }
@@ -212,7 +216,8 @@ bool VoucherDialog::ValidateOK()
 
 bool VoucherDialog::StoreVoucher()
 {
-    enum { Stored, NumberTaken, NoLines, BadLines } outcome = Stored;
+    enum { Stored, NumberTaken, NoLines, BadLines, Refused } outcome = Stored;
+    m_saveRefusal.clear();
     try {
         DbTransaction transaction(m_db);
         if (InsertVoucherHeader(m_header, m_db) != 1) {
@@ -225,7 +230,11 @@ bool VoucherDialog::StoreVoucher()
                                            {m_header.TT, m_header.CER});
             if (written > 0) {
                 OnVoucherSaved();
-                transaction.Commit();
+                if (m_saveRefusal.isEmpty()) {
+                    transaction.Commit();
+                } else {
+                    outcome = Refused;
+                }
             } else {
                 // Rolled back with the header: a voucher without lines is none.
                 outcome = NoLines;
@@ -244,6 +253,9 @@ bool VoucherDialog::StoreVoucher()
         return false;
     case BadLines:
         fw::AfxMessageBox(CheckVoucherLineValues(m_lines), fw::MB_ICONERROR);
+        return false;
+    case Refused:
+        fw::AfxMessageBox(m_saveRefusal, fw::MB_ICONERROR);
         return false;
     case Stored:
         break;

@@ -44,7 +44,8 @@ public:
     // Fills the lines; 0 when it made none (it has said why).
     virtual int MakeLines();
     // Runs once the voucher is stored with at least one line, inside the
-    // same transaction: an engine error here undoes the voucher too.
+    // same transaction: an engine error here, or RefuseSave, undoes the
+    // voucher too.
     virtual void OnVoucherSaved();
 
     // "&B.最大号": the next number of the typed number's category in the typed month.
@@ -56,7 +57,12 @@ public:
 protected:
     void DoDataExchange(bool save) override;
     void SetExplanation(const QString& text) { m_explanation = text; }
+    // Called from OnVoucherSaved: nothing of the voucher is kept, the text
+    // is shown and the dialog stays open.
+    void RefuseSave(const QString& text) { m_saveRefusal = text; }
     VoucherEntryArray& EditLines() { return m_lines; }
+    // A date set here before the dialog runs is the one it proposes.
+    VoucherRecord& EditHeader() { return m_header; }
     CDaoDatabase* Database() const { return m_db; }
 
 private:
@@ -75,6 +81,7 @@ private:
     QString m_explanation;
     QString m_startMonth;
     QString m_caption;
+    QString m_saveRefusal;
     VoucherRecord m_header;
     VoucherEntryArray m_lines;
     CDaoDatabase* m_db;

@@ -6,6 +6,8 @@
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "treasury/CYsBkDoc.h"
+#include "treasury/CQkTcDoc.h"
+#include "treasury/PoolingVoucherWizard.h"
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
@@ -196,6 +198,12 @@ public:
                 d.reject();
                 return;
             }
+            // The pooling voucher needs income roles this file has not
+            // bound: the user cancels the wizard.
+            if (dynamic_cast<PoolingVoucherWizard*>(&d)) {
+                d.reject();
+                return;
+            }
             // A voucher list: every voucher of every month.
             if (auto* vouchers = dynamic_cast<VoucherListDialog*>(&d)) {
                 vouchers->Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
@@ -368,7 +376,8 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 }
                 QApplication::processEvents();
                 child = frame->MDIGetActive();
-                if (child == nullptr && (refused || templateNumber == CCkBookDoc::kTemplate)) {
+                if (child == nullptr
+                    && (refused || templateNumber == CCkBookDoc::kTemplate || templateNumber == CQkTcDoc::kTemplate)) {
                     continue;   // no account kept by items to open it on
                 }
                 ASSERT_TRUE(child) << owner.toStdString();
