@@ -13,11 +13,13 @@
 #include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseDoc.h"
 #include "multidim/ClassificationGroup.h"
+#include "multidim/DimItemListDialog.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PaymentSlipRow.h"
 #include "multidim/TreasuryEdition.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/App.h"
+#include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -25,11 +27,15 @@
 #include "shell/CLxApp.h"
 #include "treasury/CQkTcDoc.h"
 #include "treasury/CQkView.h"
+#include "treasury/CZbRptDataDoc.h"
 #include "treasury/CYsBankDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
+#include "treasury/IncomeDataStore.h"
+#include "treasury/LowerUnitIncomeExport.h"
 #include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
+#include "ui/FolderBrowseDialog.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 
 #include <functional>
@@ -51,6 +57,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
         {238, &CQkTcDoc::CreateTemplate},
+        {232, &CZbRptDataDoc::CreateTemplate},
     };
     return built;
 }
@@ -654,6 +661,66 @@ void CZysDataType::GetImportCheckOptions(bool& checkAccounts, QString& groups)
 bool CZysDataType::CheckUnitOperation(DimItemListDialog*)
 {
     return true;
+}
+
+namespace {
+
+constexpr int kExportLowerIncome = 44415;
+
+UnitListState ListState(DimItemListDialog* dialog)
+{
+    UnitListState state;
+    state.unitDataMode = dialog->UnitMode();
+    state.month = dialog->Month();
+    dialog->CodeList().GetSelectedTexts(state.selectedCodes);
+    state.parentCode = dialog->CurrentLevel();
+    return state;
+}
+
+} // namespace
+
+QString CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
+{
+    if (IsQkdEdition() || !db || !IncomeDataStore::HasLowerUnitRows(true, db)) {
+        return QString();
+    }
+    return QStringLiteral("And Left(KNO0,1)>='3'");
+}
+
+void CZysDataType::AddUnitMenuItems(DimItemListDialog* dialog, fw::Menu& menu)
+{
+    if (!OffersLowerUnitIncomeExport(ListState(dialog), HasModuleRight(1, QStringLiteral("41")))) {
+        return;
+    }
+    int at = menu.FindCommand(DimItemListDialog::ID_UNIT_DELETE_MONTH);
+    if (at < 0) {
+        at = menu.GetMenuItemCount();
+    }
+    menu.InsertMenu(at, kExportLowerIncome, QStringLiteral("卸出下级单位收入数据 ..."));
+}
+
+bool CZysDataType::IsUnitCommandEnabled(DimItemListDialog* dialog, int command)
+{
+    if (command != kExportLowerIncome) {
+        return CCkType::IsUnitCommandEnabled(dialog, command);
+    }
+    return OffersLowerUnitIncomeExport(ListState(dialog), HasModuleRight(1, QStringLiteral("41")));
+}
+
+bool CZysDataType::OnUnitCommand(DimItemListDialog* dialog, int command)
+{
+    if (IsQkdEdition() || command != kExportLowerIncome) {
+        return CCkType::OnUnitCommand(dialog, command);
+    }
+    CDaoDatabase* db = dialog->Database();
+    FolderBrowseDialog chooser(LowerUnitIncomeFolder(db), dialog);
+    if (chooser.DoModal() != fw::IDOK) {
+        return false;
+    }
+    StoreLowerUnitIncomeFolder(db, chooser.GetFolder());
+    QStringList codes = ListState(dialog).selectedCodes;
+    ExportLowerUnitsIncome(dialog->Month(), LowerUnitIncomeFolder(db), codes, db);
+    return false;
 }
 
 bool CZysDataType::GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType)
