@@ -1,7 +1,6 @@
 #include "app/CLxqkApp.h"
 
 #include "app/DataFileCopy.h"
-#include "app/PendingDialog.h"
 #include "budget/DocNumberWordDialog.h"
 #include "budget/IndicatorDocPageSetupDialog.h"
 #include "core/DateText.h"
@@ -28,23 +27,10 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/CZysDataType.h"
+#include "treasury/IncomeVoucherWizards.h"
 #include "vouchers/EntryTemplateDialog.h"
 
 #include <functional>
-
-namespace {
-
-// Modules whose dialogs some settings commands open.
-const QString kSubAccountModule = QStringLiteral("多维子目与固定资产模块");
-const QString kTreasuryModule = QStringLiteral("国库支付模块");
-const QString kDb = QStringLiteral("db");
-
-void Pending(const QString& command, const QString& module, const QString& dialogClass, QStringList arguments)
-{
-    PendingDialog{command, module, dialogClass, std::move(arguments)}.Show();
-}
-
-} // namespace
 
 CLxqkApp::CLxqkApp()
 {
@@ -301,9 +287,9 @@ void CLxqkApp::OnIndicatorPageSetup()
 
 void CLxqkApp::OnLoadIncomeData()
 {
-    // HigherIncomeLoadWizard(db).LoadIncomeFile(), without a modal run.
-    Pending(QStringLiteral("载入上级提供的收入数据 ..."), kTreasuryModule, QStringLiteral("HigherIncomeLoadWizard"),
-            {kDb});
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        HigherIncomeLoadWizard(db).LoadIncomeFile();
+    }
 }
 
 void CLxqkApp::OnCopyDataFile()

@@ -135,6 +135,12 @@ bool KeySubjectRole::LoadBySubject(const QString& code, CDaoDatabase* db)
     return FindRoleBySubject(code, roles, *this);
 }
 
+QString KeySubjectRole::AccountOfRole(int role, CDaoDatabase* db)
+{
+    KeySubjectRole entry;
+    return entry.LoadByRole(role, QString(), db) ? entry.m_subject.Code().trimmed() : QString();
+}
+
 bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;

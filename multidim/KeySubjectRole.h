@@ -52,6 +52,8 @@ public:
     // (FALSE for a number the edition does not have). From 100: the first
     // user role bound to the code, TRUE when there is one.
     bool LoadByRole(int role, const QString& code, CDaoDatabase* db);
+    // The account bound to a built-in role; "" when it has none.
+    static QString AccountOfRole(int role, CDaoDatabase* db);
 
     int m_role = 0;
     // The bound account (empty code: not bound) with the structure the role

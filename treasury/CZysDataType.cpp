@@ -13,13 +13,14 @@
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseDoc.h"
-#include "multidim/CCkView.h"
 #include "multidim/ClassificationGroup.h"
+#include "multidim/DimItemListDialog.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PaymentSlipRow.h"
 #include "multidim/TreasuryEdition.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/App.h"
+#include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -28,12 +29,18 @@
 #include "treasury/CBkDoc.h"
 #include "treasury/CBkSheetDoc.h"
 #include "treasury/CQkBookDoc.h"
+#include "treasury/CQkTcDoc.h"
+#include "treasury/CQkView.h"
+#include "treasury/CZbRptDataDoc.h"
 #include "treasury/CYsBankDoc.h"
 #include "treasury/CZbRptDoc.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/DimensionGroupRules.h"
+#include "treasury/IncomeDataStore.h"
+#include "treasury/LowerUnitIncomeExport.h"
 #include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
+#include "ui/FolderBrowseDialog.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 
 #include <functional>
@@ -41,13 +48,13 @@
 
 namespace {
 
-// The registrations of the templates whose documents exist; the voucher
-// window of the ledger serves as template 100. An entry that gives no
-// template leaves the number to a document not built yet.
+// The registrations of the templates whose documents exist; template 100
+// is the multi-dimensional voucher window with the pooling flag. An entry
+// that gives no template leaves the number to a document not built yet.
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
-        {100, &CCkView::CreateTemplate},
+        {100, &CQkView::CreateTemplate},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},
@@ -61,6 +68,8 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {236, &CBkSheetDoc::CreateTemplate},
         {237, &CYsBkDoc::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
+        {238, &CQkTcDoc::CreateTemplate},
+        {232, &CZbRptDataDoc::CreateTemplate},
     };
     return built;
 }
@@ -667,6 +676,66 @@ void CZysDataType::GetImportCheckOptions(bool& checkAccounts, QString& groups)
 bool CZysDataType::CheckUnitOperation(DimItemListDialog*)
 {
     return true;
+}
+
+namespace {
+
+constexpr int kExportLowerIncome = 44415;
+
+UnitListState ListState(DimItemListDialog* dialog)
+{
+    UnitListState state;
+    state.unitDataMode = dialog->UnitMode();
+    state.month = dialog->Month();
+    dialog->CodeList().GetSelectedTexts(state.selectedCodes);
+    state.parentCode = dialog->CurrentLevel();
+    return state;
+}
+
+} // namespace
+
+QString CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
+{
+    if (IsQkdEdition() || !db || !IncomeDataStore::HasLowerUnitRows(true, db)) {
+        return QString();
+    }
+    return QStringLiteral("And Left(KNO0,1)>='3'");
+}
+
+void CZysDataType::AddUnitMenuItems(DimItemListDialog* dialog, fw::Menu& menu)
+{
+    if (!OffersLowerUnitIncomeExport(ListState(dialog), HasModuleRight(1, QStringLiteral("41")))) {
+        return;
+    }
+    int at = menu.FindCommand(DimItemListDialog::ID_UNIT_DELETE_MONTH);
+    if (at < 0) {
+        at = menu.GetMenuItemCount();
+    }
+    menu.InsertMenu(at, kExportLowerIncome, QStringLiteral("卸出下级单位收入数据 ..."));
+}
+
+bool CZysDataType::IsUnitCommandEnabled(DimItemListDialog* dialog, int command)
+{
+    if (command != kExportLowerIncome) {
+        return CCkType::IsUnitCommandEnabled(dialog, command);
+    }
+    return OffersLowerUnitIncomeExport(ListState(dialog), HasModuleRight(1, QStringLiteral("41")));
+}
+
+bool CZysDataType::OnUnitCommand(DimItemListDialog* dialog, int command)
+{
+    if (IsQkdEdition() || command != kExportLowerIncome) {
+        return CCkType::OnUnitCommand(dialog, command);
+    }
+    CDaoDatabase* db = dialog->Database();
+    FolderBrowseDialog chooser(LowerUnitIncomeFolder(db), dialog);
+    if (chooser.DoModal() != fw::IDOK) {
+        return false;
+    }
+    StoreLowerUnitIncomeFolder(db, chooser.GetFolder());
+    QStringList codes = ListState(dialog).selectedCodes;
+    ExportLowerUnitsIncome(dialog->Month(), LowerUnitIncomeFolder(db), codes, db);
+    return false;
 }
 
 bool CZysDataType::GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType)

@@ -1,8 +1,23 @@
 #include "treasury/LowerUnitIncomeExport.h"
 
+#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "multidim/CCkKm.h"
 #include "multidim/TreasuryEdition.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/SqlQuote.h"
+#include "ui/WaitPopup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 constexpr int kFolderCode = 9006;
@@ -39,4 +54,174 @@ void StoreLowerUnitIncomeFolder(CDaoDatabase* db, const QString& folder)
         row.Set(kFolderCode, kFolderNumber, QStringLiteral("下级单位收入文件位置"), stored);
         store.Insert(row);
     });
+}
+
+// ---- Income files ----
+
+namespace {
+
+constexpr const char* kIncomeTable = "Xjsr";
+
+void TellError(const QString& text)
+{
+    fw::AfxMessageBox(text, fw::MB_ICONERROR);
+}
+
+} // namespace
+
+QString IncomeFileName(const QString& month, const CCkKm& unit)
+{
+    QString name = unit.NA.trimmed();
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control) {
+            c = QLatin1Char('_');
+        }
+    }
+    QString file = month + QLatin1Char('_') + unit.KNO.trimmed().mid(1) + QLatin1Char('_') + name;
+    if (file.startsWith(QLatin1Char('.'))) {
+        file[0] = QLatin1Char('_');
+    }
+    return file + QStringLiteral(".xjsr");
+}
+
+int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& unit, CDaoDatabase* db)
+{
+    PmRowArray rows;
+    LoadPmRows(QStringLiteral("Where TT=%1 And KNO4=%2 And Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And Jc='1'")
+                   .arg(SqlQuote(month), SqlQuote(unit.KNO.trimmed())),
+               QStringLiteral("KNO0"), rows, db);
+    if (rows.isEmpty()) {
+        return 0;
+    }
+    const QString path = QDir(folder).filePath(IncomeFileName(month, unit));
+    // Built beside the target and renamed once whole: a cut-off export
+    // leaves no income file that reads as complete.
+    const QString scratch = QDir(folder).filePath(QStringLiteral(".") + QFileInfo(path).fileName() + QStringLiteral(".part"));
+    QFile::remove(scratch);
+    {
+        CDaoDatabase file;
+        if (!CreateDatabase(&file, scratch)) {
+            TellError(QStringLiteral("创建数据文件“%1”失败！").arg(path));
+            return 0;
+        }
+        try {
+            MarkScratchDatabase(&file);
+            file.Execute(QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)"), dbFailOnError);
+            for (const PmRow& row : rows) {
+                file.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values(?,?)"), dbFailOnError,
+                             {row.KNO0.trimmed(), RoundTo(-row.F * row.MY, 2)});
+            }
+            file.Close();
+        } catch (const CDaoException&) {
+            file.Close();
+            QFile::remove(scratch);
+            TellError(QStringLiteral("创建数据文件“%1”失败！").arg(path));
+            return 0;
+        }
+    }
+    try {
+        if (QFileInfo::exists(path)) {
+            ReplaceDatabaseFile(path, scratch);
+        } else {
+            PlaceNewDatabaseFile(path, scratch);
+        }
+    } catch (const CDaoException&) {
+        QFile::remove(scratch);
+        TellError(QStringLiteral("删除文件%1失败！").arg(path));
+        return 0;
+    }
+    return 1;
+}
+
+void ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes, CDaoDatabase* db)
+{
+    CCkKmArray units;
+    for (const QString& code : codes) {
+        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, db);
+    }
+    codes.clear();
+    int failures = 0;
+    QString failed;
+    {
+        WaitPopup wait;
+        wait.Show();
+        for (const CCkKm& unit : units) {
+            if (WriteIncomeFile(month, folder, unit, db) == 0) {
+                ++failures;
+                failed += unit.NA.trimmed() + (failures % 2 == 1 ? QStringLiteral("\t") : QStringLiteral("\n"));
+            }
+        }
+    }
+    QString message = units.isEmpty() || failures == units.size()
+        ? QStringLiteral("没有卸出数据！\n")
+        : QStringLiteral("已成功卸出%1个单位的数据！\n").arg(units.size() - failures);
+    if (failures > 0) {
+        message += QStringLiteral("以下%1个单位的数据没有卸出：\n%2").arg(failures).arg(failed);
+    }
+    fw::AfxMessageBox(message, fw::MB_OK);
+}
+
+int ReadIncomeFile(int which, const QString& path, PmRowArray& rows)
+{
+    CDaoDatabase file;
+    if (!OpenDatabaseReadOnly(&file, path)) {
+        TellError(QStringLiteral("打开数据文件“%1”失败！").arg(path));
+        return -1;
+    }
+    const auto refuse = [&](const QString& problem) {
+        file.Close();
+        TellError(QStringLiteral("数据文件“%1”不是收入数据文件：%2").arg(path, problem));
+        return -1;
+    };
+    PmRowArray read;
+    try {
+        // The file comes from outside: its shape and every value are checked
+        // before a row is taken.
+        int tables = 0;
+        for (int i = 0; i < file.GetTableDefCount(); ++i) {
+            CDaoTableDefInfo info;
+            file.GetTableDefInfo(i, info);
+            if ((info.m_lAttributes & dbSystemObject) == dbSystemObject) {
+                continue;
+            }
+            if (info.m_strName.compare(QLatin1String(kIncomeTable), Qt::CaseInsensitive) != 0) {
+                return refuse(QStringLiteral("多余的表%1").arg(info.m_strName));
+            }
+            ++tables;
+        }
+        if (tables != 1) {
+            return refuse(QStringLiteral("没有Xjsr表"));
+        }
+        LX_Dbset set(0, 0, 2, &file);
+        set.m_textNames[0] = QStringLiteral("Expr1000");
+        set.m_textNames[1] = QStringLiteral("Expr1001");
+        set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(KNO),CStr(MY) From Xjsr"));
+        while (!set.IsEOF()) {
+            const QString code = set.m_texts[0];
+            const QString amount = set.m_texts[1];
+            if (code.size() < 2 || !AllCharsInSet(code, u"0123456789") || code[0] > QLatin1Char('2')) {
+                return refuse(QStringLiteral("收入项目代码“%1”不对").arg(code));
+            }
+            if (amount.isEmpty() || !IsNumber(amount)) {
+                return refuse(QStringLiteral("收入项目%1的金额“%2”不是数").arg(code, amount));
+            }
+            const bool upward = code[0] == QLatin1Char('2');
+            if (upward == (which == 0)) {
+                set.MoveNext();
+                continue;
+            }
+            PmRow row;
+            row.KNO0 = code;
+            row.F = -1;
+            row.MY = TextToDouble(amount);
+            read.append(row);
+            set.MoveNext();
+        }
+        set.Close();
+    } catch (const CDaoException& e) {
+        return refuse(e.GetErrorMessage());
+    }
+    file.Close();
+    rows += read;
+    return int(read.size());
 }

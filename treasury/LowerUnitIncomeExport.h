@@ -2,9 +2,12 @@
 // What the unit list of the item dialog needs to offer the export of the
 // lower units' income (every edition but qkd): when the entry is offered,
 // and the folder the last export went to (SysCsTab 9006, 20).
+#include "multidim/PmRow.h"
+
 #include <QString>
 #include <QStringList>
 
+class CCkKm;
 class CDaoDatabase;
 
 // The state of the unit list the entry depends on.
@@ -23,3 +26,25 @@ bool OffersLowerUnitIncomeExport(const UnitListState& list, bool hasUnitDataRigh
 QString LowerUnitIncomeFolder(CDaoDatabase* db);
 // Replaces the stored folder (without a trailing separator) in one transaction.
 void StoreLowerUnitIncomeFolder(CDaoDatabase* db, const QString& folder);
+
+// ---- Income files (.xjsr): one lower unit's income of one month ----
+// A database file of ours with the one table Xjsr(KNO Char(16),MY Double):
+// the budget-subject item (group digit 0, 1 or 2 and code) and the income,
+// positive, with two decimals. Named month_unitcode_unitname.xjsr.
+
+// The file name of a unit's month: the name made safe for a file name
+// ("/", control characters and a leading "." become "_").
+QString IncomeFileName(const QString& month, const CCkKm& unit);
+// Writes the income file of every lowest-level unit under the chosen codes
+// (item codes without the group digit; emptied) into the folder and tells
+// the outcome in one message.
+void ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes, CDaoDatabase* db);
+// 1 when the unit's file of the month was written whole, 0 when the unit had
+// no income rows or the file could not be made (told). The file appears
+// only when complete.
+int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& unit, CDaoDatabase* db);
+// Appends the file's rows of groups 0 and 1 (which 0) or of group 2 (any
+// other which) as income rows (F -1); the number appended. A file that
+// cannot be opened or is not a sound income file is refused (told): -1 and
+// nothing appended.
+int ReadIncomeFile(int which, const QString& path, PmRowArray& rows);

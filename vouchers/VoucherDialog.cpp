@@ -126,6 +126,10 @@ bool VoucherDialog::OnInitDialog()
     m_header.CER = NextVoucherNumber(QString(), m_header.TT, m_db);
     m_year = QString::number(AccountingYear());
     m_month = m_header.TT;
+    if (m_header.T.size() == 8) {
+        m_year = m_header.T.left(4);
+        m_day = m_header.T.mid(6, 2);
+    }
     UpdateData(false);
     return true;
 }

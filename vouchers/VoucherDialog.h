@@ -60,6 +60,8 @@ protected:
     // From OnVoucherSaved: the whole voucher is undone and the text shown.
     void RefuseSavedVoucher(const QString& text) { m_savedRefusal = text; }
     VoucherEntryArray& EditLines() { return m_lines; }
+    // A date set here before the dialog runs is the one it proposes.
+    VoucherRecord& EditHeader() { return m_header; }
     CDaoDatabase* Database() const { return m_db; }
 
 private:

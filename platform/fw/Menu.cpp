@@ -216,6 +216,11 @@ int ActionCommand(const QObject* action)
     return action ? action->property(kCommandProperty).toInt() : 0;
 }
 
+void SetActionCommand(QObject* action, int id)
+{
+    action->setProperty(kCommandProperty, id);
+}
+
 QAction* CommandAction(int id, const QString& text, QObject* parent)
 {
     auto* action = new QAction(text, parent);

@@ -70,6 +70,9 @@ void RenderMenu(const Menu& menu, QMenu* target);
 void RenderMenuBar(const Menu& menu, QMenuBar* target);
 // Command id of an action made by RenderMenu or CommandAction, 0 otherwise.
 int ActionCommand(const QObject* action);
+// Gives an action (a control's place on a toolbar) the command whose state
+// the idle update shows on it.
+void SetActionCommand(QObject* action, int id);
 // An action that sends the command through the application's routing when
 // triggered (toolbar buttons).
 QAction* CommandAction(int id, const QString& text, QObject* parent);

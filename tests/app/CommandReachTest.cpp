@@ -7,6 +7,8 @@
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimItemListDialog.h"
 #include "treasury/CQkBookDoc.h"
+#include "treasury/CQkTcDoc.h"
+#include "treasury/PoolingVoucherWizard.h"
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
@@ -211,6 +213,12 @@ public:
                 items->OnCommand(fw::IDOK);
                 return;
             }
+            // The pooling voucher needs income roles this file has not
+            // bound: the user cancels the wizard.
+            if (dynamic_cast<PoolingVoucherWizard*>(&d)) {
+                d.reject();
+                return;
+            }
             // A voucher list: every voucher of every month.
             if (auto* vouchers = dynamic_cast<VoucherListDialog*>(&d)) {
                 vouchers->Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
@@ -383,7 +391,7 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 }
                 QApplication::processEvents();
                 child = frame->MDIGetActive();
-                if (child == nullptr && templateNumber == CCkBookDoc::kTemplate) {
+                if (child == nullptr && (templateNumber == CCkBookDoc::kTemplate || templateNumber == CQkTcDoc::kTemplate)) {
                     continue;   // no account kept by items to open it on
                 }
                 if (child == nullptr && templateNumber == CQkBookDoc::kTemplate) {

@@ -347,36 +347,19 @@ TEST_F(SettingsMenus, EachCommandOpensItsDialogWithItsArguments)
         EXPECT_TRUE(app->ExecuteCommand(c.id));
     }
 
-    // Dialogs of modules this build does not hold yet: the command says so
-    // and keeps the call it will make. Commands of menus this product does
-    // not show are sent as their menus send them.
-    struct Waiting {
-        int id;
-        QString caption;   // on the treasury's settings menu; empty: sent
-        QString command;
-        QString module;
-        QString dialogClass;
-        QStringList arguments;
-    };
-    const QString treasury = QStringLiteral("国库支付模块");
-    const QString db = QStringLiteral("db");
-    const Waiting waiting[] = {
-        {ID_LOAD_INCOME_DATA, QString(), QStringLiteral("载入上级提供的收入数据 ..."), treasury,
-         QStringLiteral("HigherIncomeLoadWizard"), {db}},
-    };
-    for (const Waiting& c : waiting) {
-        SCOPED_TRACE(c.id);
-        PendingDialog::ClearLast();
+    // The income file a higher unit provides (menu 321 of the other
+    // editions): the wizard asks for the file; Cancel loads nothing.
+    {
         lxtest::UiScript ui;
-        ui.ExpectMessage(QStringLiteral("“%1”由%2提供，本程序尚未装入该模块。").arg(c.command, c.module), fw::IDOK);
-        if (c.caption.isEmpty()) {
-            EXPECT_TRUE(app->QueryCommand(c.id).enabled);
-            EXPECT_TRUE(app->ExecuteCommand(c.id));
-        } else {
-            EXPECT_TRUE(Choose(c.caption));
-        }
-        EXPECT_EQ(PendingDialog::Last().dialogClass, c.dialogClass);
-        EXPECT_EQ(PendingDialog::Last().arguments, c.arguments);
+        ui.ExpectFileDialog([](fw::FileDialogRequest& request) {
+            EXPECT_TRUE(request.open);
+            EXPECT_EQ(request.filter, QStringLiteral("收入文件(*.xjsr)|*.xjsr||"));
+            EXPECT_EQ(request.defaultExt, QStringLiteral("xjsr"));
+            return false;
+        });
+        EXPECT_TRUE(app->QueryCommand(ID_LOAD_INCOME_DATA).enabled);
+        EXPECT_TRUE(app->ExecuteCommand(ID_LOAD_INCOME_DATA));
+        EXPECT_TRUE(ui.Done());
     }
     EXPECT_EQ(NowText(QStringLiteral("%m")).size(), 2);
 }

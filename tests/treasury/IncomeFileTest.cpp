@@ -1,0 +1,221 @@
+// The lower units' income files: what is written, under which name, only
+// whole; what is read back, and the refusal of files that are not sound.
+#include "tests/treasury/SlipYear.h"
+
+#include "core/DatabaseAccess.h"
+#include "multidim/CCkKm.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/StatementHook.h"
+#include "tests/common/UiScript.h"
+#include "treasury/LowerUnitIncomeExport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gmock/gmock.h>
+
+namespace treasurytest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class IncomeFiles : public SlipYear {
+protected:
+    void SetUp() override
+    {
+        OpenWithTables(QStringLiteral("tvd"));
+        if (HasFatalFailure()) {
+            return;
+        }
+        out = root + QStringLiteral("/收入文件");
+        QDir().mkpath(out);
+        ExecAll({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('92','下级','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9201','甲单位','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9202','乙单位','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9203','丙单位','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9204','丁单位','','')"});
+    }
+    void TearDown() override
+    {
+        SetStatementHook({});
+        SlipYear::TearDown();
+    }
+    // A lower unit's income row entered in the income data form.
+    void Lower(const QString& unit, const QString& item, int f, double amount, const QString& month = QStringLiteral("05"))
+    {
+        Exec(QStringLiteral("INSERT INTO PM(T,TT,CER,RN,KNO,KNO0,KNO4,F,MY,NU,JC,LY,MK,OPNO,bz) "
+                            "VALUES('20170531',%1,'0 00',1,'',%2,%3,%4,%5,0,'1','0','4','102','0')")
+                 .arg(SqlQuote(month), SqlQuote(item), SqlQuote(unit))
+                 .arg(f)
+                 .arg(amount));
+    }
+    QStringList FileRows(const QString& file)
+    {
+        CDaoDatabase income;
+        EXPECT_TRUE(OpenDatabase(&income, file));
+        QStringList rows = Texts(QStringLiteral("Select Rtrim(KNO)+'|'+Format(MY,'0.00') From Xjsr Order By KNO,MY"), 1, &income);
+        income.Close();
+        return rows;
+    }
+    // A crafted file: the statements run on a new database at the path.
+    QString Crafted(const QString& name, const QStringList& statements)
+    {
+        const QString file = out + QLatin1Char('/') + name;
+        CDaoDatabase crafted;
+        EXPECT_TRUE(CreateDatabase(&crafted, file));
+        for (const QString& sql : statements) {
+            crafted.Execute(sql);
+        }
+        crafted.Close();
+        return file;
+    }
+    static CCkKm Unit(const QString& code, const QString& name)
+    {
+        CCkKm unit(code);
+        unit.NA = name;
+        return unit;
+    }
+    QStringList Files() { return QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    QString out;
+};
+
+TEST_F(IncomeFiles, AUnitsMonthIsWrittenSignedWithTwoDecimalsUnderItsName)
+{
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 100);
+    Lower(QStringLiteral("9201"), QStringLiteral("10102"), 1, 100);
+    Lower(QStringLiteral("9201"), QStringLiteral("20101"), -1, 12.345);
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 7, QStringLiteral("06"));
+    Lower(QStringLiteral("9202"), QStringLiteral("00101"), -1, 9);
+    EXPECT_EQ(WriteIncomeFile(QStringLiteral("05"), out, Unit(QStringLiteral("9201"), QStringLiteral("甲单位")), &db), 1);
+    EXPECT_THAT(Files(), ElementsAre("05_201_甲单位.xjsr"));
+    EXPECT_THAT(FileRows(out + QStringLiteral("/05_201_甲单位.xjsr")),
+                ElementsAre("00101|100.00", "10102|-100.00", "20101|12.35"));
+    // Written again: replaced.
+    Exec(QStringLiteral("Update PM Set MY=50 Where KNO0='00101' And TT='05' And KNO4='9201'"));
+    EXPECT_EQ(WriteIncomeFile(QStringLiteral("05"), out, Unit(QStringLiteral("9201"), QStringLiteral("甲单位")), &db), 1);
+    EXPECT_THAT(FileRows(out + QStringLiteral("/05_201_甲单位.xjsr")),
+                ElementsAre("00101|50.00", "10102|-100.00", "20101|12.35"));
+    // No rows: no file.
+    EXPECT_EQ(WriteIncomeFile(QStringLiteral("05"), out, Unit(QStringLiteral("9203"), QStringLiteral("丙单位")), &db), 0);
+    EXPECT_THAT(Files(), ElementsAre("05_201_甲单位.xjsr"));
+}
+
+TEST_F(IncomeFiles, UnitNamesAreMadeSafeAndNothingIsWrittenOutsideTheFolder)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+    };
+    for (const Case& c : {Case{"../上级", "05_201_.._上级.xjsr"}, Case{"a\tb", "05_201_a_b.xjsr"},
+                          Case{"甲/乙", "05_201_甲_乙.xjsr"}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IncomeFileName(QStringLiteral("05"), Unit(QStringLiteral("9201"), QString::fromUtf8(c.name))),
+                  QString::fromUtf8(c.file));
+    }
+    CCkKm dotted(QStringLiteral("9201"));
+    dotted.NA = QStringLiteral("x");
+    EXPECT_FALSE(IncomeFileName(QString(), dotted).startsWith(QLatin1Char('.')));
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 1);
+    EXPECT_EQ(WriteIncomeFile(QStringLiteral("05"), out, Unit(QStringLiteral("9201"), QStringLiteral("../../逃出")), &db), 1);
+    EXPECT_THAT(Files(), ElementsAre("05_201_.._.._逃出.xjsr"));
+    EXPECT_THAT(QDir(root).entryList({QStringLiteral("*.xjsr")}, QDir::Files), IsEmpty());
+}
+
+TEST_F(IncomeFiles, AnExportCutOffMidwayLeavesNoIncomeFile)
+{
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 1);
+    Lower(QStringLiteral("9201"), QStringLiteral("00102"), -1, 2);
+    int inserts = 0;
+    SetStatementHook([&](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("Insert Into Xjsr")) && ++inserts == 2) {
+            throw CDaoException(3022);
+        }
+    });
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("创建数据文件“%1”失败！").arg(out + QStringLiteral("/05_201_甲单位.xjsr")), fw::IDOK);
+    EXPECT_EQ(WriteIncomeFile(QStringLiteral("05"), out, Unit(QStringLiteral("9201"), QStringLiteral("甲单位")), &db), 0);
+    EXPECT_THAT(Files(), IsEmpty());
+}
+
+TEST_F(IncomeFiles, TheExportNamesTheUnitsItCouldNotWrite)
+{
+    Lower(QStringLiteral("9204"), QStringLiteral("00101"), -1, 1);
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("已成功卸出1个单位的数据！\n以下3个单位的数据没有卸出：\n甲单位\t乙单位\n丙单位\t"), fw::IDOK);
+    QStringList codes = {QStringLiteral("2")};
+    ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+    EXPECT_THAT(codes, IsEmpty());
+    EXPECT_THAT(Files(), ElementsAre("05_204_丁单位.xjsr"));
+    ui.ExpectMessage(QStringLiteral("没有卸出数据！\n以下1个单位的数据没有卸出：\n甲单位\t"), fw::IDOK);
+    codes = {QStringLiteral("201")};
+    ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+    ui.ExpectMessage(QStringLiteral("没有卸出数据！\n"), fw::IDOK);
+    codes = {QStringLiteral("299")};
+    ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+}
+
+TEST_F(IncomeFiles, ReadingTakesOneHalfOfTheFileAsIncomeRows)
+{
+    const QString file = Crafted(QStringLiteral("05_201_甲.xjsr"),
+                                 {QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)"),
+                                  QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',100)"),
+                                  QStringLiteral("Insert Into Xjsr(KNO,MY) Values('10102',-2.5)"),
+                                  QStringLiteral("Insert Into Xjsr(KNO,MY) Values('20101',3)")});
+    PmRowArray rows;
+    EXPECT_EQ(ReadIncomeFile(0, file, rows), 2);
+    EXPECT_EQ(ReadIncomeFile(1, file, rows), 1);
+    QStringList read;
+    for (const PmRow& row : rows) {
+        read << QStringLiteral("%1|%2|%3").arg(row.KNO0).arg(row.F).arg(row.MY);
+    }
+    EXPECT_THAT(read, ElementsAre("00101|-1|100", "10102|-1|-2.5", "20101|-1|3"));
+}
+
+TEST_F(IncomeFiles, CraftedFilesAreRefusedWithTheirProblem)
+{
+    struct Case {
+        const char* what;
+        QStringList statements;
+        const char* problem;
+    };
+    const QString table = QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)");
+    const QList<Case> cases = {
+        {"an extra table", {table, QStringLiteral("Create Table Other(A Long)")}, "多余的表Other"},
+        {"no income table", {QStringLiteral("Create Table Other(A Long)")}, "多余的表Other"},
+        {"a text amount",
+         {QStringLiteral("Create Table Xjsr(KNO Char(16),MY Char(10))"), QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101','abc')")},
+         "收入项目00101的金额“abc”不是数"},
+        {"a quote in a code", {table, QStringLiteral("Insert Into Xjsr(KNO,MY) Values('0010''1',1)")}, "收入项目代码“0010'1”不对"},
+        {"a code of group 3", {table, QStringLiteral("Insert Into Xjsr(KNO,MY) Values('30101',1)")}, "收入项目代码“30101”不对"},
+        {"a missing column", {QStringLiteral("Create Table Xjsr(KNO Char(16))")}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = Crafted(QString::fromUtf8(c.what) + QStringLiteral(".xjsr"), c.statements);
+        lxtest::UiScript ui;
+        if (c.problem) {
+            ui.ExpectMessage(QStringLiteral("数据文件“%1”不是收入数据文件：%2").arg(file, QString::fromUtf8(c.problem)), fw::IDOK);
+        } else {
+            ui.ExpectMessage(fw::IDOK);
+        }
+        PmRowArray rows;
+        EXPECT_EQ(ReadIncomeFile(0, file, rows), -1);
+        EXPECT_THAT(rows, IsEmpty());
+    }
+    // Cut short: not a database at all.
+    const QString good = Crafted(QStringLiteral("good.xjsr"), {table, QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',1)")});
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadWrite));
+    whole.resize(whole.size() / 3);
+    whole.close();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    PmRowArray rows;
+    EXPECT_EQ(ReadIncomeFile(0, good, rows), -1);
+}
+
+} // namespace
+} // namespace treasurytest

@@ -1,0 +1,82 @@
+#include "treasury/CQkChild.h"
+
+#include "multidim/TreasuryEdition.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/fw/View.h"
+#include "treasury/CQkView.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QToolBar>
+
+CQkChild::CQkChild() = default;
+
+CQkChild::~CQkChild() = default;
+
+int CQkChild::OnCreate(fw::CreateContext& context)
+{
+    if (CCkpzChild::OnCreate(context) == -1) {
+        return -1;
+    }
+    if (IsQkdEdition()) {
+        CreatePoolingBox();
+    }
+    return 0;
+}
+
+void CQkChild::CreatePoolingBox()
+{
+    QToolBar* bar = ToolBar();
+    QComboBox* fetchFlag = FetchFlagCombo();
+    if (!bar || !fetchFlag) {
+        return;
+    }
+    const QList<QAction*> actions = bar->actions();
+    QAction* after = nullptr;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        if (bar->widgetForAction(actions[i]) == fetchFlag) {
+            after = actions.value(i + 1);
+            break;
+        }
+    }
+    // A 10-pixel gap, then an 80-pixel slot holding the box 10 pixels in.
+    auto* gap = new QWidget(bar);
+    gap->setFixedWidth(10);
+    auto* slot = new QWidget(bar);
+    slot->setFixedSize(80, fetchFlag->sizeHint().height());
+    m_pooling = new QCheckBox(QStringLiteral("统筹"), slot);
+    m_pooling->setObjectName(QStringLiteral("Pooling"));
+    fw::SetControlId(m_pooling, ID_TOGGLE_POOLING);
+    m_pooling->setGeometry(10, 0, 70, slot->height());
+    QAction* place = nullptr;
+    if (after) {
+        bar->insertWidget(after, gap);
+        place = bar->insertWidget(after, slot);
+    } else {
+        bar->addWidget(gap);
+        place = bar->addWidget(slot);
+    }
+    // The idle update gives the slot the command's state; the box follows it.
+    fw::SetActionCommand(place, ID_TOGGLE_POOLING);
+    connect(place, &QAction::changed, m_pooling, [this, place] {
+        const QSignalBlocker quiet(m_pooling);
+        m_pooling->setChecked(place->isChecked());
+    });
+    connect(m_pooling, &QCheckBox::clicked, this, &CQkChild::OnPoolingClicked);
+}
+
+void CQkChild::OnPoolingClicked()
+{
+    // The voucher pane holds the flag, also while the item table has the focus.
+    fw::View* view = findChild<CQkView*>();
+    if (view) {
+        fw::ExecuteCommand(view, ID_TOGGLE_POOLING);
+    }
+    // The box shows the flag, not the click: a refused toggle leaves it.
+    const QSignalBlocker quiet(m_pooling);
+    m_pooling->setChecked(view && fw::QueryCommand(view, ID_TOGGLE_POOLING).check != 0);
+}

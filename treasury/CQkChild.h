@@ -1,0 +1,30 @@
+#pragma once
+// The treasury module's voucher window: the multi-dimensional voucher
+// window (voucher above, item table below) with, in the qkd edition, the check box "统筹" (control and command 1101) after the fetch
+// flag on its toolbar. The box shows the open voucher's pooling flag and
+// sends command 1101 to the voucher pane when clicked, whichever pane has
+// the focus.
+#include "multidim/CCkpzChild.h"
+
+class QCheckBox;
+
+class CQkChild : public CCkpzChild {
+    Q_OBJECT
+public:
+    enum : int { ID_TOGGLE_POOLING = 1101 };
+
+    CQkChild();
+    ~CQkChild() override;
+
+    // nullptr outside qkd or when the toolbar has no fetch flag.
+    QCheckBox* PoolingBox() const { return m_pooling; }
+
+protected:
+    int OnCreate(fw::CreateContext& context) override;
+
+private:
+    void CreatePoolingBox();
+    void OnPoolingClicked();
+
+    QCheckBox* m_pooling = nullptr;
+};

@@ -1,0 +1,38 @@
+#include "treasury/CQkTcDoc.h"
+
+#include "forms/CLxDocTemplate.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "treasury/CQkChild.h"
+#include "treasury/CQkView.h"
+#include "treasury/PoolingVoucherWizard.h"
+#include "vouchers/VoucherStore.h"
+
+CQkTcDoc::CQkTcDoc() = default;
+
+CQkTcDoc::~CQkTcDoc() = default;
+
+CLxDocTemplate* CQkTcDoc::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CQkTcDoc; }, [] { return new CQkChild; }, [] { return new CQkView; }, kTemplate,
+        0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("计提统筹"), QStringLiteral("计提统筹"), 1, QStringLiteral("0114"), 656, 0);
+    return t;
+}
+
+bool CQkTcDoc::AskQueryParameters(int load)
+{
+    m_selectionIndex = 0;
+    m_selection.clear();
+    if (!load) {
+        return false;
+    }
+    PoolingVoucherWizard wizard(m_pDatabase, PoolingVoucherWizard::DefaultMonth(m_pDatabase));
+    if (wizard.DoModal() != fw::IDOK) {
+        return false;
+    }
+    m_selection = wizard.Header().TT + QLatin1Char('_') + wizard.Header().CER;
+    return LoadVoucherHeader(wizard.Header().TT, wizard.Header().CER, m_edited, m_pDatabase) != 0;
+}

@@ -1,0 +1,66 @@
+#include "treasury/CQkView.h"
+
+#include "forms/CLxDocTemplate.h"
+#include "multidim/CCkDoc.h"
+#include "platform/COLORREF.h"
+#include "platform/fw/CmdTarget.h"
+#include "resources/Resource.h"
+#include "treasury/CQkChild.h"
+#include "ui/PrintDC.h"
+
+#include <QPainter>
+
+CQkView::CQkView()
+{
+    MapCommand(ID_TOGGLE_POOLING, [this] { OnTogglePooling(); });
+    MapUpdate(ID_TOGGLE_POOLING, [this](fw::CmdUI& ui) { OnUpdateTogglePooling(ui); });
+}
+
+CQkView::~CQkView() = default;
+
+CLxDocTemplate* CQkView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CCkDoc; }, [] { return new CQkChild; }, [] { return new CQkView; }, kTemplate,
+        0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);
+    return t;
+}
+
+void CQkView::OnTogglePooling()
+{
+    CLxzwpzDoc* doc = GetVoucherDocument();
+    if (!doc) {
+        return;
+    }
+    doc->m_edited.LY = IsPooled(doc->m_edited.LY) ? QStringLiteral("0") : QStringLiteral("d");
+    bModified = 1;
+    update();
+}
+
+void CQkView::OnUpdateTogglePooling(fw::CmdUI& ui)
+{
+    CLxzwpzDoc* doc = GetVoucherDocument();
+    const QString ly = doc ? doc->m_edited.LY : QString();
+    ui.Enable(doc && !doc->IsReadOnly() && (ly == QLatin1String("0") || ly == QLatin1String("d")));
+    ui.SetCheck(IsPooled(ly) ? 1 : 0);
+}
+
+void CQkView::OnDraw(PrintDC& dc)
+{
+    CCkView::OnDraw(dc);
+    CLxzwpzDoc* doc = GetVoucherDocument();
+    if (dc.IsPrinting() || !doc || !IsPooled(doc->m_edited.LY)) {
+        return;
+    }
+    // The corner of the window in the scrolled drawing's coordinates, so the
+    // marker stays put while the voucher scrolls under it.
+    const QPoint corner = dc.Painter().transform().inverted().map(QPoint(0, 0));
+    const QRect marker(corner, QSize(60, 30));
+    const COLORREF oldBack = dc.SetBkColor(RGB(255, 255, 0));
+    const unsigned oldAlign = dc.SetTextAlign(TA_CENTER | TA_TOP);
+    dc.ExtTextOut(corner.x() + 30, corner.y() + 6, ETO_OPAQUE | ETO_CLIPPED, marker, QStringLiteral("统筹"));
+    dc.SetTextAlign(oldAlign);
+    dc.SetBkColor(oldBack);
+}

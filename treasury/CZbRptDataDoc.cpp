@@ -1,0 +1,286 @@
+#include "treasury/CZbRptDataDoc.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DateText.h"
+#include "core/FileToolText.h"
+#include "core/NumberFormat.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "forms/FormNote.h"
+#include "multidim/KeySubjectRole.h"
+#include "multidim/TreasurySettings.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "shell/COperatorRec.h"
+#include "treasury/CZbRptDataView.h"
+#include "treasury/IncomeDataOpenDialog.h"
+#include "treasury/IncomeDataStore.h"
+#include "ui/WaitPopup.h"
+
+#include <cmath>
+
+namespace {
+
+QString IncomeItemName(const QString& code, CDaoDatabase* db)
+{
+    return SelectText(db, QStringLiteral("Select iif(Count(*)>0,Max(Rtrim(NA)),'') From PRG Where KNO=?"), {code});
+}
+
+} // namespace
+
+CZbRptDataDoc::CZbRptDataDoc() = default;
+
+CZbRptDataDoc::~CZbRptDataDoc() = default;
+
+CLxDocTemplate* CZbRptDataDoc::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CZbRptDataDoc; }, [] { return new CFormChildFrm; },
+        [] { return new CZbRptDataView; }, kTemplate, 0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("收入数据"), QStringLiteral("收入数据"), 1, QStringLiteral("0114"), 605, 0);
+    return t;
+}
+
+bool CZbRptDataDoc::IsLeafItem(const QString& code, CDaoDatabase* db)
+{
+    return !code.isEmpty()
+        && SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like ?"), {code + QLatin1Char('*')}) == 1
+        && SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1;
+}
+
+void CZbRptDataDoc::InitQueryParameters()
+{
+    m_nExtraCells = 1;
+    QStringList& texts = QueryTexts();
+    if (texts.size() != 3) {
+        texts = {NowText(QStringLiteral("%m")), QStringLiteral("0"), QStringLiteral("2")};
+    }
+    m_month = texts[0];
+    m_kind = TextToInt(texts[1], 0);
+    m_unit = texts[2];
+}
+
+void CZbRptDataDoc::MakeDefaultFormHeader(FormDefinition& def)
+{
+    def.SetTitle(m_formEntry.nForm == 1 ? QStringLiteral("下级单位收入表") : QStringLiteral("上划收入表"));
+    def.nOpen = 0;
+    def.nTopNum = 2;
+}
+
+void CZbRptDataDoc::MakeDefaultColumns(FormDefinition& def)
+{
+    def.m_columns.clear();
+    def.m_columns.append(FormColumn(kCodeColumn, 2020, 0, 0, QStringLiteral("科目/STRING 0123456789-/LEFT")));
+    def.m_columns.append(FormColumn(kNameColumn, 4040, 0, 0, QStringLiteral("名称/MDBSTRING/LEFT")));
+    def.m_columns.append(FormColumn(kAmountColumn, 1616, 2, 2, QStringLiteral("金额/NUMBER/RIGHT")));
+    CLxDoc::MakeDefaultColumns(def);
+}
+
+int CZbRptDataDoc::GetColumnVisibility(const FormDefinition& def, int column)
+{
+    return def.m_columns.value(column).ColumnId() % 100 >= 1 ? 1 : 2;
+}
+
+void CZbRptDataDoc::MakeDefaultNotes(FormDefinition& def)
+{
+    def.m_notes.clear();
+    def.m_notes.append(FormNote(0, 0, 0, 1, 0, QStringLiteral("单位"), QString()));
+    def.m_notes.append(FormNote(0, 0, 44, 1, 0, QStringLiteral("时间"), QString()));
+    def.m_notes.append(FormNote(1, 0, 70, 1, 0, QStringLiteral("制作员"), QString()));
+}
+
+bool CZbRptDataDoc::IsReadOnly()
+{
+    return !HasModuleRight(1, QStringLiteral("16")) || m_maker != (GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString()) || !m_voucherText.isEmpty();
+}
+
+bool CZbRptDataDoc::AskQueryParameters(int load)
+{
+    if (!load) {
+        return false;
+    }
+    IncomeDataOpenDialog dialog(m_kind, m_month, m_unit, m_pDatabase);
+    if (dialog.DoModal() != fw::IDOK) {
+        return false;
+    }
+    m_month = dialog.m_month;
+    m_kind = dialog.m_kind;
+    m_unit = dialog.m_unit;
+    m_voucherText = dialog.m_voucherText;
+    m_formEntry.nForm = m_kind;
+    return true;
+}
+
+QString CZbRptDataDoc::RowCell(int row, int columnId) const
+{
+    const int column = FindShownColumn(columnId);
+    return column < 0 ? QString() : m_rows.value(row).value(column);
+}
+
+void CZbRptDataDoc::SetRowCell(int row, int columnId, const QString& text)
+{
+    const int column = FindShownColumn(columnId);
+    if (column >= 0 && row >= 0 && row < m_rows.size()) {
+        m_rows[row][column] = text;
+    }
+}
+
+void CZbRptDataDoc::SetHiddenCode(int row, const QString& code)
+{
+    if (row >= 0 && row < m_rows.size()) {
+        m_rows[row][m_nShown] = code;
+    }
+}
+
+void CZbRptDataDoc::LoadRows()
+{
+    WaitPopup wait;
+    m_maker = (GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString());
+    m_rows.clear();
+    m_rowMarks.clear();
+    if (m_kind == 0) {
+        m_unit = GetIncomeCarrierUnit(m_pDatabase);
+    }
+    PmRowArray rows;
+    IncomeDataStore::LoadRows(m_kind == 1, m_month, m_unit, rows, m_pDatabase);
+    for (const PmRow& pm : rows) {
+        QStringList row;
+        QString mark;
+        MakeBlankRow(row, mark);
+        const QString code = pm.KNO0.trimmed();
+        row[m_nShown] = code;
+        m_rows.append(row);
+        m_rowMarks.append(mark);
+        const int r = int(m_rows.size()) - 1;
+        SetRowCell(r, kCodeColumn, code.mid(1));
+        SetRowCell(r, kNameColumn, IncomeItemName(code, m_pDatabase));
+        SetRowCell(r, kAmountColumn, StripSeparators(FormatNumber(pm.MY, 0, 0, 2)));
+    }
+    if (!rows.isEmpty()) {
+        m_maker = rows.first().Opno.trimmed();
+    }
+    COperatorRec maker;
+    m_makerCaption = FindOperator(m_maker, maker, m_pDatabase)
+        ? QStringLiteral("制作员：(%1)%2").arg(m_maker, maker.Name.trimmed())
+        : QString();
+    m_unitCaption.clear();
+    if (m_kind == 1) {
+        const QString name = IncomeItemName(m_unit, m_pDatabase);
+        if (!name.isEmpty()) {
+            m_unitCaption = QStringLiteral("单位：") + name;
+        }
+    }
+    if (m_rows.isEmpty()) {
+        AddBlankRow();
+    }
+}
+
+int CZbRptDataDoc::RowGroup(int row) const
+{
+    const QString hidden = HiddenCode(row);
+    if (hidden.isEmpty()) {
+        return m_kind == 0 ? 2 : 0;
+    }
+    return TextToInt(hidden.left(1), 0);
+}
+
+void CZbRptDataDoc::EnterCode(int row)
+{
+    QString text = RowCell(row, kCodeColumn);
+    if (text.size() >= 2 && text[1] == QLatin1Char('-')) {
+        SetHiddenCode(row, text.left(1) + text.mid(2));
+        text = text.mid(2);
+        SetRowCell(row, kCodeColumn, text);
+    }
+    const QString code = QString::number(RowGroup(row)) + text;
+    SetHiddenCode(row, code);
+    const int column = FindShownColumn(kCodeColumn);
+    const bool known = !text.isEmpty() && IsLeafItem(code, m_pDatabase);
+    if (column >= 0 && row < m_rowMarks.size() && column < m_rowMarks[row].size()) {
+        m_rowMarks[row][column] = known ? QLatin1Char('0') : QLatin1Char('1');
+    }
+    if (!known) {
+        fw::MessageBeep();
+    }
+    SetRowCell(row, kNameColumn, known ? IncomeItemName(code, m_pDatabase) : QString());
+}
+
+bool CZbRptDataDoc::BuildIncomeRows(PmRowArray& rows)
+{
+    rows.clear();
+    if (FindShownColumn(kCodeColumn) < 0 || FindShownColumn(kAmountColumn) < 0) {
+        fw::AfxMessageBox(QStringLiteral("编辑栏不全，不能存盘！"), fw::MB_ICONERROR);
+        return false;
+    }
+    PmRow blank;
+    blank.T = GetPeriodDateText(m_pDatabase, m_month.toInt(), true);
+    blank.TT = m_month;
+    blank.Cer = QStringLiteral("0 00");
+    blank.Opno = m_maker;
+    blank.LY = QStringLiteral("0");
+    blank.bz = QStringLiteral("0");
+    blank.F = -1;
+    blank.Mk = 4;
+    if (m_kind == 0) {
+        m_unit = GetIncomeCarrierUnit(m_pDatabase);
+    }
+    blank.KNO4 = m_unit;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const double amount = TextToDouble(StripSeparators(RowCell(r, kAmountColumn)).trimmed());
+        if (std::fabs(amount) < 0.001) {
+            continue;
+        }
+        PmRow row = blank;
+        row.MY = amount;
+        QString code;
+        if (m_kind == 0) {
+            code = QStringLiteral("2") + RowCell(r, kCodeColumn);
+        } else {
+            const int group = RowGroup(r);
+            if (group >= 3) {
+                continue;
+            }
+            code = QString::number(group) + RowCell(r, kCodeColumn);
+        }
+        if (code.size() <= 1 || !IsLeafItem(code, m_pDatabase)) {
+            continue;
+        }
+        row.KNO0 = code;
+        if (m_kind == 1 && code[0] != QLatin1Char('2')) {
+            KeySubjectRole role;
+            if (!role.LoadByRole(code.left(1).toInt(), QString(), m_pDatabase)
+                || role.m_subject.Code().trimmed().isEmpty()) {
+                continue;
+            }
+            row.KNO = role.m_subject.Code().trimmed();
+        }
+        rows.append(row);
+    }
+    return true;
+}
+
+bool CZbRptDataDoc::SaveData(int)
+{
+    if (UpdateReadOnlyFlag()) {
+        return true;
+    }
+    PmRowArray rows;
+    {
+        WaitPopup wait;
+        if (!BuildIncomeRows(rows)) {
+            return false;
+        }
+    }
+    return IncomeDataStore::SaveRows(m_kind == 1, m_month, m_unit, rows, m_pDatabase);
+}
+
+void CZbRptDataDoc::OnCloseDocument()
+{
+    m_formEntry.nForm = 0;
+    QueryTexts() = {m_month, QString::number(m_kind), m_unit};
+    CLxDoc::OnCloseDocument();
+}

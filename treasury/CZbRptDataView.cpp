@@ -1,0 +1,112 @@
+#include "treasury/CZbRptDataView.h"
+
+#include "forms/FormNote.h"
+#include "multidim/DimItemListDialog.h"
+#include "platform/fw/ModalSeam.h"
+#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "treasury/CZbRptDataDoc.h"
+
+CZbRptDataView::CZbRptDataView() = default;
+
+CZbRptDataView::~CZbRptDataView() = default;
+
+CZbRptDataDoc* CZbRptDataView::GetIncomeDocument() const
+{
+    return qobject_cast<CZbRptDataDoc*>(GetDocument());
+}
+
+void CZbRptDataView::RefreshFromDocument()
+{
+    nFormFootRows = 1;
+    CForthView::RefreshFromDocument();
+}
+
+void CZbRptDataView::FillNoteText(FormNote& note)
+{
+    CZbRptDataDoc* doc = GetIncomeDocument();
+    if (!doc) {
+        return;
+    }
+    if (note.sNote == QLatin1String("制作员")) {
+        note.sWords = doc->m_makerCaption;
+    } else if (note.sNote == QLatin1String("单位")) {
+        note.sWords = doc->m_unitCaption;
+    } else if (note.sNote == QLatin1String("时间")) {
+        const int year = GetApp() ? GetApp()->GetOperEnv().GetYear() : 0;
+        note.sWords = QStringLiteral("%1年 %2月").arg(year).arg(doc->m_month);
+    }
+}
+
+bool CZbRptDataView::CanEditCell(int row, int col, const QString& area)
+{
+    CZbRptDataDoc* doc = GetIncomeDocument();
+    if (!doc || doc->IsReadOnly()) {
+        return false;
+    }
+    if (area != QLatin1String("TEXT")) {
+        return true;
+    }
+    (void)row;
+    return col != doc->FindShownColumn(CZbRptDataDoc::kNameColumn);
+}
+
+void CZbRptDataView::OnCellChanged(const QString& text, int row, int col, const QString& area)
+{
+    CForthView::OnCellChanged(text, row, col, area);
+    CZbRptDataDoc* doc = GetIncomeDocument();
+    if (!doc || area != QLatin1String("TEXT")) {
+        return;
+    }
+    if (col == doc->FindShownColumn(CZbRptDataDoc::kAmountColumn)) {
+        RedrawTotals();
+    } else if (col == doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)) {
+        doc->EnterCode(row);
+        update();
+    }
+}
+
+bool CZbRptDataView::OnEnterKey()
+{
+    CZbRptDataDoc* doc = GetIncomeDocument();
+    if (!doc || szCurArea != QLatin1String("TEXT") || nCurCol != doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)
+        || !CanEditCell(nCurRow, nCurCol, szCurArea) || CZbRptDataDoc::IsLeafItem(doc->HiddenCode(nCurRow), doc->m_pDatabase)) {
+        return false;
+    }
+    ActivateCell();
+    return true;
+}
+
+void CZbRptDataView::ActivateCell()
+{
+    CZbRptDataDoc* doc = GetIncomeDocument();
+    if (!doc || szCurArea != QLatin1String("TEXT") || nCurCol != doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)) {
+        return;
+    }
+    const int row = nCurRow;
+    QString text = doc->RowCell(row, CZbRptDataDoc::kCodeColumn);
+    if (text.size() >= 2 && text[1] == QLatin1Char('-')) {
+        doc->SetHiddenCode(row, text.left(1) + text.mid(2));
+        doc->SetRowCell(row, CZbRptDataDoc::kCodeColumn, text.mid(2));
+    }
+    if (!CanEditCell(row, nCurCol, szCurArea)) {
+        return;
+    }
+    QString start = doc->HiddenCode(row);
+    if (start.isEmpty()) {
+        start = (doc->m_kind == 0 ? QStringLiteral("2") : QStringLiteral("0")) + doc->RowCell(row, CZbRptDataDoc::kCodeColumn);
+    }
+    DimItemListDialog picker(doc->m_pDatabase, 1, start, doc->m_kind == 1, false, this);
+    if (picker.DoModal() != fw::IDOK) {
+        return;
+    }
+    int group = doc->m_kind == 0 ? 2 : picker.Group();
+    if (group > 2) {
+        group = 0;
+    }
+    doc->SetHiddenCode(row, QString::number(group) + picker.CurrentLevel());
+    doc->SetRowCell(row, CZbRptDataDoc::kCodeColumn, picker.CurrentLevel());
+    doc->EnterCode(row);
+    bModified = 1;
+    update();
+}

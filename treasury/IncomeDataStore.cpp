@@ -1,0 +1,79 @@
+#include "treasury/IncomeDataStore.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/SqlQuote.h"
+#include "vouchers/VoucherStore.h"
+
+namespace {
+
+QString RowsWhere(bool lower, const QString& month, const QString& unit)
+{
+    return (lower ? QStringLiteral("Where TT=%1 And Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And KNO4=%2 And Jc='1'")
+                  : QStringLiteral("Where TT=%1 And Left(KNO0,1)='2' And KNO4=%2 And Jc='0'"))
+        .arg(SqlQuote(month), SqlQuote(unit));
+}
+
+// The lower units' own reports; the rows entered here ("0 00") stay.
+const char* const kReportedRows = "From PM Where Cer<>'0 00' And Left(KNO0,1)>='0' And Left(KNO0,1)<='2' "
+                                  "And Left(KNO4,2)='92' And Jc='1'";
+
+} // namespace
+
+namespace IncomeDataStore {
+
+int LoadRows(bool lower, const QString& month, const QString& unit, PmRowArray& rows, CDaoDatabase* db)
+{
+    return LoadPmRows(RowsWhere(lower, month, unit), QStringLiteral("RN"), rows, db);
+}
+
+bool HasLowerUnitRows(bool entered, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where Cer%1'0 00' And Left(KNO0,1)>='0' And "
+                                         "Left(KNO0,1)<='2' And Left(KNO4,2)='92' And Jc='1'")
+                              .arg(entered ? QStringLiteral("=") : QStringLiteral("<>")))
+        > 0;
+}
+
+bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRowArray& rows, CDaoDatabase* db)
+{
+    if (month <= LastClosedMonthText(db)) {
+        fw::AfxMessageBox(QStringLiteral("该会计月已结账！"), fw::MB_ICONERROR);
+        return false;
+    }
+    const bool removeReported = lower && HasLowerUnitRows(false, db);
+    if (removeReported
+        && fw::AfxMessageBox(QStringLiteral("下级单位已经报入了收入数据，若要修改，") +
+                                 QStringLiteral("系统将删除所有下级单位已经报入的收入数据！") +
+                                 QStringLiteral("还要坚持修改吗？"),
+                             fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2)
+            != fw::IDYES) {
+        return false;
+    }
+    const QString where = RowsWhere(lower, month, unit);
+    // An empty table would silently take the stored month with it.
+    if (lower && rows.isEmpty() && SelectLong(db, QStringLiteral("Select Count(*) From PM ") + where) > 0
+        && fw::AfxMessageBox(QStringLiteral("下级单位收入表中没有数据，将删除该单位本月已存的收入数据！\n还要继续吗？"),
+                             fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2)
+            != fw::IDYES) {
+        return false;
+    }
+    try {
+        RunInTransaction(db, [&] {
+            if (removeReported) {
+                db->Execute(QStringLiteral("Delete ") + QLatin1String(kReportedRows), dbFailOnError);
+            }
+            db->Execute(QStringLiteral("Delete From PM ") + where, dbFailOnError);
+            InsertPmRows(lower ? 1 : 0, rows, db);
+        });
+    } catch (const CDaoException& e) {
+        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+} // namespace IncomeDataStore

@@ -1,0 +1,26 @@
+#pragma once
+// The income rows the income data form keeps in the item journal PM: this
+// level's upward-remitted income (JC '0', group 2, under the income carrier
+// unit) and each lower unit's income (JC '1', groups 0 to 2, under a unit
+// "92..."). Rows entered in the form carry CER "0 00"; lower-unit rows with
+// any other CER were reported by the lower units themselves.
+#include "multidim/PmRow.h"
+
+#include <QString>
+
+class CDaoDatabase;
+
+namespace IncomeDataStore {
+
+// The month's rows of the table (lower: the lower unit's) and unit in line
+// order; their number.
+int LoadRows(bool lower, const QString& month, const QString& unit, PmRowArray& rows, CDaoDatabase* db);
+// Replaces the month's rows of the table and unit by rows, as one unit.
+// Refused (told, nothing written) for a closed month, and when the user does
+// not confirm removing the lower units' reported rows or emptying the
+// unit's stored month.
+bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRowArray& rows, CDaoDatabase* db);
+// Lower-unit income rows exist: entered in the form (entered) or reported.
+bool HasLowerUnitRows(bool entered, CDaoDatabase* db);
+
+} // namespace IncomeDataStore

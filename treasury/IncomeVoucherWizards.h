@@ -1,0 +1,64 @@
+#pragma once
+// The treasury edition's two income vouchers on dialog 796.
+// LowerIncomeVoucherWizard settles a month's lower-unit income recorded in
+// the income data form: the income is turned out of this level's income
+// accounts and credited to the lower units (or to the current account with
+// the lower level); the month is then registered (SysCsTab 9137).
+// HigherIncomeLoadWizard takes this level's income from an income file the
+// level above wrote: one voucher for the general and fund income, and the
+// upward-remitted income rows as they are.
+#include "multidim/PmRow.h"
+#include "vouchers/VoucherDialog.h"
+
+class LowerIncomeVoucherWizard : public VoucherDialog {
+    Q_OBJECT
+public:
+    static constexpr int kRegister = 9137;
+
+    LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, QWidget* parent = nullptr);
+    ~LowerIncomeVoucherWizard() override;
+
+    // 0 (told) without the settlement and income accounts or, for income
+    // kept by unit, the income carrier unit.
+    int MakeLines() override;
+    // The item rows, and the month's register row replaced.
+    void OnVoucherSaved() override;
+
+    const PmRowArray& Rows() const { return m_rows; }
+
+private:
+    QString m_incomeMonth;
+    PmRowArray m_rows;
+};
+
+class HigherIncomeLoadWizard : public VoucherDialog {
+    Q_OBJECT
+public:
+    HigherIncomeLoadWizard(CDaoDatabase* db, QWidget* parent = nullptr);
+    ~HigherIncomeLoadWizard() override;
+
+    // Asks for an income file and loads it: general and fund income make a
+    // voucher through the dialog, upward-remitted income alone goes in
+    // without one. Nothing is written for a file that is not sound, whose
+    // items are not lowest-level items here, or whose month was loaded
+    // before unless the user confirms.
+    void LoadIncomeFile();
+    // Loads the file at path (the file dialog's choice).
+    void LoadIncomeFile(const QString& path);
+
+    int MakeLines() override;
+    // The month's upward-remitted rows replaced by the file's, reviewed at
+    // once; the general and fund rows follow their voucher.
+    void OnVoucherSaved() override;
+
+    const PmRowArray& Rows() const { return m_rows; }
+
+private:
+    // The month's earlier load named in a question; TRUE to go on.
+    bool ConfirmAnotherLoad(const QString& month);
+
+    QString m_fileName;
+    PmRowArray m_generalRows;
+    PmRowArray m_upwardRows;
+    PmRowArray m_rows;
+};

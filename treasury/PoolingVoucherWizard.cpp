@@ -1,0 +1,176 @@
+#include "treasury/PoolingVoucherWizard.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "multidim/CCkKm.h"
+#include "multidim/KeySubjectRole.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/SqlQuote.h"
+#include "ui/WaitPopup.h"
+
+#include <cmath>
+
+PoolingVoucherWizard::PoolingVoucherWizard(CDaoDatabase* db, const QString& month, QWidget* parent)
+    : VoucherDialog(db, month, QString(), parent)
+{
+    SetExplanation(QStringLiteral("　　此处生成计提某月统筹收入的记账凭证：\r\n") + QStringLiteral("　　借：单位预算外收入\r\n")
+                   + QStringLiteral("　　    贷：统筹收入\r\n")
+                   + QStringLiteral("    这里计提的统筹收入＝单位预算外收入×统筹比\r\n")
+                   + QStringLiteral("    统筹收入按单位和科目计提，仅提做了“统筹”标计的凭证，统筹比按单位设置。"));
+}
+
+PoolingVoucherWizard::~PoolingVoucherWizard() = default;
+
+QString PoolingVoucherWizard::DefaultMonth(CDaoDatabase* db)
+{
+    QList<ParamRec> rows;
+    ParamRec().LoadList(kPooledMonths, rows, db);
+    return rows.isEmpty() ? QStringLiteral("01") : ZeroString(rows.last().CsN, 2);
+}
+
+QString PoolingVoucherWizard::PooledMonthMessage(const QString& month, CDaoDatabase* db)
+{
+    ParamRec row;
+    if (ParamRec().Load(kPooledMonths, month.toInt(), row, db) == 0) {
+        return QString();
+    }
+    return QStringLiteral("本月计提统筹收入的凭证(%1_%2)已生成！").arg(row.CsNa.trimmed(), row.CsVal.trimmed());
+}
+
+bool PoolingVoucherWizard::ReadRatio(const QString& path, double& ratio)
+{
+    // A ratio converted by Str() keeps Jet's leading blank.
+    const QString text = path.trimmed();
+    bool digit = false;
+    for (QChar c : text) {
+        digit = digit || c.isDigit();
+    }
+    if (!digit || !IsNumber(text)) {
+        return false;
+    }
+    ratio = TextToDouble(text);
+    return true;
+}
+
+int PoolingVoucherWizard::MakeLines()
+{
+    CDaoDatabase* db = Database();
+    const QString month = Header().TT;
+    m_rows.clear();
+    const QString pooled = PooledMonthMessage(month, db);
+    if (!pooled.isEmpty()) {
+        fw::AfxMessageBox(pooled, fw::MB_ICONERROR);
+        return 0;
+    }
+    const QString income = KeySubjectRole::AccountOfRole(0, db);
+    if (income.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("未定义单位预算外收入科目！"), fw::MB_ICONERROR);
+        return 0;
+    }
+    const QString fund = KeySubjectRole::AccountOfRole(1, db);
+    if (fund.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("未定义统筹收入科目！"), fw::MB_ICONERROR);
+        return 0;
+    }
+    if (SelectLong(db,
+                   QStringLiteral("Select Count(*) From PM Where KNO=? And TT<=? And Left(KNO4,2)<>'92' And MK<>'4'"),
+                   {income, month})
+        > 0) {
+        fw::AfxMessageBox(QStringLiteral("本月或本月前还有未复核的本级单位预算外收入凭证！"), fw::MB_ICONERROR);
+        return 0;
+    }
+
+    WaitPopup wait;
+    wait.Show();
+    PmRowArray loaded;
+    LoadPmRows(QStringLiteral("Where TT=%1 And KNO=%2 And Left(KNO4,2)<>'92' And LY='d' And Cer<>''")
+                   .arg(SqlQuote(month), SqlQuote(income)),
+               QStringLiteral("KNO4,KNO0"), loaded, db);
+    const QString summary = QStringLiteral("提%1月统筹").arg(month);
+    VoucherEntryArray& lines = EditLines();
+    lines.clear();
+    VoucherEntry debit;
+    debit.summary = summary;
+    debit.account = income;
+    debit.direction = 1;
+    debit.amount = 0;
+    VoucherEntry credit = debit;
+    credit.account = fund;
+    credit.direction = -1;
+
+    QString problems;
+    for (PmRow row : loaded) {
+        if (std::fabs(row.MY) < 0.000001) {
+            continue;
+        }
+        row.T = Header().T;
+        row.TT = Header().TT;
+        row.Cer = Header().CER;
+        row.Opno = Header().OPP;
+        row.LY = Header().LY;
+        row.bz = Header().bz;
+        row.Mk = 0;
+        // An income credit of 100.00 is pooled as a debit of 100.00.
+        row.MY = -row.F * row.MY;
+        row.F = 1;
+        CCkKm unit(row.KNO4.trimmed());
+        if (unit.Select(db, CCkKm::kExact) == 0) {
+            problems += QStringLiteral("%1单位不存在\n").arg(row.KNO4.trimmed().mid(1));
+            continue;
+        }
+        double ratio = 0;
+        if (!ReadRatio(unit.Path, ratio)) {
+            problems += QStringLiteral("(%1)%2未定义统筹比\n").arg(row.KNO4.trimmed().mid(1), unit.NA.trimmed());
+            continue;
+        }
+        row.Mry = QStringLiteral("提%1月统筹(%2％)").arg(month, unit.Path.trimmed());
+        row.MY = RoundTo(ratio * row.MY * 0.01, 2);
+        debit.amount = RoundTo(debit.amount + row.MY, 2);
+        m_rows.append(row);
+        PmRow pooledRow = row;
+        pooledRow.KNO = fund;
+        pooledRow.F = -1;
+        m_rows.append(pooledRow);
+    }
+    credit.amount = debit.amount;
+    wait.Hide();
+    if (!problems.isEmpty()
+        && fw::AfxMessageBox(QStringLiteral("生成凭证过程中出现下列问题：\n%1\n继续吗？").arg(problems),
+                             fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)
+            != fw::IDYES) {
+        m_rows.clear();
+        return 0;
+    }
+    if (m_rows.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("没有生成记账凭证：可能是本月没有本级单位预算外收入！"), fw::MB_ICONERROR);
+        return 0;
+    }
+    lines << debit << credit;
+    return 1;
+}
+
+void PoolingVoucherWizard::OnVoucherSaved()
+{
+    CDaoDatabase* db = Database();
+    // Checked again inside the voucher's transaction: another user may have
+    // pooled the month since the lines were made.
+    const QString pooled = PooledMonthMessage(Header().TT, db);
+    if (!pooled.isEmpty()) {
+        RefuseSavedVoucher(pooled);
+        return;
+    }
+    // The rows were made before the dialog settled the number.
+    PmRowArray rows = m_rows;
+    for (PmRow& row : rows) {
+        row.Cer = Header().CER;
+        row.T = Header().T;
+        row.Opno = Header().OPP;
+    }
+    InsertPmRows(0, rows, db);
+    const int number = Header().TT.toInt();
+    ParamRec record;
+    record.Delete(kPooledMonths, number, db);
+    record.Set(kPooledMonths, number, Header().TT, Header().CER);
+    record.Insert(record, db);
+}
