@@ -471,16 +471,11 @@ BOOK_BENCH(MultiColumn, OursMultiColumn, RawMultiColumn, "multi-column ledger")
 BOOK_BENCH(BalanceTurnover, OursBalanceTurnover, RawBalanceTurnover, "balance and turnover")
 BOOK_BENCH(Combinations, OursCombinations, RawCombinations, "item combinations")
 
-} // namespace
 
-int main(int argc, char** argv)
+
+// Both files, made in empty files; the memory this takes stays in the child.
+int BuildFiles()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    g_layerBase = folder + QStringLiteral("base.qkd");
-    g_rawBase = folder + QStringLiteral("raw.db");
     {
         CDaoDatabase db;
         if (!CreateDatabase(&db, g_layerBase)) {
@@ -494,19 +489,33 @@ int main(int argc, char** argv)
             db.Execute(QString::fromUtf8(bench::kLayerPeriodTable));
         }
     }
-    {
-        // The rows go in by the storage engine's own statements on both sides.
-        const QByteArray password = StandardPasswordText().toUtf8();
-        sqlite3* layerFile = bench::OpenRawSqlite(g_layerBase, password.constData());
-        // The file's indexes order text by the layer's collation.
-        bench::CheckSqlite(layerFile, RegisterJetFunctions(layerFile));
-        RawExec(layerFile, kFill);
-        sqlite3_close(layerFile);
-        sqlite3* raw = bench::OpenRawSqlite(g_rawBase, bench::kRawPageKey, bench::kRawLayerPragmas);
-        RawExec(raw, kRawTables);
-        RawExec(raw, kFill);
-        sqlite3_close(raw);
+    // The rows go in by the storage engine's own statements on both sides.
+    const QByteArray password = StandardPasswordText().toUtf8();
+    sqlite3* layerFile = bench::OpenRawSqlite(g_layerBase, password.constData());
+    // The file's indexes order text by the layer's collation.
+    bench::CheckSqlite(layerFile, RegisterJetFunctions(layerFile));
+    RawExec(layerFile, kFill);
+    sqlite3_close(layerFile);
+    sqlite3* raw = bench::OpenRawSqlite(g_rawBase, bench::kRawPageKey, bench::kRawLayerPragmas);
+    RawExec(raw, kRawTables);
+    RawExec(raw, kFill);
+    sqlite3_close(raw);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    g_layerBase = folder + QStringLiteral("base.qkd");
+    g_rawBase = folder + QStringLiteral("raw.db");
+    if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
+        return 1;
     }
+    QApplication qapp(argc, argv);
     return bench::RunAndReport(argc, argv, [] {
         const struct {
             const char* figure;
