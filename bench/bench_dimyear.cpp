@@ -280,6 +280,9 @@ BENCHMARK(BM_HandWrittenCarry)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 void BM_CarryForwardBalancesFresh(benchmark::State& state)
 {
     CarryFiles& files = Carry();
+    // The shared connections are closed meanwhile: each file has one connection at a time.
+    files.source.db.Close();
+    files.target.db.Close();
     int left = 0;
     for (auto _ : state) {
         bench::MemoryWindow window;
@@ -295,6 +298,8 @@ void BM_CarryForwardBalancesFresh(benchmark::State& state)
         g_carryGrowth.Keep("carry-forward, new connections", window);
     }
     state.counters["uncarried"] = left;
+    OpenDatabase(&files.source.db, files.source.file);
+    OpenDatabase(&files.target.db, files.target.file);
 }
 BENCHMARK(BM_CarryForwardBalancesFresh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
