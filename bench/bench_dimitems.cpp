@@ -5,6 +5,7 @@
 // transaction), against the same updates written by hand straight on
 // SQLite on a twin file with the same rows (plain schema, raw page key);
 // and the reviewed item totals up to month 12 against the same grouped query.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
@@ -231,6 +232,127 @@ void BM_HandWrittenTotals(benchmark::State& state)
 }
 BENCHMARK(BM_HandWrittenTotals)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
+// ---- the same on new connections --------------------------------------------------------------
+
+bench::GrowthLog g_growth;
+
+sqlite3* OpenRawItems(const Items& items)
+{
+    sqlite3* raw = nullptr;
+    const QByteArray path = QFile::encodeName(items.dir.path() + QStringLiteral("/raw.db"));
+    Check(raw, sqlite3_open(path.constData(), &raw));
+    Check(raw, sqlite3_key(raw, kRawKey, int(strlen(kRawKey))));
+    Check(raw, sqlite3_exec(raw, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr));
+    return raw;
+}
+
+void BM_RenameItemFresh(benchmark::State& state)
+{
+    Items& items = SharedItems();
+    const QString path = items.dir.path() + QStringLiteral("/bench.qkd");
+    // The shared connection is closed meanwhile: the file has one connection at a time.
+    items.db.Close();
+    for (auto _ : state) {
+        bench::MemoryWindow window;
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, path)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        const QString to = items.Next();
+        CCkKm moved(to);
+        moved.NA = QStringLiteral("项目");
+        if (!moved.Rename(&db, CCkKm(items.at), false)) {
+            state.SkipWithError("rename refused");
+            break;
+        }
+        items.at = to;
+        g_growth.Keep("rename, new connection", window);
+    }
+    OpenDatabase(&items.db, path);
+}
+BENCHMARK(BM_RenameItemFresh)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+void BM_HandWrittenRenameFresh(benchmark::State& state)
+{
+    Items& items = SharedItems();
+    const char* const sql[] = {
+        "UPDATE PRG SET KNO=?1||substr(KNO,4) WHERE KNO>=?2 AND KNO<?2||'~'",
+        "UPDATE PM SET KNO0=?1||substr(KNO0,4) WHERE KNO0>=?2 AND KNO0<?2||'~'",
+        "UPDATE PM SET KNO1=?1||substr(KNO1,4) WHERE KNO1>=?2 AND KNO1<?2||'~'",
+        "UPDATE PM SET KNO2=?1||substr(KNO2,4) WHERE KNO2>=?2 AND KNO2<?2||'~'",
+        "UPDATE PM SET KNO3=?1||substr(KNO3,4) WHERE KNO3>=?2 AND KNO3<?2||'~'",
+        "UPDATE PM SET KNO4=?1||substr(KNO4,4) WHERE KNO4>=?2 AND KNO4<?2||'~'",
+    };
+    // The warm side's connection stays open; this one is new each run.
+    for (auto _ : state) {
+        sqlite3* raw = OpenRawItems(items);
+        const QByteArray from = items.rawAt;
+        const QByteArray to = items.RawNext();
+        Check(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
+        for (const char* text : sql) {
+            sqlite3_stmt* stmt = nullptr;
+            Check(raw, sqlite3_prepare_v2(raw, text, -1, &stmt, nullptr));
+            sqlite3_bind_text(stmt, 1, to.constData(), int(to.size()), SQLITE_STATIC);
+            sqlite3_bind_text(stmt, 2, from.constData(), int(from.size()), SQLITE_STATIC);
+            Check(raw, sqlite3_step(stmt));
+            sqlite3_finalize(stmt);
+        }
+        Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+        items.rawAt = to;
+        sqlite3_close(raw);
+    }
+}
+BENCHMARK(BM_HandWrittenRenameFresh)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+void BM_ConsolidationTotalsFresh(benchmark::State& state)
+{
+    Items& items = SharedItems();
+    const QString path = items.dir.path() + QStringLiteral("/bench.qkd");
+    int count = 0;
+    // The shared connection is closed meanwhile: the file has one connection at a time.
+    items.db.Close();
+    for (auto _ : state) {
+        bench::MemoryWindow window;
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, path)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        PmRowArray rows;
+        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &db, &db);
+        g_growth.Keep("totals, new connection", window);
+    }
+    state.counters["rows"] = count;
+    OpenDatabase(&items.db, path);
+}
+BENCHMARK(BM_ConsolidationTotalsFresh)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
+void BM_HandWrittenTotalsFresh(benchmark::State& state)
+{
+    Items& items = SharedItems();
+    int count = 0;
+    for (auto _ : state) {
+        sqlite3* raw = OpenRawItems(items);
+        sqlite3_stmt* totals = nullptr;
+        Check(raw, sqlite3_prepare_v2(raw,
+                                      "SELECT F,SUM(MY),TT,CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,"
+                                      "KNO3,bz FROM PM WHERE MK='4' AND TT<='12' GROUP BY F,TT,CASE WHEN CER='' THEN "
+                                      "'' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
+                                      -1, &totals, nullptr));
+        count = 0;
+        while (sqlite3_step(totals) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_double(totals, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(totals, 5));
+            ++count;
+        }
+        sqlite3_finalize(totals);
+        sqlite3_close(raw);
+    }
+    state.counters["rows"] = count;
+}
+BENCHMARK(BM_HandWrittenTotalsFresh)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -240,5 +362,12 @@ int main(int argc, char** argv)
                        "hand SQL straight on SQLite", "BM_HandWrittenSqlite");
         bench::Compare("item totals up to month 12, 50,000 item rows", "BM_ConsolidationTotals",
                        "grouped query on a kept statement", "BM_HandWrittenTotals");
+        bench::Compare("item rename on a new connection", "BM_RenameItemFresh", "hand SQL, new connection",
+                       "BM_HandWrittenRenameFresh");
+        bench::Compare("item totals on a new connection", "BM_ConsolidationTotalsFresh",
+                       "grouped query, new connection", "BM_HandWrittenTotalsFresh");
+        for (const auto& [name, kib] : g_growth.KiB()) {
+            bench::Value("growth of resident memory, " + name, double(kib) / 1024.0, "MB", "goal: under 200 MB");
+        }
     });
 }

@@ -33,6 +33,9 @@ constexpr int kPostedFirst = 5;        // balances on the leaves of 101 ... 105
 constexpr int kCarryRowsPerLeaf = 4;
 constexpr int kLevelRows = 300000;
 
+// The growth of the process over the program's own runs.
+bench::GrowthLog g_carryGrowth;
+
 const char* const kRawKey = "x'6c782d62656e63682d64696d2d796561722d2d2d303132333435363738396162'";
 const char* const kRawSchema =
     "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"
@@ -186,39 +189,50 @@ BENCHMARK(BM_CarryForwardBalances)->Unit(benchmark::kMillisecond)->Iterations(3)
 // statement; per combination the leaf tests of the account and the item
 // (a range on the index), the old opening's delete and the new one's
 // insert, all kept; then the P0 openings rebuilt, in one transaction.
-void BM_HandWrittenCarry(benchmark::State& state)
-{
-    CarryFiles& files = Carry();
-    sqlite3* src = files.source.raw;
-    sqlite3* dst = files.target.raw;
+struct HandCarry {
+    sqlite3* src;
+    sqlite3* dst;
     sqlite3_stmt *sums = nullptr, *account = nullptr, *leaf = nullptr, *del = nullptr, *ins = nullptr;
-    Check(src, sqlite3_prepare_v2(src, "SELECT SUM(F*MY),SUM(F*NU),KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC FROM PM WHERE "
-                                       "MK='4' AND JC='0' GROUP BY KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC",
-                                  -1, &sums, nullptr));
-    Check(dst, sqlite3_prepare_v2(dst, "SELECT (SELECT COUNT(*) FROM Subt WHERE KNO=?1)=1 AND NOT EXISTS(SELECT 1 "
-                                       "FROM Subt WHERE KNO>?1||'-' AND KNO<?1||'.')",
-                                  -1, &account, nullptr));
-    Check(dst, sqlite3_prepare_v2(dst, "SELECT (SELECT COUNT(*) FROM PRG WHERE KNO>=?1 AND KNO<?1||'~')=1 AND "
-                                       "EXISTS(SELECT 1 FROM PRG WHERE KNO=?1)",
-                                  -1, &leaf, nullptr));
-    Check(dst, sqlite3_prepare_v2(dst, "DELETE FROM PM WHERE CER='' AND KNO=? AND KNO0=? AND KNO1=? AND KNO2=? AND "
-                                       "KNO3=? AND KNO4=? AND JC=?",
-                                  -1, &del, nullptr));
-    Check(dst, sqlite3_prepare_v2(dst, "INSERT INTO PM(TT,T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC,OPNO,F,MY,NU,"
-                                       "MK,LY,bz) VALUES('01','20180101','',0,'上年结转',?,?,?,?,?,?,?,'',1,?,?,'4',"
-                                       "'0','0')",
-                                  -1, &ins, nullptr));
-    auto step = [](sqlite3* db, sqlite3_stmt* stmt) {
-        const int rc = sqlite3_step(stmt);
-        Check(db, rc);
-        const bool yes = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
-        sqlite3_reset(stmt);
-        return yes;
-    };
-    int carried = 0;
-    for (auto _ : state) {
+
+    HandCarry(sqlite3* source, sqlite3* target) : src(source), dst(target)
+    {
+        Check(src, sqlite3_prepare_v2(src, "SELECT SUM(F*MY),SUM(F*NU),KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC FROM PM WHERE "
+                                           "MK='4' AND JC='0' GROUP BY KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC",
+                                      -1, &sums, nullptr));
+        Check(dst, sqlite3_prepare_v2(dst, "SELECT (SELECT COUNT(*) FROM Subt WHERE KNO=?1)=1 AND NOT EXISTS(SELECT 1 "
+                                           "FROM Subt WHERE KNO>?1||'-' AND KNO<?1||'.')",
+                                      -1, &account, nullptr));
+        Check(dst, sqlite3_prepare_v2(dst, "SELECT (SELECT COUNT(*) FROM PRG WHERE KNO>=?1 AND KNO<?1||'~')=1 AND "
+                                           "EXISTS(SELECT 1 FROM PRG WHERE KNO=?1)",
+                                      -1, &leaf, nullptr));
+        Check(dst, sqlite3_prepare_v2(dst, "DELETE FROM PM WHERE CER='' AND KNO=? AND KNO0=? AND KNO1=? AND KNO2=? AND "
+                                           "KNO3=? AND KNO4=? AND JC=?",
+                                      -1, &del, nullptr));
+        Check(dst, sqlite3_prepare_v2(dst, "INSERT INTO PM(TT,T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC,OPNO,F,MY,NU,"
+                                           "MK,LY,bz) VALUES('01','20180101','',0,'上年结转',?,?,?,?,?,?,?,'',1,?,?,'4',"
+                                           "'0','0')",
+                                      -1, &ins, nullptr));
+    }
+    ~HandCarry()
+    {
+        for (sqlite3_stmt* stmt : {sums, account, leaf, del, ins}) {
+            sqlite3_finalize(stmt);
+        }
+    }
+    HandCarry(const HandCarry&) = delete;
+    HandCarry& operator=(const HandCarry&) = delete;
+
+    int Run()
+    {
+        auto step = [](sqlite3* db, sqlite3_stmt* stmt) {
+            const int rc = sqlite3_step(stmt);
+            Check(db, rc);
+            const bool yes = rc == SQLITE_ROW && sqlite3_column_int(stmt, 0) != 0;
+            sqlite3_reset(stmt);
+            return yes;
+        };
+        int carried = 0;
         Exec(dst, "BEGIN");
-        carried = 0;
         while (sqlite3_step(sums) == SQLITE_ROW) {
             sqlite3_bind_value(account, 1, sqlite3_column_value(sums, 2));
             bool ok = step(dst, account);
@@ -245,14 +259,76 @@ void BM_HandWrittenCarry(benchmark::State& state)
         Exec(dst, "DELETE FROM P0 WHERE Cer='' AND KNO IN (SELECT KNO FROM Subt WHERE OP='a');"
                   "INSERT INTO P0(RN,F,MY,NU,T,TT,Cer,DZ,Mry,KNO,Mk,Opno,LY,bz) SELECT 0,1,SUM(F*MY),0,'20180101','01',"
                   "'','','上年结转',KNO,MAX(MK),'','0','0' FROM PM WHERE JC='0' GROUP BY KNO; COMMIT");
+        return carried;
     }
-    for (sqlite3_stmt* stmt : {sums, account, leaf, del, ins}) {
-        sqlite3_finalize(stmt);
+};
+
+void BM_HandWrittenCarry(benchmark::State& state)
+{
+    CarryFiles& files = Carry();
+    HandCarry carry(files.source.raw, files.target.raw);
+    int carried = 0;
+    for (auto _ : state) {
+        carried = carry.Run();
     }
     state.counters["carried"] = carried;
     state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
 }
 BENCHMARK(BM_HandWrittenCarry)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The same carry-forward, each run on new connections to both files.
+void BM_CarryForwardBalancesFresh(benchmark::State& state)
+{
+    CarryFiles& files = Carry();
+    // The shared connections are closed meanwhile: each file has one connection at a time.
+    files.source.db.Close();
+    files.target.db.Close();
+    int left = 0;
+    for (auto _ : state) {
+        bench::MemoryWindow window;
+        CDaoDatabase source;
+        CDaoDatabase target;
+        if (!OpenDatabase(&source, files.source.file) || !OpenDatabase(&target, files.target.file)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        target.BeginTrans();
+        left = int(CarryForwardBalances(&source, &target, nullptr).size());
+        target.CommitTrans();
+        g_carryGrowth.Keep("carry-forward, new connections", window);
+    }
+    state.counters["uncarried"] = left;
+    OpenDatabase(&files.source.db, files.source.file);
+    OpenDatabase(&files.target.db, files.target.file);
+}
+BENCHMARK(BM_CarryForwardBalancesFresh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+sqlite3* OpenRawYear(const QByteArray& path)
+{
+    sqlite3* db = nullptr;
+    Check(db, sqlite3_open(path.constData(), &db));
+    Check(db, sqlite3_key(db, kRawKey, int(strlen(kRawKey))));
+    Exec(db, "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;");
+    return db;
+}
+
+void BM_HandWrittenCarryFresh(benchmark::State& state)
+{
+    CarryFiles& files = Carry();
+    int carried = 0;
+    for (auto _ : state) {
+        sqlite3* src = OpenRawYear(files.source.rawPath);
+        sqlite3* dst = OpenRawYear(files.target.rawPath);
+        {
+            HandCarry carry(src, dst);
+            carried = carry.Run();
+        }
+        sqlite3_close(src);
+        sqlite3_close(dst);
+    }
+    state.counters["carried"] = carried;
+}
+BENCHMARK(BM_HandWrittenCarryFresh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The rest of a year of 1,000,000 journal rows: ledger rows on 2,500
 // accounts, the same on both sides, put in by the storage engine's own
@@ -400,6 +476,10 @@ int main(int argc, char** argv)
                        "hand SQL on kept statements", "BM_HandWrittenLevel");
         bench::Compare("the same on a new connection", "BM_GrowLevelLengthFresh", "raw SQLite, new connection",
                        "BM_HandWrittenLevelFresh");
+        bench::Compare("item carry-forward on new connections", "BM_CarryForwardBalancesFresh",
+                       "hand SQL, new connections", "BM_HandWrittenCarryFresh");
         bench::Value("peak memory", double(PeakMemoryKiB()) / 1024, "MB", "goal under 200 MB");
+        bench::Value("growth during the carry-forward on new connections",
+                     g_carryGrowth.MiB("carry-forward, new connections"), "MB", "goal under 200 MB");
     });
 }
