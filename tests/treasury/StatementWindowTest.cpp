@@ -180,8 +180,9 @@ TEST_F(StatementWindow, IndexedByItemTheMonthShowsIncomeByItemWithTheGrandTotal)
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->m_definition.sFna, QStringLiteral("预算外报表"));
     EXPECT_EQ(doc->m_captions[1], QStringLiteral("金额单位：分"));
-    // Form 0 of the edition: 总收入, 统筹收入, 净收入, in fen.
-    EXPECT_THAT(Rows(doc), ElementsAre("税收收入|150000|0|150000", "增值税|150000|0|150000", "合    计|150000|0|150000"));
+    // Form 0 of the edition: 总收入, 统筹收入, 净收入, in fen; a zero sum
+    // leaves its cell empty.
+    EXPECT_THAT(Rows(doc), ElementsAre("税收收入|150000||150000", "增值税|150000||150000", "合    计|150000||150000"));
 }
 
 TEST_F(StatementWindow, IndexedByUnitEachUnitHasItsRowAndNoGroupRows)
@@ -192,7 +193,7 @@ TEST_F(StatementWindow, IndexedByUnitEachUnitHasItsRowAndNoGroupRows)
     CZbRptDoc* doc = OpenStatement(a);
     ASSERT_TRUE(doc);
     // 本级 (91) sums the units below it.
-    EXPECT_THAT(Rows(doc), ElementsAre("本级|1500|0|1500", "一单位|1000|0|1000", "二单位|500|0|500"));
+    EXPECT_THAT(Rows(doc), ElementsAre("本级|1500||1500", "一单位|1000||1000", "二单位|500||500"));
 }
 
 TEST_F(StatementWindow, AFormulaNamingAnUnknownFetchShowsTheCalculatorsErrorAndTheOtherCellsAreComputed)
@@ -244,7 +245,7 @@ TEST_F(TreasuryStatement, ExpenditureByItemSetsThisYearAgainstTheBudgetAndLastYe
     // 预算数, 实际数, 上年同期, 占任务, 占同期; no fund or other-item totals
     // without rows of those groups.
     EXPECT_THAT(Rows(doc), ElementsAre("一般公共服务|600|500|500|83.3|100", "行政运行|600|300|300|50|100",
-                                       "专项业务|0|200|200|0|100", "一般预算支出合计|600|500|500|83.3|100",
+                                       "专项业务||200|200|0|100", "一般预算支出合计|600|500|500|83.3|100",
                                        "合    计|600|500|500|83.3|100"));
     app.CloseAllDocuments(true);
     Flush();
