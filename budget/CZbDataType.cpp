@@ -28,6 +28,8 @@
 #include "ui/CPrintSettings.h"
 #include "ui/WaitPopup.h"
 
+#include <QMap>
+
 #include <cmath>
 
 namespace {
@@ -77,11 +79,26 @@ const QList<BudgetTemplate>& BudgetTemplates()
     return templates;
 }
 
+struct TemplateClasses {
+    std::function<CLxDoc*()> makeDocument;
+    std::function<fw::View*()> makeView;
+};
+
+QMap<int, TemplateClasses>& ProvidedClasses()
+{
+    static QMap<int, TemplateClasses> classes;
+    return classes;
+}
+
 CLxDocTemplate* MakeTemplate(const BudgetTemplate& t)
 {
+    // The classes are looked up when a form opens, so the module that
+    // provides them may register before or after this one.
+    const int number = t.number;
     auto* made = new CLxDocTemplate(
-        IDR_BUDGET, []() -> CLxDoc* { return nullptr; }, [] { return new CFormChildFrm; },
-        []() -> fw::View* { return nullptr; }, t.number, t.singleForm);
+        IDR_BUDGET, [number] { return CZbDataType::MakeTemplateDocument(number); },
+        [] { return new CFormChildFrm; }, [number] { return CZbDataType::MakeTemplateView(number); }, t.number,
+        t.singleForm);
     made->m_nModule = CZbDataType::kModuleNumber;
     for (const BudgetForm& f : t.forms) {
         made->AddForm(f.form, QString::fromUtf8(f.name), QString(), f.noNew, QString::fromLatin1(f.rightCode), f.icon, 0);
@@ -263,6 +280,24 @@ CZbDataType::~CZbDataType() = default;
 bool CZbDataType::IsDpxEdition()
 {
     return ::IsDpxEdition();
+}
+
+void CZbDataType::SetTemplateClasses(int templateNumber, std::function<CLxDoc*()> makeDocument,
+                                     std::function<fw::View*()> makeView)
+{
+    ProvidedClasses()[templateNumber] = TemplateClasses{std::move(makeDocument), std::move(makeView)};
+}
+
+CLxDoc* CZbDataType::MakeTemplateDocument(int templateNumber)
+{
+    const TemplateClasses classes = ProvidedClasses().value(templateNumber);
+    return classes.makeDocument ? classes.makeDocument() : nullptr;
+}
+
+fw::View* CZbDataType::MakeTemplateView(int templateNumber)
+{
+    const TemplateClasses classes = ProvidedClasses().value(templateNumber);
+    return classes.makeView ? classes.makeView() : nullptr;
 }
 
 void CZbDataType::RegisterTemplates()

@@ -1,5 +1,6 @@
 #include "treasury/CZbRptDoc.h"
 
+#include "budget/CZbDataType.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
@@ -79,14 +80,10 @@ CLxDocTemplate* CZbRptDoc::CreateTemplate(int moduleNumber)
     return t;
 }
 
-CLxDocTemplate* CZbRptDoc::CreateBudgetTemplate(int moduleNumber)
+void CZbRptDoc::OfferToBudgetModule()
 {
-    auto* t = new CLxDocTemplate(
-        IDR_BUDGET, [] { return new CZbRptDoc; }, [] { return new CFormChildFrm; },
-        [] { return new CZbRptView; }, kBudgetTemplate, 1);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("预算指标表"), QString(), 1, QStringLiteral("1263"), 669, 0);
-    return t;
+    CZbDataType::SetTemplateClasses(
+        kBudgetTemplate, [] { return new CZbRptDoc; }, [] { return new CZbRptView; });
 }
 
 void CZbRptDoc::InitQueryParameters()

@@ -23,8 +23,8 @@ public:
     ~CZbRptDoc() override;
 
     static CLxDocTemplate* CreateTemplate(int moduleNumber);
-    // The budget module's indicator table on the same classes.
-    static CLxDocTemplate* CreateBudgetTemplate(int moduleNumber);
+    // Gives the budget module's indicator table (234) these classes.
+    static void OfferToBudgetModule();
 
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;

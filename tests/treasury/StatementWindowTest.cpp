@@ -1,6 +1,7 @@
 // The revenue and expenditure statement (template 233): opened from the
 // module's form list through dialog 934, its columns by edition and form,
 // captions, group totals and the figures of the journal and the slips.
+#include "budget/CZbDataType.h"
 #include "forms/CForthView.h"
 #include "forms/FormNote.h"
 #include "multidim/DimItemListDialog.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 
 #include <gmock/gmock.h>
+
+#include <memory>
 
 namespace treasurytest {
 namespace {
@@ -524,6 +527,19 @@ TEST_F(TreasuryStatement, TheSubjectPickerPutsThePickedItemIntoItsBoxAndTheState
     // Only the picked item and its group's total (a kind of one group has no
     // grand total); without last year's file a share of it reads 0.
     EXPECT_THAT(Rows(statement), ElementsAre("专项业务||200||0|0", "一般预算支出合计||200||0|0"));
+}
+
+
+TEST_F(StatementWindow, TheBudgetModulesIndicatorTableOpensTheStatementsClasses)
+{
+    // The treasury module, registered by the fixture, gave them to template 234.
+    const std::unique_ptr<CLxDoc> doc(CZbDataType::MakeTemplateDocument(CZbRptDoc::kBudgetTemplate));
+    EXPECT_TRUE(qobject_cast<CZbRptDoc*>(doc.get()));
+    const std::unique_ptr<fw::View> view(CZbDataType::MakeTemplateView(CZbRptDoc::kBudgetTemplate));
+    EXPECT_TRUE(qobject_cast<CZbRptView*>(view.get()));
+    // A template whose document is not built still opens nothing.
+    EXPECT_EQ(CZbDataType::MakeTemplateDocument(220), nullptr);
+    EXPECT_EQ(CZbDataType::MakeTemplateView(220), nullptr);
 }
 
 } // namespace
