@@ -19,6 +19,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "treasury/CBkSheetDoc.h"
+#include "treasury/CZbRptDoc.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/StatementData.h"
 
@@ -30,11 +31,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -57,6 +61,7 @@ public:
 
 QString g_folder;
 QString g_layerFile;
+CLxApp* g_app = nullptr;
 bench::GrowthLog g_growth;
 std::optional<bench::MemoryWindow> g_window;
 
@@ -624,6 +629,168 @@ void BM_RawStatementDataFirst(benchmark::State& state)
 }
 BENCHMARK(BM_RawStatementDataFirst)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- the whole open of the statement ---------------------------------------------------------------------------
+
+// The income statement of March by item as the user opens it: form 0 of the
+// edition (总收入, 统筹收入, 净收入 of the role accounts), every item level,
+// the books' reviewed rows, in 元.
+void ConfigureStatement(CZbRptDoc& doc, CDaoDatabase* db)
+{
+    doc.m_pDatabase = db;
+    doc.m_nFlag = CZbRptDoc::kTemplate;
+    doc.QueryTexts() = QStringList{QStringLiteral("03"), QString(), QString(), QString(), QStringLiteral("3"),
+                                   QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("0"),
+                                   QStringLiteral("1"), QStringLiteral("0")};
+    doc.InitQueryParameters();
+}
+
+void RunStatementOpen(benchmark::State& state, bool fresh)
+{
+    CDaoDatabase warm;
+    OpenDatabase(&warm, g_layerFile);
+    g_app->SetYearDatabase(&warm);
+    {
+        // The form's layout is stored at its first open.
+        CZbRptDoc first;
+        ConfigureStatement(first, &warm);
+        first.BuildDefinition();
+    }
+    int rows = 0;
+    const bench::MemoryWindow window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CDaoDatabase once;
+        if (fresh) {
+            bench::EvictFromOsCache(g_layerFile.toStdString());
+            bench::EvictFromOsCache(PreviousLayerFile().toStdString());
+            OpenDatabase(&once, g_layerFile);
+        }
+        CZbRptDoc doc;
+        ConfigureStatement(doc, fresh ? &once : &warm);
+        doc.BuildDefinition();
+        state.ResumeTiming();
+        doc.LoadRows();
+        doc.FormatNumberColumns();
+        rows = doc.GetRowCount();
+        if (doc.m_data.previousMissing) {
+            state.SkipWithError("last year's file did not open");
+        }
+    }
+    g_app->SetYearDatabase(nullptr);
+    g_growth.Keep(fresh ? "BM_StatementOpenFresh" : "BM_StatementOpen", window);
+    state.counters["rows"] = rows;
+}
+
+void BM_StatementOpen(benchmark::State& state)
+{
+    RunStatementOpen(state, false);
+}
+BENCHMARK(BM_StatementOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StatementOpenFresh(benchmark::State& state)
+{
+    RunStatementOpen(state, true);
+}
+BENCHMARK(BM_StatementOpenFresh)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same grid by hand: one grouped query of the two income accounts' year
+// to the month per item, the item list, each item's figures summed over its
+// sorted sub-items, zero rows left out, the grand total, texts formatted.
+class RawStatementOpen {
+public:
+    explicit RawStatementOpen(const QString& path)
+        : m_db(bench::OpenRawSqlite(path, bench::kRawPageKey, bench::kRawLayerPragmas))
+    {
+        m_sums = bench::PrepareRaw(
+            m_db, "SELECT KNO0,TOTAL(CASE WHEN KNO='401-1' OR KNO LIKE '401-1-%' THEN -F*MY END),"
+                  "TOTAL(CASE WHEN KNO='401-2' OR KNO LIKE '401-2-%' THEN -F*MY END) FROM PM "
+                  "WHERE TT<=?1 AND MK='4' AND JC='0' AND CER<>'' AND (bz='0' OR bz='') "
+                  "AND substr(KNO0,1,1) BETWEEN '3' AND '5' "
+                  "AND (KNO='401-1' OR KNO LIKE '401-1-%' OR KNO='401-2' OR KNO LIKE '401-2-%') "
+                  "GROUP BY KNO0 ORDER BY KNO0");
+        m_items = bench::PrepareRaw(
+            m_db, "SELECT KNO,Na FROM PRG WHERE substr(KNO,1,1) BETWEEN '3' AND '5' ORDER BY KNO");
+    }
+    ~RawStatementOpen()
+    {
+        sqlite3_finalize(m_sums);
+        sqlite3_finalize(m_items);
+        sqlite3_close(m_db);
+    }
+    qsizetype Open(QList<QStringList>& grid)
+    {
+        std::vector<QByteArray> codes;
+        std::vector<double> own;
+        std::vector<double> pooled;
+        sqlite3_bind_text(m_sums, 1, "03", 2, SQLITE_STATIC);
+        while (sqlite3_step(m_sums) == SQLITE_ROW) {
+            codes.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(m_sums, 0)));
+            own.push_back(sqlite3_column_double(m_sums, 1));
+            pooled.push_back(sqlite3_column_double(m_sums, 2));
+        }
+        sqlite3_reset(m_sums);
+        const auto text = [](double v) { return v == 0 ? QString() : QLocale::c().toString(v, 'f', 0); };
+        double total[2] = {0, 0};
+        while (sqlite3_step(m_items) == SQLITE_ROW) {
+            const QByteArray code(reinterpret_cast<const char*>(sqlite3_column_text(m_items, 0)));
+            const auto first = std::lower_bound(codes.begin(), codes.end(), code);
+            double a = 0;
+            double b = 0;
+            for (auto it = first; it != codes.end() && it->startsWith(code); ++it) {
+                a += own[size_t(it - codes.begin())];
+                b += pooled[size_t(it - codes.begin())];
+            }
+            if (a == 0 && b == 0) {
+                continue;
+            }
+            if (code.size() == 7) {
+                total[0] += a;
+                total[1] += b;
+            }
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(m_items, 1));
+            grid << QStringList{QString::fromUtf8(name ? name : ""), text(a + b), text(b), text(a)};
+        }
+        sqlite3_reset(m_items);
+        grid << QStringList{QStringLiteral("    合    计"), text(total[0] + total[1]), text(total[1]), text(total[0])};
+        return grid.size();
+    }
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_sums = nullptr;
+    sqlite3_stmt* m_items = nullptr;
+};
+
+void BM_RawStatementOpen(benchmark::State& state)
+{
+    RawStatementOpen raw(RawFile());
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        QList<QStringList> grid;
+        rows = raw.Open(grid);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RawStatementOpen)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawStatementOpenFresh(benchmark::State& state)
+{
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench::EvictFromOsCache(RawFile().toStdString());
+        auto* raw = new RawStatementOpen(RawFile());
+        state.ResumeTiming();
+        QList<QStringList> grid;
+        rows = raw->Open(grid);
+        state.PauseTiming();
+        delete raw;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_RawStatementOpenFresh)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -652,6 +819,12 @@ int main(int argc, char** argv)
     app.SetIdentity();
     app.CreateDataTypes();
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QString());
+    // The session's year, so that the statement finds last year's file.
+    app.GetOperEnv().Open(g_layerFile, QStringLiteral("102"), false, QStringLiteral("qkd"));
+    app.GetOperEnv().Close();
+    app.GetOperEnv().SetFilePath(g_layerFile);
+    app.GetOperEnv().SetYear(2017);
+    g_app = &app;
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("fiscal payment list of the year", "BM_PaymentListYear", "raw SQLite", "BM_RawPaymentListYear");
         bench::Compare("fiscal payment list of the year, fresh connection", "BM_PaymentListYearFresh", "raw SQLite",
@@ -669,6 +842,13 @@ int main(int argc, char** argv)
         bench::Value("statement data, first query (goal under 1 s)", bench::Seconds("BM_StatementDataFirst"), "s",
                      "goal 1 s");
         bench::Value("statement data, warm (goal under 0.3 s)", bench::Seconds("BM_StatementData"), "s", "goal 0.3 s");
+        bench::Compare("statement of a month, whole open", "BM_StatementOpen", "raw SQLite", "BM_RawStatementOpen");
+        bench::Compare("statement of a month, whole open on a fresh connection", "BM_StatementOpenFresh", "raw SQLite",
+                       "BM_RawStatementOpenFresh");
+        bench::Value("statement, whole open, first (goal under 1 s)", bench::Seconds("BM_StatementOpenFresh"), "s",
+                     "goal 1 s");
+        bench::Value("statement, whole open, warm (goal under 0.3 s)", bench::Seconds("BM_StatementOpen"), "s",
+                     "goal 0.3 s");
         bench::Value("payment ledger, first call (goal under 0.1 s)", bench::Seconds("BM_PaymentLedgerFresh"), "s",
                      "goal 0.1 s");
         for (const auto& [name, kib] : g_growth.KiB()) {

@@ -37,6 +37,8 @@
 #include "ui/CPrintSettings.h"
 #include "ui/WaitPopup.h"
 
+#include <QMap>
+
 #include <cmath>
 
 namespace {
@@ -86,7 +88,19 @@ const QList<BudgetTemplate>& BudgetTemplates()
     return templates;
 }
 
-// The documents built so far; the others open nothing yet.
+struct TemplateClasses {
+    std::function<CLxDoc*()> makeDocument;
+    std::function<fw::View*()> makeView;
+};
+
+QMap<int, TemplateClasses>& ProvidedClasses()
+{
+    static QMap<int, TemplateClasses> classes;
+    return classes;
+}
+
+// The documents of this folder; the others come from the module that
+// provides their classes (ProvidedClasses), or open nothing yet.
 CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
 {
     switch (number) {
@@ -109,7 +123,7 @@ CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
     case 229:
         return [] { return new CZbTcBookDoc; };
     default:
-        return []() -> CLxDoc* { return nullptr; };
+        return [number] { return CZbDataType::MakeTemplateDocument(number); };
     }
 }
 
@@ -128,7 +142,7 @@ fw::DocTemplate::ViewFactory ViewFactory(int number)
     case 229:
         return [] { return new CZbBookView; };
     default:
-        return []() -> fw::View* { return nullptr; };
+        return [number] { return CZbDataType::MakeTemplateView(number); };
     }
 }
 
@@ -317,6 +331,24 @@ CZbDataType::~CZbDataType() = default;
 bool CZbDataType::IsDpxEdition()
 {
     return ::IsDpxEdition();
+}
+
+void CZbDataType::SetTemplateClasses(int templateNumber, std::function<CLxDoc*()> makeDocument,
+                                     std::function<fw::View*()> makeView)
+{
+    ProvidedClasses()[templateNumber] = TemplateClasses{std::move(makeDocument), std::move(makeView)};
+}
+
+CLxDoc* CZbDataType::MakeTemplateDocument(int templateNumber)
+{
+    const TemplateClasses classes = ProvidedClasses().value(templateNumber);
+    return classes.makeDocument ? classes.makeDocument() : nullptr;
+}
+
+fw::View* CZbDataType::MakeTemplateView(int templateNumber)
+{
+    const TemplateClasses classes = ProvidedClasses().value(templateNumber);
+    return classes.makeView ? classes.makeView() : nullptr;
 }
 
 void CZbDataType::RegisterTemplates()

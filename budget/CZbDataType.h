@@ -10,7 +10,13 @@
 
 #include <QString>
 
+#include <functional>
+
 class CDaoDatabase;
+class CLxDoc;
+namespace fw {
+class View;
+}
 
 class CZbDataType : public CFormDataType {
 public:
@@ -23,6 +29,16 @@ public:
 
     CZbDataType();
     ~CZbDataType() override;
+
+    // The document and view of a template whose classes a module built on
+    // this one provides (the indicator table 234 is the treasury's revenue
+    // and expenditure statement). Until they are set the template lists its
+    // forms and opens none.
+    static void SetTemplateClasses(int templateNumber, std::function<CLxDoc*()> makeDocument,
+                                   std::function<fw::View*()> makeView);
+    // A new document and view of the template, nullptr without its classes.
+    static CLxDoc* MakeTemplateDocument(int templateNumber);
+    static fw::View* MakeTemplateView(int templateNumber);
 
     // Template 235, and outside edition dpx the indicator documents,
     // ledgers and the budget indicator table.

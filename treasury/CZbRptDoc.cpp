@@ -1,5 +1,6 @@
 #include "treasury/CZbRptDoc.h"
 
+#include "budget/CZbDataType.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
@@ -23,9 +24,9 @@
 namespace {
 
 constexpr int kStatementTexts = 11;
-// The hidden cells: the row's codes of KNO0 and KNO4.
-constexpr int kItemCell = 0;
-constexpr int kUnitCell = 1;
+// The first hidden cell: the code of the row's first index dimension, or a
+// group total row's key.
+constexpr int kFirstPathCell = 0;
 
 const char* const kLevelNames[] = {"类", "款", "项", "目", "节", "节\\外"};
 const char* const kAmountUnits[] = {"元", "元", "百元", "千元", "万元", "百万元", "亿元"};
@@ -79,9 +80,25 @@ CLxDocTemplate* CZbRptDoc::CreateTemplate(int moduleNumber)
     return t;
 }
 
+void CZbRptDoc::OfferToBudgetModule()
+{
+    CZbDataType::SetTemplateClasses(
+        kBudgetTemplate, [] { return new CZbRptDoc; }, [] { return new CZbRptView; });
+}
+
 void CZbRptDoc::InitQueryParameters()
 {
-    m_nExtraCells = kHiddenCells;
+    m_nExtraCells = kPathCells;
+    // The level columns of the dimensions, groups in the order 0, 1, 5, 6, 2;
+    // the code columns 40 to 44; the name column 30.
+    const int tens[5] = {0, 1, 5, 6, 2};
+    for (int f = 0; f < 5; ++f) {
+        for (int l = 0; l < 6; ++l) {
+            m_levelColumnId[size_t(f)][size_t(l)] = 10 * tens[f] + l + 1;
+        }
+        m_groupColumnId[size_t(f)] = kGroupColumn + f;
+    }
+    m_accountColumnId = kAccountColumn;
     QStringList& texts = QueryTexts();
     if (texts.size() != kStatementTexts) {
         texts = QStringList(kStatementTexts);
@@ -100,6 +117,29 @@ void CZbRptDoc::InitQueryParameters()
     m_lower = TextToInt(texts[8], 0) != 0;
     m_amountUnit = TextToInt(texts[9], 0);
     m_unreviewed = TextToInt(texts[10], 0) != 0;
+    ApplyTreeSettings();
+}
+
+void CZbRptDoc::ApplyTreeSettings()
+{
+    m_reportMonth = m_month;
+    m_includeUnreviewed = m_unreviewed ? 1 : 0;
+    m_includeBooks = m_own ? 1 : 0;
+    m_includeReported = m_lower ? 1 : 0;
+    m_bottomLevel = {m_level, 6, 6, 6, 6};
+    m_dropEmpty = {1, 1, 1, 1, 1, 1};
+    m_itemGroup = {-1, -1, -1, -1, -1};
+    m_itemFilter = {};
+    m_accountFilter.clear();
+    if (m_itemKind >= 4) {
+        m_itemGroup[0] = m_itemKind - 4;
+        m_itemFilter[0] = m_subject;
+    }
+    if (!m_unit.isEmpty()) {
+        m_itemGroup[4] = 9;
+        m_itemFilter[4] = m_unit;
+    }
+    m_levelOrder = {IndexDimension(0), IndexDimension(1), -1, -1, -1, -1};
 }
 
 void CZbRptDoc::MakeDefaultFormHeader(FormDefinition& def)
@@ -187,6 +227,15 @@ void CZbRptDoc::MakeDefaultColumns(FormDefinition& def)
     CLxDoc::MakeDefaultColumns(def);
 }
 
+void CZbRptDoc::AdjustColumns(FormDefinition&)
+{
+}
+
+void CZbRptDoc::MakeDefaultHeaderBlocks(FormDefinition& def)
+{
+    CLxDoc::MakeDefaultHeaderBlocks(def);
+}
+
 int CZbRptDoc::GetColumnVisibility(const FormDefinition& def, int column)
 {
     return def.m_columns.value(column).ColumnId() == kNameColumn ? 1 : 2;
@@ -246,6 +295,7 @@ bool CZbRptDoc::AskQueryParameters(int)
                                QString::number(m_lower ? 1 : 0),
                                QString::number(m_amountUnit),
                                QString::number(m_unreviewed ? 1 : 0)};
+    ApplyTreeSettings();
     return true;
 }
 
@@ -304,6 +354,7 @@ void CZbRptDoc::SetReportCaptions()
     const QString unit = m_amountUnit == 0 ? QStringLiteral("分")
                                            : QString::fromUtf8(kAmountUnits[qBound(0, m_amountUnit, 6)]);
     m_captions[1] = QStringLiteral("金额单位：%1").arg(unit);
+    m_headTexts = QStringList{m_captions[0], m_captions[1]};
 }
 
 void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
@@ -374,7 +425,7 @@ void CZbRptDoc::AddGroupTotalRows()
     }
     const char* captions[] = {"一般预算收入合计", "基金预算收入合计", "上划收入合计",
                               "一般预算支出合计", "基金预算支出合计", "其他项目合计"};
-    const int hidden = m_nShown + kItemCell;
+    const int hidden = m_nShown + kFirstPathCell;
     for (int k = 0; k < keys.size(); ++k) {
         const QString& key = keys[k];
         QStringList row;
@@ -424,19 +475,22 @@ void CZbRptDoc::EvaluateFormulas()
     if (m_pDatabase && m_pDatabase->IsOpen()) {
         calc.SelectDataFile(m_pDatabase->GetName());
     }
-    for (int r = 0; r < m_rows.size();) {
-        QStringList& row = m_rows[r];
-        calc.m_rowCodes = QStringList{row.value(m_nShown + kItemCell), QString(), QString(), QString(),
-                                      row.value(m_nShown + kUnitCell)};
-        // A group or grand total row sums its group: its key is a prefix.
-        bool any = false;
+    for (QStringList& row : m_rows) {
+        // The row's codes per dimension from its path; a group or grand
+        // total row's key is a prefix of its group's item codes.
+        calc.m_rowCodes = QStringList(5);
+        for (int level = 0; level < kPathCells; ++level) {
+            const int dimension = m_levelOrder[size_t(level)];
+            if (dimension >= 0 && dimension < 5) {
+                calc.m_rowCodes[dimension] = row.value(m_nShown + level);
+            }
+        }
         for (int k = 0; k < columns.size(); ++k) {
             QString result;
             int type = 0;
             calc.SetErrorCode(0);
             if (calc.Evaluate(result, type, formulas[k])) {
                 const double value = result.toDouble();
-                any = any || std::fabs(value) > 0.000001;
                 row[columns[k]] = std::fabs(value) > 0.000001 ? result : QString();
             } else {
                 // The calculator's error stands in the cell.
@@ -445,77 +499,53 @@ void CZbRptDoc::EvaluateFormulas()
                 int position = 0;
                 calc.GetErrorText(code, message, position);
                 row[columns[k]] = message.isEmpty() ? QStringLiteral("错误%1").arg(code) : message;
-                any = true;
             }
         }
-        if (!any) {
-            m_rows.removeAt(r);
-            m_rowMarks.removeAt(r);
-            continue;
-        }
-        ++r;
     }
+}
+
+void CZbRptDoc::QueryStatementData()
+{
+    CLxApp* app = GetApp();
+    const QString previous = app ? app->GetOperEnv().GetAdjacentYearFile(true) : QString();
+    m_data.Query(BuildQuery(), m_pDatabase, previous);
 }
 
 void CZbRptDoc::LoadRows()
 {
     SetReportCaptions();
-    WaitPopup wait;
+    LimitNumberDecimals();
     m_rows.clear();
     m_rowMarks.clear();
     if (!m_pDatabase) {
         return;
     }
-    CLxApp* app = GetApp();
-    const QString previous = app ? app->GetOperEnv().GetAdjacentYearFile(true) : QString();
-    m_data.Query(BuildQuery(), m_pDatabase, previous);
-    CCkKmArray slots[2];
-    for (int slot = 0; slot < 2; ++slot) {
-        LoadDimensionItems(IndexDimension(slot), slots[slot]);
-    }
-    const int nameColumn = FindShownColumn(kNameColumn);
-    const int itemCodeColumn = FindShownColumn(40);
-    const int unitCodeColumn = FindShownColumn(44);
-    const auto addRow = [&](const CCkKm& first, const CCkKm* second) {
-        QStringList row;
-        QString mark;
-        MakeBlankRow(row, mark);
-        const CCkKm& shown = second ? *second : first;
-        const int depth = qMax(0, DimCodeLevel(shown.KNO)) + (second ? 1 : 0);
-        if (nameColumn >= 0) {
-            row[nameColumn] = QString(depth * 2, u' ') + shown.NA;
+    DetailQueryResult result;
+    std::array<LevelItems, 6> items;
+    {
+        WaitPopup wait;
+        QueryStatementData();
+        // The row builder matches the rows' codes against the data's
+        // dimension texts (1 to 5, KNO0 to KNO4).
+        for (int i = 0; i < DetailQueryResult::kTextCount; ++i) {
+            result.texts[size_t(i)] = m_data.texts[i];
         }
-        for (const CCkKm* item : {&first, second}) {
-            if (item == nullptr) {
-                continue;
-            }
-            const bool unit = item->KNO.startsWith(u'9') && (item == &first ? IndexDimension(0) : IndexDimension(1)) == 4;
-            const QString code = item->KNO == QLatin1String("--") ? item->KNO : item->KNO.mid(1);
-            if (unit) {
-                row[m_nShown + kUnitCell] = item->KNO;
-                if (unitCodeColumn >= 0) {
-                    row[unitCodeColumn] = code;
-                }
-            } else {
-                row[m_nShown + kItemCell] = item->KNO;
-                if (itemCodeColumn >= 0) {
-                    row[itemCodeColumn] = code;
-                }
+        for (int i = 0; i < 5; ++i) {
+            result.reals[size_t(i)] = m_data.sums[i];
+        }
+        for (int slot = 0; slot < 2; ++slot) {
+            CCkKmArray found;
+            LoadDimensionItems(IndexDimension(slot), found);
+            for (const CCkKm& item : found) {
+                items[size_t(slot)].append(LevelItem{item.KNO.trimmed(), item.NA.trimmed()});
             }
         }
-        m_rows.append(row);
-        m_rowMarks.append(mark);
-    };
-    for (const CCkKm& first : slots[0]) {
-        addRow(first, nullptr);
-        for (const CCkKm& second : slots[1]) {
-            addRow(first, &second);
-        }
     }
+    QStringList pathCodes(kPathCells);
+    std::array<int, 6> pathLevels{};
+    BuildTreeRows(0, FindShownColumn(kNameColumn), pathCodes, pathLevels, result, items);
+    FormatRowCaptions();
     AddGroupTotalRows();
     EvaluateFormulas();
-}
-
-void CZbRptDoc::CalculateFormulaColumns()
-{
+    DropEmptyRows();
 }

@@ -1,30 +1,37 @@
 #pragma once
-// The revenue and expenditure statement (template 233, "收支明细表"): for a
-// month, the income or expenditure items by item, by unit or by both, with
-// formula columns that fetch this year's and last year's figures of the
-// journal, the indicator rows and the slips; read-only. The query is the
-// form's eleven query texts.
-#include "forms/CLxDoc.h"
+// The revenue and expenditure statement (template 233, "收支明细表"; the
+// budget module's indicator table, 234, is the same document): for a month,
+// the income or expenditure items by item, by unit or by both, with formula
+// columns that fetch this year's and last year's figures of the journal, the
+// indicator rows and the slips; read-only. The query is the form's eleven
+// query texts; the detail table's row builder makes the item and unit tree
+// (with its level and code columns) from the statement's own data and item
+// lists, and drops the empty rows.
 #include "multidim/CCkKm.h"
+#include "multidim/CCkRptDoc.h"
 #include "treasury/StatementData.h"
 
 class CLxDocTemplate;
 
-class CZbRptDoc : public CLxDoc {
+class CZbRptDoc : public CCkRptDoc {
     Q_OBJECT
 public:
     static constexpr int kTemplate = 233;
-    static constexpr int kNameColumn = 30;
-    static constexpr int kHiddenCells = 6;
+    static constexpr int kBudgetTemplate = 234;
 
     CZbRptDoc();
     ~CZbRptDoc() override;
 
     static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    // Gives the budget module's indicator table (234) these classes.
+    static void OfferToBudgetModule();
 
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;
     void MakeDefaultColumns(FormDefinition& def) override;
+    // The layout is the statement's own: no columns or fields are added.
+    void AdjustColumns(FormDefinition& def) override;
+    void MakeDefaultHeaderBlocks(FormDefinition& def) override;
     // The name column is always shown.
     int GetColumnVisibility(const FormDefinition& def, int column) override;
     void MakeDefaultNotes(FormDefinition& def) override;
@@ -33,8 +40,6 @@ public:
     bool AskQueryParameters(int load) override;
     // Captions, data, item rows, group totals, the formulas, empty rows out.
     void LoadRows() override;
-    // The formulas are evaluated by LoadRows against the statement data.
-    void CalculateFormulaColumns() override;
 
     // The formula columns of an edition and form number, as specifications.
     static QStringList FormulaColumns(bool qkd, int form, const QStringList& roleAccounts);
@@ -46,6 +51,10 @@ public:
     void LoadDimensionItems(int dimension, CCkKmArray& items) const;
     void AddGroupTotalRows();
     StatementQuery BuildQuery() const;
+    // Reads this year's and last year's sums into m_data.
+    void QueryStatementData();
+    // The dimension shown at an index slot (0 or 1), -1 for none.
+    int IndexDimension(int slot) const;
 
     QString m_month;
     QString m_department;
@@ -56,12 +65,12 @@ public:
     int m_level = 2;
     bool m_own = true;
     bool m_lower = false;
-    int m_amountUnit = 1;
     bool m_unreviewed = false;
     QString m_captions[2];
     StatementData m_data;
 
 private:
-    int IndexDimension(int slot) const;
+    // The base's tree settings from the statement's parameters.
+    void ApplyTreeSettings();
     void EvaluateFormulas();
 };

@@ -249,6 +249,7 @@ void CZysDataType::RegisterTemplates()
     // The descriptor enters the module list here, once; its own template
     // set takes the place of the ledger's.
     AddDocTemplate(nullptr);
+    CZbRptDoc::OfferToBudgetModule();
     if (fw::App* app = fw::App::Instance()) {
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);

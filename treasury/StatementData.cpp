@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 struct SourceTable {
@@ -73,12 +76,14 @@ bool KeyMatches(const QString& field, const QString& key)
     return re.match(key).hasMatch();
 }
 
-bool FieldMatches(int index, const QString& field, const QString& text)
+// A field, split into its alternatives, against a text; no alternative
+// matches anything.
+bool FieldMatches(int index, const QStringList& field, const QString& text)
 {
     if (field.isEmpty()) {
         return true;
     }
-    for (const QString& alternative : field.split(u';')) {
+    for (const QString& alternative : field) {
         if (index == 0 ? KeyMatches(alternative, text) : text.startsWith(alternative)) {
             return true;
         }
@@ -97,6 +102,34 @@ void StatementData::Clear()
         s.clear();
     }
     previousMissing = false;
+    for (QList<int>& order : m_order) {
+        order.clear();
+    }
+}
+
+const QList<int>& StatementData::EntriesInOrder(int column) const
+{
+    QList<int>& order = m_order[size_t(column)];
+    if (order.size() != Size()) {
+        order.resize(Size());
+        std::iota(order.begin(), order.end(), 0);
+        const QStringList& keys = texts[column];
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a] < keys[b]; });
+    }
+    return order;
+}
+
+QList<int> StatementData::EntriesBeginningWith(int column, const QString& prefix) const
+{
+    const QList<int>& order = EntriesInOrder(column);
+    const QStringList& keys = texts[column];
+    auto first = std::lower_bound(order.begin(), order.end(), prefix,
+                                  [&keys](int e, const QString& value) { return keys[e] < value; });
+    auto last = first;
+    while (last != order.end() && keys[*last].startsWith(prefix)) {
+        ++last;
+    }
+    return QList<int>(first, last);
 }
 
 QString StatementData::IndicatorClass(const QString& lbOp)
@@ -269,14 +302,42 @@ double StatementData::Fetch(const QString& name, const QString& argument, bool y
     }
     const double sign = completed.at(1) == u'j' ? 1.0 : -1.0;
     const QStringList fields = argument.split(u'\\');
+    QList<QStringList> alternatives;
+    for (const QString& field : fields) {
+        alternatives << (field.isEmpty() ? QStringList() : field.split(u';'));
+    }
+    // The candidates: the entries under the narrowest plain prefix, the
+    // key's (a key equal to field 0 or one of its sub-accounts begins with
+    // it) or one of the row's codes; every entry when there is none.
+    bool narrowed = false;
+    QList<int> candidates;
+    const auto narrow = [&](int column, const QString& prefix) {
+        QList<int> entries = EntriesBeginningWith(column, prefix);
+        if (!narrowed || entries.size() < candidates.size()) {
+            candidates = std::move(entries);
+            narrowed = true;
+        }
+    };
+    if (alternatives.value(0).size() == 1 && !fields[0].contains(u'*') && !fields[0].contains(u'?')) {
+        narrow(0, fields[0]);
+    }
+    for (int d = 0; d < 5; ++d) {
+        if (!rowCodes.value(d).isEmpty()) {
+            narrow(1 + d, rowCodes.value(d));
+        }
+    }
+    if (!narrowed) {
+        candidates.resize(Size());
+        std::iota(candidates.begin(), candidates.end(), 0);
+    }
     double total = 0.0;
-    for (int e = 0; e < Size(); ++e) {
+    for (int e : candidates) {
         if (digit >= 0 && !classes.contains(texts[7][e])) {
             continue;
         }
         bool match = true;
-        for (int f = 0; f < fields.size() && f < 8 && match; ++f) {
-            match = FieldMatches(f, fields[f], texts[f][e]);
+        for (int f = 0; f < alternatives.size() && f < 8 && match; ++f) {
+            match = FieldMatches(f, alternatives[f], texts[f][e]);
         }
         for (int d = 0; d < 5 && match; ++d) {
             const QString code = rowCodes.value(d);

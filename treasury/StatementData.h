@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class CDaoDatabase;
 
 // What the statement asks for.
@@ -61,4 +63,11 @@ public:
 
 private:
     void ReadFile(const StatementQuery& query, int pass, CDaoDatabase* db);
+    // The entries in the order of text column 0 to 5 (key, KNO0 … KNO4),
+    // built on first use, and those whose text there begins with prefix.
+    const QList<int>& EntriesInOrder(int column) const;
+    QList<int> EntriesBeginningWith(int column, const QString& prefix) const;
+
+    // A fetch reads the entries of its narrowest prefix, not all of them.
+    mutable std::array<QList<int>, 6> m_order;
 };

@@ -11,12 +11,14 @@
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/WorkbookReadBack.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -198,6 +200,33 @@ protected:
         }
         found->trigger();
         return true;
+    }
+
+    // Every value of the first sheet of a workbook, as texts (numbers with
+    // two decimals).
+    static QStringList WorkbookTexts(const QString& python, const QString& path)
+    {
+        const QJsonObject cells = lxtest::ReadBackWorkbook(python, path).value(QStringLiteral("cells")).toObject();
+        QStringList values;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QJsonValue v = it.value().toObject().value(QStringLiteral("value"));
+            if (v.isDouble()) {
+                values << QString::number(v.toDouble(), 'f', 2);
+            } else if (v.isString()) {
+                values << v.toString();
+            }
+        }
+        return values;
+    }
+    // The open form saved through 文件/另存为 into path.
+    void SaveAsThroughMenu(const QString& path)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([path](fw::FileDialogRequest& r) {
+            r.fileName = path;
+            return true;
+        });
+        ASSERT_TRUE(ChooseMenu({QStringLiteral("文件(&F)"), QStringLiteral("另存为(&L)")}));
     }
 
     CLxMainFrm* frame = nullptr;
