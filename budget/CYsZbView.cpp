@@ -109,7 +109,12 @@ void CYsZbView::GetCell(int row, int col, const QString& area, QString& text, QS
     CForthView::GetCell(row, col, area, text, type, limit1, limit2, forEditing);
     const CYsZbDoc* doc = GetIndicatorDocument();
     const int id = ColumnId(col);
-    if (!doc || !copyDecoration || !IsSubjectColumn(id)) {
+    if (!doc || area != u"TEXT" || !IsSubjectColumn(id)) {
+        return;
+    }
+    // A subject may be typed or pasted with its group: "4-0101".
+    type = QStringLiteral("STRING 9876543210-");
+    if (!copyDecoration) {
         return;
     }
     // A copied subject carries its group, so that it pastes back into it.
