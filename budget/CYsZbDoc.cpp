@@ -100,7 +100,9 @@ bool CYsZbDoc::LookUpCode(const QString& code, CDaoDatabase* db, QString* name, 
         *name = item.NA;
     }
     if (leaf) {
-        *leaf = SelectLong(db, FormatString("Select Count(*) From PRG Where KNO Like '%s*'", SqlLikeEscape(code))) <= 1;
+        // The next code in order starts with this one exactly when an item lies
+        // below it: one step in the index instead of counting the subtree.
+        *leaf = !SelectText(db, QStringLiteral("Select Min(KNO) From PRG Where KNO>?"), {code}).startsWith(code);
     }
     return true;
 }
