@@ -76,15 +76,7 @@ public:
             return *it;
         }
         CodeInfo info;
-        if (m_db && !code.isEmpty()) {
-            CCkKm item(code);
-            if (item.Select(m_db, CCkKm::kExact) > 0) {
-                info.known = true;
-                info.name = item.NA;
-                info.leaf = SelectLong(m_db, FormatString("Select Count(*) From PRG Where KNO Like '%s*'",
-                                                          SqlLikeEscape(code))) <= 1;
-            }
-        }
+        info.known = CYsZbDoc::LookUpCode(code, m_db, &info.name, &info.leaf);
         return *m_known.insert(code, info);
     }
 
@@ -94,6 +86,26 @@ private:
 };
 
 } // namespace
+
+bool CYsZbDoc::LookUpCode(const QString& code, CDaoDatabase* db, QString* name, bool* leaf)
+{
+    if (!db || code.isEmpty()) {
+        return false;
+    }
+    CCkKm item(code);
+    if (item.Select(db, CCkKm::kExact) <= 0) {
+        return false;
+    }
+    if (name) {
+        *name = item.NA;
+    }
+    if (leaf) {
+        // The next code in order starts with this one exactly when an item lies
+        // below it: one step in the index instead of counting the subtree.
+        *leaf = !SelectText(db, QStringLiteral("Select Min(KNO) From PRG Where KNO>?"), {code}).startsWith(code);
+    }
+    return true;
+}
 
 CYsZbDoc::CYsZbDoc() = default;
 

@@ -96,6 +96,9 @@ public:
     void ExpandRepeatedCells();
     // The shown index of a column id (1 to 7), -1 when not shown.
     int ColumnIndex(int id) const { return id >= 1 && id <= 7 ? columnIndex[id - 1] : -1; }
+    // The item of a full code: false when it does not exist; its name and
+    // whether it is of the lowest level.
+    static bool LookUpCode(const QString& code, CDaoDatabase* db, QString* name, bool* leaf);
     // The document shown was found in the store.
     bool IsStored() const { return m_stored; }
 

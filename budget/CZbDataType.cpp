@@ -2,9 +2,11 @@
 
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
+#include "budget/CYsZbChildFrm.h"
 #include "budget/CYsZbDoc0.h"
 #include "budget/CYsZbDoc1.h"
 #include "budget/CYsZbDoc2.h"
+#include "budget/CYsZbView.h"
 #include "budget/CZbBookDoc0.h"
 #include "budget/CZbBookDoc3.h"
 #include "budget/CZbBookDoc5.h"
@@ -133,7 +135,7 @@ fw::DocTemplate::ViewFactory ViewFactory(int number)
     case CYsZbDoc0::kTemplate:
     case CYsZbDoc1::kTemplate:
     case CYsZbDoc2::kTemplate:
-        return [] { return new CForthView; };
+        return [] { return new CYsZbView; };
     case 223:
     case 224:
     case 225:
@@ -146,9 +148,24 @@ fw::DocTemplate::ViewFactory ViewFactory(int number)
     }
 }
 
+// The indicator documents' windows split the header form from the grid.
+std::function<fw::ChildFrame*()> FrameFactory(int number)
+{
+    switch (number) {
+    case CYsZbDoc0::kTemplate:
+        return [] { return new CYsZbChildFrm0; };
+    case CYsZbDoc1::kTemplate:
+        return [] { return new CYsZbChildFrm1; };
+    case CYsZbDoc2::kTemplate:
+        return [] { return new CYsZbChildFrm2; };
+    default:
+        return [] { return new CFormChildFrm; };
+    }
+}
+
 CLxDocTemplate* MakeTemplate(const BudgetTemplate& t)
 {
-    auto* made = new CLxDocTemplate(IDR_BUDGET, DocumentFactory(t.number), [] { return new CFormChildFrm; },
+    auto* made = new CLxDocTemplate(IDR_BUDGET, DocumentFactory(t.number), FrameFactory(t.number),
                                     ViewFactory(t.number), t.number, t.singleForm);
     made->m_nModule = CZbDataType::kModuleNumber;
     for (const BudgetForm& f : t.forms) {

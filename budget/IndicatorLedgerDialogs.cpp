@@ -88,10 +88,19 @@ bool DeptLedgerOpenDialog::OnInitDialog()
         m_departmentBox->addItem(item.KNO.mid(1) + QLatin1Char(' ') + item.NA);
         m_departmentCodes << item.KNO;
     }
-    m_departmentBox->setCurrentIndex(std::max(0, int(m_departmentCodes.indexOf(m_department))));
+    // A deeper department given by the caller stands for its first level.
+    int chosen = 0;
+    for (int i = 1; i < m_departmentCodes.size(); ++i) {
+        if (!m_department.isEmpty() && m_department.startsWith(m_departmentCodes[i])) {
+            chosen = i;
+        }
+    }
+    m_departmentBox->setCurrentIndex(chosen);
     m_groupBox->setCurrentIndex(m_group >= 3 && m_group <= 5 ? m_group - 2 : 0);
     m_subjectEdit->setText(m_subject.size() > 1 ? m_subject.mid(1) : QString());
     m_optionBox->setChecked(m_option != 0);
+    // 指标总账 holds every business: there is nothing to leave out.
+    m_optionBox->setEnabled(m_kind != 0);
     OnGroupChanged();
     return true;
 }
@@ -159,7 +168,21 @@ bool UnitLedgerOpenDialog::OnInitDialog()
     m_flagBoxes[0]->setChecked(m_allocated != 0);
     m_flagBoxes[1]->setChecked(m_superiorPending != 0);
     m_flagBoxes[2]->setChecked(m_ownPending != 0);
+    OnUnitChanged();
+    connect(m_unitEdit, &QLineEdit::textChanged, this, [this] { OnUnitChanged(); });
     return true;
+}
+
+void UnitLedgerOpenDialog::OnUnitChanged()
+{
+    // The undistributed indicators belong to no unit.
+    const bool unit = !m_unitEdit->text().trimmed().isEmpty();
+    for (int i = 1; i < 3; ++i) {
+        if (unit) {
+            m_flagBoxes[i]->setChecked(false);
+        }
+        m_flagBoxes[i]->setEnabled(!unit);
+    }
 }
 
 bool UnitLedgerOpenDialog::ValidateOK()

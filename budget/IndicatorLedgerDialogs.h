@@ -72,6 +72,8 @@ public:
     int m_ownPending;     // 本级待分
 
 private:
+    void OnUnitChanged();
+
     CDaoDatabase* m_db;
     QComboBox* m_groupBox = nullptr;
     QLineEdit* m_subjectEdit = nullptr;

@@ -464,6 +464,16 @@ fw::AccelTable FormAccelerators()
     return table;
 }
 
+// The budget module's windows step through the documents chosen with
+// Ctrl+PageUp and Ctrl+PageDown.
+fw::AccelTable BudgetAccelerators()
+{
+    fw::AccelTable table = FormAccelerators();
+    table.Add(QStringLiteral("Ctrl+PgUp"), ID_GO_BACK);
+    table.Add(QStringLiteral("Ctrl+PgDown"), ID_GO_FORWARD);
+    return table;
+}
+
 // The clipboard items of a form's context menu; the form view builds the rest around them.
 MenuPtr FormContextMenu()
 {
@@ -630,7 +640,7 @@ void RegisterProgramResources()
     fw::RegisterAcceleratorResource(IDR_LEDGER, FormAccelerators());
     // The budget module's form windows (indicator documents and ledgers).
     fw::RegisterToolBarResource(IDR_BUDGET, [] { return FormToolBar(true); });
-    fw::RegisterAcceleratorResource(IDR_BUDGET, FormAccelerators());
+    fw::RegisterAcceleratorResource(IDR_BUDGET, BudgetAccelerators());
     fw::RegisterMenuResource(IDR_TREE_CONTEXT, TreeContextMenu);
     RegisterTreeIcons();
     fw::RegisterAcceleratorResource(IDR_MAINFRAME, MainFrameAccelerators());

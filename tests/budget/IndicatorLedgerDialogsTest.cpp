@@ -79,7 +79,7 @@ TEST_F(IndicatorLedgerDialogs, TheUnitLedgerDialogRefusesWithoutGroupOrKind)
                          ui.ExpectMessage(QStringLiteral("未选择指标类别！"), fw::IDOK);
                          d.OnCommand(fw::IDOK);
                          EXPECT_TRUE(d.isVisible());
-                         Get<QCheckBox>(d, D::IDC_OWN_PENDING)->setChecked(true);
+                         Get<QCheckBox>(d, D::IDC_ALLOCATED)->setChecked(true);
                          Get<QLineEdit>(d, D::IDC_SUBJECT)->setText(QStringLiteral("01"));
                          Get<QLineEdit>(d, D::IDC_UNIT)->setText(QStringLiteral("2001"));
                          d.OnCommand(fw::IDOK);
@@ -88,8 +88,64 @@ TEST_F(IndicatorLedgerDialogs, TheUnitLedgerDialogRefusesWithoutGroupOrKind)
     EXPECT_EQ(dialog.m_group, 5);
     EXPECT_EQ(dialog.m_subject, QStringLiteral("501"));
     EXPECT_EQ(dialog.m_unit, QStringLiteral("92001"));
-    EXPECT_EQ(dialog.m_allocated + dialog.m_superiorPending, 0);
+    EXPECT_EQ(dialog.m_superiorPending + dialog.m_ownPending, 0);
+    EXPECT_EQ(dialog.m_allocated, 1);
+}
+
+TEST_F(IndicatorLedgerDialogs, AUnitClearsAndDisablesTheUndistributedKindsUntilItIsDeleted)
+{
+    using D = UnitLedgerOpenDialog;
+    D dialog(&db, 3, QString(), QString(), 0, 1, 1);
+    EXPECT_EQ(Run<D>(dialog,
+                     [](D& d) {
+                         auto* superior = Get<QCheckBox>(d, D::IDC_SUPERIOR_PENDING);
+                         auto* own = Get<QCheckBox>(d, D::IDC_OWN_PENDING);
+                         EXPECT_TRUE(superior->isChecked() && superior->isEnabled());
+                         Get<QLineEdit>(d, D::IDC_UNIT)->setText(QStringLiteral("101"));
+                         for (QCheckBox* box : {superior, own}) {
+                             EXPECT_FALSE(box->isChecked());
+                             EXPECT_FALSE(box->isEnabled());
+                         }
+                         Get<QLineEdit>(d, D::IDC_UNIT)->clear();
+                         for (QCheckBox* box : {superior, own}) {
+                             EXPECT_FALSE(box->isChecked());
+                             EXPECT_TRUE(box->isEnabled());
+                         }
+                         d.OnCommand(fw::IDCANCEL);
+                     }),
+              fw::IDCANCEL);
+    // Cancel leaves the caller's query as it was.
+    EXPECT_EQ(dialog.m_superiorPending, 1);
     EXPECT_EQ(dialog.m_ownPending, 1);
+    EXPECT_EQ(dialog.m_unit, QString());
+}
+
+TEST_F(IndicatorLedgerDialogs, TheGeneralLedgerHasNoDistributionOptionAndDepartmentsStandForTheirFirstLevel)
+{
+    Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('801','行政政法科')"),
+          QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('80101','法制股')"),
+          QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('802','教''育科')")});
+    using D = DeptLedgerOpenDialog;
+    D dialog(0, &db, 3, QString(), QStringLiteral("80101"), 0);
+    EXPECT_EQ(Run<D>(dialog,
+                     [](D& d) {
+                         EXPECT_EQ(d.windowTitle(), QStringLiteral("打开指标总账"));
+                         EXPECT_FALSE(Get<QCheckBox>(d, D::IDC_OPTION)->isEnabled());
+                         EXPECT_EQ(Get<QComboBox>(d, D::IDC_DEPARTMENT)->currentText(), QStringLiteral("01 行政政法科"));
+                         d.OnCommand(fw::IDOK);
+                     }),
+              fw::IDOK);
+    EXPECT_EQ(dialog.m_department, QStringLiteral("801"));
+    // A department holding a quote is a literal.
+    D quoted(1, &db, 3, QString(), QStringLiteral("802"), 0);
+    EXPECT_EQ(Run<D>(quoted,
+                     [](D& d) {
+                         EXPECT_TRUE(Get<QCheckBox>(d, D::IDC_OPTION)->isEnabled());
+                         EXPECT_EQ(Get<QComboBox>(d, D::IDC_DEPARTMENT)->currentText(), QStringLiteral("02 教'育科"));
+                         d.OnCommand(fw::IDOK);
+                     }),
+              fw::IDOK);
+    EXPECT_EQ(quoted.m_department, QStringLiteral("802"));
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#include "budget/CYsZbChildFrm.h"
+
+#include "budget/CYsZbView.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QSplitter>
+
+CYsZbChildFrm::CYsZbChildFrm(QSize headerSize, QSize gridSize) : m_headerSize(headerSize), m_gridSize(gridSize) {}
+
+CYsZbChildFrm::~CYsZbChildFrm() = default;
+
+fw::View* CYsZbChildFrm::CreateHeaderView(fw::CreateContext&)
+{
+    return nullptr;
+}
+
+bool CYsZbChildFrm::OnCreateClient(fw::CreateContext& context)
+{
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_header = CreateHeaderView(context);
+    m_grid = qobject_cast<CYsZbView*>(CreateView(context, [] { return new CYsZbView; }));
+    if (!m_grid) {
+        return false;
+    }
+    QList<int> sizes;
+    if (m_header) {
+        m_header->resize(m_headerSize);
+        m_splitter->addWidget(m_header);
+        sizes << m_headerSize.height();
+    }
+    m_grid->resize(m_gridSize);
+    m_splitter->addWidget(m_grid);
+    sizes << m_gridSize.height();
+    m_splitter->setSizes(sizes);
+    m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) {
+        box->addWidget(m_splitter, 1);
+    } else {
+        layout()->addWidget(m_splitter);
+    }
+    SetActiveView(m_grid);
+    return true;
+}
+
+bool CYsZbChildFrm::TranslatesKey(const QKeyEvent& event) const
+{
+    const int key = event.key();
+    const Qt::KeyboardModifiers mods = event.modifiers();
+    if (key == Qt::Key_Delete) {
+        return false;
+    }
+    if ((mods & Qt::ControlModifier) &&
+        (key == Qt::Key_X || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_Z || key == Qt::Key_Insert)) {
+        return false;
+    }
+    if ((mods & Qt::ShiftModifier) && key == Qt::Key_Insert) {
+        return false;
+    }
+    return CFormChildFrm::TranslatesKey(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The window of an indicator document: the header form above, the grid
+// below, in a splitter of two rows. The edit controls of either pane keep
+// their editing keys (Delete, cut, copy, paste, undo) rather than the
+// window's commands. The three kinds differ only in their header form and
+// the panes' first sizes.
+#include "forms/CFormChildFrm.h"
+
+#include <QSize>
+
+class QSplitter;
+class CYsZbView;
+
+class CYsZbChildFrm : public CFormChildFrm {
+    Q_OBJECT
+public:
+    CYsZbChildFrm(QSize headerSize, QSize gridSize);
+    ~CYsZbChildFrm() override;
+
+    QSplitter* Splitter() const { return m_splitter; }
+    CYsZbView* GridView() const { return m_grid; }
+    fw::View* HeaderView() const { return m_header; }
+
+    bool TranslatesKey(const QKeyEvent& event) const override;
+
+protected:
+    bool OnCreateClient(fw::CreateContext& context) override;
+    // The header form of the kind; none makes the window a grid alone.
+    virtual fw::View* CreateHeaderView(fw::CreateContext& context);
+
+private:
+    QSize m_headerSize;
+    QSize m_gridSize;
+    QSplitter* m_splitter = nullptr;
+    fw::View* m_header = nullptr;
+    CYsZbView* m_grid = nullptr;
+};
+
+// 收入预算表.
+class CYsZbChildFrm0 : public CYsZbChildFrm {
+    Q_OBJECT
+public:
+    CYsZbChildFrm0() : CYsZbChildFrm(QSize(120, 70), QSize(662, 100)) {}
+};
+
+// 上级指标文书 and 本级预留指标表.
+class CYsZbChildFrm1 : public CYsZbChildFrm {
+    Q_OBJECT
+public:
+    CYsZbChildFrm1() : CYsZbChildFrm(QSize(120, 145), QSize(662, 100)) {}
+};
+
+// 支出指标文书.
+class CYsZbChildFrm2 : public CYsZbChildFrm {
+    Q_OBJECT
+public:
+    CYsZbChildFrm2() : CYsZbChildFrm(QSize(120, 270), QSize(642, 100)) {}
+};

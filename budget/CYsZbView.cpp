@@ -1,0 +1,490 @@
+#include "budget/CYsZbView.h"
+
+#include "budget/CYsZbDoc.h"
+#include "budget/IndicatorBalance.h"
+#include "budget/IndicatorNotice.h"
+#include "core/NumberFormat.h"
+#include "forms/FormNote.h"
+#include "multidim/CCkKm.h"
+#include "multidim/DimItemListDialog.h"
+#include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/fw/View.h"
+#include "resources/FormResource.h"
+#include "resources/Resource.h"
+#include "ui/PrintDC.h"
+
+#include <cmath>
+
+namespace {
+
+bool IsCodedColumn(int id)
+{
+    return id >= CYsZbDoc::kDepartmentColumn && id <= CYsZbDoc::kCategoryColumn;
+}
+
+bool IsSubjectColumn(int id)
+{
+    return id == CYsZbDoc::kSourceColumn || id == CYsZbDoc::kSubjectColumn;
+}
+
+// The hidden cell (after the shown ones) of a subject column's full code.
+int FullCodeCell(int id)
+{
+    return id == CYsZbDoc::kSourceColumn ? CYsZbDoc::kSourceCodeCell : CYsZbDoc::kSubjectCodeCell;
+}
+
+} // namespace
+
+CYsZbView::CYsZbView()
+{
+    MapCommand(ID_GO_BACK, [this] { OnPreviousDocument(); });
+    MapCommand(ID_GO_FORWARD, [this] { OnNextDocument(); });
+    MapCommand(ID_ABBREVIATED, [this] { OnAbbreviated(); });
+    MapCommand(ID_SHOW_CODE, [this] { OnShowCode(); });
+    MapCommand(ID_FROM_DEPT_BUDGETS, [this] { OnFromDeptBudgets(); });
+    for (int id : {int(ID_GO_BACK), int(ID_GO_FORWARD), ID_FROM_DEPT_BUDGETS}) {
+        MapUpdate(id, [this, id](fw::CmdUI& ui) { ui.Enable(IsContextCommandEnabled(id)); });
+    }
+}
+
+CYsZbView::~CYsZbView() = default;
+
+CYsZbDoc* CYsZbView::GetIndicatorDocument() const
+{
+    return qobject_cast<CYsZbDoc*>(GetDocument());
+}
+
+int CYsZbView::ColumnId(int col) const
+{
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc) {
+        return 0;
+    }
+    for (int id = 1; id <= 7; ++id) {
+        if (doc->ColumnIndex(id) == col && col >= 0) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+int CYsZbView::GroupOfCell(int row, int id, QString& code) const
+{
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    switch (id) {
+    case CYsZbDoc::kDepartmentColumn:
+        return CYsZbDoc::kDepartmentGroup;
+    case CYsZbDoc::kUnitColumn:
+        return CYsZbDoc::kUnitGroup;
+    case CYsZbDoc::kCategoryColumn:
+        return CYsZbDoc::kCategoryGroup;
+    default:
+        break;
+    }
+    if (code.size() >= 2 && code[1] == u'-' && code[0].isDigit()) {
+        const int group = code[0].digitValue();
+        code = code.mid(2);
+        return group;
+    }
+    const QString full = doc ? doc->m_rows.value(row).value(doc->m_nShown + FullCodeCell(id)) : QString();
+    if (!full.isEmpty() && full[0].isDigit()) {
+        return full[0].digitValue();
+    }
+    return doc && doc->kind == 0 ? 0 : 3;
+}
+
+// ---- hooks ------------------------------------------------------------------------------------
+
+void CYsZbView::RefreshFromDocument()
+{
+    copyDecoration = 0;
+    CForthView::RefreshFromDocument();
+}
+
+void CYsZbView::GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1,
+                        int& limit2, bool forEditing)
+{
+    CForthView::GetCell(row, col, area, text, type, limit1, limit2, forEditing);
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    const int id = ColumnId(col);
+    if (!doc || area != u"TEXT" || !IsSubjectColumn(id)) {
+        return;
+    }
+    // A subject may be typed or pasted with its group: "4-0101".
+    type = QStringLiteral("STRING 9876543210-");
+    if (!copyDecoration) {
+        return;
+    }
+    // A copied subject carries its group, so that it pastes back into it.
+    const QString full = doc->m_rows.value(row).value(doc->m_nShown + FullCodeCell(id));
+    text = QStringLiteral("%1-%2").arg(full.isEmpty() ? QChar(u'3') : full[0], text);
+}
+
+bool CYsZbView::CanEditCell(int row, int col, const QString& area)
+{
+    if (area == u"TEXT" && ColumnId(col) == CYsZbDoc::kSubjectNameColumn) {
+        return false;
+    }
+    return CForthView::CanEditCell(row, col, area);
+}
+
+void CYsZbView::OnCellChanged(const QString& text, int row, int col, const QString& area)
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    const int id = ColumnId(col);
+    if (!doc || area != u"TEXT" || row < 0 || row >= doc->GetRowCount()) {
+        CForthView::OnCellChanged(text, row, col, area);
+        return;
+    }
+    if (id == CYsZbDoc::kAmountColumn) {
+        RedrawTotals();
+        return;
+    }
+    if (!IsCodedColumn(id)) {
+        return;
+    }
+    QString code = text;
+    const int group = GroupOfCell(row, id, code);
+    QStringList& cells = doc->m_rows[row];
+    cells[col] = code;
+    const QString full = QString::number(group) + code;
+    if (IsSubjectColumn(id)) {
+        cells[doc->m_nShown + FullCodeCell(id)] = code.isEmpty() ? QString() : full;
+    }
+    QString name;
+    bool leaf = false;
+    const bool known = !code.isEmpty() && CYsZbDoc::LookUpCode(full, doc->m_pDatabase, &name, &leaf);
+    cells[doc->m_nShown + id - 1] = known ? name : QString();
+    const int nameCell = doc->ColumnIndex(CYsZbDoc::kSubjectNameColumn);
+    if (id == CYsZbDoc::kSubjectColumn && nameCell >= 0) {
+        cells[nameCell] = known ? name : QString();
+        RedrawTextCell(row, nameCell);
+    }
+    QChar flag = u'0';
+    if (!code.isEmpty() && !(known && leaf)) {
+        fw::MessageBeep();
+        flag = u'1';
+    }
+    if (row < doc->m_rowMarks.size() && col < doc->m_rowMarks[row].size()) {
+        doc->m_rowMarks[row][col] = flag;
+        if (id == CYsZbDoc::kSubjectColumn && nameCell >= 0 && nameCell < doc->m_rowMarks[row].size()) {
+            doc->m_rowMarks[row][nameCell] = flag;
+        }
+    }
+    RedrawTextCell(row, col);
+}
+
+bool CYsZbView::CopyToClipboard()
+{
+    const bool single = nAnchorRow == nCurRow && nAnchorCol == nCurCol && szAnchorArea == szCurArea;
+    copyDecoration = single ? 0 : 1;
+    const bool copied = CForthView::CopyToClipboard();
+    copyDecoration = 0;
+    return copied;
+}
+
+void CYsZbView::FillNoteText(FormNote& note)
+{
+    CForthView::FillNoteText(note);
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc) {
+        return;
+    }
+    const IndicatorRow& h = doc->header;
+    if (note.sNote == u"制单") {
+        note.sWords = doc->makerText;
+    } else if (note.sNote == u"复核") {
+        note.sWords = doc->reviewerText;
+    } else if (note.sNote == u"时间") {
+        note.sWords = QStringLiteral("%1年 %2月 %3日").arg(h.T.left(4), h.T.mid(4, 2), h.T.mid(6, 2));
+    } else if (note.sNote == u"单号") {
+        note.sWords = h.DH;
+    } else if (note.sNote == u"文号") {
+        note.sWords = FormatDocumentNumber(h, -1);
+    }
+}
+
+COLORREF CYsZbView::GetAreaFont(int col, int row, const QString& area)
+{
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    if (doc && area == u"TEXT") {
+        const QString marks = doc->m_rowMarks.value(row);
+        if (col >= 0 && col < marks.size() && marks[col] != u'0') {
+            // The flag colour: the code is unknown or not of the lowest level.
+            return RGB(0, 0, 255);
+        }
+    }
+    return CForthView::GetAreaFont(col, row, area);
+}
+
+void CYsZbView::AddContextMenuItems(fw::Menu& popup)
+{
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    const int kind = doc ? doc->kind : 0;
+    int at = PositionBefore(popup, fw::ID_EDIT_CUT);
+    popup.InsertMenu(at++, ID_ACTIVATE_CELL, QStringLiteral("科目目录 ...\tF2"));
+    popup.InsertMenu(at++, ID_ABBREVIATED, QStringLiteral("简省格式"));
+    if (kind >= 1 && kind <= 4) {
+        popup.InsertMenu(at++, ID_SHOW_CODE, QStringLiteral("名称前显示代码"));
+    }
+    popup.InsertSeparator(at++);
+    popup.InsertMenu(at++, ID_GO_BACK, QStringLiteral("上一张凭证\tCtrl+PaUp"));
+    popup.InsertMenu(at++, ID_GO_FORWARD, QStringLiteral("下一张凭证\tCtrl+PaDn"));
+    popup.InsertSeparator(at++);
+    if (kind == 3 || kind == 4) {
+        popup.InsertMenu(at++, ID_FROM_DEPT_BUDGETS, QStringLiteral("从部门预算数中生成指标文书 ..."));
+        popup.InsertSeparator(at);
+    }
+}
+
+bool CYsZbView::IsContextCommandEnabled(int command)
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    switch (command) {
+    case ID_GO_BACK:
+    case ID_GO_FORWARD:
+        return doc && doc->docNumbers.size() > 1;
+    case ID_FROM_DEPT_BUDGETS:
+        // Needs the choice of units and classes (dialog 937), which this
+        // system does not have yet: the command stays disabled until then.
+        return false;
+    default:
+        return CForthView::IsContextCommandEnabled(command);
+    }
+}
+
+bool CYsZbView::IsContextCommandChecked(int command)
+{
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    if (doc && command == ID_ABBREVIATED) {
+        return doc->abbreviated != 0;
+    }
+    if (doc && command == ID_SHOW_CODE) {
+        return doc->showCode != 0;
+    }
+    return CForthView::IsContextCommandChecked(command);
+}
+
+bool CYsZbView::OnEnterKey()
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc || doc->IsReadOnly() || szCurArea != u"TEXT" || nCurRow >= doc->GetRowCount()) {
+        return false;
+    }
+    const int id = ColumnId(nCurCol);
+    const QString cell = doc->m_rows.value(nCurRow).value(nCurCol);
+    if (IsCodedColumn(id)) {
+        QString code = cell;
+        const QString full = QString::number(GroupOfCell(nCurRow, id, code)) + code;
+        bool leaf = false;
+        const bool known = !code.isEmpty() && CYsZbDoc::LookUpCode(full, doc->m_pDatabase, nullptr, &leaf);
+        if (known && (leaf || (doc->kind == 3 && id == CYsZbDoc::kUnitColumn && full.size() > 2))) {
+            return false;
+        }
+        ActivateCell();
+        return true;
+    }
+    if (id == CYsZbDoc::kAmountColumn) {
+        if (std::abs(TextToDouble(cell)) > 0.00001) {
+            return false;
+        }
+        ActivateCell();
+        return true;
+    }
+    return false;
+}
+
+void CYsZbView::ActivateCell()
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc || szCurArea != u"TEXT" || nCurRow < 0 || nCurRow >= doc->GetRowCount()) {
+        CForthView::ActivateCell();
+        return;
+    }
+    const int id = ColumnId(nCurCol);
+    if (id == CYsZbDoc::kAmountColumn) {
+        ShowBalance();
+        return;
+    }
+    if (!IsCodedColumn(id)) {
+        return;
+    }
+    QString code = doc->m_rows[nCurRow][nCurCol];
+    const int group = GroupOfCell(nCurRow, id, code);
+    const bool readOnly = doc->IsReadOnly();
+    DimItemListDialog picker(doc->m_pDatabase, readOnly ? 0 : 1, QString::number(group) + code, IsSubjectColumn(id),
+                             false, this);
+    if (picker.DoModal() != fw::IDOK || readOnly) {
+        return;
+    }
+    const QString picked = picker.CurrentLevel();
+    QStringList& cells = doc->m_rows[nCurRow];
+    cells[nCurCol] = picked;
+    if (IsSubjectColumn(id)) {
+        cells[doc->m_nShown + FullCodeCell(id)] = QString::number(picker.Group()) + picked;
+    }
+    OnCellChanged(picked, nCurRow, nCurCol, QStringLiteral("TEXT"));
+    SetCurrentCell(nCurRow, nCurCol, 0, QStringLiteral("TEXT"));
+    bModified = 1;
+    update();
+}
+
+void CYsZbView::ShowBalance()
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    const int lb = doc->header.LB;
+    if (lb != 10 && lb != 20) {
+        return;
+    }
+    const int fullCell = doc->m_nShown + CYsZbDoc::kSourceCodeCell;
+    const QString source = doc->m_rows[nCurRow].value(fullCell);
+    bool leaf = false;
+    if (source.size() <= 1 || !CYsZbDoc::LookUpCode(source, doc->m_pDatabase, nullptr, &leaf) || !leaf) {
+        return;
+    }
+    double balance = IndicatorBalance(lb == 10 ? 1 : 2, doc->header.DM, doc->loadedHeader.DH, source, doc->m_pDatabase);
+    const int amountCell = doc->ColumnIndex(CYsZbDoc::kAmountColumn);
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        if (r != nCurRow && doc->m_rows[r].value(fullCell) == source) {
+            balance = RoundTo(balance - TextToDouble(doc->m_rows[r].value(amountCell)), 2);
+        }
+    }
+    if (std::abs(balance) > 0.001) {
+        fw::AfxMessageBox(QStringLiteral("该科目的指标余额为：%1").arg(FormatNumber(balance, 0, 2, 2)),
+                          fw::MB_OK | fw::MB_ICONINFORMATION);
+    } else {
+        fw::AfxMessageBox(QStringLiteral("该科目的指标余额已平"), fw::MB_OK | fw::MB_ICONINFORMATION);
+    }
+}
+
+bool CYsZbView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& area)
+{
+    const CYsZbDoc* doc = GetIndicatorDocument();
+    const int id = ColumnId(col);
+    if (!doc || area != u"TEXT" || !IsCodedColumn(id)) {
+        return CForthView::DrawCellCustom(dc, row, col, area);
+    }
+    if (id == CYsZbDoc::kSubjectColumn && doc->ColumnIndex(CYsZbDoc::kSubjectNameColumn) >= 0) {
+        return CForthView::DrawCellCustom(dc, row, col, area);
+    }
+    const QString code = doc->m_rows.value(row).value(col);
+    if (code.isEmpty()) {
+        return CForthView::DrawCellCustom(dc, row, col, area);
+    }
+    QString text = doc->m_rows.value(row).value(doc->m_nShown + id - 1);
+    if (doc->showCode) {
+        text = QStringLiteral("(%1)%2").arg(code, text);
+    }
+    const int index = doc->m_shownMap.value(col, -1);
+    DrawAreaCellText(row, col, dc, text, doc->m_alignments.value(index, QStringLiteral("LEFT")), area);
+    return true;
+}
+
+// ---- the header form's services and the commands ----------------------------------------------
+
+void CYsZbView::GoToFirstTextCell()
+{
+    SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
+}
+
+void CYsZbView::TakeRows(bool edited)
+{
+    RefreshFromDocument();
+    bModified = edited ? 1 : 0;
+    UpdateScrollSizes(true);
+    update();
+}
+
+void CYsZbView::RebuildForHeaderClass()
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc) {
+        return;
+    }
+    GoToFirstTextCell();
+    const int form = (doc->header.LB != 0 ? 1 : 0) + (doc->kind == 4 ? 2 : 0);
+    doc->m_formEntry.nForm = form;
+    doc->m_definition.nForm = form;
+    doc->BuildDefinition();
+    doc->UpdateColumnIndexes();
+    doc->AddBlankRow();
+    TakeRows(bModified != 0);
+}
+
+void CYsZbView::LoadSourceRowsCommand()
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc) {
+        return;
+    }
+    GoToFirstTextCell();
+    doc->LoadSourceRows();
+    TakeRows(true);
+}
+
+void CYsZbView::StepDocument(int step)
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc || doc->docNumbers.size() < 2) {
+        return;
+    }
+    if (!doc->SaveModified()) {
+        return;
+    }
+    GoToFirstTextCell();
+    const int count = int(doc->docNumbers.size());
+    doc->currentIndex = (doc->currentIndex + count + step) % count;
+    arUndo.clear();
+    arRedo.clear();
+    doc->LoadRows();
+    TakeRows(false);
+    // The header form shows the new document too.
+    for (fw::View* view : doc->Views()) {
+        if (view != this) {
+            view->OnUpdate(this);
+        }
+    }
+}
+
+void CYsZbView::OnPreviousDocument()
+{
+    StepDocument(-1);
+}
+
+void CYsZbView::OnNextDocument()
+{
+    StepDocument(1);
+}
+
+void CYsZbView::OnAbbreviated()
+{
+    CYsZbDoc* doc = GetIndicatorDocument();
+    if (!doc) {
+        return;
+    }
+    doc->abbreviated = doc->abbreviated ? 0 : 1;
+    if (doc->abbreviated) {
+        doc->CompressRepeatedCells();
+    } else {
+        doc->ExpandRepeatedCells();
+    }
+    LoadCurrentCell();
+    update();
+}
+
+void CYsZbView::OnShowCode()
+{
+    if (CYsZbDoc* doc = GetIndicatorDocument()) {
+        doc->showCode = doc->showCode ? 0 : 1;
+        update();
+    }
+}
+
+void CYsZbView::OnFromDeptBudgets()
+{
+    if (!IsContextCommandEnabled(ID_FROM_DEPT_BUDGETS)) {
+        return;
+    }
+}
