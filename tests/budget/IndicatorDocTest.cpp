@@ -4,6 +4,7 @@
 #include "budget/CYsZbDoc.h"
 #include "budget/CYsZbDoc2.h"
 #include "budget/CYsZbFormView.h"
+#include "budget/IndicatorBalance.h"
 #include "budget/IndicatorNotice.h"
 #include "ui/CFilterEdit.h"
 #include "budget/IndicatorDocFilterDialog.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -985,6 +987,72 @@ TEST_F(IndicatorDocs, AKindFourDocumentShowsEveryFieldButAllowsNoChange)
         EXPECT_FALSE(w->isHidden()) << id;
     }
     EXPECT_TRUE(lxtest::Control<QPlainTextEdit>(*form, CYsZbFormView::IDC_BODY)->isReadOnly());
+}
+
+// A distribution made on the form from a superior document, stored, and
+// printed from the form as a notice.
+TEST_F(IndicatorDocs, ADistributionMadeOnTheFormIsStoredAndPrintedAsANotice)
+{
+    Store(QStringLiteral("00001"), 11, {{"320101", "801", "", 100000}}, QStringLiteral("102"), QStringLiteral("财预"), 12);
+    CYsZbDoc* doc = OpenNew(222, 0);
+    ASSERT_TRUE(doc);
+    auto form = FormOf(doc);
+    ClickClass(*form, CYsZbFormView::IDC_SUPERIOR);
+    ui.ExpectDialog(IndicatorDocFilterDialog::IDD, [](QDialog& d) {
+        Select(ListOf(d), {QStringLiteral("00001")});
+        static_cast<IndicatorDocListDialog&>(d).OnCommand(fw::IDOK);
+    });
+    lxtest::Click(*form, CYsZbFormView::IDC_SOURCE);
+    ASSERT_EQ(doc->header.LB, 10);
+    ChooseWord(*form, QStringLiteral("财预"));
+    EXPECT_EQ(doc->header.WNO, 13);
+    auto put = [&](int r, const QString& unit, const QString& amount) {
+        PutRow(*doc, r, QStringLiteral("01"), QStringLiteral("320101"), amount);
+        doc->m_rows[r][doc->ColumnIndex(CYsZbDoc::kSourceColumn)] = QStringLiteral("20101");
+        doc->m_rows[r][doc->m_nShown + CYsZbDoc::kSourceCodeCell] = QStringLiteral("320101");
+        doc->m_rows[r][doc->ColumnIndex(CYsZbDoc::kUnitColumn)] = unit;
+        doc->m_rows[r][doc->ColumnIndex(CYsZbDoc::kCategoryColumn)] = QStringLiteral("01");
+    };
+    put(0, QStringLiteral("101"), QStringLiteral("30000"));
+    put(1, QStringLiteral("102"), QStringLiteral("30000"));
+    lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->setEditText(QStringLiteral("下达分配指标"));
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_TITLE);
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_BODY);
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_NOTE);
+    EXPECT_FALSE(doc->header.TXT.isEmpty());
+    ASSERT_TRUE(doc->SaveData(0));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where DH='") + doc->header.DH + QStringLiteral("'")), 2);
+    IndicatorRowArray left;
+    QString message;
+    SuperiorDocumentRemainder(QStringLiteral("00001"), left, &db, message);
+    double remainder = 0;
+    for (const IndicatorRow& r : left) {
+        remainder += r.MY;
+    }
+    EXPECT_DOUBLE_EQ(remainder, 40000.0);
+
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("indicator-form-print")) + QStringLiteral("/notice.pdf");
+    lxtest::PdfPrintHost host(pdf);
+    form->Print(fw::ID_FILE_PRINT_DIRECT);
+    const QString text = lxtest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("下达分配指标")));
+    EXPECT_TRUE(text.contains(QStringLiteral("抄送")));
+    IndicatorDocPrintSettings settings;
+    settings.Load(&db);
+    const QList<lxtest::PdfWord> words = lxtest::PdfWords(pdf);
+    const auto number = std::find_if(words.begin(), words.end(), [](const lxtest::PdfWord& w) {
+        return w.text.startsWith(QStringLiteral("财预"));
+    });
+    ASSERT_NE(number, words.end());
+    EXPECT_NEAR(lxtest::PointsToTenthMm(number->yMin), host.unprintable + settings.NumberLineTop, 25);
+    // Without rows there is nothing to print.
+    doc->m_rows.clear();
+    doc->AddBlankRow();
+    const QString empty = pdf + QStringLiteral(".none.pdf");
+    lxtest::PdfPrintHost none(empty);
+    form->Print(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_FALSE(QFile::exists(empty));
+    doc->header = doc->loadedHeader;
 }
 
 } // namespace
