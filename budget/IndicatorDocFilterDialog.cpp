@@ -6,6 +6,7 @@
 #include "multidim/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "ui/FillMonthCombo.h"
 

@@ -3,6 +3,10 @@
 // and 925 with their commands, opened through the module's templates.
 #include "budget/CYsZbDoc.h"
 #include "budget/CYsZbDoc2.h"
+#include "budget/CYsZbFormView.h"
+#include "budget/IndicatorBalance.h"
+#include "budget/IndicatorNotice.h"
+#include "ui/CFilterEdit.h"
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
@@ -26,9 +30,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gmock/gmock.h>
+
+#include <memory>
 
 namespace budgettest {
 namespace {
@@ -813,6 +824,235 @@ TEST(IndicatorDocTexts, BrokenTextsAreCutWithoutCrashing)
         EXPECT_LE(GbkLength(p), 196);
     }
     EXPECT_TRUE(pieces[0].startsWith(QStringLiteral("甲'")));
+}
+
+QAbstractButton* ClassButton(QWidget& form, int id)
+{
+    return lxtest::Control<QAbstractButton>(form, id);
+}
+
+void ClickClass(QWidget& form, int id)
+{
+    QAbstractButton* b = ClassButton(form, id);
+    ASSERT_TRUE(b) << id;
+    b->click();
+}
+
+// The header form of a document as its window shows it above the grid.
+std::unique_ptr<CYsZbFormView> FormOf(CYsZbDoc* doc)
+{
+    std::unique_ptr<CYsZbFormView> form(CYsZbFormView::CreateForKind(doc->kind));
+    doc->AddView(form.get());
+    form->resize(800, 300);
+    form->show();
+    form->OnInitialUpdate();
+    return form;
+}
+
+void ChooseWord(CYsZbFormView& form, const QString& word)
+{
+    auto* box = lxtest::Control<QComboBox>(form, CYsZbFormView::IDC_WORD);
+    ASSERT_TRUE(box);
+    const int i = box->findText(word);
+    ASSERT_GE(i, 0) << word.toStdString();
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+}
+
+TEST_F(IndicatorDocs, ANewSuperiorDocumentGetsItsNumbersAndKeepsItsOperation)
+{
+    Store(QStringLiteral("00007"), 11, {{"320101", "801", "", 1000}}, QStringLiteral("102"), QStringLiteral("财预"), 7);
+    CYsZbDoc* doc = OpenNew(221, 0);
+    ASSERT_TRUE(doc);
+    auto form = FormOf(doc);
+    EXPECT_EQ(form->DialogId(), 922);
+    EXPECT_EQ(doc->header.DH, QStringLiteral("00008"));
+    EXPECT_EQ(lxtest::Edit(*form, CYsZbFormView::IDC_NUMBER)->text(), QStringLiteral("00008"));
+    // The first registered word is chosen with its next number.
+    auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->currentIndex(), 0);
+    EXPECT_EQ(doc->header.WNZ, words->itemText(0));
+    ChooseWord(*form, QStringLiteral("财预"));
+    EXPECT_EQ(doc->header.WNZ, QStringLiteral("财预"));
+    EXPECT_EQ(doc->header.WNO, 8);
+    EXPECT_EQ(lxtest::Edit(*form, CYsZbFormView::IDC_WORD_NUMBER)->text(), QStringLiteral("8"));
+    ChooseWord(*form, QStringLiteral("财'建"));
+    EXPECT_EQ(doc->header.WNO, 1);
+    // 年初预算 and 预算调整 are hidden; the operation stays 1.
+    EXPECT_TRUE(ClassButton(*form, CYsZbFormView::IDC_ANNUAL)->isHidden());
+    EXPECT_TRUE(ClassButton(*form, CYsZbFormView::IDC_ADJUST)->isHidden());
+    EXPECT_EQ(doc->header.OP, 1);
+    EXPECT_EQ(doc->header.LB, 11);
+    // One-digit months and days get their leading zero.
+    struct Case {
+        const char* month;
+        const char* day;
+        const char* date;
+    };
+    for (const Case& c : {Case{"1", "5", "20160105"}, Case{"12", "25", "20161225"}}) {
+        lxtest::Edit(*form, CYsZbFormView::IDC_YEAR)->setText(QStringLiteral("2016"));
+        lxtest::Edit(*form, CYsZbFormView::IDC_MONTH)->setText(QString::fromLatin1(c.month));
+        lxtest::Edit(*form, CYsZbFormView::IDC_DAY)->setText(QString::fromLatin1(c.day));
+        EXPECT_EQ(doc->header.T, QString::fromLatin1(c.date));
+    }
+    // The processing number takes only digits and capitals.
+    CFilterEdit* number = qobject_cast<CFilterEdit*>(lxtest::Edit(*form, CYsZbFormView::IDC_NUMBER));
+    ASSERT_TRUE(number);
+    EXPECT_TRUE(number->Accepts(QStringLiteral("A0012")));
+    EXPECT_FALSE(number->Accepts(QStringLiteral("a0012")));
+    EXPECT_FALSE(number->Accepts(QStringLiteral("000123")));
+    lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->setEditText(QStringLiteral("下达'指标'"));
+    EXPECT_EQ(doc->header.Mry, QStringLiteral("下达'指标'"));
+    doc->header.OPNO3.clear();
+}
+
+TEST_F(IndicatorDocs, TheOperationClassAsksBeforeRowsGoAndTheSourceShowsItsNumber)
+{
+    Store(QStringLiteral("00001"), 11, {{"320101", "801", "", 100000}}, QStringLiteral("102"), QStringLiteral("财预"), 12);
+    CYsZbDoc* doc = OpenNew(222, 0);
+    ASSERT_TRUE(doc);
+    auto form = FormOf(doc);
+    EXPECT_EQ(form->DialogId(), 923);
+    PutRow(*doc, 0, QStringLiteral("01"), QStringLiteral("320101"), QStringLiteral("500"));
+    EXPECT_TRUE(ClassButton(*form, CYsZbFormView::IDC_ANNUAL)->isChecked());
+    EXPECT_FALSE(lxtest::Button(*form, CYsZbFormView::IDC_SOURCE)->isEnabled());
+    // 年初预算 to 预算调整 keeps the rows without asking.
+    ClickClass(*form, CYsZbFormView::IDC_ADJUST);
+    EXPECT_EQ(doc->header.OP, 1);
+    EXPECT_EQ(doc->header.LB, 0);
+    EXPECT_FALSE(doc->IsRowEmpty(0));
+    // 分配上级 asks; No restores the class.
+    ui.ExpectMessage(QStringLiteral("改变操作类别，将清除已录入的指标明细表，继续吗？"), fw::IDNO);
+    ClickClass(*form, CYsZbFormView::IDC_SUPERIOR);
+    EXPECT_TRUE(ClassButton(*form, CYsZbFormView::IDC_ADJUST)->isChecked());
+    EXPECT_FALSE(ClassButton(*form, CYsZbFormView::IDC_SUPERIOR)->isChecked());
+    EXPECT_EQ(doc->header.LB, 0);
+    EXPECT_FALSE(doc->IsRowEmpty(0));
+    ui.ExpectMessage(QStringLiteral("改变操作类别，将清除已录入的指标明细表，继续吗？"), fw::IDYES);
+    ClickClass(*form, CYsZbFormView::IDC_SUPERIOR);
+    EXPECT_EQ(doc->header.LB, 10);
+    EXPECT_EQ(doc->m_formEntry.nForm, 1);
+    EXPECT_TRUE(doc->AreAllRowsEmpty());
+    EXPECT_TRUE(lxtest::Button(*form, CYsZbFormView::IDC_SOURCE)->isEnabled());
+    EXPECT_EQ(lxtest::Button(*form, CYsZbFormView::IDC_SOURCE)->text(), QStringLiteral("指标来源"));
+    // The source chosen in dialog 925 fills the grid and names itself.
+    ui.ExpectDialog(IndicatorDocFilterDialog::IDD, [](QDialog& d) {
+        Select(ListOf(d), {QStringLiteral("00001")});
+        static_cast<IndicatorDocListDialog&>(d).OnCommand(fw::IDOK);
+    });
+    lxtest::Click(*form, CYsZbFormView::IDC_SOURCE);
+    EXPECT_EQ(doc->header.DM, QStringLiteral("00001"));
+    IndicatorRow source;
+    ASSERT_TRUE(source.LoadIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_EQ(lxtest::Button(*form, CYsZbFormView::IDC_SOURCE)->text(),
+              QStringLiteral("指标来源：") + FormatDocumentNumber(source, 4));
+    EXPECT_TRUE(lxtest::Button(*form, CYsZbFormView::IDC_SOURCE)->text().contains(QStringLiteral("财预")));
+    EXPECT_FALSE(doc->IsRowEmpty(0));
+    // The title follows the summary; a body edited by hand is not regenerated.
+    lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->setEditText(QStringLiteral("下达指标"));
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_TITLE);
+    EXPECT_EQ(doc->header.TP, QStringLiteral("下达指标"));
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_NOTE);
+    EXPECT_TRUE(doc->header.NT.startsWith(QStringLiteral("抄送：")));
+    auto* body = lxtest::Control<QPlainTextEdit>(*form, CYsZbFormView::IDC_BODY);
+    ASSERT_TRUE(body);
+    body->setPlainText(QStringLiteral("手写正文"));
+    EXPECT_EQ(doc->header.TXT, QStringLiteral("手写正文"));
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(body, &focus);
+    EXPECT_EQ(doc->header.TXT, QStringLiteral("手写正文"));
+    // An over-long body is cut on a character boundary.
+    body->setPlainText(QString(3000, QChar(0x4E59)) + QStringLiteral("x"));
+    EXPECT_EQ(GbkLength(doc->header.TXT), CYsZbFormView::kBodyLimit);
+    doc->m_rows.clear();
+    doc->AddBlankRow();
+    doc->header = doc->loadedHeader;
+}
+
+TEST_F(IndicatorDocs, AKindFourDocumentShowsEveryFieldButAllowsNoChange)
+{
+    CYsZbDoc* doc = OpenNew(222, 2);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->kind, 4);
+    auto form = FormOf(doc);
+    for (int id : {CYsZbFormView::IDC_YEAR, CYsZbFormView::IDC_MONTH, CYsZbFormView::IDC_DAY, CYsZbFormView::IDC_NUMBER,
+                   CYsZbFormView::IDC_SUMMARY, CYsZbFormView::IDC_WORD, CYsZbFormView::IDC_WORD_NUMBER,
+                   CYsZbFormView::IDC_ANNUAL, CYsZbFormView::IDC_SUPERIOR, CYsZbFormView::IDC_RESERVE,
+                   CYsZbFormView::IDC_ADJUST, CYsZbFormView::IDC_SOURCE, CYsZbFormView::IDC_SIGNER,
+                   CYsZbFormView::IDC_MAKE_TITLE, CYsZbFormView::IDC_MAKE_BODY, CYsZbFormView::IDC_MAKE_NOTE}) {
+        QWidget* w = fw::FindControl(form.get(), id);
+        ASSERT_TRUE(w) << id;
+        EXPECT_FALSE(w->isEnabled()) << id;
+        EXPECT_FALSE(w->isHidden()) << id;
+    }
+    EXPECT_TRUE(lxtest::Control<QPlainTextEdit>(*form, CYsZbFormView::IDC_BODY)->isReadOnly());
+}
+
+// A distribution made on the form from a superior document, stored, and
+// printed from the form as a notice.
+TEST_F(IndicatorDocs, ADistributionMadeOnTheFormIsStoredAndPrintedAsANotice)
+{
+    Store(QStringLiteral("00001"), 11, {{"320101", "801", "", 100000}}, QStringLiteral("102"), QStringLiteral("财预"), 12);
+    CYsZbDoc* doc = OpenNew(222, 0);
+    ASSERT_TRUE(doc);
+    auto form = FormOf(doc);
+    ClickClass(*form, CYsZbFormView::IDC_SUPERIOR);
+    ui.ExpectDialog(IndicatorDocFilterDialog::IDD, [](QDialog& d) {
+        Select(ListOf(d), {QStringLiteral("00001")});
+        static_cast<IndicatorDocListDialog&>(d).OnCommand(fw::IDOK);
+    });
+    lxtest::Click(*form, CYsZbFormView::IDC_SOURCE);
+    ASSERT_EQ(doc->header.LB, 10);
+    ChooseWord(*form, QStringLiteral("财预"));
+    EXPECT_EQ(doc->header.WNO, 13);
+    auto put = [&](int r, const QString& unit, const QString& amount) {
+        PutRow(*doc, r, QStringLiteral("01"), QStringLiteral("320101"), amount);
+        doc->m_rows[r][doc->ColumnIndex(CYsZbDoc::kSourceColumn)] = QStringLiteral("20101");
+        doc->m_rows[r][doc->m_nShown + CYsZbDoc::kSourceCodeCell] = QStringLiteral("320101");
+        doc->m_rows[r][doc->ColumnIndex(CYsZbDoc::kUnitColumn)] = unit;
+        doc->m_rows[r][doc->ColumnIndex(CYsZbDoc::kCategoryColumn)] = QStringLiteral("01");
+    };
+    put(0, QStringLiteral("101"), QStringLiteral("30000"));
+    put(1, QStringLiteral("102"), QStringLiteral("30000"));
+    lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->setEditText(QStringLiteral("下达分配指标"));
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_TITLE);
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_BODY);
+    lxtest::Click(*form, CYsZbFormView::IDC_MAKE_NOTE);
+    EXPECT_FALSE(doc->header.TXT.isEmpty());
+    ASSERT_TRUE(doc->SaveData(0));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where DH='") + doc->header.DH + QStringLiteral("'")), 2);
+    IndicatorRowArray left;
+    QString message;
+    SuperiorDocumentRemainder(QStringLiteral("00001"), left, &db, message);
+    double remainder = 0;
+    for (const IndicatorRow& r : left) {
+        remainder += r.MY;
+    }
+    EXPECT_DOUBLE_EQ(remainder, 40000.0);
+
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("indicator-form-print")) + QStringLiteral("/notice.pdf");
+    lxtest::PdfPrintHost host(pdf);
+    form->Print(fw::ID_FILE_PRINT_DIRECT);
+    const QString text = lxtest::PdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("下达分配指标")));
+    EXPECT_TRUE(text.contains(QStringLiteral("抄送")));
+    IndicatorDocPrintSettings settings;
+    settings.Load(&db);
+    const QList<lxtest::PdfWord> words = lxtest::PdfWords(pdf);
+    const auto number = std::find_if(words.begin(), words.end(), [](const lxtest::PdfWord& w) {
+        return w.text.startsWith(QStringLiteral("财预"));
+    });
+    ASSERT_NE(number, words.end());
+    EXPECT_NEAR(lxtest::PointsToTenthMm(number->yMin), host.unprintable + settings.NumberLineTop, 25);
+    // Without rows there is nothing to print.
+    doc->m_rows.clear();
+    doc->AddBlankRow();
+    const QString empty = pdf + QStringLiteral(".none.pdf");
+    lxtest::PdfPrintHost none(empty);
+    form->Print(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_FALSE(QFile::exists(empty));
+    doc->header = doc->loadedHeader;
 }
 
 } // namespace
