@@ -2,6 +2,7 @@
 
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
+#include "budget/CBmYsDoc.h"
 #include "budget/CYsZbDoc0.h"
 #include "budget/CYsZbDoc1.h"
 #include "budget/CYsZbDoc2.h"
@@ -90,6 +91,8 @@ const QList<BudgetTemplate>& BudgetTemplates()
 CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
 {
     switch (number) {
+    case CBmYsDoc::kTemplate:
+        return [] { return new CBmYsDoc; };
     case CYsZbDoc0::kTemplate:
         return [] { return new CYsZbDoc0; };
     case CYsZbDoc1::kTemplate:
@@ -116,6 +119,7 @@ CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
 fw::DocTemplate::ViewFactory ViewFactory(int number)
 {
     switch (number) {
+    case CBmYsDoc::kTemplate:
     case CYsZbDoc0::kTemplate:
     case CYsZbDoc1::kTemplate:
     case CYsZbDoc2::kTemplate:
