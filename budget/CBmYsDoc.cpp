@@ -64,6 +64,12 @@ CBmYsDoc::CBmYsDoc() = default;
 
 CBmYsDoc::~CBmYsDoc() = default;
 
+int CBmYsDoc::TableNumberOf(int shownColumn) const
+{
+    const int c = m_shownMap.value(shownColumn, -1);
+    return c >= 0 && m_kinds.value(c) == 1 && IsDigits(m_formulas.value(c)) ? m_formulas[c].toInt() : -1;
+}
+
 const QString& CBmYsDoc::RowKey(int row) const
 {
     static const QString none;
@@ -215,11 +221,10 @@ void CBmYsDoc::LoadOverview()
         }
         bool marked = false;
         for (int i = 0; i < m_shownMap.size(); ++i) {
-            const int c = m_shownMap[i];
-            if (m_kinds.value(c) != 1 || !IsDigits(m_formulas.value(c))) {
+            const int table = TableNumberOf(i);
+            if (table < 0) {
                 continue;
             }
-            const int table = m_formulas[c].toInt();
             for (int p = 0; p < pairs; ++p) {
                 if (pairForms[p] != table || !pairUnits[p].startsWith(unit.KNO)) {
                     continue;

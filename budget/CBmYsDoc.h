@@ -58,6 +58,10 @@ public:
     // drops it.
     bool MakeStoreRow(int row, DeptBudgetRow& out, QString& reason);
 
+    // The table a shown overview column marks (kind 1, formula a number),
+    // -1 for another column.
+    int TableNumberOf(int shownColumn) const;
+
     const QString& RowKey(int row) const;
     void SetRowKey(int row, const QString& key);
 

@@ -3,6 +3,7 @@
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
 #include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
 #include "budget/CYsZbDoc0.h"
 #include "budget/CYsZbDoc1.h"
 #include "budget/CYsZbDoc2.h"
@@ -120,6 +121,7 @@ fw::DocTemplate::ViewFactory ViewFactory(int number)
 {
     switch (number) {
     case CBmYsDoc::kTemplate:
+        return [] { return new CBmYsView; };
     case CYsZbDoc0::kTemplate:
     case CYsZbDoc1::kTemplate:
     case CYsZbDoc2::kTemplate:

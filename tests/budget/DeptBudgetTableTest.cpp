@@ -3,6 +3,7 @@
 // summed read of a unit with sub-units and the overview's marks, opened
 // from the module's list.
 #include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
 #include "budget/DeptBudgetRow.h"
 #include "tests/budget/LedgerWindowYear.h"
 
@@ -211,6 +212,73 @@ TEST_F(DeptBudgetTableWindow, OverviewFromTheListMarksUnitsAndFailures)
     }
     EXPECT_THAT(marks, ElementsAre(QStringLiteral("2|下级|√"), QStringLiteral("201|一乡|√"),
                                    QStringLiteral("202|二乡|×")));
+}
+
+TEST_F(DeptBudgetTableWindow, DeletingASummaryUnitsMarkFromTheMenuRemovesItsSubUnitsRows)
+{
+    for (const char* unit : {"9201", "9202"}) {
+        CBmYsDoc* doc = Table(QString::fromLatin1(unit));
+        Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
+        ASSERT_TRUE(doc->SaveData(0));
+    }
+    auto* overview = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr));
+    ASSERT_TRUE(overview);
+    auto* view = qobject_cast<CBmYsView*>(overview->Views().value(0));
+    ASSERT_TRUE(view);
+    FormNote time(0, 0, 44, 1, 0, QStringLiteral("时间"), QString());
+    view->FillNoteText(time);
+    EXPECT_EQ(time.sWords, QStringLiteral("2016 年度"));
+    ASSERT_EQ(overview->RowKey(0), QStringLiteral("92"));
+    view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
+    view->nAnchorRow = view->nCurRow = 0;
+    view->nAnchorCol = view->nCurCol = 2;
+
+    // Declined: nothing goes.
+    ui.ExpectPopupMenu(CBmYsView::kDeleteData);
+    ui.ExpectMessage(QStringLiteral("真的要删除这些数据吗？"), fw::IDNO);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(Stored().size(), 2);
+
+    ui.ExpectPopupMenu(CBmYsView::kDeleteData);
+    ui.ExpectMessage(QStringLiteral("真的要删除这些数据吗？"), fw::IDYES);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_TRUE(Stored().isEmpty());
+    for (int r = 0; r < overview->GetRowCount(); ++r) {
+        EXPECT_TRUE(overview->RowKey(r).isEmpty()) << "the overview is refreshed: no unit is listed";
+    }
+}
+
+TEST_F(DeptBudgetTableWindow, RelationCheckFromTheMenuMarksTheSelection)
+{
+    DeptBudgetRow bad;
+    bad.m_templateNumber = 235;
+    bad.m_form = 1;
+    bad.m_unit = QStringLiteral("9202");
+    bad.m_texts[0] = QStringLiteral("3200102");
+    bad.m_values[0] = 1;
+    bad.m_values[2] = 9;
+    Table(QStringLiteral("9202"));
+    ASSERT_TRUE(bad.Insert(&db));
+    auto* overview = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr));
+    ASSERT_TRUE(overview);
+    auto* view = qobject_cast<CBmYsView*>(overview->Views().value(0));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(overview->GetRowCount(), 2);
+    // The rows of 二乡 corrected behind the overview's back: the check of the
+    // selection marks the cell again.
+    Exec({"UPDATE BmYs SET bd2=1"});
+    view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
+    view->nAnchorRow = 0;
+    view->nCurRow = 1;
+    view->nAnchorCol = view->nCurCol = 2;
+    ui.ExpectPopupMenu(CBmYsView::kCheckRelations);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(overview->m_rows[1][2], QStringLiteral("√"));
+
+    Exec({"UPDATE BmYs SET bd2=4"});
+    ui.ExpectPopupMenu(ID_TREE_REFRESH);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(overview->m_rows[1][2], QStringLiteral("×"));
 }
 
 } // namespace
