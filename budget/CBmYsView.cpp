@@ -43,6 +43,18 @@ CBmYsDoc* CBmYsView::GetBudgetDocument() const
     return qobject_cast<CBmYsDoc*>(GetDocument());
 }
 
+void CBmYsView::RefreshFromDocument()
+{
+    CForthView::RefreshFromDocument();
+    CBmYsDoc* doc = GetBudgetDocument();
+    if (doc && !doc->m_checkMessage.isEmpty()) {
+        const QString message = doc->m_checkMessage;
+        doc->m_checkMessage.clear();
+        bModified = 1;
+        fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONINFORMATION);
+    }
+}
+
 void CBmYsView::FillNoteText(FormNote& note)
 {
     const CBmYsDoc* doc = GetBudgetDocument();

@@ -18,6 +18,9 @@ public:
 
     CBmYsDoc* GetBudgetDocument() const;
 
+    // A failed relation check of the load is shown once, and the view is
+    // marked edited so that closing offers to save the recalculated values.
+    void RefreshFromDocument() override;
     void FillNoteText(FormNote& note) override;
     bool CanEditCell(int row, int col, const QString& area) override;
     void AddContextMenuItems(fw::Menu& popup) override;

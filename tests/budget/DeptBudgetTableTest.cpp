@@ -281,5 +281,27 @@ TEST_F(DeptBudgetTableWindow, RelationCheckFromTheMenuMarksTheSelection)
     EXPECT_EQ(overview->m_rows[1][2], QStringLiteral("×"));
 }
 
+TEST_F(DeptBudgetTableWindow, ATableOpenedFromTheListShowsItsFailedCheckOnce)
+{
+    Table(QStringLiteral("9202"));
+    Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+    DeptBudgetRow bad;
+    bad.m_templateNumber = 235;
+    bad.m_form = 1;
+    bad.m_unit = QStringLiteral("9202");
+    bad.m_texts[0] = QStringLiteral("3200102");
+    bad.m_values[0] = 1;
+    bad.m_values[2] = 9;
+    ASSERT_TRUE(bad.Insert(&db));
+
+    auto* table = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr, 1));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_formEntry.nForm, 1);
+    EXPECT_TRUE(table->IsReadOnly()) << "no unit: every unit, read-only";
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_THAT(ui.Messages()[0].toStdString(), ::testing::HasSubstr("第1轮检测：第"));
+    EXPECT_TRUE(table->m_checkMessage.isEmpty());
+}
+
 } // namespace
 } // namespace budgettest

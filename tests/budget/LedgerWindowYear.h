@@ -101,8 +101,10 @@ protected:
     {
         return qobject_cast<CZbBookDoc*>(OpenFormFromList(templateNumber, dialogId, std::move(script)));
     }
-    // The same for any form document; a dialogId below 0 expects no dialog.
-    CLxDoc* OpenFormFromList(int templateNumber, int dialogId, std::function<void(QDialog&)> script)
+    // The same for any form document; a dialogId below 0 expects no dialog,
+    // and the open may show that many message boxes (answered OK).
+    CLxDoc* OpenFormFromList(int templateNumber, int dialogId, std::function<void(QDialog&)> script,
+                             int messages = 0)
     {
         CLxTemplateList* list = app.budget->TemplateList();
         EXPECT_TRUE(list);
@@ -122,6 +124,9 @@ protected:
         ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
         if (dialogId >= 0) {
             ui.ExpectDialog(dialogId, std::move(script));
+        }
+        for (int m = 0; m < messages; ++m) {
+            ui.ExpectMessage(fw::IDOK);
         }
         for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
             if (rows->isVisible()) {
