@@ -22,16 +22,7 @@ const QString kBlueprintTitle = QStringLiteral("部门预算表");
 
 QString TrimBlank(const QString& text)
 {
-    int first = 0;
-    int last = int(text.size());
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-    while (first < last && blank(text[first])) {
-        ++first;
-    }
-    while (last > first && blank(text[last - 1])) {
-        --last;
-    }
-    return text.mid(first, last - first);
+    return TrimChars(text, u" \t\r\n");
 }
 
 double CellNumber(const QString& text)
