@@ -2,6 +2,8 @@
 
 #include "budget/BudgetLegacyConversion.h"
 #include "budget/BudgetRights.h"
+#include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
 #include "budget/CYsZbChildFrm.h"
 #include "budget/CYsZbDoc0.h"
 #include "budget/CYsZbDoc1.h"
@@ -106,6 +108,8 @@ QMap<int, TemplateClasses>& ProvidedClasses()
 CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
 {
     switch (number) {
+    case CBmYsDoc::kTemplate:
+        return [] { return new CBmYsDoc; };
     case CYsZbDoc0::kTemplate:
         return [] { return new CYsZbDoc0; };
     case CYsZbDoc1::kTemplate:
@@ -132,6 +136,8 @@ CLxDocTemplate::FormDocumentFactory DocumentFactory(int number)
 fw::DocTemplate::ViewFactory ViewFactory(int number)
 {
     switch (number) {
+    case CBmYsDoc::kTemplate:
+        return [] { return new CBmYsView; };
     case CYsZbDoc0::kTemplate:
     case CYsZbDoc1::kTemplate:
     case CYsZbDoc2::kTemplate:

@@ -99,6 +99,13 @@ protected:
     // 打开 from the list's context menu; the dialog answered by the script.
     CZbBookDoc* OpenFromList(int templateNumber, int dialogId, std::function<void(QDialog&)> script)
     {
+        return qobject_cast<CZbBookDoc*>(OpenFormFromList(templateNumber, dialogId, std::move(script)));
+    }
+    // The same for any form document; a dialogId below 0 expects no dialog,
+    // and the open may show that many message boxes (answered OK).
+    CLxDoc* OpenFormFromList(int templateNumber, int dialogId, std::function<void(QDialog&)> script,
+                             int messages = 0)
+    {
         CLxTemplateList* list = app.budget->TemplateList();
         EXPECT_TRUE(list);
         if (!list) {
@@ -115,7 +122,12 @@ protected:
         EXPECT_GE(row, 0) << templateNumber;
         list->SelectRow(row, true);
         ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        ui.ExpectDialog(dialogId, std::move(script));
+        if (dialogId >= 0) {
+            ui.ExpectDialog(dialogId, std::move(script));
+        }
+        for (int m = 0; m < messages; ++m) {
+            ui.ExpectMessage(fw::IDOK);
+        }
         for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
             if (rows->isVisible()) {
                 const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
@@ -125,7 +137,7 @@ protected:
         }
         QApplication::processEvents();
         fw::ChildFrame* child = frame->MDIGetActive();
-        return child ? qobject_cast<CZbBookDoc*>(child->GetActiveDocument()) : nullptr;
+        return child ? qobject_cast<CLxDoc*>(child->GetActiveDocument()) : nullptr;
     }
     CZbBookDoc* OpenLedger(int templateNumber, LedgerQuery q)
     {

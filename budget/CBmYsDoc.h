@@ -1,0 +1,77 @@
+#pragma once
+// 部门预算表: the department budget tables of the budget units. Form 0 is the
+// overview of units × tables ("√" data present, "×" a failed relation
+// check); every other form is one table, opened for one unit. Rows live in
+// BmYs (DeptBudgetRow). Number columns are formula columns whose formulas
+// are lists of parts separated by "\": the first part computes the column,
+// later parts (optionally led by a relation operator) only check it.
+#include "forms/CLxDoc.h"
+#include "multidim/CCkKm.h"
+
+#include <QString>
+#include <QStringList>
+
+class DeptBudgetRow;
+
+class CBmYsDoc : public CLxDoc {
+    Q_OBJECT
+public:
+    static constexpr int kTemplate = 235;
+    static constexpr int kFirstNumberColumn = 5; // definition index of bd0
+    // The relation operators of a check part.
+    enum Relation { kEqual = 0, kNotLess = 1, kNotGreater = 2, kNotEqual = 3, kGreater = 4, kLess = 5 };
+
+    CBmYsDoc();
+    ~CBmYsDoc() override;
+
+    void InitQueryParameters() override;
+    void MakeDefaultFormHeader(FormDefinition& def) override;
+    void MakeDefaultColumns(FormDefinition& def) override;
+    void AdjustColumns(FormDefinition& def) override;
+    int GetColumnVisibility(const FormDefinition& def, int column) override;
+    void MakeDefaultNotes(FormDefinition& def) override;
+    bool IsReadOnly() override;
+    bool AskQueryParameters(int load) override;
+    void LoadRows() override;
+    void CalculateRowFormulas(CCaculateChild& calc, const QList<int>& columns, const QStringList& expressions,
+                              QStringList& row) override;
+    void CalculateFormulaColumns() override;
+    void OnDefinitionBuilt(FormDefinition& def) override;
+    bool SaveData(int argument) override;
+    bool GetSavePrompt(QString& text) override;
+    bool CanChangeDefinition(int source, int kind, int index, const FormDefinition& baseline,
+                             const FormDefinition& edited) override;
+
+    // The relation check of table n for one unit: the last failure's text,
+    // empty when every check passes.
+    QString CheckTableRelations(int table, const QString& unit);
+    // The first formula parts evaluated again for one row after an edit;
+    // TRUE when a number cell of the row changed.
+    bool RecalculateRow(int row);
+
+    // The operator leading a check part, cut off the part.
+    static int TakeRelation(QString& part);
+    // Whether stored A and computed B satisfy the relation.
+    static bool RelationHolds(int relation, double stored, double computed);
+
+    // The grid row turned into a BmYs row; FALSE with the reason when saving
+    // drops it.
+    bool MakeStoreRow(int row, DeptBudgetRow& out, QString& reason);
+
+    // The table a shown overview column marks (kind 1, formula a number),
+    // -1 for another column.
+    int TableNumberOf(int shownColumn) const;
+
+    const QString& RowKey(int row) const;
+    void SetRowKey(int row, const QString& key);
+
+    CCkKm m_unit;                 // KNO with the group digit 9
+    int m_nOpenReadOnly = 0;
+    int m_nCheckMode = 0;
+    QString m_checkMessage;
+
+private:
+    void LoadOverview();
+    void LoadTable(bool summed);
+    bool HasSubUnits() const;
+};

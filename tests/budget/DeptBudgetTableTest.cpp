@@ -1,0 +1,307 @@
+// The department budget table document: relation operators and check
+// rounds, whole-or-nothing saves that name the rows they give up, the
+// summed read of a unit with sub-units and the overview's marks, opened
+// from the module's list.
+#include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
+#include "budget/DeptBudgetRow.h"
+#include "tests/budget/LedgerWindowYear.h"
+
+#include <gmock/gmock.h>
+
+namespace budgettest {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct RelationCase {
+    const char* part;
+    double stored;
+    double computed;
+    bool holds;
+};
+
+TEST(DeptBudgetRelations, OperatorsCompareStoredWithComputed)
+{
+    const RelationCase cases[] = {
+        {"1", 3.0, 3.0 + 5e-8, true},  {"1", 3.0, 3.0 + 2e-7, false}, {">=1", 3.0, 3.0 + 5e-8, true},
+        {">=1", 2.0, 3.0, false},      {"<=1", 3.0, 3.0, true},        {"<=1", 4.0, 3.0, false},
+        {"!=1", 3.0, 3.0, false},      {"!=1", 3.0, 4.0, true},        {">1", 3.0, 3.0, false},
+        {">1", 4.0, 3.0, true},        {"<1", 3.0, 3.0, false},        {"<1", 2.0, 3.0, true},
+    };
+    for (const RelationCase& c : cases) {
+        QString part = QString::fromLatin1(c.part);
+        const int relation = CBmYsDoc::TakeRelation(part);
+        EXPECT_EQ(part, QStringLiteral("1")) << c.part;
+        EXPECT_EQ(CBmYsDoc::RelationHolds(relation, c.stored, c.computed), c.holds) << c.part << " " << c.stored;
+    }
+}
+
+class DeptBudgetTableWindow : public LedgerWindowYear {
+protected:
+    void SetUp() override
+    {
+        LedgerWindowYear::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Units: 下级 (92) with 一乡 (9201) and 二乡 (9202); subjects 320,
+        // 32001 and its leaves 3200102 and 3200103 (LedgerWindowYear).
+        Exec({"INSERT INTO PWR(OPNO,PWR) VALUES('102','1271')"});
+        COperEnv& env = app.GetOperEnv();
+        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, app.edition));
+        env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        env.LoadRights();
+        env.Close();
+    }
+    void TearDown() override
+    {
+        qDeleteAll(made);
+        LedgerWindowYear::TearDown();
+    }
+
+    // Table 1 for the unit: three shown number columns, the third computed
+    // from the first two by the formula given.
+    CBmYsDoc* Table(const QString& unit, const QString& formula = QStringLiteral("#c3+#c4"))
+    {
+        auto* doc = new CBmYsDoc;
+        made.append(doc);
+        doc->m_nFlag = CBmYsDoc::kTemplate;
+        doc->m_nModule = 12;
+        doc->m_formEntry.nForm = 1;
+        doc->PrepareOpen();
+        doc->QueryTexts() = QStringList{unit, QStringLiteral("0")};
+        doc->InitQueryParameters();
+        doc->BuildDefinition();
+        QList<FormColumn>& columns = doc->m_definition.m_columns;
+        columns[5].nType = 100;
+        columns[6].nType = 100;
+        columns[7].nType = 100;
+        columns[7].sFormula = QStringLiteral("数值2/NUMBER/RIGHT/2/0/") + formula;
+        doc->m_definition.SaveForm();
+        doc->BuildDefinition();
+        doc->LoadRows();
+        return doc;
+    }
+    static void Fill(CBmYsDoc* doc, int row, const QString& key, const QString& a, const QString& b, const QString& c)
+    {
+        while (doc->GetRowCount() <= row) {
+            doc->AddBlankRow();
+        }
+        doc->SetRowKey(row, key);
+        doc->m_rows[row][0] = key.mid(1);
+        doc->m_rows[row][2] = a;
+        doc->m_rows[row][3] = b;
+        doc->m_rows[row][4] = c;
+    }
+    QStringList Stored()
+    {
+        DeptBudgetRowArray rows;
+        DeptBudgetRow().LoadRows(false, QStringLiteral("Where nFlag=235"), QStringLiteral("Order By DNO,nr"), rows, &db);
+        QStringList out;
+        for (const DeptBudgetRow& r : rows) {
+            out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.m_unit, r.m_texts[0]).arg(r.m_values[0]).arg(r.m_values[1]).arg(r.m_values[2]);
+        }
+        return out;
+    }
+
+    QList<CBmYsDoc*> made;
+};
+
+TEST_F(DeptBudgetTableWindow, FirstPartComputesLaterPartsOnlyCheck)
+{
+    CBmYsDoc* doc = Table(QStringLiteral("9201"), QStringLiteral("#c3+#c4\\<#c3+#c4"));
+    Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"));
+    doc->CalculateFormulaColumns();
+    // Round 2 fails on equal values ("<"), round 1 on the stored 5; the last
+    // failure is kept and the computed value replaces the stored one.
+    EXPECT_EQ(doc->m_checkMessage, QStringLiteral("第1轮检测：第1行、第5栏数据不正确！"));
+    EXPECT_EQ(doc->m_rows[0][4].toDouble(), 3.0);
+    EXPECT_EQ(doc->GetRowCount(), 1) << "the temporary total row is removed";
+
+    doc->CalculateFormulaColumns();
+    EXPECT_EQ(doc->m_checkMessage, QStringLiteral("第2轮检测：第1行、第5栏数据不正确！"));
+}
+
+TEST_F(DeptBudgetTableWindow, RecalculateRowReportsAChangedNumber)
+{
+    CBmYsDoc* doc = Table(QStringLiteral("9201"));
+    Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"));
+    EXPECT_FALSE(doc->RecalculateRow(0));
+    doc->m_rows[0][3] = QStringLiteral("7");
+    EXPECT_TRUE(doc->RecalculateRow(0));
+    EXPECT_EQ(doc->m_rows[0][4].toDouble(), 8.0);
+}
+
+TEST_F(DeptBudgetTableWindow, SaveNamesTheRowsItWouldDropAndAsksFirst)
+{
+    CBmYsDoc* doc = Table(QStringLiteral("9201"));
+    ASSERT_FALSE(doc->IsReadOnly()) << "a leaf unit with right 71 edits";
+    Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
+    Fill(doc, 1, QStringLiteral("3209999"), QStringLiteral("4"), QString(), QString());
+    Fill(doc, 2, QStringLiteral("32001"), QStringLiteral("5"), QString(), QString());
+    ui.ExpectMessage(fw::IDNO);
+    EXPECT_FALSE(doc->SaveData(0));
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_THAT(ui.Messages()[0].toStdString(), ::testing::HasSubstr("第2行（科目代码不存在）"));
+    EXPECT_THAT(ui.Messages()[0].toStdString(), ::testing::HasSubstr("第3行（不是末级科目）"));
+    EXPECT_TRUE(Stored().isEmpty());
+
+    ui.ExpectMessage(fw::IDYES);
+    EXPECT_TRUE(doc->SaveData(0));
+    EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("9201|3200102|1|2|3")));
+}
+
+TEST_F(DeptBudgetTableWindow, AFailingInsertKeepsTheStoredTable)
+{
+    CBmYsDoc* doc = Table(QStringLiteral("9201"));
+    Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
+    ASSERT_TRUE(doc->SaveData(0));
+    Exec({"CREATE UNIQUE INDEX BmYsOnce ON BmYs(nForm,DNO,bd0)"});
+    Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("6"), QStringLiteral("2"), QString());
+    Fill(doc, 1, QStringLiteral("3200103"), QStringLiteral("6"), QStringLiteral("1"), QString());
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_FALSE(doc->SaveData(0));
+    EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("9201|3200102|1|2|3")));
+}
+
+TEST_F(DeptBudgetTableWindow, SummaryUnitShowsSummedRowsReadOnly)
+{
+    for (const char* unit : {"9201", "9202"}) {
+        CBmYsDoc* doc = Table(QString::fromLatin1(unit));
+        Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
+        ASSERT_TRUE(doc->SaveData(0));
+    }
+    CBmYsDoc* summary = Table(QStringLiteral("92"));
+    EXPECT_TRUE(summary->IsReadOnly());
+    const int entity = [&] {
+        for (int r = 0; r < summary->GetRowCount(); ++r) {
+            if (summary->RowKey(r) == QStringLiteral("3200102") && !summary->m_rows[r][summary->m_nShown + 1].isEmpty()) {
+                return r;
+            }
+        }
+        return -1;
+    }();
+    ASSERT_GE(entity, 0);
+    EXPECT_EQ(summary->m_rows[entity][2].toDouble(), 2.0);
+    EXPECT_EQ(summary->m_rows[entity][4].toDouble(), 6.0);
+}
+
+TEST_F(DeptBudgetTableWindow, OverviewFromTheListMarksUnitsAndFailures)
+{
+    CBmYsDoc* good = Table(QStringLiteral("9201"));
+    Fill(good, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
+    ASSERT_TRUE(good->SaveData(0));
+    DeptBudgetRow bad;
+    bad.m_templateNumber = 235;
+    bad.m_form = 1;
+    bad.m_unit = QStringLiteral("9202");
+    bad.m_texts[0] = QStringLiteral("3200102");
+    bad.m_values = QList<double>(DeptBudgetRow::kValues, 0.0);
+    bad.m_values[0] = 1;
+    bad.m_values[2] = 9;
+    ASSERT_TRUE(bad.Insert(&db));
+
+    CLxDoc* opened = OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr);
+    auto* overview = qobject_cast<CBmYsDoc*>(opened);
+    ASSERT_TRUE(overview);
+    EXPECT_TRUE(overview->IsReadOnly());
+    QStringList marks;
+    for (int r = 0; r < overview->GetRowCount(); ++r) {
+        marks << overview->m_rows[r].mid(0, 3).join(QLatin1Char('|'));
+    }
+    EXPECT_THAT(marks, ElementsAre(QStringLiteral("2|下级|√"), QStringLiteral("201|一乡|√"),
+                                   QStringLiteral("202|二乡|×")));
+}
+
+TEST_F(DeptBudgetTableWindow, DeletingASummaryUnitsMarkFromTheMenuRemovesItsSubUnitsRows)
+{
+    for (const char* unit : {"9201", "9202"}) {
+        CBmYsDoc* doc = Table(QString::fromLatin1(unit));
+        Fill(doc, 0, QStringLiteral("3200102"), QStringLiteral("1"), QStringLiteral("2"), QString());
+        ASSERT_TRUE(doc->SaveData(0));
+    }
+    auto* overview = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr));
+    ASSERT_TRUE(overview);
+    auto* view = qobject_cast<CBmYsView*>(overview->Views().value(0));
+    ASSERT_TRUE(view);
+    FormNote time(0, 0, 44, 1, 0, QStringLiteral("时间"), QString());
+    view->FillNoteText(time);
+    EXPECT_EQ(time.sWords, QStringLiteral("2016 年度"));
+    ASSERT_EQ(overview->RowKey(0), QStringLiteral("92"));
+    view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
+    view->nAnchorRow = view->nCurRow = 0;
+    view->nAnchorCol = view->nCurCol = 2;
+
+    // Declined: nothing goes.
+    ui.ExpectPopupMenu(CBmYsView::kDeleteData);
+    ui.ExpectMessage(QStringLiteral("真的要删除这些数据吗？"), fw::IDNO);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(Stored().size(), 2);
+
+    ui.ExpectPopupMenu(CBmYsView::kDeleteData);
+    ui.ExpectMessage(QStringLiteral("真的要删除这些数据吗？"), fw::IDYES);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_TRUE(Stored().isEmpty());
+    for (int r = 0; r < overview->GetRowCount(); ++r) {
+        EXPECT_TRUE(overview->RowKey(r).isEmpty()) << "the overview is refreshed: no unit is listed";
+    }
+}
+
+TEST_F(DeptBudgetTableWindow, RelationCheckFromTheMenuMarksTheSelection)
+{
+    DeptBudgetRow bad;
+    bad.m_templateNumber = 235;
+    bad.m_form = 1;
+    bad.m_unit = QStringLiteral("9202");
+    bad.m_texts[0] = QStringLiteral("3200102");
+    bad.m_values[0] = 1;
+    bad.m_values[2] = 9;
+    Table(QStringLiteral("9202"));
+    ASSERT_TRUE(bad.Insert(&db));
+    auto* overview = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr));
+    ASSERT_TRUE(overview);
+    auto* view = qobject_cast<CBmYsView*>(overview->Views().value(0));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(overview->GetRowCount(), 2);
+    // The rows of 二乡 corrected behind the overview's back: the check of the
+    // selection marks the cell again.
+    Exec({"UPDATE BmYs SET bd2=1"});
+    view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
+    view->nAnchorRow = 0;
+    view->nCurRow = 1;
+    view->nAnchorCol = view->nCurCol = 2;
+    ui.ExpectPopupMenu(CBmYsView::kCheckRelations);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(overview->m_rows[1][2], QStringLiteral("√"));
+
+    Exec({"UPDATE BmYs SET bd2=4"});
+    ui.ExpectPopupMenu(ID_TREE_REFRESH);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(overview->m_rows[1][2], QStringLiteral("×"));
+}
+
+TEST_F(DeptBudgetTableWindow, ATableOpenedFromTheListShowsItsFailedCheckOnce)
+{
+    Table(QStringLiteral("9202"));
+    Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+    DeptBudgetRow bad;
+    bad.m_templateNumber = 235;
+    bad.m_form = 1;
+    bad.m_unit = QStringLiteral("9202");
+    bad.m_texts[0] = QStringLiteral("3200102");
+    bad.m_values[0] = 1;
+    bad.m_values[2] = 9;
+    ASSERT_TRUE(bad.Insert(&db));
+
+    auto* table = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr, 1));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_formEntry.nForm, 1);
+    EXPECT_TRUE(table->IsReadOnly()) << "no unit: every unit, read-only";
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_THAT(ui.Messages()[0].toStdString(), ::testing::HasSubstr("第1轮检测：第"));
+    EXPECT_TRUE(table->m_checkMessage.isEmpty());
+}
+
+} // namespace
+} // namespace budgettest
