@@ -1,5 +1,8 @@
 #include "budget/CYsZbChildFrm.h"
 
+#include "budget/CYsZbFormView0.h"
+#include "budget/CYsZbFormView1.h"
+#include "budget/CYsZbFormView2.h"
 #include "budget/CYsZbView.h"
 
 #include <QBoxLayout>
@@ -59,4 +62,25 @@ bool CYsZbChildFrm::TranslatesKey(const QKeyEvent& event) const
         return false;
     }
     return CFormChildFrm::TranslatesKey(event);
+}
+
+CYsZbChildFrm0::CYsZbChildFrm0() : CYsZbChildFrm(QSize(120, 70), QSize(662, 100)) {}
+
+fw::View* CYsZbChildFrm0::CreateHeaderView(fw::CreateContext& context)
+{
+    return CreateView(context, [] { return new CYsZbFormView0; });
+}
+
+CYsZbChildFrm1::CYsZbChildFrm1() : CYsZbChildFrm(QSize(120, 145), QSize(662, 100)) {}
+
+fw::View* CYsZbChildFrm1::CreateHeaderView(fw::CreateContext& context)
+{
+    return CreateView(context, [] { return new CYsZbFormView1; });
+}
+
+CYsZbChildFrm2::CYsZbChildFrm2() : CYsZbChildFrm(QSize(120, 270), QSize(642, 100)) {}
+
+fw::View* CYsZbChildFrm2::CreateHeaderView(fw::CreateContext& context)
+{
+    return CreateView(context, [] { return new CYsZbFormView2; });
 }

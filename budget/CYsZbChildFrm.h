@@ -40,19 +40,28 @@ private:
 class CYsZbChildFrm0 : public CYsZbChildFrm {
     Q_OBJECT
 public:
-    CYsZbChildFrm0() : CYsZbChildFrm(QSize(120, 70), QSize(662, 100)) {}
+    CYsZbChildFrm0();
+
+protected:
+    fw::View* CreateHeaderView(fw::CreateContext& context) override;
 };
 
 // 上级指标文书 and 本级预留指标表.
 class CYsZbChildFrm1 : public CYsZbChildFrm {
     Q_OBJECT
 public:
-    CYsZbChildFrm1() : CYsZbChildFrm(QSize(120, 145), QSize(662, 100)) {}
+    CYsZbChildFrm1();
+
+protected:
+    fw::View* CreateHeaderView(fw::CreateContext& context) override;
 };
 
 // 支出指标文书.
 class CYsZbChildFrm2 : public CYsZbChildFrm {
     Q_OBJECT
 public:
-    CYsZbChildFrm2() : CYsZbChildFrm(QSize(120, 270), QSize(642, 100)) {}
+    CYsZbChildFrm2();
+
+protected:
+    fw::View* CreateHeaderView(fw::CreateContext& context) override;
 };

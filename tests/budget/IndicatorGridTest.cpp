@@ -4,6 +4,7 @@
 // the context menu and Ctrl+PageUp/PageDown, all opened through the budget
 // module's templates.
 #include "budget/CYsZbChildFrm.h"
+#include "budget/CYsZbFormView2.h"
 #include "budget/CYsZbDoc.h"
 #include "budget/CYsZbView.h"
 #include "budget/IndicatorDocFilterDialog.h"
@@ -199,6 +200,11 @@ TEST_F(IndicatorGridWindow, TheWindowSplitsItsClientWithTheGridBelow)
     EXPECT_EQ(frm->Splitter()->orientation(), Qt::Vertical);
     EXPECT_EQ(frm->Splitter()->widget(frm->Splitter()->count() - 1), view);
     EXPECT_TRUE(qobject_cast<CYsZbChildFrm2*>(frm));
+    // The header form of the expenditure documents stands above the grid, on the same document.
+    auto* header = qobject_cast<CYsZbFormView2*>(frm->HeaderView());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(frm->Splitter()->widget(0), header);
+    EXPECT_EQ(header->GetDocument(), view->GetDocument());
     // The edit keys reach the focused control; the accelerators still work.
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
