@@ -311,6 +311,20 @@ bool TableExists(CDaoDatabase* db, const QString& table)
     return false;
 }
 
+bool IndexExists(CDaoDatabase* db, const QString& table, const QString& index)
+{
+    CDaoTableDef def(db);
+    def.Open(table);
+    for (int i = 0; i < def.GetIndexCount(); ++i) {
+        CDaoIndexInfo info;
+        def.GetIndexInfo(i, info);
+        if (info.m_strName.compare(index, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // A copy's failure that the caller sees as FALSE, as opposed to a failure of

@@ -100,3 +100,5 @@ QString CopyDatabaseRows(CDaoDatabase* source, CDaoDatabase* destination);
 // missing table throws CDaoException 3265; TableExists sees system tables too.
 bool FieldExists(CDaoDatabase* db, const QString& table, const QString& column);
 bool TableExists(CDaoDatabase* db, const QString& table);
+// An index of the table by its name, without regard to case; the table must exist.
+bool IndexExists(CDaoDatabase* db, const QString& table, const QString& index);

@@ -7,7 +7,6 @@
 #include "ledger/JournalTotals.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/SqlQuote.h"
 #include "ui/WaitPopup.h"
 
@@ -43,16 +42,7 @@ bool HasColumn(CDaoDatabase* db, const char* table, const char* column)
 
 bool HasIndex(CDaoDatabase* db, const char* table, const char* name)
 {
-    CDaoTableDef def(db);
-    def.Open(QString::fromLatin1(table));
-    for (int i = 0; i < def.GetIndexCount(); ++i) {
-        CDaoIndexInfo info;
-        def.GetIndexInfo(i, info);
-        if (info.m_strName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return IndexExists(db, QString::fromLatin1(table), QString::fromLatin1(name));
 }
 
 void CreateJournal(CDaoDatabase* db)

@@ -508,6 +508,12 @@ void CCkType::CreateYsBankTable(const QString& name, CDaoDatabase* db)
     }
 }
 
+void CCkType::CreateYsMoneyUnitIndex(CDaoDatabase* db)
+{
+    // The quota sums of a unit's account (and budget subject) over all slips.
+    db->Execute(QStringLiteral("CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0)"), dbFailOnError);
+}
+
 void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
 {
     db->Execute(QStringLiteral("CREATE TABLE ") + name +
@@ -518,5 +524,6 @@ void CCkType::CreateYsMoneyTable(const QString& name, CDaoDatabase* db)
                 dbFailOnError);
     if (name.compare(QLatin1String("YsMoney"), Qt::CaseInsensitive) == 0) {
         db->Execute(QStringLiteral("CREATE INDEX YsMoney ON YsMoney(Fs,DH)"), dbFailOnError);
+        CreateYsMoneyUnitIndex(db);
     }
 }

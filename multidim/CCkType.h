@@ -152,4 +152,6 @@ public:
     // the name is "YsBank" / "YsMoney" (without regard to case).
     virtual void CreateYsBankTable(const QString& name, CDaoDatabase* db);
     virtual void CreateYsMoneyTable(const QString& name, CDaoDatabase* db);
+    // The index of YsMoney by unit, account and budget subject.
+    static void CreateYsMoneyUnitIndex(CDaoDatabase* db);
 };

@@ -13,6 +13,7 @@
 #include "treasury/CBkView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
+#include "treasury/SlipVoucherWizard.h"
 #include "ui/CLxListCtrl.h"
 
 #include <QAbstractItemView>
@@ -40,6 +41,7 @@ CBkListView::CBkListView()
     map(ID_QUOTA_PRINT_PAYER, [this] { OnQuotaOverlayPrint(1); });
     map(ID_REVIEW, [this] { OnReview(false); });
     map(ID_CANCEL_REVIEW, [this] { OnReview(true); });
+    map(ID_GENERATE_VOUCHERS, [this] { OnGenerateVouchers(); });
     map(fw::ID_FILE_PRINT, [this] { OnFilePrint(); });
     // The unit steps of form 1 belong to the form.
     for (int id : {int(ID_GO_BACK), int(ID_GO_FORWARD)}) {
@@ -136,6 +138,7 @@ void CBkListView::PrepareContextMenu(fw::Menu& popup)
     }
     popup.InsertMenu(at++, ID_REVIEW, QStringLiteral("复核"));
     popup.InsertMenu(at++, ID_CANCEL_REVIEW, QStringLiteral("取消复核"));
+    popup.InsertMenu(at++, ID_GENERATE_VOUCHERS, QStringLiteral("生成记账凭证"));
     popup.InsertSeparator(at);
     for (int id : {int(ID_ITEM_NEW), int(ID_ITEM_MODIFY), int(ID_ITEM_OPEN), int(fw::ID_EDIT_CUT), int(fw::ID_EDIT_COPY),
                    int(fw::ID_EDIT_PASTE)}) {
@@ -173,6 +176,8 @@ bool CBkListView::IsCommandEnabled(int id) const
     case ID_REVIEW:
     case ID_CANCEL_REVIEW:
         return HasModuleRight(1, QStringLiteral("62")) && selected && clean;
+    case ID_GENERATE_VOUCHERS:
+        return HasModuleRight(1, QStringLiteral("16")) && selected && clean;
     case fw::ID_FILE_PRINT:
         return true;
     default:
@@ -373,6 +378,23 @@ void CBkListView::OnReview(bool cancel)
     }
     LoadItems();
     GetListCtrl().SelectItemsByText(done);
+    OnSelectionChanged();
+}
+
+void CBkListView::OnGenerateVouchers()
+{
+    CBkDoc* doc = GetSlipDocument();
+    if (!doc || !IsCommandEnabled(ID_GENERATE_VOUCHERS)) {
+        return;
+    }
+    // The listed month is the voucher's; with all months listed the clerk types it.
+    SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10, this);
+    wizard.slipNumbers = SelectedNumbers();
+    if (wizard.DoModal() != fw::IDOK) {
+        return;
+    }
+    LoadItems();
+    GetListCtrl().SelectItemsByText(wizard.slipNumbers);
     OnSelectionChanged();
 }
 

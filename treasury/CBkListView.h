@@ -19,6 +19,7 @@ public:
     static constexpr int ID_QUOTA_PRINT_PAYER = 44411;
     static constexpr int ID_REVIEW = 44403;
     static constexpr int ID_CANCEL_REVIEW = 44404;
+    static constexpr int ID_GENERATE_VOUCHERS = 44409;
 
     CBkListView();
     ~CBkListView() override;
@@ -42,6 +43,9 @@ public:
     void OnOverlayPrint();
     void OnQuotaOverlayPrint(int variant);
     void OnReview(bool cancel);
+    // One accounting voucher from the selected slips of the form's kind;
+    // the slips that got it stay selected.
+    void OnGenerateVouchers();
     // Form 1 prints one notice per unit from the current one; the others
     // print the shown slip.
     void OnFilePrint();

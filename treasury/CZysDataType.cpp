@@ -415,6 +415,11 @@ void CZysDataType::UpgradeData(CDaoDatabase* db)
         });
         return;
     }
+    // Slip tables of earlier releases lack the index the quota sums need.
+    if (TableExists(db, QStringLiteral("YsMoney")) &&
+        !IndexExists(db, QStringLiteral("YsMoney"), QStringLiteral("YsMoneyUnit"))) {
+        CreateYsMoneyUnitIndex(db);
+    }
     if (qkd) {
         return;
     }

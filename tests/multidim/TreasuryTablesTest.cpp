@@ -59,7 +59,8 @@ TEST_F(TreasuryTables, TheTablesHaveTheirLayoutAndTheIndexOnlyUnderTheirOwnName)
                   .arg(dbLong)
                   .arg(dbDouble));
     EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsBank")), ElementsAre(QStringLiteral("YsBank(KNO)")));
-    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")),
+                ElementsAre(QStringLiteral("YsMoney(Fs,DH)"), QStringLiteral("YsMoneyUnit(KNO4,KNO,KNO0)")));
     EXPECT_TRUE(IndexesOf(&db, QStringLiteral("YsBank1")).isEmpty());
     EXPECT_TRUE(IndexesOf(&db, QStringLiteral("YsMoney1")).isEmpty());
 }

@@ -5,6 +5,7 @@
 // stored.
 #include "tests/treasury/SlipYear.h"
 #include "treasury/CYsBkDoc.h"
+#include "treasury/BankAccountEditDialog.h"
 #include "treasury/CYsBkView.h"
 
 #include "tests/common/Controls.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gmock/gmock.h>
@@ -139,6 +141,39 @@ TEST_F(CardView, ThePayeeUnitOffersItsAccountsAndSwitchesTheCardsShape)
     EXPECT_EQ(doc->m_layout.cells.size(), 32);
     Line(CYsBkFrmView::IDC_AMOUNT)->setText(QStringLiteral("12"));
     EXPECT_EQ(doc->m_layout.cells[25].sText, AmountInWords(12));
+}
+
+TEST_F(CardView, TheTemporaryAccountButtonAddsAPayeeAccountAndChoosesIt)
+{
+    const auto accounts = [this] {
+        return Texts(QStringLiteral("Select Rtrim(KNO)+'|'+CStr(jb)+'|'+CStr(Fs)+'|'+Rtrim(NA) From YsBank Order By KNO"));
+    };
+    const QStringList before = accounts();
+    // Cancelled, nothing is stored and the payee stays.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(BankAccountEditDialog::IDD,
+                        [](QDialog& d) { static_cast<BankAccountEditDialog&>(d).OnCommand(fw::IDCANCEL); });
+        lxtest::Click(*view, CYsBkFrmView::IDC_TEMPORARY_ACCOUNT);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(accounts(), before);
+    EXPECT_EQ(SelectedPayee(), QStringLiteral("0011"));
+    // Accepted: a temporary account paid by transfer, chosen as the payee.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(BankAccountEditDialog::IDD, [](QDialog& d) {
+            EXPECT_EQ(lxtest::Edit(d, BankAccountEditDialog::IDC_CODE)->text(), QStringLiteral("0012"));
+            lxtest::Control<QComboBox>(d, BankAccountEditDialog::IDC_NATURE)->setEditText(QStringLiteral("临时户"));
+            lxtest::Edit(d, BankAccountEditDialog::IDC_OPENED)->setText(QStringLiteral("20170301"));
+            static_cast<BankAccountEditDialog&>(d).OnCommand(fw::IDOK);
+        });
+        lxtest::Click(*view, CYsBkFrmView::IDC_TEMPORARY_ACCOUNT);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(accounts(), before + QStringList{QStringLiteral("0012|4|3|临时户")});
+    EXPECT_EQ(SelectedPayee(), QStringLiteral("0012"));
+    EXPECT_EQ(doc->GetCardTitle(0), QStringLiteral("转账凭证"));
 }
 
 struct BadCase {

@@ -2,6 +2,7 @@
 // the card, reached through the module's form list, the list's context menu
 // and the card's buttons. Slips are entered one after the other, printed on
 // the bank's form, reviewed by a second operator, filtered and deleted.
+#include "books/AmountLedger.h"
 #include "core/DateText.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/App.h"
@@ -16,12 +17,14 @@
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
+#include "multidim/DimItemListDialog.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "vouchers/VoucherDialog.h"
+#include "vouchers/VoucherReview.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/CPrintItem.h"
 
@@ -390,8 +393,82 @@ TEST_F(SlipWindow, EnterMovesOnFromKnownCodesAndOpensThePickerOnUnknownOnes)
     EXPECT_TRUE(Edit(CYsBkFrmView::IDC_UNIT_NAME)->text().isEmpty());
 }
 
+// Picks the code in the item picker, going down through the levels above it.
+void ChooseItem(QDialog& d, const QString& code)
+{
+    auto& items = static_cast<DimItemListDialog&>(d);
+    CLxListCtrl& codes = items.CodeList();
+    for (int depth = 0; depth < 4; ++depth) {
+        QStringList shown;
+        for (int i = 0; i < codes.GetItemCount(); ++i) {
+            shown << codes.GetItemText(i, 0);
+        }
+        if (shown.contains(code)) {
+            codes.SelectItemByText(code, false);
+            items.OnCommand(fw::IDOK);
+            return;
+        }
+        const auto above = std::find_if(shown.begin(), shown.end(), [&](const QString& c) { return code.startsWith(c); });
+        ASSERT_NE(above, shown.end()) << shown.join(QLatin1Char(',')).toStdString();
+        codes.SelectItemByText(*above, false);
+        fw::ExecuteCommand(&codes, ID_GO_FORWARD);
+        for (int i = 0; i < codes.GetItemCount(); ++i) {
+            codes.SetItemSelected(i, false);
+        }
+    }
+    FAIL() << code.toStdString();
+}
+
+TEST_F(SlipWindow, ThePickersTakeTheChosenCodeAndTheUnitFilterNarrowsTheList)
+{
+    PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9201"), 70);
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001"), QStringLiteral("20170110")), {line}, &db));
+    line.KNO4 = QStringLiteral("9202");
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170110")), {line}, &db));
+    OpenWindow();
+    ASSERT_EQ(RowOf(QStringLiteral("00002")), 1);
+    // The unit filter from its picker lists that unit's slips alone.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DimItemListDialog::IDD, [](QDialog& d) { ChooseItem(d, QStringLiteral("202")); });
+        lxtest::Click(*card, CYsBkFrmView::IDC_PICK_UNIT_FILTER);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(doc->unitFilter, QStringLiteral("202"));
+    EXPECT_EQ(Edit(CYsBkFrmView::IDC_UNIT_FILTER)->text(), QStringLiteral("202"));
+    EXPECT_EQ(RowOf(QStringLiteral("00001")), -1);
+    EXPECT_NE(RowOf(QStringLiteral("00002")), -1);
+    // A cancelled picker keeps the filter; clearing it lists every unit.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DimItemListDialog::IDD, [](QDialog& d) { d.reject(); });
+        lxtest::Click(*card, CYsBkFrmView::IDC_PICK_UNIT_FILTER);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(doc->unitFilter, QStringLiteral("202"));
+    lxtest::Click(*card, CYsBkFrmView::IDC_CLEAR_UNIT_FILTER);
+    EXPECT_TRUE(doc->unitFilter.isEmpty());
+    EXPECT_NE(RowOf(QStringLiteral("00001")), -1);
+
+    // On the new slip, the payee unit from its picker.
+    ClickRow(RowOf(CYsBkListView::NewSlipText()));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(DimItemListDialog::IDD, [](QDialog& d) { ChooseItem(d, QStringLiteral("201")); });
+        lxtest::Click(*card, CYsBkFrmView::IDC_PICK_UNIT);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Edit(CYsBkFrmView::IDC_UNIT_CODE)->text(), QStringLiteral("201"));
+    EXPECT_EQ(Edit(CYsBkFrmView::IDC_UNIT_NAME)->text(), QStringLiteral("甲单位"));
+    EXPECT_EQ(doc->slip.KNO4, QStringLiteral("9201"));
+}
+
 TEST_F(SlipWindow, WithoutTheSlipRightThereIsNoNewRowAndTheLastSlipIsShownReadOnly)
 {
+    // The expenditure account is kept by budget subject, department and unit;
+    // the deposit account has no sub-accounts.
+    Exec(QStringLiteral("UPDATE Subt SET K0='3',K1='8' WHERE KNO='501'"));
+    Exec(QStringLiteral("UPDATE Subt SET OP='0',K4='' WHERE KNO='102'"));
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
@@ -408,6 +485,10 @@ TEST_F(SlipWindow, WithoutTheSlipRightThereIsNoNewRowAndTheLastSlipIsShownReadOn
 
 TEST_F(SlipWindow, UnsavedEditsDisableTheListCommandsAndAskBeforeAnotherRowIsShown)
 {
+    // The expenditure account is kept by budget subject, department and unit;
+    // the deposit account has no sub-accounts.
+    Exec(QStringLiteral("UPDATE Subt SET K0='3',K1='8' WHERE KNO='501'"));
+    Exec(QStringLiteral("UPDATE Subt SET OP='0',K4='' WHERE KNO='102'"));
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
@@ -526,6 +607,10 @@ TEST_F(SlipWindow, ATwoRowSlipShowsItsFirstRowAndTotalReadOnly)
 
 TEST_F(SlipWindow, DeleteInTheCardEditsTheTextAndDeleteInTheListDeletesTheSlip)
 {
+    // The expenditure account is kept by budget subject, department and unit;
+    // the deposit account has no sub-accounts.
+    Exec(QStringLiteral("UPDATE Subt SET K0='3',K1='8' WHERE KNO='501'"));
+    Exec(QStringLiteral("UPDATE Subt SET OP='0',K4='' WHERE KNO='102'"));
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
@@ -565,6 +650,10 @@ TEST_F(SlipWindow, DeleteInTheCardEditsTheTextAndDeleteInTheListDeletesTheSlip)
 
 TEST_F(SlipWindow, AVoucherOfTheReviewedSlipsIsMadeFromTheListsMenuAndMakesThemFinal)
 {
+    // The expenditure account is kept by budget subject, department and unit;
+    // the deposit account has no sub-accounts.
+    Exec(QStringLiteral("UPDATE Subt SET K0='3',K1='8' WHERE KNO='501'"));
+    Exec(QStringLiteral("UPDATE Subt SET OP='0',K4='' WHERE KNO='102'"));
     PaymentSlipRow line = Line(0, QStringLiteral("501"), QStringLiteral("332001"), QStringLiteral("9202"), 70);
     line.MNO1 = QStringLiteral("0012");
     line.KNO1 = QStringLiteral("801");
@@ -604,6 +693,26 @@ TEST_F(SlipWindow, AVoucherOfTheReviewedSlipsIsMadeFromTheListsMenuAndMakesThemF
     EXPECT_EQ(list->SelectedNumbers(), QStringList({QStringLiteral("00001"), QStringLiteral("00002")}));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+CStr(F)+'/'+Format(MY,'0.00') From P0 Order By RN")),
                 ElementsAre(QStringLiteral("501/1/140.00"), QStringLiteral("102/-1/140.00")));
+
+    // The ledgers count the voucher once another operator has reviewed it.
+    const auto ledger = [this](const char* account) {
+        QList<LedgerRow> rows;
+        BuildAmountLedger(QStringLiteral("P0"), 0, 0, QString::fromLatin1(account), QStringLiteral("01"),
+                          QStringLiteral("12"), rows, &db);
+        QStringList shown;
+        for (const LedgerRow& r : rows) {
+            shown << QStringLiteral("%1%2|%3|%4|%5").arg(r.month, r.day, r.voucherNo).arg(r.debit, 0, 'f', 2)
+                         .arg(r.credit, 0, 'f', 2);
+        }
+        return shown;
+    };
+    EXPECT_TRUE(ledger("501").isEmpty());
+    QString refusal;
+    Operator(QStringLiteral("101"));
+    ASSERT_EQ(ReviewVoucher(refusal, QStringLiteral("01"), QStringLiteral("0001"), &db), 1) << refusal.toStdString();
+    Operator(QStringLiteral("102"));
+    EXPECT_THAT(ledger("501"), ElementsAre(QStringLiteral("0105|0001|140.00|0.00")));
+    EXPECT_THAT(ledger("102"), ElementsAre(QStringLiteral("0105|0001|0.00|140.00")));
 
     // A slip with its voucher cannot be deleted.
     ClickRow(0);

@@ -9,6 +9,7 @@
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
+#include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/treasury/SlipFormFixture.h"
@@ -19,6 +20,8 @@
 #include "treasury/CBkView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "ui/CLxListCtrl.h"
+#include "ui/CPrintItem.h"
+#include "vouchers/VoucherDialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSplitter>
@@ -326,6 +330,38 @@ TEST_F(SlipFormWindow, ImagesFollowVoucherReviewAndPrintMarks)
     doc->header.KTT = QStringLiteral("04");
     view->FillNoteText(note);
     EXPECT_EQ(note.sWords, QStringLiteral("会计凭证：(04)0007"));
+}
+
+TEST_F(SlipFormWindow, TheQuotaSlipListPrintsBothBankFormsFromItsMenu)
+{
+    StoreSlip(8, QStringLiteral("00001"));
+    StoreSlip(8, QStringLiteral("00002"), 1, QStringLiteral("9102"));
+    ASSERT_TRUE(OpenForm(8));
+    Select({QStringLiteral("00001"), QStringLiteral("00002")});
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("quotaoverlay")) + QStringLiteral("/o.pdf");
+    {
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("套打单位开户行凭证"));
+        list->GetListCtrl().OnContextMenu(list->mapToGlobal(QPoint(5, 5)));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(DH)+':'+CStr(PR) From YsMoney Where Fs='8' Order By DH")),
+              (QStringList{QStringLiteral("00001:1"), QStringLiteral("00002:1")}));
+    EXPECT_TRUE(lxtest::PdfText(pdf).contains(QStringLiteral("10.00"))) << lxtest::PdfText(pdf).toStdString();
+    EXPECT_EQ(list->ItemImages(), (QList<int>{2, 2, 0}));
+    EXPECT_EQ(list->SelectedNumbers(), (QStringList{QStringLiteral("00001"), QStringLiteral("00002")}));
+    // The paying bank's form of one slip counts that slip alone.
+    Select({QStringLiteral("00002")});
+    {
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(QStringLiteral("套打付款行凭证"));
+        list->GetListCtrl().OnContextMenu(list->mapToGlobal(QPoint(5, 5)));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(DH)+':'+CStr(PR) From YsMoney Where Fs='8' Order By DH")),
+              (QStringList{QStringLiteral("00001:1"), QStringLiteral("00002:2")}));
 }
 
 TEST_F(SlipFormWindow, ReviewFromTheListMakesTheSlipReadOnly)
@@ -639,6 +675,9 @@ namespace {
 
 TEST_F(SlipFormWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
 {
+    // The fiscal account pays from the special-account deposit.
+    Account(QStringLiteral("102"), QStringLiteral("财政专户存款"));
+    Exec(QStringLiteral("UPDATE YsBank SET KKO='102' WHERE KNO='0001'"));
     StoreSlip(0, QStringLiteral("00001"));
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170412")),
                            {Line(0, k501, k320101, QStringLiteral("9101"), 5)}, &db));
@@ -719,6 +758,57 @@ TEST_F(SlipFormWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
     }
     EXPECT_EQ(list->ItemImages(), (QList<int>{2, 2, 0}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where DH='00003' And PR=1")), 5);
+    // The last slip printed stands on the bank's form where the layout puts it.
+    CPrintItem number;
+    ASSERT_EQ(number.LoadItem(9601, 1003, &db), 1);
+    {
+        const auto words = lxtest::PdfWords(pdf);
+        const auto word = std::find_if(words.begin(), words.end(), [](const auto& w) { return w.text == "00003"; });
+        ASSERT_NE(word, words.end()) << lxtest::PdfText(pdf).toStdString();
+        EXPECT_NEAR(lxtest::PointsToTenthMm(word->xMin), lxtest::PdfPrintHost(QString()).unprintable + number.x, 5);
+        EXPECT_NEAR(lxtest::PointsToTenthMm(word->yMin), lxtest::PdfPrintHost(QString()).unprintable + number.y, 5);
+    }
+
+    // One voucher of both slips, dated 31 March, from the same menu.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(CBkListView::ID_GENERATE_VOUCHERS);
+        ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) {
+            EXPECT_EQ(lxtest::Edit(d, VoucherDialog::IDC_MONTH)->text(), QStringLiteral("03"));
+            lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("31"));
+            lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("2"));
+            lxtest::Click(d, fw::IDOK);
+        });
+        ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
+        list->GetListCtrl().OnContextMenu(list->mapToGlobal(QPoint(5, 5)));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Texts(QStringLiteral("Select RTrim(KNO)+'|'+CStr(F)+'|'+Format(Sum(MY),'0.00') From P0 Group By KNO,F Order By KNO")),
+              (QStringList{QStringLiteral("102|-1|160.00"), QStringLiteral("501|1|100.00"), QStringLiteral("502|1|60.00")}));
+    EXPECT_EQ(Texts(QStringLiteral("Select RTrim(KNO)+'|'+Format(Sum(MY),'0.00') From PM Group By KNO Order By KNO")),
+              (QStringList{QStringLiteral("501|100.00"), QStringLiteral("502|60.00")}));
+    EXPECT_EQ(Texts(QStringLiteral("Select Distinct Rtrim(DH)+':'+Rtrim(KTT) From YsMoney Where Cer<>'' Order By 1")),
+              (QStringList{QStringLiteral("00001:03"), QStringLiteral("00003:03")}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where TT='03' And Cer=''")), 0);
+    // The slips that got the voucher stay selected and carry its mark.
+    EXPECT_EQ(list->SelectedNumbers(), (QStringList{QStringLiteral("00001"), QStringLiteral("00003")}));
+    EXPECT_EQ(list->ItemImages(), (QList<int>{3, 3, 0}));
+    // Making it again finds nothing usable, and nothing more is stored.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(CBkListView::ID_GENERATE_VOUCHERS);
+        ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) {
+            lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("31"));
+            lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("1"));
+            lxtest::Click(d, fw::IDOK);
+            EXPECT_TRUE(d.isVisible());
+            d.reject();
+        });
+        ui.ExpectMessage(QStringLiteral("无可生成记账凭证的拨款单！"), fw::IDOK);
+        list->GetListCtrl().OnContextMenu(list->mapToGlobal(QPoint(5, 5)));
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0")), 3);
 }
 
 } // namespace

@@ -97,13 +97,27 @@ TEST_F(Upgrade, ANewFileHasTheTablesAndGroupsAndASecondOpenChangesNothing)
 {
     Open(QStringLiteral("tvd"));
     EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsBank")), ElementsAre(QStringLiteral("YsBank(KNO)")));
-    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)"), QStringLiteral("YsMoneyUnit(KNO4,KNO,KNO0)")));
     EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN) From SysCsTab Where Cs=9011 Order By CsN")),
                 ElementsAre("0", "1", "2", "3", "4", "5", "6", "7", "8"));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO) From PRG Order By KNO")), ElementsAre("91", "92"));
     const QStringList before = State();
     Module().UpgradeData(&db);
     EXPECT_EQ(State(), before);
+}
+
+TEST_F(Upgrade, AnEarlierSlipTableGetsTheUnitIndexAndKeepsItsSlips)
+{
+    Open(QStringLiteral("qkd"));
+    Exec(QStringLiteral("INSERT INTO YsMoney VALUES('0','00001','20170301','03',0,'拨款','501','3101','','','',"
+                        "'9101',100,'0001','0002','102','','','',0)"));
+    Exec(QStringLiteral("Drop Index YsMoneyUnit On YsMoney"));
+    ASSERT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
+    Module().UpgradeData(&db);
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")),
+                ElementsAre(QStringLiteral("YsMoney(Fs,DH)"), QStringLiteral("YsMoneyUnit(KNO4,KNO,KNO0)")));
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(DH)+'|'+Rtrim(KNO4)+'|'+Format(My,'0.00') From YsMoney")),
+                ElementsAre(QStringLiteral("00001|9101|100.00")));
 }
 
 TEST_F(Upgrade, TheTreasuryEditionGivesShortIncomeUnitCodesTheCarrierUnit)
@@ -171,7 +185,7 @@ TEST_F(Upgrade, ARelease42FileIsConvertedWhole)
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO)+'/'+RTrim(KNO0)+'/'+RTrim(KNO1)+'/'+RTrim(KNO4)+'/'+CStr(MY)+'/'+"
                                      "RTrim(JC)+'/'+RTrim(MK) From PM")),
                 ElementsAre("101/0101/801/9201/50/0/4"));
-    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
+    EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)"), QStringLiteral("YsMoneyUnit(KNO4,KNO,KNO0)")));
     for (const char* table : {"YsXm", "YsSubt", "YsDep", "YsDw", "YsSheet", "YsMoneyBoard", "YsDwLkx", "YsBank1", "YsMoney1"}) {
         EXPECT_FALSE(TableExists(&db, QString::fromLatin1(table))) << table;
     }
