@@ -279,7 +279,9 @@ void CZwSanLView::AddContextMenuItems(fw::Menu& popup)
         popup.InsertMenu(at++, ID_FIRST_OPTION, QStringLiteral("含对方账户账簿记录"));
     }
     popup.InsertSeparator(at++);
-    if (doc->m_accountList.size() > 1) {
+    // The count the stepping commands use: a book by item pages through
+    // combinations that are not in the account list.
+    if (doc->m_accountCount > 1) {
         popup.InsertMenu(at++, ID_PREVIOUS_ACCOUNT, QStringLiteral("上一个账户\tCtrl+PaUp"));
         popup.InsertMenu(at++, ID_NEXT_ACCOUNT, QStringLiteral("下一个账户\tCtrl+PaDn"));
         popup.InsertSeparator(at++);

@@ -14,6 +14,7 @@
 #include "multidim/DimLevels.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
@@ -21,8 +22,11 @@
 #include "ui/WaitPopup.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -482,18 +486,6 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
         return;
     }
     const QString month = SqlEscape(m_reportMonth);
-    const QString sums =
-        QStringLiteral("Sum(f*my),Sum(iif(f=1 And Cer<>'' And TT='%1',my,0)),"
-                       "Sum(iif(f=-1 And Cer<>'' And TT='%1',my,0)),"
-                       "Sum(iif(f=1 And Cer<>'',my,0)),"
-                       "Sum(iif(f=-1 And Cer<>'',my,0)),"
-                       "Sum(f*nu),Sum(iif(f=1 And Cer<>'' And TT='%1',nu,0)),"
-                       "Sum(iif(f=-1 And Cer<>'' And TT='%1',nu,0)),"
-                       "Sum(iif(f=1 And Cer<>'',nu,0)),"
-                       "Sum(iif(f=-1 And Cer<>'',nu,0))")
-            .arg(month);
-    const QString texts =
-        QStringLiteral("Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Jc),Rtrim(bz)");
     QString where = QStringLiteral("Where TT<='%1'").arg(month);
     if ((m_includeBooks != 0) != (m_includeReported != 0)) {
         where += FormatString(" And JC='%d'", m_includeBooks != 0 ? 0 : 1);
@@ -518,26 +510,101 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
         const int level = LevelOfRowKind(f);
         dashed[size_t(f)] = level >= 0 && level <= 4;
     }
-    LX_Dbset set(0, DetailQueryResult::kRealCount, DetailQueryResult::kTextCount, m_pDatabase);
-    for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
-        set.m_doubleNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    for (int i = 0; i < DetailQueryResult::kTextCount; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1010 + i);
-    }
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select %1,%2 From PM %3 Group By %2").arg(sums, texts, where));
-    while (!set.IsEOF()) {
-        for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
-            result.reals[size_t(i)].append(set.m_doubles[i]);
+    // The journal rows are summed here as they stream by, one entry per
+    // combination: grouping them in the query made the engine sort every
+    // row of the year in memory first, which cost more memory than the
+    // whole table and no less time. Whether a row is booked in the period
+    // is still the query's own comparison.
+    CDaoRowReader reader(m_pDatabase,
+                         QStringLiteral("Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),"
+                                        "Rtrim(Jc),Rtrim(bz),f,my,nu,iif(Cer<>'' And TT='%1',1,0),iif(Cer<>'',1,0) "
+                                        "From PM %2")
+                             .arg(month, where));
+    constexpr int kTexts = DetailQueryResult::kTextCount;
+    enum { kF = kTexts, kMy, kNu, kInPeriod, kBooked };
+    // A sum as the engine's Sum adds it: NULL terms left out, the rounding
+    // error of each addition carried (Neumaier).
+    struct Sum {
+        double total = 0;
+        double carry = 0;
+        void Add(double value)
+        {
+            const double next = total + value;
+            carry += std::fabs(total) >= std::fabs(value) ? (total - next) + value : (value - next) + total;
+            total = next;
         }
-        for (int i = 0; i < DetailQueryResult::kTextCount; ++i) {
-            const QString& text = set.m_texts[i];
+        double Value() const { return total + carry; }
+    };
+    struct Group {
+        QByteArray key;
+        std::array<Sum, DetailQueryResult::kRealCount> sums;
+    };
+    std::vector<Group> groups;
+    QHash<QByteArray, int> index;
+    QByteArray key;
+    while (reader.MoveNext()) {
+        // The texts joined by NUL bytes order as the columns one by one.
+        key.clear();
+        for (int i = 0; i < kTexts; ++i) {
+            if (i > 0) {
+                key.append('\0');
+            }
+            key.append(reader.GetUtf8(i));
+        }
+        auto found = index.constFind(key);
+        if (found == index.constEnd()) {
+            found = index.insert(key, int(groups.size()));
+            groups.push_back(Group{key, {}});
+        }
+        std::array<Sum, DetailQueryResult::kRealCount>& sums = groups[size_t(*found)].sums;
+        const bool hasF = reader.GetKind(kF) != CDaoRowReader::Null;
+        const double f = reader.GetReal(kF);
+        const bool inPeriod = reader.GetInt(kInPeriod) != 0;
+        const bool booked = reader.GetInt(kBooked) != 0;
+        for (int q = 0; q < 2; ++q) {
+            const int column = q == 0 ? kMy : kNu;
+            if (reader.GetKind(column) == CDaoRowReader::Null) {
+                continue;
+            }
+            const double value = reader.GetReal(column);
+            const int base = q == 0 ? DetailQueryResult::kBalance : DetailQueryResult::kQuantityBalance;
+            if (hasF) {
+                sums[size_t(base)].Add(f * value);
+            }
+            // Each conditional sum adds 0 where its condition fails.
+            const bool debit = hasF && f == 1;
+            const bool credit = hasF && f == -1;
+            sums[size_t(base + 1)].Add(debit && inPeriod ? value : 0);
+            sums[size_t(base + 2)].Add(credit && inPeriod ? value : 0);
+            sums[size_t(base + 3)].Add(debit && booked ? value : 0);
+            sums[size_t(base + 4)].Add(credit && booked ? value : 0);
+        }
+    }
+    // In the order of the combinations, as a grouped query gives them.
+    std::vector<int> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = int(i);
+    }
+    std::sort(order.begin(), order.end(),
+              [&groups](int a, int b) { return groups[size_t(a)].key < groups[size_t(b)].key; });
+    for (QStringList& list : result.texts) {
+        list.reserve(qsizetype(groups.size()));
+    }
+    for (QList<double>& list : result.reals) {
+        list.reserve(qsizetype(groups.size()));
+    }
+    for (int g : order) {
+        const Group& group = groups[size_t(g)];
+        const QList<QByteArray> texts = group.key.split('\0');
+        for (int i = 0; i < kTexts; ++i) {
+            const QString text = QString::fromUtf8(texts.value(i));
             const int f = i - DetailQueryResult::kItem0;
             const bool item = f >= 0 && f < 5;
             result.texts[size_t(i)].append(item && dashed[size_t(f)] && text.isEmpty() ? QStringLiteral("--") : text);
         }
-        set.MoveNext();
+        for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
+            result.reals[size_t(i)].append(group.sums[size_t(i)].Value());
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
@@ -180,6 +181,59 @@ QStringList LayoutItems(int code)
     }
     default:
         return {};
+    }
+}
+
+// Whether a row of the table, among those meeting the condition, names its
+// unit by a short code (Len at most two, so at most two characters). Unit
+// codes are few and the journal's unit column is indexed, so instead of
+// reading every row the walk hops through the index from one two-character
+// start to the next: each longer code sends it past all codes that begin
+// like it, each short one is looked up once with the condition.
+bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const QString& condition)
+{
+    QString bound;
+    bool inclusive = true;
+    for (;;) {
+        QString code;
+        {
+            CDaoRowReader next(db,
+                               QStringLiteral("Select KNO4 From %1 Where KNO4%2? Order By KNO4")
+                                   .arg(table, inclusive ? QStringLiteral(">=") : QStringLiteral(">")),
+                               {bound});
+            if (!next.MoveNext()) {
+                return false;
+            }
+            code = QString::fromUtf8(next.GetUtf8(0));
+        }
+        // Texts compare without their trailing blanks.
+        QString start = code;
+        while (start.endsWith(QLatin1Char(' '))) {
+            start.chop(1);
+        }
+        if (start.size() <= 2) {
+            const QString sql =
+                QStringLiteral("Select KNO4 From %1 Where KNO4=? And Len(KNO4)<=2%2").arg(table, condition);
+            CDaoRowReader match(db, sql, {code});
+            if (match.MoveNext()) {
+                return true;
+            }
+            bound = code;
+            inclusive = false;
+            continue;
+        }
+        // Past every code that begins with the same two characters: the
+        // second one up where neither it nor the next is a letter (letters
+        // compare without case), else just past this code.
+        const char16_t second = start.at(1).unicode();
+        auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+        if (second >= 0x20 && second < 0x7E && !letter(second) && !letter(char16_t(second + 1))) {
+            bound = start.left(1) + QChar(char16_t(second + 1));
+            inclusive = true;
+        } else {
+            bound = code;
+            inclusive = false;
+        }
     }
 }
 
@@ -429,12 +483,13 @@ void CZysDataType::UpgradeData(CDaoDatabase* db)
     if (unit.isEmpty()) {
         return;
     }
-    // One pass over the journal: through the item index, every row of the
-    // group would be fetched apart, which costs more.
+    // Every open asks; a file already repaired must answer without reading
+    // the journal through.
     const QString shortUnits = QStringLiteral("Left(KNO0,1)='2' And Len(KNO4)<=2");
-    const bool journal = SelectLong(db, QStringLiteral("Select Count(*) From PM Where ") + shortUnits) != 0;
+    const bool journal = HasShortUnitCode(db, QStringLiteral("PM"), QStringLiteral(" And Left(KNO0,1)='2'"));
+    // The indicators' unit column has no index: one pass, ended by the first short code.
     const bool indicators = TableExists(db, QStringLiteral("YsZb")) &&
-                            SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where Len(KNO4)<=2")) != 0;
+                            CDaoRowReader(db, QStringLiteral("Select KNO4 From YsZb Where Len(KNO4)<=2")).MoveNext();
     if (!journal && !indicators) {
         return;
     }

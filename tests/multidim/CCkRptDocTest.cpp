@@ -573,3 +573,101 @@ TEST_F(DetailTableForm, TypedCodesReachTheQueryQuotedAndFaultyFormulasLeaveCells
 }
 
 } // namespace
+
+// ---- the period sums against the grouped query ----------------------------------------------------------------
+
+#include "core/LX_Dbset.h"
+
+namespace {
+
+class DetailTableSums : public MultidimYear {};
+
+// The sums as one grouped query of the journal gives them, in its order.
+DetailQueryResult GroupedSums(CDaoDatabase* db, const QString& month, const QString& where)
+{
+    DetailQueryResult out;
+    LX_Dbset set(0, DetailQueryResult::kRealCount, DetailQueryResult::kTextCount, db);
+    for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
+        set.m_doubleNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    for (int i = 0; i < DetailQueryResult::kTextCount; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1010 + i);
+    }
+    const QString texts =
+        QStringLiteral("Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Jc),Rtrim(bz)");
+    QString sums;
+    for (const char* column : {"my", "nu"}) {
+        sums += QStringLiteral("Sum(f*%2),Sum(iif(f=1 And Cer<>'' And TT='%1',%2,0)),"
+                               "Sum(iif(f=-1 And Cer<>'' And TT='%1',%2,0)),Sum(iif(f=1 And Cer<>'',%2,0)),"
+                               "Sum(iif(f=-1 And Cer<>'',%2,0)),")
+                    .arg(month, QString::fromLatin1(column));
+    }
+    set.Open(dbOpenSnapshot, QStringLiteral("Select %1%2 From PM %3 Group By %2").arg(sums, texts, where));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
+            out.reals[size_t(i)] << set.m_doubles[i];
+        }
+        for (int i = 0; i < DetailQueryResult::kTextCount; ++i) {
+            out.texts[size_t(i)] << set.m_texts[i];
+        }
+    }
+    return out;
+}
+
+TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
+{
+    AddDimAccount(QStringLiteral("503"), QStringLiteral("三维"), {"1", "2"});
+    AddDimAccount(QStringLiteral("121"), QStringLiteral("存货"), {"1"});
+    AddPmRow("01", "", "503", {"10101", "201"}, 1, 100);          // opening
+    AddPmRow("02", "0001", "503", {"10101", "201"}, 1, 30.1);
+    AddPmRow("03", "0002", "503", {"10101", "201"}, -1, 20.2);
+    AddPmRow("03", "0003", "503", {"10102", "201"}, -1, 0.3);
+    AddPmRow("03", "0004", "503", {"10102", "202"}, 1, 7, QStringLiteral("1"));   // unreviewed
+    AddPmRow("04", "0005", "503", {"10101", "201"}, 1, 99);       // after the month
+    AddPmRow("02", "0006", "121", {"102", ""}, 1, 5, QStringLiteral("4"), QStringLiteral("1"));   // reported
+    AddPmRow("03", "0007", "121", {"102 ", ""}, -1, 2);           // the same item with a trailing blank
+    Exec(QStringLiteral("Update PM Set NU=MY/10, bz='3' Where CER='0002'"));
+    // Rows without an amount or a direction count only where the engine's Sum counts them.
+    Exec(QStringLiteral("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                        "Values('20170310','0008',1,'x','503','10102','201','','','',1,Null,2,'4','03','102','0','0',"
+                        "'0')"));
+    Exec(QStringLiteral("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC) "
+                        "Values('20170310','0009',1,'x','503','10102','201','','','',Null,4,Null,'4','03','102','0','0',"
+                        "'0')"));
+    struct Case {
+        int books, reported, unreviewed;
+        QString accountFilter;
+        QString where;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "", "Where TT<='03' And JC='0' And MK='4' And KNO0 Like '1*'"},
+        {1, 1, 1, "", "Where TT<='03' And KNO0 Like '1*'"},
+        {0, 1, 1, "121",
+         "Where TT<='03' And JC='1' And KNO0 Like '1*' And (Rtrim(KNO) Like '121' Or KNO Like '121-*')"},
+    };
+    for (const Case& c : cases) {
+        CCkRptDoc doc;
+        doc.m_pDatabase = &db;
+        doc.m_reportMonth = QStringLiteral("03");
+        doc.m_levelOrder = {5, -1, -1, -1, -1, -1};   // no item position output: empty items stay empty
+        doc.m_itemGroup = {1, -1, -1, -1, -1};
+        doc.m_includeBooks = c.books;
+        doc.m_includeReported = c.reported;
+        doc.m_includeUnreviewed = c.unreviewed;
+        doc.m_accountFilter = c.accountFilter;
+        DetailQueryResult streamed;
+        doc.QueryPeriodSums(streamed);
+        const DetailQueryResult grouped = GroupedSums(&db, QStringLiteral("03"), c.where);
+        ASSERT_GT(grouped.RowCount(), 0) << c.where.toStdString();
+        EXPECT_EQ(streamed.texts, grouped.texts) << c.where.toStdString();
+        for (int i = 0; i < DetailQueryResult::kRealCount; ++i) {
+            ASSERT_EQ(streamed.reals[size_t(i)].size(), grouped.reals[size_t(i)].size());
+            for (int r = 0; r < grouped.RowCount(); ++r) {
+                EXPECT_NEAR(streamed.reals[size_t(i)][r], grouped.reals[size_t(i)][r], 1e-9)
+                    << c.where.toStdString() << " sum " << i << " row " << r;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -149,6 +149,48 @@ TEST_F(Upgrade, TheTreasuryEditionGivesShortIncomeUnitCodesTheCarrierUnit)
     }
 }
 
+// The open looks for short codes through the index of the unit column,
+// hopping from one start of a code to the next: every short code of an
+// income row is found wherever it sorts, and only those are repaired.
+TEST_F(Upgrade, ShortIncomeUnitCodesAreFoundWhereverTheySort)
+{
+    struct Case {
+        const char* what;
+        QList<std::pair<const char*, const char*>> rows;   // KNO0, KNO4
+        QStringList after;
+    };
+    const Case cases[] = {
+        {"after full codes of another start", {{"2101", "91001"}, {"2102", "91002"}, {"2103", "92"}},
+         {"2101=91001", "2102=91002", "2103=91001"}},
+        {"before the full codes", {{"2101", "9"}, {"2102", "91002"}}, {"2101=91001", "2102=91002"}},
+        {"only outside the income group", {{"3101", "9"}, {"3102", "92"}, {"2101", "92001"}},
+         {"2101=92001", "3101=9", "3102=92"}},
+        {"letters compare without case", {{"2101", "9A001"}, {"2102", "9a"}}, {"2101=9A001", "2102=91001"}},
+        {"a sign before the letters", {{"2101", "9@001"}, {"2102", "9["}, {"2103", "9Z001"}},
+         {"2101=9@001", "2102=91001", "2103=9Z001"}},
+        {"past the last letter", {{"2101", "9z001"}, {"2102", "9~"}}, {"2101=9z001", "2102=91001"}},
+        // The length counts as the engine's Len counts it: a Chinese character is two.
+        {"wide characters", {{"2101", "中心001"}, {"2102", "中心"}, {"2103", "中"}},
+         {"2101=中心001", "2102=中心", "2103=91001"}},
+        {"none", {{"2101", "91001"}, {"2102", "92001"}}, {"2101=91001", "2102=92001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(QStringLiteral("tvd"));
+        Account(QStringLiteral("401"), QStringLiteral("a"), QStringLiteral("9"));
+        ExecAll({"INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9136,0,'','401')",
+                 "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9140,1,'本级收入承载单位','91001')"});
+        for (const auto& [item, unit] : c.rows) {
+            db.Execute(QStringLiteral("INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401',?,?,'1')"), dbFailOnError,
+                       {QString::fromUtf8(item), QString::fromUtf8(unit)});
+        }
+        Module().UpgradeData(&db);
+        EXPECT_EQ(Texts(QStringLiteral("Select RTrim(KNO0)+'='+RTrim(KNO4) From PM Order By KNO0")), c.after);
+        TearDown();
+        db.Close();
+    }
+}
+
 TEST_F(Upgrade, ARelease42FileIsConvertedWhole)
 {
     Open(QStringLiteral("qkd"));
