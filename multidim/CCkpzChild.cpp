@@ -26,7 +26,7 @@ bool CCkpzChild::OnCreateClient(fw::CreateContext& context)
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_splitter->setChildrenCollapsible(false);
     m_voucher = CreateView(context, context.newView);
-    m_attached = CreateView(context, [] { return new CCkKjView; });
+    m_attached = CreateView(context, [this] { return NewAttachedView(); });
     if (!m_voucher || !m_attached) {
         return false;
     }
@@ -39,6 +39,11 @@ bool CCkpzChild::OnCreateClient(fw::CreateContext& context)
         layout()->addWidget(m_splitter);
     }
     return true;
+}
+
+fw::View* CCkpzChild::NewAttachedView()
+{
+    return new CCkKjView;
 }
 
 void CCkpzChild::resizeEvent(QResizeEvent* event)

@@ -22,6 +22,8 @@ public:
 protected:
     int OnCreate(fw::CreateContext& context) override;
     bool OnCreateClient(fw::CreateContext& context) override;
+    // The lower pane; a module's window gives its own attached table.
+    virtual fw::View* NewAttachedView();
     void resizeEvent(QResizeEvent* event) override;
 
 private:

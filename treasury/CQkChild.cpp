@@ -5,6 +5,7 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/View.h"
+#include "treasury/CQkKjView.h"
 #include "treasury/CQkView.h"
 
 #include <QAction>
@@ -26,6 +27,11 @@ int CQkChild::OnCreate(fw::CreateContext& context)
         CreatePoolingBox();
     }
     return 0;
+}
+
+fw::View* CQkChild::NewAttachedView()
+{
+    return new CQkKjView;
 }
 
 void CQkChild::CreatePoolingBox()
@@ -71,8 +77,12 @@ void CQkChild::CreatePoolingBox()
 
 void CQkChild::OnPoolingClicked()
 {
-    // The voucher pane holds the flag, also while the item table has the focus.
-    fw::View* view = findChild<CQkView*>();
+    // The active pane takes the command (the item table passes it on); the
+    // voucher pane when no pane of this window is active.
+    fw::View* view = GetActiveView();
+    if (!view || !isAncestorOf(view)) {
+        view = findChild<CQkView*>();
+    }
     if (view) {
         fw::ExecuteCommand(view, ID_TOGGLE_POOLING);
     }

@@ -2,8 +2,8 @@
 // The treasury module's voucher window: the multi-dimensional voucher
 // window (voucher above, item table below) with, in the qkd edition, the check box "统筹" (control and command 1101) after the fetch
 // flag on its toolbar. The box shows the open voucher's pooling flag and
-// sends command 1101 to the voucher pane when clicked, whichever pane has
-// the focus.
+// sends command 1101 to the active pane when clicked; the item table hands
+// it to the voucher pane.
 #include "multidim/CCkpzChild.h"
 
 class QCheckBox;
@@ -21,6 +21,7 @@ public:
 
 protected:
     int OnCreate(fw::CreateContext& context) override;
+    fw::View* NewAttachedView() override;
 
 private:
     void CreatePoolingBox();

@@ -16,6 +16,7 @@
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "treasury/CQkChild.h"
+#include "treasury/CQkKjView.h"
 #include "treasury/CQkTcDoc.h"
 #include "treasury/CQkView.h"
 #include "treasury/PoolingVoucherWizard.h"
@@ -303,6 +304,16 @@ protected:
         return image.pixelColor(3, 3) == QColor(255, 255, 0);
     }
 
+    // The command chosen from the view's context menu.
+    static void ChooseFromContextMenu(CThirdView* view, int command)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectPopupMenu(command);
+        view->OnContextMenuPopup(view->mapToGlobal(QPoint(20, 20)));
+        Flush();
+        EXPECT_TRUE(ui.Done()) << command;
+    }
+
     CLxMainFrm* frame = nullptr;
 };
 
@@ -383,6 +394,67 @@ TEST_F(PoolingWindow, AReadOnlyVoucherShowsTheFlagButTheBoxIsDisabled)
     EXPECT_TRUE(child->PoolingBox()->isChecked());
     EXPECT_FALSE(child->PoolingBox()->isEnabled());
     EXPECT_TRUE(MarkerShown(View(doc)));
+}
+
+// With the item table active the box keeps the voucher's state and toggles
+// the same voucher the voucher pane shows.
+TEST_F(PoolingWindow, TheBoxTogglesTheVoucherWhileTheItemTableHasTheFocus)
+{
+    CLxzwpzDoc* doc = OpenStored();
+    ASSERT_TRUE(doc);
+    CQkChild* child = Frame(doc);
+    CQkView* view = View(doc);
+    auto* table = child->findChild<CQkKjView*>();
+    ASSERT_TRUE(child && child->PoolingBox() && table);
+    ChooseFromContextMenu(view, CCkView::ID_SWITCH_PANE);
+    ASSERT_EQ(child->GetActiveView(), table);
+    app.UpdateCommandUI();
+    EXPECT_TRUE(child->PoolingBox()->isEnabled());
+    EXPECT_FALSE(child->PoolingBox()->isChecked());
+
+    child->PoolingBox()->click();
+    Flush();
+    app.UpdateCommandUI();
+    EXPECT_EQ(child->GetActiveView(), table);
+    EXPECT_EQ(doc->m_edited.LY, QStringLiteral("d"));
+    EXPECT_TRUE(child->PoolingBox()->isChecked());
+    EXPECT_TRUE(child->PoolingBox()->isEnabled());
+    EXPECT_TRUE(doc->IsChanged());
+    EXPECT_TRUE(MarkerShown(view));
+    const fw::CmdUI fromTable = fw::QueryCommand(table, CQkKjView::ID_TOGGLE_POOLING);
+    EXPECT_TRUE(fromTable.enabled);
+    EXPECT_EQ(fromTable.check, 1);
+    ASSERT_TRUE(doc->SaveData(0));
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(LY) From CerDir Where Cer='0001'")), ElementsAre("d"));
+    EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(LY) From PM Where Cer='0001'")), ElementsAre("d"));
+
+    // Off again from the table, then back in the voucher pane the box still agrees.
+    child->PoolingBox()->click();
+    Flush();
+    EXPECT_EQ(doc->m_edited.LY, QStringLiteral("0"));
+    EXPECT_FALSE(MarkerShown(view));
+    ChooseFromContextMenu(table, CCkKjView::ID_SWITCH_PANE);
+    ASSERT_EQ(child->GetActiveView(), view);
+    app.UpdateCommandUI();
+    EXPECT_FALSE(child->PoolingBox()->isChecked());
+    EXPECT_TRUE(child->PoolingBox()->isEnabled());
+}
+
+TEST_F(PoolingWindow, WithTheItemTableActiveAReadOnlyVoucherKeepsTheBoxDisabled)
+{
+    Exec(QStringLiteral("Update CerDir Set LY='d',MK='4',OPN='103'"));
+    CLxzwpzDoc* doc = OpenStored();
+    ASSERT_TRUE(doc && doc->IsReadOnly());
+    CQkChild* child = Frame(doc);
+    auto* table = child->findChild<CQkKjView*>();
+    ASSERT_TRUE(table);
+    ChooseFromContextMenu(View(doc), CCkView::ID_SWITCH_PANE);
+    ASSERT_EQ(child->GetActiveView(), table);
+    app.UpdateCommandUI();
+    EXPECT_TRUE(child->PoolingBox()->isChecked());
+    EXPECT_FALSE(child->PoolingBox()->isEnabled());
+    fw::ExecuteCommand(table, CQkKjView::ID_TOGGLE_POOLING);
+    EXPECT_EQ(doc->m_edited.LY, QStringLiteral("d"));
 }
 
 class TreasuryEditionWindow : public PoolingWindow {
