@@ -114,6 +114,7 @@ void CreateDimJournal(CDaoDatabase* db)
                  "CREATE INDEX PM ON PM(TT,CER)", "CREATE INDEX PM0 ON PM(KNO)", "CREATE INDEX PM1 ON PM(KNO0)",
                  "CREATE INDEX PM2 ON PM(KNO1)", "CREATE INDEX PM3 ON PM(KNO2)", "CREATE INDEX PM4 ON PM(KNO3)",
                  "CREATE INDEX PM5 ON PM(KNO4)"});
+    CreateItemBooksIndex(db);
 }
 
 void FillEntryOperators(CDaoDatabase* db)
@@ -182,6 +183,11 @@ void UpgradeLedgerTables(CDaoDatabase* db)
             }
         });
         Step(db, [&] {
+            if (!HasIndex(db, "PM", "PM6")) {
+                CreateItemBooksIndex(db);
+            }
+        });
+        Step(db, [&] {
             if (Exists(db, "CKDW") && !HasColumn(db, "CKDW", "Path")) {
                 Inform(QStringLiteral("该年度数据需要升级：支持单位的账套位置！"));
                 ExecAll(db, {"Alter Table CkDw Add Path Char(255)", "Update CkDw Set Path=''"});
@@ -234,6 +240,14 @@ void UpgradeLedgerTables(CDaoDatabase* db)
         Step(db, [&] { RebuildJournalTotals(db); });
     }
     CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db);
+}
+
+void CreateItemBooksIndex(CDaoDatabase* db)
+{
+    // The books of one account and item combination seek the account's rows
+    // of the first position's subtree and test the second position in the
+    // index, instead of reading every row the account has.
+    ExecSchema(db, QStringLiteral("CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1)"));
 }
 
 void CreateJournalTotalsIndex(CDaoDatabase* db)

@@ -12,7 +12,7 @@ class CDaoDatabase;
 
 // Creates the dimension items PRG with its index, then the sub-account journal.
 void CreateItemTables(CDaoDatabase* db);
-// Creates the sub-account journal PM with its seven indexes.
+// Creates the sub-account journal PM with its eight indexes.
 void CreateDimJournal(CDaoDatabase* db);
 
 // Gives the journal lines of an older file their operator: opening-balance
@@ -27,6 +27,10 @@ void UpgradeLedgerTables(CDaoDatabase* db);
 // The index that covers the journal's grouped sums per account and date
 // (the balance and movement table): P03 on P0(KNO,T,CER,MK,F,MY,NU).
 void CreateJournalTotalsIndex(CDaoDatabase* db);
+
+// The index the books of one account and item combination seek by:
+// PM6 on PM(KNO,KNO0,KNO1).
+void CreateItemBooksIndex(CDaoDatabase* db);
 
 // Runs one statement of the schema work with fail-on-error.
 void ExecSchema(CDaoDatabase* db, const QString& sql);
