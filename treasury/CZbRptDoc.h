@@ -41,7 +41,7 @@ public:
     // Captions, data, item rows, group totals, the formulas, empty rows out.
     void LoadRows() override;
 
-    // The formula columns of an edition and form number, as specifications.
+    // The formula columns of an edition and form number, each as its column's formula text.
     static QStringList FormulaColumns(bool qkd, int form, const QStringList& roleAccounts);
     // The accounts of roles 0 to 4, each the role's default when unbound.
     static QStringList RoleAccounts(CDaoDatabase* db);

@@ -49,9 +49,8 @@
 
 namespace {
 
-// The registrations of the templates whose documents exist; template 100
-// is the multi-dimensional voucher window with the pooling flag. An entry
-// that gives no template leaves the number to a document not built yet.
+// The registrations of the module's templates; template 100 is the
+// multi-dimensional voucher window with the pooling flag.
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
