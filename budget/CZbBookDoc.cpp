@@ -1,6 +1,6 @@
 #include "budget/CZbBookDoc.h"
 
-#include "budget/IndicatorLedgerDialogs.h"
+#include "budget/DeptLedgerOpenDialog.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "multidim/CCkKm.h"
@@ -128,10 +128,10 @@ bool CZbBookDoc::AskQueryParameters(int load)
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
-    nGroup = dialog.m_group;
-    sDepartment = dialog.m_department;
-    sSubject = dialog.m_subject;
-    nOption = dialog.m_option;
+    nGroup = dialog.classDigit;
+    sDepartment = dialog.deptCode;
+    sSubject = dialog.subjectCode;
+    nOption = dialog.includeDistribution;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "budget/CZbTcBookDoc.h"
 
-#include "budget/IndicatorLedgerDialogs.h"
+#include "budget/UnitLedgerOpenDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/WaitPopup.h"
 
@@ -49,12 +49,12 @@ bool CZbTcBookDoc::AskQueryParameters(int load)
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
-    nGroup = dialog.m_group;
-    sSubject = dialog.m_subject;
-    sUnit = dialog.m_unit;
-    nKindFlags[0] = dialog.m_allocated;
-    nKindFlags[1] = dialog.m_superiorPending;
-    nKindFlags[2] = dialog.m_ownPending;
+    nGroup = dialog.classDigit;
+    sSubject = dialog.subjectCode;
+    sUnit = dialog.unitCode;
+    nKindFlags[0] = dialog.distributed;
+    nKindFlags[1] = dialog.superiorUndistributed;
+    nKindFlags[2] = dialog.ownUndistributed;
     return true;
 }
 

@@ -205,6 +205,10 @@ TEST_F(UnitLedgerRows, AUnitWithoutRowsHasTheYearTotalOnlyAndTheOtherLedgersNoth
     EXPECT_THAT(Show(rows), ElementsAre("|||本年合计|0/0"));
     EXPECT_TRUE(Expenditure(1, 1).isEmpty());
     EXPECT_TRUE(ThreeColumn(1, 1, 1, QStringLiteral("9201")).isEmpty());
+    // A unit holding an apostrophe is a literal in the three-column query.
+    Put("00002", 10, "3200102", "9'2", 7);
+    EXPECT_TRUE(ThreeColumn(1, 1, 1, QStringLiteral("9'3")).isEmpty());
+    EXPECT_THAT(ThreeColumn(1, 0, 0, QStringLiteral("9'2")), ElementsAre("3200102|20160315|00002|指标|0/7/7"));
 }
 
 TEST_F(UnitLedgerRows, ExpenditureFromVouchersAndSlips)

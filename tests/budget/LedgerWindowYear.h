@@ -5,7 +5,8 @@
 // context menu, the query answered by a script.
 #include "budget/CZbBookDoc.h"
 #include "budget/CZbBookView.h"
-#include "budget/IndicatorLedgerDialogs.h"
+#include "budget/DeptLedgerOpenDialog.h"
+#include "budget/UnitLedgerOpenDialog.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormNote.h"
 #include "platform/fw/App.h"
@@ -142,10 +143,10 @@ protected:
     CZbBookDoc* OpenLedger(int templateNumber, LedgerQuery q)
     {
         return OpenFromList(templateNumber, DeptLedgerOpenDialog::IDD, [q](QDialog& d) {
-            lxtest::Control<QComboBox>(d, DeptLedgerOpenDialog::IDC_GROUP)->setCurrentIndex(q.groupRow);
+            lxtest::Control<QComboBox>(d, DeptLedgerOpenDialog::IDC_CLASS)->setCurrentIndex(q.groupRow);
             lxtest::Control<QLineEdit>(d, DeptLedgerOpenDialog::IDC_SUBJECT)->setText(QString::fromUtf8(q.subject));
             lxtest::Control<QComboBox>(d, DeptLedgerOpenDialog::IDC_DEPARTMENT)->setCurrentIndex(q.departmentRow);
-            lxtest::Control<QCheckBox>(d, DeptLedgerOpenDialog::IDC_OPTION)->setChecked(q.option);
+            lxtest::Control<QCheckBox>(d, DeptLedgerOpenDialog::IDC_INCLUDE_DISTRIBUTION)->setChecked(q.option);
             static_cast<DeptLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
         });
     }

@@ -1,0 +1,60 @@
+#include "budget/IndicatorLedgerDialog.h"
+
+#include "multidim/DimItemPicker.h"
+#include "ui/CFilterEdit.h"
+#include "ui/FillMonthCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+IndicatorLedgerDialog::IndicatorLedgerDialog(int dialogId, CDaoDatabase* db, int classDigit, const QString& subject,
+                                             QWidget* parent)
+    : CLxDlg(dialogId, parent), database(db), classDigit(classDigit), subjectCode(subject.mid(1))
+{
+    setWindowTitle(QStringLiteral("打开指标账"));
+}
+
+IndicatorLedgerDialog::~IndicatorLedgerDialog() = default;
+
+void IndicatorLedgerDialog::BuildClassAndSubject(const QStringList& classItems)
+{
+    classCombo = new QComboBox(this);
+    fw::SetControlId(classCombo, IDC_CLASS);
+    SetExtendedUI(classCombo);
+    classCombo->addItems(classItems);
+    subjectEdit = new CFilterEdit(this);
+    fw::SetControlId(subjectEdit, IDC_SUBJECT);
+    subjectEdit->SetFilter(QStringLiteral("STRING DIGIT"), 15);
+    subjectButton = MakeButton(IDC_PICK_SUBJECT, QStringLiteral("…"));
+    connect(subjectButton, &QPushButton::clicked, this, &IndicatorLedgerDialog::OnPickSubject);
+}
+
+void IndicatorLedgerDialog::ReadClass()
+{
+    classIndex = classCombo->currentIndex();
+}
+
+void IndicatorLedgerDialog::ApplyClassToSubject()
+{
+    const bool withClass = classDigit >= 0;
+    if (!withClass) {
+        subjectCode.clear();
+        subjectEdit->clear();
+    }
+    subjectEdit->setEnabled(withClass);
+    subjectButton->setEnabled(withClass);
+}
+
+void IndicatorLedgerDialog::OnPickSubject()
+{
+    ReadClass();
+    if (classDigit < 0) {
+        return;
+    }
+    QString code = QString::number(classDigit) + subjectEdit->text().trimmed();
+    if (PickDimItem(database, classDigit, 2, code, this)) {
+        subjectEdit->setText(code.mid(1));
+        subjectEdit->setFocus();
+    }
+}
