@@ -322,6 +322,40 @@ TEST_F(IndicatorGridWindow, ABlockCopyKeepsTheSubjectGroupsAndPastesBackIntoThem
     EXPECT_EQ(Hidden(1, CYsZbDoc::kSubjectCodeCell), QStringLiteral("30102"));
 }
 
+TEST_F(IndicatorGridWindow, PastedCodesAreCheckedAsTypedOnes)
+{
+    ASSERT_TRUE(OpenNew(222, 0));
+    const int col = doc->ColumnIndex(CYsZbDoc::kSubjectColumn);
+    while (doc->GetRowCount() < 4) {
+        doc->AddBlankRow();
+    }
+    view->RefreshFromDocument();
+    frm->SetActiveView(view);
+    view->SetCurrentCell(0, col, 0, QStringLiteral("TEXT"));
+    view->nAnchorRow = 0;
+    view->nAnchorCol = col;
+    // An unknown code, one above the lowest level, a known one, and one holding a quote.
+    QApplication::clipboard()->setText(QStringLiteral("3-0199\n3-01\n4-0101\n3-01'01\n"));
+    BeepingScript menu;
+    menu.ExpectPopupMenu(fw::ID_EDIT_PASTE);
+    view->OnContextMenuPopup(view->mapToGlobal(QPoint(10, 10)));
+    EXPECT_TRUE(menu.Done());
+    ASSERT_GE(doc->GetRowCount(), 4);
+    EXPECT_EQ(Hidden(0, CYsZbDoc::kSubjectCodeCell), QStringLiteral("30199"));
+    EXPECT_EQ(Hidden(2, CYsZbDoc::kSubjectCodeCell), QStringLiteral("40101"));
+    EXPECT_EQ(Hidden(2, CYsZbDoc::kSubjectColumn - 1), QStringLiteral("文化事业"));
+    const QChar flags[] = {u'1', u'1', u'0'};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Flag(row, CYsZbDoc::kSubjectColumn), flags[row]);
+        EXPECT_EQ(view->GetAreaFont(col, row, QStringLiteral("TEXT")) == RGB(0, 0, 255), flags[row] == u'1');
+    }
+    EXPECT_EQ(menu.beeps, 2);
+    // A quote is not a code character: the cell is left as typing would leave it.
+    EXPECT_EQ(doc->m_rows[3][col], QString());
+    EXPECT_EQ(Hidden(3, CYsZbDoc::kSubjectCodeCell), QString());
+}
+
 TEST_F(IndicatorGridWindow, StepsThroughTheChosenDocumentsAndWrapsAround)
 {
     Store(QStringLiteral("00001"), "30101", 100);

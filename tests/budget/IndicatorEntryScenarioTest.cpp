@@ -1,0 +1,300 @@
+// Indicator entry as a user does it, through the budget module's list, the
+// main window's keys and the grid's context menu: a 支出指标文书（一） typed
+// with prefixed codes, an unknown code and a block pasted from another
+// document, saved, stepped through with Ctrl+PageDown, and its amounts read
+// back in 指标总账 (dialog 926) and 三栏式指标账 (dialog 935).
+#include "budget/CYsZbChildFrm.h"
+#include "budget/CYsZbDoc.h"
+#include "budget/CYsZbFormView.h"
+#include "budget/CYsZbView.h"
+#include "budget/IndicatorDocFilterDialog.h"
+#include "budget/IndicatorDocListCtrl.h"
+#include "budget/IndicatorDocListDialog.h"
+#include "budget/IndicatorStore.h"
+#include "tests/budget/LedgerWindowYear.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+#include <gmock/gmock.h>
+
+namespace budgettest {
+namespace {
+
+using ::testing::ElementsAre;
+
+class CountingBeeps : public lxtest::UiScript {
+public:
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class IndicatorEntryScenario : public LedgerWindowYear {
+protected:
+    void SetUp() override
+    {
+        LedgerWindowYear::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('420','文化旅游','','')",
+              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('42001','文化','','')",
+              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('4200101','群众文化','','')",
+              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('601','基本支出','','')",
+              "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9134,0,'','财预')"});
+        for (const char* right : {"50", "54", "60"}) {
+            db.Execute(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102',?)"), dbFailOnError,
+                       {COperEnv::ModuleRightCode(12, QString::fromLatin1(right))});
+        }
+        COperEnv& env = app.GetOperEnv();
+        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, app.edition));
+        env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+        env.LoadRights();
+        env.Close();
+    }
+    // A stored 支出指标文书（一） of this year.
+    void StoreDocument(const QString& dh, std::initializer_list<std::tuple<const char*, const char*, double>> lines)
+    {
+        IndicatorRow h;
+        h.T = QStringLiteral("20160310");
+        h.TT = QStringLiteral("03");
+        h.DH = dh;
+        h.WNZ = QStringLiteral("财预");
+        h.WNO = dh.toInt();
+        h.Mry = QStringLiteral("年初指标");
+        h.LB = 0;
+        h.OP = 1;
+        h.OPNO0 = QStringLiteral("102");
+        IndicatorRowArray rows;
+        for (const auto& [subject, unit, amount] : lines) {
+            IndicatorRow r;
+            r.Mry = h.Mry;
+            r.OP = 1;
+            r.KNO0 = QString::fromLatin1(subject);
+            r.DK = r.KNO0;
+            r.KNO1 = QStringLiteral("801");
+            r.KNO2 = QStringLiteral("601");
+            r.KNO4 = QString::fromLatin1(unit);
+            r.MY = amount;
+            rows << r;
+        }
+        ASSERT_TRUE(h.SaveIndicatorDocument(&db, IndicatorClass::Expenditure, false, h.DH, rows));
+    }
+    bool Key(int key, Qt::KeyboardModifiers mods)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        return frame->PreTranslateKey(&press);
+    }
+    // The window of the active document.
+    bool TakeWindow()
+    {
+        Flush();
+        fw::ChildFrame* child = frame->MDIGetActive();
+        doc = child ? qobject_cast<CYsZbDoc*>(child->GetActiveDocument()) : nullptr;
+        frm = qobject_cast<CYsZbChildFrm*>(child);
+        grid = frm ? frm->GridView() : nullptr;
+        return doc && grid;
+    }
+    // 支出指标文书（一） chosen on the module's list.
+    void ChooseExpenditureForm()
+    {
+        CLxTemplateList* list = app.budget->TemplateList();
+        ASSERT_TRUE(list);
+        list->Refill();
+        for (int r = 0; r < list->GetItemCount(); ++r) {
+            list->SetItemSelected(r, list->RowTemplate(r) == 222 && list->RowForm(r) == 0);
+        }
+    }
+    // The chosen documents opened with 打开 from the list's context menu.
+    bool OpenDocuments(const QStringList& numbers)
+    {
+        ChooseExpenditureForm();
+        CLxTemplateList* list = app.budget->TemplateList();
+        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+        ui.ExpectDialog(IndicatorDocFilterDialog::IDD, [numbers](QDialog& d) {
+            auto& dialog = static_cast<IndicatorDocListDialog&>(d);
+            dialog.List()->SelectNumbers(numbers);
+            dialog.OnCommand(fw::IDOK);
+        });
+        for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+            if (rows->isVisible()) {
+                const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(rows->viewport(), &event);
+            }
+        }
+        EXPECT_TRUE(ui.Done());
+        return TakeWindow();
+    }
+    void GridMenu(int command, const QString& question = QString(), int answer = fw::IDOK)
+    {
+        lxtest::UiScript menu;
+        menu.ExpectPopupMenu(command);
+        if (!question.isEmpty()) {
+            menu.ExpectMessage(question, answer);
+        }
+        grid->OnContextMenuPopup(grid->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(menu.Done());
+    }
+    // The text typed into a cell as the grid's editor hands it over.
+    void Type(int row, int id, const QString& text)
+    {
+        while (doc->GetRowCount() <= row) {
+            doc->AddBlankRow();
+        }
+        grid->RefreshFromDocument();
+        const int col = doc->ColumnIndex(id);
+        ASSERT_GE(col, 0) << id;
+        frm->SetActiveView(grid);
+        grid->SetCurrentCell(row, col, 0, QStringLiteral("TEXT"));
+        doc->SetCellText(row, col, QStringLiteral("TEXT"), text);
+        grid->OnCellChanged(text, row, col, QStringLiteral("TEXT"));
+        grid->LoadCurrentCell();
+        grid->bModified = 1;
+    }
+    // A block of the grid from (row0, column id0) to (row1, column id1).
+    void SelectBlock(int row0, int id0, int row1, int id1)
+    {
+        grid->SetCurrentCell(row0, doc->ColumnIndex(id0), 0, QStringLiteral("TEXT"));
+        grid->nAnchorRow = row0;
+        grid->nAnchorCol = doc->ColumnIndex(id0);
+        grid->szAnchorArea = QStringLiteral("TEXT");
+        grid->nCurRow = row1;
+        grid->nCurCol = doc->ColumnIndex(id1);
+    }
+    QString Cell(int row, int id) const { return doc->m_rows.value(row).value(doc->ColumnIndex(id)); }
+    QString FullSubject(int row) const { return doc->m_rows.value(row).value(doc->m_nShown + CYsZbDoc::kSubjectCodeCell); }
+    QChar Flag(int row, int id) const
+    {
+        const QString marks = doc->m_rowMarks.value(row);
+        const int col = doc->ColumnIndex(id);
+        return col >= 0 && col < marks.size() ? marks[col] : QChar();
+    }
+
+    CYsZbDoc* doc = nullptr;
+    CYsZbChildFrm* frm = nullptr;
+    CYsZbView* grid = nullptr;
+};
+
+TEST_F(IndicatorEntryScenario, TypedPastedSavedSteppedAndReadInTheLedgers)
+{
+    StoreDocument(QStringLiteral("00001"), {{"3200102", "9201", 500}, {"4200101", "9202", 70}});
+
+    // The block to paste: the subjects of the stored document.
+    ASSERT_TRUE(OpenDocuments({QStringLiteral("00001")}));
+    ASSERT_EQ(doc->header.DH, QStringLiteral("00001"));
+    ASSERT_EQ(FullSubject(1), QStringLiteral("4200101"));
+    SelectBlock(0, CYsZbDoc::kSubjectColumn, 1, CYsZbDoc::kSubjectColumn);
+    GridMenu(fw::ID_EDIT_COPY);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("3-200102\n4-200101\n"));
+    app.CloseAllDocuments(true);
+    Flush();
+
+    // A new document from the list with Ctrl+N.
+    ChooseExpenditureForm();
+    ASSERT_TRUE(Key(Qt::Key_N, Qt::ControlModifier));
+    ASSERT_TRUE(TakeWindow());
+    ASSERT_EQ(doc->kind, 3);
+    auto* form = frm->HeaderView();
+    ASSERT_TRUE(form);
+    auto* words = lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_WORD);
+    ASSERT_TRUE(words);
+    words->setCurrentIndex(words->findText(QStringLiteral("财预")));
+    Q_EMIT words->activated(words->currentIndex());
+    lxtest::Control<QComboBox>(*form, CYsZbFormView::IDC_SUMMARY)->setEditText(QStringLiteral("追加指标"));
+
+    {
+        CountingBeeps beeps;
+        // A subject with the group of another class, and one of the kind's own group.
+        Type(0, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+        Type(0, CYsZbDoc::kSubjectColumn, QStringLiteral("4-200101"));
+        Type(0, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
+        Type(0, CYsZbDoc::kAmountColumn, QStringLiteral("300"));
+        EXPECT_EQ(Cell(0, CYsZbDoc::kSubjectColumn), QStringLiteral("200101"));
+        EXPECT_EQ(FullSubject(0), QStringLiteral("4200101"));
+        Type(1, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+        Type(1, CYsZbDoc::kSubjectColumn, QStringLiteral("200103"));
+        Type(1, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
+        Type(1, CYsZbDoc::kAmountColumn, QStringLiteral("40"));
+        EXPECT_EQ(FullSubject(1), QStringLiteral("3200103"));
+        EXPECT_EQ(beeps.beeps, 0);
+        // An unknown code: kept, blue, with a beep.
+        Type(2, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+        Type(2, CYsZbDoc::kSubjectColumn, QStringLiteral("299"));
+        Type(2, CYsZbDoc::kUnitColumn, QStringLiteral("201"));
+        Type(2, CYsZbDoc::kAmountColumn, QStringLiteral("9"));
+        EXPECT_EQ(beeps.beeps, 1);
+        EXPECT_EQ(Flag(2, CYsZbDoc::kSubjectColumn), u'1');
+        EXPECT_EQ(grid->GetAreaFont(doc->ColumnIndex(CYsZbDoc::kSubjectColumn), 2, QStringLiteral("TEXT")), RGB(0, 0, 255));
+        EXPECT_EQ(Cell(2, CYsZbDoc::kSubjectColumn), QStringLiteral("299"));
+
+        // The copied block pasted below: each subject back into its group.
+        Type(4, CYsZbDoc::kAmountColumn, QString());
+        SelectBlock(3, CYsZbDoc::kSubjectColumn, 3, CYsZbDoc::kSubjectColumn);
+        GridMenu(fw::ID_EDIT_PASTE);
+        EXPECT_EQ(FullSubject(3), QStringLiteral("3200102"));
+        EXPECT_EQ(FullSubject(4), QStringLiteral("4200101"));
+        EXPECT_EQ(Flag(4, CYsZbDoc::kSubjectColumn), u'0');
+        EXPECT_EQ(beeps.beeps, 1);
+        for (int row : {0, 1, 2, 3, 4}) {
+            Type(row, CYsZbDoc::kCategoryColumn, QStringLiteral("01"));
+        }
+        for (int row : {3, 4}) {
+            Type(row, CYsZbDoc::kDepartmentColumn, QStringLiteral("01"));
+            Type(row, CYsZbDoc::kUnitColumn, QStringLiteral("202"));
+        }
+        Type(3, CYsZbDoc::kAmountColumn, QStringLiteral("25"));
+        Type(4, CYsZbDoc::kAmountColumn, QStringLiteral("6"));
+    }
+
+    // Saved with Ctrl+S: the unknown row is listed and left out.
+    {
+        lxtest::UiScript save;
+        save.ExpectMessage(QStringLiteral("第3行“科目”不存在\n有以上错误，还存盘吗？"), fw::IDYES);
+        EXPECT_TRUE(Key(Qt::Key_S, Qt::ControlModifier));
+        EXPECT_TRUE(save.Done());
+    }
+    const QString saved = doc->header.DH;
+    ASSERT_FALSE(saved.isEmpty());
+    EXPECT_THAT(Texts(QStringLiteral("KNO0,KNO1,KNO4,MY"),
+                      QStringLiteral("From YsZb Where DH='") + saved + QStringLiteral("' Order By RN")),
+                ElementsAre("4200101|801|9201|300", "3200103|801|9201|40", "3200102|801|9202|25", "4200101|801|9202|6"));
+    app.CloseAllDocuments(true);
+    Flush();
+
+    // Both documents chosen: Ctrl+PageDown steps from one to the other and back.
+    ASSERT_TRUE(OpenDocuments({QStringLiteral("00001"), saved}));
+    ASSERT_EQ(doc->docNumbers.size(), 2);
+    const QString first = doc->header.DH;
+    ASSERT_TRUE(Key(Qt::Key_PageDown, Qt::ControlModifier));
+    EXPECT_NE(doc->header.DH, first);
+    EXPECT_EQ(FullSubject(0), doc->header.DH == saved ? QStringLiteral("4200101") : QStringLiteral("3200102"));
+    ASSERT_TRUE(Key(Qt::Key_PageDown, Qt::ControlModifier));
+    EXPECT_EQ(doc->header.DH, first);
+    app.CloseAllDocuments(true);
+    Flush();
+
+    // 指标总账 of 一般预算支出 through dialog 926: 500 + 40 + 25 of 本级指标.
+    CZbBookDoc* general = OpenLedger(223, {1, "", 0, false});
+    ASSERT_TRUE(general);
+    EXPECT_EQ(general->m_rows.last()[general->FindShownColumn(7)], QStringLiteral("    本年合计"));
+    EXPECT_DOUBLE_EQ(general->m_rows.last()[general->FindShownColumn(8)].toDouble(), 565.0);
+    app.CloseAllDocuments(true);
+    Flush();
+
+    // 三栏式指标账 of 基金预算支出 for 一乡 through dialog 935: only the 300.
+    CZbBookDoc* unitLedger = OpenFromList(229, UnitLedgerOpenDialog::IDD, [](QDialog& d) {
+        lxtest::Control<QComboBox>(d, UnitLedgerOpenDialog::IDC_CLASS)->setCurrentIndex(1);
+        lxtest::Control<QLineEdit>(d, UnitLedgerOpenDialog::IDC_UNIT)->setText(QStringLiteral("201"));
+        lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_DISTRIBUTED)->setChecked(true);
+        static_cast<UnitLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
+    });
+    ASSERT_TRUE(unitLedger);
+    QStringList lines = Rows(unitLedger);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("|300||300"))) << lines.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace budgettest
