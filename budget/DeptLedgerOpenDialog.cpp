@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,27 +51,13 @@ DeptLedgerOpenDialog::DeptLedgerOpenDialog(int kind, CDaoDatabase* db, int class
     fw::SetControlId(includeCheck, IDC_INCLUDE_DISTRIBUTION);
 
     auto* grid = new QGridLayout;
-    const auto addRow = [&](int row, const QString& caption, QWidget* field, QWidget* extra) {
-        auto* label = new QLabel(caption, this);
-        label->setBuddy(field);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1);
-        if (extra) {
-            grid->addWidget(extra, row, 2);
-        }
-    };
-    addRow(0, QStringLiteral("&L.类    别："), classCombo, nullptr);
-    addRow(1, QStringLiteral("&K.科    目："), subjectEdit, subjectButton);
-    addRow(2, QStringLiteral("&B.业务部门："), deptCombo, nullptr);
+    AddField(grid, 0, QStringLiteral("&L.类    别："), classCombo);
+    AddField(grid, 1, QStringLiteral("&K.科    目："), subjectEdit, subjectButton);
+    AddField(grid, 2, QStringLiteral("&B.业务部门："), deptCombo);
     grid->addWidget(includeCheck, 3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    MakeButton(fw::IDOK, QStringLiteral("&O.打开"))->setDefault(true);
-    buttons->addWidget(GetDlgItem(fw::IDOK));
-    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("&X.关闭")));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow());
 }
 
 DeptLedgerOpenDialog::~DeptLedgerOpenDialog() = default;
@@ -113,10 +98,7 @@ bool DeptLedgerOpenDialog::OnInitDialog()
     ApplyClassToSubject();
     subjectEdit->setText(subjectCode);
     includeCheck->setChecked(includeDistribution != 0);
-    connect(classCombo, &QComboBox::currentIndexChanged, this, [this] {
-        ReadClass();
-        ApplyClassToSubject();
-    });
+    FollowClassChanges();
     return true;
 }
 

@@ -1,11 +1,15 @@
 #include "budget/IndicatorLedgerDialog.h"
 
 #include "multidim/DimItemPicker.h"
+#include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FillMonthCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 IndicatorLedgerDialog::IndicatorLedgerDialog(int dialogId, CDaoDatabase* db, int classDigit, const QString& subject,
@@ -30,6 +34,29 @@ void IndicatorLedgerDialog::BuildClassAndSubject(const QStringList& classItems)
     connect(subjectButton, &QPushButton::clicked, this, &IndicatorLedgerDialog::OnPickSubject);
 }
 
+void IndicatorLedgerDialog::AddField(QGridLayout* grid, int row, const QString& caption, QWidget* field,
+                                     QWidget* button)
+{
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    if (button) {
+        grid->addWidget(button, row, 2);
+    }
+}
+
+QHBoxLayout* IndicatorLedgerDialog::MakeButtonRow()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* open = MakeButton(fw::IDOK, QStringLiteral("&O.打开"));
+    open->setDefault(true);
+    buttons->addWidget(open);
+    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("&X.关闭")));
+    return buttons;
+}
+
 void IndicatorLedgerDialog::ReadClass()
 {
     classIndex = classCombo->currentIndex();
@@ -44,6 +71,14 @@ void IndicatorLedgerDialog::ApplyClassToSubject()
     }
     subjectEdit->setEnabled(withClass);
     subjectButton->setEnabled(withClass);
+}
+
+void IndicatorLedgerDialog::FollowClassChanges()
+{
+    connect(classCombo, &QComboBox::currentIndexChanged, this, [this] {
+        ReadClass();
+        ApplyClassToSubject();
+    });
 }
 
 void IndicatorLedgerDialog::OnPickSubject()

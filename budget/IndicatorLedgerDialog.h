@@ -12,6 +12,8 @@ class CDaoDatabase;
 class CFilterEdit;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QPushButton;
 
 class IndicatorLedgerDialog : public CLxDlg {
@@ -45,10 +47,16 @@ protected:
 
     // Without a class there is no subject: it is emptied and its controls disabled.
     void ApplyClassToSubject();
+    // From now on a change of class applies the rule above.
+    void FollowClassChanges();
     // The index of combo 1002 that stands for a class digit.
     virtual int IndexOfClass(int digit) const = 0;
     // The class combo with its items, the subject edit and its picker.
     void BuildClassAndSubject(const QStringList& classItems);
+    // A captioned field on a row of the grid, with its picker button after it.
+    void AddField(QGridLayout* grid, int row, const QString& caption, QWidget* field, QWidget* button = nullptr);
+    // The row of the open and close buttons.
+    QHBoxLayout* MakeButtonRow();
 
     QComboBox* classCombo = nullptr;
     QComboBox* deptCombo = nullptr;

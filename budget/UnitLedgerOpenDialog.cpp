@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,27 +34,13 @@ UnitLedgerOpenDialog::UnitLedgerOpenDialog(CDaoDatabase* db, int classDigit, con
     }
 
     auto* grid = new QGridLayout;
-    const auto addRow = [&](int row, const QString& caption, QWidget* field, QWidget* extra) {
-        auto* label = new QLabel(caption, this);
-        label->setBuddy(field);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(field, row, 1);
-        if (extra) {
-            grid->addWidget(extra, row, 2);
-        }
-    };
-    addRow(0, QStringLiteral("&L.类    别："), classCombo, nullptr);
-    addRow(1, QStringLiteral("&K.科    目："), subjectEdit, subjectButton);
-    addRow(2, QStringLiteral("&D.单    位："), unitEdit, unitButton);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    MakeButton(fw::IDOK, QStringLiteral("&O.打开"))->setDefault(true);
-    buttons->addWidget(GetDlgItem(fw::IDOK));
-    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("&X.关闭")));
+    AddField(grid, 0, QStringLiteral("&L.类    别："), classCombo);
+    AddField(grid, 1, QStringLiteral("&K.科    目："), subjectEdit, subjectButton);
+    AddField(grid, 2, QStringLiteral("&D.单    位："), unitEdit, unitButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(kinds);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow());
 }
 
 UnitLedgerOpenDialog::~UnitLedgerOpenDialog() = default;
@@ -85,10 +70,7 @@ bool UnitLedgerOpenDialog::OnInitDialog()
     kindChecks[2]->setChecked(ownUndistributed != 0);
     ApplyUnitRule();
     connect(unitEdit, &QLineEdit::textChanged, this, &UnitLedgerOpenDialog::ApplyUnitRule);
-    connect(classCombo, &QComboBox::currentIndexChanged, this, [this] {
-        ReadClass();
-        ApplyClassToSubject();
-    });
+    FollowClassChanges();
     return true;
 }
 
