@@ -1,5 +1,6 @@
 #include "budget/CBmYsDoc.h"
 
+#include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -162,8 +163,16 @@ bool CBmYsDoc::IsReadOnly()
 
 bool CBmYsDoc::AskQueryParameters(int)
 {
-    // The unit is chosen by the opening command (dialog 936 in the view's
-    // module); the stored query texts name it otherwise.
+    if (m_formEntry.nForm == 0) {
+        return true;
+    }
+    OpenDeptBudgetDialog dialog(m_pDatabase, m_unit.KNO, m_nOpenReadOnly);
+    if (dialog.DoModal() != fw::IDOK) {
+        return false;
+    }
+    m_unit = dialog.m_unit;
+    m_nOpenReadOnly = dialog.m_readOnly;
+    QueryTexts() = QStringList{m_unit.KNO, QString::number(m_nOpenReadOnly)};
     return true;
 }
 

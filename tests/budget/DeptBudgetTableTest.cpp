@@ -4,8 +4,12 @@
 // from the module's list.
 #include "budget/CBmYsDoc.h"
 #include "budget/CBmYsView.h"
+#include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
 #include "tests/budget/LedgerWindowYear.h"
+#include "ui/CFilterEdit.h"
+
+#include <QLabel>
 
 #include <gmock/gmock.h>
 
@@ -294,13 +298,71 @@ TEST_F(DeptBudgetTableWindow, ATableOpenedFromTheListShowsItsFailedCheckOnce)
     bad.m_values[2] = 9;
     ASSERT_TRUE(bad.Insert(&db));
 
-    auto* table = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr, 1));
+    // An empty code in the open dialog: the table of every unit.
+    auto* table = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD,
+                                                           [](QDialog& d) { lxtest::Click(d, fw::IDOK); }, 1));
     ASSERT_TRUE(table);
     EXPECT_EQ(table->m_formEntry.nForm, 1);
     EXPECT_TRUE(table->IsReadOnly()) << "no unit: every unit, read-only";
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_THAT(ui.Messages()[0].toStdString(), ::testing::HasSubstr("第1轮检测：第"));
     EXPECT_TRUE(table->m_checkMessage.isEmpty());
+}
+
+TEST_F(DeptBudgetTableWindow, TheOpenDialogRefusesAnUnknownUnitAndOpensTheChosenOne)
+{
+    Table(QStringLiteral("9201"));
+    Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+
+    // Cancel opens nothing.
+    EXPECT_FALSE(OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD,
+                                  [](QDialog& d) { lxtest::Click(d, fw::IDCANCEL); }));
+
+    bool stayedOpen = false;
+    auto* table = qobject_cast<CBmYsDoc*>(
+        OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD, [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("打开部门预算表"));
+            auto* code = qobject_cast<CFilterEdit*>(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE));
+            ASSERT_TRUE(code);
+            EXPECT_FALSE(code->Accepts(QStringLiteral("20a"))) << "digits only";
+            auto* name = lxtest::Control<QLabel>(d, OpenDeptBudgetDialog::IDC_NAME);
+            code->setText(QStringLiteral("299"));
+            EXPECT_TRUE(name->text().isEmpty());
+            ui.ExpectMessage(QStringLiteral("代码对应的单位不存在！"), fw::IDOK);
+            lxtest::Click(d, fw::IDOK);
+            stayedOpen = d.result() != fw::IDOK;
+            code->setText(QStringLiteral("201"));
+            EXPECT_EQ(name->text(), QStringLiteral("一乡"));
+            lxtest::Click(d, fw::IDOK);
+        }));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_unit.KNO, QStringLiteral("9201"));
+    EXPECT_EQ(table->QueryTexts(), QStringList({QStringLiteral("9201"), QStringLiteral("0")}));
+    EXPECT_FALSE(table->IsReadOnly()) << "a leaf unit with right 71 edits";
+    auto* view = qobject_cast<CBmYsView*>(table->Views().value(0));
+    ASSERT_TRUE(view);
+    FormNote unit(0, 0, 0, 1, 0, QStringLiteral("单位"), QString());
+    FormNote time(0, 0, 44, 1, 0, QStringLiteral("时间"), QString());
+    view->FillNoteText(unit);
+    view->FillNoteText(time);
+    EXPECT_EQ(unit.sWords, QStringLiteral("编表单位：一乡"));
+    EXPECT_EQ(time.sWords, QStringLiteral("2016 年度"));
+}
+
+TEST_F(DeptBudgetTableWindow, TheOpenDialogsReadOnlyChoiceKeepsALeafUnitFromEditing)
+{
+    Table(QStringLiteral("9201"));
+    Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+    auto* table = qobject_cast<CBmYsDoc*>(
+        OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD, [](QDialog& d) {
+            lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(QStringLiteral("201"));
+            lxtest::Control<QCheckBox>(d, OpenDeptBudgetDialog::IDC_READ_ONLY)->setChecked(true);
+            lxtest::Click(d, fw::IDOK);
+        }));
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->IsReadOnly());
+    EXPECT_EQ(table->QueryTexts(), QStringList({QStringLiteral("9201"), QStringLiteral("1")}));
 }
 
 } // namespace
