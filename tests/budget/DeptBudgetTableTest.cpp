@@ -6,9 +6,15 @@
 #include "budget/CBmYsView.h"
 #include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
+#include "core/NumberFormat.h"
+#include "multidim/DimItemListDialog.h"
 #include "tests/budget/LedgerWindowYear.h"
 #include "ui/CFilterEdit.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLabel>
 
 #include <gmock/gmock.h>
@@ -17,6 +23,13 @@ namespace budgettest {
 namespace {
 
 using ::testing::ElementsAre;
+
+// Counts the beeps as well.
+class BeepingUi : public lxtest::UiScript {
+public:
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+};
 
 struct RelationCase {
     const char* part;
@@ -363,6 +376,180 @@ TEST_F(DeptBudgetTableWindow, TheOpenDialogsReadOnlyChoiceKeepsALeafUnitFromEdit
     ASSERT_TRUE(table);
     EXPECT_TRUE(table->IsReadOnly());
     EXPECT_EQ(table->QueryTexts(), QStringList({QStringLiteral("9201"), QStringLiteral("1")}));
+}
+
+// A table of the unit opened from the module's list through the open
+// dialog, with the view of its window.
+class DeptBudgetEntryWindow : public DeptBudgetTableWindow {
+protected:
+    void SetUp() override
+    {
+        DeptBudgetTableWindow::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Exec({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('410','基金支出','','')",
+              "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('4100101','文化事业','','')"});
+        Table(QStringLiteral("9201"));
+        Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+    }
+    bool OpenTable(const char* unit)
+    {
+        const QString code = QString::fromLatin1(unit);
+        doc = qobject_cast<CBmYsDoc*>(
+            OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD, [code](QDialog& d) {
+                lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(code);
+                lxtest::Click(d, fw::IDOK);
+            }));
+        view = doc ? qobject_cast<CBmYsView*>(doc->Views().value(0)) : nullptr;
+        return view != nullptr;
+    }
+    void Type(int row, int col, const QString& text)
+    {
+        while (doc->GetRowCount() <= row) {
+            doc->AddBlankRow();
+        }
+        view->RefreshFromDocument();
+        view->SetCurrentCell(row, col, 0, QStringLiteral("TEXT"));
+        doc->SetCellText(row, col, QStringLiteral("TEXT"), text);
+        view->OnCellChanged(text, row, col, QStringLiteral("TEXT"));
+        view->LoadCurrentCell();
+    }
+    void Select(int row0, int col0, int row1, int col1)
+    {
+        view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
+        view->nAnchorRow = row0;
+        view->nAnchorCol = col0;
+        view->nCurRow = row1;
+        view->nCurCol = col1;
+    }
+    QChar Flag(int row, int col) const
+    {
+        const QString marks = doc->m_rowMarks.value(row);
+        return col < marks.size() ? marks[col] : QChar();
+    }
+
+    CBmYsDoc* doc = nullptr;
+    CBmYsView* view = nullptr;
+};
+
+TEST_F(DeptBudgetEntryWindow, TypedCodesTakeTheirGroupNameAndFlag)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    struct Case {
+        const char* typed;
+        int row;
+        const char* cell;
+        const char* key;
+        const char* name;
+        bool known;
+    };
+    const Case cases[] = {
+        {"200102", 0, "200102", "3200102", "一般行政管理事务", true},
+        {"4-100101", 1, "100101", "4100101", "文化事业", true},
+        // The row's group stays when the code is typed again without it.
+        {"100102", 1, "100102", "4100102", "", false},
+        // Not of the lowest level: several items begin with it.
+        {"2001", 2, "2001", "32001", "", false},
+        {"209999", 2, "209999", "3209999", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        BeepingUi beeps;
+        Type(c.row, 0, QString::fromUtf8(c.typed));
+        EXPECT_EQ(doc->m_rows[c.row][0], QString::fromUtf8(c.cell));
+        EXPECT_EQ(doc->RowKey(c.row), QString::fromUtf8(c.key));
+        EXPECT_EQ(doc->m_rows[c.row][1], QString::fromUtf8(c.name));
+        EXPECT_EQ(Flag(c.row, 0), c.known ? u'0' : u'1');
+        EXPECT_EQ(beeps.beeps, c.known ? 0 : 1);
+        EXPECT_EQ(view->GetAreaFont(0, c.row, QStringLiteral("TEXT")) == RGB(0, 0, 255), !c.known);
+    }
+}
+
+TEST_F(DeptBudgetEntryWindow, TheComputedColumnFollowsTheTypingAndCannotBeTyped)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    Type(0, 0, QStringLiteral("200102"));
+    Type(0, 2, QStringLiteral("4"));
+    Type(0, 3, QStringLiteral("5"));
+    EXPECT_EQ(TextToDouble(doc->m_rows[0][4]), 9.0);
+    EXPECT_TRUE(view->CanEditCell(0, 3, QStringLiteral("TEXT")));
+    EXPECT_FALSE(view->CanEditCell(0, 4, QStringLiteral("TEXT"))) << "its formula computes it";
+    EXPECT_FALSE(view->CanEditCell(0, 1, QStringLiteral("TEXT"))) << "the name";
+
+    // F5 keeps the unsaved edits and computes again.
+    doc->m_rows[0][3] = QStringLiteral("6");
+    view->bModified = 1;
+    Select(0, 3, 0, 3);
+    ui.ExpectPopupMenu(ID_TREE_REFRESH);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(TextToDouble(doc->m_rows[0][3]), 6.0);
+    EXPECT_EQ(TextToDouble(doc->m_rows[0][4]), 10.0);
+    EXPECT_TRUE(Stored().isEmpty());
+}
+
+TEST_F(DeptBudgetEntryWindow, APastedRangeKeepsItsSubjectGroupsAndASingleCodeCellHasNoPrefix)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    Type(0, 0, QStringLiteral("200102"));
+    Type(0, 2, QStringLiteral("1"));
+    Type(1, 0, QStringLiteral("4-100101"));
+    Type(1, 2, QStringLiteral("2"));
+    Select(1, 0, 1, 0);
+    view->nAnchorPos = 0;
+    view->nCaretPos = 6;
+    ASSERT_TRUE(view->CopyToClipboard());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("100101"));
+    Select(0, 0, 1, 2);
+    ASSERT_TRUE(view->CopyToClipboard());
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("3-200102\t一般行政管理事务\t1\n4-100101\t文化事业\t2\n"));
+    EXPECT_EQ(view->copyDecoration, 0);
+
+    // Into the same table of another unit.
+    app.CloseAllDocuments(true);
+    Flush();
+    ASSERT_TRUE(OpenTable("202"));
+    doc->AddBlankRow();
+    view->RefreshFromDocument();
+    Select(0, 0, 0, 0);
+    {
+        BeepingUi beeps;
+        view->PasteFromClipboard();
+        EXPECT_EQ(beeps.beeps, 0);
+    }
+    ASSERT_GE(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->RowKey(0), QStringLiteral("3200102"));
+    EXPECT_EQ(doc->RowKey(1), QStringLiteral("4100101"));
+    EXPECT_EQ(doc->m_rows[1][0], QStringLiteral("100101"));
+    EXPECT_EQ(Flag(1, 0), u'0');
+}
+
+TEST_F(DeptBudgetEntryWindow, EnterOnAnUnknownCodeOpensThePickerWhoseChoiceClearsTheMark)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    {
+        BeepingUi beeps;
+        Type(0, 0, QStringLiteral("2001"));
+    }
+    ASSERT_EQ(Flag(0, 0), u'1');
+    QString start;
+    ui.ExpectDialog(DimItemListDialog::IDD, [&](QDialog& d) {
+        auto& picker = static_cast<DimItemListDialog&>(d);
+        start = picker.CurrentLevel();
+        picker.CodeList().CurrentView()->selectionModel()->clearSelection();
+        picker.CodeList().SelectItemsByText({QStringLiteral("200103")});
+        lxtest::Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(view->OnEnterKey());
+    EXPECT_EQ(start, QStringLiteral("2001")) << "it starts at the row's code";
+    EXPECT_EQ(doc->RowKey(0), QStringLiteral("3200103"));
+    EXPECT_EQ(doc->m_rows[0][0], QStringLiteral("200103"));
+    EXPECT_EQ(doc->m_rows[0][1], QStringLiteral("机关服务"));
+    EXPECT_EQ(Flag(0, 0), u'0');
+    EXPECT_EQ(view->bModified, 1);
+    // A known lowest-level code: Enter as usual.
+    EXPECT_FALSE(view->OnEnterKey());
 }
 
 } // namespace
