@@ -12,7 +12,12 @@
 #include "forms/CLxDocTemplate.h"
 #include "tests/budget/DeptBudgetWindow.h"
 #include "multidim/CCkKm.h"
+#include "multidim/DimItemListDialog.h"
 #include "ui/CFilterEdit.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 
 #include <gmock/gmock.h>
 
@@ -162,6 +167,30 @@ TEST_F(DeptBudgetFetchWindow, WithoutAUnitEveryUnitsFiguresAreTaken)
     ASSERT_TRUE(OpenExpenditure());
     Generate(QString(), QStringLiteral("02"));
     EXPECT_THAT(GridRows(), ElementsAre(QStringLiteral("10101|200102|02|7.00"), QStringLiteral("201|200103|02|3.00")));
+}
+
+TEST_F(DeptBudgetFetchWindow, ThePickerAppendsTheChosenCategoriesAndCancelGeneratesNothing)
+{
+    ASSERT_TRUE(OpenExpenditure());
+    QString text;
+    ui.ExpectPopupMenu(CYsZbView::ID_FROM_DEPT_BUDGETS);
+    ui.ExpectDialog(DeptBudgetFetchDialog::IDD, [&](QDialog& d) {
+        QLineEdit* classes = lxtest::Edit(d, DeptBudgetFetchDialog::IDC_CLASSES);
+        classes->setText(QStringLiteral("01"));
+        ui.ExpectDialog(DimItemListDialog::IDD, [](QDialog& p) {
+            auto& picker = static_cast<DimItemListDialog&>(p);
+            EXPECT_EQ(picker.Group(), 6);
+            picker.CodeList().CurrentView()->selectionModel()->clearSelection();
+            picker.CodeList().SelectItemsByText({QStringLiteral("02"), QStringLiteral("03")});
+            lxtest::Click(p, fw::IDOK);
+        });
+        lxtest::Click(d, DeptBudgetFetchDialog::IDC_PICK_CLASSES);
+        text = classes->text();
+        lxtest::Click(d, fw::IDCANCEL);
+    });
+    grid->OnContextMenuPopup(grid->mapToGlobal(QPoint(10, 10)));
+    EXPECT_EQ(text, QStringLiteral("01;02;03"));
+    EXPECT_TRUE(GridRows().isEmpty());
 }
 
 TEST_F(DeptBudgetFetchWindow, TablesEnteredCheckedCorrectedAndTurnedIntoAnExpenditureDocument)
