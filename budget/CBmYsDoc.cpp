@@ -2,6 +2,7 @@
 
 #include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
+#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
@@ -276,11 +277,9 @@ void CBmYsDoc::LoadTable(bool summed)
                 row[codeColumn] = QString(parent.size(), QLatin1Char(' ')) + last;
             }
         }
-        if (nameColumn >= 0 && (!sum || plain)) {
-            CCkKm item(key);
-            if (!key.isEmpty() && item.Select(m_pDatabase, CCkKm::kExact) > 0) {
-                row[nameColumn] = item.NA;
-            }
+        if (nameColumn >= 0 && (!sum || plain) && !key.isEmpty()) {
+            // One statement text for every row, so that it is prepared once.
+            row[nameColumn] = SelectText(m_pDatabase, QStringLiteral("Select Rtrim(Na) From PRG Where KNO=?"), {key});
         }
         for (int n = 0; n < 3; ++n) {
             const int column = FindShownColumn(3 + n);
