@@ -277,7 +277,8 @@ void CBmYsDoc::LoadTable(bool summed)
                 row[codeColumn] = QString(parent.size(), QLatin1Char(' ')) + last;
             }
         }
-        if (nameColumn >= 0 && (!sum || plain) && !key.isEmpty()) {
+        // The private document of a relation check shows nothing: no names.
+        if (nameColumn >= 0 && (!sum || plain) && !key.isEmpty() && !m_nCheckMode) {
             // One statement text for every row, so that it is prepared once.
             row[nameColumn] = SelectText(m_pDatabase, QStringLiteral("Select Rtrim(Na) From PRG Where KNO=?"), {key});
         }
