@@ -21,8 +21,10 @@ public:
     void CreateDataTypes() override
     {
         (new CCkType)->Create();
-        (new CZbDataType)->Create();
+        budget = new CZbDataType;
+        budget->Create();
     }
+    CZbDataType* budget = nullptr;
 };
 
 class YesResponder : public fw::UiResponder {
