@@ -6,6 +6,7 @@
 // holding the same rows.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/BudgetBenchApp.h"
 
 #include "budget/CZbDataType.h"
 #include "core/DatabaseAccess.h"
@@ -33,31 +34,8 @@ constexpr int kIndicatorRows = 200000;
 constexpr int kJournalRows = 300000;
 constexpr int kDocuments = 2000;
 
-class BudgetApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().productId = 18;
-        Identity().dataFileExt = QStringLiteral("zbd");
-        Identity().internalName = QStringLiteral("Lxqk");
-    }
-    void CreateDataTypes() override
-    {
-        (new CCkType)->Create();
-        budget = new CZbDataType;
-        budget->Create();
-    }
-    CZbDataType* budget = nullptr;
-};
-
-class YesResponder : public fw::UiResponder {
-public:
-    int MessageBox(const fw::MessageBoxRequest&) override { return fw::IDYES; }
-    int RunModal(QDialog&) override { return fw::IDCANCEL; }
-    bool FileDialog(fw::FileDialogRequest&) override { return false; }
-    int TrackPopupMenu(const fw::PopupMenuRequest&) override { return 0; }
-};
+using bench::BudgetApp;
+using bench::YesResponder;
 
 // The older tables, in a form both the layer and plain SQLite take.
 const char* const kLegacyTables[] = {

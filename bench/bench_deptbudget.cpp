@@ -6,6 +6,7 @@
 // summed load of one unit prefix against the same GROUP BY run raw.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/BudgetBenchApp.h"
 
 #include "budget/CZbDataType.h"
 #include "budget/DeptBudgetRow.h"
@@ -30,30 +31,7 @@ namespace {
 constexpr int kUnits = 200;
 constexpr int kRowsPerUnit = 500;
 
-class BudgetApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().productId = 18;
-        Identity().dataFileExt = QStringLiteral("zbd");
-        Identity().internalName = QStringLiteral("Lxqk");
-    }
-    void CreateDataTypes() override
-    {
-        (new CCkType)->Create();
-        (new CZbDataType)->Create();
-    }
-};
-
-// Answers every question with Yes.
-class YesResponder : public fw::UiResponder {
-public:
-    int MessageBox(const fw::MessageBoxRequest&) override { return fw::IDYES; }
-    int RunModal(QDialog&) override { return fw::IDCANCEL; }
-    bool FileDialog(fw::FileDialogRequest&) override { return false; }
-    int TrackPopupMenu(const fw::PopupMenuRequest&) override { return 0; }
-};
+using bench::BudgetApp;
 
 QString Unit(int u)
 {
@@ -151,7 +129,7 @@ void Build(const QString& folder)
 
 void BM_ImportDpx(benchmark::State& state)
 {
-    YesResponder yes;
+    bench::YesResponder yes;
     fw::UiResponder* previous = fw::InstallResponder(&yes);
     for (auto _ : state) {
         DeptBudgetRow work;

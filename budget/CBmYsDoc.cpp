@@ -1,6 +1,8 @@
 #include "budget/CBmYsDoc.h"
 
+#include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
+#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
@@ -162,8 +164,16 @@ bool CBmYsDoc::IsReadOnly()
 
 bool CBmYsDoc::AskQueryParameters(int)
 {
-    // The unit is chosen by the opening command (dialog 936 in the view's
-    // module); the stored query texts name it otherwise.
+    if (m_formEntry.nForm == 0) {
+        return true;
+    }
+    OpenDeptBudgetDialog dialog(m_pDatabase, m_unit.KNO, m_nOpenReadOnly);
+    if (dialog.DoModal() != fw::IDOK) {
+        return false;
+    }
+    m_unit = dialog.m_unit;
+    m_nOpenReadOnly = dialog.m_readOnly;
+    QueryTexts() = QStringList{m_unit.KNO, QString::number(m_nOpenReadOnly)};
     return true;
 }
 
@@ -267,11 +277,10 @@ void CBmYsDoc::LoadTable(bool summed)
                 row[codeColumn] = QString(parent.size(), QLatin1Char(' ')) + last;
             }
         }
-        if (nameColumn >= 0 && (!sum || plain)) {
-            CCkKm item(key);
-            if (!key.isEmpty() && item.Select(m_pDatabase, CCkKm::kExact) > 0) {
-                row[nameColumn] = item.NA;
-            }
+        // The private document of a relation check shows nothing: no names.
+        if (nameColumn >= 0 && (!sum || plain) && !key.isEmpty() && !m_nCheckMode) {
+            // One statement text for every row, so that it is prepared once.
+            row[nameColumn] = SelectText(m_pDatabase, QStringLiteral("Select Rtrim(Na) From PRG Where KNO=?"), {key});
         }
         for (int n = 0; n < 3; ++n) {
             const int column = FindShownColumn(3 + n);

@@ -3,12 +3,15 @@
 #include "budget/CBmYsDoc.h"
 #include "budget/DeptBudgetRow.h"
 #include "core/DbTransaction.h"
+#include "core/NumberFormat.h"
 #include "forms/FormNote.h"
+#include "multidim/DimItemListDialog.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
@@ -52,6 +55,187 @@ void CBmYsView::RefreshFromDocument()
         doc->m_checkMessage.clear();
         bModified = 1;
         fw::AfxMessageBox(message, fw::MB_OK | fw::MB_ICONINFORMATION);
+    }
+}
+
+int CBmYsView::ColumnId(int col) const
+{
+    const CBmYsDoc* doc = GetBudgetDocument();
+    if (!doc || col < 0 || col >= doc->m_shownMap.size()) {
+        return -1;
+    }
+    return doc->m_definition.m_columns.value(doc->m_shownMap[col]).ColumnId();
+}
+
+void CBmYsView::GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1,
+                        int& limit2, bool forEditing)
+{
+    CForthView::GetCell(row, col, area, text, type, limit1, limit2, forEditing);
+    const CBmYsDoc* doc = GetBudgetDocument();
+    if (!copyDecoration || !doc || area != u"TEXT" || row >= doc->GetRowCount() || ColumnId(col) != 1) {
+        return;
+    }
+    const QString& key = doc->RowKey(row);
+    if (!key.isEmpty()) {
+        text = QStringLiteral("%1-%2").arg(key[0], text);
+    }
+}
+
+bool CBmYsView::CopyToClipboard()
+{
+    const bool single = nAnchorRow == nCurRow && nAnchorCol == nCurCol && szAnchorArea == szCurArea;
+    copyDecoration = single ? 0 : 1;
+    const bool copied = CForthView::CopyToClipboard();
+    copyDecoration = 0;
+    return copied;
+}
+
+void CBmYsView::EnterSubjectCode(const QString& typed, int row, int col)
+{
+    CBmYsDoc* doc = GetBudgetDocument();
+    QString text = typed;
+    QString key = doc->RowKey(row);
+    if (text.size() > 1 && text[1] == u'-') {
+        // Copied with its group digit.
+        key = text.left(1) + text.mid(2);
+        text = text.mid(2);
+        doc->m_rows[row][col] = text;
+    }
+    const int group = key.isEmpty() ? 3 : key[0].digitValue();
+    key = QString::number(group) + text;
+    doc->SetRowKey(row, key);
+    CCkKm item(key);
+    QString name;
+    QChar flag = u'0';
+    if (!text.isEmpty() && item.Select(doc->m_pDatabase, CCkKm::kSubtree) == 1) {
+        name = item.NA;
+    } else {
+        fw::MessageBeep();
+        flag = u'1';
+    }
+    if (row < doc->m_rowMarks.size() && col < doc->m_rowMarks[row].size()) {
+        doc->m_rowMarks[row][col] = flag;
+    }
+    for (int c = 0; c < doc->m_nShown; ++c) {
+        if (ColumnId(c) == 2) {
+            doc->m_rows[row][c] = name;
+            RedrawTextCell(row, c);
+        }
+    }
+}
+
+void CBmYsView::OnCellChanged(const QString& text, int row, int col, const QString& area)
+{
+    CForthView::OnCellChanged(text, row, col, area);
+    CBmYsDoc* doc = GetBudgetDocument();
+    if (!doc || area != u"TEXT" || row >= doc->GetRowCount()) {
+        return;
+    }
+    if (ColumnId(col) == 1) {
+        EnterSubjectCode(text, row, col);
+    }
+    // The formula columns follow the typing.
+    if (doc->m_formEntry.nForm != 0 && CanEditCell(row, col, area) && doc->RecalculateRow(row)) {
+        RedrawTotals();
+        update();
+    }
+}
+
+COLORREF CBmYsView::GetAreaFont(int col, int row, const QString& area)
+{
+    const CBmYsDoc* doc = GetBudgetDocument();
+    if (doc && area == u"TEXT") {
+        const QString marks = doc->m_rowMarks.value(row);
+        if (col >= 0 && col < marks.size() && marks[col] != u'0') {
+            return RGB(0, 0, 255);
+        }
+    }
+    return CForthView::GetAreaFont(col, row, area);
+}
+
+bool CBmYsView::OnEnterKey()
+{
+    CBmYsDoc* doc = GetBudgetDocument();
+    if (!doc || szCurArea != u"TEXT" || nCurRow >= doc->GetRowCount() || ColumnId(nCurCol) != 1 ||
+        !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+        return CForthView::OnEnterKey();
+    }
+    const QString& key = doc->RowKey(nCurRow);
+    const bool leaf = key.size() > 1 && CCkKm(key).Select(doc->m_pDatabase, CCkKm::kExact) == 1 &&
+                      CCkKm(key).Select(doc->m_pDatabase, CCkKm::kSubtree) == 1;
+    if (leaf) {
+        return CForthView::OnEnterKey();
+    }
+    ActivateCell();
+    return true;
+}
+
+void CBmYsView::ActivateCell()
+{
+    CBmYsDoc* doc = GetBudgetDocument();
+    if (!doc || szCurArea != u"TEXT") {
+        return;
+    }
+    OnCheckRelations();
+    const int id = ColumnId(nCurCol);
+    if (id == 0 || id == 2 || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+        return;
+    }
+    if (id > 2) {
+        FillFromNeighbourCell();
+    } else if (id == 1) {
+        PickSubject();
+    }
+}
+
+void CBmYsView::PickSubject()
+{
+    CBmYsDoc* doc = GetBudgetDocument();
+    while (doc->GetRowCount() <= nCurRow) {
+        doc->AddBlankRow();
+    }
+    QString text = doc->m_rows[nCurRow][nCurCol];
+    if (text.size() > 1 && text[1] == u'-') {
+        doc->SetRowKey(nCurRow, text.left(1) + text.mid(2));
+        text = text.mid(2);
+        doc->m_rows[nCurRow][nCurCol] = text;
+    }
+    const QString key = doc->RowKey(nCurRow);
+    DimItemListDialog picker(doc->m_pDatabase, 1, key.isEmpty() ? QStringLiteral("3") + text : key, true, false, this);
+    if (picker.DoModal() != fw::IDOK) {
+        return;
+    }
+    const QString picked = picker.CurrentLevel();
+    doc->SetRowKey(nCurRow, QString::number(picker.Group()) + picked);
+    doc->m_rows[nCurRow][nCurCol] = picked;
+    OnCellChanged(picked, nCurRow, nCurCol, szCurArea);
+    SetCurrentCell(nCurRow, nCurCol, 0, szCurArea);
+    bModified = 1;
+    update();
+}
+
+void CBmYsView::AccumulateRowTotals(int row, QList<double>& totals)
+{
+    CBmYsDoc* doc = GetBudgetDocument();
+    const bool summed = doc && doc->m_formEntry.nForm != 0 && doc->m_nReadOnly;
+    int codeColumn = -1;
+    for (int c = 0; summed && c < doc->m_nShown && codeColumn < 0; ++c) {
+        codeColumn = ColumnId(c) == 1 ? c : -1;
+    }
+    if (codeColumn < 0 || row < 0 || row >= doc->GetRowCount()) {
+        CForthView::AccumulateRowTotals(row, totals);
+        return;
+    }
+    const QStringList& cells = doc->m_rows[row];
+    if (cells.value(doc->m_nShown + 1).isEmpty()) {
+        return;
+    }
+    for (int col = 0; col < totals.size() && col < doc->m_nShown; ++col) {
+        const int c = doc->m_shownMap.value(col);
+        const bool number = doc->m_types.value(c).startsWith(QLatin1String("NUMBER")) || doc->m_kinds.value(c) != 0;
+        if (number && ColumnSumMode(col) == 1) {
+            totals[col] += TextToDouble(cells.value(col));
+        }
     }
 }
 

@@ -21,13 +21,35 @@ public:
     // A failed relation check of the load is shown once, and the view is
     // marked edited so that closing offers to save the recalculated values.
     void RefreshFromDocument() override;
+    // While a block is copied, a code cell carries its group digit ("3-2010").
+    void GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1, int& limit2,
+                 bool forEditing) override;
+    bool CopyToClipboard() override;
+    void OnCellChanged(const QString& text, int row, int col, const QString& area) override;
     void FillNoteText(FormNote& note) override;
+    // Unknown or ambiguous codes are drawn blue.
+    COLORREF GetAreaFont(int col, int row, const QString& area) override;
     bool CanEditCell(int row, int col, const QString& area) override;
     void AddContextMenuItems(fw::Menu& popup) override;
     bool IsContextCommandEnabled(int command) override;
+    bool OnEnterKey() override;
+    void ActivateCell() override;
+    // The summed read counts only its entity rows, not the subtotals.
+    void AccumulateRowTotals(int row, QList<double>& totals) override;
+
+    // A typed or pasted subject code: the row key (with its group digit),
+    // the flag and the name.
+    void EnterSubjectCode(const QString& text, int row, int col);
 
     void OnRefresh();
     void OnCheckRelations();
     void OnDeleteData();
     void OnImportUnits();
+
+    int copyDecoration = 0;
+
+private:
+    // The column id of a shown column; -1 for none.
+    int ColumnId(int col) const;
+    void PickSubject();
 };

@@ -1,11 +1,14 @@
 #include "budget/CYsZbView.h"
 
 #include "budget/CYsZbDoc.h"
+#include "budget/DeptBudgetDialogs.h"
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorNotice.h"
 #include "core/NumberFormat.h"
+#include "core/TextHelpers.h"
 #include "forms/FormNote.h"
 #include "multidim/CCkKm.h"
+#include "multidim/ClassificationGroup.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -14,7 +17,9 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "ui/PrintDC.h"
+#include "ui/WaitPopup.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -247,9 +252,8 @@ bool CYsZbView::IsContextCommandEnabled(int command)
     case ID_GO_FORWARD:
         return doc && doc->docNumbers.size() > 1;
     case ID_FROM_DEPT_BUDGETS:
-        // Needs the choice of units and classes (dialog 937), which this
-        // system does not have yet: the command stays disabled until then.
-        return false;
+        // Generated rows replace the grid: only an empty one takes them.
+        return doc && (doc->kind == 3 || doc->kind == 4) && !doc->IsReadOnly() && doc->AreAllRowsEmpty();
     default:
         return CForthView::IsContextCommandEnabled(command);
     }
@@ -482,9 +486,71 @@ void CYsZbView::OnShowCode()
     }
 }
 
+namespace {
+
+// The codes of a ";"-separated list with the group digit in front; a code
+// already covered by an earlier one (its prefix) is left out.
+QStringList GroupCodes(const QString& list, int group)
+{
+    QStringList codes;
+    const int count = CountFields(list, QLatin1Char(';'));
+    for (int i = 0; i < count; ++i) {
+        const QString piece = GetField(list, i, QLatin1Char(';'));
+        if (piece.isEmpty()) {
+            continue;
+        }
+        const QString code = QString::number(group) + piece;
+        if (std::none_of(codes.begin(), codes.end(), [&](const QString& c) { return code.startsWith(c); })) {
+            codes << code;
+        }
+    }
+    return codes;
+}
+
+} // namespace
+
 void CYsZbView::OnFromDeptBudgets()
 {
+    CYsZbDoc* doc = GetIndicatorDocument();
     if (!IsContextCommandEnabled(ID_FROM_DEPT_BUDGETS)) {
         return;
+    }
+    DeptBudgetFetchDialog dialog(doc->m_pDatabase, this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return;
+    }
+    IndicatorRowArray rows;
+    QString errors;
+    {
+        WaitPopup wait;
+        QStringList units = GroupCodes(dialog.m_units, CYsZbDoc::kUnitGroup);
+        QStringList categories = GroupCodes(dialog.m_classes, ClassificationGroup(0));
+        if (units.isEmpty()) {
+            units << QString();
+        }
+        if (categories.isEmpty()) {
+            categories << QString::number(ClassificationGroup(0));
+        }
+        // A category's fetch formula is checked before it becomes part of a
+        // query; one that fails is listed once and the others still count.
+        for (qsizetype u = 0; u < units.size(); ++u) {
+            for (const QString& category : categories) {
+                CCkKmArray items;
+                CCkKm::LoadLeaves(category, items, doc->m_pDatabase);
+                for (const CCkKm& item : items) {
+                    IndicatorRow work;
+                    if (!work.FetchFromDepartmentBudgets(units[u], item.KNO, item.Path, rows, doc->m_pDatabase) &&
+                        u == 0) {
+                        errors += QStringLiteral("%1 ---- %2\n").arg(item.KNO.mid(1), item.NA);
+                    }
+                }
+            }
+        }
+    }
+    GoToFirstTextCell();
+    doc->FillRowsFromIndicatorRows(rows);
+    TakeRows(true);
+    if (!errors.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("下列指标类别的取数公式出错：\n%1").arg(errors), fw::MB_OK | fw::MB_ICONINFORMATION);
     }
 }

@@ -515,7 +515,13 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
         }
         terms << QStringLiteral("bd") + field;
     }
-    QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs Where nForm=%2").arg(terms.join(QLatin1Char('+')), form);
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) {
+        return -1;
+    }
+    // Every template's rows count; naming them lets the index serve the sum.
+    QString sql = QStringLiteral("Select iif(Count(*)>0,sum(%1),0) From BmYs Where %2 And nForm=%3")
+                      .arg(terms.join(QLatin1Char('+')), DeptBudgetRow::AnyTemplateCondition(db), form);
     const QString columns[2] = {QStringLiteral("bs0"), QStringLiteral("DNO")};
     for (int i = 0; i < 2; ++i) {
         QString mask = args[2 + i];
@@ -527,10 +533,6 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
             return -1;
         }
         sql += QStringLiteral(" And ") + mask;
-    }
-    CDaoDatabase* db = GetYearDatabase();
-    if (!db) {
-        return -1;
     }
     const double value = SelectDouble(db, sql);
     *type = 4;

@@ -10,6 +10,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "ui/WaitPopup.h"
 
@@ -284,6 +285,27 @@ void DeptBudgetRow::AccumulateSubjectTotals(DeptBudgetRowArray& rows, int decima
             }
         }
     }
+}
+
+QString DeptBudgetRow::AnyTemplateCondition(CDaoDatabase* db)
+{
+    // Each next number is one step along the index.
+    QStringList flags;
+    QString sql = QStringLiteral("Select Top 1 nFlag From BmYs Where nFlag Is Not Null Order By nFlag");
+    while (true) {
+        CDaoRowReader rows(db, sql);
+        if (!rows.MoveNext()) {
+            break;
+        }
+        const qint64 flag = rows.GetInt(0);
+        flags << QString::number(flag);
+        sql = QStringLiteral("Select Top 1 nFlag From BmYs Where nFlag>%1 Order By nFlag").arg(flag);
+    }
+    QString condition = flags.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("nFlag In (%1)").arg(flags.join(u','));
+    if (SelectLong(db, QStringLiteral("Select Count(*) From BmYs Where nFlag Is Null")) > 0) {
+        condition = QStringLiteral("(%1 Or nFlag Is Null)").arg(condition);
+    }
+    return condition;
 }
 
 int DeptBudgetRow::ListFormsAndUnits(QStringList& units, QList<int>& forms, CDaoDatabase* db)

@@ -47,6 +47,10 @@ public:
     // lines and each missing ancestor subject.
     int LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows,
                   CDaoDatabase* db);
+    // A condition naming every template number BmYs holds (NULL included),
+    // so that a sum over every template is read along the index that leads
+    // with nFlag rather than by a scan of every row.
+    static QString AnyTemplateCondition(CDaoDatabase* db);
     // The distinct (unit, form) pairs of BmYs; their number.
     int ListFormsAndUnits(QStringList& units, QList<int>& forms, CDaoDatabase* db);
     // All three item texts empty: the subject's own line.

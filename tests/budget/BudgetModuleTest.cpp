@@ -307,6 +307,25 @@ TEST_F(BudgetModule, APeriodChangeOverAnAppropriationSlipIsRefused)
     }
 }
 
+TEST_F(BudgetModule, TheReportFunctionCountsTheRowsOfEveryTemplateNumber)
+{
+    auto sum = [] {
+        CCaculateChild calc;
+        QString result;
+        int type = 0;
+        EXPECT_TRUE(calc.Evaluate(result, type, QStringLiteral("bmys(3,\"1\",\"\",\"91*\")")));
+        return result;
+    };
+    EXPECT_EQ(sum(), QString());
+    Exec({"INSERT INTO BmYs(nFlag,nForm,DNO,nr,bs0,bd1) VALUES(235,3,'9101',0,'3201',1)",
+          "INSERT INTO BmYs(nFlag,nForm,DNO,nr,bs0,bd1) VALUES(7,3,'9102',0,'3201',20)",
+          "INSERT INTO BmYs(nFlag,nForm,DNO,nr,bs0,bd1) VALUES(-4,3,'9102',0,'3201',300)",
+          "INSERT INTO BmYs(nFlag,nForm,DNO,nr,bs0,bd1) VALUES(236,4,'9101',0,'3201',5000)"});
+    EXPECT_EQ(sum(), QStringLiteral("321"));
+    Exec({"INSERT INTO BmYs(nFlag,nForm,DNO,nr,bs0,bd1) VALUES(NULL,3,'9103',0,'3201',4000)"});
+    EXPECT_EQ(sum(), QStringLiteral("4321"));
+}
+
 TEST_F(BudgetModule, TheReportFunctionSumsTheColumnsOfAForm)
 {
     Exec({"INSERT INTO BmYs(nFlag,nForm,DNO,nr,bs0,bd1,bd2,bd3) VALUES(235,3,'9101',0,'3201',10,5,100)",

@@ -4,8 +4,18 @@
 // from the module's list.
 #include "budget/CBmYsDoc.h"
 #include "budget/CBmYsView.h"
+#include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
-#include "tests/budget/LedgerWindowYear.h"
+#include "core/NumberFormat.h"
+#include "multidim/DimItemListDialog.h"
+#include "tests/budget/DeptBudgetWindow.h"
+#include "ui/CFilterEdit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLabel>
 
 #include <gmock/gmock.h>
 
@@ -13,6 +23,13 @@ namespace budgettest {
 namespace {
 
 using ::testing::ElementsAre;
+
+// Counts the beeps as well.
+class BeepingUi : public lxtest::UiScript {
+public:
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+};
 
 struct RelationCase {
     const char* part;
@@ -36,77 +53,6 @@ TEST(DeptBudgetRelations, OperatorsCompareStoredWithComputed)
         EXPECT_EQ(CBmYsDoc::RelationHolds(relation, c.stored, c.computed), c.holds) << c.part << " " << c.stored;
     }
 }
-
-class DeptBudgetTableWindow : public LedgerWindowYear {
-protected:
-    void SetUp() override
-    {
-        LedgerWindowYear::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        // Units: 下级 (92) with 一乡 (9201) and 二乡 (9202); subjects 320,
-        // 32001 and its leaves 3200102 and 3200103 (LedgerWindowYear).
-        Exec({"INSERT INTO PWR(OPNO,PWR) VALUES('102','1271')"});
-        COperEnv& env = app.GetOperEnv();
-        ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, app.edition));
-        env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
-        env.LoadRights();
-        env.Close();
-    }
-    void TearDown() override
-    {
-        qDeleteAll(made);
-        LedgerWindowYear::TearDown();
-    }
-
-    // Table 1 for the unit: three shown number columns, the third computed
-    // from the first two by the formula given.
-    CBmYsDoc* Table(const QString& unit, const QString& formula = QStringLiteral("#c3+#c4"))
-    {
-        auto* doc = new CBmYsDoc;
-        made.append(doc);
-        doc->m_nFlag = CBmYsDoc::kTemplate;
-        doc->m_nModule = 12;
-        doc->m_formEntry.nForm = 1;
-        doc->PrepareOpen();
-        doc->QueryTexts() = QStringList{unit, QStringLiteral("0")};
-        doc->InitQueryParameters();
-        doc->BuildDefinition();
-        QList<FormColumn>& columns = doc->m_definition.m_columns;
-        columns[5].nType = 100;
-        columns[6].nType = 100;
-        columns[7].nType = 100;
-        columns[7].sFormula = QStringLiteral("数值2/NUMBER/RIGHT/2/0/") + formula;
-        doc->m_definition.SaveForm();
-        doc->BuildDefinition();
-        doc->LoadRows();
-        return doc;
-    }
-    static void Fill(CBmYsDoc* doc, int row, const QString& key, const QString& a, const QString& b, const QString& c)
-    {
-        while (doc->GetRowCount() <= row) {
-            doc->AddBlankRow();
-        }
-        doc->SetRowKey(row, key);
-        doc->m_rows[row][0] = key.mid(1);
-        doc->m_rows[row][2] = a;
-        doc->m_rows[row][3] = b;
-        doc->m_rows[row][4] = c;
-    }
-    QStringList Stored()
-    {
-        DeptBudgetRowArray rows;
-        DeptBudgetRow().LoadRows(false, QStringLiteral("Where nFlag=235"), QStringLiteral("Order By DNO,nr"), rows, &db);
-        QStringList out;
-        for (const DeptBudgetRow& r : rows) {
-            out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.m_unit, r.m_texts[0]).arg(r.m_values[0]).arg(r.m_values[1]).arg(r.m_values[2]);
-        }
-        return out;
-    }
-
-    QList<CBmYsDoc*> made;
-};
 
 TEST_F(DeptBudgetTableWindow, FirstPartComputesLaterPartsOnlyCheck)
 {
@@ -294,13 +240,190 @@ TEST_F(DeptBudgetTableWindow, ATableOpenedFromTheListShowsItsFailedCheckOnce)
     bad.m_values[2] = 9;
     ASSERT_TRUE(bad.Insert(&db));
 
-    auto* table = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, -1, nullptr, 1));
+    // An empty code in the open dialog: the table of every unit.
+    auto* table = qobject_cast<CBmYsDoc*>(OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD,
+                                                           [](QDialog& d) { lxtest::Click(d, fw::IDOK); }, 1));
     ASSERT_TRUE(table);
     EXPECT_EQ(table->m_formEntry.nForm, 1);
     EXPECT_TRUE(table->IsReadOnly()) << "no unit: every unit, read-only";
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_THAT(ui.Messages()[0].toStdString(), ::testing::HasSubstr("第1轮检测：第"));
     EXPECT_TRUE(table->m_checkMessage.isEmpty());
+}
+
+TEST_F(DeptBudgetTableWindow, TheOpenDialogRefusesAnUnknownUnitAndOpensTheChosenOne)
+{
+    Table(QStringLiteral("9201"));
+    Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+
+    // Cancel opens nothing.
+    EXPECT_FALSE(OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD,
+                                  [](QDialog& d) { lxtest::Click(d, fw::IDCANCEL); }));
+
+    bool stayedOpen = false;
+    auto* table = qobject_cast<CBmYsDoc*>(
+        OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD, [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("打开部门预算表"));
+            auto* code = qobject_cast<CFilterEdit*>(lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE));
+            ASSERT_TRUE(code);
+            EXPECT_FALSE(code->Accepts(QStringLiteral("20a"))) << "digits only";
+            auto* name = lxtest::Control<QLabel>(d, OpenDeptBudgetDialog::IDC_NAME);
+            code->setText(QStringLiteral("299"));
+            EXPECT_TRUE(name->text().isEmpty());
+            ui.ExpectMessage(QStringLiteral("代码对应的单位不存在！"), fw::IDOK);
+            lxtest::Click(d, fw::IDOK);
+            stayedOpen = d.result() != fw::IDOK;
+            code->setText(QStringLiteral("201"));
+            EXPECT_EQ(name->text(), QStringLiteral("一乡"));
+            lxtest::Click(d, fw::IDOK);
+        }));
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_unit.KNO, QStringLiteral("9201"));
+    EXPECT_EQ(table->QueryTexts(), QStringList({QStringLiteral("9201"), QStringLiteral("0")}));
+    EXPECT_FALSE(table->IsReadOnly()) << "a leaf unit with right 71 edits";
+    auto* view = qobject_cast<CBmYsView*>(table->Views().value(0));
+    ASSERT_TRUE(view);
+    FormNote unit(0, 0, 0, 1, 0, QStringLiteral("单位"), QString());
+    FormNote time(0, 0, 44, 1, 0, QStringLiteral("时间"), QString());
+    view->FillNoteText(unit);
+    view->FillNoteText(time);
+    EXPECT_EQ(unit.sWords, QStringLiteral("编表单位：一乡"));
+    EXPECT_EQ(time.sWords, QStringLiteral("2016 年度"));
+}
+
+TEST_F(DeptBudgetTableWindow, TheOpenDialogsReadOnlyChoiceKeepsALeafUnitFromEditing)
+{
+    Table(QStringLiteral("9201"));
+    Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+    auto* table = qobject_cast<CBmYsDoc*>(
+        OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD, [](QDialog& d) {
+            lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(QStringLiteral("201"));
+            lxtest::Control<QCheckBox>(d, OpenDeptBudgetDialog::IDC_READ_ONLY)->setChecked(true);
+            lxtest::Click(d, fw::IDOK);
+        }));
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->IsReadOnly());
+    EXPECT_EQ(table->QueryTexts(), QStringList({QStringLiteral("9201"), QStringLiteral("1")}));
+}
+
+TEST_F(DeptBudgetEntryWindow, TypedCodesTakeTheirGroupNameAndFlag)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    struct Case {
+        const char* typed;
+        int row;
+        const char* cell;
+        const char* key;
+        const char* name;
+        bool known;
+    };
+    const Case cases[] = {
+        {"200102", 0, "200102", "3200102", "一般行政管理事务", true},
+        {"4-100101", 1, "100101", "4100101", "文化事业", true},
+        // The row's group stays when the code is typed again without it.
+        {"100102", 1, "100102", "4100102", "", false},
+        // Not of the lowest level: several items begin with it.
+        {"2001", 2, "2001", "32001", "", false},
+        {"209999", 2, "209999", "3209999", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        BeepingUi beeps;
+        Type(c.row, 0, QString::fromUtf8(c.typed));
+        EXPECT_EQ(doc->m_rows[c.row][0], QString::fromUtf8(c.cell));
+        EXPECT_EQ(doc->RowKey(c.row), QString::fromUtf8(c.key));
+        EXPECT_EQ(doc->m_rows[c.row][1], QString::fromUtf8(c.name));
+        EXPECT_EQ(Flag(c.row, 0), c.known ? u'0' : u'1');
+        EXPECT_EQ(beeps.beeps, c.known ? 0 : 1);
+        EXPECT_EQ(view->GetAreaFont(0, c.row, QStringLiteral("TEXT")) == RGB(0, 0, 255), !c.known);
+    }
+}
+
+TEST_F(DeptBudgetEntryWindow, TheComputedColumnFollowsTheTypingAndCannotBeTyped)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    Type(0, 0, QStringLiteral("200102"));
+    Type(0, 2, QStringLiteral("4"));
+    Type(0, 3, QStringLiteral("5"));
+    EXPECT_EQ(TextToDouble(doc->m_rows[0][4]), 9.0);
+    EXPECT_TRUE(view->CanEditCell(0, 3, QStringLiteral("TEXT")));
+    EXPECT_FALSE(view->CanEditCell(0, 4, QStringLiteral("TEXT"))) << "its formula computes it";
+    EXPECT_FALSE(view->CanEditCell(0, 1, QStringLiteral("TEXT"))) << "the name";
+
+    // F5 keeps the unsaved edits and computes again.
+    doc->m_rows[0][3] = QStringLiteral("6");
+    view->bModified = 1;
+    Select(0, 3, 0, 3);
+    ui.ExpectPopupMenu(ID_TREE_REFRESH);
+    view->OnContextMenuPopup(QPoint(10, 10));
+    EXPECT_EQ(TextToDouble(doc->m_rows[0][3]), 6.0);
+    EXPECT_EQ(TextToDouble(doc->m_rows[0][4]), 10.0);
+    EXPECT_TRUE(Stored().isEmpty());
+}
+
+TEST_F(DeptBudgetEntryWindow, APastedRangeKeepsItsSubjectGroupsAndASingleCodeCellHasNoPrefix)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    Type(0, 0, QStringLiteral("200102"));
+    Type(0, 2, QStringLiteral("1"));
+    Type(1, 0, QStringLiteral("4-100101"));
+    Type(1, 2, QStringLiteral("2"));
+    Select(1, 0, 1, 0);
+    view->nAnchorPos = 0;
+    view->nCaretPos = 6;
+    ASSERT_TRUE(view->CopyToClipboard());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("100101"));
+    Select(0, 0, 1, 2);
+    ASSERT_TRUE(view->CopyToClipboard());
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("3-200102\t一般行政管理事务\t1\n4-100101\t文化事业\t2\n"));
+    EXPECT_EQ(view->copyDecoration, 0);
+
+    // Into the same table of another unit.
+    app.CloseAllDocuments(true);
+    Flush();
+    ASSERT_TRUE(OpenTable("202"));
+    doc->AddBlankRow();
+    view->RefreshFromDocument();
+    Select(0, 0, 0, 0);
+    {
+        BeepingUi beeps;
+        view->PasteFromClipboard();
+        EXPECT_EQ(beeps.beeps, 0);
+    }
+    ASSERT_GE(doc->GetRowCount(), 2);
+    EXPECT_EQ(doc->RowKey(0), QStringLiteral("3200102"));
+    EXPECT_EQ(doc->RowKey(1), QStringLiteral("4100101"));
+    EXPECT_EQ(doc->m_rows[1][0], QStringLiteral("100101"));
+    EXPECT_EQ(Flag(1, 0), u'0');
+}
+
+TEST_F(DeptBudgetEntryWindow, EnterOnAnUnknownCodeOpensThePickerWhoseChoiceClearsTheMark)
+{
+    ASSERT_TRUE(OpenTable("201"));
+    {
+        BeepingUi beeps;
+        Type(0, 0, QStringLiteral("2001"));
+    }
+    ASSERT_EQ(Flag(0, 0), u'1');
+    QString start;
+    ui.ExpectDialog(DimItemListDialog::IDD, [&](QDialog& d) {
+        auto& picker = static_cast<DimItemListDialog&>(d);
+        start = picker.CurrentLevel();
+        picker.CodeList().CurrentView()->selectionModel()->clearSelection();
+        picker.CodeList().SelectItemsByText({QStringLiteral("200103")});
+        lxtest::Click(d, fw::IDOK);
+    });
+    EXPECT_TRUE(view->OnEnterKey());
+    EXPECT_EQ(start, QStringLiteral("2001")) << "it starts at the row's code";
+    EXPECT_EQ(doc->RowKey(0), QStringLiteral("3200103"));
+    EXPECT_EQ(doc->m_rows[0][0], QStringLiteral("200103"));
+    EXPECT_EQ(doc->m_rows[0][1], QStringLiteral("机关服务"));
+    EXPECT_EQ(Flag(0, 0), u'0');
+    EXPECT_EQ(view->bModified, 1);
+    // A known lowest-level code: Enter as usual.
+    EXPECT_FALSE(view->OnEnterKey());
 }
 
 } // namespace
