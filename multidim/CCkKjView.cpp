@@ -14,9 +14,11 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
+#include "ui/CPrintSettings.h"
 #include "ui/PrintDC.h"
 
 #include <cmath>
@@ -161,6 +163,7 @@ void CCkKjView::BuildAttachedLayout()
         m_layout.m_headerBlocks << FormHeaderBlock(c + 1, 1, c + 1, 1, captions[c]);
     }
     SetColumnWidths(widths);
+    ApplyStoredWidths();
     setEnabled(doc->IsMultiDimensionalAccount(doc->LineAccount().Code()));
 }
 
@@ -198,16 +201,68 @@ void CCkKjView::RefreshFromDocument()
     CThirdView::RefreshFromDocument();
 }
 
-void CCkKjView::TakeVoucherPrintSettings()
+void CCkKjView::TakeVoucherPageSettings()
 {
     CCkDoc* doc = GetCkDocument();
     CCkView* pane = VoucherPane();
     if (!doc || !pane) {
         return;
     }
-    // The voucher's paper and fonts, under the table's own key.
     printSettings = pane->printSettings;
     printSettings.m_sFieldMode = QString::number(doc->AttachedFormNumber());
+}
+
+void CCkKjView::TakeVoucherPrintSettings()
+{
+    TakeVoucherPageSettings();
+    // The voucher's widths belong to the voucher's columns.
+    printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+}
+
+void CCkKjView::ApplyStoredWidths()
+{
+    CCkDoc* doc = GetCkDocument();
+    if (!doc || !doc->m_pDatabase) {
+        return;
+    }
+    CPrintSettings stored;
+    stored.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+    try {
+        stored.LoadFieldWidths(doc->m_pDatabase, m_layout.nFlag, QString::number(m_layout.nForm));
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+        return;
+    }
+    // Widths stored for another set of columns are not taken.
+    if (stored.m_fieldWidths.size() == nColumns) {
+        for (int c = 0; c < nColumns; ++c) {
+            arColumnWidth[c] = stored.m_fieldWidths[c] <= 0 ? 14 : stored.m_fieldWidths[c];
+        }
+    }
+}
+
+void CCkKjView::StoreColumnWidths()
+{
+    CCkDoc* doc = GetCkDocument();
+    if (!doc || !VoucherPane()) {
+        return;
+    }
+    TakeVoucherPageSettings();
+    printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+    if (doc->m_pDatabase) {
+        try {
+            printSettings.SaveFieldWidths(doc->m_pDatabase, nFlag, printSettings.m_sFieldMode);
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+        }
+    }
+    UpdateScrollSizes(true);
+}
+
+void CCkKjView::InitViewState()
+{
+    CThirdView::InitViewState();
+    TakeVoucherPrintSettings();
 }
 
 void CCkKjView::ShowLine(int row, const QString& area)

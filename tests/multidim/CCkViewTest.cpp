@@ -11,7 +11,9 @@
 #include "multidim/DimItemPicker.h"
 #include "multidim/DimTemplateGenerateDialog.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Dialog.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
 #include "core/NumberFormat.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
@@ -26,9 +28,13 @@
 #include "vouchers/TemplateDirRecord.h"
 #include "vouchers/TemplateEntryRecord.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSplitter>
 
@@ -232,6 +238,53 @@ protected:
         pane->setFocus();
         Go(pane, row, kDebit);
     }
+    // The entry of the main frame's menu bar that sends the command.
+    QAction* MenuEntry(int command)
+    {
+        QList<QMenu*> menus;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->menu()) {
+                menus << top->menu();
+            }
+        }
+        while (!menus.isEmpty()) {
+            for (QAction* entry : menus.takeFirst()->actions()) {
+                if (entry->menu()) {
+                    menus << entry->menu();
+                } else if (fw::ActionCommand(entry) == command) {
+                    return entry;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The right rule of the grid column dragged by dx pixels with the mouse.
+    static void DragColumnRule(CLxFormView* view, int col, int dx)
+    {
+        const QString text = QStringLiteral("TEXT");
+        const int x = view->GetColumnX(col + 1, false, text, 0) - view->GetScrollX();
+        const int y = (view->GetRowY(0, nullptr, text) + view->GetRowY(1, nullptr, text)) / 2;
+        const auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(x + dx, y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(x + dx, y), Qt::NoButton);
+        Flush();
+    }
+    QList<int> StoredWidths(int flag, const QString& key)
+    {
+        QList<int> widths;
+        for (const QString& w : Texts(QStringLiteral("Select CStr(NWIDTH) From FIELDWIDTH Where NFLAG=%1 And "
+                                                     "Trim(SFIELDMODE)='%2' Order By NFIELD")
+                                          .arg(flag)
+                                          .arg(key))) {
+            widths << w.toInt();
+        }
+        return widths;
+    }
     QStringList StoredPm()
     {
         return Texts(QStringLiteral("Select Rtrim(KNO)+' '+Rtrim(KNO0)+' '+Rtrim(KNO1)+' '+CStr(F*MY) From PM "
@@ -328,6 +381,58 @@ TEST_F(VoucherWindow, TheTableMarksItemsAndPushesItsTotalToTheLine)
     EXPECT_EQ(table->ColumnOfKind(0), 0);
     EXPECT_EQ(table->nColumns, 3);
     EXPECT_EQ(table->GetFormDefinition()->m_headerBlocks.value(2).sWords, QStringLiteral("金额"));
+}
+
+TEST_F(VoucherWindow, TheTablesColumnWidthsAreStoredWithThePageSetupAndTakenAtTheNextOpening)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    EnterItemLine(pane, 0, {{"0101", "01", "30"}});
+    ASSERT_EQ(doc->AttachedFormNumber(), 17);
+    ASSERT_EQ(table->arColumnWidth, (QList<int>{16, 26, 26, 10}));
+    const QList<int> voucherWidths = pane->arColumnWidth;
+
+    // The first item column made wider with the mouse, then 页面设置 from the menu.
+    table->setFocus();
+    DragColumnRule(table, 1, 3 * table->GetCharUnit(false));
+    const QList<int> dragged = table->arColumnWidth;
+    ASSERT_EQ(dragged.value(1), 29);
+    QAction* pageSetup = MenuEntry(fw::ID_FILE_PAGE_SETUP);
+    ASSERT_TRUE(pageSetup);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_FORM_PAGE_SETUP, [](QDialog& d) { static_cast<fw::Dialog&>(d).OnCommand(fw::IDOK); });
+        pageSetup->trigger();
+        Flush();
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(StoredWidths(table->nFlag, QStringLiteral("17")), dragged);
+    EXPECT_EQ(table->arColumnWidth, dragged);
+    EXPECT_EQ(table->printSettings.m_sFieldMode, QStringLiteral("17")) << "the table keeps its own key";
+    EXPECT_EQ(table->printSettings.PageLeft, pane->printSettings.PageLeft) << "and takes the voucher's paper";
+    EXPECT_EQ(StoredWidths(pane->nFlag, pane->printSettings.m_sFieldMode), voucherWidths);
+
+    // Moving to another line and back keeps them; so does a new window.
+    Go(pane, 1, kSummary);
+    Go(pane, 0, kDebit);
+    EXPECT_EQ(table->arColumnWidth, dragged);
+    doc->OnCloseDocument();
+    Flush();
+    doc = OpenNew();
+    pane = Pane(doc);
+    table = Table(doc);
+    EXPECT_EQ(table->printSettings.m_fieldWidths.size(), table->nColumns);
+    Go(pane, 0, kAccount);
+    Type(pane, QStringLiteral("501"));
+    Go(pane, 0, kDebit);
+    EXPECT_EQ(table->arColumnWidth, dragged);
+    EXPECT_EQ(table->printSettings.m_fieldWidths, dragged) << "the page is printed with them";
+
+    // Another set of columns keeps its defaults.
+    Choose(table, CCkKjView::ID_SUMMARY_SWITCH);
+    ASSERT_EQ(doc->AttachedFormNumber(), 12);
+    EXPECT_EQ(table->arColumnWidth, (QList<int>{26, 26, 10}));
 }
 
 TEST_F(VoucherWindow, QuantityTimesPriceGivesTheAmount)
