@@ -526,17 +526,48 @@ void CCkKjView::DrawFootAmounts(PrintDC& dc)
         end = std::min(pageFirst + perPage, rows);
         first = doc->m_formEntry.nPageSum ? pageFirst : 0;
     }
-    const int caption = doc->GetSwitch(CCkDoc::kSummarySwitch) ? 0 : (m_kinds.size() > 1 && m_kinds[0] >= 0 && m_kinds[0] < CCkDoc::kDimensions ? 0 : -1);
+    DrawAreaCellText(0, ColumnOfKind(kAmountKind), dc, FormatNumber(doc->SumLineAmounts(first, end), 0, 2, 2, false),
+                     QStringLiteral("RIGHT"), kAttachedFoot);
+}
+
+int CCkKjView::FootCaptionColumn() const
+{
+    const CCkDoc* doc = GetCkDocument();
+    if (!doc) {
+        return -1;
+    }
+    if (doc->GetSwitch(CCkDoc::kSummarySwitch)) {
+        return 0;
+    }
+    // The first dimension column, which follows the summary.
+    return !m_kinds.isEmpty() && m_kinds[0] >= 0 && m_kinds[0] < CCkDoc::kDimensions ? 0 : -1;
+}
+
+void CCkKjView::DrawFootColumnLines(int column, PrintDC& dc)
+{
+    DrawFootColumnRules(column, dc);
+}
+
+void CCkKjView::DrawFootCaption(PrintDC& dc)
+{
+    // A form printed over keeps its own caption and rules.
+    if (dc.IsPrinting() && bOverlay) {
+        return;
+    }
+    const int caption = FootCaptionColumn();
     if (caption >= 0) {
         DrawAreaCellText(0, caption, dc, QStringLiteral("合      计"), QStringLiteral("MID"), kAttachedFoot);
     }
-    DrawAreaCellText(0, ColumnOfKind(kAmountKind), dc, FormatNumber(doc->SumLineAmounts(first, end), 0, 2, 2, false),
-                     QStringLiteral("RIGHT"), kAttachedFoot);
+    const int width = dc.IsPrinting() ? PrinterUnitsPerQuarterMm(dc.Painter().device()) : 1;
+    dc.SelectPen(width, COLORREF(printSettings.FormLine));
+    DrawFootColumnLines(caption, dc);
+    DrawFootColumnLines(ColumnOfKind(kAmountKind), dc);
 }
 
 void CCkKjView::DrawExtras(PrintDC& dc)
 {
     if (nFormFootRows > 0) {
+        DrawFootCaption(dc);
         DrawFootAmounts(dc);
     }
     CThirdView::DrawExtras(dc);

@@ -80,6 +80,14 @@ public:
     // The amount foot: the total of the rows shown (the page's rows when
     // printing, or every row up to the page's end without page totals).
     void DrawFootAmounts(PrintDC& dc);
+    // The rules at the left and right edge of a column through the foot
+    // row; nothing for a negative column.
+    virtual void DrawFootColumnLines(int column, PrintDC& dc);
+    // "合      计" in the summary column (else the first item column), with
+    // the rules of that column and of the amount column.
+    virtual void DrawFootCaption(PrintDC& dc);
+    // The foot caption's column; -1 when the table has none.
+    int FootCaptionColumn() const;
 
 private:
     void WriteCell(int row, int kind, const QString& text);

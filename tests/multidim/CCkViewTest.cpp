@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -433,6 +434,42 @@ TEST_F(VoucherWindow, TheTablesColumnWidthsAreStoredWithThePageSetupAndTakenAtTh
     Choose(table, CCkKjView::ID_SUMMARY_SWITCH);
     ASSERT_EQ(doc->AttachedFormNumber(), 12);
     EXPECT_EQ(table->arColumnWidth, (QList<int>{26, 26, 10}));
+}
+
+TEST_F(VoucherWindow, TheFootRowRulesTheCaptionAndAmountColumns)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    EnterItemLine(pane, 0, {{"0101", "01", "30"}});
+    ASSERT_EQ(table->nColumns, 4);
+    constexpr QRgb kRule = qRgb(0, 200, 0);
+    table->printSettings.FormLine = int(RGB(0, 200, 0));
+    const QString foot = QStringLiteral("FORMFOOT");
+    const auto ruled = [&](int col) {
+        QImage image(table->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        table->RenderScreen(&image);
+        const int x = table->GetColumnX(col, false, QStringLiteral("TEXT"), 0) - table->GetScrollX();
+        const int top = table->GetRowRuleY(0, nullptr, foot) - table->GetScrollRow();
+        const int bottom = table->GetRowRuleY(1, nullptr, foot) - table->GetScrollRow();
+        int rule = 0;
+        for (int y = top + 2; y < bottom - 1; ++y) {
+            rule += (image.pixel(x, y) & 0xFFFFFF) == (kRule & 0xFFFFFF) ? 1 : 0;
+        }
+        return rule == bottom - top - 3 && rule > 0;
+    };
+    // Summary (the caption's column), two items, amount.
+    EXPECT_TRUE(ruled(1)) << "right of the caption";
+    EXPECT_FALSE(ruled(2)) << "between the items";
+    EXPECT_TRUE(ruled(3)) << "left of the amount";
+    // Without the summary the caption stands in the first item column.
+    Choose(table, CCkKjView::ID_SUMMARY_SWITCH);
+    ASSERT_EQ(table->nColumns, 3);
+    table->printSettings.FormLine = int(RGB(0, 200, 0));
+    EXPECT_EQ(table->FootCaptionColumn(), 0);
+    EXPECT_TRUE(ruled(1));
+    EXPECT_TRUE(ruled(2));
 }
 
 TEST_F(VoucherWindow, QuantityTimesPriceGivesTheAmount)
