@@ -53,8 +53,11 @@ CCkKjView::CCkKjView()
     MapCommand(ID_SUMMARY_SWITCH, [this] { OnToggleSwitch(CCkDoc::kSummarySwitch); });
     MapCommand(ID_CODE_SWITCH, [this] { OnToggleSwitch(CCkDoc::kCodeSwitch); });
     MapCommand(ID_PRINT_SWITCH, [this] { OnToggleSwitch(CCkDoc::kPrintSwitch); });
-    // New, open and page setup belong to the voucher.
-    for (int id : {int(fw::ID_FILE_NEW), int(fw::ID_FILE_OPEN), int(fw::ID_FILE_PAGE_SETUP)}) {
+    // New, open and page setup belong to the voucher, and so does the step
+    // to the previous or next voucher (Ctrl+PgUp, Ctrl+PgDn) while the
+    // caret stands in this table.
+    for (int id : {int(fw::ID_FILE_NEW), int(fw::ID_FILE_OPEN), int(fw::ID_FILE_PAGE_SETUP), int(ID_GO_BACK),
+                   int(ID_GO_FORWARD)}) {
         MapCommand(id, [this, id] {
             if (CCkView* pane = VoucherPane()) {
                 fw::ExecuteCommand(pane, id);

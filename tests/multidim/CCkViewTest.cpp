@@ -15,6 +15,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "core/NumberFormat.h"
+#include "resources/FormResource.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
@@ -27,15 +28,19 @@
 #include "vouchers/TemplateDirList.h"
 #include "vouchers/TemplateDirRecord.h"
 #include "vouchers/TemplateEntryRecord.h"
+#include "vouchers/VoucherListDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QSplitter>
 
@@ -286,6 +291,58 @@ protected:
         }
         return widths;
     }
+    // A stored voucher of the number: a 501 line with these item rows, the
+    // cash line against it.
+    void StoreVoucher(const QString& number, const QList<QStringList>& items, const QString& total)
+    {
+        CCkDoc* doc = OpenNew();
+        ASSERT_TRUE(doc);
+        doc->m_edited.CER = number;
+        doc->UpdateNotes(1);
+        CCkView* pane = Pane(doc);
+        EnterItemLine(pane, 0, items);
+        Go(pane, 1, kSummary);
+        Type(pane, QStringLiteral("付款"));
+        Go(pane, 1, kAccount);
+        Type(pane, QStringLiteral("101"));
+        Go(pane, 1, kCredit);
+        Type(pane, total);
+        Go(pane, 1, kSummary);
+        ASSERT_TRUE(doc->SaveData(0));
+        doc->OnCloseDocument();
+        Flush();
+    }
+    // The vouchers of these keys, chosen in the voucher list.
+    CCkDoc* OpenChosen(const QStringList& keys)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(VoucherListDialog::IDD, [keys](QDialog& d) {
+            auto& list = static_cast<VoucherListDialog&>(d);
+            list.Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
+            list.OnComboChosen(VoucherListDialog::IDC_MONTH);
+            list.List()->SelectItemsByText(keys);
+            list.OnOK();
+        });
+        auto* doc = static_cast<CCkDoc*>(voucher->OpenForm(voucher->m_forms.first(), 1, 1, 0));
+        Flush();
+        if (doc) {
+            Roomy(doc);
+        }
+        return doc;
+    }
+    // The PDF of the voucher printed by the command (the item table, printed
+    // after it, is the file's last job).
+    QString PrintVoucher(CCkView* pane, int command, const QString& name)
+    {
+        const QString pdf = lxtest::MakeTempDir(QStringLiteral("ckoverlay")) + QLatin1Char('/') + name;
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        fw::ExecuteCommand(pane, command);
+        Flush();
+        EXPECT_EQ(host.requests.size(), 2) << name.toStdString();
+        return pdf;
+    }
     QStringList StoredPm()
     {
         return Texts(QStringLiteral("Select Rtrim(KNO)+' '+Rtrim(KNO0)+' '+Rtrim(KNO1)+' '+CStr(F*MY) From PM "
@@ -470,6 +527,107 @@ TEST_F(VoucherWindow, TheFootRowRulesTheCaptionAndAmountColumns)
     EXPECT_EQ(table->FootCaptionColumn(), 0);
     EXPECT_TRUE(ruled(1));
     EXPECT_TRUE(ruled(2));
+}
+
+TEST_F(VoucherWindow, OverlayPrintingPutsTheTablesValuesWhereTheFormHasThem)
+{
+    StoreVoucher(QStringLiteral("1001"), {{"0101", "01", "30"}, {"0102", "02", "12.5"}}, QStringLiteral("42.5"));
+    CCkDoc* doc = OpenStored(QStringLiteral("03_1001"));
+    ASSERT_TRUE(doc);
+    CCkView* pane = Pane(doc);
+    Go(pane, 0, kSummary);
+    const QString full = PrintVoucher(pane, fw::ID_FILE_PRINT, QStringLiteral("full.pdf"));
+    QAction* overlayEntry = MenuEntry(ID_OVERLAY_PRINT);
+    ASSERT_TRUE(overlayEntry);
+    const QString overlay = lxtest::MakeTempDir(QStringLiteral("ckoverlay")) + QStringLiteral("/overlay.pdf");
+    {
+        // From the window's menu, as the user prints over the form.
+        lxtest::PdfPrintHost host(overlay);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        pane->setFocus();
+        overlayEntry->trigger();
+        Flush();
+        EXPECT_EQ(host.requests.size(), 2);
+    }
+    EXPECT_EQ(Table(doc)->bOverlay, 0);
+
+    const QString fullText = lxtest::PdfText(full, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString overlayText = lxtest::PdfText(overlay, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(fullText.contains(QStringLiteral("记账凭证附表"))) << fullText.toStdString();
+    EXPECT_TRUE(fullText.contains(QStringLiteral("合计")));
+    // Over a printed form: no title, headings or caption, the values and the total.
+    EXPECT_FALSE(overlayText.contains(QStringLiteral("记账凭证附表"))) << overlayText.toStdString();
+    EXPECT_FALSE(overlayText.contains(QStringLiteral("合计")));
+    EXPECT_FALSE(overlayText.contains(QStringLiteral("金额")));
+    for (const char* value : {"东路", "西路", "办公室", "工程科", "30.00", "12.50", "42.50"}) {
+        EXPECT_TRUE(overlayText.contains(QString::fromUtf8(value))) << value;
+    }
+    // Each value stands where the full print has it.
+    const auto where = [](const QString& pdf) {
+        QMap<QString, QList<QPointF>> at;
+        for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
+            if (w.page == 1) {
+                at[w.text] << QPointF(w.xMin, w.yMin);
+            }
+        }
+        return at;
+    };
+    const auto fullAt = where(full);
+    const auto overlayAt = where(overlay);
+    for (const char* value : {"东路", "西路", "工程科", "30.00", "12.50", "42.50"}) {
+        const QString word = QString::fromUtf8(value);
+        ASSERT_EQ(overlayAt.value(word).size(), fullAt.value(word).size()) << value;
+        for (int i = 0; i < fullAt.value(word).size(); ++i) {
+            EXPECT_NEAR(overlayAt[word][i].x(), fullAt[word][i].x(), 0.5) << value;
+            EXPECT_NEAR(overlayAt[word][i].y(), fullAt[word][i].y(), 0.5) << value;
+        }
+    }
+    // No rules: right of the total the paper stays blank.
+    constexpr int dpi = 144;
+    for (const QString& pdf : {full, overlay}) {
+        const QImage page = lxtest::PdfPageImage(pdf, 1, dpi);
+        const QList<QPointF> total = where(pdf).value(QStringLiteral("42.50"));
+        ASSERT_FALSE(total.isEmpty());
+        int x = 0;
+        for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
+            if (w.page == 1 && w.text == u"42.50") {
+                x = int(w.xMax * dpi / 72) + 1;
+                const int y = int((w.yMin + w.yMax) / 2 * dpi / 72);
+                while (x < page.width() && qGray(page.pixel(x, y)) > 128) {
+                    ++x;
+                }
+            }
+        }
+        EXPECT_EQ(x >= page.width(), pdf == overlay) << pdf.toStdString();
+    }
+}
+
+TEST_F(VoucherWindow, CtrlPageKeysInTheTableStepThroughTheChosenVouchers)
+{
+    StoreVoucher(QStringLiteral("1001"), {{"0101", "01", "30"}}, QStringLiteral("30"));
+    StoreVoucher(QStringLiteral("1002"), {{"0102", "02", "5"}, {"02", "01", "7"}}, QStringLiteral("12"));
+    CCkDoc* doc = OpenChosen({QStringLiteral("03_1001"), QStringLiteral("03_1002")});
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->m_edited.CER, QStringLiteral("1001"));
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    Go(pane, 0, kSummary);
+    ASSERT_EQ(table->nTextRows, 1);
+    // F6 to the table, then the keys pressed there.
+    Key(pane, Qt::Key_F6);
+    auto* child = qobject_cast<CCkpzChild*>(pane->GetParentFrame());
+    ASSERT_EQ(child->GetActiveView(), table);
+    Key(table, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("1002"));
+    EXPECT_EQ(table->nTextRows, 2) << "the table shows the new voucher's first line";
+    EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(0)), QStringLiteral("西路"));
+    EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(1)), QStringLiteral("桥梁"));
+    EXPECT_EQ(table->nCurRow, 0);
+    Key(table, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("1001"));
+    EXPECT_EQ(table->nTextRows, 1);
+    EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(0)), QStringLiteral("东路"));
 }
 
 TEST_F(VoucherWindow, QuantityTimesPriceGivesTheAmount)
