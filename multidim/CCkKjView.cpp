@@ -18,7 +18,6 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
-#include "ui/CPrintSettings.h"
 #include "ui/PrintDC.h"
 
 #include <cmath>
@@ -228,20 +227,14 @@ void CCkKjView::ApplyStoredWidths()
     if (!doc || !doc->m_pDatabase) {
         return;
     }
-    CPrintSettings stored;
-    stored.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+    printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
     try {
-        stored.LoadFieldWidths(doc->m_pDatabase, m_layout.nFlag, QString::number(m_layout.nForm));
+        printSettings.LoadFieldWidths(doc->m_pDatabase, m_layout.nFlag, QString::number(m_layout.nForm));
     } catch (const CDaoException& e) {
         fw::ReportException(e);
-        return;
     }
     // Widths stored for another set of columns are not taken.
-    if (stored.m_fieldWidths.size() == nColumns) {
-        for (int c = 0; c < nColumns; ++c) {
-            arColumnWidth[c] = stored.m_fieldWidths[c] <= 0 ? 14 : stored.m_fieldWidths[c];
-        }
-    }
+    SyncColumnWidths();
 }
 
 void CCkKjView::StoreColumnWidths()
