@@ -3,7 +3,8 @@
 // already posted (2,000 of them among 1,024,000 rows of the item journal),
 // against the hand-written SELECT DISTINCT on a kept statement over a
 // plain twin of the same rows with the same indexes, warm and on a new
-// connection, in the same run.
+// connection, in the same run. Memory is read over each expansion alone:
+// the growth of the resident set from the run's start to its peak.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -25,8 +26,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -40,7 +43,7 @@ constexpr int kSecondItems = 40;  // 201 ... 240
 constexpr int kDoublings = 9;     // 2,000 rows doubled nine times
 const char* const kRawKey = "x'6c782d62656e63682d64696d2d74656d706c6174652d2d303132333435363738396162'";
 const char* const kRawSchema =
-    "PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"
+    "PRAGMA temp_store=MEMORY;"
     "CREATE TABLE PRG(KNO TEXT,NA TEXT,UN TEXT,Path TEXT); CREATE INDEX PRG1 ON PRG(KNO);"
     "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,"
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT); CREATE INDEX PM0 ON PM(TT,CER);"
@@ -60,6 +63,15 @@ void Check(sqlite3* db, int rc)
 void Exec(sqlite3* db, const char* sql)
 {
     Check(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
+
+// The page cache the layer gives a connection to a file of this size (its
+// size and a quarter, 16 MiB to 512 MiB), so that both sides keep as much.
+void SizeCacheAsTheLayer(sqlite3* db, const QByteArray& path)
+{
+    const qint64 fileKiB = QFileInfo(QFile::decodeName(path)).size() / 1024;
+    const qint64 cacheKiB = std::clamp<qint64>(fileKiB + fileKiB / 4, 16 * 1024, 512 * 1024);
+    Exec(db, ("PRAGMA cache_size=-" + std::to_string(cacheKiB)).c_str());
 }
 
 class BenchApp : public CLxApp {
@@ -160,7 +172,15 @@ struct Year {
         }
         db->CommitTrans();
         Exec(raw, "COMMIT");
+        SizeCacheAsTheLayer(raw, rawPath);
         rows = SelectLong(db.get(), QStringLiteral("Select Count(*) From PM"));
+        // The year as a user opens it once it holds the rows (the layer sizes
+        // its page cache to the file when it opens it).
+        db = std::make_unique<CDaoDatabase>();
+        if (!OpenDatabase(db.get(), path)) {
+            std::abort();
+        }
+        app.SetYearDatabase(db.get());
     }
     ~Year()
     {
@@ -186,21 +206,35 @@ TemplateEntryRecord PostedLine()
     return line;
 }
 
+bench::GrowthLog g_growth;
+
 const QStringList kGroups = {QStringLiteral("1"), QStringLiteral("2"), QString(), QString(), QString()};
 const QStringList kNoMasks = {QString(), QString(), QString(), QString(), QString()};
 
 void BM_ExpandPostedCombinations(benchmark::State& state)
 {
     Year& year = TheYear();
-    DimTemplateGenerateDialog dialog(QStringLiteral("1"), 2017, 3, 15);
     const TemplateEntryRecord line = PostedLine();
+    // Warm: the connection has read the rows once.
+    DimTemplateGenerateDialog(QStringLiteral("1"), 2017, 3, 15)
+        .ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
     int made = 0;
     for (auto _ : state) {
-        made = dialog.ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
+        // A dialog of its own for each run, as each generation opens one;
+        // making it is not timed.
+        state.PauseTiming();
+        const bench::MemoryWindow window;
+        auto dialog = std::make_unique<DimTemplateGenerateDialog>(QStringLiteral("1"), 2017, 3, 15);
+        state.ResumeTiming();
+        made = dialog->ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
+        state.PauseTiming();
+        g_growth.Keep("expansion, warm", window);
+        dialog.reset();
+        state.ResumeTiming();
     }
     state.counters["combinations"] = made;
     state.counters["rows"] = double(year.rows);
-    state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
+    state.counters["growthMB"] = g_growth.MiB("expansion, warm");
 }
 BENCHMARK(BM_ExpandPostedCombinations)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -226,13 +260,20 @@ void BM_HandWrittenDistinct(benchmark::State& state)
     Year& year = TheYear();
     sqlite3_stmt* stmt = nullptr;
     Check(year.raw, sqlite3_prepare_v2(year.raw, kRawDistinct, -1, &stmt, nullptr));
+    HandExpand(year.raw, stmt);
     size_t made = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const bench::MemoryWindow window;
+        state.ResumeTiming();
         made = HandExpand(year.raw, stmt).size();
+        state.PauseTiming();
+        g_growth.Keep("hand-written, warm", window);
+        state.ResumeTiming();
     }
     sqlite3_finalize(stmt);
     state.counters["combinations"] = double(made);
-    state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
+    state.counters["growthMB"] = g_growth.MiB("hand-written, warm");
 }
 BENCHMARK(BM_HandWrittenDistinct)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -243,6 +284,9 @@ void BM_ExpandPostedCombinationsFresh(benchmark::State& state)
     const TemplateEntryRecord line = PostedLine();
     int made = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const bench::MemoryWindow window;
+        state.ResumeTiming();
         auto db = std::make_unique<CDaoDatabase>();
         DbOpenError error;
         if (!OpenDatabase(db.get(), year.path, &error)) {
@@ -253,11 +297,14 @@ void BM_ExpandPostedCombinationsFresh(benchmark::State& state)
         {
             DimTemplateGenerateDialog dialog(QStringLiteral("1"), 2017, 3, 15);
             made = dialog.ExpandTemplateLineOverItems(line, QStringLiteral("501"), kGroups, kNoMasks);
+            state.PauseTiming();
+            g_growth.Keep("expansion, new connection", window);
+            state.ResumeTiming();
         }
         year.app.SetYearDatabase(year.db.get());
     }
     state.counters["combinations"] = made;
-    state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
+    state.counters["growthMB"] = g_growth.MiB("expansion, new connection");
 }
 BENCHMARK(BM_ExpandPostedCombinationsFresh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -266,18 +313,24 @@ void BM_HandWrittenDistinctFresh(benchmark::State& state)
     Year& year = TheYear();
     size_t made = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const bench::MemoryWindow window;
+        state.ResumeTiming();
         sqlite3* raw = nullptr;
         Check(raw, sqlite3_open(year.rawPath.constData(), &raw));
         Check(raw, sqlite3_key(raw, kRawKey, int(strlen(kRawKey))));
-        Exec(raw, "PRAGMA cache_size=-65536");
+        SizeCacheAsTheLayer(raw, year.rawPath);
         sqlite3_stmt* stmt = nullptr;
         Check(raw, sqlite3_prepare_v2(raw, kRawDistinct, -1, &stmt, nullptr));
         made = HandExpand(raw, stmt).size();
+        state.PauseTiming();
+        g_growth.Keep("hand-written, new connection", window);
+        state.ResumeTiming();
         sqlite3_finalize(stmt);
         sqlite3_close(raw);
     }
     state.counters["combinations"] = double(made);
-    state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
+    state.counters["growthMB"] = g_growth.MiB("hand-written, new connection");
 }
 BENCHMARK(BM_HandWrittenDistinctFresh)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -292,6 +345,10 @@ int main(int argc, char** argv)
                        "BM_ExpandPostedCombinations", "hand SELECT DISTINCT, kept statement", "BM_HandWrittenDistinct");
         bench::Compare("the same on a new connection", "BM_ExpandPostedCombinationsFresh",
                        "raw SQLite, new connection", "BM_HandWrittenDistinctFresh");
-        bench::Value("peak memory", double(PeakMemoryKiB()) / 1024, "MB", "goal under 200 MB");
+        for (const auto& [name, kib] : g_growth.KiB()) {
+            bench::Value("peak memory over the run, " + name, double(kib) / 1024, "MiB", "goal under 200 MB");
+        }
+        bench::Value("peak memory of the whole process (files built in it)", double(PeakMemoryKiB()) / 1024, "MiB",
+                     "");
     });
 }

@@ -318,16 +318,7 @@ void CForthView::DrawTotalsRows(PrintDC& dc)
 
 void CForthView::DrawTotalsColumnLines(int col, PrintDC& dc)
 {
-    if (bOverlay || col < 0) {
-        return;
-    }
-    const bool printing = dc.IsPrinting();
-    const int top = GetRowRuleY(0, &dc, kFormFoot);
-    const int bottom = GetRowRuleY(nFormFootRows, &dc, kFormFoot);
-    for (int x : {GetColumnX(col, printing, kText, 0), GetColumnX(col + 1, printing, kText, 0)}) {
-        dc.MoveTo(x, top);
-        dc.LineTo(x, bottom);
-    }
+    DrawFootColumnRules(col, dc);
 }
 
 void CForthView::DrawNumberColumnRules(PrintDC& dc)

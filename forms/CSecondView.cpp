@@ -496,6 +496,21 @@ void CSecondView::DrawCellRangeText(PrintDC& dc, const QString& text, int col0, 
     DrawBlockText(dc, rect, text, area, align, GetAreaTextColor(area));
 }
 
+void CSecondView::DrawFootColumnRules(int col, PrintDC& dc)
+{
+    if (bOverlay || col < 0) {
+        return;
+    }
+    const bool printing = dc.IsPrinting();
+    const QString formFoot = QStringLiteral("FORMFOOT");
+    const int top = GetRowRuleY(0, &dc, formFoot);
+    const int bottom = GetRowRuleY(nFormFootRows, &dc, formFoot);
+    for (int x : {GetColumnX(col, printing, kText, 0), GetColumnX(col + 1, printing, kText, 0)}) {
+        dc.MoveTo(x, top);
+        dc.LineTo(x, bottom);
+    }
+}
+
 // ---- printing --------------------------------------------------------------------------------------
 
 bool CSecondView::OnPreparePrinting(CPrintInfo& info)

@@ -55,6 +55,10 @@ public:
     // block-text rule.
     void DrawCellRangeText(PrintDC& dc, const QString& text, int col0, int row0, int col1, int row1,
                            const QString& area, const QString& align);
+    // The rules at the left and right edge of a column through the form's
+    // foot rows, with the pen selected; nothing for a negative column or in
+    // overlay printing.
+    void DrawFootColumnRules(int col, PrintDC& dc);
 
     // ---- commands ------------------------------------------------------------------
     void OnOverlayPrint();

@@ -14,6 +14,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoException.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
@@ -51,8 +52,11 @@ CCkKjView::CCkKjView()
     MapCommand(ID_SUMMARY_SWITCH, [this] { OnToggleSwitch(CCkDoc::kSummarySwitch); });
     MapCommand(ID_CODE_SWITCH, [this] { OnToggleSwitch(CCkDoc::kCodeSwitch); });
     MapCommand(ID_PRINT_SWITCH, [this] { OnToggleSwitch(CCkDoc::kPrintSwitch); });
-    // New, open and page setup belong to the voucher.
-    for (int id : {int(fw::ID_FILE_NEW), int(fw::ID_FILE_OPEN), int(fw::ID_FILE_PAGE_SETUP)}) {
+    // New, open and page setup belong to the voucher, and so does the step
+    // to the previous or next voucher (Ctrl+PgUp, Ctrl+PgDn) while the
+    // caret stands in this table.
+    for (int id : {int(fw::ID_FILE_NEW), int(fw::ID_FILE_OPEN), int(fw::ID_FILE_PAGE_SETUP), int(ID_GO_BACK),
+                   int(ID_GO_FORWARD)}) {
         MapCommand(id, [this, id] {
             if (CCkView* pane = VoucherPane()) {
                 fw::ExecuteCommand(pane, id);
@@ -161,6 +165,7 @@ void CCkKjView::BuildAttachedLayout()
         m_layout.m_headerBlocks << FormHeaderBlock(c + 1, 1, c + 1, 1, captions[c]);
     }
     SetColumnWidths(widths);
+    ApplyStoredWidths();
     setEnabled(doc->IsMultiDimensionalAccount(doc->LineAccount().Code()));
 }
 
@@ -198,16 +203,62 @@ void CCkKjView::RefreshFromDocument()
     CThirdView::RefreshFromDocument();
 }
 
-void CCkKjView::TakeVoucherPrintSettings()
+void CCkKjView::TakeVoucherPageSettings()
 {
     CCkDoc* doc = GetCkDocument();
     CCkView* pane = VoucherPane();
     if (!doc || !pane) {
         return;
     }
-    // The voucher's paper and fonts, under the table's own key.
     printSettings = pane->printSettings;
     printSettings.m_sFieldMode = QString::number(doc->AttachedFormNumber());
+}
+
+void CCkKjView::TakeVoucherPrintSettings()
+{
+    TakeVoucherPageSettings();
+    // The voucher's widths belong to the voucher's columns.
+    printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+}
+
+void CCkKjView::ApplyStoredWidths()
+{
+    CCkDoc* doc = GetCkDocument();
+    if (!doc || !doc->m_pDatabase) {
+        return;
+    }
+    printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+    try {
+        printSettings.LoadFieldWidths(doc->m_pDatabase, m_layout.nFlag, QString::number(m_layout.nForm));
+    } catch (const CDaoException& e) {
+        fw::ReportException(e);
+    }
+    // Widths stored for another set of columns are not taken.
+    SyncColumnWidths();
+}
+
+void CCkKjView::StoreColumnWidths()
+{
+    CCkDoc* doc = GetCkDocument();
+    if (!doc || !VoucherPane()) {
+        return;
+    }
+    TakeVoucherPageSettings();
+    printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
+    if (doc->m_pDatabase) {
+        try {
+            printSettings.SaveFieldWidths(doc->m_pDatabase, nFlag, printSettings.m_sFieldMode);
+        } catch (const CDaoException& e) {
+            fw::ReportException(e);
+        }
+    }
+    UpdateScrollSizes(true);
+}
+
+void CCkKjView::InitViewState()
+{
+    CThirdView::InitViewState();
+    TakeVoucherPrintSettings();
 }
 
 void CCkKjView::ShowLine(int row, const QString& area)
@@ -471,17 +522,48 @@ void CCkKjView::DrawFootAmounts(PrintDC& dc)
         end = std::min(pageFirst + perPage, rows);
         first = doc->m_formEntry.nPageSum ? pageFirst : 0;
     }
-    const int caption = doc->GetSwitch(CCkDoc::kSummarySwitch) ? 0 : (m_kinds.size() > 1 && m_kinds[0] >= 0 && m_kinds[0] < CCkDoc::kDimensions ? 0 : -1);
+    DrawAreaCellText(0, ColumnOfKind(kAmountKind), dc, FormatNumber(doc->SumLineAmounts(first, end), 0, 2, 2, false),
+                     QStringLiteral("RIGHT"), kAttachedFoot);
+}
+
+int CCkKjView::FootCaptionColumn() const
+{
+    const CCkDoc* doc = GetCkDocument();
+    if (!doc) {
+        return -1;
+    }
+    if (doc->GetSwitch(CCkDoc::kSummarySwitch)) {
+        return 0;
+    }
+    // The first dimension column, which follows the summary.
+    return !m_kinds.isEmpty() && m_kinds[0] >= 0 && m_kinds[0] < CCkDoc::kDimensions ? 0 : -1;
+}
+
+void CCkKjView::DrawFootColumnLines(int column, PrintDC& dc)
+{
+    DrawFootColumnRules(column, dc);
+}
+
+void CCkKjView::DrawFootCaption(PrintDC& dc)
+{
+    // A form printed over keeps its own caption and rules.
+    if (dc.IsPrinting() && bOverlay) {
+        return;
+    }
+    const int caption = FootCaptionColumn();
     if (caption >= 0) {
         DrawAreaCellText(0, caption, dc, QStringLiteral("合      计"), QStringLiteral("MID"), kAttachedFoot);
     }
-    DrawAreaCellText(0, ColumnOfKind(kAmountKind), dc, FormatNumber(doc->SumLineAmounts(first, end), 0, 2, 2, false),
-                     QStringLiteral("RIGHT"), kAttachedFoot);
+    const int width = dc.IsPrinting() ? PrinterUnitsPerQuarterMm(dc.Painter().device()) : 1;
+    dc.SelectPen(width, COLORREF(printSettings.FormLine));
+    DrawFootColumnLines(caption, dc);
+    DrawFootColumnLines(ColumnOfKind(kAmountKind), dc);
 }
 
 void CCkKjView::DrawExtras(PrintDC& dc)
 {
     if (nFormFootRows > 0) {
+        DrawFootCaption(dc);
         DrawFootAmounts(dc);
     }
     CThirdView::DrawExtras(dc);

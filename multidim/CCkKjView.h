@@ -41,6 +41,11 @@ public:
     // The kind of a grid column: 0-4, 5-7, -1 the summary.
     int KindOfColumn(int col) const;
     double LineTotal(int first, int end) const;
+    // The voucher's paper and fonts under the table's own key, with the
+    // widths of the table's own columns.
+    void TakeVoucherPrintSettings();
+    // The widths of the columns on screen stored for this layout.
+    void StoreColumnWidths();
 
     // ---- the grid's operations refined ----------------------------------------------
     void OnDraw(PrintDC& dc) override;
@@ -54,6 +59,7 @@ public:
     bool CanEditCell(int row, int col, const QString& area) override;
     void OnCellChanged(const QString& text, int row, int col, const QString& area) override;
     void InsertRows(int at, int last, int count) override;
+    void InitViewState() override;
     COLORREF GetAreaFont(int col, int row, const QString& area) override;
     void AddContextMenuItems(fw::Menu& popup) override;
     bool IsContextCommandEnabled(int command) override;
@@ -74,10 +80,20 @@ public:
     // The amount foot: the total of the rows shown (the page's rows when
     // printing, or every row up to the page's end without page totals).
     void DrawFootAmounts(PrintDC& dc);
+    // The rules at the left and right edge of a column through the foot
+    // row; nothing for a negative column.
+    virtual void DrawFootColumnLines(int column, PrintDC& dc);
+    // "合      计" in the summary column (else the first item column), with
+    // the rules of that column and of the amount column.
+    virtual void DrawFootCaption(PrintDC& dc);
+    // The foot caption's column; -1 when the table has none.
+    int FootCaptionColumn() const;
 
 private:
     void WriteCell(int row, int kind, const QString& text);
-    void TakeVoucherPrintSettings();
+    void TakeVoucherPageSettings();
+    // The widths last stored for the layout's key replace the defaults.
+    void ApplyStoredWidths();
 
     FormDefinition m_layout;
     QList<int> m_kinds;  // per grid column

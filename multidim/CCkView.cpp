@@ -295,6 +295,6 @@ void CCkView::OnFilePageSetup()
 {
     CLxzwpzView::OnFilePageSetup();
     if (CCkKjView* attached = AttachedView()) {
-        attached->ShowLine(nCurRow, szCurArea);
+        attached->StoreColumnWidths();
     }
 }

@@ -68,6 +68,20 @@ QList<int> ReadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldM
     return widths;
 }
 
+// The form's stored widths replaced by these; the caller holds the transaction.
+void WriteFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode, const QList<int>& widths)
+{
+    const QString mode = SqlEscape(fieldMode);
+    db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH WHERE nFlag=%1 AND SFIELDMODE = '%2'")
+                    .arg(QString::number(formFlag), mode),
+                dbFailOnError);
+    for (int i = 0; i < widths.size(); ++i) {
+        db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,'%2',%3,%4)")
+                        .arg(QString::number(formFlag), mode, QString::number(i), QString::number(widths[i])),
+                    dbFailOnError);
+    }
+}
+
 } // namespace
 
 CPrintSettings::CPrintSettings()
@@ -239,13 +253,13 @@ void CPrintSettings::Save(CDaoDatabase* db, int formFlag, const QString& fieldMo
                              SqlEscape(m_fonts[ord].lfFaceName)),
                     dbFailOnError);
     }
-    db->Execute(QStringLiteral("DELETE FROM FIELDWIDTH") + where, dbFailOnError);
-    for (int i = 0; i < m_fieldWidths.size(); ++i) {
-        db->Execute(QStringLiteral("INSERT INTO FIELDWIDTH(NFLAG,SFIELDMODE,NFIELD,NWIDTH) VALUES(%1,%2,%3)")
-                        .arg(key, QString::number(i), QString::number(m_fieldWidths[i])),
-                    dbFailOnError);
-    }
+    WriteFieldWidths(db, formFlag, fieldMode, m_fieldWidths);
     transaction.Commit();
+}
+
+void CPrintSettings::SaveFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode) const
+{
+    RunInTransaction(db, [&] { WriteFieldWidths(db, formFlag, fieldMode, m_fieldWidths); });
 }
 
 void SaveDefaultPrintSettings(PrintHost* host, CDaoDatabase* db, const QList<int>& formFlags)

@@ -43,6 +43,9 @@ public:
     // stored rows the widths stay as they were (a layout never stored keeps
     // the widths on screen).
     void LoadFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode);
+    // Only the column widths: the stored widths of the form and field mode
+    // become these, in one transaction; page values and fonts stay.
+    void SaveFieldWidths(CDaoDatabase* db, int formFlag, const QString& fieldMode) const;
 
     // The nineteen page values in the column order of LXPAGESET.
     static constexpr int kPageValueCount = 19;

@@ -11,8 +11,11 @@
 #include "multidim/DimItemPicker.h"
 #include "multidim/DimTemplateGenerateDialog.h"
 #include "platform/fw/CmdTarget.h"
+#include "platform/fw/Dialog.h"
 #include "platform/fw/FrameworkIds.h"
+#include "platform/fw/Menu.h"
 #include "core/NumberFormat.h"
+#include "resources/FormResource.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"
 #include "shell/CLxMainFrm.h"
@@ -25,10 +28,19 @@
 #include "vouchers/TemplateDirList.h"
 #include "vouchers/TemplateDirRecord.h"
 #include "vouchers/TemplateEntryRecord.h"
+#include "vouchers/VoucherListDialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QSplitter>
 
@@ -232,6 +244,105 @@ protected:
         pane->setFocus();
         Go(pane, row, kDebit);
     }
+    // The entry of the main frame's menu bar that sends the command.
+    QAction* MenuEntry(int command)
+    {
+        QList<QMenu*> menus;
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (top->menu()) {
+                menus << top->menu();
+            }
+        }
+        while (!menus.isEmpty()) {
+            for (QAction* entry : menus.takeFirst()->actions()) {
+                if (entry->menu()) {
+                    menus << entry->menu();
+                } else if (fw::ActionCommand(entry) == command) {
+                    return entry;
+                }
+            }
+        }
+        return nullptr;
+    }
+    // The right rule of the grid column dragged by dx pixels with the mouse.
+    static void DragColumnRule(CLxFormView* view, int col, int dx)
+    {
+        const QString text = QStringLiteral("TEXT");
+        const int x = view->GetColumnX(col + 1, false, text, 0) - view->GetScrollX();
+        const int y = (view->GetRowY(0, nullptr, text) + view->GetRowY(1, nullptr, text)) / 2;
+        const auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(view, &event);
+        };
+        send(QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton);
+        send(QEvent::MouseMove, QPoint(x + dx, y), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, QPoint(x + dx, y), Qt::NoButton);
+        Flush();
+    }
+    QList<int> StoredWidths(int flag, const QString& key)
+    {
+        QList<int> widths;
+        for (const QString& w : Texts(QStringLiteral("Select CStr(NWIDTH) From FIELDWIDTH Where NFLAG=%1 And "
+                                                     "Trim(SFIELDMODE)='%2' Order By NFIELD")
+                                          .arg(flag)
+                                          .arg(key))) {
+            widths << w.toInt();
+        }
+        return widths;
+    }
+    // A stored voucher of the number: a 501 line with these item rows, the
+    // cash line against it.
+    void StoreVoucher(const QString& number, const QList<QStringList>& items, const QString& total)
+    {
+        CCkDoc* doc = OpenNew();
+        ASSERT_TRUE(doc);
+        doc->m_edited.CER = number;
+        doc->UpdateNotes(1);
+        CCkView* pane = Pane(doc);
+        EnterItemLine(pane, 0, items);
+        Go(pane, 1, kSummary);
+        Type(pane, QStringLiteral("付款"));
+        Go(pane, 1, kAccount);
+        Type(pane, QStringLiteral("101"));
+        Go(pane, 1, kCredit);
+        Type(pane, total);
+        Go(pane, 1, kSummary);
+        ASSERT_TRUE(doc->SaveData(0));
+        doc->OnCloseDocument();
+        Flush();
+    }
+    // The vouchers of these keys, chosen in the voucher list.
+    CCkDoc* OpenChosen(const QStringList& keys)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(VoucherListDialog::IDD, [keys](QDialog& d) {
+            auto& list = static_cast<VoucherListDialog&>(d);
+            list.Combo(VoucherListDialog::IDC_MONTH)->setCurrentIndex(0);
+            list.OnComboChosen(VoucherListDialog::IDC_MONTH);
+            list.List()->SelectItemsByText(keys);
+            list.OnOK();
+        });
+        auto* doc = static_cast<CCkDoc*>(voucher->OpenForm(voucher->m_forms.first(), 1, 1, 0));
+        Flush();
+        if (doc) {
+            Roomy(doc);
+        }
+        return doc;
+    }
+    // The PDF of the voucher printed by the command (the item table, printed
+    // after it, is the file's last job).
+    QString PrintVoucher(CCkView* pane, int command, const QString& name)
+    {
+        const QString pdf = lxtest::MakeTempDir(QStringLiteral("ckoverlay")) + QLatin1Char('/') + name;
+        lxtest::PdfPrintHost host(pdf);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        fw::ExecuteCommand(pane, command);
+        Flush();
+        EXPECT_EQ(host.requests.size(), 2) << name.toStdString();
+        return pdf;
+    }
     QStringList StoredPm()
     {
         return Texts(QStringLiteral("Select Rtrim(KNO)+' '+Rtrim(KNO0)+' '+Rtrim(KNO1)+' '+CStr(F*MY) From PM "
@@ -328,6 +439,195 @@ TEST_F(VoucherWindow, TheTableMarksItemsAndPushesItsTotalToTheLine)
     EXPECT_EQ(table->ColumnOfKind(0), 0);
     EXPECT_EQ(table->nColumns, 3);
     EXPECT_EQ(table->GetFormDefinition()->m_headerBlocks.value(2).sWords, QStringLiteral("金额"));
+}
+
+TEST_F(VoucherWindow, TheTablesColumnWidthsAreStoredWithThePageSetupAndTakenAtTheNextOpening)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    EnterItemLine(pane, 0, {{"0101", "01", "30"}});
+    ASSERT_EQ(doc->AttachedFormNumber(), 17);
+    ASSERT_EQ(table->arColumnWidth, (QList<int>{16, 26, 26, 10}));
+    const QList<int> voucherWidths = pane->arColumnWidth;
+
+    // The first item column made wider with the mouse, then 页面设置 from the menu.
+    table->setFocus();
+    DragColumnRule(table, 1, 3 * table->GetCharUnit(false));
+    const QList<int> dragged = table->arColumnWidth;
+    ASSERT_EQ(dragged.value(1), 29);
+    QAction* pageSetup = MenuEntry(fw::ID_FILE_PAGE_SETUP);
+    ASSERT_TRUE(pageSetup);
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_FORM_PAGE_SETUP, [](QDialog& d) { static_cast<fw::Dialog&>(d).OnCommand(fw::IDOK); });
+        pageSetup->trigger();
+        Flush();
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(StoredWidths(table->nFlag, QStringLiteral("17")), dragged);
+    EXPECT_EQ(table->arColumnWidth, dragged);
+    EXPECT_EQ(table->printSettings.m_sFieldMode, QStringLiteral("17")) << "the table keeps its own key";
+    EXPECT_EQ(table->printSettings.PageLeft, pane->printSettings.PageLeft) << "and takes the voucher's paper";
+    EXPECT_EQ(StoredWidths(pane->nFlag, pane->printSettings.m_sFieldMode), voucherWidths);
+
+    // Moving to another line and back keeps them; so does a new window.
+    Go(pane, 1, kSummary);
+    Go(pane, 0, kDebit);
+    EXPECT_EQ(table->arColumnWidth, dragged);
+    doc->OnCloseDocument();
+    Flush();
+    doc = OpenNew();
+    pane = Pane(doc);
+    table = Table(doc);
+    EXPECT_EQ(table->printSettings.m_fieldWidths.size(), table->nColumns);
+    Go(pane, 0, kAccount);
+    Type(pane, QStringLiteral("501"));
+    Go(pane, 0, kDebit);
+    EXPECT_EQ(table->arColumnWidth, dragged);
+    EXPECT_EQ(table->printSettings.m_fieldWidths, dragged) << "the page is printed with them";
+
+    // Another set of columns keeps its defaults.
+    Choose(table, CCkKjView::ID_SUMMARY_SWITCH);
+    ASSERT_EQ(doc->AttachedFormNumber(), 12);
+    EXPECT_EQ(table->arColumnWidth, (QList<int>{26, 26, 10}));
+}
+
+TEST_F(VoucherWindow, TheFootRowRulesTheCaptionAndAmountColumns)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    EnterItemLine(pane, 0, {{"0101", "01", "30"}});
+    ASSERT_EQ(table->nColumns, 4);
+    constexpr QRgb kRule = qRgb(0, 200, 0);
+    table->printSettings.FormLine = int(RGB(0, 200, 0));
+    const QString foot = QStringLiteral("FORMFOOT");
+    const auto ruled = [&](int col) {
+        QImage image(table->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        table->RenderScreen(&image);
+        const int x = table->GetColumnX(col, false, QStringLiteral("TEXT"), 0) - table->GetScrollX();
+        const int top = table->GetRowRuleY(0, nullptr, foot) - table->GetScrollRow();
+        const int bottom = table->GetRowRuleY(1, nullptr, foot) - table->GetScrollRow();
+        int rule = 0;
+        for (int y = top + 2; y < bottom - 1; ++y) {
+            rule += (image.pixel(x, y) & 0xFFFFFF) == (kRule & 0xFFFFFF) ? 1 : 0;
+        }
+        return rule == bottom - top - 3 && rule > 0;
+    };
+    // Summary (the caption's column), two items, amount.
+    EXPECT_TRUE(ruled(1)) << "right of the caption";
+    EXPECT_FALSE(ruled(2)) << "between the items";
+    EXPECT_TRUE(ruled(3)) << "left of the amount";
+    // Without the summary the caption stands in the first item column.
+    Choose(table, CCkKjView::ID_SUMMARY_SWITCH);
+    ASSERT_EQ(table->nColumns, 3);
+    table->printSettings.FormLine = int(RGB(0, 200, 0));
+    EXPECT_EQ(table->FootCaptionColumn(), 0);
+    EXPECT_TRUE(ruled(1));
+    EXPECT_TRUE(ruled(2));
+}
+
+TEST_F(VoucherWindow, OverlayPrintingPutsTheTablesValuesWhereTheFormHasThem)
+{
+    StoreVoucher(QStringLiteral("1001"), {{"0101", "01", "30"}, {"0102", "02", "12.5"}}, QStringLiteral("42.5"));
+    CCkDoc* doc = OpenStored(QStringLiteral("03_1001"));
+    ASSERT_TRUE(doc);
+    CCkView* pane = Pane(doc);
+    Go(pane, 0, kSummary);
+    const QString full = PrintVoucher(pane, fw::ID_FILE_PRINT, QStringLiteral("full.pdf"));
+    QAction* overlayEntry = MenuEntry(ID_OVERLAY_PRINT);
+    ASSERT_TRUE(overlayEntry);
+    const QString overlay = lxtest::MakeTempDir(QStringLiteral("ckoverlay")) + QStringLiteral("/overlay.pdf");
+    {
+        // From the window's menu, as the user prints over the form.
+        lxtest::PdfPrintHost host(overlay);
+        lxtest::UiScript print;
+        lxtest::ExpectPrintDialog(print, {});
+        pane->setFocus();
+        overlayEntry->trigger();
+        Flush();
+        EXPECT_EQ(host.requests.size(), 2);
+    }
+    EXPECT_EQ(Table(doc)->bOverlay, 0);
+
+    const QString fullText = lxtest::PdfText(full, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    const QString overlayText = lxtest::PdfText(overlay, 1).remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(fullText.contains(QStringLiteral("记账凭证附表"))) << fullText.toStdString();
+    EXPECT_TRUE(fullText.contains(QStringLiteral("合计")));
+    // Over a printed form: no title, headings or caption, the values and the total.
+    EXPECT_FALSE(overlayText.contains(QStringLiteral("记账凭证附表"))) << overlayText.toStdString();
+    EXPECT_FALSE(overlayText.contains(QStringLiteral("合计")));
+    EXPECT_FALSE(overlayText.contains(QStringLiteral("金额")));
+    for (const char* value : {"东路", "西路", "办公室", "工程科", "30.00", "12.50", "42.50"}) {
+        EXPECT_TRUE(overlayText.contains(QString::fromUtf8(value))) << value;
+    }
+    // Each value stands where the full print has it.
+    const auto where = [](const QString& pdf) {
+        QMap<QString, QList<QPointF>> at;
+        for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
+            if (w.page == 1) {
+                at[w.text] << QPointF(w.xMin, w.yMin);
+            }
+        }
+        return at;
+    };
+    const auto fullAt = where(full);
+    const auto overlayAt = where(overlay);
+    for (const char* value : {"东路", "西路", "工程科", "30.00", "12.50", "42.50"}) {
+        const QString word = QString::fromUtf8(value);
+        ASSERT_EQ(overlayAt.value(word).size(), fullAt.value(word).size()) << value;
+        for (int i = 0; i < fullAt.value(word).size(); ++i) {
+            EXPECT_NEAR(overlayAt[word][i].x(), fullAt[word][i].x(), 0.5) << value;
+            EXPECT_NEAR(overlayAt[word][i].y(), fullAt[word][i].y(), 0.5) << value;
+        }
+    }
+    // No rules: right of the total the paper stays blank.
+    constexpr int dpi = 144;
+    for (const QString& pdf : {full, overlay}) {
+        const QImage page = lxtest::PdfPageImage(pdf, 1, dpi);
+        const QList<QPointF> total = where(pdf).value(QStringLiteral("42.50"));
+        ASSERT_FALSE(total.isEmpty());
+        int x = 0;
+        for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
+            if (w.page == 1 && w.text == u"42.50") {
+                x = int(w.xMax * dpi / 72) + 1;
+                const int y = int((w.yMin + w.yMax) / 2 * dpi / 72);
+                while (x < page.width() && qGray(page.pixel(x, y)) > 128) {
+                    ++x;
+                }
+            }
+        }
+        EXPECT_EQ(x >= page.width(), pdf == overlay) << pdf.toStdString();
+    }
+}
+
+TEST_F(VoucherWindow, CtrlPageKeysInTheTableStepThroughTheChosenVouchers)
+{
+    StoreVoucher(QStringLiteral("1001"), {{"0101", "01", "30"}}, QStringLiteral("30"));
+    StoreVoucher(QStringLiteral("1002"), {{"0102", "02", "5"}, {"02", "01", "7"}}, QStringLiteral("12"));
+    CCkDoc* doc = OpenChosen({QStringLiteral("03_1001"), QStringLiteral("03_1002")});
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->m_edited.CER, QStringLiteral("1001"));
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    Go(pane, 0, kSummary);
+    ASSERT_EQ(table->nTextRows, 1);
+    // F6 to the table, then the keys pressed there.
+    Key(pane, Qt::Key_F6);
+    auto* child = qobject_cast<CCkpzChild*>(pane->GetParentFrame());
+    ASSERT_EQ(child->GetActiveView(), table);
+    Key(table, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("1002"));
+    EXPECT_EQ(table->nTextRows, 2) << "the table shows the new voucher's first line";
+    EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(0)), QStringLiteral("西路"));
+    EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(1)), QStringLiteral("桥梁"));
+    EXPECT_EQ(table->nCurRow, 0);
+    Key(table, Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(doc->m_edited.CER, QStringLiteral("1001"));
+    EXPECT_EQ(table->nTextRows, 1);
+    EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(0)), QStringLiteral("东路"));
 }
 
 TEST_F(VoucherWindow, QuantityTimesPriceGivesTheAmount)

@@ -167,6 +167,27 @@ TEST_F(CPrintSettingsTest, LoadingOnlyTheWidthsKeepsTheRestAndKeepsWidthsNeverSt
     EXPECT_TRUE(s.m_fieldWidths.isEmpty());
 }
 
+TEST_F(CPrintSettingsTest, SavingOnlyTheWidthsReplacesThemAndLeavesPageAndFonts)
+{
+    const CPrintSettings page = Changed();
+    page.Save(&db, 102, QStringLiteral("17"));
+    page.Save(&db, 102, QStringLiteral("12"));
+    CPrintSettings widths;
+    widths.SetFieldWidths({16, 29});
+    widths.SaveFieldWidths(&db, 102, QStringLiteral("17"));
+    CPrintSettings back;
+    back.Load(&db, 102, QStringLiteral("17"));
+    EXPECT_EQ(back.m_fieldWidths, (QList<int>{16, 29}));
+    EXPECT_EQ(back.PageLeft, page.PageLeft);
+    EXPECT_EQ(back.m_fonts, page.m_fonts);
+    back.Load(&db, 102, QStringLiteral("12"));
+    EXPECT_EQ(back.m_fieldWidths, page.m_fieldWidths) << "another key keeps its widths";
+    // A quote in the key stays a value.
+    widths.SaveFieldWidths(&db, 102, QStringLiteral("it's"));
+    back.LoadFieldWidths(&db, 102, QStringLiteral("it's"));
+    EXPECT_EQ(back.m_fieldWidths, (QList<int>{16, 29}));
+}
+
 TEST_F(CPrintSettingsTest, ModeStoredWithBlanksIsFoundByTheTrimmedMode)
 {
     db.Execute("INSERT INTO LXPAGESET(nFlag,sFieldMode,AllPage,SelectPage,MaxPage,FromPage,ToPage,PageRow,PageWidth,"
