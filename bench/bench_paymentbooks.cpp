@@ -93,6 +93,7 @@ const char* const kRawTables =
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE INDEX PMi ON PM(TT,CER);CREATE INDEX PM0 ON PM(KNO);CREATE INDEX PM1 ON PM(KNO0);CREATE INDEX PM2 ON PM(KNO1);"
     "CREATE INDEX PM3 ON PM(KNO2);CREATE INDEX PM4 ON PM(KNO3);CREATE INDEX PM5 ON PM(KNO4);"
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);"
     "CREATE TABLE YsMoney(Fs TEXT,DH TEXT,T TEXT,TT TEXT,RN INTEGER,Mry TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,"
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
     "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH); CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0);"
@@ -694,8 +695,10 @@ void BM_StatementOpenFresh(benchmark::State& state)
 BENCHMARK(BM_StatementOpenFresh)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same grid by hand: one grouped query of the two income accounts' year
-// to the month per item, the item list, each item's figures summed over its
-// sorted sub-items, zero rows left out, the grand total, texts formatted.
+// to the month per item, served by the account index (whose rows of one
+// account lie in the table's order, where the month index scatters them),
+// the item list, each item's figures summed over its sorted sub-items, zero
+// rows left out, the grand total, texts formatted.
 class RawStatementOpen {
 public:
     explicit RawStatementOpen(const QString& path)
@@ -704,7 +707,7 @@ public:
         m_sums = bench::PrepareRaw(
             m_db, "SELECT KNO0,TOTAL(CASE WHEN KNO='401-1' OR KNO LIKE '401-1-%' THEN -F*MY END),"
                   "TOTAL(CASE WHEN KNO='401-2' OR KNO LIKE '401-2-%' THEN -F*MY END) FROM PM "
-                  "WHERE TT<=?1 AND MK='4' AND JC='0' AND CER<>'' AND (bz='0' OR bz='') "
+                  "WHERE KNO>='401-1' AND KNO<'401-3' AND +TT<=?1 AND MK='4' AND JC='0' AND CER<>'' AND (bz='0' OR bz='') "
                   "AND substr(KNO0,1,1) BETWEEN '3' AND '5' "
                   "AND (KNO='401-1' OR KNO LIKE '401-1-%' OR KNO='401-2' OR KNO LIKE '401-2-%') "
                   "GROUP BY KNO0 ORDER BY KNO0");
