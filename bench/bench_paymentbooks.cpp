@@ -694,8 +694,10 @@ void BM_StatementOpenFresh(benchmark::State& state)
 BENCHMARK(BM_StatementOpenFresh)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same grid by hand: one grouped query of the two income accounts' year
-// to the month per item, the item list, each item's figures summed over its
-// sorted sub-items, zero rows left out, the grand total, texts formatted.
+// to the month per item, served by the account index (whose rows of one
+// account lie in the table's order, where the month index scatters them),
+// the item list, each item's figures summed over its sorted sub-items, zero
+// rows left out, the grand total, texts formatted.
 class RawStatementOpen {
 public:
     explicit RawStatementOpen(const QString& path)
@@ -704,7 +706,7 @@ public:
         m_sums = bench::PrepareRaw(
             m_db, "SELECT KNO0,TOTAL(CASE WHEN KNO='401-1' OR KNO LIKE '401-1-%' THEN -F*MY END),"
                   "TOTAL(CASE WHEN KNO='401-2' OR KNO LIKE '401-2-%' THEN -F*MY END) FROM PM "
-                  "WHERE TT<=?1 AND MK='4' AND JC='0' AND CER<>'' AND (bz='0' OR bz='') "
+                  "WHERE KNO>='401-1' AND KNO<'401-3' AND +TT<=?1 AND MK='4' AND JC='0' AND CER<>'' AND (bz='0' OR bz='') "
                   "AND substr(KNO0,1,1) BETWEEN '3' AND '5' "
                   "AND (KNO='401-1' OR KNO LIKE '401-1-%' OR KNO='401-2' OR KNO LIKE '401-2-%') "
                   "GROUP BY KNO0 ORDER BY KNO0");

@@ -459,18 +459,56 @@ void CZbRptDoc::AddGroupTotalRows()
     }
 }
 
-void CZbRptDoc::EvaluateFormulas()
+QStringList CZbRptDoc::FormulaTexts(QList<int>* columns) const
 {
-    QList<int> columns;
     QStringList formulas;
     for (int i = 0; i < m_shownMap.size(); ++i) {
         const FormColumn& column = m_definition.m_columns.value(m_shownMap[i]);
         const FormColumnSpec spec = column.ParseSpec();
         if (spec.IsNumber() && !spec.formula.isEmpty()) {
-            columns << i;
+            if (columns) {
+                *columns << i;
+            }
             formulas << spec.formula;
         }
     }
+    return formulas;
+}
+
+bool CZbRptDoc::KeepQueryToFormulas(StatementQuery& query) const
+{
+    QStringList keys;
+    const QStringList formulas = FormulaTexts(nullptr);
+    for (const QString& formula : formulas) {
+        if (!StatementData::FetchKeyFields(formula, keys)) {
+            return false;
+        }
+    }
+    // A row whose items have none of the fetched figures shows what the
+    // formulas give on no data: only when that is blank are such rows
+    // left out whether or not their other figures are read.
+    const StatementData none;
+    StatementCalculator calc(none, kDivisors[qBound(0, m_amountUnit, 6)]);
+    if (m_pDatabase && m_pDatabase->IsOpen()) {
+        calc.SelectDataFile(m_pDatabase->GetName());
+    }
+    calc.m_rowCodes = QStringList(5);
+    for (const QString& formula : formulas) {
+        QString result;
+        int type = 0;
+        calc.SetErrorCode(0);
+        if (!calc.Evaluate(result, type, formula) || std::fabs(result.toDouble()) > 0.000001) {
+            return false;
+        }
+    }
+    query.KeepToKeys(keys);
+    return true;
+}
+
+void CZbRptDoc::EvaluateFormulas()
+{
+    QList<int> columns;
+    const QStringList formulas = FormulaTexts(&columns);
     StatementCalculator calc(m_data, kDivisors[qBound(0, m_amountUnit, 6)]);
     if (m_pDatabase && m_pDatabase->IsOpen()) {
         calc.SelectDataFile(m_pDatabase->GetName());
@@ -508,7 +546,9 @@ void CZbRptDoc::QueryStatementData()
 {
     CLxApp* app = GetApp();
     const QString previous = app ? app->GetOperEnv().GetAdjacentYearFile(true) : QString();
-    m_data.Query(BuildQuery(), m_pDatabase, previous);
+    StatementQuery query = BuildQuery();
+    KeepQueryToFormulas(query);
+    m_data.Query(query, m_pDatabase, previous);
 }
 
 void CZbRptDoc::LoadRows()

@@ -51,8 +51,14 @@ public:
     void LoadDimensionItems(int dimension, CCkKmArray& items) const;
     void AddGroupTotalRows();
     StatementQuery BuildQuery() const;
-    // Reads this year's and last year's sums into m_data.
+    // Reads this year's and last year's sums into m_data: only the files,
+    // tables and accounts the formula columns fetch when that shows the
+    // same rows.
     void QueryStatementData();
+    // Keeps the query to what the formulas fetch; FALSE (the query as it
+    // was) when their fetches cannot be told or rows without figures
+    // would show.
+    bool KeepQueryToFormulas(StatementQuery& query) const;
     // The dimension shown at an index slot (0 or 1), -1 for none.
     int IndexDimension(int slot) const;
 
@@ -73,4 +79,6 @@ private:
     // The base's tree settings from the statement's parameters.
     void ApplyTreeSettings();
     void EvaluateFormulas();
+    // The formulas of the shown number columns, and those columns.
+    QStringList FormulaTexts(QList<int>* columns) const;
 };

@@ -165,42 +165,158 @@ QString StatementData::IndicatorClass(const QString& lbOp)
     return QString();
 }
 
-QStringList StatementData::Statements(const StatementQuery& q)
+QString StatementData::Statement(const StatementQuery& q, int pass, int table)
 {
-    const QString where = CommonFilter(q);
-    QString jc;
-    if (!(q.ownData && q.lowerData)) {
-        jc = QStringLiteral(" And JC='%1'").arg(q.lowerData && !q.ownData ? 1 : 0);
+    // The extra-budgetary edition skips the indicator rows.
+    if (!q.read[pass][table] || (table == 1 && q.qkdEdition)) {
+        return QString();
     }
+    const SourceTable& s = kSources[table];
+    QString sql = QStringLiteral("Select %1,%2 From %3 %4")
+                      .arg(QString::fromLatin1(s.sums).arg(SqlEscape(q.month)), QString::fromLatin1(s.texts),
+                           QString::fromLatin1(s.table), CommonFilter(q));
+    if (!q.includeUnreviewed) {
+        sql += table == 2 ? QStringLiteral(" And OPNO1<>''") : QStringLiteral(" And MK='4'");
+    }
+    if (table != 2 && !(q.ownData && q.lowerData)) {
+        sql += QStringLiteral(" And JC='%1'").arg(q.lowerData && !q.ownData ? 1 : 0);
+    }
+    const QStringList& accounts = q.accounts[pass][table];
+    if (!accounts.isEmpty()) {
+        // A superset (each account and every code it begins), which the
+        // account index serves; the fetches match the keys exactly.
+        QStringList any;
+        for (const QString& account : accounts) {
+            any << QStringLiteral("KNO Like '%1*'").arg(SqlEscape(account));
+        }
+        sql += QStringLiteral(" And (%1)").arg(any.join(QStringLiteral(" Or ")));
+    }
+    sql += QStringLiteral(" Group By %1").arg(QString::fromLatin1(s.groups));
+    return sql;
+}
+
+QStringList StatementData::Statements(const StatementQuery& q, int pass)
+{
     QStringList statements;
     for (int t = 0; t < 3; ++t) {
-        if (t == 1 && q.qkdEdition) {
-            continue;
+        const QString sql = Statement(q, pass, t);
+        if (!sql.isEmpty()) {
+            statements << sql;
         }
-        const SourceTable& s = kSources[t];
-        QString sql = QStringLiteral("Select %1,%2 From %3 %4")
-                          .arg(QString::fromLatin1(s.sums).arg(SqlEscape(q.month)), QString::fromLatin1(s.texts),
-                               QString::fromLatin1(s.table), where);
-        if (!q.includeUnreviewed) {
-            sql += t == 2 ? QStringLiteral(" And OPNO1<>''") : QStringLiteral(" And MK='4'");
-        }
-        if (t != 2) {
-            sql += jc;
-        }
-        sql += QStringLiteral(" Group By %1").arg(QString::fromLatin1(s.groups));
-        statements << sql;
     }
     return statements;
 }
 
+void StatementQuery::KeepToKeys(const QStringList& keyFields)
+{
+    bool wanted[2][3] = {};
+    bool anyAccount[2][3] = {};
+    QStringList kept[2][3];
+    for (const QString& field : keyFields) {
+        if (field.isEmpty() || field.contains(u'*') || field.contains(u'?')) {
+            for (int p = 0; p < 2; ++p) {
+                for (int t = 0; t < 3; ++t) {
+                    wanted[p][t] = anyAccount[p][t] = true;
+                }
+            }
+            continue;
+        }
+        // A key is the pass digit, the source number, then "-" and the
+        // account when there is one; a field matches a key equal to it or
+        // one of its sub-accounts.
+        const int pass = field.at(0) == u'0' ? 0 : field.at(0) == u'1' ? 1 : -1;
+        qsizetype end = 1;
+        while (end < field.size() && field.at(end).unicode() >= u'0' && field.at(end).unicode() <= u'9') {
+            ++end;
+        }
+        const QString digits = field.mid(1, end - 1);
+        const QString tail = field.mid(end);
+        bool isNumber = false;
+        const int source = digits.toInt(&isNumber);
+        if (pass < 0 || !isNumber || QString::number(source) != digits || (!tail.isEmpty() && tail.at(0) != u'-')) {
+            continue;   // no key can match
+        }
+        const int table = source == 0 ? 0 : source == 1 ? 1 : 2;
+        if (table == 1 && !tail.isEmpty()) {
+            continue;   // indicator keys carry no account
+        }
+        wanted[pass][table] = true;
+        const QString account = tail.mid(1);
+        if (account.isEmpty() || account.contains(u'#') || account.contains(u'[')) {
+            anyAccount[pass][table] = true;
+        } else {
+            kept[pass][table] << account;
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        for (int t = 0; t < 3; ++t) {
+            read[p][t] = read[p][t] && wanted[p][t];
+            if (!anyAccount[p][t] && t != 1 && accounts[p][t].isEmpty()) {
+                kept[p][t].removeDuplicates();
+                accounts[p][t] = kept[p][t];
+            }
+        }
+    }
+}
+
+bool StatementData::FetchKeyFields(const QString& formula, QStringList& keyFields)
+{
+    if (formula.contains(u'"')) {
+        return false;
+    }
+    static const QString kEndsName = QStringLiteral("\"+-*/)]^!=<&|>([ \t\r\n");
+    for (qsizetype i = 0; i < formula.size(); ++i) {
+        if (formula.at(i) != u'(') {
+            continue;
+        }
+        qsizetype end = i;
+        while (end > 0 && (formula.at(end - 1) == u' ' || formula.at(end - 1) == u'\t')) {
+            --end;
+        }
+        qsizetype start = end;
+        while (start > 0 && !kEndsName.contains(formula.at(start - 1))) {
+            --start;
+        }
+        const QString name = formula.mid(start, end - start);
+        if (name.isEmpty()) {
+            continue;   // a bracket of the expression
+        }
+        for (QChar c : name) {
+            if (c.unicode() >= 0x80 || !c.isLetterOrNumber()) {
+                return false;
+            }
+        }
+        if (name.at(0).isDigit()) {
+            return false;
+        }
+        const qsizetype digit = name.indexOf(QRegularExpression(QStringLiteral("[0-9]")));
+        if (CompleteName(digit < 0 ? name : name.left(digit)).isEmpty()) {
+            continue;   // another function; its arguments are scanned on
+        }
+        const qsizetype close = formula.indexOf(u')', i + 1);
+        const qsizetype inner = formula.indexOf(u'(', i + 1);
+        if (close < 0 || (inner >= 0 && inner < close)) {
+            return false;
+        }
+        // Field 0 of the argument as the calculator hands it over.
+        QString argument = formula.mid(i + 1, close - i - 1).trimmed();
+        const qsizetype comma = argument.lastIndexOf(u',');
+        if (comma >= 0) {
+            argument = argument.left(comma).trimmed();
+        }
+        const QString field = argument.section(u'\\', 0, 0);
+        keyFields << (field.isEmpty() ? QStringList{QString()} : field.split(u';'));
+    }
+    return true;
+}
+
 void StatementData::ReadFile(const StatementQuery& q, int pass, CDaoDatabase* db)
 {
-    const QStringList statements = Statements(q);
-    int t = 0;
-    for (const QString& sql : statements) {
-        // The extra-budgetary edition skips the indicator rows.
-        const int table = q.qkdEdition && t >= 1 ? t + 1 : t;
-        ++t;
+    for (int table = 0; table < 3; ++table) {
+        const QString sql = Statement(q, pass, table);
+        if (sql.isEmpty()) {
+            continue;
+        }
         LX_Dbset set(0, 5, 8, db);
         for (int i = 0; i < 5; ++i) {
             set.m_doubleNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
@@ -239,7 +355,8 @@ void StatementData::Query(const StatementQuery& query, CDaoDatabase* year, const
 {
     Clear();
     ReadFile(query, 0, year);
-    if (previousPath.isEmpty()) {
+    // Last year's file is opened only when something of it is read.
+    if (previousPath.isEmpty() || Statements(query, 1).isEmpty()) {
         return;
     }
     CDaoDatabase previous;

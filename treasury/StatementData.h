@@ -24,6 +24,16 @@ struct StatementQuery {
     bool lowerData = false;        // JC '1'
     bool includeUnreviewed = false;
     bool qkdEdition = false;       // the extra-budgetary edition reads no indicator rows
+    // Per file (0 this year, 1 last year) and table (0 PM, 1 YsZb, 2
+    // YsMoney): whether it is read, and the accounts its rows are kept to
+    // with their sub-accounts (empty: every account).
+    bool read[2][3] = {{true, true, true}, {true, true, true}};
+    QStringList accounts[2][3];
+
+    // Reads only what fetches of these key fields (field 0 of their
+    // arguments, one alternative each, "" for a fetch without one) can
+    // match.
+    void KeepToKeys(const QStringList& keyFields);
 };
 
 class StatementData {
@@ -35,9 +45,12 @@ public:
     // there is none). A previous file that does not open is named in one
     // information message and its figures read 0; it is opened read-only.
     void Query(const StatementQuery& query, CDaoDatabase* year, const QString& previousPath);
-    // The statements Query runs on each file, in order (for the tests and
-    // the benchmark's reference).
-    static QStringList Statements(const StatementQuery& query);
+    // The statements Query runs on a file (pass 0 this year's, 1 last
+    // year's), in order (for the tests and the benchmark's reference).
+    static QStringList Statements(const StatementQuery& query, int pass = 0);
+    // The key fields of the statement fetches a formula makes; FALSE when
+    // they cannot be told from its text (then it may read anything).
+    static bool FetchKeyFields(const QString& formula, QStringList& keyFields);
 
     // The class digit of an indicator row's LB + OP; "" for none.
     static QString IndicatorClass(const QString& lbOp);
@@ -63,6 +76,8 @@ public:
 
 private:
     void ReadFile(const StatementQuery& query, int pass, CDaoDatabase* db);
+    // The statement of one table for a pass, "" when it is not read.
+    static QString Statement(const StatementQuery& query, int pass, int table);
     // The entries in the order of text column 0 to 5 (key, KNO0 … KNO4),
     // built on first use, and those whose text there begins with prefix.
     const QList<int>& EntriesInOrder(int column) const;

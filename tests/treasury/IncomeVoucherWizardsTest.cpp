@@ -9,8 +9,12 @@
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "treasury/IncomeVoucherWizards.h"
+#include "treasury/CZbRptDoc.h"
 #include "treasury/LowerUnitIncomeExport.h"
+#include "treasury/ReportOpenDialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 
@@ -103,6 +107,43 @@ protected:
         return Texts(QStringLiteral("Select RTrim(Mry)+'/'+RTrim(KNO)+'/'+RTrim(KNO0)+'/'+RTrim(KNO4)+'/'+CStr(F)+'/'+"
                                     "Format(MY,'0.00') From PM Where Cer='%1' And Jc='0' Order By RN")
                          .arg(cer));
+    }
+    // "name|实际数" of each row of May's income statement by item, opened
+    // through its query dialog with the unreviewed vouchers included.
+    QStringList StatementFigures()
+    {
+        CZbRptDoc doc;
+        doc.m_pDatabase = &db;
+        doc.m_nFlag = CZbRptDoc::kTemplate;
+        doc.InitQueryParameters();
+        lxtest::UiScript ui;
+        ui.ExpectDialog(ReportOpenDialog::IDD, [](QDialog& d) {
+            lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_MONTH)->setCurrentIndex(4);
+            lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_KIND)->setCurrentIndex(1);
+            lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_INDEX)->setCurrentIndex(0);
+            lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_LEVEL)->setCurrentIndex(2);
+            lxtest::Control<QComboBox>(d, ReportOpenDialog::IDC_AMOUNT_UNIT)->setCurrentIndex(1);
+            lxtest::Control<QCheckBox>(d, ReportOpenDialog::IDC_UNREVIEWED)->setChecked(true);
+            lxtest::Click(d, fw::IDOK);
+        });
+        EXPECT_TRUE(doc.AskQueryParameters(0));
+        doc.BuildDefinition();
+        doc.LoadRows();
+        doc.FormatNumberColumns();
+        EXPECT_TRUE(ui.Done());
+        const int name = doc.FindShownColumn(CZbRptDoc::kNameColumn);
+        int actual = -1;
+        for (int c = 0; c < doc.m_nShown; ++c) {
+            if (doc.m_definition.m_columns.value(doc.m_shownMap.value(c)).sFormula.startsWith(QStringLiteral("实际数/"))) {
+                actual = c;
+            }
+        }
+        EXPECT_GE(actual, 0);
+        QStringList rows;
+        for (const QStringList& row : doc.m_rows) {
+            rows << row.value(name).trimmed() + u'|' + QString(row.value(actual)).remove(u',');
+        }
+        return rows;
     }
     QString WriteFile(const QString& name, const QStringList& rows)
     {
@@ -239,8 +280,9 @@ TEST_F(IncomeWizards, AFileWithItemsUnknownHereWritesNothing)
 }
 
 // The upper unit settles and exports May's income of its lower units; the
-// lower unit 9201 keeps its own year file, loads its file there, and a
-// second load asks first.
+// lower unit 9201 keeps its own year file, loads its file there as its menu
+// does, its statement of May shows that income, and a second load asks
+// first.
 TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
 {
     Roles(true);
@@ -268,6 +310,8 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
     ASSERT_EQ(made.status, NewYearFileResult::Created);
     ASSERT_TRUE(OpenDatabase(&db, made.path));
     app.SetYearDatabase(&db);
+    // The indicator tables, as the first file has them.
+    budgettest::CreateIndicatorDocumentTables(db);
     Items();
     Roles(false);
     const auto load = [&](const QList<std::pair<QString, int>>& messages, bool dialog) {
@@ -283,11 +327,27 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
         wizard.LoadIncomeFile(file);
         EXPECT_TRUE(ui.Done());
     };
-    load({}, true);
+    // The load as the menu starts it: the file chosen in the file dialog.
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
+            EXPECT_EQ(request.filter, QStringLiteral("收入文件(*.xjsr)|*.xjsr||"));
+            request.fileName = file;
+            return true;
+        });
+        ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0008")); });
+        ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
+        HigherIncomeLoadWizard(&db).LoadIncomeFile();
+        EXPECT_TRUE(ui.Done());
+    }
     EXPECT_THAT(Lines(QStringLiteral("0008")),
                 ElementsAre("05月份收入/213/1/100.00", "05月份收入/214/1/40.00", "05月份收入/401/-1/100.00",
                             "05月份收入/402/-1/40.00"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer='0008'")), 2);
+    // The statement of May by item, the unreviewed voucher included, shows
+    // the loaded income on its items and in its totals.
+    EXPECT_THAT(StatementFigures(), ElementsAre("税收|-100", "一般预算收入合计|-100", "基金|-40", "基金预算收入合计|-40",
+                                                "合    计|-140"));
     const int rows = Count(QStringLiteral("Select Count(*) From PM"));
     load({{QStringLiteral("05月的收入数据已经载入，并生成了凭证(05_0008)。\n再次载入将再生成一张凭证，继续吗？"), fw::IDNO}}, false);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), rows);

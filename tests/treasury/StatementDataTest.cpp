@@ -258,5 +258,65 @@ TEST_F(StatementYear, ThePreviousYearIsReadReadOnlyAndAMissingOneIsNamedOnceAndR
     EXPECT_DOUBLE_EQ(Fetch(data, "n0", "00-501", true), 370);
 }
 
+// What a formula fetches decides which files, tables and accounts are read;
+// what is read gives every fetched figure as reading everything does.
+TEST_F(StatementYear, AQueryKeptToTheFormulasFetchesReadsOnlyWhatTheyMatchAndGivesTheSameFigures)
+{
+    const struct {
+        const char* formula;
+        bool told;
+        // "pass/table:accounts" of each table read, "*" every account.
+        QStringList reads;
+    } cases[] = {
+        {"nd0(00-401-1,1)+nd0(00-401-2,1)", true, {"0/0:401-1,401-2"}},
+        {"n0(10-501,1)", true, {"1/0:501"}},
+        {"f(02-501,1)-f(03-501)", true, {"0/2:501"}},
+        {"y0125678(01,1)-y1(01\\\\\\\\\\92,1)", true, {"0/1:*"}},
+        {"100*(n0(00,1))/(n0(10,1))", true, {"0/0:*", "1/0:*"}},
+        {"n0(00-501;10-501)", true, {"0/0:501", "1/0:501"}},
+        {"abs(ycd(00-301-1,1))", true, {"0/0:301-1"}},
+        {"n0(0?-501)", true, {"0/0:*", "0/1:*", "0/2:*", "1/0:*", "1/1:*", "1/2:*"}},
+        {"n0(01-501)+n0(7-501)", true, {}},   // no key can match
+        {"n0(\"00\")", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formula);
+        QStringList keys;
+        ASSERT_EQ(StatementData::FetchKeyFields(QString::fromUtf8(c.formula), keys), c.told);
+        if (!c.told) {
+            continue;
+        }
+        StatementQuery q = March();
+        q.KeepToKeys(keys);
+        QStringList reads;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int table = 0; table < 3; ++table) {
+                if (q.read[pass][table]) {
+                    const QStringList& accounts = q.accounts[pass][table];
+                    reads << QStringLiteral("%1/%2:%3").arg(pass).arg(table).arg(
+                        accounts.isEmpty() ? QStringLiteral("*") : accounts.join(u','));
+                }
+            }
+        }
+        EXPECT_EQ(reads, c.reads);
+    }
+
+    OpenWithTables(QStringLiteral("tvd"));
+    Month();
+    StatementData all;
+    all.Query(March(), &db, QString());
+    StatementQuery kept = March();
+    kept.KeepToKeys({QStringLiteral("00-401"), QStringLiteral("02-501")});
+    StatementData some;
+    some.Query(kept, &db, QString());
+    EXPECT_LT(some.Size(), all.Size());
+    for (const auto& [name, argument] : {std::pair{"nd0", "00-401"}, std::pair{"nd0", "00-401-1"}, std::pair{"f", "02-501"}}) {
+        for (const bool year : {false, true}) {
+            EXPECT_DOUBLE_EQ(Fetch(some, name, argument, year), Fetch(all, name, argument, year)) << name << argument;
+        }
+    }
+    EXPECT_DOUBLE_EQ(Fetch(some, "nd0", "00-401", true), 1250);
+}
+
 } // namespace
 } // namespace treasurytest

@@ -230,6 +230,48 @@ TEST_F(StatementWindow, AFormulaNamingAnUnknownFetchShowsTheCalculatorsErrorAndT
     EXPECT_EQ(row[3].toDouble(), 1500.0);
 }
 
+// The edition's income form reads this year's income accounts alone: last
+// year's file is not opened, so a damaged one goes unmentioned; a user's
+// column that shows figures on rows without data reads everything and keeps
+// every row with data.
+TEST_F(StatementWindow, ColumnsReadingOnlyThisYearsIncomeLeaveLastYearsFileAlone)
+{
+    db.Close();
+    const QString previous = folder + QStringLiteral("2016.") + edition;
+    QFile broken(previous);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("damaged");
+    broken.close();
+    ASSERT_TRUE(OpenDatabase(&db, path));
+    StatementAnswer a;
+    a.kind = 1;
+    lxtest::UiScript ui;
+    auto* doc = qobject_cast<CZbRptDoc*>(OpenFromList(CZbRptDoc::kTemplate, ui, ReportOpenDialog::IDD, [a](QDialog& d) {
+        Answer(d, a);
+        lxtest::Click(d, fw::IDOK);
+    }));
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().value(0).toStdString();
+    EXPECT_FALSE(doc->m_data.previousMissing);
+    EXPECT_THAT(Rows(doc), ElementsAre("税收收入|1500||1500", "增值税|1500||1500", "合    计|1500||1500"));
+
+    // All items: the expenditure items show with a column of ones.
+    doc->m_itemKind = 0;
+    doc->m_definition.m_columns.append(FormColumn(100, 1515, 0, 2, QStringLiteral("一/NUMBER/RIGHT/1/0/1+nd0(00-401-1)*0")));
+    doc->RebuildColumnTables();
+    {
+        // Such a column reads everything, last year's file too.
+        lxtest::UiScript again;
+        again.ExpectMessage(fw::IDOK);
+        doc->LoadRows();
+    }
+    QStringList names;
+    for (int r = 0; r < doc->GetRowCount(); ++r) {
+        names << Cell(doc, r, CZbRptDoc::kNameColumn).trimmed();
+    }
+    EXPECT_THAT(names, ::testing::IsSupersetOf({QStringLiteral("增值税"), QStringLiteral("行政运行"), QStringLiteral("专项业务")}));
+}
+
 // The treasury edition: budget, actual and last year's figures.
 class TreasuryStatement : public StatementWindow {
 protected:
