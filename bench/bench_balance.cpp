@@ -328,12 +328,56 @@ void BM_FirstLevel_Layer(benchmark::State& state) { LayerWarm(state, kFirstLevel
 void BM_FirstLevel_Raw(benchmark::State& state) { RawWarm(state, kFirstLevel); }
 void BM_NextLevelMonth_Layer(benchmark::State& state) { LayerWarm(state, kNextLevelMonth); }
 void BM_NextLevelMonth_Raw(benchmark::State& state) { RawWarm(state, kNextLevelMonth); }
+// Where the table of all levels spends its time: the chart listing and
+// the sums with their roll-up, each beside the raw side's same part.
+void BM_AllLevelsList_Layer(benchmark::State& state)
+{
+    Open& o = Open::Get();
+    LoadAccounts(&o.layer, kAllLevels);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LoadAccounts(&o.layer, kAllLevels));
+    }
+}
+void BM_AllLevelsList_Raw(benchmark::State& state)
+{
+    Open& o = Open::Get();
+    for (auto _ : state) {
+        std::vector<std::string> codes;
+        std::vector<int> quantity;
+        RawAccounts(o.raw, kAllLevels, codes, quantity);
+        benchmark::DoNotOptimize(codes.data());
+    }
+}
+void BM_AllLevelsSums_Layer(benchmark::State& state)
+{
+    Open& o = Open::Get();
+    const CLxDataArray accounts = LoadAccounts(&o.layer, kAllLevels);
+    LayerTable(&o.layer, kAllLevels, accounts);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LayerTable(&o.layer, kAllLevels, accounts));
+    }
+}
+void BM_AllLevelsSums_Raw(benchmark::State& state)
+{
+    Open& o = Open::Get();
+    std::vector<std::string> codes;
+    std::vector<int> quantity;
+    RawAccounts(o.raw, kAllLevels, codes, quantity);
+    o.table->Run(kAllLevels, codes, quantity);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(o.table->Run(kAllLevels, codes, quantity));
+    }
+}
 BENCHMARK(BM_AllLevels_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllLevels_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLevel_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLevel_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextLevelMonth_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextLevelMonth_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLevelsList_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLevelsList_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLevelsSums_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllLevelsSums_Raw)->Unit(benchmark::kMillisecond);
 
 // ---- the first table on a fresh connection ----------------------------------------------------------
 
@@ -439,6 +483,10 @@ int main(int argc, char** argv)
                        "raw SQLite, kept statement + roll-up", "BM_FirstLevel_Raw");
         bench::Compare("one account's next level (24), one month", "BM_NextLevelMonth_Layer",
                        "raw SQLite, kept statement + roll-up", "BM_NextLevelMonth_Raw");
+        bench::Compare("  of it the chart listing", "BM_AllLevelsList_Layer", "raw SQLite, the same codes",
+                       "BM_AllLevelsList_Raw");
+        bench::Compare("  of it the sums and roll-up", "BM_AllLevelsSums_Layer", "raw SQLite, kept statement + roll-up",
+                       "BM_AllLevelsSums_Raw");
         bench::Compare("all levels on a new connection", "BM_FirstTableFresh_Layer", "raw SQLite, new connection",
                        "BM_FirstTableFresh_Raw");
         bench::Value("balance table, all levels", bench::Seconds("BM_AllLevels_Layer") * 1e3, "ms",

@@ -12,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BigYear.h"
 #include "bench/BenchTable.h"
+#include "bench/RawLedgers.h"
 
 #include "books/AmountLedger.h"
 #include "books/MultiColumnLedger.h"
@@ -42,74 +43,16 @@ const char* const kFirstLevel = "550";
 const char* const kMultiColumn = "501";
 
 using bench::CheckSqlite;
-using bench::PrepareRaw;
+using bench::RawDetail;
+using bench::RawMonthly;
+using bench::RawPeriodEnds;
+using bench::RawRow;
+using bench::RawStatements;
 
 void BindText(sqlite3_stmt* stmt, int index, const char* text)
 {
     sqlite3_bind_text(stmt, index, text, -1, SQLITE_STATIC);
 }
-
-// The raw side's rows: what a book needs of each, in plain memory.
-struct RawRow {
-    std::string date;
-    std::string summary;
-    double debit = 0;
-    double credit = 0;
-    double balance = 0;
-    std::vector<double> columns;
-};
-
-// Kept statements of the hand-written equivalents. The account and its
-// subtree are one range of the index on (KNO,TT) of the journal or of the
-// totals, named so that the planner never walks the month index over the
-// whole year instead.
-struct RawStatements {
-    sqlite3_stmt* opening = nullptr;
-    sqlite3_stmt* openingEntry = nullptr;
-    sqlite3_stmt* entries = nullptr;
-    sqlite3_stmt* monthOpening = nullptr;
-    sqlite3_stmt* months = nullptr;
-    sqlite3_stmt* multiOpening = nullptr;
-    sqlite3_stmt* multiEntries = nullptr;
-    sqlite3_stmt* periods = nullptr;
-
-    explicit RawStatements(sqlite3* db)
-    {
-        const std::string totals = "total(CASE WHEN CER<>'' THEN MJ END),total(CASE WHEN CER<>'' THEN MD END),"
-                                   "total(MJ-MD)";
-        const std::string fromTotals = " FROM P0T INDEXED BY P0Ta WHERE ";
-        const std::string from = " FROM P0 INDEXED BY P02 WHERE ";
-        const std::string subtree = "KNO>=?1 AND KNO<?1||'.' AND (KNO=?1 OR KNO>=?1||'-')";
-        const std::string below = "KNO>=?1||'-' AND KNO<?1||'.'";
-        auto prepare = [db](const std::string& sql) { return PrepareRaw(db, sql.c_str()); };
-        opening = prepare("SELECT total(N)," + totals + fromTotals + subtree +
-                          " AND (TT<?2 OR CER='' OR CER IS NULL) AND MK='4'");
-        // A year that opens with a single entry shows that entry's summary.
-        openingEntry = prepare("SELECT max(rtrim(MRY)),max(OPNO)" + from + subtree +
-                               " AND (TT<?2 OR CER='' OR CER IS NULL) AND MK='4'");
-        entries = prepare("SELECT T,CER,MRY,F,MY,TT" + from + subtree +
-                          " AND CER<>'' AND TT>=?2 AND TT<=?3 AND MK='4' ORDER BY T,CER,RN");
-        monthOpening = prepare("SELECT count(*)," + totals + fromTotals + subtree +
-                               " AND (TT<?2 OR (TT=?2 AND CER='')) AND MK='4'");
-        months = prepare("SELECT TT," + totals + fromTotals + subtree +
-                         " AND (TT>?2 OR (TT=?2 AND CER<>'')) AND TT<=?3 AND MK='4' GROUP BY TT ORDER BY TT");
-        multiOpening = prepare("SELECT KNO,total(MJ-MD)" + fromTotals + below +
-                               " AND (TT<?2 OR CER='') AND MK='4' GROUP BY KNO");
-        multiEntries = prepare("SELECT F*MY,TT,CER,KNO,T,MRY" + from + below +
-                               " AND TT>=?2 AND TT<=?3 AND CER<>'' AND MK='4' ORDER BY T,CER,RN");
-        periods = PrepareRaw(db, "SELECT CSVAL FROM SysCsTab WHERE CS=4 ORDER BY CSN");
-    }
-
-    ~RawStatements()
-    {
-        for (sqlite3_stmt* stmt : {opening, openingEntry, entries, monthOpening, months, multiOpening, multiEntries,
-                                   periods}) {
-            sqlite3_finalize(stmt);
-        }
-    }
-    RawStatements(const RawStatements&) = delete;
-    RawStatements& operator=(const RawStatements&) = delete;
-};
 
 struct Files {
     QTemporaryDir dir;
@@ -161,22 +104,6 @@ struct Files {
     }
 };
 
-// The end dates of the twelve periods, as the raw side reads them.
-std::vector<std::string> RawPeriodEnds(sqlite3_stmt* periods)
-{
-    std::vector<std::string> starts;
-    while (sqlite3_step(periods) == SQLITE_ROW) {
-        starts.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(periods, 0)));
-    }
-    sqlite3_reset(periods);
-    std::vector<std::string> ends(12);
-    for (int p = 0; p < 12 && p + 1 < int(starts.size()); ++p) {
-        const QDate next = QDate::fromString(QString::fromStdString(starts[p + 1]), QStringLiteral("yyyyMMdd"));
-        ends[p] = p == 11 ? starts[12] : next.addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
-    }
-    return ends;
-}
-
 // The growth of the process's peak memory over one run of a book, per book.
 std::map<std::string, double> g_bookPeakMiB;
 
@@ -196,83 +123,6 @@ int LayerDetail(CDaoDatabase* db)
     return BuildAmountLedger("P0", 0, 0, kLeaf, "01", "12", rows, db);
 }
 
-// The same rows by hand: opening totals, entries with running balances,
-// month and year totals.
-int RawDetail(RawStatements& s)
-{
-    std::vector<RawRow> rows;
-    const std::vector<std::string> ends = RawPeriodEnds(s.periods);
-    BindText(s.opening, 1, kLeaf);
-    BindText(s.opening, 2, "01");
-    RawRow year;
-    double balance = 0;
-    if (sqlite3_step(s.opening) == SQLITE_ROW && sqlite3_column_int(s.opening, 0) > 0) {
-        year = {"20170101", "期 初 余 额 汇 总", sqlite3_column_double(s.opening, 1),
-                sqlite3_column_double(s.opening, 2), sqlite3_column_double(s.opening, 3), {}};
-        if (sqlite3_column_int(s.opening, 0) == 1) {
-            BindText(s.openingEntry, 1, kLeaf);
-            BindText(s.openingEntry, 2, "01");
-            if (sqlite3_step(s.openingEntry) == SQLITE_ROW) {
-                year.summary = reinterpret_cast<const char*>(sqlite3_column_text(s.openingEntry, 0));
-            }
-            sqlite3_reset(s.openingEntry);
-        }
-        balance = year.balance;
-        rows.push_back(year);
-    }
-    sqlite3_reset(s.opening);
-    BindText(s.entries, 1, kLeaf);
-    BindText(s.entries, 2, "01");
-    BindText(s.entries, 3, "12");
-    std::string month;
-    int inMonth = 0;
-    int closed = 0;
-    RawRow monthRow;
-    auto close = [&] {
-        const std::string& end = ends[std::stoi(month) - 1];
-        if (inMonth > 1) {
-            monthRow.date = end;
-            monthRow.summary = "  本 月 合 计";
-            rows.push_back(monthRow);
-        }
-        year.debit += monthRow.debit;
-        year.credit += monthRow.credit;
-        year.balance = monthRow.balance;
-        year.date = end;
-        year.summary = "  本 年 累 计";
-        if (closed++ > 0) {
-            rows.push_back(year);
-        }
-        monthRow = {};
-        inMonth = 0;
-    };
-    while (sqlite3_step(s.entries) == SQLITE_ROW) {
-        const char* tt = reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 5));
-        if (inMonth > 0 && month != tt) {
-            close();
-        }
-        month = tt;
-        RawRow r;
-        r.date = reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 0));
-        r.summary = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 2))) + '\t' +
-                    reinterpret_cast<const char*>(sqlite3_column_text(s.entries, 1));
-        const double my = sqlite3_column_double(s.entries, 4);
-        (sqlite3_column_int(s.entries, 3) > 0 ? r.debit : r.credit) = my;
-        balance += r.debit - r.credit;
-        r.balance = balance;
-        monthRow.debit += r.debit;
-        monthRow.credit += r.credit;
-        monthRow.balance = balance;
-        rows.push_back(std::move(r));
-        ++inMonth;
-    }
-    sqlite3_reset(s.entries);
-    if (inMonth > 0) {
-        close();
-    }
-    return int(rows.size());
-}
-
 void BM_Detail_Layer(benchmark::State& state)
 {
     Files& f = Files::Get();
@@ -281,8 +131,8 @@ void BM_Detail_Layer(benchmark::State& state)
         n = LayerDetail(&f.layer);
     }
     KeepBookPeak("Detail", [&] { benchmark::DoNotOptimize(LayerDetail(&f.layer)); });
-    KeepBookPeak("Detail raw", [&] { benchmark::DoNotOptimize(RawDetail(*f.statements)); });
-    if (n != RawDetail(*f.statements)) {
+    KeepBookPeak("Detail raw", [&] { benchmark::DoNotOptimize(RawDetail(*f.statements, kLeaf)); });
+    if (n != RawDetail(*f.statements, kLeaf)) {
         state.SkipWithError("the layer and the raw side disagree on the rows");
     }
     state.counters["rows"] = n;
@@ -294,7 +144,7 @@ void BM_Detail_Raw(benchmark::State& state)
     Files& f = Files::Get();
     int n = 0;
     for (auto _ : state) {
-        n = RawDetail(*f.statements);
+        n = RawDetail(*f.statements, kLeaf);
     }
     state.counters["rows"] = n;
 }
@@ -308,43 +158,6 @@ int LayerMonthly(CDaoDatabase* db)
     return BuildMonthlyLedger("P0", 0, 0, kFirstLevel, "01", "12", rows, db);
 }
 
-int RawMonthly(RawStatements& s)
-{
-    std::vector<RawRow> rows;
-    const std::vector<std::string> ends = RawPeriodEnds(s.periods);
-    BindText(s.monthOpening, 1, kFirstLevel);
-    BindText(s.monthOpening, 2, "01");
-    RawRow year;
-    if (sqlite3_step(s.monthOpening) == SQLITE_ROW && sqlite3_column_int(s.monthOpening, 0) > 0) {
-        year = {"20170101", "期 初 余 额 汇 总", sqlite3_column_double(s.monthOpening, 1),
-                sqlite3_column_double(s.monthOpening, 2), sqlite3_column_double(s.monthOpening, 3), {}};
-        rows.push_back(year);
-    }
-    sqlite3_reset(s.monthOpening);
-    BindText(s.months, 1, kFirstLevel);
-    BindText(s.months, 2, "01");
-    BindText(s.months, 3, "12");
-    double balance = year.balance;
-    for (int k = 0; sqlite3_step(s.months) == SQLITE_ROW; ++k) {
-        const char* tt = reinterpret_cast<const char*>(sqlite3_column_text(s.months, 0));
-        const std::string& end = ends[std::stoi(tt) - 1];
-        balance += sqlite3_column_double(s.months, 3);
-        RawRow month{end, "本 月 合 计", sqlite3_column_double(s.months, 1), sqlite3_column_double(s.months, 2), balance,
-                     {}};
-        year.debit += month.debit;
-        year.credit += month.credit;
-        year.balance = balance;
-        year.date = end;
-        year.summary = "本 年 累 计";
-        rows.push_back(month);
-        if (k > 0) {
-            rows.push_back(year);
-        }
-    }
-    sqlite3_reset(s.months);
-    return int(rows.size());
-}
-
 void BM_Monthly_Layer(benchmark::State& state)
 {
     Files& f = Files::Get();
@@ -353,8 +166,8 @@ void BM_Monthly_Layer(benchmark::State& state)
         n = LayerMonthly(&f.layer);
     }
     KeepBookPeak("Monthly", [&] { benchmark::DoNotOptimize(LayerMonthly(&f.layer)); });
-    KeepBookPeak("Monthly raw", [&] { benchmark::DoNotOptimize(RawMonthly(*f.statements)); });
-    if (n != RawMonthly(*f.statements)) {
+    KeepBookPeak("Monthly raw", [&] { benchmark::DoNotOptimize(RawMonthly(*f.statements, kFirstLevel)); });
+    if (n != RawMonthly(*f.statements, kFirstLevel)) {
         state.SkipWithError("the layer and the raw side disagree on the rows");
     }
     state.counters["rows"] = n;
@@ -366,7 +179,7 @@ void BM_Monthly_Raw(benchmark::State& state)
     Files& f = Files::Get();
     int n = 0;
     for (auto _ : state) {
-        n = RawMonthly(*f.statements);
+        n = RawMonthly(*f.statements, kFirstLevel);
     }
     state.counters["rows"] = n;
 }
@@ -547,7 +360,7 @@ void BM_FirstDetail_Raw(benchmark::State& state)
         sqlite3* db = f.OpenRaw();
         {
             RawStatements s(db);
-            benchmark::DoNotOptimize(RawDetail(s));
+            benchmark::DoNotOptimize(RawDetail(s, kLeaf));
         }
         sqlite3_close(db);
     });
@@ -574,7 +387,7 @@ void BM_FirstMonthly_Raw(benchmark::State& state)
         sqlite3* db = f.OpenRaw();
         {
             RawStatements s(db);
-            benchmark::DoNotOptimize(RawMonthly(s));
+            benchmark::DoNotOptimize(RawMonthly(s, kFirstLevel));
         }
         sqlite3_close(db);
     });

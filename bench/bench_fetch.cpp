@@ -7,6 +7,7 @@
 // checked to search an index on the account code, never to scan.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/RawLedgers.h"
 
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
@@ -145,36 +146,13 @@ std::vector<Cell> Cells()
 using bench::CheckSqlite;
 using bench::PrepareRaw;
 
-// The hand-written sums on the kept monthly totals: the account and its
-// subtree as one range of their index on (KNO,TT,...), which also narrows a
-// leaf to its months.
+// The hand-written sums: bench::RawFetchSums on the kept monthly totals.
 struct RawStatements {
-    sqlite3_stmt* stmts[4] = {};
+    bench::RawFetchSums sums;
 
-    explicit RawStatements(sqlite3* db)
-    {
-        const std::string from = "SELECT coalesce(sum(%s),0) FROM P0T WHERE "
-                                 "(KNO=?1 OR (KNO>=?1||'-' AND KNO<?1||'.')) AND MK='4' AND ";
-        auto prepare = [&](const char* value, const char* rest) {
-            char sql[512];
-            std::snprintf(sql, sizeof sql, from.c_str(), value);
-            return PrepareRaw(db, (std::string(sql) + rest).c_str());
-        };
-        stmts[Fj] = prepare("MJ", "TT=?2 AND CER<>''");
-        stmts[Fd] = prepare("MD", "TT=?2 AND CER<>''");
-        stmts[Yjc] = prepare("MJ-MD", "(TT<?2 OR (TT=?2 AND CER=''))");
-        stmts[Ydm] = prepare("MJ-MD", "TT<=?2");
-    }
+    explicit RawStatements(sqlite3* db) : sums(db) {}
 
-    double Sum(const Cell& c)
-    {
-        sqlite3_stmt* s = stmts[c.kind];
-        const QByteArray month = QByteArray::number(c.month).rightJustified(2, '0');
-        sqlite3_bind_text(s, 1, c.account.constData(), int(c.account.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(s, 2, month.constData(), int(month.size()), SQLITE_TRANSIENT);
-        const double v = bench::StepOneValue(s);
-        return c.kind == Ydm ? -v : v;
-    }
+    double Sum(const Cell& c) { return sums.Sum(c.kind, c.account, c.month); }
 };
 
 struct Files {

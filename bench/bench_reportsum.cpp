@@ -2,7 +2,9 @@
 // the same run:
 // - F5 over a 900 x 60 report holding 5,000 ledger fetch formulas on a year
 //   of 1,000,000 journal rows, through the calculation dialog, against the
-//   same formulas evaluated by one calculator without the dialog;
+//   same formulas evaluated by one calculator without the dialog, and
+//   against the same sums written by hand on plain SQLite with the same
+//   rows, indexes and kept monthly totals, on kept statements;
 // - a summation of 100 sub-tables (50 x 40) kept in 10 year files, through
 //   the summation dialog, against reading the same values from plain SQLite
 //   files with kept statements and adding them; the dialog must open each
@@ -10,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BigYear.h"
+#include "bench/RawLedgers.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
@@ -37,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +76,14 @@ struct Files {
     CDaoDatabase year;      // the big year, the session's file
     CLxbbDoc calcDoc;       // the report F5 fills
     QList<int> formulaCells;
+    struct Fetch {
+        int kind;
+        QByteArray account;
+        int month;
+    };
+    std::vector<Fetch> fetches; // what each formula cell asks, for the raw side
+    sqlite3* rawYear = nullptr; // the big year in plain SQLite
+    bench::RawFetchSums* rawSums = nullptr;
     QStringList sources;    // the 100 sub-tables of the summation
     QStringList rawFiles;   // the same values in plain SQLite, one file per year file
     CDaoDatabase target;
@@ -102,6 +114,11 @@ struct Files {
         year.Execute(QString::fromUtf8(bench::kCoveringJournalIndex));
         bench::FillBigYear(&year);
         ReopenDatabase(&year);
+        const QString rawPath = dir.path() + QStringLiteral("/big.db");
+        bench::BuildBigYearRaw(rawPath, kRawKey);
+        rawYear = bench::OpenRawSqlite(rawPath, kRawKey, bench::kRawLayerPragmas);
+        bench::CheckSqlite(rawYear, sqlite3_exec(rawYear, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
+        rawSums = new bench::RawFetchSums(rawYear);
     }
 
     // Fetch formulas of four kinds on accounts of every level, every tenth cell.
@@ -113,9 +130,11 @@ struct Files {
         QStringList texts(kRows * kColumns);
         for (int i = 0; i < kFormulas; ++i) {
             const int cell = i * 10;
-            const QString formula = QStringLiteral("%1(%2,%3)")
-                                        .arg(QLatin1String(kinds[i % 4]), QString::fromUtf8(codes[int(rng() % uint(codes.size()))]))
-                                        .arg(int(rng() % 12) + 1);
+            const QByteArray& code = codes[int(rng() % uint(codes.size()))];
+            const int month = int(rng() % 12) + 1;
+            const QString formula =
+                QStringLiteral("%1(%2,%3)").arg(QLatin1String(kinds[i % 4]), QString::fromUtf8(code)).arg(month);
+            fetches.push_back({i % 4, code, month});
             texts[cell] = kSep + formula;
             formulaCells.append(cell);
         }
@@ -240,6 +259,29 @@ void BM_F5_Direct(benchmark::State& state)
 }
 BENCHMARK(BM_F5_Direct)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
+// The same cells by hand: each sum on its kept statement, written as text
+// with two decimals into the cell it belongs to.
+std::vector<std::string> CalculateRaw(Files& f)
+{
+    std::vector<std::string> values(size_t(kRows) * kColumns);
+    char text[64];
+    for (size_t i = 0; i < f.fetches.size(); ++i) {
+        const Files::Fetch& fetch = f.fetches[i];
+        std::snprintf(text, sizeof text, "%.2f", f.rawSums->Sum(fetch.kind, fetch.account, fetch.month));
+        values[size_t(f.formulaCells[qsizetype(i)])] = text;
+    }
+    return values;
+}
+
+void BM_F5_Raw(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CalculateRaw(f));
+    }
+}
+BENCHMARK(BM_F5_Raw)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 // ---- summation ------------------------------------------------------------------------------
 
 int g_opened = 0;
@@ -304,9 +346,18 @@ BENCHMARK(BM_Sum100_Raw)->Repetitions(3)->Unit(benchmark::kMillisecond);
 // Both sides of each comparison give the same figures.
 void CheckResults(Files& f)
 {
-    if (CalculateWithDialog(f) != CalculateDirectly(f)) {
+    const QStringList direct = CalculateDirectly(f);
+    if (CalculateWithDialog(f) != direct) {
         std::fprintf(stderr, "F5 through the dialog differs from the direct fetches\n");
         std::abort();
+    }
+    const std::vector<std::string> byHand = CalculateRaw(f);
+    for (int cell : f.formulaCells) {
+        if (std::fabs(TextToDouble(direct[cell]) - std::strtod(byHand[size_t(cell)].c_str(), nullptr)) > 0.005) {
+            std::fprintf(stderr, "cell %d: %s by the calculator against %s by hand\n", cell, qPrintable(direct[cell]),
+                         byHand[size_t(cell)].c_str());
+            std::abort();
+        }
     }
     const QStringList summed = SumWithDialog(f);
     const std::vector<double> raw = SumRaw(f);
@@ -339,6 +390,10 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("F5 of a 900 x 60 report, 5,000 fetch formulas, 10^6 rows", "BM_F5_Dialog",
                        "the same fetches by one calculator, no dialog", "BM_F5_Direct", 1.5);
+        bench::Compare("F5 of a 900 x 60 report, 5,000 fetch formulas, 10^6 rows", "BM_F5_Dialog",
+                       "the same sums by hand on raw SQLite (P0T), kept statements", "BM_F5_Raw");
+        bench::Compare("the 5,000 fetches by one calculator, no dialog", "BM_F5_Direct",
+                       "the same sums by hand on raw SQLite (P0T), kept statements", "BM_F5_Raw");
         bench::Compare("summation of 100 sub-tables (50 x 40) in 10 year files", "BM_Sum100_Dialog",
                        "the same values summed from plain SQLite, kept statements", "BM_Sum100_Raw");
         bench::Value("year files opened by that summation", g_opened, "files", "10 year files: each once");

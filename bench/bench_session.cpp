@@ -11,10 +11,20 @@
 // whole year file of 1,000,000 rows is backed up before the session is
 // ready, against the login without it plus the storage engine's own page
 // backup of the same file.
+//
+// The raw reference of the login: what a hand-written login must do at the
+// least, on plain SQLite: open the same encrypted year file with its page
+// key (derived from the password once per process, as the program keeps
+// it), set the connection up as the program's is set up, and read what
+// login reads (the operator and password, the rights, the year's header,
+// the periods and the version stamp) on statements prepared on that
+// connection.
 #include "bench/BenchTable.h"
 #include "shell/COperEnv.h"
 
+#include "bench/BenchSupport.h"
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
@@ -25,6 +35,7 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/JetFunctions.h"
 #include "resources/Resource.h"
 #include "app/CLxqkApp.h"
 
@@ -38,8 +49,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <openssl/evp.h>
+#include <sqlcipher/sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +259,97 @@ void BM_EngineBackupOfYearFile(benchmark::State& state)
 }
 BENCHMARK(BM_EngineBackupOfYearFile)->Arg(kSizes[1])->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The page key of the year file as a raw key ("x'<hex>'"): the engine's
+// derivation (PBKDF2-HMAC-SHA1 over the salt in the file's first bytes, with
+// the engine's iteration count) done once, outside the timed logins.
+std::string RawYearKey(const QString& file)
+{
+    sqlite3* memory = nullptr;
+    sqlite3_open(":memory:", &memory);
+    sqlite3_stmt* iter = bench::PrepareRaw(memory, "PRAGMA cipher_default_kdf_iter");
+    const int iterations = int(bench::StepOneValue(iter));
+    sqlite3_finalize(iter);
+    sqlite3_close(memory);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return std::string();
+    }
+    const QByteArray salt = f.read(16);
+    LoadDbPasswordSettings();
+    const QByteArray password = StandardPasswordText().toUtf8();
+    unsigned char key[32];
+    PKCS5_PBKDF2_HMAC_SHA1(password.constData(), int(password.size()),
+                           reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
+                           int(sizeof key), key);
+    return "x'" + QByteArray(reinterpret_cast<const char*>(key), int(sizeof key)).toHex().toStdString() + "'";
+}
+
+// The file's text columns and indexes use the text order of the year file:
+// any program reading it must supply it.
+int CompareText(void*, int na, const void* a, int nb, const void* b)
+{
+    return JetTextCompare(std::string_view(static_cast<const char*>(a), size_t(na)),
+                          std::string_view(static_cast<const char*>(b), size_t(nb)));
+}
+
+// One login by hand; the number of values read.
+int RawLogin(const QString& file, const std::string& key, const std::string& opno)
+{
+    sqlite3* db = bench::OpenRawSqlite(file, key.c_str());
+    sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, CompareText, nullptr);
+    bench::CheckSqlite(db, sqlite3_exec(db, bench::kRawLayerPragmas, nullptr, nullptr, nullptr));
+    int values = 0;
+    const auto read = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
+        sqlite3_stmt* stmt = bench::PrepareRaw(db, sql);
+        bind(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                values += sqlite3_column_text(stmt, c) != nullptr;
+            }
+        }
+        sqlite3_finalize(stmt);
+    };
+    const auto byOperator = [&](sqlite3_stmt* stmt) {
+        sqlite3_bind_text(stmt, 1, opno.c_str(), int(opno.size()), SQLITE_STATIC);
+    };
+    read("SELECT trim(NA),trim(PSD) FROM OPR WHERE OPNO=?1", byOperator);
+    read("SELECT trim(PWR) FROM PWR WHERE OPNO=?1", byOperator);
+    read("SELECT PY,MM,rtrim(NA),rtrim(KJ),rtrim(AN),rtrim(T1),rtrim(T13) FROM SYSTAB", [](sqlite3_stmt*) {});
+    read("SELECT count(*) FROM SysCsTab WHERE CS=?1 AND length(rtrim(CSVAL))=8",
+         [](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 1, ParamCode::BusinessPeriods); });
+    read("SELECT CSN,rtrim(CSNA),rtrim(CSVAL) FROM SysCsTab WHERE CS=?1 AND CSN IN (?2,?3)", [](sqlite3_stmt* stmt) {
+        sqlite3_bind_int(stmt, 1, ParamCode::VersionStamp);
+        sqlite3_bind_int(stmt, 2, ParamCode::StampNumber);
+        sqlite3_bind_int(stmt, 3, ParamCode::WriterNumber);
+    });
+    sqlite3_close(db);
+    return values;
+}
+
+void BM_Login_Raw(benchmark::State& state)
+{
+    const QString file = YearFilePath(int(state.range(0)));
+    const std::string key = RawYearKey(file);
+    sqlite3* db = bench::OpenRawSqlite(file, key.c_str());
+    sqlite3_create_collation_v2(db, "JETTEXT", SQLITE_UTF8, nullptr, CompareText, nullptr);
+    sqlite3_stmt* first = bench::PrepareRaw(db, "SELECT min(OPNO) FROM OPR");
+    std::string opno;
+    if (sqlite3_step(first) == SQLITE_ROW && sqlite3_column_text(first, 0)) {
+        opno = reinterpret_cast<const char*>(sqlite3_column_text(first, 0));
+    }
+    sqlite3_finalize(first);
+    sqlite3_close(db);
+    int values = 0;
+    for (auto _ : state) {
+        values = RawLogin(file, key, opno);
+    }
+    if (values < 4) {
+        state.SkipWithError("the raw login read too little");
+    }
+    state.counters["values_read"] = values;
+}
+BENCHMARK(BM_Login_Raw)->Arg(kSizes[0])->Arg(kSizes[1])->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -281,6 +389,10 @@ int main(int argc, char** argv)
             const double ms = bench::Seconds("BM_Login/" + std::to_string(rows)) * 1e3;
             bench::Value("login OK to idle, " + std::to_string(rows) + " journal rows", ms, "ms",
                          std::string("goal: at most 50 ms, ") + (ms <= 50 ? "met" : "NOT met"));
+            bench::Compare("login OK to idle, " + std::to_string(rows) + " journal rows",
+                           "BM_Login/" + std::to_string(rows),
+                           "raw SQLite: open the file keyed, read operator, rights, header, periods, stamp",
+                           "BM_Login_Raw/" + std::to_string(rows));
         }
         const double due = bench::Seconds("BM_LoginWeeklyBackupDue" + big);
         const double login = bench::Seconds("BM_Login" + big);

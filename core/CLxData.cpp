@@ -20,6 +20,7 @@
 #include <cmath>
 #include <functional>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -1002,7 +1003,8 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
         return VbaVal(segment.toUtf8().toStdString());
     };
     const auto children = [&](const QString& parent) {
-        QList<const TreeRow*> found;
+        // Each child's number read once, not at every comparison of the sort.
+        QList<std::pair<double, const TreeRow*>> numbered;
         const QString prefix = parent.isEmpty() ? QString() : (parent + sep).toLower();
         auto it = parent.isEmpty() ? all.cbegin()
                                    : std::lower_bound(all.cbegin(), all.cend(), prefix,
@@ -1012,14 +1014,17 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
             const bool direct = layout.levelIndex >= 0 ? it->level == level
                                                        : !it->code.mid(prefix.size()).contains(sep);
             if (direct) {
-                found.append(&*it);
+                numbered.append({number(it->code, parent), &*it});
             }
         }
-        std::sort(found.begin(), found.end(), [&](const TreeRow* a, const TreeRow* b) {
-            const double va = number(a->code, parent);
-            const double vb = number(b->code, parent);
-            return va != vb ? va < vb : a->index < b->index;
+        std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->index < b.second->index;
         });
+        QList<const TreeRow*> found;
+        found.reserve(numbered.size());
+        for (const auto& n : numbered) {
+            found.append(n.second);
+        }
         return found;
     };
     int last = -1;
