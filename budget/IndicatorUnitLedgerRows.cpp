@@ -299,8 +299,14 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
                       rows, db, {unit});
     IndicatorRowArray counterparts;
     if (other) {
-        LoadIndicatorRows(QStringLiteral("Where LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')"),
-                          QStringLiteral("Order By KNO0,WNZ,WNO"), counterparts, other);
+        const QString where = QStringLiteral("Where LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')");
+        // The unit's rows become the statement itself: counted first, so that
+        // the array is made once with room for this file's rows and the
+        // subject headers, instead of being copied as it grows.
+        const qsizetype expected = SelectLong(other, QStringLiteral("Select Count(*) From YsZb ") + where);
+        const qsizetype room = expected + rows.size();
+        counterparts.reserve(room + room / 4 + 16);
+        LoadIndicatorRows(where, QStringLiteral("Order By KNO0,WNZ,WNO"), counterparts, other);
     }
     MergeSameDocumentRows(rows);
     // After the fold each document is one counterpart: found by its key.
@@ -327,37 +333,46 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
         count += p ? 0 : 1;
     }
     // The counterparts left go after every row of a key not greater than
-    // theirs: both lists are in key order, so one stable merge places them,
-    // moved straight into the statement. Room is left for the subject
-    // headers, so that they go in without a second copy of the rows.
-    IndicatorRowArray merged;
-    merged.reserve(count + count / 2 + 16);
-    qsizetype i = 0;
-    qsizetype j = 0;
-    for (;;) {
-        while (i < rows.size() && !shown[size_t(i)]) {
-            ++i;
+    // theirs: both lists are in key order, so one stable merge places them.
+    // It runs in the counterparts' own array, from the end: the unpaired
+    // ones first close up, then each goes to its final place.
+    qsizetype unpaired = 0;
+    for (qsizetype j = 0; j < counterparts.size(); ++j) {
+        if (paired[size_t(j)]) {
+            continue;
         }
-        while (j < counterparts.size() && paired[size_t(j)]) {
-            ++j;
+        IndicatorRow& row = counterparts[j];
+        row.ColumnAmounts[0] = 0.0;
+        row.ColumnAmounts[1] = row.MY;
+        row.ColumnAmounts[2] = -row.MY;
+        if (unpaired != j) {
+            counterparts[unpaired] = std::move(row);
         }
-        const bool haveRow = i < rows.size();
-        const bool haveCounterpart = j < counterparts.size();
-        if (!haveRow && !haveCounterpart) {
-            break;
+        ++unpaired;
+    }
+    std::vector<bool>().swap(paired);
+    counterparts.resize(count);
+    qsizetype c = unpaired - 1;
+    qsizetype i = rows.size() - 1;
+    const auto previousShown = [&] {
+        while (i >= 0 && !shown[size_t(i)]) {
+            --i;
         }
-        if (haveCounterpart && (!haveRow || DocumentKey(counterparts[j]) < DocumentKey(rows[i]))) {
-            IndicatorRow& row = counterparts[j++];
-            row.ColumnAmounts[0] = 0.0;
-            row.ColumnAmounts[1] = row.MY;
-            row.ColumnAmounts[2] = -row.MY;
-            merged << std::move(row);
+    };
+    previousShown();
+    for (qsizetype at = count - 1; at >= 0 && i >= 0; --at) {
+        if (c >= 0 && !(DocumentKey(counterparts[c]) < DocumentKey(rows[i]))) {
+            if (at != c) {
+                counterparts[at] = std::move(counterparts[c]);
+            }
+            --c;
         } else {
-            merged << std::move(rows[i++]);
+            counterparts[at] = std::move(rows[i]);
+            --i;
+            previousShown();
         }
     }
-    IndicatorRowArray().swap(counterparts);
-    rows = std::move(merged);
+    rows = std::move(counterparts);
     SetNumberTexts(rows);
     for (IndicatorRow& row : rows) {
         row.KNO4.clear();
