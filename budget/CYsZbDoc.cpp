@@ -8,9 +8,12 @@
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
+#include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
 #include "multidim/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
@@ -92,12 +95,15 @@ bool CYsZbDoc::LookUpCode(const QString& code, CDaoDatabase* db, QString* name, 
     if (!db || code.isEmpty()) {
         return false;
     }
-    CCkKm item(code);
-    if (item.Select(db, CCkKm::kExact) <= 0) {
+    // Bound rather than written into the statement: a grid of 500 rows asks
+    // for hundreds of codes, and one kept statement serves them all.
+    QVariant found;
+    if (!db->QueryFirstValue(QStringLiteral("Select Na From PRG Where KNO=?"), {code}, QStringLiteral("Na"), found)) {
         return false;
     }
     if (name) {
-        *name = item.NA;
+        *name = DaoTextOf(found);
+        LX_Dbset::TrimFetchedText(*name);
     }
     if (leaf) {
         // The next code in order starts with this one exactly when an item lies

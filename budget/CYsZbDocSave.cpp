@@ -16,6 +16,8 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -136,6 +138,11 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
             line.KNO1 = only.KNO;
         }
     }
+    struct CodeState {
+        bool exists = false;
+        bool leaf = false;
+    };
+    QHash<QString, CodeState> codes;
     QString errors;
     const int amountCell = ColumnIndex(kAmountColumn);
     if (amountCell >= 0) {
@@ -180,8 +187,14 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
                 }
                 QString& target = j == 0 ? line.KNO1 : j == 1 ? line.KNO4 : j == 2 ? line.DK : j == 3 ? line.KNO0 : line.KNO2;
                 target = code;
-                CCkKm item(code);
-                if (!m_pDatabase || item.Select(m_pDatabase, CCkKm::kExact) <= 0) {
+                // Rows repeat their codes: each is looked up once a save.
+                auto known = codes.constFind(code);
+                if (known == codes.constEnd()) {
+                    CodeState state;
+                    state.exists = LookUpCode(code, m_pDatabase, nullptr, &state.leaf);
+                    known = codes.insert(code, state);
+                }
+                if (!known->exists) {
                     errors += QStringLiteral("第%1行“%2”不存在\n").arg(number).arg(name);
                     valid = false;
                     break;
@@ -196,8 +209,7 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
                         continue;
                     }
                 }
-                if (SelectLong(m_pDatabase, FormatString("Select Count(*) From PRG Where KNO Like '%s*'",
-                                                         SqlLikeEscape(code))) > 1) {
+                if (!known->leaf) {
                     errors += QStringLiteral("第%1行“%2”不是最低级科目\n").arg(number).arg(name);
                     valid = false;
                     break;

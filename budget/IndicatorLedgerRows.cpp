@@ -204,14 +204,55 @@ void IndicatorRow::SpreadBalanceAmounts()
 void IndicatorRow::InsertSubjectHeaderRows(const QString& filter, IndicatorRowArray& rows)
 {
     // The walk goes upwards from the last row; an inserted header takes the
-    // place of the row it heads and is looked at next. Rows are moved into a
-    // new array (built backwards) rather than inserted, so a ledger of
-    // 200,000 rows costs one pass.
-    IndicatorRowArray out;
-    out.reserve(rows.size() + rows.size() / 4 + 8);
-    qsizetype i = rows.size() - 1;
+    // place of the row it heads and is looked at next. A first walk over the
+    // codes alone counts the rows to be; the array then grows in place (it
+    // is given room by the callers that can) and the second walk moves each
+    // row down to its final place from the end, so that a ledger of 200,000
+    // rows costs one pass and is never held twice.
+    const auto parentOf = [&](const QString& code, const IndicatorRow* above, QString& parent) {
+        parent = CCkKm::ParentCode(code);
+        const bool filtered =
+            filter.size() > 1 && (parent == filter || !MatchWildcard(parent, filter + QLatin1Char('*')));
+        return !(parent.size() <= 1 || (above && above->KNO0.startsWith(parent)) || filtered);
+    };
+    const qsizetype n = rows.size();
+    qsizetype total = 0;
+    {
+        qsizetype i = n - 1;
+        QString code;
+        bool detail = false;
+        bool haveCurrent = false;
+        QString parent;
+        for (;;) {
+            if (!haveCurrent) {
+                if (i < 0) {
+                    break;
+                }
+                code = rows[i].KNO0;
+                detail = IsDetail(rows[i]);
+                haveCurrent = true;
+            }
+            const IndicatorRow* above = i > 0 ? &rows[i - 1] : nullptr;
+            ++total;
+            if (above && above->KNO0 == code) {
+                haveCurrent = false;
+                --i;
+            } else if (detail) {
+                detail = false;
+            } else if (parentOf(code, above, parent)) {
+                code = parent;
+            } else {
+                haveCurrent = false;
+                --i;
+            }
+        }
+    }
+    rows.resize(total);
+    qsizetype at = total;
+    qsizetype i = n - 1;
     IndicatorRow current;
     bool haveCurrent = false;
+    QString parent;
     for (;;) {
         if (!haveCurrent) {
             if (i < 0) {
@@ -229,7 +270,7 @@ void IndicatorRow::InsertSubjectHeaderRows(const QString& filter, IndicatorRowAr
                 current.WNZ.clear();
             }
             current.KNO0.clear();
-            out << std::move(current);
+            rows[--at] = std::move(current);
             haveCurrent = false;
             --i;
             continue;
@@ -238,24 +279,20 @@ void IndicatorRow::InsertSubjectHeaderRows(const QString& filter, IndicatorRowAr
             const QString subject = current.KNO0;
             const qsizetype columns = current.ColumnAmounts.size();
             current.KNO0.clear();
-            out << std::move(current);
+            rows[--at] = std::move(current);
             current = HeaderRow(subject, columns);
             continue;
         }
-        const QString parent = CCkKm::ParentCode(current.KNO0);
-        const bool filtered = filter.size() > 1 && (parent == filter || !MatchWildcard(parent, filter + QLatin1Char('*')));
-        if (parent.size() <= 1 || (above && above->KNO0.startsWith(parent)) || filtered) {
-            out << std::move(current);
+        if (!parentOf(current.KNO0, above, parent)) {
+            rows[--at] = std::move(current);
             haveCurrent = false;
             --i;
             continue;
         }
         const qsizetype columns = current.ColumnAmounts.size();
-        out << std::move(current);
+        rows[--at] = std::move(current);
         current = HeaderRow(parent, columns);
     }
-    std::reverse(out.begin(), out.end());
-    rows = std::move(out);
 }
 
 void IndicatorRow::SumSubjectHeaderRows(IndicatorRowArray& rows)

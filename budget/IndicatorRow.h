@@ -204,6 +204,10 @@ public:
     static int MergeSameDocumentRows(IndicatorRowArray& rows);
 
 private:
+    // Appends the records of a select of SelectColumnList(header), each read
+    // into this work record as LoadFromRecordset reads it and copied.
+    void ReadRecords(bool header, const QString& sql, const JetParams& params, IndicatorRowArray& records,
+                     CDaoDatabase* db);
     // The ledger steps after loading; columns cleared on detail rows at the end.
     int FinishLedger(const QString& filter, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);
     void StartLedger(int columns);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include <cmath>
 #include <tuple>
@@ -37,9 +38,64 @@ auto DocumentKey(const IndicatorRow& row)
     return std::tie(row.KNO0, row.WNZ, row.WNO);
 }
 
-QString DocumentText(const IndicatorRow& row)
+// The same key held for a hash: the texts shared with the row, nothing
+// allocated a row.
+struct DocumentId {
+    QString subject;
+    QString word;
+    int number = 0;
+    bool operator==(const DocumentId& other) const = default;
+};
+
+size_t qHash(const DocumentId& id, size_t seed = 0)
 {
-    return row.KNO0 + QChar(0) + row.WNZ + QChar(0) + QString::number(row.WNO);
+    return qHashMulti(seed, id.subject, id.word, id.number);
+}
+
+DocumentId IdOf(const IndicatorRow& row)
+{
+    return {row.KNO0, row.WNZ, row.WNO};
+}
+
+// Every later row of a document folded into its first (MY added), in place;
+// first receives where each document's row now stands.
+void FoldSameDocumentRows(IndicatorRowArray& rows, QHash<DocumentId, qsizetype>& first)
+{
+    first.reserve(rows.size());
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto found = first.constFind(IdOf(rows[i]));
+        if (found != first.constEnd()) {
+            rows[found.value()].MY += rows[i].MY;
+            continue;
+        }
+        first.insert(IdOf(rows[i]), kept);
+        if (kept != i) {
+            rows[kept] = std::move(rows[i]);
+        }
+        ++kept;
+    }
+    rows.resize(kept);
+}
+
+// The document numbers shown: the word and the number, one text for the
+// neighbouring rows of one document.
+void SetNumberTexts(IndicatorRowArray& rows)
+{
+    QString word;
+    int number = 0;
+    QString shown;
+    for (IndicatorRow& row : rows) {
+        if (row.WNZ.isEmpty()) {
+            continue;
+        }
+        if (row.WNZ != word || row.WNO != number || shown.isEmpty()) {
+            word = row.WNZ;
+            number = row.WNO;
+            shown = word + QString::number(number);
+        }
+        row.WNZ = shown;
+    }
 }
 
 void SetDifferences(IndicatorRow& row)
@@ -89,20 +145,8 @@ void IndicatorRow::InsertBySubjectAndDate(IndicatorRowArray& rows) const
 
 int IndicatorRow::MergeSameDocumentRows(IndicatorRowArray& rows)
 {
-    QHash<QString, qsizetype> first;
-    IndicatorRowArray kept;
-    kept.reserve(rows.size());
-    for (IndicatorRow& row : rows) {
-        const QString key = row.KNO0 + QChar(0) + row.WNZ + QChar(0) + QString::number(row.WNO);
-        const auto found = first.constFind(key);
-        if (found != first.constEnd()) {
-            kept[found.value()].MY += row.MY;
-            continue;
-        }
-        first.insert(key, kept.size());
-        kept << std::move(row);
-    }
-    rows = std::move(kept);
+    QHash<DocumentId, qsizetype> first;
+    FoldSameDocumentRows(rows, first);
     return int(rows.size());
 }
 
@@ -255,53 +299,82 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
                       rows, db, {unit});
     IndicatorRowArray counterparts;
     if (other) {
-        LoadIndicatorRows(QStringLiteral("Where LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')"),
-                          QStringLiteral("Order By KNO0,WNZ,WNO"), counterparts, other);
+        const QString where = QStringLiteral("Where LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')");
+        // The unit's rows become the statement itself: counted first, so that
+        // the array is made once with room for this file's rows and the
+        // subject headers, instead of being copied as it grows.
+        const qsizetype expected = SelectLong(other, QStringLiteral("Select Count(*) From YsZb ") + where);
+        const qsizetype room = expected + rows.size();
+        counterparts.reserve(room + room / 4 + 16);
+        LoadIndicatorRows(where, QStringLiteral("Order By KNO0,WNZ,WNO"), counterparts, other);
     }
     MergeSameDocumentRows(rows);
-    MergeSameDocumentRows(counterparts);
-    // After the merge each document is one counterpart: found by its key.
-    QHash<QString, qsizetype> byDocument;
-    for (qsizetype j = 0; j < counterparts.size(); ++j) {
-        byDocument.insert(DocumentText(counterparts[j]), j);
-    }
-    QList<bool> paired(counterparts.size(), false);
-    IndicatorRowArray listed;
-    listed.reserve(rows.size() + counterparts.size());
-    for (IndicatorRow& row : rows) {
+    // After the fold each document is one counterpart: found by its key.
+    QHash<DocumentId, qsizetype> byDocument;
+    FoldSameDocumentRows(counterparts, byDocument);
+    std::vector<bool> paired(size_t(counterparts.size()), false);
+    std::vector<bool> shown(size_t(rows.size()), false);
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        IndicatorRow& row = rows[i];
         QList<double>& c = row.ColumnAmounts;
         c[0] = row.MY;
-        const auto found = byDocument.constFind(DocumentText(row));
-        if (found != byDocument.constEnd() && !paired[found.value()]) {
+        const auto found = byDocument.constFind(IdOf(row));
+        if (found != byDocument.constEnd() && !paired[size_t(found.value())]) {
             c[1] = counterparts[found.value()].MY;
-            paired[found.value()] = true;
+            paired[size_t(found.value())] = true;
         }
         c[2] = c[0] - c[1];
-        if (hideMatched && std::fabs(c[2]) <= 0.0001) {
-            continue;
-        }
-        listed << std::move(row);
+        shown[size_t(i)] = !(hideMatched && std::fabs(c[2]) <= 0.0001);
+        count += shown[size_t(i)] ? 1 : 0;
+    }
+    QHash<DocumentId, qsizetype>().swap(byDocument);
+    for (const bool p : paired) {
+        count += p ? 0 : 1;
     }
     // The counterparts left go after every row of a key not greater than
-    // theirs: both lists are in key order, so a stable merge places them.
-    IndicatorRowArray left;
+    // theirs: both lists are in key order, so one stable merge places them.
+    // It runs in the counterparts' own array, from the end: the unpaired
+    // ones first close up, then each goes to its final place.
+    qsizetype unpaired = 0;
     for (qsizetype j = 0; j < counterparts.size(); ++j) {
-        if (paired[j]) {
+        if (paired[size_t(j)]) {
             continue;
         }
         IndicatorRow& row = counterparts[j];
         row.ColumnAmounts[0] = 0.0;
         row.ColumnAmounts[1] = row.MY;
         row.ColumnAmounts[2] = -row.MY;
-        left << std::move(row);
+        if (unpaired != j) {
+            counterparts[unpaired] = std::move(row);
+        }
+        ++unpaired;
     }
-    rows.clear();
-    rows.reserve(listed.size() + left.size());
-    std::merge(std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()),
-               std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()), std::back_inserter(rows),
-               [](const IndicatorRow& a, const IndicatorRow& b) { return DocumentKey(a) < DocumentKey(b); });
+    std::vector<bool>().swap(paired);
+    counterparts.resize(count);
+    qsizetype c = unpaired - 1;
+    qsizetype i = rows.size() - 1;
+    const auto previousShown = [&] {
+        while (i >= 0 && !shown[size_t(i)]) {
+            --i;
+        }
+    };
+    previousShown();
+    for (qsizetype at = count - 1; at >= 0 && i >= 0; --at) {
+        if (c >= 0 && !(DocumentKey(counterparts[c]) < DocumentKey(rows[i]))) {
+            if (at != c) {
+                counterparts[at] = std::move(counterparts[c]);
+            }
+            --c;
+        } else {
+            counterparts[at] = std::move(rows[i]);
+            --i;
+            previousShown();
+        }
+    }
+    rows = std::move(counterparts);
+    SetNumberTexts(rows);
     for (IndicatorRow& row : rows) {
-        SetNumberText(row);
         row.KNO4.clear();
     }
     InsertSubjectHeaderRows(QString(), rows);

@@ -11,8 +11,13 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorDocPrintSettings.h"
+#include "budget/CZbTcBookDoc.h"
+#include "budget/IndicatorLedgerDialogs.h"
 #include "budget/IndicatorStore.h"
 #include "forms/CLxDocTemplate.h"
+#include "forms/CLxTemplateList.h"
+#include "platform/fw/ChildFrame.h"
+#include "shell/CLxTemplateBox.h"
 #include "platform/GbkText.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -28,8 +33,12 @@
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
@@ -197,6 +206,62 @@ protected:
             captions << CLxDoc::ColumnCaption(doc.m_definition.m_columns[doc.m_shownMap[i]]);
         }
         return captions.join(QLatin1Char('|'));
+    }
+
+    // 三栏式指标账 as a user opens it: chosen on the module's list, 打开 from
+    // the list's context menu, dialog 935 answered with the subject and the
+    // kinds (已分指标, 上级待分, 本级待分). The shown cells of each row.
+    QStringList ThreeColumnLedger(const QString& subject, bool allocated, bool superior, bool own)
+    {
+        frame->show();
+        QTabWidget* tabs = frame->TemplateBox()->Tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (app.DataTypes().value(i) == app.budget) {
+                tabs->setCurrentIndex(i);
+            }
+        }
+        CLxTemplateList* list = app.budget->TemplateList();
+        EXPECT_TRUE(list);
+        if (!list) {
+            return {};
+        }
+        list->Refill();
+        for (int r = 0; r < list->GetItemCount(); ++r) {
+            list->SetItemSelected(r, false);
+            if (list->RowTemplate(r) == 229) {
+                list->SelectRow(r, true);
+            }
+        }
+        ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
+        ui.ExpectDialog(UnitLedgerOpenDialog::IDD, [=](QDialog& d) {
+            lxtest::Control<QComboBox>(d, UnitLedgerOpenDialog::IDC_GROUP)->setCurrentIndex(subject[0].digitValue() - 3);
+            lxtest::Control<QLineEdit>(d, UnitLedgerOpenDialog::IDC_SUBJECT)->setText(subject.mid(1));
+            lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_ALLOCATED)->setChecked(allocated);
+            lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_SUPERIOR_PENDING)->setChecked(superior);
+            lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_OWN_PENDING)->setChecked(own);
+            static_cast<UnitLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
+        });
+        for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+            if (rows->isVisible()) {
+                const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(rows->viewport(), &event);
+            }
+        }
+        Flush();
+        fw::ChildFrame* child = frame->MDIGetActive();
+        auto* ledger = child ? qobject_cast<CZbTcBookDoc*>(child->GetActiveDocument()) : nullptr;
+        EXPECT_TRUE(ledger);
+        if (!ledger) {
+            return {};
+        }
+        QStringList rows;
+        for (const QStringList& row : ledger->m_rows) {
+            rows << row.mid(0, ledger->m_nShown).join(QLatin1Char('|'));
+        }
+        ledger->OnCloseDocument();
+        Flush();
+        return rows;
     }
 
     lxtest::UiScript ui;
@@ -1053,6 +1118,20 @@ TEST_F(IndicatorDocs, ADistributionMadeOnTheFormIsStoredAndPrintedAsANotice)
     form->Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_FALSE(QFile::exists(empty));
     doc->header = doc->loadedHeader;
+    app.CloseAllDocuments(true);
+    Flush();
+
+    // The three-column ledger of the subject, opened from the module's list:
+    // the superior document's 100,000.00 under 上级待分, the distribution's
+    // two rows as one line of 60,000.00 under 已分指标; 40,000.00 left.
+    Grant(QStringLiteral("102"), {"51", "52", "53", "54", "55", "60", "62"});
+    const QStringList superior = ThreeColumnLedger(QStringLiteral("320101"), false, true, false);
+    EXPECT_THAT(superior, ElementsAre(QStringLiteral("03|15|00001|财预12|摘要00001||100000|100000")));
+    const QStringList distributed = ThreeColumnLedger(QStringLiteral("320101"), true, false, false);
+    ASSERT_EQ(distributed.size(), 1);
+    EXPECT_TRUE(distributed[0].endsWith(QStringLiteral("|财预13|下达分配指标||60000|60000"))) << distributed[0].toStdString();
+    const auto balance = [](const QStringList& rows) { return rows.value(0).section(QLatin1Char('|'), -1).toDouble(); };
+    EXPECT_DOUBLE_EQ(balance(superior) - balance(distributed), 40000.0);
 }
 
 } // namespace

@@ -269,6 +269,34 @@ TEST_F(IndicatorRecord, LoadingKeepsWhatTheSelectListDoesNotCarry)
     EXPECT_EQ(work.ColumnAmounts.size(), 2);
 }
 
+// Loading reads each row as a bound recordset does (a NULL number is the
+// pseudo-null, texts lose their trailing white space) and holds a text that
+// repeats down the rows once: a ledger of 200,000 rows must not carry its
+// dates, words and summaries 200,000 times.
+TEST_F(IndicatorRecord, LoadedRowsShareTheTextsTheyRepeat)
+{
+    IndicatorRow h = MakeHeader(QStringLiteral("00001"), 11);
+    for (int rn = 0; rn < 3; ++rn) {
+        IndicatorRow r = h;
+        r.KNO0 = QStringLiteral("32010%1").arg(rn);
+        r.MY = 10 + rn;
+        r.Insert(false, rn, 0, 0, &db, dbFailOnError);
+    }
+    db.Execute(QStringLiteral("Update YsZb Set WNO=Null,Mry='摘要\t' Where RN=2"));
+    IndicatorRow work;
+    IndicatorRowArray rows;
+    ASSERT_EQ(work.LoadIndicatorRows(QStringLiteral("Where DH='00001'"), QStringLiteral("Order By RN"), rows, &db), 3);
+    EXPECT_EQ(rows[0].T, h.T);
+    EXPECT_EQ(rows[1].KNO0, QStringLiteral("320101"));
+    EXPECT_EQ(rows[2].MY, 12.0);
+    EXPECT_EQ(rows[2].WNO, AFX_RFX_LONG_PSEUDO_NULL);
+    EXPECT_EQ(rows[2].Mry, QStringLiteral("摘要"));
+    EXPECT_EQ(rows[0].T.constData(), rows[1].T.constData());
+    EXPECT_EQ(rows[0].WNZ.constData(), rows[2].WNZ.constData());
+    EXPECT_EQ(rows[0].Mry.constData(), rows[1].Mry.constData());
+    EXPECT_NE(rows[0].KNO0.constData(), rows[1].KNO0.constData());
+}
+
 TEST(IndicatorNumberSplit, OlderWholeNumbersSplitIntoWordAndNumber)
 {
     const struct {

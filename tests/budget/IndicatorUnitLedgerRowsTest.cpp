@@ -245,7 +245,7 @@ TEST_F(UnitLedgerRows, ReconciliationPairsDocumentsAndHidesTheMatched)
     ASSERT_TRUE(CreateDatabase(&unit, unitFile));
     CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), &unit);
     CZbDataType::CreateYsZbDirTable(CZbDataType::kWordWidth, QStringLiteral("YsZbDir"), &unit);
-    for (const char* dh : {"00001", "00002", "00003"}) {
+    for (const char* dh : {"00001", "00002", "00003", "00004"}) {
         unit.Execute(QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('%1','11')").arg(QString::fromLatin1(dh)));
     }
     // Sent: two documents; the unit recorded the first (in two rows) exactly,
@@ -256,6 +256,8 @@ TEST_F(UnitLedgerRows, ReconciliationPairsDocumentsAndHidesTheMatched)
     Put("00001", 11, "3200102", "91", 40.00005, "20160305", 1, "601", &unit);
     Put("00002", 11, "3200102", "91", 39, "20160306", 2, "601", &unit);
     Put("00003", 11, "3200101", "91", 8, "20160307", 3, "601", &unit);
+    // And one after the sent ones of its subject.
+    Put("00004", 11, "3200102", "91", 3, "20160308", 5, "601", &unit);
     const auto statement = [&](int hide) {
         IndicatorRow work;
         IndicatorRowArray rows;
@@ -270,10 +272,11 @@ TEST_F(UnitLedgerRows, ReconciliationPairsDocumentsAndHidesTheMatched)
         }
         return shown;
     };
-    EXPECT_THAT(statement(0), ElementsAre("320||140/147/-7", "32001||140/147/-7", "3200101||0/8/-8", "|财预3|0/8/-8",
-                                          "3200102||140/139/1", "|财预1|100/100/0", "|财预2|40/39/1"));
-    EXPECT_THAT(statement(1), ElementsAre("320||40/47/-7", "32001||40/47/-7", "3200101||0/8/-8", "|财预3|0/8/-8",
-                                          "3200102||40/39/1", "|财预2|40/39/1"));
+    EXPECT_THAT(statement(0), ElementsAre("320||140/150/-10", "32001||140/150/-10", "3200101||0/8/-8", "|财预3|0/8/-8",
+                                          "3200102||140/142/-2", "|财预1|100/100/0", "|财预2|40/39/1",
+                                          "|财预5|0/3/-3"));
+    EXPECT_THAT(statement(1), ElementsAre("320||40/50/-10", "32001||40/50/-10", "3200101||0/8/-8", "|财预3|0/8/-8",
+                                          "3200102||40/42/-2", "|财预2|40/39/1", "|财预5|0/3/-3"));
     unit.Close();
 }
 
