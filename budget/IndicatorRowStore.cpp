@@ -5,6 +5,7 @@
 #include "budget/IndicatorText.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
 #include "platform/GbkText.h"

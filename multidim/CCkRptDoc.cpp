@@ -12,6 +12,7 @@
 #include "multidim/CCkRptView.h"
 #include "multidim/DimDetailOpenDialog.h"
 #include "multidim/DimLevels.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
