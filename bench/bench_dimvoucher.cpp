@@ -138,7 +138,8 @@ struct Year {
                               "KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,"
                               "LY TEXT,bz TEXT,JC TEXT); CREATE INDEX PM0 ON PM(TT,CER); CREATE INDEX PM1 ON PM(KNO);"
                               "CREATE INDEX PM2 ON PM(KNO0); CREATE INDEX PM3 ON PM(KNO1); CREATE INDEX PM4 ON PM(KNO2);"
-                              "CREATE INDEX PM5 ON PM(KNO3); CREATE INDEX PM6 ON PM(KNO4); CREATE INDEX PM7 ON PM(KNO,KNO0,KNO1);",
+                              "CREATE INDEX PM5 ON PM(KNO3); CREATE INDEX PM6 ON PM(KNO4); CREATE INDEX PM7 ON PM(KNO,KNO0,KNO1);"
+                              "CREATE INDEX PM8 ON PM(KNO4,KNO0);",
                               nullptr, nullptr, nullptr));
         sqlite3_close(raw);
     }

@@ -100,6 +100,7 @@ const char* const kRawTables =
     "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
     "CREATE INDEX PMi ON PM(TT,CER);CREATE INDEX PM0 ON PM(KNO);CREATE INDEX PM1 ON PM(KNO0);CREATE INDEX PM2 ON PM(KNO1);"
     "CREATE INDEX PM3 ON PM(KNO2);CREATE INDEX PM4 ON PM(KNO3);CREATE INDEX PM5 ON PM(KNO4);"
+    "CREATE INDEX PM7 ON PM(KNO4,KNO0);"
     "CREATE TABLE YsMoney(Fs TEXT,DH TEXT,T TEXT,TT TEXT,RN INTEGER,Mry TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,"
     "KNO3 TEXT,KNO4 TEXT,My REAL,MNO0 TEXT,MNO1 TEXT,OPNO0 TEXT,OPNO1 TEXT,KTT TEXT,Cer TEXT,PR INTEGER);"
     "CREATE INDEX YsMoneyI ON YsMoney(Fs,DH);CREATE INDEX YsMoneyUnit ON YsMoney(KNO4,KNO,KNO0);"
@@ -564,6 +565,56 @@ void BM_RawQuotaCheck20Lines(benchmark::State& state)
 }
 BENCHMARK(BM_RawQuotaCheck20Lines)->Unit(benchmark::kMillisecond);
 
+// What the unit and item index of the journal costs a voucher's save: the
+// journal rows of a 20-line voucher replaced by hand in one transaction, on
+// the year's 1,000,000 rows, with the index and on a copy without it.
+void RawVoucherRowsSave(benchmark::State& state, bool withUnitIndex)
+{
+    const QString copy = bench::FreshCopy(g_folder, RawFile(), QStringLiteral("voucher.db"));
+    sqlite3* db = bench::OpenRawSqlite(copy, bench::kRawPageKey, bench::kRawLayerPragmas);
+    if (!withUnitIndex) {
+        CheckSqlite(db, sqlite3_exec(db, "DROP INDEX PM7", nullptr, nullptr, nullptr));
+    }
+    sqlite3_stmt* drop = bench::PrepareRaw(db, "DELETE FROM PM WHERE TT='03' AND CER='9001'");
+    sqlite3_stmt* row = bench::PrepareRaw(db, "INSERT INTO PM VALUES('20170315','9001',?1,'拨款',?2,?3,'','','',?4,?5,"
+                                              "12.5,0,'0','03','102','0','0','0')");
+    int round = 0;
+    for (auto _ : state) {
+        CheckSqlite(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+        CheckSqlite(db, sqlite3_step(drop));
+        sqlite3_reset(drop);
+        for (int rn = 0; rn < kSlipLines; ++rn) {
+            // Another unit and subject each time, as vouchers spread over the year.
+            const QByteArray kno0 = BudgetSubject(rn + round * 7);
+            const QByteArray kno4 = Unit(rn + round * 3);
+            sqlite3_bind_int(row, 1, rn);
+            sqlite3_bind_text(row, 2, rn % 2 ? "2011" : "501", -1, SQLITE_STATIC);
+            sqlite3_bind_text(row, 3, kno0.constData(), int(kno0.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(row, 4, kno4.constData(), int(kno4.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int(row, 5, rn % 2 ? -1 : 1);
+            CheckSqlite(db, sqlite3_step(row));
+            sqlite3_reset(row);
+        }
+        CheckSqlite(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+        ++round;
+    }
+    sqlite3_finalize(drop);
+    sqlite3_finalize(row);
+    sqlite3_close(db);
+}
+
+void BM_RawVoucherRowsSave(benchmark::State& state)
+{
+    RawVoucherRowsSave(state, true);
+}
+BENCHMARK(BM_RawVoucherRowsSave)->Iterations(kInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawVoucherRowsSaveWithoutUnitIndex(benchmark::State& state)
+{
+    RawVoucherRowsSave(state, false);
+}
+BENCHMARK(BM_RawVoucherRowsSaveWithoutUnitIndex)->Iterations(kInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The slip form as the template opens it, on the layer file.
 std::unique_ptr<CBkDoc> OpenSlipForm(int form, CDaoDatabase* db)
 {
@@ -825,6 +876,8 @@ int main(int argc, char** argv)
         bench::Compare("storing a 20-line slip", "BM_InsertSlip20Lines", "raw SQLite", "BM_RawInsertSlip20Lines");
         bench::Compare("quota figures of one line", "BM_QuotaFiguresOfALine", "raw SQLite", "BM_RawQuotaFiguresOfALine");
         bench::Compare("quota check of a 20-line slip", "BM_QuotaCheck20Lines", "raw SQLite", "BM_RawQuotaCheck20Lines");
+        bench::Compare("a 20-line voucher's journal rows saved by hand, with the unit and item index",
+                       "BM_RawVoucherRowsSave", "without it", "BM_RawVoucherRowsSaveWithoutUnitIndex");
         bench::Compare("slip form loading a 50-line slip", "BM_SlipFormLoad50Lines", "raw SQLite",
                        "BM_RawSlipFormLoad50Lines");
         bench::Compare("slip form loading a 50-line slip, fresh connection", "BM_SlipFormLoad50LinesFresh",

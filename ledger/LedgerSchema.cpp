@@ -115,6 +115,7 @@ void CreateDimJournal(CDaoDatabase* db)
                  "CREATE INDEX PM2 ON PM(KNO1)", "CREATE INDEX PM3 ON PM(KNO2)", "CREATE INDEX PM4 ON PM(KNO3)",
                  "CREATE INDEX PM5 ON PM(KNO4)"});
     CreateItemBooksIndex(db);
+    CreateUnitItemIndex(db);
 }
 
 void FillEntryOperators(CDaoDatabase* db)
@@ -240,6 +241,13 @@ void UpgradeLedgerTables(CDaoDatabase* db)
         Step(db, [&] { RebuildJournalTotals(db); });
     }
     CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db);
+    // After the chart's upgrade: a file of two dimensions gets its unit
+    // column there.
+    Step(db, [&] {
+        if (Exists(db, "PM") && HasColumn(db, "PM", "KNO4") && !HasIndex(db, "PM", "PM7")) {
+            CreateUnitItemIndex(db);
+        }
+    });
 }
 
 void CreateItemBooksIndex(CDaoDatabase* db)
@@ -248,6 +256,14 @@ void CreateItemBooksIndex(CDaoDatabase* db)
     // of the first position's subtree and test the second position in the
     // index, instead of reading every row the account has.
     ExecSchema(db, QStringLiteral("CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1)"));
+}
+
+void CreateUnitItemIndex(CDaoDatabase* db)
+{
+    // The sums of one unit and first-position item (what a unit may still
+    // spend on a budget subject) seek their few rows instead of reading all
+    // the rows of the unit or of the item.
+    ExecSchema(db, QStringLiteral("CREATE INDEX PM7 ON PM(KNO4,KNO0)"));
 }
 
 void CreateJournalTotalsIndex(CDaoDatabase* db)

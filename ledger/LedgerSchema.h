@@ -12,7 +12,7 @@ class CDaoDatabase;
 
 // Creates the dimension items PRG with its index, then the sub-account journal.
 void CreateItemTables(CDaoDatabase* db);
-// Creates the sub-account journal PM with its eight indexes.
+// Creates the sub-account journal PM with its nine indexes.
 void CreateDimJournal(CDaoDatabase* db);
 
 // Gives the journal lines of an older file their operator: opening-balance
@@ -31,6 +31,10 @@ void CreateJournalTotalsIndex(CDaoDatabase* db);
 // The index the books of one account and item combination seek by:
 // PM6 on PM(KNO,KNO0,KNO1).
 void CreateItemBooksIndex(CDaoDatabase* db);
+
+// The index the sums of one unit and first-position item seek by:
+// PM7 on PM(KNO4,KNO0).
+void CreateUnitItemIndex(CDaoDatabase* db);
 
 // Runs one statement of the schema work with fail-on-error.
 void ExecSchema(CDaoDatabase* db, const QString& sql);

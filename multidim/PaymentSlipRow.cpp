@@ -3,13 +3,38 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int kTextColumns = 17;
+
+const char kTextColumnList[] = "Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer";
+
+// A text of the walk, trimmed as every fetched text is.
+QString TextAt(const CDaoRowReader& rows, int column)
+{
+    QString text = QString::fromUtf8(rows.GetUtf8(column));
+    LX_Dbset::TrimFetchedText(text);
+    return text;
+}
+
+// The reader's row, its columns as LoadPaymentSlipRows selects them.
+void ReadRow(const CDaoRowReader& rows, PaymentSlipRow& row)
+{
+    row.RN = int(rows.GetInt(0));
+    row.PR = int(rows.GetInt(1));
+    row.My = rows.GetReal(2);
+    row.Fs = TextAt(rows, 3).trimmed().toInt();
+    QString* texts[] = {&row.DH,   &row.T,    &row.TT,   &row.Mry,  &row.KNO,   &row.KNO0,  &row.KNO1, &row.KNO2,
+                        &row.KNO3, &row.KNO4, &row.MNO0, &row.MNO1, &row.OPNO0, &row.OPNO1, &row.KTT,  &row.Cer};
+    int column = 4;
+    for (QString* text : texts) {
+        *text = TextAt(rows, column++);
+    }
+}
 
 } // namespace
 
@@ -49,22 +74,14 @@ void PaymentSlipRow::LoadFromRecordset(const LX_Dbset& set)
 int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
-    QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
-    columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
-    // Two longs, one double, then the trimmed texts under the engine's names.
-    LX_Dbset set(2, 1, kTextColumns, db);
-    set.m_longNames = {QStringLiteral("RN"), QStringLiteral("PR")};
-    set.m_doubleNames = {QStringLiteral("My")};
-    for (int i = 0; i < kTextColumns; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1003 + i);
-    }
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, whereClause, orderClause));
-    PaymentSlipRow row;
-    while (!set.IsEOF()) {
-        row.LoadFromRecordset(set);
-        rows.append(row);
-        set.MoveNext();
+    // Walked row by row: a year's list holds tens of thousands of lines,
+    // which a recordset would first copy whole before they are read.
+    CDaoRowReader set(db, QStringLiteral("Select RN,PR,My,%1 From YsMoney %2 %3")
+                              .arg(QLatin1String(kTextColumnList), whereClause, orderClause));
+    while (set.MoveNext()) {
+        PaymentSlipRow row;
+        ReadRow(set, row);
+        rows.append(std::move(row));
     }
     return int(rows.size());
 }

@@ -38,9 +38,14 @@ struct PaymentSlipRow {
     // Every field but RN alike: texts exactly, amounts within 0.001.
     bool Equals(const PaymentSlipRow& other) const;
     bool Differs(const PaymentSlipRow& other) const { return !Equals(other); }
-    // The current row of the set LoadPaymentSlipRows opens.
+    // The current row of a set of RN and PR (longs), My (a double) and the
+    // texts Fs, DH, T, TT, Mry, KNO, KNO0 to KNO4, MNO0, MNO1, OPNO0, OPNO1,
+    // KTT and Cer, in that order.
     void LoadFromRecordset(const LX_Dbset& set);
 };
+
+// Moved, not copied, when an array of lines grows.
+Q_DECLARE_TYPEINFO(PaymentSlipRow, Q_RELOCATABLE_TYPE);
 
 // Appends the YsMoney rows the clauses select (built by the program, values
 // quoted with SqlEscape) and returns the array's size. Texts are read

@@ -212,13 +212,17 @@ bool CBkSheetDoc::AskQueryParameters(int load)
 
 QString CBkSheetDoc::DateCellText(const QString& date) const
 {
-    if (m_from.left(6) == m_to.left(6)) {
-        return date.mid(6, 2);
+    // Called for every line of the list: views, not copies, of the dates.
+    const QStringView d(date);
+    if (QStringView(m_from).left(6) == QStringView(m_to).left(6)) {
+        return d.mid(6, 2).toString();
     }
-    if (m_from.left(4) == m_to.left(4)) {
-        return QStringLiteral("%1.%2").arg(date.mid(4, 2), date.mid(6, 2));
+    QString text;
+    text.reserve(10);
+    if (QStringView(m_from).left(4) != QStringView(m_to).left(4)) {
+        text.append(d.left(4)).append(u'.');
     }
-    return QStringLiteral("%1.%2.%3").arg(date.left(4), date.mid(4, 2), date.mid(6, 2));
+    return text.append(d.mid(4, 2)).append(u'.').append(d.mid(6, 2));
 }
 
 void CBkSheetDoc::LoadRows()

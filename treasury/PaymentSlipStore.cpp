@@ -62,28 +62,26 @@ void RefuseEmptySlip(const PaymentSlipRow& header)
 bool WriteSlipRows(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
                    QString& refusal)
 {
-    const QString prefix = QStringLiteral("Insert Into YsMoney(DH,T,TT,OPNO0,OPNO1,KTT,Cer,PR,RN,My,Mry,Fs,KNO,"
-                                          "KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1) Values('%1','%2','%3','%4','','','',0,")
-                               .arg(SqlEscape(header.DH), SqlEscape(header.T), SqlEscape(header.TT),
-                                    SqlEscape(CurrentOperator()));
+    // One statement with its values bound: the engine prepares it once for
+    // every line and slip, and no text can change it.
+    static const QString insert = QStringLiteral(
+        "Insert Into YsMoney(DH,T,TT,OPNO0,OPNO1,KTT,Cer,PR,RN,My,Mry,Fs,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1) "
+        "Values(?,?,?,?,'','','',0,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QString maker = CurrentOperator();
     int written = 0;
     for (const PaymentSlipRow& line : lines) {
         if (!HasAmount(line)) {
             continue;
         }
-        // Joined piece by piece: a text holding "%1" must stay as typed.
-        QStringList values = {QString::number(written), QString::number(line.My, 'f', 2), SqlQuote(line.Mry),
-                              QString::number(line.Fs)};
-        for (const QString* text : {&line.KNO, &line.KNO0, &line.KNO1, &line.KNO2, &line.KNO3, &line.KNO4, &line.MNO0,
-                                    &line.MNO1}) {
-            values << SqlQuote(*text);
-        }
-        db->Execute(prefix + values.join(QLatin1Char(',')) + QLatin1Char(')'),
-                    dbFailOnError);
+        db->Execute(insert, dbFailOnError,
+                    {header.DH, header.T, header.TT, maker, written, QString::number(line.My, 'f', 2).toDouble(),
+                     line.Mry, QString::number(line.Fs), line.KNO, line.KNO0, line.KNO1, line.KNO2, line.KNO3,
+                     line.KNO4, line.MNO0, line.MNO1});
         // The number check follows the first row, so a number another
         // program stored meanwhile is found here and the insert undone.
         if (written++ == 0
-            && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where ") + SlipCondition(header.Fs, header.DH))
+            && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where %1 And DH=?").arg(SlipKindFilter(header.Fs)),
+                          {header.DH})
                    != 1) {
             refusal = NumberTaken();
             return false;

@@ -56,7 +56,7 @@ TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
          "T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),KNO2 CHAR(16),"
          "KNO3 CHAR(16),KNO4 CHAR(16),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),"
          "bz CHAR(1),JC CHAR(1)",
-         "PM(TT,CER) PM0(KNO) PM1(KNO0) PM2(KNO1) PM3(KNO2) PM4(KNO3) PM5(KNO4) PM6(KNO,KNO0,KNO1)"},
+         "PM(TT,CER) PM0(KNO) PM1(KNO0) PM2(KNO1) PM3(KNO2) PM4(KNO3) PM5(KNO4) PM6(KNO,KNO0,KNO1) PM7(KNO4,KNO0)"},
         {"AST",
          "KNO CHAR(25),ggtz CHAR(60),cfdd CHAR(60),sybm CHAR(30),uy DOUBLE,nu DOUBLE,dw CHAR(10),mmy DOUBLE,"
          "Amy DOUBLE,zy DOUBLE,MO CHAR(25),ZO CHAR(25),BT CHAR(6),K CHAR(1),gb CHAR(10),bz CHAR(250),zt DOUBLE,"
@@ -285,6 +285,26 @@ TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)
             QFile::remove(copy);
         }
     }
+}
+
+TEST_F(LedgerSchema, FileWithoutTheUnitItemIndexGetsItAtTheNextOpenWithItsRows)
+{
+    const QString fresh = IndexesOf(&db, QStringLiteral("PM"));
+    ExecAll(&db, {"DROP INDEX PM7 ON PM",
+                  "INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO4,F,MY,NU,MK,TT,JC) "
+                  "VALUES('20170105','0001',0,'拨款','501','3101','9101',1,10,0,'0','01','0')"});
+    ASSERT_FALSE(IndexExists(&db, QStringLiteral("PM"), QStringLiteral("PM7")));
+    {
+        lxtest::UiScript quiet; // no message for an index
+        app.ledger->UpgradeData(&db);
+    }
+    EXPECT_EQ(IndexesOf(&db, QStringLiteral("PM")), fresh);
+    EXPECT_EQ(SelectDouble(&db, QStringLiteral("Select Sum(MY) From PM Where KNO4='9101' And KNO0='3101'")), 10.0);
+    int statements = 0;
+    SetSchemaStatementHook([&](const QString&) { ++statements; });
+    app.ledger->UpgradeData(&db);
+    SetSchemaStatementHook({});
+    EXPECT_EQ(statements, 0);
 }
 
 TEST_F(LedgerSchema, NewFileKeepsCurrencyTablesItAlreadyHas)

@@ -93,6 +93,24 @@ TEST_F(TreasuryTables, SlipLinesReadBackInTheCallersOrder)
     EXPECT_EQ(ClassificationGroup(2), 8);
 }
 
+// Older files pad their texts and leave columns NULL: lines read trimmed,
+// a NULL as an empty text or 0.
+TEST_F(TreasuryTables, PaddedAndNullSlipColumnsReadTrimmedAndEmpty)
+{
+    app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
+    Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO4,My,MNO0) "
+                        "VALUES('9 ','00003  ','20170305','03',0,'清算 \t','501  ','3101 ','9101  ',7.25,'0001 ')"));
+    QList<PaymentSlipRow> rows;
+    ASSERT_EQ(LoadPaymentSlipRows(QStringLiteral("Where DH Like '00003*'"), QString(), rows, &db), 1);
+    const PaymentSlipRow& line = rows[0];
+    EXPECT_EQ(line.Fs, 9);
+    EXPECT_EQ(QStringList({line.DH, line.Mry, line.KNO, line.KNO0, line.KNO4, line.MNO0}).join(QLatin1Char('|')),
+              QStringLiteral("00003|清算|501|3101|9101|0001"));
+    EXPECT_EQ(line.KNO3 + line.MNO1 + line.OPNO1 + line.KTT + line.Cer, QString());
+    EXPECT_EQ(line.PR, 0);
+    EXPECT_DOUBLE_EQ(line.My, 7.25);
+}
+
 // The group names of each edition and the two unit nodes, written once.
 TEST_F(TreasuryTables, DimensionGroupsAreNamedByEditionAndTheUnitNodesAddedOnce)
 {
