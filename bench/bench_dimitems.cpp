@@ -190,8 +190,8 @@ void BM_HandWrittenTotals(benchmark::State& state)
     sqlite3_stmt* totals = nullptr;
     Check(items.raw, sqlite3_prepare_v2(items.raw,
                                         "SELECT F,SUM(MY),TT,CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,"
-                                        "KNO3,bz FROM PM WHERE MK='4' AND TT<='12' GROUP BY F,TT,CASE WHEN CER='' THEN "
-                                        "'' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
+                                        "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
+                                        "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                         -1, &totals, nullptr));
     int count = 0;
     for (auto _ : state) {
@@ -308,8 +308,8 @@ void BM_HandWrittenTotalsFresh(benchmark::State& state)
         sqlite3_stmt* totals = nullptr;
         Check(raw, sqlite3_prepare_v2(raw,
                                       "SELECT F,SUM(MY),TT,CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,"
-                                      "KNO3,bz FROM PM WHERE MK='4' AND TT<='12' GROUP BY F,TT,CASE WHEN CER='' THEN "
-                                      "'' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
+                                      "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
+                                      "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                       -1, &totals, nullptr));
         count = 0;
         while (sqlite3_step(totals) == SQLITE_ROW) {

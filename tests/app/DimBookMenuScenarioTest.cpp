@@ -57,8 +57,8 @@ protected:
     void Fill(CDaoDatabase* db)
     {
         // Codes of the product's level table: groups 1 and 2 open with three digits.
-        for (const auto& [code, name] : {std::pair{"1001", "甲"}, {"100101", "甲一"}, {"100102", "甲二"}, {"1002", "乙"},
-                                         {"2001", "办公室"}, {"2002", "财务科"}}) {
+        for (const auto& [code, name] : {std::pair{"1001", "甲"}, {"100101", "甲一"}, {"100102", "甲二"},
+                                         {"1002", "乙"}, {"2001", "办公室"}, {"2002", "财务科"}}) {
             db->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'','')"), dbFailOnError,
                         {QString::fromUtf8(code), QString::fromUtf8(name)});
         }
