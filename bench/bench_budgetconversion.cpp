@@ -230,7 +230,7 @@ int main(int argc, char** argv)
         RawExec(raw, "CREATE TABLE PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC);"
                      "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PMb ON PM(KNO); CREATE INDEX PMc ON PM(KNO0);"
                      "CREATE INDEX PMd ON PM(KNO1); CREATE INDEX PMe ON PM(KNO2); CREATE INDEX PMf ON PM(KNO3);"
-                     "CREATE INDEX PMg ON PM(KNO4);");
+                     "CREATE INDEX PMg ON PM(KNO4); CREATE INDEX PMh ON PM(KNO,KNO0,KNO1);");
         for (const char* sql : kLegacyTables) {
             RawExec(raw, sql);
         }

@@ -1,18 +1,22 @@
-// The rename of a dimension item that carries a subtree: 20,000 items, the
-// renamed one with 1,000 items below it and 50,000 rows of the item journal
-// posted on them, moved back and forth between two codes by the item
-// record (its row, its subtree and the journal's five item columns in one
-// transaction), against the same updates written by hand straight on
-// SQLite on a twin file with the same rows (plain schema, raw page key);
-// and the reviewed item totals up to month 12 against the same grouped query.
+// The item work of a big year (bench/BigYear: 2,500 accounts and 1,000,000
+// journal rows) that also keeps 20,710 items of group 1 and 200,000 rows of
+// the item journal: the rename of an item whose subtree (1,090 items) is
+// posted in 50,000 of those rows, moved back and forth between two codes by
+// the item record (its row, its subtree and the journal's five item columns
+// in one transaction), and the reviewed item totals up to month 12. Each
+// against the same updates or the same grouped query written by hand
+// straight on SQLite (kept statements) on a plain twin with the same rows
+// and the same indexes, in the same run, warm and on new connections.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/BigYear.h"
 
 #include "core/DatabaseAccess.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/CCkKm.h"
 #include "multidim/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetFunctions.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -24,12 +28,8 @@
 
 namespace {
 
-constexpr int kFirstLevel = 19;      // 101 ... 119 under group 1
-constexpr int kSecondLevel = 99;     // 10101 ... 10199 under each
-constexpr int kThirdLevel = 10;      // 1010101 ... 1010110 under each
-constexpr int kJournalRows = 50000;
-
-const char* const kRawKey = "x'6c782d62656e63682d64696d2d6974656d732d303132333435363738396162'";
+constexpr int kItems = 19 * (1 + 99 * (1 + 10));   // 101 ... 119, 99 children each, 10 below each child
+constexpr int kJournalRows = 200000;                // every fourth on a leaf of 101
 
 void Check(sqlite3* db, int rc)
 {
@@ -39,92 +39,68 @@ void Check(sqlite3* db, int rc)
     }
 }
 
-// Items of group 1 (about 20,000) and journal rows on the leaves of 101.
+// The items and the item journal, put in the same on both sides by the
+// storage engine's own statements: the journal's rows on the big year's
+// sub-accounts of 501, over the twelve months, a quarter of them on the
+// 990 leaves of 101 and the rest on the leaves of 102 ... 119.
+const char* const kItemFill =
+    "BEGIN;"
+    "WITH RECURSIVE a(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM a WHERE i<19),"
+    " b(j) AS (SELECT 0 UNION ALL SELECT j+1 FROM b WHERE j<99),"
+    " c(k) AS (SELECT 0 UNION ALL SELECT k+1 FROM c WHERE k<10)"
+    " INSERT INTO PRG(KNO,NA,UN,Path) SELECT '1'||printf('%02d',i)||CASE WHEN j=0 THEN '' ELSE printf('%02d',j)||"
+    " CASE WHEN k=0 THEN '' ELSE printf('%02d',k) END END,'项目','','' FROM a,b,c WHERE j>0 OR k=0;"
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<199999)"
+    " INSERT INTO PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,bz,JC)"
+    " SELECT '2017'||printf('%02d',1+i%12)||'15',printf('%04d',1+(i/4)%9999),1+i%4,'摘要',"
+    " printf('501-%02d',1+(i/12)%20),"
+    " '1'||printf('%02d',CASE WHEN i%4=0 THEN 1 ELSE 2+(i/4)%18 END)||printf('%02d',1+(i/7)%99)||"
+    "printf('%02d',1+(i/3)%10),'201','','','',CASE WHEN i%2=0 THEN 1 ELSE -1 END,(i%1000)/10.0,0,"
+    " CASE WHEN i%50=0 THEN '0' ELSE '4' END,printf('%02d',1+i%12),'102','0','0','0' FROM n;"
+    "COMMIT;";
+
+// The twin's item tables with the year file's indexes.
+const char* const kRawItemTables =
+    "CREATE TABLE PRG(KNO TEXT,NA TEXT,UN TEXT,Path TEXT); CREATE INDEX PRG1 ON PRG(KNO);"
+    "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,"
+    "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT); CREATE INDEX PMa ON PM(TT,CER);"
+    "CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0); CREATE INDEX PM2 ON PM(KNO1);"
+    "CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3); CREATE INDEX PM5 ON PM(KNO4);"
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1);";
+
+// The big year with its items in a year file of the program and in the
+// plain twin.
 struct Items {
     QTemporaryDir dir;
+    QString path = dir.path() + QStringLiteral("/bench.qkd");
+    QString rawPath = dir.path() + QStringLiteral("/raw.db");
     CDaoDatabase db;
     QString at = QStringLiteral("101");
     sqlite3* raw = nullptr;
     QByteArray rawAt = "101";
-    QStringList codes;
-    QStringList postedLeaves;
 
     Items()
     {
-        for (int a = 1; a <= kFirstLevel; ++a) {
-            const QString first = QStringLiteral("1%1").arg(a, 2, 10, QLatin1Char('0'));
-            codes << first;
-            for (int b = 1; b <= kSecondLevel; ++b) {
-                const QString second = first + QStringLiteral("%1").arg(b, 2, 10, QLatin1Char('0'));
-                codes << second;
-                for (int c = 1; c <= kThirdLevel; ++c) {
-                    codes << second + QStringLiteral("%1").arg(c, 2, 10, QLatin1Char('0'));
-                    if (a == 1) {
-                        postedLeaves << codes.last();
-                    }
-                }
-            }
+        if (!CreateDatabase(&db, path)) {
+            std::abort();
         }
-        if (!CreateDatabase(&db, dir.path() + QStringLiteral("/bench.qkd"))) {
-            return;
-        }
+        bench::CreateBigYearTables(&db);
         CreateItemTables(&db);
-        // The account map the totals read (none here).
-        db.Execute(QStringLiteral("CREATE TABLE SysCsTab(Cs LONG,CsN LONG,CsNa CHAR(200),CsVal CHAR(200))"));
-        db.BeginTrans();
-        for (const QString& code : codes) {
-            db.Execute(QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) Values(?,'项目','','')"), dbFailOnError, {code});
-        }
-        for (int i = 0; i < kJournalRows; ++i) {
-            db.Execute(QStringLiteral("Insert Into PM(T,CER,RN,MRY,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,F,MY,NU,MK,TT,OPNO,LY,"
-                                      "bz,JC) Values('20170315','0001',?,'',?,?,'201','','','',1,1.5,0,'4','03','102',"
-                                      "'0','0','0')"),
-                       dbFailOnError, {i, "501", postedLeaves[i % postedLeaves.size()]});
-        }
-        db.CommitTrans();
-        BuildRaw();
+        bench::FillBigYear(&db);
+        const QByteArray password = StandardPasswordText().toUtf8();
+        sqlite3* file = bench::OpenRawSqlite(path, password.constData());
+        // The file's indexes order text by the layer's collation.
+        Check(file, RegisterJetFunctions(file));
+        Check(file, sqlite3_exec(file, kItemFill, nullptr, nullptr, nullptr));
+        sqlite3_close(file);
+
+        bench::BuildBigYearRaw(rawPath, bench::kRawPageKey);
+        raw = bench::OpenRawSqlite(rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+        Check(raw, sqlite3_exec(raw, kRawItemTables, nullptr, nullptr, nullptr));
+        Check(raw, sqlite3_exec(raw, kItemFill, nullptr, nullptr, nullptr));
     }
 
     ~Items() { sqlite3_close(raw); }
-
-    void BuildRaw()
-    {
-        const QByteArray path = QFile::encodeName(dir.path() + QStringLiteral("/raw.db"));
-        Check(raw, sqlite3_open(path.constData(), &raw));
-        Check(raw, sqlite3_key(raw, kRawKey, int(strlen(kRawKey))));
-        Check(raw, sqlite3_exec(raw,
-                                "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;"
-                                "CREATE TABLE PRG(KNO TEXT,NA TEXT,UN TEXT,Path TEXT); CREATE INDEX PRG1 ON PRG(KNO);"
-                                "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,"
-                                "KNO2 TEXT,KNO3 TEXT,KNO4 TEXT,F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,"
-                                "LY TEXT,bz TEXT,JC TEXT); CREATE INDEX PM0 ON PM(TT,CER); CREATE INDEX PM1 ON PM(KNO);"
-                                "CREATE INDEX PM2 ON PM(KNO0); CREATE INDEX PM3 ON PM(KNO1); CREATE INDEX PM4 ON "
-                                "PM(KNO2); CREATE INDEX PM5 ON PM(KNO3); CREATE INDEX PM6 ON PM(KNO4); BEGIN;",
-                                nullptr, nullptr, nullptr));
-        sqlite3_stmt* item = nullptr;
-        Check(raw, sqlite3_prepare_v2(raw, "INSERT INTO PRG VALUES(?,'项目','','')", -1, &item, nullptr));
-        for (const QString& code : codes) {
-            const QByteArray kno = code.toUtf8();
-            sqlite3_bind_text(item, 1, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-            Check(raw, sqlite3_step(item));
-            sqlite3_reset(item);
-        }
-        sqlite3_finalize(item);
-        sqlite3_stmt* row = nullptr;
-        Check(raw, sqlite3_prepare_v2(raw,
-                                      "INSERT INTO PM VALUES('20170315','0001',?,'','501',?,'201','','','',1,1.5,0,'4',"
-                                      "'03','102','0','0','0')",
-                                      -1, &row, nullptr));
-        for (int i = 0; i < kJournalRows; ++i) {
-            const QByteArray kno = postedLeaves[i % postedLeaves.size()].toUtf8();
-            sqlite3_bind_int(row, 1, i);
-            sqlite3_bind_text(row, 2, kno.constData(), int(kno.size()), SQLITE_TRANSIENT);
-            Check(raw, sqlite3_step(row));
-            sqlite3_reset(row);
-        }
-        sqlite3_finalize(row);
-        Check(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
-    }
 
     QString Next() const { return at == QLatin1String("101") ? QStringLiteral("120") : QStringLiteral("101"); }
     QByteArray RawNext() const { return rawAt == "101" ? QByteArray("120") : QByteArray("101"); }
@@ -149,7 +125,7 @@ void BM_RenameItemWithPostings(benchmark::State& state)
         }
         items.at = to;
     }
-    state.counters["rows"] = double(1 + kSecondLevel * (1 + kThirdLevel) + kJournalRows);
+    state.counters["rows"] = double(1 + 99 * (1 + 10) + kJournalRows / 4);
 }
 BENCHMARK(BM_RenameItemWithPostings)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
@@ -214,8 +190,8 @@ void BM_HandWrittenTotals(benchmark::State& state)
     sqlite3_stmt* totals = nullptr;
     Check(items.raw, sqlite3_prepare_v2(items.raw,
                                         "SELECT F,SUM(MY),TT,CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,"
-                                        "KNO3,bz FROM PM WHERE MK='4' AND TT<='12' GROUP BY F,TT,CASE WHEN CER='' THEN "
-                                        "'' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
+                                        "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
+                                        "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                         -1, &totals, nullptr));
     int count = 0;
     for (auto _ : state) {
@@ -238,18 +214,13 @@ bench::GrowthLog g_growth;
 
 sqlite3* OpenRawItems(const Items& items)
 {
-    sqlite3* raw = nullptr;
-    const QByteArray path = QFile::encodeName(items.dir.path() + QStringLiteral("/raw.db"));
-    Check(raw, sqlite3_open(path.constData(), &raw));
-    Check(raw, sqlite3_key(raw, kRawKey, int(strlen(kRawKey))));
-    Check(raw, sqlite3_exec(raw, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr));
-    return raw;
+    return bench::OpenRawSqlite(items.rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
 }
 
 void BM_RenameItemFresh(benchmark::State& state)
 {
     Items& items = SharedItems();
-    const QString path = items.dir.path() + QStringLiteral("/bench.qkd");
+    const QString& path = items.path;
     // The shared connection is closed meanwhile: the file has one connection at a time.
     items.db.Close();
     for (auto _ : state) {
@@ -308,7 +279,7 @@ BENCHMARK(BM_HandWrittenRenameFresh)->Unit(benchmark::kMillisecond)->Iterations(
 void BM_ConsolidationTotalsFresh(benchmark::State& state)
 {
     Items& items = SharedItems();
-    const QString path = items.dir.path() + QStringLiteral("/bench.qkd");
+    const QString& path = items.path;
     int count = 0;
     // The shared connection is closed meanwhile: the file has one connection at a time.
     items.db.Close();
@@ -337,8 +308,8 @@ void BM_HandWrittenTotalsFresh(benchmark::State& state)
         sqlite3_stmt* totals = nullptr;
         Check(raw, sqlite3_prepare_v2(raw,
                                       "SELECT F,SUM(MY),TT,CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,"
-                                      "KNO3,bz FROM PM WHERE MK='4' AND TT<='12' GROUP BY F,TT,CASE WHEN CER='' THEN "
-                                      "'' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
+                                      "KNO3,bz FROM PM NOT INDEXED WHERE MK='4' AND TT<='12' GROUP BY F,TT,"
+                                      "CASE WHEN CER='' THEN '' ELSE '0000' END,KNO,KNO0,KNO1,KNO2,KNO3,bz",
                                       -1, &totals, nullptr));
         count = 0;
         while (sqlite3_step(totals) == SQLITE_ROW) {
@@ -358,9 +329,9 @@ BENCHMARK(BM_HandWrittenTotalsFresh)->Unit(benchmark::kMillisecond)->Iterations(
 int main(int argc, char** argv)
 {
     return bench::RunAndReport(argc, argv, [] {
-        bench::Compare("item rename, 20,000 items + 50,000 item rows", "BM_RenameItemWithPostings",
+        bench::Compare("item rename, big year: 20,710 items, 50,000 of 200,000 item rows", "BM_RenameItemWithPostings",
                        "hand SQL straight on SQLite", "BM_HandWrittenSqlite");
-        bench::Compare("item totals up to month 12, 50,000 item rows", "BM_ConsolidationTotals",
+        bench::Compare("item totals up to month 12, big year: 200,000 item rows", "BM_ConsolidationTotals",
                        "grouped query on a kept statement", "BM_HandWrittenTotals");
         bench::Compare("item rename on a new connection", "BM_RenameItemFresh", "hand SQL, new connection",
                        "BM_HandWrittenRenameFresh");

@@ -217,11 +217,16 @@ int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows
     if (CCkType* type = GetLedgerDataType()) {
         filter = type->GetConsolidationFilter(filterDb, month);
     }
+    // The columns' text collation already takes codes that differ in
+    // trailing blanks as one, so the groups are those of the trimmed codes
+    // without trimming every row of the journal first. The months up to the
+    // chosen one are most of the journal: it is read straight through, as
+    // the month index would fetch each of those rows from the table by
+    // itself (the comparison of a trimmed month keeps the index out).
     const QString sql =
         FormatString("Select F,Sum(MY),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),"
-                     "Rtrim(KNO2),Rtrim(KNO3),Rtrim(bz) From PM Where Mk='4' %s And TT<='%s'%s "
-                     "Group By f,Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),"
-                     "Rtrim(KNO3),Rtrim(bz)",
+                     "Rtrim(KNO2),Rtrim(KNO3),Rtrim(bz) From PM Where Mk='4' %s And Rtrim(TT)<='%s'%s "
+                     "Group By F,TT,iif(Cer='','','0000'),KNO,KNO0,KNO1,KNO2,KNO3,bz",
                      filter, SqlEscape(month), originCondition);
     const qsizetype before = rows.size();
     CDaoRowReader reader(source, sql);

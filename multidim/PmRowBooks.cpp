@@ -51,6 +51,38 @@ int MatchColumn(const QStringList& columnCodes, const QString& key)
     return -1;
 }
 
+// The column codes as the reader gives texts.
+QList<QByteArray> Utf8Codes(const QStringList& codes)
+{
+    QList<QByteArray> out;
+    out.reserve(codes.size());
+    for (const QString& code : codes) {
+        out << code.toUtf8();
+    }
+    return out;
+}
+
+int MatchColumn(const QList<QByteArray>& columnCodes, QByteArrayView key)
+{
+    for (int i = 0; i < columnCodes.size(); ++i) {
+        if (!columnCodes[i].isEmpty() && key.startsWith(columnCodes[i])) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A text column without its trailing blanks, as the reader's bytes (valid
+// until the reader moves on).
+QByteArrayView RowBytes(const CDaoRowReader& rows, int column)
+{
+    QByteArrayView text = rows.GetUtf8(column);
+    while (!text.isEmpty() && uchar(text.back()) < 0x80 && QChar::isSpace(uchar(text.back()))) {
+        text.chop(1);
+    }
+    return text;
+}
+
 // The code cut to its parent's level in the group: a first-level code
 // becomes the group digit; empty, digit-alone and level-less codes stay.
 QString ParentLevelCode(const QString& code, int group)
@@ -292,8 +324,16 @@ int PmRow::ComputeMultiColumnDetailRows(const QString& where, const QString& key
     line.balance = balance;
     MultiColumnLedgerRow monthRow;
     monthRow.SetColumnCount(count);
-    QString lineDate;
-    QString month = startMonth;
+    const QList<QByteArray> columns = Utf8Codes(columnCodes);
+    // A ledger holds a line per voucher of the account: the group rows are
+    // compared as the reader's bytes, and a line dated as the one before it
+    // shares that line's date texts, so that a line costs no more texts
+    // than it shows.
+    QByteArray lineDate;
+    QByteArray lineVoucher;
+    QByteArray datedAs;
+    bool open = false;
+    QByteArray month = startMonth.toUtf8();
     int monthLines = 0;
 
     CDaoRowReader groups(db, FormatString("Select Sum(F*MY),RTrim(TT),RTrim(Cer),%s,Max(T),Max(Mry) From PM %s And "
@@ -301,17 +341,17 @@ int PmRow::ComputeMultiColumnDetailRows(const QString& where, const QString& key
                                           key, where, SqlEscape(startMonth), SqlEscape(endMonth), key));
     for (;;) {
         const bool ended = !groups.MoveNext();
-        const QString date = ended ? QString() : RowText(groups, 4);
-        const QString voucher = ended ? QString() : RowText(groups, 2);
-        if (!lineDate.isEmpty() && (ended || date != lineDate || voucher != line.voucherNo)) {
+        const QByteArrayView date = ended ? QByteArrayView() : RowBytes(groups, 4);
+        const QByteArrayView voucher = ended ? QByteArrayView() : RowBytes(groups, 2);
+        if (open && (ended || date != lineDate || voucher != lineVoucher)) {
             rows.append(line);
             line.ZeroColumns();
-            lineDate.clear();
+            open = false;
             ++monthLines;
         }
-        const QString groupMonth = ended ? QString() : RowText(groups, 1);
+        const QByteArrayView groupMonth = ended ? QByteArrayView() : RowBytes(groups, 1);
         if ((ended || groupMonth != month) && monthLines > 0) {
-            monthRow.SetDate(PeriodDate(db, month, true));
+            monthRow.SetDate(PeriodDate(db, QString::fromUtf8(month), true));
             monthRow.voucherNo.clear();
             monthRow.summary = QStringLiteral("本 月 合 计");
             monthRow.balance = line.balance;
@@ -327,12 +367,21 @@ int PmRow::ComputeMultiColumnDetailRows(const QString& where, const QString& key
         if (ended) {
             break;
         }
-        month = groupMonth;
-        lineDate = date;
-        line.SetDate(date);
-        line.voucherNo = voucher;
+        if (groupMonth != month) {
+            month = groupMonth.toByteArray();
+        }
+        if (!open) {
+            if (date != datedAs) {
+                datedAs = date.toByteArray();
+                line.SetDate(QString::fromUtf8(datedAs));
+            }
+            lineDate = date.toByteArray();
+            lineVoucher = voucher.toByteArray();
+            line.voucherNo = QString::fromUtf8(lineVoucher);
+            open = true;
+        }
         line.summary = RowText(groups, 5);
-        const int column = MatchColumn(columnCodes, RowText(groups, 3));
+        const int column = MatchColumn(columns, RowBytes(groups, 3));
         if (column >= 0) {
             const double sum = groups.GetReal(0);
             line.columns[column] = sign * sum;

@@ -56,8 +56,9 @@ protected:
     // an unreviewed line and a line of a unit taken in (JC '1').
     void Fill(CDaoDatabase* db)
     {
-        for (const auto& [code, name] : {std::pair{"101", "甲"}, {"10101", "甲一"}, {"10102", "甲二"}, {"102", "乙"},
-                                         {"201", "办公室"}, {"202", "财务科"}}) {
+        // Codes of the product's level table: groups 1 and 2 open with three digits.
+        for (const auto& [code, name] : {std::pair{"1001", "甲"}, {"100101", "甲一"}, {"100102", "甲二"},
+                                         {"1002", "乙"}, {"2001", "办公室"}, {"2002", "财务科"}}) {
             db->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'','')"), dbFailOnError,
                         {QString::fromUtf8(code), QString::fromUtf8(name)});
         }
@@ -78,17 +79,17 @@ protected:
             const char* jc;
         };
         const Line lines[] = {
-            {"01", "", "503", "10101", "201", 1, 100, "4", "0"},
-            {"01", "", "503", "10102", "202", -1, 15, "4", "0"},
-            {"01", "0001", "503", "10101", "202", 1, 40, "4", "0"},
-            {"02", "0001", "503", "10102", "202", 1, 30, "4", "0"},
-            {"02", "0002", "503", "10101", "201", -1, 12.5, "4", "0"},
-            {"03", "0001", "503", "10101", "201", 1, 8, "4", "0"},
-            {"03", "0002", "503", "102", "201", 1, 60, "4", "0"},
+            {"01", "", "503", "100101", "2001", 1, 100, "4", "0"},
+            {"01", "", "503", "100102", "2002", -1, 15, "4", "0"},
+            {"01", "0001", "503", "100101", "2002", 1, 40, "4", "0"},
+            {"02", "0001", "503", "100102", "2002", 1, 30, "4", "0"},
+            {"02", "0002", "503", "100101", "2001", -1, 12.5, "4", "0"},
+            {"03", "0001", "503", "100101", "2001", 1, 8, "4", "0"},
+            {"03", "0002", "503", "1002", "2001", 1, 60, "4", "0"},
             // Neither shows in the books read without the unreviewed lines.
-            {"03", "0003", "503", "10101", "201", 1, 1000, "0", "0"},
-            {"03", "0000", "503", "10101", "201", 1, 2000, "4", "1"},
-            {"02", "0003", "504", "10101", "201", -1, 70, "4", "0"},
+            {"03", "0003", "503", "100101", "2001", 1, 1000, "0", "0"},
+            {"03", "0000", "503", "100101", "2001", 1, 2000, "4", "1"},
+            {"02", "0003", "504", "100101", "2001", -1, 70, "4", "0"},
         };
         for (const Line& l : lines) {
             const QString month = QString::fromLatin1(l.month);
@@ -192,9 +193,9 @@ TEST_F(DimBookMenuScenario, EachCombinationsLedgerClosesAtItsBalanceTableRowAndT
     ASSERT_TRUE(db);
     lxtest::UiScript ui;
 
-    // The engine's figures: the closing balance of each combination, the
-    // balance table of the first position's leaf items below 101.
-    const QList<QStringList> combinations{{"10101", "201"}, {"10101", "202"}, {"10102", "202"}, {"102", "201"}};
+    // The engine's figures: the closing balance of each combination and the
+    // balance table of the first position's first-level items.
+    const QList<QStringList> combinations{{"100101", "2001"}, {"100101", "2002"}, {"100102", "2002"}, {"1002", "2001"}};
     const QList<double> closings{95.5, 40, 15, 60};
     for (int c = 0; c < combinations.size(); ++c) {
         QList<LedgerRow> rows;
@@ -224,6 +225,25 @@ TEST_F(DimBookMenuScenario, EachCombinationsLedgerClosesAtItsBalanceTableRowAndT
     ASSERT_TRUE(child);
     auto* table = qobject_cast<CCkFseDoc*>(child->GetActiveDocument());
     ASSERT_TRUE(table);
+    {
+        // Each row is the engine's: 甲 collects its three combinations, 乙 its one.
+        QStringList codes{QStringLiteral("1001"), QStringLiteral("1002")};
+        QStringList names{QStringLiteral("甲"), QStringLiteral("乙")};
+        BalanceArrays values;
+        bool quantity = false;
+        ASSERT_EQ(PmRow::ComputeBalanceTurnover(false, false, false, "503", {}, "20160101", "20161231", db, 0, 0,
+                                                quantity, codes, names, values),
+                  2);
+        EXPECT_DOUBLE_EQ(values[kClosingBalance][0], closings[0] + closings[1] + closings[2]);
+        EXPECT_DOUBLE_EQ(values[kClosingBalance][1], closings[3]);
+        ASSERT_EQ(table->GetRowCount(), codes.size());
+        for (int r = 0; r < codes.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(table->RowCode(r), codes[r]);
+            EXPECT_EQ(table->ExtraCell(r, CZwFaShengEDoc::kExtraClosingBalance),
+                      QString::asprintf("%.2f", values[kClosingBalance][r]));
+        }
+    }
     app.CloseAllDocuments(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();

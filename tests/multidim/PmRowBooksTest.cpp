@@ -277,6 +277,39 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
     EXPECT_DOUBLE_EQ(rows[1].columns[1], -3);
 }
 
+TEST_F(Books, MultiColumnLinesOfOneDayKeepTheirOwnVoucherAndDate)
+{
+    Row("02", "05", "0007", "501", "10101", "201", 1, 4);
+    Row("02", "05", "0008", "501", "10201", "201", 1, 6);
+    Row("02", "05", "0008", "501", "10101", "202", 1, 2);
+    Row("02", "06", "0009", "501", "10101", "201", -1, 1);
+    CZwSubt account = Account("501");
+    QList<MultiColumnLedgerRow> rows;
+    ASSERT_EQ(PmRow::ComputeMultiColumnLedger(false, account, {"1", ""}, 0, {"101", "102"}, "01", "12", rows, &db,
+                                              false),
+              5);
+    const struct {
+        const char* day;
+        const char* voucher;
+        double first;
+        double second;
+        double balance;
+    } lines[] = {{"05", "0007", 4, 0, 4}, {"05", "0008", 2, 6, 12}, {"06", "0009", -1, 0, 11}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].month, QStringLiteral("02"));
+        EXPECT_EQ(rows[i].day, QString::fromLatin1(lines[i].day));
+        EXPECT_EQ(rows[i].voucherNo, QString::fromLatin1(lines[i].voucher));
+        EXPECT_DOUBLE_EQ(rows[i].columns[0], lines[i].first);
+        EXPECT_DOUBLE_EQ(rows[i].columns[1], lines[i].second);
+        EXPECT_DOUBLE_EQ(rows[i].balance, lines[i].balance);
+    }
+    EXPECT_EQ(rows[3].summary, QStringLiteral("本 月 合 计"));
+    EXPECT_EQ(rows[3].voucherNo, QString());
+    EXPECT_DOUBLE_EQ(rows[3].columns[0], 5);
+    EXPECT_DOUBLE_EQ(rows[4].balance, 11);
+}
+
 class Turnover : public Books {
 protected:
     int Compute(int position, int quantityPosition, bool& quantity, QStringList& codes, bool omitBalance = false,

@@ -181,6 +181,8 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
     AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10101"}, 1, 40);
     AddPmRow(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 10);
     AddPmRow(QStringLiteral("02"), QStringLiteral("0002"), QStringLiteral("501"), {"10101"}, 1, 5);
+    // A code stored with a trailing blank is the same item.
+    AddPmRow(QStringLiteral("02"), QStringLiteral("0003"), QStringLiteral("501 "), {"10101 "}, 1, 1);
     AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 7, QStringLiteral("0"));
     AddPmRow(QStringLiteral("03"), QStringLiteral("0000"), QStringLiteral("501"), {"10101"}, -1, 3, QStringLiteral("4"),
              QStringLiteral("1"));
@@ -198,7 +200,7 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
         EXPECT_EQ(r.NU, 0);
     }
     shown.sort();
-    EXPECT_THAT(shown, ElementsAre(QStringLiteral("01 - 601 10101 1 40"), QStringLiteral("02 0000 601 10101 1 15"),
+    EXPECT_THAT(shown, ElementsAre(QStringLiteral("01 - 601 10101 1 40"), QStringLiteral("02 0000 601 10101 1 16"),
                                    QStringLiteral("03 0000 601 10101 -1 3")));
     rows.clear();
     EXPECT_EQ(SelectConsolidationTotals(0, QStringLiteral("03"), rows, &db, &db), 2);
