@@ -23,7 +23,9 @@
 
 namespace {
 
-// How often a running calculation looks whether it was asked to stop.
+// How often a running calculation looks whether it was asked to stop, and
+// how often it shows the cell it is on and its progress: showing each of
+// tens of thousands of quick cells would take longer than calculating them.
 constexpr int kLookIntervalMs = 100;
 
 } // namespace
@@ -250,10 +252,20 @@ void ReportCalcDialog::OnStart()
         }
         return progress.IsCancelled();
     });
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    int unshown = 0; // cells done since the fields and the bar last showed
+    const auto show = [this, &progress, &sinceShown, &unshown] {
+        UpdateData(false);
+        if (unshown > 0) {
+            progress.Step(unshown);
+            unshown = 0;
+        }
+        sinceShown.restart();
+    };
     while (!m_walk.IsFinished()) {
         LoadCell();
         const bool ok = CalculateCell();
-        UpdateData(false);
         const bool cancelled = progress.IsCancelled();
         if (!ok && (cancelled || m_pause->isChecked())) {
             // The run waits on this cell, which keeps its value.
@@ -264,14 +276,18 @@ void ReportCalcDialog::OnStart()
             m_walk.CountCell();
         }
         m_walk.Advance();
-        progress.Step();
+        ++unshown;
         if (cancelled) {
             LoadCell();
             m_message = CCaculate::ErrorCodeText(CCaculate::kStopped);
-            UpdateData(false);
             break;
         }
+        if (sinceShown.elapsed() >= kLookIntervalMs) {
+            show();
+        }
     }
+    // The last cell and the bar as the run left them.
+    show();
     m_calc->SetStopCheck({});
     progress.Hide();
     ShowState();

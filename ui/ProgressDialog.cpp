@@ -95,11 +95,11 @@ void ProgressDialog::Hide()
     hide();
 }
 
-void ProgressDialog::Step()
+void ProgressDialog::Step(int steps)
 {
-    m_drawn = m_position;
+    m_drawn = std::min(m_position + std::max(steps, 1) - 1, m_total);
     m_bar->repaint();
-    m_position = std::min(m_position + 1, m_total);
+    m_position = std::min(m_drawn + 1, m_total);
     if (isVisible()) {
         QCoreApplication::processEvents();
     }

@@ -23,8 +23,10 @@ public:
     virtual void Show();
     // Draws the bar at the current position, then advances by one (never
     // beyond the total). Pending events are handled, so the bar is painted
-    // and the user can close the dialog.
-    virtual void Step();
+    // and the user can close the dialog. `steps` steps at once are drawn
+    // once, as the last of them would be: a run of many quick units shows
+    // its progress now and then rather than painting for each.
+    virtual void Step(int steps = 1);
     virtual void Hide();
     // Paints the bar as the last Step left it.
     virtual void DrawBar(QPainter& dc);

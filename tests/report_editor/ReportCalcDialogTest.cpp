@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,6 +209,60 @@ TEST_F(ReportCalc, ClosingTheProgressWindowStopsALongRunOnItsCell)
     lxtest::Click(dialog, IDC_CALC_START);
     ASSERT_TRUE(dialog.Walk().IsFinished());
     EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("4"), QStringLiteral("5")}));
+}
+
+// Watches the progress window of a run: how often its bar is painted, and
+// what the bar says when the window goes.
+class ProgressWatch : public QObject {
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+
+    int paints = 0;
+    QString lastText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && qobject_cast<ProgressDialog*>(watched->parent())) {
+            ++paints;
+        } else if (event->type() == QEvent::Hide) {
+            if (auto* progress = qobject_cast<ProgressDialog*>(watched)) {
+                lastText = progress->BarText();
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(ReportCalc, ALargeReportShowsItsProgressNowAndThenAndEndsAtItsLastCell)
+{
+    // 10,000 cells, a formula in every tenth.
+    constexpr int kSide = 100;
+    QStringList texts(kSide * kSide);
+    for (int cell = 0; cell < texts.size(); cell += 10) {
+        texts[cell] = Formulas(QStringLiteral("%1+1").arg(cell));
+    }
+    texts.last() = Formulas(QStringLiteral("2*3"));
+    CLxbbData grid = reporttest::MakeGrid(kSide, kSide, texts);
+    grid.arrNumFormat = QList<IntPair>(kSide * kSide, IntPair{0, 0});
+    ReportCalcDialog dialog(&Doc(grid));
+    dialog.OnInitDialog();
+    ProgressWatch watch;
+    lxtest::Click(dialog, IDC_CALC_START);
+    ASSERT_TRUE(dialog.Walk().IsFinished());
+    // The bar was painted now and then, not once for every cell, and it
+    // ended full.
+    EXPECT_GT(watch.paints, 0);
+    EXPECT_LT(watch.paints, kSide * kSide / 10);
+    EXPECT_EQ(watch.lastText, QStringLiteral("100％"));
+    // The fields show the last cell exactly.
+    EXPECT_EQ(Shown(dialog, IDC_CALC_CELL), ReportRangeWalk::CellLabel(kSide - 1, kSide - 1));
+    EXPECT_EQ(Shown(dialog, IDC_CALC_RESULT), QStringLiteral("6"));
+    EXPECT_EQ(Shown(dialog, IDC_CALC_MESSAGE), QStringLiteral("正确!"));
+    EXPECT_EQ(dialog.Values().value(0), QStringLiteral("1"));
+    EXPECT_EQ(dialog.Values().value(9990), QStringLiteral("9991"));
+    EXPECT_EQ(dialog.Values().last(), QStringLiteral("6"));
 }
 
 TEST_F(ReportCalc, TheAuditListsEachCheckAndReplacesACellAuditedAgain)

@@ -199,6 +199,22 @@ TEST_F(SmallControlsTest, ProgressDialogAdvancesToTheTotalAndNoFurther)
     EXPECT_EQ(progress.BarText(), QStringLiteral("33％"));
 }
 
+TEST_F(SmallControlsTest, ProgressDialogStepsSeveralAtOnceAsTheLastOfThemWould)
+{
+    ProgressDialog progress;
+    ASSERT_TRUE(progress.Create(10));
+    progress.Show();
+    progress.Step(3);
+    EXPECT_EQ(progress.BarText(), QStringLiteral("30％"));
+    EXPECT_EQ(progress.Position(), 4);
+    progress.Step();
+    EXPECT_EQ(progress.BarText(), QStringLiteral("40％"));
+    // More steps than remain end at the total.
+    progress.Step(20);
+    EXPECT_EQ(progress.BarText(), QStringLiteral("100％"));
+    EXPECT_EQ(progress.Position(), 10);
+}
+
 TEST_F(SmallControlsTest, ProgressDialogCanBeCancelledByTheUser)
 {
     ProgressDialog progress;
