@@ -3,15 +3,11 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <cmath>
-
-namespace {
-
-constexpr int kTextColumns = 17;
-
-} // namespace
+#include <iterator>
 
 bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
 {
@@ -21,29 +17,16 @@ bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
            KTT == o.KTT && Cer == o.Cer && PR == o.PR;
 }
 
-void PaymentSlipRow::LoadFromRecordset(const LX_Dbset& set)
+void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
 {
-    RN = set.m_longs[0];
-    PR = set.m_longs[1];
-    My = set.m_doubles[0];
-    const QStringList& t = set.m_texts;
-    Fs = t[0].trimmed().toInt();
-    DH = t[1];
-    T = t[2];
-    TT = t[3];
-    Mry = t[4];
-    KNO = t[5];
-    KNO0 = t[6];
-    KNO1 = t[7];
-    KNO2 = t[8];
-    KNO3 = t[9];
-    KNO4 = t[10];
-    MNO0 = t[11];
-    MNO1 = t[12];
-    OPNO0 = t[13];
-    OPNO1 = t[14];
-    KTT = t[15];
-    Cer = t[16];
+    RN = int(rows.GetInt(0));
+    PR = int(rows.GetInt(1));
+    My = rows.GetReal(2);
+    Fs = LX_Dbset::FetchedText(rows, 3).trimmed().toInt();
+    QString* texts[] = {&DH, &T, &TT, &Mry, &KNO, &KNO0, &KNO1, &KNO2, &KNO3, &KNO4, &MNO0, &MNO1, &OPNO0, &OPNO1, &KTT, &Cer};
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        *texts[i] = LX_Dbset::FetchedText(rows, 4 + i);
+    }
 }
 
 int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
@@ -51,20 +34,11 @@ int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, 
 {
     QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
     columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
-    // Two longs, one double, then the trimmed texts under the engine's names.
-    LX_Dbset set(2, 1, kTextColumns, db);
-    set.m_longNames = {QStringLiteral("RN"), QStringLiteral("PR")};
-    set.m_doubleNames = {QStringLiteral("My")};
-    for (int i = 0; i < kTextColumns; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1003 + i);
-    }
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, whereClause, orderClause));
-    PaymentSlipRow row;
-    while (!set.IsEOF()) {
-        row.LoadFromRecordset(set);
-        rows.append(row);
-        set.MoveNext();
+    // Walked row by row: a voucher of hundreds of slips reads thousands of
+    // lines, and a snapshot would hold them all twice.
+    CDaoRowReader set(db, QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, whereClause, orderClause));
+    while (set.MoveNext()) {
+        rows.emplace_back().LoadFromRow(set);
     }
     return int(rows.size());
 }

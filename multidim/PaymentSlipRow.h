@@ -9,7 +9,7 @@
 #include <QString>
 
 class CDaoDatabase;
-class LX_Dbset;
+class CDaoRowReader;
 
 struct PaymentSlipRow {
     int RN = 0;       // line within the slip
@@ -38,9 +38,12 @@ struct PaymentSlipRow {
     // Every field but RN alike: texts exactly, amounts within 0.001.
     bool Equals(const PaymentSlipRow& other) const;
     bool Differs(const PaymentSlipRow& other) const { return !Equals(other); }
-    // The current row of the set LoadPaymentSlipRows opens.
-    void LoadFromRecordset(const LX_Dbset& set);
+    // The current row of the walk LoadPaymentSlipRows runs.
+    void LoadFromRow(const CDaoRowReader& rows);
 };
+// Texts and numbers only, so a row moves as its bytes: a growing list of a
+// month's slips is enlarged in place rather than moved row by row.
+Q_DECLARE_TYPEINFO(PaymentSlipRow, Q_RELOCATABLE_TYPE);
 
 // Appends the YsMoney rows the clauses select (built by the program, values
 // quoted with SqlEscape) and returns the array's size. Texts are read
