@@ -18,6 +18,7 @@
 // of the resident set during each kind of run is the run's own.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
+#include "bench/BudgetBenchApp.h"
 #include "budget/CYsZbDoc.h"
 #include "budget/CYsZbView.h"
 #include "budget/CZbDataType.h"
@@ -71,23 +72,7 @@ const char* const kPassword = "bench-key";
 const char* const kBigA = "09999";
 const char* const kBigB = "10000";
 
-class BudgetApp : public CLxApp {
-public:
-    void SetIdentity() override
-    {
-        CLxApp::SetIdentity();
-        Identity().productId = 18;
-        Identity().dataFileExt = QStringLiteral("zbd");
-        Identity().internalName = QStringLiteral("Lxqk");
-    }
-    void CreateDataTypes() override
-    {
-        (new CCkType)->Create();
-        budget = new CZbDataType;
-        budget->Create();
-    }
-    CZbDataType* budget = nullptr;
-};
+using bench::BudgetApp;
 
 QString g_folder;
 QString g_yearFile;

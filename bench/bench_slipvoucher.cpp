@@ -387,6 +387,8 @@ void BM_SlipListOfAMonth(benchmark::State& state)
 {
     CDaoDatabase db;
     OpenDatabase(&db, g_layerFile);
+    // Warm: the month's pages are read once before the timing, as on the raw side.
+    ListMonth(&db);
     g_window.emplace();
     for (auto _ : state) {
         if (ListMonth(&db) != kSlips) {
@@ -400,6 +402,7 @@ BENCHMARK(BM_SlipListOfAMonth)->Unit(benchmark::kMillisecond);
 void BM_RawSlipListOfAMonth(benchmark::State& state)
 {
     RawSlips raw(RawFile());
+    raw.List();
     for (auto _ : state) {
         if (raw.List() != kSlips) {
             state.SkipWithError("wrong count");

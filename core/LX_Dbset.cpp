@@ -63,3 +63,10 @@ void LX_Dbset::TrimFetchedText(QString& text)
     }
     text.truncate(n);
 }
+
+QString LX_Dbset::FetchedText(const CDaoRowReader& rows, int column)
+{
+    QString text = QString::fromUtf8(rows.GetUtf8(column));
+    TrimFetchedText(text);
+    return text;
+}

@@ -10,6 +10,7 @@
 //   set.Open(dbOpenDynaset, "Select Cs,Rtrim(CsVal) From SysCsTab");
 //   while (!set.IsEOF()) { ... set.m_longs[0] ... set.MoveNext(); }
 #include "platform/jet/CDaoRecordset.h"
+#include "platform/jet/CDaoRowReader.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,8 @@ public:
 
     // What every fetch does to a text: drops its trailing white space.
     static void TrimFetchedText(QString& text);
+    // A text column of a forward-only walk, read as a fetch reads it.
+    static QString FetchedText(const CDaoRowReader& rows, int column);
 
     int m_nLong = 0;
     int m_nDouble = 0;

@@ -7,36 +7,7 @@
 #include "platform/jet/SqlQuote.h"
 
 #include <cmath>
-
-namespace {
-
-
-const char kTextColumnList[] = "Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer";
-
-// A text of the walk, trimmed as every fetched text is.
-QString TextAt(const CDaoRowReader& rows, int column)
-{
-    QString text = QString::fromUtf8(rows.GetUtf8(column));
-    LX_Dbset::TrimFetchedText(text);
-    return text;
-}
-
-// The reader's row, its columns as LoadPaymentSlipRows selects them.
-void ReadRow(const CDaoRowReader& rows, PaymentSlipRow& row)
-{
-    row.RN = int(rows.GetInt(0));
-    row.PR = int(rows.GetInt(1));
-    row.My = rows.GetReal(2);
-    row.Fs = TextAt(rows, 3).trimmed().toInt();
-    QString* texts[] = {&row.DH,   &row.T,    &row.TT,   &row.Mry,  &row.KNO,   &row.KNO0,  &row.KNO1, &row.KNO2,
-                        &row.KNO3, &row.KNO4, &row.MNO0, &row.MNO1, &row.OPNO0, &row.OPNO1, &row.KTT,  &row.Cer};
-    int column = 4;
-    for (QString* text : texts) {
-        *text = TextAt(rows, column++);
-    }
-}
-
-} // namespace
+#include <iterator>
 
 bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
 {
@@ -46,42 +17,28 @@ bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
            KTT == o.KTT && Cer == o.Cer && PR == o.PR;
 }
 
-void PaymentSlipRow::LoadFromRecordset(const LX_Dbset& set)
+void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
 {
-    RN = set.m_longs[0];
-    PR = set.m_longs[1];
-    My = set.m_doubles[0];
-    const QStringList& t = set.m_texts;
-    Fs = t[0].trimmed().toInt();
-    DH = t[1];
-    T = t[2];
-    TT = t[3];
-    Mry = t[4];
-    KNO = t[5];
-    KNO0 = t[6];
-    KNO1 = t[7];
-    KNO2 = t[8];
-    KNO3 = t[9];
-    KNO4 = t[10];
-    MNO0 = t[11];
-    MNO1 = t[12];
-    OPNO0 = t[13];
-    OPNO1 = t[14];
-    KTT = t[15];
-    Cer = t[16];
+    RN = int(rows.GetInt(0));
+    PR = int(rows.GetInt(1));
+    My = rows.GetReal(2);
+    Fs = LX_Dbset::FetchedText(rows, 3).trimmed().toInt();
+    QString* texts[] = {&DH, &T, &TT, &Mry, &KNO, &KNO0, &KNO1, &KNO2, &KNO3, &KNO4, &MNO0, &MNO1, &OPNO0, &OPNO1, &KTT, &Cer};
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        *texts[i] = LX_Dbset::FetchedText(rows, 4 + i);
+    }
 }
 
 int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
-    // Walked row by row: a year's list holds tens of thousands of lines,
-    // which a recordset would first copy whole before they are read.
-    CDaoRowReader set(db, QStringLiteral("Select RN,PR,My,%1 From YsMoney %2 %3")
-                              .arg(QLatin1String(kTextColumnList), whereClause, orderClause));
+    QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
+    columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
+    // Walked row by row: a voucher of hundreds of slips reads thousands of
+    // lines, and a snapshot would hold them all twice.
+    CDaoRowReader set(db, QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, whereClause, orderClause));
     while (set.MoveNext()) {
-        PaymentSlipRow row;
-        ReadRow(set, row);
-        rows.append(std::move(row));
+        rows.emplace_back().LoadFromRow(set);
     }
     return int(rows.size());
 }

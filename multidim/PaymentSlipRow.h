@@ -9,7 +9,7 @@
 #include <QString>
 
 class CDaoDatabase;
-class LX_Dbset;
+class CDaoRowReader;
 
 struct PaymentSlipRow {
     int RN = 0;       // line within the slip
@@ -38,13 +38,11 @@ struct PaymentSlipRow {
     // Every field but RN alike: texts exactly, amounts within 0.001.
     bool Equals(const PaymentSlipRow& other) const;
     bool Differs(const PaymentSlipRow& other) const { return !Equals(other); }
-    // The current row of a set of RN and PR (longs), My (a double) and the
-    // texts Fs, DH, T, TT, Mry, KNO, KNO0 to KNO4, MNO0, MNO1, OPNO0, OPNO1,
-    // KTT and Cer, in that order.
-    void LoadFromRecordset(const LX_Dbset& set);
+    // The current row of the walk LoadPaymentSlipRows runs.
+    void LoadFromRow(const CDaoRowReader& rows);
 };
-
-// Moved, not copied, when an array of lines grows.
+// Texts and numbers only, so a row moves as its bytes: a growing list of a
+// month's slips is enlarged in place rather than moved row by row.
 Q_DECLARE_TYPEINFO(PaymentSlipRow, Q_RELOCATABLE_TYPE);
 
 // Appends the YsMoney rows the clauses select (built by the program, values

@@ -166,7 +166,7 @@ int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDa
         row.Opno = RowText(reader, 15);
         row.LY = RowText(reader, 16);
         row.bz = RowText(reader, 17);
-        rows << row;
+        rows << std::move(row);
     }
     return int(rows.size());
 }

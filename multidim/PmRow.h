@@ -26,6 +26,9 @@ public:
     PmRow() = default;
     PmRow(const PmRow&) = default;
     PmRow& operator=(const PmRow&) = default;
+    // Moved, not copied, as lists of thousands of rows grow.
+    PmRow(PmRow&&) = default;
+    PmRow& operator=(PmRow&&) = default;
     virtual ~PmRow();
 
     void Clear();

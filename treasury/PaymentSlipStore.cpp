@@ -6,12 +6,14 @@
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "vouchers/VoucherStore.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -256,34 +258,27 @@ int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<PaymentSlipRow>& headers,
                  CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 13, db);
-    set.m_longNames = {QStringLiteral("Expr1000")};
-    for (int i = 0; i < 13; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1001 + i);
+    // Walked row by row into the list: a month of thousands of slips is
+    // neither held in a snapshot nor copied through a record set's fields.
+    CDaoRowReader set(db, QStringLiteral("Select max(PR),max(Fs),Rtrim(DH),Max(T),Max(TT),Max(iif(RN=0,Mry,'')),max(OPNO0),"
+                                         "max(OPNO1),max(KTT),max(Cer),max(KNO1),max(KNO4),Max(MNO0),Max(MNO1) From YsMoney %1 "
+                                         "Group By DH Order By DH")
+                              .arg(whereClause));
+    const qsizetype first = headers.size();
+    while (set.MoveNext()) {
+        PaymentSlipRow& header = headers.emplace_back(record);
+        header.PR = int(set.GetInt(0));
+        header.Fs = LX_Dbset::FetchedText(set, 1).trimmed().toInt();
+        QString* texts[] = {&header.DH,    &header.T,     &header.TT,  &header.Mry, &header.OPNO0, &header.OPNO1,
+                            &header.KTT,   &header.Cer,   &header.KNO1, &header.KNO4, &header.MNO0, &header.MNO1};
+        for (int i = 0; i < int(std::size(texts)); ++i) {
+            *texts[i] = LX_Dbset::FetchedText(set, 2 + i);
+        }
     }
-    set.Open(dbOpenSnapshot,
-             QStringLiteral("Select max(PR),max(Fs),Rtrim(DH),Max(T),Max(TT),Max(iif(RN=0,Mry,'')),max(OPNO0),"
-                            "max(OPNO1),max(KTT),max(Cer),max(KNO1),max(KNO4),Max(MNO0),Max(MNO1) From YsMoney %1 "
-                            "Group By DH Order By DH")
-                 .arg(whereClause));
-    while (!set.IsEOF()) {
-        const QStringList& t = set.m_texts;
-        record.PR = set.m_longs[0];
-        record.Fs = t[0].trimmed().toInt();
-        record.DH = t[1];
-        record.T = t[2];
-        record.TT = t[3];
-        record.Mry = t[4];
-        record.OPNO0 = t[5];
-        record.OPNO1 = t[6];
-        record.KTT = t[7];
-        record.Cer = t[8];
-        record.KNO1 = t[9];
-        record.KNO4 = t[10];
-        record.MNO0 = t[11];
-        record.MNO1 = t[12];
-        headers.append(record);
-        set.MoveNext();
+    // The record is left holding the last header, as callers filling it row
+    // by row expect.
+    if (headers.size() > first) {
+        record = headers.last();
     }
     return int(headers.size());
 }

@@ -9,6 +9,9 @@
 #include "platform/jet/SqlQuote.h"
 #include "ui/WaitPopup.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <cmath>
 
 PoolingVoucherWizard::PoolingVoucherWizard(CDaoDatabase* db, const QString& month, QWidget* parent)
@@ -52,6 +55,39 @@ bool PoolingVoucherWizard::ReadRatio(const QString& path, double& ratio)
     ratio = TextToDouble(text);
     return true;
 }
+
+namespace {
+
+// The units the rows name, read once for all rows: a month holds thousands
+// of income rows over a few hundred units.
+QHash<QString, CCkKm> LoadUnits(const PmRowArray& rows, CDaoDatabase* db)
+{
+    QStringList codes;
+    QSet<QString> seen;
+    for (const PmRow& row : rows) {
+        const QString code = row.KNO4.trimmed();
+        if (!seen.contains(code)) {
+            seen.insert(code);
+            codes << SqlQuote(code);
+        }
+    }
+    CCkKmArray items;
+    constexpr qsizetype kCodesAStatement = 200;
+    for (qsizetype first = 0; first < codes.size(); first += kCodesAStatement) {
+        CCkKm().LoadArray(db, items, CCkKm::kExact,
+                          QStringLiteral("Where KNO In (%1)").arg(codes.mid(first, kCodesAStatement).join(QLatin1Char(','))));
+    }
+    QHash<QString, CCkKm> units;
+    for (const CCkKm& item : items) {
+        // The first row of a code, as a lookup of the code would take it.
+        if (!units.contains(item.KNO)) {
+            units.insert(item.KNO, item);
+        }
+    }
+    return units;
+}
+
+} // namespace
 
 int PoolingVoucherWizard::MakeLines()
 {
@@ -99,8 +135,9 @@ int PoolingVoucherWizard::MakeLines()
     credit.account = fund;
     credit.direction = -1;
 
+    const QHash<QString, CCkKm> units = LoadUnits(loaded, db);
     QString problems;
-    for (PmRow row : loaded) {
+    for (PmRow& row : loaded) {
         if (std::fabs(row.MY) < 0.000001) {
             continue;
         }
@@ -114,11 +151,12 @@ int PoolingVoucherWizard::MakeLines()
         // An income credit of 100.00 is pooled as a debit of 100.00.
         row.MY = -row.F * row.MY;
         row.F = 1;
-        CCkKm unit(row.KNO4.trimmed());
-        if (unit.Select(db, CCkKm::kExact) == 0) {
+        const auto found = units.constFind(row.KNO4.trimmed());
+        if (found == units.cend()) {
             problems += QStringLiteral("%1单位不存在\n").arg(row.KNO4.trimmed().mid(1));
             continue;
         }
+        const CCkKm& unit = found.value();
         double ratio = 0;
         if (!ReadRatio(unit.Path, ratio)) {
             problems += QStringLiteral("(%1)%2未定义统筹比\n").arg(row.KNO4.trimmed().mid(1), unit.NA.trimmed());

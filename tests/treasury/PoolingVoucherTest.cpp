@@ -210,6 +210,34 @@ TEST_F(PoolingYear, ProblemUnitsAreNamedAndYesPoolsTheOthers)
     EXPECT_THAT(Lines(), ElementsAre("03/0012/提03月统筹/401/1/10.00", "03/0012/提03月统筹/402/-1/10.00"));
 }
 
+TEST_F(PoolingYear, EveryUnitOfAMonthOfManyUnitsIsPooledAtItsOwnRatio)
+{
+    Roles();
+    // More units than one statement reads, one of them missing from the
+    // code table; two rows for each unit.
+    QStringList statements;
+    int expected = 0;
+    for (int i = 0; i < 450; ++i) {
+        const QString unit = QStringLiteral("93%1").arg(i, 3, 10, QLatin1Char('0'));
+        const int ratio = i % 20 + 1;
+        if (i != 321) {
+            statements << QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('%1','单位','','%2')").arg(unit).arg(ratio);
+            expected += 2 * ratio;
+        }
+        Income(unit, 100);
+        Income(unit, 100, QStringLiteral("d"), QStringLiteral("0002"));
+    }
+    ExecAll(statements);
+    const QString question = QStringLiteral("生成凭证过程中出现下列问题：\n3321单位不存在\n3321单位不存在\n\n继续吗？");
+    EXPECT_EQ(Run(QStringLiteral("03"), {{question, fw::IDYES}, {QStringLiteral("凭证生成完毕！"), fw::IDOK}}), fw::IDOK);
+    EXPECT_THAT(Lines(), ElementsAre(QStringLiteral("03/0012/提03月统筹/401/1/%1.00").arg(expected),
+                                     QStringLiteral("03/0012/提03月统筹/402/-1/%1.00").arg(expected)));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer='0012'")), 4 * 449);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where Cer='0012' And KNO4='93019' And MY=20 "
+                                   "And Mry='提03月统筹(20％)'")),
+              4);
+}
+
 TEST_F(PoolingYear, RatioTexts)
 {
     struct Case {
