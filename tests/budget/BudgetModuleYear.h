@@ -14,6 +14,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/YearFileCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,7 +63,7 @@ protected:
         app.CreateDataTypes();
         const QString folder = root + QStringLiteral("/单位账套/");
         QDir().mkpath(folder);
-        const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2016"), edition, {});
+        const NewYearFileResult made = lxtest::MakeYearFile(app, folder, QStringLiteral("2016"), edition, {});
         ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
         path = made.path;
         ASSERT_TRUE(OpenDatabase(&db, path));

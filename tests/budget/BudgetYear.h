@@ -11,6 +11,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/YearFileCopies.h"
 #include "tests/common/UiScript.h"
 
 #include <QDir>
@@ -54,7 +55,7 @@ protected:
         app.CreateDataTypes();
         const QString folder = root + QStringLiteral("/单位账套/");
         QDir().mkpath(folder);
-        const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2016"), QStringLiteral("qkd"), {});
+        const NewYearFileResult made = lxtest::MakeYearFile(app, folder, QStringLiteral("2016"), QStringLiteral("qkd"), {});
         ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
         path = made.path;
         ASSERT_TRUE(OpenDatabase(&db, path));

@@ -15,6 +15,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/YearFileCopies.h"
 #include "ui/PrintHost.h"
 
 #include <QDir>
@@ -377,7 +378,7 @@ protected:
 
     QString MakeYear(const QString& year)
     {
-        const NewYearFileResult made = CreateYearFile(app, folder, year, QStringLiteral("qkd"), {});
+        const NewYearFileResult made = lxtest::MakeYearFile(app, folder, year, QStringLiteral("qkd"), {});
         EXPECT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
         return made.path;
     }

@@ -14,6 +14,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/YearFileCopies.h"
 #include "tests/common/UiScript.h"
 #include "ui/PrintHost.h"
 
@@ -103,7 +104,7 @@ protected:
 
     QString MakeYear(const QString& year)
     {
-        const NewYearFileResult made = CreateYearFile(app, folder, year, QStringLiteral("qkd"), {});
+        const NewYearFileResult made = lxtest::MakeYearFile(app, folder, year, QStringLiteral("qkd"), {});
         EXPECT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
         return made.path;
     }

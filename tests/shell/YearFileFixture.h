@@ -15,6 +15,7 @@
 #include "shell/YearFiles.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/YearFileCopies.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -143,7 +144,7 @@ protected:
     // A year file made as the new-year-file command makes it.
     void MakeYear(const QString& year, const QStringList& listed = {})
     {
-        const NewYearFileResult made = CreateYearFile(app, folder, year, QStringLiteral("qkd"), listed);
+        const NewYearFileResult made = lxtest::MakeYearFile(app, folder, year, QStringLiteral("qkd"), listed);
         ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
     }
 

@@ -11,6 +11,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/YearFileCopies.h"
 #include "treasury/CZysDataType.h"
 #include "ui/PrintHost.h"
 
@@ -62,7 +63,7 @@ protected:
         if (!makeFile) {
             return;
         }
-        const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2017"), edition, {});
+        const NewYearFileResult made = lxtest::MakeYearFile(app, folder, QStringLiteral("2017"), edition, {});
         ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
         path = made.path;
         ASSERT_TRUE(OpenDatabase(&db, path));

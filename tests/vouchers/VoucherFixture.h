@@ -15,6 +15,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/YearFileCopies.h"
 #include "ui/PrintHost.h"
 #include "vouchers/VoucherStore.h"
 
@@ -147,7 +148,7 @@ protected:
         SetPrintHost(&app);
         const QString folder = root + QStringLiteral("/单位账套/");
         QDir().mkpath(folder);
-        const NewYearFileResult made = CreateYearFile(app, folder, QStringLiteral("2017"), QStringLiteral("qkd"), {});
+        const NewYearFileResult made = lxtest::MakeYearFile(app, folder, QStringLiteral("2017"), QStringLiteral("qkd"), {});
         ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
         path = made.path;
         ASSERT_TRUE(OpenDatabase(&db, path));
