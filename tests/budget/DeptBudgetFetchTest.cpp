@@ -14,9 +14,11 @@
 #include "multidim/CCkKm.h"
 #include "multidim/DimItemListDialog.h"
 #include "ui/CFilterEdit.h"
+#include "ui/CLxListCtrl.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gmock/gmock.h>
@@ -191,6 +193,44 @@ TEST_F(DeptBudgetFetchWindow, ThePickerAppendsTheChosenCategoriesAndCancelGenera
     grid->OnContextMenuPopup(grid->mapToGlobal(QPoint(10, 10)));
     EXPECT_EQ(text, QStringLiteral("01;02;03"));
     EXPECT_TRUE(GridRows().isEmpty());
+}
+
+TEST_F(DeptBudgetFetchWindow, TheOpenDialogsPickerFillsTheCodeAndACancelledOneChangesNothing)
+{
+    Table(QStringLiteral("910101"));
+    Exec({"UPDATE LxFormList SET nOpen=1 WHERE nFlag=235 AND nForm=1"});
+    int group = -1;
+    QString afterCancel;
+    auto* table = qobject_cast<CBmYsDoc*>(
+        OpenFormFromList(CBmYsDoc::kTemplate, OpenDeptBudgetDialog::IDD, [&](QDialog& d) {
+            QLineEdit* code = lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE);
+            auto* name = lxtest::Control<QLabel>(d, OpenDeptBudgetDialog::IDC_NAME);
+            ui.ExpectDialog(DimItemListDialog::IDD, [&](QDialog& p) {
+                auto& items = static_cast<DimItemListDialog&>(p);
+                group = items.Group();
+                CLxListCtrl& codes = items.CodeList();
+                QStringList shown;
+                for (int i = 0; i < codes.GetItemCount(); ++i) {
+                    shown << codes.GetItemText(i, 0);
+                    codes.SetItemSelected(i, false);
+                }
+                EXPECT_TRUE(shown.contains(QStringLiteral("101"))) << shown.join(QLatin1Char(',')).toStdString();
+                codes.SelectItemByText(QStringLiteral("101"), false);
+                items.OnCommand(fw::IDOK);
+            });
+            lxtest::Click(d, OpenDeptBudgetDialog::IDC_PICK);
+            EXPECT_EQ(code->text(), QStringLiteral("101"));
+            EXPECT_EQ(name->text(), QStringLiteral("机关"));
+            ui.ExpectDialog(DimItemListDialog::IDD, [](QDialog& p) { p.reject(); });
+            lxtest::Click(d, OpenDeptBudgetDialog::IDC_PICK);
+            afterCancel = code->text();
+            lxtest::Click(d, fw::IDOK);
+        }));
+    EXPECT_EQ(group, 9);
+    EXPECT_EQ(afterCancel, QStringLiteral("101"));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->m_unit.KNO, QStringLiteral("9101"));
+    EXPECT_TRUE(table->IsReadOnly()) << "a unit with sub-units shows their sums";
 }
 
 TEST_F(DeptBudgetFetchWindow, TablesEnteredCheckedCorrectedAndTurnedIntoAnExpenditureDocument)
