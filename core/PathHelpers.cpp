@@ -103,22 +103,22 @@ QString ResolvePath(const QString& path)
 
 namespace {
 
-std::function<QString()>& RootSource()
-{
-    static std::function<QString()> source;
-    return source;
-}
+DataRootSource* g_rootSource = nullptr;
 
 } // namespace
 
-void SetDataRootSource(std::function<QString()> source)
+DataRootSource::~DataRootSource() = default;
+
+DataRootSource* SetDataRootSource(DataRootSource* source)
 {
-    RootSource() = std::move(source);
+    DataRootSource* previous = g_rootSource;
+    g_rootSource = source;
+    return previous;
 }
 
 QString DataRootFolder()
 {
-    QString root = RootSource() ? RootSource()() : QString();
+    QString root = g_rootSource ? g_rootSource->DataRoot() : QString();
     if (root.isEmpty()) {
         root = DefaultDataFolder();
     }

@@ -3,8 +3,6 @@
 // "/" separates folders; a "\" in a stored path is read as "/" too.
 #include <QString>
 
-#include <functional>
-
 // The extension after the last "." of the file name, upper case, no dot;
 // "" when the name has no ".".
 QString GetFileExt(const QString& path);
@@ -29,7 +27,16 @@ QString ResolvePath(const QString& path);
 // clipboard) may only name files below the data root. The application
 // installs where the session's data root comes from; without a source, or
 // while it gives "", the default data folder counts.
-void SetDataRootSource(std::function<QString()> source);
+class DataRootSource {
+public:
+    virtual ~DataRootSource();
+    // The session's data root as the user chose it; "" when there is none.
+    virtual QString DataRoot() const = 0;
+};
+
+// Installs the source (not owned; nullptr: none, the default) and returns
+// the one it replaces.
+DataRootSource* SetDataRootSource(DataRootSource* source);
 // The data root as the file system resolves it, ending in "/"; "" when it
 // does not exist.
 QString DataRootFolder();

@@ -10,13 +10,11 @@
 #include "platform/jet/SqlQuote.h"
 #include "ui/WaitPopup.h"
 
+#include <functional>
+
 namespace {
 
-SchemaStatementHook& Hook()
-{
-    static SchemaStatementHook hook;
-    return hook;
-}
+SchemaStatementObserver* g_observer = nullptr;
 
 void Inform(const QString& text)
 {
@@ -87,15 +85,19 @@ void Step(CDaoDatabase* db, const std::function<void()>& work)
 
 } // namespace
 
-void SetSchemaStatementHook(SchemaStatementHook hook)
+SchemaStatementObserver::~SchemaStatementObserver() = default;
+
+SchemaStatementObserver* SetSchemaStatementObserver(SchemaStatementObserver* observer)
 {
-    Hook() = std::move(hook);
+    SchemaStatementObserver* previous = g_observer;
+    g_observer = observer;
+    return previous;
 }
 
 void ExecSchema(CDaoDatabase* db, const QString& sql)
 {
-    if (Hook()) {
-        Hook()(sql);
+    if (g_observer) {
+        g_observer->OnStatement(sql);
     }
     db->Execute(sql, dbFailOnError);
 }

@@ -6,8 +6,6 @@
 // is tried again at the next open; a file already up to date runs nothing.
 #include <QString>
 
-#include <functional>
-
 class CDaoDatabase;
 
 // Creates the dimension items PRG with its index, then the sub-account journal.
@@ -39,8 +37,14 @@ void CreateUnitItemIndex(CDaoDatabase* db);
 // Runs one statement of the schema work with fail-on-error.
 void ExecSchema(CDaoDatabase* db, const QString& sql);
 
-// Told every schema statement before it runs. A test's hook may throw the
-// engine's exception to stand in for the engine refusing the statement;
-// an empty hook removes it.
-using SchemaStatementHook = std::function<void(const QString& sql)>;
-void SetSchemaStatementHook(SchemaStatementHook hook);
+// Told every schema statement before it runs. A test's observer may throw
+// the engine's exception to stand in for the engine refusing the statement.
+class SchemaStatementObserver {
+public:
+    virtual ~SchemaStatementObserver();
+    virtual void OnStatement(const QString& sql) = 0;
+};
+
+// Installs the observer (not owned; nullptr: none, the default) and returns
+// the one it replaces.
+SchemaStatementObserver* SetSchemaStatementObserver(SchemaStatementObserver* observer);

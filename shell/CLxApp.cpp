@@ -141,6 +141,18 @@ public:
 };
 LockWaitPopup g_lockWaitPopup;
 
+// The data root of the running application's session. It lives as long as
+// the program, so it stays installed.
+class SessionDataRoot : public DataRootSource {
+public:
+    QString DataRoot() const override
+    {
+        CLxApp* app = GetApp();
+        return app ? app->GetOperEnv().GetDataRoot() : QString();
+    }
+};
+SessionDataRoot g_sessionDataRoot;
+
 } // namespace
 
 // The state of the application, part by part.
@@ -166,10 +178,7 @@ CLxApp::CLxApp()
     // settings at start-up and saved at exit are the ones they use.
     PlacementDialog::SetPlaceStore(&d->session.windowPlaces);
     // Paths from outside are confined to the session's data root.
-    SetDataRootSource([] {
-        CLxApp* app = GetApp();
-        return app ? app->GetOperEnv().GetDataRoot() : QString();
-    });
+    SetDataRootSource(&g_sessionDataRoot);
 }
 
 CLxApp::~CLxApp()

@@ -5,24 +5,24 @@
 namespace fw {
 
 namespace {
-std::function<void(int)>& Hook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
+ProcessExitHost* g_host = nullptr;
 } // namespace
+
+ProcessExitHost::~ProcessExitHost() = default;
 
 void ExitProcessNow(int code)
 {
-    if (Hook()) {
-        Hook()(code);
+    if (g_host) {
+        g_host->Exit(code);
     }
     std::_Exit(code);
 }
 
-void SetExitProcessHook(std::function<void(int)> hook)
+ProcessExitHost* SetProcessExitHost(ProcessExitHost* host)
 {
-    Hook() = std::move(hook);
+    ProcessExitHost* previous = g_host;
+    g_host = host;
+    return previous;
 }
 
 } // namespace fw

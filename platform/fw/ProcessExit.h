@@ -1,13 +1,20 @@
 #pragma once
 // Ends the process at once with an exit code: no exit routine, no message.
-// Tests install a hook that throws instead, so that they can watch it.
-#include <functional>
+// Tests install a host that throws instead, so that they can watch it.
 
 namespace fw {
 
+class ProcessExitHost {
+public:
+    virtual ~ProcessExitHost();
+    // Told the code before the process ends; a host that returns does not
+    // stop the exit.
+    virtual void Exit(int code) = 0;
+};
+
 [[noreturn]] void ExitProcessNow(int code);
-// With a hook set, ExitProcessNow calls it first; a hook that returns does
-// not stop the exit. An empty function removes the hook.
-void SetExitProcessHook(std::function<void(int)> hook);
+// Installs the host (not owned; nullptr: none, the default) and returns the
+// one it replaces.
+ProcessExitHost* SetProcessExitHost(ProcessExitHost* host);
 
 } // namespace fw

@@ -39,16 +39,20 @@ QStringList IndexesOf(CDaoDatabase* db, const QString& table)
 }
 
 // Makes the engine refuse the statement that begins with the text.
-struct FailAt {
-    explicit FailAt(const QString& start)
+class FailAt : public SchemaStatementObserver {
+public:
+    explicit FailAt(const QString& start) : m_start(start), m_previous(SetSchemaStatementObserver(this)) {}
+    ~FailAt() override { SetSchemaStatementObserver(m_previous); }
+    void OnStatement(const QString& sql) override
     {
-        SetSchemaStatementHook([start](const QString& sql) {
-            if (sql.startsWith(start)) {
-                throw CDaoException(3000);
-            }
-        });
+        if (sql.startsWith(m_start)) {
+            throw CDaoException(3000);
+        }
     }
-    ~FailAt() { SetSchemaStatementHook({}); }
+
+private:
+    QString m_start;
+    SchemaStatementObserver* m_previous;
 };
 
 class BudgetModule : public BudgetModuleYear {

@@ -370,7 +370,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSchemaStatementHook({});
+        SetSchemaStatementObserver(nullptr);
         SetPrintHost(nullptr);
         app.SetYearDatabase(nullptr);
         RegistryStore::SetFilePath(QString());

@@ -13,6 +13,41 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+// Counts the schema statements run while it is installed.
+class StatementCount : public SchemaStatementObserver {
+public:
+    StatementCount() : m_previous(SetSchemaStatementObserver(this)) {}
+    ~StatementCount() override { SetSchemaStatementObserver(m_previous); }
+    void OnStatement(const QString&) override { ++count; }
+
+    int count = 0;
+
+private:
+    SchemaStatementObserver* m_previous;
+};
+
+// While installed, the engine refuses the statement run at the index given
+// (0: the first); the statement refused is kept.
+class RefuseStatement : public SchemaStatementObserver {
+public:
+    explicit RefuseStatement(int index) : m_index(index), m_previous(SetSchemaStatementObserver(this)) {}
+    ~RefuseStatement() override { SetSchemaStatementObserver(m_previous); }
+    void OnStatement(const QString& sql) override
+    {
+        if (m_seen++ == m_index) {
+            refused = sql;
+            throw CDaoException(3260);
+        }
+    }
+
+    QString refused;
+
+private:
+    int m_index;
+    int m_seen = 0;
+    SchemaStatementObserver* m_previous;
+};
+
 class LedgerSchema : public LedgerYear {
 protected:
     // The state a file reaches when it is upgraded without interruption.
@@ -75,12 +110,11 @@ TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
 
 TEST_F(LedgerSchema, UpToDateFileRunsNoStatementAndShowsNothing)
 {
-    int statements = 0;
-    SetSchemaStatementHook([&](const QString&) { ++statements; });
+    StatementCount statements;
     const QStringList before = StateOf(&db);
     lxtest::UiScript ui; // any message fails the test
     app.ledger->UpgradeData(&db);
-    EXPECT_EQ(statements, 0);
+    EXPECT_EQ(statements.count, 0);
     EXPECT_EQ(StateOf(&db), before);
 }
 
@@ -112,12 +146,10 @@ TEST_F(LedgerSchema, OldFilesReachTheSchemaOfANewFileWithTheirData)
             EXPECT_FALSE(TableExists(&old, QString::fromLatin1(gone))) << gone;
         }
         // Once upgraded, a file runs nothing more.
-        int statements = 0;
-        SetSchemaStatementHook([&](const QString&) { ++statements; });
+        StatementCount statements;
         lxtest::UiScript quiet;
         app.ledger->UpgradeData(&old);
-        EXPECT_EQ(statements, 0);
-        SetSchemaStatementHook({});
+        EXPECT_EQ(statements.count, 0);
     }
 }
 
@@ -254,10 +286,12 @@ TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)
             ASSERT_TRUE(QFile::copy(base, copy));
             CDaoDatabase probe;
             ASSERT_TRUE(OpenDatabase(&probe, copy));
-            SetSchemaStatementHook([&](const QString&) { ++total; });
             MessageLog messages;
-            app.ledger->UpgradeData(&probe);
-            SetSchemaStatementHook({});
+            {
+                StatementCount statements;
+                app.ledger->UpgradeData(&probe);
+                total = statements.count;
+            }
             probe.Close();
             QFile::remove(copy);
         }
@@ -269,16 +303,12 @@ TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)
             CDaoDatabase file;
             ASSERT_TRUE(OpenDatabase(&file, copy));
             MessageLog messages;
-            int seen = 0;
             QString refused;
-            SetSchemaStatementHook([&](const QString& sql) {
-                if (seen++ == failAt) {
-                    refused = sql;
-                    throw CDaoException(3260);
-                }
-            });
-            EXPECT_THROW(app.ledger->UpgradeData(&file), CDaoException);
-            SetSchemaStatementHook({});
+            {
+                RefuseStatement refuse(failAt);
+                EXPECT_THROW(app.ledger->UpgradeData(&file), CDaoException);
+                refused = refuse.refused;
+            }
             app.ledger->UpgradeData(&file);
             EXPECT_EQ(StateOf(&file), expected) << refused.toStdString();
             file.Close();
@@ -300,11 +330,9 @@ TEST_F(LedgerSchema, FileWithoutTheUnitItemIndexGetsItAtTheNextOpenWithItsRows)
     }
     EXPECT_EQ(IndexesOf(&db, QStringLiteral("PM")), fresh);
     EXPECT_EQ(SelectDouble(&db, QStringLiteral("Select Sum(MY) From PM Where KNO4='9101' And KNO0='3101'")), 10.0);
-    int statements = 0;
-    SetSchemaStatementHook([&](const QString&) { ++statements; });
+    StatementCount statements;
     app.ledger->UpgradeData(&db);
-    SetSchemaStatementHook({});
-    EXPECT_EQ(statements, 0);
+    EXPECT_EQ(statements.count, 0);
 }
 
 TEST_F(LedgerSchema, NewFileKeepsCurrencyTablesItAlreadyHas)

@@ -26,6 +26,12 @@ struct ProcessEnded {
     int code;
 };
 
+// Ends no process: throws instead, so that the test sees the exit.
+class ThrowingExit : public fw::ProcessExitHost {
+public:
+    void Exit(int code) override { throw ProcessEnded{code}; }
+};
+
 class AdminTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,7 +42,7 @@ protected:
         RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
         app.SetIdentity();
         app.CreateDataTypes();
-        fw::SetExitProcessHook([](int code) { throw ProcessEnded{code}; });
+        fw::SetProcessExitHost(&exitHost);
         path = folder + QStringLiteral("/2016.qkd");
         MakeYearFile(year, path, 2016);
         // A new file is left open exclusively; the session opens it shared.
@@ -53,7 +59,7 @@ protected:
     {
         app.GetLogDatabase().Close();
         year.Close();
-        fw::SetExitProcessHook(nullptr);
+        fw::SetProcessExitHost(nullptr);
         RegistryStore::SetFilePath(QString());
         fw::App::SetProgramPath(QString());
     }
@@ -82,6 +88,7 @@ protected:
 
     QString folder;
     QString path;
+    ThrowingExit exitHost;
     TestApp app;
     // The session's own database object, so the commands see the same file.
     CDaoDatabase& year = *app.GetOperEnv().GetDatabase();

@@ -51,6 +51,12 @@ struct ProcessEnded {
     int code;
 };
 
+// Ends no process: throws instead, so that the test sees the exit.
+class ThrowingExit : public fw::ProcessExitHost {
+public:
+    void Exit(int code) override { throw ProcessEnded{code}; }
+};
+
 // A year file 2016.qkd made by the system's own code, opened for operator
 // 102 "张三", with the settings database of a program in <folder>/bin.
 class LogSession : public ::testing::Test {
@@ -61,7 +67,7 @@ protected:
         QDir().mkpath(folder + QStringLiteral("/bin"));
         fw::App::SetProgramPath(folder + QStringLiteral("/bin/quorel"));
         RegistryStore::SetFilePath(folder + QStringLiteral("/registry.reg"));
-        fw::SetExitProcessHook([](int code) { throw ProcessEnded{code}; });
+        fw::SetProcessExitHost(&exitHost);
         app.SetIdentity();
         (new NamedModule)->Create();
         ASSERT_TRUE(app.OpenSettingsDatabase());
@@ -71,7 +77,7 @@ protected:
     void TearDown() override
     {
         app.GetLogDatabase().Close();
-        fw::SetExitProcessHook(nullptr);
+        fw::SetProcessExitHost(nullptr);
         fw::App::SetProgramPath(QString());
         RegistryStore::SetFilePath(QString());
     }
@@ -105,6 +111,7 @@ protected:
     }
 
     QString folder;
+    ThrowingExit exitHost;
     TestApp app;
     CDaoDatabase yearDb;
 };

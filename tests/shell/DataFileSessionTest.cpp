@@ -62,6 +62,12 @@ struct ProcessEnded {
     int code;
 };
 
+// Ends no process: throws instead, so that the test sees the exit.
+class ThrowingExit : public fw::ProcessExitHost {
+public:
+    void Exit(int code) override { throw ProcessEnded{code}; }
+};
+
 // The operation log's entries of the year file: "operator|code|text".
 QStringList LogEntries(const QString& yearFile)
 {
@@ -94,7 +100,7 @@ protected:
         fw::App::SetProgramPath(QString());
         fw::App::SetCommandLineArguments(std::nullopt);
         RegistryStore::SetFilePath(QString());
-        fw::SetExitProcessHook(nullptr);
+        fw::SetProcessExitHost(nullptr);
     }
 
     static QString LastSession(const char* name)
@@ -109,6 +115,7 @@ protected:
     QString root;
     QString accountSet;
     QString file;
+    ThrowingExit exitHost;
 };
 
 TEST_F(DataFileSession, LoginOpensTheChosenFileForTheChosenOperatorAndPreparesIt)
@@ -327,7 +334,7 @@ TEST_F(DataFileSession, ReloginThatCannotReopenAnyFileEndsTheProcess)
         Click(d, fw::IDCANCEL);
     });
     ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
-    fw::SetExitProcessHook([](int code) { throw ProcessEnded{code}; });
+    fw::SetProcessExitHost(&exitHost);
     int code = -1;
     try {
         app.OpenDataFileSession(QString());
