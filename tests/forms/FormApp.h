@@ -3,7 +3,8 @@
 // their forms, a document with its default layout, query dialog, rows and
 // save, a form view that edits cells, and the main window with its bars and
 // template box. The year file, the settings database and the operation log
-// are made by the system's own code in a folder of the test's own.
+// are made by the system's own code in a folder of the test's own (the year
+// file once per binary, then copied: see MakeYearFile).
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -25,10 +26,14 @@
 #include "shell/COperEnv.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/YearFileCopies.h"
 #include "ui/CLxChildFrm.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -325,9 +330,7 @@ protected:
         module()->RefreshModuleWindow();
 
         const QString path = root + QStringLiteral("/2016.") + app->GetDataFileExt();
-        ASSERT_TRUE(CreateDatabase(&yearDb, path));
-        app->CreateSystemTables(&yearDb);
-        app->InsertInitialRows(&yearDb, 2016);
+        ASSERT_TRUE(MakeYearFile(path));
         app->SetYearDatabase(&yearDb);
         app->GetOperEnv().SetFilePath(path);
         app->GetOperEnv().SetYear(2016);
@@ -347,6 +350,48 @@ protected:
         Flush();
         fw::App::SetProgramPath(QString());
         RegistryStore::SetFilePath(QString());
+    }
+
+    // The year file as the system makes a new one, left open alone. Making
+    // it costs a good part of a typical test, so the first test of a kind
+    // keeps the bytes the system made and later ones start from a copy; a
+    // making that wrote anything but the file itself is repeated every time.
+    bool MakeYearFile(const QString& path)
+    {
+        using namespace lxtest::yearfilecopies;
+        static QHash<QByteArray, QString> kept;
+        const QByteArray kind = KindOf(*app, QStringLiteral("2016"), app->GetDataFileExt());
+        const auto found = kept.constFind(kind);
+        if (found != kept.cend() && !found->isEmpty() && !qEnvironmentVariableIsSet("LX_TEST_NO_YEAR_COPIES")) {
+            return QFile::copy(*found, path) && OpenDatabaseExclusive(&yearDb, path);
+        }
+        QStringList watched{root, QFileInfo(RegistryStore::FilePath()).absolutePath()};
+        for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            watched << qEnvironmentVariable(variable);
+        }
+        const QStringList before = FilesBelow(watched, QFileInfo(path).absoluteFilePath());
+        if (!CreateDatabase(&yearDb, path)) {
+            return false;
+        }
+        app->CreateSystemTables(&yearDb);
+        app->InsertInitialRows(&yearDb, 2016);
+        if (found != kept.cend()) {
+            return true;
+        }
+        // Compared and copied closed: every byte the system wrote is then in
+        // the file, and the open file's lock is gone.
+        QString copy;
+        yearDb.Close();
+        if (FilesBelow(watched, QFileInfo(path).absoluteFilePath()) == before) {
+            const QString store = lxtest::TempRoot() + QStringLiteral("/form-year-files");
+            QDir().mkpath(store);
+            copy = store + QStringLiteral("/%1.%2").arg(kept.size()).arg(app->GetDataFileExt());
+            if (!QFile::copy(path, copy)) {
+                copy.clear();
+            }
+        }
+        kept.insert(kind, copy);
+        return OpenDatabaseExclusive(&yearDb, path);
     }
 
     static void Flush()
