@@ -106,7 +106,7 @@ CLxDataArray LoadAccounts(CDaoDatabase* db, const Query& q)
     start.Code() = q.code;
     CLxDataArray accounts;
     if (q.mode == CLxData::kSubtree) {
-        start.LoadTree(db, accounts);
+        start.LoadFigureTree(db, accounts, true); // as the table's document lists them
     } else {
         start.SelectAll(db, accounts, CLxData::kChildren);
     }

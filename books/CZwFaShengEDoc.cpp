@@ -343,7 +343,7 @@ void CZwFaShengEDoc::Compute(QStringList& codes, QStringList& names, BalanceArra
     start.Code() = m_accountCode;
     CLxDataArray accounts;
     if (m_scope == u"0") {
-        start.LoadIndentedTree(m_pDatabase, accounts);
+        start.LoadFigureTree(m_pDatabase, accounts, true);
     } else {
         start.SelectAll(m_pDatabase, accounts, CLxData::kChildren);
     }

@@ -116,9 +116,26 @@ CLxData::CLxData(const CLxData& other)
 {
 }
 
+CLxData::CLxData(CLxData&& other) noexcept
+    : m_longs(std::move(other.m_longs))
+    , m_doubles(std::move(other.m_doubles))
+    , m_texts(std::move(other.m_texts))
+    , m_pointers(std::move(other.m_pointers))
+{
+}
+
 CLxData& CLxData::operator=(const CLxData& other)
 {
     Assign(other);
+    return *this;
+}
+
+CLxData& CLxData::operator=(CLxData&& other) noexcept
+{
+    m_longs = std::move(other.m_longs);
+    m_doubles = std::move(other.m_doubles);
+    m_texts = std::move(other.m_texts);
+    m_pointers = std::move(other.m_pointers);
     return *this;
 }
 
@@ -942,14 +959,86 @@ void CLxData::LoadTree(CDaoDatabase* db, CLxDataArray& array)
 {
     FieldLayout layout;
     GetFieldList(layout);
-    LoadTreeLevel(db, array, layout, false);
+    LoadTreeLevel(db, array, layout, false, nullptr);
 }
 
 void CLxData::LoadIndentedTree(CDaoDatabase* db, CLxDataArray& array)
 {
     FieldLayout layout;
     GetFieldList(layout);
-    LoadTreeLevel(db, array, layout, true);
+    LoadTreeLevel(db, array, layout, true, nullptr);
+}
+
+void CLxData::LoadTreeColumns(CDaoDatabase* db, CLxDataArray& array, const QStringList& columns, bool indent)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    LoadTreeLevel(db, array, layout, indent, &columns);
+}
+
+void CLxData::SelectSubtreeColumns(CDaoDatabase* db, const FieldLayout& layout, const QStringList& columns,
+                                   CLxDataArray& rows)
+{
+    // Each field read as the whole select reads it, through the same bound set.
+    QList<int> fields;
+    int counts[3] = {};
+    for (int f = 0; f < layout.FieldCount(); ++f) {
+        const bool wanted = layout.keyFlags.value(f) || f == layout.levelIndex ||
+                            columns.contains(layout.names[f], Qt::CaseInsensitive);
+        if (wanted) {
+            fields.append(f);
+            ++counts[f < layout.nLong ? 0 : f < layout.nLong + layout.nDouble ? 1 : 2];
+        }
+    }
+    LX_Dbset set(counts[0], counts[1], counts[2], db);
+    QStringList names;
+    for (int i = 0, n[3] = {}; i < fields.size(); ++i) {
+        const int f = fields[i];
+        const QString& name = layout.names[f];
+        names.append(name);
+        if (f < layout.nLong) {
+            set.m_longNames[n[0]++] = name;
+        } else if (f < layout.nLong + layout.nDouble) {
+            set.m_doubleNames[n[1]++] = name;
+        } else {
+            set.m_textNames[n[2]++] = name;
+        }
+    }
+    const QString sql = QStringLiteral("Select ") + JoinFieldNames(names) + QStringLiteral(" From ") + layout.table +
+                        QLatin1Char(' ') + BuildWhere(layout, kSubtree) + QLatin1Char(' ') +
+                        BuildOrderBy(layout, kSubtree);
+    try {
+        set.Open(dbOpenDynaset, sql);
+    } catch (const CDaoException&) {
+        Refuse(QStringLiteral("错误2：\n") + sql, true, fw::MB_ICONERROR);
+        return;
+    }
+    // Every row starts from a record with nothing read, as the record's own
+    // pointer slots go with each row of a whole select.
+    CLxData blank(*this);
+    blank.m_longs.fill(0, layout.nLong);
+    blank.m_doubles.fill(0.0, layout.nDouble);
+    blank.m_texts = QStringList(layout.nText, QString());
+    while (!set.IsEOF()) {
+        CLxData row(blank);
+        for (int i = 0, n[3] = {}; i < fields.size(); ++i) {
+            const int f = fields[i];
+            if (f < layout.nLong) {
+                row.m_longs[f] = set.m_longs[n[0]++];
+            } else if (f < layout.nLong + layout.nDouble) {
+                row.m_doubles[f - layout.nLong] = set.m_doubles[n[1]++];
+            } else {
+                row.m_texts[f - layout.nLong - layout.nDouble] = set.m_texts[n[2]++];
+            }
+        }
+        rows.Add(std::move(row));
+        try {
+            set.MoveNext();
+        } catch (const CDaoException&) {
+            Refuse(QStringLiteral("移动记录指针出错！"), true);
+            break;
+        }
+    }
 }
 
 namespace {
@@ -964,7 +1053,8 @@ struct TreeRow {
 
 } // namespace
 
-void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent)
+void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
+                            const QStringList* columns)
 {
     if (!layout.HasCode() || layout.separator.isEmpty()) {
         LoadTreeStepwise(db, array, layout, indent);
@@ -975,10 +1065,14 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
     // parent's (any case) and, with a level column, the next level, else no
     // further separator; ordered by the number of their own segment, rows of
     // one number in code order.
-    std::unique_ptr<CLxData> scratch = CreateObject();
-    scratch->Assign(*this);
     CLxDataArray rows;
-    scratch->SelectAll(db, rows, kSubtree);
+    if (columns) {
+        SelectSubtreeColumns(db, layout, *columns, rows);
+    } else {
+        std::unique_ptr<CLxData> scratch = CreateObject();
+        scratch->Assign(*this);
+        scratch->SelectAll(db, rows, kSubtree);
+    }
     const QString& sep = layout.separator;
     QList<TreeRow> all;
     all.reserve(rows.GetSize());
@@ -1027,26 +1121,34 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
         }
         return found;
     };
-    int last = -1;
+    // The order first, each row with its parent's level; a row is then
+    // moved into the listing at its last place (codes differing only in
+    // case can list a row twice).
+    QList<std::pair<int, int>> order;
+    order.reserve(rows.GetSize());
+    QList<int> uses(rows.GetSize(), 0);
     const std::function<void(const QString&)> walk = [&](const QString& parent) {
         const int depth = LevelOf(parent);
         for (const TreeRow* r : children(parent)) {
-            const CLxData& row = rows[r->index];
-            if (indent && layout.nameIndex >= 0) {
-                CLxData shown(row);
-                shown.m_texts[layout.nameIndex] = FormatString("%*s", 2 * depth, "") + row.m_texts[layout.nameIndex];
-                array.Add(shown);
-            } else {
-                array.Add(row);
-            }
-            last = r->index;
+            order.append({r->index, depth});
+            ++uses[r->index];
             walk(r->code);
         }
     };
     walk(CodeOf(layout));
+    if (order.isEmpty()) {
+        return;
+    }
     // As the level-by-level walk did, the record ends as the last one listed.
-    if (last >= 0) {
-        Assign(rows[last]);
+    Assign(rows[order.back().first]);
+    array.Reserve(array.GetSize() + int(order.size()));
+    for (const auto& [index, depth] : order) {
+        CLxData row = --uses[index] == 0 ? std::move(rows[index]) : CLxData(rows[index]);
+        if (indent && layout.nameIndex >= 0) {
+            QString& name = row.m_texts[layout.nameIndex];
+            name.prepend(QString(2 * depth, QLatin1Char(' ')));
+        }
+        array.Add(std::move(row));
     }
 }
 

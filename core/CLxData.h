@@ -59,7 +59,9 @@ public:
 
     CLxData();
     CLxData(const CLxData& other);
+    CLxData(CLxData&& other) noexcept;
     CLxData& operator=(const CLxData& other);
+    CLxData& operator=(CLxData&& other) noexcept;
     virtual ~CLxData();
 
     // A new empty record of the same concrete class: every subclass returns
@@ -151,6 +153,11 @@ public:
     void LoadTree(CDaoDatabase* db, CLxDataArray& array);
     // The same, every name indented by two blanks per level of its parent.
     void LoadIndentedTree(CDaoDatabase* db, CLxDataArray& array);
+    // The same listing (indented with indent) reading of each row only the
+    // key fields, the level and the named columns: the other fields stay 0
+    // or empty (a table without code separator is read whole). For lists
+    // that show a few columns of a large table.
+    void LoadTreeColumns(CDaoDatabase* db, CLxDataArray& array, const QStringList& columns, bool indent);
     // The ancestors' names and its own joined by "/"; the number of rows of
     // the record's subtree (0 when the record is missing).
     int LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& codes, QStringList& names);
@@ -192,7 +199,12 @@ private:
                                  bool showMessages);
     bool PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
                             const QString& sourceCode, bool showMessages);
-    void LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent);
+    // columns null: every field of each row.
+    void LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
+                       const QStringList* columns);
+    // The subtree's rows in code order with the key fields, the level and the named columns only.
+    void SelectSubtreeColumns(CDaoDatabase* db, const FieldLayout& layout, const QStringList& columns,
+                              CLxDataArray& rows);
     // One statement per record: for a layout without code separator.
     void LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent);
     int ReloadSelection(CDaoDatabase* db, CLxDataArray& selection);

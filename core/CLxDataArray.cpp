@@ -1,11 +1,18 @@
 #include "core/CLxDataArray.h"
 
 #include <algorithm>
+#include <utility>
 
 
 int CLxDataArray::Add(const CLxData& record)
 {
     m_items.append(record);
+    return int(m_items.size()) - 1;
+}
+
+int CLxDataArray::Add(CLxData&& record)
+{
+    m_items.append(std::move(record));
     return int(m_items.size()) - 1;
 }
 

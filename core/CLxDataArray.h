@@ -10,6 +10,7 @@ class CLxDataArray {
 public:
     // Appends a copy; returns its index.
     int Add(const CLxData& record);
+    int Add(CLxData&& record);
     CLxData& ElementAt(int index) { return m_items[index]; }
     const CLxData& ElementAt(int index) const { return m_items[index]; }
     CLxData& operator[](int index) { return m_items[index]; }
@@ -19,6 +20,8 @@ public:
     void InsertAt(int index, const CLxData& record);
     void RemoveAt(int index, int count = 1);
     void RemoveAll() { m_items.clear(); }
+    // Room for that many records in all, so that adding them moves none.
+    void Reserve(int size) { m_items.reserve(size); }
     int GetSize() const { return int(m_items.size()); }
     bool IsEmpty() const { return m_items.isEmpty(); }
 

@@ -152,6 +152,11 @@ void CZwSubt::BindFields()
     SizeFields(3, 0, 11);
 }
 
+void CZwSubt::LoadFigureTree(CDaoDatabase* db, CLxDataArray& array, bool indent)
+{
+    LoadTreeColumns(db, array, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
+}
+
 QString CZwSubt::GetReferenceKind(const FieldLayout&) const
 {
     return m_kind == kAccounts ? QStringLiteral("SUBT") : QStringLiteral("XM");

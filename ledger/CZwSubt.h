@@ -37,6 +37,11 @@ public:
     // Quantity or currency accounting is only set on accounts without sub-accounts.
     void IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values) override;
 
+    // The subtree as the tree listings give it (names indented with indent),
+    // each account with its code, level, name and auxiliary accounting only:
+    // what a table of figures by account shows and sums by.
+    void LoadFigureTree(CDaoDatabase* db, CLxDataArray& array, bool indent);
+
     int Kind() const { return m_kind; }
     void SetKind(int kind) { m_kind = kind; }
 

@@ -541,6 +541,39 @@ TEST_F(CodeTableTest, TreesAndFullNames)
     EXPECT_EQ(gone.LoadFullName(&db, fullName, codes, fullNames), 0);
 }
 
+// The listing that reads a few columns gives the rows, order, names and
+// indentation of the whole listing, codes differing only in case included,
+// with the columns not asked for left at 0.
+TEST_F(CodeTableTest, TreeOfFewColumnsListsAsTheWholeTree)
+{
+    AddCodes({{"101", "现金"}, {"101-10", "甲十"}, {"101-2", "乙二"}, {"101-2-1", "乙一"}, {"A", "大"}, {"a", "小"},
+              {"a-1", "小一"}, {"102", "银行"}});
+    db.Execute("Update Subt Set DLF=7,DLW=9");
+    for (const bool indent : {false, true}) {
+        SCOPED_TRACE(indent);
+        TestAccount wholeRecord("", ""), leanRecord("", "");
+        CLxDataArray whole, lean;
+        if (indent) {
+            wholeRecord.LoadIndentedTree(&db, whole);
+        } else {
+            wholeRecord.LoadTree(&db, whole);
+        }
+        leanRecord.LoadTreeColumns(&db, lean, {"na"}, indent);
+        ASSERT_EQ(CodesOf(lean), CodesOf(whole));
+        ASSERT_GT(whole.GetSize(), 8); // "a-1" is listed below "A" and below "a"
+        for (int i = 0; i < lean.GetSize(); ++i) {
+            EXPECT_EQ(lean[i].m_texts, whole[i].m_texts);
+            EXPECT_EQ(lean[i].m_longs, QList<int>({whole[i].m_longs[0], 0, 0}));
+            EXPECT_EQ(whole[i].m_longs.mid(1), QList<int>({7, 9}));
+        }
+        EXPECT_EQ(leanRecord.m_texts, wholeRecord.m_texts);
+    }
+    CLxDataArray below;
+    TestAccount("101-2", "").LoadTreeColumns(&db, below, {"NA"}, true);
+    ASSERT_EQ(CodesOf(below), QStringList({"101-2-1"}));
+    EXPECT_EQ(below[0].m_texts[1], "    乙一");
+}
+
 TEST_F(CodeTableTest, CommonFieldsAndMultipleEdit)
 {
     AddCodes({{"101", "现金"}, {"102", "银行"}, {"102-1", "工行"}, {"103", "其他"}});
