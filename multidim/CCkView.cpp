@@ -13,12 +13,10 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "vouchers/EntryTemplateDialog.h"
 #include "vouchers/TemplateDirEditDialog.h"
 #include "vouchers/TemplateDirRecord.h"
 #include "vouchers/TemplateEntryRecord.h"
 
-#include <QComboBox>
 
 #include <algorithm>
 
@@ -208,19 +206,8 @@ void CCkView::OnEntryTemplate()
     if (!doc || szCurArea != kVoucherBody || doc->m_nReadOnly || !bEditable) {
         return;
     }
-    CDaoDatabase* db = doc->m_pDatabase;
-    EntryTemplateDialog picker(db, true, this);
-    if (picker.DoModal() != fw::IDOK) {
-        return;
-    }
-    const QString number = picker.ChosenNumber();
-    TemplateDirRecord chosen;
-    if (number.isEmpty() || chosen.ReadEntryTemplates(number, db).isEmpty()) {
-        return;
-    }
-    const QString message = doc->CheckVoucherDateField();
-    if (!message.isEmpty()) {
-        fw::AfxMessageBox(message);
+    const QString number = ChooseEntryTemplate(doc);
+    if (number.isEmpty()) {
         return;
     }
     const QString& date = doc->m_edited.T;
@@ -236,10 +223,7 @@ void CCkView::OnEntryTemplate()
     if (CCkKjView* attached = AttachedView()) {
         attached->ShowLine(nCurRow, szCurArea);
     }
-    doc->m_edited.bz = QString::number(generate.FetchFlag());
-    if (QComboBox* combo = FetchFlagCombo()) {
-        combo->setCurrentIndex(std::clamp(generate.FetchFlag(), 0, 9));
-    }
+    TakeFetchFlag(doc, generate.FetchFlag());
 }
 
 void CCkView::OnMakeTemplate()

@@ -775,19 +775,8 @@ void CLxzwpzView::OnEntryTemplate()
     if (!doc || szCurArea != kText || !bEditable) {
         return;
     }
-    CDaoDatabase* db = doc->m_pDatabase;
-    EntryTemplateDialog picker(db, true, this);
-    if (picker.DoModal() != fw::IDOK) {
-        return;
-    }
-    const QString number = picker.ChosenNumber();
-    TemplateDirRecord chosen;
-    if (number.isEmpty() || chosen.ReadEntryTemplates(number, db).isEmpty()) {
-        return;
-    }
-    const QString message = doc->CheckVoucherDateField();
-    if (!message.isEmpty()) {
-        fw::AfxMessageBox(message);
+    const QString number = ChooseEntryTemplate(doc);
+    if (number.isEmpty()) {
         return;
     }
     const QString& date = doc->m_edited.T;
@@ -796,11 +785,36 @@ void CLxzwpzView::OnEntryTemplate()
     if (generate.DoModal() != fw::IDOK) {
         return;
     }
-    doc->m_edited.bz = QString::number(generate.FetchFlag());
-    if (QComboBox* combo = FetchFlagCombo()) {
-        combo->setCurrentIndex(std::clamp(generate.FetchFlag(), 0, 9));
-    }
+    TakeFetchFlag(doc, generate.FetchFlag());
     AppendVoucherLines(generate.GeneratedLines());
+}
+
+QString CLxzwpzView::ChooseEntryTemplate(CLxzwpzDoc* doc)
+{
+    CDaoDatabase* db = doc->m_pDatabase;
+    EntryTemplateDialog picker(db, true, this);
+    if (picker.DoModal() != fw::IDOK) {
+        return {};
+    }
+    const QString number = picker.ChosenNumber();
+    TemplateDirRecord chosen;
+    if (number.isEmpty() || chosen.ReadEntryTemplates(number, db).isEmpty()) {
+        return {};
+    }
+    const QString message = doc->CheckVoucherDateField();
+    if (!message.isEmpty()) {
+        fw::AfxMessageBox(message);
+        return {};
+    }
+    return number;
+}
+
+void CLxzwpzView::TakeFetchFlag(CLxzwpzDoc* doc, int flag)
+{
+    doc->m_edited.bz = QString::number(flag);
+    if (QComboBox* combo = FetchFlagCombo()) {
+        combo->setCurrentIndex(std::clamp(flag, 0, 9));
+    }
 }
 
 void CLxzwpzView::OnSaveAsTemplate()

@@ -85,6 +85,12 @@ public:
     // ---- commands -----------------------------------------------------------------------
     void OnAccounts();
     void OnEntryTemplate();
+    // The entry template the user picks for this voucher: empty when he
+    // cancels, the template holds no lines or the voucher's date is not valid
+    // (its message shown).
+    QString ChooseEntryTemplate(CLxzwpzDoc* doc);
+    // A generated voucher's fetch flag, into the voucher and its combo box.
+    void TakeFetchFlag(CLxzwpzDoc* doc, int flag);
     void OnSaveAsTemplate();
     void OnOpenLedger();
     void OnStepVoucher(bool forward);
