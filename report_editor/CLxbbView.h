@@ -12,6 +12,7 @@
 #include "platform/COLORREF.h"
 #include "platform/fw/View.h"
 #include "report/CLxbbData.h"
+#include "report_editor/ReportGridPainter.h"
 
 #include <QColor>
 #include <QFont>
@@ -37,24 +38,6 @@ class QComboBox;
 class QPainter;
 class QScrollBar;
 class QTimer;
-
-// A rectangle by its edges, right and bottom outside it, as the report's
-// geometry is written.
-struct PixRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    PixRect Intersected(const PixRect& o) const;
-    PixRect Deflated(int dx, int dy) const { return {left + dx, top + dy, right - dx, bottom - dy}; }
-    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
-    bool operator==(const PixRect&) const = default;
-};
 
 class CLxbbView : public fw::View {
     Q_OBJECT
@@ -117,36 +100,50 @@ public:
     QScrollBar* VerticalBar() const { return m_vBar; }
 
     // ---- painting -----------------------------------------------------
+    // The screen is drawn by a grid painter with this pane's geometry: the
+    // header margins, the scroll position and the first visible cells.
     // Paints the whole pane into its back buffer now.
     void DrawNow();
     const QImage& BackBuffer() const { return m_buffer; }
     void OnDraw(QPainter& p);
-    void DrawHeaders(QPainter& p);
-    void DrawHeaderCell(QPainter& p, int col, int row, const PixRect& rect);
+    void DrawHeaders(QPainter& p) { ScreenPainter().DrawHeaders(p); }
+    void DrawHeaderCell(QPainter& p, int col, int row, const PixRect& rect)
+    {
+        ScreenPainter().DrawHeaderCell(p, col, row, rect);
+    }
+    // The current cell first (with the caret), then the other visible cells.
     void DrawGrid(QPainter& p);
     void DrawCellContent(QPainter& p, int col, int row, const PixRect& rect, COLORREF background, IntPair align,
-                         IntPair spanStart, IntPair spanEnd, const QString& text, const std::array<int, 4>& styles);
+                         IntPair spanStart, IntPair spanEnd, const QString& text, const std::array<int, 4>& styles)
+    {
+        ScreenPainter().DrawCellContent(p, col, row, rect, background, align, spanStart, spanEnd, text, styles);
+    }
     void DrawSpannedCell(QPainter& p, int col, int row, const PixRect& rect, IntPair align, IntPair spanStart,
-                         IntPair spanEnd, const std::array<int, 4>& styles);
+                         IntPair spanEnd, const std::array<int, 4>& styles)
+    {
+        ScreenPainter().DrawSpannedCell(p, col, row, rect, align, spanStart, spanEnd, styles);
+    }
     // Measures (pos null) or draws a text with its format codes; see the
     // parameters of TextRunArgs. Returns the total width and the height.
-    struct TextRunArgs {
-        const QPoint* pos = nullptr;     // bottom-left drawing position; null: measure only
-        const PixRect* clip = nullptr;
-        LOGFONT* font = nullptr;         // in: the font to start with (null: the default); out: the font at the end
-        int gap = 0;                     // width of a distribution gap
-        int from = 0;                    // visible byte index to start at
-        int to = -1;                     // visible byte index to stop at (< 0: the end)
-        int hitX = -1;                   // >= 0: hit test at this distance from the start
-        int* hitIndex = nullptr;         // out: the byte index hit
-        COLORREF* colourOut = nullptr;   // out: the text colour at the end
-    };
-    QSize DrawTextRuns(QPainter* p, int col, int row, const QString& text, TextRunArgs args);
+    using TextRunArgs = ReportGridPainter::TextRunArgs;
+    QSize DrawTextRuns(QPainter* p, int col, int row, const QString& text, TextRunArgs args)
+    {
+        return ScreenPainter().DrawTextRuns(p, col, row, text, args);
+    }
     void DrawCellLines(QPainter& p, int col, int row, const PixRect& rect, const std::array<int, 4>& styles,
-                       const std::array<int, 4>& colours, IntPair align, IntPair spanStart);
-    void DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, int style, COLORREF colour, int side);
-    void RedrawCellFrame(QPainter& p, int col, int row);
-    void DrawCurrentCell(QPainter& p, int col, int row, const PixRect* rect, bool active);
+                       const std::array<int, 4>& colours, IntPair align, IntPair spanStart)
+    {
+        ScreenPainter().DrawCellLines(p, col, row, rect, styles, colours, align, spanStart);
+    }
+    void DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, int style, COLORREF colour, int side)
+    {
+        ScreenPainter().DrawLine(p, col, row, from, to, style, colour, side);
+    }
+    void RedrawCellFrame(QPainter& p, int col, int row) { ScreenPainter().RedrawCellFrame(p, col, row); }
+    void DrawCurrentCell(QPainter& p, int col, int row, const PixRect* rect, bool active)
+    {
+        ScreenPainter().DrawCurrentCell(p, col, row, rect, active);
+    }
     // The caret's size; its place goes to caretPos, nCaret to the position reached.
     QSize ComputeCaret(QPainter* p, QPoint& caretPos);
     // Mode 0 erases the old current cell, sets the new one and draws it with
@@ -287,16 +284,16 @@ public:
     void OnEndPrinting(PrintDC& dc, CPrintInfo& info);
     // The room inside the margins in printer pixels; false when there is none.
     bool GetPrintableRect(PixRect& rect) const;
+    // The printable rectangle when printing, else the data area.
     PixRect GetDrawArea(bool printing) const;
     QSize SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const;
     QPoint GetCellOrigin(int col, int row, bool printing) const;
-    // Draws a block of cells with its origin at the painter's origin.
-    void PrintCellBlock(int c0, int r0, int c1, int r1, QPainter& p, bool closeRight, bool closeBottom);
+    // The page's painter: printer sizes, no selection, the page numbers.
+    ReportGridPainter PaperPainter(const PixRect& printable);
     // Page column (x) and page row (y) of page number page (from 1).
     QPoint PagePosition(int page) const;
     int PrintPageNumber() const { return m_pageNo; }
     int PrintPageCount() const { return m_pageCount; }
-    bool IsPrinting() const { return m_printing; }
     void OnPageSetup();
     // F12: the calculator on the selection's sum; its result goes into the
     // current cell of an editable report as one undo step.
@@ -355,11 +352,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    struct CachedFont {
-        QFont font;
-        int ascent = 0;
-        int descent = 0;
-    };
     CLxbbChildFrm* Frame() const;
     QList<CLxbbView*> Panes() const;
     // Row and column of this pane in the frame's splitter; (0, 0) alone.
@@ -369,12 +361,9 @@ private:
     int RowTop(int row) const;
     bool IsEmptyGrid() const;
     bool IsActivePane() const;
-    double TextFactor() const;
-    // The font of a text run, its height times the text factor unless told.
-    const CachedFont& FontFor(const LOGFONT& lf, bool scale = true);
-    QColor SysColour(int role) const;
-    void FillRect(QPainter& p, const PixRect& r, const QColor& colour);
-    void DrawCellAsGrid(QPainter& p, int col, int row, const PixRect& rect);
+    ReportGridPainter::Geometry ScreenGeometry() const;
+    ReportGridPainter::Colours ScreenColours() const;
+    ReportGridPainter ScreenPainter();
     void PaintCurrentCellHere(QPainter& p, bool active);
     void PlaceScrollBars();
     void SetScrollPosition(int x, int y);
@@ -395,11 +384,8 @@ private:
     void ReleaseMouse();
     void SetHitCursor(int kind, bool rowLine);
     // One block of a page at (x, y) of the printable rectangle.
-    void PrintBlock(QPainter& p, int c0, int c1, int r0, int r1, int x, int y, bool closeRight, bool closeBottom);
-    // Whether a cell shows as selected: never on paper.
-    bool ShownSelected(int col, int row) const;
-    // The device unit of lines and text insets: 1 on the screen.
-    int Unit() const { return m_printing ? m_printUnit : 1; }
+    static void PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
+                           int r1, int x, int y, bool closeRight, bool closeBottom);
     // Writes a dialog's results into the grid: values into part valuePart
     // (-1: none) and formulas into part formulaPart (-1: none), then one undo step of
     // that kind when anything changed.
@@ -430,16 +416,8 @@ private:
     bool m_comboChosen = false;
     int m_pageNo = 0;
     int m_pageCount = 0;
-    // While a page is drawn: the device unit, the block's closing column
-    // and row, the painter's origin and the scaled cell origins.
-    bool m_printing = false;
+    // The printer's device unit of lines and text insets.
     int m_printUnit = 1;
-    int m_closeCol = -1;
-    int m_closeRow = -1;
-    QPoint m_viewportOrigin;
-    PixRect m_printRect;
-    QList<int> m_printColX;
-    QList<int> m_printRowY;
 
     // The press being dragged: what it hit, the grid line and the grip.
     int m_pressKind = 0;
@@ -459,7 +437,7 @@ private:
     QScrollBar* m_vBar = nullptr;
     bool m_settingBars = false;
     QImage m_buffer;
-    QHash<QString, CachedFont> m_fonts;
+    ReportGridPainter::FontCache m_fonts;
 
     bool m_caretCreated = false;
     bool m_caretShown = false;

@@ -196,9 +196,9 @@ PixRect CLxbbView::GetDrawArea(bool printing) const
     if (!printing) {
         return GetDataRect();
     }
-    // The printable rectangle as the block being drawn sees it.
-    return {m_printRect.left - m_viewportOrigin.x(), m_printRect.top - m_viewportOrigin.y(),
-            m_printRect.right - m_viewportOrigin.x(), m_printRect.bottom - m_viewportOrigin.y()};
+    PixRect printable;
+    GetPrintableRect(printable);
+    return printable;
 }
 
 QSize CLxbbView::SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const
@@ -229,9 +229,6 @@ QPoint CLxbbView::GetCellOrigin(int col, int row, bool printing) const
         const QSize margins = GetHeaderMargins();
         return {margins.width() + ColumnLeft(col), margins.height() + RowTop(row)};
     }
-    if (m_printing && col >= 0 && row >= 0 && col < m_printColX.size() && row < m_printRowY.size()) {
-        return {m_printColX[col], m_printRowY[row]};
-    }
     const QSize s = SumScaledExtent(0, 0, col, row, true);
     return {s.width(), s.height()};
 }
@@ -251,51 +248,43 @@ QPoint CLxbbView::PagePosition(int page) const
     return {doc->nFirstPageCol + p / nr, doc->nFirstPageRow + p % nr};
 }
 
-bool CLxbbView::ShownSelected(int col, int row) const
+ReportGridPainter CLxbbView::PaperPainter(const PixRect& printable)
 {
-    return !m_printing && GridSelection::IsCellSelected(Grid(), col, row);
+    CLxbbDoc* doc = GetDocument();
+    ReportGridPainter::Geometry geo;
+    geo.scale = doc->PrintScale();
+    geo.factorX = doc->dPrintFactorX;
+    geo.factorY = doc->dPrintFactorY;
+    geo.client = printable;
+    geo.drawArea = printable;
+    geo.paper = true;
+    geo.unit = m_printUnit;
+    // Printed text has the size it has on the screen at 100 %.
+    geo.textFactor = doc->dScreenFactorY > 0 ? doc->dPrintFactorY / doc->dScreenFactorY * doc->PrintScale() / 100.0 : 1.0;
+    geo.pageNo = m_pageNo;
+    geo.pageCount = m_pageCount;
+    ReportGridPainter paper(doc, m_fonts, ScreenColours(), geo);
+    paper.CacheOrigins();
+    return paper;
 }
 
-void CLxbbView::PrintCellBlock(int c0, int r0, int c1, int r1, QPainter& p, bool closeRight, bool closeBottom)
-{
-    m_closeCol = closeRight ? c1 - 1 : -1;
-    m_closeRow = closeBottom ? r1 - 1 : -1;
-    const QPoint origin = GetCellOrigin(c0, r0, m_printing);
-    int y = origin.y();
-    for (int r = r0; r < r1; ++r) {
-        const int h = RowExtent(r);
-        if (h == 0) {
-            continue;
-        }
-        int x = origin.x();
-        for (int c = c0; c < c1; ++c) {
-            const int w = ColumnExtent(c);
-            if (w == 0) {
-                continue;
-            }
-            const PixRect cell{x, y, x + w, y + h};
-            const CLxbbDoc* doc = GetDocument();
-            const CellAttributes a = doc->GetCellAttributes(c, r);
-            const QString text = CellText::GetCellDisplayText(doc->bbData, doc->nEditState, c, r, true, true);
-            DrawCellContent(p, c, r, cell, COLORREF(a.colour), a.align, a.spanStart, a.spanEnd, text, a.lineStyle);
-            DrawCellLines(p, c, r, cell, a.lineStyle, a.lineColour, a.align, a.spanStart);
-            x += w;
-        }
-        y += h;
-    }
-}
-
-void CLxbbView::PrintBlock(QPainter& p, int c0, int c1, int r0, int r1, int x, int y, bool closeRight,
-                           bool closeBottom)
+void CLxbbView::PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
+                           int r1, int x, int y, bool closeRight, bool closeBottom)
 {
     if (c1 <= c0 || r1 <= r0) {
         return;
     }
-    const QPoint o = GetCellOrigin(c0, r0, true);
-    m_viewportOrigin = QPoint(x - o.x(), y - o.y());
+    const QPoint o = paper.CellOrigin(c0, r0);
+    const QPoint viewport(x - o.x(), y - o.y());
+    // The block sees the printable rectangle from its own origin.
+    ReportGridPainter::Geometry& geo = paper.Geom();
+    geo.drawArea = {printable.left - viewport.x(), printable.top - viewport.y(), printable.right - viewport.x(),
+                    printable.bottom - viewport.y()};
+    geo.closeCol = closeRight ? c1 - 1 : -1;
+    geo.closeRow = closeBottom ? r1 - 1 : -1;
     p.save();
-    p.translate(m_viewportOrigin);
-    PrintCellBlock(c0, r0, c1, r1, p, closeRight, closeBottom);
+    p.translate(viewport);
+    paper.PrintCellBlock(p, c0, r0, c1, r1);
     p.restore();
 }
 
@@ -313,29 +302,7 @@ void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
     const PageCells cells = doc->GetPageRange(pos.x(), pos.y());
     const GridRect f = doc->PrintFixedRegion();
 
-    // The page is drawn with printer sizes; the flag goes down with the page.
-    struct Printing {
-        CLxbbView& v;
-        ~Printing()
-        {
-            v.m_printing = false;
-            v.m_printColX.clear();
-            v.m_printRowY.clear();
-            v.m_viewportOrigin = QPoint();
-        }
-    } printing{*this};
-    m_printing = true;
-    m_printRect = P;
-    m_printColX.resize(g.nColNum + 1);
-    m_printRowY.resize(g.nRowNum + 1);
-    m_printColX[0] = 0;
-    m_printRowY[0] = 0;
-    for (int c = 0; c < g.nColNum; ++c) {
-        m_printColX[c + 1] = m_printColX[c] + ColumnExtent(c);
-    }
-    for (int r = 0; r < g.nRowNum; ++r) {
-        m_printRowY[r + 1] = m_printRowY[r] + RowExtent(r);
-    }
+    ReportGridPainter paper = PaperPainter(P);
     const auto width = [this](const Band& b) { return SumScaledExtent(b.first, 0, b.second, 0, true).width(); };
     const auto height = [this](const Band& b) { return SumScaledExtent(0, b.first, 0, b.second, true).height(); };
 
@@ -361,7 +328,7 @@ void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
                 const std::array<Band, 3> one{rows[0], Band{r, r + 1}, rows[2]};
                 const std::array<int, 3> ys = origins(P.top + d, one, height);
                 for (int j = 0; j < 3; ++j) {
-                    PrintBlock(p, cols[i].first, cols[i].second, one[j].first, one[j].second, xs[i], ys[j],
+                    PrintBlock(paper, p, P, cols[i].first, cols[i].second, one[j].first, one[j].second, xs[i], ys[j],
                                closes(cols, i), closes(one, j));
                 }
                 d += height(Band{r, r + 1}) + fixedHeight;
@@ -378,7 +345,7 @@ void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
                 const std::array<Band, 3> one{cols[0], Band{c, c + 1}, cols[2]};
                 const std::array<int, 3> xs = origins(P.left + d, one, width);
                 for (int i = 0; i < 3; ++i) {
-                    PrintBlock(p, one[i].first, one[i].second, rows[j].first, rows[j].second, xs[i], ys[j],
+                    PrintBlock(paper, p, P, one[i].first, one[i].second, rows[j].first, rows[j].second, xs[i], ys[j],
                                closes(one, i), closes(rows, j));
                 }
                 d += width(Band{c, c + 1}) + fixedWidth;
@@ -390,7 +357,7 @@ void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
     const std::array<int, 3> ys = origins(P.top, rows, height);
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            PrintBlock(p, cols[i].first, cols[i].second, rows[j].first, rows[j].second, xs[i], ys[j], closes(cols, i),
+            PrintBlock(paper, p, P, cols[i].first, cols[i].second, rows[j].first, rows[j].second, xs[i], ys[j], closes(cols, i),
                        closes(rows, j));
         }
     }

@@ -132,6 +132,70 @@ TEST_F(ReportPrint, PagesLandOnPaperInsideTheMargins)
     EXPECT_NEAR(lxtest::PointsToTenthMm(third->yMin - first->yMin), 70, 3);
 }
 
+TEST_F(ReportPrint, ScreenAndPaperPlaceTheSameTextsInProportion)
+{
+    // Columns and rows of different sizes, texts aligned four ways, no lines
+    // to confuse the ink with.
+    CLxbbData g = PageGrid(4, 3);
+    g.arrColWidth = {300, 500, 400, 300};
+    g.arrRowHeight = {100, 150, 100};
+    for (IntPair& style : g.arrLineStyle) {
+        style = IntPair{0, 0};
+    }
+    struct Word {
+        int col;
+        int row;
+        const char* text;
+        IntPair align;
+    };
+    const Word words[] = {{0, 1, "LEFT", {0, 0}}, {1, 0, "MID", {2, 2}}, {2, 1, "RIGHT", {1, 1}}, {3, 2, "END", {2, 0}}};
+    for (const Word& w : words) {
+        SetText(g, w.col, w.row, QString::fromUtf8(w.text));
+        g.arrAlign[g.CellIndex(w.col, w.row)] = w.align;
+    }
+    g.nCurCol = 0;
+    g.nCurRow = 2;
+    CLxbbDoc* doc = Open(g);
+    ASSERT_NE(doc, nullptr);
+    view->RefreshAllPanes(true);
+    const QImage screen = view->BackBuffer();
+    const QPoint gridOrigin = view->GetCellScreenOrigin(0, 0);
+
+    lxtest::UiScript ui;
+    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    const QList<lxtest::PdfWord> printed = lxtest::PdfWords(pdf);
+
+    for (const Word& w : words) {
+        SCOPED_TRACE(w.text);
+        // The ink of the text on the screen, in tenths of a millimetre from
+        // the grid's corner.
+        const PixRect cell = view->GetCellRect(w.col, w.row);
+        QRect ink;
+        for (int y = cell.top + 3; y < cell.bottom - 3; ++y) {
+            for (int x = cell.left + 3; x < cell.right - 3; ++x) {
+                if (qGray(screen.pixel(x, y)) < 128) {
+                    ink |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        ASSERT_FALSE(ink.isEmpty());
+        const double screenX = (ink.left() + ink.right() + 1) / 2.0 - gridOrigin.x();
+        const double screenY = (ink.top() + ink.bottom() + 1) / 2.0 - gridOrigin.y();
+        // The same word on paper, from the page's margins.
+        const lxtest::PdfWord* found = nullptr;
+        for (const lxtest::PdfWord& p : printed) {
+            found = p.text == QString::fromUtf8(w.text) ? &p : found;
+        }
+        ASSERT_NE(found, nullptr);
+        const double paperX = lxtest::PointsToTenthMm((found->xMin + found->xMax) / 2) - 200;
+        const double paperY = lxtest::PointsToTenthMm((found->yMin + found->yMax) / 2) - 200;
+        // Within 2 mm: the screen cuts every column to whole pixels, and
+        // the word's box on paper is the font's, not its ink.
+        EXPECT_NEAR(screenX / CLxbbView::kScreenFactor, paperX, 20);
+        EXPECT_NEAR(screenY / CLxbbView::kScreenFactor, paperY, 20);
+    }
+}
+
 TEST_F(ReportPrint, PageOrderFollowsTheRowsFirstBit)
 {
     // 10 columns and 50 rows: two page columns and two page rows.
