@@ -11,6 +11,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
+#include "report_editor/ReportCursor.h"
 #include "resources/Resource.h"
 #include "ui/FontConversion.h"
 
@@ -791,8 +792,7 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
             paintIn(pane, [&](QPainter& p) { pane->DrawCurrentCell(p, oldCol, oldRow, nullptr, false); });
         }
     }
-    g.nCurCol = std::clamp(col, 0, g.nColNum - 1);
-    g.nCurRow = std::clamp(row, 0, g.nRowNum - 1);
+    ReportCursor(g).SetCurrent(col, row);
     if (mode == 2) {
         return;
     }

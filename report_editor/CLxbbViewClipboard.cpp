@@ -12,6 +12,7 @@
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report/ReportClipboardText.h"
+#include "report_editor/ReportCursor.h"
 
 #include <QList>
 #include <QString>
@@ -109,11 +110,8 @@ void CLxbbView::DeleteSelection()
             }
         }
     }
-    g.nCurCol = r.left;
-    g.nCurRow = r.top;
-    g.rectSel = GridRect{r.left, r.top, r.left, r.top};
+    ReportCursor(g).MoveTo(r.left, r.top);
     g.nTextSelStart = g.nTextSelEnd = g.nCaret = 0;
-    g.nSelMode = 0;
     RefreshAllPanes(false);
     GridRect changed;
     const QString range = g.GetRangeText(before, changed);
@@ -217,9 +215,8 @@ void CLxbbView::OnPaste()
             cell = after;
         }
     }
-    g.rectSel = GridRect{g.nCurCol, g.nCurRow, g.nCurCol, g.nCurRow};
+    ReportCursor(g).Collapse();
     g.nTextSelStart = g.nTextSelEnd = g.nCaret = 0;
-    g.nSelMode = 0;
     RefreshAllPanes(false);
     GridRect changed;
     const QString range = g.GetRangeText(before, changed);

@@ -11,6 +11,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CellFormulaDialog.h"
+#include "report_editor/ReportCursor.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -186,8 +187,7 @@ void CLxbbView::PrepareKeyMove(int key)
     const bool dropped = hadRects || (!ShiftDown() && g.nSelMode > 0);
     if (!ShiftDown() || g.nSelMode == 0) {
         g.nTextSelStart = g.nTextSelEnd = g.nCaret;
-        g.rectSel = GridRect{g.nCurCol, g.nCurRow, g.nCurCol, g.nCurRow};
-        g.nSelMode = 0;
+        ReportCursor(g).Collapse();
     }
     if (ShiftDown()) {
         switch (key) {
@@ -258,10 +258,9 @@ bool CLxbbView::FindPageRow(int key, int& row) const
 void CLxbbView::MoveToFoundCell(int key, int col, int row, bool vertical, bool extend)
 {
     CLxbbData& g = GetDocument()->bbData;
+    ReportCursor cursor(g);
     if (extend) {
-        g.nSelMode = 2;
-        g.rectSel.right = col;
-        g.rectSel.bottom = row;
+        cursor.ExtendTo(col, row);
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         g.nCaret = 0;
     }
@@ -271,8 +270,7 @@ void CLxbbView::MoveToFoundCell(int key, int col, int row, bool vertical, bool e
                                   : (cell.left < data.left || cell.right >= data.right);
     if (outside) {
         if (!extend) {
-            g.nCurCol = col;
-            g.nCurRow = row;
+            cursor.SetCurrent(col, row);
         }
         if (CtrlDown()) {
             EnsureCellVisible(key, true, col, row);
@@ -300,10 +298,15 @@ void CLxbbView::MoveToFoundCell(int key, int col, int row, bool vertical, bool e
 
 void CLxbbView::MoveVertical(int key)
 {
-    const CLxbbData& g = Grid();
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    const ReportCursor cursor(doc->bbData);
     const bool extend = ShiftDown();
-    const int col = extend ? g.rectSel.right : g.nCurCol;
-    int row = extend ? g.rectSel.bottom : g.nCurRow;
+    const QPoint from = extend ? cursor.MovingCorner() : cursor.Current();
+    const int col = from.x();
+    int row = from.y();
     if (!FindNextRow(key, row)) {
         return;
     }
@@ -315,10 +318,15 @@ void CLxbbView::MoveHorizontal(int key)
     if ((key == Qt::Key_Left && MoveCaretLeft()) || (key == Qt::Key_Right && MoveCaretRight())) {
         return;
     }
-    const CLxbbData& g = Grid();
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        return;
+    }
+    const ReportCursor cursor(doc->bbData);
     const bool extend = ShiftDown();
-    int col = extend ? g.rectSel.right : g.nCurCol;
-    const int row = extend ? g.rectSel.bottom : g.nCurRow;
+    const QPoint from = extend ? cursor.MovingCorner() : cursor.Current();
+    int col = from.x();
+    const int row = from.y();
     if (!FindNextColumn(key, col)) {
         return;
     }
@@ -329,15 +337,16 @@ void CLxbbView::MovePage(int key)
 {
     CLxbbData& g = GetDocument()->bbData;
     const bool extend = ShiftDown();
-    int row = extend ? g.rectSel.bottom : g.nCurRow;
+    ReportCursor cursor(g);
+    const QPoint from = extend ? cursor.MovingCorner() : cursor.Current();
+    int row = from.y();
     if (!FindPageRow(key, row)) {
         return;
     }
     if (extend) {
-        g.nSelMode = 2;
-        g.rectSel.bottom = row;
+        cursor.ExtendTo(from.x(), row);
     } else {
-        g.nCurRow = row;
+        cursor.SetCurrent(from.x(), row);
     }
     const int first = m_firstRow;
     ScrollRowsInAllPanes(key == Qt::Key_PageUp ? SB_PAGEUP : SB_PAGEDOWN, 0);

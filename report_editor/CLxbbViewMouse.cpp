@@ -14,6 +14,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
+#include "report_editor/ReportCursor.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
@@ -261,19 +262,17 @@ void CLxbbView::ClickSelect(int x, int y)
     const bool shift = ShiftDown();
     const bool ctrl = CtrlDown();
     const bool onCell = m_pressKind == kHitCell || m_pressKind == kHitCurrentCell;
+    ReportCursor cursor(g);
     GridSelection::ExtendMultiSelection(g, c, r, shift, ctrl);
     if (!shift && !ctrl) {
         if (onCell) {
-            g.rectSel = GridRect{c, r, c, r};
             if (g.nSelMode == 2) {
-                g.nCurCol = c;
-                g.nCurRow = r;
-                g.nSelMode = 0;
+                cursor.MoveTo(c, r);
                 GridSelection::ClampSelection(g);
                 RefreshAllPanes(false);
                 return;
             }
-            g.nSelMode = 0;
+            cursor.SelectCell(c, r);
             if (m_pressKind == kHitCell) {
                 MoveCurrentCell(c, r, 0);
             } else {
@@ -286,22 +285,7 @@ void CLxbbView::ClickSelect(int x, int y)
             GridSelection::ClampSelection(g);
             return;
         }
-        g.nSelMode = 2;
-        if (c < 0 && r < 0) {
-            g.rectSel = GridRect{0, 0, g.nColNum - 1, g.nRowNum - 1};
-            g.nCurCol = 0;
-            g.nCurRow = 0;
-        } else if (c < 0) {
-            g.rectSel = GridRect{0, r, g.nColNum - 1, r};
-            g.nCurCol = 0;
-            g.nCurRow = r;
-        } else {
-            g.rectSel = GridRect{c, 0, c, g.nRowNum - 1};
-            g.nCurCol = c;
-            g.nCurRow = 0;
-        }
-        g.nCaret = 0;
-        GridSelection::ClampSelection(g);
+        cursor.SelectLines(c, r);
         RefreshAllPanes(false);
         return;
     }
@@ -314,29 +298,11 @@ void CLxbbView::ClickSelect(int x, int y)
             MoveCurrentCell(c, r, 1);
             return;
         }
-        g.nSelMode = 2;
-        g.rectSel.right = c;
-        g.rectSel.bottom = r;
+        cursor.ExtendTo(c, r);
         RefreshAllPanes(false);
         return;
     }
-    g.nSelMode = 2;
-    if (c < 0) {
-        g.rectSel.left = 0;
-        g.nCurCol = 0;
-        g.rectSel.right = g.nColNum - 1;
-    } else {
-        g.rectSel.right = c;
-    }
-    if (r < 0) {
-        g.rectSel.top = 0;
-        g.nCurRow = 0;
-        g.rectSel.bottom = g.nRowNum - 1;
-    } else {
-        g.rectSel.bottom = r;
-    }
-    g.nCaret = 0;
-    GridSelection::ClampSelection(g);
+    cursor.ExtendLines(c, r);
     RefreshAllPanes(false);
     (void)y;
 }
@@ -382,15 +348,18 @@ void CLxbbView::DragSelect(int x, int y)
     int r = 0;
     const int kind = HitTestCell(x, y, c, r, rect);
     const bool fromHeader = m_pressKind == kHitHeader;
+    ReportCursor cursor(g);
     if (kind == kHitCurrentCell && !fromHeader) {
         const int before = g.nSelMode;
-        g.nSelMode = 1;
         if (before == 2) {
-            g.rectSel.right = g.nCurCol;
-            g.rectSel.bottom = g.nCurRow;
+            // Back over the current cell: the range shrinks onto it and its
+            // text is selected from now on.
+            cursor.ExtendTo(g.nCurCol, g.nCurRow);
+            g.nSelMode = 1;
             RefreshAllPanes(false);
             return;
         }
+        g.nSelMode = 1;
         const int index = CaretIndexAt(*this, *doc, x);
         g.nTextSelEnd = index;
         g.nCaret = index;
@@ -401,12 +370,10 @@ void CLxbbView::DragSelect(int x, int y)
         return;
     }
     if ((kind == kHitCell || kind == kHitCurrentCell) && !fromHeader) {
-        if (g.rectSel.right == c && g.rectSel.bottom == r && g.nSelMode == 2) {
+        if (cursor.MovingCorner() == QPoint(c, r) && g.nSelMode == 2) {
             return;
         }
-        g.nSelMode = 2;
-        g.rectSel.right = c;
-        g.rectSel.bottom = r;
+        cursor.ExtendTo(c, r);
         GridSelection::ClampSelection(g);
         RefreshAllPanes(false);
         return;
@@ -414,18 +381,20 @@ void CLxbbView::DragSelect(int x, int y)
     // Outside the data area, or a drag begun on a header: the moving corner
     // follows the mouse along what the press chose.
     g.nSelMode = 2;
+    QPoint corner = cursor.MovingCorner();
     bool changed = false;
     const bool rowHeader = fromHeader && m_pressCol < 0 && m_pressRow >= 0;
     const bool columnHeader = fromHeader && m_pressRow < 0 && m_pressCol >= 0;
-    if (!columnHeader && r >= 0 && r < g.nRowNum && r != g.rectSel.bottom) {
-        g.rectSel.bottom = r;
+    if (!columnHeader && r >= 0 && r < g.nRowNum && r != corner.y()) {
+        corner.setY(r);
         changed = true;
     }
-    if (!rowHeader && c >= 0 && c < g.nColNum && c != g.rectSel.right) {
-        g.rectSel.right = c;
+    if (!rowHeader && c >= 0 && c < g.nColNum && c != corner.x()) {
+        corner.setX(c);
         changed = true;
     }
     if (changed) {
+        cursor.ExtendTo(corner.x(), corner.y());
         GridSelection::ClampSelection(g);
         RefreshAllPanes(false);
     }

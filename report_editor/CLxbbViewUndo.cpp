@@ -6,6 +6,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report/GridSelection.h"
+#include "report_editor/ReportCursor.h"
 
 #include <QList>
 #include <QString>
@@ -83,11 +84,8 @@ void CLxbbView::RestoreRangeText(const CReportUndoRecord& record, bool undo)
     if (opposite.sText.isEmpty()) {
         return;
     }
-    g.nCurCol = std::clamp(record.nCol, 0, g.nColNum - 1);
-    g.nCurRow = std::clamp(record.nRow, 0, g.nRowNum - 1);
-    g.rectSel = GridRect{g.nCurCol, g.nCurRow, g.nCurCol, g.nCurRow};
+    ReportCursor(g).MoveTo(record.nCol, record.nRow);
     g.nCaret = g.nTextSelStart = g.nTextSelEnd = 0;
-    g.nSelMode = 0;
     RefreshAllPanes(false);
     doc->PushUndoRecord(opposite, false, !undo, false);
 }
