@@ -805,7 +805,7 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
     QPoint pos;
     const QSize size = ComputeCaret(nullptr, pos);
     if (g.nSelMode == 0) {
-        g.nTextSelStart = g.nTextSelEnd = g.nCaret;
+        ReportCursor(g).PlaceCaret(g.nCaret);
     }
     UpdateFormatBar();
     if (doc->bReadOnly) {

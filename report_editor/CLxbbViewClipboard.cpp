@@ -92,8 +92,7 @@ void CLxbbView::DeleteSelection()
         doc->PushUndoRecord(record, true, true, true);
         QString part = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState);
         CellText::GetTextRange(part, g.nTextSelStart, g.nTextSelEnd);
-        g.nCaret = caret;
-        g.nTextSelStart = g.nTextSelEnd = caret;
+        ReportCursor(g).PlaceCaret(caret);
         // The piece is gone, and with it the text selection.
         g.nSelMode = 0;
         CellText::SetCellPart(g, doc->nEditState, g.nCurCol, g.nCurRow, part);
@@ -110,8 +109,9 @@ void CLxbbView::DeleteSelection()
             }
         }
     }
-    ReportCursor(g).MoveTo(r.left, r.top);
-    g.nTextSelStart = g.nTextSelEnd = g.nCaret = 0;
+    ReportCursor cursor(g);
+    cursor.MoveTo(r.left, r.top);
+    cursor.PlaceCaret(0);
     RefreshAllPanes(false);
     GridRect changed;
     const QString range = g.GetRangeText(before, changed);
@@ -215,8 +215,9 @@ void CLxbbView::OnPaste()
             cell = after;
         }
     }
-    ReportCursor(g).Collapse();
-    g.nTextSelStart = g.nTextSelEnd = g.nCaret = 0;
+    ReportCursor cursor(g);
+    cursor.Collapse();
+    cursor.PlaceCaret(0);
     RefreshAllPanes(false);
     GridRect changed;
     const QString range = g.GetRangeText(before, changed);

@@ -186,8 +186,9 @@ void CLxbbView::PrepareKeyMove(int key)
     const bool hadRects = GridSelection::ExtendMultiSelection(g, g.nCurCol, g.nCurRow, ShiftDown(), CtrlDown());
     const bool dropped = hadRects || (!ShiftDown() && g.nSelMode > 0);
     if (!ShiftDown() || g.nSelMode == 0) {
-        g.nTextSelStart = g.nTextSelEnd = g.nCaret;
-        ReportCursor(g).Collapse();
+        ReportCursor cursor(g);
+        cursor.PlaceCaret(g.nCaret);
+        cursor.Collapse();
     }
     if (ShiftDown()) {
         switch (key) {
@@ -367,9 +368,6 @@ void CLxbbView::MoveHomeEnd(int key)
         MoveHorizontal(home ? Qt::Key_Left : Qt::Key_Right);
         return;
     }
-    if (ShiftDown()) {
-        g.nSelMode = 1;
-    }
     if (home) {
         g.nCaret = 0;
         g.nFirstChar = 0;
@@ -377,7 +375,7 @@ void CLxbbView::MoveHomeEnd(int key)
         g.nCaret = CellText::VisibleLength(CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState));
     }
     if (ShiftDown()) {
-        g.nTextSelEnd = g.nCaret;
+        ReportCursor(g).ExtendText(g.nCaret);
     }
     MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
 }
@@ -400,8 +398,7 @@ bool CLxbbView::MoveCaretRight()
     const qsizetype at = GbkIndexAtByte(visible, std::max(0, int(g.nCaret)));
     g.nCaret = std::min(length, GbkByteOffset(visible, at) + GbkCharBytes(visible, at));
     if (ShiftDown()) {
-        g.nSelMode = 1;
-        g.nTextSelEnd = g.nCaret;
+        ReportCursor(g).ExtendText(g.nCaret);
     }
     MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
     return true;
@@ -419,8 +416,7 @@ bool CLxbbView::MoveCaretLeft()
     const int caret = std::min(int(g.nCaret), GbkLength(visible));
     g.nCaret = caret > 0 ? GbkByteOffset(visible, GbkIndexAtByte(visible, caret - 1)) : 0;
     if (ShiftDown()) {
-        g.nSelMode = 1;
-        g.nTextSelEnd = g.nCaret;
+        ReportCursor(g).ExtendText(g.nCaret);
     }
     MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
     return true;

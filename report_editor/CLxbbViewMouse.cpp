@@ -278,8 +278,7 @@ void CLxbbView::ClickSelect(int x, int y)
             } else {
                 // The caret goes to the character under the mouse.
                 const int index = CaretIndexAt(*this, *doc, x);
-                g.nCaret = index;
-                g.nTextSelStart = g.nTextSelEnd = index;
+                cursor.PlaceCaret(index);
                 MoveCurrentCell(c, r, 1);
             }
             GridSelection::ClampSelection(g);
@@ -292,9 +291,7 @@ void CLxbbView::ClickSelect(int x, int y)
     if (onCell) {
         if (g.nSelMode != 2 && m_pressKind == kHitCurrentCell) {
             g.nSelMode = 1;
-            const int index = CaretIndexAt(*this, *doc, x);
-            g.nTextSelEnd = index;
-            g.nCaret = index;
+            cursor.ExtendText(CaretIndexAt(*this, *doc, x));
             MoveCurrentCell(c, r, 1);
             return;
         }
@@ -360,9 +357,7 @@ void CLxbbView::DragSelect(int x, int y)
             return;
         }
         g.nSelMode = 1;
-        const int index = CaretIndexAt(*this, *doc, x);
-        g.nTextSelEnd = index;
-        g.nCaret = index;
+        cursor.ExtendText(CaretIndexAt(*this, *doc, x));
         if (before == 0 && g.nTextSelStart == g.nTextSelEnd) {
             g.nSelMode = 0;
         }

@@ -84,8 +84,9 @@ void CLxbbView::RestoreRangeText(const CReportUndoRecord& record, bool undo)
     if (opposite.sText.isEmpty()) {
         return;
     }
-    ReportCursor(g).MoveTo(record.nCol, record.nRow);
-    g.nCaret = g.nTextSelStart = g.nTextSelEnd = 0;
+    ReportCursor cursor(g);
+    cursor.MoveTo(record.nCol, record.nRow);
+    cursor.PlaceCaret(0);
     RefreshAllPanes(false);
     doc->PushUndoRecord(opposite, false, !undo, false);
 }

@@ -92,6 +92,19 @@ void ReportCursor::SelectLines(int col, int row)
     GridSelection::ClampSelection(m_grid);
 }
 
+void ReportCursor::PlaceCaret(int at)
+{
+    m_grid.nCaret = at;
+    m_grid.nTextSelStart = m_grid.nTextSelEnd = at;
+}
+
+void ReportCursor::ExtendText(int at)
+{
+    m_grid.nCaret = at;
+    m_grid.nTextSelEnd = at;
+    m_grid.nSelMode = 1;
+}
+
 void ReportCursor::ExtendLines(int col, int row)
 {
     GridRect& r = m_grid.rectSel;

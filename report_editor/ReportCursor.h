@@ -42,6 +42,14 @@ public:
     void SelectLines(int col, int row);
     void ExtendLines(int col, int row);
 
+    // The text range inside the current cell, in visible bytes: the caret
+    // (nCaret) is its moving end.
+    // The caret goes to the position and no text is selected.
+    void PlaceCaret(int at);
+    // The caret goes to the position and the text from where the range
+    // started to it is selected (mode 1).
+    void ExtendText(int at);
+
 private:
     void StoreRange(const GridCursor& range);
 

@@ -68,4 +68,25 @@ TEST(ReportCursorTest, AStoredRangeIsReadAsItIsAndHeaderPressesPutTheCaretAtTheS
     EXPECT_EQ(g.nCaret, 0);
 }
 
+TEST(ReportCursorTest, TheCaretMovesAloneOrExtendsTheTextRange)
+{
+    CLxbbData g = reporttest::MakeGrid(2, 2);
+    g.nTextSelStart = 1;
+    g.nTextSelEnd = 4;
+    ReportCursor cursor(g);
+    cursor.PlaceCaret(3);
+    EXPECT_EQ(g.nCaret, 3);
+    EXPECT_EQ(g.nTextSelStart, 3);
+    EXPECT_EQ(g.nTextSelEnd, 3);
+    EXPECT_EQ(g.nSelMode, 0);
+    cursor.ExtendText(1);
+    EXPECT_EQ(g.nCaret, 1);
+    EXPECT_EQ(g.nTextSelStart, 3);
+    EXPECT_EQ(g.nTextSelEnd, 1);
+    EXPECT_EQ(g.nSelMode, 1);
+    // A cell move drops the text range with the cell range.
+    cursor.MoveTo(1, 1);
+    EXPECT_EQ(g.nSelMode, 0);
+}
+
 } // namespace
