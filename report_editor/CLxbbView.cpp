@@ -1,25 +1,20 @@
 #include "report_editor/CLxbbView.h"
 
 #include "core/CFileTool.h"
-#include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
-#include "platform/GbkText.h"
 #include "platform/fw/FrameworkIds.h"
 #include "report/CLxbbDoc.h"
-#include "report/CReportUndoRecord.h"
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
 #include "report_editor/ReportCursor.h"
 #include "resources/Resource.h"
-#include "ui/FontConversion.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,7 +25,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 

@@ -5,18 +5,17 @@
 // caret. Sizes stay in tenths of a millimetre in the grid and become pixels
 // through the document's screen factor and the report's scale.
 //
-// What a pane shows is painted into its back buffer by the drawing routines
-// below, cell by cell, exactly where the report's geometry puts it; the
-// paint event only copies the buffer to the screen and adds the caret.
+// What a pane shows is painted into its back buffer by a grid painter given
+// this pane's geometry, cell by cell, exactly where the report's geometry
+// puts it; the paint event only copies the buffer to the screen and adds
+// the caret. A print run draws its pages with a painter of its own. The
+// current cell and the selection move through a report cursor.
 #include "core/LOGFONT.h"
 #include "platform/COLORREF.h"
 #include "platform/fw/View.h"
 #include "report/CLxbbData.h"
 #include "report_editor/ReportGridPainter.h"
 
-#include <QColor>
-#include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QRect>
