@@ -208,17 +208,18 @@ QSize CLxbbView::SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) 
         return {};
     }
     const CLxbbData& g = doc->bbData;
-    const double fx = printing ? doc->PrintScale() * doc->dPrintFactorX : Scale() * doc->dScreenFactorX;
-    const double fy = printing ? doc->PrintScale() * doc->dPrintFactorY : Scale() * doc->dScreenFactorY;
+    const int scale = printing ? doc->PrintScale() : Scale();
+    const double fx = printing ? doc->dPrintFactorX : doc->dScreenFactorX;
+    const double fy = printing ? doc->dPrintFactorY : doc->dScreenFactorY;
     int w = 0;
     int h = 0;
-    // Each size is cut to whole pixels on its own: cells lie where the
-    // painter puts them.
+    // Each size is cut to whole pixels on its own, by the painter's own
+    // rule: blocks start where the painter ends the cells before them.
     for (int c = std::max(0, c0); c < std::min(c1, int(g.nColNum)); ++c) {
-        w += std::max(0, int(g.arrColWidth.value(c) * fx * 0.01));
+        w += ReportGridPainter::ScaledExtent(g.arrColWidth.value(c), scale, fx);
     }
     for (int r = std::max(0, r0); r < std::min(r1, int(g.nRowNum)); ++r) {
-        h += std::max(0, int(g.arrRowHeight.value(r) * fy * 0.01));
+        h += ReportGridPainter::ScaledExtent(g.arrRowHeight.value(r), scale, fy);
     }
     return {w, h};
 }

@@ -196,6 +196,39 @@ TEST_F(ReportPrint, ScreenAndPaperPlaceTheSameTextsInProportion)
     }
 }
 
+TEST_F(ReportPrint, AFixedColumnMeetsTheBodyWhereTheCellWouldStand)
+{
+    // At 51 % a column of 38.1 mm is where rounding the scale and the
+    // printer's factor together and one after the other part by a pixel.
+    CLxbbData g = PageGrid(2, 1);
+    g.nLpFact = 51;
+    g.arrColWidth = {381, 300};
+    SetText(g, 0, 0, QStringLiteral("XA"));
+    SetText(g, 1, 0, QStringLiteral("XB"));
+    CLxbbDoc* doc = Open(g);
+    ASSERT_NE(doc, nullptr);
+    const auto distance = [&] {
+        QFile::remove(pdf);
+        lxtest::UiScript ui;
+        view->Print(fw::ID_FILE_PRINT_DIRECT);
+        double a = -1;
+        double b = -1;
+        for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
+            a = w.text == QStringLiteral("XA") ? w.xMin : a;
+            b = w.text == QStringLiteral("XB") ? w.xMin : b;
+        }
+        EXPECT_GE(a, 0);
+        EXPECT_GE(b, 0);
+        return b - a;
+    };
+    const double inOneBlock = distance();
+    // The first column fixed: it prints as a block of its own, and the body
+    // starts where its width ends.
+    doc->bbData.rectStatic = GridRect{1, 0, 0, 0};
+    const double fixedBeside = distance();
+    EXPECT_NEAR(fixedBeside, inOneBlock, 0.01);
+}
+
 TEST_F(ReportPrint, PageOrderFollowsTheRowsFirstBit)
 {
     // 10 columns and 50 rows: two page columns and two page rows.
