@@ -51,7 +51,7 @@ public:
         int scale = 100;                 // percent
         double factorX = 0;              // device pixels per 0.1 mm
         double factorY = 0;
-        QSize margins;                   // column 0 and row 0 start here: the header margins
+        QSize margins{0, 0};             // column 0 and row 0 start here: the header margins
         QList<int> colX;                 // when given: each column's origin, one past the last too
         QList<int> rowY;
         PixRect client;                  // the client area as drawn (headers, fills beyond the grid)
