@@ -261,7 +261,8 @@ ReportGridPainter CLxbbView::PaperPainter(const PixRect& printable)
     geo.paper = true;
     geo.unit = m_printUnit;
     // Printed text has the size it has on the screen at 100 %.
-    geo.textFactor = doc->dScreenFactorY > 0 ? doc->dPrintFactorY / doc->dScreenFactorY * doc->PrintScale() / 100.0 : 1.0;
+    geo.textFactor =
+        doc->dScreenFactorY > 0 ? doc->dPrintFactorY / doc->dScreenFactorY * doc->PrintScale() / 100.0 : 1.0;
     geo.pageNo = m_pageNo;
     geo.pageCount = m_pageCount;
     ReportGridPainter paper(doc, m_fonts, ScreenColours(), geo);
@@ -358,8 +359,8 @@ void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
     const std::array<int, 3> ys = origins(P.top, rows, height);
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
-            PrintBlock(paper, p, P, cols[i].first, cols[i].second, rows[j].first, rows[j].second, xs[i], ys[j], closes(cols, i),
-                       closes(rows, j));
+            PrintBlock(paper, p, P, cols[i].first, cols[i].second, rows[j].first, rows[j].second, xs[i], ys[j],
+                       closes(cols, i), closes(rows, j));
         }
     }
 }

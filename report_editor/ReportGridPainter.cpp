@@ -315,9 +315,9 @@ void ReportGridPainter::PrintCellBlock(QPainter& p, int c0, int r0, int c1, int 
     }
 }
 
-void ReportGridPainter::DrawCellContent(QPainter& p, int col, int row, const PixRect& rect, COLORREF background, IntPair align,
-                                IntPair spanStart, IntPair spanEnd, const QString& text,
-                                const std::array<int, 4>& styles)
+void ReportGridPainter::DrawCellContent(QPainter& p, int col, int row, const PixRect& rect, COLORREF background,
+                                        IntPair align, IntPair spanStart, IntPair spanEnd, const QString& text,
+                                        const std::array<int, 4>& styles)
 {
     if (col < 0 || row < 0) {
         return;
@@ -389,8 +389,8 @@ void ReportGridPainter::DrawCellContent(QPainter& p, int col, int row, const Pix
     p.restore();
 }
 
-void ReportGridPainter::DrawSpannedCell(QPainter& p, int col, int row, const PixRect& rect, IntPair align, IntPair spanStart,
-                                IntPair spanEnd, const std::array<int, 4>& styles)
+void ReportGridPainter::DrawSpannedCell(QPainter& p, int col, int row, const PixRect& rect, IntPair align,
+                                        IntPair spanStart, IntPair spanEnd, const std::array<int, 4>& styles)
 {
     CLxbbDoc* doc = m_doc;
     const CLxbbData& g = doc->bbData;
@@ -548,7 +548,8 @@ QSize ReportGridPainter::DrawTextRuns(QPainter* p, int col, int row, const QStri
     // The in-cell text selection of the current cell.
     int selLo = -1;
     int selHi = -1;
-    if (doc && !m_geo.paper && g.nSelMode == 1 && col == g.nCurCol && row == g.nCurRow && g.nTextSelStart != g.nTextSelEnd) {
+    if (doc && !m_geo.paper && g.nSelMode == 1 && col == g.nCurCol && row == g.nCurRow &&
+        g.nTextSelStart != g.nTextSelEnd) {
         selLo = std::min(g.nTextSelStart, g.nTextSelEnd);
         selHi = std::max(g.nTextSelStart, g.nTextSelEnd);
     }
@@ -583,7 +584,8 @@ QSize ReportGridPainter::DrawTextRuns(QPainter* p, int col, int row, const QStri
                 if (drawing && args.gap > 0) {
                     const CachedFont& f = FontFor(font);
                     const int h = f.ascent + f.descent;
-                    FillRect(*p, PixRect{x, args.pos->y() - h, x + args.gap, args.pos->y()}.Intersected(clip), background);
+                    FillRect(*p, PixRect{x, args.pos->y() - h, x + args.gap, args.pos->y()}.Intersected(clip),
+                             background);
                 }
                 x += args.gap;
                 totalWidth += args.gap;
@@ -678,13 +680,15 @@ QSize ReportGridPainter::DrawTextRuns(QPainter* p, int col, int row, const QStri
     }
     if (args.colourOut) {
         const bool endInSelection = selLo >= 0 && vb > selLo && vb <= selHi;
-        *args.colourOut = cellSelected || endInSelection ? RefFromColor(ContrastColor(ColorFromRef(colour), false)) : colour;
+        *args.colourOut =
+            cellSelected || endInSelection ? RefFromColor(ContrastColor(ColorFromRef(colour), false)) : colour;
     }
     return {totalWidth, height};
 }
 
-void ReportGridPainter::DrawCellLines(QPainter& p, int col, int row, const PixRect& rect, const std::array<int, 4>& styles,
-                              const std::array<int, 4>& colours, IntPair align, IntPair spanStart)
+void ReportGridPainter::DrawCellLines(QPainter& p, int col, int row, const PixRect& rect,
+                                      const std::array<int, 4>& styles, const std::array<int, 4>& colours,
+                                      IntPair align, IntPair spanStart)
 {
     const CLxbbData& g = Grid();
     // On paper the block being printed closes its own right and bottom.
@@ -710,7 +714,8 @@ void ReportGridPainter::DrawCellLines(QPainter& p, int col, int row, const PixRe
     }
 }
 
-void ReportGridPainter::DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, int style, COLORREF colour, int side)
+void ReportGridPainter::DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, int style, COLORREF colour,
+                                 int side)
 {
     if (style == 0) {
         return;
