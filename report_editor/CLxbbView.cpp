@@ -688,11 +688,19 @@ void CLxbbView::DrawNow()
 
 void CLxbbView::OnDraw(QPainter& p)
 {
-    DrawHeaders(p);
-    DrawGrid(p);
+    // One painter for the whole pane: its geometry holds while it draws.
+    ReportGridPainter painter = ScreenPainter();
+    painter.DrawHeaders(p);
+    DrawGrid(p, painter);
 }
 
 void CLxbbView::DrawGrid(QPainter& p)
+{
+    ReportGridPainter painter = ScreenPainter();
+    DrawGrid(p, painter);
+}
+
+void CLxbbView::DrawGrid(QPainter& p, ReportGridPainter& painter)
 {
     CLxbbDoc* doc = GetDocument();
     if (doc == nullptr) {
@@ -704,9 +712,9 @@ void CLxbbView::DrawGrid(QPainter& p)
     }
     const bool hasCurrent = !IsEmptyGrid() && g.IsCell(g.nCurCol, g.nCurRow);
     if (hasCurrent) {
-        PaintCurrentCellHere(p, IsActivePane());
+        PaintCurrentCellHere(p, painter, IsActivePane());
     }
-    ScreenPainter().DrawGrid(p, hasCurrent);
+    painter.DrawGrid(p, hasCurrent);
 }
 
 QSize CLxbbView::ComputeCaret(QPainter* p, QPoint& caretPos)
@@ -716,7 +724,8 @@ QSize CLxbbView::ComputeCaret(QPainter* p, QPoint& caretPos)
     CLxbbData& g = doc->bbData;
     const QString text = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState);
     const PixRect rect = GetCellRect(g.nCurCol, g.nCurRow);
-    const int h = DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, text, {}).height();
+    ReportGridPainter painter = ScreenPainter();
+    const int h = painter.DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, text, {}).height();
     const QSize size(h / 15 + 1, h);
     int caret = std::clamp(int(g.nCaret), 0, CellText::VisibleLength(text));
     LOGFONT font;
@@ -727,7 +736,7 @@ QSize CLxbbView::ComputeCaret(QPainter* p, QPoint& caretPos)
     args.to = caret;
     args.font = &font;
     args.colourOut = &colour;
-    const int width = caret > args.from ? DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, text, args).width() : 0;
+    const int width = caret > args.from ? painter.DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, text, args).width() : 0;
     if (caret <= args.from) {
         // The format in force at the caret still counts for the format bar.
         CellText::ParseFormatCodes(text, caret, font, colour);
@@ -739,11 +748,11 @@ QSize CLxbbView::ComputeCaret(QPainter* p, QPoint& caretPos)
     return size;
 }
 
-void CLxbbView::PaintCurrentCellHere(QPainter& p, bool active)
+void CLxbbView::PaintCurrentCellHere(QPainter& p, ReportGridPainter& painter, bool active)
 {
     CLxbbDoc* doc = GetDocument();
     const CLxbbData& g = doc->bbData;
-    DrawCurrentCell(p, g.nCurCol, g.nCurRow, nullptr, active);
+    painter.DrawCurrentCell(p, g.nCurCol, g.nCurRow, nullptr, active);
     if (!active || doc->bReadOnly) {
         return;
     }

@@ -363,7 +363,8 @@ private:
     ReportGridPainter::Geometry ScreenGeometry() const;
     ReportGridPainter::Colours ScreenColours() const;
     ReportGridPainter ScreenPainter();
-    void PaintCurrentCellHere(QPainter& p, bool active);
+    void PaintCurrentCellHere(QPainter& p, ReportGridPainter& painter, bool active);
+    void DrawGrid(QPainter& p, ReportGridPainter& painter);
     void PlaceScrollBars();
     void SetScrollPosition(int x, int y);
     void OnBarAction(bool horizontal, int action);
