@@ -65,6 +65,11 @@ void FormCursor::MoveTo(int row, int col, const QString& area, int pos)
     m_curPos = pos;
 }
 
+void FormCursor::SetCell(int row, int col, const QString& area)
+{
+    MoveTo(row, col, area, m_curPos);
+}
+
 void FormCursor::GoTo(int row, int col, const QString& area, int pos)
 {
     MoveTo(row, col, area, pos);

@@ -82,6 +82,8 @@ public:
     // The current cell moves; the anchor stays where it is, so a selection
     // follows.
     void MoveTo(int row, int col, const QString& area, int pos);
+    // The current cell moves; the caret position and the anchor stay.
+    void SetCell(int row, int col, const QString& area);
     // The current cell moves and the anchor with it: nothing selected.
     void GoTo(int row, int col, const QString& area, int pos = 0);
     void SetAnchor(int row, int col, const QString& area, int pos);

@@ -92,6 +92,12 @@ TEST(FormCursorTest, MovesAreNotClampedToAnyExtent)
     EXPECT_EQ(c.nAnchorPos(), 9);
     EXPECT_TRUE(c.IsCurrent(12, 40, kHead));
     EXPECT_FALSE(c.IsCurrent(12, 40, kText));
+    // Another cell, the same caret position; the anchor stays behind.
+    c.SetCell(3, 1, kText);
+    EXPECT_TRUE(c.IsCurrent(3, 1, kText));
+    EXPECT_EQ(c.nCaretPos(), 9);
+    EXPECT_EQ(c.nAnchorRow(), 12);
+    EXPECT_TRUE(c.HasMultiCellSelection());
 }
 
 struct ClampCase {
