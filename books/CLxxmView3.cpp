@@ -165,11 +165,11 @@ bool CLxxmView3::IsContextCommandEnabled(int command)
 {
     const CLxxmDoc3* doc = GetInterestDocument();
     switch (command) {
-    case ID_GO_BACK: return doc && szCurArea == kTextArea && CodeColumnShown();
+    case ID_GO_BACK: return doc && Cursor().InText() && CodeColumnShown();
     case ID_SUB_ACCOUNTS:
-        return doc && szCurArea == kTextArea && CodeColumnShown() && HasSubAccounts(RowCode(nCurRow));
+        return doc && Cursor().InText() && CodeColumnShown() && HasSubAccounts(RowCode(Cursor().nCurRow()));
     case ID_LEDGER:
-        return doc && szCurArea == kTextArea &&
+        return doc && Cursor().InText() &&
                HasRightCode(doc->m_nModule == 1 ? QStringLiteral("0101") : QStringLiteral("0201"));
     case ID_POST_INTEREST:
         return doc && doc->m_nModule == kPostingModule && m_postingAllowed && CodeColumnShown() &&
@@ -199,8 +199,7 @@ void CLxxmView3::OnReload()
     Reload();
     RefreshFromDocument();
     nTextRows = GetInterestDocument()->GetRowCount();
-    if (nCurRow > nTextRows - 1) {
-        nCurRow = std::max(nTextRows - 1, 0);
+    if (Cursor().ClampRow(nTextRows)) {
         EnsureCurrentCellVisible();
         LoadCurrentCell();
     }
@@ -210,15 +209,15 @@ void CLxxmView3::OnReload()
 void CLxxmView3::OnSubAccounts()
 {
     CLxxmDoc3* doc = GetInterestDocument();
-    if (!doc || szCurArea != kTextArea || !CodeColumnShown()) {
+    if (!doc || !Cursor().InText() || !CodeColumnShown()) {
         return;
     }
-    const QString code = RowCode(nCurRow);
+    const QString code = RowCode(Cursor().nCurRow());
     if (!HasSubAccounts(code)) {
         return;
     }
     doc->m_accountCode = code;
-    nCurRow = 0;
+    Cursor().SetRow(0);
     Reload();
     RefreshFromDocument();
     ShowTextRow(0);
@@ -232,12 +231,12 @@ void CLxxmView3::OnGoBack()
     }
     // A blank table (every account dropped) has no row code: its rows would
     // have been children of the document's account.
-    const QString rowCode = RowCode(nCurRow);
+    const QString rowCode = RowCode(Cursor().nCurRow());
     const QString left = rowCode.isEmpty() ? doc->m_accountCode : ParentCode(rowCode);
     doc->m_accountCode = ParentCode(left);
     Reload();
     RefreshFromDocument();
-    szCurArea = kTextArea;
+    Cursor().SetArea(kTextArea);
     ShowRowOfCode(left, [this](int r) { return RowCode(r); }, doc->GetRowCount());
 }
 
@@ -287,7 +286,7 @@ void CLxxmView3::OnLedger()
     if (!doc || !CodeColumnShown() || !IsContextCommandEnabled(ID_LEDGER)) {
         return;
     }
-    const QString code = RowCode(nCurRow);
+    const QString code = RowCode(Cursor().nCurRow());
     if (code.isEmpty()) {
         return;
     }

@@ -76,8 +76,8 @@ bool CMarkyView::IsContextCommandEnabled(int command)
 bool CMarkyView::CanViewVoucher() const
 {
     const CMarkyDoc* doc = GetSearchDocument();
-    return doc && FindDataType(kLedgerModule) && szCurArea == kText && doc->FindShownColumn(CMarkyDoc::kVoucher) >= 0 &&
-           !doc->RowCell(nCurRow, CMarkyDoc::kVoucher).isEmpty();
+    return doc && FindDataType(kLedgerModule) && Cursor().InText() && doc->FindShownColumn(CMarkyDoc::kVoucher) >= 0 &&
+           !doc->RowCell(Cursor().nCurRow(), CMarkyDoc::kVoucher).isEmpty();
 }
 
 QString CMarkyView::VoucherKey(int row) const
@@ -95,7 +95,7 @@ void CMarkyView::OnViewVoucher()
     if (!CanViewVoucher()) {
         return;
     }
-    OpenVoucherForm(VoucherKey(nCurRow));
+    OpenVoucherForm(VoucherKey(Cursor().nCurRow()));
 }
 
 void CMarkyView::OnRefresh()

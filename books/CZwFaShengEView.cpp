@@ -124,14 +124,14 @@ bool CZwFaShengEView::IsContextCommandEnabled(int command)
     if (command != ID_BALANCE_GO_BACK && command != ID_SUB_ACCOUNT_BALANCE) {
         return true;
     }
-    if (!doc || szCurArea != kTextArea || !CodeColumnShown()) {
+    if (!doc || !Cursor().InText() || !CodeColumnShown()) {
         return false;
     }
     if (command == ID_BALANCE_GO_BACK) {
         QString chosen;
         return doc->GoToParentAccount(chosen, false);
     }
-    return doc->DrillDownAccount(doc->RowCode(nCurRow), false);
+    return doc->DrillDownAccount(doc->RowCode(Cursor().nCurRow()), false);
 }
 
 bool CZwFaShengEView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& area)
@@ -256,13 +256,9 @@ void CZwFaShengEView::OnReload()
     }
     Reload();
     RefreshFromDocument();
-    nAnchorRow = nCurRow;
-    nAnchorCol = nCurCol;
-    nAnchorPos = nCaretPos;
-    szAnchorArea = szCurArea;
+    Cursor().Collapse();
     nTextRows = GetBalanceDocument()->GetRowCount();
-    if (nCurRow > nTextRows - 1) {
-        nCurRow = std::max(nTextRows - 1, 0);
+    if (Cursor().ClampRow(nTextRows)) {
         EnsureCurrentCellVisible();
         LoadCurrentCell();
     }
@@ -286,16 +282,14 @@ void CZwFaShengEView::OnGoBack()
 void CZwFaShengEView::OnSubAccountBalance()
 {
     CZwFaShengEDoc* doc = GetBalanceDocument();
-    if (!doc || szCurArea != kTextArea || !CodeColumnShown()) {
+    if (!doc || !Cursor().InText() || !CodeColumnShown()) {
         return;
     }
-    if (!doc->DrillDownAccount(doc->RowCode(nCurRow), true)) {
+    if (!doc->DrillDownAccount(doc->RowCode(Cursor().nCurRow()), true)) {
         return;
     }
-    nCurRow = 0;
-    nAnchorRow = 0;
-    nAnchorCol = nCurCol;
-    szAnchorArea = szCurArea;
+    Cursor().SetRow(0);
+    Cursor().Collapse();
     ReloadRows();
     ShowTextRow(0);
 }

@@ -137,13 +137,9 @@ void CZwSanLView::OnReload()
         doc->AddBlankRow();
     }
     RefreshFromDocument();
-    nAnchorRow = nCurRow;
-    nAnchorCol = nCurCol;
-    nAnchorPos = nCaretPos;
-    szAnchorArea = szCurArea;
+    Cursor().Collapse();
     nTextRows = doc->GetRowCount();
-    if (nCurRow > nTextRows - 1) {
-        nCurRow = std::max(nTextRows - 1, 0);
+    if (Cursor().ClampRow(nTextRows)) {
         EnsureCurrentCellVisible();
         LoadCurrentCell();
     }
@@ -333,11 +329,11 @@ bool CZwSanLView::CanViewVoucher() const
 {
     const CZwSanLDoc* doc = GetLedgerDocument();
     if (!doc || !FindDataType(kLedgerModule) || !HasModuleRight(kLedgerModule, QStringLiteral("14")) ||
-        szCurArea != kText) {
+        !Cursor().InText()) {
         return false;
     }
     // Posted interest carries the voucher number '0': no voucher stands behind it.
-    const QString voucher = doc->ExtraCell(nCurRow, CZwSanLDoc::kVoucherCell).trimmed();
+    const QString voucher = doc->ExtraCell(Cursor().nCurRow(), CZwSanLDoc::kVoucherCell).trimmed();
     return !voucher.isEmpty() && voucher != QLatin1String("0");
 }
 
@@ -354,7 +350,7 @@ void CZwSanLView::OnViewVoucher()
     // The right is checked here as well: a key or a script reaches the
     // handler without the menu's enabling.
     if (CanViewVoucher()) {
-        OpenVoucherForm(VoucherKey(nCurRow));
+        OpenVoucherForm(VoucherKey(Cursor().nCurRow()));
     }
 }
 

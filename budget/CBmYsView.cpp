@@ -83,7 +83,7 @@ void CBmYsView::GetCell(int row, int col, const QString& area, QString& text, QS
 
 bool CBmYsView::CopyToClipboard()
 {
-    const bool single = nAnchorRow == nCurRow && nAnchorCol == nCurCol && szAnchorArea == szCurArea;
+    const bool single = !Cursor().HasMultiCellSelection();
     copyDecoration = single ? 0 : 1;
     const bool copied = CForthView::CopyToClipboard();
     copyDecoration = 0;
@@ -156,11 +156,11 @@ COLORREF CBmYsView::GetAreaFont(int col, int row, const QString& area)
 bool CBmYsView::OnEnterKey()
 {
     CBmYsDoc* doc = GetBudgetDocument();
-    if (!doc || szCurArea != u"TEXT" || nCurRow >= doc->GetRowCount() || ColumnId(nCurCol) != 1 ||
-        !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+    if (!doc || !Cursor().InText() || Cursor().nCurRow() >= doc->GetRowCount() || ColumnId(Cursor().nCurCol()) != 1 ||
+        !CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea())) {
         return CForthView::OnEnterKey();
     }
-    const QString& key = doc->RowKey(nCurRow);
+    const QString& key = doc->RowKey(Cursor().nCurRow());
     const bool leaf = key.size() > 1 && CCkKm(key).Select(doc->m_pDatabase, CCkKm::kExact) == 1 &&
                       CCkKm(key).Select(doc->m_pDatabase, CCkKm::kSubtree) == 1;
     if (leaf) {
@@ -173,12 +173,12 @@ bool CBmYsView::OnEnterKey()
 void CBmYsView::ActivateCell()
 {
     CBmYsDoc* doc = GetBudgetDocument();
-    if (!doc || szCurArea != u"TEXT") {
+    if (!doc || !Cursor().InText()) {
         return;
     }
     OnCheckRelations();
-    const int id = ColumnId(nCurCol);
-    if (id == 0 || id == 2 || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+    const int id = ColumnId(Cursor().nCurCol());
+    if (id == 0 || id == 2 || !CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea())) {
         return;
     }
     if (id > 2) {
@@ -191,25 +191,25 @@ void CBmYsView::ActivateCell()
 void CBmYsView::PickSubject()
 {
     CBmYsDoc* doc = GetBudgetDocument();
-    while (doc->GetRowCount() <= nCurRow) {
+    while (doc->GetRowCount() <= Cursor().nCurRow()) {
         doc->AddBlankRow();
     }
-    QString text = doc->m_rows[nCurRow][nCurCol];
+    QString text = doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()];
     if (text.size() > 1 && text[1] == u'-') {
-        doc->SetRowKey(nCurRow, text.left(1) + text.mid(2));
+        doc->SetRowKey(Cursor().nCurRow(), text.left(1) + text.mid(2));
         text = text.mid(2);
-        doc->m_rows[nCurRow][nCurCol] = text;
+        doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = text;
     }
-    const QString key = doc->RowKey(nCurRow);
+    const QString key = doc->RowKey(Cursor().nCurRow());
     DimItemListDialog picker(doc->m_pDatabase, 1, key.isEmpty() ? QStringLiteral("3") + text : key, true, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return;
     }
     const QString picked = picker.CurrentLevel();
-    doc->SetRowKey(nCurRow, QString::number(picker.Group()) + picked);
-    doc->m_rows[nCurRow][nCurCol] = picked;
-    OnCellChanged(picked, nCurRow, nCurCol, szCurArea);
-    SetCurrentCell(nCurRow, nCurCol, 0, szCurArea);
+    doc->SetRowKey(Cursor().nCurRow(), QString::number(picker.Group()) + picked);
+    doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = picked;
+    OnCellChanged(picked, Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
+    SetCurrentCell(Cursor().nCurRow(), Cursor().nCurCol(), 0, Cursor().szCurArea());
     bModified = 1;
     update();
 }
@@ -290,8 +290,7 @@ bool CBmYsView::IsContextCommandEnabled(int command)
 {
     const CBmYsDoc* doc = GetBudgetDocument();
     if (doc && (command == kDeleteData || command == kImportUnits)) {
-        return doc->m_formEntry.nForm == 0 && HasModuleRight(12, QStringLiteral("71")) && szCurArea == u"TEXT" &&
-               szAnchorArea == u"TEXT";
+        return doc->m_formEntry.nForm == 0 && HasModuleRight(12, QStringLiteral("71")) && Cursor().IsTextBlock();
     }
     return CForthView::IsContextCommandEnabled(command);
 }

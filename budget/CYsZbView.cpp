@@ -183,7 +183,7 @@ void CYsZbView::OnCellChanged(const QString& text, int row, int col, const QStri
 
 bool CYsZbView::CopyToClipboard()
 {
-    const bool single = nAnchorRow == nCurRow && nAnchorCol == nCurCol && szAnchorArea == szCurArea;
+    const bool single = !Cursor().HasMultiCellSelection();
     copyDecoration = single ? 0 : 1;
     const bool copied = CForthView::CopyToClipboard();
     copyDecoration = 0;
@@ -274,14 +274,14 @@ bool CYsZbView::IsContextCommandChecked(int command)
 bool CYsZbView::OnEnterKey()
 {
     CYsZbDoc* doc = GetIndicatorDocument();
-    if (!doc || doc->IsReadOnly() || szCurArea != u"TEXT" || nCurRow >= doc->GetRowCount()) {
+    if (!doc || doc->IsReadOnly() || !Cursor().InText() || Cursor().nCurRow() >= doc->GetRowCount()) {
         return false;
     }
-    const int id = ColumnId(nCurCol);
-    const QString cell = doc->m_rows.value(nCurRow).value(nCurCol);
+    const int id = ColumnId(Cursor().nCurCol());
+    const QString cell = doc->m_rows.value(Cursor().nCurRow()).value(Cursor().nCurCol());
     if (IsCodedColumn(id)) {
         QString code = cell;
-        const QString full = QString::number(GroupOfCell(nCurRow, id, code)) + code;
+        const QString full = QString::number(GroupOfCell(Cursor().nCurRow(), id, code)) + code;
         bool leaf = false;
         const bool known = !code.isEmpty() && CYsZbDoc::LookUpCode(full, doc->m_pDatabase, nullptr, &leaf);
         if (known && (leaf || (doc->kind == 3 && id == CYsZbDoc::kUnitColumn && full.size() > 2))) {
@@ -303,11 +303,11 @@ bool CYsZbView::OnEnterKey()
 void CYsZbView::ActivateCell()
 {
     CYsZbDoc* doc = GetIndicatorDocument();
-    if (!doc || szCurArea != u"TEXT" || nCurRow < 0 || nCurRow >= doc->GetRowCount()) {
+    if (!doc || !Cursor().InText() || Cursor().nCurRow() < 0 || Cursor().nCurRow() >= doc->GetRowCount()) {
         CForthView::ActivateCell();
         return;
     }
-    const int id = ColumnId(nCurCol);
+    const int id = ColumnId(Cursor().nCurCol());
     if (id == CYsZbDoc::kAmountColumn) {
         ShowBalance();
         return;
@@ -315,8 +315,8 @@ void CYsZbView::ActivateCell()
     if (!IsCodedColumn(id)) {
         return;
     }
-    QString code = doc->m_rows[nCurRow][nCurCol];
-    const int group = GroupOfCell(nCurRow, id, code);
+    QString code = doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()];
+    const int group = GroupOfCell(Cursor().nCurRow(), id, code);
     const bool readOnly = doc->IsReadOnly();
     DimItemListDialog picker(doc->m_pDatabase, readOnly ? 0 : 1, QString::number(group) + code, IsSubjectColumn(id),
                              false, this);
@@ -324,13 +324,13 @@ void CYsZbView::ActivateCell()
         return;
     }
     const QString picked = picker.CurrentLevel();
-    QStringList& cells = doc->m_rows[nCurRow];
-    cells[nCurCol] = picked;
+    QStringList& cells = doc->m_rows[Cursor().nCurRow()];
+    cells[Cursor().nCurCol()] = picked;
     if (IsSubjectColumn(id)) {
         cells[doc->m_nShown + FullCodeCell(id)] = QString::number(picker.Group()) + picked;
     }
-    OnCellChanged(picked, nCurRow, nCurCol, QStringLiteral("TEXT"));
-    SetCurrentCell(nCurRow, nCurCol, 0, QStringLiteral("TEXT"));
+    OnCellChanged(picked, Cursor().nCurRow(), Cursor().nCurCol(), QStringLiteral("TEXT"));
+    SetCurrentCell(Cursor().nCurRow(), Cursor().nCurCol(), 0, QStringLiteral("TEXT"));
     bModified = 1;
     update();
 }
@@ -343,7 +343,7 @@ void CYsZbView::ShowBalance()
         return;
     }
     const int fullCell = doc->m_nShown + CYsZbDoc::kSourceCodeCell;
-    const QString source = doc->m_rows[nCurRow].value(fullCell);
+    const QString source = doc->m_rows[Cursor().nCurRow()].value(fullCell);
     bool leaf = false;
     if (source.size() <= 1 || !CYsZbDoc::LookUpCode(source, doc->m_pDatabase, nullptr, &leaf) || !leaf) {
         return;
@@ -351,7 +351,7 @@ void CYsZbView::ShowBalance()
     double balance = IndicatorBalance(lb == 10 ? 1 : 2, doc->header.DM, doc->loadedHeader.DH, source, doc->m_pDatabase);
     const int amountCell = doc->ColumnIndex(CYsZbDoc::kAmountColumn);
     for (int r = 0; r < doc->GetRowCount(); ++r) {
-        if (r != nCurRow && doc->m_rows[r].value(fullCell) == source) {
+        if (r != Cursor().nCurRow() && doc->m_rows[r].value(fullCell) == source) {
             balance = RoundTo(balance - TextToDouble(doc->m_rows[r].value(amountCell)), 2);
         }
     }

@@ -428,8 +428,9 @@ int CForthView::PositionBefore(const fw::Menu& popup, int command)
 
 void CForthView::ShowTextRow(int row)
 {
-    nCurRow = std::clamp(row, 0, std::max(nTextRows - 1, 0));
-    szCurArea = kText;
+    Cursor().SetRow(row);
+    Cursor().ClampRow(nTextRows);
+    Cursor().SetArea(kText);
     EnsureCurrentCellVisible();
     LoadCurrentCell();
     UpdateScrollSizes(true);
@@ -463,7 +464,7 @@ void CForthView::Reload()
     nTextRows = doc->GetRowCount();
     doc->CalculateFormulaColumns();
     doc->FormatNumberColumns();
-    nCurRow = std::clamp(nCurRow, 0, nTextRows - 1);
+    Cursor().ClampRow(nTextRows);
     EnsureCurrentCellVisible();
     LoadCurrentCell();
     UpdateScrollSizes(true);

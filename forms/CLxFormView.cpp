@@ -123,7 +123,7 @@ CLxFormView::CLxFormView()
     MapCommand(fw::ID_EDIT_PASTE, [this] { PasteFromClipboard(); });
     MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && ClipboardHasText()); });
     MapCommand(ID_ITEM_DELETE, [this] { OnEditDelete(); });
-    MapUpdate(ID_ITEM_DELETE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szAnchorArea == szCurArea); });
+    MapUpdate(ID_ITEM_DELETE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && m_cursor.IsOneArea()); });
     MapCommand(fw::ID_FILE_PAGE_SETUP, [this] { OnFilePageSetup(); });
     // New is the module view's; the grid only refuses it while read-only.
     MapUpdate(fw::ID_FILE_NEW, [this](fw::CmdUI& ui) { ui.Enable(bEditable != 0); });
@@ -787,7 +787,7 @@ void CLxFormView::InvertSelection(PrintDC& dc)
     p.setCompositionMode(QPainter::CompositionMode_Difference);
     for (int row = from; row <= to; ++row) {
         for (int col = c0; col <= c1 && col < nColumns; ++col) {
-            if (row == nCurRow && col == nCurCol && szCurArea == text) {
+            if (m_cursor.IsCurrent(row, col, text)) {
                 continue;
             }
             p.fillRect(GetCellRect(row, col, text, &dc), Qt::white);
@@ -908,8 +908,7 @@ void CLxFormView::InitViewState()
     CLxApp* app = GetApp();
     pSession = app ? &app->GetOperEnv() : nullptr;
     pDatabase = GetYearDatabase();
-    nCurRow = nCurCol = nCaretPos = 0;
-    szCurArea = QStringLiteral("TEXT");
+    m_cursor.MoveTo(0, 0, QStringLiteral("TEXT"), 0);
     bModified = 0;
     bExtending = 0;
     nMouseState = 0;

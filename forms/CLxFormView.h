@@ -14,6 +14,7 @@
 // double-byte character.
 #include "forms/AreaFieldRow.h"
 #include "forms/EditRecord.h"
+#include "forms/FormCursor.h"
 #include "platform/fw/View.h"
 #include "platform/COLORREF.h"
 #include "ui/CPrintSettings.h"
@@ -200,18 +201,26 @@ public:
     int nCellLimit1 = 0;
     int nCellLimit2 = 0;
     int nMouseState = 0;  // 0 idle, 1 selecting, 2 dragging a boundary
-    int nCaretPos = 0;
-    int nCurRow = 0;
-    int nCurCol = 0;
-    QString szCurArea = QStringLiteral("TEXT");
-    int nAnchorPos = 0;
-    int nAnchorRow = 0;
-    int nAnchorCol = 0;
-    QString szAnchorArea = QStringLiteral("TEXT");
-    int nLoadedRow = 0;
-    int nLoadedCol = 0;
-    QString szLoadedArea = QStringLiteral("TEXT");
-    QString sLoadedText;
+private:
+    FormCursor m_cursor;  // the current cell, the anchor and the loaded cell
+
+public:
+    FormCursor& Cursor() { return m_cursor; }
+    const FormCursor& Cursor() const { return m_cursor; }
+    // The cursor's fields under their old names, for code not yet moved to
+    // Cursor().
+    int& nCaretPos = m_cursor.m_curPos;
+    int& nCurRow = m_cursor.m_grid.nCurRow;
+    int& nCurCol = m_cursor.m_grid.nCurCol;
+    QString& szCurArea = m_cursor.m_curArea;
+    int& nAnchorPos = m_cursor.m_anchorPos;
+    int& nAnchorRow = m_cursor.m_grid.nAnchorRow;
+    int& nAnchorCol = m_cursor.m_grid.nAnchorCol;
+    QString& szAnchorArea = m_cursor.m_anchorArea;
+    int& nLoadedRow = m_cursor.m_loadedRow;
+    int& nLoadedCol = m_cursor.m_loadedCol;
+    QString& szLoadedArea = m_cursor.m_loadedArea;
+    QString& sLoadedText = m_cursor.m_loadedText;
     int nFlag = 0;  // template number of the form's print settings
     double dScaleX = 0.7085;
     double dScaleY = 0.7085;

@@ -35,8 +35,7 @@ bool HoldsNul(const QString& text)
 // The current cell as an undo step, with its input type and limits.
 EditRecord CurrentCellRecord(CLxFormView& view, QString& type, int& limit1, int& limit2)
 {
-    EditRecord record;
-    record.Set(view.nCaretPos, view.nCurRow, view.nCurCol, view.szCurArea, QString());
+    EditRecord record = view.Cursor().Record(QString());
     view.GetCell(record.nRow, record.nCol, record.sArea, record.sText, type, limit1, limit2, true);
     return record;
 }
@@ -53,7 +52,7 @@ void ReportRefusedCells(int refused)
 
 bool CLxFormView::HasCopyableSelection() const
 {
-    return HasSelection() && szAnchorArea == szCurArea;
+    return m_cursor.HasSelection() && m_cursor.IsOneArea();
 }
 
 bool CLxFormView::ClipboardHasText()
@@ -91,22 +90,17 @@ bool CLxFormView::CopyToClipboard()
     if (!HasMultiCellSelection()) {
         QString cell, type;
         int limit1 = 0, limit2 = 0;
-        GetCell(nCurRow, nCurCol, szCurArea, cell, type, limit1, limit2, false);
-        const int from = std::min(nAnchorPos, nCaretPos);
-        const int to = std::max(nAnchorPos, nCaretPos);
-        const qsizetype a = GbkIndexAtByte(cell, from);
-        const qsizetype b = GbkIndexAtByte(cell, to);
+        GetCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea(), cell, type, limit1, limit2, false);
+        const qsizetype a = GbkIndexAtByte(cell, m_cursor.SelStart());
+        const qsizetype b = GbkIndexAtByte(cell, m_cursor.SelEnd());
         text = cell.mid(a, b - a);
     } else {
-        const int row0 = std::min(nAnchorRow, nCurRow);
-        const int row1 = std::max(nAnchorRow, nCurRow);
-        const int col0 = std::min(nAnchorCol, nCurCol);
-        const int col1 = std::max(nAnchorCol, nCurCol);
+        const auto [row0, col0, row1, col1] = m_cursor.Selection();
         for (int row = row0; row <= row1; ++row) {
             for (int col = col0; col <= col1; ++col) {
                 QString cell, type;
                 int limit1 = 0, limit2 = 0;
-                GetCell(row, col, szCurArea, cell, type, limit1, limit2, false);
+                GetCell(row, col, m_cursor.szCurArea(), cell, type, limit1, limit2, false);
                 text += cell;
                 text += col < col1 ? QLatin1Char('\t') : QLatin1Char('\n');
             }
@@ -139,7 +133,7 @@ void CLxFormView::PasteFromClipboard()
         EnsureCurrentCellVisible();
         return;
     }
-    if (nAnchorPos != nCaretPos) {
+    if (m_cursor.nAnchorPos() != m_cursor.nCaretPos()) {
         OnCmdMsg(ID_ITEM_DELETE, fw::CmdKind::Run, nullptr);
     }
     int rows = 0, columns = 0;
@@ -151,38 +145,38 @@ void CLxFormView::PasteFromClipboard()
             ReportRefusedCells(1);
             return;
         }
-        if (!CanEditCell(nCurRow, nCurCol, szCurArea)) {
+        if (!CanEditCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
             return;
         }
         QString type;
         int limit1 = 0, limit2 = 0;
         const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
-        const int caret = std::clamp(nCaretPos, 0, GbkLength(before.sText));
+        const int caret = std::clamp(m_cursor.nCaretPos(), 0, GbkLength(before.sText));
         if (!ValidateByType(piece, before.sText, caret, type, limit1, limit2)) {
             return;
         }
         const qsizetype at = GbkIndexAtByte(before.sText, caret);
-        SetCellText(nCurRow, nCurCol, szCurArea, before.sText.left(at) + piece + before.sText.mid(at));
+        SetCellText(before.nRow, before.nCol, before.sArea, before.sText.left(at) + piece + before.sText.mid(at));
         const int after = caret + GbkLength(piece);
-        nAnchorPos = after;
-        SetCurrentCell(nCurRow, nCurCol, after, szCurArea, 0, 0, true);
+        m_cursor.SetAnchorPos(after);
+        SetCurrentCell(m_cursor.nCurRow(), m_cursor.nCurCol(), after, m_cursor.szCurArea(), 0, 0, true);
         bModified = 1;
         PushUndo(before);
         update();
         return;
     }
-    if (szCurArea != kText) {
+    if (!m_cursor.InText()) {
         return;
     }
 
     // One pass over the text: the cells of a text of several megabytes are
     // not searched for again one by one.
     const QList<QStringList> table = SplitTabbedText(clip);
-    const bool wholeRows = nCurCol == 0 && columns >= nColumns;
+    const bool wholeRows = m_cursor.nCurCol() == 0 && columns >= nColumns;
     if (wholeRows && !CanAppendRows()) {
         return;
     }
-    const int top = nCurRow;
+    const int top = m_cursor.nCurRow();
     if (wholeRows) {
         const int oldRows = nTextRows;
         ResizeRows(rows);
@@ -194,7 +188,7 @@ void CLxFormView::PasteFromClipboard()
         const QStringList& line = table[r];
         for (int c = 0; c < int(line.size()); ++c) {
             const int row = top + r;
-            const int col = nCurCol + c;
+            const int col = m_cursor.nCurCol() + c;
             const QString& value = line[c];
             const bool inside = r < rows && c < columns && row < nTextRows && col < nColumns;
             if (!inside) {
@@ -218,11 +212,10 @@ void CLxFormView::PasteFromClipboard()
             OnCellChanged(value, row, col, kText);
         }
     }
-    nCaretPos = 0;
-    nAnchorPos = 0;
+    m_cursor.CaretToStart();
     if (wholeRows) {
-        nCurRow = std::max(std::min(top + rows, nTextRows - 1), 0);
-        nCurCol = 0;
+        m_cursor.SetRow(std::max(std::min(top + rows, nTextRows - 1), 0));
+        m_cursor.SetColumn(0);
         AfterRowCountChanged();
     } else {
         LoadCurrentCell();
@@ -234,7 +227,7 @@ void CLxFormView::PasteFromClipboard()
 
 void CLxFormView::AfterRowCountChanged()
 {
-    nCurRow = std::clamp(nCurRow, 0, std::max(nTextRows - 1, 0));
+    m_cursor.ClampRow(nTextRows);
     LoadCurrentCell();
     UpdateScrollSizes(false);
     EnsureCurrentCellVisible();
@@ -246,38 +239,35 @@ void CLxFormView::AfterRowCountChanged()
 void CLxFormView::OnEditDelete()
 {
     if (!HasMultiCellSelection()) {
-        if (!bEditable || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+        if (!bEditable || !CanEditCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
             return;
         }
-        if (nAnchorPos == nCaretPos) {
+        if (m_cursor.nAnchorPos() == m_cursor.nCaretPos()) {
             DeleteChar(false);
             return;
         }
         QString type;
         int limit1 = 0, limit2 = 0;
         const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
-        const int from = std::min(nAnchorPos, nCaretPos);
-        const int to = std::max(nAnchorPos, nCaretPos);
+        const int from = m_cursor.SelStart();
+        const int to = m_cursor.SelEnd();
         const qsizetype a = GbkIndexAtByte(before.sText, from);
         const qsizetype b = GbkIndexAtByte(before.sText, to);
         QString rest = before.sText;
         rest.remove(a, b - a);
-        SetCellText(nCurRow, nCurCol, szCurArea, rest);
-        nAnchorPos = from;
-        SetCurrentCell(nCurRow, nCurCol, from, szCurArea, 0, 0, true);
+        SetCellText(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea(), rest);
+        m_cursor.SetAnchorPos(from);
+        SetCurrentCell(m_cursor.nCurRow(), m_cursor.nCurCol(), from, m_cursor.szCurArea(), 0, 0, true);
         bModified = 1;
         PushUndo(before);
         update();
         return;
     }
-    if (!bEditable || szAnchorArea != szCurArea) {
+    if (!bEditable || !m_cursor.IsOneArea()) {
         return;
     }
-    const int row0 = std::min(nAnchorRow, nCurRow);
-    const int row1 = std::max(nAnchorRow, nCurRow);
-    const int col0 = std::min(nAnchorCol, nCurCol);
-    const int col1 = std::max(nAnchorCol, nCurCol);
-    const QString area = szCurArea;
+    const auto [row0, col0, row1, col1] = m_cursor.Selection();
+    const QString area = m_cursor.szCurArea();
     if (col0 > 0 || col1 < nColumns - 1 || area != kText) {
         for (int row = row0; row <= row1; ++row) {
             for (int col = col0; col <= col1; ++col) {
@@ -287,9 +277,7 @@ void CLxFormView::OnEditDelete()
                 }
             }
         }
-        nCurRow = nAnchorRow = row0;
-        nCurCol = nAnchorCol = col0;
-        nCaretPos = nAnchorPos = 0;
+        m_cursor.GoTo(row0, col0, area, 0);
         LoadCurrentCell();
         bModified = 1;
         update();
@@ -323,7 +311,7 @@ void CLxFormView::OnEditDelete()
             ++staying;
         }
         if (j == row1) {
-            nCurRow = write;
+            m_cursor.SetRow(write);
         }
     }
     const int removed = std::min(walked - staying, nTextRows - 1);
@@ -331,13 +319,8 @@ void CLxFormView::OnEditDelete()
         ResizeRows(-removed);
         nTextRows -= removed;
     }
-    nCurRow = std::clamp(nCurRow, 0, nTextRows - 1);
-    nCurCol = 0;
-    nCaretPos = 0;
-    nAnchorRow = nCurRow;
-    nAnchorCol = 0;
-    nAnchorPos = 0;
-    szAnchorArea = kText;
+    m_cursor.ClampRow(nTextRows);
+    m_cursor.GoTo(m_cursor.nCurRow(), 0, kText, 0);
     bModified = 1;
     AfterRowCountChanged();
 }
@@ -360,7 +343,7 @@ void CLxFormView::OnFilePageSetup()
     }
     if (bEditable) {
         ShowCaretIfVisible();
-        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+        UpdateCellArea(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea());
     }
     printSettings.Assign(edited);
     SyncColumnWidths();

@@ -128,14 +128,14 @@ CLxFormView::EditForm CLxFormView::MakeEditForm(int row, int col, int pos, const
     form.width = std::max(GetCellTextWidth(col, false, area, row), 0);
     form.y = GetRowY(row, nullptr, area);
     form.x0 = GetColumnTextX(col, false, area, row, true);
-    const bool sameCell = row == nCurRow && col == nCurCol && area == szCurArea;
+    const bool sameCell = m_cursor.IsCurrent(row, col, area);
     const QString& text = form.text;
 
     int caret = pos;
     if (useClick && !sameCell) {
         caret = GbkByteOffset(text, FitCharacters(fm, text, clickX - form.x0));
     } else if (useClick) {
-        caret = nCaretPos;
+        caret = m_cursor.nCaretPos();
     }
     caret = SnapToCharacter(text, caret);
     const qsizetype caretIndex = IndexAt(text, caret);
@@ -168,11 +168,12 @@ CLxFormView::EditForm CLxFormView::MakeEditForm(int row, int col, int pos, const
 
 bool CLxFormView::IsCurrentCellVisible()
 {
-    if (szCurArea != u"TEXT") {
-        return IsCellArea(szCurArea);
+    const FormCursor& c = m_cursor;
+    if (!c.InText()) {
+        return IsCellArea(c.szCurArea());
     }
     const int first = GetScrollRow();
-    return nCurRow >= first && nCurRow < first + GetVisibleRowCount(false) && nCurRow < nTextRows;
+    return c.nCurRow() >= first && c.nCurRow() < first + GetVisibleRowCount(false) && c.nCurRow() < nTextRows;
 }
 
 void CLxFormView::DrawCurrentCell(PrintDC& dc)
@@ -180,10 +181,11 @@ void CLxFormView::DrawCurrentCell(PrintDC& dc)
     if (!IsCurrentCellVisible() || GetVisibleRowCount(false) <= 0) {
         return;
     }
-    const EditForm form = MakeEditForm(nCurRow, nCurCol, nCaretPos, szCurArea, false, 0);
-    const QFontMetrics& fm = AreaMetrics(szCurArea, false);
+    const FormCursor& c = m_cursor;
+    const EditForm form = MakeEditForm(c.nCurRow(), c.nCurCol(), c.nCaretPos(), c.szCurArea(), false, 0);
+    const QFontMetrics& fm = AreaMetrics(c.szCurArea(), false);
     const QString shown = form.text.mid(form.shownStart, form.shownEnd - form.shownStart);
-    const int height = GetAreaLogFont(szCurArea, false).lfHeight;
+    const int height = GetAreaLogFont(c.szCurArea(), false).lfHeight;
     QPainter& p = dc.Painter();
     // The cell's own drawing is replaced by the text as it is edited.
     const int shownWidth = fm.horizontalAdvance(shown);
@@ -191,8 +193,8 @@ void CLxFormView::DrawCurrentCell(PrintDC& dc)
     if (form.x0 + form.width > clearFrom) {
         p.fillRect(QRect(clearFrom, form.y, form.x0 + form.width - clearFrom, height), Qt::white);
     }
-    dc.SelectFont(GetAreaLogFont(szCurArea, false));
-    const COLORREF colour = dc.SetTextColor(GetAreaTextColor(szCurArea));
+    dc.SelectFont(GetAreaLogFont(c.szCurArea(), false));
+    const COLORREF colour = dc.SetTextColor(GetAreaTextColor(c.szCurArea()));
     const int mode = dc.SetBkMode(OPAQUE);
     const COLORREF back = dc.SetBkColor(0xFFFFFF);
     dc.TextOut(form.x0, form.y, shown);
@@ -201,11 +203,9 @@ void CLxFormView::DrawCurrentCell(PrintDC& dc)
     dc.SetTextColor(colour);
 
     // Text selected inside the cell.
-    if (nAnchorRow == nCurRow && nAnchorCol == nCurCol && szAnchorArea == szCurArea && nAnchorPos != nCaretPos) {
-        const qsizetype a = std::clamp(IndexAt(form.text, std::min(nAnchorPos, nCaretPos)), form.shownStart,
-                                       form.shownEnd);
-        const qsizetype b = std::clamp(IndexAt(form.text, std::max(nAnchorPos, nCaretPos)), form.shownStart,
-                                       form.shownEnd);
+    if (c.HasTextSelection()) {
+        const qsizetype a = std::clamp(IndexAt(form.text, c.SelStart()), form.shownStart, form.shownEnd);
+        const qsizetype b = std::clamp(IndexAt(form.text, c.SelEnd()), form.shownStart, form.shownEnd);
         const int xa = form.x0 + fm.horizontalAdvance(form.text.mid(form.shownStart, a - form.shownStart));
         const int xb = form.x0 + fm.horizontalAdvance(form.text.mid(form.shownStart, b - form.shownStart));
         p.save();
@@ -213,7 +213,7 @@ void CLxFormView::DrawCurrentCell(PrintDC& dc)
         p.fillRect(QRect(xa, form.y, xb - xa, height), Qt::white);
         p.restore();
     }
-    DrawCellFrame(nCurRow, nCurCol, szCurArea, dc, true);
+    DrawCellFrame(c.nCurRow(), c.nCurCol(), c.szCurArea(), dc, true);
     m_caretPoint = QPoint(form.caretX, form.y);
     if (bCaretShown) {
         p.fillRect(QRect(form.caretX, form.y, 2, height), Qt::black);
@@ -241,40 +241,38 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
         return;
     }
     EnsureInitialised();
-    const bool sameAsLoaded = row == nLoadedRow && col == nLoadedCol && area == szLoadedArea;
-    if (bEditable && !sameAsLoaded) {
+    if (bEditable && !m_cursor.IsLoaded(row, col, area)) {
         QString text, type;
         int limit1 = 0, limit2 = 0;
-        GetCell(nLoadedRow, nLoadedCol, szLoadedArea, text, type, limit1, limit2, false);
-        if (text != sLoadedText) {
-            OnCellChanged(text, nLoadedRow, nLoadedCol, szLoadedArea);
+        const int loadedRow = m_cursor.nLoadedRow();
+        const int loadedCol = m_cursor.nLoadedCol();
+        const QString loadedArea = m_cursor.szLoadedArea();
+        GetCell(loadedRow, loadedCol, loadedArea, text, type, limit1, limit2, false);
+        if (text != m_cursor.sLoadedText()) {
+            OnCellChanged(text, loadedRow, loadedCol, loadedArea);
         }
-        nLoadedRow = row;
-        nLoadedCol = col;
-        szLoadedArea = area;
-        GetCell(row, col, area, sLoadedText, sCellType, nCellLimit1, nCellLimit2, true);
+        QString entered = m_cursor.sLoadedText();  // a cell without text leaves it as it was
+        GetCell(row, col, area, entered, sCellType, nCellLimit1, nCellLimit2, true);
+        m_cursor.SetLoaded(row, col, area, entered);
     }
-    const bool cellChanged = row != nCurRow || col != nCurCol || area != szCurArea;
+    const bool cellChanged = !m_cursor.IsCurrent(row, col, area);
     const bool hadMultiSelection = HasMultiCellSelection();
     if (cellChanged) {
-        OnCellDeactivated(nCurRow, nCurCol, szCurArea);
-        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+        const int curRow = m_cursor.nCurRow();
+        const int curCol = m_cursor.nCurCol();
+        const QString curArea = m_cursor.szCurArea();
+        OnCellDeactivated(curRow, curCol, curArea);
+        UpdateCellArea(curRow, curCol, curArea);
     }
     const bool useClick = clickX != 0 || clickY != 0;
     const EditForm form = MakeEditForm(row, col, pos, area, useClick, clickX);
     if (updateSelection && !IsExtending()) {
-        nAnchorRow = row;
-        nAnchorCol = col;
-        szAnchorArea = area;
-        nAnchorPos = form.caret;
+        m_cursor.SetAnchor(row, col, area, form.caret);
     }
     if (cellChanged) {
         OnCellActivated(row, col, area);
     }
-    nCurRow = row;
-    nCurCol = col;
-    szCurArea = area;
-    nCaretPos = form.caret;
+    m_cursor.MoveTo(row, col, area, form.caret);
     m_caretPoint = QPoint(form.caretX, form.y);
     if (hadMultiSelection || HasMultiCellSelection()) {
         UpdateTableArea();
@@ -285,37 +283,33 @@ void CLxFormView::SetCurrentCell(int row, int col, int pos, const QString& area,
 
 void CLxFormView::LoadCurrentCell()
 {
-    nLoadedRow = nCurRow;
-    nLoadedCol = nCurCol;
-    szLoadedArea = szCurArea;
+    QString text = m_cursor.sLoadedText();  // a cell without text leaves it as it was
     QString type;
     int limit1 = 0, limit2 = 0;
-    GetCell(nCurRow, nCurCol, szCurArea, sLoadedText, type, limit1, limit2, false);
-    nAnchorRow = nCurRow;
-    nAnchorCol = nCurCol;
-    szAnchorArea = szCurArea;
-    nAnchorPos = nCaretPos;
+    GetCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea(), text, type, limit1, limit2, false);
+    m_cursor.LoadCurrent(text);
 }
 
 bool CLxFormView::HasSelection() const
 {
-    return nAnchorRow != nCurRow || nAnchorCol != nCurCol || szAnchorArea != szCurArea || nAnchorPos != nCaretPos;
+    return m_cursor.HasSelection();
 }
 
 bool CLxFormView::HasMultiCellSelection() const
 {
-    return nAnchorRow != nCurRow || nAnchorCol != nCurCol || szAnchorArea != szCurArea;
+    return m_cursor.HasMultiCellSelection();
 }
 
 bool CLxFormView::GetSelectionRange(int& row0, int& col0, int& row1, int& col1) const
 {
-    if (szAnchorArea != u"TEXT" || szCurArea != u"TEXT") {
+    if (!m_cursor.IsTextBlock()) {
         return false;
     }
-    row0 = std::min(nAnchorRow, nCurRow);
-    row1 = std::max(nAnchorRow, nCurRow);
-    col0 = std::min(nAnchorCol, nCurCol);
-    col1 = std::max(nAnchorCol, nCurCol);
+    const FormCursor::Block block = m_cursor.Selection();
+    row0 = block.row0;
+    row1 = block.row1;
+    col0 = block.col0;
+    col1 = block.col1;
     return true;
 }
 
@@ -326,7 +320,7 @@ bool CLxFormView::ShowCaretIfVisible()
     const int shown = bEditable && bHasFocus && IsCurrentCellVisible() && client.contains(at) ? 1 : 0;
     if (shown != bCaretShown) {
         bCaretShown = shown;
-        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+        UpdateCellArea(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea());
     }
     return shown != 0;
 }
@@ -334,23 +328,23 @@ bool CLxFormView::ShowCaretIfVisible()
 void CLxFormView::EnsureCurrentCellVisible()
 {
     const int v = GetVisibleRowCount(false);
-    if (szCurArea == u"TEXT" && v > 0) {
+    if (m_cursor.InText() && v > 0) {
         const int first = GetScrollRow();
-        if (nCurRow < first || nCurRow > first + v - 1) {
-            int top = v >= 4 ? nCurRow - v + 3 : nCurRow - v + 1;
+        if (m_cursor.nCurRow() < first || m_cursor.nCurRow() > first + v - 1) {
+            int top = v >= 4 ? m_cursor.nCurRow() - v + 3 : m_cursor.nCurRow() - v + 1;
             top = std::max(std::min(top, nTextRows - v), 0);
             ScrollToRow(top);
         }
     }
-    if (!IsCellArea(szCurArea)) {
+    if (!IsCellArea(m_cursor.szCurArea())) {
         return;
     }
     const QRect client = ClientRect();
     const int scrollX = GetScrollX();
-    const QRect cell = GetCellRect(nCurRow, nCurCol, szCurArea);
-    if (szCurArea == u"TEXT" && nCurCol == nColumns - 1 && GetPageSize(false).width() > client.width()) {
+    const QRect cell = GetCellRect(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea());
+    if (m_cursor.InText() && m_cursor.nCurCol() == nColumns - 1 && GetPageSize(false).width() > client.width()) {
         ScrollToX(m_hbar->maximum());
-    } else if (szCurArea == u"TEXT" && nCurCol == 0 && scrollX > 0) {
+    } else if (m_cursor.InText() && m_cursor.nCurCol() == 0 && scrollX > 0) {
         ScrollToX(0);
     } else if (cell.left() < scrollX) {
         const int x = cell.left() - GetCharUnit(false) - GetMargins(false)[0];
@@ -367,14 +361,10 @@ void CLxFormView::EnsureCurrentCellVisible()
 
 void CLxFormView::PushUndo(const EditRecord& before)
 {
-    EditRecord now;
-    now.nPos = nCaretPos;
-    now.nRow = nCurRow;
-    now.nCol = nCurCol;
-    now.sArea = szCurArea;
+    EditRecord now = m_cursor.Record(QString());
     QString type;
     int limit1 = 0, limit2 = 0;
-    GetCell(nCurRow, nCurCol, szCurArea, now.sText, type, limit1, limit2, false);
+    GetCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea(), now.sText, type, limit1, limit2, false);
     if (now == before || (!arUndo.isEmpty() && arUndo.last() == before)) {
         return;
     }
@@ -417,8 +407,8 @@ static void ReplayEdit(CLxFormView& view, QList<EditRecord>& from, QList<EditRec
     QString type;
     int limit1 = 0, limit2 = 0;
     view.GetCell(taken.nRow, taken.nCol, taken.sArea, present.sText, type, limit1, limit2, false);
-    const bool current = taken.nRow == view.nCurRow && taken.nCol == view.nCurCol && taken.sArea == view.szCurArea;
-    present.nPos = current ? view.nCaretPos : 0;
+    const bool current = view.Cursor().IsCurrent(taken.nRow, taken.nCol, taken.sArea);
+    present.nPos = current ? view.Cursor().nCaretPos() : 0;
     if (present == taken) {
         return;
     }
@@ -444,9 +434,9 @@ void CLxFormView::OnRedo()
 
 void CLxFormView::EditCurrentText(const QString& text, int newPos, const EditRecord& before)
 {
-    nAnchorPos = newPos;
-    SetCellText(nCurRow, nCurCol, szCurArea, text);
-    SetCurrentCell(nCurRow, nCurCol, newPos, szCurArea, 0, 0, true);
+    m_cursor.SetAnchorPos(newPos);
+    SetCellText(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea(), text);
+    SetCurrentCell(m_cursor.nCurRow(), m_cursor.nCurCol(), newPos, m_cursor.szCurArea(), 0, 0, true);
     EnsureCurrentCellVisible();
     bModified = 1;
     PushUndo(before);
@@ -455,18 +445,15 @@ void CLxFormView::EditCurrentText(const QString& text, int newPos, const EditRec
 
 static EditRecord CurrentRecord(CLxFormView& view, QString& type, int& limit1, int& limit2)
 {
-    EditRecord r;
-    r.nPos = view.nCaretPos;
-    r.nRow = view.nCurRow;
-    r.nCol = view.nCurCol;
-    r.sArea = view.szCurArea;
+    EditRecord r = view.Cursor().Record(QString());
     view.GetCell(r.nRow, r.nCol, r.sArea, r.sText, type, limit1, limit2, true);
     return r;
 }
 
 void CLxFormView::TypeText(const QString& typedText)
 {
-    if (!bEditable || GetVisibleRowCount(false) <= 0 || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+    FormCursor& cur = m_cursor;
+    if (!bEditable || GetVisibleRowCount(false) <= 0 || !CanEditCell(cur.nCurRow(), cur.nCurCol(), cur.szCurArea())) {
         return;
     }
     QString typed = typedText;
@@ -484,16 +471,16 @@ void CLxFormView::TypeText(const QString& typedText)
     }
     QString type;
     int limit1 = 0, limit2 = 0;
-    if (nAnchorPos != nCaretPos) {
+    if (cur.nAnchorPos() != cur.nCaretPos()) {
         // The selected part of the cell goes first.
         const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
-        const int from = std::min(nAnchorPos, nCaretPos);
-        const int to = std::max(nAnchorPos, nCaretPos);
+        const int from = cur.SelStart();
+        const int to = cur.SelEnd();
         const qsizetype a = IndexAt(before.sText, from);
         const qsizetype b = IndexAt(before.sText, to);
         QString rest = before.sText;
         rest.remove(a, b - a);
-        nCaretPos = from;
+        cur.SetCaret(from);
         EditCurrentText(rest, from, before);
     }
     const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
@@ -503,7 +490,7 @@ void CLxFormView::TypeText(const QString& typedText)
     if (type.contains(u"NUMBER")) {
         typed.replace(QStringLiteral("。"), QStringLiteral("."));
     }
-    const int caret = SnapToCharacter(before.sText, nCaretPos);
+    const int caret = SnapToCharacter(before.sText, cur.nCaretPos());
     QString why;
     if (!ValidateByType(typed, before.sText, caret, type, limit1, limit2, &why)) {
         // Only an amount too large to keep is worth a word; the rest is just not typed.
@@ -519,14 +506,14 @@ void CLxFormView::TypeText(const QString& typedText)
 
 void CLxFormView::DeleteChar(bool beforeCaret)
 {
-    if (!bEditable || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+    if (!bEditable || !CanEditCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea())) {
         return;
     }
     QString type;
     int limit1 = 0, limit2 = 0;
     const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
     const QString& text = before.sText;
-    const int caret = SnapToCharacter(text, nCaretPos);
+    const int caret = SnapToCharacter(text, m_cursor.nCaretPos());
     const qsizetype at = IndexAt(text, caret);
     QString changed = text;
     int newPos = caret;
@@ -573,7 +560,7 @@ bool CLxFormView::MoveCaret(int key, int& pos)
 {
     QString text, type;
     int limit1 = 0, limit2 = 0;
-    GetCell(nCurRow, nCurCol, szCurArea, text, type, limit1, limit2, bEditable != 0);
+    GetCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea(), text, type, limit1, limit2, bEditable != 0);
     const int length = GbkLength(text);
     pos = SnapToCharacter(text, pos);
     switch (key) {
@@ -614,23 +601,23 @@ int CLxFormView::LastFieldOrColumn(int row, const QString& area) const
 
 void CLxFormView::NextColumn(int step, bool enter)
 {
-    if (!IsCellArea(szCurArea)) {
+    if (!IsCellArea(m_cursor.szCurArea())) {
         return;
     }
-    const int count = GetFieldCount(nCurRow, szCurArea);
-    const int col = step > 0 ? std::min(nCurCol + 1, count - 1) : std::max(nCurCol - 1, 0);
-    if (col == nCurCol || count <= 0) {
+    const int count = GetFieldCount(m_cursor.nCurRow(), m_cursor.szCurArea());
+    const int col = step > 0 ? std::min(m_cursor.nCurCol() + 1, count - 1) : std::max(m_cursor.nCurCol() - 1, 0);
+    if (col == m_cursor.nCurCol() || count <= 0) {
         if (enter) {
-            SetCurrentCell(nCurRow, 0, 0, szCurArea);
+            SetCurrentCell(m_cursor.nCurRow(), 0, 0, m_cursor.szCurArea());
             MoveDown();
         }
         return;
     }
     const QRect client = ClientRect();
-    const QRect cell = GetCellRect(nCurRow, col, szCurArea);
+    const QRect cell = GetCellRect(m_cursor.nCurRow(), col, m_cursor.szCurArea());
     const int scrollX = GetScrollX();
     if (step > 0 && cell.right() >= scrollX + client.width()) {
-        if (szCurArea == u"TEXT" && col == nColumns - 1) {
+        if (m_cursor.InText() && col == nColumns - 1) {
             ScrollToX(m_hbar->maximum());
         } else {
             ScrollToX(cell.right() + 1 - client.width());
@@ -638,13 +625,13 @@ void CLxFormView::NextColumn(int step, bool enter)
     } else if (step < 0 && cell.left() < scrollX) {
         ScrollToX(col == 0 ? 0 : cell.left());
     }
-    SetCurrentCell(nCurRow, col, 0, szCurArea);
+    SetCurrentCell(m_cursor.nCurRow(), col, 0, m_cursor.szCurArea());
 }
 
 void CLxFormView::MoveUp()
 {
-    int row = nCurRow;
-    QString area = szCurArea;
+    int row = m_cursor.nCurRow();
+    QString area = m_cursor.szCurArea();
     if (area == u"TEXT") {
         if (row == 0) {
             int r = nHeadRows - 1;
@@ -679,13 +666,13 @@ void CLxFormView::MoveUp()
     } else {
         return;
     }
-    SetCurrentCell(row, std::min(nCurCol, LastFieldOrColumn(row, area)), nCaretPos, area);
+    SetCurrentCell(row, std::min(m_cursor.nCurCol(), LastFieldOrColumn(row, area)), m_cursor.nCaretPos(), area);
 }
 
 void CLxFormView::MoveDown()
 {
-    int row = nCurRow;
-    QString area = szCurArea;
+    int row = m_cursor.nCurRow();
+    QString area = m_cursor.szCurArea();
     const QString foot = QStringLiteral("FOOT");
     auto firstFootRow = [&](int from) {
         int r = from;
@@ -731,7 +718,7 @@ void CLxFormView::MoveDown()
     } else {
         return;
     }
-    SetCurrentCell(row, std::min(nCurCol, LastFieldOrColumn(row, area)), nCaretPos, area);
+    SetCurrentCell(row, std::min(m_cursor.nCurCol(), LastFieldOrColumn(row, area)), m_cursor.nCaretPos(), area);
 }
 
 bool CLxFormView::focusNextPrevChild(bool next)
@@ -749,13 +736,14 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
         bool& flag;
         ~ShiftReset() { flag = false; }
     } reset{m_shiftHeld};
+    const FormCursor& cur = m_cursor;
     const int v = GetVisibleRowCount(false);
     if (v <= 0) {
         return;
     }
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     const QString text = QStringLiteral("TEXT");
-    int pos = nCaretPos;
+    int pos = cur.nCaretPos();
     switch (event->key()) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -777,15 +765,15 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
         NextColumn(1, true);
         break;
     case Qt::Key_PageUp:
-        if (szCurArea == text) {
+        if (cur.szCurArea() == text) {
             ScrollToRow(GetScrollRow() - v);
-            SetCurrentCell(std::max(nCurRow - v, 0), nCurCol, nCaretPos, text);
+            SetCurrentCell(std::max(cur.nCurRow() - v, 0), cur.nCurCol(), cur.nCaretPos(), text);
         }
         break;
     case Qt::Key_PageDown:
-        if (szCurArea == text) {
+        if (cur.szCurArea() == text) {
             ScrollToRow(GetScrollRow() + v);
-            SetCurrentCell(std::min(nCurRow + v, nTextRows - 1), nCurCol, nCaretPos, text);
+            SetCurrentCell(std::min(cur.nCurRow() + v, nTextRows - 1), cur.nCurCol(), cur.nCaretPos(), text);
         }
         break;
     case Qt::Key_Home:
@@ -795,9 +783,9 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
             SetCurrentCell(0, 0, 0, text);
         } else if (bEditable) {
             MoveCaret(Qt::Key_Home, pos);
-            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+            SetCurrentCell(cur.nCurRow(), cur.nCurCol(), pos, cur.szCurArea());
         } else {
-            SetCurrentCell(nCurRow, 0, 0, szCurArea);
+            SetCurrentCell(cur.nCurRow(), 0, 0, cur.szCurArea());
         }
         break;
     case Qt::Key_End:
@@ -807,21 +795,21 @@ void CLxFormView::keyPressEvent(QKeyEvent* event)
             SetCurrentCell(nTextRows - 1, std::max(nColumns - 1, 0), 0, text);
         } else if (bEditable) {
             MoveCaret(Qt::Key_End, pos);
-            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+            SetCurrentCell(cur.nCurRow(), cur.nCurCol(), pos, cur.szCurArea());
         } else {
-            SetCurrentCell(nCurRow, LastFieldOrColumn(nCurRow, szCurArea), 0, szCurArea);
+            SetCurrentCell(cur.nCurRow(), LastFieldOrColumn(cur.nCurRow(), cur.szCurArea()), 0, cur.szCurArea());
         }
         break;
     case Qt::Key_Left:
         if (bEditable && MoveCaret(Qt::Key_Left, pos)) {
-            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+            SetCurrentCell(cur.nCurRow(), cur.nCurCol(), pos, cur.szCurArea());
         } else {
             NextColumn(-1, false);
         }
         break;
     case Qt::Key_Right:
         if (bEditable && MoveCaret(Qt::Key_Right, pos)) {
-            SetCurrentCell(nCurRow, nCurCol, pos, szCurArea);
+            SetCurrentCell(cur.nCurRow(), cur.nCurCol(), pos, cur.szCurArea());
         } else {
             NextColumn(1, false);
         }
@@ -879,8 +867,8 @@ void CLxFormView::AutoAppendRowFor(int row)
 
 void CLxFormView::AutoAppendRow()
 {
-    if (szCurArea == u"TEXT") {
-        AutoAppendRowFor(nCurRow);
+    if (m_cursor.InText()) {
+        AutoAppendRowFor(m_cursor.nCurRow());
     }
 }
 
@@ -1044,7 +1032,7 @@ void CLxFormView::mousePressEvent(QMouseEvent* event)
     } reset{m_shiftHeld};
     const QPoint page = PagePoint(event->position().toPoint());
     if (event->button() == Qt::RightButton) {
-        if (HasSelection() && szAnchorArea == szCurArea) {
+        if (m_cursor.HasSelection() && m_cursor.IsOneArea()) {
             return;
         }
     } else if (event->button() != Qt::LeftButton) {
@@ -1214,7 +1202,7 @@ void CLxFormView::focusInEvent(QFocusEvent* event)
     }
     ShowCaretIfVisible();
     if (bEditable) {
-        SetCurrentCell(nCurRow, nCurCol, nCaretPos, szCurArea, 0, 0, true);
+        SetCurrentCell(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.nCaretPos(), m_cursor.szCurArea(), 0, 0, true);
     }
 }
 
@@ -1224,7 +1212,7 @@ void CLxFormView::focusOutEvent(QFocusEvent* event)
     bHasFocus = 0;
     if (bCaretShown) {
         bCaretShown = 0;
-        UpdateCellArea(nCurRow, nCurCol, szCurArea);
+        UpdateCellArea(m_cursor.nCurRow(), m_cursor.nCurCol(), m_cursor.szCurArea());
     }
 }
 
@@ -1233,11 +1221,12 @@ void CLxFormView::focusOutEvent(QFocusEvent* event)
 void CLxFormView::OnCalculator()
 {
     EnsureInitialised();
+    FormCursor& cur = m_cursor;
     QString type;
     int limit1 = 0, limit2 = 0;
     const EditRecord before = CurrentRecord(*this, type, limit1, limit2);
-    const bool canSend = bEditable && CanEditCell(nCurRow, nCurCol, szCurArea) && GetVisibleRowCount(false) > 0 &&
-                         type.contains(u"NUMBER");
+    const bool canSend = bEditable && CanEditCell(cur.nCurRow(), cur.nCurCol(), cur.szCurArea()) &&
+                         GetVisibleRowCount(false) > 0 && type.contains(u"NUMBER");
     QString expression;
     int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
     if (HasMultiCellSelection()) {
@@ -1247,7 +1236,7 @@ void CLxFormView::OnCalculator()
                 for (int col = c0; col <= c1; ++col) {
                     QString value, cellType;
                     int l1 = 0, l2 = 0;
-                    GetCell(row, col, szCurArea, value, cellType, l1, l2, false);
+                    GetCell(row, col, cur.szCurArea(), value, cellType, l1, l2, false);
                     value = RemoveChars(value, u",");
                     if (!value.trimmed().isEmpty() && IsNumber(value)) {
                         terms.append(value);
@@ -1268,9 +1257,9 @@ void CLxFormView::OnCalculator()
         fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
         return;
     }
-    nAnchorPos = 0;
-    SetCellText(nCurRow, nCurCol, szCurArea, dialog.GetResult());
-    SetCurrentCell(nCurRow, nCurCol, 0, szCurArea, 0, 0, true);
+    cur.SetAnchorPos(0);
+    SetCellText(cur.nCurRow(), cur.nCurCol(), cur.szCurArea(), dialog.GetResult());
+    SetCurrentCell(cur.nCurRow(), cur.nCurCol(), 0, cur.szCurArea(), 0, 0, true);
     EnsureCurrentCellVisible();
     bModified = 1;
     PushUndo(before);

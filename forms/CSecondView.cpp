@@ -63,21 +63,21 @@ CSecondView::CSecondView()
     MapCommand(ID_OVERLAY_PRINT, [this] { OnOverlayPrint(); });
     MapCommand(ID_PASTE_IN_CELLS, [this] { OnPasteIntoCells(); });
     MapUpdate(ID_PASTE_IN_CELLS, [this](fw::CmdUI& ui) {
-        ui.Enable(bEditable && szAnchorArea == szCurArea && ClipboardHasText());
+        ui.Enable(bEditable && Cursor().IsOneArea() && ClipboardHasText());
     });
     MapCommand(ID_PASTE_IN_COLUMN, [this] { OnFillColumn(); });
     MapUpdate(ID_PASTE_IN_COLUMN,
-              [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText && nTextRows > 1); });
+              [this](fw::CmdUI& ui) { ui.Enable(bEditable && Cursor().InText() && nTextRows > 1); });
     MapCommand(ID_INSERT_ROW_BEFORE, [this] { OnInsertRowAt(); });
-    MapUpdate(ID_INSERT_ROW_BEFORE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText); });
+    MapUpdate(ID_INSERT_ROW_BEFORE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && Cursor().InText()); });
     MapCommand(ID_INSERT_ROW_AFTER, [this] { OnInsertRowAfter(); });
-    MapUpdate(ID_INSERT_ROW_AFTER, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText); });
+    MapUpdate(ID_INSERT_ROW_AFTER, [this](fw::CmdUI& ui) { ui.Enable(bEditable && Cursor().InText()); });
     MapCommand(fw::ID_EDIT_SELECT_ALL, [this] { OnSelectAll(); });
     MapCommand(fw::ID_EDIT_FIND, [this] { OnFind(); });
     MapCommand(fw::ID_EDIT_REPEAT, [this] { OnFindNext(); });
     MapUpdate(fw::ID_EDIT_REPEAT, [this](fw::CmdUI& ui) { ui.Enable(!sFindText.isEmpty()); });
     MapCommand(fw::ID_EDIT_REPLACE, [this] { OnReplace(); });
-    MapUpdate(fw::ID_EDIT_REPLACE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && szCurArea == kText); });
+    MapUpdate(fw::ID_EDIT_REPLACE, [this](fw::CmdUI& ui) { ui.Enable(bEditable && Cursor().InText()); });
 }
 
 CSecondView::~CSecondView() = default;
@@ -535,13 +535,13 @@ bool CSecondView::AcceptsValue(int row, int col, const QString& value)
 {
     QString current, type;
     int limit1 = 0, limit2 = 0;
-    GetCell(row, col, szCurArea == kText ? kText : szCurArea, current, type, limit1, limit2, false);
+    GetCell(row, col, Cursor().InText() ? kText : Cursor().szCurArea(), current, type, limit1, limit2, false);
     return !value.contains(QChar(u'\0')) && ValidateByType(value, QString(), 0, type, limit1, limit2);
 }
 
 void CSecondView::OnPasteIntoCells()
 {
-    if (!bEditable || szAnchorArea != szCurArea || !ClipboardHasText()) {
+    if (!bEditable || !Cursor().IsOneArea() || !ClipboardHasText()) {
         return;
     }
     const QString clip = QGuiApplication::clipboard()->text();
@@ -551,11 +551,8 @@ void CSecondView::OnPasteIntoCells()
         return;
     }
     const QString value = GetTabbedCell(clip, 0, 0);
-    const QString area = szCurArea;
-    const int row0 = std::min(nAnchorRow, nCurRow);
-    const int row1 = std::max(nAnchorRow, nCurRow);
-    const int col0 = std::min(nAnchorCol, nCurCol);
-    const int col1 = std::max(nAnchorCol, nCurCol);
+    const QString area = Cursor().szCurArea();
+    const auto [row0, col0, row1, col1] = Cursor().Selection();
     for (int row = row0; row <= row1; ++row) {
         for (int col = col0; col <= col1; ++col) {
             if (!CanEditCell(row, col, area) || !AcceptsValue(row, col, value)) {
@@ -565,8 +562,7 @@ void CSecondView::OnPasteIntoCells()
             OnCellChanged(value, row, col, kText);
         }
     }
-    nCaretPos = 0;
-    nAnchorPos = 0;
+    Cursor().CaretToStart();
     bModified = 1;
     RefreshLoadedText();
     update();
@@ -574,14 +570,14 @@ void CSecondView::OnPasteIntoCells()
 
 void CSecondView::OnFillColumn()
 {
-    if (szCurArea != kText || !bEditable || nTextRows < 2) {
+    if (!Cursor().InText() || !bEditable || nTextRows < 2) {
         return;
     }
     QString value, type;
     int limit1 = 0, limit2 = 0;
-    GetCell(nCurRow, nCurCol, kText, value, type, limit1, limit2, false);
+    GetCell(Cursor().nCurRow(), Cursor().nCurCol(), kText, value, type, limit1, limit2, false);
     for (int row = 0; row < nTextRows; ++row) {
-        if (!CanEditCell(row, nCurCol, kText)) {
+        if (!CanEditCell(row, Cursor().nCurCol(), kText)) {
             continue;
         }
         bool holdsValue = false;
@@ -591,14 +587,13 @@ void CSecondView::OnFillColumn()
             GetCell(row, col, kText, cell, cellType, l1, l2, false);
             holdsValue = !cell.isEmpty();
         }
-        if (!holdsValue || !AcceptsValue(row, nCurCol, value)) {
+        if (!holdsValue || !AcceptsValue(row, Cursor().nCurCol(), value)) {
             continue;
         }
-        SetCellText(row, nCurCol, kText, value);
-        OnCellChanged(value, row, nCurCol, kText);
+        SetCellText(row, Cursor().nCurCol(), kText, value);
+        OnCellChanged(value, row, Cursor().nCurCol(), kText);
     }
-    nCaretPos = 0;
-    nAnchorPos = 0;
+    Cursor().CaretToStart();
     bModified = 1;
     RefreshLoadedText();
     update();
@@ -609,22 +604,24 @@ void CSecondView::RefreshLoadedText()
     // The changes were reported already; leaving the cell must not report them again.
     QString type;
     int limit1 = 0, limit2 = 0;
-    GetCell(nLoadedRow, nLoadedCol, szLoadedArea, sLoadedText, type, limit1, limit2, false);
+    QString text = Cursor().sLoadedText();
+    GetCell(Cursor().nLoadedRow(), Cursor().nLoadedCol(), Cursor().szLoadedArea(), text, type, limit1, limit2, false);
+    Cursor().SetLoadedText(text);
 }
 
 void CSecondView::InsertBlankRow(bool after)
 {
-    if (!CanAppendRows() || !bEditable || szCurArea != kText) {
+    if (!CanAppendRows() || !bEditable || !Cursor().InText()) {
         return;
     }
     const int oldRows = nTextRows;
     ResizeRows(1);
-    InsertRows(after ? nCurRow + 1 : nCurRow, oldRows - 1, 1);
+    InsertRows(after ? Cursor().nCurRow() + 1 : Cursor().nCurRow(), oldRows - 1, 1);
     if (after) {
-        ++nCurRow;
+        Cursor().SetRow(Cursor().nCurRow() + 1);
     }
     ++nTextRows;
-    nCaretPos = 0;
+    Cursor().SetCaret(0);
     LoadCurrentCell();
     UpdateScrollSizes(true);
 }
@@ -650,10 +647,10 @@ QString CSecondView::GetFindPreset()
 {
     QString text, type;
     int limit1 = 0, limit2 = 0;
-    GetCell(nCurRow, nCurCol, szCurArea, text, type, limit1, limit2, false);
-    if (!HasMultiCellSelection() && nAnchorPos != nCaretPos) {
-        const qsizetype a = GbkIndexAtByte(text, std::min(nAnchorPos, nCaretPos));
-        const qsizetype b = GbkIndexAtByte(text, std::max(nAnchorPos, nCaretPos));
+    GetCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea(), text, type, limit1, limit2, false);
+    if (Cursor().HasTextSelection()) {
+        const qsizetype a = GbkIndexAtByte(text, Cursor().SelStart());
+        const qsizetype b = GbkIndexAtByte(text, Cursor().SelEnd());
         return text.mid(a, b - a);
     }
     return text;
@@ -661,9 +658,9 @@ QString CSecondView::GetFindPreset()
 
 bool CSecondView::GetSearchRange(std::array<int, 4>& range) const
 {
-    if (szAnchorArea == kText && szCurArea == kText && (nAnchorRow != nCurRow || nAnchorCol != nCurCol)) {
-        range = {std::min(nAnchorCol, nCurCol), std::min(nAnchorRow, nCurRow), std::max(nAnchorCol, nCurCol),
-                 std::max(nAnchorRow, nCurRow)};
+    if (Cursor().IsTextBlock() && Cursor().HasMultiCellSelection()) {
+        const FormCursor::Block block = Cursor().Selection();
+        range = {block.col0, block.row0, block.col1, block.row1};
         return true;
     }
     range = {0, 0, std::max(nColumns - 1, 0), std::max(nTextRows - 1, 0)};
@@ -718,7 +715,7 @@ void CSecondView::OnFind()
     if (block) {
         FindFrom(range[3], range[2], false);
     } else {
-        FindFrom(nCurRow, nCurCol, false);
+        FindFrom(Cursor().nCurRow(), Cursor().nCurCol(), false);
     }
 }
 
@@ -727,16 +724,16 @@ void CSecondView::OnFindNext()
     if (sFindText.isEmpty()) {
         return;
     }
-    if (szCurArea != kText) {
+    if (!Cursor().InText()) {
         FindFrom(-1, -1, false);
         return;
     }
-    FindFrom(nCurRow, nCurCol, false);
+    FindFrom(Cursor().nCurRow(), Cursor().nCurCol(), false);
 }
 
 void CSecondView::OnReplace()
 {
-    if (!bEditable || szCurArea != kText) {
+    if (!bEditable || !Cursor().InText()) {
         return;
     }
     std::array<int, 4> range{};
@@ -768,8 +765,7 @@ void CSecondView::OnReplace()
         }
     }
     if (changed > 0) {
-        nCaretPos = 0;
-        nAnchorPos = 0;
+        Cursor().CaretToStart();
         bModified = 1;
         RefreshLoadedText();
         update();

@@ -312,30 +312,30 @@ void CThirdView::OnPrintEvenPages()
 
 void CThirdView::FillFromNeighbourCell()
 {
-    if (!bEditable || szCurArea != kText || !CanEditCell(nCurRow, nCurCol, kText)) {
+    if (!bEditable || !Cursor().InText() || !CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), kText)) {
         return;
     }
     auto cellText = [this](int row) {
         QString text, type;
         int limit1 = 0, limit2 = 0;
-        GetCell(row, nCurCol, kText, text, type, limit1, limit2, false);
+        GetCell(row, Cursor().nCurCol(), kText, text, type, limit1, limit2, false);
         return text;
     };
-    if (!cellText(nCurRow).isEmpty()) {
+    if (!cellText(Cursor().nCurRow()).isEmpty()) {
         return;
     }
     QString found;
-    for (int row = nCurRow - 1; row >= 0 && found.isEmpty(); --row) {
+    for (int row = Cursor().nCurRow() - 1; row >= 0 && found.isEmpty(); --row) {
         found = cellText(row);
     }
-    for (int row = nCurRow + 1; row < nTextRows && found.isEmpty(); ++row) {
+    for (int row = Cursor().nCurRow() + 1; row < nTextRows && found.isEmpty(); ++row) {
         found = cellText(row);
     }
     if (found.isEmpty()) {
         return;
     }
-    const int row = nCurRow;
-    const int col = nCurCol;
+    const int row = Cursor().nCurRow();
+    const int col = Cursor().nCurCol();
     SetCellText(row, col, kText, found);
     OnCellChanged(found, row, col, kText);
     OnCellActivated(row, col, kText);
@@ -400,8 +400,8 @@ void CThirdView::BuildContextMenu()
 
 bool CThirdView::IsContextItemAllowed(int command) const
 {
-    const bool sameArea = szAnchorArea == szCurArea;
-    const bool inText = szCurArea == kText;
+    const bool sameArea = Cursor().IsOneArea();
+    const bool inText = Cursor().InText();
     switch (command) {
     case ID_ITEM_DELETE:
         return bEditable && sameArea;

@@ -226,9 +226,7 @@ void CThirdView::OnImportText()
         return;
     }
     const int n = import.RowCount();
-    szCurArea = kText;
-    szAnchorArea = kText;
-    const int first = std::clamp(nCurRow, 0, std::max(nTextRows - 1, 0));
+    const int first = std::clamp(Cursor().nCurRow(), 0, std::max(nTextRows - 1, 0));
     FormImportReport report;
     if (n > 0) {
         const int oldRows = nTextRows;
@@ -238,9 +236,7 @@ void CThirdView::OnImportText()
         ViewImportTarget target(*this);
         report = import.Apply(target, first);
     }
-    nCurRow = nAnchorRow = std::clamp(first + n, 0, std::max(nTextRows - 1, 0));
-    nCurCol = nAnchorCol = 0;
-    nCaretPos = nAnchorPos = 0;
+    Cursor().GoTo(std::clamp(first + n, 0, std::max(nTextRows - 1, 0)), 0, kText, 0);
     LoadCurrentCell();
     UpdateScrollSizes(false);
     EnsureCurrentCellVisible();

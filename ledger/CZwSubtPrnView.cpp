@@ -65,10 +65,10 @@ bool CZwSubtPrnView::CanGoBack() const
 bool CZwSubtPrnView::CanGoForward() const
 {
     const CZwSubtPrnDoc* doc = GetAccountDocument();
-    if (!doc || szCurArea != u"TEXT" || doc->FindShownColumn(kCodeColumn) < 0) {
+    if (!doc || !Cursor().InText() || doc->FindShownColumn(kCodeColumn) < 0) {
         return false;
     }
-    return doc->HasSubAccounts(doc->RowCode(nCurRow));
+    return doc->HasSubAccounts(doc->RowCode(Cursor().nCurRow()));
 }
 
 void CZwSubtPrnView::OnBackLevel()
@@ -89,8 +89,8 @@ void CZwSubtPrnView::OnForwardLevel()
         return;
     }
     CZwSubtPrnDoc* doc = GetAccountDocument();
-    doc->SetStartCode(doc->RowCode(nCurRow));
-    nCurRow = 0;
+    doc->SetStartCode(doc->RowCode(Cursor().nCurRow()));
+    Cursor().SetRow(0);
     Reload();
 }
 

@@ -268,9 +268,7 @@ void CCkKjView::ShowLine(int row, const QString& area)
         return;
     }
     RefreshFromDocument();
-    nCurRow = 0;
-    nCurCol = 0;
-    szCurArea = kAttachedBody;
+    Cursor().SetCell(0, 0, kAttachedBody);
     TakeVoucherPrintSettings();
     UpdateScrollSizes(true);
     update();
@@ -386,15 +384,15 @@ void CCkKjView::PushTotalToVoucher()
 {
     CCkDoc* doc = GetCkDocument();
     CCkView* pane = VoucherPane();
-    if (!bEditable || !doc || !pane || pane->szCurArea != kAttachedBody) {
+    if (!bEditable || !doc || !pane || pane->Cursor().szCurArea() != kAttachedBody) {
         return;
     }
     const double total = doc->SumLineAmounts(0, doc->CountLineRows());
     if (doc->LineDirection() == 0 && std::fabs(total) > 0.0001) {
-        doc->SetLineDirection(pane->ColumnIdAt(pane->nCurCol) == kCreditColumnId ? -1 : 1);
+        doc->SetLineDirection(pane->ColumnIdAt(pane->Cursor().nCurCol()) == kCreditColumnId ? -1 : 1);
     }
-    const int row = pane->nCurRow;
-    const int col = pane->nCurCol;
+    const int row = pane->Cursor().nCurRow();
+    const int col = pane->Cursor().nCurCol();
     const QString text = Plain(total, 2);
     pane->SetCellText(row, col, kAttachedBody, text);
     pane->RecalcAmountCells(text, row, col);
@@ -610,11 +608,11 @@ void CCkKjView::FillNoteText(FormNote& note)
 bool CCkKjView::OnEnterKey()
 {
     CCkDoc* doc = GetCkDocument();
-    const int kind = KindOfColumn(nCurCol);
-    if (!doc || szCurArea != kAttachedBody || kind < 0 || kind >= CCkDoc::kDimensions) {
+    const int kind = KindOfColumn(Cursor().nCurCol());
+    if (!doc || Cursor().szCurArea() != kAttachedBody || kind < 0 || kind >= CCkDoc::kDimensions) {
         return false;
     }
-    const int index = doc->LineRowIndex(nCurRow);
+    const int index = doc->LineRowIndex(Cursor().nCurRow());
     const QString code = index < doc->PmRows().size() ? doc->PmRows()[index].Item(kind) : QString();
     CCkKm item(code);
     if (code.size() > 1 && item.Select(doc->m_pDatabase, CCkKm::kExact) == 1) {
@@ -627,10 +625,10 @@ bool CCkKjView::OnEnterKey()
 void CCkKjView::ActivateCell()
 {
     CCkDoc* doc = GetCkDocument();
-    if (!doc || szCurArea != kAttachedBody) {
+    if (!doc || Cursor().szCurArea() != kAttachedBody) {
         return;
     }
-    const int kind = KindOfColumn(nCurCol);
+    const int kind = KindOfColumn(Cursor().nCurCol());
     if (kind >= 0 && kind < CCkDoc::kDimensions) {
         OnPickItem();
     } else if (kind == -1) {
@@ -641,12 +639,13 @@ void CCkKjView::ActivateCell()
 void CCkKjView::OnPickItem()
 {
     CCkDoc* doc = GetCkDocument();
-    const int kind = KindOfColumn(nCurCol);
-    if (!doc || szCurArea != kAttachedBody || doc->m_nReadOnly || !bEditable || kind < 0 || kind >= CCkDoc::kDimensions) {
+    const int kind = KindOfColumn(Cursor().nCurCol());
+    if (!doc || Cursor().szCurArea() != kAttachedBody || doc->m_nReadOnly || !bEditable || kind < 0 ||
+        kind >= CCkDoc::kDimensions) {
         return;
     }
-    const int row = nCurRow;
-    const int col = nCurCol;
+    const int row = Cursor().nCurRow();
+    const int col = Cursor().nCurCol();
     const int index = doc->LineRowIndex(row);
     const QString group = doc->LineAccount().DimGroup(kind).trimmed();
     QString code = index < doc->PmRows().size() ? doc->PmRows()[index].Item(kind) : QString();
@@ -668,10 +667,10 @@ void CCkKjView::OnPickItem()
 void CCkKjView::OnOpenDetailLedger()
 {
     CCkDoc* doc = GetCkDocument();
-    if (!doc || szCurArea != kAttachedBody) {
+    if (!doc || Cursor().szCurArea() != kAttachedBody) {
         return;
     }
-    const int index = doc->LineRowIndex(nCurRow);
+    const int index = doc->LineRowIndex(Cursor().nCurRow());
     QStringList arguments{doc->LineAccount().Code()};
     for (int d = 0; d < CCkDoc::kDimensions; ++d) {
         QString item;
@@ -702,7 +701,7 @@ void CCkKjView::OnToggleSwitch(int which)
         return;
     }
     if (CCkView* pane = VoucherPane()) {
-        ShowLine(pane->nCurRow, pane->szCurArea);
+        ShowLine(pane->Cursor().nCurRow(), pane->Cursor().szCurArea());
     }
 }
 
@@ -725,7 +724,7 @@ void CCkKjView::AddContextMenuItems(fw::Menu& popup)
 bool CCkKjView::IsContextCommandEnabled(int command)
 {
     if (command == ID_OPEN_LEDGER) {
-        return szCurArea == kAttachedBody && HasModuleRight(kLedgerModule, QStringLiteral("01"));
+        return Cursor().szCurArea() == kAttachedBody && HasModuleRight(kLedgerModule, QStringLiteral("01"));
     }
     return true;
 }

@@ -187,7 +187,7 @@ bool CCkView::OnVoucherPrinted(bool overlay)
         fw::ExecuteCommand(attached, overlay ? int(ID_OVERLAY_PRINT) : int(fw::ID_FILE_PRINT));
         attached->SetPrintDirect(0);
     }
-    attached->ShowLine(nCurRow, szCurArea);
+    attached->ShowLine(Cursor().nCurRow(), Cursor().szCurArea());
     update();
     return true;
 }
@@ -196,14 +196,14 @@ void CCkView::OnStep(bool forward)
 {
     OnStepVoucher(forward);
     if (CCkKjView* attached = AttachedView()) {
-        attached->ShowLine(0, szCurArea);
+        attached->ShowLine(0, Cursor().szCurArea());
     }
 }
 
 void CCkView::OnEntryTemplate()
 {
     CCkDoc* doc = GetCkDocument();
-    if (!doc || szCurArea != kVoucherBody || doc->m_nReadOnly || !bEditable) {
+    if (!doc || Cursor().szCurArea() != kVoucherBody || doc->m_nReadOnly || !bEditable) {
         return;
     }
     const QString number = ChooseEntryTemplate(doc);
@@ -221,7 +221,7 @@ void CCkView::OnEntryTemplate()
     AppendVoucherLines(generate.GeneratedLines());
     bAppendWithoutTest = 0;
     if (CCkKjView* attached = AttachedView()) {
-        attached->ShowLine(nCurRow, szCurArea);
+        attached->ShowLine(Cursor().nCurRow(), Cursor().szCurArea());
     }
     TakeFetchFlag(doc, generate.FetchFlag());
 }

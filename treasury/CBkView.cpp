@@ -366,7 +366,7 @@ void CBkView::OnAccountCellChanged(const QString& text, int row, int col)
 
 bool CBkView::CopyToClipboard()
 {
-    const bool single = nAnchorRow == nCurRow && nAnchorCol == nCurCol && szAnchorArea == szCurArea;
+    const bool single = !Cursor().HasMultiCellSelection();
     m_copying = single ? 0 : 1;
     const bool copied = CForthView::CopyToClipboard();
     m_copying = 0;
@@ -490,12 +490,10 @@ void CBkView::ReloadSlip(bool isNew)
     if (!doc) {
         return;
     }
-    nCurRow = 0;
-    nCurCol = 0;
-    szCurArea = QStringLiteral("TEXT");
-    nAnchorRow = 0;
-    nAnchorCol = 0;
-    szAnchorArea = szCurArea;
+    // Both ends on the first cell; the caret positions are left as they were.
+    const QString text = QStringLiteral("TEXT");
+    Cursor().SetCell(0, 0, text);
+    Cursor().SetAnchor(0, 0, text, Cursor().nAnchorPos());
     arUndo.clear();
     arRedo.clear();
     doc->LoadSlip(isNew);
@@ -509,13 +507,13 @@ void CBkView::ReloadSlip(bool isNew)
 bool CBkView::OnEnterKey()
 {
     CBkDoc* doc = GetSlipDocument();
-    if (!doc || !CanEditCell(nCurRow, nCurCol, szCurArea)) {
+    if (!doc || !CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea())) {
         return false;
     }
     CDaoDatabase* db = doc->m_pDatabase;
     bool assist = false;
-    if (IsHeadOrFoot(szCurArea)) {
-        const QString name = FieldName(nCurRow, nCurCol, szCurArea);
+    if (IsHeadOrFoot(Cursor().szCurArea())) {
+        const QString name = FieldName(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
         if (name == u"单位" || name == u"部门") {
             doc->UpdateNotes(0);
             assist = CBkDoc::ItemState(name == u"单位" ? doc->header.KNO4 : doc->header.KNO1, db) != 2;
@@ -524,9 +522,9 @@ bool CBkView::OnEnterKey()
             BankAccountRow account;
             assist = !LoadBankAccount(name == u"付款" ? doc->header.MNO0 : doc->header.MNO1, account, db);
         }
-    } else if (szCurArea == u"TEXT") {
-        const int kind = KindAt(nCurCol);
-        QString cell = doc->m_rows.value(nCurRow).value(nCurCol);
+    } else if (Cursor().InText()) {
+        const int kind = KindAt(Cursor().nCurCol());
+        QString cell = doc->m_rows.value(Cursor().nCurRow()).value(Cursor().nCurCol());
         if (kind == CBkDoc::kAmount) {
             assist = std::abs(TextToDouble(cell)) <= 0.001;
         } else if (kind == CBkDoc::kAccount) {
@@ -535,13 +533,13 @@ bool CBkView::OnEnterKey()
         } else if (IsCodeKind(kind)) {
             int group = GroupOfKind(kind);
             if (kind == CBkDoc::kBudgetSubject) {
-                const QString full = doc->HiddenText(nCurRow, CBkDoc::kBudgetCode);
+                const QString full = doc->HiddenText(Cursor().nCurRow(), CBkDoc::kBudgetCode);
                 group = full.isEmpty() ? 3 : TextToInt(full.left(1), 3);
                 QChar digit;
                 if (SplitGroupPrefix(cell, digit)) {
                     group = digit.digitValue();
-                    doc->m_rows[nCurRow][nCurCol] = cell;
-                    doc->Hidden(nCurRow, CBkDoc::kBudgetCode) = QString::number(group) + cell;
+                    doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = cell;
+                    doc->Hidden(Cursor().nCurRow(), CBkDoc::kBudgetCode) = QString::number(group) + cell;
                 }
             }
             assist = CBkDoc::ItemState(QString::number(group) + cell, db) != 2;
@@ -557,10 +555,10 @@ bool CBkView::OnEnterKey()
 void CBkView::Commit(const QString& text)
 {
     CBkDoc* doc = GetSlipDocument();
-    const QString area = szCurArea == u"TAIL" ? QStringLiteral("FOOT") : szCurArea;
-    doc->SetCellText(nCurRow, nCurCol, area, text);
-    OnCellChanged(text, nCurRow, nCurCol, area);
-    SetCurrentCell(nCurRow, nCurCol, 0, area);
+    const QString area = Cursor().szCurArea() == u"TAIL" ? QStringLiteral("FOOT") : Cursor().szCurArea();
+    doc->SetCellText(Cursor().nCurRow(), Cursor().nCurCol(), area, text);
+    OnCellChanged(text, Cursor().nCurRow(), Cursor().nCurCol(), area);
+    SetCurrentCell(Cursor().nCurRow(), Cursor().nCurCol(), 0, area);
     bModified = 1;
     update();
 }
@@ -572,12 +570,12 @@ void CBkView::ActivateCell()
         return;
     }
     CDaoDatabase* db = doc->m_pDatabase;
-    const bool editable = CanEditCell(nCurRow, nCurCol, szCurArea);
-    if (IsHeadOrFoot(szCurArea)) {
+    const bool editable = CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
+    if (IsHeadOrFoot(Cursor().szCurArea())) {
         if (!editable) {
             return;
         }
-        const QString name = FieldName(nCurRow, nCurCol, szCurArea);
+        const QString name = FieldName(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
         if (name == u"凭证号") {
             doc->UpdateNotes(0);
             const QString refusal = doc->CheckSlipDate();
@@ -613,17 +611,17 @@ void CBkView::ActivateCell()
         }
         return;
     }
-    if (szCurArea != u"TEXT") {
+    if (!Cursor().InText()) {
         return;
     }
-    const int kind = KindAt(nCurCol);
-    QString cell = doc->m_rows.value(nCurRow).value(nCurCol);
+    const int kind = KindAt(Cursor().nCurCol());
+    QString cell = doc->m_rows.value(Cursor().nCurRow()).value(Cursor().nCurCol());
     if (kind == CBkDoc::kSummary) {
         FillFromNeighbourCell();
     } else if (kind == CBkDoc::kAccount) {
         AccountKindListDialog picker(AccountKindListDialog::Picker, cell, db, this);
         if (picker.DoModal() == fw::IDOK && editable) {
-            doc->Hidden(nCurRow, CBkDoc::kAccountCode) = picker.ResultCode();
+            doc->Hidden(Cursor().nCurRow(), CBkDoc::kAccountCode) = picker.ResultCode();
             Commit(picker.ResultCode());
         }
     } else if (IsCodeKind(kind)) {
@@ -633,9 +631,9 @@ void CBkView::ActivateCell()
             group = 3;
             if (SplitGroupPrefix(cell, digit)) {
                 group = digit.digitValue();
-                doc->m_rows[nCurRow][nCurCol] = cell;
+                doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = cell;
             }
-            const QString full = doc->HiddenText(nCurRow, CBkDoc::kBudgetCode);
+            const QString full = doc->HiddenText(Cursor().nCurRow(), CBkDoc::kBudgetCode);
             if (!full.isEmpty()) {
                 group = TextToInt(full.left(1), group);
             }
@@ -645,7 +643,8 @@ void CBkView::ActivateCell()
             return;
         }
         if (kind == CBkDoc::kBudgetSubject) {
-            doc->Hidden(nCurRow, CBkDoc::kBudgetCode) = QString::number(picker.Group()) + picker.CurrentLevel();
+            const QString chosen = QString::number(picker.Group()) + picker.CurrentLevel();
+            doc->Hidden(Cursor().nCurRow(), CBkDoc::kBudgetCode) = chosen;
         }
         Commit(picker.CurrentLevel());
     } else if (kind == CBkDoc::kAmount && editable) {
@@ -657,7 +656,7 @@ void CBkView::ShowLineQuota()
 {
     CBkDoc* doc = GetSlipDocument();
     doc->UpdateNotes(0);
-    const int row = nCurRow;
+    const int row = Cursor().nCurRow();
     const QString unit = doc->FindShownColumn(CBkDoc::kUnit) < 0
                              ? doc->header.KNO4
                              : QStringLiteral("9") + doc->HiddenText(row, CBkDoc::kUnitCode);

@@ -55,7 +55,7 @@ bool CYsBankView::IsContextCommandEnabled(int command)
     case fw::ID_FILE_NEW:
         return MaySetAccounts();
     case ID_ITEM_MODIFY:
-        return MaySetAccounts() && doc && szCurArea == u"TEXT" && !doc->RowCode(nCurRow).isEmpty();
+        return MaySetAccounts() && doc && Cursor().InText() && !doc->RowCode(Cursor().nCurRow()).isEmpty();
     case ID_ITEM_DELETE:
     case kDeleteAccounts:
         return MaySetAccounts() && SelectionSpansRows();
@@ -66,7 +66,7 @@ bool CYsBankView::IsContextCommandEnabled(int command)
 
 void CYsBankView::ReloadKeepingRow()
 {
-    const int row = nCurRow;
+    const int row = Cursor().nCurRow();
     Reload();
     if (CYsBankDoc* doc = GetBankDocument()) {
         ShowTextRow(std::min(row, doc->GetRowCount() - 1));
@@ -101,7 +101,7 @@ void CYsBankView::OnModifyAccount()
     if (!doc || !IsContextCommandEnabled(ID_ITEM_MODIFY)) {
         return;
     }
-    BankAccountEditDialog dialog(false, doc->RowCode(nCurRow), doc->m_pDatabase, this);
+    BankAccountEditDialog dialog(false, doc->RowCode(Cursor().nCurRow()), doc->m_pDatabase, this);
     if (dialog.DoModal() == fw::IDOK) {
         ReloadKeepingRow();
     }

@@ -69,8 +69,10 @@ void CZbRptDataView::OnCellChanged(const QString& text, int row, int col, const 
 bool CZbRptDataView::OnEnterKey()
 {
     CZbRptDataDoc* doc = GetIncomeDocument();
-    if (!doc || szCurArea != QLatin1String("TEXT") || nCurCol != doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)
-        || !CanEditCell(nCurRow, nCurCol, szCurArea) || CZbRptDataDoc::IsLeafItem(doc->HiddenCode(nCurRow), doc->m_pDatabase)) {
+    const FormCursor& cur = Cursor();
+    if (!doc || !cur.InText() || cur.nCurCol() != doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)
+        || !CanEditCell(cur.nCurRow(), cur.nCurCol(), cur.szCurArea())
+        || CZbRptDataDoc::IsLeafItem(doc->HiddenCode(cur.nCurRow()), doc->m_pDatabase)) {
         return false;
     }
     ActivateCell();
@@ -80,16 +82,16 @@ bool CZbRptDataView::OnEnterKey()
 void CZbRptDataView::ActivateCell()
 {
     CZbRptDataDoc* doc = GetIncomeDocument();
-    if (!doc || szCurArea != QLatin1String("TEXT") || nCurCol != doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)) {
+    if (!doc || !Cursor().InText() || Cursor().nCurCol() != doc->FindShownColumn(CZbRptDataDoc::kCodeColumn)) {
         return;
     }
-    const int row = nCurRow;
+    const int row = Cursor().nCurRow();
     QString text = doc->RowCell(row, CZbRptDataDoc::kCodeColumn);
     if (text.size() >= 2 && text[1] == QLatin1Char('-')) {
         doc->SetHiddenCode(row, text.left(1) + text.mid(2));
         doc->SetRowCell(row, CZbRptDataDoc::kCodeColumn, text.mid(2));
     }
-    if (!CanEditCell(row, nCurCol, szCurArea)) {
+    if (!CanEditCell(row, Cursor().nCurCol(), Cursor().szCurArea())) {
         return;
     }
     QString start = doc->HiddenCode(row);

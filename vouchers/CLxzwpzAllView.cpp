@@ -33,7 +33,7 @@ CLxzwpzAllView::CLxzwpzAllView()
     MapCommand(ID_GO_FORWARD, [this] { OnSubAccounts(); });
     MapCommand(ID_GO_BACK, [this] { OnBackLevel(); });
     MapCommand(ID_TREE_REFRESH, [this] { OnReloadSummary(); });
-    MapUpdate(ID_OPEN_LEDGER, [this](fw::CmdUI& ui) { ui.Enable(szCurArea == kText); });
+    MapUpdate(ID_OPEN_LEDGER, [this](fw::CmdUI& ui) { ui.Enable(Cursor().InText()); });
     MapUpdate(ID_GO_FORWARD, [this](fw::CmdUI& ui) { ui.Enable(CanGoDown()); });
     MapUpdate(ID_GO_BACK, [this](fw::CmdUI& ui) { ui.Enable(CanGoBack()); });
 }
@@ -146,7 +146,7 @@ bool CLxzwpzAllView::IsContextCommandEnabled(int command)
     switch (command) {
     case ID_GO_BACK: return CanGoBack();
     case ID_GO_FORWARD: return CanGoDown();
-    case ID_OPEN_LEDGER: return szCurArea == kText;
+    case ID_OPEN_LEDGER: return Cursor().InText();
     default: return true;
     }
 }
@@ -160,10 +160,10 @@ bool CLxzwpzAllView::CanGoBack() const
 bool CLxzwpzAllView::CanGoDown() const
 {
     const CLxzwpzAllDoc* doc = GetSummaryDocument();
-    if (!doc || szCurArea != kText || doc->FindShownColumn(kAccount) < 0) {
+    if (!doc || !Cursor().InText() || doc->FindShownColumn(kAccount) < 0) {
         return false;
     }
-    return doc->HasSubAccounts(doc->RowCode(nCurRow));
+    return doc->HasSubAccounts(doc->RowCode(Cursor().nCurRow()));
 }
 
 void CLxzwpzAllView::OnOpenLedger()
@@ -172,7 +172,7 @@ void CLxzwpzAllView::OnOpenLedger()
     if (!doc || doc->FindShownColumn(kAccount) < 0) {
         return;
     }
-    const QString code = doc->RowCode(nCurRow);
+    const QString code = doc->RowCode(Cursor().nCurRow());
     if (code.isEmpty()) {
         return;
     }
@@ -187,8 +187,8 @@ void CLxzwpzAllView::OnSubAccounts()
         return;
     }
     CLxzwpzAllDoc* doc = GetSummaryDocument();
-    doc->sAccountPrefix = doc->RowCode(nCurRow);
-    nCurRow = 0;
+    doc->sAccountPrefix = doc->RowCode(Cursor().nCurRow());
+    Cursor().SetRow(0);
     Reload();
 }
 

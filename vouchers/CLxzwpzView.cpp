@@ -169,11 +169,11 @@ int CLxzwpzView::ColumnIdAt(int col) const
 bool CLxzwpzView::IsOnNumberField() const
 {
     const CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc || !IsHeadOrFoot(szCurArea)) {
+    if (!doc || !IsHeadOrFoot(Cursor().szCurArea())) {
         return false;
     }
-    const QList<QList<int>>& fields = szCurArea == u"HEAD" ? doc->m_headCellFields : doc->m_tailCellFields;
-    const int field = fields.value(nCurRow).value(nCurCol, -1);
+    const QList<QList<int>>& fields = Cursor().szCurArea() == u"HEAD" ? doc->m_headCellFields : doc->m_tailCellFields;
+    const int field = fields.value(Cursor().nCurRow()).value(Cursor().nCurCol(), -1);
     return field >= 0 && doc->m_definition.m_notes.value(field).sNote == kNumberField;
 }
 
@@ -192,9 +192,7 @@ void CLxzwpzView::RefreshFromDocument()
         int cell = 0;
         int tail = 0;
         if (doc->FindNote(kNumberField, row, cell, tail)) {
-            szCurArea = tail ? QStringLiteral("FOOT") : QStringLiteral("HEAD");
-            nCurRow = row;
-            nCurCol = cell;
+            Cursor().SetCell(row, cell, tail ? QStringLiteral("FOOT") : QStringLiteral("HEAD"));
         }
     }
     bAppendWithoutTest = 0;
@@ -470,13 +468,16 @@ void CLxzwpzView::SwitchQuantityForm()
     }
     doc->UpdateNotes(1);
     // The caret stays where the user was typing, also on a new voucher.
-    const QString area = szCurArea;
-    const int row = nCurRow;
-    const int col = nCurCol;
+    const QString area = Cursor().szCurArea();
+    const int row = Cursor().nCurRow();
+    const int col = Cursor().nCurCol();
     RefreshFromDocument();
-    szCurArea = area;
-    nCurRow = area == kText ? std::clamp(row, 0, std::max(nTextRows - 1, 0)) : row;
-    nCurCol = area == kText ? std::clamp(col, 0, std::max(doc->m_nShown - 1, 0)) : col;
+    if (area == kText) {
+        const int shown = std::max(doc->m_nShown - 1, 0);
+        Cursor().SetCell(std::clamp(row, 0, std::max(nTextRows - 1, 0)), std::clamp(col, 0, shown), area);
+    } else {
+        Cursor().SetCell(row, col, area);
+    }
     LoadCurrentCell();
     UpdateScrollSizes(true);
     update();
@@ -542,7 +543,7 @@ bool CLxzwpzView::IsContextCommandEnabled(int command)
     case ID_ACCOUNTS: return true;
     case ID_ENTRY_TEMPLATES: return HasRight("21") || HasRight("22");
     case ID_SAVE_AS_TEMPLATE: return HasRight("22");
-    case ID_OPEN_LEDGER: return szCurArea == kText && HasRight("01");
+    case ID_OPEN_LEDGER: return Cursor().InText() && HasRight("01");
     case ID_GO_BACK:
     case ID_GO_FORWARD: return doc->m_selection.size() > 7;
     case ID_VOUCHER_REVIEW:
@@ -550,7 +551,7 @@ bool CLxzwpzView::IsContextCommandEnabled(int command)
     case ID_VOUCHER_UNREVIEW:
         return OperatorNo() == doc->m_edited.OPN && LastClosedMonthText(doc->m_pDatabase) < doc->m_edited.TT
             && HasRight("18");
-    case ID_EXCHANGE_TRANSFER: return szCurArea == kText && HasRight("24") && bEditable;
+    case ID_EXCHANGE_TRANSFER: return Cursor().InText() && HasRight("24") && bEditable;
     default: return true;
     }
 }
@@ -558,10 +559,10 @@ bool CLxzwpzView::IsContextCommandEnabled(int command)
 bool CLxzwpzView::OnEnterKey()
 {
     const CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc || szCurArea != kText || ColumnIdAt(nCurCol) != kAccount) {
+    if (!doc || !Cursor().InText() || ColumnIdAt(Cursor().nCurCol()) != kAccount) {
         return false;
     }
-    const QString code = doc->RowCell(nCurRow, kAccount).trimmed();
+    const QString code = doc->RowCell(Cursor().nCurRow(), kAccount).trimmed();
     if (!code.isEmpty()
         && SelectLong(doc->m_pDatabase, QStringLiteral("Select Count(*) From Subt Where KNO=?"), {code}) > 0) {
         return false;
@@ -576,20 +577,20 @@ void CLxzwpzView::ActivateCell()
     if (!doc) {
         return;
     }
-    if (IsHeadOrFoot(szCurArea)) {
+    if (IsHeadOrFoot(Cursor().szCurArea())) {
         if (IsOnNumberField()) {
             GenerateVoucherNumber(0);
         }
         return;
     }
-    if (szCurArea != kText) {
+    if (!Cursor().InText()) {
         return;
     }
     if (!bEditable) {
         OnAccounts();
         return;
     }
-    const int id = ColumnIdAt(nCurCol);
+    const int id = ColumnIdAt(Cursor().nCurCol());
     if (id == kSummary) {
         FillFromNeighbourCell();
         return;
@@ -598,8 +599,9 @@ void CLxzwpzView::ActivateCell()
         OnAccounts();
         return;
     }
-    if (!doc->RowCell(nCurRow, kDebit).trimmed().isEmpty() || !doc->RowCell(nCurRow, kCredit).trimmed().isEmpty()
-        || !CanEditCell(nCurRow, nCurCol, kText)) {
+    const int row = Cursor().nCurRow();
+    if (!doc->RowCell(row, kDebit).trimmed().isEmpty() || !doc->RowCell(row, kCredit).trimmed().isEmpty()
+        || !CanEditCell(row, Cursor().nCurCol(), kText)) {
         return;
     }
     const double sum = BalancingAmount();
@@ -609,11 +611,11 @@ void CLxzwpzView::ActivateCell()
         return;
     }
     const QString text = CellNumber(id == kCredit ? sum : -sum, 2);
-    SetCellText(nCurRow, nCurCol, kText, text);
-    OnCellChanged(text, nCurRow, nCurCol, kText);
-    SetCurrentCell(nCurRow, nCurCol, 0, kText);
+    SetCellText(Cursor().nCurRow(), Cursor().nCurCol(), kText, text);
+    OnCellChanged(text, Cursor().nCurRow(), Cursor().nCurCol(), kText);
+    SetCurrentCell(Cursor().nCurRow(), Cursor().nCurCol(), 0, kText);
     LoadCurrentCell();
-    RedrawTextCell(nCurRow, nCurCol);
+    RedrawTextCell(Cursor().nCurRow(), Cursor().nCurCol());
     RedrawTotals();
     bModified = 1;
 }
@@ -690,7 +692,7 @@ bool CLxzwpzView::AppendVoucherLines(const VoucherEntryArray& lines)
         fw::AfxMessageBox(QStringLiteral("没有有效的凭证分录行！"));
         return false;
     }
-    const int at = std::clamp(nCurRow, 0, std::max(nTextRows - 1, 0));
+    const int at = std::clamp(Cursor().nCurRow(), 0, std::max(nTextRows - 1, 0));
     SetCurrentCell(at, 0, 0, kText);
     const int count = int(lines.size());
     const int oldRows = nTextRows;
@@ -747,9 +749,9 @@ void CLxzwpzView::OnAccounts()
     if (!doc) {
         return;
     }
-    const bool pick = szCurArea == kText && ColumnIdAt(nCurCol) == kAccount && bEditable;
-    const int row = nCurRow;
-    const int col = nCurCol;
+    const bool pick = Cursor().InText() && ColumnIdAt(Cursor().nCurCol()) == kAccount && bEditable;
+    const int row = Cursor().nCurRow();
+    const int col = Cursor().nCurCol();
     AccountListDialog dialog(CZwSubt::kAccounts, doc->m_pDatabase, pick ? 1 : 0,
                              pick ? doc->RowCell(row, kAccount) : QString(), false, false, false, true, false, false,
                              false, 5, false, this);
@@ -772,7 +774,7 @@ void CLxzwpzView::OnAccounts()
 void CLxzwpzView::OnEntryTemplate()
 {
     CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc || szCurArea != kText || !bEditable) {
+    if (!doc || !Cursor().InText() || !bEditable) {
         return;
     }
     const QString number = ChooseEntryTemplate(doc);
@@ -852,10 +854,10 @@ void CLxzwpzView::OnSaveAsTemplate()
 void CLxzwpzView::OnOpenLedger()
 {
     CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc || szCurArea != kText) {
+    if (!doc || !Cursor().InText()) {
         return;
     }
-    const QString code = doc->RowCell(nCurRow, kAccount).trimmed();
+    const QString code = doc->RowCell(Cursor().nCurRow(), kAccount).trimmed();
     if (code.isEmpty()) {
         return;
     }
@@ -883,9 +885,7 @@ void CLxzwpzView::OnStepVoucher(bool forward)
     }
     RefreshFromDocument();
     nTextRows = doc->GetRowCount();
-    nCurRow = 0;
-    nCurCol = 0;
-    szCurArea = kText;
+    Cursor().SetCell(0, 0, kText);
     LoadCurrentCell();
     bModified = 0;
     UpdateScrollSizes(true);
