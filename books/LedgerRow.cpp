@@ -1,12 +1,5 @@
 #include "books/LedgerRow.h"
 
-void SplitRowDate(const QString& date, QString& year, QString& month, QString& day)
-{
-    year = date.left(4);
-    month = date.mid(4, 2);
-    day = date.right(2);
-}
-
 int BalanceDirection(double balance)
 {
     if (balance < -0.00001) {
@@ -26,11 +19,7 @@ void LedgerRow::Clear()
 
 void LedgerRow::ClearTexts()
 {
-    year.clear();
-    month.clear();
-    day.clear();
-    voucherNo.clear();
-    summary.clear();
+    ClearEntryTexts();
     operatorNo.clear();
 }
 
@@ -40,9 +29,4 @@ void LedgerRow::Accumulate(const LedgerRow& other)
     credit += other.credit;
     balance = other.balance;
     direction = BalanceDirection(balance);
-}
-
-void LedgerRow::SetDate(const QString& date)
-{
-    SplitRowDate(date, year, month, day);
 }

@@ -2,10 +2,13 @@
 // One computed row of an amount ledger (three-column or month-summary): an
 // entry of the journal, or an opening, month-total, year-to-date or carry
 // row. Books build arrays of these before anything is shown; other books
-// (balance table, interest table) copy and accumulate them directly.
+// (balance table, interest table) copy and accumulate them directly. A
+// detail row's summary is the entry's summary, a TAB and its voucher number.
+#include "books/LedgerRowBase.h"
+
 #include <QString>
 
-class LedgerRow {
+class LedgerRow : public LedgerRowBase {
 public:
     LedgerRow() = default;
     // A row keyed by free text; the engines' rows keep the key empty.
@@ -19,16 +22,7 @@ public:
     // direction from that balance (level within 0.00001). Texts stay.
     void Accumulate(const LedgerRow& other);
 
-    // The date parts from eight digits: year, month, day.
-    void SetDate(const QString& date);
-
     QString key;
-    QString year;
-    QString month;
-    QString day;
-    QString voucherNo;
-    // A detail row's summary is the entry's summary, a TAB and its voucher number.
-    QString summary;
     QString operatorNo;
     // 1 debit, -1 credit, 0 level; set only by Accumulate.
     int direction = 0;
@@ -37,10 +31,6 @@ public:
     // Debit minus credit, running.
     double balance = 0.0;
 };
-
-// The date parts of a row from an eight-digit date: the first four
-// characters, the next two, the last two.
-void SplitRowDate(const QString& date, QString& year, QString& month, QString& day);
 
 // The side of a balance: 1 above 0.00001, -1 below -0.00001, else 0.
 int BalanceDirection(double balance);

@@ -1,4 +1,3 @@
-#include "books/LedgerRow.h"
 #include "books/MultiColumnLedgerRow.h"
 
 #include <algorithm>
@@ -15,11 +14,7 @@ void MultiColumnLedgerRow::SetColumnCount(int count)
 
 void MultiColumnLedgerRow::Clear()
 {
-    year.clear();
-    month.clear();
-    day.clear();
-    voucherNo.clear();
-    summary.clear();
+    ClearEntryTexts();
     balance = 0.0;
     ZeroColumns();
 }
@@ -31,19 +26,10 @@ void MultiColumnLedgerRow::ZeroColumns()
 
 void MultiColumnLedgerRow::Accumulate(const MultiColumnLedgerRow& other)
 {
-    year = other.year;
-    month = other.month;
-    day = other.day;
-    voucherNo = other.voucherNo;
-    summary = other.summary;
+    static_cast<LedgerRowBase&>(*this) = other;
     const qsizetype n = std::min(columns.size(), other.columns.size());
     for (qsizetype i = 0; i < n; ++i) {
         columns[i] += other.columns[i];
     }
     balance = other.balance;
-}
-
-void MultiColumnLedgerRow::SetDate(const QString& date)
-{
-    SplitRowDate(date, year, month, day);
 }

@@ -2,10 +2,11 @@
 // One computed row of a multi-column ledger: one amount per column (one
 // column per direct sub-account), each signed by its column's side, and the
 // running balance of the account.
-#include <QList>
-#include <QString>
+#include "books/LedgerRowBase.h"
 
-class MultiColumnLedgerRow {
+#include <QList>
+
+class MultiColumnLedgerRow : public LedgerRowBase {
 public:
     // Resizes the columns (0 releases them), then clears the row.
     void SetColumnCount(int count);
@@ -18,15 +19,7 @@ public:
     // as far as both rows have columns.
     void Accumulate(const MultiColumnLedgerRow& other);
 
-    // The date parts from eight digits: year, month, day.
-    void SetDate(const QString& date);
-
-    QString year;
-    QString month;
-    QString day;
-    // Empty on computed rows.
-    QString voucherNo;
-    QString summary;
+    // The voucher number is empty on computed rows.
     QList<double> columns;
     double balance = 0.0;
 };

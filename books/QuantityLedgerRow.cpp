@@ -1,4 +1,3 @@
-#include "books/LedgerRow.h"
 #include "books/QuantityLedgerRow.h"
 
 void QuantityLedgerRow::Clear()
@@ -15,11 +14,7 @@ void QuantityLedgerRow::Clear()
 
 void QuantityLedgerRow::ClearTexts()
 {
-    year.clear();
-    month.clear();
-    day.clear();
-    voucherNo.clear();
-    summary.clear();
+    ClearEntryTexts();
 }
 
 void QuantityLedgerRow::Accumulate(const QuantityLedgerRow& other)
@@ -30,9 +25,4 @@ void QuantityLedgerRow::Accumulate(const QuantityLedgerRow& other)
     creditQuantity += other.creditQuantity;
     balanceAmount = other.balanceAmount;
     balanceQuantity = other.balanceQuantity;
-}
-
-void QuantityLedgerRow::SetDate(const QString& date)
-{
-    SplitRowDate(date, year, month, day);
 }

@@ -2,9 +2,9 @@
 // One computed row of a quantity ledger or a foreign-currency ledger: the
 // amount and the quantity (or foreign amount) side by side, with running
 // balances of both.
-#include <QString>
+#include "books/LedgerRowBase.h"
 
-class QuantityLedgerRow {
+class QuantityLedgerRow : public LedgerRowBase {
 public:
     // Empties all six texts; all amounts 0.
     void Clear();
@@ -14,14 +14,6 @@ public:
     // Adds the other row's four movements and takes its two balances. Texts stay.
     void Accumulate(const QuantityLedgerRow& other);
 
-    // The date parts from eight digits: year, month, day.
-    void SetDate(const QString& date);
-
-    QString year;
-    QString month;
-    QString day;
-    QString voucherNo;
-    QString summary;
     QString operatorNo;
     // In the foreign-currency ledger the quantities are foreign amounts.
     double debitQuantity = 0.0;

@@ -35,8 +35,9 @@ QString KindName(int kind)
 } // namespace
 
 ColumnList::ColumnList(QWidget* parent)
-    : PropertyPageList(parent)
+    : PropertyPageList(IDI_PROPS_COLUMN, 0, parent)
 {
+    m_selectAfterDelete = true;
 }
 
 ColumnList::~ColumnList() = default;
@@ -90,11 +91,10 @@ bool ColumnList::OnCheckChanging(int item, bool checked)
 
 void ColumnList::PrepareContextMenu(fw::Menu& popup)
 {
-    for (int id : {int(ID_ITEM_OPEN), int(fw::ID_EDIT_CUT), int(fw::ID_EDIT_COPY), int(fw::ID_EDIT_PASTE),
-                   int(fw::ID_EDIT_SELECT_ALL), int(ID_INVERT_SELECTION)}) {
+    for (int id : {int(fw::ID_EDIT_COPY), int(fw::ID_EDIT_PASTE), int(fw::ID_EDIT_SELECT_ALL), int(ID_INVERT_SELECTION)}) {
         popup.RemoveCommand(id);
     }
-    popup.InsertMenu(1, ID_PROPS_DEFAULTS, QStringLiteral("取默认值(De&f)"));
+    PropertyPageList::PrepareContextMenu(popup);
 }
 
 bool ColumnList::AllowCommand(int id) const
@@ -102,13 +102,8 @@ bool ColumnList::AllowCommand(int id) const
     switch (id) {
     case ID_ITEM_MODIFY:
         return GetSelectedCount() == 1;
-    case ID_ITEM_DELETE: {
-        if (GetSelectedCount() != 1 || !m_def) {
-            return false;
-        }
-        const int row = GetFirstSelectedItem();
-        return row >= 0 && row < m_def->m_columns.size() && m_def->m_columns[row].ColumnId() == 0;
-    }
+    case ID_ITEM_DELETE:
+        return CanDeleteSelected();
     case fw::ID_EDIT_COPY:
     case fw::ID_EDIT_CUT:
     case fw::ID_EDIT_PASTE:
@@ -123,58 +118,40 @@ int ColumnList::GetColumnFormat(int column) const
     return column < 3 ? LVCFMT_LEFT : LVCFMT_CENTER;
 }
 
-void ColumnList::GetIconIds(QList<int>& ids) const
+int ColumnList::RowCount() const
 {
-    ids = {IDI_PROPS_COLUMN};
+    return int(m_def->m_columns.size());
 }
 
-void ColumnList::RunEditor(int row, bool add)
+bool ColumnList::CanDeleteRow(int row) const
+{
+    return m_def->m_columns[row].ColumnId() == 0;
+}
+
+void ColumnList::RemoveRow(int row)
+{
+    m_def->m_columns.removeAt(row);
+}
+
+int ColumnList::NewRowAt() const
+{
+    return std::max(GetFirstSelectedItem(), 0);
+}
+
+std::optional<int> ColumnList::EditRow(int row, bool add)
 {
     ColumnPropertyDialog dialog(row, add, m_doc, this, m_def, this);
     if (dialog.DoModal() != fw::IDOK) {
-        return;
+        return std::nullopt;
     }
-    Fill();
-    SelectOnlyRow(dialog.RowIndex() - 1);
-}
-
-void ColumnList::OnNew()
-{
-    if (!m_def) {
-        return;
-    }
-    RunEditor(std::max(GetFirstSelectedItem(), 0), true);
-}
-
-void ColumnList::OnModify()
-{
-    const int row = GetFirstSelectedItem();
-    if (!m_def || row < 0 || row >= m_def->m_columns.size()) {
-        return;
-    }
-    RunEditor(row, false);
-}
-
-void ColumnList::OnDelete()
-{
-    const int row = GetFirstSelectedItem();
-    if (!m_def || row < 0 || row >= m_def->m_columns.size() || m_def->m_columns[row].ColumnId() != 0) {
-        return;
-    }
-    m_def->m_columns.removeAt(row);
-    Fill();
-    SelectOnlyRow(std::min(row, GetItemCount() - 1));
+    return dialog.RowIndex() - 1;
 }
 
 void ColumnList::OnPaste()
 {
 }
 
-void ColumnList::OnDefaults()
+void ColumnList::MakeDefaults()
 {
-    if (!m_def || !m_doc) {
-        return;
-    }
     m_doc->MakeDefaultColumns(*m_def);
-    Fill();
 }

@@ -14,18 +14,22 @@ public:
     void Fill() override;
 
     bool OnCheckChanging(int item, bool checked) override;
+    // Columns are neither copied nor pasted.
     void PrepareContextMenu(fw::Menu& popup) override;
     bool AllowCommand(int id) const override;
     int GetColumnFormat(int column) const override;
-    void GetIconIds(QList<int>& ids) const override;
-    void OnNew() override;
-    void OnModify() override;
-    void OnDelete() override;
     void OnPaste() override;
-    void OnDefaults() override;
+
+protected:
+    int RowCount() const override;
+    // The columns the module fixes stay.
+    bool CanDeleteRow(int row) const override;
+    void RemoveRow(int row) override;
+    // A new column goes at the selected one.
+    int NewRowAt() const override;
+    std::optional<int> EditRow(int row, bool add) override;
+    void MakeDefaults() override;
 
 private:
-    void RunEditor(int row, bool add);
-
     bool m_refilling = false;
 };

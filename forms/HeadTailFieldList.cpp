@@ -5,9 +5,7 @@
 #include "forms/CLxDoc.h"
 #include "forms/FormDefinition.h"
 #include "forms/HeadTailFieldDialog.h"
-#include "forms/HeaderBlockList.h"
 #include "platform/fw/FrameworkIds.h"
-#include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
@@ -20,7 +18,7 @@ constexpr int kLinesPerField = 7;
 } // namespace
 
 HeadTailFieldList::HeadTailFieldList(QWidget* parent)
-    : PropertyPageList(parent)
+    : PropertyPageList(IDI_PROPS_FIELD, CF_HEAD_TAIL_FIELDS, parent)
 {
 }
 
@@ -77,24 +75,8 @@ int HeadTailFieldList::PasteItems(QStringList& rows, bool& cut)
     }
     m_def->m_notes = trial.m_notes;
     Fill();
-    for (int i = 0; i < GetItemCount(); ++i) {
-        SetItemSelected(i, i >= first);
-    }
-    SetFocusedItem(first);
-    EnsureVisible(first);
+    SelectFrom(first);
     return int(m_def->m_notes.size()) - first;
-}
-
-void HeadTailFieldList::OnPaste()
-{
-    QStringList rows;
-    bool cut = false;
-    PasteItems(rows, cut);
-}
-
-void HeadTailFieldList::PrepareContextMenu(fw::Menu& popup)
-{
-    PrepareNoteListMenu(popup);
 }
 
 bool HeadTailFieldList::AllowCommand(int id) const
@@ -103,10 +85,8 @@ bool HeadTailFieldList::AllowCommand(int id) const
     case ID_ITEM_OPEN:
     case ID_ITEM_MODIFY:
         return GetSelectedCount() == 1;
-    case ID_ITEM_DELETE: {
-        const int row = GetFirstSelectedItem();
-        return GetSelectedCount() == 1 && m_def && row < m_def->m_notes.size() && !m_def->m_notes[row].bIsSystem;
-    }
+    case ID_ITEM_DELETE:
+        return CanDeleteSelected();
     case fw::ID_EDIT_CUT:
         return false;
     default:
@@ -114,60 +94,36 @@ bool HeadTailFieldList::AllowCommand(int id) const
     }
 }
 
-int HeadTailFieldList::GetClipboardFormat() const
-{
-    return CF_HEAD_TAIL_FIELDS;
-}
-
 int HeadTailFieldList::GetColumnFormat(int column) const
 {
     return column >= 3 && column <= 5 ? LVCFMT_RIGHT : LVCFMT_LEFT;
 }
 
-void HeadTailFieldList::GetIconIds(QList<int>& ids) const
+int HeadTailFieldList::RowCount() const
 {
-    ids = {IDI_PROPS_FIELD};
+    return int(m_def->m_notes.size());
 }
 
-void HeadTailFieldList::RunEditor(int index, bool add)
+bool HeadTailFieldList::CanDeleteRow(int row) const
 {
-    HeadTailFieldDialog dialog(m_doc, m_def, add, index, this);
-    if (dialog.DoModal() != fw::IDOK) {
-        return;
-    }
-    Fill();
-    SelectOnlyRow(add ? GetItemCount() - 1 : index);
+    return !m_def->m_notes[row].bIsSystem;
 }
 
-void HeadTailFieldList::OnNew()
+void HeadTailFieldList::RemoveRow(int row)
 {
-    if (m_def) {
-        RunEditor(0, true);
-    }
-}
-
-void HeadTailFieldList::OnModify()
-{
-    const int row = GetFirstSelectedItem();
-    if (m_def && row >= 0 && row < m_def->m_notes.size()) {
-        RunEditor(row, false);
-    }
-}
-
-void HeadTailFieldList::OnDelete()
-{
-    const int row = GetFirstSelectedItem();
-    if (!m_def || row < 0 || row >= m_def->m_notes.size() || m_def->m_notes[row].bIsSystem) {
-        return;
-    }
     m_def->m_notes.removeAt(row);
-    Fill();
 }
 
-void HeadTailFieldList::OnDefaults()
+std::optional<int> HeadTailFieldList::EditRow(int row, bool add)
 {
-    if (m_def && m_doc) {
-        m_doc->MakeDefaultNotes(*m_def);
-        Fill();
+    HeadTailFieldDialog dialog(m_doc, m_def, add, row, this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return std::nullopt;
     }
+    return add ? RowCount() - 1 : row;
+}
+
+void HeadTailFieldList::MakeDefaults()
+{
+    m_doc->MakeDefaultNotes(*m_def);
 }

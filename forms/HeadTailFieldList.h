@@ -18,17 +18,14 @@ public:
     // Appends the fields of the clipboard, each checked as the field editor
     // checks a new one; one fault pastes nothing. The count appended.
     int PasteItems(QStringList& rows, bool& cut) override;
-    void PrepareContextMenu(fw::Menu& popup) override;
     bool AllowCommand(int id) const override;
-    int GetClipboardFormat() const override;
     int GetColumnFormat(int column) const override;
-    void GetIconIds(QList<int>& ids) const override;
-    void OnNew() override;
-    void OnModify() override;
-    void OnDelete() override;
-    void OnPaste() override;
-    void OnDefaults() override;
 
-private:
-    void RunEditor(int index, bool add);
+protected:
+    int RowCount() const override;
+    // The module's own fields stay.
+    bool CanDeleteRow(int row) const override;
+    void RemoveRow(int row) override;
+    std::optional<int> EditRow(int row, bool add) override;
+    void MakeDefaults() override;
 };

@@ -6,23 +6,13 @@
 #include "forms/ColumnCellBlockDialog.h"
 #include "forms/FormDefinition.h"
 #include "platform/fw/FrameworkIds.h"
-#include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 
-#include <algorithm>
-
-void PrepareNoteListMenu(fw::Menu& popup)
-{
-    popup.RemoveCommand(ID_ITEM_OPEN);
-    popup.RemoveCommand(fw::ID_EDIT_CUT);
-    popup.InsertMenu(1, ID_PROPS_DEFAULTS, QStringLiteral("取默认值(De&f)"));
-}
-
 HeaderBlockList::HeaderBlockList(QWidget* parent)
-    : PropertyPageList(parent)
+    : PropertyPageList(IDI_PROPS_HEADER_BLOCK, CF_HEADER_BLOCKS, parent)
 {
 }
 
@@ -77,24 +67,8 @@ int HeaderBlockList::PasteItems(QStringList& rows, bool& cut)
     const int first = int(m_def->m_headerBlocks.size());
     m_def->m_headerBlocks.append(blocks);
     Fill();
-    for (int i = 0; i < GetItemCount(); ++i) {
-        SetItemSelected(i, i >= first);
-    }
-    SetFocusedItem(first);
-    EnsureVisible(first);
+    SelectFrom(first);
     return int(blocks.size());
-}
-
-void HeaderBlockList::OnPaste()
-{
-    QStringList rows;
-    bool cut = false;
-    PasteItems(rows, cut);
-}
-
-void HeaderBlockList::PrepareContextMenu(fw::Menu& popup)
-{
-    PrepareNoteListMenu(popup);
 }
 
 bool HeaderBlockList::AllowCommand(int id) const
@@ -102,8 +76,9 @@ bool HeaderBlockList::AllowCommand(int id) const
     switch (id) {
     case ID_ITEM_OPEN:
     case ID_ITEM_MODIFY:
-    case ID_ITEM_DELETE:
         return GetSelectedCount() == 1;
+    case ID_ITEM_DELETE:
+        return CanDeleteSelected();
     case fw::ID_EDIT_CUT:
         return false;
     default:
@@ -111,60 +86,31 @@ bool HeaderBlockList::AllowCommand(int id) const
     }
 }
 
-int HeaderBlockList::GetClipboardFormat() const
-{
-    return CF_HEADER_BLOCKS;
-}
-
 int HeaderBlockList::GetColumnFormat(int column) const
 {
     return column == 0 ? LVCFMT_LEFT : LVCFMT_CENTER;
 }
 
-void HeaderBlockList::GetIconIds(QList<int>& ids) const
+int HeaderBlockList::RowCount() const
 {
-    ids = {IDI_PROPS_HEADER_BLOCK};
+    return int(m_def->m_headerBlocks.size());
 }
 
-void HeaderBlockList::RunEditor(int index, bool add)
+void HeaderBlockList::RemoveRow(int row)
 {
-    ColumnCellBlockDialog dialog(m_def, add, index, this);
-    if (dialog.DoModal() != fw::IDOK) {
-        return;
-    }
-    Fill();
-    SelectOnlyRow(add ? GetItemCount() - 1 : index);
-}
-
-void HeaderBlockList::OnNew()
-{
-    if (m_def) {
-        RunEditor(0, true);
-    }
-}
-
-void HeaderBlockList::OnModify()
-{
-    const int row = GetFirstSelectedItem();
-    if (m_def && row >= 0 && row < m_def->m_headerBlocks.size()) {
-        RunEditor(row, false);
-    }
-}
-
-void HeaderBlockList::OnDelete()
-{
-    const int row = GetFirstSelectedItem();
-    if (!m_def || row < 0 || row >= m_def->m_headerBlocks.size()) {
-        return;
-    }
     m_def->m_headerBlocks.removeAt(row);
-    Fill();
 }
 
-void HeaderBlockList::OnDefaults()
+std::optional<int> HeaderBlockList::EditRow(int row, bool add)
 {
-    if (m_def && m_doc) {
-        m_doc->MakeDefaultHeaderBlocks(*m_def);
-        Fill();
+    ColumnCellBlockDialog dialog(m_def, add, row, this);
+    if (dialog.DoModal() != fw::IDOK) {
+        return std::nullopt;
     }
+    return add ? RowCount() - 1 : row;
+}
+
+void HeaderBlockList::MakeDefaults()
+{
+    m_doc->MakeDefaultHeaderBlocks(*m_def);
 }

@@ -18,21 +18,12 @@ public:
     // editor checks a typed one, and one fault pastes nothing. The count
     // appended.
     int PasteItems(QStringList& rows, bool& cut) override;
-    void PrepareContextMenu(fw::Menu& popup) override;
     bool AllowCommand(int id) const override;
-    int GetClipboardFormat() const override;
     int GetColumnFormat(int column) const override;
-    void GetIconIds(QList<int>& ids) const override;
-    void OnNew() override;
-    void OnModify() override;
-    void OnDelete() override;
-    void OnPaste() override;
-    void OnDefaults() override;
 
-private:
-    void RunEditor(int index, bool add);
+protected:
+    int RowCount() const override;
+    void RemoveRow(int row) override;
+    std::optional<int> EditRow(int row, bool add) override;
+    void MakeDefaults() override;
 };
-
-// The context menu of the block and field lists: no open and no cut, and
-// "取默认值(De&f)" second.
-void PrepareNoteListMenu(fw::Menu& popup);

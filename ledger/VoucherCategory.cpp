@@ -110,6 +110,33 @@ int InsertVoucherCategory(const CodeNamePair& category, CDaoDatabase* db)
     }) ? 1 : 0;
 }
 
+bool DeleteUnusedVoucherCategory(const QString& code, CDaoDatabase* db)
+{
+    // Deleted first, then counted: the delete keeps other writers out, so
+    // no voucher of the category can be saved between the two.
+    return RunInTransactionIf(db, [&] {
+        db->Execute(QStringLiteral("Delete From CerCls Where Trim(CNO)=?"), dbFailOnError, {code});
+        return SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),?,0)=0").arg(code.size()),
+                          {code})
+               == 0;
+    });
+}
+
+int CountVoucherCategories(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From CerCls"));
+}
+
+int LongestVoucherCategoryCode(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Max(Len(Trim(CNO))) From CerCls"));
+}
+
+bool HasVouchers(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From CerDir")) >= 1;
+}
+
 int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db)
 {
     return RunInTransactionIf(db, [&] {

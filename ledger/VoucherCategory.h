@@ -32,6 +32,16 @@ int InsertVoucherCategory(const CodeNamePair& category, CDaoDatabase* db);
 // sub-account lines and the rows other modules keep for them: all of it or,
 // on an engine error (which reaches the caller), none.
 int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db);
+// Deletes the category when no voucher uses it; false (CERCLS as it was)
+// when vouchers of it exist.
+bool DeleteUnusedVoucherCategory(const QString& code, CDaoDatabase* db);
+// How many categories there are.
+int CountVoucherCategories(CDaoDatabase* db);
+// The length of the longest category code (0 for none).
+int LongestVoucherCategoryCode(CDaoDatabase* db);
+// Whether the year file holds vouchers already (no category may then be
+// set up).
+bool HasVouchers(CDaoDatabase* db);
 // The name of the category; "" when there is none.
 QString VoucherCategoryName(const QString& code, CDaoDatabase* db);
 // The index of the first pair with the code; 0 when none has it, so that a

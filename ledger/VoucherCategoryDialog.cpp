@@ -1,6 +1,6 @@
 #include "ledger/VoucherCategoryDialog.h"
 
-#include "core/DatabaseAccess.h"
+#include "ledger/VoucherCategory.h"
 #include "ledger/VoucherCategoryList.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
@@ -56,14 +56,14 @@ bool VoucherCategoryDialog::OnInitDialog()
     m_list->Init();
     m_list->SetupColumns();
     m_list->Reload();
-    if (m_list->GetItemCount() == 0 && SelectLong(m_db, QStringLiteral("Select Count(*) From CerDir")) >= 1) {
+    if (m_list->GetItemCount() == 0 && HasVouchers(m_db)) {
         fw::MessageBox(QStringLiteral("本年度已有记账凭证，不能再设置凭证类别!"), QStringLiteral("Quorel软件"));
         // Ended once its modal loop runs; ending it while it is being shown would leave the loop waiting.
         QMetaObject::invokeMethod(this, [this] { EndDialog(fw::IDCANCEL); }, Qt::QueuedConnection);
         return true;
     }
     if (m_list->GetItemCount() > 0) {
-        m_list->SelectCode(m_list->GetItemText(0, 0));
+        m_list->SelectKey(m_list->GetItemText(0, 0));
     }
     connect(m_list->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateButtons(); });

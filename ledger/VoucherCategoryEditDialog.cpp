@@ -1,6 +1,5 @@
 #include "ledger/VoucherCategoryEditDialog.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
@@ -17,16 +16,6 @@ namespace {
 constexpr int kLedgerModule = 1;
 constexpr int kCategoryLogCode = 2;
 constexpr int kDefaultCodeLength = 2;
-
-int CountVouchers(CDaoDatabase* db)
-{
-    return SelectLong(db, QStringLiteral("Select Count(*) From CerDir"));
-}
-
-int CountCategories(CDaoDatabase* db)
-{
-    return SelectLong(db, QStringLiteral("Select Count(*) From CerCls"));
-}
 
 } // namespace
 
@@ -68,10 +57,10 @@ VoucherCategoryEditDialog::~VoucherCategoryEditDialog() = default;
 
 int VoucherCategoryEditDialog::RequiredCodeLength() const
 {
-    const int categories = CountCategories(m_db);
+    const int categories = CountVoucherCategories(m_db);
     // Without any category there is no longest code to keep to.
-    if (categories > 0 && (CountVouchers(m_db) > 0 || categories > 1 || m_isNew)) {
-        return SelectLong(m_db, QStringLiteral("Select Max(Len(Trim(CNO))) From CerCls"));
+    if (categories > 0 && (HasVouchers(m_db) || categories > 1 || m_isNew)) {
+        return LongestVoucherCategoryCode(m_db);
     }
     return kDefaultCodeLength;
 }
@@ -118,9 +107,9 @@ bool VoucherCategoryEditDialog::ValidateOK()
         return false;
     }
     const int length = RequiredCodeLength();
-    const int categories = CountCategories(m_db);
+    const int categories = CountVoucherCategories(m_db);
     if (m_code.size() != length
-        && (categories > 1 || (categories == 1 && m_isNew) || (!m_isNew && CountVouchers(m_db) >= 1))) {
+        && (categories > 1 || (categories == 1 && m_isNew) || (!m_isNew && HasVouchers(m_db)))) {
         Warn(QStringLiteral("类别字应为%1个字符，请重输!").arg(length), m_codeEdit);
         return false;
     }

@@ -4,11 +4,9 @@
 // copy and paste (also from another year file) act on CERCLS; a category
 // that vouchers use is never deleted.
 #include "ledger/CodeNamePair.h"
-#include "ui/CLxListCtrl.h"
+#include "ui/RecordList.h"
 
-class CDaoDatabase;
-
-class VoucherCategoryList : public CLxListCtrl {
+class VoucherCategoryList : public RecordList<CodeNamePair> {
     Q_OBJECT
 public:
     static constexpr int kClipboardFormat = 522;
@@ -16,39 +14,22 @@ public:
     explicit VoucherCategoryList(CDaoDatabase* db, QWidget* parent = nullptr);
     ~VoucherCategoryList() override;
 
-    // Columns "类别字" and "类别名称"; called once after Init.
-    void SetupColumns();
-    // Every category again, nothing selected.
-    void Reload();
-    const CodeNamePairArray& Categories() const { return m_categories; }
-    // The row of the code selected alone; -1 when no row has it.
-    int SelectCode(const QString& code);
-
     // Open and modify need exactly one selected row.
     bool AllowCommand(int id) const override;
     // Categories are not cut: that entry goes.
     void PrepareContextMenu(fw::Menu& popup) override;
-    int GetClipboardFormat() const override;
-    QString GetDataFilePath() const override;
-    void GetIconIds(QList<int>& ids) const override;
-    // Adds categories one after another until the edit dialog is cancelled.
-    void OnNew() override;
-    void OnOpen() override;
-    void OnModify() override;
-    // Asks first; deletes the selected categories no voucher uses and names
-    // the others.
-    void OnDelete() override;
     // Categories copied in another year file, with their names there.
     void OnPaste() override;
 
-Q_SIGNALS:
-    // The rows or their selection changed through a command.
-    void ListChanged();
+protected:
+    void ReadRows(QList<CodeNamePair>& rows) override;
+    QStringList RowTexts(const CodeNamePair& row) const override;
+    QString RowKey(const CodeNamePair& row) const override;
+    std::optional<CodeNamePair> EditRow(const CodeNamePair& from, bool isNew) override;
+    // The selected categories no voucher uses go; the others are named.
+    int DeleteRows(const QList<int>& items) override;
+    void RowsDeleted() override;
 
 private:
-    void SelectRow(int item);
-
-    CDaoDatabase* m_db;
-    CodeNamePair m_current;
-    CodeNamePairArray m_categories;
+    QStringList m_deleted;
 };

@@ -73,7 +73,7 @@ bool DataCheckDialog::OnInitDialog()
     }
     m_list->Init();
     m_list->AddExtendedStyle(CLxListCtrl::LVS_EX_GRIDLINES | CLxListCtrl::LVS_EX_FULLROWSELECT);
-    m_list->SetColumns({60, 250, 400}, {QStringLiteral("序号"), QStringLiteral("主题"), QStringLiteral("公式")});
+    m_list->SetupColumns();
     if (m_db && m_db->IsOpen()) {
         m_list->Refresh(false);
     }

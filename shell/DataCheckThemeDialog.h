@@ -1,9 +1,9 @@
 #pragma once
 // A theme of the data relation check (dialog 798): number, title and
 // formula, new or modified. OK means the row was written.
+#include "shell/DataCheckThemes.h"
 #include "ui/PlacementDialog.h"
 
-class CDaoDatabase;
 class CFilterEdit;
 
 class DataCheckThemeDialog : public PlacementDialog {
@@ -19,6 +19,8 @@ public:
 
     // The theme's number after IDOK.
     int GetNumber() const { return m_number; }
+    // The theme as written, after IDOK.
+    DataCheckTheme Theme() const { return {m_number, m_title, m_formula}; }
 
 protected:
     void DoDataExchange(bool save) override;

@@ -16,6 +16,8 @@ struct DataCheckTheme {
     int number = 0;
     QString title;     // at most 200 bytes
     QString formula;   // at most 200 bytes
+
+    bool operator==(const DataCheckTheme& other) const = default;
 };
 
 // What the last check found for a theme, as the list shows it.

@@ -5,13 +5,9 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
 #include "shell/DataCheckThemeDialog.h"
-#include "shell/DataCheckThemes.h"
-
-#include <QAbstractItemView>
 
 namespace {
 
@@ -20,9 +16,10 @@ constexpr int kThemeClipboardFormat = 537;
 } // namespace
 
 ThemeListCtrl::ThemeListCtrl(CDaoDatabase* db, QWidget* parent)
-    : CLxListCtrl(parent)
-    , m_db(db)
+    : RecordList(db, kThemeClipboardFormat,
+                 {{60, QStringLiteral("序号")}, {250, QStringLiteral("主题")}, {400, QStringLiteral("公式")}}, parent)
 {
+    m_focusAfterNew = true;
 }
 
 ThemeListCtrl::~ThemeListCtrl() = default;
@@ -30,6 +27,35 @@ ThemeListCtrl::~ThemeListCtrl() = default;
 int ThemeListCtrl::NumberAt(int item) const
 {
     return TextToInt(GetItemText(item, 0));
+}
+
+void ThemeListCtrl::ReadRows(QList<DataCheckTheme>& rows)
+{
+    rows = LoadDataCheckThemes(Database());
+}
+
+QStringList ThemeListCtrl::RowTexts(const DataCheckTheme& row) const
+{
+    return {QString::number(row.number), row.title, row.formula};
+}
+
+int ThemeListCtrl::RowImage(const DataCheckTheme& row) const
+{
+    return m_states.value(row.number, 0);
+}
+
+QString ThemeListCtrl::RowKey(const DataCheckTheme& row) const
+{
+    return QString::number(row.number);
+}
+
+void ThemeListCtrl::RowsRead()
+{
+    QMap<int, int> states;
+    for (const DataCheckTheme& theme : m_rows) {
+        states[theme.number] = m_states.value(theme.number, 0);
+    }
+    m_states = states;
 }
 
 void ThemeListCtrl::Refresh(bool keepSelection)
@@ -40,14 +66,7 @@ void ThemeListCtrl::Refresh(bool keepSelection)
     for (int item : items) {
         selected.append(GetItemText(item, 0));
     }
-    DeleteAllItems();
-    QMap<int, int> states;
-    for (const DataCheckTheme& theme : LoadDataCheckThemes(m_db)) {
-        const int state = m_states.value(theme.number, 0);
-        AddRow({QString::number(theme.number), theme.title, theme.formula}, state);
-        states[theme.number] = state;
-    }
-    m_states = states;
+    Reload();
     if (keepSelection) {
         SelectItemsByText(selected);
     }
@@ -71,6 +90,11 @@ bool ThemeListCtrl::AllowCommand(int id) const
     }
 }
 
+bool ThemeListCtrl::MayRun(int id) const
+{
+    return AllowCommand(id);
+}
+
 void ThemeListCtrl::PrepareContextMenu(fw::Menu& popup)
 {
     popup.RemoveCommand(fw::ID_EDIT_CUT);
@@ -81,35 +105,23 @@ void ThemeListCtrl::PrepareContextMenu(fw::Menu& popup)
     }
 }
 
-int ThemeListCtrl::GetClipboardFormat() const
-{
-    return kThemeClipboardFormat;
-}
-
-QString ThemeListCtrl::GetDataFilePath() const
-{
-    return m_db && m_db->IsOpen() ? m_db->GetName() : QString();
-}
-
 void ThemeListCtrl::GetIconIds(QList<int>& ids) const
 {
     ids = {IDI_CHECK_NOT_CHECKED, IDI_CHECK_NOT_COMPUTABLE, IDI_CHECK_PASSED, IDI_CHECK_FAILED};
 }
 
-void ThemeListCtrl::OnNew()
+DataCheckTheme ThemeListCtrl::NewRowStart() const
 {
-    if (!AllowCommand(ID_ITEM_NEW)) {
-        return;
+    return {};
+}
+
+std::optional<DataCheckTheme> ThemeListCtrl::EditRow(const DataCheckTheme& from, bool isNew)
+{
+    DataCheckThemeDialog dialog(isNew, from.number, Database());
+    if (dialog.DoModal() != fw::IDOK) {
+        return std::nullopt;
     }
-    for (;;) {
-        DataCheckThemeDialog dialog(true, 0, m_db);
-        if (dialog.DoModal() != fw::IDOK) {
-            break;
-        }
-        Refresh(false);
-        SelectItemByText(QString::number(dialog.GetNumber()), false);
-    }
-    CurrentView()->setFocus();
+    return dialog.Theme();
 }
 
 void ThemeListCtrl::OnOpen()
@@ -119,37 +131,15 @@ void ThemeListCtrl::OnOpen()
     }
 }
 
-void ThemeListCtrl::OnModify()
+bool ThemeListCtrl::ConfirmDelete()
 {
-    const int item = GetFirstSelectedIndex(*this);
-    if (item < 0 || !AllowCommand(ID_ITEM_MODIFY)) {
-        return;
-    }
-    DataCheckThemeDialog dialog(false, NumberAt(item), m_db);
-    if (dialog.DoModal() == fw::IDOK) {
-        Refresh(false);
-        SelectItemByText(QString::number(dialog.GetNumber()), false);
-    }
+    return fw::AfxMessageBox(QStringLiteral("真的以删除此主题吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES;
 }
 
-void ThemeListCtrl::OnDelete()
+int ThemeListCtrl::DeleteRows(const QList<int>& items)
 {
-    const int item = GetFirstSelectedIndex(*this);
-    if (item < 0 || !AllowCommand(ID_ITEM_DELETE)) {
-        return;
-    }
-    if (fw::AfxMessageBox(QStringLiteral("真的以删除此主题吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
-        return;
-    }
-    DeleteDataCheckTheme(m_db, NumberAt(item));
-    Refresh(false);
-    const int count = GetItemCount();
-    if (count > 0) {
-        const int row = std::min(item, count - 1);
-        SetItemSelected(row, true);
-        SetFocusedItem(row);
-        EnsureVisible(row);
-    }
+    DeleteDataCheckTheme(Database(), NumberAt(items.first()));
+    return items.first();
 }
 
 void ThemeListCtrl::Copy()
@@ -172,7 +162,7 @@ void ThemeListCtrl::OnPaste()
     if (!AllowCommand(fw::ID_EDIT_PASTE) || !GetClipboardText(text, kThemeClipboardFormat)) {
         return;
     }
-    const QList<int> numbers = PasteDataCheckThemes(m_db, text);
+    const QList<int> numbers = PasteDataCheckThemes(Database(), text);
     Refresh(false);
     QStringList texts;
     for (int number : numbers) {

@@ -3,13 +3,12 @@
 // and formula of every theme, with the result of the last check as the
 // row's image. New, modify, delete and paste need the right "0004"; the
 // check ("检测", in place of open) needs "0003"; cut is never offered.
-#include "ui/CLxListCtrl.h"
+#include "shell/DataCheckThemes.h"
+#include "ui/RecordList.h"
 
 #include <QMap>
 
-class CDaoDatabase;
-
-class ThemeListCtrl : public CLxListCtrl {
+class ThemeListCtrl : public RecordList<DataCheckTheme> {
     Q_OBJECT
 public:
     explicit ThemeListCtrl(CDaoDatabase* db, QWidget* parent = nullptr);
@@ -26,13 +25,8 @@ public:
 
     bool AllowCommand(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;
-    int GetClipboardFormat() const override;
-    QString GetDataFilePath() const override;
     void GetIconIds(QList<int>& ids) const override;
-    void OnNew() override;
     void OnOpen() override;
-    void OnModify() override;
-    void OnDelete() override;
     void Copy() override;
     void OnPaste() override;
 
@@ -40,7 +34,21 @@ Q_SIGNALS:
     // The list's check command: the owner runs its check.
     void CheckRequested();
 
+protected:
+    void ReadRows(QList<DataCheckTheme>& rows) override;
+    QStringList RowTexts(const DataCheckTheme& row) const override;
+    int RowImage(const DataCheckTheme& row) const override;
+    QString RowKey(const DataCheckTheme& row) const override;
+    // Only the states of the themes read are kept.
+    void RowsRead() override;
+    // The commands called directly keep to the rights as well.
+    bool MayRun(int id) const override;
+    // A new theme takes the next free number.
+    DataCheckTheme NewRowStart() const override;
+    std::optional<DataCheckTheme> EditRow(const DataCheckTheme& from, bool isNew) override;
+    bool ConfirmDelete() override;
+    int DeleteRows(const QList<int>& items) override;
+
 private:
-    CDaoDatabase* m_db;
     QMap<int, int> m_states;
 };

@@ -91,7 +91,7 @@ bool EntryTemplateDialog::OnInitDialog()
     m_entryList->m_maintain = m_maintain;
     m_dirList->Reload();
     if (m_dirList->GetItemCount() > 0) {
-        m_dirList->SelectNumber(m_dirList->GetItemText(0, 0));
+        m_dirList->SelectKey(m_dirList->GetItemText(0, 0));
     }
     OnTemplateSelection();
     connect(m_dirList->CurrentView()->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -2,12 +2,10 @@
 // The line list of the entry-template dialog (control 1014): the lines of
 // the current template. New, modify, delete and paste (lines of a template
 // of this or another data file) need the maintenance right.
-#include "ui/CLxListCtrl.h"
+#include "ui/RecordList.h"
 #include "vouchers/TemplateEntryRecord.h"
 
-class CDaoDatabase;
-
-class TemplateEntryList : public CLxListCtrl {
+class TemplateEntryList : public RecordList<TemplateEntryRecord> {
     Q_OBJECT
 public:
     static constexpr int kClipboardFormat = 525;
@@ -15,36 +13,29 @@ public:
     explicit TemplateEntryList(CDaoDatabase* db, QWidget* parent = nullptr);
     ~TemplateEntryList() override;
 
-    void SetupColumns();
     // The lines of the template ("" empties the list).
     void Load(const QString& templateNumber);
     const QString& TemplateNumber() const { return m_templateNumber; }
-    const TemplateEntryArray& Lines() const { return m_lines; }
-    int SelectNumber(const QString& line);
 
     bool AllowCommand(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;
-    int GetClipboardFormat() const override;
-    QString GetDataFilePath() const override;
-    void GetIconIds(QList<int>& ids) const override;
     // The template number, then the selected line numbers.
     void CopyItems(bool cut) override;
-    void OnNew() override;
-    void OnOpen() override;
-    void OnModify() override;
-    void OnDelete() override;
     void OnPaste() override;
 
     bool m_maintain = false;
 
-Q_SIGNALS:
-    void ListChanged();
+protected:
+    void ReadRows(QList<TemplateEntryRecord>& rows) override;
+    QStringList RowTexts(const TemplateEntryRecord& row) const override;
+    QString RowKey(const TemplateEntryRecord& row) const override;
+    // New lines belong to a template.
+    bool MayRun(int id) const override;
+    std::optional<TemplateEntryRecord> EditRow(const TemplateEntryRecord& from, bool isNew) override;
+    // The last line is selected afterwards.
+    int DeleteRows(const QList<int>& items) override;
+    void RowsDeleted() override;
 
 private:
-    void SelectRow(int item);
-
-    CDaoDatabase* m_db;
     QString m_templateNumber;
-    TemplateEntryRecord m_current;
-    TemplateEntryArray m_lines;
 };

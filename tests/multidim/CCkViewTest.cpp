@@ -716,7 +716,7 @@ TEST_F(VoucherWindow, ATemplateOverItemsFillsTheLinesAndTheirTables)
     ui.ExpectPopupMenu(ID_ENTRY_TEMPLATES);
     ui.ExpectDialog(EntryTemplateDialog::IDD, [](QDialog& d) {
         auto& picker = static_cast<EntryTemplateDialog&>(d);
-        picker.DirList()->SelectNumber(QStringLiteral("4"));
+        picker.DirList()->SelectKey(QStringLiteral("4"));
         fw::ExecuteCommand(picker.DirList(), ID_ITEM_OPEN);
     });
     ui.ExpectDialog(TemplateGenerateDialog::IDD, [](QDialog& d) {

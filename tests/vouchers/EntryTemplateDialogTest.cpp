@@ -255,7 +255,7 @@ TEST_F(EntryTemplateDialogs, PickUseChoosesTheSelectedTemplate)
     AddTemplate(&db, "4", "四", 1);
     lxtest::UiScript ui;
     const int answer = Run(ui, true, [](EntryTemplateDialog& d) {
-        d.DirList()->SelectNumber(QStringLiteral("4"));
+        d.DirList()->SelectKey(QStringLiteral("4"));
         fw::ExecuteCommand(d.DirList(), ID_ITEM_OPEN);
     });
     EXPECT_EQ(answer, fw::IDOK);
@@ -298,7 +298,7 @@ TEST_F(EntryTemplateDialogs, PastingTemplatesAndLines)
             fw::ExecuteCommand(d.EntryList(), fw::ID_EDIT_PASTE);
             EXPECT_EQ(d.EntryList()->GetItemCount(), 3);
             // And into another template of this file.
-            d.DirList()->SelectNumber(QStringLiteral("1"));
+            d.DirList()->SelectKey(QStringLiteral("1"));
             fw::ExecuteCommand(d.EntryList(), fw::ID_EDIT_PASTE);
             EXPECT_EQ(d.EntryList()->GetItemCount(), 3);
         },
