@@ -105,7 +105,8 @@ TEST_F(AccountScope, TheMultiColumnLedgerReadsOnlyTheAccountsBelow)
         const int debit = ListMultiColumnAccounts(1, code, codes, names, widths, &db);
         EXPECT_EQ(codes, QStringList{code + QStringLiteral("-01")});
         QList<MultiColumnLedgerRow> rows;
-        BuildMultiColumnLedger(1, 0, 0, code, codes, debit, "03", "03", rows, &db, 0);
+        BuildMultiColumnLedger(LedgerQuery{.accounts = code, .startMonth = "03", .endMonth = "03"}, codes, debit, false,
+                               rows, &db);
         QStringList vouchers;
         for (const MultiColumnLedgerRow& row : rows) {
             if (!row.voucherNo.isEmpty()) {
