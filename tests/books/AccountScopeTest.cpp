@@ -81,9 +81,11 @@ TEST_F(AccountScope, EveryBookSelectsTheCodeAndItsSubtreeOnly)
         // The balance table.
         EXPECT_EQ(Codes(BalanceTableSql(0, 0, code, "20170101", "20171231", "P0"), 6), subtree);
         // The interest table's movements, balances before the start and openings.
-        EXPECT_EQ(Codes(InterestMovementSql(code, "20170101", "20171231", 0, 0, "P0")), subtree);
-        EXPECT_EQ(Codes(InterestBalanceBeforeSql(code, "20170401", 0, 0, "P0")), subtree);
-        EXPECT_EQ(Codes(InterestOpeningSql(code, "P0")), subtree);
+        EXPECT_EQ(
+            Codes(InterestMovementSql(LedgerQuery{.accounts = code, .startDate = "20170101", .endDate = "20171231"})),
+            subtree);
+        EXPECT_EQ(Codes(InterestBalanceBeforeSql(LedgerQuery{.accounts = code, .startDate = "20170401"})), subtree);
+        EXPECT_EQ(Codes(InterestOpeningSql(LedgerQuery{.accounts = code})), subtree);
 
         // The chart: a leaf is an account without codes below it.
         AccountMaintenance chart(CZwSubt::kAccounts, &db);
