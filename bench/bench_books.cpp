@@ -120,7 +120,8 @@ void KeepBookPeak(const std::string& key, Run&& run)
 int LayerDetail(CDaoDatabase* db)
 {
     QList<LedgerRow> rows;
-    return BuildAmountLedger("P0", 0, 0, kLeaf, "01", "12", rows, db);
+    return BuildAmountLedger(LedgerQuery{.journal = "P0", .accounts = kLeaf, .startMonth = "01", .endMonth = "12"},
+                             rows, db);
 }
 
 void BM_Detail_Layer(benchmark::State& state)
@@ -155,7 +156,8 @@ BENCHMARK(BM_Detail_Raw)->Unit(benchmark::kMillisecond);
 int LayerMonthly(CDaoDatabase* db)
 {
     QList<LedgerRow> rows;
-    return BuildMonthlyLedger("P0", 0, 0, kFirstLevel, "01", "12", rows, db);
+    return BuildMonthlyLedger(
+        LedgerQuery{.journal = "P0", .accounts = kFirstLevel, .startMonth = "01", .endMonth = "12"}, rows, db);
 }
 
 void BM_Monthly_Layer(benchmark::State& state)
@@ -194,7 +196,8 @@ int LayerMultiColumn(CDaoDatabase* db)
     QList<int> widths;
     const int debit = ListMultiColumnAccounts(1, kMultiColumn, codes, names, widths, db);
     QList<MultiColumnLedgerRow> rows;
-    return BuildMultiColumnLedger(1, 0, 0, kMultiColumn, codes, debit, "01", "12", rows, db, 0);
+    return BuildMultiColumnLedger(LedgerQuery{.accounts = kMultiColumn, .startMonth = "01", .endMonth = "12"}, codes,
+                                  debit, false, rows, db);
 }
 
 // By hand: the column of a row from its code cut after the level below the

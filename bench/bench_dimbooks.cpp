@@ -231,7 +231,11 @@ void RunLayer(benchmark::State& state, bool fresh, const char* name, Work work)
 int Ledger(CDaoDatabase* db, const QStringList& items)
 {
     QList<LedgerRow> rows;
-    return PmRow::ComputeAmountLedger(kBusyAccount, items, false, QStringLiteral("01"), QStringLiteral("12"), rows, db);
+    return PmRow::ComputeAmountLedger(LedgerQuery{.accounts = kBusyAccount,
+                                                  .startMonth = QStringLiteral("01"),
+                                                  .endMonth = QStringLiteral("12"),
+                                                  .items = items},
+                                      rows, db);
 }
 
 int Balances(CDaoDatabase* db)

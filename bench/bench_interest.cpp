@@ -75,8 +75,9 @@ const Query kNextLevel{"550's sub-accounts, year", QStringLiteral("550"), 0, "20
 double LayerTable(CDaoDatabase* db, const Query& q)
 {
     InterestRowArray rows;
-    const int n = ReadAccountMovements(q.code, q.start, q.end, kDailyRate, 1, 0, q.allSubLevels, 0, 0, 0, rows, db,
-                                       QStringLiteral("P0"));
+    const int n =
+        ReadAccountMovements(LedgerQuery{.accounts = q.code, .startDate = q.start, .endDate = q.end},
+                             InterestTerms{.dailyRate = kDailyRate, .allSubLevels = q.allSubLevels != 0}, rows, db);
     double check = n;
     for (const InterestRow& r : rows) {
         check += r.interest;

@@ -101,7 +101,10 @@ const QStringList kCombination{QStringLiteral("10101"), QStringLiteral("201")};
 int OursDetailLedger(CDaoDatabase& db)
 {
     QList<LedgerRow> rows;
-    return PmRow::ComputeAmountLedger(kAccount, kCombination, false, QStringLiteral("01"), QStringLiteral("12"),
+    return PmRow::ComputeAmountLedger(LedgerQuery{.accounts = kAccount,
+                                                  .startMonth = QStringLiteral("01"),
+                                                  .endMonth = QStringLiteral("12"),
+                                                  .items = kCombination},
                                       rows, &db);
 }
 
@@ -116,8 +119,11 @@ int OursMultiColumn(CDaoDatabase& db)
     QList<int> widths;
     PmRow::LoadChildItemColumns(QStringLiteral("1"), codes, names, widths, &db);
     QList<MultiColumnLedgerRow> rows;
-    return PmRow::ComputeMultiColumnLedger(false, account, {QStringLiteral("1"), QString()}, 0, codes,
-                                           QStringLiteral("01"), QStringLiteral("12"), rows, &db, false);
+    return PmRow::ComputeMultiColumnLedger(account,
+                                           LedgerQuery{.startMonth = QStringLiteral("01"),
+                                                       .endMonth = QStringLiteral("12"),
+                                                       .items = QStringList{QStringLiteral("1"), QString()}},
+                                           0, codes, false, rows, &db);
 }
 
 int OursBalanceTurnover(CDaoDatabase& db)

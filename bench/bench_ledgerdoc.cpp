@@ -203,8 +203,12 @@ void BM_DetailEngine(benchmark::State& state)
     WarmUp(kLeaf, 1);
     for (auto _ : state) {
         QList<LedgerRow> rows;
-        benchmark::DoNotOptimize(BuildAmountLedger(QStringLiteral("P0"), 0, 1, QString::fromUtf8(kLeaf),
-                                                   QStringLiteral("01"), QStringLiteral("12"), rows, db));
+        benchmark::DoNotOptimize(BuildAmountLedger(LedgerQuery{.journal = QStringLiteral("P0"),
+                                                               .accounts = QString::fromUtf8(kLeaf),
+                                                               .startMonth = QStringLiteral("01"),
+                                                               .endMonth = QStringLiteral("12"),
+                                                               .secondState = true},
+                                                   rows, db));
     }
 }
 BENCHMARK(BM_DetailEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -217,7 +221,11 @@ void BM_DetailRaw(benchmark::State& state)
         benchmark::DoNotOptimize(bench::RawDetail(*year.statements, kLeaf));
     }
     QList<LedgerRow> engine;
-    BuildAmountLedger(QStringLiteral("P0"), 0, 1, QString::fromUtf8(kLeaf), QStringLiteral("01"), QStringLiteral("12"),
+    BuildAmountLedger(LedgerQuery{.journal = QStringLiteral("P0"),
+                                  .accounts = QString::fromUtf8(kLeaf),
+                                  .startMonth = QStringLiteral("01"),
+                                  .endMonth = QStringLiteral("12"),
+                                  .secondState = true},
                       engine, &year.db);
     if (rows != engine.size()) {
         state.SkipWithError("the hand-written rows differ from the engine's");
@@ -249,8 +257,12 @@ void BM_WideMonthlyEngine(benchmark::State& state)
     WarmUp(kWide, 0);
     for (auto _ : state) {
         QList<LedgerRow> rows;
-        benchmark::DoNotOptimize(BuildMonthlyLedger(QStringLiteral("P0"), 0, 1, QString::fromUtf8(kWide),
-                                                    QStringLiteral("01"), QStringLiteral("12"), rows, db));
+        benchmark::DoNotOptimize(BuildMonthlyLedger(LedgerQuery{.journal = QStringLiteral("P0"),
+                                                                .accounts = QString::fromUtf8(kWide),
+                                                                .startMonth = QStringLiteral("01"),
+                                                                .endMonth = QStringLiteral("12"),
+                                                                .secondState = true},
+                                                    rows, db));
     }
 }
 BENCHMARK(BM_WideMonthlyEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -50,14 +50,14 @@ int ParseMonthNumber(const QString& month)
     return int(negative ? -value : value);
 }
 
-int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondState, const QString& codes,
-                      const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows, CDaoDatabase* db)
+int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<LedgerRow> guard(rows);
-    const QString state = AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
-    const QString accounts = AccountPatternFilter(codes);
-    const QString start = SqlEscape(startMonth);
-    const QString end = SqlEscape(endMonth);
+    const QString& journal = query.journal;
+    const QString state = AndCondition(query.EntryStates());
+    const QString accounts = AccountPatternFilter(query.accounts);
+    const QString start = SqlEscape(query.startMonth);
+    const QString end = SqlEscape(query.endMonth);
 
     DetailMonthTotals<LedgerRow> totals(rows);
     const bool kept = journal == QLatin1String("P0") && JournalTotalsKept(db);
@@ -74,9 +74,9 @@ int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondS
                                              accounts, start) +
                                     state);
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
-        if (count > 0 && !(startMonth == QLatin1String("01") && count == 1)) {
+        if (count > 0 && !(query.startMonth == QLatin1String("01") && count == 1)) {
             LedgerRow opening;
-            SetStartDate(opening, db, startMonth);
+            SetStartDate(opening, db, query.startMonth);
             opening.summary = QString::fromUtf8(kOpeningLabel);
             opening.debit = set.m_doubles[0];
             opening.credit = set.m_doubles[1];
@@ -85,7 +85,7 @@ int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondS
             totals.yearRow = opening;
             totals.monthRow.balance = opening.balance;
         }
-        openingDone = !(startMonth == QLatin1String("01") && count == 1);
+        openingDone = !(query.startMonth == QLatin1String("01") && count == 1);
     }
     if (!openingDone) {
         LX_Dbset set(1, 3, 2, db);
@@ -100,8 +100,8 @@ int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondS
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
         if (count > 0) {
             LedgerRow opening;
-            SetStartDate(opening, db, startMonth);
-            if (startMonth == QLatin1String("01") && count == 1) {
+            SetStartDate(opening, db, query.startMonth);
+            if (query.startMonth == QLatin1String("01") && count == 1) {
                 opening.summary = set.m_texts[0];
                 opening.operatorNo = set.m_texts[1];
             } else {
@@ -146,14 +146,14 @@ int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondS
     return guard.Done();
 }
 
-int BuildMonthlyLedger(const QString& journal, int includeUnreviewed, int secondState, const QString& codes,
-                       const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows, CDaoDatabase* db)
+int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<LedgerRow> guard(rows);
-    const QString state = AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
-    const QString accounts = AccountPatternFilter(codes);
-    const QString start = SqlEscape(startMonth);
-    const QString end = SqlEscape(endMonth);
+    const QString& journal = query.journal;
+    const QString state = AndCondition(query.EntryStates());
+    const QString accounts = AccountPatternFilter(query.accounts);
+    const QString start = SqlEscape(query.startMonth);
+    const QString end = SqlEscape(query.endMonth);
 
     // Whole months: the kept totals answer them as the journal would.
     const bool kept = journal == QLatin1String("P0") && JournalTotalsKept(db);
@@ -174,7 +174,7 @@ int BuildMonthlyLedger(const QString& journal, int includeUnreviewed, int second
         const int count = set.IsEOF() ? 0 : set.m_longs[0];
         if (count > 0) {
             LedgerRow opening;
-            SetStartDate(opening, db, startMonth);
+            SetStartDate(opening, db, query.startMonth);
             opening.summary = QString::fromUtf8(kOpeningLabel);
             opening.debit = set.m_doubles[0];
             opening.credit = set.m_doubles[1];

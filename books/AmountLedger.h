@@ -8,6 +8,7 @@
 // A database error ends the work with the layer's exception (CDaoException,
 // carrying the engine's text); the rows appended up to then are taken back
 // first, so the array is as it was. Nothing is ever shown.
+#include "books/LedgerQuery.h"
 #include "books/LedgerRow.h"
 
 #include <QList>
@@ -21,13 +22,12 @@ class CDaoDatabase;
 // balance, "  本 月 合 计" after a month of more than one entry, and
 // "  本 年 累 计" after every month but the first that has entries, its
 // totals counted from the opening row's debit and credit.
-int BuildAmountLedger(const QString& journal, int includeUnreviewed, int secondState, const QString& codes,
-                      const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows, CDaoDatabase* db);
+// The query's journal, account scope, months and entry states count.
+int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db);
 
 // The month-summary ledger: the opening row, then per month with entries
 // "本 月 合 计" and, from the second such month on, "本 年 累 计".
-int BuildMonthlyLedger(const QString& journal, int includeUnreviewed, int secondState, const QString& codes,
-                       const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows, CDaoDatabase* db);
+int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db);
 
 // The integer at the start of the text as "%d" reads it (leading blanks and
 // a sign allowed); 0 when there is none.

@@ -241,19 +241,29 @@ void CLxxmDoc3::ComputeInterestTable()
     InterestRowArray found;
     std::unique_ptr<ProgressDialog> progress;
     try {
-        ReadAccountMovements(m_accountCode, m_startDate, m_endDate, m_dailyRate, m_debitDirection, m_equalMonth,
-                             m_allSubLevels, m_include, m_ownRecords, m_dropZero, found, m_pDatabase, Journal(),
-                             [&progress](int index, int total) {
-                                 if (index < 0) {
-                                     if (total > 2) {
-                                         progress = std::make_unique<ProgressDialog>();
-                                         progress->Create(total);
-                                         progress->Show();
-                                     }
-                                 } else if (progress) {
-                                     progress->Step();
-                                 }
-                             });
+        LedgerQuery query;
+        query.journal = Journal();
+        query.accounts = m_accountCode;
+        query.startDate = m_startDate;
+        query.endDate = m_endDate;
+        query.includeUnreviewed = m_include != 0;
+        query.secondState = m_ownRecords != 0;
+        const InterestTerms terms{.dailyRate = m_dailyRate,
+                                  .debitDirection = m_debitDirection != 0,
+                                  .equalMonth = m_equalMonth != 0,
+                                  .allSubLevels = m_allSubLevels != 0,
+                                  .dropZero = m_dropZero != 0};
+        ReadAccountMovements(query, terms, found, m_pDatabase, [&progress](int index, int total) {
+            if (index < 0) {
+                if (total > 2) {
+                    progress = std::make_unique<ProgressDialog>();
+                    progress->Create(total);
+                    progress->Show();
+                }
+            } else if (progress) {
+                progress->Step();
+            }
+        });
     } catch (const CDaoException& e) {
         // Nothing is shown rather than figures of a half-read journal.
         fw::ReportException(e);

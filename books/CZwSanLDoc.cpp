@@ -93,6 +93,18 @@ int CZwSanLDoc::AccountKind() const
     return m_nModule == 1 ? CZwSubt::kAccounts : CZwSubt::kItemChart;
 }
 
+LedgerQuery CZwSanLDoc::Query() const
+{
+    LedgerQuery query;
+    query.journal = Journal();
+    query.accounts = m_accountCode;
+    query.startMonth = m_startMonth;
+    query.endMonth = m_endMonth;
+    query.includeUnreviewed = m_includeUnreviewed != 0;
+    query.secondState = m_secondState != 0;
+    return query;
+}
+
 QString CZwSanLDoc::ExtraCell(int row, int cell) const
 {
     return m_rows.value(row).value(m_nShown + cell);
@@ -222,7 +234,7 @@ bool CZwSanLDoc::AskQueryParameters(int)
 int CZwSanLDoc::ExpandAccountList()
 {
     const QString journal = Journal();
-    const QString state = EntryStateFilter(journal, m_includeUnreviewed, m_secondState);
+    const QString state = Query().EntryStates();
     const QString where = state.isEmpty() ? QString() : state + QStringLiteral(" And ");
     QSet<QString> collected;
     for (const QString& pattern : std::as_const(m_accountList)) {

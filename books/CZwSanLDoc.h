@@ -8,6 +8,7 @@
 // extra cells (date, voucher number, full summary, voucher number taken from
 // the summary) that the view reads to drill down and to print.
 // The document never writes to the journal.
+#include "books/LedgerQuery.h"
 #include "forms/CLxDoc.h"
 
 #include <QList>
@@ -118,6 +119,8 @@ public:
     QString Journal() const;
     // 1 the chart of accounts, 0 the item chart.
     int AccountKind() const;
+    // What the document's books read: journal, accounts, months, entry states.
+    LedgerQuery Query() const;
     // Detail rows: extra cell 2 (voucher) set; for module kind 2 extra cell 4.
     bool IsDetailRow(int row) const;
     // Extra cell i (0..3) of a grid row; "" when missing.

@@ -168,17 +168,14 @@ int CZwSanLDoc::BuildRows()
     } else if (format == kThreeColumn) {
         QList<LedgerRow> rows;
         if (m_detailMode == 1) {
-            BuildAmountLedger(Journal(), m_includeUnreviewed, m_secondState, m_accountCode, m_startMonth, m_endMonth,
-                              rows, m_pDatabase);
+            BuildAmountLedger(Query(), rows, m_pDatabase);
         } else {
-            BuildMonthlyLedger(Journal(), m_includeUnreviewed, m_secondState, m_accountCode, m_startMonth,
-                               m_endMonth, rows, m_pDatabase);
+            BuildMonthlyLedger(Query(), rows, m_pDatabase);
         }
         count = OutputAmountRows(rows);
     } else {
         QList<QuantityLedgerRow> rows;
-        BuildQuantityLedger(m_includeUnreviewed, m_secondState, m_accountCode, m_startMonth, m_endMonth, rows,
-                            m_pDatabase, Journal());
+        BuildQuantityLedger(Query(), rows, m_pDatabase);
         count = OutputQuantityRows(rows);
     }
     if (m_rows.isEmpty()) {
@@ -194,9 +191,7 @@ int CZwSanLDoc::PrepareMultiColumnRows(QList<MultiColumnLedgerRow>& rows)
     m_debitColumnCount = ListMultiColumnAccounts(AccountKind(), m_accountCode, m_columnCodes, m_columnNames,
                                                  m_columnWidths, m_pDatabase);
     m_columnCount = int(m_columnCodes.size());
-    BuildMultiColumnLedger(Journal() == QLatin1String("P0") ? 1 : 0, m_includeUnreviewed, m_secondState,
-                           m_accountCode, m_columnCodes, m_debitColumnCount, m_startMonth, m_endMonth, rows,
-                           m_pDatabase, m_detailMode == 0 ? 1 : 0);
+    BuildMultiColumnLedger(Query(), m_columnCodes, m_debitColumnCount, m_detailMode == 0, rows, m_pDatabase);
     if (m_hideEmptyColumns) {
         m_columnCount = RemoveEmptyColumns(m_columnCodes, m_columnNames, m_columnWidths, m_debitColumnCount, rows);
     }

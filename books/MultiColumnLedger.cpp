@@ -117,14 +117,14 @@ QString MultiColumnKeyExpression(const QString& accountCode)
                         start, start + 1, start + 1, start + 1);
 }
 
-int BuildMultiColumnLedger(int isP0, int includeUnreviewed, int secondState, const QString& accountCode,
-                           const QStringList& columnCodes, int debitColumns, const QString& startMonth,
-                           const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db,
-                           int monthSummary)
+int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCodes, int debitColumns,
+                           bool monthSummary, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
-    const QString journal = isP0 ? QStringLiteral("P0") : QStringLiteral("PX");
-    QString condition = EntryStateFilter(journal, includeUnreviewed, secondState);
+    const QString& journal = query.journal;
+    const QString& accountCode = query.accounts;
+    const QString& startMonth = query.startMonth;
+    QString condition = query.EntryStates();
     if (!accountCode.isEmpty()) {
         condition += (condition.isEmpty() ? QString() : QStringLiteral(" And ")) +
                      CodesBelow(QStringLiteral("KNO"), accountCode);
@@ -159,17 +159,20 @@ int BuildMultiColumnLedger(int isP0, int includeUnreviewed, int secondState, con
     }
 
     if (monthSummary) {
-        BuildMultiColumnMonthRows(journal, condition, key, signs, columnCodes, startMonth, endMonth, rows, db);
+        BuildMultiColumnMonthRows(query, condition, key, signs, columnCodes, rows, db);
     } else {
-        BuildMultiColumnDetailRows(journal, condition, key, signs, columnCodes, startMonth, endMonth, rows, db);
+        BuildMultiColumnDetailRows(query, condition, key, signs, columnCodes, rows, db);
     }
     return guard.Done();
 }
 
-int BuildMultiColumnDetailRows(const QString& journal, const QString& condition, const QString& keyExpression,
-                               const QList<int>& signs, const QStringList& columnCodes, const QString& startMonth,
-                               const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
+int BuildMultiColumnDetailRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
+                               const QList<int>& signs, const QStringList& columnCodes,
+                               QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
 {
+    const QString& journal = query.journal;
+    const QString& startMonth = query.startMonth;
+    const QString& endMonth = query.endMonth;
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     PeriodRows p(rows, int(columnCodes.size()));
     PeriodEnds ends(db);
@@ -204,10 +207,13 @@ int BuildMultiColumnDetailRows(const QString& journal, const QString& condition,
     return guard.Done();
 }
 
-int BuildMultiColumnMonthRows(const QString& journal, const QString& condition, const QString& keyExpression,
-                              const QList<int>& signs, const QStringList& columnCodes, const QString& startMonth,
-                              const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
+int BuildMultiColumnMonthRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
+                              const QList<int>& signs, const QStringList& columnCodes,
+                              QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
 {
+    const QString& journal = query.journal;
+    const QString& startMonth = query.startMonth;
+    const QString& endMonth = query.endMonth;
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     PeriodRows p(rows, int(columnCodes.size()));
     p.monthRow.balance = p.entryRow.balance;

@@ -10,6 +10,7 @@
 // The builders append to the caller's array and return its size; a
 // database error ends the work with the layer's exception after the rows
 // appended up to then were taken back. Nothing is ever shown.
+#include "books/LedgerQuery.h"
 #include "books/MultiColumnLedgerRow.h"
 
 #include <QList>
@@ -32,25 +33,24 @@ int ListMultiColumnAccounts(int kind, const QString& accountCode, QStringList& c
 QString MultiColumnKeyExpression(const QString& accountCode);
 
 // Appends the opening row ("期初余额汇总", when anything precedes the start
-// month) and the rows of the period: entries (month-summary flag 0) or
-// month totals. The journal is "P0" when isP0 is nonzero, else "PX".
-int BuildMultiColumnLedger(int isP0, int includeUnreviewed, int secondState, const QString& accountCode,
-                           const QStringList& columnCodes, int debitColumns, const QString& startMonth,
-                           const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db,
-                           int monthSummary);
+// month) and the rows of the period: entries, or month totals with
+// monthSummary. The query's account scope is the ledger's one account; its
+// journal, months and entry states count.
+int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCodes, int debitColumns,
+                           bool monthSummary, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
 
 // The period's rows after the opening row, which the builders take from
 // the first row of the array when it holds one. Entries: every entry, then
 // per month "本 月 合 计" when it had more than one entry and always
 // "本 年 累 计". Month totals: per month "本 月 合 计" and "本 年 累 计".
 // The condition text has no leading conjunction; signs hold +1 for a debit
-// column and -1 for a credit column.
-int BuildMultiColumnDetailRows(const QString& journal, const QString& condition, const QString& keyExpression,
-                               const QList<int>& signs, const QStringList& columnCodes, const QString& startMonth,
-                               const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
-int BuildMultiColumnMonthRows(const QString& journal, const QString& condition, const QString& keyExpression,
-                              const QList<int>& signs, const QStringList& columnCodes, const QString& startMonth,
-                              const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
+// column and -1 for a credit column; the query gives the journal and months.
+int BuildMultiColumnDetailRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
+                               const QList<int>& signs, const QStringList& columnCodes,
+                               QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
+int BuildMultiColumnMonthRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
+                              const QList<int>& signs, const QStringList& columnCodes,
+                              QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
 
 // Hides the columns that stay empty (no row above 0.00001 in absolute
 // value): they leave the three lists and every row, and the debit column

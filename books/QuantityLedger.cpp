@@ -20,13 +20,14 @@ const char* const kCreditVoucherRow = "f<0 And Cer<>''";
 
 } // namespace
 
-int BuildQuantityLedger(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startMonth,
-                        const QString& endMonth, QList<QuantityLedgerRow>& rows, CDaoDatabase* db,
-                        const QString& journal)
+int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<QuantityLedgerRow> guard(rows);
-    const QString state = AndCondition(EntryStateFilter(journal, includeUnreviewed, secondState));
-    const QString code = SqlEscape(accountCode);
+    const QString& journal = query.journal;
+    const QString& startMonth = query.startMonth;
+    const QString& endMonth = query.endMonth;
+    const QString state = AndCondition(query.EntryStates());
+    const QString code = SqlEscape(query.accounts);
 
     DetailMonthTotals<QuantityLedgerRow> totals(rows);
     {

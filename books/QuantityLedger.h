@@ -10,6 +10,7 @@
 // Rows are appended to the caller's array; the return value is the array's
 // size afterwards. A database error ends the work with the layer's
 // exception after the rows appended up to then were taken back.
+#include "books/LedgerQuery.h"
 #include "books/QuantityLedgerRow.h"
 
 #include <QList>
@@ -17,6 +18,6 @@
 
 class CDaoDatabase;
 
-int BuildQuantityLedger(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startMonth,
-                        const QString& endMonth, QList<QuantityLedgerRow>& rows, CDaoDatabase* db,
-                        const QString& journal);
+// The query's account scope is the one code; its journal, months and entry
+// states count.
+int BuildQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows, CDaoDatabase* db);

@@ -108,38 +108,38 @@ int DateKey(const CDaoRowReader& reader)
 
 } // namespace
 
-QString InterestMovementSql(const QString& accountCode, const QString& startDate, const QString& endDate,
-                            int includeFlag, int ownRecords, const QString& journal)
+QString InterestMovementSql(const LedgerQuery& query)
 {
     return QStringLiteral("Select KNO,T,Sum(f*My) From %1 Where Cer<>'' And T>='%2' And T<='%3'%4%5 Group By KNO,T")
-        .arg(journal, SqlEscape(startDate), SqlEscape(endDate),
-             AndCondition(EntryStateFilter(journal, includeFlag, ownRecords)), SubtreeCondition(accountCode));
+        .arg(query.journal, SqlEscape(query.startDate), SqlEscape(query.endDate), AndCondition(query.EntryStates()),
+             SubtreeCondition(query.accounts));
 }
 
-QString InterestBalanceBeforeSql(const QString& accountCode, const QString& startDate, int includeFlag, int ownRecords,
-                                 const QString& journal)
+QString InterestBalanceBeforeSql(const LedgerQuery& query)
 {
     return QStringLiteral("Select KNO,Sum(f*My) From %1 Where Cer<>'' And T<'%2'%3%4 Group By KNO")
-        .arg(journal, SqlEscape(startDate), AndCondition(EntryStateFilter(journal, includeFlag, ownRecords)),
-             SubtreeCondition(accountCode));
+        .arg(query.journal, SqlEscape(query.startDate), AndCondition(query.EntryStates()),
+             SubtreeCondition(query.accounts));
 }
 
-QString InterestOpeningSql(const QString& accountCode, const QString& journal)
+QString InterestOpeningSql(const LedgerQuery& query)
 {
     return QStringLiteral("Select KNO,Sum(f*My) From %1 Where Cer=''%2 Group By KNO")
-        .arg(journal, SubtreeCondition(accountCode));
+        .arg(query.journal, SubtreeCondition(query.accounts));
 }
 
-int ReadAccountMovements(const QString& accountCode, const QString& startDate, const QString& endDate, double dailyRate,
-                         int debitDirection, int equalMonth, int allSubLevels, int includeFlag, int ownRecords,
-                         int dropZero, InterestRowArray& rows, CDaoDatabase* db, const QString& journal,
+int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, InterestRowArray& rows, CDaoDatabase* db,
                          const InterestProgress& progress)
 {
+    const QString& journal = query.journal;
+    const QString& accountCode = query.accounts;
+    const QString& startDate = query.startDate;
+    const QString& endDate = query.endDate;
     const int kind = journal == QLatin1String("P0") ? CZwSubt::kAccounts : CZwSubt::kItemChart;
     CZwSubt start(kind);
     start.Code() = accountCode;
     CLxDataArray accounts;
-    if (allSubLevels) {
+    if (terms.allSubLevels) {
         start.LoadIndentedTree(db, accounts);
     } else {
         start.SelectAll(db, accounts, CLxData::kChildren);
@@ -166,28 +166,26 @@ int ReadAccountMovements(const QString& accountCode, const QString& startDate, c
     // One grouped pass per statement instead of three statements per account:
     // an entry counts for its own account and every listed account above it,
     // and the day weight only depends on the entry's date.
-    const bool thirtyDay = equalMonth != 0;
+    const bool thirtyDay = terms.equalMonth;
     QHash<int, int> daysToEnd;
     std::vector<double> moved(size_t(total), 0.0);
     std::vector<double> before(size_t(total), 0.0);
     std::vector<double> opening(size_t(total), 0.0);
     if (total > 0) {
-        Spread(db, InterestMovementSql(accountCode, startDate, endDate, includeFlag, ownRecords, journal), listed, moved,
-               [&](const CDaoRowReader& reader) {
-                   const int key = DateKey(reader);
-                   if (key < 0) {
-                       return double(DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
-                   }
-                   auto it = daysToEnd.constFind(key);
-                   if (it == daysToEnd.constEnd()) {
-                       it = daysToEnd.insert(key, DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
-                   }
-                   return double(*it);
-               });
+        Spread(db, InterestMovementSql(query), listed, moved, [&](const CDaoRowReader& reader) {
+            const int key = DateKey(reader);
+            if (key < 0) {
+                return double(DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
+            }
+            auto it = daysToEnd.constFind(key);
+            if (it == daysToEnd.constEnd()) {
+                it = daysToEnd.insert(key, DaysBetween(Utf8Text(reader, 1), endDate, thirtyDay));
+            }
+            return double(*it);
+        });
         const auto one = [](const CDaoRowReader&) { return 1.0; };
-        Spread(db, InterestBalanceBeforeSql(accountCode, startDate, includeFlag, ownRecords, journal), listed, before,
-               one);
-        Spread(db, InterestOpeningSql(accountCode, journal), listed, opening, one);
+        Spread(db, InterestBalanceBeforeSql(query), listed, before, one);
+        Spread(db, InterestOpeningSql(query), listed, opening, one);
     }
 
     const double wholeRange = DaysBetween(startDate, endDate, thirtyDay);
@@ -199,17 +197,17 @@ int ReadAccountMovements(const QString& accountCode, const QString& startDate, c
         if (progress) {
             progress(i, total);
         }
-        if (dropZero && std::fabs(balance) < kZeroBalance) {
+        if (terms.dropZero && std::fabs(balance) < kZeroBalance) {
             continue;
         }
-        if (!debitDirection) {
+        if (!terms.debitDirection) {
             balance = -balance;
         }
         InterestRow row;
         row.code = codes[i];
         row.name = names[i];
         row.balance = balance;
-        row.interest = InterestOf(balance, dailyRate);
+        row.interest = InterestOf(balance, terms.dailyRate);
         found.append(row);
     }
     rows.append(found);

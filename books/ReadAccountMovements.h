@@ -2,6 +2,7 @@
 // The accumulated daily balances (积数) of the accounts below a chosen one
 // over a date range, and the interest on them at a daily rate in per mille.
 #include "books/InterestRow.h"
+#include "books/LedgerQuery.h"
 
 #include <QString>
 
@@ -15,27 +16,33 @@ inline double InterestOf(double balance, double dailyRate)
     return balance * dailyRate * 0.001;
 }
 
+// How the balances are reckoned and reported, beside what is read.
+struct InterestTerms {
+    double dailyRate = 0;       // per mille
+    bool debitDirection = true; // false turns the signs
+    bool equalMonth = false;    // whole months of 30 days
+    bool allSubLevels = false;  // the whole subtree, not only the next level
+    bool dropZero = false;      // leave out |balance| < 0.001
+};
+
 // Appends one row per reported account to rows and returns the array's size.
-// The accounts are the next level below accountCode (the first level when it
+// The query gives the journal, the account (its accounts: one code), the
+// date range and the entry states (its second state flag: own records).
+// The accounts are the next level below the account (the first level when it
 // is empty) or, with allSubLevels, its whole subtree depth first with indented
 // names; the account itself is never listed. Each account counts its own
 // entries and all below it: every movement from startDate to endDate weighs
 // the days from its date to endDate, the balance before startDate and the
-// opening balance the days of the whole range (equalMonth: whole months of 30
-// days). dropZero leaves out |balance| < 0.001; a credit direction turns the
-// signs. Engine errors throw CDaoException and leave rows as they were.
+// opening balance the days of the whole range. Engine errors throw
+// CDaoException and leave rows as they were.
 // progress, when given, is told the account count first (index -1), then
 // each account as it is done, so that a caller can show a progress bar.
 using InterestProgress = std::function<void(int index, int total)>;
-int ReadAccountMovements(const QString& accountCode, const QString& startDate, const QString& endDate, double dailyRate,
-                         int debitDirection, int equalMonth, int allSubLevels, int includeFlag, int ownRecords,
-                         int dropZero, InterestRowArray& rows, CDaoDatabase* db, const QString& journal,
+int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, InterestRowArray& rows, CDaoDatabase* db,
                          const InterestProgress& progress = {});
 
 // The three grouped statements the computation reads (movements by account
 // and date, the balance before the start and the opening balance by account).
-QString InterestMovementSql(const QString& accountCode, const QString& startDate, const QString& endDate,
-                            int includeFlag, int ownRecords, const QString& journal);
-QString InterestBalanceBeforeSql(const QString& accountCode, const QString& startDate, int includeFlag, int ownRecords,
-                                 const QString& journal);
-QString InterestOpeningSql(const QString& accountCode, const QString& journal);
+QString InterestMovementSql(const LedgerQuery& query);
+QString InterestBalanceBeforeSql(const LedgerQuery& query);
+QString InterestOpeningSql(const LedgerQuery& query);

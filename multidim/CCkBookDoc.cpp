@@ -226,6 +226,14 @@ bool CCkBookDoc::AskQueryParameters(int)
     return true;
 }
 
+LedgerQuery CCkBookDoc::ItemBookQuery() const
+{
+    LedgerQuery query = Query();
+    query.accounts = m_account.Code();
+    query.items = m_itemCodes;
+    return query;
+}
+
 QStringList CCkBookDoc::CurrentItems() const
 {
     return m_itemCodes;
@@ -338,17 +346,14 @@ int CCkBookDoc::BuildRows()
             count = OutputMultiColumnRows(built, rows);
         } else if (format == kQuantity) {
             QList<QuantityLedgerRow> rows;
-            PmRow::ComputeQuantityLedger(m_account.Code(), m_itemCodes, m_includeUnreviewed != 0, m_startMonth,
-                                         m_endMonth, rows, m_pDatabase);
+            PmRow::ComputeQuantityLedger(ItemBookQuery(), rows, m_pDatabase);
             count = OutputQuantityRows(rows);
         } else {
             QList<LedgerRow> rows;
             if (m_detailMode == 1) {
-                PmRow::ComputeAmountLedger(m_account.Code(), m_itemCodes, m_includeUnreviewed != 0, m_startMonth,
-                                           m_endMonth, rows, m_pDatabase);
+                PmRow::ComputeAmountLedger(ItemBookQuery(), rows, m_pDatabase);
             } else {
-                PmRow::ComputeThreeColumnLedger(m_account.Code(), m_itemCodes, m_includeUnreviewed != 0,
-                                                m_startMonth, m_endMonth, rows, m_pDatabase);
+                PmRow::ComputeThreeColumnLedger(ItemBookQuery(), rows, m_pDatabase);
             }
             count = OutputAmountRows(rows);
         }
@@ -378,8 +383,7 @@ int CCkBookDoc::BuildMultiColumnRows(QList<MultiColumnLedgerRow>& rows)
     }
     m_columnCount = PmRow::LoadChildItemColumns(under, m_columnCodes, m_columnNames, m_columnWidths, m_pDatabase);
     m_debitColumnCount = m_account.ColumnDirection() < 0 ? 0 : m_columnCount;
-    PmRow::ComputeMultiColumnLedger(m_includeUnreviewed != 0, m_account, m_itemCodes, v, m_columnCodes, m_startMonth,
-                                    m_endMonth, rows, m_pDatabase, m_detailMode == 0);
+    PmRow::ComputeMultiColumnLedger(m_account, ItemBookQuery(), v, m_columnCodes, m_detailMode == 0, rows, m_pDatabase);
     if (m_hideEmptyColumns) {
         m_columnCount = RemoveEmptyColumns(m_columnCodes, m_columnNames, m_columnWidths, m_debitColumnCount, rows);
     }

@@ -47,6 +47,9 @@ public:
 
     // The item codes of the current combination.
     QStringList CurrentItems() const;
+    // What the item books read: the account, the item codes, the months and
+    // the include-unreviewed flag.
+    LedgerQuery ItemBookQuery() const;
 
     CZwSubt m_account{CZwSubt::kAccounts};
     QStringList m_itemCodes{QString(), QString(), QString(), QString(), QString()};

@@ -5,6 +5,7 @@
 // JC '0' marks the unit's own rows, '1' rows taken in; CER is empty on
 // openings, "0000" on totals taken in, else the voucher's number.
 #include "books/ComputeBalanceTable.h"
+#include "books/LedgerQuery.h"
 
 #include <QList>
 #include <QString>
@@ -48,33 +49,28 @@ public:
 
     // ---- the books of an account kept by items (read only) ---------------------
     // Each appends to the caller's array and returns its size afterwards. The
-    // rows come from BuildPmWhere's filter (item codes with their group digit,
-    // each a prefix of its position; "" no condition). Months are "01".."12",
+    // rows come from BuildPmWhere's filter of the query's account (one code),
+    // items (codes with their group digit, each a prefix of its position; ""
+    // no condition) and include-unreviewed flag. Months are "01".."12",
     // dates eight digits. An engine error ends the work with CDaoException
     // and takes back the rows appended so far.
 
     // Opening row, voucher lines with running balance, "  本 月 合 计" after a
     // month of more than one line, "  本 年 累 计" from the second month on.
-    static int ComputeAmountLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
-                                   const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows,
-                                   CDaoDatabase* db);
+    static int ComputeAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db);
     // Opening row, then one "本  月  合  计" per month and "本  年  累  计"
     // from the second month on.
-    static int ComputeThreeColumnLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
-                                        const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows,
-                                        CDaoDatabase* db);
+    static int ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db);
     // As ComputeAmountLedger with quantities beside the amounts.
-    static int ComputeQuantityLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
-                                     const QString& startMonth, const QString& endMonth,
-                                     QList<QuantityLedgerRow>& rows, CDaoDatabase* db);
+    static int ComputeQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows, CDaoDatabase* db);
     // One column per code of columnCodes (items of position columnDimension,
-    // one level below items[columnDimension], which is at least the group
-    // digit); column amounts signed by the account's DLF, the balance not.
+    // one level below the query's items[columnDimension], which is at least
+    // the group digit); column amounts signed by the account's DLF, the
+    // balance not. The account record stands for the query's account scope.
     // The opening row, then voucher lines or (monthsOnly) month rows.
-    static int ComputeMultiColumnLedger(bool includeUnreviewed, const CZwSubt& account, const QStringList& items,
-                                        int columnDimension, const QStringList& columnCodes,
-                                        const QString& startMonth, const QString& endMonth,
-                                        QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db, bool monthsOnly);
+    static int ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& query, int columnDimension,
+                                        const QStringList& columnCodes, bool monthsOnly,
+                                        QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
     // The two bodies of the multi-column ledger; where is the filter, key
     // the column key expression, balance the opening balance.
     static int ComputeMultiColumnDetailRows(const QString& where, const QString& key, double sign,

@@ -100,12 +100,12 @@ QString ParentLevelCode(const QString& code, int group)
 
 } // namespace
 
-int PmRow::ComputeAmountLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
-                               const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows,
-                               CDaoDatabase* db)
+int PmRow::ComputeAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<LedgerRow> guard(rows);
-    const QString where = BuildPmWhere(account, items, includeUnreviewed);
+    const QString& startMonth = query.startMonth;
+    const QString& endMonth = query.endMonth;
+    const QString where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
     const QString start = SqlEscape(startMonth);
     DetailMonthTotals<LedgerRow> totals(rows);
     {
@@ -152,12 +152,12 @@ int PmRow::ComputeAmountLedger(const QString& account, const QStringList& items,
     return guard.Done();
 }
 
-int PmRow::ComputeThreeColumnLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
-                                    const QString& startMonth, const QString& endMonth, QList<LedgerRow>& rows,
-                                    CDaoDatabase* db)
+int PmRow::ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<LedgerRow> guard(rows);
-    const QString where = BuildPmWhere(account, items, includeUnreviewed);
+    const QString& startMonth = query.startMonth;
+    const QString& endMonth = query.endMonth;
+    const QString where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
     const QString start = SqlEscape(startMonth);
     LedgerRow yearRow;
     double balance = 0;
@@ -204,12 +204,12 @@ int PmRow::ComputeThreeColumnLedger(const QString& account, const QStringList& i
     return guard.Done();
 }
 
-int PmRow::ComputeQuantityLedger(const QString& account, const QStringList& items, bool includeUnreviewed,
-                                 const QString& startMonth, const QString& endMonth, QList<QuantityLedgerRow>& rows,
-                                 CDaoDatabase* db)
+int PmRow::ComputeQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerRow>& rows, CDaoDatabase* db)
 {
     AppendedRowsGuard<QuantityLedgerRow> guard(rows);
-    const QString where = BuildPmWhere(account, items, includeUnreviewed);
+    const QString& startMonth = query.startMonth;
+    const QString& endMonth = query.endMonth;
+    const QString where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
     const QString start = SqlEscape(startMonth);
     DetailMonthTotals<QuantityLedgerRow> totals(rows);
     {
@@ -263,14 +263,16 @@ int PmRow::ComputeQuantityLedger(const QString& account, const QStringList& item
     return guard.Done();
 }
 
-int PmRow::ComputeMultiColumnLedger(bool includeUnreviewed, const CZwSubt& account, const QStringList& items,
-                                    int columnDimension, const QStringList& columnCodes, const QString& startMonth,
-                                    const QString& endMonth, QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db,
-                                    bool monthsOnly)
+int PmRow::ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& query, int columnDimension,
+                                    const QStringList& columnCodes, bool monthsOnly, QList<MultiColumnLedgerRow>& rows,
+                                    CDaoDatabase* db)
 {
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
+    const QStringList& items = query.items;
+    const QString& startMonth = query.startMonth;
+    const QString& endMonth = query.endMonth;
     const int v = qBound(0, columnDimension, 4);
-    const QString where = BuildPmWhere(account.Code(), items, includeUnreviewed);
+    const QString where = BuildPmWhere(account.Code(), items, query.includeUnreviewed);
     const int group = TextToInt(account.DimGroup(v).trimmed());
     const int level = std::max(-1, DimCodeLevel(items.value(v)));
     const QString key = FormatString("Left(KNO%d,%d+1)", v, DimCodeLength(group, level + 1));

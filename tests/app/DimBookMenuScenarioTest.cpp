@@ -199,7 +199,10 @@ TEST_F(DimBookMenuScenario, EachCombinationsLedgerClosesAtItsBalanceTableRowAndT
     const QList<double> closings{95.5, 40, 15, 60};
     for (int c = 0; c < combinations.size(); ++c) {
         QList<LedgerRow> rows;
-        ASSERT_GT(PmRow::ComputeAmountLedger("503", combinations[c], false, "01", "12", rows, db), 0);
+        ASSERT_GT(PmRow::ComputeAmountLedger(
+                      LedgerQuery{.accounts = "503", .startMonth = "01", .endMonth = "12", .items = combinations[c]},
+                      rows, db),
+                  0);
         EXPECT_DOUBLE_EQ(rows.last().balance, closings[c]) << combinations[c].join('/').toStdString();
     }
 

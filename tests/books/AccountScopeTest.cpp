@@ -81,9 +81,11 @@ TEST_F(AccountScope, EveryBookSelectsTheCodeAndItsSubtreeOnly)
         // The balance table.
         EXPECT_EQ(Codes(BalanceTableSql(0, 0, code, "20170101", "20171231", "P0"), 6), subtree);
         // The interest table's movements, balances before the start and openings.
-        EXPECT_EQ(Codes(InterestMovementSql(code, "20170101", "20171231", 0, 0, "P0")), subtree);
-        EXPECT_EQ(Codes(InterestBalanceBeforeSql(code, "20170401", 0, 0, "P0")), subtree);
-        EXPECT_EQ(Codes(InterestOpeningSql(code, "P0")), subtree);
+        EXPECT_EQ(
+            Codes(InterestMovementSql(LedgerQuery{.accounts = code, .startDate = "20170101", .endDate = "20171231"})),
+            subtree);
+        EXPECT_EQ(Codes(InterestBalanceBeforeSql(LedgerQuery{.accounts = code, .startDate = "20170401"})), subtree);
+        EXPECT_EQ(Codes(InterestOpeningSql(LedgerQuery{.accounts = code})), subtree);
 
         // The chart: a leaf is an account without codes below it.
         AccountMaintenance chart(CZwSubt::kAccounts, &db);
@@ -105,7 +107,8 @@ TEST_F(AccountScope, TheMultiColumnLedgerReadsOnlyTheAccountsBelow)
         const int debit = ListMultiColumnAccounts(1, code, codes, names, widths, &db);
         EXPECT_EQ(codes, QStringList{code + QStringLiteral("-01")});
         QList<MultiColumnLedgerRow> rows;
-        BuildMultiColumnLedger(1, 0, 0, code, codes, debit, "03", "03", rows, &db, 0);
+        BuildMultiColumnLedger(LedgerQuery{.accounts = code, .startMonth = "03", .endMonth = "03"}, codes, debit, false,
+                               rows, &db);
         QStringList vouchers;
         for (const MultiColumnLedgerRow& row : rows) {
             if (!row.voucherNo.isEmpty()) {

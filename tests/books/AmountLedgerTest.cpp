@@ -26,14 +26,20 @@ protected:
     QStringList Detail(const QString& codes, const QString& start, const QString& end, int includeUnreviewed = 0)
     {
         QList<LedgerRow> rows;
-        const int n = BuildAmountLedger("P0", includeUnreviewed, 0, codes, start, end, rows, &db);
+        const int n = BuildAmountLedger(LedgerQuery{.journal = "P0",
+                                                    .accounts = codes,
+                                                    .startMonth = start,
+                                                    .endMonth = end,
+                                                    .includeUnreviewed = includeUnreviewed != 0},
+                                        rows, &db);
         EXPECT_EQ(n, rows.size());
         return ShowAll(rows);
     }
     QStringList Monthly(const QString& codes, const QString& start, const QString& end)
     {
         QList<LedgerRow> rows;
-        const int n = BuildMonthlyLedger("P0", 0, 0, codes, start, end, rows, &db);
+        const int n = BuildMonthlyLedger(
+            LedgerQuery{.journal = "P0", .accounts = codes, .startMonth = start, .endMonth = end}, rows, &db);
         EXPECT_EQ(n, rows.size());
         return ShowAll(rows);
     }
@@ -143,7 +149,7 @@ TEST_F(AmountLedger, EntriesOfADayFollowVoucherAndLineOrder)
     Post({.date = "20170305", .voucher = "0001", .amount = 11, .line = 1});
     Post({.date = "20170304", .voucher = "0009", .amount = 9});
     QList<LedgerRow> rows;
-    BuildAmountLedger("P0", 0, 0, "101", "03", "03", rows, &db);
+    BuildAmountLedger(LedgerQuery{.journal = "P0", .accounts = "101", .startMonth = "03", .endMonth = "03"}, rows, &db);
     QStringList order;
     for (const LedgerRow& r : rows) {
         order << r.voucherNo + ":" + bookstest::Money(r.debit);
@@ -168,7 +174,9 @@ TEST_F(AmountLedger, ACodeListAndAPatternReadTheAccountsWithEverythingBelowThem)
     };
     for (const Case& c : cases) {
         QList<LedgerRow> rows;
-        BuildMonthlyLedger("P0", 0, 0, QString::fromUtf8(c.codes), "03", "03", rows, &db);
+        BuildMonthlyLedger(
+            LedgerQuery{.journal = "P0", .accounts = QString::fromUtf8(c.codes), .startMonth = "03", .endMonth = "03"},
+            rows, &db);
         EXPECT_EQ(bookstest::Money(rows.isEmpty() ? 0.0 : rows.last().debit), c.total) << c.codes;
     }
 }
@@ -210,7 +218,10 @@ TEST_F(AmountLedger, ADatabaseErrorReachesTheCallerAndTakesBackTheRowsAppended)
 
     QList<LedgerRow> rows{LedgerRow("kept")};
     try {
-        BuildAmountLedger("PQ", 1, 0, "101", "03", "04", rows, &db);
+        BuildAmountLedger(
+            LedgerQuery{
+                .journal = "PQ", .accounts = "101", .startMonth = "03", .endMonth = "04", .includeUnreviewed = true},
+            rows, &db);
         ADD_FAILURE() << "no error";
     } catch (const CDaoException& e) {
         EXPECT_FALSE(e.Description().isEmpty());
@@ -218,7 +229,9 @@ TEST_F(AmountLedger, ADatabaseErrorReachesTheCallerAndTakesBackTheRowsAppended)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].key, "kept");
 
-    EXPECT_THROW(BuildMonthlyLedger("P9", 0, 0, "101", "03", "04", rows, &db), CDaoException);
+    EXPECT_THROW(BuildMonthlyLedger(
+                     LedgerQuery{.journal = "P9", .accounts = "101", .startMonth = "03", .endMonth = "04"}, rows, &db),
+                 CDaoException);
     EXPECT_EQ(rows.size(), 1);
 
     // The database answers as before.

@@ -71,9 +71,16 @@ protected:
     QStringList Compute(const Query& q)
     {
         InterestRowArray rows;
-        const int n = ReadAccountMovements(QString::fromUtf8(q.code), QString::fromUtf8(q.start), QString::fromUtf8(q.end),
-                                           q.rate, q.debit, q.equalMonth, q.allSub, q.include, 0, q.dropZero, rows, &db,
-                                           QStringLiteral("P0"));
+        const int n = ReadAccountMovements(LedgerQuery{.accounts = QString::fromUtf8(q.code),
+                                                       .startDate = QString::fromUtf8(q.start),
+                                                       .endDate = QString::fromUtf8(q.end),
+                                                       .includeUnreviewed = q.include != 0},
+                                           InterestTerms{.dailyRate = q.rate,
+                                                         .debitDirection = q.debit != 0,
+                                                         .equalMonth = q.equalMonth != 0,
+                                                         .allSubLevels = q.allSub != 0,
+                                                         .dropZero = q.dropZero != 0},
+                                           rows, &db);
         EXPECT_EQ(n, rows.size());
         QStringList out;
         for (const InterestRow& r : rows) {
@@ -148,8 +155,11 @@ TEST_F(Interest, ItemJournalReadsTheItemChart)
     Exec({"INSERT INTO XM(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) VALUES('7','项目',1,'0','0','','0',1,0,'','','','','')",
           "INSERT INTO PX(T,CER,RN,DZ,MRY,KNO,F,MY,NU,MK,TT,OPNO,LY,bz) VALUES('20170101','',1,'','','7',1,10,0,'4','01','102','0','0')"});
     InterestRowArray rows;
-    ReadAccountMovements(QString(), QStringLiteral("20170301"), QStringLiteral("20170331"), 1.0, 1, 0, 0, 0, 1, 0, rows, &db,
-                         QStringLiteral("PX"));
+    ReadAccountMovements(LedgerQuery{.journal = QStringLiteral("PX"),
+                                     .startDate = QStringLiteral("20170301"),
+                                     .endDate = QStringLiteral("20170331"),
+                                     .secondState = true},
+                         InterestTerms{.dailyRate = 1.0}, rows, &db);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].code, QStringLiteral("7"));
     EXPECT_DOUBLE_EQ(rows[0].balance, 300.0);
@@ -163,11 +173,12 @@ TEST_F(Interest, RowsAppendAndProgressCountsEveryAccount)
     first.code = QStringLiteral("x");
     rows.append(first);
     QList<int> seen;
-    const int n = ReadAccountMovements(QString(), QStringLiteral("20170301"), QStringLiteral("20170331"), 0.3, 1, 0, 0, 0, 0,
-                                       0, rows, &db, QStringLiteral("P0"), [&](int index, int total) {
-                                           seen << index;
-                                           EXPECT_EQ(total, 3);
-                                       });
+    const int n = ReadAccountMovements(
+        LedgerQuery{.startDate = QStringLiteral("20170301"), .endDate = QStringLiteral("20170331")},
+        InterestTerms{.dailyRate = 0.3}, rows, &db, [&](int index, int total) {
+            seen << index;
+            EXPECT_EQ(total, 3);
+        });
     EXPECT_EQ(n, 4);
     EXPECT_EQ(seen, (QList<int>{-1, 0, 1, 2}));
     rows[0].Clear();

@@ -68,11 +68,18 @@ TEST_F(StateFilterOnData, TheAccountsJournalReadsOnlyReviewedRowsUnlessUnreviewe
     Post({.date = "20170307", .voucher = "0003", .amount = 7, .summary = "已审核", .state = "1"});
 
     QList<LedgerRow> reviewed;
-    EXPECT_EQ(BuildAmountLedger("P0", 0, 0, "101", "03", "03", reviewed, &db), 1);
+    EXPECT_EQ(BuildAmountLedger(LedgerQuery{.journal = "P0", .accounts = "101", .startMonth = "03", .endMonth = "03"},
+                                reviewed, &db),
+              1);
     EXPECT_EQ(bookstest::ShowAll(reviewed), QStringList{"20170305|0001|已复核/0001|102|0|100.00|0.00|100.00"});
 
     QList<LedgerRow> all;
-    EXPECT_EQ(BuildAmountLedger("P0", 1, 0, "101", "03", "03", all, &db), 4);
+    EXPECT_EQ(
+        BuildAmountLedger(
+            LedgerQuery{
+                .journal = "P0", .accounts = "101", .startMonth = "03", .endMonth = "03", .includeUnreviewed = true},
+            all, &db),
+        4);
     EXPECT_EQ(all.last().summary, "  本 月 合 计");
     EXPECT_EQ(bookstest::Money(all.last().debit), "147.00");
 }
@@ -89,11 +96,19 @@ TEST_F(StateFilterOnData, TheItemJournalWithBothFlagsReadsOnlyStateTwo)
                "VALUES('20170304','2',1,'D003','状态二','201',1,40,0,'','03','102','0','0')");
 
     QList<LedgerRow> both;
-    BuildAmountLedger("PX", 1, 1, "201", "03", "03", both, &db);
+    BuildAmountLedger(LedgerQuery{.journal = "PX",
+                                  .accounts = "201",
+                                  .startMonth = "03",
+                                  .endMonth = "03",
+                                  .includeUnreviewed = true,
+                                  .secondState = true},
+                      both, &db);
     EXPECT_EQ(bookstest::ShowAll(both), QStringList{"20170304|D003|状态二/2|102|0|40.00|0.00|40.00"});
 
     QList<LedgerRow> second;
-    BuildAmountLedger("PX", 0, 1, "201", "03", "03", second, &db);
+    BuildAmountLedger(
+        LedgerQuery{.journal = "PX", .accounts = "201", .startMonth = "03", .endMonth = "03", .secondState = true},
+        second, &db);
     ASSERT_EQ(second.size(), 3);
     EXPECT_EQ(second[0].voucherNo, "D001");
     EXPECT_EQ(second[1].voucherNo, "D003");
@@ -104,8 +119,14 @@ TEST_F(StateFilterOnData, ACodeHoldingAQuoteIsReadAsOneLiteral)
 {
     Post({.date = "20170305", .voucher = "0001", .account = "101", .amount = 100});
     QList<LedgerRow> rows;
-    EXPECT_EQ(BuildAmountLedger("P0", 0, 0, "1' Or KNO<>'", "03", "03", rows, &db), 0);
-    EXPECT_EQ(BuildMonthlyLedger("P0", 0, 0, "101' Or '1'='1", "03", "03", rows, &db), 0);
+    EXPECT_EQ(
+        BuildAmountLedger(
+            LedgerQuery{.journal = "P0", .accounts = "1' Or KNO<>'", .startMonth = "03", .endMonth = "03"}, rows, &db),
+        0);
+    EXPECT_EQ(BuildMonthlyLedger(
+                  LedgerQuery{.journal = "P0", .accounts = "101' Or '1'='1", .startMonth = "03", .endMonth = "03"},
+                  rows, &db),
+              0);
 }
 
 } // namespace

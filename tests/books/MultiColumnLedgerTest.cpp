@@ -43,7 +43,8 @@ protected:
     {
         debitColumns = ListMultiColumnAccounts(1, code, codes, names, widths, &db);
         QList<MultiColumnLedgerRow> rows;
-        const int n = BuildMultiColumnLedger(1, 0, 0, code, codes, debitColumns, start, end, rows, &db, monthSummary);
+        const int n = BuildMultiColumnLedger(LedgerQuery{.accounts = code, .startMonth = start, .endMonth = end}, codes,
+                                             debitColumns, monthSummary != 0, rows, &db);
         EXPECT_EQ(n, rows.size());
         return rows;
     }
@@ -163,7 +164,10 @@ TEST_F(MultiColumnLedger, ADatabaseErrorLeavesRowsAndListsAsTheyWere)
     ListMultiColumnAccounts(1, "501", codes, names, widths, &db);
     QList<MultiColumnLedgerRow> rows(1);
     // There is no item journal in this file, and no item chart.
-    EXPECT_THROW(BuildMultiColumnLedger(0, 0, 0, "501", codes, 4, "03", "04", rows, &db, 0), CDaoException);
+    EXPECT_THROW(
+        BuildMultiColumnLedger(LedgerQuery{.journal = "PX", .accounts = "501", .startMonth = "03", .endMonth = "04"},
+                               codes, 4, false, rows, &db),
+        CDaoException);
     EXPECT_EQ(rows.size(), 1);
     EXPECT_THROW(ListMultiColumnAccounts(0, "501", codes, names, widths, &db), CDaoException);
     EXPECT_EQ(codes.size(), 5);

@@ -26,7 +26,8 @@ protected:
     QStringList Ledger(const QString& code, const QString& start, const QString& end)
     {
         QList<QuantityLedgerRow> rows;
-        const int n = BuildQuantityLedger(0, 0, code, start, end, rows, &db, "P0");
+        const int n =
+            BuildQuantityLedger(LedgerQuery{.accounts = code, .startMonth = start, .endMonth = end}, rows, &db);
         EXPECT_EQ(n, rows.size());
         return ShowAll(rows);
     }
@@ -66,7 +67,7 @@ TEST_F(QuantityLedger, AMonthOfSeveralEntriesClosesWithItsTotalAndYearTotalsStar
                                               "20170430||  本 年 累 计|105|6.50|75.25|3.06|32.25|13.44|143.00",
                                           }));
     QList<QuantityLedgerRow> rows;
-    BuildQuantityLedger(0, 0, "1201", "03", "04", rows, &db, "P0");
+    BuildQuantityLedger(LedgerQuery{.accounts = "1201", .startMonth = "03", .endMonth = "04"}, rows, &db);
     EXPECT_DOUBLE_EQ(rows.last().balanceQuantity, 13.4375);
 }
 
@@ -91,7 +92,9 @@ TEST_F(QuantityLedger, ADatabaseErrorTakesBackTheRowsAppended)
                "MK CHAR(1),TT CHAR(2),OPNO CHAR(3))");
     db.Execute("INSERT INTO PQ(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO) VALUES('20170101','',1,'期初','1201',1,5,1,'4','01','101')");
     QList<QuantityLedgerRow> rows(2);
-    EXPECT_THROW(BuildQuantityLedger(0, 0, "1201", "02", "03", rows, &db, "PQ"), CDaoException);
+    EXPECT_THROW(BuildQuantityLedger(
+                     LedgerQuery{.journal = "PQ", .accounts = "1201", .startMonth = "02", .endMonth = "03"}, rows, &db),
+                 CDaoException);
     EXPECT_EQ(rows.size(), 2);
 }
 

@@ -324,7 +324,12 @@ TEST_F(DimBalanceForm, DetailLedgerOpenedFromAVoucherLine)
         } else {
             // The last row of the book carries the closing balance (unreviewed line included).
             QList<LedgerRow> rows;
-            PmRow::ComputeAmountLedger("503", c.arguments.mid(1), true, "01", "12", rows, &db);
+            PmRow::ComputeAmountLedger(LedgerQuery{.accounts = "503",
+                                                   .startMonth = "01",
+                                                   .endMonth = "12",
+                                                   .includeUnreviewed = true,
+                                                   .items = c.arguments.mid(1)},
+                                       rows, &db);
             EXPECT_EQ(QString::number(rows.last().balance), c.closing);
             bool shown = false;
             for (const QStringList& row : book->m_rows) {

@@ -77,7 +77,11 @@ TEST_F(Books, OpeningRowFromJanuaryShowsTheStoredRowAndLaterATotal)
 
     QList<LedgerRow> rows;
     // A January book: the opening is the stored row as it is.
-    EXPECT_EQ(PmRow::ComputeAmountLedger("501", {"10101", "201"}, false, "01", "01", rows, &db), 2);
+    EXPECT_EQ(
+        PmRow::ComputeAmountLedger(
+            LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "01", .items = QStringList{"10101", "201"}},
+            rows, &db),
+        2);
     EXPECT_EQ(rows[0].summary, QStringLiteral("上 年 结 转"));
     EXPECT_EQ(rows[0].operatorNo, QStringLiteral("007"));
     EXPECT_EQ(rows[0].year + rows[0].month + rows[0].day, QStringLiteral("20170101"));
@@ -88,7 +92,11 @@ TEST_F(Books, OpeningRowFromJanuaryShowsTheStoredRowAndLaterATotal)
     // From March the opening sums everything before, January and February
     // as its movements.
     rows.clear();
-    EXPECT_EQ(PmRow::ComputeAmountLedger("501", {"10101", "201"}, false, "03", "12", rows, &db), 2);
+    EXPECT_EQ(
+        PmRow::ComputeAmountLedger(
+            LedgerQuery{.accounts = "501", .startMonth = "03", .endMonth = "12", .items = QStringList{"10101", "201"}},
+            rows, &db),
+        2);
     EXPECT_EQ(rows[0].summary, QStringLiteral("期 初 余 额 汇 总"));
     EXPECT_TRUE(rows[0].operatorNo.isEmpty());
     EXPECT_DOUBLE_EQ(rows[0].debit, 30);
@@ -105,7 +113,9 @@ TEST_F(Books, DetailLedgerMonthAndYearRows)
     Row("01", "08", "0002", "501", "10101", "201", -1, 10);
     Row("02", "03", "0003", "501", "10101", "201", 1, 7);
     QList<LedgerRow> rows;
-    PmRow::ComputeAmountLedger("501", {"101", ""}, false, "01", "12", rows, &db);
+    PmRow::ComputeAmountLedger(
+        LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = QStringList{"101", ""}}, rows,
+        &db);
     // One line in February: no month total there; no year total after January.
     EXPECT_THAT(Summaries(rows), ElementsAre("x", "x", "x", "  本 月 合 计", "x", "  本 年 累 计"));
     EXPECT_DOUBLE_EQ(rows[3].debit, 30);
@@ -115,7 +125,9 @@ TEST_F(Books, DetailLedgerMonthAndYearRows)
     EXPECT_EQ(rows[5].month + rows[5].day, QStringLiteral("0228"));
 
     QList<LedgerRow> months;
-    PmRow::ComputeThreeColumnLedger("501", {"101", ""}, false, "01", "12", months, &db);
+    PmRow::ComputeThreeColumnLedger(
+        LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = QStringList{"101", ""}}, months,
+        &db);
     EXPECT_THAT(Summaries(months),
                 ElementsAre("期 初 余 额 汇 总", "本  月  合  计", "本  月  合  计", "本  年  累  计"));
     EXPECT_DOUBLE_EQ(months[0].balance, 100);
@@ -132,11 +144,15 @@ TEST_F(Books, UnreviewedOnlyWhenIncludedAndRowsTakenInNever)
     Row("02", "03", "0000", "501", "10101", "201", 1, 40, 0, "4", "1");
     for (const bool include : {false, true}) {
         QList<LedgerRow> rows;
-        PmRow::ComputeAmountLedger("501", {}, include, "01", "12", rows, &db);
+        PmRow::ComputeAmountLedger(
+            LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12", .includeUnreviewed = include}, rows,
+            &db);
         ASSERT_FALSE(rows.isEmpty());
         EXPECT_DOUBLE_EQ(rows.last().balance, include ? 30 : 10) << include;
         QList<QuantityLedgerRow> quantities;
-        PmRow::ComputeQuantityLedger("501", {}, include, "01", "12", quantities, &db);
+        PmRow::ComputeQuantityLedger(
+            LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12", .includeUnreviewed = include},
+            quantities, &db);
         EXPECT_DOUBLE_EQ(quantities.last().balanceAmount, include ? 30 : 10) << include;
     }
 }
@@ -156,38 +172,55 @@ TEST_F(Books, ItemCodesSelectSubtreesAndAQuoteSelectsNothing)
     };
     for (const Case& c : cases) {
         QList<LedgerRow> rows;
-        const int n = PmRow::ComputeAmountLedger("501", c.items, false, "01", "12", rows, &db);
+        const int n = PmRow::ComputeAmountLedger(
+            LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = c.items}, rows, &db);
         EXPECT_DOUBLE_EQ(n ? rows.last().balance : 0.0, c.balance) << c.items.join('|').toStdString();
     }
     QList<LedgerRow> rows;
-    EXPECT_EQ(PmRow::ComputeAmountLedger("5'01", {}, false, "01", "12", rows, &db), 0);
-    EXPECT_EQ(PmRow::ComputeAmountLedger("999", {"", ""}, false, "01", "12", rows, &db), 0);
+    EXPECT_EQ(
+        PmRow::ComputeAmountLedger(LedgerQuery{.accounts = "5'01", .startMonth = "01", .endMonth = "12"}, rows, &db),
+        0);
+    EXPECT_EQ(PmRow::ComputeAmountLedger(
+                  LedgerQuery{.accounts = "999", .startMonth = "01", .endMonth = "12", .items = QStringList{"", ""}},
+                  rows, &db),
+              0);
 }
 
 TEST_F(Books, NoRowsAndReversedMonths)
 {
     QList<LedgerRow> rows;
-    EXPECT_EQ(PmRow::ComputeAmountLedger("501", {}, false, "01", "12", rows, &db), 0);
-    EXPECT_EQ(PmRow::ComputeThreeColumnLedger("501", {}, false, "01", "12", rows, &db), 0);
+    EXPECT_EQ(
+        PmRow::ComputeAmountLedger(LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12"}, rows, &db), 0);
+    EXPECT_EQ(PmRow::ComputeThreeColumnLedger(LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12"},
+                                              rows, &db),
+              0);
     QList<MultiColumnLedgerRow> columns;
     CZwSubt account = Account("501");
-    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(false, account, {"1", ""}, 0, {"101", "102"}, "01", "12", columns, &db,
-                                              false),
+    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(
+                  account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
+                  {"101", "102"}, false, columns, &db),
               0);
-    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(false, account, {"1", ""}, 0, {"101", "102"}, "01", "12", columns, &db,
-                                              true),
+    EXPECT_EQ(PmRow::ComputeMultiColumnLedger(
+                  account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
+                  {"101", "102"}, true, columns, &db),
               0);
 
     Row("01", "01", "", "501", "10101", "201", 1, 100);
     Row("05", "02", "0001", "501", "10101", "201", 1, 20);
     // Only the opening row, also with the start after the end.
-    EXPECT_EQ(PmRow::ComputeAmountLedger("501", {}, false, "02", "04", rows, &db), 1);
+    EXPECT_EQ(
+        PmRow::ComputeAmountLedger(LedgerQuery{.accounts = "501", .startMonth = "02", .endMonth = "04"}, rows, &db), 1);
     rows.clear();
-    EXPECT_EQ(PmRow::ComputeAmountLedger("501", {}, false, "09", "03", rows, &db), 1);
+    EXPECT_EQ(
+        PmRow::ComputeAmountLedger(LedgerQuery{.accounts = "501", .startMonth = "09", .endMonth = "03"}, rows, &db), 1);
     rows.clear();
-    EXPECT_EQ(PmRow::ComputeThreeColumnLedger("501", {}, false, "09", "03", rows, &db), 1);
+    EXPECT_EQ(PmRow::ComputeThreeColumnLedger(LedgerQuery{.accounts = "501", .startMonth = "09", .endMonth = "03"},
+                                              rows, &db),
+              1);
     QList<QuantityLedgerRow> quantities;
-    EXPECT_EQ(PmRow::ComputeQuantityLedger("501", {}, false, "09", "03", quantities, &db), 1);
+    EXPECT_EQ(PmRow::ComputeQuantityLedger(LedgerQuery{.accounts = "501", .startMonth = "09", .endMonth = "03"},
+                                           quantities, &db),
+              1);
 }
 
 TEST_F(Books, AnEngineErrorTakesBackTheRowsAppended)
@@ -197,7 +230,9 @@ TEST_F(Books, AnEngineErrorTakesBackTheRowsAppended)
     QList<LedgerRow> rows(1);
     // The opening query runs, the detail query (it orders by RN) fails.
     db.Execute(QStringLiteral("ALTER TABLE PM DROP COLUMN RN"));
-    EXPECT_THROW(PmRow::ComputeAmountLedger("501", {}, false, "01", "12", rows, &db), CDaoException);
+    EXPECT_THROW(
+        PmRow::ComputeAmountLedger(LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12"}, rows, &db),
+        CDaoException);
     EXPECT_EQ(rows.size(), 1);
 }
 
@@ -207,7 +242,11 @@ TEST_F(Books, QuantityLedgerCarriesBothBalances)
     Row("01", "05", "0001", "501", "10101", "201", 1, 30, 3);
     Row("01", "09", "0002", "501", "10101", "201", -1, 50, 5);
     QList<QuantityLedgerRow> rows;
-    EXPECT_EQ(PmRow::ComputeQuantityLedger("501", {"10101", "201"}, false, "01", "12", rows, &db), 4);
+    EXPECT_EQ(
+        PmRow::ComputeQuantityLedger(
+            LedgerQuery{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = QStringList{"10101", "201"}},
+            rows, &db),
+        4);
     EXPECT_EQ(rows[0].summary, QStringLiteral("期 初"));
     EXPECT_EQ(rows[0].operatorNo, QStringLiteral("007"));
     EXPECT_DOUBLE_EQ(rows[2].balanceAmount, 80);
@@ -236,7 +275,9 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
         db.Execute(QStringLiteral("Update Subt Set DLF=? Where KNO='501'"), dbFailOnError, {direction});
         CZwSubt account = Account("501");
         QList<MultiColumnLedgerRow> rows;
-        PmRow::ComputeMultiColumnLedger(false, account, {"1", ""}, 0, codes, "01", "12", rows, &db, false);
+        PmRow::ComputeMultiColumnLedger(
+            account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0, codes, false,
+            rows, &db);
         QStringList summaries;
         for (const auto& row : rows) {
             summaries << row.summary;
@@ -251,7 +292,9 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
         EXPECT_DOUBLE_EQ(rows.last().balance, 113);
 
         rows.clear();
-        PmRow::ComputeMultiColumnLedger(false, account, {"1", ""}, 0, codes, "01", "12", rows, &db, true);
+        PmRow::ComputeMultiColumnLedger(
+            account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0, codes, true,
+            rows, &db);
         ASSERT_EQ(rows.size(), 5);
         EXPECT_EQ(rows[1].summary, QStringLiteral("本 月 合 计"));
         EXPECT_DOUBLE_EQ(rows[1].columns[0], direction * 7);
@@ -263,7 +306,9 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
     db.Execute(QStringLiteral("Update Subt Set DLF=1 Where KNO='501'"));
     CZwSubt account = Account("501");
     QList<MultiColumnLedgerRow> rows;
-    PmRow::ComputeMultiColumnLedger(false, account, {"1", ""}, 0, {"101"}, "01", "12", rows, &db, false);
+    PmRow::ComputeMultiColumnLedger(account,
+                                    LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
+                                    {"101"}, false, rows, &db);
     EXPECT_DOUBLE_EQ(rows[0].balance, 100);
     EXPECT_DOUBLE_EQ(rows.last().balance, 107);
     // Columns one level lower: the items below "101".
@@ -272,7 +317,9 @@ TEST_F(Books, MultiColumnLedgerOneColumnPerFirstLevelItem)
     widths.clear();
     EXPECT_EQ(PmRow::LoadChildItemColumns("101", codes, names, widths, &db), 2);
     rows.clear();
-    PmRow::ComputeMultiColumnLedger(false, account, {"101", ""}, 0, codes, "01", "12", rows, &db, true);
+    PmRow::ComputeMultiColumnLedger(account,
+                                    LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"101", ""}},
+                                    0, codes, true, rows, &db);
     EXPECT_DOUBLE_EQ(rows[1].columns[0], 10);
     EXPECT_DOUBLE_EQ(rows[1].columns[1], -3);
 }
@@ -285,8 +332,9 @@ TEST_F(Books, MultiColumnLinesOfOneDayKeepTheirOwnVoucherAndDate)
     Row("02", "06", "0009", "501", "10101", "201", -1, 1);
     CZwSubt account = Account("501");
     QList<MultiColumnLedgerRow> rows;
-    ASSERT_EQ(PmRow::ComputeMultiColumnLedger(false, account, {"1", ""}, 0, {"101", "102"}, "01", "12", rows, &db,
-                                              false),
+    ASSERT_EQ(PmRow::ComputeMultiColumnLedger(
+                  account, LedgerQuery{.startMonth = "01", .endMonth = "12", .items = QStringList{"1", ""}}, 0,
+                  {"101", "102"}, false, rows, &db),
               5);
     const struct {
         const char* day;
@@ -435,7 +483,11 @@ TEST_F(Books, ScenarioLedgerClosingsMatchTheTableAndTheAccount)
                                       codes, names, values);
         for (const auto& combo : combos) {
             QList<LedgerRow> rows;
-            PmRow::ComputeAmountLedger(account, {combo[0], combo[1]}, false, "01", "12", rows, &db);
+            PmRow::ComputeAmountLedger(LedgerQuery{.accounts = account,
+                                                   .startMonth = "01",
+                                                   .endMonth = "12",
+                                                   .items = QStringList{combo[0], combo[1]}},
+                                       rows, &db);
             total += rows.last().balance;
         }
         double tableTotal = 0;
@@ -444,7 +496,11 @@ TEST_F(Books, ScenarioLedgerClosingsMatchTheTableAndTheAccount)
             for (const auto& combo : combos) {
                 if (QString::fromLatin1(combo[0]).mid(1) == codes[i]) {
                     QList<LedgerRow> rows;
-                    PmRow::ComputeAmountLedger(account, {combo[0], combo[1]}, false, "01", "12", rows, &db);
+                    PmRow::ComputeAmountLedger(LedgerQuery{.accounts = account,
+                                                           .startMonth = "01",
+                                                           .endMonth = "12",
+                                                           .items = QStringList{combo[0], combo[1]}},
+                                               rows, &db);
                     itemTotal += rows.last().balance;
                 }
             }

@@ -697,8 +697,11 @@ TEST_F(SlipWindow, AVoucherOfTheReviewedSlipsIsMadeFromTheListsMenuAndMakesThemF
     // The ledgers count the voucher once another operator has reviewed it.
     const auto ledger = [this](const char* account) {
         QList<LedgerRow> rows;
-        BuildAmountLedger(QStringLiteral("P0"), 0, 0, QString::fromLatin1(account), QStringLiteral("01"),
-                          QStringLiteral("12"), rows, &db);
+        BuildAmountLedger(LedgerQuery{.journal = QStringLiteral("P0"),
+                                      .accounts = QString::fromLatin1(account),
+                                      .startMonth = QStringLiteral("01"),
+                                      .endMonth = QStringLiteral("12")},
+                          rows, &db);
         QStringList shown;
         for (const LedgerRow& r : rows) {
             shown << QStringLiteral("%1%2|%3|%4|%5").arg(r.month, r.day, r.voucherNo).arg(r.debit, 0, 'f', 2)
