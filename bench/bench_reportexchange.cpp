@@ -1,7 +1,10 @@
 // Reports between units: exporting 50 reports of 900 x 60 cells with 12
 // sub-tables each into a report data file, and opening and loading that
 // file into a year file that has the reports, each against the backup and
-// the restore of a database holding the same rows, in the same run.
+// the restore of a database holding the same rows, in the same run. The
+// load is also set beside the best hand-written way: plain SQLite with the
+// year file's report tables and indexes, holding the same reports, whose
+// rows are replaced by the file's on kept statements in one transaction.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -9,6 +12,7 @@
 #include "core/DatabaseAccess.h"
 #include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportExchange.h"
@@ -21,8 +25,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +49,7 @@ QString g_yearPath;
 QString g_exchangePath;
 QString g_referencePath;
 QString g_referenceBak;
+QString g_rawPath;
 CLxqkApp* g_app = nullptr;
 CDaoDatabase* g_db = nullptr;
 fw::ScriptedResponder* g_ui = nullptr;
@@ -194,12 +203,148 @@ void BM_ReferenceRestore(benchmark::State& state)
     }
 }
 
+// ---- the raw side of the load -----------------------------------------------------------
+
+// The report tables of the year file with their indexes, in plain SQLite.
+struct RawReportTable {
+    const char* name;
+    const char* indexColumns;
+};
+const RawReportTable kRawReportTables[] = {
+    {"bbInfo", "nNo"},           {"bbInfo1", "nNo"},           {"bbInfo2", "nNo,sFlg"},
+    {"bbInfo3", "nNo,sFlg,nxy"}, {"bbInfo4", "nNo,sFlg,nx,ny"}, {"bbInfo5", "nNo,sFlg,nx,ny"},
+    {"bbInfo6", "nNo,sSubNo,nx,ny"}, {"bbInfo7", "nNo,sSubNo"},
+};
+
+struct RawValue {
+    CDaoRowReader::Kind kind = CDaoRowReader::Null;
+    qint64 integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// One table's rows as the report data file carries them, and its kept statements.
+struct RawRows {
+    std::vector<std::vector<RawValue>> rows;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* insert = nullptr;
+};
+
+struct RawLoad {
+    sqlite3* db = nullptr;
+    std::vector<RawRows> tables;
+    std::vector<int> reports;
+};
+RawLoad g_raw;
+
+void RawInsertAll(RawRows& t)
+{
+    for (const std::vector<RawValue>& row : t.rows) {
+        for (int c = 0; c < int(row.size()); ++c) {
+            const RawValue& v = row[size_t(c)];
+            switch (v.kind) {
+            case CDaoRowReader::Integer:
+                sqlite3_bind_int64(t.insert, c + 1, v.integer);
+                break;
+            case CDaoRowReader::Real:
+                sqlite3_bind_double(t.insert, c + 1, v.real);
+                break;
+            case CDaoRowReader::Null:
+                sqlite3_bind_null(t.insert, c + 1);
+                break;
+            case CDaoRowReader::Blob:
+                sqlite3_bind_blob(t.insert, c + 1, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+                break;
+            default:
+                sqlite3_bind_text(t.insert, c + 1, v.text.data(), int(v.text.size()), SQLITE_STATIC);
+                break;
+            }
+        }
+        bench::CheckSqlite(g_raw.db, sqlite3_step(t.insert) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
+        sqlite3_reset(t.insert);
+    }
+}
+
+// The plain file made with the report tables holding the reference's rows
+// (exactly the rows of the report data file), and the statements kept.
+void BuildRawLoad(CDaoDatabase* reference)
+{
+    g_raw.db = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+    for (int n = 1; n <= kReports; ++n) {
+        g_raw.reports.push_back(n);
+    }
+    for (const RawReportTable& table : kRawReportTables) {
+        RawRows t;
+        CDaoRowReader rows(reference, QStringLiteral("Select * From %1").arg(QLatin1String(table.name)));
+        QStringList names;
+        for (int c = 0; c < rows.GetColumnCount(); ++c) {
+            names.append(rows.GetColumnName(c));
+        }
+        while (rows.MoveNext()) {
+            std::vector<RawValue> row(size_t(rows.GetColumnCount()));
+            for (int c = 0; c < rows.GetColumnCount(); ++c) {
+                RawValue& v = row[size_t(c)];
+                v.kind = rows.GetKind(c);
+                if (v.kind == CDaoRowReader::Integer) {
+                    v.integer = rows.GetInt(c);
+                } else if (v.kind == CDaoRowReader::Real) {
+                    v.real = rows.GetReal(c);
+                } else if (v.kind == CDaoRowReader::Blob) {
+                    v.text = rows.GetBlob(c).toByteArray().toStdString();
+                } else if (v.kind != CDaoRowReader::Null) {
+                    v.text = rows.GetUtf8(c).toByteArray().toStdString();
+                }
+            }
+            t.rows.push_back(std::move(row));
+        }
+        const std::string name = table.name;
+        const std::string columns = names.join(QLatin1Char(',')).toStdString();
+        std::string marks;
+        for (int c = 0; c < names.size(); ++c) {
+            marks += c ? ",?" : "?";
+        }
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db,
+                                                  ("CREATE TABLE " + name + "(" + columns + ");CREATE INDEX " + name +
+                                                   "i ON " + name + "(" + table.indexColumns + ")")
+                                                      .c_str(),
+                                                  nullptr, nullptr, nullptr));
+        t.remove = bench::PrepareRaw(g_raw.db, ("DELETE FROM " + name + " WHERE nNo=?").c_str());
+        t.insert = bench::PrepareRaw(g_raw.db, ("INSERT INTO " + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
+        g_raw.tables.push_back(std::move(t));
+    }
+    bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
+    for (RawRows& t : g_raw.tables) {
+        RawInsertAll(t);
+    }
+    bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
+}
+
+// The reports the file carries replaced in the plain file: each report's
+// old rows deleted through the index, the file's rows inserted, all in one
+// transaction on kept statements.
+void BM_RawLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
+        for (RawRows& t : g_raw.tables) {
+            for (int n : g_raw.reports) {
+                sqlite3_bind_int(t.remove, 1, n);
+                bench::CheckSqlite(g_raw.db, sqlite3_step(t.remove) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
+                sqlite3_reset(t.remove);
+            }
+            RawInsertAll(t);
+        }
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ReferenceBackup)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReportExport)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReferenceRestore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReportLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -210,6 +355,7 @@ int main(int argc, char** argv)
     g_exchangePath = g_folder + QStringLiteral("/下级单位报表数据.bbdata");
     g_referencePath = g_folder + QStringLiteral("/reference.db");
     g_referenceBak = g_folder + QStringLiteral("/reference.bak");
+    g_rawPath = g_folder + QStringLiteral("/raw.db");
     if (!bench::BuildFilesInChild(argc, argv, BuildYearFile)) {
         return 1;
     }
@@ -250,6 +396,7 @@ int main(int argc, char** argv)
         for (const char* t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"}) {
             g_tableRows += SelectLong(&reference, QStringLiteral("Select Count(*) From %1").arg(QLatin1String(t)));
         }
+        BuildRawLoad(&reference);
         reference.Close();
         CDaoDatabase again;
         OpenDatabase(&again, g_referencePath);
@@ -264,6 +411,10 @@ int main(int argc, char** argv)
         bench::Compare("export of the reports", "BM_ReportExport", "backup of the same rows", "BM_ReferenceBackup", 3.0);
         bench::Compare("opening and loading the file", "BM_ReportLoad", "restore of the same rows",
                        "BM_ReferenceRestore", 4.0);
+        bench::Compare("opening and loading the file", "BM_ReportLoad",
+                       "raw SQLite: the same rows replaced on kept statements, one transaction", "BM_RawLoad", 1.2);
+        bench::Compare("  restore of the same rows", "BM_ReferenceRestore",
+                       "raw SQLite: the same rows replaced on kept statements, one transaction", "BM_RawLoad");
         bench::Row("  export, goal 5 s", bench::Seconds("BM_ReportExport"), "goal", 5.0, "s", 1.0);
         bench::Row("  load, goal 5 s", bench::Seconds("BM_ReportLoad"), "goal", 5.0, "s", 1.0);
         for (const QString& failure : ui.Failures()) {
@@ -271,5 +422,10 @@ int main(int argc, char** argv)
         }
     });
     db.Close();
+    for (RawRows& t : g_raw.tables) {
+        sqlite3_finalize(t.remove);
+        sqlite3_finalize(t.insert);
+    }
+    sqlite3_close(g_raw.db);
     return result;
 }
