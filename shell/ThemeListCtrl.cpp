@@ -7,9 +7,9 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/DataCheckThemeDialog.h"
 #include "shell/DataCheckThemes.h"
+#include "shell/Session.h"
 
 #include <QAbstractItemView>
 
