@@ -8,8 +8,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 
 #include <QCheckBox>
@@ -65,8 +65,8 @@ BalanceQueryDialog::BalanceQueryDialog(int accounts, CDaoDatabase* db, const QSt
     , m_db(db)
 {
     setWindowTitle(dialogId == IDD ? QStringLiteral("账簿余额发生额查询") : QStringLiteral("打开余额及发生额表"));
-    if (CLxApp* app = GetApp()) {
-        m_yearText = QString::number(app->GetOperEnv().GetYear());
+    if (COperEnv* session = CurrentSession()) {
+        m_yearText = QString::number(session->GetYear());
     }
     SplitDates();
 

@@ -10,8 +10,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/ProgressDialog.h"
 #include "ui/WaitPopup.h"
 
@@ -42,8 +42,8 @@ enum QueryText : int {
 
 QString OpenYear()
 {
-    CLxApp* app = GetApp();
-    return QString::number(app ? app->GetOperEnv().GetYear() : 0);
+    COperEnv* session = CurrentSession();
+    return QString::number(session ? session->GetYear() : 0);
 }
 
 int ReadInt(const QString& text)

@@ -17,7 +17,8 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/CLxApp.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/BookViewIds.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 namespace {
@@ -28,8 +28,8 @@ enum QueryText : int {
 
 QString OpenYear()
 {
-    CLxApp* app = GetApp();
-    return QString::number(app ? app->GetOperEnv().GetYear() : 0);
+    COperEnv* session = CurrentSession();
+    return QString::number(session ? session->GetYear() : 0);
 }
 
 } // namespace

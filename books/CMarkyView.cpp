@@ -7,7 +7,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
-#include "shell/CLxApp.h"
+#include "shell/ModuleList.h"
 #include "ui/PrintDC.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QDate>
@@ -31,8 +31,8 @@ constexpr int kValueColumns[12] = {30, 40, 20, 33, 43, 23, 34, 44, 24, 36, 46, 2
 
 QString YearText()
 {
-    CLxApp* app = GetApp();
-    return app ? QString::number(app->GetOperEnv().GetYear()) : QString();
+    COperEnv* session = CurrentSession();
+    return session ? QString::number(session->GetYear()) : QString();
 }
 
 int Direction(double balance, double quantity)

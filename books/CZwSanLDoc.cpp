@@ -21,8 +21,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QSet>
 
@@ -50,8 +50,7 @@ const QString kTrimSet = QStringLiteral(" \n\t\r\n");
 
 COperEnv* OperEnv()
 {
-    CLxApp* app = GetApp();
-    return app ? &app->GetOperEnv() : nullptr;
+    return CurrentSession();
 }
 
 // The leading integer as "%d" reads it; 0 when there is none.

@@ -11,8 +11,8 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QList>
@@ -128,11 +128,11 @@ void CZwSanLDoc::AppendGridRow(const QStringList& cells, const QString& mark)
 
 bool CZwSanLDoc::IsYearFinished() const
 {
-    CLxApp* app = GetApp();
-    if (!app) {
+    COperEnv* session = CurrentSession();
+    if (!session) {
         return false;
     }
-    COperEnv& env = app->GetOperEnv();
+    COperEnv& env = *session;
     if (!env.GetAdjacentYearFile(false).isEmpty()) {
         return true;
     }

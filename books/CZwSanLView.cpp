@@ -10,7 +10,8 @@
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
 #include "resources/FormResource.h"
-#include "shell/CLxApp.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "ui/CPrintInfo.h"
 #include "ui/PrintDC.h"
 

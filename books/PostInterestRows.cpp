@@ -9,8 +9,8 @@
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QList>
 
@@ -28,8 +28,8 @@ struct Entry {
 
 QString OperatorNo()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "forms/CFormDataType.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
+#include "shell/ModuleList.h"
 
 namespace {
 

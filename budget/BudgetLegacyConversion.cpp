@@ -13,7 +13,7 @@
 #include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
+#include "shell/ModuleList.h"
 #include "ui/WaitPopup.h"
 
 #include <QList>

@@ -11,7 +11,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <algorithm>

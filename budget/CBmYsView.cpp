@@ -13,8 +13,8 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <algorithm>
@@ -245,7 +245,7 @@ void CBmYsView::FillNoteText(FormNote& note)
     if (!doc) {
         return;
     }
-    const COperEnv& env = GetApp()->GetOperEnv();
+    const COperEnv& env = *CurrentSession();
     if (note.sNote == u"单位") {
         const QString name = doc->m_unit.KNO.size() > 1 ? doc->m_unit.NA : env.GetUnitName();
         note.sWords = QStringLiteral("编表单位：%1").arg(name);

@@ -15,9 +15,9 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/Session.h"
 
 #include <QHash>
 
@@ -48,8 +48,8 @@ enum QueryText : int {
 
 QString OperatorNumber()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 QString OperatorName(const QString& number, CDaoDatabase* db)
@@ -155,8 +155,8 @@ void CYsZbDoc::InitQueryParameters()
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTexts) {
         texts = QStringList(kQueryTexts);
-        CLxApp* app = GetApp();
-        const int year = app ? app->GetOperEnv().GetYear() : 0;
+        COperEnv* session = CurrentSession();
+        const int year = session ? session->GetYear() : 0;
         texts[kDate] = QString::number(year) + NowText(QStringLiteral("%m%d"));
         texts[kSubject] = QStringLiteral("0");
         texts[kAbbreviated] = QStringLiteral("0");

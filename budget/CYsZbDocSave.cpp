@@ -13,8 +13,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QHash>
 
@@ -68,8 +68,8 @@ bool CYsZbDoc::ValidateHeader()
         return Refuse(QStringLiteral("时间超界！"));
     }
     header.TT = QStringLiteral("%1").arg(period, 2, 10, QLatin1Char('0'));
-    CLxApp* app = GetApp();
-    if (app && period <= app->GetOperEnv().GetMonth()) {
+    COperEnv* session = CurrentSession();
+    if (session && period <= session->GetMonth()) {
         return Refuse(QStringLiteral("本月已作月结！"));
     }
     if (TrimChars(header.Mry, u" \t\r\n").isEmpty()) {

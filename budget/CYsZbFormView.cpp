@@ -13,9 +13,9 @@
 #include "platform/GbkText.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/WordComboBox.h"
 
@@ -335,8 +335,8 @@ void CYsZbFormView::LoadNumberFields()
     if (found < 0) {
         h.WNZ.clear();
     }
-    CLxApp* app = GetApp();
-    m_yearLabel->setText(QStringLiteral("（%1）").arg(app ? app->GetOperEnv().GetYear() : 0));
+    COperEnv* session = CurrentSession();
+    m_yearLabel->setText(QStringLiteral("（%1）").arg(session ? session->GetYear() : 0));
     const bool editable = Editable();
     m_word->setEnabled(editable);
     m_wordNumber->setEnabled(editable);

@@ -36,8 +36,9 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/FetchConditions.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "ui/CPrintSettings.h"
 #include "ui/WaitPopup.h"
 
@@ -448,7 +449,7 @@ void CZbDataType::InitDefaults(CDaoDatabase* db, int)
     variables.nNo = 0;
     RegisterVariables(variables);
     variables.Save(db);
-    SaveDefaultPrintSettings(GetApp(), db, kDefaultPrintFlags);
+    SaveModulePrintDefaults(db, kDefaultPrintFlags);
 }
 
 void CZbDataType::GetRights(QStringList& codes, QStringList& names)

@@ -9,7 +9,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/InPlaceEdit.h"
 
 #include <QAbstractItemView>

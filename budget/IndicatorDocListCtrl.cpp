@@ -10,8 +10,8 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <memory>
@@ -22,8 +22,8 @@ const QString kOrder = QStringLiteral("Order By WNZ,WNO,DH");
 
 QString ListOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 } // namespace

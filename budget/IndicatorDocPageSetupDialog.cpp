@@ -7,7 +7,7 @@
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FontStyleDialog.h"
 #include "ui/PaperText.h"

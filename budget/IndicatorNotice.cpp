@@ -6,8 +6,8 @@
 #include "core/NumberFormat.h"
 #include "multidim/CCkKm.h"
 #include "multidim/DimLevels.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <cmath>
 
@@ -26,14 +26,14 @@ constexpr int kBracketCount = int(sizeof(kBrackets) / sizeof(kBrackets[0]));
 
 int SessionYear()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetYear() : 0;
+    COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
 }
 
 QString SessionUnitName()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetUnitName() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetUnitName() : QString();
 }
 
 // An amount in 万元 with at most four decimals.

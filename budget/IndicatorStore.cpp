@@ -10,8 +10,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QHash>
@@ -23,8 +23,8 @@ namespace {
 
 QString SessionOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 void ShowError(const QString& text)

@@ -10,9 +10,10 @@
 #include "platform/fw/ToolBarResource.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -108,8 +109,8 @@ bool CFormChildFrm::CreateToolBar()
 void CFormChildFrm::ShowOperator()
 {
     QString text = QStringLiteral("操作：");
-    if (CLxApp* app = GetApp()) {
-        const COperEnv& env = app->GetOperEnv();
+    if (COperEnv* session = CurrentSession()) {
+        const COperEnv& env = *session;
         text += env.GetOperatorNo() + QLatin1Char(',') + env.GetOperatorName();
     }
     m_operatorPane->setText(text);

@@ -9,10 +9,12 @@
 #include "forms/CLxLogDoc.h"
 #include "forms/CLxLogView.h"
 #include "forms/CLxTemplateList.h"
+#include "platform/fw/App.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Installation.h"
+#include "shell/MainFrameState.h"
 
 CFormDataType::CFormDataType() = default;
 
@@ -217,7 +219,7 @@ CLxDoc* CFormDataType::OpenForm(int templateNumber, int formNumber, QStringList 
 
 void CFormDataType::RegisterLogTemplate()
 {
-    CLxApp* app = GetApp();
+    fw::App* app = fw::App::Instance();
     if (!app) {
         return;
     }
@@ -237,7 +239,7 @@ void CFormDataType::RegisterLogTemplate()
 
 int CFormDataType::OpenOperationLog()
 {
-    CLxApp* app = GetApp();
+    fw::App* app = fw::App::Instance();
     if (!app) {
         return 1;
     }

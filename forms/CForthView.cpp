@@ -9,7 +9,7 @@
 #include "platform/fw/Menu.h"
 #include "resources/FormResource.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
+#include "shell/MainFrameState.h"
 #include "ui/PrintDC.h"
 
 #include <QPointer>

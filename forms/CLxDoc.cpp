@@ -15,10 +15,12 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "shell/Installation.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>

@@ -4,7 +4,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/CPrintJobBase.h"
 #include "ui/FontConversion.h"
 #include "ui/PrintDC.h"
@@ -905,8 +906,7 @@ void CLxFormView::EnsureInitialised()
 void CLxFormView::InitViewState()
 {
     m_stateReady = true;
-    CLxApp* app = GetApp();
-    pSession = app ? &app->GetOperEnv() : nullptr;
+    pSession = CurrentSession();
     pDatabase = GetYearDatabase();
     m_cursor.MoveTo(0, 0, QStringLiteral("TEXT"), 0);
     bModified = 0;

@@ -10,8 +10,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
+#include "shell/ProductIdentity.h"
 #include "ui/FormPageSetupDialog.h"
 
 #include <QClipboard>
@@ -332,8 +332,8 @@ void CLxFormView::OnFilePageSetup()
     EnsureInitialised();
     printSettings.m_fieldWidths = arColumnWidth.mid(0, nColumns);
     CPrintSettings edited = printSettings;
-    CLxApp* app = GetApp();
-    FormPageSetupDialog dialog(edited, nFlag, app ? app->GetProductId() : 0, this);
+    const ProductIdentity* product = CurrentProduct();
+    FormPageSetupDialog dialog(edited, nFlag, product ? product->productId : 0, this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }

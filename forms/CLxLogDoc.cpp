@@ -3,7 +3,7 @@
 #include "core/DateText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "shell/LogQueryDialog.h"
 #include "ui/WaitPopup.h"
 
@@ -105,8 +105,7 @@ bool CLxLogDoc::GetSavePrompt(QString&)
 
 bool CLxLogDoc::AskQueryParameters(int)
 {
-    CLxApp* app = GetApp();
-    if (!app || !app->IsLogOn()) {
+    if (!IsLogOn()) {
         fw::AfxMessageBox(QStringLiteral("日志开关未打开！"), fw::MB_ICONERROR);
         return false;
     }
@@ -120,7 +119,8 @@ bool CLxLogDoc::AskQueryParameters(int)
         return false;
     }
     CLxLog chosen;
-    if (!app->GetLogDatabase().IsOpen() || !CLxLog::GetTask(dialog.m_task.m_nTask, chosen, &app->GetLogDatabase())) {
+    CDaoDatabase* log = GetLogDatabase();
+    if (!log || !log->IsOpen() || !CLxLog::GetTask(dialog.m_task.m_nTask, chosen, log)) {
         return false;
     }
     chosen.m_nTask = dialog.m_task.m_nTask;
@@ -160,12 +160,12 @@ void CLxLogDoc::LoadRows()
     std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
     m_rows.clear();
     m_rowMarks.clear();
-    CLxApp* app = GetApp();
-    if (!app || !app->GetLogDatabase().IsOpen()) {
+    CDaoDatabase* log = GetLogDatabase();
+    if (!log || !log->IsOpen()) {
         return;
     }
     QList<LogEntry> entries;
-    CLxLog::ListEntries(m_task.m_nTask, entries, &app->GetLogDatabase());
+    CLxLog::ListEntries(m_task.m_nTask, entries, log);
     for (const LogEntry& entry : entries) {
         QStringList row;
         QString mark;

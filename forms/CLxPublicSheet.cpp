@@ -16,7 +16,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/CLxApp.h"
+#include "shell/Installation.h"
+#include "shell/ModuleList.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

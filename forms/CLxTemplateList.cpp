@@ -15,11 +15,15 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/BackupRestore.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperEnv.h"
+#include "shell/Installation.h"
+#include "shell/MainFrameState.h"
+#include "shell/ModuleList.h"
+#include "shell/ProductIdentity.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -300,8 +304,7 @@ void CLxTemplateList::OnProperties()
 
 void CLxTemplateList::OnRenameModule()
 {
-    fw::App* app = fw::App::Instance();
-    if (auto* frame = dynamic_cast<CLxMainFrm*>(app ? app->GetMainWnd() : nullptr); frame && frame->TemplateBox()) {
+    if (CLxMainFrm* frame = GetMainFrame(); frame && frame->TemplateBox()) {
         frame->TemplateBox()->OnRenameModule();
     }
 }
@@ -485,8 +488,8 @@ bool CLxTemplateList::PasteForm(int templateNumber, int formNumber, int& newForm
 
 QString CLxTemplateList::StructureExtension() const
 {
-    CLxApp* app = GetApp();
-    return (app ? app->GetDataFileExt() : QString()) + QStringLiteral("templ");
+    const ProductIdentity* product = CurrentProduct();
+    return (product ? product->dataFileExt : QString()) + QStringLiteral("templ");
 }
 
 QString CLxTemplateList::RememberedPath(int kind) const
@@ -520,23 +523,23 @@ void CLxTemplateList::RememberPath(int kind, const QString& path) const
 
 std::unique_ptr<FormStructureFile> CLxTemplateList::MakeStructureFile() const
 {
-    CLxApp* app = GetApp();
-    const BackupSession session = AppBackupSession(*app);
+    const BackupSession session = CurrentBackupSession().value_or(BackupSession());
     FormStructureFile::Identity identity;
     identity.productId = session.identity.productId;
     identity.year = session.identity.year;
     identity.unitName = session.identity.unitName;
     identity.operatorName = session.identity.operatorName;
     identity.operatorNo = session.identity.operatorNo;
-    return std::make_unique<FormStructureFile>([app](CDaoDatabase* db) { app->CreateSystemTables(db); }, identity);
+    return std::make_unique<FormStructureFile>([](CDaoDatabase* db) { CreateSystemTables(db); }, identity);
 }
 
 void CLxTemplateList::OnExportStructure()
 {
-    CLxApp* app = GetApp();
+    const COperEnv* session = CurrentSession();
+    const ProductIdentity* product = CurrentProduct();
     CFormDataType* dt = Descriptor();
     CDaoDatabase* yearDb = GetYearDatabase();
-    if (!app || !dt || !yearDb) {
+    if (!session || !product || !dt || !yearDb) {
         return;
     }
     const QString ext = StructureExtension();
@@ -544,7 +547,7 @@ void CLxTemplateList::OnExportStructure()
     const QString folder = remembered.isEmpty() ? QDir::homePath() : QFileInfo(remembered).absolutePath();
     fw::FileDialogRequest request;
     request.open = false;
-    request.fileName = QStringLiteral("%1/%2文档结构.%3").arg(folder, app->GetOperEnv().GetUnitName(), ext);
+    request.fileName = QStringLiteral("%1/%2文档结构.%3").arg(folder, session->GetUnitName(), ext);
     request.defaultExt = ext;
     request.filter = QStringLiteral("文档结构文件(*.%1)|*.%1||").arg(ext);
     request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
@@ -555,7 +558,7 @@ void CLxTemplateList::OnExportStructure()
     {
         std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
         std::unique_ptr<FormStructureFile> file = MakeStructureFile();
-        if (file->Create(FormStructureFile::TemporaryPath(app->GetDataFileExt()))) {
+        if (file->Create(FormStructureFile::TemporaryPath(product->dataFileExt))) {
             QList<int> items;
             GetSelectedItems(items);
             QList<QPair<int, int>> keys;
@@ -578,15 +581,16 @@ void CLxTemplateList::OnExportStructure()
 
 void CLxTemplateList::OnImportStructure()
 {
-    CLxApp* app = GetApp();
+    const COperEnv* session = CurrentSession();
+    const ProductIdentity* product = CurrentProduct();
     CDaoDatabase* yearDb = GetYearDatabase();
-    if (!app || !yearDb) {
+    if (!session || !product || !yearDb) {
         return;
     }
     const QString ext = StructureExtension();
     QString proposed = RememberedPath(kImportPath);
     if (proposed.isEmpty()) {
-        proposed = QStringLiteral("%1/%2文档结构.%3").arg(QDir::homePath(), app->GetOperEnv().GetUnitName(), ext);
+        proposed = QStringLiteral("%1/%2文档结构.%3").arg(QDir::homePath(), session->GetUnitName(), ext);
     }
     fw::FileDialogRequest request;
     request.open = true;
@@ -601,7 +605,7 @@ void CLxTemplateList::OnImportStructure()
     {
         std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
         std::unique_ptr<FormStructureFile> file = MakeStructureFile();
-        if (file->Create(FormStructureFile::TemporaryPath(app->GetDataFileExt())) && file->LoadArchive(path) &&
+        if (file->Create(FormStructureFile::TemporaryPath(product->dataFileExt)) && file->LoadArchive(path) &&
             ImportForms(file->Database(), yearDb)) {
             wait.reset();
             fw::AfxMessageBox(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(path), fw::MB_ICONINFORMATION);

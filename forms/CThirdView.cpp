@@ -10,8 +10,8 @@
 #include "platform/fw/Resources.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/CPrintInfo.h"
 #include "ui/PrintDC.h"
 
@@ -42,10 +42,7 @@ CThirdView::CThirdView()
     MapCommand(ID_LOAD_TEXT_ROWS, [this] { OnImportText(); });
     MapUpdate(ID_LOAD_TEXT_ROWS, [this](fw::CmdUI& ui) { ui.Enable(bEditable != 0); });
     MapCommand(fw::ID_FILE_SAVE_AS, [this] { OnExportFile(); });
-    MapUpdate(fw::ID_FILE_SAVE_AS, [](fw::CmdUI& ui) {
-        const CLxApp* app = GetApp();
-        ui.Enable(app && app->CanExportDocuments());
-    });
+    MapUpdate(fw::ID_FILE_SAVE_AS, [](fw::CmdUI& ui) { ui.Enable(CanExportDocuments()); });
     MapCommand(ID_ACTIVATE_CELL, [this] { OnActivateCellCommand(); });
 }
 

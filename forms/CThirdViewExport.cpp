@@ -13,7 +13,7 @@
 #include "forms/FormWorkbookExport.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/CLxApp.h"
+#include "shell/CLxLog.h"
 #include "ui/AskExportFile.h"
 #include "ui/PrintDC.h"
 #include "ui/WaitPopup.h"
@@ -178,9 +178,7 @@ void CThirdView::OnExportFile()
         fw::AfxMessageBox(QStringLiteral("“%1”导出失败：%2").arg(path, error), fw::MB_ICONERROR);
         return;
     }
-    if (CLxApp* app = GetApp()) {
-        app->LogDocumentExport(QStringLiteral("“%1”导出：“%2”").arg(title, path));
-    }
+    CLxLog(29, QStringLiteral("“%1”导出：“%2”").arg(title, path));
 }
 
 void CThirdView::OnImportText()

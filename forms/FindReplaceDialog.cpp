@@ -7,7 +7,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/FormResource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -12,8 +12,9 @@
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,8 +121,7 @@ bool AccountMaintenance::CanEnter(const QString& code) const
     if (!NoAuxiliary(account.Auxiliary()) || account.AccountKind() != QLatin1String("0")) {
         return false;
     }
-    CLxApp* app = GetApp();
-    return !app || app->ApproveAccountCode(code, Table());
+    return ApproveAccountCode(code, Table());
 }
 
 void AccountMaintenance::LoadLevel(const QString& level, bool openingMode, QList<AccountRow>& rows,

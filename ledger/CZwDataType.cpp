@@ -18,8 +18,10 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/ProductIdentity.h"
+#include "shell/Session.h"
 #include "ui/CPrintSettings.h"
 
 #include <QDir>
@@ -139,7 +141,7 @@ void CZwDataType::InitDefaults(CDaoDatabase* db, int)
     variables.nNo = 0;
     RegisterVariables(variables);
     variables.Save(db);
-    SaveDefaultPrintSettings(GetApp(), db, kDefaultPrintForms);
+    SaveModulePrintDefaults(db, kDefaultPrintForms);
 }
 
 void CZwDataType::GetRights(QStringList& codes, QStringList& names)
@@ -256,7 +258,7 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
     case 2:
         return copy("AUTDIR", {QStringLiteral("N")}) && copy("AUTCER", {QStringLiteral("N"), QStringLiteral("RN")});
     case 3: {
-        const int year = GetApp() ? GetApp()->GetOperEnv().GetYear() : 0;
+        const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
         const QList<UncarriedBalance> uncarried = CarryBalancesToNewYear(true, source, destination, progress, year);
         if (uncarried.isEmpty()) {
             return true;
@@ -281,13 +283,15 @@ QString CZwDataType::GetInterfaceDescription()
 void CZwDataType::ExportInterfaceData()
 {
     CDaoDatabase* db = GetYearDatabase();
-    if (!db || !GetApp()) {
+    const COperEnv* session = CurrentSession();
+    const ProductIdentity* product = CurrentProduct();
+    if (!db || !session || !product) {
         return;
     }
-    COperEnv& env = GetApp()->GetOperEnv();
+    const COperEnv& env = *session;
     InterfaceBookInfo info;
     info.unitName = env.GetUnitName();
-    info.fullVersion = GetApp()->GetFullVersion();
+    info.fullVersion = product->fullVersion;
     info.year = env.GetYear();
     ExportLedgerInterface(QDir::currentPath(), info, db);
 }

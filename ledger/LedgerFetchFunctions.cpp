@@ -10,8 +10,9 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/FetchConditions.h"
+#include "shell/ProductIdentity.h"
+#include "shell/Session.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -305,8 +306,8 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
         // is a year file ("<year>.<extension>") in the open file's account set.
         const QFileInfo wanted(path);
         const QFileInfo open(yearOpen ? year->GetName() : QString());
-        CLxApp* app = GetApp();
-        const QString extension = app ? app->GetDataFileExt() : QString();
+        const ProductIdentity* product = CurrentProduct();
+        const QString extension = product ? product->dataFileExt : QString();
         const QString stem = wanted.completeBaseName();
         if (!yearOpen || !wanted.exists() || wanted.canonicalPath() != open.canonicalPath()
             || extension.isEmpty() || wanted.suffix().compare(extension, Qt::CaseInsensitive) != 0

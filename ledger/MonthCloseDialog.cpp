@@ -3,8 +3,8 @@
 #include "ledger/MonthClosing.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/Resources.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QApplication>
 #include <QFont>
@@ -98,8 +98,8 @@ bool MonthCloseDialog::OnInitDialog()
         QMetaObject::invokeMethod(this, [this] { EndDialog(fw::IDCANCEL); }, Qt::QueuedConnection);
         return true;
     }
-    if (CLxApp* app = GetApp()) {
-        m_year = app->GetOperEnv().GetYear();
+    if (COperEnv* session = CurrentSession()) {
+        m_year = session->GetYear();
     }
     m_display = MonthCloseDisplayText(m_year, m_month);
     m_monthLabel->setText(m_display);

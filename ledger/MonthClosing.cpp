@@ -7,7 +7,6 @@
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 
 #include <cmath>
@@ -91,8 +90,8 @@ MonthCloseCheck CheckMonthForClosing(CDaoDatabase* db, const QString& month)
 // The log database of the session while it takes entries.
 CDaoDatabase* OpenLog()
 {
-    CLxApp* app = GetApp();
-    return app && app->IsLogOn() && app->GetLogDatabase().IsOpen() ? &app->GetLogDatabase() : nullptr;
+    CDaoDatabase* log = GetLogDatabase();
+    return IsLogOn() && log && log->IsOpen() ? log : nullptr;
 }
 
 void WriteOwedClosingEntry(CDaoDatabase* db)

@@ -8,8 +8,8 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <cmath>
 
@@ -98,11 +98,11 @@ int OpeningBalance::WriteOpeningBalance(const QString& code, int direction, doub
     }
     QString summary = QStringLiteral("期 初 余 额");
     QString operatorNo;
-    if (CLxApp* app = GetApp()) {
-        if (!app->GetOperEnv().GetAdjacentYearFile(true).isEmpty()) {
+    if (COperEnv* session = CurrentSession()) {
+        if (!session->GetAdjacentYearFile(true).isEmpty()) {
             summary = QStringLiteral("上 年 结 转");
         }
-        operatorNo = app->GetOperEnv().GetOperatorNo();
+        operatorNo = session->GetOperatorNo();
     }
     const QString table = JournalTable();
     const QString remove = QStringLiteral("Delete From %1 Where KNO=%2 And ") + kOpeningRow;

@@ -1,8 +1,8 @@
 #include "ledger/VoucherDependents.h"
 
 #include "core/DatabaseAccess.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/ModuleList.h"
 
 QString VoucherDependentRule::AndCondition() const
 {
@@ -12,11 +12,7 @@ QString VoucherDependentRule::AndCondition() const
 QList<VoucherDependentRule> VoucherDependentRules(const QString& event, CDaoDatabase* db)
 {
     QList<VoucherDependentRule> rules;
-    CLxApp* app = GetApp();
-    if (!app) {
-        return rules;
-    }
-    for (CLxDataType* module : app->DataTypes()) {
+    for (CLxDataType* module : ModuleDataTypes()) {
         QStringList tables;
         QStringList columns;
         QStringList conditions;

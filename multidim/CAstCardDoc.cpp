@@ -10,7 +10,7 @@
 #include "multidim/CAstCardListView.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 
 #include <QPoint>
 

@@ -13,7 +13,7 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/PrintDC.h"
 #include "ui/WordComboBox.h"

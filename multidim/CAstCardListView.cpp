@@ -8,7 +8,7 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/WaitPopup.h"
 

@@ -17,8 +17,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <algorithm>
 
@@ -47,8 +47,8 @@ CLxDocTemplate* CCkBookDoc::CreateTemplate(int moduleNumber)
 
 void CCkBookDoc::InitQueryParameters()
 {
-    CLxApp* app = GetApp();
-    m_yearText = QString::number(app ? app->GetOperEnv().GetYear() : 0);
+    COperEnv* session = CurrentSession();
+    m_yearText = QString::number(session ? session->GetYear() : 0);
     m_nExtraCells = kExtraCellCount;
     m_detailMode = 1;
     m_outputChoice = 0;
@@ -256,8 +256,8 @@ void CCkBookDoc::SetLedgerTitle(int)
     m_accountCount = count;
     m_currentAccount = count > 0 ? qBound(0, m_currentAccount, count - 1) : 0;
     m_headingLines.clear();
-    if (CLxApp* app = GetApp()) {
-        m_headingLines << app->GetOperEnv().GetUnitName();
+    if (COperEnv* session = CurrentSession()) {
+        m_headingLines << session->GetUnitName();
     }
     m_headingLines << FormatString("账户：(%s)%s", m_account.Code(), m_account.Name());
     m_summary = false;

@@ -9,8 +9,9 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Installation.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 
 #include <QCheckBox>
@@ -138,7 +139,7 @@ bool CCkDataFileDlg::OnInitDialog()
     }
     m_header.clear();
     if (m_mode == kExport) {
-        COperEnv* env = GetApp() ? &GetApp()->GetOperEnv() : nullptr;
+        COperEnv* env = CurrentSession();
         m_month->setCurrentIndex(qBound(0, NowText(QStringLiteral("%m")).toInt() - 1, 11));
         m_time->setText(NowText(QStringLiteral("%Y年%m月%d日")));
         m_operator->setText(env ? env->GetOperatorName() : QString());

@@ -11,7 +11,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 
 #include <cmath>
 

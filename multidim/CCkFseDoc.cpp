@@ -16,8 +16,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QDate>
 
@@ -53,8 +53,8 @@ void CCkFseDoc::InitQueryParameters()
                             QStringLiteral("0")};
     }
     // The stored month and day in the open year.
-    CLxApp* app = GetApp();
-    const QString year = app ? QString::number(app->GetOperEnv().GetYear()) : texts[0].left(4);
+    COperEnv* session = CurrentSession();
+    const QString year = session ? QString::number(session->GetYear()) : texts[0].left(4);
     m_startDate = year + texts[0].right(4);
     m_endDate = year + texts[1].right(4);
     m_accountCode = texts[2];
@@ -132,8 +132,8 @@ QString CCkFseDoc::ItemCodeOf(const QString& rowCode) const
 void CCkFseDoc::UpdateHeading()
 {
     m_headingLines.clear();
-    if (CLxApp* app = GetApp()) {
-        m_headingLines << FormatString("编表单位：%s", app->GetOperEnv().GetUnitName());
+    if (COperEnv* session = CurrentSession()) {
+        m_headingLines << FormatString("编表单位：%s", session->GetUnitName());
     }
     if (m_pDatabase && !m_accountCode.isEmpty()) {
         CZwSubt chosen(CZwSubt::kAccounts);

@@ -17,7 +17,8 @@
 #include "platform/jet/CDaoException.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "ui/PrintDC.h"
 
 #include <cmath>

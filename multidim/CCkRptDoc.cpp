@@ -18,8 +18,8 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QDate>
@@ -355,8 +355,8 @@ void CCkRptDoc::AdjustColumns(FormDefinition& def)
 void CCkRptDoc::BuildHeadTexts()
 {
     m_headTexts.clear();
-    CLxApp* app = GetApp();
-    m_headTexts << FormatString("编表单位：%s", app ? app->GetOperEnv().GetUnitName() : QString());
+    COperEnv* session = CurrentSession();
+    m_headTexts << FormatString("编表单位：%s", session ? session->GetUnitName() : QString());
     if (!m_accountFilter.isEmpty()) {
         CZwSubt account(CZwSubt::kAccounts);
         const bool found = m_pDatabase && account.LoadDimAccount(m_accountFilter, m_pDatabase);

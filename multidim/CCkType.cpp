@@ -23,8 +23,9 @@
 #include "resources/Resource.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 #include <QRegularExpression>
 
@@ -214,7 +215,7 @@ void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceN
     }
     PmRowArray rows;
     LoadVoucherPmRows(source, sourceMonth, sourceNumber, rows);
-    const QString operatorNo = GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString();
+    const QString operatorNo = CurrentSession() ? CurrentSession()->GetOperatorNo() : QString();
     for (PmRow& row : rows) {
         row.T = newDate;
         row.TT = newMonth;

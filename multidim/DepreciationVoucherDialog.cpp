@@ -3,8 +3,8 @@
 #include "core/DatabaseAccess.h"
 #include "multidim/MonthlyDepreciation.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 DepreciationVoucherDialog::DepreciationVoucherDialog(CDaoDatabase* db, const QString& period)
@@ -30,8 +30,8 @@ int DepreciationVoucherDialog::MakeLines()
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
         return 0;
     }
-    CLxApp* app = GetApp();
-    const int year = app ? app->GetOperEnv().GetYear() : 0;
+    COperEnv* session = CurrentSession();
+    const int year = session ? session->GetYear() : 0;
     QStringList shared;
     {
         WaitPopup wait;

@@ -10,7 +10,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 

@@ -16,7 +16,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/ClipboardRows.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/ProgressDialog.h"

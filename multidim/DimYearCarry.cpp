@@ -10,8 +10,8 @@
 #include "multidim/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QLabel>
 
@@ -91,11 +91,11 @@ QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDataba
         start = ParamRec(source).GetValue(4, 1);
     }
     if (start.isEmpty()) {
-        const int year = GetApp() ? GetApp()->GetOperEnv().GetYear() : 0;
+        const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
         start = FormatString("%d0101", year);
     }
     start = RemoveChars(start, u" \t\r\n");
-    const QString operatorNo = GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString();
+    const QString operatorNo = CurrentSession() ? CurrentSession()->GetOperatorNo() : QString();
 
     CDaoRowReader rows(source, QStringLiteral("Select Sum(f*My),Sum(f*nu),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),"
                                               "Rtrim(KNO3),Rtrim(KNO4),Rtrim(JC) From PM Where mk='4' And Jc='0' Group By "

@@ -16,8 +16,8 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <cmath>
 
@@ -121,11 +121,11 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db)
     TT = QStringLiteral("01");
     Cer.clear();
     Mry = QStringLiteral("期 初 余 额");
-    if (CLxApp* app = GetApp()) {
-        if (!app->GetOperEnv().GetAdjacentYearFile(true).isEmpty()) {
+    if (COperEnv* session = CurrentSession()) {
+        if (!session->GetAdjacentYearFile(true).isEmpty()) {
             Mry = QStringLiteral("上 年 结 转");
         }
-        Opno = app->GetOperEnv().GetOperatorNo();
+        Opno = session->GetOperatorNo();
     }
     LY = QStringLiteral("0");
     bz = QStringLiteral("0");

@@ -1,13 +1,13 @@
 #include "multidim/TreasuryEdition.h"
 
-#include "shell/CLxApp.h"
+#include "shell/ProductIdentity.h"
 
 namespace {
 
 bool EditionIs(const char* extension)
 {
-    const CLxApp* app = GetApp();
-    return app && app->GetDataFileExt().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+    const ProductIdentity* product = CurrentProduct();
+    return product && product->dataFileExt.compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

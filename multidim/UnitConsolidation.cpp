@@ -15,9 +15,11 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/ProductIdentity.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -333,16 +335,18 @@ int OpenYear()
 
 QString Edition()
 {
-    return GetApp() ? GetApp()->GetDataFileExt() : QStringLiteral("qkd");
+    return CurrentProduct() ? CurrentProduct()->dataFileExt : QStringLiteral("qkd");
 }
 
 BackupIdentity UnitIdentity(const QString& unitName)
 {
     BackupIdentity identity;
-    if (CLxApp* app = GetApp()) {
-        identity.productId = app->GetProductId();
-        identity.operatorName = app->GetOperEnv().GetOperatorName();
-        identity.operatorNo = app->GetOperEnv().GetOperatorNo();
+    if (const ProductIdentity* product = CurrentProduct()) {
+        identity.productId = product->productId;
+    }
+    if (const COperEnv* session = CurrentSession()) {
+        identity.operatorName = session->GetOperatorName();
+        identity.operatorNo = session->GetOperatorNo();
     }
     identity.year = OpenYear();
     identity.unitName = unitName;
@@ -394,12 +398,7 @@ bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb)
         return false;
     }
     CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb)));
-    CLxApp* app = GetApp();
-    backup.m_createTables = [app](CDaoDatabase* db) {
-        if (app) {
-            app->CreateSystemTables(db);
-        }
-    };
+    backup.m_createTables = [](CDaoDatabase* db) { CreateSystemTables(db); };
     return backup.LoadFromFile(path, CLxMDBBak::Restore);
 }
 

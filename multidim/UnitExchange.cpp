@@ -11,8 +11,8 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -37,7 +37,7 @@ void Tell(const QString& text, unsigned icon)
 
 bool ConfirmOwnUnitCode()
 {
-    const QString code = GetApp() ? GetApp()->GetOperEnv().GetIdentCode(true).trimmed() : QString();
+    const QString code = CurrentSession() ? CurrentSession()->GetIdentCode(true).trimmed() : QString();
     if (!code.isEmpty() && AllCharsInSet(code, u"0123456789")) {
         return true;
     }
@@ -78,7 +78,7 @@ bool ExportUnitData(const QString& path, const QString& month, bool ownRows, boo
                          dbFailOnError);
             type->CreateExchangeTables(&file);
             type->ExportData(ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, month, yearDb, &file);
-            COperEnv* env = GetApp() ? &GetApp()->GetOperEnv() : nullptr;
+            COperEnv* env = CurrentSession();
             const QStringList values = {QStringLiteral("0"),
                                         env ? env->GetIdentCode(true) : QString(),
                                         env ? env->GetUnitName(true) : QString(),

@@ -13,7 +13,7 @@
 #include "report/CLxbbDocTemplate.h"
 #include "report/CLxbbFileDialog.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 
 #include <QStringList>
 #include <QTreeWidget>

@@ -10,7 +10,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 
 #include <QString>
 #include <QStringList>

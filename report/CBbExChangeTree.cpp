@@ -5,9 +5,9 @@
 #include "report/ReportCatalogEntry.h"
 #include "report/ReportExchangeList.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/Session.h"
 
 CBbExChangeTree::CBbExChangeTree(int mode, ReportExchangeList& list, QWidget* parent)
     : CLxbbTree(parent)
@@ -123,8 +123,8 @@ bool CBbExChangeTree::AllowCommand(int id) const
     if (id == ID_CALCULATOR || id == ID_TREE_REFRESH || id == fw::ID_HELP) {
         return true;
     }
-    CLxApp* app = GetApp();
-    if (app && app->GetOperEnv().GetOperatorNo() == kAdministratorNo) {
+    COperEnv* session = CurrentSession();
+    if (session && session->GetOperatorNo() == kAdministratorNo) {
         return false;
     }
     switch (id) {

@@ -11,9 +11,10 @@
 #include "report/ReportSaveDialog.h"
 #include "resources/ReportDocIds.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxMainFrm.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QFileInfo>
@@ -31,8 +32,7 @@ CLxbbDoc::CLxbbDoc()
     MapUpdate(fw::ID_FILE_SAVE, [this](fw::CmdUI& ui) { ui.Enable(!bReadOnly && bbData.nRowNum > 0 && bbData.nColNum > 0); });
     MapCommand(fw::ID_FILE_SAVE_AS, [this] { bbData.Export(nEditState); });
     MapUpdate(fw::ID_FILE_SAVE_AS, [this](fw::CmdUI& ui) {
-        CLxApp* app = GetApp();
-        ui.Enable(bbData.nRowNum > 0 && bbData.nColNum > 0 && app != nullptr && app->CanExportDocuments());
+        ui.Enable(bbData.nRowNum > 0 && bbData.nColNum > 0 && CanExportDocuments());
     });
     // The storage kind can change at any time: the next save goes to the
     // other kind, and the title follows it.
@@ -53,8 +53,7 @@ CDaoDatabase* CLxbbDoc::Database() const
     if (m_db != nullptr) {
         return m_db;
     }
-    CLxApp* app = GetApp();
-    return app != nullptr ? app->GetYearDatabase() : nullptr;
+    return GetYearDatabase();
 }
 
 void CLxbbDoc::SetTitle(const QString& title)

@@ -21,11 +21,12 @@
 #include "report/ReportOpenPasswordDialog.h"
 #include "report/ReportSaveDialog.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/MainFrameState.h"
+#include "shell/Session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,8 +64,8 @@ int LabelNumber(const QString& label)
 
 bool IsOperator101()
 {
-    CLxApp* app = GetApp();
-    return app && app->GetOperEnv().GetOperatorNo() == kAdministratorNo;
+    COperEnv* session = CurrentSession();
+    return session && session->GetOperatorNo() == kAdministratorNo;
 }
 
 // A pasted key element: a report number, or one level of a sub-table number.
@@ -104,8 +105,7 @@ void CLxbbTree::MapTreeCommands()
         }
     });
     MapCommand(ID_RENAME_MODULE, [this] {
-        fw::App* app = fw::App::Instance();
-        auto* frame = dynamic_cast<CLxMainFrm*>(app ? app->GetMainWnd() : nullptr);
+        CLxMainFrm* frame = GetMainFrame();
         if (IsCommandEnabled(ID_RENAME_MODULE) && frame && frame->TemplateBox()) {
             frame->TemplateBox()->OnRenameModule();
         }

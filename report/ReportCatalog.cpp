@@ -9,7 +9,9 @@
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalogEntry.h"
-#include "shell/CLxApp.h"
+#include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 #include <QList>
 #include <QString>
@@ -229,11 +231,11 @@ bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* d
 
 bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db)
 {
-    CLxApp* app = GetApp();
-    if (app == nullptr || RefuseWhenItHasSubTables(number, parent, db)) {
+    // Without an application there are no modules to make the tables.
+    if (CurrentSession() == nullptr || RefuseWhenItHasSubTables(number, parent, db)) {
         return false;
     }
-    RunInTransaction(db, [&] { app->NotifyModules(1, QStringLiteral("%1 %2").arg(number).arg(parent)); });
+    RunInTransaction(db, [&] { NotifyModules(1, QStringLiteral("%1 %2").arg(number).arg(parent)); });
     return true;
 }
 

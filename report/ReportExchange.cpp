@@ -17,8 +17,11 @@
 #include "report/ReportCatalog.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "shell/BackupRestore.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxMDBBak.h"
+#include "shell/COperEnv.h"
+#include "shell/Installation.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,8 +147,8 @@ QString NumberList(const QList<int>& numbers)
 BackupIdentity SessionIdentity(const QString& unit)
 {
     BackupIdentity identity;
-    if (CLxApp* app = GetApp()) {
-        identity = AppBackupSession(*app).identity;
+    if (const std::optional<BackupSession> session = CurrentBackupSession()) {
+        identity = session->identity;
     }
     identity.unitName = unit;
     return identity;
@@ -292,11 +295,11 @@ std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch() const
 {
     auto scratch = std::make_unique<Scratch>();
     const QString path = scratch->dir.isValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
-    CLxApp* app = GetApp();
-    bool made = scratch->dir.isValid() && app && CreateDatabase(&scratch->db, path);
+    // The scratch file takes the tables of the running application's modules.
+    bool made = scratch->dir.isValid() && CurrentSession() != nullptr && CreateDatabase(&scratch->db, path);
     if (made) {
         try {
-            app->CreateSystemTables(&scratch->db);
+            CreateSystemTables(&scratch->db);
         } catch (const CDaoException&) {
             made = false;
         }
@@ -436,9 +439,8 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
         return false;
     }
     CLxMDBBak restore(&scratch->db, identity);
-    CLxApp* app = GetApp();
-    restore.m_createTables = [app](CDaoDatabase* db) {
-        app->CreateSystemTables(db);
+    restore.m_createTables = [](CDaoDatabase* db) {
+        CreateSystemTables(db);
         DropCellIndexes(db);
     };
     if (!restore.LoadFromFile(path, CLxMDBBak::Restore) || !scratch->db.IsOpen()) {

@@ -4,8 +4,8 @@
 #include "report/CBbExChangeTree.h"
 #include "report/ReportExchangeList.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/WaitPopup.h"
 
@@ -83,8 +83,8 @@ bool ReportExchangeDialog::OnInitDialog()
         setWindowTitle(QStringLiteral("导出报表"));
         sReportingUnit = ReportExchange::LoadSetting(2);
         if (sReportingUnit.isEmpty()) {
-            if (CLxApp* app = GetApp()) {
-                sReportingUnit = app->GetOperEnv().GetUnitName();
+            if (COperEnv* session = CurrentSession()) {
+                sReportingUnit = session->GetUnitName();
             }
         }
     }

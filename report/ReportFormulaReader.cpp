@@ -9,8 +9,8 @@
 #include "report/CLxbbDataFile.h"
 #include "report/CellText.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/OpenedReportCache.h"
+#include "shell/Session.h"
 
 void ReportFormulaReader::Install()
 {

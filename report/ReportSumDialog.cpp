@@ -8,7 +8,7 @@
 #include "report/CellText.h"
 #include "resources/ReportSumIds.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
+#include "shell/ProductIdentity.h"
 #include "ui/WaitPopup.h"
 
 #include <QCheckBox>
@@ -173,8 +173,8 @@ ReportSumProgram::Target ReportSumDialog::ProgramTarget() const
     ReportSumProgram::Target target;
     const CDaoDatabase* db = m_doc->Database();
     target.yearFile = db ? db->GetName() : QString();
-    const CLxApp* app = GetApp();
-    target.extension = app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
+    const ProductIdentity* product = CurrentProduct();
+    target.extension = product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
     target.nNo = m_doc->nNo;
     target.sSubNo = m_doc->sSubNo;
     return target;

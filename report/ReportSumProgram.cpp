@@ -11,8 +11,8 @@
 #include "report/ReportCatalogEntry.h"
 #include "report/ReportFormulaReader.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/OpenedReportCache.h"
+#include "shell/Session.h"
 
 #include <QDir>
 #include <QFileInfo>

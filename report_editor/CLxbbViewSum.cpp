@@ -8,7 +8,7 @@
 #include "report/CReportUndoRecord.h"
 #include "report/ReportSumDialog.h"
 #include "resources/ReportSumIds.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 
 void CLxbbView::MapSumCommands()
 {

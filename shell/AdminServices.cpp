@@ -4,31 +4,32 @@
 #include "core/PathHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/ProductIdentity.h"
+#include "shell/Session.h"
 
 #include <QFileInfo>
 
 int AdminYear()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetYear() : 0;
+    COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
 }
 
 QString AdminUnitName()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetUnitName() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetUnitName() : QString();
 }
 
 bool CheckYearFile(const QString& path, const QString& operatorNo)
 {
-    CLxApp* app = GetApp();
-    if (!app) {
+    const ProductIdentity* product = CurrentProduct();
+    if (!product) {
         return CheckYearFileOpens(path, operatorNo);
     }
     COperEnv look;
-    return look.Open(path, operatorNo, false, app->GetDataFileExt());
+    return look.Open(path, operatorNo, false, product->dataFileExt);
 }
 
 bool CheckYearFileOpens(const QString& path, const QString&)

@@ -3,7 +3,8 @@
 // its operator), the operation log with its open log file, the
 // installation's settings database and the window positions remembered for
 // the run. Only the application includes this; others reach the parts
-// through CLxApp's accessors.
+// through the parts' own headers (shell/Session.h, shell/CLxLog.h,
+// shell/Installation.h) or CLxApp's accessors.
 #include "core/WindowPlaceStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"

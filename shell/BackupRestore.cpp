@@ -83,6 +83,15 @@ BackupSession AppBackupSession(CLxApp& app)
     return session;
 }
 
+std::optional<BackupSession> CurrentBackupSession()
+{
+    CLxApp* app = GetApp();
+    if (!app) {
+        return std::nullopt;
+    }
+    return AppBackupSession(*app);
+}
+
 QString DefaultBackupFolder()
 {
     return DefaultDataFolder() + QStringLiteral("/备份");

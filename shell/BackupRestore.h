@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class CDaoDatabase;
 class CLxApp;
@@ -33,6 +34,8 @@ struct BackupSession {
 // settings key and database, table creation. The session adds its year
 // database, year, unit and operator.
 BackupSession AppBackupSession(CLxApp& app);
+// The same of the running application; none without an application.
+std::optional<BackupSession> CurrentBackupSession();
 
 // The default folder: the default data folder followed by "/备份".
 QString DefaultBackupFolder();

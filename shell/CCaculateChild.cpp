@@ -421,8 +421,8 @@ bool CCaculateChild::CallCo(const QString& args, QString& result, int& type)
     case 1: result = values[1]; break;
     case 2: result = values[2]; break;
     case 3: {
-        CLxApp* app = GetApp();
-        result = app ? app->GetOperEnv().GetOperatorName() : QString();
+        COperEnv* session = CurrentSession();
+        result = session ? session->GetOperatorName() : QString();
         break;
     }
     default: result = values[0]; break;
@@ -498,8 +498,8 @@ bool CCaculateChild::OpenFormulaDataFile(CDaoDatabase* db, const QString& path)
 
 QString CCaculateChild::FormulaDataFile(const QString& path)
 {
-    CLxApp* app = GetApp();
-    const QString extension = app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
+    const ProductIdentity* product = CurrentProduct();
+    const QString extension = product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
     return DataFileBelowRoot(path, extension);
 }
 

@@ -38,6 +38,7 @@
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
 #include "shell/SplashDialog.h"
+#include "ui/CPrintSettings.h"
 #include "ui/PlacementDialog.h"
 #include "ui/PrintSettingsTables.h"
 #include "ui/WaitPopup.h"
@@ -927,6 +928,79 @@ CLxDataType* GetCurrentDataType()
 QString GetExePath()
 {
     return fw::App::ProgramPath();
+}
+
+COperEnv* CurrentSession()
+{
+    CLxApp* app = GetApp();
+    return app ? &app->GetOperEnv() : nullptr;
+}
+
+QList<CLxDataType*> ModuleDataTypes()
+{
+    CLxApp* app = GetApp();
+    return app ? app->DataTypes() : QList<CLxDataType*>();
+}
+
+void NotifyModules(int kind, const QString& text)
+{
+    if (CLxApp* app = GetApp()) {
+        app->NotifyModules(kind, text);
+    }
+}
+
+bool ApproveAccountCode(const QString& first, const QString& second)
+{
+    CLxApp* app = GetApp();
+    return !app || app->ApproveAccountCode(first, second);
+}
+
+void CreateSystemTables(CDaoDatabase* db)
+{
+    if (CLxApp* app = GetApp()) {
+        app->CreateSystemTables(db);
+    }
+}
+
+void SaveModulePrintDefaults(CDaoDatabase* db, const QList<int>& formFlags)
+{
+    SaveDefaultPrintSettings(GetApp(), db, formFlags);
+}
+
+void GetModulePrintLayouts(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db)
+{
+    if (CLxApp* app = GetApp()) {
+        app->GetDefaultParameters(flag, layoutCode, codes, names, db);
+    }
+}
+
+const ProductIdentity* CurrentProduct()
+{
+    CLxApp* app = GetApp();
+    return app ? &app->Identity() : nullptr;
+}
+
+bool IsLogOn()
+{
+    CLxApp* app = GetApp();
+    return app && app->IsLogOn();
+}
+
+CDaoDatabase* GetLogDatabase()
+{
+    CLxApp* app = GetApp();
+    return app ? &app->GetLogDatabase() : nullptr;
+}
+
+bool CanExportDocuments()
+{
+    CLxApp* app = GetApp();
+    return app && app->CanExportDocuments();
+}
+
+CLxMainFrm* GetMainFrame()
+{
+    return MainFrame();
 }
 
 CDaoDatabase* GetSettingsDatabase()

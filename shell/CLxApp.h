@@ -4,9 +4,16 @@
 // the operations that walk the module list in tab order. It is the print
 // host of the program: its printer serves every print run. Its state lives
 // in parts it owns (the session, the module list, the printer, the product
-// identity), so that this header stays light.
+// identity), so that this header stays light. Code that needs one part
+// includes that part's header (shell/Session.h, shell/ModuleList.h,
+// shell/ProductIdentity.h, shell/Installation.h, shell/MainFrameState.h,
+// shell/CLxLog.h, ui/PrintHost.h) rather than this one.
 #include "platform/fw/App.h"
+#include "shell/Installation.h"
+#include "shell/MainFrameState.h"
+#include "shell/ModuleList.h"
 #include "shell/ProductIdentity.h"
+#include "shell/Session.h"
 #include "ui/PrintHost.h"
 
 #include <QList>
@@ -211,6 +218,7 @@ protected:
     void EndProcess(int exitCode);
     // What a product application's SetIdentity sets.
     ProductIdentity& Identity();
+    friend const ProductIdentity* CurrentProduct();
 
 private:
     // The login's steps: the file and operator preselected, the dialog, the
@@ -233,21 +241,3 @@ private:
 
 // The application object.
 CLxApp* GetApp();
-// The first descriptor with the module number; nullptr when none has it.
-CLxDataType* FindDataType(int moduleNumber);
-// The descriptor of the template box's selected tab; nullptr without one.
-CLxDataType* GetCurrentDataType();
-// The program file's full path.
-QString GetExePath();
-// The rights of the session's operator (COperEnv): a module's two-digit
-// right, a four-character right code, the administrator; false without an
-// application.
-bool HasModuleRight(int moduleNumber, const QString& rightNumber);
-bool HasRightCode(const QString& code);
-bool IsAdministrator();
-CDaoDatabase* GetSettingsDatabase();
-CDaoDatabase* GetYearDatabase();
-// A document window is active in the main frame.
-bool IsMdiChildActive();
-bool IsTemplateBoxVisible();
-void ShowTemplateBox(bool show);

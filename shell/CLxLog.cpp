@@ -50,8 +50,8 @@ CDaoDatabase* LogDatabase()
 
 QString CurrentOperatorText()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorText() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorText() : QString();
 }
 
 QString EndText(const QString& operatorText)

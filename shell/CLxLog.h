@@ -109,3 +109,8 @@ void LogAfterChange(int code, const QString& text);
 // The form framework's entries when a form window opens: "打开文档：" with
 // the form name for a loaded form, "新建文档：" for a new one.
 void LogDocumentOpened(const QString& formName, bool loaded);
+
+// The run's log switch (off without an application) and its open log
+// database (nullptr without an application).
+bool IsLogOn();
+CDaoDatabase* GetLogDatabase();

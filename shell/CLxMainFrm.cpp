@@ -436,7 +436,7 @@ void CLxMainFrm::contextMenuEvent(QContextMenuEvent* event)
 
 void HideMainFrameBars(bool templateBox)
 {
-    CLxApp* app = GetApp();
+    fw::App* app = fw::App::Instance();
     fw::MainFrame* main = app ? app->GetMainWnd() : nullptr;
     if (!main) {
         return;
@@ -453,7 +453,7 @@ void HideMainFrameBars(bool templateBox)
 
 void RestoreMainFrameBarsAfterLastDocument()
 {
-    CLxApp* app = GetApp();
+    fw::App* app = fw::App::Instance();
     fw::MainFrame* main = app ? app->GetMainWnd() : nullptr;
     if (!main || !main->ChildFrames().isEmpty()) {
         return;

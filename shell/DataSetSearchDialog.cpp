@@ -5,9 +5,10 @@
 #include "resources/Resource.h"
 #include "shell/AccountSetSearch.h"
 #include "shell/AdminServices.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "shell/ProductIdentity.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
 
@@ -27,8 +28,8 @@ namespace {
 
 QString DataFileExtension()
 {
-    CLxApp* app = GetApp();
-    return app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
+    const ProductIdentity* product = CurrentProduct();
+    return product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
 }
 
 } // namespace
@@ -186,11 +187,11 @@ void DataSetSearchDialog::OnSearch()
 
 void DataSetSearchDialog::SelectOpenYearFile()
 {
-    CLxApp* app = GetApp();
-    if (!app || app->GetOperEnv().GetFolder().isEmpty()) {
+    COperEnv* session = CurrentSession();
+    if (!session || session->GetFolder().isEmpty()) {
         return;
     }
-    const QString folder = AccountSetSearch::NormalFolder(app->GetOperEnv().GetFolder());
+    const QString folder = AccountSetSearch::NormalFolder(session->GetFolder());
     const QList<QListWidgetItem*> items = m_folders->findItems(folder, Qt::MatchExactly);
     if (items.isEmpty()) {
         return;

@@ -29,8 +29,8 @@ namespace {
 
 QString DataFileExtension()
 {
-    CLxApp* app = GetApp();
-    return app && !app->GetDataFileExt().isEmpty() ? app->GetDataFileExt() : QStringLiteral("qkd");
+    const ProductIdentity* product = CurrentProduct();
+    return product && !product->dataFileExt.isEmpty() ? product->dataFileExt : QStringLiteral("qkd");
 }
 
 QString WithoutTrailingSlash(QString path)

@@ -27,9 +27,9 @@ NewYearFileDialog::NewYearFileDialog(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("建立新年度数据文件"));
     m_dataRoot = COperEnv::DefaultDataRoot();
-    if (CLxApp* app = GetApp()) {
-        m_folder = app->GetOperEnv().GetFolder();
-        m_dataRoot = app->GetOperEnv().GetDataRoot();
+    if (COperEnv* session = CurrentSession()) {
+        m_folder = session->GetFolder();
+        m_dataRoot = session->GetDataRoot();
     }
 
     auto* folderLabel = new QLabel(QStringLiteral("账套文件夹:"), this);
@@ -86,8 +86,8 @@ NewYearFileDialog::~NewYearFileDialog() = default;
 
 QString NewYearFileDialog::Extension() const
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetDataFileExt() : QString();
+    const ProductIdentity* product = CurrentProduct();
+    return product ? product->dataFileExt : QString();
 }
 
 void NewYearFileDialog::DoDataExchange(bool save)

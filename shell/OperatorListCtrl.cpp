@@ -92,8 +92,8 @@ void OperatorListCtrl::OnModify()
         return;
     }
     if (before.Opno == kAdministratorNo) {
-        if (CLxApp* app = GetApp(); app && app->GetOperEnv().GetOperatorNo() == kAdministratorNo) {
-            app->GetOperEnv().SetOperatorName(dialog.GetName());
+        if (COperEnv* session = CurrentSession(); session && session->GetOperatorNo() == kAdministratorNo) {
+            session->SetOperatorName(dialog.GetName());
         }
     }
     Reload();

@@ -3,10 +3,10 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/OperatorAdmin.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 
 #include <QGridLayout>
@@ -24,8 +24,7 @@ constexpr int kPasswordLength = 9;
 // The session's operator: the stored password the dialog checks against.
 COperEnv* Session()
 {
-    CLxApp* app = GetApp();
-    return app ? &app->GetOperEnv() : nullptr;
+    return CurrentSession();
 }
 
 } // namespace

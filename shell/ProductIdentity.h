@@ -14,3 +14,6 @@ struct ProductIdentity {
     QString internalName;
     QString productName;
 };
+
+// The running product's identity; nullptr without an application.
+const ProductIdentity* CurrentProduct();

@@ -8,7 +8,7 @@
 #include "platform/jet/CDaoException.h"
 #include "resources/Resource.h"
 #include "shell/AdminServices.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/DataCheckThemeDialog.h"
+#include "shell/DataCheckThemes.h"
 
 namespace {
 

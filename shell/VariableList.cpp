@@ -6,7 +6,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "shell/VariableDialog.h"
 #include "shell/VariableTableDialog.h"
 

@@ -6,8 +6,8 @@
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
+#include "shell/ModuleList.h"
 #include "shell/YearFiles.h"
 
 #include <QFileInfo>

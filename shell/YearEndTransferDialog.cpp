@@ -95,7 +95,7 @@ YearEndTransferDialog::YearEndTransferDialog(COperEnv& session, QWidget* parent)
     : PlacementDialog(IDD_YEAR_END_TRANSFER, parent)
 {
     setWindowTitle(QStringLiteral("年末转账"));
-    const QString ext = GetApp() ? GetApp()->GetDataFileExt() : QString();
+    const QString ext = CurrentProduct() ? CurrentProduct()->dataFileExt : QString();
     m_year = session.GetYear();
     m_unitName = session.GetUnitName();
     m_sourcePath = FindPreviousYearFile(session.GetFolder(), m_year, ext,

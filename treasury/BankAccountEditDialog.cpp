@@ -5,8 +5,8 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
 #include "ui/WordComboBox.h"
@@ -170,8 +170,8 @@ bool BankAccountEditDialog::ValidateOK()
         Refuse(QStringLiteral("销户时间不正确！"), m_closed);
         return false;
     }
-    CLxApp* app = GetApp();
-    const int year = app ? app->GetOperEnv().GetYear() : 0;
+    COperEnv* session = CurrentSession();
+    const int year = session ? session->GetYear() : 0;
     if (year > 0 && a.T0.left(4).toInt() > year) {
         Refuse(QStringLiteral("开户时间不正确！"), m_opened);
         return false;

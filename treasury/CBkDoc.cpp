@@ -14,9 +14,9 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/Session.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/CBkChildFrm.h"
 #include "treasury/CBkListView.h"
@@ -68,8 +68,8 @@ namespace {
 
 QString CurrentOperatorNo()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 QString OperatorText(const QString& number, CDaoDatabase* db)
@@ -390,13 +390,13 @@ void CBkDoc::LoadSlip(bool isNew)
     multiUnit = 0;
     m_rows.clear();
     m_rowMarks.clear();
-    CLxApp* app = GetApp();
+    COperEnv* session = CurrentSession();
     if (isNew) {
-        const int year = app ? app->GetOperEnv().GetYear() : 0;
+        const int year = session ? session->GetYear() : 0;
         header.T = QString::number(year) + NowText(QStringLiteral("%m%d"));
         header.DH = NextSlipNumber(FormKind(), m_pDatabase);
         header.OPNO0 = CurrentOperatorNo();
-        makerText = app ? QStringLiteral("(%1)%2").arg(header.OPNO0, app->GetOperEnv().GetOperatorName()) : QString();
+        makerText = session ? QStringLiteral("(%1)%2").arg(header.OPNO0, session->GetOperatorName()) : QString();
         reviewerText.clear();
         header.OPNO1.clear();
         header.KTT.clear();

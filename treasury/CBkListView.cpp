@@ -7,7 +7,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "treasury/CBkChildFrm.h"
 #include "treasury/CBkDoc.h"
 #include "treasury/CBkView.h"

@@ -12,7 +12,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperEnv.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/CBkSheetView.h"
 #include "treasury/PaymentListOpenDialog.h"
@@ -112,8 +112,8 @@ void CBkSheetDoc::InitQueryParameters()
     QStringList& texts = QueryTexts();
     if (texts.size() != kSheetQueryTexts) {
         texts = QStringList(kSheetQueryTexts);
-        CLxApp* app = GetApp();
-        texts[0] = QString::number(app ? app->GetOperEnv().GetYear() : 0) + NowText(QStringLiteral("%m%d"));
+        COperEnv* session = CurrentSession();
+        texts[0] = QString::number(session ? session->GetYear() : 0) + NowText(QStringLiteral("%m%d"));
         texts[1] = texts[0];
         texts[2] = QStringLiteral("-1");
     }

@@ -6,13 +6,14 @@
 #include "forms/CLxCardFrmView.h"
 #include "forms/CLxDocTemplate.h"
 #include "multidim/KeySubjectRole.h"
+#include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "resources/Resource.h"
+#include "shell/Session.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
@@ -93,10 +94,10 @@ void CYsBkDoc::InitQueryParameters()
         m_layout.nCardWidth = client.width() * 5 / 6 - 15;
         m_layout.nCardHeight = client.height() * 9 / 10;
     }
-    CLxApp* lx = GetApp();
+    COperEnv* session = CurrentSession();
     QStringList& texts = QueryTexts();
     if (texts.size() != kQueryTextCount) {
-        const int year = lx ? lx->GetOperEnv().GetYear() : 0;
+        const int year = session ? session->GetYear() : 0;
         texts = QStringList{QStringLiteral("01"),
                             QStringLiteral("501"),
                             QStringLiteral("0001"),
@@ -109,7 +110,7 @@ void CYsBkDoc::InitQueryParameters()
     slip.KNO = texts[1];
     slip.MNO0 = texts[2];
     slip.T = texts[3];
-    slip.OPNO0 = lx ? lx->GetOperEnv().GetOperatorNo() : QString();
+    slip.OPNO0 = session ? session->GetOperatorNo() : QString();
     unitFilter = texts[6];
     printOnSave = TextToInt(texts[7], 0);
     slipLineCount = 1;
@@ -117,8 +118,8 @@ void CYsBkDoc::InitQueryParameters()
 
 bool CYsBkDoc::IsReadOnly()
 {
-    CLxApp* lx = GetApp();
-    const QString me = lx ? lx->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    const QString me = session ? session->GetOperatorNo() : QString();
     // A reviewed slip is final: the store refuses to replace it, so the card
     // does not let the clerk type edits that would be thrown away.
     const bool editable = HasModuleRight(1, QStringLiteral("61")) && slip.OPNO0 == me && slip.KTT.isEmpty() &&

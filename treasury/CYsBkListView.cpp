@@ -5,8 +5,8 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkView.h"
 #include "treasury/PaymentSlipStore.h"
@@ -329,10 +329,10 @@ void CYsBkListView::LoadSelectedSlip()
             s.KTT.clear();
             s.Cer.clear();
             s.PR = 0;
-            CLxApp* app = GetApp();
-            s.T = QStringLiteral("%1%2").arg(app ? app->GetOperEnv().GetYear() : 0).arg(NowText(QStringLiteral("%m%d")));
+            COperEnv* session = CurrentSession();
+            s.T = QStringLiteral("%1%2").arg(session ? session->GetYear() : 0).arg(NowText(QStringLiteral("%m%d")));
             s.DH = NextSlipNumber(0, db);
-            s.OPNO0 = app ? app->GetOperEnv().GetOperatorNo() : QString();
+            s.OPNO0 = session ? session->GetOperatorNo() : QString();
             doc->slipLineCount = 1;
         }
     } else {

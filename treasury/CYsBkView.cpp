@@ -7,9 +7,9 @@
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "multidim/DimItemListDialog.h"
+#include "shell/Session.h"
 #include "treasury/BankAccountCombos.h"
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/CYsBkDoc.h"
@@ -883,8 +883,8 @@ bool CYsBkFrmView::Save()
         return Refuse(QStringLiteral("未选择有效的收款账户！"), m_payee);
     }
     s.Fs = payee.Fs;
-    CLxApp* app = GetApp();
-    s.OPNO0 = app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    s.OPNO0 = session ? session->GetOperatorNo() : QString();
     const QList<PaymentSlipRow> lines{s};
     const QString leaveOut = doc->existingSlip ? doc->loadedSlip.DH : QString();
     const bool quotaOk = CZysDataType::IsQkdEdition() ? CheckQkdSlipQuota(s.Fs, leaveOut, lines, db)

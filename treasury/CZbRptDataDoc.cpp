@@ -12,9 +12,9 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/Session.h"
 #include "treasury/CZbRptDataView.h"
 #include "treasury/IncomeDataOpenDialog.h"
 #include "treasury/IncomeDataStore.h"
@@ -95,7 +95,7 @@ void CZbRptDataDoc::MakeDefaultNotes(FormDefinition& def)
 
 bool CZbRptDataDoc::IsReadOnly()
 {
-    return !HasModuleRight(1, QStringLiteral("16")) || m_maker != (GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString()) || !m_voucherText.isEmpty();
+    return !HasModuleRight(1, QStringLiteral("16")) || m_maker != (CurrentSession() ? CurrentSession()->GetOperatorNo() : QString()) || !m_voucherText.isEmpty();
 }
 
 bool CZbRptDataDoc::AskQueryParameters(int load)
@@ -139,7 +139,7 @@ void CZbRptDataDoc::SetHiddenCode(int row, const QString& code)
 void CZbRptDataDoc::LoadRows()
 {
     WaitPopup wait;
-    m_maker = (GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString());
+    m_maker = (CurrentSession() ? CurrentSession()->GetOperatorNo() : QString());
     m_rows.clear();
     m_rowMarks.clear();
     if (m_kind == 0) {

@@ -3,8 +3,8 @@
 #include "forms/FormNote.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "treasury/CZbRptDataDoc.h"
 
 CZbRptDataView::CZbRptDataView() = default;
@@ -33,7 +33,7 @@ void CZbRptDataView::FillNoteText(FormNote& note)
     } else if (note.sNote == QLatin1String("单位")) {
         note.sWords = doc->m_unitCaption;
     } else if (note.sNote == QLatin1String("时间")) {
-        const int year = GetApp() ? GetApp()->GetOperEnv().GetYear() : 0;
+        const int year = CurrentSession() ? CurrentSession()->GetYear() : 0;
         note.sWords = QStringLiteral("%1年 %2月").arg(year).arg(doc->m_month);
     }
 }

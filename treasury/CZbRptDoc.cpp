@@ -13,8 +13,8 @@
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "treasury/CZbRptView.h"
 #include "treasury/ReportOpenDialog.h"
 #include "ui/WaitPopup.h"
@@ -333,8 +333,8 @@ StatementQuery CZbRptDoc::BuildQuery() const
 
 void CZbRptDoc::SetReportCaptions()
 {
-    CLxApp* app = GetApp();
-    QString unitName = app ? app->GetOperEnv().GetUnitName() : QString();
+    COperEnv* session = CurrentSession();
+    QString unitName = session ? session->GetUnitName() : QString();
     if (m_pDatabase) {
         CCkKm item;
         if (m_unit.size() > 1) {
@@ -544,8 +544,8 @@ void CZbRptDoc::EvaluateFormulas()
 
 void CZbRptDoc::QueryStatementData()
 {
-    CLxApp* app = GetApp();
-    const QString previous = app ? app->GetOperEnv().GetAdjacentYearFile(true) : QString();
+    COperEnv* session = CurrentSession();
+    const QString previous = session ? session->GetAdjacentYearFile(true) : QString();
     StatementQuery query = BuildQuery();
     KeepQueryToFormulas(query);
     m_data.Query(query, m_pDatabase, previous);

@@ -26,7 +26,7 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "treasury/CBkDoc.h"
 #include "treasury/CBkSheetDoc.h"
 #include "treasury/CQkBookDoc.h"

@@ -11,8 +11,8 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "treasury/LowerUnitIncomeExport.h"
 #include "ui/WaitPopup.h"
 
@@ -265,7 +265,7 @@ void HigherIncomeLoadWizard::LoadIncomeFile(const QString& path)
         }
         header.T = GetPeriodDateText(db, month.toInt(), true);
         header.TT = month;
-        header.OPP = (GetApp() ? GetApp()->GetOperEnv().GetOperatorNo() : QString());
+        header.OPP = (CurrentSession() ? CurrentSession()->GetOperatorNo() : QString());
         try {
             RunInTransaction(db, [&] {
                 if (MakeLines()) {

@@ -8,8 +8,8 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
 #include <cmath>
@@ -28,8 +28,8 @@ const QString& NumberTaken()
 
 QString CurrentOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 QString SlipCondition(int kind, const QString& number)

@@ -8,9 +8,10 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"
 #include "ui/CPrintInfo.h"
@@ -112,8 +113,8 @@ int AddHeaderFields(const PaymentSlipRow& slip, int accountClass, SlipPrintField
     fields.Add(QStringLiteral("#yy"), slip.T.left(4));
     fields.Add(QStringLiteral("#mm"), slip.T.mid(4, 2));
     fields.Add(QStringLiteral("#dd"), slip.T.mid(6));
-    CLxApp* app = GetApp();
-    fields.Add(QStringLiteral("#fdwna"), app ? app->GetOperEnv().GetUnitName() : QString());
+    COperEnv* session = CurrentSession();
+    fields.Add(QStringLiteral("#fdwna"), session ? session->GetUnitName() : QString());
     fields.Add(QStringLiteral("#sdwna"), ItemName(slip.KNO4, db));
     AddAccountFields("f", slip.MNO0, fields, db);
     return AddAccountFields("s", slip.MNO1, fields, db);
@@ -216,11 +217,9 @@ QString SlipFundText(int accountClass)
 int LoadSlipPrintLayout(int layoutCode, CPrintJobBase& job, CDaoDatabase* db)
 {
     if (LoadItems(layoutCode, job, db) == 0) {
-        if (CLxApp* app = GetApp()) {
-            QList<int> codes;
-            QStringList names;
-            app->GetDefaultParameters(0, layoutCode, codes, names, db);
-        }
+        QList<int> codes;
+        QStringList names;
+        GetModulePrintLayouts(0, layoutCode, codes, names, db);
         if (LoadItems(layoutCode, job, db) == 0) {
             fw::AfxMessageBox(QStringLiteral("未定义打印字域！"), fw::MB_ICONERROR);
         }

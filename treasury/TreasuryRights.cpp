@@ -1,6 +1,6 @@
 #include "treasury/TreasuryRights.h"
 
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 
 bool MaySetAccounts()
 {

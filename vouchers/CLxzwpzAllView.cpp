@@ -9,7 +9,7 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/ModuleList.h"
 #include "ui/PrintDC.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 #include "vouchers/VoucherTotals.h"

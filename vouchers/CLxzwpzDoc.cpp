@@ -8,10 +8,10 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/Session.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherSave.h"
@@ -34,8 +34,8 @@ constexpr int kLockedByOther = 3260;
 
 QString LoggedInOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 QChar CharAt(const QString& text, qsizetype at)
@@ -248,8 +248,8 @@ void CLxzwpzDoc::MakeInitialRows()
     AddBlankRow();
     InitNewVoucher(m_edited, m_pDatabase, QueryTexts().value(11));
     UpdateNotes(1);
-    CLxApp* app = GetApp();
-    m_preparerText = (app ? app->GetOperEnv().GetOperatorName() : QString()) + QLatin1Char('(') + m_edited.OPP
+    COperEnv* session = CurrentSession();
+    m_preparerText = (session ? session->GetOperatorName() : QString()) + QLatin1Char('(') + m_edited.OPP
         + QLatin1Char(')');
     m_reviewerText.clear();
 }

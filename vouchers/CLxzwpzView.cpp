@@ -19,9 +19,10 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "ui/PrintDC.h"
 #include "vouchers/CLxzwpzChild.h"
 #include "vouchers/CLxzwpzDoc.h"
@@ -82,14 +83,14 @@ bool NonZero(double value)
 
 QString OperatorNo()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 QString OperatorName()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorName() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorName() : QString();
 }
 
 bool HasRight(const char* right)

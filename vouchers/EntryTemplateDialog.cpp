@@ -3,7 +3,7 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
+#include "shell/Session.h"
 #include "vouchers/TemplateDirList.h"
 #include "vouchers/TemplateEntryList.h"
 

@@ -7,9 +7,9 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CCaculateChild.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/FetchConditions.h"
+#include "shell/Session.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

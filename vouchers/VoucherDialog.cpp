@@ -10,8 +10,8 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/VoucherStore.h"
@@ -30,14 +30,14 @@ namespace {
 
 QString LoggedInOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 int AccountingYear()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetYear() : 0;
+    COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
 }
 
 } // namespace

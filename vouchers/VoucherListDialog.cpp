@@ -11,10 +11,10 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
-#include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/Session.h"
 #include "ui/ProgressDialog.h"
 #include "vouchers/VoucherPaste.h"
 #include "vouchers/VoucherReview.h"
@@ -42,8 +42,7 @@ constexpr int kKeyLength = 7;
 
 COperEnv* Env()
 {
-    CLxApp* app = GetApp();
-    return app ? &app->GetOperEnv() : nullptr;
+    return CurrentSession();
 }
 
 QString LoggedInOperator()
@@ -609,8 +608,8 @@ void VoucherListDialog::OnCheckClicked(int id)
 
 QStringList VoucherListDialog::DefaultQueryTexts()
 {
-    CLxApp* app = GetApp();
-    const int year = app ? app->GetOperEnv().GetYear() : QDate::currentDate().year();
+    COperEnv* session = CurrentSession();
+    const int year = session ? session->GetYear() : QDate::currentDate().year();
     return {NowText(QStringLiteral("%m")),
             QStringLiteral("0001"),
             QString::number(year) + NowText(QStringLiteral("%m%d")),

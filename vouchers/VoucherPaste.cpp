@@ -6,8 +6,9 @@
 #include "ledger/VoucherCategory.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
+#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
 namespace {
@@ -16,8 +17,8 @@ constexpr int kLedgerModule = 1;
 
 QString LoggedInOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 } // namespace

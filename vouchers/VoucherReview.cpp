@@ -7,8 +7,8 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QList>
@@ -22,8 +22,8 @@ namespace {
 
 QString LoggedInOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 QString Text(const CDaoRowReader& rows, int column)

@@ -11,8 +11,8 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
-#include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "shell/Session.h"
 
 #include <QDate>
 
@@ -25,8 +25,8 @@ constexpr int kNumberLength = 4;
 
 QString LoggedInOperator()
 {
-    CLxApp* app = GetApp();
-    return app ? app->GetOperEnv().GetOperatorNo() : QString();
+    COperEnv* session = CurrentSession();
+    return session ? session->GetOperatorNo() : QString();
 }
 
 bool IsMonthClosed(const QString& month, CDaoDatabase* db)

@@ -1,0 +1,30 @@
+#pragma once
+// The application's module list, in tab order, and the operations that walk
+// it. Code that needs the modules and nothing else of the application
+// includes this; without an application the list is empty.
+#include <QList>
+#include <QStringList>
+
+class CDaoDatabase;
+class CLxDataType;
+class QString;
+
+// The descriptors, in tab order.
+QList<CLxDataType*> ModuleDataTypes();
+// The first descriptor with the module number; nullptr when none has it.
+CLxDataType* FindDataType(int moduleNumber);
+// The descriptor of the template box's selected tab; nullptr without one.
+CLxDataType* GetCurrentDataType();
+// Tells every module of an event.
+void NotifyModules(int kind, const QString& text);
+// Every module accepts the account code; true without an application.
+bool ApproveAccountCode(const QString& first, const QString& second);
+// The system tables of a new year file, then every module's tables (one
+// transaction); nothing without an application.
+void CreateSystemTables(CDaoDatabase* db);
+// The modules' default print settings of the forms saved into the year
+// file; without an application the settings' own defaults.
+void SaveModulePrintDefaults(CDaoDatabase* db, const QList<int>& formFlags);
+// The modules' print layouts of pre-printed forms (CLxApp's
+// GetDefaultParameters); the lists stay as they are without an application.
+void GetModulePrintLayouts(int flag, int layoutCode, QList<int>& codes, QStringList& names, CDaoDatabase* db);
