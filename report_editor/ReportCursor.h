@@ -4,7 +4,9 @@
 // caret stands in (nCurCol, nCurRow), the cell range from its anchor, the
 // first corner of rectSel, to its moving corner, the second one, and the
 // selection mode (0 the current cell, 1 a text range in it, 2 cell ranges).
-// The view moves them only through this object.
+// The view moves the current cell, the cell range and the text range
+// through this object; only where a press or a drag decides the mode by
+// itself does it set the mode alone.
 #include "ui/GridCursor.h"
 
 #include <QPoint>
