@@ -6,6 +6,7 @@
 
 #include "platform/fw/ModalSeam.h"
 #include "report/GridSelection.h"
+#include "report/ReportCursor.h"
 
 #include <QList>
 #include <QString>
@@ -627,7 +628,7 @@ bool CLxbbDoc::DeleteRowsColumns(int a, int b, int c, int d)
     AdjustPointAfterDelete(g.nCurCol, g.nCurRow, a, b, c, d);
     AdjustPointAfterDelete(g.rectSel.left, g.rectSel.top, a, b, c, d);
     AdjustPointAfterDelete(g.rectSel.right, g.rectSel.bottom, a, b, c, d);
-    g.nSelMode = 0;
+    ReportCursor(g).ShowCurrentCell();
     return true;
 }
 

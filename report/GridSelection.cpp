@@ -3,6 +3,8 @@
 #include "report/CLxbbData.h"
 #include "report/CReportUndoRecord.h"
 #include "report/CellText.h"
+#include "report/ReportCursor.h"
+#include "ui/GridCursor.h"
 
 #include <algorithm>
 
@@ -34,9 +36,13 @@ void OrderPair(int& a, int& b)
 
 GridRect ClampedRect(const CLxbbData& grid, const GridRect& rect)
 {
-    const auto limit = [](int v, int count) { return std::clamp(v, 0, std::max(count - 1, 0)); };
-    return GridRect{limit(rect.left, grid.nColNum), limit(rect.top, grid.nRowNum), limit(rect.right, grid.nColNum),
-                    limit(rect.bottom, grid.nRowNum)};
+    GridCursor limited(grid.nColNum, grid.nRowNum);
+    limited.nAnchorCol = rect.left;
+    limited.nAnchorRow = rect.top;
+    limited.nCurCol = rect.right;
+    limited.nCurRow = rect.bottom;
+    limited.Clamp();
+    return GridRect{limited.nAnchorCol, limited.nAnchorRow, limited.nCurCol, limited.nCurRow};
 }
 
 QList<GridRect> SelectionRects(const CLxbbData& grid)
@@ -76,7 +82,7 @@ bool SelectionBounds(const CLxbbData& grid, GridRect& bound)
 
 void ClampSelection(CLxbbData& grid)
 {
-    grid.rectSel = ClampedRect(grid, grid.rectSel);
+    ReportCursor(grid).ClampRange();
 }
 
 bool RectContainsCell(const CLxbbData& grid, const GridRect& rect, int col, int row)
@@ -118,11 +124,7 @@ bool ExtendMultiSelection(CLxbbData& grid, int col, int row, bool shift, bool ct
         grid.arrSelRects.clear();
         return had;
     }
-    grid.nSelMode = 2;
-    grid.arrSelRects.append(grid.rectSel.Normalized());
-    const GridRect cell = ClampedRect(grid, GridRect{col, row, col, row});
-    grid.rectSel.left = cell.left;
-    grid.rectSel.top = cell.top;
+    ReportCursor(grid).StartNextRange(col, row);
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
-#include "report_editor/ReportCursor.h"
+#include "report/ReportCursor.h"
 #include "resources/Resource.h"
 
 #include <QApplication>

@@ -289,6 +289,10 @@ public:
     QPoint GetCellOrigin(int col, int row, bool printing) const;
     // The page's painter: printer sizes, no selection, the page numbers.
     ReportGridPainter PaperPainter(const PixRect& printable);
+    // Draws a block of cells with the page's painter, its origin at the
+    // painter's origin, closing its right and bottom sides when told.
+    static void PrintCellBlock(ReportGridPainter& paper, int c0, int r0, int c1, int r1, QPainter& p, bool closeRight,
+                               bool closeBottom);
     // Page column (x) and page row (y) of page number page (from 1).
     QPoint PagePosition(int page) const;
     int PrintPageNumber() const { return m_pageNo; }

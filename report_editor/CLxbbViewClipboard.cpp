@@ -12,7 +12,7 @@
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report/ReportClipboardText.h"
-#include "report_editor/ReportCursor.h"
+#include "report/ReportCursor.h"
 
 #include <QList>
 #include <QString>
@@ -83,7 +83,7 @@ void CLxbbView::DeleteSelection()
         const int caret = std::min(g.nTextSelStart, g.nTextSelEnd);
         if (g.nTextSelStart == g.nTextSelEnd) {
             // An empty piece: nothing to take away, nothing to record.
-            g.nSelMode = 0;
+            ReportCursor(g).ShowCurrentCell();
             return;
         }
         CReportUndoRecord record;
@@ -92,9 +92,10 @@ void CLxbbView::DeleteSelection()
         doc->PushUndoRecord(record, true, true, true);
         QString part = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState);
         CellText::GetTextRange(part, g.nTextSelStart, g.nTextSelEnd);
-        ReportCursor(g).PlaceCaret(caret);
+        ReportCursor cursor(g);
+        cursor.PlaceCaret(caret);
         // The piece is gone, and with it the text selection.
-        g.nSelMode = 0;
+        cursor.ShowCurrentCell();
         CellText::SetCellPart(g, doc->nEditState, g.nCurCol, g.nCurRow, part);
         MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
         return;
@@ -181,7 +182,7 @@ void CLxbbView::OnPaste()
         doc->PushUndoRecord(record, true, true, true);
         g.arrCellText[g.CellIndex(col, row)] = after;
         g.nCaret = caret;
-        g.nSelMode = 0;
+        ReportCursor(g).ShowCurrentCell();
         MoveCurrentCell(col, row, 1);
         return;
     }

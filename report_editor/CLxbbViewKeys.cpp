@@ -11,7 +11,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CellFormulaDialog.h"
-#include "report_editor/ReportCursor.h"
+#include "report/ReportCursor.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>

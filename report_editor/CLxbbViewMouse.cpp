@@ -14,7 +14,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
-#include "report_editor/ReportCursor.h"
+#include "report/ReportCursor.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
@@ -290,7 +290,6 @@ void CLxbbView::ClickSelect(int x, int y)
     }
     if (onCell) {
         if (g.nSelMode != 2 && m_pressKind == kHitCurrentCell) {
-            g.nSelMode = 1;
             cursor.ExtendText(CaretIndexAt(*this, *doc, x));
             MoveCurrentCell(c, r, 1);
             return;
@@ -352,14 +351,13 @@ void CLxbbView::DragSelect(int x, int y)
             // Back over the current cell: the range shrinks onto it and its
             // text is selected from now on.
             cursor.ExtendTo(g.nCurCol, g.nCurRow);
-            g.nSelMode = 1;
+            cursor.ShowTextRange();
             RefreshAllPanes(false);
             return;
         }
-        g.nSelMode = 1;
         cursor.ExtendText(CaretIndexAt(*this, *doc, x));
         if (before == 0 && g.nTextSelStart == g.nTextSelEnd) {
-            g.nSelMode = 0;
+            cursor.ShowCurrentCell();
         }
         MoveCurrentCell(c, r, 1);
         return;
@@ -375,7 +373,7 @@ void CLxbbView::DragSelect(int x, int y)
     }
     // Outside the data area, or a drag begun on a header: the moving corner
     // follows the mouse along what the press chose.
-    g.nSelMode = 2;
+    cursor.ShowCellRanges();
     QPoint corner = cursor.MovingCorner();
     bool changed = false;
     const bool rowHeader = fromHeader && m_pressCol < 0 && m_pressRow >= 0;

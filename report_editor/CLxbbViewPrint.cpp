@@ -282,12 +282,19 @@ void CLxbbView::PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect&
     ReportGridPainter::Geometry& geo = paper.Geom();
     geo.drawArea = {printable.left - viewport.x(), printable.top - viewport.y(), printable.right - viewport.x(),
                     printable.bottom - viewport.y()};
-    geo.closeCol = closeRight ? c1 - 1 : -1;
-    geo.closeRow = closeBottom ? r1 - 1 : -1;
     p.save();
     p.translate(viewport);
-    paper.PrintCellBlock(p, c0, r0, c1, r1);
+    PrintCellBlock(paper, c0, r0, c1, r1, p, closeRight, closeBottom);
     p.restore();
+}
+
+void CLxbbView::PrintCellBlock(ReportGridPainter& paper, int c0, int r0, int c1, int r1, QPainter& p, bool closeRight,
+                               bool closeBottom)
+{
+    ReportGridPainter::Geometry& geo = paper.Geom();
+    geo.closeCol = closeRight ? c1 - 1 : -1;
+    geo.closeRow = closeBottom ? r1 - 1 : -1;
+    paper.PrintCellBlock(p, c0, r0, c1, r1);
 }
 
 void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)

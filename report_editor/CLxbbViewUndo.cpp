@@ -6,7 +6,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report/GridSelection.h"
-#include "report_editor/ReportCursor.h"
+#include "report/ReportCursor.h"
 
 #include <QList>
 #include <QString>

@@ -456,6 +456,35 @@ TEST_F(ReportPrint, PreviewDrawsThePagesAndLeavesTheReport)
     EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
 }
 
+TEST_F(ReportPrint, TheScreenKeepsItsPixelsWhilePagesArePrintedAndAfter)
+{
+    CLxbbData g = PageGrid(3, 60);
+    g.rectStatic = GridRect{0, 1, 0, 1};
+    for (int r = 0; r < 60; ++r) {
+        SetText(g, r % 3, r, Row(r));
+    }
+    SetText(g, 1, 59, QStringLiteral("P") + QChar(20));
+    CLxbbDoc* doc = Open(g);
+    ASSERT_NE(doc, nullptr);
+    view->DrawNow();
+    const QImage before = view->BackBuffer().copy();
+    lxtest::UiScript ui;
+    bool sameDuringPreview = false;
+    lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& preview) {
+        EXPECT_GT(preview.pageCount(), 1);
+        view->DrawNow();
+        // The preview hides the format bar: the pane grows and shows more
+        // below, the same above.
+        sameDuringPreview = view->BackBuffer().copy(QRect(QPoint(0, 0), before.size())) == before;
+    });
+    view->Print(fw::ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(sameDuringPreview);
+    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    EXPECT_GT(lxtest::PdfPageCount(pdf), 1);
+    view->DrawNow();
+    EXPECT_TRUE(view->BackBuffer() == before);
+}
+
 // The break the dialog stores for column C ends a page after column D.
 TEST_F(ReportPrint, PageSetupWritesBackAndItsColumnBreakPaginatesAfterTheNextColumn)
 {

@@ -1,4 +1,4 @@
-#include "report_editor/ReportCursor.h"
+#include "report/ReportCursor.h"
 
 #include "report/CLxbbData.h"
 #include "tests/report/GridMaker.h"

@@ -4,7 +4,9 @@
 // caret stands in (nCurCol, nCurRow), the cell range from its anchor, the
 // first corner of rectSel, to its moving corner, the second one, and the
 // selection mode (0 the current cell, 1 a text range in it, 2 cell ranges).
-// The view moves them only through this object.
+// The view and the document move the current cell, the cell range, the
+// text range and the mode through this object, and the limits of a range
+// are those of GridCursor.
 #include "ui/GridCursor.h"
 
 #include <QPoint>
@@ -42,6 +44,19 @@ public:
     void SelectLines(int col, int row);
     void ExtendLines(int col, int row);
 
+    // The mode alone: the range and the caret stay.
+    void ShowCurrentCell() { SetMode(0); }
+    void ShowTextRange() { SetMode(1); }
+    void ShowCellRanges() { SetMode(2); }
+
+    // Both corners of the range limited to the grid, after the grid or the
+    // fields changed.
+    void ClampRange();
+    // Ctrl with a press or a movement key: the range joins the earlier
+    // ones and a new one starts at the cell (its moving corner stays), in
+    // cell-range mode.
+    void StartNextRange(int col, int row);
+
     // The text range inside the current cell, in visible bytes: the caret
     // (nCaret) is its moving end.
     // The caret goes to the position and no text is selected.
@@ -51,6 +66,7 @@ public:
     void ExtendText(int at);
 
 private:
+    void SetMode(int mode);
     void StoreRange(const GridCursor& range);
 
     CLxbbData& m_grid;

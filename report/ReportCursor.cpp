@@ -1,7 +1,6 @@
-#include "report_editor/ReportCursor.h"
+#include "report/ReportCursor.h"
 
 #include "report/CLxbbData.h"
-#include "report/GridSelection.h"
 
 #include <algorithm>
 
@@ -31,6 +30,28 @@ void ReportCursor::StoreRange(const GridCursor& range)
     m_grid.rectSel = GridRect{range.nAnchorCol, range.nAnchorRow, range.nCurCol, range.nCurRow};
 }
 
+void ReportCursor::SetMode(int mode)
+{
+    m_grid.nSelMode = mode;
+}
+
+void ReportCursor::ClampRange()
+{
+    GridCursor range = Range();
+    range.Clamp();
+    StoreRange(range);
+}
+
+void ReportCursor::StartNextRange(int col, int row)
+{
+    SetMode(2);
+    m_grid.arrSelRects.append(m_grid.rectSel.Normalized());
+    GridCursor cell(m_grid.nColNum, m_grid.nRowNum);
+    cell.MoveTo(col, row);
+    m_grid.rectSel.left = cell.nCurCol;
+    m_grid.rectSel.top = cell.nCurRow;
+}
+
 void ReportCursor::SetCurrent(int col, int row)
 {
     m_grid.nCurCol = std::clamp(col, 0, std::max(0, m_grid.nColNum - 1));
@@ -40,7 +61,7 @@ void ReportCursor::SetCurrent(int col, int row)
 void ReportCursor::Collapse()
 {
     m_grid.rectSel = GridRect{m_grid.nCurCol, m_grid.nCurRow, m_grid.nCurCol, m_grid.nCurRow};
-    m_grid.nSelMode = 0;
+    SetMode(0);
 }
 
 void ReportCursor::SelectCell(int col, int row)
@@ -48,7 +69,7 @@ void ReportCursor::SelectCell(int col, int row)
     GridCursor range = Range();
     range.MoveTo(col, row);
     StoreRange(range);
-    m_grid.nSelMode = 0;
+    SetMode(0);
 }
 
 void ReportCursor::MoveTo(int col, int row)
@@ -62,7 +83,7 @@ void ReportCursor::ExtendTo(int col, int row)
     GridCursor range = Range();
     range.ExtendTo(col, row);
     StoreRange(range);
-    m_grid.nSelMode = 2;
+    SetMode(2);
 }
 
 void ReportCursor::SelectLines(int col, int row)
@@ -87,9 +108,9 @@ void ReportCursor::SelectLines(int col, int row)
         m_grid.nCurRow = 0;
     }
     StoreRange(range);
-    m_grid.nSelMode = 2;
+    SetMode(2);
     m_grid.nCaret = 0;
-    GridSelection::ClampSelection(m_grid);
+    ClampRange();
 }
 
 void ReportCursor::PlaceCaret(int at)
@@ -102,7 +123,7 @@ void ReportCursor::ExtendText(int at)
 {
     m_grid.nCaret = at;
     m_grid.nTextSelEnd = at;
-    m_grid.nSelMode = 1;
+    SetMode(1);
 }
 
 void ReportCursor::ExtendLines(int col, int row)
@@ -122,7 +143,7 @@ void ReportCursor::ExtendLines(int col, int row)
     } else {
         r.bottom = row;
     }
-    m_grid.nSelMode = 2;
+    SetMode(2);
     m_grid.nCaret = 0;
-    GridSelection::ClampSelection(m_grid);
+    ClampRange();
 }
