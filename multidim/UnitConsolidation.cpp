@@ -18,6 +18,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -365,8 +366,12 @@ bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb)
 {
     const QString name = UnitNameOf(unitDb);
     CLxMDBBak backup(unitDb, UnitIdentity(name));
-    return backup.SaveToFile(folder + QLatin1Char('/') +
-                             UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()));
+    if (!backup.SaveToFile(folder + QLatin1Char('/')
+                           + UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()))) {
+        ShowUserMessage(backup.Message());
+        return false;
+    }
+    return true;
 }
 
 QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
@@ -400,7 +405,12 @@ bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb)
             app->CreateSystemTables(db);
         }
     };
-    return backup.LoadFromFile(path, CLxMDBBak::Restore);
+    backup.m_ask = AskUser;
+    if (!backup.LoadFromFile(path, CLxMDBBak::Restore)) {
+        ShowUserMessage(backup.Message());
+        return false;
+    }
+    return true;
 }
 
 QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)

@@ -19,6 +19,7 @@
 #include "shell/BackupRestore.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxMDBBak.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -408,6 +409,7 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
         return false;
     }
     if (!backup.SaveToFile(path)) {
+        ShowUserMessage(backup.Message());
         return false;
     }
     SaveSetting(2, unit);
@@ -428,6 +430,7 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
     const BackupIdentity identity = SessionIdentity(QString());
     CLxMDBBak probe(nullptr, identity);
     if (!probe.LoadFromFile(path, CLxMDBBak::Describe)) {
+        ShowUserMessage(probe.Message());
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         return false;
     }
@@ -441,7 +444,12 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
         app->CreateSystemTables(db);
         DropCellIndexes(db);
     };
-    if (!restore.LoadFromFile(path, CLxMDBBak::Restore) || !scratch->db.IsOpen()) {
+    restore.m_ask = AskUser;
+    if (!restore.LoadFromFile(path, CLxMDBBak::Restore)) {
+        ShowUserMessage(restore.Message());
+        return false;
+    }
+    if (!scratch->db.IsOpen()) {
         return false;
     }
     try {
