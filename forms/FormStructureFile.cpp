@@ -10,6 +10,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxMDBBak.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,7 +131,11 @@ bool FormStructureFile::SaveArchive(const QString& path)
 {
     CLxMDBBak archive(m_db.get(), ToBackupIdentity(m_identity));
     archive.m_createTables = m_createTables;
-    return archive.SaveToFile(path);
+    if (!archive.SaveToFile(path)) {
+        ShowUserMessage(archive.Message());
+        return false;
+    }
+    return true;
 }
 
 bool FormStructureFile::LoadArchive(const QString& path)
@@ -146,11 +151,14 @@ bool FormStructureFile::LoadArchive(const QString& path)
     }
     // The header names the product and year the file was made for.
     if (!archive.LoadFromFile(path, CLxMDBBak::Describe)) {
+        ShowUserMessage(archive.Message());
         fw::AfxMessageBox(QStringLiteral("文件“%1”不是本系统本年度的文档结构文件，不能载入！").arg(path),
                           fw::MB_ICONERROR);
         return false;
     }
+    archive.m_ask = AskUser;
     if (!archive.LoadFromFile(path, CLxMDBBak::Restore)) {
+        ShowUserMessage(archive.Message());
         // A restore that did not finish may have left the database closed.
         if (!m_db->IsOpen()) {
             OpenDatabase(m_db.get(), m_path);

@@ -20,6 +20,7 @@
 #include "shell/ModuleList.h"
 #include "shell/ProductIdentity.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -369,8 +370,12 @@ bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb)
 {
     const QString name = UnitNameOf(unitDb);
     CLxMDBBak backup(unitDb, UnitIdentity(name));
-    return backup.SaveToFile(folder + QLatin1Char('/') +
-                             UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()));
+    if (!backup.SaveToFile(folder + QLatin1Char('/')
+                           + UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()))) {
+        ShowUserMessage(backup.Message());
+        return false;
+    }
+    return true;
 }
 
 QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
@@ -399,7 +404,12 @@ bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb)
     }
     CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb)));
     backup.m_createTables = [](CDaoDatabase* db) { CreateSystemTables(db); };
-    return backup.LoadFromFile(path, CLxMDBBak::Restore);
+    backup.m_ask = AskUser;
+    if (!backup.LoadFromFile(path, CLxMDBBak::Restore)) {
+        ShowUserMessage(backup.Message());
+        return false;
+    }
+    return true;
 }
 
 QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)

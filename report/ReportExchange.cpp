@@ -22,6 +22,7 @@
 #include "shell/Installation.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -411,6 +412,7 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
         return false;
     }
     if (!backup.SaveToFile(path)) {
+        ShowUserMessage(backup.Message());
         return false;
     }
     SaveSetting(2, unit);
@@ -431,6 +433,7 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
     const BackupIdentity identity = SessionIdentity(QString());
     CLxMDBBak probe(nullptr, identity);
     if (!probe.LoadFromFile(path, CLxMDBBak::Describe)) {
+        ShowUserMessage(probe.Message());
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         return false;
     }
@@ -443,7 +446,12 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
         CreateSystemTables(db);
         DropCellIndexes(db);
     };
-    if (!restore.LoadFromFile(path, CLxMDBBak::Restore) || !scratch->db.IsOpen()) {
+    restore.m_ask = AskUser;
+    if (!restore.LoadFromFile(path, CLxMDBBak::Restore)) {
+        ShowUserMessage(restore.Message());
+        return false;
+    }
+    if (!scratch->db.IsOpen()) {
         return false;
     }
     try {

@@ -16,6 +16,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QCoreApplication>
@@ -208,6 +209,9 @@ bool RunAutoBackup(const BackupSession& session, bool scheduled, QString* outPat
         const std::unique_ptr<WaitPopup> wait = ShowWait();
         CLxMDBBak backup(db, session.identity);
         saved = backup.SaveToFile(path);
+        if (!saved) {
+            ShowUserMessage(backup.Message());
+        }
     }
     // The day is kept as soon as the file is whole: the message that follows
     // may stay open for as long as the user leaves it.

@@ -12,6 +12,7 @@
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QComboBox>
@@ -217,6 +218,9 @@ void BackupRestoreDialog::Unload()
         wait.Show();
         CLxMDBBak backup(m_session.yearDb, Identity());
         saved = backup.SaveToFile(m_unloadFile);
+        if (!saved) {
+            ShowUserMessage(backup.Message());
+        }
     }
     if (!saved) {
         return;
@@ -289,7 +293,11 @@ void BackupRestoreDialog::OnBrowse()
 bool BackupRestoreDialog::IsUsable(const QString& path)
 {
     CLxMDBBak backup(m_session.yearDb, Identity());
-    return backup.LoadFromFile(path, CLxMDBBak::Recognise) && backup.LoadFromFile(path, CLxMDBBak::Describe);
+    if (backup.LoadFromFile(path, CLxMDBBak::Recognise) && backup.LoadFromFile(path, CLxMDBBak::Describe)) {
+        return true;
+    }
+    ShowUserMessage(backup.Message());
+    return false;
 }
 
 void BackupRestoreDialog::ListBackupFiles()
@@ -326,6 +334,7 @@ void BackupRestoreDialog::Describe()
     const QString path = m_files->currentText();
     CLxMDBBak backup(m_session.yearDb, Identity());
     if (!backup.LoadFromFile(path, CLxMDBBak::Recognise) || !backup.LoadFromFile(path, CLxMDBBak::Describe)) {
+        ShowUserMessage(backup.Message());
         fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
         return;
     }
@@ -359,6 +368,7 @@ void BackupRestoreDialog::RestoreSelected()
     bool restored = false;
     CLxMDBBak backup(db, Identity());
     backup.m_createTables = m_session.createTables;
+    backup.m_ask = AskUser;
     {
         WaitPopup wait;
         wait.Show();
@@ -370,6 +380,9 @@ void BackupRestoreDialog::RestoreSelected()
             return;
         }
         restored = backup.LoadFromFile(source, CLxMDBBak::Restore);
+        if (!restored) {
+            ShowUserMessage(backup.Message());
+        }
     }
     if (restored) {
         fw::AfxMessageBox(QStringLiteral("数据恢复成功！\n  请退出重新注册。"), fw::MB_ICONINFORMATION);

@@ -380,6 +380,17 @@ int CLxMDBBak::CountBackupTables()
     return int(tables.size());
 }
 
+bool CLxMDBBak::Fail(const QString& text, unsigned style)
+{
+    m_message = {text, style};
+    return false;
+}
+
+bool CLxMDBBak::Ask(const UserMessage& question) const
+{
+    return m_ask && m_ask(question);
+}
+
 // Sorts the columns into the three groups; a table that a backup could not
 // give back whole is refused with its message.
 bool CLxMDBBak::CheckTable(const QString& table, Layout& layout)
@@ -391,8 +402,7 @@ bool CLxMDBBak::CheckTable(const QString& table, Layout& layout)
     def.Open(table);
     layout.table = def.GetName();
     if (def.GetFieldCount() == 0) {
-        fw::AfxMessageBox(table + QStringLiteral("表中无表栏，备份失败！"), fw::MB_ICONERROR);
-        return false;
+        return Fail(table + QStringLiteral("表中无表栏，备份失败！"), fw::MB_ICONERROR);
     }
     bool valid = IsWritableName(layout.table);
     for (int i = 0; i < def.GetFieldCount() && valid; ++i) {
@@ -410,8 +420,7 @@ bool CLxMDBBak::CheckTable(const QString& table, Layout& layout)
         }
     }
     if (!valid) {
-        fw::AfxMessageBox(table + QStringLiteral("表中有无效的栏，备份失败！"), fw::MB_ICONERROR);
-        return false;
+        return Fail(table + QStringLiteral("表中有无效的栏，备份失败！"), fw::MB_ICONERROR);
     }
     return true;
 }
@@ -517,6 +526,7 @@ qint32 CLxMDBBak::DumpRows(const Layout& layout, CDaoRowReader& rows, Archive& a
 
 bool CLxMDBBak::SaveToFile(const QString& path)
 {
+    m_message = {};
     QStringList tables;
     QList<Layout> layouts;
     try {
@@ -529,16 +539,14 @@ bool CLxMDBBak::SaveToFile(const QString& path)
             layouts << layout;
         }
     } catch (const CDaoException&) {
-        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
-        return false;
+        return Fail(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
     }
 
     // Written beside the target and put in its place once whole.
     const QFileInfo target(path);
     QTemporaryFile file(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!target.absoluteDir().exists() || !file.open()) {
-        fw::AfxMessageBox(QStringLiteral("无效的文件名。"), fw::MB_ICONEXCLAMATION);
-        return false;
+        return Fail(QStringLiteral("无效的文件名。"), fw::MB_ICONEXCLAMATION);
     }
     try {
         CDaoCacheLimit cache(m_db, kStreamCacheKiB);
@@ -556,21 +564,17 @@ bool CLxMDBBak::SaveToFile(const QString& path)
         }
         ar.Flush();
     } catch (const BadValue& e) {
-        fw::AfxMessageBox(e.Table() + QStringLiteral("表中有无效的栏，备份失败！"), fw::MB_ICONERROR);
-        return false;
+        return Fail(e.Table() + QStringLiteral("表中有无效的栏，备份失败！"), fw::MB_ICONERROR);
     } catch (const std::exception&) {
-        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
-        return false;
+        return Fail(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
     }
     try {
         AppendDigest(file);
     } catch (const ArchiveException&) {
-        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
-        return false;
+        return Fail(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
     }
     if (!PutFinishedFileInPlace(file.handle(), file.fileName(), target.absoluteFilePath())) {
-        fw::AfxMessageBox(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
-        return false;
+        return Fail(QStringLiteral("保存文档失败。"), fw::MB_ICONEXCLAMATION);
     }
     file.setAutoRemove(false);
     return true;
@@ -607,12 +611,12 @@ bool CLxMDBBak::ReadHeader(Archive& ar)
 
 bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
 {
+    m_message = {};
     m_declined = false;
     m_yearFileReplaced = false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        fw::AfxMessageBox(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
-        return false;
+        return Fail(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
     }
     if (mode == Recognise) {
         const QByteArray head = file.read(15);
@@ -641,16 +645,15 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
         return false;
     }
     if (!MayReplaceFile(m_db->GetName())) {
-        fw::AfxMessageBox(QStringLiteral("数据库文件“") + m_db->GetName() + QStringLiteral("”是只读的，不能恢复！"),
+        return Fail(QStringLiteral("数据库文件“") + m_db->GetName() + QStringLiteral("”是只读的，不能恢复！"),
                           fw::MB_ICONERROR);
-        return false;
     }
 
     if (m_identCode != m_identCodeRead) {
         const QString question =
             QStringLiteral("当前数据文件的标识码为：“%1”，\n备份件的标识码为：“%2”，\n两者不一致！\n用备份件替换当前数据文件吗？")
                 .arg(m_identCode, m_identCodeRead);
-        if (fw::AfxMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES) {
+        if (!Ask({question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2})) {
             m_declined = true;
             return false;
         }
@@ -675,7 +678,7 @@ bool CLxMDBBak::LoadFromFile(const QString& path, int mode)
         replaced = true;
     } catch (const CDaoException&) {
         QFile::remove(targetPath);
-        fw::AfxMessageBox(QStringLiteral("删除当前数据文件失败！"), fw::MB_ICONERROR);
+        Fail(QStringLiteral("删除当前数据文件失败！"), fw::MB_ICONERROR);
     }
     m_yearFileReplaced = replaced;
     const bool reopened = OpenDatabase(m_db, yearPath);
@@ -690,16 +693,14 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
     try {
         tables = ar.ReadInt32();
     } catch (const ArchiveException&) {
-        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
-        return false;
+        return Fail(kNotUsable, fw::MB_ICONWARNING);
     }
     if (tables < 0) {
-        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
-        return false;
+        return Fail(kNotUsable, fw::MB_ICONWARNING);
     }
-    if (tables != CountBackupTables() &&
-        fw::AfxMessageBox(QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"),
-                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+    if (tables != CountBackupTables()
+        && !Ask({QStringLiteral("备份集中的表数目与当前数据文件中的表数目不一致，还要恢复吗？"),
+                 fw::MB_YESNO | fw::MB_ICONQUESTION})) {
         m_declined = true;
         return false;
     }
@@ -709,8 +710,7 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
     }
     CDaoDatabase target;
     if (!CreateDatabase(&target, targetPath)) {
-        fw::AfxMessageBox(QStringLiteral("创建当前年度数据文件失败！"), fw::MB_ICONERROR);
-        return false;
+        return Fail(QStringLiteral("创建当前年度数据文件失败！"), fw::MB_ICONERROR);
     }
     try {
         if (m_createTables) {
@@ -731,19 +731,15 @@ bool CLxMDBBak::RestoreInto(Archive& ar, const QString& targetPath)
         RebuildKeptTables(&target);
         transaction.Commit();
     } catch (const ArchiveException&) {
-        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
-        return false;
+        return Fail(kNotUsable, fw::MB_ICONWARNING);
     } catch (const Damaged&) {
-        fw::AfxMessageBox(kNotUsable + QLatin1Char('\n') + kDamaged, fw::MB_ICONWARNING);
-        return false;
+        return Fail(kNotUsable + QLatin1Char('\n') + kDamaged, fw::MB_ICONWARNING);
     } catch (const NotUsable& e) {
-        fw::AfxMessageBox(e.Detail().isEmpty() ? kNotUsable : kNotUsable + QLatin1Char('\n') + e.Detail(),
+        return Fail(e.Detail().isEmpty() ? kNotUsable : kNotUsable + QLatin1Char('\n') + e.Detail(),
                           fw::MB_ICONWARNING);
-        return false;
     } catch (const CDaoException& e) {
-        fw::AfxMessageBox(QStringLiteral("创建当前年度数据文件失败！") + QLatin1Char('\n') + e.GetErrorMessage(),
+        return Fail(QStringLiteral("创建当前年度数据文件失败！") + QLatin1Char('\n') + e.GetErrorMessage(),
                           fw::MB_ICONERROR);
-        return false;
     }
     target.Close();
     return true;
@@ -842,10 +838,9 @@ bool CLxMDBBak::RestoreTable(Archive& ar, CDaoDatabase* target, QStringList& res
                 }
                 const QString statement = QStringLiteral("Insert Into ") + header + QStringLiteral("Values(") +
                                           shown.join(QLatin1Char(',')) + QLatin1Char(')');
-                fw::AfxMessageBox(QStringLiteral("执行下列语句出错：\n%1").arg(statement) + QLatin1Char('\n') +
+                return Fail(QStringLiteral("执行下列语句出错：\n%1").arg(statement) + QLatin1Char('\n') +
                                       e.GetErrorMessage(),
                                   fw::MB_ICONERROR);
-                return false;
             }
         }
         rows.Release(batch);

@@ -20,6 +20,7 @@
 // the SHA-256 of every byte before them. A reader of the plain layout stops
 // before it; a restore checks it and refuses a file whose bytes changed. A
 // file without it (made before digests were written) restores as it is.
+#include "core/UserMessage.h"
 #include "platform/jet/DaoTypes.h"
 
 #include <QHash>
@@ -58,7 +59,7 @@ public:
     // the file is begun; the file appears whole or not at all (an earlier
     // file of that name stays when the backup fails, and a new one is its
     // owner's alone, or his group's too in a folder the group writes in).
-    // Failures have shown their message.
+    // A failure leaves its message in Message() for the caller to show.
     bool SaveToFile(const QString& path);
     // Recognise: the file's first bytes hold the signature. Describe: the
     // header has been read into the read fields and names this product and
@@ -66,7 +67,16 @@ public:
     // database built from the file beside it; the year file changes only
     // when every table of the file has arrived whole and the file's digest
     // (when it has one) shows it unchanged.
+    // A failure leaves its message (if any) in Message(); the questions of a
+    // restore go to m_ask.
     bool LoadFromFile(const QString& path, int mode);
+
+    // What the last save or load that failed has to tell the operator; empty
+    // when there is nothing to say (not a backup file, a question answered No).
+    const UserMessage& Message() const { return m_message; }
+    // Asked during a restore (another identification code, another number of
+    // tables); without it the answer is No.
+    UserQuestion m_ask;
 
     // The tables to back up, in file order: SysTab, SysCsTab and LxReportSQL
     // first when present, then the others in the engine's order.
@@ -112,6 +122,9 @@ public:
 
 private:
     struct Layout;
+    // Keeps the message; returns false.
+    bool Fail(const QString& text, unsigned style);
+    bool Ask(const UserMessage& question) const;
     bool CheckTable(const QString& table, Layout& layout);
     void DumpTable(const Layout& layout, Archive& ar);
     qint32 DumpRows(const Layout& layout, CDaoRowReader& rows, Archive& ar);
@@ -121,6 +134,7 @@ private:
     int CountBackupTables();
 
     CDaoDatabase* m_db;
+    UserMessage m_message;
     QHash<QString, RowSource> m_rowSources; // by the table's name in lower case
     int m_expectedProductId = 0;
     int m_expectedYear = 0;

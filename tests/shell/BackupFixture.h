@@ -5,9 +5,11 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BackupRestore.h"
+#include "shell/CLxMDBBak.h"
 #include "tests/common/StoredLines.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/TestApp.h"
+#include "ui/UserMessageBox.h"
 
 #include <QFile>
 #include <QMap>
@@ -89,7 +91,26 @@ protected:
     {
         auto backup = std::make_unique<CLxMDBBak>(&db, Identity());
         backup->m_createTables = [this](CDaoDatabase* target) { CreateTables(target); };
+        backup->m_ask = AskUser;
         return backup;
+    }
+
+    // As the commands do: a failure's message is shown.
+    static bool Saved(CLxMDBBak& backup, const QString& path)
+    {
+        const bool saved = backup.SaveToFile(path);
+        if (!saved) {
+            ShowUserMessage(backup.Message());
+        }
+        return saved;
+    }
+    static bool Loaded(CLxMDBBak& backup, const QString& path, int mode)
+    {
+        const bool loaded = backup.LoadFromFile(path, mode);
+        if (!loaded) {
+            ShowUserMessage(backup.Message());
+        }
+        return loaded;
     }
 
     QString folder;

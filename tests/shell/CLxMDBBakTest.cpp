@@ -59,7 +59,7 @@ TEST_F(CLxMDBBakTest, RestoreGivesBackEveryTableRowByRow)
     const auto before = Contents(&db);
     ASSERT_EQ(before.value(QStringLiteral("JOURNAL")).size(), 5);
     const QString bak = folder + QStringLiteral("/all.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
 
     // Everything changes after the backup; the restore undoes it all.
     db.Execute(QStringLiteral("Delete From Journal Where NO=1"));
@@ -69,7 +69,7 @@ TEST_F(CLxMDBBakTest, RestoreGivesBackEveryTableRowByRow)
     ASSERT_NE(Contents(&db), before);
 
     auto restore = Backup();
-    ASSERT_TRUE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    ASSERT_TRUE(Loaded(*restore, bak, CLxMDBBak::Restore));
     EXPECT_TRUE(restore->m_yearFileReplaced);
     ASSERT_TRUE(db.IsOpen());
     EXPECT_EQ(db.GetName(), yearPath);
@@ -108,10 +108,10 @@ TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)
         auto backup = Backup();
         backup->SetRowSource(QStringLiteral("JOURNAL"),
                              {&other, {{QStringLiteral("NO=4"), {}}, {QStringLiteral("KM=? Or NO=1"), {QStringLiteral("102")}}}});
-        ASSERT_TRUE(backup->SaveToFile(bak));
+        ASSERT_TRUE(Saved(*backup, bak));
     }
     auto restore = Backup();
-    ASSERT_TRUE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    ASSERT_TRUE(Loaded(*restore, bak, CLxMDBBak::Restore));
     EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select NO,KM,ZY,JE From Journal")),
               (QStringList{"4|104|摘要'4|4.5", "1|101|摘要'1|1.5", "2|102|摘要'2|2.5"}));
     // Every other table is the backed-up database's own.
@@ -127,14 +127,14 @@ TEST_F(CLxMDBBakTest, RowsOfATableCanComeFromAnotherDatabasesSelections)
     broken->SetRowSource(QStringLiteral("Journal"), {&other, {{QStringLiteral("Missing=1"), {}}}});
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
-    EXPECT_FALSE(broken->SaveToFile(failed));
+    EXPECT_FALSE(Saved(*broken, failed));
     EXPECT_FALSE(QFile::exists(failed));
 }
 
 TEST_F(CLxMDBBakTest, HeaderStartsWithTheSignatureAndTheIdentificationCode)
 {
     const QString bak = folder + QStringLiteral("/h.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     const QByteArray bytes = ReadFile(bak);
     EXPECT_EQ(bytes.left(15), Hex("0e" "02030604081b151007" "2f31323334"));
 
@@ -170,7 +170,7 @@ TEST_F(CLxMDBBakTest, NullsKeepTheirKindsPseudoNullsAndTheLongEmptyPrefix)
     db.Execute(QStringLiteral("Insert Into Tiny Values(Null,Null,Null)"));
     db.Execute(QStringLiteral("Insert Into Tiny Values(0,0,'')"));
     const QString bak = folder + QStringLiteral("/tiny.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     const QByteArray bytes = ReadFile(bak);
     const QByteArray block = QByteArray("\x0bTiny(A,B,C)") + Hex("03000000" "01000000" "01000000" "01000000" "03000000") +
                              Hex("05000000") + Le(1.5) + Hex("0178") +
@@ -182,10 +182,10 @@ TEST_F(CLxMDBBakTest, NullsKeepTheirKindsPseudoNullsAndTheLongEmptyPrefix)
 TEST_F(CLxMDBBakTest, RecogniseAndDescribeCheckSignatureProductAndYear)
 {
     const QString bak = folder + QStringLiteral("/d.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     auto read = Backup();
-    EXPECT_TRUE(read->LoadFromFile(bak, CLxMDBBak::Recognise));
-    ASSERT_TRUE(read->LoadFromFile(bak, CLxMDBBak::Describe));
+    EXPECT_TRUE(Loaded(*read, bak, CLxMDBBak::Recognise));
+    ASSERT_TRUE(Loaded(*read, bak, CLxMDBBak::Describe));
     EXPECT_EQ(read->m_identCodeRead, QStringLiteral("1234"));
     EXPECT_EQ(read->m_unitName, QStringLiteral("测试单位"));
     EXPECT_EQ(read->m_filePath, yearPath);
@@ -198,26 +198,26 @@ TEST_F(CLxMDBBakTest, RecogniseAndDescribeCheckSignatureProductAndYear)
         const QString foreign = folder + QStringLiteral("/foreign.bak");
         ASSERT_TRUE(CLxMDBBak(&db, other).SaveToFile(foreign));
         auto check = Backup();
-        EXPECT_TRUE(check->LoadFromFile(foreign, CLxMDBBak::Recognise));
-        EXPECT_FALSE(check->LoadFromFile(foreign, CLxMDBBak::Describe));
-        EXPECT_FALSE(check->LoadFromFile(foreign, CLxMDBBak::Restore));
+        EXPECT_TRUE(Loaded(*check, foreign, CLxMDBBak::Recognise));
+        EXPECT_FALSE(Loaded(*check, foreign, CLxMDBBak::Describe));
+        EXPECT_FALSE(Loaded(*check, foreign, CLxMDBBak::Restore));
         EXPECT_FALSE(check->m_yearFileReplaced);
     }
 
     // A file without the signature, or shorter than the signature.
     const QString plain = folder + QStringLiteral("/plain.bak");
     WriteFile(plain, "just some text, long enough");
-    EXPECT_FALSE(read->LoadFromFile(plain, CLxMDBBak::Recognise));
-    EXPECT_FALSE(read->LoadFromFile(plain, CLxMDBBak::Describe));
+    EXPECT_FALSE(Loaded(*read, plain, CLxMDBBak::Recognise));
+    EXPECT_FALSE(Loaded(*read, plain, CLxMDBBak::Describe));
     WriteFile(plain, CLxMDBBak::SignatureBytes().left(8));
-    EXPECT_FALSE(read->LoadFromFile(plain, CLxMDBBak::Recognise));
+    EXPECT_FALSE(Loaded(*read, plain, CLxMDBBak::Recognise));
 }
 
 TEST_F(CLxMDBBakTest, EmptyOrCutShortFilesAreNoBackupAndLeaveTheYearFile)
 {
     FillJournal();
     const QString bak = folder + QStringLiteral("/cut.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     const QByteArray whole = ReadFile(bak);
     const auto contents = Contents(&db);
     const QByteArray hash = FileDigest(yearPath);
@@ -235,8 +235,8 @@ TEST_F(CLxMDBBakTest, EmptyOrCutShortFilesAreNoBackupAndLeaveTheYearFile)
             ui.ExpectMessage(fw::IDOK);
         }
         auto restore = Backup();
-        EXPECT_EQ(restore->LoadFromFile(path, CLxMDBBak::Describe), cut.headerWhole) << cut.size;
-        EXPECT_FALSE(restore->LoadFromFile(path, CLxMDBBak::Restore)) << cut.size;
+        EXPECT_EQ(Loaded(*restore, path, CLxMDBBak::Describe), cut.headerWhole) << cut.size;
+        EXPECT_FALSE(Loaded(*restore, path, CLxMDBBak::Restore)) << cut.size;
         if (cut.headerWhole) {
             EXPECT_TRUE(ui.Transcript().value(0).text.startsWith(kNotUsable)) << cut.size;
         }
@@ -257,21 +257,21 @@ TEST_F(CLxMDBBakTest, EveryBackupEndsWithTheDigestOfItsBytes)
 {
     FillJournal();
     const QString bak = folder + QStringLiteral("/digest.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     const QByteArray whole = ReadFile(bak);
     const qsizetype body = whole.size() - kDigestTag.size() - kDigestSize;
     ASSERT_GT(body, 0);
     EXPECT_EQ(whole.mid(body, kDigestTag.size()), kDigestTag);
     EXPECT_EQ(whole.right(kDigestSize), QCryptographicHash::hash(whole.left(body), QCryptographicHash::Sha256));
     // A reader of the plain layout still reads it.
-    EXPECT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Describe));
+    EXPECT_TRUE(Loaded(*Backup(), bak, CLxMDBBak::Describe));
 }
 
 TEST_F(CLxMDBBakTest, ADamagedBackupIsRefusedBeforeTheYearFileIsTouched)
 {
     FillJournal();
     const QString bak = folder + QStringLiteral("/whole.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     const QByteArray whole = ReadFile(bak);
     const auto contents = Contents(&db);
     const QByteArray hash = FileDigest(yearPath);
@@ -292,7 +292,7 @@ TEST_F(CLxMDBBakTest, ADamagedBackupIsRefusedBeforeTheYearFileIsTouched)
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
         auto restore = Backup();
-        EXPECT_FALSE(restore->LoadFromFile(path, CLxMDBBak::Restore)) << at;
+        EXPECT_FALSE(Loaded(*restore, path, CLxMDBBak::Restore)) << at;
         EXPECT_FALSE(restore->m_yearFileReplaced) << at;
         if (at == amount + 3 || at == whole.size() - 1) {
             EXPECT_EQ(ui.Transcript().value(0).text, kDamaged) << at;
@@ -309,19 +309,19 @@ TEST_F(CLxMDBBakTest, ABackupMadeBeforeDigestsStillRestores)
     FillJournal();
     const auto before = Contents(&db);
     const QString bak = folder + QStringLiteral("/earlier.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     const QByteArray whole = ReadFile(bak);
     ASSERT_EQ(whole.mid(whole.size() - kDigestSize - kDigestTag.size(), kDigestTag.size()), kDigestTag);
     WriteFile(bak, whole.left(whole.size() - kDigestSize - kDigestTag.size()));
     db.Execute(QStringLiteral("Delete From Journal"));
-    ASSERT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+    ASSERT_TRUE(Loaded(*Backup(), bak, CLxMDBBak::Restore));
     EXPECT_EQ(Contents(&db), before);
 
     // Bytes after the last table that are no digest are damage, not an earlier file.
     WriteFile(bak, whole.left(whole.size() - kDigestSize - kDigestTag.size()) + QByteArray(40, '\0'));
     lxtest::UiScript ui;
     ui.ExpectMessage(kDamaged, fw::IDOK);
-    EXPECT_FALSE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_FALSE(Loaded(*Backup(), bak, CLxMDBBak::Restore));
 }
 
 // A file with this session's header and one table block of the given header.
@@ -382,7 +382,7 @@ TEST_F(CLxMDBBakTest, HeadersNamingWhatTheYearFileLacksAreRefusedBeforeAnyChange
         WriteFile(path, CraftedFile(*source, c.header, c.columns, 1));
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
-        EXPECT_FALSE(source->LoadFromFile(path, CLxMDBBak::Restore)) << c.header.toStdString();
+        EXPECT_FALSE(Loaded(*source, path, CLxMDBBak::Restore)) << c.header.toStdString();
         ASSERT_EQ(ui.Transcript().size(), 1);
         EXPECT_TRUE(ui.Transcript().first().text.startsWith(kNotUsable)) << ui.Transcript().first().text.toStdString();
         EXPECT_FALSE(source->m_yearFileReplaced);
@@ -395,7 +395,7 @@ TEST_F(CLxMDBBakTest, ARowTheNewFileRefusesStopsTheRestore)
 {
     FillJournal();
     const QString bak = folder + QStringLiteral("/narrow.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     const auto contents = Contents(&db);
     auto restore = Backup();
     restore->m_createTables = [this](CDaoDatabase* target) {
@@ -405,7 +405,7 @@ TEST_F(CLxMDBBakTest, ARowTheNewFileRefusesStopsTheRestore)
     };
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
-    EXPECT_FALSE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_FALSE(Loaded(*restore, bak, CLxMDBBak::Restore));
     ASSERT_EQ(ui.Transcript().size(), 1);
     EXPECT_TRUE(ui.Transcript().first().text.startsWith(QStringLiteral("执行下列语句出错：\nInsert Into Journal(")));
     EXPECT_TRUE(ui.Transcript().first().text.contains(QStringLiteral("'O''Brien''s 单据'")));
@@ -415,7 +415,7 @@ TEST_F(CLxMDBBakTest, ARowTheNewFileRefusesStopsTheRestore)
 TEST_F(CLxMDBBakTest, ADifferentIdentificationCodeIsAskedAbout)
 {
     const QString bak = folder + QStringLiteral("/id.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     db.Execute(QStringLiteral("Update SYSTAB Set AN='9999'"));
     const QByteArray hash = FileDigest(yearPath);
     const QString question = QStringLiteral(
@@ -424,21 +424,21 @@ TEST_F(CLxMDBBakTest, ADifferentIdentificationCodeIsAskedAbout)
         lxtest::UiScript ui;
         ui.ExpectMessage(question, fw::IDNO);
         auto restore = Backup();
-        EXPECT_FALSE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+        EXPECT_FALSE(Loaded(*restore, bak, CLxMDBBak::Restore));
         EXPECT_TRUE(restore->m_declined);
         EXPECT_EQ(ui.Transcript().first().defaultButton, fw::IDNO);
         EXPECT_EQ(FileDigest(yearPath), hash);
     }
     lxtest::UiScript ui;
     ui.ExpectMessage(question, fw::IDYES);
-    ASSERT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+    ASSERT_TRUE(Loaded(*Backup(), bak, CLxMDBBak::Restore));
     EXPECT_EQ(SelectText(&db, QStringLiteral("Select Max(AN) As Expr1000 From SYSTAB")), QStringLiteral("1234"));
 }
 
 TEST_F(CLxMDBBakTest, AFileOthersHoldOpenIsNotReplaced)
 {
     const QString bak = folder + QStringLiteral("/held.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     db.Execute(QStringLiteral("Update SYSTAB Set NA='改过'"));
     const auto contents = Contents(&db);
     CDaoDatabase other;
@@ -446,7 +446,7 @@ TEST_F(CLxMDBBakTest, AFileOthersHoldOpenIsNotReplaced)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("删除当前数据文件失败！"), fw::IDOK);
     auto restore = Backup();
-    EXPECT_FALSE(restore->LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_FALSE(Loaded(*restore, bak, CLxMDBBak::Restore));
     EXPECT_FALSE(restore->m_yearFileReplaced);
     ASSERT_TRUE(db.IsOpen());
     EXPECT_EQ(Contents(&db), contents);
@@ -460,7 +460,7 @@ TEST_F(CLxMDBBakTest, ATableABackupCannotCarryIsRefusedBeforeTheFileIsBegun)
     db.Execute(QStringLiteral("CREATE TABLE Pic(N LONG,P LONGBINARY)"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("Pic表中有无效的栏，备份失败！"), fw::IDOK);
-    EXPECT_FALSE(Backup()->SaveToFile(bak));
+    EXPECT_FALSE(Saved(*Backup(), bak));
     EXPECT_EQ(ui.Transcript().first().icon, fw::MB_ICONERROR);
     EXPECT_EQ(ReadFile(bak), QByteArray("an earlier file"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).filter(QStringLiteral("old.bak")), QStringList{QStringLiteral("old.bak")});
@@ -470,7 +470,39 @@ TEST_F(CLxMDBBakTest, AFolderThatCannotBeWrittenGivesTheInvalidNameReport)
 {
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("无效的文件名。"), fw::IDOK);
-    EXPECT_FALSE(Backup()->SaveToFile(folder + QStringLiteral("/missing/x.bak")));
+    EXPECT_FALSE(Saved(*Backup(), folder + QStringLiteral("/missing/x.bak")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CLxMDBBakTest, FailuresAndQuestionsGoToTheCallerNotToTheScreen)
+{
+    lxtest::UiScript ui;
+    CLxMDBBak backup(&db, Identity());
+    EXPECT_FALSE(backup.SaveToFile(folder + QStringLiteral("/missing/x.bak")));
+    EXPECT_EQ(backup.Message().text, QStringLiteral("无效的文件名。"));
+    EXPECT_EQ(backup.Message().style, unsigned(fw::MB_ICONEXCLAMATION));
+
+    const QString bak = folder + QStringLiteral("/quiet.bak");
+    ASSERT_TRUE(backup.SaveToFile(bak));
+    EXPECT_TRUE(backup.Message().IsEmpty());
+    db.Execute(QStringLiteral("Update SYSTAB Set AN='9999'"));
+    // Without a way to ask, the restore is declined and the year file stays.
+    CLxMDBBak restore(&db, Identity());
+    EXPECT_FALSE(restore.LoadFromFile(bak, CLxMDBBak::Restore));
+    EXPECT_TRUE(restore.m_declined);
+    EXPECT_TRUE(restore.Message().IsEmpty());
+    QStringList asked;
+    restore.m_ask = [&](const UserMessage& question) {
+        asked << question.text;
+        return false;
+    };
+    EXPECT_FALSE(restore.LoadFromFile(bak, CLxMDBBak::Restore));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("两者不一致")));
+    EXPECT_TRUE(ui.Transcript().isEmpty());
 }
 
 } // namespace

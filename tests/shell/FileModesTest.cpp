@@ -57,7 +57,7 @@ protected:
             EXPECT_TRUE(CreateDatabase(&made, year));
         }
         const QString bak = where + QStringLiteral("/测试单位2016_2016_qkd.bak");
-        EXPECT_TRUE(Backup()->SaveToFile(bak));
+        EXPECT_TRUE(Saved(*Backup(), bak));
         const QString safety = year + QStringLiteral(".bak");
         EXPECT_TRUE(CopyFileOver(yearPath, safety));
         COperEnv& env = app.GetOperEnv();
@@ -96,8 +96,8 @@ TEST_F(FileModes, ARestoreOrACompactionKeepsTheModeTheFileHad)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(yearPath).constData(), 0640), 0);
     const QString bak = folder + QStringLiteral("/keep.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
-    ASSERT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+    ASSERT_TRUE(Saved(*Backup(), bak));
+    ASSERT_TRUE(Loaded(*Backup(), bak, CLxMDBBak::Restore));
     EXPECT_EQ(Mode(yearPath), 0640u);
 
     // A year file of the system's own tables alone, with room to give back.
@@ -152,7 +152,7 @@ constexpr uid_t kOtherUser = 65534;
 TEST_F(FileModes, AFileTheOperatorMayOnlyReadIsNotReplaced)
 {
     const QString bak = folder + QStringLiteral("/kept.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     struct Case {
         const char* what;
         uid_t owner;
@@ -181,7 +181,7 @@ TEST_F(FileModes, AFileTheOperatorMayOnlyReadIsNotReplaced)
 
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("数据库文件“") + yearPath + QStringLiteral("”是只读的，不能恢复！"), fw::IDOK);
-        EXPECT_FALSE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+        EXPECT_FALSE(Loaded(*Backup(), bak, CLxMDBBak::Restore));
         EXPECT_FALSE(QFileInfo::exists(yearPath + QStringLiteral("_lxRestore")));
 
         db.Close();
@@ -201,7 +201,7 @@ TEST_F(FileModes, AFileTheOperatorMayOnlyReadIsNotReplaced)
     const QByteArray backupBytes = lxtest::ReadFile(bak);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("保存文档失败。"), fw::IDOK);
-    EXPECT_FALSE(Backup()->SaveToFile(bak));
+    EXPECT_FALSE(Saved(*Backup(), bak));
     EXPECT_EQ(lxtest::ReadFile(bak), backupBytes);
 }
 
@@ -210,7 +210,7 @@ TEST_F(FileModes, AFileTheOperatorMayOnlyReadIsNotReplaced)
 TEST_F(FileModes, AReplacedFileKeepsItsOwnerAndMode)
 {
     const QString bak = folder + QStringLiteral("/owner.bak");
-    ASSERT_TRUE(Backup()->SaveToFile(bak));
+    ASSERT_TRUE(Saved(*Backup(), bak));
     QList<uid_t> owners = {::geteuid()};
     if (::geteuid() == 0) {
         owners.append(kOtherUser);
@@ -243,7 +243,7 @@ TEST_F(FileModes, AReplacedFileKeepsItsOwnerAndMode)
         ASSERT_TRUE(SetAccess(yearPath, owner, 0666));
         const Access before = AccessOf(yearPath);
         const ino_t inode = lxtest::Inode(yearPath);
-        ASSERT_TRUE(Backup()->LoadFromFile(bak, CLxMDBBak::Restore));
+        ASSERT_TRUE(Loaded(*Backup(), bak, CLxMDBBak::Restore));
         EXPECT_NE(lxtest::Inode(yearPath), inode);
         EXPECT_EQ(AccessOf(yearPath).owner, before.owner);
         EXPECT_EQ(AccessOf(yearPath).group, before.group);

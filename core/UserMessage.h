@@ -1,0 +1,17 @@
+#pragma once
+// What data code has to tell the operator, handed to the caller that shows
+// it: the text and the message-box style (icon, buttons, default button).
+#include <QString>
+
+#include <functional>
+
+struct UserMessage {
+    QString text;
+    unsigned style = 0;
+
+    bool IsEmpty() const { return text.isEmpty(); }
+};
+
+// A question data code puts to the operator half-way through its work; true
+// for yes. The caller decides how it is asked.
+using UserQuestion = std::function<bool(const UserMessage& question)>;

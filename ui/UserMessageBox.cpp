@@ -1,0 +1,15 @@
+#include "ui/UserMessageBox.h"
+
+#include "platform/fw/ModalSeam.h"
+
+void ShowUserMessage(const UserMessage& message)
+{
+    if (!message.IsEmpty()) {
+        fw::AfxMessageBox(message.text, message.style);
+    }
+}
+
+bool AskUser(const UserMessage& question)
+{
+    return fw::AfxMessageBox(question.text, question.style) == fw::IDYES;
+}

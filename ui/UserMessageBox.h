@@ -1,0 +1,8 @@
+#pragma once
+// Message boxes for what data code hands back (see core/UserMessage.h).
+#include "core/UserMessage.h"
+
+// Shows the message with its style; nothing for an empty one.
+void ShowUserMessage(const UserMessage& message);
+// Asks the question in a message box; true when answered yes.
+bool AskUser(const UserMessage& question);
