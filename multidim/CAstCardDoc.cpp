@@ -95,8 +95,8 @@ bool CAstCardDoc::IsReadOnly()
 
 bool CAstCardDoc::AskQueryParameters(int)
 {
-    AccountListDialog chooser(CZwSubt::kAccounts, m_pDatabase, 2, m_categoryCode, false, false, false, true, false,
-                              false, false, 5, false);
+    AccountListDialog chooser(
+        m_pDatabase, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = m_categoryCode});
     if (chooser.DoModal() != fw::IDOK) {
         return false;
     }
