@@ -202,8 +202,8 @@ void CAstCardDoc::LayoutCard(bool withValues)
         const int rightBorder = s.right == kGridWidth ? 2 : 0;
         const int bottomBorder = s.bottom == kGridHeight ? 2 : 0;
         CardCell cell;
-        cell.Set(text, s.left, s.top, s.right, s.bottom, leftBorder, topBorder, rightBorder, bottomBorder, 1, 1, 1,
-                 s.align, 0, 2, 2, i == kRemarkCell ? 0 : 1);
+        cell.Set(text, {s.left, s.top, s.right, s.bottom}, {leftBorder, topBorder, rightBorder, bottomBorder},
+                 {.overlay = 1, .align = s.align, .plainText = i == kRemarkCell ? 0 : 1});
         m_layout.cells << cell;
     }
 }
