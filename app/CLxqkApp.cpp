@@ -103,15 +103,13 @@ int CLxqkApp::GetBuildNumber() const
 
 void CLxqkApp::OnAccounts()
 {
-    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, false, false, true, false, false, false, 5,
-                             false);
+    AccountListDialog dialog(GetYearDatabase(), AccountListOptions{});
     dialog.DoModal();
 }
 
 void CLxqkApp::OnOpeningBalances()
 {
-    AccountListDialog dialog(1, GetYearDatabase(), 0, QString(), false, true, false, true, false, false, false, 5,
-                             false);
+    AccountListDialog dialog(GetYearDatabase(), AccountListOptions{.openingMode = true});
     dialog.DoModal();
 }
 

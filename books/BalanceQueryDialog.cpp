@@ -252,8 +252,8 @@ void BalanceQueryDialog::OnBalanceKind()
 void BalanceQueryDialog::OnBrowseAccount()
 {
     UpdateData(true);
-    AccountListDialog pick(m_accounts == 1 ? 1 : 0, m_db, 3, m_accountCode, false, false, false, true, false, false,
-                           false, 5, false, this);
+    AccountListDialog pick(
+        m_db, AccountListOptions{.kind = m_accounts == 1 ? 1 : 0, .pickPolicy = 3, .initialCode = m_accountCode}, this);
     if (pick.DoModal() == fw::IDOK) {
         m_accountCode = pick.CurrentLevel();
         UpdateData(false);

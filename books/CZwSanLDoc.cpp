@@ -180,9 +180,17 @@ void CZwSanLDoc::InitQueryParameters()
 
 bool CZwSanLDoc::AskQueryParameters(int)
 {
-    AccountListDialog dialog(AccountKind(), m_pDatabase, 3, m_accountCode, true, false, m_includeUnreviewed != 0,
-                             m_secondState != 0, m_multiColumnOption != 0, m_hideEmptyColumns != 0,
-                             m_repeatDateSummary != 0, m_firstPageSetting, m_withSubAccountPages != 0);
+    AccountListDialog dialog(m_pDatabase, AccountListOptions{.kind = AccountKind(),
+                                                             .pickPolicy = 3,
+                                                             .initialCode = m_accountCode,
+                                                             .queryMode = true,
+                                                             .includeUnreviewed = m_includeUnreviewed != 0,
+                                                             .ownAccount = m_secondState != 0,
+                                                             .multiColumn = m_multiColumnOption != 0,
+                                                             .hideEmptyColumns = m_hideEmptyColumns != 0,
+                                                             .dateOnContinuation = m_repeatDateSummary != 0,
+                                                             .firstPageColumns = m_firstPageSetting,
+                                                             .withSubBooks = m_withSubAccountPages != 0});
     // Several accounts may be picked at once, and only then may their
     // sub-account pages come along.
     dialog.m_openMode = true;

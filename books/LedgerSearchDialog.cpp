@@ -228,8 +228,13 @@ void LedgerSearchDialog::OnAccountEdited()
 
 void LedgerSearchDialog::OnBrowse()
 {
-    AccountListDialog dialog(m_accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart, m_db, kPickAnyAccount,
-                             m_accountEdit->text(), false, false, false, false, false, false, false, 0, false, this);
+    AccountListDialog dialog(m_db,
+                             AccountListOptions{.kind = m_accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart,
+                                                .pickPolicy = kPickAnyAccount,
+                                                .initialCode = m_accountEdit->text(),
+                                                .ownAccount = false,
+                                                .firstPageColumns = 0},
+                             this);
     if (dialog.DoModal() == fw::IDOK) {
         m_accountEdit->setText(dialog.CurrentLevel());
         OnAccountEdited();

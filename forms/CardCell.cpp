@@ -14,23 +14,21 @@ void CardCell::SetDefaults()
     *this = CardCell();
 }
 
-void CardCell::Set(const QString& text, int left, int top, int right, int bottom, int leftBorder, int topBorder,
-                   int rightBorder, int bottomBorder, int overlay, int extra1, int extra2, int align, int extra3,
-                   int extra4, int extra5, int plainText)
+void CardCell::Set(const QString& text, const CardBounds& box, const CardBorders& borders, const CardCellLook& look)
 {
     sText = text;
-    nLeft = left;
-    nTop = top;
-    nRight = right;
-    nBottom = bottom;
-    nLeftBorder = leftBorder;
-    nTopBorder = topBorder;
-    nRightBorder = rightBorder;
-    nBottomBorder = bottomBorder;
-    bOverlay = overlay;
-    arExtra = {extra1, extra2, extra3, extra4, extra5};
-    nAlign = align;
-    bPlainText = plainText;
+    nLeft = box.left;
+    nTop = box.top;
+    nRight = box.right;
+    nBottom = box.bottom;
+    nLeftBorder = borders.left;
+    nTopBorder = borders.top;
+    nRightBorder = borders.right;
+    nBottomBorder = borders.bottom;
+    bOverlay = look.overlay;
+    arExtra = look.extra;
+    nAlign = look.align;
+    bPlainText = look.plainText;
 }
 
 void CardCell::MakeTitle(int height, const QString& text)

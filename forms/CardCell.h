@@ -15,15 +15,40 @@
 
 class PrintDC;
 
+// A rectangle in design units: a cell's own, or the box around every cell.
+struct CardBounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const CardBounds&, const CardBounds&) = default;
+};
+
+// The border style of each side of a cell: 0 none, 1 single, 2 double.
+struct CardBorders {
+    int left = 1;
+    int top = 1;
+    int right = 0;
+    int bottom = 0;
+};
+
+// How a cell's text is laid out and printed.
+struct CardCellLook {
+    int overlay = 1;                         // overlay printing prints the text
+    int align = 6;                           // TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6
+    int plainText = 1;                       // 0: the text wraps to the cell's width
+    std::array<int, 5> extra{1, 1, 0, 2, 2}; // the owner's own settings
+};
+
 class CardCell {
 public:
     CardCell() = default;
 
     // Empty text, zero rectangle, single left and top borders only.
     void SetDefaults();
-    void Set(const QString& text, int left, int top, int right, int bottom, int leftBorder, int topBorder,
-             int rightBorder, int bottomBorder, int overlay, int extra1, int extra2, int align, int extra3,
-             int extra4, int extra5, int plainText);
+    void Set(const QString& text, const CardBounds& box, const CardBorders& borders, const CardCellLook& look = {});
     // The title band: no borders, left out of overlay printing.
     void MakeTitle(int height, const QString& text);
 
@@ -52,17 +77,6 @@ public:
     int bOverlay = 1;
 
     QRect Rect() const { return QRect(nLeft, nTop, nRight - nLeft, nBottom - nTop); }
-};
-
-// The box around every cell, in design units.
-struct CardBounds {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    friend bool operator==(const CardBounds&, const CardBounds&) = default;
 };
 
 class CardCellArray : public QList<CardCell> {

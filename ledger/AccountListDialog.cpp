@@ -46,23 +46,14 @@ QLabel* MakeLabel(QWidget* parent, int id, const QString& text)
 
 } // namespace
 
-AccountListDialog::AccountListDialog(int kind, CDaoDatabase* db, int pickPolicy, const QString& initialCode,
-                                     bool queryMode, bool openingMode, bool includeUnreviewed, bool ownAccount,
-                                     bool multiColumn, bool hideEmptyColumns, bool dateOnContinuation,
-                                     int firstPageColumns, bool withSubBooks, QWidget* parent)
-    : CodeListDialog(IDD, IDC_LIST, db, pickPolicy, parent)
-    , m_includeUnreviewed(includeUnreviewed)
-    , m_ownAccount(ownAccount)
-    , m_multiColumn(multiColumn)
-    , m_hideEmptyColumns(hideEmptyColumns)
-    , m_dateOnContinuation(dateOnContinuation)
-    , m_firstPageColumns(firstPageColumns)
-    , m_withSubBooks(withSubBooks)
-    , m_accounts(kind, db)
-    , m_queryMode(queryMode)
-    , m_openingMode(openingMode && !queryMode)
+AccountListDialog::AccountListDialog(CDaoDatabase* db, const AccountListOptions& setup, QWidget* parent)
+    : CodeListDialog(IDD, IDC_LIST, db, setup.pickPolicy, parent), m_includeUnreviewed(setup.includeUnreviewed),
+      m_ownAccount(setup.ownAccount), m_multiColumn(setup.multiColumn), m_hideEmptyColumns(setup.hideEmptyColumns),
+      m_dateOnContinuation(setup.dateOnContinuation), m_firstPageColumns(setup.firstPageColumns),
+      m_withSubBooks(setup.withSubBooks), m_accounts(setup.kind, db), m_queryMode(setup.queryMode),
+      m_openingMode(setup.openingMode && !setup.queryMode)
 {
-    QString start = initialCode;
+    QString start = setup.initialCode;
     if (start.endsWith(QLatin1Char('-'))) {
         start.chop(1);
     }
@@ -77,7 +68,7 @@ AccountListDialog::AccountListDialog(int kind, CDaoDatabase* db, int pickPolicy,
 
     auto* top = new QHBoxLayout;
     m_parent = MakeLabel(this, IDC_PARENT, QString());
-    m_withSubBooksBox = MakeCheck(this, IDC_WITH_SUB_BOOKS, QStringLiteral("连同子目账页一同打开"), withSubBooks);
+    m_withSubBooksBox = MakeCheck(this, IDC_WITH_SUB_BOOKS, QStringLiteral("连同子目账页一同打开"), setup.withSubBooks);
     top->addWidget(m_parent, 1);
     top->addWidget(m_withSubBooksBox);
     outer->insertLayout(0, top);
@@ -123,10 +114,11 @@ AccountListDialog::AccountListDialog(int kind, CDaoDatabase* db, int pickPolicy,
     months->addWidget(m_lastMonthEdit);
     months->addWidget(MakeLabel(m_queryRow, IDC_MONTH_END, QStringLiteral("月")));
     months->addStretch();
-    m_unreviewedBox = MakeCheck(m_currentRow, IDC_UNREVIEWED, QStringLiteral("&P.包含未复核凭证"), includeUnreviewed);
-    m_ownAccountBox = MakeCheck(m_currentRow, IDC_OWN_ACCOUNT, QStringLiteral("本账"), ownAccount);
-    m_otherAccountBox = MakeCheck(m_currentRow, IDC_OTHER_ACCOUNT, QStringLiteral("对方账户"), includeUnreviewed);
-    m_multiColumnBox = MakeCheck(m_currentRow, IDC_MULTI_COLUMN, QStringLiteral("多栏账"), multiColumn);
+    m_unreviewedBox =
+        MakeCheck(m_currentRow, IDC_UNREVIEWED, QStringLiteral("&P.包含未复核凭证"), setup.includeUnreviewed);
+    m_ownAccountBox = MakeCheck(m_currentRow, IDC_OWN_ACCOUNT, QStringLiteral("本账"), setup.ownAccount);
+    m_otherAccountBox = MakeCheck(m_currentRow, IDC_OTHER_ACCOUNT, QStringLiteral("对方账户"), setup.includeUnreviewed);
+    m_multiColumnBox = MakeCheck(m_currentRow, IDC_MULTI_COLUMN, QStringLiteral("多栏账"), setup.multiColumn);
     m_totalsRow = new QWidget(m_currentRow);
     auto* totals = new QHBoxLayout(m_totalsRow);
     totals->setContentsMargins(0, 0, 0, 0);
@@ -156,9 +148,9 @@ AccountListDialog::AccountListDialog(int kind, CDaoDatabase* db, int pickPolicy,
     m_multiColumnRow = new QWidget(this);
     auto* options = new QHBoxLayout(m_multiColumnRow);
     options->setContentsMargins(0, 0, 0, 0);
-    m_hideEmptyBox = MakeCheck(m_multiColumnRow, IDC_HIDE_EMPTY, QStringLiteral("隐藏空栏"), hideEmptyColumns);
-    m_continuationBox = MakeCheck(m_multiColumnRow, IDC_CONTINUATION,
-                                  QStringLiteral("栏多需分页时续页需要日期摘要栏"), dateOnContinuation);
+    m_hideEmptyBox = MakeCheck(m_multiColumnRow, IDC_HIDE_EMPTY, QStringLiteral("隐藏空栏"), setup.hideEmptyColumns);
+    m_continuationBox = MakeCheck(m_multiColumnRow, IDC_CONTINUATION, QStringLiteral("栏多需分页时续页需要日期摘要栏"),
+                                  setup.dateOnContinuation);
     m_firstPageLabel = MakeLabel(m_multiColumnRow, IDC_FIRST_PAGE_LABEL, QStringLiteral("首页金额栏数"));
     m_firstPageColumnsBox = new QComboBox(m_multiColumnRow);
     fw::SetControlId(m_firstPageColumnsBox, IDC_FIRST_PAGE_COLUMNS);

@@ -10,10 +10,10 @@
 // select when it should, runs DoModal and, after IDOK, reads the chosen
 // account (CurrentLevel), the selected codes, the months and the options:
 //
-//   AccountListDialog pick(1, db, 2, "101", true, false, false, true, false,
-//                          false, false, 5, false);
+//   AccountListDialog pick(db, {.pickPolicy = 2, .initialCode = "101", .queryMode = true});
 //   pick.m_periodText = "20160112";
 //   if (pick.DoModal() == fw::IDOK) { ... pick.m_firstMonth ... }
+#include "ledger/AccountListOptions.h"
 #include "ledger/AccountMaintenance.h"
 #include "ui/CodeListDialog.h"
 
@@ -65,13 +65,7 @@ public:
     // The attributes of the selected accounts (dialog 862).
     static constexpr int ID_ACCOUNT_ATTRIBUTES = 43500;
 
-    // pickPolicy: 0 no picking (Open enters), 1 lowest-level accounts only,
-    // 2 any account, 3 any account with the current account writable in the
-    // query mode. The query mode turns the opening mode off.
-    AccountListDialog(int kind, CDaoDatabase* db, int pickPolicy, const QString& initialCode, bool queryMode,
-                      bool openingMode, bool includeUnreviewed, bool ownAccount, bool multiColumn,
-                      bool hideEmptyColumns, bool dateOnContinuation, int firstPageColumns, bool withSubBooks,
-                      QWidget* parent = nullptr);
+    AccountListDialog(CDaoDatabase* db, const AccountListOptions& setup, QWidget* parent = nullptr);
     ~AccountListDialog() override;
 
     // Set by a caller before the run.

@@ -95,8 +95,8 @@ bool CAstCardDoc::IsReadOnly()
 
 bool CAstCardDoc::AskQueryParameters(int)
 {
-    AccountListDialog chooser(CZwSubt::kAccounts, m_pDatabase, 2, m_categoryCode, false, false, false, true, false,
-                              false, false, 5, false);
+    AccountListDialog chooser(
+        m_pDatabase, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = m_categoryCode});
     if (chooser.DoModal() != fw::IDOK) {
         return false;
     }
@@ -202,8 +202,8 @@ void CAstCardDoc::LayoutCard(bool withValues)
         const int rightBorder = s.right == kGridWidth ? 2 : 0;
         const int bottomBorder = s.bottom == kGridHeight ? 2 : 0;
         CardCell cell;
-        cell.Set(text, s.left, s.top, s.right, s.bottom, leftBorder, topBorder, rightBorder, bottomBorder, 1, 1, 1,
-                 s.align, 0, 2, 2, i == kRemarkCell ? 0 : 1);
+        cell.Set(text, {s.left, s.top, s.right, s.bottom}, {leftBorder, topBorder, rightBorder, bottomBorder},
+                 {.overlay = 1, .align = s.align, .plainText = i == kRemarkCell ? 0 : 1});
         m_layout.cells << cell;
     }
 }

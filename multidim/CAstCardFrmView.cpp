@@ -518,8 +518,9 @@ void CAstCardFrmView::PickAccount(int editId)
     }
     TakeValues();
     auto* edit = static_cast<CFilterEdit*>(Control(editId));
-    AccountListDialog chooser(CZwSubt::kAccounts, doc->m_pDatabase, 1, edit->text(), false, false, false, true, false,
-                              false, false, 5, false, this);
+    AccountListDialog chooser(
+        doc->m_pDatabase, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 1, .initialCode = edit->text()},
+        this);
     if (chooser.DoModal() == fw::IDOK && !chooser.m_selectedCodes.isEmpty()) {
         const bool showing = m_showing;
         m_showing = true;
@@ -552,8 +553,9 @@ void CAstCardFrmView::OnPickCategory()
         return;
     }
     TakeValues();
-    AccountListDialog chooser(CZwSubt::kAccounts, doc->m_pDatabase, 2, doc->m_categoryCode, false, false, false, true,
-                              false, false, false, 5, false, this);
+    AccountListDialog chooser(
+        doc->m_pDatabase,
+        AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = doc->m_categoryCode}, this);
     if (chooser.DoModal() != fw::IDOK || chooser.m_selectedCodes.isEmpty() ||
         chooser.m_selectedCodes.first() == doc->m_categoryCode) {
         return;

@@ -272,8 +272,7 @@ void DimBookOpenDialog::OnPositionChosen()
 bool DimBookOpenDialog::OnCommand(int id)
 {
     if (id == IDC_ACCOUNT_BROWSE) {
-        AccountListDialog pick(1, m_db, 3, m_accountEdit->text(), false, false, false, true, false, false, false, 5,
-                               false, this);
+        AccountListDialog pick(m_db, AccountListOptions{.pickPolicy = 3, .initialCode = m_accountEdit->text()}, this);
         if (pick.DoModal() == fw::IDOK) {
             m_accountEdit->setText(pick.CurrentLevel());
             LoadAccount();

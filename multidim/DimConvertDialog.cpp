@@ -149,8 +149,8 @@ void DimConvertDialog::OnChoose()
             m_codeEdit->setText(chooser.ChosenCode());
         }
     } else {
-        AccountListDialog chooser(CZwSubt::kAccounts, m_db, 2, current, false, false, false, true, false, false,
-                                  false, 5, false, this);
+        AccountListDialog chooser(
+            m_db, AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 2, .initialCode = current}, this);
         if (chooser.DoModal() == fw::IDOK) {
             m_codeEdit->setText(chooser.m_selectedCodes.isEmpty() ? chooser.CurrentLevel()
                                                                   : chooser.m_selectedCodes.first());

@@ -146,8 +146,10 @@ void DimStructEditDialog::ShowName()
 
 void DimStructEditDialog::OnChoose()
 {
-    AccountListDialog chooser(CZwSubt::kAccounts, m_db, 1, m_codeEdit->text().trimmed(), false, false, false, true,
-                              false, false, false, 5, false, this);
+    AccountListDialog chooser(
+        m_db,
+        AccountListOptions{.kind = CZwSubt::kAccounts, .pickPolicy = 1, .initialCode = m_codeEdit->text().trimmed()},
+        this);
     if (chooser.DoModal() == fw::IDOK) {
         const QString chosen = chooser.m_selectedCodes.isEmpty() ? chooser.CurrentLevel() : chooser.m_selectedCodes.first();
         m_codeEdit->setText(chosen);

@@ -167,8 +167,13 @@ void AccountKindEditDialog::OnBrowse()
 {
     UpdateData(true);
     if (m_isNew) {
-        AccountListDialog dialog(CZwSubt::kAccounts, m_db, kPickAnyAccount, m_code, false, false, false, false, false,
-                                 false, false, 0, false, this);
+        AccountListDialog dialog(m_db,
+                                 AccountListOptions{.kind = CZwSubt::kAccounts,
+                                                    .pickPolicy = kPickAnyAccount,
+                                                    .initialCode = m_code,
+                                                    .ownAccount = false,
+                                                    .firstPageColumns = 0},
+                                 this);
         if (dialog.DoModal() == fw::IDOK) {
             m_code = dialog.CurrentLevel();
         }

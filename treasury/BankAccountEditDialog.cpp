@@ -132,8 +132,13 @@ void BankAccountEditDialog::RefreshSubjectName()
 void BankAccountEditDialog::OnPickSubject()
 {
     UpdateData(true);
-    AccountListDialog dialog(CZwSubt::kAccounts, m_db, kPickSubject, m_account.KKO, false, false, false, false,
-                             false, false, false, 0, false, this);
+    AccountListDialog dialog(m_db,
+                             AccountListOptions{.kind = CZwSubt::kAccounts,
+                                                .pickPolicy = kPickSubject,
+                                                .initialCode = m_account.KKO,
+                                                .ownAccount = false,
+                                                .firstPageColumns = 0},
+                             this);
     if (dialog.DoModal() == fw::IDOK) {
         m_account.KKO = dialog.CurrentLevel();
         UpdateData(false);

@@ -37,8 +37,11 @@ struct CellSpec {
 void Put(CardCell& cell, const QString& text, const CellSpec& s)
 {
     const bool value = s.style == kValue;
-    cell.Set(text, s.left, s.top, s.right, s.bottom, s.l, s.t, s.r, s.b, s.style == kCaption ? 0 : 1, 1, 1,
-             value ? kAlignLeft : kAlignCentre, 0, 0, 0, 1);
+    cell.Set(text, {s.left, s.top, s.right, s.bottom}, {s.l, s.t, s.r, s.b},
+             {.overlay = s.style == kCaption ? 0 : 1,
+              .align = value ? kAlignLeft : kAlignCentre,
+              .plainText = 1,
+              .extra = {1, 1, 0, 0, 0}});
 }
 
 QString Utf(const char* text)

@@ -753,9 +753,11 @@ void CLxzwpzView::OnAccounts()
     const bool pick = Cursor().InText() && ColumnIdAt(Cursor().nCurCol()) == kAccount && bEditable;
     const int row = Cursor().nCurRow();
     const int col = Cursor().nCurCol();
-    AccountListDialog dialog(CZwSubt::kAccounts, doc->m_pDatabase, pick ? 1 : 0,
-                             pick ? doc->RowCell(row, kAccount) : QString(), false, false, false, true, false, false,
-                             false, 5, false, this);
+    AccountListDialog dialog(doc->m_pDatabase,
+                             AccountListOptions{.kind = CZwSubt::kAccounts,
+                                                .pickPolicy = pick ? 1 : 0,
+                                                .initialCode = pick ? doc->RowCell(row, kAccount) : QString()},
+                             this);
     const int answer = dialog.DoModal();
     // The dialog may have recoded, renamed or deleted the rows' accounts.
     RecheckAccountCells();

@@ -138,8 +138,13 @@ bool TemplateEntryEditDialog::OnInitDialog()
 
 void TemplateEntryEditDialog::OnPickAccount()
 {
-    AccountListDialog dialog(CZwSubt::kAccounts, m_db, kPickAnyAccount, m_accountEdit->text(), false, false, false,
-                             false, false, false, false, 0, false, this);
+    AccountListDialog dialog(m_db,
+                             AccountListOptions{.kind = CZwSubt::kAccounts,
+                                                .pickPolicy = kPickAnyAccount,
+                                                .initialCode = m_accountEdit->text(),
+                                                .ownAccount = false,
+                                                .firstPageColumns = 0},
+                             this);
     if (dialog.DoModal() == fw::IDOK) {
         m_accountEdit->setText(dialog.CurrentLevel());
     }

@@ -46,11 +46,11 @@ public:
     AssetCardDoc()
     {
         CardCell c;
-        c.Set(QStringLiteral("CARDNO"), 0, 0, 100, 50, 1, 1, 0, 0, 1, 1, 1, 6, 0, 2, 2, 1);
+        c.Set(QStringLiteral("CARDNO"), {0, 0, 100, 50}, {1, 1, 0, 0}, {.overlay = 1, .align = 6, .plainText = 1});
         m_layout.cells << c;
-        c.Set(QStringLiteral("A1001"), 100, 0, 200, 50, 1, 1, 1, 0, 1, 1, 1, 0, 0, 2, 2, 1);
+        c.Set(QStringLiteral("A1001"), {100, 0, 200, 50}, {1, 1, 1, 0}, {.overlay = 1, .align = 0, .plainText = 1});
         m_layout.cells << c;
-        c.Set(QStringLiteral("8000.00"), 0, 50, 200, 100, 1, 1, 1, 1, 0, 1, 1, 2, 0, 2, 2, 1);
+        c.Set(QStringLiteral("8000.00"), {0, 50, 200, 100}, {1, 1, 1, 1}, {.overlay = 0, .align = 2, .plainText = 1});
         m_layout.cells << c;
     }
     void OnCardContextMenu(QWidget* window, int x, int y) override

@@ -106,7 +106,8 @@ TEST(CardCellTest, DefaultsAndTheTitleCell)
 
     // Set takes its arguments in its own order.
     CardCell s;
-    s.Set(QStringLiteral("名称"), 1, 2, 3, 4, 2, 0, 1, 2, 0, 7, 8, 2, 9, 10, 11, 0);
+    s.Set(QStringLiteral("名称"), {1, 2, 3, 4}, {2, 0, 1, 2},
+          {.overlay = 0, .align = 2, .plainText = 0, .extra = {7, 8, 9, 10, 11}});
     EXPECT_EQ(s.Rect(), QRect(1, 2, 2, 2));
     EXPECT_EQ((std::array<int, 4>{s.nLeftBorder, s.nTopBorder, s.nRightBorder, s.nBottomBorder}),
               (std::array<int, 4>{2, 0, 1, 2}));

@@ -71,8 +71,8 @@ protected:
 
     std::unique_ptr<AccountListDialog> Open(bool opening, int policy = 0, const QString& start = QString())
     {
-        auto dialog = std::make_unique<AccountListDialog>(1, &db, policy, start, false, opening, false, true, false,
-                                                          false, false, 5, false);
+        auto dialog = std::make_unique<AccountListDialog>(
+            &db, AccountListOptions{.pickPolicy = policy, .initialCode = start, .openingMode = opening});
         dialog->Create();
         return dialog;
     }
@@ -284,7 +284,8 @@ TEST_F(AccountList, AttributesAreSetForTheSelectedAccounts)
 TEST_F(AccountList, TheQueryModeChecksItsMonthsBeforeClosing)
 {
     AddChart({"1", "1-1", "2"});
-    AccountListDialog pick(1, &db, 2, "1-", true, true, false, true, false, false, false, 5, false);
+    AccountListDialog pick(
+        &db, AccountListOptions{.pickPolicy = 2, .initialCode = "1-", .queryMode = true, .openingMode = true});
     pick.m_periodText = "20170112";
     pick.Create();
     EXPECT_EQ(pick.windowTitle(), "查询选取账户");
@@ -323,7 +324,7 @@ TEST_F(AccountList, TheQueryModeChecksItsMonthsBeforeClosing)
 TEST_F(AccountList, TheQueryDialogKeepsItsSizeAndItsButtonsWhileAccountsAreChosen)
 {
     AddChart({"1", "1-1", "2"});
-    AccountListDialog pick(1, &db, 2, QString(), true, true, false, true, false, false, false, 5, false);
+    AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 2, .queryMode = true, .openingMode = true});
     pick.m_periodText = "20170112";
     pick.Create();
     pick.show();
@@ -355,7 +356,7 @@ TEST_F(AccountList, TheQueryDialogKeepsItsSizeAndItsButtonsWhileAccountsAreChose
 TEST_F(AccountList, PickingLowestLevelAccountsEntersTheOthers)
 {
     AddChart({"1", "1-1", "1-2", "2"});
-    AccountListDialog pick(1, &db, 1, "1", false, false, false, true, false, false, false, 5, false);
+    AccountListDialog pick(&db, AccountListOptions{.pickPolicy = 1, .initialCode = "1"});
     pick.Create();
     ASSERT_EQ(pick.CurrentLevel(), "1");
     Select(pick, {"1-2"});
