@@ -4,7 +4,8 @@
 // the restore of a database holding the same rows, in the same run. The
 // load is also set beside the best hand-written way: plain SQLite with the
 // year file's report tables and indexes, holding the same reports, whose
-// rows are replaced by the file's on kept statements in one transaction.
+// rows are replaced by the file's (read from a plain copy of its tables) on
+// kept statements in one transaction.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -50,6 +51,7 @@ QString g_exchangePath;
 QString g_referencePath;
 QString g_referenceBak;
 QString g_rawPath;
+QString g_rawSourcePath;
 CLxqkApp* g_app = nullptr;
 CDaoDatabase* g_db = nullptr;
 fw::ScriptedResponder* g_ui = nullptr;
@@ -216,17 +218,11 @@ const RawReportTable kRawReportTables[] = {
     {"bbInfo6", "nNo,sSubNo,nx,ny"}, {"bbInfo7", "nNo,sSubNo"},
 };
 
-struct RawValue {
-    CDaoRowReader::Kind kind = CDaoRowReader::Null;
-    qint64 integer = 0;
-    double real = 0;
-    std::string text;
-};
-
-// One table's rows as the report data file carries them, and its kept statements.
+// One table's kept statements: the old rows of a report deleted, the
+// file's rows read from the plain copy of the report data file and inserted.
 struct RawRows {
-    std::vector<std::vector<RawValue>> rows;
     sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* read = nullptr;
     sqlite3_stmt* insert = nullptr;
 };
 
@@ -237,65 +233,44 @@ struct RawLoad {
 };
 RawLoad g_raw;
 
-void RawInsertAll(RawRows& t)
+void RawStep(sqlite3_stmt* stmt)
 {
-    for (const std::vector<RawValue>& row : t.rows) {
-        for (int c = 0; c < int(row.size()); ++c) {
-            const RawValue& v = row[size_t(c)];
-            switch (v.kind) {
-            case CDaoRowReader::Integer:
-                sqlite3_bind_int64(t.insert, c + 1, v.integer);
-                break;
-            case CDaoRowReader::Real:
-                sqlite3_bind_double(t.insert, c + 1, v.real);
-                break;
-            case CDaoRowReader::Null:
-                sqlite3_bind_null(t.insert, c + 1);
-                break;
-            case CDaoRowReader::Blob:
-                sqlite3_bind_blob(t.insert, c + 1, v.text.data(), int(v.text.size()), SQLITE_STATIC);
-                break;
-            default:
-                sqlite3_bind_text(t.insert, c + 1, v.text.data(), int(v.text.size()), SQLITE_STATIC);
-                break;
-            }
-        }
-        bench::CheckSqlite(g_raw.db, sqlite3_step(t.insert) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
-        sqlite3_reset(t.insert);
-    }
+    bench::CheckSqlite(g_raw.db, sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
+    sqlite3_reset(stmt);
 }
 
-// The plain file made with the report tables holding the reference's rows
-// (exactly the rows of the report data file), and the statements kept.
+// Every row the read statement gives, inserted by the insert statement.
+void RawCopyRows(sqlite3_stmt* read, sqlite3_stmt* insert)
+{
+    const int columns = sqlite3_column_count(read);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_bind_value(insert, c + 1, sqlite3_column_value(read, c));
+        }
+        RawStep(insert);
+    }
+    sqlite3_reset(read);
+}
+
+// The plain year file made with the report tables holding the reference's
+// rows (exactly the rows of the report data file), beside it a plain copy
+// of the report data file's tables (attached as src), and the statements kept.
 void BuildRawLoad(CDaoDatabase* reference)
 {
     g_raw.db = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+    const std::string attach =
+        "ATTACH DATABASE '" + QFile::encodeName(g_rawSourcePath).toStdString() + "' AS src KEY \"" + bench::kRawPageKey + "\"";
+    bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, attach.c_str(), nullptr, nullptr, nullptr));
     for (int n = 1; n <= kReports; ++n) {
         g_raw.reports.push_back(n);
     }
+    bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
     for (const RawReportTable& table : kRawReportTables) {
         RawRows t;
         CDaoRowReader rows(reference, QStringLiteral("Select * From %1").arg(QLatin1String(table.name)));
         QStringList names;
         for (int c = 0; c < rows.GetColumnCount(); ++c) {
             names.append(rows.GetColumnName(c));
-        }
-        while (rows.MoveNext()) {
-            std::vector<RawValue> row(size_t(rows.GetColumnCount()));
-            for (int c = 0; c < rows.GetColumnCount(); ++c) {
-                RawValue& v = row[size_t(c)];
-                v.kind = rows.GetKind(c);
-                if (v.kind == CDaoRowReader::Integer) {
-                    v.integer = rows.GetInt(c);
-                } else if (v.kind == CDaoRowReader::Real) {
-                    v.real = rows.GetReal(c);
-                } else if (v.kind == CDaoRowReader::Blob) {
-                    v.text = rows.GetBlob(c).toByteArray().toStdString();
-                } else if (v.kind != CDaoRowReader::Null) {
-                    v.text = rows.GetUtf8(c).toByteArray().toStdString();
-                }
-            }
-            t.rows.push_back(std::move(row));
         }
         const std::string name = table.name;
         const std::string columns = names.join(QLatin1Char(',')).toStdString();
@@ -304,24 +279,53 @@ void BuildRawLoad(CDaoDatabase* reference)
             marks += c ? ",?" : "?";
         }
         bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db,
-                                                  ("CREATE TABLE " + name + "(" + columns + ");CREATE INDEX " + name +
-                                                   "i ON " + name + "(" + table.indexColumns + ")")
+                                                  ("CREATE TABLE main." + name + "(" + columns + ");CREATE INDEX main." +
+                                                   name + "i ON " + name + "(" + table.indexColumns +
+                                                   ");CREATE TABLE src." + name + "(" + columns + ")")
                                                       .c_str(),
                                                   nullptr, nullptr, nullptr));
-        t.remove = bench::PrepareRaw(g_raw.db, ("DELETE FROM " + name + " WHERE nNo=?").c_str());
-        t.insert = bench::PrepareRaw(g_raw.db, ("INSERT INTO " + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
-        g_raw.tables.push_back(std::move(t));
-    }
-    bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
-    for (RawRows& t : g_raw.tables) {
-        RawInsertAll(t);
+        sqlite3_stmt* source =
+            bench::PrepareRaw(g_raw.db, ("INSERT INTO src." + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
+        while (rows.MoveNext()) {
+            for (int c = 0; c < rows.GetColumnCount(); ++c) {
+                switch (rows.GetKind(c)) {
+                case CDaoRowReader::Integer:
+                    sqlite3_bind_int64(source, c + 1, rows.GetInt(c));
+                    break;
+                case CDaoRowReader::Real:
+                    sqlite3_bind_double(source, c + 1, rows.GetReal(c));
+                    break;
+                case CDaoRowReader::Null:
+                    sqlite3_bind_null(source, c + 1);
+                    break;
+                case CDaoRowReader::Blob: {
+                    const QByteArrayView blob = rows.GetBlob(c);
+                    sqlite3_bind_blob(source, c + 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArrayView text = rows.GetUtf8(c);
+                    sqlite3_bind_text(source, c + 1, text.data(), int(text.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                }
+            }
+            RawStep(source);
+        }
+        sqlite3_finalize(source);
+        t.remove = bench::PrepareRaw(g_raw.db, ("DELETE FROM main." + name + " WHERE nNo=?").c_str());
+        t.read = bench::PrepareRaw(g_raw.db, ("SELECT " + columns + " FROM src." + name).c_str());
+        t.insert =
+            bench::PrepareRaw(g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
+        RawCopyRows(t.read, t.insert);
+        g_raw.tables.push_back(t);
     }
     bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
 }
 
-// The reports the file carries replaced in the plain file: each report's
-// old rows deleted through the index, the file's rows inserted, all in one
-// transaction on kept statements.
+// The reports the file carries replaced in the plain year file: each
+// report's old rows deleted through the index, the file's rows read from
+// its plain copy and inserted, all in one transaction on kept statements.
 void BM_RawLoad(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -329,10 +333,9 @@ void BM_RawLoad(benchmark::State& state)
         for (RawRows& t : g_raw.tables) {
             for (int n : g_raw.reports) {
                 sqlite3_bind_int(t.remove, 1, n);
-                bench::CheckSqlite(g_raw.db, sqlite3_step(t.remove) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR);
-                sqlite3_reset(t.remove);
+                RawStep(t.remove);
             }
-            RawInsertAll(t);
+            RawCopyRows(t.read, t.insert);
         }
         bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
     }
@@ -356,6 +359,7 @@ int main(int argc, char** argv)
     g_referencePath = g_folder + QStringLiteral("/reference.db");
     g_referenceBak = g_folder + QStringLiteral("/reference.bak");
     g_rawPath = g_folder + QStringLiteral("/raw.db");
+    g_rawSourcePath = g_folder + QStringLiteral("/raw-source.db");
     if (!bench::BuildFilesInChild(argc, argv, BuildYearFile)) {
         return 1;
     }
@@ -412,9 +416,11 @@ int main(int argc, char** argv)
         bench::Compare("opening and loading the file", "BM_ReportLoad", "restore of the same rows",
                        "BM_ReferenceRestore", 4.0);
         bench::Compare("opening and loading the file", "BM_ReportLoad",
-                       "raw SQLite: the same rows replaced on kept statements, one transaction", "BM_RawLoad", 1.2);
+                       "raw SQLite: the file's rows replacing the reports on kept statements, one transaction",
+                       "BM_RawLoad", 1.2);
         bench::Compare("  restore of the same rows", "BM_ReferenceRestore",
-                       "raw SQLite: the same rows replaced on kept statements, one transaction", "BM_RawLoad");
+                       "raw SQLite: the file's rows replacing the reports on kept statements, one transaction",
+                       "BM_RawLoad");
         bench::Row("  export, goal 5 s", bench::Seconds("BM_ReportExport"), "goal", 5.0, "s", 1.0);
         bench::Row("  load, goal 5 s", bench::Seconds("BM_ReportLoad"), "goal", 5.0, "s", 1.0);
         for (const QString& failure : ui.Failures()) {
@@ -424,6 +430,7 @@ int main(int argc, char** argv)
     db.Close();
     for (RawRows& t : g_raw.tables) {
         sqlite3_finalize(t.remove);
+        sqlite3_finalize(t.read);
         sqlite3_finalize(t.insert);
     }
     sqlite3_close(g_raw.db);

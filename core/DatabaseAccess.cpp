@@ -224,10 +224,11 @@ bool OpenAndRekeyDatabase(CDaoDatabase* db)
         return false;
     }
     const QString standard = StandardPasswordText();
-    // A file that has the standard password already is only opened again:
-    // no key need be derived for the passwords tried before it.
+    // A connection keyed with the standard password already is kept as it
+    // is: no key need be derived for the passwords tried before it, nor the
+    // file opened once more.
     if (!standard.isEmpty() && db->HasPassword(standard)) {
-        return ReopenDatabase(db);
+        return true;
     }
     const QString path = db->GetName();
     db->Close();

@@ -104,7 +104,7 @@ bool COperEnv::FailRead(int code, const CDaoException& e, bool showMessages)
     return Fail(ErrCannotOpen, showMessages, e.ErrorCode(), e.GetErrorMessage());
 }
 
-bool COperEnv::CheckPath(QString& path, QString& folder, int& year, bool showMessages)
+bool COperEnv::CheckPathName(QString& path, QString& folder, int& year, bool showMessages)
 {
     year = 0;
     if (path.isEmpty()) {
@@ -149,7 +149,22 @@ bool COperEnv::CheckPath(QString& path, QString& folder, int& year, bool showMes
     year = int(number);
     path = info.absoluteFilePath();
     folder = info.absolutePath();
+    m_lastError = 0;
+    m_engineCode = 0;
+    m_engineText.clear();
+    return true;
+}
 
+bool COperEnv::CheckPath(QString& path, QString& folder, int& year, bool showMessages)
+{
+    if (!CheckPathName(path, folder, year, showMessages)) {
+        return false;
+    }
+    return CheckOpens(path, showMessages);
+}
+
+bool COperEnv::CheckOpens(const QString& path, bool showMessages)
+{
     CDaoDatabase test;
     DbOpenError error;
     if (!OpenDatabase(&test, path, &error)) {
@@ -169,15 +184,23 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
     QString path = pathIn;
     QString folder;
     int year = 0;
-    if (!CheckPath(path, folder, year, showMessages)) {
+    if (!CheckPathName(path, folder, year, showMessages)) {
         return false;
     }
-    Close();
-    DbOpenError error;
-    if (!OpenDatabase(&m_db, path, &error)) {
-        // The file opened for the check a moment ago: another user took it
-        // meanwhile, which is told as for the check.
-        return Fail(ErrCannotOpen, showMessages, error.code, error.text);
+    // The file open here already is read again on its connection: the login
+    // opens it at each step, and every connection costs the engine a reading
+    // of the schema and a check of the log on closing. Another file is first
+    // opened on its own, so that the one open stays when it cannot be.
+    if (!m_db.IsOpen() || m_db.GetName() != path) {
+        if (m_db.IsOpen() && !CheckOpens(path, showMessages)) {
+            return false;
+        }
+        Close();
+        DbOpenError error;
+        if (!OpenDatabase(&m_db, path, &error)) {
+            // Told as for the check: the file is in use, damaged or keyed otherwise.
+            return Fail(ErrCannotOpen, showMessages, error.code, error.text);
+        }
     }
     m_folder = folder;
     m_year = year;

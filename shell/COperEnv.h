@@ -132,6 +132,9 @@ public:
     static QString DefaultDataRoot();
 
 private:
+    // CheckPath without opening the file; and the opening alone.
+    bool CheckPathName(QString& path, QString& folder, int& year, bool showMessages);
+    bool CheckOpens(const QString& path, bool showMessages);
     bool Fail(int code, bool showMessages, int engineCode = 0, const QString& engineText = QString());
     // A failed read: a fault of the file or of access to it is ErrCannotOpen
     // with the engine's words, a file without what is read is code.

@@ -146,6 +146,34 @@ TEST_F(Session, DefaultOperatorIsTheFirstButTheAdministrator)
     EXPECT_EQ(env.GetLastError(), COperEnv::ErrNoOperators);
 }
 
+TEST_F(Session, SwitchingToAFileThatCannotBeOpenedKeepsTheOpenOne)
+{
+    const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+    QDir().mkpath(folder + QStringLiteral("/other"));
+    const QString other = folder + QStringLiteral("/other/2016.qkd");
+    sessiontest::MakeYearFile(app, other, 2016);
+    const QString broken = folder + QStringLiteral("/other/2017.qkd");
+    lxtest::WriteFile(broken, "no database in here");
+
+    COperEnv env;
+    ASSERT_TRUE(env.Open(path, QString(), false, QStringLiteral("qkd")));
+    // Opened again, the same file answers with what was written meanwhile.
+    sessiontest::Execute(path, QStringLiteral("UPDATE SYSTAB SET NA='改名单位'"));
+    ASSERT_TRUE(env.Open(path, QStringLiteral("101"), false, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetUnitName(), QStringLiteral("改名单位"));
+    EXPECT_EQ(env.GetOperatorNo(), QStringLiteral("101"));
+
+    EXPECT_FALSE(env.Open(broken, QString(), false, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetLastError(), COperEnv::ErrCannotOpen);
+    ASSERT_TRUE(env.IsDatabaseOpen());
+    EXPECT_EQ(env.GetDatabase()->GetName(), path);
+
+    ASSERT_TRUE(env.Open(other, QString(), false, QStringLiteral("qkd")));
+    EXPECT_EQ(env.GetDatabase()->GetName(), other);
+    EXPECT_EQ(env.GetFilePath(), other);
+    EXPECT_EQ(env.GetUnitName(), QStringLiteral("××单位"));
+}
+
 TEST_F(Session, FileWithoutUnitRowHoldsNoSession)
 {
     const QString path = Make(QStringLiteral("2016.qkd"), 2016);
