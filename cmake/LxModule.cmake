@@ -5,10 +5,11 @@
 # name their members relative to the source folder, so that checkouts of one
 # repository still share objects through ccache. A file that includes its own
 # moc output is compiled alone. Configure with -DLX_UNITY_BUILD=OFF to
-# compile every file on its own; -DLX_UNITY_TESTS=ON batches the test files
-# as well.
+# compile every file on its own; -DLX_UNITY_TESTS=OFF compiles the test files
+# one by one even so (scripts/unity-groups.py keeps their groups).
 option(LX_UNITY_BUILD "Compile each library's files in batches" ON)
-option(LX_UNITY_TESTS "Compile each test binary's files in batches" OFF)
+option(LX_UNITY_TESTS "Compile each test binary's files in batches" ON)
+option(LX_TEST_PCH "Compile the test files with one precompiled header" ON)
 set(LX_UNITY_BATCH 8 CACHE STRING "Files in one unity batch")
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnityGroups.cmake)
@@ -105,6 +106,9 @@ function(lx_tests folder)
   foreach(dep IN LISTS ARG_DEPENDS)
     target_link_libraries(${_exe} PRIVATE lx_${dep})
   endforeach()
+  if(LX_TEST_PCH)
+    target_precompile_headers(${_exe} REUSE_FROM lx_testsupport)
+  endif()
   lx_rescan_moc(${_exe})
   gtest_discover_tests(${_exe} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -29,15 +29,17 @@ set(LX_UNITY_GROUP1
     report_editor/CLxbbViewPrint.cpp
     shell/CLxMDBBak.cpp
     shell/LoginDialog.cpp
+    tests/app/ProductWindowsTest.cpp
+    tests/app/ReportMenuScenarioTest.cpp
     tests/books/BalanceTableTest.cpp
+    tests/budget/IndicatorDocPrinterTest.cpp
     tests/core/CCaculateTest.cpp
-    tests/forms/CFormDataTypeTest.cpp
     tests/forms/CSecondViewTest.cpp
     tests/forms/CThirdViewTest.cpp
     tests/ledger/VoucherCategoryDialogTest.cpp
-    tests/platform/fw/IdleUpdateTest.cpp
+    tests/platform/fw/DocumentViewTest.cpp
     tests/report/CCaculateChildTest.cpp
-    tests/report/ReportOpenSaveTest.cpp
+    tests/report/ReportSumDialogTest.cpp
     tests/report_editor/NumberFormatDialogTest.cpp
     tests/report_editor/ReportEditStatesTest.cpp
     tests/report_editor/ReportFormatCommandsTest.cpp
@@ -45,8 +47,11 @@ set(LX_UNITY_GROUP1
     tests/report_editor/RowColumnOpDialogTest.cpp
     tests/shell/CLxMainFrmTest.cpp
     tests/shell/DataFileSessionTest.cpp
+    tests/treasury/SlipFormWindowTest.cpp
     tests/ui/CLxListViewTest.cpp
+    tests/ui/DataWindowTest.cpp
     tests/vouchers/CLxzwpzViewTest.cpp
+    tests/vouchers/ConcurrentSaveTest.cpp
     ui/CLxListView.cpp
     vouchers/CLxzwpzAllView.cpp
     vouchers/TemplateDirEditDialog.cpp
@@ -58,19 +63,18 @@ set(LX_UNITY_GROUP2
     forms/CLxFormViewClipboard.cpp
     ledger/VoucherCategoryList.cpp
     tests/books/InterestTableTest.cpp
-    tests/forms/CLxCardViewTest.cpp
-    tests/report/ReportSumDialogTest.cpp
+    tests/platform/fw/IdleUpdateTest.cpp
     tests/report_editor/ReportPageSetupDialogTest.cpp
     tests/report_editor/ReportSumCommandTest.cpp
     tests/report_editor/TableLineDialogTest.cpp
     tests/shell/LoginDialogTest.cpp
     tests/shell/ModuleListTest.cpp
+    tests/treasury/SlipQuotaTest.cpp
     vouchers/CLxzwpzView.cpp
     vouchers/VoucherReview.cpp
 )
 set(LX_UNITY_GROUP3
     forms/CSecondView.cpp
-    tests/forms/CLxLogDocTest.cpp
     tests/report_editor/RowHeightColumnWidthDialogTest.cpp
     vouchers/TemplateDirList.cpp
     vouchers/VoucherStore.cpp
@@ -78,7 +82,6 @@ set(LX_UNITY_GROUP3
 )
 set(LX_UNITY_GROUP4
     forms/CThirdView.cpp
-    tests/forms/CLxTemplateListTest.cpp
     vouchers/TemplateEntryEditDialog.cpp
 )
 set(LX_UNITY_GROUP5
@@ -94,4 +97,14 @@ set(LX_UNITY_GROUP7
 set(LX_UNITY_GROUP8
     vouchers/VoucherPaste.cpp
 )
-set(LX_UNITY_GROUPS 1 2 3 4 5 6 7 8)
+set(LX_UNITY_GROUP9
+    tests/books/JournalTotalsScenarioTest.cpp
+    tests/forms/CLxCardViewTest.cpp
+    tests/report/CLxbbTreeTest.cpp
+    tests/report/ReportCatalogTest.cpp
+    tests/report/ReportExchangeTest.cpp
+)
+set(LX_UNITY_GROUP10
+    tests/report/ReportOpenSaveTest.cpp
+)
+set(LX_UNITY_GROUPS 1 2 3 4 5 6 7 8 9 10)

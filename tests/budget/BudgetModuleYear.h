@@ -15,6 +15,7 @@
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
+#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,11 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace budgettest {
 

@@ -13,6 +13,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
 #include "tests/common/UiScript.h"
+#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 #include <QStringList>
@@ -20,11 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace budgettest {
 

@@ -17,6 +17,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
 #include "ui/PrintHost.h"
+#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,12 +26,6 @@
 
 #include <algorithm>
 #include <ostream>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace ledgertest {
 

@@ -14,17 +14,13 @@
 #include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
+#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace editiontest {
 

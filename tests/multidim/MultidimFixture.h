@@ -17,17 +17,13 @@
 #include "tests/common/YearFileCopies.h"
 #include "tests/common/UiScript.h"
 #include "ui/PrintHost.h"
+#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace multidimtest {
 

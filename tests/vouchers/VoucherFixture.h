@@ -18,17 +18,13 @@
 #include "tests/common/YearFileCopies.h"
 #include "ui/PrintHost.h"
 #include "vouchers/VoucherStore.h"
+#include "tests/common/QtPrinters.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace vouchertest {
 
