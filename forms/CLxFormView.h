@@ -124,6 +124,10 @@ public:
     int GetCharUnit(bool printing);
 
     // ---- current cell, keys, mouse and editing -------------------------------
+    // The current cell with its caret, the anchor of the selection and the
+    // loaded cell.
+    FormCursor& Cursor() { return m_cursor; }
+    const FormCursor& Cursor() const { return m_cursor; }
     void SetCurrentCell(int row, int col, int pos, const QString& area, int clickX = 0, int clickY = 0,
                         bool updateSelection = true);
     void LoadCurrentCell();
@@ -201,26 +205,6 @@ public:
     int nCellLimit1 = 0;
     int nCellLimit2 = 0;
     int nMouseState = 0;  // 0 idle, 1 selecting, 2 dragging a boundary
-private:
-    FormCursor m_cursor;  // the current cell, the anchor and the loaded cell
-
-public:
-    FormCursor& Cursor() { return m_cursor; }
-    const FormCursor& Cursor() const { return m_cursor; }
-    // The cursor's fields under their old names, for code not yet moved to
-    // Cursor().
-    int& nCaretPos = m_cursor.m_curPos;
-    int& nCurRow = m_cursor.m_grid.nCurRow;
-    int& nCurCol = m_cursor.m_grid.nCurCol;
-    QString& szCurArea = m_cursor.m_curArea;
-    int& nAnchorPos = m_cursor.m_anchorPos;
-    int& nAnchorRow = m_cursor.m_grid.nAnchorRow;
-    int& nAnchorCol = m_cursor.m_grid.nAnchorCol;
-    QString& szAnchorArea = m_cursor.m_anchorArea;
-    int& nLoadedRow = m_cursor.m_loadedRow;
-    int& nLoadedCol = m_cursor.m_loadedCol;
-    QString& szLoadedArea = m_cursor.m_loadedArea;
-    QString& sLoadedText = m_cursor.m_loadedText;
     int nFlag = 0;  // template number of the form's print settings
     double dScaleX = 0.7085;
     double dScaleY = 0.7085;
@@ -302,6 +286,7 @@ private:
     void OnVerticalScrolled(int value);
     void EditCurrentText(const QString& text, int newPos, const EditRecord& before);
 
+    FormCursor m_cursor;
     PrintJob* m_printJob = nullptr;  // while a print run prepares
     QScrollBar* m_vbar = nullptr;
     QScrollBar* m_hbar = nullptr;

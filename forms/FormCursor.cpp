@@ -84,6 +84,11 @@ void FormCursor::SetAnchor(int row, int col, const QString& area, int pos)
     m_anchorPos = pos;
 }
 
+void FormCursor::SetAnchorCell(int row, int col, const QString& area)
+{
+    SetAnchor(row, col, area, m_anchorPos);
+}
+
 void FormCursor::Collapse()
 {
     m_grid.Collapse();

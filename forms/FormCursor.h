@@ -87,6 +87,8 @@ public:
     // The current cell moves and the anchor with it: nothing selected.
     void GoTo(int row, int col, const QString& area, int pos = 0);
     void SetAnchor(int row, int col, const QString& area, int pos);
+    // The anchor moves to another cell; its caret position stays.
+    void SetAnchorCell(int row, int col, const QString& area);
     // The anchor onto the current cell and caret.
     void Collapse();
     void SetRow(int row) { m_grid.nCurRow = row; }
@@ -110,8 +112,6 @@ public:
     EditRecord Record(const QString& text) const;
 
 private:
-    friend class CLxFormView;
-
     // Written field by field: the grid's extent is not the form's.
     GridCursor m_grid;
     QString m_curArea = QStringLiteral("TEXT");

@@ -361,7 +361,7 @@ TEST_F(DimOpeningBookScenario, OpeningBalancesByItemReachTheLedgerItsPrintAndThe
     auto* view = qobject_cast<CCkFseView*>(table->Views().value(0));
     ASSERT_TRUE(view);
     EXPECT_EQ(Codes(table), QStringList{QStringLiteral("001")});
-    view->nCurRow = 0;
+    view->Cursor().SetRow(0);
     auto rightClick = [view] {
         const QPoint at(view->width() / 2, view->height() / 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));

@@ -485,7 +485,7 @@ TEST_F(BalanceForm, QuantityAccountsBringSixteenColumnsAndBackReturnsToTheAccoun
     CZwFaShengEDoc* doc = OpenMarch();
     V* view = ViewOf(doc);
     ASSERT_TRUE(view);
-    view->nCurRow = 1;  // 121
+    view->Cursor().SetRow(1);  // 121
     ASSERT_TRUE(view->IsContextCommandEnabled(V::ID_SUB_ACCOUNT_BALANCE));
     Run(view, V::ID_SUB_ACCOUNT_BALANCE);
     EXPECT_EQ(doc->m_accountCode, "121");
@@ -494,7 +494,7 @@ TEST_F(BalanceForm, QuantityAccountsBringSixteenColumnsAndBackReturnsToTheAccoun
     EXPECT_EQ(doc->Format(), 13);
     EXPECT_EQ(doc->m_definition.m_columns.size(), 16);
     EXPECT_EQ(view->nColumns, 15);
-    EXPECT_EQ(view->nCurRow, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
     // Opening quantity 8 at 100, March's 5 at 100, closing 13 at 100; the
     // currency account at 6.5.
     EXPECT_EQ(Rows(doc), (QStringList{"121-1|借|8|100|800|5|100|500|0|0|0|借|13|100|1300",
@@ -508,14 +508,14 @@ TEST_F(BalanceForm, QuantityAccountsBringSixteenColumnsAndBackReturnsToTheAccoun
     EXPECT_EQ(doc->m_accountCode, "");
     EXPECT_EQ(doc->Format(), 1);
     EXPECT_EQ(view->nColumns, 7);
-    EXPECT_EQ(view->nCurRow, 1);
-    EXPECT_EQ(view->szCurArea, QStringLiteral("TEXT"));
+    EXPECT_EQ(view->Cursor().nCurRow(), 1);
+    EXPECT_EQ(view->Cursor().szCurArea(), QStringLiteral("TEXT"));
     // At the top there is nowhere further back.
     EXPECT_FALSE(view->IsContextCommandEnabled(V::ID_BALANCE_GO_BACK));
     Run(view, V::ID_BALANCE_GO_BACK);
     EXPECT_EQ(doc->GetRowCount(), 3);
     // A leaf has no sub-accounts to open.
-    view->nCurRow = 2;
+    view->Cursor().SetRow(2);
     EXPECT_FALSE(view->IsContextCommandEnabled(V::ID_SUB_ACCOUNT_BALANCE));
     Run(view, V::ID_SUB_ACCOUNT_BALANCE);
     EXPECT_EQ(doc->m_accountCode, "");
@@ -530,8 +530,8 @@ TEST_F(BalanceForm, GoingBackFromASecondLevelAccountLandsOnIt)
     EXPECT_EQ(Rows(doc), QStringList{"101-2-1|借|50|0|30|借|20"});
     Run(view, V::ID_BALANCE_GO_BACK);
     EXPECT_EQ(doc->m_accountCode, "101");
-    EXPECT_EQ(view->nCurRow, 1);
-    EXPECT_EQ(doc->RowCode(view->nCurRow), "101-2");
+    EXPECT_EQ(view->Cursor().nCurRow(), 1);
+    EXPECT_EQ(doc->RowCode(view->Cursor().nCurRow()), "101-2");
 }
 
 TEST_F(BalanceForm, TheFooterShowsSignedTotalsByTheirDirection)

@@ -169,8 +169,8 @@ protected:
         const CLxxmDoc3* doc = view->GetInterestDocument();
         for (int r = 0; r < doc->GetRowCount(); ++r) {
             if (doc->RowCell(r, CLxxmDoc3::kCodeColumn) == code) {
-                view->nCurRow = r;
-                view->szCurArea = QStringLiteral("TEXT");
+                view->Cursor().SetRow(r);
+                view->Cursor().SetArea(QStringLiteral("TEXT"));
                 return;
             }
         }
@@ -355,10 +355,10 @@ TEST_F(InterestForm, TheWindowWalksTheAccountTreeAndChangesOptions)
     // Back up twice: each time the row of the account left is selected.
     fw::ExecuteCommand(view, V::ID_GO_BACK);
     EXPECT_EQ(doc->m_accountCode, QStringLiteral("101"));
-    EXPECT_EQ(doc->RowCell(view->nCurRow, CLxxmDoc3::kCodeColumn), QStringLiteral("101-2"));
+    EXPECT_EQ(doc->RowCell(view->Cursor().nCurRow(), CLxxmDoc3::kCodeColumn), QStringLiteral("101-2"));
     fw::ExecuteCommand(view, V::ID_GO_BACK);
     EXPECT_EQ(doc->m_accountCode, QString());
-    EXPECT_EQ(doc->RowCell(view->nCurRow, CLxxmDoc3::kCodeColumn), QStringLiteral("101"));
+    EXPECT_EQ(doc->RowCell(view->Cursor().nCurRow(), CLxxmDoc3::kCodeColumn), QStringLiteral("101"));
     // From the first level there is nowhere to go.
     fw::ExecuteCommand(view, V::ID_GO_BACK);
     EXPECT_EQ(Rows(doc).size(), 3);

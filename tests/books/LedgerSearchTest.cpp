@@ -352,7 +352,7 @@ TEST_F(SearchTest, AFoundRowOpensItsVoucherWithTheRight)
     ASSERT_TRUE(view);
     CLxDocTemplate* voucher = RegisterVoucherForm();
 
-    view->nCurRow = 0;
+    view->Cursor().SetRow(0);
     EXPECT_EQ(view->VoucherKey(0), QStringLiteral("03_0012"));
     ASSERT_TRUE(view->IsContextCommandEnabled(ID_VIEW_VOUCHER));
     fw::ExecuteCommand(view, ID_VIEW_VOUCHER);
@@ -361,15 +361,15 @@ TEST_F(SearchTest, AFoundRowOpensItsVoucherWithTheRight)
 
     // The total row has no voucher.
     g_voucherArguments.clear();
-    view->nCurRow = doc->GetRowCount() - 1;
+    view->Cursor().SetRow(doc->GetRowCount() - 1);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_VIEW_VOUCHER));
     fw::ExecuteCommand(view, ID_VIEW_VOUCHER);
     EXPECT_TRUE(g_voucherArguments.isEmpty());
     // Neither account step is handled here.
-    view->nCurRow = 0;
+    view->Cursor().SetRow(0);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_PREVIOUS_ACCOUNT));
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_NEXT_ACCOUNT));
-    view->nCurRow = doc->GetRowCount() - 1;
+    view->Cursor().SetRow(doc->GetRowCount() - 1);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_NEXT_ACCOUNT));
 }
 

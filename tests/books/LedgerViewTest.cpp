@@ -127,7 +127,7 @@ TEST_F(LedgerViewTest, ARowOpensItsVoucherWithTheModuleTheRightAndAVoucherNumber
         }
     }
     ASSERT_GE(detail, 0) << Dump(doc);
-    view->nCurRow = detail;
+    view->Cursor().SetRow(detail);
     EXPECT_EQ(view->VoucherKey(detail), QStringLiteral("03_0012"));
     ASSERT_TRUE(view->IsContextCommandEnabled(ID_VIEW_VOUCHER));
     fw::ExecuteCommand(view, ID_VIEW_VOUCHER);
@@ -136,14 +136,14 @@ TEST_F(LedgerViewTest, ARowOpensItsVoucherWithTheModuleTheRightAndAVoucherNumber
     // The opening row has no voucher.
     g_voucherArguments.clear();
     ASSERT_TRUE(doc->ExtraCell(0, CZwSanLDoc::kVoucherCell).isEmpty()) << Dump(doc);
-    view->nCurRow = 0;
+    view->Cursor().SetRow(0);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_VIEW_VOUCHER));
     fw::ExecuteCommand(view, ID_VIEW_VOUCHER);
     EXPECT_TRUE(g_voucherArguments.isEmpty());
 
     // Without right 14 the handler refuses as the menu does.
     Grant({QStringLiteral("0101")});
-    view->nCurRow = detail;
+    view->Cursor().SetRow(detail);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_VIEW_VOUCHER));
     fw::ExecuteCommand(view, ID_VIEW_VOUCHER);
     EXPECT_TRUE(g_voucherArguments.isEmpty());
@@ -165,7 +165,7 @@ TEST_F(LedgerViewTest, PostedInterestRowOpensNoVoucher)
         }
     }
     ASSERT_GE(interest, 0) << Dump(doc);
-    view->nCurRow = interest;
+    view->Cursor().SetRow(interest);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_VIEW_VOUCHER));
     fw::ExecuteCommand(view, ID_VIEW_VOUCHER);
     EXPECT_TRUE(g_voucherArguments.isEmpty());

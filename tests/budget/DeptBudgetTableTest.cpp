@@ -175,9 +175,8 @@ TEST_F(DeptBudgetTableWindow, DeletingASummaryUnitsMarkFromTheMenuRemovesItsSubU
     view->FillNoteText(time);
     EXPECT_EQ(time.sWords, QStringLiteral("2016 年度"));
     ASSERT_EQ(overview->RowKey(0), QStringLiteral("92"));
-    view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
-    view->nAnchorRow = view->nCurRow = 0;
-    view->nAnchorCol = view->nCurCol = 2;
+    view->Cursor().SetCell(0, 2, QStringLiteral("TEXT"));
+    view->Cursor().SetAnchorCell(0, 2, QStringLiteral("TEXT"));
 
     // Declined: nothing goes.
     ui.ExpectPopupMenu(CBmYsView::kDeleteData);
@@ -213,10 +212,8 @@ TEST_F(DeptBudgetTableWindow, RelationCheckFromTheMenuMarksTheSelection)
     // The rows of 二乡 corrected behind the overview's back: the check of the
     // selection marks the cell again.
     Exec({"UPDATE BmYs SET bd2=1"});
-    view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
-    view->nAnchorRow = 0;
-    view->nCurRow = 1;
-    view->nAnchorCol = view->nCurCol = 2;
+    view->Cursor().SetAnchorCell(0, 2, QStringLiteral("TEXT"));
+    view->Cursor().SetCell(1, 2, QStringLiteral("TEXT"));
     ui.ExpectPopupMenu(CBmYsView::kCheckRelations);
     view->OnContextMenuPopup(QPoint(10, 10));
     EXPECT_EQ(overview->m_rows[1][2], QStringLiteral("√"));
@@ -370,8 +367,8 @@ TEST_F(DeptBudgetEntryWindow, APastedRangeKeepsItsSubjectGroupsAndASingleCodeCel
     Type(1, 0, QStringLiteral("4-100101"));
     Type(1, 2, QStringLiteral("2"));
     Select(1, 0, 1, 0);
-    view->nAnchorPos = 0;
-    view->nCaretPos = 6;
+    view->Cursor().SetAnchorPos(0);
+    view->Cursor().SetCaret(6);
     ASSERT_TRUE(view->CopyToClipboard());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("100101"));
     Select(0, 0, 1, 2);

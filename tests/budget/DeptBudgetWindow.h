@@ -124,11 +124,8 @@ protected:
     }
     void Select(int row0, int col0, int row1, int col1)
     {
-        view->szAnchorArea = view->szCurArea = QStringLiteral("TEXT");
-        view->nAnchorRow = row0;
-        view->nAnchorCol = col0;
-        view->nCurRow = row1;
-        view->nCurCol = col1;
+        view->Cursor().SetAnchorCell(row0, col0, QStringLiteral("TEXT"));
+        view->Cursor().SetCell(row1, col1, QStringLiteral("TEXT"));
     }
     QChar Flag(int row, int col) const
     {

@@ -157,11 +157,9 @@ protected:
     void SelectBlock(int row0, int id0, int row1, int id1)
     {
         grid->SetCurrentCell(row0, doc->ColumnIndex(id0), 0, QStringLiteral("TEXT"));
-        grid->nAnchorRow = row0;
-        grid->nAnchorCol = doc->ColumnIndex(id0);
-        grid->szAnchorArea = QStringLiteral("TEXT");
-        grid->nCurRow = row1;
-        grid->nCurCol = doc->ColumnIndex(id1);
+        grid->Cursor().SetAnchorCell(row0, doc->ColumnIndex(id0), QStringLiteral("TEXT"));
+        grid->Cursor().SetRow(row1);
+        grid->Cursor().SetColumn(doc->ColumnIndex(id1));
     }
     QString Cell(int row, int id) const { return doc->m_rows.value(row).value(doc->ColumnIndex(id)); }
     QString FullSubject(int row) const { return doc->m_rows.value(row).value(doc->m_nShown + CYsZbDoc::kSubjectCodeCell); }

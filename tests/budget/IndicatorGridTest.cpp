@@ -285,16 +285,14 @@ TEST_F(IndicatorGridWindow, ABlockCopyKeepsTheSubjectGroupsAndPastesBackIntoThem
     const int col = doc->ColumnIndex(CYsZbDoc::kSubjectColumn);
     // The current cell alone: its plain text.
     view->SetCurrentCell(0, col, 0, QStringLiteral("TEXT"));
-    view->nAnchorPos = 0;
-    view->nCaretPos = 4;
+    view->Cursor().SetAnchorPos(0);
+    view->Cursor().SetCaret(4);
     ASSERT_TRUE(view->CopyToClipboard());
     EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("0101"));
     // A block: group, "-", code.
-    view->nAnchorRow = 0;
-    view->nAnchorCol = col;
-    view->szAnchorArea = QStringLiteral("TEXT");
-    view->nCurRow = 1;
-    view->nCurCol = col;
+    view->Cursor().SetAnchorCell(0, col, QStringLiteral("TEXT"));
+    view->Cursor().SetRow(1);
+    view->Cursor().SetColumn(col);
     ASSERT_TRUE(view->CopyToClipboard());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("4-0101\n3-0102\n"));
     EXPECT_EQ(view->copyDecoration, 0);
@@ -308,8 +306,7 @@ TEST_F(IndicatorGridWindow, ABlockCopyKeepsTheSubjectGroupsAndPastesBackIntoThem
     view->RefreshFromDocument();
     frm->SetActiveView(view);
     view->SetCurrentCell(0, target, 0, QStringLiteral("TEXT"));
-    view->nAnchorRow = 0;
-    view->nAnchorCol = target;
+    view->Cursor().SetAnchorCell(0, target, view->Cursor().szAnchorArea());
     {
         BeepingScript beeps;
         view->PasteFromClipboard();
@@ -332,8 +329,7 @@ TEST_F(IndicatorGridWindow, PastedCodesAreCheckedAsTypedOnes)
     view->RefreshFromDocument();
     frm->SetActiveView(view);
     view->SetCurrentCell(0, col, 0, QStringLiteral("TEXT"));
-    view->nAnchorRow = 0;
-    view->nAnchorCol = col;
+    view->Cursor().SetAnchorCell(0, col, view->Cursor().szAnchorArea());
     // An unknown code, one above the lowest level, a known one, and one holding a quote.
     QApplication::clipboard()->setText(QStringLiteral("3-0199\n3-01\n4-0101\n3-01'01\n"));
     BeepingScript menu;

@@ -385,7 +385,7 @@ TEST_F(ForthViewTest, ReloadReadsTheRowsAgain)
     Script().rows = CountingRows(3);
     view->Reload();
     EXPECT_EQ(view->nTextRows, 3);
-    EXPECT_EQ(view->nCurRow, 2);
+    EXPECT_EQ(view->Cursor().nCurRow(), 2);
     CLxDoc* doc = view->GetFormDocument();
     EXPECT_EQ(doc->m_rows[2][3], QStringLiteral("3"));  // calculated again
 
@@ -393,7 +393,7 @@ TEST_F(ForthViewTest, ReloadReadsTheRowsAgain)
     view->Reload();
     EXPECT_EQ(view->nTextRows, 1);
     EXPECT_EQ(doc->GetRowCount(), 1);
-    EXPECT_EQ(view->nCurRow, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
 }
 
 TEST_F(ForthViewTest, NewAndOpenCloseTheFormAndOpenItAgain)
@@ -577,8 +577,8 @@ TEST_F(ForthViewTest, ImportingRowsPutsThemAtTheCurrentRowAndReportsWhatDidNotFi
     }
     EXPECT_EQ(first, (QStringList{QStringLiteral("首行/1"), QStringLiteral("甲/10"), QStringLiteral("乙/"),
                                   QStringLiteral("丙/5"), QStringLiteral("末行/2")}));
-    EXPECT_EQ(view->nCurRow, 4);
-    EXPECT_EQ(view->nCurCol, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 4);
+    EXPECT_EQ(view->Cursor().nCurCol(), 0);
     EXPECT_EQ(view->bModified, 1);
 
     // The next import starts in the folder of this one.
@@ -617,7 +617,7 @@ TEST_F(ForthViewTest, ImportReadsUtf16AndIsRefusedInAReadOnlyView)
     CLxDoc* doc = view->GetFormDocument();
     ASSERT_EQ(doc->GetRowCount(), 2);
     EXPECT_EQ(doc->m_rows[0].mid(0, 2), (QStringList{QStringLiteral("丁"), QStringLiteral("7")}));
-    EXPECT_EQ(view->nCurRow, 1);
+    EXPECT_EQ(view->Cursor().nCurRow(), 1);
 
     view->bEditable = 0;
     EXPECT_FALSE(fw::QueryCommand(view, ID_LOAD_TEXT_ROWS).enabled);

@@ -105,8 +105,8 @@ TEST_F(ClipboardTest, PastingAValueIntoACellInsertsItAtTheCaretWithUndo)
     PutText(QStringLiteral("单位"));
     view.PasteFromClipboard();
     EXPECT_EQ(view.cells[0][1], QStringLiteral("a单位bc"));
-    EXPECT_EQ(view.nCaretPos, 5);
-    EXPECT_EQ(view.nAnchorPos, 5);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 5);
+    EXPECT_EQ(view.Cursor().nAnchorPos(), 5);
     view.OnUndo();
     EXPECT_EQ(view.cells[0][1], QStringLiteral("abc"));
 
@@ -150,7 +150,7 @@ TEST_F(ClipboardTest, PastingValuesIntoColumnZero)
         EXPECT_EQ(int(view.cells.size()), c.rows) << c.clip;
         EXPECT_EQ(view.Row(1), QString::fromUtf8(c.row1)) << c.clip;
         EXPECT_EQ(view.Row(c.rows - 1), QStringLiteral("g|h|i")) << c.clip;
-        EXPECT_EQ(view.nCurRow, c.currentRow) << c.clip;
+        EXPECT_EQ(view.Cursor().nCurRow(), c.currentRow) << c.clip;
         EXPECT_EQ(view.bModified, 1);
     }
 }
@@ -171,8 +171,8 @@ TEST_F(ClipboardTest, ABlockPasteFillsOnlyWhatExistsAndSaysWhatWasLeft)
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages()[0].contains(QStringLiteral("5"))) << ui.Messages()[0].toStdString();
     EXPECT_EQ(view.nTextRows, 2);
-    EXPECT_EQ(view.nCurRow, 0);
-    EXPECT_EQ(view.nCurCol, 1);
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);
+    EXPECT_EQ(view.Cursor().nCurCol(), 1);
     EXPECT_TRUE(view.changes.contains(QStringLiteral("TEXT 1 1 2")));
 }
 
@@ -238,7 +238,7 @@ TEST_F(ClipboardTest, SeveralMegabytesOfRowsArePastedWhole)
     ASSERT_EQ(view.nTextRows, kRows + 1);
     EXPECT_EQ(view.cells[kRows - 1][0], QStringLiteral("第%1行的摘要文字内容").arg(kRows - 1));
     EXPECT_EQ(view.Row(kRows), QStringLiteral("a|b"));
-    EXPECT_EQ(view.nCurRow, kRows);
+    EXPECT_EQ(view.Cursor().nCurRow(), kRows);
 }
 
 TEST_F(ClipboardTest, PasteWithABlockSelectedOrReadOnlyChangesNothing)
@@ -267,7 +267,7 @@ TEST_F(ClipboardTest, DeletingSelectedTextOfACell)
     view.SelectText(0, 0, 4, 2);
     view.OnEditDelete();
     EXPECT_EQ(view.cells[0][0], QStringLiteral("单abc"));
-    EXPECT_EQ(view.nCaretPos, 2);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 2);
     view.OnUndo();
     EXPECT_EQ(view.cells[0][0], QStringLiteral("单位abc"));
 }
@@ -283,8 +283,8 @@ TEST_F(ClipboardTest, DeletingABlockClearsItsEditableCells)
     EXPECT_EQ(view.Row(1), QStringLiteral("d||f"));
     EXPECT_EQ(view.Row(2), QStringLiteral("g||"));
     EXPECT_EQ(view.nTextRows, 3);
-    EXPECT_EQ(view.nCurRow, 0);
-    EXPECT_EQ(view.nCurCol, 1);
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);
+    EXPECT_EQ(view.Cursor().nCurCol(), 1);
     EXPECT_FALSE(view.HasMultiCellSelection());
 }
 
@@ -301,8 +301,8 @@ TEST_F(ClipboardTest, DeletingWholeRowsKeepsRowsWithCellsThatCannotBeEdited)
     EXPECT_EQ(view.Row(1), QStringLiteral("r1|b"));
     EXPECT_EQ(view.Row(2), QStringLiteral("r3|"));   // kept, its other cell cleared
     EXPECT_EQ(view.Row(3), QStringLiteral("r5|f"));
-    EXPECT_EQ(view.nCurRow, 3);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 3);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
 }
 
 TEST_F(ClipboardTest, DeletingEveryRowLeavesOneBlankRow)
@@ -314,7 +314,7 @@ TEST_F(ClipboardTest, DeletingEveryRowLeavesOneBlankRow)
     EXPECT_EQ(view.nTextRows, 1);
     ASSERT_EQ(view.cells.size(), 1);
     EXPECT_EQ(view.Row(0), QStringLiteral("|"));
-    EXPECT_EQ(view.nCurRow, 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);
 }
 
 TEST_F(ClipboardTest, ContextMenuItemsByPosition)

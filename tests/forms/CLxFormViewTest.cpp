@@ -258,8 +258,8 @@ TEST_F(GridViewTest, FormWithoutColumnsDrawsAnEmptySheet)
     QApplication::sendEvent(&view, &down);
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(&view, &right);
-    EXPECT_EQ(view.nCurRow, 1);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
 }
 
 TEST_F(GridViewTest, PageCountFollowsRowsPerPage)
@@ -427,7 +427,7 @@ TEST_F(GridViewTest, NothingIsDrawnAndKeysDoNothingWhenNoRowFits)
     view.Type(QStringLiteral("x"));
     int row = -1, col = -1;
     EXPECT_EQ(view.HitTest(50, 100, row, col), QStringLiteral("OUTCLIENT"));
-    EXPECT_EQ(view.nCurRow, 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);
     EXPECT_EQ(view.cells[0][0], QStringLiteral("行1"));
 }
 
@@ -441,12 +441,12 @@ TEST_F(GridViewTest, TypingAFullWidthStopIntoANumberGivesAPoint)
     view.SetCurrentCell(0, 1, 0, QStringLiteral("TEXT"));
     view.Type(QStringLiteral("12。5"));
     EXPECT_EQ(view.cells[0][1], QStringLiteral("12.5"));
-    EXPECT_EQ(view.nCaretPos, 4);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 4);
     // A string cell keeps the full-width stop.
     view.SetCurrentCell(0, 2, 0, QStringLiteral("TEXT"));
     view.Type(QStringLiteral("完。"));
     EXPECT_EQ(view.cells[0][2], QStringLiteral("完。"));
-    EXPECT_EQ(view.nCaretPos, 4);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 4);
     // A number refuses what is not part of a number, silently.
     view.SetCurrentCell(0, 1, 4, QStringLiteral("TEXT"));
     view.Type(QStringLiteral("x。"));
@@ -461,15 +461,15 @@ TEST_F(GridViewTest, BackspaceAndDeleteTakeDoubleByteCharactersWhole)
     Open(view);
     view.cells[0][2] = QStringLiteral("ab中c");
     view.SetCurrentCell(0, 2, 4, QStringLiteral("TEXT"));   // after 中
-    ASSERT_EQ(view.nCaretPos, 4);
+    ASSERT_EQ(view.Cursor().nCaretPos(), 4);
     view.Key(Qt::Key_Backspace);
     EXPECT_EQ(view.cells[0][2], QStringLiteral("abc"));
-    EXPECT_EQ(view.nCaretPos, 2);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 2);
     view.cells[0][2] = QStringLiteral("a中文");
     view.SetCurrentCell(0, 2, 1, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Delete);
     EXPECT_EQ(view.cells[0][2], QStringLiteral("a文"));
-    EXPECT_EQ(view.nCaretPos, 1);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 1);
     // At the ends nothing happens.
     view.SetCurrentCell(0, 2, 0, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Backspace);
@@ -478,7 +478,7 @@ TEST_F(GridViewTest, BackspaceAndDeleteTakeDoubleByteCharactersWhole)
     EXPECT_EQ(view.cells[0][2], QStringLiteral("a文"));
     // A position inside a double-byte character moves past it.
     view.SetCurrentCell(0, 2, 2, QStringLiteral("TEXT"));
-    EXPECT_EQ(view.nCaretPos, 3);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 3);
 }
 
 TEST_F(GridViewTest, CaretStepsOverCharactersAndLeavesTheCellAtItsEnds)
@@ -489,18 +489,18 @@ TEST_F(GridViewTest, CaretStepsOverCharactersAndLeavesTheCellAtItsEnds)
     view.cells[0][0] = QStringLiteral("中a");
     view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Right);
-    EXPECT_EQ(view.nCaretPos, 2);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 2);
     view.Key(Qt::Key_Right);
-    EXPECT_EQ(view.nCaretPos, 3);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 3);
     view.Key(Qt::Key_Right);
-    EXPECT_EQ(view.nCurCol, 1);
-    EXPECT_EQ(view.nCaretPos, 0);
+    EXPECT_EQ(view.Cursor().nCurCol(), 1);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 0);
     view.Key(Qt::Key_Left);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
     view.Key(Qt::Key_End);
-    EXPECT_EQ(view.nCaretPos, 3);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 3);
     view.Key(Qt::Key_Home);
-    EXPECT_EQ(view.nCaretPos, 0);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 0);
 }
 
 TEST_F(GridViewTest, DownOnTheLastRowAppendsOnlyAfterAValue)
@@ -528,7 +528,7 @@ TEST_F(GridViewTest, DownOnTheLastRowAppendsOnlyAfterAValue)
         EXPECT_EQ(view.nTextRows, c.appends ? 3 : 2) << c.value.toStdString();
         EXPECT_EQ(view.cells.size(), c.appends ? 3 : 2);
         if (c.appends) {
-            EXPECT_EQ(view.nCurRow, 2);
+            EXPECT_EQ(view.Cursor().nCurRow(), 2);
             view.Key(Qt::Key_Down);   // the new row is blank
             EXPECT_EQ(view.nTextRows, 3);
         }
@@ -542,22 +542,22 @@ TEST_F(GridViewTest, ReadOnlyFormAppendsNothingAndMovesToTheFoot)
     view.SetCurrentCell(1, 2, 0, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Down);
     EXPECT_EQ(view.nTextRows, 2);
-    EXPECT_EQ(view.szCurArea, QStringLiteral("FOOT"));
-    EXPECT_EQ(view.nCurCol, 1);   // cut to the foot row's last field
+    EXPECT_EQ(view.Cursor().szCurArea(), QStringLiteral("FOOT"));
+    EXPECT_EQ(view.Cursor().nCurCol(), 1);   // cut to the foot row's last field
     view.Key(Qt::Key_Up);
-    EXPECT_EQ(view.szCurArea, QStringLiteral("TEXT"));
-    EXPECT_EQ(view.nCurRow, 1);
+    EXPECT_EQ(view.Cursor().szCurArea(), QStringLiteral("TEXT"));
+    EXPECT_EQ(view.Cursor().nCurRow(), 1);
     view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Up);
-    EXPECT_EQ(view.szCurArea, QStringLiteral("HEAD"));
+    EXPECT_EQ(view.Cursor().szCurArea(), QStringLiteral("HEAD"));
     view.Key(Qt::Key_Down);
-    EXPECT_EQ(view.szCurArea, QStringLiteral("TEXT"));
-    EXPECT_EQ(view.nCurRow, 0);
+    EXPECT_EQ(view.Cursor().szCurArea(), QStringLiteral("TEXT"));
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);
     // Read-only Home and End go to the row's ends.
     view.Key(Qt::Key_End);
-    EXPECT_EQ(view.nCurCol, 2);
+    EXPECT_EQ(view.Cursor().nCurCol(), 2);
     view.Key(Qt::Key_Home);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
 }
 
 TEST_F(GridViewTest, TabEnterAndPagingMoveTheCurrentCell)
@@ -568,27 +568,27 @@ TEST_F(GridViewTest, TabEnterAndPagingMoveTheCurrentCell)
     const int v = view.GetVisibleRowCount(false);
     view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Tab);
-    EXPECT_EQ(view.nCurCol, 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 1);
     view.Key(Qt::Key_Backtab);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
     view.Key(Qt::Key_Return);
     view.Key(Qt::Key_Return);
-    EXPECT_EQ(view.nCurCol, 2);
+    EXPECT_EQ(view.Cursor().nCurCol(), 2);
     view.Key(Qt::Key_Return);   // the row's end: first column of the next row
-    EXPECT_EQ(view.nCurCol, 0);
-    EXPECT_EQ(view.nCurRow, 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 1);
     view.Key(Qt::Key_PageDown);
-    EXPECT_EQ(view.nCurRow, 1 + v);
-    EXPECT_GE(view.nCurRow, view.GetScrollRow());
-    EXPECT_LT(view.nCurRow, view.GetScrollRow() + v);
+    EXPECT_EQ(view.Cursor().nCurRow(), 1 + v);
+    EXPECT_GE(view.Cursor().nCurRow(), view.GetScrollRow());
+    EXPECT_LT(view.Cursor().nCurRow(), view.GetScrollRow() + v);
     view.Key(Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(view.nCurRow, 99);
-    EXPECT_EQ(view.nCurCol, 2);
+    EXPECT_EQ(view.Cursor().nCurRow(), 99);
+    EXPECT_EQ(view.Cursor().nCurCol(), 2);
     EXPECT_EQ(view.GetScrollRow(), 100 - v);
     view.Key(Qt::Key_PageUp);
-    EXPECT_EQ(view.nCurRow, 99 - v);
+    EXPECT_EQ(view.Cursor().nCurRow(), 99 - v);
     view.Key(Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(view.nCurRow, 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);
     EXPECT_EQ(view.GetScrollRow(), 0);
 }
 
@@ -616,8 +616,8 @@ TEST_F(GridViewTest, TypingOverSelectedTextReplacesIt)
     view.cells[0][0] = QStringLiteral("abc中");
     view.SetCurrentCell(0, 0, 1, QStringLiteral("TEXT"));
     view.Key(Qt::Key_End, Qt::ShiftModifier);
-    EXPECT_EQ(view.nAnchorPos, 1);
-    EXPECT_EQ(view.nCaretPos, 5);
+    EXPECT_EQ(view.Cursor().nAnchorPos(), 1);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 5);
     view.Type(QStringLiteral("X"));
     EXPECT_EQ(view.cells[0][0], QStringLiteral("aX"));
 }
@@ -652,8 +652,8 @@ TEST_F(GridViewTest, UndoAndRedoReplayEdits)
     EXPECT_EQ(view.cells[1][2], QString());
     fw::ExecuteCommand(&view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(view.cells[0][2], QStringLiteral("a"));
-    EXPECT_EQ(view.nCurRow, 0);   // the current cell goes to the edit
-    EXPECT_EQ(view.nCaretPos, 1);
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);   // the current cell goes to the edit
+    EXPECT_EQ(view.Cursor().nCaretPos(), 1);
     fw::ExecuteCommand(&view, fw::ID_EDIT_REDO);
     EXPECT_EQ(view.cells[0][2], QStringLiteral("ab"));
     fw::ExecuteCommand(&view, fw::ID_EDIT_REDO);
@@ -683,7 +683,7 @@ TEST_F(GridViewTest, UndoOfARemovedRowIsDropped)
     fw::ExecuteCommand(&view, fw::ID_EDIT_UNDO);
     EXPECT_TRUE(view.arUndo.isEmpty());
     EXPECT_TRUE(view.arRedo.isEmpty());
-    EXPECT_EQ(view.nCurRow, 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 0);
     EXPECT_EQ(view.cells.size(), 2);
 }
 
@@ -729,9 +729,9 @@ TEST_F(GridViewTest, ClickPutsTheCaretWhereTheTextWasHit)
     const int x0 = view.GetColumnTextX(0, false, text, 1, true);
     const int w = view.GetTextWidth(QStringLiteral("中"), text, false);
     view.Click(QPoint(x0 + w + w / 4, view.CellCentre(1, 0).y()));
-    EXPECT_EQ(view.nCurRow, 1);
-    EXPECT_EQ(view.nCurCol, 0);
-    EXPECT_EQ(view.nCaretPos, 2);
+    EXPECT_EQ(view.Cursor().nCurRow(), 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 2);
     EXPECT_FALSE(view.HasSelection());
 }
 
@@ -742,15 +742,15 @@ TEST_F(GridViewTest, RowHeaderClickSelectsTheRowAndShiftExtends)
     const QString text = QStringLiteral("TEXT");
     const int headerX = view.GetColumnX(0, false, text, 0) - 6;
     view.Click(QPoint(headerX, view.CellCentre(1, 0).y()));
-    EXPECT_EQ(view.nCurRow, 1);
-    EXPECT_EQ(view.nCurCol, 0);
-    EXPECT_EQ(view.nAnchorRow, 1);
-    EXPECT_EQ(view.nAnchorCol, 2);
+    EXPECT_EQ(view.Cursor().nCurRow(), 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
+    EXPECT_EQ(view.Cursor().nAnchorRow(), 1);
+    EXPECT_EQ(view.Cursor().nAnchorCol(), 2);
     view.Click(QPoint(headerX, view.CellCentre(3, 0).y()), Qt::ShiftModifier);
-    EXPECT_EQ(view.nAnchorRow, 1);
-    EXPECT_EQ(view.nAnchorCol, 2);
-    EXPECT_EQ(view.nCurRow, 3);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nAnchorRow(), 1);
+    EXPECT_EQ(view.Cursor().nAnchorCol(), 2);
+    EXPECT_EQ(view.Cursor().nCurRow(), 3);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
     int r0, c0, r1, c1;
     ASSERT_TRUE(view.GetSelectionRange(r0, c0, r1, c1));
     EXPECT_EQ(QList<int>({r0, c0, r1, c1}), QList<int>({1, 0, 3, 2}));
@@ -758,9 +758,13 @@ TEST_F(GridViewTest, RowHeaderClickSelectsTheRowAndShiftExtends)
     // A column header takes the whole column, the corner the whole table.
     const QPoint header = view.CellCentre(0, 1, QStringLiteral("FORMHEAD"));
     view.Click(header);
-    EXPECT_EQ(QList<int>({view.nAnchorRow, view.nAnchorCol, view.nCurRow, view.nCurCol}), QList<int>({5, 1, 0, 1}));
+    EXPECT_EQ(QList<int>({view.Cursor().nAnchorRow(), view.Cursor().nAnchorCol(), view.Cursor().nCurRow(),
+                          view.Cursor().nCurCol()}),
+              QList<int>({5, 1, 0, 1}));
     view.Click(QPoint(headerX, header.y()));
-    EXPECT_EQ(QList<int>({view.nAnchorRow, view.nAnchorCol, view.nCurRow, view.nCurCol}), QList<int>({5, 2, 0, 0}));
+    EXPECT_EQ(QList<int>({view.Cursor().nAnchorRow(), view.Cursor().nAnchorCol(), view.Cursor().nCurRow(),
+                          view.Cursor().nCurCol()}),
+              QList<int>({5, 2, 0, 0}));
 }
 
 TEST_F(GridViewTest, DraggingAColumnBoundarySetsTheWidth)
@@ -819,7 +823,7 @@ TEST_F(GridViewTest, CalculatorSumsTheSelectedNumbersAndSendsTheResult)
     fw::ExecuteCommand(&view, ID_CALCULATOR);
     EXPECT_EQ(offered, QStringLiteral("1200.50+3"));
     EXPECT_EQ(view.cells[2][1], QStringLiteral("1203.5"));
-    EXPECT_EQ(view.nCaretPos, 0);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 0);
     fw::ExecuteCommand(&view, fw::ID_EDIT_UNDO);
     EXPECT_EQ(view.cells[2][1], QStringLiteral("3"));
 }

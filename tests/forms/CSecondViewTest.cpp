@@ -269,7 +269,7 @@ TEST_F(SecondViewTest, PastingOneValueIntoABlock)
     EXPECT_EQ(view.Column(1), QStringLiteral("7|7|7"));   // NUMBER refuses the letter
     EXPECT_EQ(view.Column(2), QStringLiteral("q|y|q"));
     EXPECT_EQ(view.bModified, 1);
-    EXPECT_EQ(view.nCaretPos, 0);
+    EXPECT_EQ(view.Cursor().nCaretPos(), 0);
 }
 
 TEST_F(SecondViewTest, FillingAColumnSkipsRowsWithoutValues)
@@ -294,12 +294,12 @@ TEST_F(SecondViewTest, InsertingBlankRowsAtAndAfterTheCurrentRow)
     view.SetCurrentCell(1, 1, 0, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(view.Column(0), QStringLiteral("r0||r1|r2"));
-    EXPECT_EQ(view.nCurRow, 1);
+    EXPECT_EQ(view.Cursor().nCurRow(), 1);
     EXPECT_EQ(view.nTextRows, 4);
     view.SetCurrentCell(2, 0, 0, QStringLiteral("TEXT"));
     view.Key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(view.Column(0), QStringLiteral("r0||r1||r2"));
-    EXPECT_EQ(view.nCurRow, 3);
+    EXPECT_EQ(view.Cursor().nCurRow(), 3);
     EXPECT_EQ(view.nTextRows, 5);
 
     view.appendRows = false;
@@ -312,12 +312,12 @@ TEST_F(SecondViewTest, EnterMovesDownWhenAsked)
     SheetView view(Rows({"a|b", "c|d"}), {"STRING", "STRING"});
     Open(view);
     view.Key(Qt::Key_Return);
-    EXPECT_EQ(view.nCurCol, 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 1);
     view.SetCurrentCell(0, 0, 0, QStringLiteral("TEXT"));
     view.bEnterMovesDown = 1;
     view.Key(Qt::Key_Return);
-    EXPECT_EQ(view.nCurRow, 1);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nCurRow(), 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
 }
 
 TEST_F(SecondViewTest, DeleteSetsTheDeletingFlagWhileItRuns)
@@ -366,12 +366,12 @@ TEST_F(SecondViewTest, FindWalksOnFromTheCurrentCellAndFindNextContinues)
         fw::ExecuteCommand(&view, fw::ID_EDIT_FIND);
     }
     EXPECT_EQ(view.sFindText, QStringLiteral("甲"));
-    EXPECT_EQ(QList<int>({view.nCurRow, view.nCurCol}), QList<int>({1, 1}));
+    EXPECT_EQ(QList<int>({view.Cursor().nCurRow(), view.Cursor().nCurCol()}), QList<int>({1, 1}));
     ASSERT_TRUE(Enabled(view, fw::ID_EDIT_REPEAT));
     fw::ExecuteCommand(&view, fw::ID_EDIT_REPEAT);
-    EXPECT_EQ(QList<int>({view.nCurRow, view.nCurCol}), QList<int>({2, 1}));
+    EXPECT_EQ(QList<int>({view.Cursor().nCurRow(), view.Cursor().nCurCol()}), QList<int>({2, 1}));
     fw::ExecuteCommand(&view, fw::ID_EDIT_REPEAT);   // round to the start of the table
-    EXPECT_EQ(QList<int>({view.nCurRow, view.nCurCol}), QList<int>({0, 0}));
+    EXPECT_EQ(QList<int>({view.Cursor().nCurRow(), view.Cursor().nCurCol()}), QList<int>({0, 0}));
 }
 
 TEST_F(SecondViewTest, WholeCellFindMatchesOnlyTheWholeText)
@@ -382,7 +382,7 @@ TEST_F(SecondViewTest, WholeCellFindMatchesOnlyTheWholeText)
     AnswerFind(ui, QStringLiteral("甲"), true);
     fw::ExecuteCommand(&view, fw::ID_EDIT_FIND);
     EXPECT_EQ(view.bWholeCell, 1);
-    EXPECT_EQ(QList<int>({view.nCurRow, view.nCurCol}), QList<int>({1, 0}));
+    EXPECT_EQ(QList<int>({view.Cursor().nCurRow(), view.Cursor().nCurCol()}), QList<int>({1, 0}));
 }
 
 TEST_F(SecondViewTest, FindNextWithoutAMatchEndsWithItsMessage)
@@ -395,7 +395,7 @@ TEST_F(SecondViewTest, FindNextWithoutAMatchEndsWithItsMessage)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("找不到“甲”！"), fw::IDOK);
     fw::ExecuteCommand(&view, fw::ID_EDIT_REPEAT);
-    EXPECT_EQ(QList<int>({view.nCurRow, view.nCurCol}), QList<int>({1, 0}));
+    EXPECT_EQ(QList<int>({view.Cursor().nCurRow(), view.Cursor().nCurCol()}), QList<int>({1, 0}));
 }
 
 TEST_F(SecondViewTest, FindNextFromOutsideTheSearchedBlockEnds)
@@ -418,10 +418,10 @@ TEST_F(SecondViewTest, FindNextFromOutsideTheSearchedBlockEnds)
         ui.ExpectMessage(fw::IDOK);
         fw::ExecuteCommand(&view, fw::ID_EDIT_REPEAT);
     }
-    EXPECT_EQ(QList<int>({view.nCurRow, view.nCurCol}), QList<int>({2, 2}));
+    EXPECT_EQ(QList<int>({view.Cursor().nCurRow(), view.Cursor().nCurCol()}), QList<int>({2, 2}));
     view.sFindText = QStringLiteral("e");
     fw::ExecuteCommand(&view, fw::ID_EDIT_REPEAT);
-    EXPECT_EQ(QList<int>({view.nCurRow, view.nCurCol}), QList<int>({1, 1}));
+    EXPECT_EQ(QList<int>({view.Cursor().nCurRow(), view.Cursor().nCurCol()}), QList<int>({1, 1}));
 }
 
 TEST_F(SecondViewTest, FindOffersTheSelectedPartOfTheCell)

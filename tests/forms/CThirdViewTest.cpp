@@ -438,8 +438,7 @@ TEST_F(ThirdViewTest, EditingKeysOfAnEditableView)
 
     // Delete takes the selected text; undo and redo by Ctrl+Z and Ctrl+Y.
     view.SelectText(1, 2, 0, 2);
-    view.nAnchorRow = 1;
-    view.nAnchorCol = 2;
+    view.Cursor().SetAnchorCell(1, 2, view.Cursor().szAnchorArea());
     view.Key(Qt::Key_Delete);
     EXPECT_EQ(view.Row(1), QStringLiteral("丙|丁|"));
     view.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -461,11 +460,11 @@ TEST_F(ThirdViewTest, EnterGoesToTheModuleFirst)
     view.consumeEnter = true;
     view.Key(Qt::Key_Return);
     EXPECT_EQ(view.enters, 1);
-    EXPECT_EQ(view.nCurCol, 0);
+    EXPECT_EQ(view.Cursor().nCurCol(), 0);
     view.consumeEnter = false;
     view.Key(Qt::Key_Return);
     EXPECT_EQ(view.enters, 2);
-    EXPECT_EQ(view.nCurCol, 1);
+    EXPECT_EQ(view.Cursor().nCurCol(), 1);
 
     // A read-only view does not ask the module.
     PrintView readOnly(Rows({"a|b"}), {"STRING", "STRING"});

@@ -99,8 +99,8 @@ public:
     void SelectText(int row, int col, int from, int to)
     {
         Base::SetCurrentCell(row, col, from, QStringLiteral("TEXT"));
-        Base::nAnchorPos = from;
-        Base::nCaretPos = to;
+        Base::Cursor().SetAnchorPos(from);
+        Base::Cursor().SetCaret(to);
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {

@@ -163,12 +163,12 @@ TEST_F(AccountTableTest, ForwardListsTheSubAccountsAndBackReturnsToTheRow)
     EXPECT_EQ(doc->GetRowCount(), 8);
 
     // 501 has no sub-accounts.
-    view->nCurRow = 7;
+    view->Cursor().SetRow(7);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
     Run(view, ID_GO_FORWARD);
     EXPECT_EQ(doc->StartCode(), QString());
 
-    view->nCurRow = 0;
+    view->Cursor().SetRow(0);
     ASSERT_TRUE(view->IsContextCommandEnabled(ID_GO_FORWARD));
     Run(view, ID_GO_FORWARD);
     EXPECT_EQ(doc->StartCode(), QStringLiteral("101"));
@@ -176,20 +176,20 @@ TEST_F(AccountTableTest, ForwardListsTheSubAccountsAndBackReturnsToTheRow)
     EXPECT_EQ(Rows(doc), (QStringList{QStringLiteral("101-1|  人民币|2|||"), QStringLiteral("101-1-1|    库存|3|||"),
                                       QStringLiteral("101-2|  备用金|2|||")}));
     EXPECT_EQ(view->nTextRows, 3);
-    EXPECT_EQ(view->nCurRow, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
 
     // Down once more, then back twice: each time the row left is current.
     Run(view, ID_GO_FORWARD);
     EXPECT_EQ(Rows(doc), QStringList{QStringLiteral("101-1-1|    库存|3|||")});
     Run(view, ID_GO_BACK);
     EXPECT_EQ(doc->StartCode(), QStringLiteral("101"));
-    EXPECT_EQ(view->nCurRow, 0);
-    view->nCurRow = 2;
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
+    view->Cursor().SetRow(2);
     Run(view, ID_GO_BACK);
     EXPECT_EQ(doc->StartCode(), QString());
     EXPECT_EQ(doc->GetRowCount(), 8);
-    EXPECT_EQ(view->nCurRow, 0);
-    EXPECT_EQ(view->szCurArea, QStringLiteral("TEXT"));
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
+    EXPECT_EQ(view->Cursor().szCurArea(), QStringLiteral("TEXT"));
     EXPECT_EQ(doc->QueryTexts(), QStringList{QString()});
 }
 
@@ -199,7 +199,7 @@ TEST_F(AccountTableTest, SubAccountsOfAMultiColumnStartAccountShowTheirDirection
     CZwSubtPrnDoc* doc = Open();
     CZwSubtPrnView* view = ViewOf(doc);
     ASSERT_TRUE(view);
-    view->nCurRow = 4;  // 102, multi-column
+    view->Cursor().SetRow(4);  // 102, multi-column
     Run(view, ID_GO_FORWARD);
     EXPECT_EQ(Rows(doc), (QStringList{QStringLiteral("102-1|  工行|2||贷|"),
                                       QStringLiteral("102-2|  美元户|2||借|外币核算")}));
@@ -210,7 +210,7 @@ TEST_F(AccountTableTest, TheFormReopensAtTheLevelWhereItWasClosed)
     AddChart();
     CZwSubtPrnDoc* doc = Open();
     ASSERT_TRUE(doc);
-    ViewOf(doc)->nCurRow = 4;
+    ViewOf(doc)->Cursor().SetRow(4);
     Run(ViewOf(doc), ID_GO_FORWARD);
     doc->OnCloseDocument();
     Flush();
@@ -228,12 +228,12 @@ TEST_F(AccountTableTest, ReloadKeepsTheCurrentRowWithinTheRows)
     CZwSubtPrnDoc* doc = Open();
     CZwSubtPrnView* view = ViewOf(doc);
     ASSERT_TRUE(view);
-    view->nCurRow = 7;
+    view->Cursor().SetRow(7);
     Exec({"DELETE FROM Subt WHERE KNO='501'", "UPDATE Subt SET NA='现款' WHERE KNO='101'"});
     Run(view, ID_TREE_REFRESH);
     EXPECT_EQ(doc->GetRowCount(), 7);
     EXPECT_EQ(view->nTextRows, 7);
-    EXPECT_EQ(view->nCurRow, 6);
+    EXPECT_EQ(view->Cursor().nCurRow(), 6);
     EXPECT_EQ(doc->m_rows[0][1], QStringLiteral("现款"));
 }
 
@@ -307,7 +307,7 @@ TEST_F(AccountTableTest, TheContextMenuGoesForwardBackAndReloads)
     EXPECT_EQ(menu.Items().value(reload).text, QStringLiteral("刷新"));
     EXPECT_EQ(menu.FindCommand(fw::ID_EDIT_SELECT_ALL), reload + 1);
     // Outside the rows forward is disabled.
-    view->szCurArea = QStringLiteral("HEAD");
+    view->Cursor().SetArea(QStringLiteral("HEAD"));
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
 }
 

@@ -247,7 +247,7 @@ TEST_F(DimBalanceForm, OpenDrillDownAndBackThroughTheViewsCommands)
     ASSERT_TRUE(view);
     EXPECT_EQ(doc->m_outputPosition, 2);
     EXPECT_EQ(Codes(doc), (QStringList{"301", "302"}));
-    view->nCurRow = 0;
+    view->Cursor().SetRow(0);
     fw::ExecuteCommand(view, CCkFseView::ID_SUB_ACCOUNT_BALANCE);
     EXPECT_EQ(Codes(doc), (QStringList{"30101", "30102"}));
     fw::ExecuteCommand(view, CCkFseView::ID_BALANCE_GO_BACK);
@@ -602,7 +602,7 @@ TEST_F(DimBalanceForm, EveryCombinationPrintedClosesAtItsBalanceTableRow)
     auto* balances = qobject_cast<CCkFseView*>(doc->Views().value(0));
     ASSERT_TRUE(balances);
     EXPECT_EQ(Codes(doc), (QStringList{"01", "02"}));
-    balances->nCurRow = 0;
+    balances->Cursor().SetRow(0);
     auto rightClick = [balances] {
         const QPoint at(balances->width() / 2, balances->height() / 2);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, balances->mapToGlobal(at));

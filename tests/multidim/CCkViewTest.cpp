@@ -623,7 +623,7 @@ TEST_F(VoucherWindow, CtrlPageKeysInTheTableStepThroughTheChosenVouchers)
     EXPECT_EQ(table->nTextRows, 2) << "the table shows the new voucher's first line";
     EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(0)), QStringLiteral("西路"));
     EXPECT_EQ(doc->ItemNames(0).value(doc->LineRowIndex(1)), QStringLiteral("桥梁"));
-    EXPECT_EQ(table->nCurRow, 0);
+    EXPECT_EQ(table->Cursor().nCurRow(), 0);
     Key(table, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(doc->m_edited.CER, QStringLiteral("1001"));
     EXPECT_EQ(table->nTextRows, 1);

@@ -99,12 +99,8 @@ protected:
     // Whole rows first to last selected, as a drag over the row heads does.
     static void SelectRows(CYsBankView* view, int first, int last)
     {
-        view->szAnchorArea = QStringLiteral("TEXT");
-        view->szCurArea = QStringLiteral("TEXT");
-        view->nAnchorRow = first;
-        view->nAnchorCol = 0;
-        view->nCurRow = last;
-        view->nCurCol = view->GetBankDocument()->m_nShown - 1;
+        view->Cursor().SetAnchorCell(first, 0, QStringLiteral("TEXT"));
+        view->Cursor().SetCell(last, view->GetBankDocument()->m_nShown - 1, QStringLiteral("TEXT"));
     }
     // The view's context menu opened, the command expected first chosen.
     static void ContextMenu(CYsBankView* view) { view->OnContextMenuPopup(QPoint(10, 10)); }
@@ -162,12 +158,13 @@ TEST_F(AccountTable, AUnitsAccountsInTheListOrderWithNewModifyAndDelete)
     EXPECT_THAT(Rows(doc), ElementsAre("财政账户|财政|工行|F1||20170101||0001", "一单位|经费|工行|A1||20170101||0002",
                                        "二单位|经费|建行|B1||20170101||0005"));
     // Single cells are no rows to delete.
-    view->nAnchorCol = view->nCurCol = 1;
+    view->Cursor().SetAnchorCell(view->Cursor().nAnchorRow(), 1, view->Cursor().szAnchorArea());
+    view->Cursor().SetColumn(1);
     EXPECT_FALSE(view->IsContextCommandEnabled(CYsBankView::kDeleteAccounts));
 
     // Modify the current row's account through the context menu.
-    view->szCurArea = QStringLiteral("TEXT");
-    view->nCurRow = 2;
+    view->Cursor().SetArea(QStringLiteral("TEXT"));
+    view->Cursor().SetRow(2);
     ui.ExpectPopupMenu(ID_ITEM_MODIFY);
     ui.ExpectDialog(BankAccountEditDialog::IDD, [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("修改资金账户"));
@@ -203,8 +200,8 @@ TEST_F(AccountTable, AFilterMatchingNothingShowsOneBlankRowAndNothingToModify)
     ASSERT_EQ(doc->GetRowCount(), 1);
     EXPECT_TRUE(doc->RowCode(0).isEmpty());
     CYsBankView* view = ViewOf(doc);
-    view->szCurArea = QStringLiteral("TEXT");
-    view->nCurRow = 0;
+    view->Cursor().SetArea(QStringLiteral("TEXT"));
+    view->Cursor().SetRow(0);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_ITEM_MODIFY));
     // Closed, the form keeps its filter for the next open.
     app.CloseAllDocuments(true);

@@ -212,7 +212,8 @@ TEST_F(SlipFormWindow, TheListStandsAboveTheFormAndTheMonthComboAfterHelp)
     EXPECT_EQ(Items(), (QStringList{QStringLiteral("00001"), QStringLiteral("新单")}));
     EXPECT_FALSE(doc->IsExistingSlip());
     EXPECT_EQ(doc->header.DH, QStringLiteral("00002"));
-    EXPECT_EQ(view->FieldName(view->nCurRow, view->nCurCol, view->szCurArea), QStringLiteral("付款"));
+    EXPECT_EQ(view->FieldName(view->Cursor().nCurRow(), view->Cursor().nCurCol(), view->Cursor().szCurArea()),
+              QStringLiteral("付款"));
 
     // A bar without the context-help button gets no combo.
     QToolBar bare;
@@ -433,7 +434,8 @@ TEST_F(SlipFormWindow, PayerFieldsBeepMarkAndOfferTheFiscalAccounts)
     TypeField(QStringLiteral("付款"), QStringLiteral("0009"));
     EXPECT_EQ(doc->payerName, QString());
     EXPECT_EQ(FieldMark(QStringLiteral("付款")), u'1');
-    EXPECT_EQ(view->GetAreaFont(view->nCurCol, view->nCurRow, QStringLiteral("HEAD")), RGB(0, 0, 255));
+    EXPECT_EQ(view->GetAreaFont(view->Cursor().nCurCol(), view->Cursor().nCurRow(), QStringLiteral("HEAD")),
+              RGB(0, 0, 255));
     // F2 opens the picker of fiscal accounts; a cancelled picker changes nothing.
     {
         lxtest::UiScript ui;
@@ -520,15 +522,13 @@ TEST_F(SlipFormWindow, CodesShowAsNamesAndCopiedSubjectsKeepTheirGroup)
 
     const int budget = doc->FindShownColumn(CBkDoc::kBudgetSubject);
     view->SetCurrentCell(0, budget, 0, QStringLiteral("TEXT"));
-    view->nAnchorPos = 0;
-    view->nCaretPos = 5;
+    view->Cursor().SetAnchorPos(0);
+    view->Cursor().SetCaret(5);
     ASSERT_TRUE(view->CopyToClipboard());
     EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QStringLiteral("20101"));
-    view->nAnchorRow = 0;
-    view->nAnchorCol = budget;
-    view->szAnchorArea = QStringLiteral("TEXT");
-    view->nCurRow = 1;
-    view->nCurCol = budget;
+    view->Cursor().SetAnchorCell(0, budget, QStringLiteral("TEXT"));
+    view->Cursor().SetRow(1);
+    view->Cursor().SetColumn(budget);
     ASSERT_TRUE(view->CopyToClipboard());
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("4-20101\n4-20101\n"));
 
@@ -541,8 +541,7 @@ TEST_F(SlipFormWindow, CodesShowAsNamesAndCopiedSubjectsKeepTheirGroup)
     view->RefreshFromDocument();
     frm->SetActiveView(view);
     view->SetCurrentCell(0, col, 0, QStringLiteral("TEXT"));
-    view->nAnchorRow = 0;
-    view->nAnchorCol = col;
+    view->Cursor().SetAnchorCell(0, col, view->Cursor().szAnchorArea());
     view->PasteFromClipboard();
     ASSERT_GE(doc->GetRowCount(), 2);
     for (int r = 0; r < 2; ++r) {

@@ -165,9 +165,9 @@ TEST_F(SummaryTest, TheTopLevelTotalsEachAccountAndSubAccountsGoDownAndBack)
     EXPECT_EQ(SelectionRows(), 0);
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_BACK));
 
-    view->nCurRow = 1;  // 102 has no sub-accounts
+    view->Cursor().SetRow(1);  // 102 has no sub-accounts
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
-    view->nCurRow = 0;
+    view->Cursor().SetRow(0);
     ASSERT_TRUE(view->IsContextCommandEnabled(ID_GO_FORWARD));
     Run(view, ID_GO_FORWARD);
     EXPECT_EQ(doc->sAccountPrefix, QStringLiteral("101"));
@@ -178,14 +178,14 @@ TEST_F(SummaryTest, TheTopLevelTotalsEachAccountAndSubAccountsGoDownAndBack)
     EXPECT_EQ(view->nTextRows, 2);
 
     // Back from the third level: the second level, on the account summarised.
-    view->nCurRow = 1;
+    view->Cursor().SetRow(1);
     Run(view, ID_GO_BACK);
     EXPECT_EQ(doc->sAccountPrefix, QStringLiteral("101"));
-    EXPECT_EQ(view->nCurRow, 0);
-    EXPECT_EQ(view->szCurArea, QStringLiteral("TEXT"));
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
+    EXPECT_EQ(view->Cursor().szCurArea(), QStringLiteral("TEXT"));
     Run(view, ID_GO_BACK);
     EXPECT_EQ(doc->sAccountPrefix, QString());
-    EXPECT_EQ(view->nCurRow, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
     EXPECT_EQ(Rows(doc).size(), 2);
     EXPECT_EQ(SelectionRows(), 0);
 }
@@ -389,12 +389,12 @@ TEST_F(SummaryTest, ReloadReadsTheJournalAgainAndKeepsTheRowWithin)
     CLxzwpzAllDoc* doc = OpenChosen({QStringLiteral("03_0001"), QStringLiteral("03_0002")});
     CLxzwpzAllView* view = View(doc);
     ASSERT_TRUE(view);
-    view->nCurRow = 1;
+    view->Cursor().SetRow(1);
     Exec(QStringLiteral("DELETE FROM P0 WHERE KNO='102'"));
     Run(view, ID_TREE_REFRESH);
     EXPECT_EQ(Rows(doc), QStringList{QStringLiteral("101|现金|100|40")});
     EXPECT_EQ(view->nTextRows, 1);
-    EXPECT_EQ(view->nCurRow, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
     EXPECT_EQ(SelectionRows(), 0);
 }
 
@@ -404,7 +404,7 @@ TEST_F(SummaryTest, TheLedgerOfARowOpensWhenTheLedgerFormExists)
     CLxzwpzAllDoc* doc = OpenChosen({QStringLiteral("03_0001")});
     CLxzwpzAllView* view = View(doc);
     ASSERT_TRUE(view);
-    view->nCurRow = 1;
+    view->Cursor().SetRow(1);
     // No ledger form registered: nothing opens.
     Run(view, ID_OPEN_LEDGER);
     EXPECT_TRUE(g_ledgerArguments.isEmpty());
@@ -437,7 +437,7 @@ TEST_F(SummaryTest, TheContextMenuOffersLedgerSubAccountsBackAndReload)
     EXPECT_EQ(menu.FindCommand(fw::ID_EDIT_CUT), ledger + 5);
     EXPECT_EQ(menu.FindCommand(fw::ID_EDIT_SELECT_ALL), menu.FindCommand(ID_TREE_REFRESH) + 1);
     EXPECT_TRUE(view->IsContextCommandEnabled(ID_OPEN_LEDGER));
-    view->szCurArea = QStringLiteral("HEAD");
+    view->Cursor().SetArea(QStringLiteral("HEAD"));
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_OPEN_LEDGER));
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
 }

@@ -158,7 +158,7 @@ TEST_F(ViewTest, F2PutsTheBalancingAmountIntoAnEmptyAmountCell)
         Go(view, 2, c.column);
         Key(view, Qt::Key_F2);
         EXPECT_EQ(doc->RowCell(2, c.column), c.expected);
-        EXPECT_EQ(view->nCurCol, doc->FindShownColumn(c.column)) << "the caret stays on the cell";
+        EXPECT_EQ(view->Cursor().nCurCol(), doc->FindShownColumn(c.column)) << "the caret stays on the cell";
         EXPECT_TRUE(view->bModified);
         // A row with an amount takes none.
         Go(view, 0, kCredit);
@@ -245,9 +245,9 @@ TEST_F(ViewTest, ACurrencyAccountSwitchesToTheQuantityFormAndTheRateCellTakesThe
     Type(view, QStringLiteral("601"));
     Key(view, Qt::Key_Tab);
     ASSERT_EQ(doc->m_formEntry.nForm, 1);
-    EXPECT_EQ(view->szCurArea, QStringLiteral("TEXT"));
-    EXPECT_EQ(view->nCurRow, 1);
-    EXPECT_EQ(view->nCurCol, doc->FindShownColumn(kName));
+    EXPECT_EQ(view->Cursor().szCurArea(), QStringLiteral("TEXT"));
+    EXPECT_EQ(view->Cursor().nCurRow(), 1);
+    EXPECT_EQ(view->Cursor().nCurCol(), doc->FindShownColumn(kName));
     EXPECT_EQ(doc->RowCell(0, kAccount), QStringLiteral("101")) << "every row kept";
     EXPECT_EQ(doc->RowCell(0, kDebit), QStringLiteral("50"));
     EXPECT_EQ(doc->RowCell(1, kName), QStringLiteral("美元存款"));
@@ -328,10 +328,10 @@ TEST_F(ViewTest, EnterOnAnEmptyOrUnknownAccountPicksFromTheChart)
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(doc->RowCell(0, kAccount), QStringLiteral("102"));
     EXPECT_EQ(doc->RowCell(0, kName), QStringLiteral("银行"));
-    EXPECT_EQ(view->nCurCol, doc->FindShownColumn(kAccount)) << "the caret stays on the account";
+    EXPECT_EQ(view->Cursor().nCurCol(), doc->FindShownColumn(kAccount)) << "the caret stays on the account";
     // A known account: Enter moves on.
     Key(view, Qt::Key_Return);
-    EXPECT_EQ(view->nCurCol, doc->FindShownColumn(kAccount) + 1);
+    EXPECT_EQ(view->Cursor().nCurCol(), doc->FindShownColumn(kAccount) + 1);
 }
 
 TEST_F(ViewTest, HeadFieldsRefuseQuotesAndDateFieldsTakeDigits)
@@ -454,7 +454,7 @@ TEST_F(ViewTest, CtrlPageKeysStepThroughTheChosenVouchers)
     EXPECT_TRUE(view->IsContextCommandEnabled(ID_GO_FORWARD));
     Key(view, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0003"));
-    EXPECT_EQ(view->nCurRow, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 0);
     EXPECT_EQ(view->bModified, 0);
     Key(view, Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_EQ(doc->m_edited.CER, QStringLiteral("0001"));
@@ -567,8 +567,8 @@ TEST_F(ViewTest, AnEntryTemplateInsertsItsLinesAtTheCaretAndSetsTheFetchFlag)
     EXPECT_EQ(doc->RowCell(1, kName), QStringLiteral("银行"));
     EXPECT_EQ(doc->m_edited.bz, QStringLiteral("5"));
     EXPECT_EQ(Frame(doc)->FetchFlagCombo()->currentIndex(), 5);
-    EXPECT_EQ(view->nCurRow, 2);
-    EXPECT_EQ(view->nCurCol, 0);
+    EXPECT_EQ(view->Cursor().nCurRow(), 2);
+    EXPECT_EQ(view->Cursor().nCurCol(), 0);
 }
 
 TEST_F(ViewTest, TheFetchFlagDropDownFollowsTheVoucher)

@@ -170,7 +170,7 @@ TEST_F(GainLossTest, TheCommandAppendsTheLinesAndLogsOnlyATransferThatHappened)
     EXPECT_EQ(doc->RowCell(1, CLxzwpzDoc::kAccount), QStringLiteral("701"));
     EXPECT_EQ(doc->RowCell(1, CLxzwpzDoc::kCredit), QStringLiteral("100"));
     EXPECT_EQ(doc->RowCell(1, CLxzwpzDoc::kAccountName), QStringLiteral("汇兑损益"));
-    EXPECT_EQ(view->nCurRow, 2);
+    EXPECT_EQ(view->Cursor().nCurRow(), 2);
     EXPECT_TRUE(view->bModified);
     EXPECT_EQ(TransferLog(), QStringList{QStringLiteral("结转汇兑损益")});
     EXPECT_NEAR(view->BalancingAmount(), 0, 1e-9);

@@ -66,7 +66,7 @@ TEST_F(ScenarioTest, OneVoucherTypedBalancedSavedReviewedAndItsMonthClosed)
     ASSERT_TRUE(doc);
     EntryTestView* view = View(doc);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->szCurArea, QStringLiteral("HEAD")) << "a new voucher starts on its number";
+    EXPECT_EQ(view->Cursor().szCurArea(), QStringLiteral("HEAD")) << "a new voucher starts on its number";
     TypeField(view, QStringLiteral("制证年"), QStringLiteral("2017"));
     TypeField(view, QStringLiteral("制证月"), QStringLiteral("01"));
     TypeField(view, QStringLiteral("制证日"), QStringLiteral("15"));
@@ -85,7 +85,7 @@ TEST_F(ScenarioTest, OneVoucherTypedBalancedSavedReviewedAndItsMonthClosed)
     Type(view, QStringLiteral("300"));
     Key(view, Qt::Key_Tab);
     Key(view, Qt::Key_Return);
-    ASSERT_EQ(view->nCurRow, 1);
+    ASSERT_EQ(view->Cursor().nCurRow(), 1);
     Key(view, Qt::Key_F2);  // the summary of the line above
     Key(view, Qt::Key_Tab);
     Type(view, QStringLiteral("1001"));
@@ -94,7 +94,7 @@ TEST_F(ScenarioTest, OneVoucherTypedBalancedSavedReviewedAndItsMonthClosed)
     Key(view, Qt::Key_Tab);
     Type(view, QStringLiteral("100"));
     Key(view, Qt::Key_Return);
-    ASSERT_EQ(view->nCurRow, 2);
+    ASSERT_EQ(view->Cursor().nCurRow(), 2);
     Key(view, Qt::Key_F2);
     Key(view, Qt::Key_Tab);
     Type(view, QStringLiteral("1002-1"));
