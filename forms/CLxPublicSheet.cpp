@@ -171,10 +171,7 @@ bool CLxPublicSheet::Ask(int kind, int index)
 bool CLxPublicSheet::FormNumberInUse(int form) const
 {
     CDaoDatabase* db = m_doc->m_pDatabase;
-    if (db && TableExists(db, QStringLiteral("LxFormList")) &&
-        SelectLong(db, QStringLiteral("Select Count(*) From LxFormList Where nFlag=%1 And nForm=%2")
-                           .arg(m_working.nFlag)
-                           .arg(form)) > 0) {
+    if (FormDefinition::IsFormStored(m_working.nFlag, form, db)) {
         return true;
     }
     FormEntry entry;
@@ -266,30 +263,14 @@ void CLxPublicSheet::Store(bool renumbered, bool changed)
     FormDefinition stored = m_working;
     auto yearWork = [&] {
         if (renumbered) {
-            const QString where = QStringLiteral(" Set SFIELDMODE='%1' WHERE nFlag=%2 AND SFIELDMODE='%3'")
-                                      .arg(newForm)
-                                      .arg(flag)
-                                      .arg(oldForm);
-            for (const char* table : {"LXPAGESET", "LXFONT", "FIELDWIDTH"}) {
-                if (TableExists(db, QLatin1String(table))) {
-                    db->Execute(QStringLiteral("Update ") + QLatin1String(table) + where, dbFailOnError);
-                }
-            }
+            FormDefinition::RenumberPrintSettings(flag, oldForm, newForm, db);
         }
         if (changed) {
             m_doc->ApplyColumnVisibility(stored);
             stored.SetKeys(db, flag, newForm);
             // The layout under the old number goes; the print settings
             // stay, moved above when the number changed.
-            for (const char* table : {"LxFormList", "LxFormFormula", "LxFormTopWord", "LxFormHeadNote"}) {
-                if (TableExists(db, QLatin1String(table))) {
-                    db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=%2 And nForm=%3")
-                                    .arg(QLatin1String(table))
-                                    .arg(flag)
-                                    .arg(oldForm),
-                                dbFailOnError);
-                }
-            }
+            FormDefinition::DeleteLayout(flag, oldForm, db);
             stored.SaveForm();
         }
     };

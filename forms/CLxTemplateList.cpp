@@ -6,6 +6,7 @@
 #include "core/ParamRec.h"
 #include "forms/CFormDataType.h"
 #include "forms/CLxDocTemplate.h"
+#include "forms/FormDefinition.h"
 #include "forms/FormStructureFile.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -108,18 +109,12 @@ void CLxTemplateList::LoadUserForms()
         if (!t->m_nUserForms || t->m_forms.isEmpty()) {
             continue;
         }
-        LX_Dbset set(1, 0, 1, db);
-        set.m_longNames = {QStringLiteral("nForm")};
-        set.m_textNames = {QStringLiteral("Expr1000")};
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT Trim(sFna),nForm FROM LxFormList WHERE nFlag=%1 And nOpen<>0 "
-                                               "ORDER BY nForm")
-                                    .arg(t->m_nFlag));
-        for (; !set.IsEOF(); set.MoveNext()) {
+        for (const auto& [number, stored] : FormDefinition::ListedForms(t->m_nFlag, db)) {
             // A copy of the last form: it has that form's right, icon and no-new flag.
             FormEntry entry = t->m_forms.last();
-            entry.nForm = set.m_longs[0];
+            entry.nForm = number;
             entry.nUserForm = 1;
-            QString title = set.m_texts[0];
+            QString title = stored;
             entry.nPageSum = 0;
             if (title.startsWith(QLatin1Char('\t'))) {
                 entry.nPageSum = 1;
@@ -617,15 +612,7 @@ void CLxTemplateList::OnImportStructure()
 bool CLxTemplateList::ImportForms(CDaoDatabase* structureDb, CDaoDatabase* yearDb)
 {
     CFormDataType* dt = Descriptor();
-    QList<QPair<int, int>> keys;
-    {
-        LX_Dbset set(2, 0, 0, structureDb);
-        set.m_longNames = {QStringLiteral("nFlag"), QStringLiteral("nForm")};
-        set.Open(dbOpenDynaset, QStringLiteral("SELECT nFlag,nForm FROM LxFormList Order by nFlag,nForm"));
-        for (; !set.IsEOF(); set.MoveNext()) {
-            keys.append({set.m_longs[0], set.m_longs[1]});
-        }
-    }
+    const QList<QPair<int, int>> keys = FormDefinition::StoredKeys(structureDb);
     if (keys.isEmpty() || !dt) {
         fw::AfxMessageBox(QStringLiteral("没有可载入的文档结构！"), fw::MB_ICONERROR);
         return false;

@@ -12,6 +12,7 @@
 #include "forms/FormNote.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 class CDaoDatabase;
@@ -89,6 +90,19 @@ public:
     // Deletes everything stored for one form: its layout and its print
     // settings (LXPAGESET, LXFONT, FIELDWIDTH), in one transaction.
     static void DeleteForm(int flag, int form, CDaoDatabase* db);
+    // Whether the list holds a form under the keys (false without the list).
+    static bool IsFormStored(int flag, int form, CDaoDatabase* db);
+    // The layout rows of one form (list, columns, blocks, fields) go; the
+    // print settings stay. Callers run it inside their transaction.
+    static void DeleteLayout(int flag, int form, CDaoDatabase* db);
+    // The print settings (LXPAGESET, LXFONT, FIELDWIDTH) of a form move to
+    // its new number. Callers run it inside their transaction.
+    static void RenumberPrintSettings(int flag, int oldForm, int newForm, CDaoDatabase* db);
+    // The listed forms of a template, by number: each number and its title
+    // as stored (a leading tab marks totals per page).
+    static QList<QPair<int, QString>> ListedForms(int flag, CDaoDatabase* db);
+    // The keys (template, form) of every form in the list, in key order.
+    static QList<QPair<int, int>> StoredKeys(CDaoDatabase* db);
 
     CDaoDatabase* m_pDatabase = nullptr; // not owned
     int nFlag = 0;                       // template number

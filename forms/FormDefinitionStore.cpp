@@ -247,3 +247,62 @@ void FormDefinition::DeleteForm(int flag, int form, CDaoDatabase* db)
         }
     });
 }
+
+bool FormDefinition::IsFormStored(int flag, int form, CDaoDatabase* db)
+{
+    return db && TableExists(db, QStringLiteral("LxFormList"))
+           && SelectLong(db, QStringLiteral("Select Count(*) From LxFormList Where nFlag=%1 And nForm=%2")
+                                 .arg(flag)
+                                 .arg(form))
+                  > 0;
+}
+
+void FormDefinition::DeleteLayout(int flag, int form, CDaoDatabase* db)
+{
+    for (const char* table : {"LxFormList", "LxFormFormula", "LxFormTopWord", "LxFormHeadNote"}) {
+        if (TableExists(db, QLatin1String(table))) {
+            db->Execute(QStringLiteral("Delete From %1 WHERE nFlag=%2 And nForm=%3")
+                            .arg(QLatin1String(table))
+                            .arg(flag)
+                            .arg(form),
+                        dbFailOnError);
+        }
+    }
+}
+
+void FormDefinition::RenumberPrintSettings(int flag, int oldForm, int newForm, CDaoDatabase* db)
+{
+    const QString where =
+        QStringLiteral(" Set SFIELDMODE='%1' WHERE nFlag=%2 AND SFIELDMODE='%3'").arg(newForm).arg(flag).arg(oldForm);
+    for (const char* table : {"LXPAGESET", "LXFONT", "FIELDWIDTH"}) {
+        if (TableExists(db, QLatin1String(table))) {
+            db->Execute(QStringLiteral("Update ") + QLatin1String(table) + where, dbFailOnError);
+        }
+    }
+}
+
+QList<QPair<int, QString>> FormDefinition::ListedForms(int flag, CDaoDatabase* db)
+{
+    QList<QPair<int, QString>> forms;
+    LX_Dbset set(1, 0, 1, db);
+    set.m_longNames = {QStringLiteral("nForm")};
+    set.m_textNames = {QStringLiteral("Expr1000")};
+    set.Open(dbOpenDynaset,
+             QStringLiteral("SELECT Trim(sFna),nForm FROM LxFormList WHERE nFlag=%1 And nOpen<>0 ORDER BY nForm").arg(flag));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        forms.append({set.m_longs[0], set.m_texts[0]});
+    }
+    return forms;
+}
+
+QList<QPair<int, int>> FormDefinition::StoredKeys(CDaoDatabase* db)
+{
+    QList<QPair<int, int>> keys;
+    LX_Dbset set(2, 0, 0, db);
+    set.m_longNames = {QStringLiteral("nFlag"), QStringLiteral("nForm")};
+    set.Open(dbOpenDynaset, QStringLiteral("SELECT nFlag,nForm FROM LxFormList Order by nFlag,nForm"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        keys.append({set.m_longs[0], set.m_longs[1]});
+    }
+    return keys;
+}

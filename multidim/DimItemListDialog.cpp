@@ -9,6 +9,7 @@
 #include "multidim/DimGroupDialog.h"
 #include "multidim/DimItemEditDialog.h"
 #include "multidim/DimLevels.h"
+#include "multidim/PmRow.h"
 #include "multidim/UnitConsolidation.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -258,8 +259,7 @@ void DimItemListDialog::LoadLevel()
         QStringList codes;
         for (int i = 0; i < items.size(); ++i) {
             codes << items[i].KNO.trimmed();
-            marks[i] = SelectLong(db, QStringLiteral("Select Count(*) From PM Where JC='1' And TT=? And KNO4=?"),
-                                  {m_month, codes.last()}) > 0;
+            marks[i] = PmRow::HasTakenInRows(m_month, codes.last(), db);
         }
         if (CCkType* type = GetLedgerDataType()) {
             type->ListLoadedUnits(db, m_month, codes, marks);

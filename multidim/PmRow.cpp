@@ -323,3 +323,8 @@ void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringL
         db->Execute(sql, dbFailOnError);
     }
 }
+
+bool PmRow::HasTakenInRows(const QString& month, const QString& unit, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where JC='1' And TT=? And KNO4=?"), {month, unit}) > 0;
+}

@@ -46,6 +46,9 @@ public:
     // zero entry) and sets the account's P0 opening to the sum of its
     // combinations, as one unit. FALSE (told) for a bad account or item.
     bool SaveOpeningBalance(CDaoDatabase* db);
+    // Whether the journal holds rows taken in (JC '1') from the unit in the
+    // month.
+    static bool HasTakenInRows(const QString& month, const QString& unit, CDaoDatabase* db);
 
     // ---- the books of an account kept by items (read only) ---------------------
     // Each appends to the caller's array and returns its size afterwards. The

@@ -351,6 +351,17 @@ bool CLxbbDataDatabase::ReadInfo(CLxbbData& grid, int nNo, CDaoDatabase* db)
     return found;
 }
 
+bool CLxbbDataDatabase::ReadWritePassword(int nNo, CDaoDatabase* db, QString& name, QString& writePassword)
+{
+    CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(sWritePsd) From bbInfo Where nNo=%1").arg(nNo));
+    if (!rows.MoveNext()) {
+        return false;
+    }
+    name = QString::fromUtf8(rows.GetUtf8(0));
+    writePassword = QString::fromUtf8(rows.GetUtf8(1));
+    return true;
+}
+
 bool CLxbbDataDatabase::HasReport(int nNo, CDaoDatabase* db)
 {
     return SelectLong(db, QStringLiteral("Select Count(*) From bbInfo Where nNo=%1").arg(nNo)) > 0;

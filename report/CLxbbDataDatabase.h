@@ -55,6 +55,9 @@ public:
     static bool ReadInfo(CLxbbData& grid, int nNo, CDaoDatabase* db);
     // Whether the file holds a head row of the report, readable or not.
     static bool HasReport(int nNo, CDaoDatabase* db);
+    // The name and the password for changes of the report's head row, read
+    // whatever its counts; false when the file has no such row.
+    static bool ReadWritePassword(int nNo, CDaoDatabase* db, QString& name, QString& writePassword);
     static bool ReadPage(CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void ReadBreaks(CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void ReadSizes(CLxbbData& grid, int nNo, CDaoDatabase* db);

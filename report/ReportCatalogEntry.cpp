@@ -1,5 +1,6 @@
 #include "report/ReportCatalogEntry.h"
 
+#include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -19,6 +20,18 @@ bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db
     sNa = QString::fromUtf8(rows.GetUtf8(0));
     srptNo = QString::fromUtf8(rows.GetUtf8(1));
     return true;
+}
+
+QList<ReportCatalogEntry> ReportCatalogEntry::EntriesOf(int number, CDaoDatabase* db)
+{
+    QList<ReportCatalogEntry> list;
+    LoadList(QStringLiteral("Where nNo=%1").arg(number), list, db);
+    return list;
+}
+
+int ReportCatalogEntry::NextNumber(CDaoDatabase* db)
+{
+    return db == nullptr ? 1 : int(SelectLong(db, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo7")));
 }
 
 int ReportCatalogEntry::LoadList(const QString& whereClause, QList<ReportCatalogEntry>& list, CDaoDatabase* db)

@@ -18,6 +18,11 @@ struct ReportCatalogEntry {
     // Appends the rows the where clause selects ("Where nNo=3 ..."), in the
     // query's order; the number appended.
     static int LoadList(const QString& whereClause, QList<ReportCatalogEntry>& list, CDaoDatabase* db);
+    // The rows of one report: its master and its sub-tables.
+    static QList<ReportCatalogEntry> EntriesOf(int number, CDaoDatabase* db);
+    // The number a new report takes: one past the largest, 1 in an empty
+    // catalogue.
+    static int NextNumber(CDaoDatabase* db);
     // The index of the first entry of that number and sub-table number (texts
     // compared exactly), copied into this entry; -1 when there is none.
     int FindIn(int number, const QString& subNo, const QList<ReportCatalogEntry>& list);

@@ -2,7 +2,7 @@
 
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/CDaoRowReader.h"
+#include "report/CLxbbDataDatabase.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
 
@@ -92,12 +92,6 @@ bool ReportOpenPasswordDialog::AskModifyPassword(int number, CDaoDatabase* db)
     }
     QString name;
     QString password;
-    {
-        CDaoRowReader rows(db, QStringLiteral("Select rtrim(sNa),rtrim(sWritePsd) From bbInfo Where nNo=%1").arg(number));
-        if (rows.MoveNext()) {
-            name = QString::fromUtf8(rows.GetUtf8(0));
-            password = QString::fromUtf8(rows.GetUtf8(1));
-        }
-    }
+    CLxbbDataDatabase::ReadWritePassword(number, db, name, password);
     return Ask(name, password);
 }

@@ -1,12 +1,10 @@
 #include "report/ReportSaveDialog.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/CDaoRowReader.h"
 #include "report/ReportCatalog.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
@@ -77,9 +75,8 @@ QString ReportSaveDialog::NextSubNo(QString* lastName) const
     const QString prefix = parent.isEmpty() ? QString() : parent + QLatin1Char('\\');
     int largest = 0;
     QString greatest;
-    CDaoRowReader rows(m_db, QStringLiteral("Select rtrim(sSubNo),rtrim(sNa) From bbInfo7 Where nNo=%1").arg(givenEntry.nNo));
-    while (rows.MoveNext()) {
-        const QString sub = QString::fromUtf8(rows.GetUtf8(0));
+    for (const ReportCatalogEntry& entry : ReportCatalogEntry::EntriesOf(givenEntry.nNo, m_db)) {
+        const QString& sub = entry.sSubNo;
         if (sub.isEmpty() || !sub.startsWith(prefix)) {
             continue;
         }
@@ -88,9 +85,8 @@ QString ReportSaveDialog::NextSubNo(QString* lastName) const
             continue;
         }
         largest = std::max(largest, TextToInt(rest));
-        const QString name = QString::fromUtf8(rows.GetUtf8(1));
-        if (name > greatest) {
-            greatest = name;
+        if (entry.sNa > greatest) {
+            greatest = entry.sNa;
         }
     }
     if (lastName != nullptr) {
@@ -105,7 +101,7 @@ bool ReportSaveDialog::OnInitDialog()
     setWindowTitle(QString::fromUtf8(captions[std::clamp(m_mode, 0, 4)]));
     QString number = QString::number(givenEntry.nNo);
     if (m_db != nullptr && (m_mode == 0 || m_mode == 1)) {
-        number = QString::number(SelectLong(m_db, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo7")));
+        number = QString::number(ReportCatalogEntry::NextNumber(m_db));
     }
     if (m_db != nullptr && (m_mode == 1 || m_mode == 2)) {
         QString lastName;
@@ -187,10 +183,8 @@ bool ReportSaveDialog::ValidateOK()
             return Fail(QStringLiteral("子表号不正确！"), m_subNo);
         }
         const qsizetype cut = subEntry.sSubNo.lastIndexOf(QLatin1Char('\\'));
-        if (cut > 0 && m_db != nullptr
-            && SelectLong(m_db, QStringLiteral("Select Count(*) From bbInfo7 Where nNo=%1 And sSubNo=?").arg(masterEntry.nNo),
-                          JetParams{subEntry.sSubNo.left(cut)})
-                   <= 0) {
+        ReportCatalogEntry parent;
+        if (cut > 0 && m_db != nullptr && !parent.Load(masterEntry.nNo, subEntry.sSubNo.left(cut), m_db)) {
             return Fail(QStringLiteral("该子表无父级！"), m_subNo);
         }
     }
