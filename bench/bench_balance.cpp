@@ -118,8 +118,8 @@ double LayerTable(CDaoDatabase* db, const Query& q, const CLxDataArray& listed)
     CLxDataArray accounts = listed;
     BalanceArrays values;
     int kind = 0;
-    const int n = ComputeBalanceTable(0, 0, 0, 0, q.code, q.start, q.end, QStringLiteral("P0"), db, kind, accounts,
-                                      values);
+    const int n = ComputeBalanceTable(LedgerQuery{.accounts = q.code, .startDate = q.start, .endDate = q.end}, false,
+                                      false, db, kind, accounts, values);
     double check = n;
     for (double v : values[kClosingBalance]) {
         check += v;

@@ -249,9 +249,11 @@ int Balances(CDaoDatabase* db)
     }
     bool quantity = false;
     BalanceArrays values;
-    return PmRow::ComputeBalanceTurnover(false, false, false, kBusyAccount, {QStringLiteral("1"), QStringLiteral("2"), {}, {}, {}},
-                                         QStringLiteral("20170101"), QStringLiteral("20171231"), db, 0, -1, quantity,
-                                         listed, names, values);
+    return PmRow::ComputeBalanceTurnover(LedgerQuery{.accounts = kBusyAccount,
+                                                     .startDate = QStringLiteral("20170101"),
+                                                     .endDate = QStringLiteral("20171231"),
+                                                     .items = {QStringLiteral("1"), QStringLiteral("2"), {}, {}, {}}},
+                                         false, false, db, 0, -1, quantity, listed, names, values);
 }
 
 void BM_BusiestLedger(benchmark::State& s) { RunLayer(s, false, "BM_BusiestLedger", [](CDaoDatabase* db) { return Ledger(db, kBusy); }); }

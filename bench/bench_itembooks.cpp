@@ -134,8 +134,9 @@ int OursBalanceTurnover(CDaoDatabase& db)
     PmRow::LoadChildItemColumns(QStringLiteral("1"), codes, names, widths, &db);
     bool quantity = true;
     BalanceArrays values;
-    return PmRow::ComputeBalanceTurnover(false, false, false, kAccount, {}, QStringLiteral("20170101"),
-                                         QStringLiteral("20171231"), &db, 0, 1, quantity, codes, names, values);
+    return PmRow::ComputeBalanceTurnover(
+        LedgerQuery{.accounts = kAccount, .startDate = QStringLiteral("20170101"), .endDate = QStringLiteral("20171231")},
+        false, false, &db, 0, 1, quantity, codes, names, values);
 }
 
 int OursCombinations(CDaoDatabase& db)
@@ -145,7 +146,7 @@ int OursCombinations(CDaoDatabase& db)
         return -1;
     }
     std::array<QStringList, 5> codes;
-    return PmRow::ListItemCombinations(account, {}, false, false, -1, codes, &db);
+    return PmRow::ListItemCombinations(account, LedgerQuery{}, false, -1, codes, &db);
 }
 
 using OursWork = int (*)(CDaoDatabase&);

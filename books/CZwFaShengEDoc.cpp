@@ -349,8 +349,13 @@ void CZwFaShengEDoc::Compute(QStringList& codes, QStringList& names, BalanceArra
     }
     int kind = 0;
     try {
-        ComputeBalanceTable(m_includeUnreviewed, m_secondState, m_dropBalanced, m_dropZeroMovement, m_accountCode,
-                            m_startDate, m_endDate, Journal(), m_pDatabase, kind, accounts, values);
+        const LedgerQuery query{.journal = Journal(),
+                                .accounts = m_accountCode,
+                                .startDate = m_startDate,
+                                .endDate = m_endDate,
+                                .includeUnreviewed = m_includeUnreviewed != 0,
+                                .secondState = m_secondState != 0};
+        ComputeBalanceTable(query, m_dropBalanced != 0, m_dropZeroMovement != 0, m_pDatabase, kind, accounts, values);
     } catch (const CDaoException& e) {
         // Nothing is shown rather than figures of a half-read journal.
         fw::ReportException(e);

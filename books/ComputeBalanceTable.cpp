@@ -139,10 +139,8 @@ QList<CodeSums> ReadBalanceSums(int includeUnreviewed, int secondState, const QS
 
 } // namespace
 
-int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced, int dropZeroMovement,
-                        const QString& accountCode, const QString& startDate, const QString& endDate,
-                        const QString& journal, CDaoDatabase* db, int& quantityKind, CLxDataArray& accounts,
-                        BalanceArrays& values)
+int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db,
+                        int& quantityKind, CLxDataArray& accounts, BalanceArrays& values)
 {
     const int n = accounts.GetSize();
     BalanceArrays sums;
@@ -168,7 +166,8 @@ int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced
     }
 
     // Throws before anything of the caller's changed.
-    const QList<CodeSums> read = ReadBalanceSums(includeUnreviewed, secondState, accountCode, startDate, endDate, journal, db);
+    const QList<CodeSums> read = ReadBalanceSums(query.includeUnreviewed, query.secondState, query.accounts, query.startDate,
+                                                 query.endDate, query.journal, db);
     for (const CodeSums& r : read) {
         QString code = r.code;
         for (;;) {

@@ -2,6 +2,8 @@
 // The sums behind the balance and movement table: one grouped query over
 // the journal, spread over the listed accounts (an entry counts for its own
 // account and for every listed account above it), then the drop options.
+#include "books/LedgerQuery.h"
+
 #include <QList>
 #include <QString>
 
@@ -21,17 +23,17 @@ enum BalanceValue : int {
 };
 using BalanceArrays = std::array<QList<double>, 6>;
 
-// Movements count from startDate to endDate on voucher entries only;
-// closing figures take every entry up to endDate, openings included.
+// The query gives the journal, the account scope ("" every account), the
+// entry states and the dates: movements count from startDate to endDate on
+// voucher entries only; closing figures take every entry up to endDate,
+// openings included.
 // accounts (CZwSubt records of the journal's code table, in the caller's
 // order) loses the dropped accounts; quantityKind becomes 0 amounts only,
 // 1 quantity accounts left, 2 foreign-currency accounts left, 3 both.
 // Returns the number of accounts left. An engine error throws CDaoException
 // and leaves accounts, values and quantityKind as they were.
-int ComputeBalanceTable(int includeUnreviewed, int secondState, int dropBalanced, int dropZeroMovement,
-                        const QString& accountCode, const QString& startDate, const QString& endDate,
-                        const QString& journal, CDaoDatabase* db, int& quantityKind, CLxDataArray& accounts,
-                        BalanceArrays& values);
+int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db,
+                        int& quantityKind, CLxDataArray& accounts, BalanceArrays& values);
 
 // The grouped statement ComputeBalanceTable runs: six sums and KNO per account code.
 QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startDate,

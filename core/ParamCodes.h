@@ -51,4 +51,9 @@ inline constexpr int WriterNumber = 2;
 inline constexpr int UpdaterNumber = 9142;
 inline constexpr int UpdaterNumberRow = 1;
 
+// Year file: the names of the item groups, one row per group digit.
+inline constexpr int ItemGroupNames = 9011;
+// Year file: the level lengths of the item codes, number = group × 6 + level.
+inline constexpr int ItemLevelLengths = 9150;
+
 } // namespace ParamCode

@@ -6,6 +6,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "ledger/LedgerSchema.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-// Parameter codes of the item groups: their names (number = group digit) and
-// the level lengths of their codes (number = group × 6 + level).
-constexpr int kGroupNames = 9011;
-constexpr int kItemLevelLengths = 9150;
+constexpr int kGroupNames = ParamCode::ItemGroupNames;
 
 // The journal uses one value: that value; none: ""; several: "=".
 QString DistinctValue(CDaoDatabase* db, const QString& sql)
@@ -45,67 +43,6 @@ bool GroupInUse(CDaoDatabase* db, int group)
            SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(g)) > 0 ||
            SelectLong(db, QStringLiteral("Select Count(*) From SUBT Where K0='%1' Or K1='%1'").arg(g)) > 0 ||
            ParamRec(db).Load(kGroupNames, group, definition) > 0;
-}
-
-// Moves the items of group 9 of the old layout to the free group k: their
-// codes, the accounts' group digits, the group's name and its level lengths.
-// The journal's codes move with the journal's rewrite (MoveUnitsIntoItems).
-void MoveItemGroupNine(CDaoDatabase* db, int k)
-{
-    ParamRec params(db);
-    params.Delete(kGroupNames, k);
-    ExecSchema(db, FormatString("Update PRG Set KNO='%d'+Mid(KNO,2,15) Where KNO Like '9*'", k));
-    ExecSchema(db, FormatString("Update SysCsTab Set CsN=%d Where Cs=9011 And CsN=9", k));
-    for (int r = 0; r < 2; ++r) {
-        ExecSchema(db, FormatString("Update SUBT Set K%d='%d' Where K%d='9'", r, k, r));
-    }
-    for (int i = 0; i < 6; ++i) {
-        params.Delete(kItemLevelLengths, k * 6 + i);
-        ExecSchema(db, FormatString("Update SysCsTab Set CsN=%d Where Cs=9150 And CsN=%d", k * 6 + i, 54 + i));
-    }
-}
-
-// The units of the old layout become the items of group 9, and the journal
-// gets five dimensions, the fifth holding the former unit; the journal's
-// items of group 9 go to movedGroup when it is not 0.
-void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
-{
-    ExecSchema(db, QStringLiteral("Alter Table PRG Add Path CHAR(255)"));
-    ExecSchema(db, QStringLiteral("Update PRG Set Path=''"));
-    ExecSchema(db, QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) \t\tSelect '9'+KNO,NA,'',Path From CKDW"));
-    ExecSchema(db, QStringLiteral("Drop Table CKDW"));
-    for (int i = 2; i <= 4; ++i) {
-        ExecSchema(db, FormatString("Alter Table PM Add KNO%d CHAR(16)", i));
-    }
-    ExecSchema(db, QStringLiteral("Drop Index PM3 On PM"));
-    // Dropping a column makes the table anew with its indexes: the moved
-    // items and the new dimensions are written by that one copy instead of
-    // updating every row before it, and the new indexes come after it, so
-    // that each is built once.
-    QString moved;
-    if (movedGroup > 0) {
-        for (int r = 0; r < 2; ++r) {
-            moved += FormatString("KNO%d=iif(KNO%d Like '9*','%d'+Mid(KNO%d,2,15),KNO%d),", r, r, movedGroup, r, r);
-        }
-    }
-    ExecSchema(db, QStringLiteral("Alter Table PM Drop Column DW Set %1KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)")
-                       .arg(moved));
-    for (int i = 2; i <= 4; ++i) {
-        ExecSchema(db, FormatString("CREATE INDEX PM%d ON PM(KNO%d)", i + 1, i));
-    }
-    ParamRec params(db);
-    for (int n = 54; n <= 59; ++n) {
-        params.Delete(kItemLevelLengths, n);
-    }
-    ParamRec unitLevels;
-    if (params.Load(kItemLevelLengths, 101, unitLevels) > 0) {
-        ExecSchema(db, QStringLiteral("Update SysCsTab Set CsN=54 Where Cs=9150 And CsN=101"));
-    } else {
-        // Unit codes have three characters at their first level.
-        ParamRec row;
-        row.Set(kItemLevelLengths, 54, QString(), QStringLiteral("3"));
-        params.Insert(row);
-    }
 }
 
 } // namespace
@@ -201,14 +138,7 @@ void CZwSubt::IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values)
 bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db)
 {
     if (!TableExists(db, table)) {
-        RunInTransaction(db, [&] {
-            ExecSchema(db, QStringLiteral("CREATE TABLE %1(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),"
-                                          "FZN CHAR(10),DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),"
-                                          "K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))")
-                               .arg(table));
-            ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %1(KNO)").arg(table));
-            ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %2(CLAS,KNO)").arg(table + QLatin1Char('1'), table));
-        });
+        RunInTransaction(db, [&] { CreateChartTable(db, table); });
         return true;
     }
     if (!FieldExists(db, table, QStringLiteral("DW"))) {
@@ -231,20 +161,7 @@ bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db)
             return false;
         }
     }
-    RunInTransaction(db, [&] {
-        if (freeGroup > 0) {
-            MoveItemGroupNine(db, freeGroup);
-        }
-        for (int i = 2; i <= 4; ++i) {
-            ExecSchema(db, FormatString("Alter Table %s Add K%d CHAR(1)", table, i));
-        }
-        // The former unit flag becomes the fifth dimension on group 9.
-        ExecSchema(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
-        ExecSchema(db, FormatString("Alter Table %s Drop Column DW", table));
-        if (items) {
-            MoveUnitsIntoItems(db, freeGroup);
-        }
-    });
+    RunInTransaction(db, [&] { UpgradeChartToFiveDimensions(db, table, items, freeGroup); });
     return true;
 }
 

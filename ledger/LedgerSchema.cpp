@@ -2,7 +2,10 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
 #include "platform/fw/ModalSeam.h"
@@ -41,6 +44,80 @@ bool HasColumn(CDaoDatabase* db, const char* table, const char* column)
 bool HasIndex(CDaoDatabase* db, const char* table, const char* name)
 {
     return IndexExists(db, QString::fromLatin1(table), QString::fromLatin1(name));
+}
+
+constexpr int kGroupNames = ParamCode::ItemGroupNames;
+constexpr int kItemLevelLengths = ParamCode::ItemLevelLengths;
+
+// A step of the schema work that the parameters' own store writes: told to
+// the observer as any schema statement, so an upgrade's steps stay one list.
+void RenumberParam(ParamRec& params, int cs, int csn, int newCsn)
+{
+    if (g_observer) {
+        g_observer->OnStatement(QStringLiteral("Renumber SysCsTab %1: %2 to %3").arg(cs).arg(csn).arg(newCsn));
+    }
+    params.Renumber(cs, csn, newCsn);
+}
+
+// Moves the items of group 9 of the old layout to the free group k: their
+// codes, the accounts' group digits, the group's name and its level lengths.
+// The journal's codes move with the journal's rewrite (MoveUnitsIntoItems).
+void MoveItemGroupNine(CDaoDatabase* db, int k)
+{
+    ParamRec params(db);
+    params.Delete(kGroupNames, k);
+    ExecSchema(db, FormatString("Update PRG Set KNO='%d'+Mid(KNO,2,15) Where KNO Like '9*'", k));
+    RenumberParam(params, kGroupNames, 9, k);
+    for (int r = 0; r < 2; ++r) {
+        ExecSchema(db, FormatString("Update SUBT Set K%d='%d' Where K%d='9'", r, k, r));
+    }
+    for (int i = 0; i < 6; ++i) {
+        params.Delete(kItemLevelLengths, k * 6 + i);
+        RenumberParam(params, kItemLevelLengths, 54 + i, k * 6 + i);
+    }
+}
+
+// The units of the old layout become the items of group 9, and the journal
+// gets five dimensions, the fifth holding the former unit; the journal's
+// items of group 9 go to movedGroup when it is not 0.
+void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
+{
+    ExecSchema(db, QStringLiteral("Alter Table PRG Add Path CHAR(255)"));
+    ExecSchema(db, QStringLiteral("Update PRG Set Path=''"));
+    ExecSchema(db, QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) \t\tSelect '9'+KNO,NA,'',Path From CKDW"));
+    ExecSchema(db, QStringLiteral("Drop Table CKDW"));
+    for (int i = 2; i <= 4; ++i) {
+        ExecSchema(db, FormatString("Alter Table PM Add KNO%d CHAR(16)", i));
+    }
+    ExecSchema(db, QStringLiteral("Drop Index PM3 On PM"));
+    // Dropping a column makes the table anew with its indexes: the moved
+    // items and the new dimensions are written by that one copy instead of
+    // updating every row before it, and the new indexes come after it, so
+    // that each is built once.
+    QString moved;
+    if (movedGroup > 0) {
+        for (int r = 0; r < 2; ++r) {
+            moved += FormatString("KNO%d=iif(KNO%d Like '9*','%d'+Mid(KNO%d,2,15),KNO%d),", r, r, movedGroup, r, r);
+        }
+    }
+    ExecSchema(
+        db, QStringLiteral("Alter Table PM Drop Column DW Set %1KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)").arg(moved));
+    for (int i = 2; i <= 4; ++i) {
+        ExecSchema(db, FormatString("CREATE INDEX PM%d ON PM(KNO%d)", i + 1, i));
+    }
+    ParamRec params(db);
+    for (int n = 54; n <= 59; ++n) {
+        params.Delete(kItemLevelLengths, n);
+    }
+    ParamRec unitLevels;
+    if (params.Load(kItemLevelLengths, 101, unitLevels) > 0) {
+        RenumberParam(params, kItemLevelLengths, 101, 54);
+    } else {
+        // Unit codes have three characters at their first level.
+        ParamRec row;
+        row.Set(kItemLevelLengths, 54, QString(), QStringLiteral("3"));
+        params.Insert(row);
+    }
 }
 
 void CreateJournal(CDaoDatabase* db)
@@ -100,6 +177,32 @@ void ExecSchema(CDaoDatabase* db, const QString& sql)
         g_observer->OnStatement(sql);
     }
     db->Execute(sql, dbFailOnError);
+}
+
+void CreateChartTable(CDaoDatabase* db, const QString& table)
+{
+    ExecSchema(db, QStringLiteral("CREATE TABLE %1(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),"
+                                  "FZN CHAR(10),DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),"
+                                  "K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))")
+                       .arg(table));
+    ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %1(KNO)").arg(table));
+    ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %2(CLAS,KNO)").arg(table + QLatin1Char('1'), table));
+}
+
+void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool items, int movedGroup)
+{
+    if (movedGroup > 0) {
+        MoveItemGroupNine(db, movedGroup);
+    }
+    for (int i = 2; i <= 4; ++i) {
+        ExecSchema(db, FormatString("Alter Table %s Add K%d CHAR(1)", table, i));
+    }
+    // The former unit flag becomes the fifth dimension on group 9.
+    ExecSchema(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
+    ExecSchema(db, FormatString("Alter Table %s Drop Column DW", table));
+    if (items) {
+        MoveUnitsIntoItems(db, movedGroup);
+    }
 }
 
 void CreateItemTables(CDaoDatabase* db)

@@ -8,6 +8,16 @@
 
 class CDaoDatabase;
 
+// Creates a chart of accounts or items (SUBT, XM) with its two indexes.
+void CreateChartTable(CDaoDatabase* db, const QString& table);
+// Brings a chart of the old layout (a unit flag DW, two dimensions, the
+// units in CKDW) to five dimensions, the fifth holding the former unit.
+// With items (the chart of accounts beside the items PRG) the units become
+// the items of group 9 and the journal PM gets its five dimensions; the
+// items of group 9 move to movedGroup first when it is not 0. Runs inside
+// the caller's transaction.
+void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool items, int movedGroup);
+
 // Creates the dimension items PRG with its index, then the sub-account journal.
 void CreateItemTables(CDaoDatabase* db);
 // Creates the sub-account journal PM with its nine indexes.

@@ -210,8 +210,8 @@ bool CCkBookDoc::AskQueryParameters(int)
         list.clear();
     }
     if (m_withSubAccountPages) {
-        PmRow::ListItemCombinations(m_account, m_itemCodes, m_includeUnreviewed != 0, m_multiColumnOption != 0,
-                                    m_columnDimension, m_combinations, m_pDatabase);
+        PmRow::ListItemCombinations(m_account, ItemBookQuery(), m_multiColumnOption != 0, m_columnDimension,
+                                    m_combinations, m_pDatabase);
     } else {
         for (int i = 0; i < 5; ++i) {
             m_combinations[i] = QStringList{m_itemCodes[i]};

@@ -284,8 +284,12 @@ void CCkFseDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& v
     }
     bool quantity = m_quantity;
     try {
-        PmRow::ComputeBalanceTurnover(m_includeUnreviewed != 0, m_dropBalanced != 0, m_dropZeroMovement != 0,
-                                      m_account.Code(), m_itemCodes, m_startDate, m_endDate, m_pDatabase, p,
+        const LedgerQuery query{.accounts = m_account.Code(),
+                                .startDate = m_startDate,
+                                .endDate = m_endDate,
+                                .includeUnreviewed = m_includeUnreviewed != 0,
+                                .items = m_itemCodes};
+        PmRow::ComputeBalanceTurnover(query, m_dropBalanced != 0, m_dropZeroMovement != 0, m_pDatabase, p,
                                       m_quantityPosition, quantity, listed, named, values);
     } catch (const CDaoException& e) {
         // Nothing is shown rather than figures of a half-read journal.

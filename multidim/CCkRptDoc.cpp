@@ -1,5 +1,6 @@
 #include "multidim/CCkRptDoc.h"
 
+#include "core/AccountScope.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
@@ -503,8 +504,7 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
         }
     }
     if (!m_accountFilter.isEmpty()) {
-        const QString code = SqlLikeEscape(m_accountFilter);
-        where += QStringLiteral(" And (Rtrim(KNO) Like '%1' Or KNO Like '%1-*')").arg(code);
+        where += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), m_accountFilter);
     }
     std::array<bool, 5> dashed{};
     for (int f = 0; f < 5; ++f) {

@@ -88,23 +88,23 @@ public:
     // first level) in code order, width 10 each; their number.
     static int LoadChildItemColumns(const QString& code, QStringList& codes, QStringList& names, QList<int>& widths,
                                     CDaoDatabase* db);
-    // Movements (voucher rows from startDate) and closing balances (every
-    // row to endDate) of position outputPosition, summed into each listed
+    // Movements (voucher rows from the query's startDate) and closing
+    // balances (every row to its endDate) of the query's account and items
+    // at position outputPosition, summed into each listed
     // item whose code begins the row's code. Quantities count where quantity
     // is set and the position is not quantityPosition, or for the item's own
     // code; quantity stays set only where it could apply. The omit flags drop
     // items at 0.00001; codes lose their group digit except at position 2.
     // Lists and values change only when the work completes; their size.
-    static int ComputeBalanceTurnover(bool includeUnreviewed, bool omitZeroBalance, bool omitNoMovement,
-                                      const QString& account, const QStringList& items, const QString& startDate,
-                                      const QString& endDate, CDaoDatabase* db, int outputPosition,
-                                      int quantityPosition, bool& quantity, QStringList& codes, QStringList& names,
-                                      BalanceArrays& values);
-    // The distinct combinations of the journal rows in sorted order, each
-    // once; with cut, the codes of position cutDimension cut to their
-    // parent's level first. Their number.
-    static int ListItemCombinations(const CZwSubt& account, const QStringList& items, bool includeUnreviewed,
-                                    bool cut, int cutDimension, std::array<QStringList, 5>& codes, CDaoDatabase* db);
+    static int ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance, bool omitNoMovement,
+                                      CDaoDatabase* db, int outputPosition, int quantityPosition, bool& quantity,
+                                      QStringList& codes, QStringList& names, BalanceArrays& values);
+    // The distinct combinations of the journal rows of the account and the
+    // query's items and entry states in sorted order, each once; with cut,
+    // the codes of position cutDimension cut to their parent's level first.
+    // The account record stands for the query's account scope. Their number.
+    static int ListItemCombinations(const CZwSubt& account, const LedgerQuery& query, bool cut, int cutDimension,
+                                    std::array<QStringList, 5>& codes, CDaoDatabase* db);
     // marks[i] = 1 when units[i] (a unit item's code) begins the KNO4 of a
     // row taken in for the month, else 0; the number marked.
     static int MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month, const QStringList& units,

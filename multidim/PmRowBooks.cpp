@@ -453,10 +453,9 @@ int PmRow::LoadChildItemColumns(const QString& code, QStringList& codes, QString
     return int(items.size());
 }
 
-int PmRow::ComputeBalanceTurnover(bool includeUnreviewed, bool omitZeroBalance, bool omitNoMovement,
-                                  const QString& account, const QStringList& items, const QString& startDate,
-                                  const QString& endDate, CDaoDatabase* db, int outputPosition, int quantityPosition,
-                                  bool& quantity, QStringList& codes, QStringList& names, BalanceArrays& values)
+int PmRow::ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance, bool omitNoMovement,
+                                  CDaoDatabase* db, int outputPosition, int quantityPosition, bool& quantity,
+                                  QStringList& codes, QStringList& names, BalanceArrays& values)
 {
     const int d = qBound(0, outputPosition, 4);
     QStringList listed = codes;
@@ -465,7 +464,7 @@ int PmRow::ComputeBalanceTurnover(bool includeUnreviewed, bool omitZeroBalance, 
     for (QList<double>& sum : sums) {
         sum = QList<double>(listed.size(), 0.0);
     }
-    const QString start = SqlEscape(startDate);
+    const QString start = SqlEscape(query.startDate);
     QString sql = QStringLiteral("Select ");
     for (const char* side : {"F>0", "F<0"}) {
         for (const char* value : {"MY", "NU"}) {
@@ -473,7 +472,7 @@ int PmRow::ComputeBalanceTurnover(bool includeUnreviewed, bool omitZeroBalance, 
         }
     }
     sql += FormatString("Sum(F*MY),Sum(F*NU),KNO%d From PM %s And T<='%s' Group By KNO%d", d,
-                        BuildPmWhere(account, items, includeUnreviewed), SqlEscape(endDate), d);
+                        BuildPmWhere(query.accounts, query.items, query.includeUnreviewed), SqlEscape(query.endDate), d);
     // Query columns: debit amount, debit quantity, credit amount, credit
     // quantity, balance amount, balance quantity - the accumulators' order.
     const bool quantityFlag = quantity;
@@ -527,13 +526,13 @@ int PmRow::ComputeBalanceTurnover(bool includeUnreviewed, bool omitZeroBalance, 
     return int(codes.size());
 }
 
-int PmRow::ListItemCombinations(const CZwSubt& account, const QStringList& items, bool includeUnreviewed, bool cut,
-                                int cutDimension, std::array<QStringList, 5>& codes, CDaoDatabase* db)
+int PmRow::ListItemCombinations(const CZwSubt& account, const LedgerQuery& query, bool cut, int cutDimension,
+                                std::array<QStringList, 5>& codes, CDaoDatabase* db)
 {
     std::vector<std::array<QString, 5>> found;
     CDaoRowReader rows(db, FormatString("Select distinct KNO0,KNO1,KNO2,KNO3,KNO4 From PM %s Order By "
                                         "KNO0,KNO1,KNO2,KNO3,KNO4",
-                                        BuildPmWhere(account.Code(), items, includeUnreviewed)));
+                                        BuildPmWhere(account.Code(), query.items, query.includeUnreviewed)));
     while (rows.MoveNext()) {
         std::array<QString, 5> entry;
         for (int i = 0; i < 5; ++i) {

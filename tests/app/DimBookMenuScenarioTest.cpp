@@ -234,8 +234,9 @@ TEST_F(DimBookMenuScenario, EachCombinationsLedgerClosesAtItsBalanceTableRowAndT
         QStringList names{QStringLiteral("甲"), QStringLiteral("乙")};
         BalanceArrays values;
         bool quantity = false;
-        ASSERT_EQ(PmRow::ComputeBalanceTurnover(false, false, false, "503", {}, "20160101", "20161231", db, 0, 0,
-                                                quantity, codes, names, values),
+        ASSERT_EQ(PmRow::ComputeBalanceTurnover(
+                      LedgerQuery{.accounts = "503", .startDate = "20160101", .endDate = "20161231"}, false, false,
+                      db, 0, 0, quantity, codes, names, values),
                   2);
         EXPECT_DOUBLE_EQ(values[kClosingBalance][0], closings[0] + closings[1] + closings[2]);
         EXPECT_DOUBLE_EQ(values[kClosingBalance][1], closings[3]);

@@ -2,8 +2,10 @@
 // subtree selects the same rows, whatever the code holds. Codes with the
 // wildcards of either dialect (_ % * [) stand beside codes those wildcards
 // would match.
+#include "books/AmountLedger.h"
 #include "books/ComputeBalanceTable.h"
 #include "books/MultiColumnLedger.h"
+#include "books/QuantityLedger.h"
 #include "books/ReadAccountMovements.h"
 #include "core/AccountScope.h"
 #include "core/DatabaseAccess.h"
@@ -116,6 +118,36 @@ TEST_F(AccountScope, TheMultiColumnLedgerReadsOnlyTheAccountsBelow)
             }
         }
         EXPECT_EQ(vouchers.size(), 1) << vouchers.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+// The amount ledgers take lists and patterns with '?' and '*'; any other
+// character of a code, the other dialect's wildcards and '[' among them,
+// stands for itself. The quantity ledger reads its one code.
+TEST_F(AccountScope, TheAmountAndQuantityLedgersReadTheCodeAndItsSubtreeOnly)
+{
+    for (const QString code : {"1_1", "1%1", "1[2", "101", "12"}) {
+        SCOPED_TRACE(code.toStdString());
+        const LedgerQuery query{.accounts = code, .startMonth = "03", .endMonth = "03"};
+        QList<LedgerRow> entries;
+        BuildAmountLedger(query, entries, &db);
+        QStringList vouchers;
+        for (const LedgerRow& row : entries) {
+            if (!row.voucherNo.isEmpty()) {
+                vouchers << row.voucherNo;
+            }
+        }
+        EXPECT_EQ(vouchers.size(), 2) << vouchers.join(QLatin1Char(',')).toStdString();
+
+        QList<LedgerRow> months;
+        BuildMonthlyLedger(query, months, &db);
+        ASSERT_FALSE(months.isEmpty());
+        EXPECT_DOUBLE_EQ(months.last().debit, 4.0);
+
+        QList<QuantityLedgerRow> quantities;
+        BuildQuantityLedger(query, quantities, &db);
+        ASSERT_FALSE(quantities.isEmpty());
+        EXPECT_DOUBLE_EQ(quantities.last().balanceAmount, 3.0);
     }
 }
 

@@ -119,7 +119,9 @@ protected:
         CLxDataArray accounts = Accounts(codes);
         BalanceArrays v;
         int k = -1;
-        const int n = ComputeBalanceTable(unreviewed, 0, 0, 0, QString(), start, end, "P0", &db, k, accounts, v);
+        const int n = ComputeBalanceTable(
+            LedgerQuery{.startDate = start, .endDate = end, .includeUnreviewed = unreviewed != 0}, false, false, &db, k,
+            accounts, v);
         EXPECT_EQ(n, accounts.GetSize());
         if (kind) {
             *kind = k;
@@ -250,8 +252,8 @@ TEST_F(BalanceTable, DropOptionsRemoveAccountsFromTheResultOnly)
         CLxDataArray accounts = Accounts({"101-1", "101-2", "101-3", "101-4"});
         BalanceArrays v;
         int kind = -1;
-        EXPECT_EQ(ComputeBalanceTable(0, 0, c.balanced, c.zero, "101", "20170301", "20170331", "P0", &db, kind, accounts,
-                                      v),
+        EXPECT_EQ(ComputeBalanceTable(LedgerQuery{.accounts = "101", .startDate = "20170301", .endDate = "20170331"},
+                                      c.balanced != 0, c.zero != 0, &db, kind, accounts, v),
                   c.left.size());
         EXPECT_EQ(Codes(accounts), c.left);
         for (const QList<double>& a : v) {
@@ -268,7 +270,8 @@ TEST_F(BalanceTable, AFailedQueryLeavesTheCallersAccountsAsTheyWere)
     BalanceArrays v;
     v[0] = {1.5};
     int kind = 7;
-    EXPECT_THROW(ComputeBalanceTable(0, 0, 1, 1, "", "20170301", "20170331", "P9", &db, kind, accounts, v),
+    EXPECT_THROW(ComputeBalanceTable(LedgerQuery{.journal = "P9", .startDate = "20170301", .endDate = "20170331"}, true,
+                                     true, &db, kind, accounts, v),
                  CDaoException);
     EXPECT_EQ(Codes(accounts), (QStringList{"101-1", "101-3"}));
     EXPECT_EQ(kind, 7);
@@ -282,7 +285,9 @@ TEST_F(BalanceTable, TheAccountCodeReachesTheStatementOnlyQuoted)
         CLxDataArray accounts = Accounts({"101-1"});
         BalanceArrays v;
         int kind = -1;
-        ASSERT_EQ(ComputeBalanceTable(0, 0, 0, 0, code, "20170301", "20170331", "P0", &db, kind, accounts, v), 1);
+        ASSERT_EQ(ComputeBalanceTable(LedgerQuery{.accounts = code, .startDate = "20170301", .endDate = "20170331"},
+                                      false, false, &db, kind, accounts, v),
+                  1);
         EXPECT_EQ(v[kClosingBalance][0], 0.0);
     }
 }

@@ -670,4 +670,40 @@ TEST_F(DetailTableSums, TheStreamedSumsAreTheGroupedQuerysInItsOrder)
     }
 }
 
+// The account typed for the table selects that account and its subtree only:
+// codes holding the wildcards of either dialect (_ % * [) stand beside codes
+// those wildcards would match.
+TEST_F(DetailTableSums, TheAccountFilterReadsTheCodeAndItsSubtreeOnly)
+{
+    const char* const codes[] = {
+        "1_1", "1_1-01", "101", "101-01",     // _ is one character in SQL's Like
+        "1%1", "1%1-01", "1221", "1221-01",   // % any run
+        "1*", "1*-01", "12", "12-01", "1x-01",   // * any run in Jet's Like
+        "1[2", "1[2-01", "1[2x", "1[2x-01",   // [ opens a class
+    };
+    int voucher = 1;
+    for (const char* code : codes) {
+        AddPmRow("03", QString::number(voucher++).rightJustified(4, QLatin1Char('0')), QString::fromUtf8(code), {"101"},
+                 1, 1);
+    }
+    for (const QString code : {"1_1", "1%1", "1*", "1[2", "101", "12"}) {
+        SCOPED_TRACE(code.toStdString());
+        CCkRptDoc doc;
+        doc.m_pDatabase = &db;
+        doc.m_reportMonth = QStringLiteral("03");
+        doc.m_levelOrder = {5, -1, -1, -1, -1, -1};
+        doc.m_itemGroup = {-1, -1, -1, -1, -1};
+        doc.m_includeBooks = 1;
+        doc.m_includeReported = 1;
+        doc.m_includeUnreviewed = 1;
+        doc.m_accountFilter = code;
+        DetailQueryResult result;
+        doc.QueryPeriodSums(result);
+        QStringList found = result.texts[0];
+        found.removeDuplicates();
+        found.sort();
+        EXPECT_EQ(found, (QStringList{code, code + QStringLiteral("-01")}));
+    }
+}
+
 } // namespace

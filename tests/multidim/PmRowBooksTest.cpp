@@ -367,8 +367,9 @@ protected:
         for (const QString& code : codes) {
             names << code;
         }
-        return PmRow::ComputeBalanceTurnover(false, omitBalance, omitMovement, "501", items, "20170201", "20170331",
-                                             &db, position, quantityPosition, quantity, codes, names, values);
+        return PmRow::ComputeBalanceTurnover(
+            LedgerQuery{.accounts = "501", .startDate = "20170201", .endDate = "20170331", .items = items},
+            omitBalance, omitMovement, &db, position, quantityPosition, quantity, codes, names, values);
     }
     BalanceArrays values;
 };
@@ -434,13 +435,13 @@ TEST_F(Books, CombinationsListedOnceInOrderAlsoCut)
     Row("02", "01", "0005", "501", "10201", "201", 1, 1);
     CZwSubt account = Account("501");
     std::array<QStringList, 5> codes;
-    EXPECT_EQ(PmRow::ListItemCombinations(account, {}, false, false, 0, codes, &db), 4);
+    EXPECT_EQ(PmRow::ListItemCombinations(account, LedgerQuery{}, false, 0, codes, &db), 4);
     EXPECT_THAT(codes[0], ElementsAre("10101", "10101", "10102", "10201"));
     EXPECT_THAT(codes[1], ElementsAre("201", "202", "202", "201"));
-    EXPECT_EQ(PmRow::ListItemCombinations(account, {}, false, true, 0, codes, &db), 3);
+    EXPECT_EQ(PmRow::ListItemCombinations(account, LedgerQuery{}, true, 0, codes, &db), 3);
     EXPECT_THAT(codes[0], ElementsAre("101", "101", "102"));
     EXPECT_THAT(codes[1], ElementsAre("201", "202", "201"));
-    EXPECT_EQ(PmRow::ListItemCombinations(account, {}, false, true, 1, codes, &db), 3);
+    EXPECT_EQ(PmRow::ListItemCombinations(account, LedgerQuery{}, true, 1, codes, &db), 3);
     EXPECT_THAT(codes[0], ElementsAre("10101", "10102", "10201"));
     EXPECT_THAT(codes[1], ElementsAre("2", "2", "2"));
 }
@@ -479,8 +480,8 @@ TEST_F(Books, ScenarioLedgerClosingsMatchTheTableAndTheAccount)
         QStringList names = codes;
         bool quantity = false;
         BalanceArrays values;
-        PmRow::ComputeBalanceTurnover(false, false, false, account, {}, "20170101", "20171231", &db, 0, 0, quantity,
-                                      codes, names, values);
+        PmRow::ComputeBalanceTurnover(LedgerQuery{.accounts = account, .startDate = "20170101", .endDate = "20171231"},
+                                      false, false, &db, 0, 0, quantity, codes, names, values);
         for (const auto& combo : combos) {
             QList<LedgerRow> rows;
             PmRow::ComputeAmountLedger(LedgerQuery{.accounts = account,
