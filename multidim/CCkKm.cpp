@@ -825,6 +825,11 @@ bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db)
            CCkKm(code).Select(db, kSubtree) == 1;
 }
 
+int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(code)));
+}
+
 bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength)
 {
     CCkType* type = GetLedgerDataType();

@@ -104,6 +104,8 @@ public:
     int LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const;
     // A unit ("9...") that exists once and has no unit below it.
     static bool IsLeafUnitItem(const QString& code, CDaoDatabase* db);
+    // How many items have codes that begin with the code, itself included.
+    static int CountWithPrefix(const QString& code, CDaoDatabase* db);
 
     // One report sub-table per unit below the code (in bbInfo7 of the
     // database), numbered like the unit tree below the prefix; numbers

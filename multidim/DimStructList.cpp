@@ -27,16 +27,22 @@ bool MaySetAccounts()
 } // namespace
 
 DimStructList::DimStructList(bool chooser, CDaoDatabase* db, QWidget* parent)
-    : CLxListCtrl(parent), m_chooser(chooser), m_db(db)
+    : RecordListCtrl(db, 512,
+                     {{90, QStringLiteral("会计科目")},
+                      {180, QStringLiteral("名称")},
+                      {160, QStringLiteral("子目结构")},
+                      {60, QStringLiteral("余额方向")}},
+                     parent)
+    , m_chooser(chooser)
 {
+    m_focusAfterNew = true;
 }
 
 DimStructList::~DimStructList() = default;
 
 void DimStructList::SetupColumns()
 {
-    SetColumns({90, 180, 160, 60},
-               {QStringLiteral("会计科目"), QStringLiteral("名称"), QStringLiteral("子目结构"), QStringLiteral("余额方向")});
+    RecordListCtrl::SetupColumns();
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 }
 
@@ -44,40 +50,14 @@ void DimStructList::Reload()
 {
     DeleteAllItems();
     std::array<QString, 10> labels;
-    DimGroupNames(labels, m_db);
+    DimGroupNames(labels, Database());
     QList<CZwSubt> accounts;
-    CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(m_db, accounts);
+    CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(Database(), accounts);
     for (const CZwSubt& account : accounts) {
         AddRow({account.Code().trimmed(), account.Name(), DimStructureText(account, labels),
                 account.ColumnDirection() < 0 ? QStringLiteral("贷") : QStringLiteral("借")},
                0);
     }
-}
-
-int DimStructList::SelectCode(const QString& code)
-{
-    for (int item = 0; item < GetItemCount(); ++item) {
-        if (GetItemText(item, 0) == code) {
-            SelectRow(item);
-            return item;
-        }
-    }
-    return -1;
-}
-
-void DimStructList::SelectRow(int item)
-{
-    QList<int> selected;
-    GetSelectedItems(selected);
-    for (int other : selected) {
-        SetItemSelected(other, false);
-    }
-    if (item < 0 || item >= GetItemCount()) {
-        return;
-    }
-    EnsureVisible(item);
-    SetItemSelected(item, true);
-    SetFocusedItem(item);
 }
 
 QString DimStructList::SelectedCode() const
@@ -112,11 +92,6 @@ void DimStructList::PrepareContextMenu(fw::Menu& popup)
     popup.RemoveCommand(fw::ID_EDIT_PASTE);
 }
 
-QString DimStructList::GetDataFilePath() const
-{
-    return m_db && m_db->IsOpen() ? m_db->GetName() : QString();
-}
-
 void DimStructList::GetIconIds(QList<int>& ids) const
 {
     ids = {kDimAccountIcon};
@@ -126,15 +101,15 @@ void DimStructList::OnNew()
 {
     QString code = SelectedCode();
     for (;;) {
-        DimStructEditDialog dialog(DimStructEditDialog::kAssign, code, m_db, this);
+        DimStructEditDialog dialog(DimStructEditDialog::kAssign, code, Database(), this);
         if (dialog.DoModal() != fw::IDOK) {
             break;
         }
         code = dialog.AccountCode();
         Reload();
-        SelectCode(code);
+        SelectKey(code);
     }
-    CurrentView()->setFocus();
+    NewEnded();
 }
 
 void DimStructList::OnOpen()
@@ -152,26 +127,27 @@ void DimStructList::OnModify()
     if (GetSelectedCount() != 1 || code.isEmpty()) {
         return;
     }
-    DimStructEditDialog dialog(DimStructEditDialog::kChange, code, m_db, this);
+    DimStructEditDialog dialog(DimStructEditDialog::kChange, code, Database(), this);
     if (dialog.DoModal() == fw::IDOK) {
-        Reload();
-        SelectCode(code);
+        ReloadAt(code);
     }
 }
 
-void DimStructList::OnDelete()
+bool DimStructList::MayRun(int id) const
 {
-    const int item = GetFirstSelectedIndex(*this);
-    const QString code = SelectedCode();
-    if (GetSelectedCount() != 1 || code.isEmpty()) {
-        return;
-    }
+    return id != ID_ITEM_DELETE || (GetSelectedCount() == 1 && !SelectedCode().isEmpty());
+}
+
+bool DimStructList::ConfirmDelete()
+{
+    return true;
+}
+
+int DimStructList::DeleteRows(const QList<int>& items)
+{
     CZwSubt account(CZwSubt::kAccounts);
     account.BindFields();
-    account.Code() = code;
-    if (!ClearDimAccountStructure(account, m_db)) {
-        return;
-    }
-    Reload();
-    SelectRow(std::min(item, GetItemCount() - 1));
+    account.Code() = SelectedCode();
+    ClearDimAccountStructure(account, Database());
+    return items.value(0);
 }

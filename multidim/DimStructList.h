@@ -3,39 +3,39 @@
 // structure and balance direction. New, modify and delete assign, change
 // and clear structures (dialog 953); nothing is cut, copied or pasted.
 #include "ledger/CZwSubt.h"
-#include "ui/CLxListCtrl.h"
+#include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
 
-class DimStructList : public CLxListCtrl {
+class DimStructList : public RecordListCtrl {
     Q_OBJECT
 public:
     // chooser: the list of a dialog that picks one account.
     DimStructList(bool chooser, CDaoDatabase* db, QWidget* parent = nullptr);
     ~DimStructList() override;
 
+    // The columns in the grid style.
     void SetupColumns();
-    void Reload();
-    // The row of the code, selected alone; -1 when none has it.
-    int SelectCode(const QString& code);
+    void Reload() override;
     QString SelectedCode() const;
 
     bool AllowCommand(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;
-    QString GetDataFilePath() const override;
     void GetIconIds(QList<int>& ids) const override;
     void OnNew() override;
     // Modify when maintaining; the chooser's OK when choosing.
     void OnOpen() override;
     void OnModify() override;
-    void OnDelete() override;
 
 Q_SIGNALS:
     void OpenRequested();
 
-private:
-    void SelectRow(int item);
+protected:
+    // Delete clears the structure of the one selected account, unasked.
+    bool MayRun(int id) const override;
+    bool ConfirmDelete() override;
+    int DeleteRows(const QList<int>& items) override;
 
+private:
     bool m_chooser;
-    CDaoDatabase* m_db;
 };

@@ -36,7 +36,7 @@ bool DimStructListDialog::OnInitDialog()
     m_list->Init();
     m_list->SetupColumns();
     m_list->Reload();
-    m_list->SelectCode(m_code);
+    m_list->SelectKey(m_code);
     m_list->CurrentView()->setFocus();
     return false;
 }

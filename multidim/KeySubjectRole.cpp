@@ -141,6 +141,13 @@ QString KeySubjectRole::AccountOfRole(int role, CDaoDatabase* db)
     return entry.LoadByRole(role, QString(), db) ? entry.m_subject.Code().trimmed() : QString();
 }
 
+bool KeySubjectRole::IsBound(int role, const QString& code, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=? And CsVal=?"),
+                      {kBindingCode, role, code})
+           > 0;
+}
+
 bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;

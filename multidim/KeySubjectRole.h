@@ -52,6 +52,8 @@ public:
     // (FALSE for a number the edition does not have). From 100: the first
     // user role bound to the code, TRUE when there is one.
     bool LoadByRole(int role, const QString& code, CDaoDatabase* db);
+    // Whether the account is still bound to the role.
+    static bool IsBound(int role, const QString& code, CDaoDatabase* db);
     // The account bound to a built-in role; "" when it has none.
     static QString AccountOfRole(int role, CDaoDatabase* db);
 

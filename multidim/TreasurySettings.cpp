@@ -1,5 +1,7 @@
 #include "multidim/TreasurySettings.h"
 
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "multidim/KeySubjectRole.h"
 
@@ -14,4 +16,22 @@ QString GetIncomeCarrierUnit(CDaoDatabase* db)
         return QString();
     }
     return ParamRec(db).GetValue(TreasurySettings::kCode, TreasurySettings::kIncomeCarrierUnit);
+}
+
+bool HasIncomeRecords(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where (Left(KNO0,1)='0' Or Left(KNO0,1)='1') "
+                                         "And Jc='0'"))
+           != 0;
+}
+
+void StoreTreasurySetting(CDaoDatabase* db, int row, const QString& name, const QString& value)
+{
+    RunInTransaction(db, [&] {
+        ParamRec params(db);
+        params.Delete(TreasurySettings::kCode, row);
+        ParamRec record;
+        record.Set(TreasurySettings::kCode, row, name, value);
+        params.Insert(record);
+    });
 }

@@ -15,3 +15,9 @@ constexpr int kLocalFiscalIncome = 2;
 // The income carrier unit while key-subject role 0 or 1 has an account kept
 // by unit (a dimension at position 4); otherwise, or without the row, "".
 QString GetIncomeCarrierUnit(CDaoDatabase* db);
+
+// Whether income vouchers or ledger rows of income accounts exist (the
+// carrier unit may then no longer change).
+bool HasIncomeRecords(CDaoDatabase* db);
+// Replaces the setting's row (1 or 2) by the name and value, as one change.
+void StoreTreasurySetting(CDaoDatabase* db, int row, const QString& name, const QString& value);

@@ -11,8 +11,7 @@
 #include "shell/OperatorEditDialog.h"
 
 OperatorListCtrl::OperatorListCtrl(CDaoDatabase* db, QWidget* parent)
-    : CLxListCtrl(parent)
-    , m_db(db)
+    : RecordListCtrl(db, 512, {{60, QStringLiteral("代码")}, {100, QStringLiteral("姓  名")}}, parent)
 {
 }
 
@@ -22,33 +21,9 @@ void OperatorListCtrl::Reload()
 {
     m_operators.clear();
     DeleteAllItems();
-    LoadOperators(m_operators, m_db, true);
+    LoadOperators(m_operators, Database(), true);
     for (const COperatorRec& op : m_operators) {
         AddRow({op.Opno, op.Name}, 0);
-    }
-}
-
-int OperatorListCtrl::FindRow(const QString& operatorNo) const
-{
-    for (int i = 0; i < m_operators.size(); ++i) {
-        if (m_operators[i].Opno == operatorNo) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-void OperatorListCtrl::SelectRow(int row)
-{
-    QList<int> selected;
-    GetSelectedItems(selected);
-    for (int item : selected) {
-        SetItemSelected(item, false);
-    }
-    if (row >= 0 && row < GetItemCount()) {
-        SetItemSelected(row, true);
-        SetFocusedItem(row);
-        EnsureVisible(row);
     }
 }
 
@@ -66,14 +41,13 @@ void OperatorListCtrl::OnNew()
             numbers.append(op.Opno);
         }
         number = ProposeOperatorNumber(numbers);
-        OperatorEditDialog dialog(m_db, number, name, true, nullptr);
+        OperatorEditDialog dialog(Database(), number, name, true, nullptr);
         if (dialog.DoModal() != fw::IDOK) {
             return;
         }
         number = dialog.GetNumber();
         name = dialog.GetName();
-        Reload();
-        SelectRow(FindRow(number));
+        ReloadAt(number);
     }
 }
 
@@ -84,7 +58,7 @@ void OperatorListCtrl::OnModify()
         return;
     }
     const COperatorRec before = m_operators[row];
-    OperatorEditDialog dialog(m_db, before.Opno, before.Name, false, nullptr);
+    OperatorEditDialog dialog(Database(), before.Opno, before.Name, false, nullptr);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
@@ -96,23 +70,31 @@ void OperatorListCtrl::OnModify()
             session->SetOperatorName(dialog.GetName());
         }
     }
-    Reload();
-    SelectRow(FindRow(dialog.GetNumber()));
+    ReloadAt(dialog.GetNumber());
 }
 
-void OperatorListCtrl::OnDelete()
+bool OperatorListCtrl::MayRun(int id) const
+{
+    if (id != ID_ITEM_DELETE) {
+        return true;
+    }
+    const int row = GetFirstSelectedIndex(*this);
+    return row > 0 && m_operators[row].Opno != kAdministratorNo;
+}
+
+bool OperatorListCtrl::ConfirmDelete()
+{
+    return true;
+}
+
+int OperatorListCtrl::DeleteRows(const QList<int>&)
 {
     const int row = GetFirstSelectedIndex(*this);
-    if (row <= 0 || m_operators[row].Opno == kAdministratorNo) {
-        return;
-    }
     const COperatorRec op = m_operators[row];
-    if (!DeleteOperator(GetApp(), m_db, op.Opno, op.Name)) {
+    if (!DeleteOperator(GetApp(), Database(), op.Opno, op.Name)) {
         fw::AfxMessageBox(QStringLiteral("该操作员已有操作记录，不能删除！"), fw::MB_ICONERROR);
-        return;
     }
-    Reload();
-    SelectRow(std::min(row, GetItemCount() - 1));
+    return row;
 }
 
 bool OperatorListCtrl::AllowCommand(int id) const

@@ -1,16 +1,14 @@
 #include "treasury/AccountKindEditDialog.h"
 
-#include "core/DatabaseAccess.h"
-#include "core/DbTransaction.h"
 #include "core/ParamRec.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
+#include "multidim/CCkKm.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/TreasuryEdition.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "treasury/DimItemReferences.h"
 #include "ui/CFilterEdit.h"
 
@@ -209,11 +207,7 @@ bool AccountKindEditDialog::SaveRole()
     s.ColumnDirection() = m_debit->isChecked() ? 1 : -1;
     if (!m_isNew) {
         // Someone else may have used the account or rebound the role meanwhile.
-        const bool stillBound =
-            SelectLong(m_db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
-                                 .arg(KeySubjectRole::kBindingCode)
-                                 .arg(m_roleNumber)
-                                 .arg(SqlQuote(m_openedCode))) > 0;
+        const bool stillBound = KeySubjectRole::IsBound(m_roleNumber, m_openedCode, m_db);
         if (AccountReferenced() != m_referenced || !stillBound) {
             Refuse(QStringLiteral("账簿记录出现了变化，不能修改！"), nullptr);
             return false;
@@ -258,8 +252,7 @@ bool AccountKindEditDialog::SaveSetting()
 {
     QString value = m_code;
     if (m_row == 0) {
-        if (SelectLong(m_db, QStringLiteral("Select Count(*) From PM Where (Left(KNO0,1)='0' Or Left(KNO0,1)='1') "
-                                            "And Jc='0'")) != 0) {
+        if (HasIncomeRecords(m_db)) {
             Refuse(QStringLiteral("已有收入凭证或账簿数据！"), m_codeEdit);
             return false;
         }
@@ -268,11 +261,11 @@ bool AccountKindEditDialog::SaveSetting()
             Refuse(QStringLiteral("该单位不是本级单位！"), m_codeEdit);
             return false;
         }
-        if (SelectLong(m_db, QStringLiteral("Select Count(*) From PRG Where KNO=%1").arg(SqlQuote(value))) != 1) {
+        if (CCkKm(value).Select(m_db, CCkKm::kExact) != 1) {
             Refuse(QStringLiteral("该单位不存在！"), m_codeEdit);
             return false;
         }
-        if (SelectLong(m_db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(value))) != 1) {
+        if (CCkKm::CountWithPrefix(value, m_db) != 1) {
             Refuse(QStringLiteral("该单位不是末级单位！"), m_codeEdit);
             return false;
         }
@@ -281,13 +274,7 @@ bool AccountKindEditDialog::SaveSetting()
             return false;
         }
     }
-    RunInTransaction(m_db, [&] {
-        ParamRec params(m_db);
-        params.Delete(TreasurySettings::kCode, m_row + 1);
-        ParamRec row;
-        row.Set(TreasurySettings::kCode, m_row + 1, m_name, value);
-        params.Insert(row);
-    });
+    StoreTreasurySetting(m_db, m_row + 1, m_name, value);
     m_code = m_row == 0 ? value.mid(1) : value;
     return true;
 }

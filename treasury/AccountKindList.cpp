@@ -15,6 +15,8 @@
 
 #include <QAbstractItemView>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRoleIcon = 623;
@@ -22,9 +24,8 @@ constexpr int kRoleIcon = 623;
 } // namespace
 
 AccountKindList::AccountKindList(int mode, CDaoDatabase* db, QWidget* parent)
-    : CLxListCtrl(parent)
+    : RecordListCtrl(db, 512, {{120, QStringLiteral("会计科目")}, {320, QStringLiteral("名称")}}, parent)
     , m_mode(mode)
-    , m_db(db)
 {
 }
 
@@ -32,17 +33,17 @@ AccountKindList::~AccountKindList() = default;
 
 void AccountKindList::SetupColumns()
 {
-    SetColumns({120, 320}, {QStringLiteral("会计科目"), QStringLiteral("名称")});
+    RecordListCtrl::SetupColumns();
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 }
 
-void AccountKindList::Refresh()
+void AccountKindList::Reload()
 {
     DeleteAllItems();
     m_settingsRows = 0;
     m_builtInRows = 0;
     if (m_mode == AccountKindListDialog::Management && !IsQkdEdition()) {
-        ParamRec params(m_db);
+        ParamRec params(Database());
         // The carrier unit is shown without its group digit.
         AddRow({params.GetValue(TreasurySettings::kCode, TreasurySettings::kIncomeCarrierUnit).mid(1),
                 QStringLiteral("本级收入承载单位")},
@@ -53,39 +54,13 @@ void AccountKindList::Refresh()
         m_settingsRows = 2;
     }
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, m_db);
+    KeySubjectRoleTable(roles, Database());
     for (const KeySubjectRole& role : roles) {
         AddRow({role.m_subject.Code(), role.m_subject.Name()}, 0);
         if (role.m_role < KeySubjectRole::kUserRole) {
             ++m_builtInRows;
         }
     }
-}
-
-int AccountKindList::SelectCode(const QString& code)
-{
-    for (int item = 0; item < GetItemCount(); ++item) {
-        if (GetItemText(item, 0) == code) {
-            SelectRow(item);
-            return item;
-        }
-    }
-    return -1;
-}
-
-void AccountKindList::SelectRow(int item)
-{
-    QList<int> selected;
-    GetSelectedItems(selected);
-    for (int other : selected) {
-        SetItemSelected(other, false);
-    }
-    if (item < 0 || item >= GetItemCount()) {
-        return;
-    }
-    EnsureVisible(item);
-    SetItemSelected(item, true);
-    SetFocusedItem(item);
 }
 
 bool AccountKindList::AllowCommand(int id) const
@@ -130,13 +105,12 @@ void AccountKindList::OnNew()
     const int item = GetFirstSelectedIndex(*this);
     QString code = item >= 0 ? GetItemText(item, 0) : QString();
     for (;;) {
-        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), m_db, this);
+        AccountKindEditDialog dialog(true, m_settingsRows, m_builtInRows, item, code, QString(), Database(), this);
         if (dialog.DoModal() != fw::IDOK) {
             break;
         }
         code = dialog.Code();
-        Refresh();
-        SelectCode(code);
+        ReloadAt(code);
     }
 }
 
@@ -157,45 +131,53 @@ void AccountKindList::OnModify()
     }
     m_current = item;
     AccountKindEditDialog dialog(false, m_settingsRows, m_builtInRows, item, GetItemText(item, 0),
-                                 GetItemText(item, 1), m_db, this);
+                                 GetItemText(item, 1), Database(), this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
-    Refresh();
-    if (SelectCode(dialog.Code()) < 0) {
+    Reload();
+    if (SelectKey(dialog.Code()) < 0) {
         SelectRow(item);
     }
 }
 
-void AccountKindList::OnDelete()
+bool AccountKindList::MayRun(int id) const
+{
+    return id != ID_ITEM_DELETE || GetSelectedCount() == 1;
+}
+
+bool AccountKindList::ConfirmDelete()
+{
+    return true;
+}
+
+int AccountKindList::DeleteRows(const QList<int>&)
 {
     const int item = GetFirstSelectedIndex(*this);
-    if (GetSelectedCount() != 1 || item < 0) {
-        return;
-    }
     m_current = item;
     const QString code = GetItemText(item, 0);
-    ParamRec params(m_db);
+    ParamRec params(Database());
     if (item < m_settingsRows) {
         if (item == 0) {
             if (code.isEmpty()) {
-                return;
+                return item;
             }
-            if (IsDimItemReferencedExcept(QStringLiteral("9") + code, {QStringLiteral("SysCsTab")}, m_db)) {
+            if (IsDimItemReferencedExcept(QStringLiteral("9") + code, {QStringLiteral("SysCsTab")}, Database())) {
                 fw::AfxMessageBox(QStringLiteral("该单位已在使用！"), fw::MB_ICONERROR);
-                return;
+                return item;
             }
         }
         params.Delete(TreasurySettings::kCode, item + 1);
     } else {
         KeySubjectRole role;
         role.m_role = item < m_settingsRows + m_builtInRows ? item - m_settingsRows : KeySubjectRole::kUserRole;
-        if (!role.RemoveBinding(code, m_db)) {
-            return;
-        }
+        role.RemoveBinding(code, Database());
     }
-    Refresh();
+    return item;
+}
+
+void AccountKindList::RowsDeleted()
+{
     // The row that took the deleted one's place, or the one before the end.
     m_current = std::min(m_current, GetItemCount() - 1);
-    SelectRow(m_current);
 }

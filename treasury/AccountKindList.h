@@ -3,22 +3,20 @@
 // two treasury settings, then every key-subject role of the edition with its
 // bound account; the user roles last. New adds user roles one after another,
 // modify edits a row (dialog 930), delete clears a setting or a binding.
-#include "ui/CLxListCtrl.h"
+#include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
 
-class AccountKindList : public CLxListCtrl {
+class AccountKindList : public RecordListCtrl {
     Q_OBJECT
 public:
     AccountKindList(int mode, CDaoDatabase* db, QWidget* parent = nullptr);
     ~AccountKindList() override;
 
-    // Columns "会计科目" and "名称".
+    // Columns "会计科目" and "名称" in the grid style.
     void SetupColumns();
     // Every row again, the figures counted anew.
-    void Refresh();
-    // The first row showing the code, selected alone; -1 when none.
-    int SelectCode(const QString& code);
+    void Reload() override;
     int SettingsRows() const { return m_settingsRows; }
     int BuiltInRows() const { return m_builtInRows; }
     // The row last worked on.
@@ -32,17 +30,20 @@ public:
     // Picker mode: the dialog's OK; management mode: modify.
     void OnOpen() override;
     void OnModify() override;
-    void OnDelete() override;
 
 Q_SIGNALS:
     // Open in picker mode.
     void PickRequested();
 
-private:
-    void SelectRow(int item);
+protected:
+    // Delete clears the setting or binding of the one selected row, unasked.
+    bool MayRun(int id) const override;
+    bool ConfirmDelete() override;
+    int DeleteRows(const QList<int>& items) override;
+    void RowsDeleted() override;
 
+private:
     int m_mode;
-    CDaoDatabase* m_db;
     int m_settingsRows = 0;
     int m_builtInRows = 0;
     int m_current = -1;

@@ -33,9 +33,9 @@ bool AccountKindListDialog::OnInitDialog()
     setWindowTitle(QStringLiteral("收、支、余、往来科目"));
     m_list->Init();
     m_list->SetupColumns();
-    m_list->Refresh();
+    m_list->Reload();
     if (!m_resultCode.isEmpty()) {
-        m_list->SelectCode(m_resultCode);
+        m_list->SelectKey(m_resultCode);
     }
     m_list->CurrentView()->setFocus();
     return false;

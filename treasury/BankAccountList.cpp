@@ -16,11 +16,23 @@ constexpr int kAccountIcon = 644;
 } // namespace
 
 BankAccountList::BankAccountList(int mode, const QString& unit, int kinds, CDaoDatabase* db, QWidget* parent)
-    : CLxListCtrl(parent)
+    : RecordListCtrl(db, 512,
+                     {{60, QStringLiteral("代码")},
+                      {140, QStringLiteral("单位")},
+                      {110, QStringLiteral("资金性质")},
+                      {90, QStringLiteral("开户行")},
+                      {200, QStringLiteral("账号")},
+                      {170, QStringLiteral("户名")},
+                      {140, QStringLiteral("行址")},
+                      {100, QStringLiteral("开户时间")},
+                      {100, QStringLiteral("销户时间")},
+                      {100, QStringLiteral("受款方式")},
+                      {100, QStringLiteral("会计科目")},
+                      {100, QStringLiteral("备注")}},
+                     parent)
     , m_mode(mode)
     , m_unit(unit)
     , m_kinds(kinds)
-    , m_db(db)
 {
 }
 
@@ -28,14 +40,11 @@ BankAccountList::~BankAccountList() = default;
 
 void BankAccountList::SetupColumns()
 {
-    SetColumns({60, 140, 110, 90, 200, 170, 140, 100, 100, 100, 100, 100},
-               {QStringLiteral("代码"), QStringLiteral("单位"), QStringLiteral("资金性质"), QStringLiteral("开户行"),
-                QStringLiteral("账号"), QStringLiteral("户名"), QStringLiteral("行址"), QStringLiteral("开户时间"),
-                QStringLiteral("销户时间"), QStringLiteral("受款方式"), QStringLiteral("会计科目"), QStringLiteral("备注")});
+    RecordListCtrl::SetupColumns();
     AddExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 }
 
-void BankAccountList::Refresh()
+void BankAccountList::Reload()
 {
     DeleteAllItems();
     BankAccountRow filter;
@@ -43,42 +52,16 @@ void BankAccountList::Refresh()
     filter.Fs = -1;
     filter.DNO = m_unit;
     QList<BankAccountRow> rows;
-    BankAccountRow::FilterList(filter, false, false, rows, m_db);
+    BankAccountRow::FilterList(filter, false, false, rows, Database());
     QStringList methods;
     ListReceiptMethods(methods);
-    const QStringList units = BankAccountUnitColumn(rows, m_db);
+    const QStringList units = BankAccountUnitColumn(rows, Database());
     for (int i = 0; i < rows.size(); ++i) {
         const BankAccountRow& r = rows[i];
         AddRow({r.KNO, units[i], r.NA, r.BkNa, r.BkNo, r.BkHa, r.BkAdr, r.T0, r.T1, r.jb == 2 ? QString() : methods.value(r.Fs),
                 r.KKO, BankAccountKindName(r.jb)},
                0);
     }
-}
-
-int BankAccountList::SelectCode(const QString& code)
-{
-    for (int item = 0; item < GetItemCount(); ++item) {
-        if (GetItemText(item, 0) == code) {
-            SelectRow(item);
-            return item;
-        }
-    }
-    return -1;
-}
-
-void BankAccountList::SelectRow(int item)
-{
-    QList<int> selected;
-    GetSelectedItems(selected);
-    for (int other : selected) {
-        SetItemSelected(other, false);
-    }
-    if (item < 0 || item >= GetItemCount()) {
-        return;
-    }
-    EnsureVisible(item);
-    SetItemSelected(item, true);
-    SetFocusedItem(item);
 }
 
 bool BankAccountList::AllowCommand(int id) const
@@ -126,7 +109,7 @@ void BankAccountList::OnNew()
     BankAccountRow last;
     bool started = false;
     for (;;) {
-        BankAccountEditDialog dialog(true, QString(), m_db, this);
+        BankAccountEditDialog dialog(true, QString(), Database(), this);
         if (started) {
             dialog.StartFrom(last);
         }
@@ -135,8 +118,7 @@ void BankAccountList::OnNew()
         }
         last = dialog.Account();
         started = true;
-        Refresh();
-        SelectCode(last.KNO);
+        ReloadAt(last.KNO);
     }
 }
 
@@ -155,27 +137,27 @@ void BankAccountList::OnModify()
         return;
     }
     const int item = GetFirstSelectedIndex(*this);
-    BankAccountEditDialog dialog(false, GetItemText(item, 0), m_db, this);
+    BankAccountEditDialog dialog(false, GetItemText(item, 0), Database(), this);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
-    Refresh();
-    SelectCode(dialog.Account().KNO);
+    ReloadAt(dialog.Account().KNO);
 }
 
-void BankAccountList::OnDelete()
+bool BankAccountList::MayRun(int id) const
 {
-    if (!AllowCommand(ID_ITEM_DELETE)) {
-        return;
-    }
-    const int item = GetFirstSelectedIndex(*this);
+    return AllowCommand(id);
+}
+
+bool BankAccountList::ConfirmDelete()
+{
     // Asked first, as the account table asks.
-    if (fw::AfxMessageBox(QStringLiteral("真的要删除被选择账户吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
-        return;
-    }
-    if (!DeleteBankAccount(GetItemText(item, 0), m_db)) {
-        return;
-    }
-    Refresh();
-    SelectRow(std::min(item, GetItemCount() - 1));
+    return fw::AfxMessageBox(QStringLiteral("真的要删除被选择账户吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES;
+}
+
+int BankAccountList::DeleteRows(const QList<int>& items)
+{
+    const int item = items.value(0);
+    DeleteBankAccount(GetItemText(item, 0), Database());
+    return item;
 }

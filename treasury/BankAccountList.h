@@ -3,21 +3,19 @@
 // list order, grouped under their unit or kind. New adds accounts one after
 // another, modify edits one (dialog 928), delete asks, then deletes one that
 // no slip names.
-#include "ui/CLxListCtrl.h"
+#include "ui/RecordListCtrl.h"
 
 class CDaoDatabase;
 
-class BankAccountList : public CLxListCtrl {
+class BankAccountList : public RecordListCtrl {
     Q_OBJECT
 public:
     BankAccountList(int mode, const QString& unit, int kinds, CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountList() override;
 
-    // The twelve columns.
+    // The twelve columns in the grid style.
     void SetupColumns();
-    void Refresh();
-    // The row of the code selected alone; -1 when none.
-    int SelectCode(const QString& code);
+    void Reload() override;
 
     bool AllowCommand(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;
@@ -26,16 +24,19 @@ public:
     void OnNew() override;
     void OnOpen() override;
     void OnModify() override;
-    void OnDelete() override;
 
 Q_SIGNALS:
     void PickRequested();
 
-private:
-    void SelectRow(int item);
+protected:
+    // Modify and delete run as the menus allow them.
+    bool MayRun(int id) const override;
+    bool ConfirmDelete() override;
+    // Deletes the account unless a slip names it.
+    int DeleteRows(const QList<int>& items) override;
 
+private:
     int m_mode;
     QString m_unit;
     int m_kinds;
-    CDaoDatabase* m_db;
 };

@@ -32,9 +32,9 @@ bool BankAccountListDialog::OnInitDialog()
     CLxDlg::OnInitDialog();
     m_list->Init();
     m_list->SetupColumns();
-    m_list->Refresh();
+    m_list->Reload();
     if (!m_selectedCode.isEmpty()) {
-        m_list->SelectCode(m_selectedCode);
+        m_list->SelectKey(m_selectedCode);
     }
     m_list->CurrentView()->setFocus();
     return false;

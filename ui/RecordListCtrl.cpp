@@ -56,6 +56,9 @@ void RecordListCtrl::SelectRow(int item)
     for (int other : selected) {
         SetItemSelected(other, false);
     }
+    if (item < 0 || item >= GetItemCount()) {
+        return;
+    }
     EnsureVisible(item);
     SetItemSelected(item, true);
     SetFocusedItem(item);

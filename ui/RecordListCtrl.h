@@ -44,7 +44,7 @@ protected:
     RecordListCtrl(CDaoDatabase* db, int clipboardFormat, QList<Column> columns, QWidget* parent);
 
     CDaoDatabase* Database() const { return m_db; }
-    // The row selected alone, scrolled into view and focused.
+    // The row selected alone, scrolled into view and focused; none when out of range.
     void SelectRow(int item);
     // After an edit: the rows again with the record of the key selected.
     void ReloadAt(const QString& key);

@@ -226,8 +226,7 @@ bool VoucherDialog::StoreVoucher()
             // Rolled back with the header.
             outcome = BadLines;
         } else {
-            const int written = SelectLong(m_db, QStringLiteral("Select Count(*) From P0 Where TT=? And Cer=?"),
-                                           {m_header.TT, m_header.CER});
+            const int written = CountVoucherLines(m_header.TT, m_header.CER, m_db);
             if (written > 0) {
                 OnVoucherSaved();
                 if (m_savedRefusal.isEmpty()) {

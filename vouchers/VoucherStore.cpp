@@ -139,6 +139,11 @@ int ReadVoucherLines(const QString& month, const QString& number, VoucherEntryAr
     return ReadVoucherJournalLines(false, month, number, lines, db);
 }
 
+int CountVoucherLines(const QString& month, const QString& number, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From P0 Where TT=? And Cer=?"), {month, number});
+}
+
 int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const QString& number,
                             VoucherEntryArray& lines, CDaoDatabase* db)
 {

@@ -136,7 +136,7 @@ TEST_F(DimStructDialogs, ListAssignsChangesAndClearsStructures)
     EXPECT_EQ(Rows(list), (QStringList{"501|1部门\\\\3\\\\9单位|借"}));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9138")), 0);
     AddPmRow(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("501"), {"101", "", "301", "", "9001"}, 1, 5);
-    list.SelectCode(QStringLiteral("501"));
+    list.SelectKey(QStringLiteral("501"));
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("此科目已有余额或发生额！"), fw::IDOK);
@@ -195,7 +195,7 @@ TEST_F(DimStructDialogs, ChooserTakesOnlyAMultiDimensionalAccount)
     DimStructListDialog dialog(DimStructListDialog::kChoose, QStringLiteral("502"), &db);
     dialog.Create();
     EXPECT_EQ(dialog.List()->SelectedCode(), QStringLiteral("502"));
-    dialog.List()->SelectCode(QStringLiteral("501"));
+    dialog.List()->SelectKey(QStringLiteral("501"));
     lxtest::Click(dialog, fw::IDOK);
     EXPECT_EQ(dialog.ChosenCode(), QStringLiteral("501"));
 }

@@ -345,7 +345,7 @@ TEST_F(AccountKinds, BadCodesAndAChangeByAnotherUserAreRefused)
         role.m_subject.Code() = QStringLiteral("501");
         return role.Save(&db);
     }());
-    dialog->List()->Refresh();
+    dialog->List()->Reload();
     Select(3);
     ui->ExpectDialog(AccountKindEditDialog::IDD, [&](QDialog& d) {
         auto& edit = static_cast<AccountKindEditDialog&>(d);
