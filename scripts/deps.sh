@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those still missing.
 set -euo pipefail
-PACKAGES=(build-essential cmake ninja-build pkg-config ccache lld
+PACKAGES=(build-essential clang cmake ninja-build pkg-config ccache lld
   qt6-base-dev qt6-translations-l10n libgl-dev libsqlcipher-dev libssl-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-uming fonts-arphic-ukai poppler-utils

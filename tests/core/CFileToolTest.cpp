@@ -4,8 +4,8 @@
 
 TEST(CFileTool, StripFormatCodes)
 {
-    const QString esc(QChar(CFileTool::kEsc));
-    const QString fs(QChar(CFileTool::kFs));
+    const QString esc{QChar(CFileTool::kEsc)};
+    const QString fs{QChar(CFileTool::kFs)};
     struct Case {
         QString text;
         int max;

@@ -469,7 +469,8 @@ TEST_F(Books, ScenarioLedgerClosingsMatchTheTableAndTheAccount)
         for (const auto& combo : combos) {
             Row("01", "01", "", account, combo[0], combo[1], 1, 100 + n);
             for (const char* month : {"01", "02", "03"}) {
-                Row(month, "10", FormatString("%04d", ++n), account, combo[0], combo[1], n % 3 ? 1 : -1, 7.25 * n);
+                ++n;
+                Row(month, "10", FormatString("%04d", n), account, combo[0], combo[1], n % 3 ? 1 : -1, 7.25 * n);
             }
         }
     }

@@ -37,7 +37,7 @@ TEST_F(ReportWindow, TheFormulaDialogNamesTheCellAndFiltersTheFormula)
         auto* edit = lxtest::Control<CFilterEdit>(d, IDC_CELL_FORMULA);
         ASSERT_TRUE(edit);
         EXPECT_EQ(edit->text(), QStringLiteral("rownum()"));
-        for (const QString bad : {QStringLiteral("a|b"), QStringLiteral("x[1]"), QStringLiteral("'a'"),
+        for (const QString& bad : {QStringLiteral("a|b"), QStringLiteral("x[1]"), QStringLiteral("'a'"),
                                   QString(251, QLatin1Char('a')), QString(126, QChar(u'中'))}) {
             EXPECT_FALSE(edit->Accepts(bad)) << bad.left(8).toStdString();
         }
@@ -75,7 +75,7 @@ TEST_F(ReportWindow, TheFormulaTestShowsTheValueOrTheError)
     }
     EXPECT_TRUE(edit->text().isEmpty());
     // A failing formula shows the calculator's text, never nothing.
-    for (const QString bad : {QStringLiteral("nosuch(1)"), QStringLiteral("1+*")}) {
+    for (const QString& bad : {QStringLiteral("nosuch(1)"), QStringLiteral("1+*")}) {
         edit->setText(bad);
         lxtest::Click(dialog, IDC_CELL_FORMULA_TEST);
         EXPECT_FALSE(result->text().isEmpty()) << bad.toStdString();

@@ -553,7 +553,7 @@ TEST_F(PoolingWindow, ScenarioFlagReviewPoolAndRefuseASecondTime)
                             "VALUES('20170310','03',%1,1,'401','',%2,-1,200,0,'0','0','0','102','0','收入')")
                  .arg(SqlQuote(number), SqlQuote(unit)));
     }
-    for (const QString key : {QStringLiteral("03_0001"), QStringLiteral("03_0003")}) {
+    for (const QString& key : {QStringLiteral("03_0001"), QStringLiteral("03_0003")}) {
         CLxzwpzDoc* doc = OpenStored(key);
         ASSERT_TRUE(doc);
         Frame(doc)->PoolingBox()->click();
