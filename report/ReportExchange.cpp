@@ -351,7 +351,9 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
         if (stored.srptNo != rptNo) {
             ReportCatalogEntry renumbered = stored;
             renumbered.srptNo = rptNo;
-            RenumberReport(renumbered, stored, m_yearDb);
+            // The same key with another 上报表号: nothing to refuse.
+            UserMessage refusal;
+            RenumberReport(renumbered, stored, m_yearDb, refusal);
         }
         CLxbbData grid;
         if (!CLxbbDataDatabase::ReadInfo(grid, number, m_yearDb)) {
