@@ -282,8 +282,9 @@ void BM_RenumberReport(benchmark::State& state)
     ReportCatalogEntry high = low;
     high.nNo = kBigReport + 1;
     bool up = true;
+    UserMessage refusal;
     for (auto _ : state) {
-        if (!RenumberReport(up ? high : low, up ? low : high, &f.big)) {
+        if (!RenumberReport(up ? high : low, up ? low : high, &f.big, refusal)) {
             state.SkipWithError("the renumbering failed");
             break;
         }

@@ -25,6 +25,7 @@
 #include "shell/ModuleList.h"
 #include "shell/ProductIdentity.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -525,7 +526,9 @@ std::unique_ptr<FormStructureFile> CLxTemplateList::MakeStructureFile() const
     identity.unitName = session.identity.unitName;
     identity.operatorName = session.identity.operatorName;
     identity.operatorNo = session.identity.operatorNo;
-    return std::make_unique<FormStructureFile>([](CDaoDatabase* db) { CreateSystemTables(db); }, identity);
+    auto file = std::make_unique<FormStructureFile>([](CDaoDatabase* db) { CreateSystemTables(db); }, identity);
+    file->m_ask = AskUser;
+    return file;
 }
 
 void CLxTemplateList::OnExportStructure()
@@ -570,6 +573,10 @@ void CLxTemplateList::OnExportStructure()
                                   fw::MB_ICONINFORMATION);
             }
         }
+        ShowUserMessages(file->Messages());
+        if (!file->Remove()) {
+            ShowUserMessages(file->Messages());
+        }
     }
     RememberPath(kExportPath, path);
 }
@@ -604,6 +611,10 @@ void CLxTemplateList::OnImportStructure()
             ImportForms(file->Database(), yearDb)) {
             wait.reset();
             fw::AfxMessageBox(QStringLiteral("已成功地从文件：%1中载入文档结构！").arg(path), fw::MB_ICONINFORMATION);
+        }
+        ShowUserMessages(file->Messages());
+        if (!file->Remove()) {
+            ShowUserMessages(file->Messages());
         }
     }
     RememberPath(kImportPath, path);

@@ -5,6 +5,7 @@
 // and how its text is laid out and whether overlay printing prints it.
 #include "core/LOGFONT.h"
 #include "platform/COLORREF.h"
+#include "ui/EdgeRect.h"
 
 #include <QList>
 #include <QRect>
@@ -16,15 +17,7 @@
 class PrintDC;
 
 // A rectangle in design units: a cell's own, or the box around every cell.
-struct CardBounds {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    friend bool operator==(const CardBounds&, const CardBounds&) = default;
-};
+using CardBounds = EdgeRect;
 
 // The border style of each side of a cell: 0 none, 1 single, 2 double.
 struct CardBorders {

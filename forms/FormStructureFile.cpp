@@ -10,11 +10,12 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CLxMDBBak.h"
-#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 bool StoredForm::Read(CDaoDatabase* db, int flag, int form)
 {
@@ -52,13 +53,29 @@ FormStructureFile::FormStructureFile(std::function<void(CDaoDatabase*)> createTa
 
 FormStructureFile::~FormStructureFile()
 {
+    Remove();
+}
+
+bool FormStructureFile::Remove()
+{
+    m_messages.clear();
     if (m_db) {
         m_db->Close();
         m_db.reset();
     }
-    if (!m_path.isEmpty() && QFileInfo::exists(m_path) && !QFile::remove(m_path)) {
-        fw::AfxMessageBox(QStringLiteral("删除临时数据库“%1”失败！").arg(m_path), fw::MB_ICONERROR);
+    const QString path = std::exchange(m_path, QString());
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path)) {
+        return Tell({QStringLiteral("删除临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR});
     }
+    return true;
+}
+
+bool FormStructureFile::Tell(const UserMessage& message)
+{
+    if (!message.IsEmpty()) {
+        m_messages.append(message);
+    }
+    return false;
 }
 
 QString FormStructureFile::TemporaryPath(const QString& dataFileExt)
@@ -72,6 +89,7 @@ QString FormStructureFile::TemporaryPath(const QString& dataFileExt)
 
 bool FormStructureFile::Create(const QString& path)
 {
+    m_messages.clear();
     m_path = path;
     if (QFileInfo::exists(path)) {
         QFile::remove(path);   // left by an export that was cut off
@@ -91,8 +109,7 @@ bool FormStructureFile::Create(const QString& path)
         made = false;
     }
     if (!made) {
-        fw::AfxMessageBox(QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR);
-        return false;
+        return Tell({QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR});
     }
     m_db = std::move(db);
     return true;
@@ -129,36 +146,34 @@ BackupIdentity ToBackupIdentity(const FormStructureFile::Identity& id)
 
 bool FormStructureFile::SaveArchive(const QString& path)
 {
+    m_messages.clear();
     CLxMDBBak archive(m_db.get(), ToBackupIdentity(m_identity));
     archive.m_createTables = m_createTables;
     if (!archive.SaveToFile(path)) {
-        ShowUserMessage(archive.Message());
-        return false;
+        return Tell(archive.Message());
     }
     return true;
 }
 
 bool FormStructureFile::LoadArchive(const QString& path)
 {
+    m_messages.clear();
     CLxMDBBak archive(m_db.get(), ToBackupIdentity(m_identity));
     archive.m_createTables = m_createTables;
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            fw::AfxMessageBox(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
-            return false;
+            return Tell({QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION});
         }
     }
     // The header names the product and year the file was made for.
     if (!archive.LoadFromFile(path, CLxMDBBak::Describe)) {
-        ShowUserMessage(archive.Message());
-        fw::AfxMessageBox(QStringLiteral("文件“%1”不是本系统本年度的文档结构文件，不能载入！").arg(path),
-                          fw::MB_ICONERROR);
-        return false;
+        Tell(archive.Message());
+        return Tell({QStringLiteral("文件“%1”不是本系统本年度的文档结构文件，不能载入！").arg(path), fw::MB_ICONERROR});
     }
-    archive.m_ask = AskUser;
+    archive.m_ask = m_ask;
     if (!archive.LoadFromFile(path, CLxMDBBak::Restore)) {
-        ShowUserMessage(archive.Message());
+        Tell(archive.Message());
         // A restore that did not finish may have left the database closed.
         if (!m_db->IsOpen()) {
             OpenDatabase(m_db.get(), m_path);
@@ -166,8 +181,7 @@ bool FormStructureFile::LoadArchive(const QString& path)
         return false;
     }
     if (!HoldsOnlyForms()) {
-        fw::AfxMessageBox(QStringLiteral("文档结构文件“%1”中含有文档结构以外的数据，不能载入！").arg(path),
-                          fw::MB_ICONERROR);
+        Tell({QStringLiteral("文档结构文件“%1”中含有文档结构以外的数据，不能载入！").arg(path), fw::MB_ICONERROR});
         for (const char* table : {"LxFormList", "LxFormFormula", "LxFormTopWord", "LxFormHeadNote"}) {
             m_db->Execute(QStringLiteral("Delete From ") + QLatin1String(table), dbFailOnError);
         }

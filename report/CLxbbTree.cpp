@@ -27,6 +27,7 @@
 #include "shell/COperatorRec.h"
 #include "shell/MainFrameState.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -475,13 +476,15 @@ void CLxbbTree::CreateSubTables(int kind)
     if (kind < 0 || kind > 2 || !IsCommandEnabled(ids[kind]) || !db || !GetSelectedKey(number, subNo)) {
         return;
     }
+    UserMessage refusal;
     if (kind == 0) {
-        CreatePeriodSubTables(number, subNo, 12, QStringLiteral("月"), db);
+        CreatePeriodSubTables(number, subNo, 12, QStringLiteral("月"), db, refusal);
     } else if (kind == 1) {
-        CreatePeriodSubTables(number, subNo, 4, QStringLiteral("季"), db);
+        CreatePeriodSubTables(number, subNo, 4, QStringLiteral("季"), db, refusal);
     } else if (HasUnits()) {
-        CreateUnitSubTables(number, subNo, db);
+        CreateUnitSubTables(number, subNo, db, refusal);
     }
+    ShowUserMessage(refusal);
     sKeyPath = MakeReportKeyPath(number, subNo);
     Fill();
 }

@@ -94,27 +94,29 @@ bool RenumberMaster(const ReportCatalogEntry& to, const ReportCatalogEntry& from
 
 } // namespace
 
-bool RenumberReport(const ReportCatalogEntry& newEntry, const ReportCatalogEntry& oldEntry, CDaoDatabase* db)
+bool RenumberReport(const ReportCatalogEntry& newEntry, const ReportCatalogEntry& oldEntry, CDaoDatabase* db,
+                    UserMessage& refusal)
 {
+    refusal = {};
     if (newEntry == oldEntry) {
         return true;
     }
-    QString refusal;
+    QString text;
     bool done = false;
     if (!newEntry.sSubNo.isEmpty()) {
         if (oldEntry.sSubNo.isEmpty() || oldEntry.nNo != newEntry.nNo) {
             return false;
         }
-        done = RenumberSubTable(newEntry, oldEntry, db, refusal);
+        done = RenumberSubTable(newEntry, oldEntry, db, text);
     } else {
         if (!oldEntry.sSubNo.isEmpty()) {
             return false;
         }
-        done = RenumberMaster(newEntry, oldEntry, db, refusal);
+        done = RenumberMaster(newEntry, oldEntry, db, text);
     }
-    // Told only after the transaction has ended, so no lock is held while the box shows.
-    if (!refusal.isEmpty()) {
-        fw::AfxMessageBox(refusal, fw::MB_OK);
+    // Handed over only after the transaction has ended, so no lock is held while it is told.
+    if (!text.isEmpty()) {
+        refusal = {text, fw::MB_OK};
     }
     return done;
 }
@@ -200,7 +202,9 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
             }
             ReportCatalogEntry existing;
             if (existing.Load(targetNo, subNo, target)) {
-                RenumberReport(ReportCatalogEntry{targetNo, subNo, row.sNa, row.srptNo}, existing, target);
+                // The same key under a new name: nothing to refuse.
+                UserMessage refusal;
+                RenumberReport(ReportCatalogEntry{targetNo, subNo, row.sNa, row.srptNo}, existing, target, refusal);
             } else {
                 target->Execute(QStringLiteral("Insert into bbInfo7(nNo,sSubNo,sNa,srptNo) \t\t\t\tValues(?,?,?,?)"),
                                 dbFailOnError, JetParams{targetNo, subNo, row.sNa, row.srptNo});
@@ -212,8 +216,8 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
 
 namespace {
 
-// False, with the message, when the table has sub-tables already.
-bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* db)
+// True, with the refusal, when the table has sub-tables already.
+bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal)
 {
     const int children = parent.isEmpty()
                              ? SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 Where nNo=%1 And sSubNo<>''").arg(number))
@@ -221,7 +225,7 @@ bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* d
                                                   .arg(number)
                                                   .arg(SqlLikeEscape(parent)));
     if (children > 0) {
-        fw::AfxMessageBox(QStringLiteral("该表已有子表！"), fw::MB_ICONSTOP);
+        refusal = {QStringLiteral("该表已有子表！"), fw::MB_ICONSTOP};
         return true;
     }
     return false;
@@ -229,25 +233,28 @@ bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* d
 
 } // namespace
 
-bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db)
+bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal)
 {
+    refusal = {};
     // Without an application there are no modules to make the tables.
-    if (CurrentSession() == nullptr || RefuseWhenItHasSubTables(number, parent, db)) {
+    if (CurrentSession() == nullptr || RefuseWhenItHasSubTables(number, parent, db, refusal)) {
         return false;
     }
     RunInTransaction(db, [&] { NotifyModules(1, QStringLiteral("%1 %2").arg(number).arg(parent)); });
     return true;
 }
 
-bool CreatePeriodSubTables(int number, const QString& parent, int count, const QString& name, CDaoDatabase* db)
+bool CreatePeriodSubTables(int number, const QString& parent, int count, const QString& name, CDaoDatabase* db,
+                           UserMessage& refusal)
 {
-    if (RefuseWhenItHasSubTables(number, parent, db)) {
+    refusal = {};
+    if (RefuseWhenItHasSubTables(number, parent, db, refusal)) {
         return false;
     }
     const QString prefix = parent.isEmpty() ? QString() : parent + QLatin1Char('\\');
     // Every new number must fit the catalogue before any is written.
     if (prefix.size() + QString::number(count).size() > kSubNoWidth) {
-        fw::AfxMessageBox(QStringLiteral("该表子表的长度不够！"), fw::MB_ICONSTOP);
+        refusal = {QStringLiteral("该表子表的长度不够！"), fw::MB_ICONSTOP};
         return false;
     }
     RunInTransaction(db, [&] {

@@ -2,6 +2,8 @@
 // Operations on the set of reports of a year file. Each runs as one
 // transaction: a refusal or a failing statement leaves every report table
 // and the report variables as they were.
+#include "core/UserMessage.h"
+
 #include <QString>
 
 class CDaoDatabase;
@@ -10,9 +12,10 @@ struct ReportCatalogEntry;
 // Gives the table named by oldEntry the number, sub-table number, name and
 // 上报表号 of newEntry; a master's number moves through all eight report
 // tables and its variables, a sub-table's number moves its whole subtree.
-// A taken number or a subtree made too long is refused with its message.
-// Engine errors throw CDaoException.
-bool RenumberReport(const ReportCatalogEntry& newEntry, const ReportCatalogEntry& oldEntry, CDaoDatabase* db);
+// A taken number or a subtree made too long is refused, what to tell the
+// operator in refusal (emptied first). Engine errors throw CDaoException.
+bool RenumberReport(const ReportCatalogEntry& newEntry, const ReportCatalogEntry& oldEntry, CDaoDatabase* db,
+                    UserMessage& refusal);
 
 // Deletes a report with everything it has, or a sub-table with its subtree
 // (2 takes 2\1 and 2\1\3 with it, never 21).
@@ -32,12 +35,14 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
 
 // The twelve month (count 12, name "月") or four quarter (count 4, name
 // "季") sub-tables below the sub-table number parent ("" for the master).
-// Refused with its message when the table has sub-tables already or when a
-// new number would not fit the catalogue; then nothing is created.
-bool CreatePeriodSubTables(int number, const QString& parent, int count, const QString& name, CDaoDatabase* db);
+// Refused (what to tell the operator in refusal) when the table has
+// sub-tables already or when a new number would not fit the catalogue; then
+// nothing is created.
+bool CreatePeriodSubTables(int number, const QString& parent, int count, const QString& name, CDaoDatabase* db,
+                           UserMessage& refusal);
 
 // One sub-table per unit below parent: the modules are told (code 1, the
 // number, a space and parent) and the one that keeps the units adds the
 // catalogue rows, in one transaction. Refused as above when the table has
 // sub-tables already.
-bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db);
+bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal);

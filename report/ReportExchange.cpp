@@ -15,14 +15,12 @@
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportCatalog.h"
-#include "report/ReportOpenPasswordDialog.h"
 #include "shell/BackupRestore.h"
 #include "shell/CLxMDBBak.h"
 #include "shell/COperEnv.h"
 #include "shell/Installation.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
-#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -292,7 +290,23 @@ bool ReportExchange::IsValidKey(const QString& key)
     return std::all_of(parts.begin(), parts.end(), [](const QString& p) { return p.size() <= kMostDigits; });
 }
 
-std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch() const
+bool ReportExchange::Tell(const UserMessage& message)
+{
+    if (!message.IsEmpty()) {
+        m_messages.append(message);
+    }
+    return false;
+}
+
+bool ReportExchange::MayChange(int number) const
+{
+    QString name;
+    QString password;
+    CLxbbDataDatabase::ReadWritePassword(number, m_yearDb, name, password);
+    return password.isEmpty() || (m_askPassword && m_askPassword(name, password));
+}
+
+std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch()
 {
     auto scratch = std::make_unique<Scratch>();
     const QString path = scratch->dir.isValid() ? scratch->Path() : QDir::tempPath() + QStringLiteral("/BbDataMDB.bbdata");
@@ -306,7 +320,7 @@ std::unique_ptr<ReportExchange::Scratch> ReportExchange::MakeScratch() const
         }
     }
     if (!made) {
-        fw::AfxMessageBox(QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR);
+        Tell({QStringLiteral("建立临时数据库“%1”失败！").arg(path), fw::MB_ICONERROR});
         return nullptr;
     }
     return scratch;
@@ -337,7 +351,9 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
         if (stored.srptNo != rptNo) {
             ReportCatalogEntry renumbered = stored;
             renumbered.srptNo = rptNo;
-            RenumberReport(renumbered, stored, m_yearDb);
+            // The same key with another 上报表号: nothing to refuse.
+            UserMessage refusal;
+            RenumberReport(renumbered, stored, m_yearDb, refusal);
         }
         CLxbbData grid;
         if (!CLxbbDataDatabase::ReadInfo(grid, number, m_yearDb)) {
@@ -390,14 +406,13 @@ void ReportExchange::CopyReportsToScratch(const QList<ExchangeRow>& rows, const 
 
 bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit, const QString& path)
 {
+    m_messages.clear();
     if (rows.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("未选择源报表！"), fw::MB_ICONERROR);
-        return false;
+        return Tell({QStringLiteral("未选择源报表！"), fw::MB_ICONERROR});
     }
     for (const ExchangeRow& row : rows) {
         if (!IsValidKey(row.target) || row.target.trimmed().size() > kRptNoWidth) {
-            fw::AfxMessageBox(QStringLiteral("上报表号中有非法字符！"), fw::MB_ICONERROR);
-            return false;
+            return Tell({QStringLiteral("上报表号中有非法字符！"), fw::MB_ICONERROR});
         }
     }
     std::unique_ptr<Scratch> scratch = MakeScratch();
@@ -408,12 +423,10 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
     try {
         CopyReportsToScratch(rows, unit, &scratch->db, backup);
     } catch (const CDaoException& e) {
-        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
-        return false;
+        return Tell({e.GetErrorMessage(), fw::MB_ICONERROR});
     }
     if (!backup.SaveToFile(path)) {
-        ShowUserMessage(backup.Message());
-        return false;
+        return Tell(backup.Message());
     }
     SaveSetting(2, unit);
     return true;
@@ -423,19 +436,18 @@ bool ReportExchange::Export(const QList<ExchangeRow>& rows, const QString& unit,
 
 bool ReportExchange::OpenFile(const QString& path, QString& unit)
 {
+    m_messages.clear();
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            fw::AfxMessageBox(QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION);
-            return false;
+            return Tell({QStringLiteral("打开文档失败。"), fw::MB_ICONEXCLAMATION});
         }
     }
     const BackupIdentity identity = SessionIdentity(QString());
     CLxMDBBak probe(nullptr, identity);
     if (!probe.LoadFromFile(path, CLxMDBBak::Describe)) {
-        ShowUserMessage(probe.Message());
-        fw::AfxMessageBox(kNotUsable, fw::MB_ICONWARNING);
-        return false;
+        Tell(probe.Message());
+        return Tell({kNotUsable, fw::MB_ICONWARNING});
     }
     std::unique_ptr<Scratch> scratch = MakeScratch();
     if (!scratch) {
@@ -446,10 +458,9 @@ bool ReportExchange::OpenFile(const QString& path, QString& unit)
         CreateSystemTables(db);
         DropCellIndexes(db);
     };
-    restore.m_ask = AskUser;
+    restore.m_ask = m_ask;
     if (!restore.LoadFromFile(path, CLxMDBBak::Restore)) {
-        ShowUserMessage(restore.Message());
-        return false;
+        return Tell(restore.Message());
     }
     if (!scratch->db.IsOpen()) {
         return false;
@@ -816,16 +827,15 @@ void ReportExchange::WritePairs(const QList<ExchangeLoadPair>& pairs)
 
 bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
 {
+    m_messages.clear();
     if (!HasOpenFile()) {
-        fw::AfxMessageBox(QStringLiteral("未未打开指定备份件！"), fw::MB_ICONERROR);
-        return false;
+        return Tell({QStringLiteral("未未打开指定备份件！"), fw::MB_ICONERROR});
     }
     QList<ExchangeLoadPair> pairs;
     QList<ReportCatalogEntry> display;
     BuildLoadPlan(rows, unit, pairs, display);
     if (pairs.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("没有可载入的报表！"), fw::MB_ICONERROR);
-        return false;
+        return Tell({QStringLiteral("没有可载入的报表！"), fw::MB_ICONERROR});
     }
     // Asked before anything is written, so no question waits inside the
     // transaction. A protected report of this year file is replaced, or gets
@@ -836,7 +846,7 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
         if (asked != passwordGiven.constEnd()) {
             return *asked;
         }
-        const bool given = ReportOpenPasswordDialog::AskModifyPassword(number, m_yearDb);
+        const bool given = MayChange(number);
         passwordGiven.insert(number, given);
         return given;
     };
@@ -847,7 +857,7 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
             const QString question = QStringLiteral("报表“(%1)%2”已存在，\n要用载入的报表替换它吗？")
                                          .arg(existing.nNo)
                                          .arg(existing.sNa);
-            if (fw::AfxMessageBox(question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2) != fw::IDYES) {
+            if (!m_ask || !m_ask({question, fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2})) {
                 continue;
             }
         }
@@ -866,13 +876,10 @@ bool ReportExchange::Load(const QList<ExchangeRow>& rows, const QString& unit)
         WritePairs(taken);
         transaction.Commit();
     } catch (const CDaoException& e) {
-        fw::AfxMessageBox(QStringLiteral("数据载入失败！\n") + e.GetErrorMessage(), fw::MB_ICONERROR);
-        return false;
+        return Tell({QStringLiteral("数据载入失败！\n") + e.GetErrorMessage(), fw::MB_ICONERROR});
     } catch (const RowOutsideReport& outside) {
-        fw::AfxMessageBox(
-            QStringLiteral("报表数据文件中报表(%1)的数据超出其行、栏范围，未载入任何报表！").arg(outside.source),
-            fw::MB_ICONERROR);
-        return false;
+        return Tell({QStringLiteral("报表数据文件中报表(%1)的数据超出其行、栏范围，未载入任何报表！").arg(outside.source),
+                     fw::MB_ICONERROR});
     }
     return true;
 }

@@ -12,12 +12,14 @@
 // is checked, and values reach the year file only as bound parameters. A
 // load is one transaction of the year file: every planned table arrives or
 // the file stays as it was.
+#include "core/UserMessage.h"
 #include "report/ReportCatalogEntry.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class CDaoDatabase;
@@ -62,14 +64,14 @@ public:
     static bool IsValidKey(const QString& key);
 
     // Export: writes every row with a source key into a new file at path;
-    // the year file's catalogue takes each row's 上报表号 first. Messages are
-    // shown; false on failure (no file is left).
+    // the year file's catalogue takes each row's 上报表号 first. False on
+    // failure (no file is left), its messages in Messages().
     bool Export(const QList<ExchangeRow>& rows, const QString& unit, const QString& path);
 
     // Load: restores the file into a scratch database of its own. On
     // success it replaces the one open before and gives the file's
-    // reporting unit (empty when it has none); on failure (message shown)
-    // the one open before stays.
+    // reporting unit (empty when it has none); on failure (messages in
+    // Messages()) the one open before stays. The restore's questions go to m_ask.
     bool OpenFile(const QString& path, QString& unit);
     bool HasOpenFile() const;
     void CloseFile();
@@ -91,12 +93,27 @@ public:
                        QList<ReportCatalogEntry>& display) const;
     // Loads the planned tables into the year file in one transaction; a
     // report number that exists is replaced only after a Yes to the question
-    // naming it. Messages are shown; false when nothing was loaded.
+    // naming it (m_ask), and a protected report only with its modify
+    // password (m_askPassword). False when nothing was loaded, the messages
+    // (if any) in Messages().
     bool Load(const QList<ExchangeRow>& rows, const QString& unit);
+
+    // What the last Export, OpenFile or Load that failed has to tell the
+    // operator, in the order it is told; empty when there is nothing to say.
+    const QList<UserMessage>& Messages() const { return m_messages; }
+    // The questions of a load; without it the answer is No.
+    UserQuestion m_ask;
+    // Asked for the modify password of a protected report of the year file
+    // (its name and password); true when given. Without it a protected
+    // report stays as it is.
+    std::function<bool(const QString& name, const QString& password)> m_askPassword;
 
 private:
     struct Scratch;
-    std::unique_ptr<Scratch> MakeScratch() const;
+    std::unique_ptr<Scratch> MakeScratch();
+    // Keeps the message for the caller; returns false.
+    bool Tell(const UserMessage& message);
+    bool MayChange(int number) const;
     bool SourceFits(const ReportCatalogEntry& source) const;
     void CopyReportsToScratch(const QList<ExchangeRow>& rows, const QString& unit, CDaoDatabase* scratch,
                               CLxMDBBak& backup);
@@ -104,4 +121,5 @@ private:
 
     CDaoDatabase* m_yearDb;
     std::unique_ptr<Scratch> m_file;
+    QList<UserMessage> m_messages;
 };

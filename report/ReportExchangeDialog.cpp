@@ -3,10 +3,12 @@
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbExChangeTree.h"
 #include "report/ReportExchangeList.h"
+#include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QAbstractItemView>
@@ -33,6 +35,8 @@ ReportExchangeDialog::ReportExchangeDialog(int mode, CDaoDatabase* yearDb, QWidg
     , m_yearDb(yearDb ? yearDb : GetYearDatabase())
     , m_exchange(m_yearDb)
 {
+    m_exchange.m_ask = AskUser;
+    m_exchange.m_askPassword = ReportOpenPasswordDialog::Ask;
     m_fileEdit = new QLineEdit(this);
     fw::SetControlId(m_fileEdit, IDC_EXCHANGE_FILE);
     auto* browse = new QPushButton(QStringLiteral("&B"), this);
@@ -149,6 +153,7 @@ bool ReportExchangeDialog::OpenExchangeFile(const QString& path)
             m_tree->Fill();
         }
     }
+    ShowUserMessages(m_exchange.Messages());
     if (opened) {
         fw::AfxMessageBox(QStringLiteral("已成功打开报表数据文件：\n\t%1，\n请选择要载入的报表！").arg(path),
                           fw::MB_ICONINFORMATION);
@@ -192,6 +197,7 @@ bool ReportExchangeDialog::ExportReports()
         WaitPopup wait;
         done = m_exchange.Export(rows, sReportingUnit, sExchangeFile);
     }
+    ShowUserMessages(m_exchange.Messages());
     if (done) {
         fw::AfxMessageBox(QStringLiteral("已成功地将报表卸出到文件：\n\t%1！").arg(sExchangeFile), fw::MB_ICONINFORMATION);
         // The catalogue took the 上报表号 of the list.
@@ -207,6 +213,7 @@ bool ReportExchangeDialog::LoadReports()
         WaitPopup wait;
         done = m_exchange.Load(m_list->Rows(), sReportingUnit);
     }
+    ShowUserMessages(m_exchange.Messages());
     if (done) {
         fw::AfxMessageBox(QStringLiteral("数据载入完毕！"), fw::MB_ICONINFORMATION);
     }

@@ -9,6 +9,7 @@
 #include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -197,7 +198,11 @@ bool ReportSaveDialog::Renumber()
         return false;
     }
     try {
-        return m_mode == 3 ? RenumberReport(masterEntry, m_storedMaster, m_db) : RenumberReport(subEntry, m_storedSub, m_db);
+        UserMessage refusal;
+        const bool done = m_mode == 3 ? RenumberReport(masterEntry, m_storedMaster, m_db, refusal)
+                                      : RenumberReport(subEntry, m_storedSub, m_db, refusal);
+        ShowUserMessage(refusal);
+        return done;
     } catch (const CDaoException& e) {
         fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONSTOP);
         return false;

@@ -14,18 +14,6 @@
 #include <algorithm>
 #include <climits>
 
-PixRect PixRect::Intersected(const PixRect& o) const
-{
-    PixRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
-    if (r.right < r.left) {
-        r.right = r.left;
-    }
-    if (r.bottom < r.top) {
-        r.bottom = r.top;
-    }
-    return r;
-}
-
 namespace {
 
 constexpr char16_t kPageNumber = 20;

@@ -11,6 +11,7 @@
 #include "core/LOGFONT.h"
 #include "platform/COLORREF.h"
 #include "report/CLxbbData.h"
+#include "ui/EdgeRect.h"
 
 #include <QColor>
 #include <QFont>
@@ -26,23 +27,8 @@
 class CLxbbDoc;
 class QPainter;
 
-// A rectangle by its edges, right and bottom outside it, as the report's
-// geometry is written.
-struct PixRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    PixRect Intersected(const PixRect& o) const;
-    PixRect Deflated(int dx, int dy) const { return {left + dx, top + dy, right - dx, bottom - dy}; }
-    QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
-    bool operator==(const PixRect&) const = default;
-};
+// The report's geometry is written in rectangles by their edges.
+using PixRect = EdgeRect;
 
 class ReportGridPainter {
 public:

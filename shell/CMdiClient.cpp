@@ -1,6 +1,7 @@
 #include "shell/CMdiClient.h"
 
 #include "ui/CDib.h"
+#include "ui/UserMessageBox.h"
 
 #include <QBrush>
 #include <QMdiArea>
@@ -32,6 +33,7 @@ bool CMdiClient::LoadBackground(const QString& path)
     m_picture = std::make_unique<CDib>();
     const bool read = m_picture->ReadFile(path);
     if (!read) {
+        ShowUserMessage(m_picture->Message());
         m_picture.reset();
     }
     Apply();

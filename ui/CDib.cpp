@@ -25,12 +25,18 @@ CDib::CDib() = default;
 
 CDib::~CDib() = default;
 
+bool CDib::Fail(const QString& text) const
+{
+    m_message = {text, fw::MB_OK};
+    return false;
+}
+
 bool CDib::ReadFile(const QString& name)
 {
+    m_message = {};
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        fw::AfxMessageBox(fw::LoadStringResource(fw::AFX_IDP_FAILED_TO_OPEN_DOC));
-        return false;
+        return Fail(fw::LoadStringResource(fw::AFX_IDP_FAILED_TO_OPEN_DOC));
     }
     WaitCursor wait;
     return Load(file);
@@ -38,6 +44,7 @@ bool CDib::ReadFile(const QString& name)
 
 bool CDib::Load(QIODevice& file)
 {
+    m_message = {};
     m_block.clear();
     m_bitCount = 0;
     const qint64 length = file.size() - file.pos();
@@ -45,17 +52,14 @@ bool CDib::Load(QIODevice& file)
     try {
         block.resize(qsizetype(std::max<qint64>(length, 0)), '\0');
     } catch (const std::bad_alloc&) {
-        fw::AfxMessageBox(QStringLiteral("不能给位图分配内存！"));
-        return false;
+        return Fail(QStringLiteral("不能给位图分配内存！"));
     }
     if (file.read(block.data(), block.size()) != block.size()) {
-        fw::AfxMessageBox(QStringLiteral("读取位图文件时出现错误！"));
-        return false;
+        return Fail(QStringLiteral("读取位图文件时出现错误！"));
     }
     BitmapFileHeader header;
     if (!ReadBitmapHeaders(block, header) || header.type != BitmapFileHeader::kTypeBM) {
-        fw::AfxMessageBox(QStringLiteral("不是有效的位图文件！"));
-        return false;
+        return Fail(QStringLiteral("不是有效的位图文件！"));
     }
     m_block = block;
     m_bitCount = header.bitCount;
@@ -64,9 +68,9 @@ bool CDib::Load(QIODevice& file)
 
 bool CDib::Store(QIODevice& file) const
 {
+    m_message = {};
     if (file.write(m_block) != m_block.size()) {
-        fw::AfxMessageBox(QStringLiteral("写位图文件时出现错误！"));
-        return false;
+        return Fail(QStringLiteral("写位图文件时出现错误！"));
     }
     return true;
 }

@@ -2,6 +2,8 @@
 // A whole bitmap file held in memory (the main window's background), turned
 // into an image for tiling. Any bitmap file beginning with "BM" loads; the
 // pixels are decoded only when the image is asked for.
+#include "core/UserMessage.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -16,11 +18,13 @@ public:
     virtual ~CDib();
 
     // Reads the file; a file that does not open, a short read or a file that
-    // is not a bitmap is reported in a message box and gives false.
+    // is not a bitmap gives false, with what to tell the operator in Message().
     bool ReadFile(const QString& name);
-    // The loading and storing halves, with their messages.
+    // The loading and storing halves, failing the same way.
     bool Load(QIODevice& file);
     bool Store(QIODevice& file) const;
+    // What the last read or write that failed has to tell the operator.
+    const UserMessage& Message() const { return m_message; }
 
     bool IsEmpty() const { return m_block.isEmpty(); }
     qint64 Size() const { return m_block.size(); }
@@ -42,6 +46,10 @@ private:
     // entries there.
     int ColourTableOffset() const;
 
+    // Keeps the message for the caller; returns false.
+    bool Fail(const QString& text) const;
+
     QByteArray m_block;
     int m_bitCount = 0;
+    mutable UserMessage m_message;
 };

@@ -9,6 +9,13 @@ void ShowUserMessage(const UserMessage& message)
     }
 }
 
+void ShowUserMessages(const QList<UserMessage>& messages)
+{
+    for (const UserMessage& message : messages) {
+        ShowUserMessage(message);
+    }
+}
+
 bool AskUser(const UserMessage& question)
 {
     return fw::AfxMessageBox(question.text, question.style) == fw::IDYES;

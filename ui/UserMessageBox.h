@@ -2,7 +2,11 @@
 // Message boxes for what data code hands back (see core/UserMessage.h).
 #include "core/UserMessage.h"
 
+#include <QList>
+
 // Shows the message with its style; nothing for an empty one.
 void ShowUserMessage(const UserMessage& message);
+// Shows each message in turn.
+void ShowUserMessages(const QList<UserMessage>& messages);
 // Asks the question in a message box; true when answered yes.
 bool AskUser(const UserMessage& question);

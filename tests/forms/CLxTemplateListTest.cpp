@@ -459,5 +459,38 @@ TEST_F(TemplateList, ABadStructureFileIsRefusedAndTheStoredFormsStay)
     }
 }
 
+TEST_F(TemplateList, StructureFileFailuresGoToTheCallerNotToTheScreen)
+{
+    StoreForm(ledger(), 1);
+    lxtest::UiScript ui;
+    const QString otherYear = root + QStringLiteral("/year2015.") + app->GetDataFileExt() + QStringLiteral("templ");
+    {
+        FormStructureFile file(CreateTables(), Identity(2015));
+        ASSERT_TRUE(file.Create(root + QStringLiteral("/y.tmp")));
+        ASSERT_EQ(file.CopyFormsFrom(&yearDb, {{801, 1}}), 1);
+        ASSERT_TRUE(file.SaveArchive(otherYear));
+        EXPECT_TRUE(file.Messages().isEmpty());
+        ASSERT_TRUE(file.Remove());
+        EXPECT_FALSE(QFile::exists(root + QStringLiteral("/y.tmp")));
+    }
+    FormStructureFile file(CreateTables(), Identity(2016));
+    ASSERT_TRUE(file.Create(root + QStringLiteral("/check.tmp")));
+    EXPECT_FALSE(file.LoadArchive(root + QStringLiteral("/missing")));
+    ASSERT_EQ(file.Messages().size(), 1);
+    EXPECT_EQ(file.Messages().first().text, QStringLiteral("打开文档失败。"));
+    EXPECT_EQ(file.Messages().first().style, unsigned(fw::MB_ICONEXCLAMATION));
+    EXPECT_FALSE(file.LoadArchive(otherYear));
+    ASSERT_EQ(file.Messages().size(), 1);
+    EXPECT_EQ(file.Messages().first().text,
+              QStringLiteral("文件“%1”不是本系统本年度的文档结构文件，不能载入！").arg(otherYear));
+    EXPECT_EQ(file.Messages().first().style, unsigned(fw::MB_ICONERROR));
+    FormStructureFile broken(CreateTables(), Identity(2016));
+    EXPECT_FALSE(broken.Create(root + QStringLiteral("/missing/x.tmp")));
+    ASSERT_EQ(broken.Messages().size(), 1);
+    EXPECT_EQ(broken.Messages().first().text,
+              QStringLiteral("建立临时数据库“%1”失败！").arg(root + QStringLiteral("/missing/x.tmp")));
+    EXPECT_TRUE(ui.Transcript().isEmpty());
+}
+
 } // namespace
 } // namespace formtest

@@ -19,6 +19,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/report/GridMaker.h"
 #include "tests/report/ReportYearFile.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -29,6 +30,29 @@
 using reporttest::MakeGrid;
 
 namespace {
+
+// As the commands do: a refusal is shown.
+bool Renumbered(const ReportCatalogEntry& newEntry, const ReportCatalogEntry& oldEntry, CDaoDatabase* db)
+{
+    UserMessage refusal;
+    const bool done = RenumberReport(newEntry, oldEntry, db, refusal);
+    ShowUserMessage(refusal);
+    return done;
+}
+bool PeriodSubTablesMade(int number, const QString& parent, int count, const QString& name, CDaoDatabase* db)
+{
+    UserMessage refusal;
+    const bool done = CreatePeriodSubTables(number, parent, count, name, db, refusal);
+    ShowUserMessage(refusal);
+    return done;
+}
+bool UnitSubTablesMade(int number, const QString& parent, CDaoDatabase* db)
+{
+    UserMessage refusal;
+    const bool done = CreateUnitSubTables(number, parent, db, refusal);
+    ShowUserMessage(refusal);
+    return done;
+}
 
 // The module that keeps the units: adds one sub-table per unit below the
 // sub-table number it is told, as that module does.
@@ -153,11 +177,11 @@ TEST_F(ReportCatalogTest, MasterRenumberingMovesEveryTableOrIsRefused)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该报表已存在！"), fw::IDOK);
-        EXPECT_FALSE(RenumberReport(Entry(7, QString(), QStringLiteral("新")), Entry(5, QString(), QStringLiteral("收入")), &db));
+        EXPECT_FALSE(Renumbered(Entry(7, QString(), QStringLiteral("新")), Entry(5, QString(), QStringLiteral("收入")), &db));
     }
     EXPECT_EQ(Everything(), before);
 
-    ASSERT_TRUE(RenumberReport(Entry(8, QString(), QStringLiteral("新收入"), QStringLiteral("R8")),
+    ASSERT_TRUE(Renumbered(Entry(8, QString(), QStringLiteral("新收入"), QStringLiteral("R8")),
                                Entry(5, QString(), QStringLiteral("收入")), &db));
     for (const char* t : {"bbInfo", "bbInfo1", "bbInfo2", "bbInfo3", "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"}) {
         EXPECT_EQ(Rows(QLatin1String(t), 5), 0) << t;
@@ -175,17 +199,17 @@ TEST_F(ReportCatalogTest, SubTableRenumberingMovesItsSubtreeOrIsRefused)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该子表已存在！"), fw::IDOK);
-        EXPECT_FALSE(RenumberReport(Entry(5, "3", "x"), Entry(5, "1", "子1"), &db));
+        EXPECT_FALSE(Renumbered(Entry(5, "3", "x"), Entry(5, "1", "子1"), &db));
         // 1\2 under 12345678901234 would be 16 characters.
         ui.ExpectMessage(QStringLiteral("修改成目标表号后表号超长！"), fw::IDOK);
-        EXPECT_FALSE(RenumberReport(Entry(5, "12345678901234", "x"), Entry(5, "1", "子1"), &db));
+        EXPECT_FALSE(Renumbered(Entry(5, "12345678901234", "x"), Entry(5, "1", "子1"), &db));
     }
     EXPECT_EQ(Everything(), before);
     // Not a sub-table of the same report: refused without a word.
-    EXPECT_FALSE(RenumberReport(Entry(5, "4", "x"), Entry(6, "1", "子1"), &db));
-    EXPECT_FALSE(RenumberReport(Entry(5, "4", "x"), Entry(5, QString(), "收入"), &db));
+    EXPECT_FALSE(Renumbered(Entry(5, "4", "x"), Entry(6, "1", "子1"), &db));
+    EXPECT_FALSE(Renumbered(Entry(5, "4", "x"), Entry(5, QString(), "收入"), &db));
 
-    ASSERT_TRUE(RenumberReport(Entry(5, "4", "四", "9"), Entry(5, "1", "子1"), &db));
+    ASSERT_TRUE(Renumbered(Entry(5, "4", "四", "9"), Entry(5, "1", "子1"), &db));
     EXPECT_EQ(Catalogue(5), (QStringList{"|收入|", "12|子12|", "3|子3|", "4|四|9", "4\\2|子1\\2|"}));
     EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select sSubNo From bbInfo6 Where nNo=5 Order By sSubNo")),
               (QStringList{"12", "3", "4", "4\\2"}));
@@ -318,22 +342,22 @@ TEST_F(ReportCatalogTest, PeriodSubTablesAreMadeWholeOrNotAtAll)
 {
     Store(3, QStringLiteral("月报"), {"2"});
     Store(4, QStringLiteral("季报"));
-    ASSERT_TRUE(CreatePeriodSubTables(4, QString(), 12, QStringLiteral("月"), &db));
+    ASSERT_TRUE(PeriodSubTablesMade(4, QString(), 12, QStringLiteral("月"), &db));
     const QStringList months = Catalogue(4);
     ASSERT_EQ(months.size(), 13);
     EXPECT_TRUE(months.contains(QStringLiteral("12|月|")));
-    ASSERT_TRUE(CreatePeriodSubTables(3, QStringLiteral("2"), 4, QStringLiteral("季"), &db));
+    ASSERT_TRUE(PeriodSubTablesMade(3, QStringLiteral("2"), 4, QStringLiteral("季"), &db));
     EXPECT_EQ(Catalogue(3), (QStringList{"|月报|", "2|子2|", "2\\1|季|", "2\\2|季|", "2\\3|季|", "2\\4|季|"}));
 
     Store(5, QStringLiteral("长"), {"1234567890123"});
     const QStringList before = Everything();
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("该表已有子表！"), fw::IDOK);
-    EXPECT_FALSE(CreatePeriodSubTables(3, QStringLiteral("2"), 12, QStringLiteral("月"), &db));
+    EXPECT_FALSE(PeriodSubTablesMade(3, QStringLiteral("2"), 12, QStringLiteral("月"), &db));
     // 1234567890123\12 would be 16 characters: not one of the twelve is made.
     ui.ExpectMessage(QStringLiteral("该表子表的长度不够！"), fw::IDOK);
-    EXPECT_FALSE(CreatePeriodSubTables(5, QStringLiteral("1234567890123"), 12, QStringLiteral("月"), &db));
-    EXPECT_TRUE(CreatePeriodSubTables(5, QStringLiteral("1234567890123"), 4, QStringLiteral("季"), &db));
+    EXPECT_FALSE(PeriodSubTablesMade(5, QStringLiteral("1234567890123"), 12, QStringLiteral("月"), &db));
+    EXPECT_TRUE(PeriodSubTablesMade(5, QStringLiteral("1234567890123"), 4, QStringLiteral("季"), &db));
     EXPECT_EQ(Catalogue(5).size(), 6);
     EXPECT_EQ(Everything().size(), before.size() + 4);
 }
@@ -354,14 +378,14 @@ TEST_F(ReportCatalogTest, AFailureAtTheLastStatementLeavesEveryTable)
     };
     const Case cases[] = {
         {"master renumbering",
-         [](CDaoDatabase* d) { RenumberReport(Entry(8, QString(), "新"), Entry(5, QString(), "收入"), d); }},
-        {"sub-table renumbering", [](CDaoDatabase* d) { RenumberReport(Entry(5, "3", "三"), Entry(5, "1", "子1"), d); }},
+         [](CDaoDatabase* d) { Renumbered(Entry(8, QString(), "新"), Entry(5, QString(), "收入"), d); }},
+        {"sub-table renumbering", [](CDaoDatabase* d) { Renumbered(Entry(5, "3", "三"), Entry(5, "1", "子1"), d); }},
         {"copy",
          [](CDaoDatabase* d) {
              int result = 0;
              CopyReport(5, result, d, d);
          }},
-        {"month sub-tables", [](CDaoDatabase* d) { CreatePeriodSubTables(6, QString(), 12, "月", d); }},
+        {"month sub-tables", [](CDaoDatabase* d) { PeriodSubTablesMade(6, QString(), 12, "月", d); }},
         {"deletion", [](CDaoDatabase* d) { DeleteReport(5, QString(), d); }},
     };
     for (const Case& c : cases) {
@@ -400,14 +424,32 @@ TEST_F(ReportCatalogTest, UnitSubTablesComeFromTheModuleThatKeepsTheUnits)
         CLxApp app;
         (new UnitModule(&db))->Create();
         Store(5, QStringLiteral("汇总"), {"3"});
-        ASSERT_TRUE(CreateUnitSubTables(5, QStringLiteral("3"), &db));
+        ASSERT_TRUE(UnitSubTablesMade(5, QStringLiteral("3"), &db));
         EXPECT_EQ(Catalogue(5), (QStringList{"|汇总|", "3|子3|", "3\\1|单位1|", "3\\2|单位2|"}));
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该表已有子表！"), fw::IDOK);
-        EXPECT_FALSE(CreateUnitSubTables(5, QString(), &db));
+        EXPECT_FALSE(UnitSubTablesMade(5, QString(), &db));
         EXPECT_EQ(Catalogue(5).size(), 4);
     }
     RegistryStore::SetFilePath(QString());
+}
+
+TEST_F(ReportCatalogTest, RefusalsGoToTheCallerNotToTheScreen)
+{
+    Store(5, QStringLiteral("收入"), {"1"});
+    Store(7, QStringLiteral("支出"));
+    lxtest::UiScript ui;
+    UserMessage refusal{QStringLiteral("old"), 0};
+    EXPECT_FALSE(RenumberReport(Entry(7, QString(), QStringLiteral("新")), Entry(5, QString(), QStringLiteral("收入")), &db,
+                                refusal));
+    EXPECT_EQ(refusal.text, QStringLiteral("该报表已存在！"));
+    EXPECT_EQ(refusal.style, unsigned(fw::MB_OK));
+    EXPECT_FALSE(CreatePeriodSubTables(5, QString(), 12, QStringLiteral("月"), &db, refusal));
+    EXPECT_EQ(refusal.text, QStringLiteral("该表已有子表！"));
+    EXPECT_EQ(refusal.style, unsigned(fw::MB_ICONSTOP));
+    EXPECT_TRUE(CreatePeriodSubTables(7, QString(), 4, QStringLiteral("季"), &db, refusal));
+    EXPECT_TRUE(refusal.IsEmpty());
+    EXPECT_TRUE(ui.Transcript().isEmpty());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "report/CLxbbDataDatabase.h"
 #include "report/ReportExchangeDialog.h"
 #include "report/ReportExchangeList.h"
+#include "report/ReportOpenPasswordDialog.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
@@ -32,6 +33,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/report/GridMaker.h"
 #include "tests/report/ReportYearFile.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDialog>
 #include <QDir>
@@ -49,6 +51,35 @@ using reporttest::MakeGrid;
 namespace {
 
 const QString kNotUsable = QStringLiteral("所选择源文件，不是可用备份件！");
+
+// As the exchange dialog does: the questions are put to the operator, and
+// what a failure has to tell is shown.
+void AskAsTheDialog(ReportExchange& exchange)
+{
+    exchange.m_ask = AskUser;
+    exchange.m_askPassword = ReportOpenPasswordDialog::Ask;
+}
+bool Exported(ReportExchange& exchange, const QList<ExchangeRow>& rows, const QString& unit, const QString& path)
+{
+    AskAsTheDialog(exchange);
+    const bool done = exchange.Export(rows, unit, path);
+    ShowUserMessages(exchange.Messages());
+    return done;
+}
+bool Opened(ReportExchange& exchange, const QString& path, QString& unit)
+{
+    AskAsTheDialog(exchange);
+    const bool done = exchange.OpenFile(path, unit);
+    ShowUserMessages(exchange.Messages());
+    return done;
+}
+bool Loaded(ReportExchange& exchange, const QList<ExchangeRow>& rows, const QString& unit)
+{
+    AskAsTheDialog(exchange);
+    const bool done = exchange.Load(rows, unit);
+    ShowUserMessages(exchange.Messages());
+    return done;
+}
 
 class ExchangeApp : public CLxApp {
 public:
@@ -174,7 +205,7 @@ protected:
                     const QString& unit = QStringLiteral("下级单位"))
     {
         ReportExchange exchange(&db);
-        return exchange.Export(rows, unit, path);
+        return Exported(exchange, rows, unit, path);
     }
     QString FilePath(const QString& name) const { return root + QLatin1Char('/') + name; }
     QStringList TempEntries() const
@@ -200,7 +231,7 @@ TEST_F(ReportExchangeTest, ExportWritesTheListsRptNoIntoTheCatalogueFirst)
 
     ReportExchange reader(home());
     QString unit;
-    ASSERT_TRUE(reader.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(reader, file, unit));
     EXPECT_EQ(unit, QStringLiteral("下级单位"));
     // A sub-table travels with its report's name and without layout.
     EXPECT_EQ(reader.RowsFromFile(), (QList<ExchangeRow>{{QStringLiteral("7\\2"), QStringLiteral("5\\1"), QStringLiteral("收支表")}}));
@@ -254,11 +285,11 @@ TEST_F(ReportExchangeTest, RoundTripBetweenTwoYearFilesComparesEqual)
 
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"), fw::IDYES);
-        ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+        ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
     }
     const CLxbbData sent = Whole(other, 3);
     const CLxbbData got = Whole(*home(), 3);
@@ -293,7 +324,7 @@ TEST_F(ReportExchangeTest, AFileCarriesOnlyTheChosenTablesRows)
                                file));
         ReportExchange reader(home());
         QString unit;
-        ASSERT_TRUE(reader.OpenFile(file, unit));
+        ASSERT_TRUE(Opened(reader, file, unit));
         CDaoDatabase* sent = reader.ExchangeDatabase();
         // Row, column and cell rows of report 3 only, as the year file stores them.
         for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5"}) {
@@ -358,11 +389,11 @@ TEST_F(ReportExchangeTest, LoadsGiveTheSameReportsIntoSmallAndLargeYearFiles)
 
         ReportExchange exchange(&target);
         QString unit;
-        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        ASSERT_TRUE(Opened(exchange, file, unit));
         {
             lxtest::UiScript ui;
             ui.ExpectMessage(fw::IDYES);
-            ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+            ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
         }
         const CLxbbData got = Whole(target, 5);
         EXPECT_EQ(got.arrCellText, expected.arrCellText);
@@ -391,12 +422,12 @@ TEST_F(ReportExchangeTest, ReplacingAsksAndNoLeavesTheYearFileAsItWas)
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("资产表")}}, file));
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     const QByteArray before = lxtest::FileDigest(home()->GetName());
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"), fw::IDNO);
-        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
     }
     EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
 }
@@ -412,7 +443,7 @@ TEST_F(ReportExchangeTest, MissingParentsAreMadeEmptyAndNamedWithAQuestionMark)
 
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     QList<ExchangeLoadPair> pairs;
     QList<ReportCatalogEntry> display;
     exchange.BuildLoadPlan(exchange.RowsFromFile(), unit, pairs, display);
@@ -426,7 +457,7 @@ TEST_F(ReportExchangeTest, MissingParentsAreMadeEmptyAndNamedWithAQuestionMark)
     }
     EXPECT_EQ(shown, (QStringList{"9||汇总表", "9|4\\1|下级单位", "9|4|?"}));
 
-    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
     EXPECT_EQ(Catalogue(*home()), (QStringList{"9||汇总表|", "9|1|子1|", "9|4|?|", "9|4\\1|下级单位|"}));
     EXPECT_TRUE(Values(*home(), 9, QStringLiteral("4")).isEmpty());
     EXPECT_EQ(Values(*home(), 9, QStringLiteral("4\\1")), (QStringList{"1|1|5", "2|1|6"}));
@@ -443,10 +474,10 @@ TEST_F(ReportExchangeTest, ASubTableLoadsOnlyUnderAReportTheYearFileHadBefore)
                            file));
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     EXPECT_TRUE(exchange.CheckTarget(QStringLiteral("7"), QStringLiteral("7")));
     EXPECT_FALSE(exchange.CheckTarget(QStringLiteral("7\\2"), QStringLiteral("7\\2")));
-    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
     EXPECT_EQ(Catalogue(*home()), QStringList{"7||七|"});
 }
 
@@ -462,8 +493,8 @@ TEST_F(ReportExchangeTest, SubTableValuesBeyondTheTargetReportAreDropped)
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("6\\1"), QStringLiteral("1\\1"), QStringLiteral("宽表")}}, file));
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
-    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
     EXPECT_EQ(Values(*home(), 6, QStringLiteral("1")), (QStringList{"1|1|a", "2|1|b"}));
 }
 
@@ -481,7 +512,7 @@ TEST_F(ReportExchangeTest, ALoadFailedAtItsLastTableLeavesTheYearFileByteIdentic
                            file));
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     const QString yearPath = home()->GetName();
     const QByteArray before = lxtest::FileDigest(yearPath);
     const QStringList catalogueBefore = Catalogue(*home());
@@ -495,7 +526,7 @@ TEST_F(ReportExchangeTest, ALoadFailedAtItsLastTableLeavesTheYearFileByteIdentic
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
-        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
     }
     SetStatementHook({});
     EXPECT_EQ(Catalogue(*home()), catalogueBefore);
@@ -534,7 +565,7 @@ TEST_F(ReportExchangeTest, ALoadThatEmptiesTablesWholeFailsWithoutATraceAndLoads
         const int wipe = target.Connection()->SecureDelete();
         ReportExchange exchange(&target);
         QString unit;
-        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        ASSERT_TRUE(Opened(exchange, file, unit));
 
         const QByteArray before = lxtest::FileDigest(target.GetName());
         int seen = 0;
@@ -547,7 +578,7 @@ TEST_F(ReportExchangeTest, ALoadThatEmptiesTablesWholeFailsWithoutATraceAndLoads
             lxtest::UiScript ui;
             ui.ExpectMessage(fw::IDYES);
             ui.ExpectMessage(fw::IDOK);
-            EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+            EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
         }
         SetStatementHook({});
         EXPECT_EQ(lxtest::FileDigest(target.GetName()), before);
@@ -556,7 +587,7 @@ TEST_F(ReportExchangeTest, ALoadThatEmptiesTablesWholeFailsWithoutATraceAndLoads
         {
             lxtest::UiScript ui;
             ui.ExpectMessage(fw::IDYES);
-            ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+            ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
         }
         EXPECT_EQ(target.Connection()->SecureDelete(), wipe);
         const CLxbbData got = Whole(target, 8);
@@ -612,7 +643,7 @@ TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
                           {"unknown.bbdata", "所选择源文件，不是可用备份件！\nEvil(x)"}};
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(good, unit));
+    ASSERT_TRUE(Opened(exchange, good, unit));
     const QString openFolder = exchange.ScratchFolder();
     const QByteArray before = lxtest::FileDigest(home()->GetName());
     for (const Case& c : cases) {
@@ -623,7 +654,7 @@ TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
         }
         ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
         QString fileUnit;
-        EXPECT_FALSE(exchange.OpenFile(FilePath(QString::fromUtf8(c.name)), fileUnit)) << c.name;
+        EXPECT_FALSE(Opened(exchange, FilePath(QString::fromUtf8(c.name)), fileUnit)) << c.name;
         // The file opened before stays open.
         EXPECT_EQ(exchange.ScratchFolder(), openFolder) << c.name;
         EXPECT_EQ(exchange.RowsFromFile().size(), 1) << c.name;
@@ -651,7 +682,7 @@ TEST_F(ReportExchangeTest, CraftedKeysAndNamesStayData)
     // A key as a hostile unit might write it into the file.
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     exchange.ExchangeDatabase()->Execute(QStringLiteral("Insert Into bbInfo7(nNo,sSubNo,sNa,srptNo) Values(3,?,'y',?)"),
                                          dbFailOnError,
                                          JetParams{QStringLiteral("1' Or '1'='1"), QStringLiteral("5' Or 1=1")});
@@ -660,7 +691,7 @@ TEST_F(ReportExchangeTest, CraftedKeysAndNamesStayData)
     EXPECT_FALSE(exchange.CheckTarget(rows[2].source, rows[2].target));
     {
         lxtest::UiScript ui;
-        ASSERT_TRUE(exchange.Load(rows, unit));
+        ASSERT_TRUE(Loaded(exchange, rows, unit));
     }
     EXPECT_EQ(Catalogue(*home()),
               (QStringList{"3||x'); Delete From bbInfo7;--|", "5||五|", "5|1|下级单位|"}));
@@ -680,7 +711,7 @@ TEST_F(ReportExchangeTest, BadRowsGiveTheirMessageAndLeaveTheYearFileUnchanged)
     const QByteArray otherBefore = lxtest::FileDigest(other.GetName());
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     struct Case {
         QList<ExchangeRow> rows;
         bool load;
@@ -699,7 +730,7 @@ TEST_F(ReportExchangeTest, BadRowsGiveTheirMessageAndLeaveTheYearFileUnchanged)
         lxtest::UiScript ui;
         ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
         if (c.load) {
-            EXPECT_FALSE(exchange.Load(c.rows, unit)) << c.message;
+            EXPECT_FALSE(Loaded(exchange, c.rows, unit)) << c.message;
         } else {
             EXPECT_FALSE(ExportFrom(other, c.rows, FilePath(QStringLiteral("x.bbdata")))) << c.message;
         }
@@ -718,14 +749,14 @@ TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
     {
         ReportExchange exchange(home());
         QString unit;
-        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        ASSERT_TRUE(Opened(exchange, file, unit));
         const QFileInfo folder(exchange.ScratchFolder());
         ASSERT_TRUE(folder.isDir());
         EXPECT_TRUE(folder.absoluteFilePath().startsWith(root + QStringLiteral("/tmp/")));
         EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                           QFile::WriteOther | QFile::ExeOther),
                   QFile::Permissions());
-        ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+        ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
         exchange.CloseFile();
         EXPECT_FALSE(QFileInfo::exists(folder.absoluteFilePath()));
     }
@@ -739,7 +770,7 @@ TEST_F(ReportExchangeTest, NoTemporaryFileRemainsAndTheScratchFolderIsPrivate)
     {
         ReportExchange exchange(home());
         QString unit;
-        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        ASSERT_TRUE(Opened(exchange, file, unit));
     }
     EXPECT_TRUE(TempEntries().isEmpty()) << TempEntries().join(QLatin1Char(' ')).toStdString();
 }
@@ -752,8 +783,8 @@ TEST_F(ReportExchangeTest, LoadedFormulasRunUnderTheCalculatorsGuards)
     ASSERT_TRUE(ExportFrom(other, {{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("三")}}, file));
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
-    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
     const CLxbbData loaded = Whole(*home(), 3);
     const QString formula = loaded.arrCellText.value(0).section(QChar(0x01), 1, 1);
     ASSERT_EQ(formula, QStringLiteral("sql(\"Delete From bbInfo7\")"));
@@ -804,14 +835,14 @@ TEST_F(ReportExchangeTest, CellRowsOutsideTheirReportRefuseTheFileAndLeaveTheYea
         const QStringList rowsBefore = reporttest::ReportTableRows(*home());
         ReportExchange exchange(home());
         QString unit;
-        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        ASSERT_TRUE(Opened(exchange, file, unit));
         if (c.insert) {
             exchange.ExchangeDatabase()->Execute(QString::fromUtf8(c.insert));
         }
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);   // report 3 is replaced
         if (c.loads) {
-            ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+            ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
             const CLxbbData got = Whole(*home(), 3);
             const CLxbbData stored = Whole(other, 3);
             EXPECT_EQ(got.arrLineStyle, sent.arrLineStyle);
@@ -820,7 +851,7 @@ TEST_F(ReportExchangeTest, CellRowsOutsideTheirReportRefuseTheFileAndLeaveTheYea
             continue;
         }
         ui.ExpectMessage(refused, fw::IDOK);
-        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
         EXPECT_EQ(reporttest::ReportTableRows(*home()), rowsBefore);
         EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
     }
@@ -841,14 +872,14 @@ TEST_F(ReportExchangeTest, ReportsWhoseCountsPassTheEditorsLimitsAreNotLoaded)
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.rows).arg(c.cols).toStdString());
         ReportExchange exchange(home());
         QString unit;
-        ASSERT_TRUE(exchange.OpenFile(file, unit));
+        ASSERT_TRUE(Opened(exchange, file, unit));
         exchange.ExchangeDatabase()->Execute(QStringLiteral("Update bbInfo Set nRowNum=%1,nColNum=%2").arg(c.rows).arg(c.cols));
         EXPECT_FALSE(exchange.CheckTarget(QStringLiteral("3"), QStringLiteral("3")));
         CLxbbData head;
         EXPECT_FALSE(CLxbbDataDatabase::LoadHead(head, 3, exchange.ExchangeDatabase()));
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("没有可载入的报表！"), fw::IDOK);
-        EXPECT_FALSE(exchange.Load(exchange.RowsFromFile(), unit));
+        EXPECT_FALSE(Loaded(exchange, exchange.RowsFromFile(), unit));
     }
     EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
 }
@@ -871,10 +902,10 @@ TEST_F(ReportExchangeTest, AnExportedFileCarriesNoPasswordsAndTheLoadedReportOpe
     EXPECT_FALSE(bytes.contains("Rq1secret"));
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     EXPECT_EQ(lxtest::ReadLines(*exchange.ExchangeDatabase(), QStringLiteral("Select sWritePsd,sReadPsd From bbInfo")),
               QStringList{"|"});
-    ASSERT_TRUE(exchange.Load(exchange.RowsFromFile(), unit));
+    ASSERT_TRUE(Loaded(exchange, exchange.RowsFromFile(), unit));
     const CLxbbData got = Whole(*home(), 4);
     EXPECT_EQ(got.arrCellText, Whole(other, 4).arrCellText);
     EXPECT_TRUE(got.sWritePsd.isEmpty());
@@ -895,7 +926,7 @@ TEST_F(ReportExchangeTest, ReplacingAProtectedReportOrItsSubTableAsksItsModifyPa
                            file));
     ReportExchange exchange(home());
     QString unit;
-    ASSERT_TRUE(exchange.OpenFile(file, unit));
+    ASSERT_TRUE(Opened(exchange, file, unit));
     const QList<ExchangeRow> rows = exchange.RowsFromFile();
     const QByteArray before = lxtest::FileDigest(home()->GetName());
     auto answer = [](lxtest::UiScript& ui, const QString& text) {
@@ -914,7 +945,7 @@ TEST_F(ReportExchangeTest, ReplacingAProtectedReportOrItsSubTableAsksItsModifyPa
         ui.ExpectMessage(QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"), fw::IDYES);
         answer(ui, QString());
         answer(ui, QString());
-        EXPECT_FALSE(exchange.Load(rows, unit));
+        EXPECT_FALSE(Loaded(exchange, rows, unit));
     }
     EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
     {
@@ -923,7 +954,7 @@ TEST_F(ReportExchangeTest, ReplacingAProtectedReportOrItsSubTableAsksItsModifyPa
         ui.ExpectMessage(fw::IDYES);
         answer(ui, QString());
         answer(ui, QStringLiteral("Old5"));
-        ASSERT_TRUE(exchange.Load(rows, unit));
+        ASSERT_TRUE(Loaded(exchange, rows, unit));
     }
     EXPECT_EQ(Whole(*home(), 3).sNa, QStringLiteral("旧表"));
     EXPECT_EQ(Values(*home(), 5, QStringLiteral("1")), QStringList{"1|1|9"});
@@ -932,9 +963,65 @@ TEST_F(ReportExchangeTest, ReplacingAProtectedReportOrItsSubTableAsksItsModifyPa
         ui.ExpectMessage(fw::IDYES);
         answer(ui, QStringLiteral("Old3"));
         answer(ui, QStringLiteral("Old5"));
-        ASSERT_TRUE(exchange.Load(rows, unit));
+        ASSERT_TRUE(Loaded(exchange, rows, unit));
     }
     EXPECT_EQ(Whole(*home(), 3).sNa, QStringLiteral("新表"));
+}
+
+TEST_F(ReportExchangeTest, FailuresAndQuestionsGoToTheCallerNotToTheScreen)
+{
+    StoreReport(other, 3, QStringLiteral("新表"), 2, 1, {QStringLiteral("新")}, QStringLiteral("3"));
+    StoreReport(other, 4, QStringLiteral("四"), 2, 1, {QStringLiteral("四")}, QStringLiteral("4"));
+    StoreReport(*home(), 3, QStringLiteral("旧表"), 2, 1, {QStringLiteral("旧")});
+    StoreReport(*home(), 4, QStringLiteral("锁"), 2, 1, {QStringLiteral("锁")}, QString(), QStringLiteral("Old4"));
+    lxtest::UiScript ui;
+    ReportExchange exchange(home());
+    EXPECT_FALSE(exchange.Export({}, QStringLiteral("u"), FilePath(QStringLiteral("none.bbdata"))));
+    ASSERT_EQ(exchange.Messages().size(), 1);
+    EXPECT_EQ(exchange.Messages().first().text, QStringLiteral("未选择源报表！"));
+    EXPECT_EQ(exchange.Messages().first().style, unsigned(fw::MB_ICONERROR));
+    EXPECT_FALSE(exchange.Load({}, QStringLiteral("u")));
+    ASSERT_EQ(exchange.Messages().size(), 1);
+    EXPECT_EQ(exchange.Messages().first().text, QStringLiteral("未未打开指定备份件！"));
+
+    QString unit;
+    EXPECT_FALSE(exchange.OpenFile(FilePath(QStringLiteral("missing.bbdata")), unit));
+    ASSERT_EQ(exchange.Messages().size(), 1);
+    EXPECT_EQ(exchange.Messages().first().text, QStringLiteral("打开文档失败。"));
+    QFile plain(FilePath(QStringLiteral("plain.bbdata")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write("not a report data file");
+    plain.close();
+    EXPECT_FALSE(exchange.OpenFile(plain.fileName(), unit));
+    ASSERT_EQ(exchange.Messages().size(), 1);
+    EXPECT_EQ(exchange.Messages().first().text, kNotUsable);
+    EXPECT_EQ(exchange.Messages().first().style, unsigned(fw::MB_ICONWARNING));
+
+    // Without anyone to ask, an existing report is not replaced and a
+    // protected one keeps its rows; nothing was loaded and there is nothing to say.
+    const QString file = FilePath(QStringLiteral("quiet.bbdata"));
+    ReportExchange sender(&other);
+    ASSERT_TRUE(sender.Export({{QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("新表")},
+                               {QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("四")}},
+                              QStringLiteral("u"), file));
+    EXPECT_TRUE(sender.Messages().isEmpty());
+    ReportExchange reader(home());
+    ASSERT_TRUE(reader.OpenFile(file, unit));
+    const QByteArray before = lxtest::FileDigest(home()->GetName());
+    EXPECT_FALSE(reader.Load(reader.RowsFromFile(), unit));
+    EXPECT_TRUE(reader.Messages().isEmpty());
+    EXPECT_EQ(lxtest::FileDigest(home()->GetName()), before);
+    QStringList asked;
+    reader.m_ask = [&](const UserMessage& question) {
+        asked << question.text;
+        return true;
+    };
+    ASSERT_TRUE(reader.Load(reader.RowsFromFile(), unit));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("报表“(3)旧表”已存在，\n要用载入的报表替换它吗？"),
+                                  QStringLiteral("报表“(4)锁”已存在，\n要用载入的报表替换它吗？")}));
+    EXPECT_EQ(Whole(*home(), 3).sNa, QStringLiteral("新表"));
+    EXPECT_EQ(Whole(*home(), 4).sNa, QStringLiteral("锁"));
+    EXPECT_TRUE(ui.Transcript().isEmpty());
 }
 
 // ---- dialog 794 -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
+#include "ui/UserMessageBox.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -10,6 +11,16 @@
 namespace {
 
 using BitmapTest = uitest::UiTest;
+
+// As the main window's background does: a failure's message is shown.
+bool ReadShown(CDib& dib, const QString& path)
+{
+    const bool read = dib.ReadFile(path);
+    if (!read) {
+        ShowUserMessage(dib.Message());
+    }
+    return read;
+}
 
 TEST_F(BitmapTest, TwentyFourBitPictureLoadsWithoutPalette)
 {
@@ -126,12 +137,29 @@ TEST_F(BitmapTest, WholeFileHolderRefusesWhatIsNotABitmapWithItsMessage)
     uitest::WriteFile(notBmp, "GIF89a....");
     ui.ExpectMessage(QStringLiteral("不是有效的位图文件！"), fw::IDOK);
     CDib dib;
-    EXPECT_FALSE(dib.ReadFile(notBmp));
+    EXPECT_FALSE(ReadShown(dib, notBmp));
     EXPECT_TRUE(dib.IsEmpty());
     EXPECT_EQ(dib.BitCount(), 0);
 
     ui.ExpectMessage(QStringLiteral("打开文档失败。"), fw::IDOK);
+    EXPECT_FALSE(ReadShown(dib, folder + QStringLiteral("/missing.bmp")));
+}
+
+TEST_F(BitmapTest, WholeFileHolderHandsItsFailuresToTheCaller)
+{
+    lxtest::UiScript ui;
+    const QString notBmp = folder + QStringLiteral("/y.bmp");
+    uitest::WriteFile(notBmp, "GIF89a....");
+    CDib dib;
+    EXPECT_FALSE(dib.ReadFile(notBmp));
+    EXPECT_EQ(dib.Message().text, QStringLiteral("不是有效的位图文件！"));
+    EXPECT_EQ(dib.Message().style, unsigned(fw::MB_OK));
     EXPECT_FALSE(dib.ReadFile(folder + QStringLiteral("/missing.bmp")));
+    EXPECT_EQ(dib.Message().text, QStringLiteral("打开文档失败。"));
+    QBuffer closed;
+    EXPECT_FALSE(dib.Store(closed));
+    EXPECT_EQ(dib.Message().text, QStringLiteral("写位图文件时出现错误！"));
+    EXPECT_TRUE(ui.Transcript().isEmpty());
 }
 
 TEST_F(BitmapTest, WholeFileHolderGivesAnImageForTiling)
