@@ -41,21 +41,27 @@ print(json.dumps(out, ensure_ascii=False))
 
 } // namespace
 
+// Asked once per test binary: starting an interpreter that imports openpyxl
+// costs about as much as the read-back itself, and the answer does not
+// change while the tests run.
 QString PythonWithOpenpyxl()
 {
-    QStringList candidates{QStringLiteral("/usr/bin/python3")};
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (!onPath.isEmpty()) {
-        candidates.append(onPath);
-    }
-    for (const QString& python : candidates) {
-        QProcess p;
-        p.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
-            return python;
+    static const QString found = [] {
+        QStringList candidates{QStringLiteral("/usr/bin/python3")};
+        const QString onPath = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (!onPath.isEmpty()) {
+            candidates.append(onPath);
         }
-    }
-    return QString();
+        for (const QString& python : candidates) {
+            QProcess p;
+            p.start(python, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+            if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) {
+                return python;
+            }
+        }
+        return QString();
+    }();
+    return found;
 }
 
 QJsonObject ReadBackWorkbook(const QString& python, const QString& path)
