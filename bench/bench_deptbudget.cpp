@@ -19,6 +19,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "ui/UserMessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,7 +134,7 @@ void BM_ImportDpx(benchmark::State& state)
     fw::UiResponder* previous = fw::InstallResponder(&yes);
     for (auto _ : state) {
         DeptBudgetRow work;
-        if (!work.CheckAndImport(g_dpx, g_year)) {
+        if (!work.CheckAndImport(g_dpx, g_year, AskUser)) {
             state.SkipWithError("the import was refused");
             break;
         }

@@ -119,7 +119,7 @@ void BM_RenameItemWithPostings(benchmark::State& state)
         const QString to = items.Next();
         CCkKm moved(to);
         moved.NA = QStringLiteral("项目");
-        if (!moved.Rename(&items.db, CCkKm(items.at), false)) {
+        if (!moved.Rename(&items.db, CCkKm(items.at))) {
             state.SkipWithError("rename refused");
             break;
         }
@@ -233,7 +233,7 @@ void BM_RenameItemFresh(benchmark::State& state)
         const QString to = items.Next();
         CCkKm moved(to);
         moved.NA = QStringLiteral("项目");
-        if (!moved.Rename(&db, CCkKm(items.at), false)) {
+        if (!moved.Rename(&db, CCkKm(items.at))) {
             state.SkipWithError("rename refused");
             break;
         }

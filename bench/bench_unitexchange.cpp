@@ -83,7 +83,7 @@ void Chart(CDaoDatabase* db)
     for (const QString& code : codes) {
         CCkKm item(code);
         item.NA = QStringLiteral("项目");
-        item.Add(db, false);
+        item.Add(db);
     }
 }
 
@@ -164,7 +164,7 @@ bool Build(LedgerApp& app, const QString& root)
         CCkKm item(UnitCode(u));
         item.NA = QStringLiteral("单位%1").arg(u + 1);
         item.Path = folder;
-        item.Add(g_summary, false);
+        item.Add(g_summary);
         g_units << item;
     }
     return true;

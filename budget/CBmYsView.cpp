@@ -1,6 +1,7 @@
 #include "budget/CBmYsView.h"
 
 #include "budget/CBmYsDoc.h"
+#include "budget/DeptBudgetImport.h"
 #include "budget/DeptBudgetRow.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
@@ -391,8 +392,7 @@ void CBmYsView::OnImportUnits()
     if (!doc || !IsContextCommandEnabled(kImportUnits)) {
         return;
     }
-    DeptBudgetRow store;
-    if (store.ImportDepartmentBudgetFile(doc->m_pDatabase)) {
+    if (ImportDepartmentBudgetFile(doc->m_pDatabase)) {
         OnRefresh();
     }
 }

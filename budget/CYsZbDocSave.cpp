@@ -15,6 +15,7 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QHash>
 
@@ -279,7 +280,10 @@ bool CYsZbDoc::SaveData(int)
         loadedHeader = header;
         return true;
     }
-    if (!header.SaveIndicatorDocument(m_pDatabase, kind, m_stored, loadedHeader.DH, rows)) {
+    UserMessage told;
+    const bool saved = header.SaveIndicatorDocument(m_pDatabase, kind, m_stored, loadedHeader.DH, rows, AskUser, &told);
+    ShowUserMessage(told);
+    if (!saved) {
         return false;
     }
     if (currentIndex >= 0 && currentIndex < docNumbers.size()) {

@@ -4,6 +4,7 @@
 #include "multidim/UnitConsolidation.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 CZbBookDoc5::CZbBookDoc5() = default;
@@ -34,7 +35,9 @@ void CZbBookDoc5::LoadRows()
     // The unit's file is outside input: read-only, closed after the load
     // whatever happens, and never queried when it did not open.
     CDaoDatabase unitDb;
-    if (!OpenUnitAccountSet(true, unit, &unitDb)) {
+    UserMessage why;
+    if (!OpenUnitAccountSet(unit, &unitDb, true, &why)) {
+        ShowUserMessage(why);
         return;
     }
     IndicatorRowArray rows;

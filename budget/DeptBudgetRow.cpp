@@ -12,7 +12,6 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
-#include "ui/WaitPopup.h"
 
 #include <cmath>
 
@@ -427,13 +426,21 @@ bool IndicatorRow::FetchFromDepartmentBudgets(const QString& unitPrefix, const Q
     return true;
 }
 
-bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db)
+bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const UserQuestion& ask, UserMessage* told)
 {
+    const auto tell = [&](const QString& text, unsigned style) {
+        if (told) {
+            *told = {text, style};
+        }
+        return false;
+    };
+    const auto asked = [&](const QString& question) {
+        return ask && ask({question, fw::MB_YESNO | fw::MB_ICONQUESTION});
+    };
     DeptBudgetRowArray rows;
     LoadRows(false, QString(), QString(), rows, file);
     if (rows.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("报入数据文件中不含有数据！"), fw::MB_OK | fw::MB_ICONINFORMATION);
-        return false;
+        return tell(QStringLiteral("报入数据文件中不含有数据！"), fw::MB_OK | fw::MB_ICONINFORMATION);
     }
     QStringList units, subjects;
     QList<int> forms;
@@ -462,7 +469,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db)
         if (missing.isEmpty()) {
             return false;
         }
-        fw::AfxMessageBox(head + missing, fw::MB_OK | fw::MB_ICONERROR);
+        tell(head + missing, fw::MB_OK | fw::MB_ICONERROR);
         return true;
     };
     if (refuseMissing(units, QStringLiteral("报入数据中下列代码对应的单位不存在，不能导入数据！\n")) ||
@@ -476,9 +483,8 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db)
         }
     }
     if (!missingForms.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("报入数据中下列表号对应的表格不存在，不能导入数据！\n") + missingForms,
-                          fw::MB_OK | fw::MB_ICONERROR);
-        return false;
+        return tell(QStringLiteral("报入数据中下列表号对应的表格不存在，不能导入数据！\n") + missingForms,
+                    fw::MB_OK | fw::MB_ICONERROR);
     }
     QStringList names;
     for (const QString& unit : units) {
@@ -498,9 +504,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db)
         overwrite += QStringLiteral("%1 ---- %2\n").arg(units[i].mid(1), names[i]);
         ++listed;
     }
-    if (listed > 0 &&
-        fw::AfxMessageBox(QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n") + overwrite,
-                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+    if (listed > 0 && !asked(QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n") + overwrite)) {
         return false;
     }
     QString confirm = QStringLiteral("报入数据中含下列单位的数据，继续吗？\n");
@@ -510,7 +514,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db)
     if (units.size() > kListedUnits) {
         confirm += QStringLiteral("等%1个单位\n").arg(units.size());
     }
-    if (fw::AfxMessageBox(confirm, fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+    if (!asked(confirm)) {
         return false;
     }
     // All of it or nothing: a refused row ends the import with the engine's
@@ -527,37 +531,24 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db)
             }
         });
     } catch (const CDaoException& e) {
-        fw::ReportException(e);
-        return false;
+        // As an engine error reaching the command loop is shown.
+        return tell(QString::fromUtf8(e.what()), fw::MB_ICONSTOP);
     }
     return true;
 }
 
-bool DeptBudgetRow::ImportDepartmentBudgetFile(CDaoDatabase* db)
+QString DeptBudgetRow::LastImportPath(CDaoDatabase* db)
 {
-    ParamRec location(db);
-    fw::FileDialogRequest request;
-    request.open = true;
-    request.filter = QStringLiteral("部门预算数据文件(*.dpx)|*.dpx||");
-    request.defaultExt = QStringLiteral("dpx");
-    request.fileName = location.GetValue(kLocationCode, kLocationRow);
-    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
-    if (!fw::FileDialog(request)) {
-        return false;
-    }
-    const QString path = request.fileName;
+    return ParamRec(db).GetValue(kLocationCode, kLocationRow);
+}
+
+void DeptBudgetRow::RememberImportPath(const QString& path, CDaoDatabase* db)
+{
     RunInTransaction(db, [&] {
+        ParamRec location(db);
         location.Delete(kLocationCode, kLocationRow, db);
         ParamRec row;
         row.Set(kLocationCode, kLocationRow, QStringLiteral("部门预算数据文件位置"), path);
         location.Insert(row, db);
     });
-    const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
-    // The file comes from outside: nothing is ever written through it.
-    CDaoDatabase file;
-    if (!OpenDatabaseReadOnly(&file, path)) {
-        fw::AfxMessageBox(QStringLiteral("打开数据文件“%1”失败！").arg(path), fw::MB_OK | fw::MB_ICONERROR);
-        return false;
-    }
-    return CheckAndImport(&file, db);
 }

@@ -4,6 +4,7 @@
 // table operations called on it: store, delete, count, the plain and the
 // summed load with subject totals, the fetch formulas of indicator
 // categories and the import of department budget data files (".dpx").
+#include "core/UserMessage.h"
 #include "platform/jet/DaoTypes.h"
 
 #include <QList>
@@ -67,12 +68,15 @@ public:
     // One term "form:columns"; FALSE without a form number.
     bool ConvertFetchTerm(QString& term);
 
-    // The import command: the file chosen, opened read-only, checked and
-    // imported; TRUE when data were imported.
-    bool ImportDepartmentBudgetFile(CDaoDatabase* db);
     // The checks and questions, then the units' rows replaced in one
-    // transaction; TRUE when data were imported.
-    bool CheckAndImport(CDaoDatabase* file, CDaoDatabase* db);
+    // transaction; TRUE when data were imported. The questions go to ask
+    // (without one the answer is No); why the file was refused, or the
+    // engine's message when a row was, goes to told.
+    bool CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const UserQuestion& ask = {},
+                        UserMessage* told = nullptr);
+    // The data file imported last ("" before the first import).
+    static QString LastImportPath(CDaoDatabase* db);
+    static void RememberImportPath(const QString& path, CDaoDatabase* db);
 
     int m_templateNumber = 0;  // nFlag
     int m_form = 0;            // nForm

@@ -2,6 +2,7 @@
 // One budget-indicator record: a document header (a row of YsZbDir with the
 // document's texts) or an indicator row (a row of YsZb). The flag `header`
 // of the SQL operations says which table the record stands for.
+#include "core/UserMessage.h"
 #include "platform/jet/DaoTypes.h"
 
 #include <QList>
@@ -86,13 +87,17 @@ public:
     // Writes the header (a new one, or over the one stored as oldNumber)
     // and its body and notes in one transaction, after the checks of the
     // processing number, the document number and the closed months; a
-    // refusal shows its message and leaves the file as it was. Texts longer
-    // than the stored limits are stored cut and the operator is told.
-    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber);
+    // refusal leaves its message in told and the file as it was. Texts
+    // longer than the stored limits are stored cut, told saying so. The
+    // question about a document number in use goes to ask (without one:
+    // No).
+    bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                               const UserQuestion& ask = {}, UserMessage* told = nullptr);
     // The same together with the document's rows and, for allocations, the
     // subject-transfer rows: all of it or nothing is written.
     bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                               const IndicatorRowArray& rows);
+                               const IndicatorRowArray& rows, const UserQuestion& ask = {},
+                               UserMessage* told = nullptr);
     // Appends the headers (rows) selected by the where and order texts, each
     // read into this work record and copied, so that they keep its other
     // fields. The parameters are bound to the where text's "?". Returns
@@ -213,6 +218,6 @@ private:
     void StartLedger(int columns);
 
     bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                               const IndicatorRowArray* rows);
+                               const IndicatorRowArray* rows, const UserQuestion& ask, UserMessage* told);
 };
 

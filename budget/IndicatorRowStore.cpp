@@ -153,20 +153,27 @@ bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, Q
     return false;
 }
 
-bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber)
+bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                                         const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, nullptr);
+    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, nullptr, ask, told);
 }
 
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                                         const IndicatorRowArray& rows)
+                                         const IndicatorRowArray& rows, const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows);
+    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows, ask, told);
 }
 
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                                         const IndicatorRowArray* rows)
+                                         const IndicatorRowArray* rows, const UserQuestion& ask, UserMessage* told)
 {
+    const auto refuse = [&](const QString& text) {
+        if (told) {
+            *told = {text, fw::MB_ICONERROR};
+        }
+        return false;
+    };
     bool bodyCut = false;
     bool noteCut = false;
     const IndicatorRow before(*this);
@@ -182,24 +189,19 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
         }
         QString message;
         if (!CheckProcessingNumberPrefix(db, docClass, message)) {
-            fw::AfxMessageBox(message, fw::MB_ICONERROR);
-            return false;
+            return refuse(message);
         }
         const int n = SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DH=?"), {DH});
         if (n != 1) {
-            fw::AfxMessageBox(n == 0 ? QStringLiteral("插入记录失败！") : QStringLiteral("该处理号已被使用！"),
-                              fw::MB_ICONERROR);
-            return false;
+            return refuse(n == 0 ? QStringLiteral("插入记录失败！") : QStringLiteral("该处理号已被使用！"));
         }
         if (!WNZ.isEmpty() &&
             SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where WNZ=? And WNO=?"), {WNZ, WNO}) > 1 &&
-            fw::AfxMessageBox(QStringLiteral("该文号已被使用，继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) !=
-                fw::IDYES) {
+            !(ask && ask({QStringLiteral("该文号已被使用，继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION}))) {
             return false;
         }
         if (!(TT > LastClosedMonthText(db))) {
-            fw::AfxMessageBox(QStringLiteral("该会计月已结账！"), fw::MB_ICONERROR);
-            return false;
+            return refuse(QStringLiteral("该会计月已结账！"));
         }
         if (isUpdate) {
             DeleteDocumentBody(oldNumber, db);
@@ -241,15 +243,15 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
         }
         return true;
     });
-    if (saved && (bodyCut || noteCut)) {
-        QStringList told;
+    if (saved && (bodyCut || noteCut) && told) {
+        QStringList cut;
         if (bodyCut) {
-            told << QStringLiteral("正文超过%1字节，超出的部分没有保存！").arg(kBodyPieces * kPieceBytes);
+            cut << QStringLiteral("正文超过%1字节，超出的部分没有保存！").arg(kBodyPieces * kPieceBytes);
         }
         if (noteCut) {
-            told << QStringLiteral("附注超过%1字节，超出的部分没有保存！").arg(kNotePieces * kPieceBytes);
+            cut << QStringLiteral("附注超过%1字节，超出的部分没有保存！").arg(kNotePieces * kPieceBytes);
         }
-        fw::AfxMessageBox(told.join(QLatin1Char('\n')), fw::MB_ICONWARNING);
+        *told = {cut.join(QLatin1Char('\n')), fw::MB_ICONWARNING};
     }
     return saved;
 }

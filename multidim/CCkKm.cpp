@@ -263,7 +263,7 @@ void CCkKm::Delete(int options, int mode, CDaoDatabase* db) const
     db->Execute(QStringLiteral("Delete From PRG ") + WhereClause(mode), options | dbFailOnError);
 }
 
-bool CCkKm::Validate(bool show) const
+bool CCkKm::Validate(UserMessage* why) const
 {
     QList<FieldRule> rules;
     GetColumnDefs(rules);
@@ -283,8 +283,8 @@ bool CCkKm::Validate(bool show) const
             message = rule.label + QStringLiteral(" ：“") + rule.value + QStringLiteral("”不合适！");
         }
         if (!message.isEmpty()) {
-            if (show) {
-                fw::AfxMessageBox(message);
+            if (why) {
+                *why = {message, fw::MB_OK};
             }
             return false;
         }
@@ -292,9 +292,9 @@ bool CCkKm::Validate(bool show) const
     return true;
 }
 
-bool CCkKm::Add(CDaoDatabase* db, bool show)
+bool CCkKm::Add(CDaoDatabase* db, UserMessage* why)
 {
-    if (!Validate(show)) {
+    if (!Validate(why)) {
         return false;
     }
     QString message;
@@ -315,20 +315,20 @@ bool CCkKm::Add(CDaoDatabase* db, bool show)
         }
         return true;
     });
-    if (!added && show && !message.isEmpty()) {
-        fw::AfxMessageBox(message);
+    if (!added && why && !message.isEmpty()) {
+        *why = {message, fw::MB_OK};
     }
     return added;
 }
 
-bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, bool show)
+bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
 {
     auto tell = [&](const QString& text) {
-        if (show) {
-            fw::AfxMessageBox(text);
+        if (why) {
+            *why = {text, fw::MB_OK};
         }
     };
-    if (!Validate(show)) {
+    if (!Validate(why)) {
         return false;
     }
     CCkKm stored(old.KNO);
@@ -368,13 +368,13 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, bool show)
     return renamed;
 }
 
-bool CCkKm::Remove(CDaoDatabase* db, bool show)
+bool CCkKm::Remove(CDaoDatabase* db, UserMessage* why)
 {
     QString message;
     const int r = CheckDelete(db, message);
     if (r == 0) {
-        if (show) {
-            fw::AfxMessageBox(message);
+        if (why) {
+            *why = {message, fw::MB_OK};
         }
         return false;
     }
@@ -393,7 +393,7 @@ bool CCkKm::Remove(CDaoDatabase* db, bool show)
         CCkKm moved(child);
         moved.KNO = parent.KNO;
         moved.NA = parent.NA;
-        return moved.Rename(db, child, true);
+        return moved.Rename(db, child, why);
     });
 }
 
@@ -533,8 +533,14 @@ bool IsDigits(const QString& text)
 } // namespace
 
 bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLength, int newLength,
-                              const QString& prefix)
+                              const QString& prefix, UserMessage* why)
 {
+    const auto refuse = [&](const QString& text) {
+        if (why) {
+            *why = {text, fw::MB_ICONERROR};
+        }
+        return false;
+    };
     if (oldLength < 0 || newLength < 0) {
         return false;
     }
@@ -542,8 +548,7 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
         return true;
     }
     if (newLength + DimCodeLength(group, 5) - oldLength >= 16) {
-        fw::AfxMessageBox(QStringLiteral("代码长度超界！"), fw::MB_ICONERROR);
-        return false;
+        return refuse(QStringLiteral("代码长度超界！"));
     }
     const QString filter = prefix.isEmpty() ? QString() : FormatString(" And KNO Like '%s*'", SqlLikeEscape(prefix));
     const int p = level == 0 ? 1 : 1 + DimCodeLength(group, level - 1);
@@ -558,8 +563,7 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
         }
         const int digits = largest < 1 ? 0 : int(QString::number(qint64(largest)).size());
         if (newLength == 0 || newLength < digits) {
-            fw::AfxMessageBox(QStringLiteral("本级代码长度过小！"), fw::MB_ICONERROR);
-            return false;
+            return refuse(QStringLiteral("本级代码长度过小！"));
         }
         statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+Mid(KNO,%d) Where KNO Like '%d*' And Len(RTrim(KNO))>%d%s",
                                  p, p + oldLength - newLength + 1, group, p, filter);
@@ -590,7 +594,7 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
 }
 
 bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
-                         QString* failedCode)
+                         QString* failedCode, UserMessage* why)
 {
     // Codes may come from outside (the clipboard): digits of a level only.
     if (!IsDigits(s) || DimCodeLevel(s) < 0 || !IsDigits(t) || DimCodeLevel(t) < -1) {
@@ -643,11 +647,11 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
                 const int targetLevel = i + d - sourceLevel;
                 if (targetLevel < 6 &&
                     !ChangeLevelLength(target, sourceGroup, i, DimLevelLength(sourceGroup, i),
-                                       DimLevelLength(newGroup, targetLevel), s)) {
+                                       DimLevelLength(newGroup, targetLevel), s, why)) {
                     return false;
                 }
             }
-            return pasted.Rename(target, item, false);
+            return pasted.Rename(target, item);
         });
         if (moved) {
             s = pasted.KNO.mid(1);
@@ -656,7 +660,7 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
     }
     QString failure;
     const bool copied = RunInTransactionIf(target, [&] {
-        if (!pasted.Add(target, false)) {
+        if (!pasted.Add(target)) {
             failure = s;
             return false;
         }
@@ -830,17 +834,19 @@ int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
     return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(code)));
 }
 
-bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength)
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why)
 {
     CCkType* type = GetLedgerDataType();
     if (newLength < 0 || newLength > 9 || group < 0 || group > 9 || level < 0 || level > 5) {
-        fw::AfxMessageBox(QStringLiteral("级长应在0到9之间！"), fw::MB_ICONERROR);
+        if (why) {
+            *why = {QStringLiteral("级长应在0到9之间！"), fw::MB_ICONERROR};
+        }
         return false;
     }
     const int key = group * 6 + level;
     const QString defaultLength = type ? type->DefaultLevelLength(key) : QString();
     const bool changed = RunInTransactionIf(db, [&] {
-        if (!CCkKm::ChangeLevelLength(db, group, level, DimLevelLength(group, level), newLength, QString())) {
+        if (!CCkKm::ChangeLevelLength(db, group, level, DimLevelLength(group, level), newLength, QString(), why)) {
             return false;
         }
         ParamRec rows;

@@ -5,6 +5,7 @@
 // code change into the sub-account journal PM and every column a module
 // reports for items ("PRG").
 #include "core/FieldRule.h"
+#include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
@@ -56,16 +57,18 @@ public:
     // Inserts the row; the number of rows that carry the code afterwards.
     int Insert(int options, CDaoDatabase* db) const;
     void Delete(int options, int mode, CDaoDatabase* db) const;
-    bool Validate(bool show) const;
+    // FALSE when a field is empty or unfit; why (when given) names it.
+    // Add, Rename and Remove likewise hand why they refused to why.
+    bool Validate(UserMessage* why = nullptr) const;
     // The item, moving the postings of a parent that had none below it to
     // it, as one unit.
-    bool Add(CDaoDatabase* db, bool show);
+    bool Add(CDaoDatabase* db, UserMessage* why = nullptr);
     // The old item takes this record's code and texts, its subtree and every
     // holder of its codes with it, as one unit.
-    bool Rename(CDaoDatabase* db, const CCkKm& old, bool show);
+    bool Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why = nullptr);
     // Deletes the item, or for a referenced only child, the parent; the
     // child takes its code and name. One unit.
-    bool Remove(CDaoDatabase* db, bool show);
+    bool Remove(CDaoDatabase* db, UserMessage* why = nullptr);
     void RenameSubtree(CDaoDatabase* db, const CCkKm& old) const;
     // The longest code of the item's subtree; its own length when empty.
     int MaxCodeLength(CDaoDatabase* db) const;
@@ -77,17 +80,18 @@ public:
     // Rewrites every code of the group (or of the prefix's subtree) that
     // reaches the level from the old segment length to the new one, in PRG,
     // the journal's five item columns and every module's item columns, as
-    // one unit. TRUE also when nothing had to change; FALSE (told) when a
-    // code would grow past 16 characters or a segment in use would not fit.
+    // one unit. TRUE also when nothing had to change; FALSE (why says
+    // which) when a code would grow past 16 characters or a segment in use
+    // would not fit.
     static bool ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLength, int newLength,
-                                  const QString& prefix);
+                                  const QString& prefix, UserMessage* why = nullptr);
     // Copies (or moves) the source item s with its subtree under the target
     // parent t; on success s holds the new code without its group digit. A
     // copy is whole or nothing: failedCode names a child that could not be
     // pasted. Codes must be digits of a level; a code taken in another file
-    // is refused.
+    // is refused. A move's refused recoding leaves its message in why.
     static bool PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
-                             QString* failedCode = nullptr);
+                             QString* failedCode = nullptr, UserMessage* why = nullptr);
     // The code proposed for a new child of this record's code.
     QString NextChildCode(CDaoDatabase* db) const;
     // The code of every ancestor level and the code itself, shortest first.
@@ -133,6 +137,6 @@ void LoadDimGroupDefinition(int group, int& quantityFlag, QString& name, CDaoDat
 void SaveDimGroupDefinition(CDaoDatabase* db, int group, int quantityFlag, const QString& name);
 // Gives the group's level a new length: the codes are rewritten and the
 // stored length (a 9150 row only when not the default) written as one unit,
-// then the level table is read again. FALSE (told) for a length outside 0
+// then the level table is read again. FALSE (why says which) for a length outside 0
 // to 9 or a change the codes do not allow.
-bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength);
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why = nullptr);

@@ -13,6 +13,7 @@
 #include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -361,15 +362,18 @@ bool DimItemEditDialog::ValidateOK()
     item.NA = name;
     item.UN = unit;
     item.Path = path;
-    if (!item.Validate(true)) {
+    UserMessage why;
+    if (!item.Validate(&why)) {
+        ShowUserMessage(why);
         m_code->setFocus();
         return false;
     }
     try {
         // The item and its opening balance are one unit of work.
         DbTransaction work(m_db);
-        const bool saved = m_add ? item.Add(m_db, true) : item.Rename(m_db, m_old, true);
+        const bool saved = m_add ? item.Add(m_db, &why) : item.Rename(m_db, m_old, &why);
         if (!saved) {
+            ShowUserMessage(why);
             m_code->setFocus();
             return false;
         }

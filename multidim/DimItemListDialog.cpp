@@ -10,7 +10,7 @@
 #include "multidim/DimItemEditDialog.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PmRow.h"
-#include "multidim/UnitConsolidation.h"
+#include "multidim/UnitConsolidationCommands.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -21,6 +21,7 @@
 #include "ui/ClipboardRows.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/ProgressDialog.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -462,7 +463,9 @@ void DimItemListDialog::OnLevelLengthChosen()
         return;
     }
     // The codes and the stored length change together or not at all.
-    if (!ChangeDimLevelLength(Database(), m_group, level, chosen)) {
+    UserMessage why;
+    if (!ChangeDimLevelLength(Database(), m_group, level, chosen, &why)) {
+        ShowUserMessage(why);
         if (type) {
             type->LoadLevelLengths(Database());
         }
@@ -491,7 +494,10 @@ bool DimItemListDialog::PrepareLevel(const QString& code)
         fw::AfxMessageBox(QStringLiteral("下一级子目的级长为0，不能进入！"), fw::MB_ICONINFORMATION);
         return false;
     }
-    return ChangeDimLevelLength(Database(), m_group, level, 1);
+    UserMessage why;
+    const bool changed = ChangeDimLevelLength(Database(), m_group, level, 1, &why);
+    ShowUserMessage(why);
+    return changed;
 }
 
 QStringList DimItemListDialog::SelectedCodes() const
@@ -742,7 +748,10 @@ void DimItemListDialog::DeleteItem(const QString& code)
     if (type && !type->CanEditItem(3, Full(code), Database())) {
         return;
     }
-    CCkKm(Full(code)).Remove(Database(), true);
+    UserMessage why;
+    if (!CCkKm(Full(code)).Remove(Database(), &why)) {
+        ShowUserMessage(why);
+    }
 }
 
 // ---- clipboard -------------------------------------------------------------------------
@@ -819,9 +828,11 @@ void DimItemListDialog::PasteFromClipboard()
             continue;
         }
         QString code = row;
-        if (CCkKm::PasteSubtree(cut, db, source, code, Full(current))) {
+        UserMessage why;
+        if (CCkKm::PasteSubtree(cut, db, source, code, Full(current), nullptr, &why)) {
             pasted << code;
         }
+        ShowUserMessage(why);
     }
     progress.Hide();
     opened.reset();

@@ -71,7 +71,7 @@ bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pro
             CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree);
             for (CCkKm& item : items) {
                 ShowStep(progress, item.KNO);
-                item.Add(target, false);
+                item.Add(target);
             }
         }
     } else {

@@ -20,8 +20,6 @@
 #include "shell/ModuleList.h"
 #include "shell/ProductIdentity.h"
 #include "shell/Session.h"
-#include "ui/UserMessageBox.h"
-#include "ui/WaitPopup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,11 +67,11 @@ QString UnitYearFilePath(const CCkKm& unit)
     return QDir::cleanPath(folder + QLatin1Char('/') + open.fileName());
 }
 
-bool OpenUnitAccountSet(bool show, const CCkKm& unit, CDaoDatabase* db, bool readOnly)
+bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly, UserMessage* why)
 {
     const auto tell = [&](const QString& text) {
-        if (show) {
-            fw::AfxMessageBox(text, fw::MB_ICONERROR);
+        if (why) {
+            *why = {text, fw::MB_ICONERROR};
         }
         return false;
     };
@@ -90,7 +88,8 @@ bool OpenUnitAccountSet(bool show, const CCkKm& unit, CDaoDatabase* db, bool rea
     return true;
 }
 
-bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb)
+bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb,
+                          const UserQuestion& ask, UserMessage& told)
 {
     QList<CZwSubt> summary;
     QList<CZwSubt> own;
@@ -132,13 +131,14 @@ bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase
     }
     if (!incompatible.isEmpty()) {
         text += QStringLiteral("与汇总账中多维子目结构不相容的会计科目：\n") + incompatible;
-        fw::AfxMessageBox(text, fw::MB_ICONERROR);
+        told = {text, fw::MB_ICONERROR};
         return false;
     }
-    return fw::AfxMessageBox(text + QStringLiteral("\n\t继续吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION) == fw::IDYES;
+    return ask && ask({text + QStringLiteral("\n\t继续吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION});
 }
 
-bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb)
+bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb,
+                       UserMessage& told)
 {
     if (groups.isEmpty()) {
         return true;
@@ -169,17 +169,18 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
     if (lines.isEmpty()) {
         return true;
     }
-    fw::AfxMessageBox(QStringLiteral("  %1\n").arg(unitName) + QStringLiteral("下列多维子目在汇总账中未被定义或非末级：\n") +
-                          lines,
-                      fw::MB_ICONERROR);
+    told = {QStringLiteral("  %1\n").arg(unitName) + QStringLiteral("下列多维子目在汇总账中未被定义或非末级：\n") + lines,
+            fw::MB_ICONERROR};
     return false;
 }
 
-QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb)
+QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQuestion& ask, UserMessage* told)
 {
+    UserMessage ignored;
+    UserMessage& message = told ? *told : ignored;
     CCkType* type = GetLedgerDataType();
     CDaoDatabase unitDb;
-    if (!OpenUnitAccountSet(true, unit, &unitDb)) {
+    if (!OpenUnitAccountSet(unit, &unitDb, true, &message)) {
         return QStringLiteral("账套无法打开");
     }
     bool checkAccounts = true;
@@ -187,10 +188,10 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb)
     if (type) {
         type->GetImportCheckOptions(checkAccounts, groups);
     }
-    if (checkAccounts && !CheckUnitDimAccounts(unit.NA, groups, summaryDb, &unitDb)) {
+    if (checkAccounts && !CheckUnitDimAccounts(unit.NA, groups, summaryDb, &unitDb, ask, message)) {
         return QStringLiteral("会计科目的多维子目结构不符");
     }
-    if (!CheckUnitDimItems(unit.NA, groups, summaryDb, &unitDb)) {
+    if (!CheckUnitDimItems(unit.NA, groups, summaryDb, &unitDb, message)) {
         return QStringLiteral("多维子目在汇总账中未被定义或非末级");
     }
     const QString filter = type ? type->GetConsolidationFilter(summaryDb, QStringLiteral("12")) : QString();
@@ -226,55 +227,22 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb)
     return QString();
 }
 
-int ImportUnitsUnder(const QString& code, CDaoDatabase* summaryDb, QStringList& failures)
+CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb)
 {
     CCkKmArray units;
     CCkKm(QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
                                                  FormatString("Where KNO Like '9%s*'", SqlLikeEscape(code)));
-    int imported = 0;
+    CCkKmArray leaves;
     for (const CCkKm& unit : units) {
-        if (!CCkKm::IsLeafUnitItem(unit.KNO, summaryDb)) {
-            continue;
-        }
-        QString reason;
-        try {
-            reason = ImportUnitTotals(unit, summaryDb);
-        } catch (const CDaoException& e) {
-            reason = e.GetErrorMessage();
-        }
-        if (reason.isEmpty()) {
-            ++imported;
-        } else {
-            failures << unit.NA + QStringLiteral("：") + reason;
+        if (CCkKm::IsLeafUnitItem(unit.KNO, summaryDb)) {
+            leaves << unit;
         }
     }
-    return imported;
+    return leaves;
 }
 
-bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb)
+void DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
 {
-    WaitPopup wait;
-    QStringList failures;
-    for (const QString& code : codes) {
-        ImportUnitsUnder(code, summaryDb, failures);
-    }
-    wait.Hide();
-    if (failures.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("数据汇入完毕！"), fw::MB_ICONINFORMATION);
-        return true;
-    }
-    fw::AfxMessageBox(QStringLiteral("下列单位的数据未能汇入：\n    ") + failures.join(QStringLiteral("\n    ")),
-                      fw::MB_ICONWARNING);
-    return false;
-}
-
-bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
-{
-    const QString period = month.isEmpty() ? QStringLiteral("全年") : month + QStringLiteral("月");
-    if (fw::AfxMessageBox(QStringLiteral("真的要删除被选择单位%1的报入数据吗？").arg(period),
-                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
-        return false;
-    }
     RunInTransaction(summaryDb, [&] {
         if (CCkType* type = GetLedgerDataType()) {
             type->DeleteUnitData(summaryDb, month, codes);
@@ -282,8 +250,6 @@ bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDao
             DeleteLoadedUnitData(summaryDb, month, codes);
         }
     });
-    fw::AfxMessageBox(QStringLiteral("数据删除完毕！"), fw::MB_ICONINFORMATION);
-    return true;
 }
 
 QString UnitBatchReport(const QStringList& done, const QStringList& failed)
@@ -366,13 +332,15 @@ QString UnitBackupFileName(const QString& unitName, const QString& date, int yea
     return safe + date + QStringLiteral("_%1_").arg(year) + edition + QStringLiteral(".bak");
 }
 
-bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb)
+bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, UserMessage* why)
 {
     const QString name = UnitNameOf(unitDb);
     CLxMDBBak backup(unitDb, UnitIdentity(name));
     if (!backup.SaveToFile(folder + QLatin1Char('/')
                            + UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()))) {
-        ShowUserMessage(backup.Message());
+        if (why) {
+            *why = backup.Message();
+        }
         return false;
     }
     return true;
@@ -396,7 +364,7 @@ QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
     return best;
 }
 
-bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb)
+bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb, const UserQuestion& ask, UserMessage* why)
 {
     const QString path = FindLatestUnitBackup(folder, unitDb);
     if (path.isEmpty()) {
@@ -404,48 +372,23 @@ bool RestoreUnitFromLatestBackup(const QString& folder, CDaoDatabase* unitDb)
     }
     CLxMDBBak backup(unitDb, UnitIdentity(UnitNameOf(unitDb)));
     backup.m_createTables = [](CDaoDatabase* db) { CreateSystemTables(db); };
-    backup.m_ask = AskUser;
+    backup.m_ask = ask;
     if (!backup.LoadFromFile(path, CLxMDBBak::Restore)) {
-        ShowUserMessage(backup.Message());
+        if (why) {
+            *why = backup.Message();
+        }
         return false;
     }
     return true;
 }
 
-QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
+void RememberBatchFolder(const QString& folder, CDaoDatabase* summaryDb)
 {
-    QString chosen = folder;
-    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
-        chosen.chop(1);
-    }
     RunInTransaction(summaryDb, [&] {
         ParamRec rows;
         rows.Delete(kBatchFolderCode, kBatchFolderNumber, summaryDb);
         ParamRec row;
-        row.Set(kBatchFolderCode, kBatchFolderNumber, QStringLiteral("成批备份文件位置"), chosen);
+        row.Set(kBatchFolderCode, kBatchFolderNumber, QStringLiteral("成批备份文件位置"), folder);
         rows.Insert(row, summaryDb);
     });
-    WaitPopup wait;
-    CCkKmArray units;
-    for (const QString& code : codes) {
-        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, summaryDb);
-    }
-    QStringList done;
-    QStringList failed;
-    for (const CCkKm& unit : units) {
-        bool ok = false;
-        try {
-            CDaoDatabase unitDb;
-            ok = OpenUnitAccountSet(false, unit, &unitDb, false) &&
-                 (restore ? RestoreUnitFromLatestBackup(chosen, &unitDb) : BackupUnitFile(chosen, &unitDb));
-        } catch (const CDaoException&) {
-            ok = false;
-        }
-        (ok ? done : failed) << unit.NA;
-    }
-    if (CCkType* type = GetLedgerDataType()) {
-        type->LoadLevelLengths(summaryDb);
-    }
-    wait.Hide();
-    return UnitBatchReport(done, failed);
 }

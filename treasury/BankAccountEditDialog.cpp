@@ -9,6 +9,7 @@
 #include "shell/Session.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WordComboBox.h"
 
 #include <QComboBox>
@@ -80,7 +81,9 @@ bool BankAccountEditDialog::OnInitDialog()
             m_account.Clear();
             m_account.jb = -1;
         }
-        m_account.KNO = NextBankAccountCode(m_db);
+        UserMessage why;
+        m_account.KNO = NextBankAccountCode(m_db, &why);
+        ShowUserMessage(why);
     } else {
         setWindowTitle(QStringLiteral("修改资金账户"));
         LoadBankAccount(m_oldCode, m_account, m_db);
@@ -198,7 +201,9 @@ bool BankAccountEditDialog::ValidateOK()
             return false;
         }
     }
-    if (m_isNew ? !a.Insert(m_db) : !a.Update(m_oldCode, m_db)) {
+    UserMessage why;
+    if (m_isNew ? !a.Insert(m_db, &why) : !a.Update(m_oldCode, m_db, &why)) {
+        ShowUserMessage(why);
         m_code->setFocus();
         return false;
     }

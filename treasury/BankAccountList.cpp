@@ -8,6 +8,7 @@
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/TreasuryRights.h"
+#include "ui/UserMessageBox.h"
 
 namespace {
 
@@ -158,6 +159,8 @@ bool BankAccountList::ConfirmDelete()
 int BankAccountList::DeleteRows(const QList<int>& items)
 {
     const int item = items.value(0);
-    DeleteBankAccount(GetItemText(item, 0), Database());
+    UserMessage why;
+    DeleteBankAccount(GetItemText(item, 0), Database(), &why);
+    ShowUserMessage(why);
     return item;
 }

@@ -23,9 +23,12 @@ QString E(const QString& text)
     return SqlEscape(text);
 }
 
-void Stop(const QString& text)
+bool Stop(const QString& text, UserMessage* why)
 {
-    fw::AfxMessageBox(text, fw::MB_ICONSTOP);
+    if (why) {
+        *why = {text, fw::MB_ICONSTOP};
+    }
+    return false;
 }
 
 } // namespace
@@ -145,41 +148,35 @@ bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db)
     return true;
 }
 
-bool BankAccountRow::Validate(CDaoDatabase* db) const
+bool BankAccountRow::Validate(CDaoDatabase* db, UserMessage* why) const
 {
     if (SelectLong(db, QStringLiteral("Select Count(*) From YsBank Where KNO='%1'").arg(E(KNO))) != 1) {
-        Stop(QStringLiteral("该代码已被使用！"));
-        return false;
+        return Stop(QStringLiteral("该代码已被使用！"), why);
     }
     if (!DNO.isEmpty()) {
         if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO='%1'").arg(E(DNO))) != 1) {
-            Stop(QStringLiteral("所属单位不存在！"));
-            return false;
+            return Stop(QStringLiteral("所属单位不存在！"), why);
         }
         if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(DNO))) != 1) {
-            Stop(QStringLiteral("不是末级预算单位！"));
-            return false;
+            return Stop(QStringLiteral("不是末级预算单位！"), why);
         }
     }
     if (KKO.isEmpty()) {
         return true;
     }
     if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1'").arg(E(KKO))) != 1) {
-        Stop(QStringLiteral("对应会计科目不存在！"));
-        return false;
+        return Stop(QStringLiteral("对应会计科目不存在！"), why);
     }
     if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO Like '%1-*'").arg(SqlLikeEscape(KKO))) != 0) {
-        Stop(QStringLiteral("对应会计科目非最低级！"));
-        return false;
+        return Stop(QStringLiteral("对应会计科目非最低级！"), why);
     }
     if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1' And OP='0'").arg(E(KKO))) != 1) {
-        Stop(QStringLiteral("对应会计科目已作它用！"));
-        return false;
+        return Stop(QStringLiteral("对应会计科目已作它用！"), why);
     }
     return true;
 }
 
-bool BankAccountRow::Insert(CDaoDatabase* db) const
+bool BankAccountRow::Insert(CDaoDatabase* db, UserMessage* why) const
 {
     return RunInTransactionIf(db, [&] {
         db->Execute(QStringLiteral("Insert Into YsBank(KNO,NA,DNO,KKO,BkAdr,BkNa,BkHa,BkNo,jb,Fs,T0,T1) "
@@ -188,7 +185,7 @@ bool BankAccountRow::Insert(CDaoDatabase* db) const
                             .arg(jb) +
                         QStringLiteral("'%1','%2','%3')").arg(QString::number(Fs), E(T0), E(T1)),
                     dbFailOnError);
-        if (!Validate(db)) {
+        if (!Validate(db, why)) {
             return false;
         }
         DemoteOtherBasicAccounts(db);
@@ -196,7 +193,7 @@ bool BankAccountRow::Insert(CDaoDatabase* db) const
     });
 }
 
-bool BankAccountRow::Update(const QString& oldCode, CDaoDatabase* db) const
+bool BankAccountRow::Update(const QString& oldCode, CDaoDatabase* db, UserMessage* why) const
 {
     return RunInTransactionIf(db, [&] {
         db->Execute(QStringLiteral("Update YsBank Set KNO='%1',NA='%2',DNO='%3',KKO='%4',BkAdr='%5',"
@@ -205,7 +202,7 @@ bool BankAccountRow::Update(const QString& oldCode, CDaoDatabase* db) const
                         QStringLiteral("Fs='%1',jb='%2',T0='%3',T1='%4' Where KNO='%5'")
                             .arg(QString::number(Fs), QString::number(jb), E(T0), E(T1), E(oldCode)),
                     dbFailOnError);
-        if (!Validate(db)) {
+        if (!Validate(db, why)) {
             return false;
         }
         DemoteOtherBasicAccounts(db);
@@ -239,12 +236,12 @@ int BankAccountRow::ListBankNames(QStringList& names, CDaoDatabase* db)
     return int(names.size());
 }
 
-QString NextBankAccountCode(CDaoDatabase* db)
+QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why)
 {
     const int largest = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(KNO)),0) From YsBank"));
     if (largest >= kLargestCode) {
         // A cut code would collide with an existing one.
-        Stop(QStringLiteral("账户代码已用到9999，不能再增加账户！"));
+        Stop(QStringLiteral("账户代码已用到9999，不能再增加账户！"), why);
         return QString();
     }
     QString code;
@@ -252,14 +249,14 @@ QString NextBankAccountCode(CDaoDatabase* db)
     return code;
 }
 
-bool DeleteBankAccount(const QString& code, CDaoDatabase* db)
+bool DeleteBankAccount(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     const bool deleted = RunInTransactionIf(db, [&] {
         db->Execute(QStringLiteral("Delete From YsBank Where KNO='%1'").arg(E(code)), dbFailOnError);
         return SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where MNO0='%1' Or MNO1='%1'").arg(E(code))) < 1;
     });
     if (!deleted) {
-        Stop(QStringLiteral("账户%1在拨款单中被引用！").arg(code));
+        Stop(QStringLiteral("账户%1在拨款单中被引用！").arg(code), why);
     }
     return deleted;
 }

@@ -4,6 +4,8 @@
 // unit), 2 财政账户 (tied to an accounting subject), 3 公用账户, 4 临时账户.
 // Receipt methods (Fs): "0.拨款", "1.信汇", "2.电汇", "3.转账". Slips name
 // accounts by code as payer (MNO0) and payee (MNO1).
+#include "core/UserMessage.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,14 +47,15 @@ struct BankAccountRow {
     // The first account tied to the subject bound to the key-subject role.
     bool LoadByKeySubjectRole(int role, CDaoDatabase* db);
 
-    // The record as written obeys every rule; else one message (stop icon).
-    bool Validate(CDaoDatabase* db) const;
+    // The record as written obeys every rule; else FALSE with the rule's
+    // message (stop icon) in why, when given, for the caller to show.
+    bool Validate(CDaoDatabase* db, UserMessage* why = nullptr) const;
     // Writes the new account, the demotion of the unit's other basic
-    // accounts with it, all or nothing; FALSE after a message.
-    bool Insert(CDaoDatabase* db) const;
+    // accounts with it, all or nothing; FALSE with the refusal in why.
+    bool Insert(CDaoDatabase* db, UserMessage* why = nullptr) const;
     // Rewrites the account of the old code; the unit's other basic accounts
     // and the slips naming the old code follow in the same transaction.
-    bool Update(const QString& oldCode, CDaoDatabase* db) const;
+    bool Update(const QString& oldCode, CDaoDatabase* db, UserMessage* why = nullptr) const;
     // A basic account makes the unit's other basic accounts general ones.
     void DemoteOtherBasicAccounts(CDaoDatabase* db) const;
     // The banks of every account but the fiscal ones, each once, ascending.
@@ -62,10 +65,10 @@ struct BankAccountRow {
 // TRUE and the record filled when the code exists; else the record unchanged.
 bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db);
 // One above the greatest numeric code, four digits ("0001" for none); ""
-// after a message when that would pass "9999".
-QString NextBankAccountCode(CDaoDatabase* db);
-// FALSE, after "账户%s在拨款单中被引用！", when a slip names the account.
-bool DeleteBankAccount(const QString& code, CDaoDatabase* db);
+// (why says so) when that would pass "9999".
+QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why = nullptr);
+// FALSE, why "账户%s在拨款单中被引用！", when a slip names the account.
+bool DeleteBankAccount(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
 
 // The unit column of an account list: the unit's name (kinds 0 and 1) or
 // the kind's name (2 to 4) on the first account of each run of one unit,

@@ -23,6 +23,7 @@
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
 #include "ui/CLxListView.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/VoucherStore.h"
 
@@ -394,7 +395,9 @@ void CBkDoc::LoadSlip(bool isNew)
     if (isNew) {
         const int year = session ? session->GetYear() : 0;
         header.T = QString::number(year) + NowText(QStringLiteral("%m%d"));
-        header.DH = NextSlipNumber(FormKind(), m_pDatabase);
+        UserMessage why;
+        header.DH = NextSlipNumber(FormKind(), m_pDatabase, &why);
+        ShowUserMessage(why);
         header.OPNO0 = CurrentOperatorNo();
         makerText = session ? QStringLiteral("(%1)%2").arg(header.OPNO0, session->GetOperatorName()) : QString();
         reviewerText.clear();
@@ -821,14 +824,16 @@ bool CBkDoc::SaveData(int)
         return false;
     }
     const QString stored = existing ? savedHeader.DH : QString();
-    const bool quota = IsQkdEdition() ? CheckQkdSlipQuota(FormKind(), stored, lines, m_pDatabase)
-                                      : CheckSlipQuota(FormKind(), stored, lines, m_pDatabase);
+    const bool quota = IsQkdEdition() ? CheckQkdSlipQuota(FormKind(), stored, lines, m_pDatabase, AskUser)
+                                      : CheckSlipQuota(FormKind(), stored, lines, m_pDatabase, AskUser);
     if (!quota) {
         return false;
     }
-    const bool written = existing ? ReplaceSlip(header, savedHeader, lines, m_pDatabase)
-                                  : InsertSlip(header, lines, m_pDatabase);
+    UserMessage why;
+    const bool written = existing ? ReplaceSlip(header, savedHeader, lines, m_pDatabase, &why)
+                                  : InsertSlip(header, lines, m_pDatabase, &why);
     if (!written) {
+        ShowUserMessage(why);
         return false;
     }
     AfterSave(existing);

@@ -15,6 +15,7 @@
 #include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipVoucherWizard.h"
 #include "ui/CLxListCtrl.h"
+#include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -320,7 +321,9 @@ void CBkListView::DeleteSelected()
     // Each slip alone, each with the store's checks; a refusal names its slip.
     QStringList kept;
     for (const QString& number : numbers) {
-        if (!DeleteSlip(doc->FormKind(), number, doc->m_pDatabase)) {
+        UserMessage why;
+        if (!DeleteSlip(doc->FormKind(), number, doc->m_pDatabase, &why)) {
+            ShowUserMessage(why);
             kept << number;
         }
     }

@@ -21,6 +21,7 @@
 #include "ui/CLxListCtrl.h"
 #include "ui/CLxListView.h"
 #include "ui/PrintDC.h"
+#include "ui/UserMessageBox.h"
 
 #include <cmath>
 
@@ -583,7 +584,9 @@ void CBkView::ActivateCell()
                 fw::AfxMessageBox(refusal + QStringLiteral("\n无法产生凭证号！"));
                 return;
             }
-            doc->header.DH = NextSlipNumber(doc->FormKind(), db);
+            UserMessage why;
+            doc->header.DH = NextSlipNumber(doc->FormKind(), db, &why);
+            ShowUserMessage(why);
             doc->UpdateNotes(1);
             Commit(doc->header.DH);
         } else if (name == u"单位" || name == u"部门") {
@@ -664,10 +667,10 @@ void CBkView::ShowLineQuota()
     const QString subject = doc->HiddenText(row, CBkDoc::kAccountCode);
     // The status reads the figures only; nothing is stored.
     if (IsQkdEdition()) {
-        ShowQkdSlipQuotaStatus(doc->FormKind(), stored, subject, unit, doc->m_pDatabase);
+        ShowUserMessage(QkdSlipQuotaStatus(doc->FormKind(), stored, subject, unit, doc->m_pDatabase));
     } else {
-        ShowSlipQuotaStatus(doc->FormKind(), stored, subject, doc->HiddenText(row, CBkDoc::kBudgetCode), unit,
-                            doc->m_pDatabase);
+        ShowUserMessage(SlipQuotaStatus(doc->FormKind(), stored, subject, doc->HiddenText(row, CBkDoc::kBudgetCode),
+                                        unit, doc->m_pDatabase));
     }
 }
 

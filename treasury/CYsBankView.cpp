@@ -9,6 +9,7 @@
 #include "treasury/BankAccountRow.h"
 #include "treasury/CYsBankDoc.h"
 #include "treasury/TreasuryRights.h"
+#include "ui/UserMessageBox.h"
 
 #include <algorithm>
 
@@ -120,9 +121,11 @@ void CYsBankView::OnDeleteAccounts()
     bool deleted = false;
     for (int row = std::min(row0, row1); row <= std::max(row0, row1); ++row) {
         const QString code = doc->RowCode(row);
-        if (!code.isEmpty() && DeleteBankAccount(code, doc->m_pDatabase)) {
+        UserMessage why;
+        if (!code.isEmpty() && DeleteBankAccount(code, doc->m_pDatabase, &why)) {
             deleted = true;
         }
+        ShowUserMessage(why);
     }
     if (deleted) {
         ReloadKeepingRow();

@@ -13,6 +13,7 @@
 #include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipVoucherWizard.h"
 #include "ui/CLxListCtrl.h"
+#include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>
@@ -331,7 +332,9 @@ void CYsBkListView::LoadSelectedSlip()
             s.PR = 0;
             COperEnv* session = CurrentSession();
             s.T = QStringLiteral("%1%2").arg(session ? session->GetYear() : 0).arg(NowText(QStringLiteral("%m%d")));
-            s.DH = NextSlipNumber(0, db);
+            UserMessage why;
+            s.DH = NextSlipNumber(0, db, &why);
+            ShowUserMessage(why);
             s.OPNO0 = session ? session->GetOperatorNo() : QString();
             doc->slipLineCount = 1;
         }
@@ -417,7 +420,9 @@ void CYsBkListView::DeleteSelected()
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
         return;
     }
-    if (!DeleteSlip(0, number, doc->m_pDatabase)) {
+    UserMessage why;
+    if (!DeleteSlip(0, number, doc->m_pDatabase, &why)) {
+        ShowUserMessage(why);
         return;
     }
     FillItems();

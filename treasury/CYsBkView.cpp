@@ -20,6 +20,7 @@
 #include "treasury/SlipQuota.h"
 #include "ui/CFilterEdit.h"
 #include "ui/PrintDC.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WordComboBox.h"
 
 #include <QCheckBox>
@@ -887,12 +888,15 @@ bool CYsBkFrmView::Save()
     s.OPNO0 = session ? session->GetOperatorNo() : QString();
     const QList<PaymentSlipRow> lines{s};
     const QString leaveOut = doc->existingSlip ? doc->loadedSlip.DH : QString();
-    const bool quotaOk = CZysDataType::IsQkdEdition() ? CheckQkdSlipQuota(s.Fs, leaveOut, lines, db)
-                                                       : CheckSlipQuota(s.Fs, leaveOut, lines, db);
+    const bool quotaOk = CZysDataType::IsQkdEdition() ? CheckQkdSlipQuota(s.Fs, leaveOut, lines, db, AskUser)
+                                                       : CheckSlipQuota(s.Fs, leaveOut, lines, db, AskUser);
     if (!quotaOk) {
         return false;
     }
-    const bool stored = doc->existingSlip ? ReplaceSlip(s, doc->loadedSlip, lines, db) : InsertSlip(s, lines, db);
+    UserMessage why;
+    const bool stored =
+        doc->existingSlip ? ReplaceSlip(s, doc->loadedSlip, lines, db, &why) : InsertSlip(s, lines, db, &why);
+    ShowUserMessage(why);
     m_item->setFocus();
     if (!stored) {
         return false;

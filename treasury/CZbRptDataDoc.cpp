@@ -18,6 +18,7 @@
 #include "treasury/CZbRptDataView.h"
 #include "treasury/IncomeDataOpenDialog.h"
 #include "treasury/IncomeDataStore.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <cmath>
@@ -275,7 +276,10 @@ bool CZbRptDataDoc::SaveData(int)
             return false;
         }
     }
-    return IncomeDataStore::SaveRows(m_kind == 1, m_month, m_unit, rows, m_pDatabase);
+    UserMessage told;
+    const bool saved = IncomeDataStore::SaveRows(m_kind == 1, m_month, m_unit, rows, m_pDatabase, AskUser, &told);
+    ShowUserMessage(told);
+    return saved;
 }
 
 void CZbRptDataDoc::OnCloseDocument()

@@ -17,6 +17,7 @@
 #include "shell/Session.h"
 #include "treasury/CZbRptView.h"
 #include "treasury/ReportOpenDialog.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <cmath>
@@ -548,7 +549,9 @@ void CZbRptDoc::QueryStatementData()
     const QString previous = session ? session->GetAdjacentYearFile(true) : QString();
     StatementQuery query = BuildQuery();
     KeepQueryToFormulas(query);
-    m_data.Query(query, m_pDatabase, previous);
+    UserMessage told;
+    m_data.Query(query, m_pDatabase, previous, &told);
+    ShowUserMessage(told);
 }
 
 void CZbRptDoc::LoadRows()

@@ -38,27 +38,31 @@ bool HasLowerUnitRows(bool entered, CDaoDatabase* db)
         > 0;
 }
 
-bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRowArray& rows, CDaoDatabase* db)
+bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRowArray& rows, CDaoDatabase* db,
+              const UserQuestion& ask, UserMessage* told)
 {
-    if (month <= LastClosedMonthText(db)) {
-        fw::AfxMessageBox(QStringLiteral("该会计月已结账！"), fw::MB_ICONERROR);
+    const auto refuse = [&](const QString& text) {
+        if (told) {
+            *told = {text, fw::MB_ICONERROR};
+        }
         return false;
+    };
+    const auto asked = [&](const QString& question) {
+        return ask && ask({question, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2});
+    };
+    if (month <= LastClosedMonthText(db)) {
+        return refuse(QStringLiteral("该会计月已结账！"));
     }
     const bool removeReported = lower && HasLowerUnitRows(false, db);
     if (removeReported
-        && fw::AfxMessageBox(QStringLiteral("下级单位已经报入了收入数据，若要修改，") +
-                                 QStringLiteral("系统将删除所有下级单位已经报入的收入数据！") +
-                                 QStringLiteral("还要坚持修改吗？"),
-                             fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2)
-            != fw::IDYES) {
+        && !asked(QStringLiteral("下级单位已经报入了收入数据，若要修改，") +
+                  QStringLiteral("系统将删除所有下级单位已经报入的收入数据！") + QStringLiteral("还要坚持修改吗？"))) {
         return false;
     }
     const QString where = RowsWhere(lower, month, unit);
     // An empty table would silently take the stored month with it.
     if (lower && rows.isEmpty() && SelectLong(db, QStringLiteral("Select Count(*) From PM ") + where) > 0
-        && fw::AfxMessageBox(QStringLiteral("下级单位收入表中没有数据，将删除该单位本月已存的收入数据！\n还要继续吗？"),
-                             fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2)
-            != fw::IDYES) {
+        && !asked(QStringLiteral("下级单位收入表中没有数据，将删除该单位本月已存的收入数据！\n还要继续吗？"))) {
         return false;
     }
     try {
@@ -70,8 +74,7 @@ bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRow
             InsertPmRows(lower ? 1 : 0, rows, db);
         });
     } catch (const CDaoException& e) {
-        fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
-        return false;
+        return refuse(e.GetErrorMessage());
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // unit) and each lower unit's income (JC '1', groups 0 to 2, under a unit
 // "92..."). Rows entered in the form carry CER "0 00"; lower-unit rows with
 // any other CER were reported by the lower units themselves.
+#include "core/UserMessage.h"
 #include "multidim/PmRow.h"
 
 #include <QString>
@@ -16,10 +17,11 @@ namespace IncomeDataStore {
 // order; their number.
 int LoadRows(bool lower, const QString& month, const QString& unit, PmRowArray& rows, CDaoDatabase* db);
 // Replaces the month's rows of the table and unit by rows, as one unit.
-// Refused (told, nothing written) for a closed month, and when the user does
-// not confirm removing the lower units' reported rows or emptying the
-// unit's stored month.
-bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRowArray& rows, CDaoDatabase* db);
+// Refused (nothing written; why in told) for a closed month or a row the
+// engine refuses, and when ask (without one: No) does not confirm removing
+// the lower units' reported rows or emptying the unit's stored month.
+bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRowArray& rows, CDaoDatabase* db,
+              const UserQuestion& ask = {}, UserMessage* told = nullptr);
 // Lower-unit income rows exist: entered in the form (entered) or reported.
 bool HasLowerUnitRows(bool entered, CDaoDatabase* db);
 

@@ -54,9 +54,12 @@ bool AnyAmount(const QList<PaymentSlipRow>& lines)
 
 // A slip that would store no line is not a slip: refused before anything
 // is written, so that a save never reports a slip that is not there.
-void RefuseEmptySlip(const PaymentSlipRow& header)
+bool RefuseEmptySlip(const PaymentSlipRow& header, UserMessage* why)
 {
-    fw::AfxMessageBox(QStringLiteral("单据(%1)没有金额不为零的行，不能保存！").arg(header.DH), fw::MB_ICONERROR);
+    if (why) {
+        *why = {QStringLiteral("单据(%1)没有金额不为零的行，不能保存！").arg(header.DH), fw::MB_ICONERROR};
+    }
+    return false;
 }
 
 // Writes the rows inside the running transaction; FALSE with the refusal
@@ -121,10 +124,10 @@ void DeleteRows(int kind, const QString& number, CDaoDatabase* db)
     db->Execute(QStringLiteral("Delete From YsMoney Where ") + SlipCondition(kind, number), dbFailOnError);
 }
 
-bool Refuse(const QString& refusal)
+bool Refuse(const QString& refusal, UserMessage* why)
 {
-    if (!refusal.isEmpty()) {
-        fw::AfxMessageBox(refusal, fw::MB_ICONERROR);
+    if (!refusal.isEmpty() && why) {
+        *why = {refusal, fw::MB_ICONERROR};
     }
     return false;
 }
@@ -178,12 +181,12 @@ int HighestSlipNumber(int kind, CDaoDatabase* db)
 
 } // namespace
 
-QString NextSlipNumber(int kind, CDaoDatabase* db)
+QString NextSlipNumber(int kind, CDaoDatabase* db, UserMessage* why)
 {
     const int highest = HighestSlipNumber(kind, db);
     if (highest >= kHighestNumber) {
         // Wrapping to "00000" would only collide with the first slips.
-        fw::AfxMessageBox(QStringLiteral("单号已到99999，不能再编新单号！"), fw::MB_ICONERROR);
+        Refuse(QStringLiteral("单号已到99999，不能再编新单号！"), why);
         return QString();
     }
     return QString::number(highest + 1).rightJustified(5, QLatin1Char('0'));
@@ -318,11 +321,10 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
     return LoadPaymentSlipRows(where, QStringLiteral("Order By T,DH,RN"), lines, db);
 }
 
-bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db, UserMessage* why)
 {
     if (!AnyAmount(lines)) {
-        RefuseEmptySlip(header);
-        return false;
+        return RefuseEmptySlip(header, why);
     }
     QString refusal;
     if (RunStoreWork(db, [&] {
@@ -331,22 +333,21 @@ bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines
         })) {
         return true;
     }
-    return Refuse(refusal);
+    return Refuse(refusal, why);
 }
 
 bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
-                 CDaoDatabase* db)
+                 CDaoDatabase* db, UserMessage* why)
 {
     // A slip leaves the store only through DeleteSlip.
     if (!AnyAmount(lines)) {
-        RefuseEmptySlip(header);
-        return false;
+        return RefuseEmptySlip(header, why);
     }
     const bool sameClass = (header.Fs <= 3 && oldHeader.Fs <= 3) || header.Fs == oldHeader.Fs;
     if ((!sameClass || header.DH != oldHeader.DH)
         && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where ") + SlipCondition(header.Fs, header.DH))
                > 0) {
-        return Refuse(NumberTaken());
+        return Refuse(NumberTaken(), why);
     }
     QString refusal;
     if (RunStoreWork(db, [&] {
@@ -359,10 +360,10 @@ bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, 
         })) {
         return true;
     }
-    return Refuse(refusal);
+    return Refuse(refusal, why);
 }
 
-bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db)
+bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db, UserMessage* why)
 {
     QString refusal;
     if (RunStoreWork(db, [&] {
@@ -375,7 +376,7 @@ bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db)
         })) {
         return true;
     }
-    return Refuse(refusal);
+    return Refuse(refusal, why);
 }
 
 void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher, CDaoDatabase* db)

@@ -2,8 +2,10 @@
 // The payment-slip store over YsMoney: queries, numbering, insert, replace
 // and delete with their refusals, the voucher link and review. A slip is
 // addressed by its kind and number; kinds 0 to 3 are one numbering class.
-// Refusals show their message (error icon) and write nothing; engine
-// errors roll the slip's writes back and reach the caller.
+// Refusals write nothing and leave their message (error icon) in why, when
+// given, for the caller to show; engine errors roll the slip's writes back
+// and reach the caller.
+#include "core/UserMessage.h"
 #include "multidim/PaymentSlipRow.h"
 
 #include <QHash>
@@ -17,9 +19,9 @@ class CDaoDatabase;
 QString SlipKindFilter(int kind);
 
 // The number a new slip of the kind's class is offered: one above the
-// highest stored, five digits. "" (the operator told) when the class has
+// highest stored, five digits. "" (why says so) when the class has
 // reached "99999".
-QString NextSlipNumber(int kind, CDaoDatabase* db);
+QString NextSlipNumber(int kind, CDaoDatabase* db, UserMessage* why = nullptr);
 
 // The lines of one slip in line order; returns their count.
 int LoadSlipLines(int kind, const QString& number, QList<PaymentSlipRow>& lines, CDaoDatabase* db);
@@ -54,15 +56,16 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
 // dropped and the rest numbered 0, 1, 2 ... One transaction. FALSE (nothing
 // written) for a number already taken in the class ("该单号已被使用！") or
 // a slip without an amount.
-bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                UserMessage* why = nullptr);
 // Replaces the stored slip of oldHeader by the lines under header: the
 // deletion's checks, the deletion and the insert in one transaction, so a
 // refusal or failure leaves the old slip as it was.
 bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
-                 CDaoDatabase* db);
+                 CDaoDatabase* db, UserMessage* why = nullptr);
 // Deletes the slip unless it is missing, has a voucher, is reviewed, is
 // another operator's or lies in a closed month (each said by its message).
-bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db);
+bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db, UserMessage* why = nullptr);
 // The voucher made from the slip on every line.
 void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher,
                     CDaoDatabase* db);

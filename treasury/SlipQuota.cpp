@@ -91,13 +91,13 @@ const char* const kBalanceLabels[] = {"⒈上年该单位预算外结余", "⒉�
                                       "⒎预算外财政直接支付数", "⒏预算外其他转账支出数", "⒐未下达额度(5 - 6 - 7 - 8)",
                                       "⒑单位已支取预算外额度", "⒒单位未支取额度  (6-10)"};
 
-void ShowFigures(const char* heading, const char* const* labels, const double* figures, int count)
+UserMessage Figures(const char* heading, const char* const* labels, const double* figures, int count)
 {
     QString text = QString::fromUtf8(heading);
     for (int i = 0; i < count; ++i) {
         text += QStringLiteral("　　%1：%2\n").arg(QString::fromUtf8(labels[i]), FormatNumber(figures[i], 0, 2, 2));
     }
-    fw::AfxMessageBox(text, fw::MB_ICONINFORMATION);
+    return {text, fw::MB_ICONINFORMATION};
 }
 
 // The lines of one unit and account (and budget subject where the limit
@@ -138,14 +138,13 @@ QList<QuotaGroup> GroupLines(const QList<PaymentSlipRow>& lines, bool qkd, CDaoD
     return groups;
 }
 
-bool AskOverLimit(const QString& list)
+bool AskOverLimit(const QString& list, const UserQuestion& ask)
 {
     if (list.isEmpty()) {
         return true;
     }
-    return fw::AfxMessageBox(QStringLiteral("下列（单位 - 科目）金额超标：\n\n%1\n继续吗？").arg(list),
-                             fw::MB_ICONINFORMATION | fw::MB_YESNOCANCEL)
-           == fw::IDYES;
+    return ask && ask({QStringLiteral("下列（单位 - 科目）金额超标：\n\n%1\n继续吗？").arg(list),
+                       fw::MB_ICONINFORMATION | fw::MB_YESNOCANCEL});
 }
 
 bool IsOver(double amount, double limit)
@@ -230,42 +229,41 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     f[10] = f[5] - f[9];
 }
 
-void ShowSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
-                         const QString& unit, CDaoDatabase* db)
+UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
+                            const QString& unit, CDaoDatabase* db)
 {
     KeySubjectRole role;
     if (!role.LoadBySubject(subject, db) || !IsCheckedRole(role.m_role, false) || unit.size() <= 2) {
-        return;
+        return {};
     }
     QuotaFigures f;
     if (role.m_role == 2 || role.m_role == 3) {
         ComputeSubjectQuota(kind, number, subject, budgetSubject, unit, f, db);
-        ShowFigures("本单位本科目状况为：\n\n", kSubjectLabels, f.data(), int(f.size()));
-    } else {
-        ComputeUnitQuota(kind, number, subject, unit, f, db);
-        ShowFigures("本单位状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
+        return Figures("本单位本科目状况为：\n\n", kSubjectLabels, f.data(), int(f.size()));
     }
+    ComputeUnitQuota(kind, number, subject, unit, f, db);
+    return Figures("本单位状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
 }
 
-void ShowQkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
-                            CDaoDatabase* db)
+UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
+                               CDaoDatabase* db)
 {
     KeySubjectRole role;
     if (!role.LoadBySubject(subject, db) || !IsCheckedRole(role.m_role, true) || unit.size() <= 2) {
-        return;
+        return {};
     }
     if (role.m_role == 2) {
         BalanceQuotaFigures f;
         ComputeUnitBalanceQuota(kind, number, subject, unit, f, db);
-        ShowFigures("本单位本科目状况为：\n\n", kBalanceLabels, f.data(), int(f.size()));
-    } else {
-        QuotaFigures f;
-        ComputeUnitQuota(kind, number, subject, unit, f, db);
-        ShowFigures("本单位本科目状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
+        return Figures("本单位本科目状况为：\n\n", kBalanceLabels, f.data(), int(f.size()));
     }
+    QuotaFigures f;
+    ComputeUnitQuota(kind, number, subject, unit, f, db);
+    return Figures("本单位本科目状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
 }
 
-bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                    const UserQuestion& ask)
 {
     QString list;
     for (const QuotaGroup& group : GroupLines(lines, false, db)) {
@@ -285,10 +283,11 @@ bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>
             list += QStringLiteral("%1 - %2\n").arg(group.unit.mid(1), code);
         }
     }
-    return AskOverLimit(list);
+    return AskOverLimit(list, ask);
 }
 
-bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
+bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                       const UserQuestion& ask)
 {
     QString list;
     for (const QuotaGroup& group : GroupLines(lines, true, db)) {
@@ -306,5 +305,5 @@ bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipR
             list += QStringLiteral("%1 - %2\n").arg(group.unit.mid(1), group.subject);
         }
     }
-    return AskOverLimit(list);
+    return AskOverLimit(list, ask);
 }

@@ -5,6 +5,7 @@
 // over-limit check of a whole slip, each for the treasury edition and the
 // extra-budgetary (qkd) edition. The edited slip, named by kind and number
 // ("" for a slip not stored yet), is left out of every slip sum.
+#include "core/UserMessage.h"
 #include "multidim/PaymentSlipRow.h"
 
 #include <QList>
@@ -32,15 +33,18 @@ void ComputeUnitQuota(int kind, const QString& number, const QString& subject, c
 void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& subject, const QString& unit,
                              BalanceQuotaFigures& figures, CDaoDatabase* db);
 
-// The figures of one line in a message box (roles 2, 3, 6, 7 and user roles).
-void ShowSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
-                         const QString& unit, CDaoDatabase* db);
+// The figures of one line as the message the slip form shows (roles 2, 3,
+// 6, 7 and user roles); empty when the line's account is not checked.
+UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
+                            const QString& unit, CDaoDatabase* db);
 // The same in the extra-budgetary edition (roles 2 and user roles).
-void ShowQkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
-                            CDaoDatabase* db);
+UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
+                               CDaoDatabase* db);
 
 // Before a slip is stored: the sum of its lines of one unit and account (and
-// budget subject) against the limit; those over it are listed and only Yes
-// goes on. TRUE to store.
-bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
-bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
+// budget subject) against the limit; those over it are listed in a question
+// to ask, and only Yes goes on (without an asker: No). TRUE to store.
+bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                    const UserQuestion& ask = {});
+bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                       const UserQuestion& ask = {});

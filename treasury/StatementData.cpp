@@ -351,7 +351,8 @@ void StatementData::ReadFile(const StatementQuery& q, int pass, CDaoDatabase* db
     }
 }
 
-void StatementData::Query(const StatementQuery& query, CDaoDatabase* year, const QString& previousPath)
+void StatementData::Query(const StatementQuery& query, CDaoDatabase* year, const QString& previousPath,
+                          UserMessage* told)
 {
     Clear();
     ReadFile(query, 0, year);
@@ -362,8 +363,10 @@ void StatementData::Query(const StatementQuery& query, CDaoDatabase* year, const
     CDaoDatabase previous;
     if (!OpenDatabaseReadOnly(&previous, previousPath)) {
         previousMissing = true;
-        fw::AfxMessageBox(QStringLiteral("上年数据文件“%1”不能打开，上年的数据按0计算。").arg(previousPath),
-                          fw::MB_ICONINFORMATION);
+        if (told) {
+            *told = {QStringLiteral("上年数据文件“%1”不能打开，上年的数据按0计算。").arg(previousPath),
+                     fw::MB_ICONINFORMATION};
+        }
         return;
     }
     ReadFile(query, 1, &previous);

@@ -4,6 +4,8 @@
 // this year's file and of the previous year's, each sum row tagged with a
 // key and its dimension codes; and the fetch names the statement's formulas
 // use to read it ("n0(00-401,1)", "y0125678(01,1)", "ycd(00-301-1,1)" ...).
+#include "core/UserMessage.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,8 +45,10 @@ public:
 
     // Reads this year's file, then the previous year's (previousPath "" when
     // there is none). A previous file that does not open is named in one
-    // information message and its figures read 0; it is opened read-only.
-    void Query(const StatementQuery& query, CDaoDatabase* year, const QString& previousPath);
+    // information message (in told, for the caller to show) and its figures
+    // read 0; it is opened read-only.
+    void Query(const StatementQuery& query, CDaoDatabase* year, const QString& previousPath,
+               UserMessage* told = nullptr);
     // The statements Query runs on a file (pass 0 this year's, 1 last
     // year's), in order (for the tests and the benchmark's reference).
     static QStringList Statements(const StatementQuery& query, int pass = 0);

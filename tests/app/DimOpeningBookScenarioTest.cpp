@@ -130,7 +130,7 @@ protected:
                                   {"300101", "北一"}}) {
             CCkKm item(QString::fromUtf8(code));
             item.NA = QString::fromUtf8(name);
-            ASSERT_TRUE(item.Add(Year(), false)) << code;
+            ASSERT_TRUE(item.Add(Year())) << code;
         }
         Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
                                        "Values('503','项目支出',1,'a','0','','0',1,0,'1','3','','','')"));

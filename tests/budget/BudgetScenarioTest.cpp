@@ -1,6 +1,7 @@
 // Budget work as users do it: a year file of the older layout converted
 // and then used, and department budgets imported, fetched into indicator
 // rows and imported again while a number word is renamed.
+#include "budget/DeptBudgetImport.h"
 #include "budget/DeptBudgetRow.h"
 #include "budget/DocNumberWords.h"
 #include "budget/IndicatorRow.h"
@@ -47,8 +48,7 @@ protected:
         for (int answer : answers) {
             ui.ExpectMessage(answer);
         }
-        DeptBudgetRow work;
-        return work.ImportDepartmentBudgetFile(&db);
+        return ImportDepartmentBudgetFile(&db);
     }
     QString Bmys(const QString& formula)
     {

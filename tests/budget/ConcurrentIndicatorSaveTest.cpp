@@ -5,6 +5,7 @@
 #include "budget/IndicatorStore.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/ChildTest.h"
+#include "ui/UserMessageBox.h"
 
 #include <QFile>
 #include <QSet>
@@ -46,7 +47,12 @@ TEST(ConcurrentIndicatorSaveChild, DISABLED_SaveDocuments)
                                MakeRow(header, QStringLiteral("302"), QStringLiteral("91"), 20)};
         rows[0].Mry = maker;
         rows[1].Mry = maker;
-        if (header.SaveIndicatorDocument(&db, IndicatorClass::Superior, false, QString(), rows)) {
+        // As the document's save does: what the store has to say is shown.
+        UserMessage told;
+        const bool saved =
+            header.SaveIndicatorDocument(&db, IndicatorClass::Superior, false, QString(), rows, AskUser, &told);
+        ShowUserMessage(told);
+        if (saved) {
             ++stored;
         } else {
             ASSERT_EQ(messages.texts.value(messages.texts.size() - 1), QStringLiteral("该处理号已被使用！"));

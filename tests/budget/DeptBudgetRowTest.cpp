@@ -1,12 +1,14 @@
 // Department budget rows: storing, the plain and summed loads with subject
 // totals, the fetch formulas of indicator categories and the import of
 // department budget data files.
+#include "budget/DeptBudgetImport.h"
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/ProgramResources.h"
 #include "tests/budget/BudgetModuleYear.h"
 #include "tests/common/UiScript.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -54,6 +56,15 @@ protected:
               "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('3202','国防','','')",
               "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,0,'部门预算表',0,0)",
               "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(235,3,'基本支出',0,0)"});
+    }
+    // As the import command does: the questions asked, what the checks
+    // found shown.
+    bool ImportedAsTheCommandDoes(CDaoDatabase* file)
+    {
+        UserMessage told;
+        const bool imported = work.CheckAndImport(file, &db, AskUser, &told);
+        ShowUserMessage(told);
+        return imported;
     }
     DeptBudgetRow work;
 };
@@ -141,18 +152,18 @@ TEST_F(DeptBudgetImport, AFileWithoutRowsOrWithUnknownUnitsImportsNothing)
         ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({})));
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("报入数据文件中不含有数据！"), fw::IDOK);
-        EXPECT_FALSE(work.CheckAndImport(&file, &db));
+        EXPECT_FALSE(ImportedAsTheCommandDoes(&file));
     }
     CDaoDatabase file;
     ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({Row(0, "9101", "3201", "", 1), Row(0, "9305", "3201", "", 1),
                                                       Row(0, "9306", "3201", "", 1)})));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("报入数据中下列代码对应的单位不存在，不能导入数据！\n305\t306\t"), fw::IDOK);
-    EXPECT_FALSE(work.CheckAndImport(&file, &db));
+    EXPECT_FALSE(ImportedAsTheCommandDoes(&file));
     CDaoDatabase forms;
     ASSERT_TRUE(OpenDatabaseReadOnly(&forms, MakeDpxFile({Row(7, "9101", "3201", "", 1)})));
     ui.ExpectMessage(QStringLiteral("报入数据中下列表号对应的表格不存在，不能导入数据！\n7\t"), fw::IDOK);
-    EXPECT_FALSE(work.CheckAndImport(&forms, &db));
+    EXPECT_FALSE(ImportedAsTheCommandDoes(&forms));
     EXPECT_EQ(work.CountRows(235, -1, QString(), &db), 0);
 }
 
@@ -164,7 +175,7 @@ TEST_F(DeptBudgetImport, AnImportReplacesTheUnitsRowsAfterTheQuestions)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n101 ---- 机关\n"), fw::IDYES);
     ui.ExpectMessage(QStringLiteral("报入数据中含下列单位的数据，继续吗？\n101 ---- 机关\n"), fw::IDYES);
-    EXPECT_TRUE(work.CheckAndImport(&file, &db));
+    EXPECT_TRUE(ImportedAsTheCommandDoes(&file));
     DeptBudgetRowArray rows;
     work.LoadRows(false, QString(), QStringLiteral("Order By DNO"), rows, &db);
     EXPECT_THAT(Show(rows), ElementsAre(QStringLiteral("3201|名称|它's|40"), QStringLiteral("3202|名称||3")));
@@ -181,7 +192,7 @@ TEST_F(DeptBudgetImport, ARowRefusedAtTheEndLeavesTheTableAsItWas)
     ui.ExpectMessage(fw::IDYES);
     ui.ExpectMessage(fw::IDYES);
     ui.ExpectMessage(fw::IDOK);
-    EXPECT_FALSE(work.CheckAndImport(&file, &db));
+    EXPECT_FALSE(ImportedAsTheCommandDoes(&file));
     EXPECT_EQ(FileBytes(), before);
 }
 
@@ -196,14 +207,14 @@ TEST_F(DeptBudgetImport, TheCommandAsksForTheFileAndRemembersItsPath)
         return true;
     });
     ui.ExpectMessage(QStringLiteral("报入数据中含下列单位的数据，继续吗？\n102 ---- 乡镇\n"), fw::IDYES);
-    EXPECT_TRUE(work.ImportDepartmentBudgetFile(&db));
+    EXPECT_TRUE(ImportDepartmentBudgetFile(&db));
     EXPECT_EQ(work.CountRows(235, 0, QStringLiteral("9102"), &db), 1);
     EXPECT_EQ(SelectText(&db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9006 And CsN=50")), chosen);
     ui.ExpectFileDialog([&](fw::FileDialogRequest& r) {
         EXPECT_EQ(r.fileName, chosen);
         return false;
     });
-    EXPECT_FALSE(work.ImportDepartmentBudgetFile(&db));
+    EXPECT_FALSE(ImportDepartmentBudgetFile(&db));
 }
 
 } // namespace
@@ -232,8 +243,40 @@ TEST_F(DeptBudgetImport, LongUnitListsAreCutInBothQuestions)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n501 ---- 单位1\n……………………\n"), fw::IDYES);
     ui.ExpectMessage(confirm, fw::IDNO);
-    EXPECT_FALSE(work.CheckAndImport(&file, &db));
+    EXPECT_FALSE(ImportedAsTheCommandDoes(&file));
     EXPECT_EQ(work.CountRows(235, -1, QString(), &db), 2);
+}
+
+} // namespace
+} // namespace budgettest
+
+namespace budgettest {
+namespace {
+
+TEST_F(DeptBudgetImport, TheChecksHandTheirQuestionsAndRefusalsToTheCaller)
+{
+    work.InsertRows({Row(0, "9101", "3201", "", 1)}, &db);
+    CDaoDatabase file;
+    ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({Row(0, "9101", "3201", "", 40)})));
+    lxtest::UiScript ui;
+    // Without an asker the answer is No: nothing is imported.
+    UserMessage told;
+    EXPECT_FALSE(work.CheckAndImport(&file, &db, {}, &told));
+    EXPECT_TRUE(told.IsEmpty());
+    QStringList asked;
+    EXPECT_TRUE(work.CheckAndImport(&file, &db, [&](const UserMessage& question) {
+        asked << question.text;
+        EXPECT_EQ(question.style, unsigned(fw::MB_YESNO | fw::MB_ICONQUESTION));
+        return true;
+    }));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("报入数据中下列单位的数据已存在，覆盖吗？\n101 ---- 机关\n"),
+                                  QStringLiteral("报入数据中含下列单位的数据，继续吗？\n101 ---- 机关\n")}));
+    CDaoDatabase empty;
+    ASSERT_TRUE(OpenDatabaseReadOnly(&empty, MakeDpxFile({})));
+    EXPECT_FALSE(work.CheckAndImport(&empty, &db, {}, &told));
+    EXPECT_EQ(told.text, QStringLiteral("报入数据文件中不含有数据！"));
+    EXPECT_EQ(told.style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 } // namespace

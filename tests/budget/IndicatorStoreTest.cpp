@@ -7,6 +7,7 @@
 #include "platform/jet/StatementHook.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
+#include "ui/UserMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,16 @@ protected:
     QStringList State() { return Headers() + Rows() + QStringList{QString::number(TextRows())}; }
 
     // Saves a document with rows under the header's number, answering what
-    // the script says.
+    // the script says; as the document's save does, what the store has to
+    // say is shown.
     bool Save(IndicatorRow& header, const IndicatorRowArray& rows, int docClass, bool update = false,
               const QString& old = QString())
     {
-        return header.SaveIndicatorDocument(&db, docClass, update, old.isEmpty() ? header.DH : old, rows);
+        UserMessage told;
+        const bool saved =
+            header.SaveIndicatorDocument(&db, docClass, update, old.isEmpty() ? header.DH : old, rows, AskUser, &told);
+        ShowUserMessage(told);
+        return saved;
     }
     IndicatorRow Superior(const QString& dh, double amount, const QString& subject = QStringLiteral("301"))
     {

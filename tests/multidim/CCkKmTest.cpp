@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -12,6 +13,13 @@ namespace {
 
 using multidimtest::MultidimYear;
 using ::testing::ElementsAre;
+
+// As the item dialogs do: what a refusal says is shown.
+bool Shown(bool done, const UserMessage& why)
+{
+    ShowUserMessage(why);
+    return done;
+}
 
 class Items : public MultidimYear {
 protected:
@@ -118,7 +126,7 @@ TEST_F(Items, RenamingCarriesTheSubtreeAndEveryHolder)
     Exec(QStringLiteral("Insert Into Holder(XM,Kind) Values('10102',1)"));
     CCkKm renamed(QStringLiteral("102"));
     renamed.NA = QStringLiteral("乙");
-    ASSERT_TRUE(renamed.Rename(&db, CCkKm(QStringLiteral("101")), false));
+    ASSERT_TRUE(renamed.Rename(&db, CCkKm(QStringLiteral("101"))));
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("102"), QStringLiteral("10201"), QStringLiteral("10202")));
     EXPECT_THAT(PmItems(), ElementsAre(QStringLiteral("10201|10202")));
     EXPECT_THAT(Holders(), ElementsAre(QStringLiteral("10202")));
@@ -132,7 +140,8 @@ TEST_F(Items, ARenameOntoAnExistingCodeIsRefusedAndTheOldItemStays)
     ui.ExpectMessage(QStringLiteral("目标代码“102”产生重码，不能修改！"), fw::IDOK);
     CCkKm renamed(QStringLiteral("102"));
     renamed.NA = QStringLiteral("丙");
-    EXPECT_FALSE(renamed.Rename(&db, CCkKm(QStringLiteral("101")), true));
+    UserMessage why;
+    EXPECT_FALSE(Shown(renamed.Rename(&db, CCkKm(QStringLiteral("101")), &why), why));
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG Order By KNO"), 2),
                 ElementsAre(QStringLiteral("101|甲"), QStringLiteral("102|乙")));
 }
@@ -152,17 +161,20 @@ TEST_F(Items, DeletingFollowsWhatTheItemCarries)
 
     // A referenced item with children is refused.
     ui.ExpectMessage(QStringLiteral("“101”已被引用，不能删除！"), fw::IDOK);
-    EXPECT_FALSE(CCkKm(QStringLiteral("101")).Remove(&db, true));
+    UserMessage why;
+    EXPECT_FALSE(Shown(CCkKm(QStringLiteral("101")).Remove(&db, &why), why));
 
     // A referenced only child takes its parent's code and name.
-    EXPECT_TRUE(CCkKm(QStringLiteral("10201")).Remove(&db, true));
+    why = {};
+    EXPECT_TRUE(Shown(CCkKm(QStringLiteral("10201")).Remove(&db, &why), why));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(NA) From PRG Where KNO='102'")), QStringList{QStringLiteral("乙")});
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '102*'")), 1);
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0) From PM Order By KNO0")),
                 ElementsAre(QStringLiteral("10101"), QStringLiteral("102")));
 
     // An item nothing refers to goes with its subtree.
-    EXPECT_TRUE(CCkKm(QStringLiteral("103")).Remove(&db, true));
+    why = {};
+    EXPECT_TRUE(Shown(CCkKm(QStringLiteral("103")).Remove(&db, &why), why));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '103*'")), 0);
 }
 
@@ -179,7 +191,7 @@ TEST_F(Items, ADeleteWhoseRenameFailsLeavesEverythingAsItWas)
             throw CDaoException(3022);
         }
     });
-    EXPECT_THROW(CCkKm(QStringLiteral("10201")).Remove(&db, true), CDaoException);
+    EXPECT_THROW(CCkKm(QStringLiteral("10201")).Remove(&db), CDaoException);
     SetStatementHook({});
     EXPECT_EQ(Codes(), codes);
     EXPECT_EQ(PmItems(), pm);
@@ -199,7 +211,7 @@ TEST_F(Items, ARenameThatTheEngineRefusesHalfWayChangesNothing)
     });
     CCkKm renamed(QStringLiteral("102"));
     renamed.NA = QStringLiteral("乙");
-    EXPECT_THROW(renamed.Rename(&db, CCkKm(QStringLiteral("101")), false), CDaoException);
+    EXPECT_THROW(renamed.Rename(&db, CCkKm(QStringLiteral("101"))), CDaoException);
     SetStatementHook({});
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("101"), QStringLiteral("10101")));
     EXPECT_THAT(PmItems(), ElementsAre(QStringLiteral("10101|")));
@@ -229,12 +241,13 @@ TEST_F(Items, BadInputIsRefusedWithTheFieldsMessage)
         ui.ExpectMessage(expected, fw::IDOK);
         CCkKm item(QString::fromLatin1(c.code));
         item.NA = name;
-        EXPECT_FALSE(item.Add(&db, true)) << c.code;
+        UserMessage why;
+        EXPECT_FALSE(Shown(item.Add(&db, &why), why)) << c.code;
     }
     // Forty bytes are twenty Chinese characters: the longest name.
     CCkKm longest(QStringLiteral("103"));
     longest.NA = QString(20, QChar(0x4E59));
-    EXPECT_TRUE(longest.Add(&db, false));
+    EXPECT_TRUE(longest.Add(&db));
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("101"), QStringLiteral("103")));
     CCkKm quoted(QStringLiteral("1'1"));
     EXPECT_EQ(quoted.Select(&db, CCkKm::kExact), 0);

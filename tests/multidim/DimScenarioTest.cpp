@@ -107,7 +107,7 @@ TEST_F(Scenario, ItemsVouchersRenamesAndDeletesKeepTheJournalsInStep)
     // A renamed item takes its postings along.
     CCkKm renamed(QStringLiteral("10105"));
     renamed.NA = QStringLiteral("西环路");
-    ASSERT_TRUE(renamed.Rename(&db, CCkKm(QStringLiteral("10102")), false));
+    ASSERT_TRUE(renamed.Rename(&db, CCkKm(QStringLiteral("10102"))));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO0='10105'")), 2);
     ExpectConsistent();
 

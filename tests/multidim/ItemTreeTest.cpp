@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 
@@ -14,6 +15,15 @@ namespace {
 
 using multidimtest::MultidimYear;
 using ::testing::ElementsAre;
+
+// As the item list does: why a length did not change is shown.
+bool ChangedAsTheListDoes(CDaoDatabase* db, int group, int level, int length)
+{
+    UserMessage why;
+    const bool changed = ChangeDimLevelLength(db, group, level, length, &why);
+    ShowUserMessage(why);
+    return changed;
+}
 
 class ItemTree : public MultidimYear {
 protected:
@@ -44,7 +54,7 @@ protected:
 
 TEST_F(ItemTree, GrowingALevelRecodesItemsJournalAndHoldersAndStoresTheLength)
 {
-    ASSERT_TRUE(ChangeDimLevelLength(&db, 1, 0, 3));
+    ASSERT_TRUE(ChangedAsTheListDoes(&db, 1, 0, 3));
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("1001"), QStringLiteral("100101"), QStringLiteral("10010101"),
                                      QStringLiteral("100103"), QStringLiteral("1002"), QStringLiteral("201")));
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0)+'/'+Rtrim(KNO1) From PM")),
@@ -54,24 +64,24 @@ TEST_F(ItemTree, GrowingALevelRecodesItemsJournalAndHoldersAndStoresTheLength)
                 ElementsAre(QStringLiteral("6=3")));
     EXPECT_EQ(DimLevelLength(1, 0), 3);
     // Back to the default length: the row goes.
-    ASSERT_TRUE(ChangeDimLevelLength(&db, 1, 0, 2));
+    ASSERT_TRUE(ChangedAsTheListDoes(&db, 1, 0, 2));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9150")), 0);
     EXPECT_EQ(Codes()[0], QStringLiteral("101"));
 }
 
 TEST_F(ItemTree, ShrinkingALevelDropsLeadingDigitsOrIsRefused)
 {
-    ASSERT_TRUE(ChangeDimLevelLength(&db, 1, 1, 1));
+    ASSERT_TRUE(ChangedAsTheListDoes(&db, 1, 1, 1));
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("101"), QStringLiteral("1011"), QStringLiteral("101101"),
                                      QStringLiteral("1013"), QStringLiteral("102"), QStringLiteral("201")));
-    ASSERT_TRUE(ChangeDimLevelLength(&db, 1, 1, 2));
+    ASSERT_TRUE(ChangedAsTheListDoes(&db, 1, 1, 2));
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("101"), QStringLiteral("10101"), QStringLiteral("1010101"),
                                      QStringLiteral("10103"), QStringLiteral("102"), QStringLiteral("201")));
     AddItem(QStringLiteral("10210"), QStringLiteral("大桥"));
     const QStringList before = State();
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("本级代码长度过小！"), fw::IDOK);
-    EXPECT_FALSE(ChangeDimLevelLength(&db, 1, 1, 1));
+    EXPECT_FALSE(ChangedAsTheListDoes(&db, 1, 1, 1));
     EXPECT_EQ(State(), before);
 }
 
@@ -84,25 +94,25 @@ TEST_F(ItemTree, ShrinkingALevelNoItemReachesChangesNoCode)
 
 TEST_F(ItemTree, LengthsOutOfRangeAndHalfDoneRecodingsChangeNothing)
 {
-    ASSERT_TRUE(ChangeDimLevelLength(&db, 1, 3, 9));
+    ASSERT_TRUE(ChangedAsTheListDoes(&db, 1, 3, 9));
     const QStringList before = State();
     for (int length : {-1, 10}) {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("级长应在0到9之间！"), fw::IDOK);
-        EXPECT_FALSE(ChangeDimLevelLength(&db, 1, 0, length));
+        EXPECT_FALSE(ChangedAsTheListDoes(&db, 1, 0, length));
     }
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("代码长度超界！"), fw::IDOK);
         // Fifteen digits after the group digit are the most a code holds.
-        EXPECT_FALSE(ChangeDimLevelLength(&db, 1, 4, 1));
+        EXPECT_FALSE(ChangedAsTheListDoes(&db, 1, 4, 1));
     }
     SetStatementHook([](const QString& sql) {
         if (sql.startsWith(QLatin1String("Update Holder"))) {
             throw CDaoException(3022);
         }
     });
-    EXPECT_THROW(ChangeDimLevelLength(&db, 1, 0, 1), CDaoException);
+    EXPECT_THROW(ChangedAsTheListDoes(&db, 1, 0, 1), CDaoException);
     SetStatementHook({});
     EXPECT_EQ(State(), before);
     EXPECT_EQ(DimLevelLength(1, 0), 2);

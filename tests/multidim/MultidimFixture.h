@@ -132,7 +132,7 @@ protected:
     {
         CCkKm item(code);
         item.NA = name;
-        ASSERT_TRUE(item.Add(in ? in : &db, false)) << code.toStdString();
+        ASSERT_TRUE(item.Add(in ? in : &db)) << code.toStdString();
     }
     // A lowest-level account with a dimension structure (group digits of
     // positions 1 to 5, "" for an unused one).

@@ -3,8 +3,10 @@
 // month or year, and the batch report.
 #include "core/DateText.h"
 #include "multidim/UnitConsolidation.h"
+#include "multidim/UnitConsolidationCommands.h"
 #include "multidim/UnitExchange.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <QFile>
 
@@ -54,7 +56,15 @@ protected:
         CCkKm item(code);
         item.NA = name;
         item.Path = code + QLatin1Char('/');
-        ASSERT_TRUE(item.Add(&db, false));
+        ASSERT_TRUE(item.Add(&db));
+    }
+    // As the commands do: why the file did not open is shown.
+    static bool Opened(const CCkKm& unit, CDaoDatabase* file)
+    {
+        UserMessage why;
+        const bool opened = OpenUnitAccountSet(unit, file, true, &why);
+        ShowUserMessage(why);
+        return opened;
     }
     double UnitBalance(const QString& unit)
     {
@@ -77,11 +87,11 @@ TEST_F(Consolidation, UnitFilesAreFoundByPathBesideTheYearFile)
     lxtest::UiScript ui;
     unit.Path.clear();
     ui.ExpectMessage(QStringLiteral("南城未定义有效账套路径！"), fw::IDOK);
-    EXPECT_FALSE(OpenUnitAccountSet(true, unit, &file));
+    EXPECT_FALSE(Opened(unit, &file));
     unit.Path = QStringLiteral("/u/A/");
     ui.ExpectMessage(QStringLiteral("文件“/u/A/2017.qkd”不存在！"), fw::IDOK);
-    EXPECT_FALSE(OpenUnitAccountSet(true, unit, &file));
-    EXPECT_FALSE(OpenUnitAccountSet(false, unit, &file));
+    EXPECT_FALSE(Opened(unit, &file));
+    EXPECT_FALSE(OpenUnitAccountSet(unit, &file));
 }
 
 TEST_F(Consolidation, UnitsComeInWithTheirReviewedTotalsAndGoByMonthOrYear)
@@ -114,7 +124,7 @@ TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
 {
     CCkKm lost(QStringLiteral("903"));
     lost.NA = QStringLiteral("南城");
-    ASSERT_TRUE(lost.Add(&db, false));
+    ASSERT_TRUE(lost.Add(&db));
     // The west unit keeps an item the summary splits.
     AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
     lxtest::UiScript ui;
@@ -187,7 +197,7 @@ TEST_F(Consolidation, BatchBackupsStayInTheirFolderAndRestoreTheNewest)
     // A unit without a folder fails and is named.
     CCkKm lost(QStringLiteral("903"));
     lost.NA = QStringLiteral("南城");
-    ASSERT_TRUE(lost.Add(&db, false));
+    ASSERT_TRUE(lost.Add(&db));
     EXPECT_THAT(BackupOrRestoreUnits({QStringLiteral("03")}, backups, false, &db).toStdString(),
                 HasSubstr("下列1个单位数据无法处理：\n    南城\t"));
 }
@@ -225,6 +235,41 @@ TEST_F(Consolidation, OneUnitByItsFileAndOneByExchangeFileAddUpByUnit)
     ASSERT_TRUE(DeleteSelectedUnitData({QStringLiteral("02")}, QString(), &db));
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("902")), 0);
     EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 45);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Consolidation, AUnitsFindingsAndQuestionGoToTheCallerNotToTheScreen)
+{
+    CCkKm unit(QStringLiteral("901"));
+    ASSERT_EQ(unit.Select(&db, CCkKm::kExact), 1);
+    lxtest::UiScript ui;
+    // An account the summary does not know: asked, and No refuses the unit.
+    AddDimAccount(QStringLiteral("502"), QStringLiteral("基本支出"), {"1", "2", "", "", "9"}, &east);
+    QStringList asked;
+    const UserQuestion no = [&](const UserMessage& question) {
+        asked << question.text;
+        EXPECT_EQ(question.style, unsigned(fw::MB_YESNO | fw::MB_ICONQUESTION));
+        return false;
+    };
+    UserMessage told;
+    EXPECT_EQ(ImportUnitTotals(unit, &db, no, &told), QStringLiteral("会计科目的多维子目结构不符"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_THAT(asked[0].toStdString(), HasSubstr("在汇总账中未被定义多维子目核算的会计科目：\n  (502)基本支出\n"));
+    EXPECT_TRUE(told.IsEmpty());
+    // Without an asker the answer is No.
+    EXPECT_EQ(ImportUnitTotals(unit, &db), QStringLiteral("会计科目的多维子目结构不符"));
+    // Yes goes on to the items: one the summary splits refuses the unit
+    // with the list for the caller.
+    AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
+    EXPECT_EQ(ImportUnitTotals(unit, &db, [](const UserMessage&) { return true; }, &told),
+              QStringLiteral("多维子目在汇总账中未被定义或非末级"));
+    EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_THAT(told.text.toStdString(), HasSubstr("下列多维子目在汇总账中未被定义或非末级：\n  东城(0101)东路"));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0);
 }
 
 } // namespace

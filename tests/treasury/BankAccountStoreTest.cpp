@@ -7,6 +7,7 @@
 #include "tests/treasury/TreasuryYear.h"
 #include "treasury/BankAccountCombos.h"
 #include "treasury/BankAccountRow.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 
@@ -51,6 +52,13 @@ protected:
     {
         Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,KNO,MNO0,MNO1) VALUES('0','%1','501','%2','%3')").arg(dh, payer, payee));
     }
+    // As the account commands do: a refusal's message is shown.
+    template <class Result>
+    static Result Shown(Result result, const UserMessage& why)
+    {
+        ShowUserMessage(why);
+        return result;
+    }
     lxtest::UiScript ui;
 };
 
@@ -62,7 +70,8 @@ TEST_F(BankAccounts, NumberingStartsAtOneAndNeverCutsACode)
     EXPECT_EQ(NextBankAccountCode(&db), QStringLiteral("0011"));
     ASSERT_TRUE(Row(QStringLiteral("9999"), 4).Insert(&db));
     ui.ExpectMessage(QStringLiteral("账户代码已用到9999，不能再增加账户！"), fw::IDOK);
-    EXPECT_EQ(NextBankAccountCode(&db), QString());
+    UserMessage why;
+    EXPECT_EQ(Shown(NextBankAccountCode(&db, &why), why), QString());
 }
 
 TEST_F(BankAccounts, EachRuleRefusesWithItsMessageAndChangesNothing)
@@ -89,7 +98,8 @@ TEST_F(BankAccounts, EachRuleRefusesWithItsMessageAndChangesNothing)
         BankAccountRow row = Row(QString::fromLatin1(c.code), c.kind, QString::fromLatin1(c.unit));
         row.KKO = QString::fromLatin1(c.subject);
         ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
-        EXPECT_FALSE(row.Insert(&db));
+        UserMessage why;
+        EXPECT_FALSE(Shown(row.Insert(&db, &why), why));
         EXPECT_EQ(ui.Transcript().last().icon, unsigned(fw::MB_ICONSTOP));
         EXPECT_EQ(Accounts(), before);
     }
@@ -127,14 +137,16 @@ TEST_F(BankAccounts, ANewCodeCarriesTheSlipsAndATakenCodeIsRefused)
     ASSERT_TRUE(LoadBankAccount(QStringLiteral("0001"), row, &db));
     row.KNO = QStringLiteral("0002");
     ui.ExpectMessage(QStringLiteral("该代码已被使用！"), fw::IDOK);
-    EXPECT_FALSE(row.Update(QStringLiteral("0001"), &db));
+    UserMessage why;
+    EXPECT_FALSE(Shown(row.Update(QStringLiteral("0001"), &db, &why), why));
     row.KNO = QStringLiteral("0007");
     ASSERT_TRUE(row.Update(QStringLiteral("0001"), &db));
     EXPECT_THAT(Texts(QStringLiteral("Select DH+':'+MNO0+'>'+MNO1 From YsMoney Order By DH")),
                 ElementsAre("00001:0007>0002", "00002:0002>0007"));
     // Named by a slip, an account stays.
     ui.ExpectMessage(QStringLiteral("账户0007在拨款单中被引用！"), fw::IDOK);
-    EXPECT_FALSE(DeleteBankAccount(QStringLiteral("0007"), &db));
+    why = {};
+    EXPECT_FALSE(Shown(DeleteBankAccount(QStringLiteral("0007"), &db, &why), why));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsBank")), 2);
     Exec(QStringLiteral("Delete From YsMoney"));
     EXPECT_TRUE(DeleteBankAccount(QStringLiteral("0007"), &db));

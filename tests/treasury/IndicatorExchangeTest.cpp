@@ -3,7 +3,7 @@
 // when the summary set takes a unit's totals from its own year file.
 #include "budget/CZbDataType.h"
 #include "multidim/CCkKm.h"
-#include "multidim/UnitConsolidation.h"
+#include "multidim/UnitConsolidationCommands.h"
 #include "multidim/UnitExchange.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/TreasuryYear.h"

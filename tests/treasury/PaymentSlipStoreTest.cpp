@@ -4,6 +4,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -11,6 +12,14 @@ namespace treasurytest {
 namespace {
 
 using ::testing::ElementsAre;
+
+// As the slip commands do: what the store refused with is shown.
+template <class Result>
+Result Shown(Result result, const UserMessage& why)
+{
+    ShowUserMessage(why);
+    return result;
+}
 
 class SlipStore : public SlipYear {
 protected:
@@ -22,7 +31,8 @@ protected:
         for (double amount : amounts) {
             lines << Line(kind, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), amount);
         }
-        return InsertSlip(Header(kind, number), lines, &db);
+        UserMessage why;
+        return Shown(InsertSlip(Header(kind, number), lines, &db, &why), why);
     }
 };
 
@@ -59,7 +69,8 @@ TEST_F(SlipStore, NumbersNeverWrap)
     ASSERT_TRUE(Store(9, QStringLiteral("99999"), {1}));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("单号已到99999，不能再编新单号！"), fw::IDOK);
-    EXPECT_EQ(NextSlipNumber(9, &db), QString());
+    UserMessage why;
+    EXPECT_EQ(Shown(NextSlipNumber(9, &db, &why), why), QString());
     EXPECT_EQ(NextSlipNumber(0, &db), QStringLiteral("00001"));
 }
 
@@ -127,7 +138,8 @@ TEST_F(SlipStore, ASlipWithoutAmountIsRefusedAndNeverReplacesAStoredOne)
 
     ASSERT_TRUE(Store(0, QStringLiteral("00002"), {15}));
     ui.ExpectMessage(QStringLiteral("单据(00002)没有金额不为零的行，不能保存！"), fw::IDOK);
-    EXPECT_FALSE(ReplaceSlip(Header(0, QStringLiteral("00002")), Header(0, QStringLiteral("00002")), {}, &db));
+    UserMessage why;
+    EXPECT_FALSE(Shown(ReplaceSlip(Header(0, QStringLiteral("00002")), Header(0, QStringLiteral("00002")), {}, &db, &why), why));
     EXPECT_THAT(Stored(), ElementsAre(QStringLiteral("00002|0|15.00")));
 }
 
@@ -153,8 +165,10 @@ TEST_F(SlipStore, ReplaceMovesTheSlipOrRefusesATakenNumber)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该单号已被使用！"), fw::IDOK);
-        EXPECT_FALSE(ReplaceSlip(Header(2, QStringLiteral("00002")), Header(0, QStringLiteral("00001")),
-                                 {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)}, &db));
+        UserMessage why;
+        EXPECT_FALSE(Shown(ReplaceSlip(Header(2, QStringLiteral("00002")), Header(0, QStringLiteral("00001")),
+                                       {Line(2, QStringLiteral("501"), QString(), QStringLiteral("9101"), 5)}, &db, &why),
+                           why));
     }
     // Same class and number: the stored slip is its own.
     EXPECT_TRUE(ReplaceSlip(Header(2, QStringLiteral("00001")), Header(0, QStringLiteral("00001")),
@@ -189,13 +203,15 @@ TEST_F(SlipStore, DeletionRefusalsComeInTheirOrder)
     for (const Case& c : cases) {
         lxtest::UiScript ui;
         ui.ExpectMessage(QString::fromUtf8(c.text), fw::IDOK);
-        EXPECT_FALSE(DeleteSlip(0, QString::fromLatin1(c.number), &db)) << c.number;
+        UserMessage why;
+        EXPECT_FALSE(Shown(DeleteSlip(0, QString::fromLatin1(c.number), &db, &why), why)) << c.number;
     }
     CloseMonth(3);
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("单据(00005)所在会计月已结账！"), fw::IDOK);
-        EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00005"), &db));
+        UserMessage why;
+        EXPECT_FALSE(Shown(DeleteSlip(0, QStringLiteral("00005"), &db, &why), why));
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 5);
     CloseMonth(2);
@@ -305,6 +321,29 @@ TEST_F(SlipStore, AccountClassOfSlipLines)
     for (const Case& c : cases) {
         EXPECT_EQ(ClassifySlipAccounts(c.lines, &db), c.expected) << c.lines.size();
     }
+}
+
+} // namespace
+} // namespace treasurytest
+
+namespace treasurytest {
+namespace {
+
+TEST_F(SlipStore, RefusalsGoToTheCallerNotToTheScreen)
+{
+    lxtest::UiScript quiet;
+    UserMessage why;
+    EXPECT_FALSE(InsertSlip(Header(0, QStringLiteral("00001")), {}, &db, &why));
+    EXPECT_EQ(why.text, QStringLiteral("单据(00001)没有金额不为零的行，不能保存！"));
+    EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
+                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 1)}, &db));
+    why = {};
+    EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00009"), &db, &why));
+    EXPECT_EQ(why.text, QStringLiteral("单据(00009)已不存在！"));
+    // Without a place for it the refusal is only the answer.
+    EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00009"), &db));
+    EXPECT_TRUE(quiet.Messages().isEmpty());
 }
 
 } // namespace

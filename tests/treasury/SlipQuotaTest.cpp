@@ -4,6 +4,7 @@
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -27,7 +28,8 @@ protected:
     QString Listed(int kind, const QString& number, const QList<PaymentSlipRow>& lines, bool qkd = false)
     {
         Recorder recorder(fw::IDNO);
-        const bool ok = qkd ? CheckQkdSlipQuota(kind, number, lines, &db) : CheckSlipQuota(kind, number, lines, &db);
+        const bool ok = qkd ? CheckQkdSlipQuota(kind, number, lines, &db, AskUser)
+                            : CheckSlipQuota(kind, number, lines, &db, AskUser);
         EXPECT_EQ(ok, recorder.shown.isEmpty());
         EXPECT_LE(recorder.count, 1);
         return recorder.shown;
@@ -36,9 +38,9 @@ protected:
     {
         Recorder recorder(fw::IDOK);
         if (qkd) {
-            ShowQkdSlipQuotaStatus(0, QString(), subject, unit, &db);
+            ShowUserMessage(QkdSlipQuotaStatus(0, QString(), subject, unit, &db));
         } else {
-            ShowSlipQuotaStatus(0, QString(), subject, k3101, unit, &db);
+            ShowUserMessage(SlipQuotaStatus(0, QString(), subject, k3101, unit, &db));
         }
         EXPECT_EQ(recorder.icon, recorder.count ? unsigned(fw::MB_ICONINFORMATION) : 0u);
         return recorder.shown;
@@ -161,7 +163,7 @@ TEST_F(SlipQuota, OnlyYesStoresAnOverLimitSlip)
     for (int answer : {fw::IDYES, fw::IDNO, fw::IDCANCEL}) {
         lxtest::UiScript ui;
         ui.ExpectMessage(kOver.arg(QStringLiteral("101 - 101\n")), answer);
-        EXPECT_EQ(CheckSlipQuota(0, QString(), {L(0, k501, 5)}, &db), answer == fw::IDYES);
+        EXPECT_EQ(CheckSlipQuota(0, QString(), {L(0, k501, 5)}, &db, AskUser), answer == fw::IDYES);
     }
 }
 

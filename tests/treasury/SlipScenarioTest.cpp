@@ -6,6 +6,7 @@
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -13,6 +14,14 @@
 
 namespace treasurytest {
 namespace {
+
+// As the slip commands do: what the store refused with is shown.
+template <class Result>
+Result Shown(Result result, const UserMessage& why)
+{
+    ShowUserMessage(why);
+    return result;
+}
 
 class SlipScenario : public SlipYear {
 protected:
@@ -33,7 +42,9 @@ protected:
     bool Save(const QString& number, const QList<double>& amounts)
     {
         const QList<PaymentSlipRow> lines = Lines(amounts);
-        return CheckSlipQuota(1, QString(), lines, &db) && InsertSlip(Header(1, number), lines, &db);
+        UserMessage why;
+        return CheckSlipQuota(1, QString(), lines, &db, AskUser)
+               && Shown(InsertSlip(Header(1, number), lines, &db, &why), why);
     }
 };
 
@@ -70,9 +81,13 @@ TEST_F(SlipScenario, SlipsUseUpTheIndicatorsAndAVoucheredSlipStays)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！"), fw::IDOK);
-        EXPECT_FALSE(DeleteSlip(1, QStringLiteral("00002"), &db));
+        UserMessage why;
+        EXPECT_FALSE(Shown(DeleteSlip(1, QStringLiteral("00002"), &db, &why), why));
         ui.ExpectMessage(QStringLiteral("单据(00002)已生成记账凭证！"), fw::IDOK);
-        EXPECT_FALSE(ReplaceSlip(Header(1, QStringLiteral("00002")), Header(1, QStringLiteral("00002")), Lines({1}), &db));
+        why = {};
+        EXPECT_FALSE(Shown(ReplaceSlip(Header(1, QStringLiteral("00002")), Header(1, QStringLiteral("00002")), Lines({1}),
+                                       &db, &why),
+                           why));
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where DH='00002' And Cer='0005' And OPNO1='102'")), 2);
     EXPECT_EQ(CancelSlipReview(1, QStringLiteral("00002"), &db), 0);

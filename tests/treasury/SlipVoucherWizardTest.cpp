@@ -9,6 +9,7 @@
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipVoucherWizard.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -153,7 +154,10 @@ TEST_F(SlipWizard, TheVoucherIsStoredWithTheJournalRowsAndTheSlipsCarryIt)
     {
         lxtest::UiScript refusal;
         refusal.ExpectMessage(fw::IDOK);
-        EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00001"), &db));
+        // As the slip list does: the refusal is shown.
+        UserMessage why;
+        EXPECT_FALSE(DeleteSlip(0, QStringLiteral("00001"), &db, &why));
+        ShowUserMessage(why);
     }
     SlipVoucherWizard again(&db, QStringLiteral("03"), 0);
     again.slipNumbers = {QStringLiteral("00001"), QStringLiteral("00002")};

@@ -7,6 +7,7 @@
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/StatementData.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -250,7 +251,10 @@ TEST_F(StatementYear, ThePreviousYearIsReadReadOnlyAndAMissingOneIsNamedOnceAndR
     broken.close();
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
-    data.Query(March(), &db, previous);
+    // As the statement document does: the message is shown.
+    UserMessage told;
+    data.Query(March(), &db, previous, &told);
+    ShowUserMessage(told);
     ASSERT_EQ(ui.Messages().size(), 1);
     EXPECT_TRUE(ui.Messages().first().contains(previous)) << ui.Messages().first().toStdString();
     EXPECT_TRUE(data.previousMissing);

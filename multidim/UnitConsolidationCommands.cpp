@@ -1,0 +1,85 @@
+#include "multidim/UnitConsolidationCommands.h"
+
+#include "multidim/CCkKm.h"
+#include "multidim/CCkType.h"
+#include "multidim/UnitConsolidation.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "ui/UserMessageBox.h"
+#include "ui/WaitPopup.h"
+
+bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb)
+{
+    WaitPopup wait;
+    QStringList failures;
+    for (const QString& code : codes) {
+        for (const CCkKm& unit : UnitsToImportUnder(code, summaryDb)) {
+            UserMessage told;
+            QString reason;
+            try {
+                reason = ImportUnitTotals(unit, summaryDb, AskUser, &told);
+            } catch (const CDaoException& e) {
+                reason = e.GetErrorMessage();
+            }
+            ShowUserMessage(told);
+            if (!reason.isEmpty()) {
+                failures << unit.NA + QStringLiteral("：") + reason;
+            }
+        }
+    }
+    wait.Hide();
+    if (failures.isEmpty()) {
+        ShowUserMessage({QStringLiteral("数据汇入完毕！"), fw::MB_ICONINFORMATION});
+        return true;
+    }
+    ShowUserMessage({QStringLiteral("下列单位的数据未能汇入：\n    ") + failures.join(QStringLiteral("\n    ")),
+                     fw::MB_ICONWARNING});
+    return false;
+}
+
+bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
+{
+    const QString period = month.isEmpty() ? QStringLiteral("全年") : month + QStringLiteral("月");
+    if (!AskUser({QStringLiteral("真的要删除被选择单位%1的报入数据吗？").arg(period), fw::MB_YESNO | fw::MB_ICONQUESTION})) {
+        return false;
+    }
+    DeleteUnitImports(codes, month, summaryDb);
+    ShowUserMessage({QStringLiteral("数据删除完毕！"), fw::MB_ICONINFORMATION});
+    return true;
+}
+
+QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
+{
+    QString chosen = folder;
+    if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
+        chosen.chop(1);
+    }
+    RememberBatchFolder(chosen, summaryDb);
+    WaitPopup wait;
+    CCkKmArray units;
+    for (const QString& code : codes) {
+        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, summaryDb);
+    }
+    QStringList done;
+    QStringList failed;
+    for (const CCkKm& unit : units) {
+        bool ok = false;
+        UserMessage why;
+        try {
+            CDaoDatabase unitDb;
+            ok = OpenUnitAccountSet(unit, &unitDb, false) &&
+                 (restore ? RestoreUnitFromLatestBackup(chosen, &unitDb, AskUser, &why)
+                          : BackupUnitFile(chosen, &unitDb, &why));
+        } catch (const CDaoException&) {
+            ok = false;
+        }
+        ShowUserMessage(why);
+        (ok ? done : failed) << unit.NA;
+    }
+    if (CCkType* type = GetLedgerDataType()) {
+        type->LoadLevelLengths(summaryDb);
+    }
+    wait.Hide();
+    return UnitBatchReport(done, failed);
+}

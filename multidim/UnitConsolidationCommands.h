@@ -1,0 +1,19 @@
+#pragma once
+// The consolidation commands of the unit list over chosen units (codes
+// without the group digit): they run the work of multidim/UnitConsolidation
+// and show the operator what it found, asked and did.
+#include <QString>
+#include <QStringList>
+
+class CDaoDatabase;
+
+// Imports every leaf unit at or below the codes, each unit's findings shown
+// as they come: "数据汇入完毕！" only when every unit came in, else the
+// units skipped with their reasons. TRUE when all came in.
+bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb);
+// Deletes the chosen units' imports of the month (of the year when empty)
+// after asking; TRUE when deleted.
+bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
+// Backs up (or restores) every leaf unit at or below the chosen codes with
+// the folder, which is remembered as the batch folder; the report text.
+QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb);
