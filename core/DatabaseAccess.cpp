@@ -7,6 +7,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/JetConnection.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QFileInfo>
@@ -301,6 +302,10 @@ bool FieldExists(CDaoDatabase* db, const QString& table, const QString& column)
 
 bool TableExists(CDaoDatabase* db, const QString& table)
 {
+    // Asked by name: walking the table list would read every table's columns.
+    if (JetConnection* c = db->IsOpen() ? db->Connection() : nullptr) {
+        return c->HasTable(table);
+    }
     CDaoTableDefInfo info;
     const int count = db->GetTableDefCount();
     for (int i = 0; i < count; ++i) {

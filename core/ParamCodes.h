@@ -46,6 +46,12 @@ inline constexpr int WordLists = 9007;
 inline constexpr int VersionStamp = 9133;
 inline constexpr int StampNumber = 1;
 inline constexpr int WriterNumber = 2;
+// Numbers 11 on: a part of the program whose upgrade checks found the file's
+// tables as it needs them, under the file's count of definition changes then
+// (CsNa) and the build that checked (CsVal).
+inline constexpr int LedgerTablesChecked = 11;
+inline constexpr int TreasuryTablesChecked = 12;
+inline constexpr int ReportTablesChecked = 13;
 
 // Settings: the updater's parameter number.
 inline constexpr int UpdaterNumber = 9142;

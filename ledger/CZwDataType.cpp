@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
+#include "core/ParamCodes.h"
 #include "core/VarSet.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubtPrnDoc.h"
@@ -21,6 +22,7 @@
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
 #include "shell/ProductIdentity.h"
+#include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
 #include "ui/CPrintSettings.h"
 
@@ -129,7 +131,10 @@ void CZwDataType::RegisterTemplates()
 
 void CZwDataType::UpgradeData(CDaoDatabase* db)
 {
-    UpgradeLedgerTables(db);
+    SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked);
+    if (!checked.IsCurrent() && UpgradeLedgerTables(db)) {
+        checked.Set();
+    }
     // A closing cut off before its log entry was committed writes it now.
     WriteOwedClosingEntry(db);
 }

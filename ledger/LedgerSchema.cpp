@@ -252,7 +252,7 @@ void FillEntryOperators(CDaoDatabase* db)
     }
 }
 
-void UpgradeLedgerTables(CDaoDatabase* db)
+bool UpgradeLedgerTables(CDaoDatabase* db)
 {
     Step(db, [&] {
         if (Exists(db, "PzMakerKno")) {
@@ -270,7 +270,7 @@ void UpgradeLedgerTables(CDaoDatabase* db)
     if (!Exists(db, "P0")) {
         // All or nothing: the journal is what tells a new file from an old one.
         Step(db, [&] { CreateNewFileTables(db); });
-        return;
+        return true;
     }
 
     Step(db, [&] {
@@ -345,7 +345,7 @@ void UpgradeLedgerTables(CDaoDatabase* db)
         const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
         Step(db, [&] { RebuildJournalTotals(db); });
     }
-    CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db);
+    const bool chart = CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db);
     // After the chart's upgrade: a file of two dimensions gets its unit
     // column there.
     Step(db, [&] {
@@ -353,6 +353,7 @@ void UpgradeLedgerTables(CDaoDatabase* db)
             CreateUnitItemIndex(db);
         }
     });
+    return chart;
 }
 
 void CreateItemBooksIndex(CDaoDatabase* db)

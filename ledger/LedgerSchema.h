@@ -29,8 +29,9 @@ void CreateDimJournal(CDaoDatabase* db);
 void FillEntryOperators(CDaoDatabase* db);
 
 // Creates the ledger tables of a new file, or upgrades those of an older one.
-// Engine errors reach the caller; the steps done before stay done.
-void UpgradeLedgerTables(CDaoDatabase* db);
+// Engine errors reach the caller; the steps done before stay done. False
+// when the chart could not be upgraded (the user was told).
+bool UpgradeLedgerTables(CDaoDatabase* db);
 
 // The index that covers the journal's grouped sums per account and date
 // (the balance and movement table): P03 on P0(KNO,T,CER,MK,F,MY,NU).

@@ -4,6 +4,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/ParamCodes.h"
 #include "core/VarSet.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
@@ -13,6 +14,7 @@
 #include "report/CLxbbDocTemplate.h"
 #include "report/CLxbbFileDialog.h"
 #include "resources/Resource.h"
+#include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
 
 #include <QStringList>
@@ -123,6 +125,10 @@ void CBbDataType::RefreshModuleWindow()
 
 void CBbDataType::UpgradeData(CDaoDatabase* db)
 {
+    SchemaCheckMark checked(db, ParamCode::ReportTablesChecked);
+    if (checked.IsCurrent()) {
+        return;
+    }
     if (!TableExists(db, QStringLiteral("bbInfo1"))) {
         CLxbbDataDatabase::CreateTables(db);
         return;
@@ -139,6 +145,7 @@ void CBbDataType::UpgradeData(CDaoDatabase* db)
         db->Execute(QStringLiteral("Update bbInfo Set nRowNum=-nRowNum Where nRowNum>0"), dbFailOnError);
         db->Execute(QStringLiteral("Update bbInfo Set nColNum=-nColNum Where nColNum>0"), dbFailOnError);
     });
+    checked.Set();
 }
 
 void CBbDataType::GetRights(QStringList& codes, QStringList& names)

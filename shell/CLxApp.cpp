@@ -37,6 +37,7 @@
 #include "shell/FormTables.h"
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
+#include "shell/SchemaCheckMark.h"
 #include "shell/SplashDialog.h"
 #include "ui/CPrintSettings.h"
 #include "ui/PlacementDialog.h"
@@ -1244,6 +1245,7 @@ void CLxApp::PrepareSession(const LoginChoice& choice)
 
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
+    SchemaCheckMark::NoteSessionStamp(QString(), QString());
     try {
         if (ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) != 13) {
             RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
@@ -1260,6 +1262,8 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
                              param.Count(ParamCode::VersionStamp, ParamCode::StampNumber) == 1;
         const bool signed_ = param.Load(ParamCode::VersionStamp, ParamCode::WriterNumber, writer) == 1 &&
                              writer.CsVal.compare(written, Qt::CaseInsensitive) == 0;
+        SchemaCheckMark::NoteSessionStamp(stamped && signed_ ? db->GetName() : QString(),
+                                          stamp.CsVal + QLatin1Char(' ') + written);
         // A login that finds the file stamped so writes nothing: a commit
         // costs a wait for the disk.
         if (!stamped || !signed_) {

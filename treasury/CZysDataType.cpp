@@ -8,6 +8,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
@@ -26,6 +27,7 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
 #include "treasury/CBkDoc.h"
 #include "treasury/CBkSheetDoc.h"
@@ -455,23 +457,27 @@ void CZysDataType::UpgradeData(CDaoDatabase* db)
 {
     CCkType::UpgradeData(db);
     const bool qkd = IsQkdEdition();
-    if (qkd && TableExists(db, QStringLiteral("YsXm"))) {
-        Upgrade42To46(db);
-        return;
-    }
-    if (!TableExists(db, QStringLiteral("YsBank"))) {
-        RunInTransaction(db, [&] {
-            CreateYsBankTable(QStringLiteral("YsBank"), db);
-            if (!TableExists(db, QStringLiteral("YsMoney"))) {
-                CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
-            }
-        });
-        return;
-    }
-    // Slip tables of earlier releases lack the index the quota sums need.
-    if (TableExists(db, QStringLiteral("YsMoney")) &&
-        !IndexExists(db, QStringLiteral("YsMoney"), QStringLiteral("YsMoneyUnit"))) {
-        CreateYsMoneyUnitIndex(db);
+    SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked);
+    if (!checked.IsCurrent()) {
+        if (qkd && TableExists(db, QStringLiteral("YsXm"))) {
+            Upgrade42To46(db);
+            return;
+        }
+        if (!TableExists(db, QStringLiteral("YsBank"))) {
+            RunInTransaction(db, [&] {
+                CreateYsBankTable(QStringLiteral("YsBank"), db);
+                if (!TableExists(db, QStringLiteral("YsMoney"))) {
+                    CreateYsMoneyTable(QStringLiteral("YsMoney"), db);
+                }
+            });
+            return;
+        }
+        // Slip tables of earlier releases lack the index the quota sums need.
+        if (TableExists(db, QStringLiteral("YsMoney")) &&
+            !IndexExists(db, QStringLiteral("YsMoney"), QStringLiteral("YsMoneyUnit"))) {
+            CreateYsMoneyUnitIndex(db);
+        }
+        checked.Set();
     }
     if (qkd) {
         return;

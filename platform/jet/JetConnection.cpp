@@ -799,6 +799,12 @@ const JetTable* JetConnection::FindTable(const QString& name)
     return it->second.get();
 }
 
+bool JetConnection::HasTable(const QString& name)
+{
+    CheckSchema();
+    return m_tables.find(name.toLower()) != m_tables.end();
+}
+
 std::vector<const JetTable*> JetConnection::Tables()
 {
     CheckSchema();

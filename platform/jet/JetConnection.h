@@ -112,6 +112,12 @@ public:
 
     const JetTable* FindTable(const QString& name) override;
     std::vector<const JetTable*> Tables();
+    // Whether the file has the table (without regard to case), reading no
+    // table's columns or indexes.
+    bool HasTable(const QString& name);
+    // The file's count of definition changes: it moves with every table,
+    // column, index or trigger made, changed or dropped, by any program.
+    int SchemaVersion();
     int RecordCount(const QString& table);
 
 private:
@@ -133,7 +139,6 @@ private:
     void Probe();
     void CloseHandle();
     void FinalizeAll();
-    int SchemaVersion();
     void CheckSchema();
     void LoadTable(JetTable& t);
     // checkLater: a cached plan that depends on the definitions comes back
