@@ -48,6 +48,7 @@ set(LX_UNITY_GROUP1
     tests/shell/CLxMainFrmTest.cpp
     tests/shell/DataFileSessionTest.cpp
     tests/treasury/SlipFormWindowTest.cpp
+    tests/treasury/SlipScenarioTest.cpp
     tests/ui/CLxListViewTest.cpp
     tests/ui/DataWindowTest.cpp
     tests/vouchers/CLxzwpzViewTest.cpp
