@@ -165,6 +165,14 @@ bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db)
     return true;
 }
 
+bool CZwSubt::LoadAccount(const QString& code, CDaoDatabase* db)
+{
+    m_kind = kAccounts;
+    BindFields();
+    Code() = code;
+    return SelectFirst(db, kSelf, false) == 1;
+}
+
 bool CZwSubt::LoadDimAccount(const QString& code, CDaoDatabase* db)
 {
     m_kind = kAccounts;
@@ -350,4 +358,9 @@ int AccountCodeStructure(QList<int>& lengths, CDaoDatabase* db)
 QString CurrencyName(const QString& code, CDaoDatabase* db)
 {
     return SelectText(db, QStringLiteral("Select RTrim(NA) From Wbt Where Trim(Wno)=%1").arg(SqlQuote(code)));
+}
+
+QString AccountName(const QString& code, CDaoDatabase* db)
+{
+    return SelectText(db, QStringLiteral("Select Rtrim(NA) From Subt Where KNO=?"), {code});
 }

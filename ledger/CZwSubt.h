@@ -68,6 +68,8 @@ public:
     // is free for the former item group 9 (the operator was told).
     static bool CreateOrUpgradeTable(const QString& table, CDaoDatabase* db);
 
+    // TRUE when the account exists; the record then holds it (kind accounts).
+    bool LoadAccount(const QString& code, CDaoDatabase* db);
     // TRUE when the account exists and is multi-dimensional; the record
     // then holds it with the full name of the account.
     bool LoadDimAccount(const QString& code, CDaoDatabase* db);
@@ -100,3 +102,5 @@ void DimGroupNames(std::array<QString, 10>& labels, CDaoDatabase* db);
 int AccountCodeStructure(QList<int>& lengths, CDaoDatabase* db);
 // The name of the currency with that code; "" when there is none.
 QString CurrencyName(const QString& code, CDaoDatabase* db);
+// The name of the account with that code in the chart; "" when there is none.
+QString AccountName(const QString& code, CDaoDatabase* db);

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "core/PathHelpers.h"
 #include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -137,7 +138,7 @@ int LedgerFetchFunctions::CallContext(const QString& name, const QString& args, 
         CDaoDatabase* db = GetYearDatabase();
         if (db && db->IsOpen()) {
             try {
-                result = SelectText(db, QStringLiteral("Select RTrim(NA) From Subt Where KNO=%1").arg(SqlQuote(code.trimmed())));
+                result = AccountName(code.trimmed(), db);
             } catch (const CDaoException&) {
                 m_calc.SetErrorCode(kErrorQuery);
                 return -1;

@@ -1,10 +1,10 @@
 #include "multidim/CCkKjView.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "forms/CFormDataType.h"
 #include "forms/FormNote.h"
+#include "ledger/CZwSubt.h"
 #include "multidim/CCkDoc.h"
 #include "multidim/CCkKm.h"
 #include "multidim/CCkView.h"
@@ -597,8 +597,7 @@ void CCkKjView::FillNoteText(FormNote& note)
     } else if (caption.startsWith(u"主体名")) {
         QString name = doc->LineAccount().Name();
         if (name.isEmpty() && !doc->LineAccount().Code().isEmpty()) {
-            name = SelectText(doc->m_pDatabase, QStringLiteral("Select Rtrim(NA) From Subt Where KNO=?"),
-                              {doc->LineAccount().Code()});
+            name = AccountName(doc->LineAccount().Code(), doc->m_pDatabase);
         }
         note.sWords = QStringLiteral("科目：") + name;
     }

@@ -20,6 +20,7 @@
 #include "platform/jet/SqlQuote.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -807,6 +808,30 @@ int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db
     return int(items.size());
 }
 
+int CCkKm::LoadLeavesMeeting(const QString& prefix, const QString& condition, CCkKmArray& items,
+                             CDaoDatabase* db)
+{
+    CCkKmArray leaves;
+    LoadLeaves(prefix, leaves, db);
+    if (condition.isEmpty()) {
+        items << leaves;
+        return int(items.size());
+    }
+    const CCkKm root(prefix);
+    CCkKmArray meeting;
+    root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) + QStringLiteral(" And ") + condition);
+    QSet<QString> wanted;
+    for (const CCkKm& item : meeting) {
+        wanted.insert(item.KNO);
+    }
+    for (const CCkKm& leaf : leaves) {
+        if (wanted.contains(leaf.KNO)) {
+            items << leaf;
+        }
+    }
+    return int(items.size());
+}
+
 int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const
 {
     if (KNO.isEmpty()) {
@@ -832,6 +857,30 @@ bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db)
 int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
 {
     return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(code)));
+}
+
+int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db)
+{
+    constexpr qsizetype kCodesAStatement = 200;
+    for (qsizetype first = 0; first < codes.size(); first += kCodesAStatement) {
+        QStringList quoted;
+        for (const QString& code : codes.mid(first, kCodesAStatement)) {
+            quoted << SqlQuote(code);
+        }
+        CCkKm().LoadArray(db, items, kExact, QStringLiteral("Where KNO In (%1)").arg(quoted.join(QLatin1Char(','))));
+    }
+    return int(items.size());
+}
+
+bool CCkKm::IsLeafItem(const QString& code, CDaoDatabase* db)
+{
+    return CountWithPrefix(code, db) == 1 &&
+           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1;
+}
+
+QString CCkKm::ItemName(const QString& code, CDaoDatabase* db)
+{
+    return SelectText(db, QStringLiteral("Select Rtrim(NA) From PRG Where KNO=?"), {code});
 }
 
 bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why)

@@ -104,12 +104,23 @@ public:
     int FindOnlyLeafOfGroup(CDaoDatabase* db, int group);
     // The lowest-level items at or below the prefix, in code order.
     static int LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db);
+    // The same, keeping those that meet the condition (SQL the program
+    // builds on the column KNO; "" keeps every one).
+    static int LoadLeavesMeeting(const QString& prefix, const QString& condition, CCkKmArray& items,
+                                 CDaoDatabase* db);
     // The items below the record's code down to the level, in code order.
     int LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const;
     // A unit ("9...") that exists once and has no unit below it.
     static bool IsLeafUnitItem(const QString& code, CDaoDatabase* db);
     // How many items have codes that begin with the code, itself included.
     static int CountWithPrefix(const QString& code, CDaoDatabase* db);
+    // Appends the items of the codes, in code order within each statement
+    // of a few hundred codes; the array's size afterwards.
+    static int LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db);
+    // The item exists once and has no item below it.
+    static bool IsLeafItem(const QString& code, CDaoDatabase* db);
+    // The name of the item with that code; "" when there is none.
+    static QString ItemName(const QString& code, CDaoDatabase* db);
 
     // One report sub-table per unit below the code (in bbInfo7 of the
     // database), numbered like the unit tree below the prefix; numbers

@@ -1,11 +1,11 @@
 #include "multidim/DepreciationVoucherDialog.h"
 
-#include "core/DatabaseAccess.h"
 #include "multidim/MonthlyDepreciation.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "ui/WaitPopup.h"
+#include "vouchers/VoucherStore.h"
 
 DepreciationVoucherDialog::DepreciationVoucherDialog(CDaoDatabase* db, const QString& period)
     : VoucherDialog(db, period, QString(), nullptr)
@@ -23,8 +23,7 @@ int DepreciationVoucherDialog::MakeLines()
     const QString period = Header().TT;
     const QString summary = DepreciationSummary(period);
     // Nothing records which periods were charged but the vouchers themselves.
-    const int earlier = SelectLong(Database(), QStringLiteral("Select Count(*) From P0 Where TT=? And MRY=?"),
-                                   {period, summary});
+    const int earlier = CountMonthLinesWithSummary(period, summary, Database());
     if (earlier > 0 &&
         fw::AfxMessageBox(QStringLiteral("本期已有摘要为“%1”的凭证，真的要再生成一张折旧凭证吗？").arg(summary),
                           fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {

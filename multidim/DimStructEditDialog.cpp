@@ -1,7 +1,7 @@
 #include "multidim/DimStructEditDialog.h"
 
-#include "core/DatabaseAccess.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/CZwSubt.h"
 #include "multidim/CCkKm.h"
 #include "multidim/DimGroupCombos.h"
 #include "multidim/DimStructure.h"
@@ -140,8 +140,7 @@ bool DimStructEditDialog::OnInitDialog()
 void DimStructEditDialog::ShowName()
 {
     const QString code = m_codeEdit->text().trimmed();
-    m_nameEdit->setText(code.isEmpty() ? QString()
-                                       : SelectText(m_db, QStringLiteral("Select Rtrim(NA) From Subt Where KNO=?"), {code}));
+    m_nameEdit->setText(code.isEmpty() ? QString() : AccountName(code, m_db));
 }
 
 void DimStructEditDialog::OnChoose()

@@ -1,15 +1,12 @@
 #include "multidim/DimTemplateGenerateDialog.h"
 
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
+#include "multidim/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CCaculateChild.h"
 #include "shell/FetchConditions.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -25,26 +22,6 @@ const QChar kQuote = QLatin1Char('"');
 bool IsBlank(const QString& text)
 {
     return text.trimmed().isEmpty();
-}
-
-// The texts of a query's first columns, each row one list.
-QList<QStringList> ReadRows(CDaoDatabase* db, const QString& sql, int columns, const JetParams& params = {})
-{
-    LX_Dbset set(0, 0, columns, db);
-    for (int i = 0; i < columns; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
-    }
-    set.Open(dbOpenSnapshot, sql, 0, params);
-    QList<QStringList> rows;
-    for (; !set.IsEOF(); set.MoveNext()) {
-        QStringList row;
-        for (int i = 0; i < columns; ++i) {
-            row << set.m_texts.value(i).trimmed();
-        }
-        rows << row;
-    }
-    set.Close();
-    return rows;
 }
 
 } // namespace
@@ -113,15 +90,15 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverAccounts(const TemplateEntr
         return 0;
     }
     for (const QString& account : accounts) {
-        const QList<QStringList> found =
-            ReadRows(Database(),
-                     QStringLiteral("Select Rtrim(OP),Rtrim(K0),Rtrim(K1),Rtrim(K2),Rtrim(K3),Rtrim(K4) From Subt "
-                                    "Where KNO=?"),
-                     6, {account});
-        if (found.size() != 1) {
+        CZwSubt chart;
+        if (!chart.LoadAccount(account, Database())) {
             continue;
         }
-        const QString op = found[0].value(0);
+        QStringList groups;
+        for (int d = 0; d < kDimensions; ++d) {
+            groups << chart.DimGroup(d).trimmed();
+        }
+        const QString op = chart.AccountKind().trimmed();
         const bool multi = op.compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
         if (op != u"0" && !multi) {
             continue;
@@ -131,7 +108,7 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverAccounts(const TemplateEntr
         const int first = int(m_combinations.size());
         int count = 0;
         if (multi) {
-            count = ExpandTemplateLineOverItems(line, account, found[0].mid(1), itemMasks);
+            count = ExpandTemplateLineOverItems(line, account, groups, itemMasks);
             if (count < 0) {
                 // A mask that cannot be read leaves the account out.
                 continue;
@@ -160,27 +137,21 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
     // structure never lands on this account.
     QList<QStringList> combinations;
     if (std::find(posted.begin(), posted.end(), true) != posted.end()) {
-        QStringList columns;
-        QString where = QStringLiteral("Where Mk='4' And Jc='0'");
+        QStringList postedGroups;
+        QStringList conditions;
         for (int d = 0; d < kDimensions; ++d) {
-            if (!posted[size_t(d)]) {
-                columns << QStringLiteral("''");
-                continue;
-            }
-            const QString column = QStringLiteral("Rtrim(KNO%1)").arg(d);
-            columns << column;
-            where += QStringLiteral(" And Left(KNO%1,1)='%2'").arg(d).arg(SqlEscape(groups[d]));
-            if (!IsBlank(itemMasks.value(d))) {
-                QString condition = itemMasks[d].trimmed();
-                if (!BuildCodeMaskCondition(calc, condition, column, QString())) {
+            postedGroups << (posted[size_t(d)] ? groups[d] : QString());
+            QString condition;
+            if (posted[size_t(d)] && !IsBlank(itemMasks.value(d))) {
+                condition = itemMasks[d].trimmed();
+                if (!BuildCodeMaskCondition(calc, condition, PmItemColumn(d), QString())) {
                     return -1;
                 }
-                where += QStringLiteral(" And ") + condition;
             }
+            conditions << condition;
         }
-        const QList<QStringList> rows =
-            ReadRows(db, QStringLiteral("Select Distinct %1 From PM %2").arg(columns.join(QLatin1Char(',')), where),
-                     kDimensions);
+        QList<QStringList> rows;
+        SelectReviewedItemCombinations(postedGroups, conditions, rows, db);
         for (const QStringList& row : rows) {
             bool complete = true;
             for (int d = 0; d < kDimensions; ++d) {
@@ -202,33 +173,17 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
             items[size_t(d)] << QString();
             continue;
         }
-        QString where = QStringLiteral("Where KNO Like '%1*'").arg(SqlEscape(groups[d]));
+        QString condition;
         if (!IsBlank(itemMasks.value(d))) {
-            QString condition = itemMasks[d].trimmed();
+            condition = itemMasks[d].trimmed();
             if (!BuildCodeMaskCondition(calc, condition, QStringLiteral("KNO"), QString())) {
                 return -1;
             }
-            where += QStringLiteral(" And ") + condition;
         }
-        QStringList group;
-        for (const QStringList& row : ReadRows(db,
-                                               QStringLiteral("Select Rtrim(KNO) From PRG Where KNO Like '%1*' "
-                                                              "Order By KNO")
-                                                   .arg(SqlEscape(groups[d])),
-                                               1)) {
-            group << row.value(0);
-        }
-        QSet<QString> parents;
-        for (int i = 0; i + 1 < group.size(); ++i) {
-            if (group[i + 1].size() > group[i].size() && group[i + 1].startsWith(group[i])) {
-                parents.insert(group[i]);
-            }
-        }
-        for (const QStringList& row :
-             ReadRows(db, QStringLiteral("Select Rtrim(KNO) From PRG %1 Order By KNO").arg(where), 1)) {
-            if (!parents.contains(row.value(0))) {
-                items[size_t(d)] << row.value(0);
-            }
+        CCkKmArray leaves;
+        CCkKm::LoadLeavesMeeting(groups[d], condition, leaves, db);
+        for (const CCkKm& leaf : leaves) {
+            items[size_t(d)] << leaf.KNO;
         }
     }
 

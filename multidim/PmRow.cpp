@@ -182,6 +182,19 @@ int CountAccountPmRows(const QString& account, CDaoDatabase* db)
     return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=?"), {account});
 }
 
+int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=? And TT<=? And Left(KNO4,2)<>'92' And MK<>'4'"),
+                      {account, month});
+}
+
+int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db)
+{
+    return LoadPmRows(QStringLiteral("Where TT=%1 And KNO=%2 And Left(KNO4,2)<>'92' And LY='d' And Cer<>''")
+                          .arg(SqlQuote(month), SqlQuote(account)),
+                      QStringLiteral("KNO4,KNO0"), rows, db);
+}
+
 QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
 {
     QString where = FormatString("Where JC='0' And KNO='%s'", SqlEscape(account));
@@ -250,6 +263,40 @@ int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows
                 }
                 break;
             }
+        }
+        rows << row;
+    }
+    return int(rows.size() - before);
+}
+
+QString PmItemColumn(int position)
+{
+    return QStringLiteral("Rtrim(KNO%1)").arg(position);
+}
+
+int SelectReviewedItemCombinations(const QStringList& groups, const QStringList& conditions,
+                                   QList<QStringList>& rows, CDaoDatabase* db)
+{
+    constexpr int kPositions = 5;
+    QStringList columns;
+    QString where = QStringLiteral("Where Mk='4' And Jc='0'");
+    for (int d = 0; d < kPositions; ++d) {
+        if (groups.value(d).isEmpty()) {
+            columns << QStringLiteral("''");
+            continue;
+        }
+        columns << PmItemColumn(d);
+        where += QStringLiteral(" And Left(KNO%1,1)=%2").arg(d).arg(SqlQuote(groups[d]));
+        if (!conditions.value(d).isEmpty()) {
+            where += QStringLiteral(" And ") + conditions[d];
+        }
+    }
+    CDaoRowReader reader(db, QStringLiteral("Select Distinct %1 From PM %2").arg(columns.join(QLatin1Char(',')), where));
+    const qsizetype before = rows.size();
+    while (reader.MoveNext()) {
+        QStringList row;
+        for (int d = 0; d < kPositions; ++d) {
+            row << RowText(reader, d).trimmed();
         }
         rows << row;
     }

@@ -143,6 +143,13 @@ int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDa
 // The rows of a voucher in line order.
 int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows);
 int CountAccountPmRows(const QString& account, CDaoDatabase* db);
+// How many rows of the account up to the month that this level's units
+// keep (unit not "92...") are not reviewed (MK other than '4').
+int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDaoDatabase* db);
+// Appends the month's rows of the account that this level's units keep and
+// vouchers marked for pooling made (LY 'd', with a voucher number), by unit
+// and item; the array's size afterwards.
+int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db);
 // The books' filter: own rows of the account, each non-empty item code as a
 // prefix of its position, reviewed rows unless unreviewed are included.
 QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed);
@@ -153,6 +160,16 @@ int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db);
 // rows, else that JC. The number of rows appended.
 int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows, CDaoDatabase* source,
                               CDaoDatabase* filterDb);
+// The item code at the position (0 to 4) as the journal's selects read it,
+// for conditions built on it.
+QString PmItemColumn(int position);
+// The distinct item combinations of the reviewed postings not carried in
+// (Mk '4', Jc '0'), five codes each: "" at the positions whose group digit
+// is "", elsewhere a code of that group that meets the position's condition
+// (SQL the program builds on PmItemColumn; "" for none). The number of
+// rows appended.
+int SelectReviewedItemCombinations(const QStringList& groups, const QStringList& conditions,
+                                   QList<QStringList>& rows, CDaoDatabase* db);
 // The distinct non-empty values of the column; their number.
 int SelectDistinctCodes(const QString& table, const QString& column, QStringList& codes, CDaoDatabase* db);
 // TRUE when every incoming code is defined and lowest-level among the local

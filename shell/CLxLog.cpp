@@ -336,6 +336,30 @@ bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
     return found;
 }
 
+QString CLxLog::TaskFilter(const QString& month, const QString& day, const QString& computer)
+{
+    QString condition = day.isEmpty() ? QStringLiteral("Left(sT1,6)=") + SqlQuote(month)
+                                      : QStringLiteral("Left(sT1,8)=") + SqlQuote(month + day);
+    if (!computer.isEmpty()) {
+        condition += QStringLiteral(" And sComputer=") + SqlQuote(computer);
+    }
+    return condition;
+}
+
+QString CLxLog::EntryFilter(const QString& operatorText, int operation, int module)
+{
+    QString condition;
+    if (!operatorText.isEmpty()) {
+        condition += QStringLiteral(" And sOp=") + SqlQuote(operatorText);
+    }
+    if (operation >= 0) {
+        condition += QStringLiteral(" And nTaskID=%1").arg(operation);
+    } else {
+        condition += QStringLiteral(" And nTaskID>=%1 And nTaskID<%2").arg(module * 100).arg(module * 100 + 100);
+    }
+    return condition.mid(5);
+}
+
 int CLxLog::ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase* db)
 {
     out.clear();

@@ -77,6 +77,12 @@ public:
 
     // Queries of the log viewer on a log database.
     static bool GetTask(int task, CLxLog& out, CDaoDatabase* db);
+    // The viewer's task condition: begun in the month ("YYYYMM") or, with a
+    // day ("DD"), on that day; on the computer when one is given.
+    static QString TaskFilter(const QString& month, const QString& day, const QString& computer);
+    // The viewer's entry condition: by the operator when one is given; of the
+    // operation code, or with none (-1) of any code of the module.
+    static QString EntryFilter(const QString& operatorText, int operation, int module);
     // Conditions are built by the caller with every outside text quoted.
     static int ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase* db);
     static int ListOperators(QStringList& out, CDaoDatabase* db);

@@ -4,7 +4,6 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/CLxApp.h"
@@ -46,27 +45,13 @@ CDaoDatabase* LogTaskList::LogDatabase() const
 
 QString LogTaskList::TaskCondition() const
 {
-    const QString day = m_dateFilter.mid(6, 2).trimmed();
-    QString condition = day.isEmpty() ? QStringLiteral("Left(sT1,6)=") + SqlQuote(m_dateFilter.left(6))
-                                      : QStringLiteral("Left(sT1,8)=") + SqlQuote(m_dateFilter.left(6) + day);
-    if (!m_computer.isEmpty()) {
-        condition += QStringLiteral(" And sComputer=") + SqlQuote(m_computer);
-    }
-    return condition;
+    return CLxLog::TaskFilter(m_dateFilter.left(6), m_dateFilter.mid(6, 2).trimmed(), m_computer);
 }
 
 QString LogTaskList::EntryCondition() const
 {
-    QString condition;
-    if (!m_operator.isEmpty()) {
-        condition += QStringLiteral(" And sOp=") + SqlQuote(m_operator);
-    }
-    if (!m_operation.isEmpty()) {
-        condition += QStringLiteral(" And nTaskID=%1").arg(m_operation.section(QLatin1Char(' '), 0, 0).toInt());
-    } else {
-        condition += QStringLiteral(" And nTaskID>=%1 And nTaskID<%2").arg(m_module * 100).arg(m_module * 100 + 100);
-    }
-    return condition.mid(5);
+    const int operation = m_operation.isEmpty() ? -1 : m_operation.section(QLatin1Char(' '), 0, 0).toInt();
+    return CLxLog::EntryFilter(m_operator, operation, m_module);
 }
 
 void LogTaskList::Refresh()

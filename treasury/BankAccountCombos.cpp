@@ -1,6 +1,5 @@
 #include "treasury/BankAccountCombos.h"
 
-#include "platform/jet/SqlQuote.h"
 #include "treasury/BankAccountRow.h"
 
 #include <QComboBox>
@@ -30,8 +29,7 @@ int FillPayeeAccountCombo(QComboBox* combo, const QString& unit, CDaoDatabase* d
 {
     combo->clear();
     QList<BankAccountRow> rows;
-    BankAccountRow::SelectList(QStringLiteral("Where jb>='3' Or (jb<='1' And DNO='%1')").arg(SqlEscape(unit)),
-                               QStringLiteral("Order By KNO"), rows, db);
+    BankAccountRow::SelectPayeeAccounts(unit, rows, db);
     int basic = 0;
     for (int i = 0; i < rows.size(); ++i) {
         combo->addItem(QStringLiteral("%1 %2").arg(rows[i].KNO, rows[i].NA));
@@ -46,7 +44,7 @@ int FillFiscalAccountCombo(QComboBox* combo, CDaoDatabase* db)
 {
     combo->clear();
     QList<BankAccountRow> rows;
-    BankAccountRow::SelectList(QStringLiteral("Where jb='2'"), QStringLiteral("Order By KNO"), rows, db);
+    BankAccountRow::SelectFiscalAccounts(rows, db);
     for (const BankAccountRow& row : rows) {
         combo->addItem(QStringLiteral("%1 %2").arg(row.KNO, row.NA));
     }

@@ -1,8 +1,7 @@
 #include "treasury/BankAccountDialogBase.h"
 
-#include "core/DatabaseAccess.h"
+#include "multidim/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
 #include "ui/WordComboBox.h"
@@ -103,7 +102,7 @@ void BankAccountDialogBase::RefreshUnitName()
     UpdateData(true);
     m_unitName.clear();
     if (!m_unitCode.isEmpty()) {
-        m_unitName = SelectText(m_db, QStringLiteral("Select RTrim(Na) From PRG Where KNO='9%1'").arg(SqlEscape(m_unitCode)));
+        m_unitName = CCkKm::ItemName(QLatin1Char('9') + m_unitCode, m_db);
     }
     UpdateData(false);
 }

@@ -236,6 +236,17 @@ int BankAccountRow::ListBankNames(QStringList& names, CDaoDatabase* db)
     return int(names.size());
 }
 
+int BankAccountRow::SelectPayeeAccounts(const QString& unit, QList<BankAccountRow>& rows, CDaoDatabase* db)
+{
+    return SelectList(QStringLiteral("Where jb>='3' Or (jb<='1' And DNO='%1')").arg(E(unit)), QStringLiteral("Order By KNO"),
+                      rows, db);
+}
+
+int BankAccountRow::SelectFiscalAccounts(QList<BankAccountRow>& rows, CDaoDatabase* db)
+{
+    return SelectList(QStringLiteral("Where jb='2'"), QStringLiteral("Order By KNO"), rows, db);
+}
+
 QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why)
 {
     const int largest = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,Max(val(KNO)),0) From YsBank"));

@@ -60,6 +60,12 @@ struct BankAccountRow {
     void DemoteOtherBasicAccounts(CDaoDatabase* db) const;
     // The banks of every account but the fiscal ones, each once, ascending.
     static int ListBankNames(QStringList& names, CDaoDatabase* db);
+    // The accounts a payee of the unit (unit item with its group digit) may
+    // be paid to: every account of kind 3 and up and the unit's own basic and
+    // general ones, by code; returns the array's size.
+    static int SelectPayeeAccounts(const QString& unit, QList<BankAccountRow>& rows, CDaoDatabase* db);
+    // The fiscal accounts (kind 2) by code; returns the array's size.
+    static int SelectFiscalAccounts(QList<BankAccountRow>& rows, CDaoDatabase* db);
 };
 
 // TRUE and the record filled when the code exists; else the record unchanged.

@@ -5,7 +5,6 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/Session.h"
 #include "treasury/CBkChildFrm.h"
@@ -103,13 +102,9 @@ void CBkListView::LoadItems()
     CLxListCtrl& list = GetListCtrl();
     list.DeleteAllItems();
     m_images.clear();
-    QString where = QStringLiteral("Where ") + SlipKindFilter(doc->FormKind());
-    if (!doc->monthFilter.isEmpty()) {
-        where += QStringLiteral(" And TT='%1'").arg(SqlEscape(doc->monthFilter));
-    }
     PaymentSlipRow record;
     QList<PaymentSlipRow> headers;
-    LoadSlipList(record, where, headers, doc->m_pDatabase);
+    LoadClassSlipList(record, doc->FormKind(), doc->monthFilter, headers, doc->m_pDatabase);
     if (doc->formNumber != 1 && HasModuleRight(1, QStringLiteral("61"))) {
         PaymentSlipRow fresh;
         fresh.DH = NewSlipText();

@@ -3,7 +3,6 @@
 #include "core/DateText.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -125,21 +124,10 @@ void CYsBkListView::LoadItems()
     CLxListCtrl& list = GetListCtrl();
     list.DeleteAllItems();
     const QStringList& texts = doc->QueryTexts();
-    QString where = QStringLiteral("Where TT='%1'").arg(SqlEscape(texts.value(0)));
-    if (texts.value(5) == QLatin1String("1")) {
-        where += QStringLiteral(" And PR=0");
-    }
-    if (texts.value(4).isEmpty()) {
-        where += QStringLiteral(" And Fs<='3'");
-    } else {
-        where += QStringLiteral(" And Fs='%1'").arg(SqlEscape(texts.value(4)));
-    }
-    if (!doc->unitFilter.isEmpty()) {
-        where += QStringLiteral(" And KNO4='9%1'").arg(SqlEscape(doc->unitFilter));
-    }
     QList<PaymentSlipRow> slips;
     PaymentSlipRow record;
-    LoadSlipList(record, where, slips, doc->m_pDatabase);
+    LoadMonthSlipList(record, texts.value(0), texts.value(4), texts.value(5) == QLatin1String("1"), doc->unitFilter, slips,
+                      doc->m_pDatabase);
     if (HasSlipRight()) {
         PaymentSlipRow fresh;
         fresh.DH = NewSlipText();

@@ -79,4 +79,40 @@ bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRow
     return true;
 }
 
+int LoadLowerUnitIncome(const QString& month, PmRowArray& rows, CDaoDatabase* db)
+{
+    return LoadPmRows(QStringLiteral("Where TT=%1 And Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And Left(KNO4,2)='92' And "
+                                     "Jc='1'")
+                          .arg(SqlQuote(month)),
+                      QStringLiteral("RN"), rows, db);
+}
+
+QString LoadedIncomeVoucher(const QString& month, const QString& summary, CDaoDatabase* db)
+{
+    return SelectText(db,
+                      QStringLiteral("Select iif(Count(*)>0,Max(TT+'_'+Rtrim(Cer)),'') From PM Where TT=? And Jc='0' And "
+                                     "Mry=? And Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And Cer<>'0 00'"),
+                      {month, summary});
+}
+
+bool HasUpwardIncome(const QString& month, const QString& summary, CDaoDatabase* db)
+{
+    return SelectLong(db,
+                      QStringLiteral("Select Count(*) From PM Where TT=? And Left(KNO0,1)='2' And Len(Rtrim(KNO4))<=1 And "
+                                     "Mry=?"),
+                      {month, summary})
+        > 0;
+}
+
+void StoreLoadedIncome(const QString& month, const PmRowArray& rows, CDaoDatabase* db)
+{
+    RunInTransaction(db, [&] {
+        db->Execute(QStringLiteral("Delete From PM Where TT=? And Left(KNO0,1)='2' And Len(Rtrim(KNO4))<=1"),
+                    dbFailOnError, {month});
+        InsertPmRows(0, rows, db);
+        db->Execute(QStringLiteral("Update PM Set MK='4' Where TT=? And Left(KNO0,1)='2' And Len(Rtrim(KNO4))<=1"),
+                    dbFailOnError, {month});
+    });
+}
+
 } // namespace IncomeDataStore

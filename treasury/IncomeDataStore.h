@@ -25,4 +25,17 @@ bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRow
 // Lower-unit income rows exist: entered in the form (entered) or reported.
 bool HasLowerUnitRows(bool entered, CDaoDatabase* db);
 
+// The lower units' income rows of the month in groups 0 and 1 (JC '1',
+// unit "92..."), in line order; their number.
+int LoadLowerUnitIncome(const QString& month, PmRowArray& rows, CDaoDatabase* db);
+// The voucher ("month_number") a load of the month's income made under the
+// summary (JC '0', groups 0 and 1, not entered in the form); "" when none.
+QString LoadedIncomeVoucher(const QString& month, const QString& summary, CDaoDatabase* db);
+// The month holds upward-remitted rows (group 2 without a unit) under the summary.
+bool HasUpwardIncome(const QString& month, const QString& summary, CDaoDatabase* db);
+// Replaces the month's upward-remitted rows by the loaded ones: the stored
+// ones go, rows are written (line numbers from 1) and the month's upward
+// rows are marked reviewed (MK '4'), as one unit.
+void StoreLoadedIncome(const QString& month, const PmRowArray& rows, CDaoDatabase* db);
+
 } // namespace IncomeDataStore

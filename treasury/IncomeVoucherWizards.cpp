@@ -1,18 +1,19 @@
 #include "treasury/IncomeVoucherWizards.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "ledger/CZwSubt.h"
+#include "multidim/CCkKm.h"
 #include "multidim/KeySubjectRole.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "treasury/IncomeDataStore.h"
 #include "treasury/LowerUnitIncomeExport.h"
 #include "ui/WaitPopup.h"
 
@@ -28,8 +29,8 @@ constexpr int kFileFolderNumber = 30;
 // The account keeps its rows by unit: it has a fifth item dimension.
 bool IncomeKeptByUnit(const QString& account, CDaoDatabase* db)
 {
-    return !SelectText(db, QStringLiteral("Select iif(Count(*)>0,Max(Rtrim(K4)),'') From Subt Where KNO=?"), {account})
-                .isEmpty();
+    CZwSubt chart;
+    return chart.LoadAccount(account, db) && !chart.DimGroup(4).trimmed().isEmpty();
 }
 
 bool IsIncomeMonth(const QString& month)
@@ -91,9 +92,7 @@ int LowerIncomeVoucherWizard::MakeLines()
     WaitPopup wait;
     wait.Show();
     PmRowArray incomeRows;
-    LoadPmRows(QStringLiteral("Where TT=%1 And Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And Left(KNO4,2)='92' And Jc='1'")
-                   .arg(SqlQuote(m_incomeMonth)),
-               QStringLiteral("RN"), incomeRows, db);
+    IncomeDataStore::LoadLowerUnitIncome(m_incomeMonth, incomeRows, db);
     PmRow blank;
     blank.T = Header().T;
     blank.TT = Header().TT;
@@ -201,16 +200,9 @@ void HigherIncomeLoadWizard::LoadIncomeFile()
 bool HigherIncomeLoadWizard::ConfirmAnotherLoad(const QString& month)
 {
     CDaoDatabase* db = Database();
-    const QString voucher = SelectText(
-        db,
-        QStringLiteral("Select iif(Count(*)>0,Max(TT+'_'+Rtrim(Cer)),'') From PM Where TT=? And Jc='0' And Mry=? And "
-                       "Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And Cer<>'0 00'"),
-        {month, QStringLiteral("%1月份收入").arg(month)});
-    const bool upward = SelectLong(db,
-                                   QStringLiteral("Select Count(*) From PM Where TT=? And Left(KNO0,1)='2' And "
-                                                  "Len(Rtrim(KNO4))<=1 And Mry=?"),
-                                   {month, QStringLiteral("%1月份收入").arg(month)})
-        > 0;
+    const QString summary = QStringLiteral("%1月份收入").arg(month);
+    const QString voucher = IncomeDataStore::LoadedIncomeVoucher(month, summary, db);
+    const bool upward = IncomeDataStore::HasUpwardIncome(month, summary, db);
     if (voucher.isEmpty() && !upward) {
         return true;
     }
@@ -239,8 +231,7 @@ void HigherIncomeLoadWizard::LoadIncomeFile(const QString& path)
     QStringList unknown;
     for (const PmRowArray* list : {&m_upwardRows, &m_generalRows}) {
         for (const PmRow& row : *list) {
-            if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like ?"), {row.KNO0 + QLatin1Char('*')}) != 1
-                || SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {row.KNO0}) != 1) {
+            if (!CCkKm::IsLeafItem(row.KNO0, db)) {
                 if (!unknown.contains(row.KNO0)) {
                     unknown << row.KNO0;
                 }
@@ -353,9 +344,5 @@ void HigherIncomeLoadWizard::OnVoucherSaved()
             row.Cer = Header().CER;
         }
     }
-    db->Execute(QStringLiteral("Delete From PM Where TT=? And Left(KNO0,1)='2' And Len(Rtrim(KNO4))<=1"), dbFailOnError,
-                {month});
-    InsertPmRows(0, rows, db);
-    db->Execute(QStringLiteral("Update PM Set MK='4' Where TT=? And Left(KNO0,1)='2' And Len(Rtrim(KNO4))<=1"),
-                dbFailOnError, {month});
+    IncomeDataStore::StoreLoadedIncome(month, rows, db);
 }

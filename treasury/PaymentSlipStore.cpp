@@ -286,6 +286,34 @@ int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<Payme
     return int(headers.size());
 }
 
+int LoadClassSlipList(PaymentSlipRow& record, int kind, const QString& month, QList<PaymentSlipRow>& headers,
+                      CDaoDatabase* db)
+{
+    QString where = QStringLiteral("Where ") + SlipKindFilter(kind);
+    if (!month.isEmpty()) {
+        where += QStringLiteral(" And TT='%1'").arg(SqlEscape(month));
+    }
+    return LoadSlipList(record, where, headers, db);
+}
+
+int LoadMonthSlipList(PaymentSlipRow& record, const QString& month, const QString& kind, bool unprintedOnly,
+                      const QString& unit, QList<PaymentSlipRow>& headers, CDaoDatabase* db)
+{
+    QString where = QStringLiteral("Where TT='%1'").arg(SqlEscape(month));
+    if (unprintedOnly) {
+        where += QStringLiteral(" And PR=0");
+    }
+    if (kind.isEmpty()) {
+        where += QStringLiteral(" And Fs<='3'");
+    } else {
+        where += QStringLiteral(" And Fs='%1'").arg(SqlEscape(kind));
+    }
+    if (!unit.isEmpty()) {
+        where += QStringLiteral(" And KNO4='9%1'").arg(SqlEscape(unit));
+    }
+    return LoadSlipList(record, where, headers, db);
+}
+
 bool LoadSlipHeader(PaymentSlipRow& record, int kind, const QString& number, CDaoDatabase* db)
 {
     QList<PaymentSlipRow> headers;

@@ -42,6 +42,15 @@ int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
 // appended. Returns the array's size.
 int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<PaymentSlipRow>& headers,
                  CDaoDatabase* db);
+// The same for the slips of the kind's numbering class, of the month when
+// one is given ("" every month).
+int LoadClassSlipList(PaymentSlipRow& record, int kind, const QString& month, QList<PaymentSlipRow>& headers,
+                      CDaoDatabase* db);
+// The same for the month's slips of the kind (Fs; "" every kind up to 3),
+// never printed only when asked, of the unit when one is given (its code
+// without the group digit; "" every unit).
+int LoadMonthSlipList(PaymentSlipRow& record, const QString& month, const QString& kind, bool unprintedOnly,
+                      const QString& unit, QList<PaymentSlipRow>& headers, CDaoDatabase* db);
 // The slip's header into record; TRUE when the slip exists.
 bool LoadSlipHeader(PaymentSlipRow& record, int kind, const QString& number, CDaoDatabase* db);
 // Lines of a date range (T from first to last), kind -1 for every

@@ -1,12 +1,10 @@
 #include "treasury/PoolingVoucherWizard.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "multidim/CCkKm.h"
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "ui/WaitPopup.h"
 
 #include <QHash>
@@ -68,15 +66,11 @@ QHash<QString, CCkKm> LoadUnits(const PmRowArray& rows, CDaoDatabase* db)
         const QString code = row.KNO4.trimmed();
         if (!seen.contains(code)) {
             seen.insert(code);
-            codes << SqlQuote(code);
+            codes << code;
         }
     }
     CCkKmArray items;
-    constexpr qsizetype kCodesAStatement = 200;
-    for (qsizetype first = 0; first < codes.size(); first += kCodesAStatement) {
-        CCkKm().LoadArray(db, items, CCkKm::kExact,
-                          QStringLiteral("Where KNO In (%1)").arg(codes.mid(first, kCodesAStatement).join(QLatin1Char(','))));
-    }
+    CCkKm::LoadByCodes(codes, items, db);
     QHash<QString, CCkKm> units;
     for (const CCkKm& item : items) {
         // The first row of a code, as a lookup of the code would take it.
@@ -109,10 +103,7 @@ int PoolingVoucherWizard::MakeLines()
         fw::AfxMessageBox(QStringLiteral("未定义统筹收入科目！"), fw::MB_ICONERROR);
         return 0;
     }
-    if (SelectLong(db,
-                   QStringLiteral("Select Count(*) From PM Where KNO=? And TT<=? And Left(KNO4,2)<>'92' And MK<>'4'"),
-                   {income, month})
-        > 0) {
+    if (CountUnreviewedOwnUnitRows(income, month, db) > 0) {
         fw::AfxMessageBox(QStringLiteral("本月或本月前还有未复核的本级单位预算外收入凭证！"), fw::MB_ICONERROR);
         return 0;
     }
@@ -120,9 +111,7 @@ int PoolingVoucherWizard::MakeLines()
     WaitPopup wait;
     wait.Show();
     PmRowArray loaded;
-    LoadPmRows(QStringLiteral("Where TT=%1 And KNO=%2 And Left(KNO4,2)<>'92' And LY='d' And Cer<>''")
-                   .arg(SqlQuote(month), SqlQuote(income)),
-               QStringLiteral("KNO4,KNO0"), loaded, db);
+    LoadPoolingRows(month, income, loaded, db);
     const QString summary = QStringLiteral("提%1月统筹").arg(month);
     VoucherEntryArray& lines = EditLines();
     lines.clear();

@@ -144,6 +144,11 @@ int CountVoucherLines(const QString& month, const QString& number, CDaoDatabase*
     return SelectLong(db, QStringLiteral("Select Count(*) From P0 Where TT=? And Cer=?"), {month, number});
 }
 
+int CountMonthLinesWithSummary(const QString& month, const QString& summary, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From P0 Where TT=? And MRY=?"), {month, summary});
+}
+
 int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const QString& number,
                             VoucherEntryArray& lines, CDaoDatabase* db)
 {

@@ -20,6 +20,8 @@ inline constexpr const char* kNoVoucherNumberLeftText = "本月该类凭证号�
 int ReadVoucherLines(const QString& month, const QString& number, VoucherEntryArray& lines, CDaoDatabase* db);
 // How many P0 lines the voucher has.
 int CountVoucherLines(const QString& month, const QString& number, CDaoDatabase* db);
+// How many P0 lines of the month carry exactly that summary.
+int CountMonthLinesWithSummary(const QString& month, const QString& summary, CDaoDatabase* db);
 // The same from P0 or, with the flag, from the sub-account journal PM,
 // whose lines carry the account and its five item codes joined by "\".
 int ReadVoucherJournalLines(bool subAccountJournal, const QString& month, const QString& number,

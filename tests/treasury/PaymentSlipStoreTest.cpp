@@ -300,6 +300,66 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
               0);
 }
 
+TEST_F(SlipStore, TheListsFilterByClassMonthUnitAndPrintCountTakingValuesLiterally)
+{
+    ASSERT_TRUE(InsertSlip(Header(1, QStringLiteral("00001"), QStringLiteral("20170305")),
+                           {Line(1, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 10)}, &db));
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002"), QStringLiteral("20170320")),
+                           {Line(0, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9201"), 5)}, &db));
+    ASSERT_TRUE(InsertSlip(Header(8, QStringLiteral("00001"), QStringLiteral("20170321")),
+                           {Line(8, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 7)}, &db));
+    ASSERT_TRUE(InsertSlip(Header(2, QStringLiteral("00003"), QStringLiteral("20170405")),
+                           {Line(2, QStringLiteral("501"), QStringLiteral("3101"), QStringLiteral("9101"), 9)}, &db));
+    Exec(QStringLiteral("UPDATE YsMoney SET PR=2 WHERE DH='00002'"));
+    const auto numbers = [](const QList<PaymentSlipRow>& headers) {
+        QStringList out;
+        for (const PaymentSlipRow& h : headers) {
+            out << QStringLiteral("%1/%2").arg(h.Fs).arg(h.DH);
+        }
+        return out.join(QLatin1Char(' '));
+    };
+
+    const struct {
+        const char* month;
+        const char* kind;
+        bool unprintedOnly;
+        const char* unit;
+        const char* expected;
+    } monthCases[] = {
+        {"03", "", false, "", "1/00001 0/00002"},
+        {"03", "", true, "", "1/00001"},
+        {"03", "8", false, "", "8/00001"},
+        {"03", "", false, "101", "1/00001"},
+        {"04", "", false, "", "2/00003"},
+        {"03' Or '1'='1", "", false, "", ""},
+        {"03", "", false, "101' Or '1'='1", ""},
+    };
+    for (const auto& c : monthCases) {
+        PaymentSlipRow record;
+        QList<PaymentSlipRow> headers;
+        LoadMonthSlipList(record, QString::fromUtf8(c.month), QString::fromUtf8(c.kind), c.unprintedOnly,
+                          QString::fromUtf8(c.unit), headers, &db);
+        EXPECT_EQ(numbers(headers), QString::fromUtf8(c.expected)) << c.month << " " << c.kind << " " << c.unit;
+    }
+
+    const struct {
+        int kind;
+        const char* month;
+        const char* expected;
+    } classCases[] = {
+        {0, "", "1/00001 0/00002 2/00003"},
+        {8, "", "8/00001"},
+        {2, "04", "2/00003"},
+        {1, "03' Or '1'='1", ""},
+    };
+    for (const auto& c : classCases) {
+        PaymentSlipRow record;
+        QList<PaymentSlipRow> headers;
+        LoadClassSlipList(record, c.kind, QString::fromUtf8(c.month), headers, &db);
+        EXPECT_EQ(numbers(headers), QString::fromUtf8(c.expected)) << c.kind << " " << c.month;
+    }
+}
+
 TEST_F(SlipStore, AccountClassOfSlipLines)
 {
     Role(2, QStringLiteral("501"));
