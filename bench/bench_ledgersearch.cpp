@@ -141,12 +141,12 @@ int LayerSearch(CDaoDatabase* db, const QString& summary, const QString& account
                 const QString& to, bool byAccount)
 {
     const QString count =
-        LedgerSearchDialog::BuildCountStatement(true, 1, 12, LedgerSearchDialog::kAnySide, summary, account, from, to);
-    if (!LedgerSearchDialog::HasMatchingRows(db, count)) {
+        SearchCountStatement(true, 1, 12, LedgerSearchDialog::kAnySide, summary, account, from, to);
+    if (!SearchHasRows(db, count)) {
         return 0;
     }
     SearchRowArray rows;
-    ReadSearchRows(LedgerSearchDialog::BuildSearchStatement(true, count, byAccount), rows, db,
+    ReadSearchRows(SearchStatement(true, count, byAccount), rows, db,
                    QStringLiteral("Subt"));
     return int(rows.size());
 }

@@ -1,12 +1,10 @@
 #include "books/BalanceQueryDialog.h"
 
-#include "core/AccountScope.h"
-#include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -202,8 +200,7 @@ bool BalanceQueryDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
     m_year->setText(m_yearText);
-    const QString table = m_accounts == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
-    if (!m_db || SelectLong(m_db, QStringLiteral("Select Count(*) From ") + table) < 1) {
+    if (!m_db || CountChartAccounts(m_db, m_accounts == 1 ? CZwSubt::kAccounts : CZwSubt::kItemChart) < 1) {
         fw::AfxMessageBox(QStringLiteral("本年度尚未建立会计科目"), fw::MB_OK | fw::MB_ICONERROR);
         // Ended once its modal loop runs; ending it while it is being shown would leave the loop waiting.
         QMetaObject::invokeMethod(this, [this] { EndDialog(fw::IDCANCEL); }, Qt::QueuedConnection);
@@ -314,10 +311,8 @@ bool BalanceQueryDialog::ValidateOK()
         return Refuse(QStringLiteral("起始时间大于终止时间，请重输！"), IDC_START_YEAR);
     }
     if (!m_accountCode.isEmpty()) {
-        const QString table = m_accounts == 1 ? QStringLiteral("Subt") : QStringLiteral("XM");
-        // The code is the user's text: it reaches the statement only quoted.
-        const int count = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) +
-                                               CodeOrBelow(QStringLiteral("KNO"), m_accountCode));
+        const int count =
+            CountChartAccounts(m_db, m_accounts == 1 ? CZwSubt::kAccounts : CZwSubt::kItemChart, m_accountCode);
         if (count <= 1) {
             return Refuse(QStringLiteral("科目“") + m_accountCode + QStringLiteral("”不存在或没有子科目，请重输！"),
                           IDC_ACCOUNT);

@@ -1,14 +1,13 @@
 #include "books/InterestQueryDialog.h"
 
-#include "core/AccountScope.h"
-#include "core/DatabaseAccess.h"
+#include "books/LedgerQuery.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "ledger/AccountListDialog.h"
+#include "ledger/CZwSubt.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "ui/CFilterEdit.h"
 
 #include <QCheckBox>
@@ -234,12 +233,10 @@ bool InterestQueryDialog::OnInitDialog()
         QMetaObject::invokeMethod(this, [this] { EndDialog(fw::IDCANCEL); }, Qt::QueuedConnection);
         return true;
     };
-    if (!m_db || SelectLong(m_db, QStringLiteral("Select Count(*) From ") +
-                                      (m_accounts ? QStringLiteral("Subt") : QStringLiteral("XM"))) < 1) {
+    if (!m_db || CountChartAccounts(m_db, m_accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart) < 1) {
         return refuseOpening(QStringLiteral("本年度未建立账户无需计息！"));
     }
-    if (SelectLong(m_db, QStringLiteral("Select Count(*) From ") +
-                             (m_accounts ? QStringLiteral("P0 Where MK='4'") : QStringLiteral("PX Where MK='4'"))) < 1) {
+    if (!JournalHasReviewedEntries(m_db, m_accounts ? QStringLiteral("P0") : QStringLiteral("PX"))) {
         return refuseOpening(QStringLiteral("本年度无任何数据，无需计息！"));
     }
     m_kindBox->addItems({QStringLiteral("0 日利率"), QStringLiteral("1 月利率"), QStringLiteral("2 年利率")});
@@ -349,10 +346,8 @@ bool InterestQueryDialog::ValidateOK()
         return Refuse(QStringLiteral("止息日不合理，请重输!"), IDC_END_YEAR);
     }
     if (!m_accountCode.isEmpty()) {
-        // The code is the user's text: it reaches the statement only quoted.
-        const int count = SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ")
-                                               .arg(m_accounts ? QStringLiteral("Subt") : QStringLiteral("XM")) +
-                                               CodeOrBelow(QStringLiteral("KNO"), m_accountCode));
+        const int count =
+            CountChartAccounts(m_db, m_accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart, m_accountCode);
         if (count < 1) {
             return Refuse(QStringLiteral("指定账户不存在，请重输!"), IDC_ACCOUNT);
         }

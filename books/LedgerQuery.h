@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class CDaoDatabase;
+
 struct LedgerQuery {
     // "P0" (accounts) or "PX" (items).
     QString journal = QStringLiteral("P0");
@@ -31,3 +33,7 @@ struct LedgerQuery {
     // row counts.
     QString EntryStates() const;
 };
+
+// Whether the journal ("P0" or "PX") holds any reviewed entry (MK '4'): a book
+// over a year without one has nothing to read. Engine errors reach the caller.
+bool JournalHasReviewedEntries(CDaoDatabase* db, const QString& journal);

@@ -1,15 +1,11 @@
 #include "books/LedgerSearchDialog.h"
 
-#include "core/AccountScope.h"
 #include "core/CLxData.h"
-#include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "forms/CLxDoc.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "ui/CFilterEdit.h"
 
 #include <QGridLayout>
@@ -49,21 +45,6 @@ int LeadingInt(const QString& text)
 double AmountOf(const QString& text)
 {
     return text.isEmpty() ? 0.0 : TextToDouble(text);
-}
-
-QString Fixed2(double value)
-{
-    return QString::asprintf("%.2f", value);
-}
-
-QString Journal(bool accounts)
-{
-    return accounts ? QStringLiteral("P0") : QStringLiteral("PX");
-}
-
-QString AccountTable(bool accounts)
-{
-    return accounts ? QStringLiteral("Subt") : QStringLiteral("XM");
 }
 
 } // namespace
@@ -251,11 +232,8 @@ bool LedgerSearchDialog::Refuse(const QString& text, QWidget* control)
 
 bool LedgerSearchDialog::ValidateOK()
 {
-    const QString table = AccountTable(m_accounts);
     if (!m_account.isEmpty()) {
-        const QString sql = QStringLiteral("Select Count(*) From %1 Where ").arg(table) +
-                            CodeOrBelow(QStringLiteral("KNO"), m_account);
-        if (SelectLong(m_db, sql) <= 0) {
+        if (CountChartAccounts(m_db, m_accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart, m_account) <= 0) {
             return Refuse(QStringLiteral("给定的科代码不存在，请重输!"), m_accountEdit);
         }
     }
@@ -282,56 +260,11 @@ bool LedgerSearchDialog::ValidateOK()
     m_summary.remove(QLatin1Char(' '));
     m_summaryEdit->setText(m_summary);
     m_countStatement =
-        BuildCountStatement(m_accounts, start, end, m_side, m_summary, m_account, m_firstAmount, m_secondAmount);
-    if (!HasMatchingRows(m_db, m_countStatement)) {
+        SearchCountStatement(m_accounts, start, end, m_side, m_summary, m_account, m_firstAmount, m_secondAmount);
+    if (!SearchHasRows(m_db, m_countStatement)) {
         return Refuse(QStringLiteral("没有满足条件的记录"), m_summaryEdit);
     }
     return true;
-}
-
-QString LedgerSearchDialog::BuildCountStatement(bool accounts, int startMonth, int endMonth, int side,
-                                                const QString& summary, const QString& account,
-                                                const QString& firstText, const QString& secondText)
-{
-    QString sql = QStringLiteral("Select Count(*) From %1 Where Val(TT)>=%2 And Val(TT)<=%3 And MK='4'")
-                      .arg(Journal(accounts))
-                      .arg(startMonth)
-                      .arg(endMonth);
-    if (side == kDebitSide) {
-        sql += QStringLiteral(" And F=1");
-    } else if (side == kCreditSide) {
-        sql += QStringLiteral(" And F=-1");
-    }
-    if (!summary.isEmpty()) {
-        sql += QStringLiteral(" And Instr(1,MRY,'%1',0)>0").arg(SqlEscape(summary));
-    }
-    if (!account.isEmpty()) {
-        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), account);
-    }
-    const double first = AmountOf(firstText);
-    const double second = AmountOf(secondText);
-    if (!firstText.isEmpty() && !secondText.isEmpty() && std::fabs(first - second) > kAmountTolerance) {
-        sql += QStringLiteral(" And MY-%1>=-0.000001 And MY-%2<=0.000001").arg(Fixed2(first), Fixed2(second));
-    } else if (std::fabs(first) > kAmountTolerance) {
-        sql += QStringLiteral(" And abs(MY-%1)<0.00001").arg(Fixed2(first));
-    } else if (std::fabs(second) > kAmountTolerance) {
-        sql += QStringLiteral(" And abs(MY-%1)<0.00001").arg(Fixed2(second));
-    }
-    return sql;
-}
-
-bool LedgerSearchDialog::HasMatchingRows(CDaoDatabase* db, const QString& countStatement)
-{
-    CDaoRowReader rows(db, QStringLiteral("Select KNO") + countStatement.mid(15));
-    return rows.MoveNext();
-}
-
-QString LedgerSearchDialog::BuildSearchStatement(bool accounts, const QString& countStatement, bool byAccount)
-{
-    const QString voucher = accounts ? QStringLiteral("CER") : QStringLiteral("DZ");
-    const QString order = (byAccount ? QStringLiteral("KNO,TT,") : QStringLiteral("TT,")) + voucher;
-    return QStringLiteral("Select F,MY,Rtrim(T),Rtrim(%1),Rtrim(KNO),Rtrim(MRY) %2 Order By %3")
-        .arg(voucher, countStatement.mid(15), order);
 }
 
 QString LedgerSearchDialog::BuildCaption(const QString& account, const QString& name, const QString& year, int startMonth, int endMonth,
@@ -344,14 +277,11 @@ QString LedgerSearchDialog::BuildCaption(const QString& account, const QString& 
     } else {
         caption += QStringLiteral("  %1 年 %2 月 至 %3 月").arg(year).arg(startMonth).arg(endMonth);
     }
-    const double first = AmountOf(firstText);
-    const double second = AmountOf(secondText);
-    if (!firstText.isEmpty() && !secondText.isEmpty() && std::fabs(first - second) > kAmountTolerance) {
-        caption += QStringLiteral(" 金额在[%1 ～ %2]内").arg(Fixed2(first), Fixed2(second));
-    } else if (std::fabs(first) > kAmountTolerance) {
-        caption += QStringLiteral(" 限制金额 = %1").arg(Fixed2(first));
-    } else if (std::fabs(second) > kAmountTolerance) {
-        caption += QStringLiteral(" 限制金额 = %1").arg(Fixed2(second));
+    const SearchAmountLimit limit = SearchAmountLimitOf(firstText, secondText);
+    if (limit.range) {
+        caption += QStringLiteral(" 金额在[%1 ～ %2]内").arg(limit.low, limit.high);
+    } else if (limit.exact) {
+        caption += QStringLiteral(" 限制金额 = %1").arg(limit.low);
     }
     if (side == kDebitSide) {
         caption += QStringLiteral("(借方)");
@@ -379,6 +309,6 @@ bool LedgerSearchDialog::DescribeSearchCondition(QString& caption, QString& stat
     }
     caption = BuildCaption(m_account, name, m_year, LeadingInt(m_startMonth), LeadingInt(m_endMonth), m_firstAmount,
                            m_secondAmount, m_side, m_summary);
-    statement = BuildSearchStatement(m_accounts, m_countStatement, m_byAccount);
+    statement = SearchStatement(m_accounts, m_countStatement, m_byAccount);
     return true;
 }

@@ -2,8 +2,9 @@
 // The condition dialog of the ledger-record search ("模糊账页条件"): summary
 // text, account (with its sub-accounts), an amount or an amount range, the
 // side, the month range and the order. It refuses a condition that cannot
-// be searched or finds nothing, and builds the search statement and the
+// be searched or finds nothing, and gives the search statement and the
 // caption that describes it.
+#include "books/SearchRow.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -37,7 +38,7 @@ public:
         IDC_BROWSE = 1192,
     };
     // Sides as the query text keeps them.
-    enum Side { kDebitSide = 1, kCreditSide = 2, kAnySide = 3 };
+    enum Side { kDebitSide = kSearchDebit, kCreditSide = kSearchCredit, kAnySide = kSearchAnySide };
 
     // The texts start from the document's query texts.
     LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase* db, QWidget* parent = nullptr);
@@ -57,15 +58,6 @@ public:
     int m_side = kAnySide;
     bool m_byAccount = false;
 
-    // The count statement of a condition: its text after "Select Count(*)" is
-    // the search's From and Where. The summary and the account are quoted.
-    static QString BuildCountStatement(bool accounts, int startMonth, int endMonth, int side, const QString& summary,
-                                       const QString& account, const QString& firstText, const QString& secondText);
-    // The search statement from a count statement, in the chosen order.
-    static QString BuildSearchStatement(bool accounts, const QString& countStatement, bool byAccount);
-    // Whether the count statement's condition holds for any row: the rows
-    // are read until the first one, not counted over the whole year.
-    static bool HasMatchingRows(CDaoDatabase* db, const QString& countStatement);
     // The caption of a condition; name is the account's.
     static QString BuildCaption(const QString& account, const QString& name, const QString& year, int startMonth, int endMonth,
                                 const QString& firstText, const QString& secondText, int side,

@@ -1,7 +1,10 @@
 #include "books/SearchRow.h"
 
+#include "core/AccountScope.h"
 #include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DaoTypes.h"
 #include "platform/jet/SqlQuote.h"
 
@@ -63,4 +66,82 @@ void ReadSearchRows(const QString& statement, SearchRowArray& rows, CDaoDatabase
         sum.amount = std::fabs(total);
         rows.append(sum);
     }
+}
+
+namespace {
+
+constexpr double kSearchAmountTolerance = 0.00001;
+
+QString SearchJournal(bool accounts)
+{
+    return accounts ? QStringLiteral("P0") : QStringLiteral("PX");
+}
+
+double SearchAmount(const QString& text)
+{
+    return text.isEmpty() ? 0.0 : TextToDouble(text);
+}
+
+QString SearchFixed2(double value)
+{
+    return QString::asprintf("%.2f", value);
+}
+
+} // namespace
+
+SearchAmountLimit SearchAmountLimitOf(const QString& firstText, const QString& secondText)
+{
+    const double first = SearchAmount(firstText);
+    const double second = SearchAmount(secondText);
+    SearchAmountLimit limit;
+    if (!firstText.isEmpty() && !secondText.isEmpty() && std::fabs(first - second) > kSearchAmountTolerance) {
+        limit.range = true;
+        limit.low = SearchFixed2(first);
+        limit.high = SearchFixed2(second);
+    } else if (std::fabs(first) > kSearchAmountTolerance || std::fabs(second) > kSearchAmountTolerance) {
+        limit.exact = true;
+        limit.low = SearchFixed2(std::fabs(first) > kSearchAmountTolerance ? first : second);
+    }
+    return limit;
+}
+
+QString SearchCountStatement(bool accounts, int startMonth, int endMonth, int side, const QString& summary,
+                             const QString& account, const QString& firstText, const QString& secondText)
+{
+    QString sql = QStringLiteral("Select Count(*) From %1 Where Val(TT)>=%2 And Val(TT)<=%3 And MK='4'")
+                      .arg(SearchJournal(accounts))
+                      .arg(startMonth)
+                      .arg(endMonth);
+    if (side == kSearchDebit) {
+        sql += QStringLiteral(" And F=1");
+    } else if (side == kSearchCredit) {
+        sql += QStringLiteral(" And F=-1");
+    }
+    if (!summary.isEmpty()) {
+        sql += QStringLiteral(" And Instr(1,MRY,'%1',0)>0").arg(SqlEscape(summary));
+    }
+    if (!account.isEmpty()) {
+        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), account);
+    }
+    const SearchAmountLimit limit = SearchAmountLimitOf(firstText, secondText);
+    if (limit.range) {
+        sql += QStringLiteral(" And MY-%1>=-0.000001 And MY-%2<=0.000001").arg(limit.low, limit.high);
+    } else if (limit.exact) {
+        sql += QStringLiteral(" And abs(MY-%1)<0.00001").arg(limit.low);
+    }
+    return sql;
+}
+
+bool SearchHasRows(CDaoDatabase* db, const QString& countStatement)
+{
+    CDaoRowReader rows(db, QStringLiteral("Select KNO") + countStatement.mid(15));
+    return rows.MoveNext();
+}
+
+QString SearchStatement(bool accounts, const QString& countStatement, bool byAccount)
+{
+    const QString voucher = accounts ? QStringLiteral("CER") : QStringLiteral("DZ");
+    const QString order = (byAccount ? QStringLiteral("KNO,TT,") : QStringLiteral("TT,")) + voucher;
+    return QStringLiteral("Select F,MY,Rtrim(T),Rtrim(%1),Rtrim(KNO),Rtrim(MRY) %2 Order By %3")
+        .arg(voucher, countStatement.mid(15), order);
 }

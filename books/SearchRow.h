@@ -32,3 +32,31 @@ void ReadSearchRows(const QString& statement, SearchRowArray& rows, CDaoDatabase
 
 // The trimmed name of the code in the account table; "" when there is none.
 QString LookupAccountName(const QString& accountTable, const QString& code, CDaoDatabase* db);
+
+// The sides a search asks for, as the query text keeps them.
+enum SearchSide { kSearchDebit = 1, kSearchCredit = 2, kSearchAnySide = 3 };
+
+// The amount limit of a search from its two amount texts: a range when both
+// are given and differ, else the one of them that is not zero, else none.
+// The amounts as the statement and the caption write them, two decimals.
+struct SearchAmountLimit {
+    bool range = false;
+    bool exact = false;
+    QString low{};  // the exact amount, or the range's first
+    QString high{}; // the range's second
+};
+SearchAmountLimit SearchAmountLimitOf(const QString& firstText, const QString& secondText);
+
+// The count statement of a search condition over the journal ("P0" with
+// accounts, else "PX"): its text after "Select Count(*)" is the search's From
+// and Where. Months are business months; the summary (a part of it) and the
+// account (with everything below it) are quoted; an amount, or a range when
+// both are given and differ, limits the amount.
+QString SearchCountStatement(bool accounts, int startMonth, int endMonth, int side, const QString& summary,
+                             const QString& account, const QString& firstText, const QString& secondText);
+// The search statement from a count statement, in the chosen order (by
+// account, then date, else by date), for ReadSearchRows.
+QString SearchStatement(bool accounts, const QString& countStatement, bool byAccount);
+// Whether the count statement's condition holds for any row: the rows are
+// read until the first one, not counted over the whole year.
+bool SearchHasRows(CDaoDatabase* db, const QString& countStatement);

@@ -7,7 +7,6 @@
 #include "multidim/DimLevels.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "ui/FillMonthCombo.h"
 
 #include <QCheckBox>
@@ -136,25 +135,13 @@ void IndicatorDocFilterDialog::TakeFilters()
     m_month = m_monthBox->currentIndex() > 0 ? month.left(month.indexOf(QLatin1Char(' '))) : QString();
 }
 
-void IndicatorDocFilterDialog::BuildQuery()
+IndicatorDocFilter IndicatorDocFilterDialog::Filter() const
 {
-    TakeFilters();
-    QString where = QStringLiteral("Where LB Like '%1*'").arg(SqlEscape(m_classCode));
-    if (m_classIndex < 1) {
-        where += QStringLiteral(
-            " And DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)>='3' And Left(KNO0,1)<='5')");
-    } else {
-        where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0' And KNO0 Like '%1*')").arg(m_classIndex + 2);
-    }
-    if (!m_department.isEmpty()) {
-        where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0'  And KNO1='%1')").arg(SqlEscape(m_department));
-    }
-    if (!m_numberWord.isEmpty()) {
-        where += QStringLiteral(" And WNZ='%1'").arg(SqlEscape(m_numberWord));
-    }
-    where += ReviewCondition();
-    if (!m_month.isEmpty()) {
-        where += QStringLiteral(" And TT='%1'").arg(SqlEscape(m_month));
-    }
-    m_list->Reload(where);
+    IndicatorDocFilter filter = IndicatorDocListDialog::Filter();
+    filter.expenditure = true;
+    filter.kindPattern = m_classCode;
+    filter.department = m_department;
+    filter.numberWord = m_numberWord;
+    filter.month = m_month;
+    return filter;
 }

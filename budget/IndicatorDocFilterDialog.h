@@ -25,9 +25,9 @@ public:
     bool OnInitDialog() override;
     // A department or word no longer registered is cleared.
     void FillFilters() override;
-    void BuildQuery() override;
 
 protected:
+    IndicatorDocFilter Filter() const override;
     void TakeFilters() override;
 
 private:

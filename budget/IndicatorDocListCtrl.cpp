@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString kOrder = QStringLiteral("Order By WNZ,WNO,DH");
 
 QString ListOperator()
 {
@@ -83,21 +82,16 @@ void IndicatorDocListCtrl::GetIconIds(QList<int>& ids) const
     ids = {kUnreviewedIcon, kReviewedIcon};
 }
 
-void IndicatorDocListCtrl::Reload(const QString& where)
+void IndicatorDocListCtrl::Reload(const IndicatorDocFilter& filter)
 {
-    m_where = where;
+    m_filter = filter;
     const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
     DeleteAllItems();
     if (!m_db) {
         return;
     }
     IndicatorRowArray headers;
-    if (m_showBalance) {
-        LoadHeadersWithRemainder(where, kOrder, headers, m_db);
-    } else {
-        IndicatorRow reader;
-        reader.LoadIndicatorHeaders(where, kOrder, headers, m_db);
-    }
+    LoadIndicatorDocList(filter, m_showBalance, headers, m_db);
     for (const IndicatorRow& h : headers) {
         QStringList texts{h.DH};
         if (m_showWordNumber) {

@@ -1,7 +1,8 @@
 #pragma once
-// The stored indicator documents (YsZbDir headers) a where clause selects,
+// The stored indicator documents (YsZbDir headers) a filter selects,
 // in the order of their document numbers, with their own commands: open,
 // delete, review, cancel review and overlay print.
+#include "budget/IndicatorStore.h"
 #include "ui/CLxListCtrl.h"
 
 #include <QString>
@@ -28,9 +29,9 @@ public:
 
     // The columns for the flags above.
     void SetupColumns();
-    // Reads the headers of the where clause again.
-    void Reload(const QString& where);
-    void Reload() { Reload(m_where); }
+    // Reads the headers of the filter again.
+    void Reload(const IndicatorDocFilter& filter);
+    void Reload() { Reload(m_filter); }
     // Selects exactly the rows of these processing numbers.
     void SelectNumbers(const QStringList& numbers);
     // The processing numbers of the selected rows.
@@ -58,5 +59,5 @@ Q_SIGNALS:
 
 private:
     CDaoDatabase* m_db;
-    QString m_where;
+    IndicatorDocFilter m_filter;
 };

@@ -90,28 +90,15 @@ void IndicatorDocListDialog::TakeFilters()
     m_reviewed = m_reviewedBox->isChecked();
 }
 
-QString IndicatorDocListDialog::ReviewCondition() const
+IndicatorDocFilter IndicatorDocListDialog::Filter() const
 {
-    QString condition;
-    if (m_unreviewed) {
-        condition += QStringLiteral(" And Opno2=''");
-    }
-    if (m_reviewed) {
-        condition += QStringLiteral(" And Opno2<>''");
-    }
-    return condition;
+    return {.classIndex = m_classIndex, .unreviewed = m_unreviewed, .reviewed = m_reviewed};
 }
 
 void IndicatorDocListDialog::BuildQuery()
 {
     TakeFilters();
-    QString where;
-    if (m_classIndex <= 0) {
-        where = QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)<='2')");
-    } else {
-        where = QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And KNO0 Like '%1*')").arg(m_classIndex - 1);
-    }
-    m_list->Reload(where + ReviewCondition());
+    m_list->Reload(Filter());
 }
 
 bool IndicatorDocListDialog::ValidateOK()

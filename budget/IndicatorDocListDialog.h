@@ -3,6 +3,7 @@
 // class (the subject group) and review state, to open one or more of them.
 // The list offers delete, review and cancel review. It is also the base of
 // the filter dialog 925 of the other indicator documents.
+#include "budget/IndicatorStore.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>
@@ -51,8 +52,8 @@ public:
 protected:
     // The filters from the controls.
     virtual void TakeFilters();
-    // The review-state conditions of the where clause.
-    QString ReviewCondition() const;
+    // The choices taken, as the store's filter.
+    virtual IndicatorDocFilter Filter() const;
 
     CDaoDatabase* m_db;
     QString m_typeName;

@@ -1,5 +1,6 @@
 #include "budget/IndicatorStore.h"
 
+#include "budget/IndicatorBalance.h"
 #include "budget/IndicatorNotice.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -296,4 +297,53 @@ void FixLegacyKindCode(CDaoDatabase* db)
         db->Execute(QStringLiteral("Update YsZb Set Lb='22' Where Lb='02'"), dbFailOnError);
     });
     fw::AfxMessageBox(QStringLiteral("系统已成功纠错%1处！").arg(count));
+}
+
+QString IndicatorDocCondition(const IndicatorDocFilter& filter)
+{
+    QString where;
+    if (!filter.expenditure) {
+        where = filter.classIndex <= 0
+                    ? QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)<='2')")
+                    : QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And KNO0 Like '%1*')")
+                          .arg(filter.classIndex - 1);
+    } else {
+        where = QStringLiteral("Where LB Like '%1*'").arg(SqlEscape(filter.kindPattern));
+        if (filter.classIndex < 1) {
+            where += QStringLiteral(
+                " And DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)>='3' And Left(KNO0,1)<='5')");
+        } else {
+            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0' And KNO0 Like '%1*')")
+                         .arg(filter.classIndex + 2);
+        }
+        if (!filter.department.isEmpty()) {
+            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0'  And KNO1=%1)")
+                         .arg(SqlQuote(filter.department));
+        }
+        if (!filter.numberWord.isEmpty()) {
+            where += QStringLiteral(" And WNZ=") + SqlQuote(filter.numberWord);
+        }
+    }
+    if (filter.unreviewed) {
+        where += QStringLiteral(" And Opno2=''");
+    }
+    if (filter.reviewed) {
+        where += QStringLiteral(" And Opno2<>''");
+    }
+    if (filter.expenditure && !filter.month.isEmpty()) {
+        where += QStringLiteral(" And TT=") + SqlQuote(filter.month);
+    }
+    return where;
+}
+
+int LoadIndicatorDocList(const IndicatorDocFilter& filter, bool withRemainder, IndicatorRowArray& headers,
+                         CDaoDatabase* db)
+{
+    const QString where = IndicatorDocCondition(filter);
+    const QString order = QStringLiteral("Order By WNZ,WNO,DH");
+    if (withRemainder) {
+        return LoadHeadersWithRemainder(where, order, headers, db);
+    }
+    IndicatorRow reader;
+    return reader.LoadIndicatorHeaders(where, order, headers, db);
 }

@@ -22,6 +22,31 @@ constexpr int AmendedExpenditure = 4;
 // The condition that selects the headers of a document class, preceded by
 // "DH<>'excluded' And " when a number to exclude is given.
 QString IndicatorKindFilter(const QString& excluded, int docClass);
+
+// What a list of stored indicator documents is asked to show.
+struct IndicatorDocFilter {
+    // The income budgets (rows of subject classes 0-2) or the expenditure
+    // side (classes 3-5) of the document kinds kindPattern matches: LB as
+    // the program's own Like pattern ("11", "?0"), its wildcards meant.
+    bool expenditure = false;
+    QString kindPattern{};
+    // The class chosen in the list, below 1 for any: 1..3 stand for the
+    // income classes 0..2, or the expenditure classes 3..5.
+    int classIndex = 0;
+    QString department{}; // a row's KNO1 (group digit and code), "" any
+    QString numberWord{}; // WNZ, "" any
+    QString month{};      // TT, "" any
+    bool unreviewed = false;
+    bool reviewed = false;
+};
+// "Where …" over YsZbDir selecting the documents of the filter; every value
+// quoted.
+QString IndicatorDocCondition(const IndicatorDocFilter& filter);
+// Appends the headers of the filter in the order of the document lists
+// (word, number, processing number); withRemainder gives each what it still
+// holds as LoadHeadersWithRemainder does. Returns the array's size.
+int LoadIndicatorDocList(const IndicatorDocFilter& filter, bool withRemainder, IndicatorRowArray& headers,
+                         CDaoDatabase* db);
 // The next free processing number for a new document of the class: five
 // digits over all documents, or, once the file numbers by letters, the
 // class's letter and four digits ("0001" for a class without documents).

@@ -15,6 +15,8 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr int kGroupNames = ParamCode::ItemGroupNames;
@@ -363,4 +365,52 @@ QString CurrencyName(const QString& code, CDaoDatabase* db)
 QString AccountName(const QString& code, CDaoDatabase* db)
 {
     return SelectText(db, QStringLiteral("Select Rtrim(NA) From Subt Where KNO=?"), {code});
+}
+
+int CountChartAccounts(CDaoDatabase* db, int kind, const QString& code)
+{
+    const QString table = kind == CZwSubt::kAccounts ? QStringLiteral("Subt") : QStringLiteral("XM");
+    if (code.isEmpty()) {
+        return SelectLong(db, QStringLiteral("Select Count(*) From ") + table);
+    }
+    const BoundCondition scope = CodeOrBelowBound(QStringLiteral("KNO"), code);
+    return SelectLong(db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) + scope.sql, scope.params);
+}
+
+QString AccountAuxiliary(CDaoDatabase* db, const QString& code)
+{
+    return SelectText(db, QStringLiteral("Select Trim(FZ) From Subt Where KNO=?"), {code});
+}
+
+QStringList LeafAccountsWhere(CDaoDatabase* db, const QString& condition)
+{
+    QStringList matched;
+    QStringList all;
+    LX_Dbset set(0, 0, 1, db);
+    set.m_textNames = {QStringLiteral("Expr1000")};
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition
+                                 + QStringLiteral(" ORDER BY 1"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        matched << set.m_texts.value(0);
+    }
+    set.Close();
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT TRIM(KNO) FROM SUBT"));
+    for (; !set.IsEOF(); set.MoveNext()) {
+        all << set.m_texts.value(0);
+    }
+    set.Close();
+    QSet<QString> parents;
+    for (const QString& code : all) {
+        const qsizetype cut = code.lastIndexOf(QLatin1Char('-'));
+        for (qsizetype at = cut; at > 0; at = code.lastIndexOf(QLatin1Char('-'), at - 1)) {
+            parents.insert(code.left(at));
+        }
+    }
+    QStringList leaves;
+    for (const QString& code : matched) {
+        if (!parents.contains(code)) {
+            leaves << code;
+        }
+    }
+    return leaves;
 }

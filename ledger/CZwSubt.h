@@ -104,3 +104,15 @@ int AccountCodeStructure(QList<int>& lengths, CDaoDatabase* db);
 QString CurrencyName(const QString& code, CDaoDatabase* db);
 // The name of the account with that code in the chart; "" when there is none.
 QString AccountName(const QString& code, CDaoDatabase* db);
+// The number of accounts of the chart (kind as CZwSubt's) that are the code
+// or lie below it; with an empty code, of the whole chart. The code is bound,
+// so any text selects only its own subtree. Engine errors reach the caller.
+int CountChartAccounts(CDaoDatabase* db, int kind, const QString& code = {});
+// The auxiliary accounting mark (FZ, trimmed) of the account with that code;
+// "" when there is none. Engine errors reach the caller.
+QString AccountAuxiliary(CDaoDatabase* db, const QString& code);
+// The lowest-level accounts of the chart of accounts whose codes meet the
+// condition (a where clause on KNO), in code order: vouchers post to those
+// only, and a parent the condition names beside its children would count the
+// same amount twice. Engine errors reach the caller.
+QStringList LeafAccountsWhere(CDaoDatabase* db, const QString& condition);

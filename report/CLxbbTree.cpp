@@ -315,13 +315,7 @@ void CLxbbTree::GetIconIds(QList<int>& firstIds, QList<int>&) const
 
 bool CLxbbTree::HasUnits() const
 {
-    CDaoDatabase* db = Database();
-    try {
-        return db && TableExists(db, QStringLiteral("PRG"))
-               && SelectLong(db, QStringLiteral("Select Count(*) From Prg Where KNO Like '9*'")) != 0;
-    } catch (const CDaoException&) {
-        return false;
-    }
+    return FileKeepsUnits(Database());
 }
 
 void CLxbbTree::PrepareContextMenu(fw::Menu& popup)

@@ -5,6 +5,7 @@
 #include "core/LX_Dbset.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 #include "report/CLxbbData.h"
 #include "report/CLxbbDataDatabase.h"
@@ -264,4 +265,14 @@ bool CreatePeriodSubTables(int number, const QString& parent, int count, const Q
         }
     });
     return true;
+}
+
+bool FileKeepsUnits(CDaoDatabase* db)
+{
+    try {
+        return db && TableExists(db, QStringLiteral("PRG"))
+               && SelectLong(db, QStringLiteral("Select Count(*) From Prg Where KNO Like '9*'")) != 0;
+    } catch (const CDaoException&) {
+        return false;
+    }
 }

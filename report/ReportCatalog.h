@@ -46,3 +46,8 @@ bool CreatePeriodSubTables(int number, const QString& parent, int count, const Q
 // catalogue rows, in one transaction. Refused as above when the table has
 // sub-tables already.
 bool CreateUnitSubTables(int number, const QString& parent, CDaoDatabase* db, UserMessage& refusal);
+
+// Whether the file keeps units, so that unit sub-tables can be made: the
+// dimension items PRG exist and hold an item of the unit group 9. A file
+// without them, or one the engine cannot read, keeps none.
+bool FileKeepsUnits(CDaoDatabase* db);

@@ -1,6 +1,5 @@
 #include "vouchers/CLxzwpzView.h"
 
-#include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/InputValidation.h"
@@ -304,7 +303,7 @@ void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col, bool b
         QStringList codes;
         QStringList names;
         found = account.LoadFullName(doc->m_pDatabase, fullName, codes, names);
-        attribute = SelectText(doc->m_pDatabase, QStringLiteral("Select Trim(FZ) From Subt Where KNO=?"), {code});
+        attribute = AccountAuxiliary(doc->m_pDatabase, code);
     }
     QStringList& cells = doc->m_rows[row];
     if (doc->m_nShown + CLxzwpzDoc::kAttributeCell < cells.size()) {
@@ -563,9 +562,9 @@ bool CLxzwpzView::OnEnterKey()
     if (!doc || !Cursor().InText() || ColumnIdAt(Cursor().nCurCol()) != kAccount) {
         return false;
     }
-    const QString code = doc->RowCell(Cursor().nCurRow(), kAccount).trimmed();
-    if (!code.isEmpty()
-        && SelectLong(doc->m_pDatabase, QStringLiteral("Select Count(*) From Subt Where KNO=?"), {code}) > 0) {
+    CZwSubt account(CZwSubt::kAccounts);
+    account.Code() = doc->RowCell(Cursor().nCurRow(), kAccount).trimmed();
+    if (!account.Code().isEmpty() && account.SelectFirst(doc->m_pDatabase, CLxData::kSelf, false) > 0) {
         return false;
     }
     OnAccounts();

@@ -1,9 +1,8 @@
 #include "vouchers/TemplateGenerateDialog.h"
 
-#include "core/DatabaseAccess.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CCaculateChild.h"
@@ -15,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -178,35 +176,7 @@ bool TemplateGenerateDialog::MatchingLeafAccounts(const QString& mask, QStringLi
     if (!m_db || !BuildCodeMaskCondition(*m_calc, condition, QStringLiteral("KNO"), QStringLiteral("-"))) {
         return false;
     }
-    QStringList matched;
-    QStringList all;
-    LX_Dbset set(0, 0, 1, m_db);
-    set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition
-                                 + QStringLiteral(" ORDER BY 1"));
-    for (; !set.IsEOF(); set.MoveNext()) {
-        matched << set.m_texts.value(0);
-    }
-    set.Close();
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT TRIM(KNO) FROM SUBT"));
-    for (; !set.IsEOF(); set.MoveNext()) {
-        all << set.m_texts.value(0);
-    }
-    set.Close();
-    // Vouchers post to lowest-level accounts only: a parent that a mask
-    // names as well as its children would count the same amount twice.
-    QSet<QString> parents;
-    for (const QString& code : all) {
-        const qsizetype cut = code.lastIndexOf(QLatin1Char('-'));
-        for (qsizetype at = cut; at > 0; at = code.lastIndexOf(QLatin1Char('-'), at - 1)) {
-            parents.insert(code.left(at));
-        }
-    }
-    for (const QString& code : matched) {
-        if (!parents.contains(code)) {
-            accounts << code;
-        }
-    }
+    accounts = LeafAccountsWhere(m_db, condition);
     return true;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CLxLog.h"
 #include "shell/COperEnv.h"
@@ -169,46 +168,24 @@ VoucherListCtrl::~VoucherListCtrl()
     delete m_model;
 }
 
-QString VoucherListCtrl::BuildCondition() const
+VoucherListFilter VoucherListCtrl::ListFilter() const
 {
-    // The filters are the program's own codes, quoted all the same: they
-    // come back from the settings file.
-    QString condition;
-    const QString me = SqlEscape(LoggedInOperator());
-    if (!m_filter.TT.isEmpty()) {
-        condition += QStringLiteral(" And TT='") + SqlEscape(m_filter.TT) + QLatin1Char('\'');
-    }
-    if (!m_category.isEmpty()) {
-        condition += QStringLiteral(" And CER Like '") + SqlLikeEscape(m_category) + QStringLiteral("*'");
-    }
-    if (!m_filter.OPP.isEmpty()) {
-        condition += QStringLiteral(" And OPP='") + SqlEscape(m_filter.OPP) + QLatin1Char('\'');
-    }
-    if (!m_filter.OPN.isEmpty()) {
-        condition += QStringLiteral(" And OPN='") + SqlEscape(m_filter.OPN) + QLatin1Char('\'');
-    }
-    // A reviewer never written reads as NULL.
-    if (m_reviewable) {
-        condition += QStringLiteral(" And OPP<>'") + me + QStringLiteral("' And (OPN='' Or OPN Is Null)");
-    }
-    if (m_cancellable) {
-        condition += QStringLiteral(" And OPN='") + me + QStringLiteral("' And TT>'")
-            + (m_doc->m_pDatabase ? LastClosedMonthText(m_doc->m_pDatabase) : QStringLiteral("00")) + QLatin1Char('\'');
-    }
-    if (m_unreviewed) {
-        condition += QStringLiteral(" And (OPN='' Or OPN Is Null)");
-    }
-    if (m_reviewed) {
-        condition += QStringLiteral(" And OPN<>'' And OPN Is Not Null");
-    }
-    return condition.mid(5);
+    return {.month = m_filter.TT,
+            .category = m_category,
+            .maker = m_filter.OPP,
+            .reviewer = m_filter.OPN,
+            .reviewable = m_reviewable,
+            .cancellable = m_cancellable,
+            .unreviewed = m_unreviewed,
+            .reviewed = m_reviewed};
 }
 
 void VoucherListCtrl::Refresh()
 {
     VoucherRecordArray headers;
     if (m_doc->m_pDatabase) {
-        LoadVoucherHeaders(BuildCondition(), headers, m_doc->m_pDatabase);
+        LoadVoucherHeaders(VoucherListCondition(ListFilter(), LoggedInOperator(), m_doc->m_pDatabase), headers,
+                           m_doc->m_pDatabase);
     }
     m_model->SetHeaders(std::move(headers));
     if (ShownModel() != m_model) {

@@ -8,6 +8,7 @@
 #include "ui/CLxDlg.h"
 #include "ui/CLxListCtrl.h"
 #include "vouchers/VoucherRecord.h"
+#include "vouchers/VoucherStore.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -46,9 +47,8 @@ public:
     VoucherListCtrl(CLxDoc* doc, int summaryMode, VoucherListDialog* dialog);
     ~VoucherListCtrl() override;
 
-    // The SQL condition of the filter against the logged-in operator and
-    // the closed months; "" for every voucher.
-    QString BuildCondition() const;
+    // The filter the list's settings ask for.
+    VoucherListFilter ListFilter() const;
     void Refresh();
     // Query text 8: the selected rows' keys joined.
     void WriteSelection();

@@ -412,3 +412,37 @@ int LoadVoucherHeaders(const QString& condition, VoucherRecordArray& headers, CD
     ReadHeaders(sql, {}, headers, db);
     return int(headers.size() - before);
 }
+
+QString VoucherListCondition(const VoucherListFilter& filter, const QString& operatorName, CDaoDatabase* db)
+{
+    // The filters are the program's own codes, quoted all the same: they
+    // come back from the settings file.
+    QString condition;
+    const QString me = SqlEscape(operatorName);
+    if (!filter.month.isEmpty()) {
+        condition += QStringLiteral(" And TT='") + SqlEscape(filter.month) + QLatin1Char('\'');
+    }
+    if (!filter.category.isEmpty()) {
+        condition += QStringLiteral(" And CER Like '") + SqlLikeEscape(filter.category) + QStringLiteral("*'");
+    }
+    if (!filter.maker.isEmpty()) {
+        condition += QStringLiteral(" And OPP='") + SqlEscape(filter.maker) + QLatin1Char('\'');
+    }
+    if (!filter.reviewer.isEmpty()) {
+        condition += QStringLiteral(" And OPN='") + SqlEscape(filter.reviewer) + QLatin1Char('\'');
+    }
+    if (filter.reviewable) {
+        condition += QStringLiteral(" And OPP<>'") + me + QStringLiteral("' And (OPN='' Or OPN Is Null)");
+    }
+    if (filter.cancellable) {
+        condition += QStringLiteral(" And OPN='") + me + QStringLiteral("' And TT>'")
+            + (db ? LastClosedMonthText(db) : QStringLiteral("00")) + QLatin1Char('\'');
+    }
+    if (filter.unreviewed) {
+        condition += QStringLiteral(" And (OPN='' Or OPN Is Null)");
+    }
+    if (filter.reviewed) {
+        condition += QStringLiteral(" And OPN<>'' And OPN Is Not Null");
+    }
+    return condition.mid(5);
+}

@@ -84,3 +84,21 @@ int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord
 // Appends the headers in month and number order; the condition is SQL the
 // program builds ("" for every voucher). Returns how many.
 int LoadVoucherHeaders(const QString& condition, VoucherRecordArray& headers, CDaoDatabase* db);
+
+// What the voucher list is asked to show; every part left empty or false
+// admits every voucher.
+struct VoucherListFilter {
+    QString month{};          // TT
+    QString category{};       // the start of the number CER
+    QString maker{};          // OPP
+    QString reviewer{};       // OPN
+    bool reviewable = false;  // made by someone other than the operator, not reviewed
+    bool cancellable = false; // reviewed by the operator in a month still open
+    bool unreviewed = false;
+    bool reviewed = false;
+};
+// The condition of the filter for LoadVoucherHeaders against the operator
+// (and, for the vouchers whose review may be cancelled, the last closed
+// month): every value quoted, the category's wildcards taken literally; ""
+// for every voucher. A reviewer never written reads as NULL.
+QString VoucherListCondition(const VoucherListFilter& filter, const QString& operatorName, CDaoDatabase* db);

@@ -473,3 +473,71 @@ TEST_F(IndicatorStore, LoadsAppendAndKeepTheWorkRecordsColumns)
 }
 
 } // namespace
+
+TEST_F(IndicatorStore, DocumentListFiltersTakeValuesLiterallyAndKindPatternsAsPatterns)
+{
+    Exec({QStringLiteral("INSERT INTO YsZbDir(DH,LB,WNZ,TT,OPNO2) VALUES('00001','11','财''预','03','')"),
+          QStringLiteral("INSERT INTO YsZbDir(DH,LB,WNZ,TT,OPNO2) VALUES('00002','10','财预','03','102')"),
+          QStringLiteral("INSERT INTO YsZbDir(DH,LB,WNZ,TT,OPNO2) VALUES('00003','20','财''预','04','')"),
+          QStringLiteral("INSERT INTO YsZbDir(DH,LB,WNZ,TT,OPNO2) VALUES('00004','00','财预','01','')"),
+          QStringLiteral("INSERT INTO YsZb(DH,LB,KNO0,KNO1,JC,MY) VALUES('00001','11','301','2a''b','0',1)"),
+          QStringLiteral("INSERT INTO YsZb(DH,LB,KNO0,KNO1,JC,MY) VALUES('00002','10','401','2ab','0',1)"),
+          QStringLiteral("INSERT INTO YsZb(DH,LB,KNO0,KNO1,JC,MY) VALUES('00003','20','501','2a''b','0',1)"),
+          QStringLiteral("INSERT INTO YsZb(DH,LB,KNO0,KNO1,JC,MY) VALUES('00004','00','101','','0',1)")});
+    const auto expenditure = [](const QString& kinds) {
+        IndicatorDocFilter filter;
+        filter.expenditure = true;
+        filter.kindPattern = kinds;
+        return filter;
+    };
+    struct Case {
+        const char* what;
+        IndicatorDocFilter filter;
+        const char* numbers;
+    };
+    IndicatorDocFilter any = expenditure(QString());
+    IndicatorDocFilter allocations = expenditure(QStringLiteral("?0"));
+    IndicatorDocFilter superiorClass3 = expenditure(QStringLiteral("1"));
+    superiorClass3.classIndex = 1;
+    IndicatorDocFilter department = any;
+    department.department = QStringLiteral("2a'b");
+    IndicatorDocFilter departmentPattern = any;
+    departmentPattern.department = QStringLiteral("2a*");
+    IndicatorDocFilter word = any;
+    word.numberWord = QStringLiteral("财'预");
+    IndicatorDocFilter month = any;
+    month.month = QStringLiteral("04");
+    IndicatorDocFilter unreviewed = any;
+    unreviewed.unreviewed = true;
+    IndicatorDocFilter reviewed = any;
+    reviewed.reviewed = true;
+    IndicatorDocFilter income;
+    IndicatorDocFilter incomeClass1;
+    incomeClass1.classIndex = 2;
+    IndicatorDocFilter incomeClass0;
+    incomeClass0.classIndex = 1;
+    const Case cases[] = {
+        {"every expenditure document", any, "00001 00002 00003"},
+        {"kinds by pattern", allocations, "00002 00003"},
+        {"kind and class", superiorClass3, "00001"},
+        {"department with a quote", department, "00001 00003"},
+        {"a wildcard in a department is a character", departmentPattern, ""},
+        {"word with a quote", word, "00001 00003"},
+        {"month", month, "00003"},
+        {"unreviewed", unreviewed, "00001 00003"},
+        {"reviewed", reviewed, "00002"},
+        {"income", income, "00004"},
+        {"income class 1", incomeClass1, "00004"},
+        {"income class 0", incomeClass0, ""},
+    };
+    for (const Case& c : cases) {
+        IndicatorRow reader;
+        IndicatorRowArray headers;
+        reader.LoadIndicatorHeaders(IndicatorDocCondition(c.filter), QStringLiteral("Order By DH"), headers, &db);
+        QStringList numbers;
+        for (const IndicatorRow& h : headers) {
+            numbers << h.DH.trimmed();
+        }
+        EXPECT_EQ(numbers.join(QLatin1Char(' ')), QString::fromUtf8(c.numbers)) << c.what;
+    }
+}

@@ -149,6 +149,46 @@ TEST_F(VoucherStore, HeadersLoadWithEveryField)
     EXPECT_EQ(some.size(), 3);
 }
 
+TEST_F(VoucherStore, ListFilterTakesValuesLiterallyAndCancelsOnlyInOpenMonths)
+{
+    const auto add = [this](const QString& month, const QString& number, const QString& maker,
+                            const QString& reviewer) {
+        VoucherRecord h = Header(month, number, maker);
+        h.OPN = reviewer;
+        ASSERT_EQ(InsertVoucherHeader(h, &db), 1);
+    };
+    // The store refuses such a number; a file from elsewhere may hold one.
+    Exec(QStringLiteral("INSERT INTO CerDir(T,TT,CER,OPP,OPN,MK) VALUES('20170315','03','1*01','1''2','','0')"));
+    add(QStringLiteral("03"), QStringLiteral("1001"), QStringLiteral("102"), QStringLiteral("105"));
+    add(QStringLiteral("05"), QStringLiteral("0001"), QStringLiteral("105"), QStringLiteral("102"));
+    add(QStringLiteral("02"), QStringLiteral("0003"), QStringLiteral("105"), QStringLiteral("102"));
+    Exec(QStringLiteral("Update SYSTAB Set MM=3"));
+    const struct {
+        const char* what;
+        VoucherListFilter filter;
+        const char* vouchers;
+    } cases[] = {
+        {"every voucher", {}, "02/0003 03/1*01 03/1001 05/0001"},
+        {"month", {.month = QStringLiteral("05")}, "05/0001"},
+        {"a wildcard in a category is a character", {.category = QStringLiteral("1*")}, "03/1*01"},
+        {"maker with a quote", {.maker = QStringLiteral("1'2")}, "03/1*01"},
+        {"reviewer", {.reviewer = QStringLiteral("102")}, "02/0003 05/0001"},
+        {"reviewable by the operator", {.reviewable = true}, "03/1*01"},
+        {"cancellable in open months", {.cancellable = true}, "05/0001"},
+        {"unreviewed", {.unreviewed = true}, "03/1*01"},
+        {"reviewed", {.reviewed = true}, "02/0003 03/1001 05/0001"},
+    };
+    for (const auto& c : cases) {
+        VoucherRecordArray headers;
+        LoadVoucherHeaders(VoucherListCondition(c.filter, QStringLiteral("102"), &db), headers, &db);
+        QStringList vouchers;
+        for (const VoucherRecord& h : headers) {
+            vouchers << h.TT + QLatin1Char('/') + h.CER;
+        }
+        EXPECT_EQ(vouchers.join(QLatin1Char(' ')), QString::fromUtf8(c.vouchers)) << c.what;
+    }
+}
+
 // Slip 1 and 2 belong to voucher 03/0001, slip 3 to 03/0002; notes 1 (kind
 // 1) and 2 (kind 2) to 03/0001, note 3 to 03/0002.
 class VoucherDependents : public VoucherYear {
