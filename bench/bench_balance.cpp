@@ -4,7 +4,9 @@
 // 1. every account at once (the whole tree, parents holding their children);
 // 2. the first-level accounts over the year;
 // 3. one first-level account's sub-accounts over one month.
-// The chart listing is part of every measured table. The raw side reads
+// The chart listing is part of every measured table; both sides keep the
+// whole chart's listing between tables and list it again when the file
+// changed, and a new connection lists it. The raw side reads
 // the same kept totals the year file keeps: the year's (P0Y) where they
 // answer the range, else the months' (P0T). The table of all
 // levels on a freshly opened connection is measured with and without the
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -254,12 +257,58 @@ void RawAccounts(sqlite3* db, const Query& q, std::vector<std::string>& codes, s
     sqlite3_finalize(stmt);
 }
 
+// The whole chart as the raw side keeps it between tables, as the program
+// does: listed again only when another connection committed, this one
+// changed rows, or the definitions changed.
+struct RawChart {
+    sqlite3_stmt* dataVersion = nullptr;
+    sqlite3_stmt* schemaVersion = nullptr;
+    long long stamp[3] = {-1, -1, -1};
+    std::vector<std::string> codes;
+    std::vector<int> quantity;
+
+    ~RawChart()
+    {
+        sqlite3_finalize(dataVersion);
+        sqlite3_finalize(schemaVersion);
+    }
+    void List(sqlite3* db, std::vector<std::string>& outCodes, std::vector<int>& outQuantity)
+    {
+        if (!dataVersion) {
+            dataVersion = bench::PrepareRaw(db, "PRAGMA data_version");
+            schemaVersion = bench::PrepareRaw(db, "PRAGMA schema_version");
+        }
+        const long long now[3] = {(long long)bench::StepOneValue(dataVersion),
+                                  (long long)bench::StepOneValue(schemaVersion), sqlite3_total_changes(db)};
+        if (!std::equal(now, now + 3, stamp)) {
+            codes.clear();
+            quantity.clear();
+            RawAccounts(db, kAllLevels, codes, quantity);
+            std::copy(now, now + 3, stamp);
+        }
+        outCodes = codes;
+        outQuantity = quantity;
+    }
+};
+
+// The listing of a table: the whole chart from the kept copy, a level as read.
+void RawListing(sqlite3* db, RawChart& chart, const Query& q, std::vector<std::string>& codes,
+                std::vector<int>& quantity)
+{
+    if (q.mode == CLxData::kSubtree) {
+        chart.List(db, codes, quantity);
+    } else {
+        RawAccounts(db, q, codes, quantity);
+    }
+}
+
 bench::GrowthLog g_growth;
 
 struct Open {
     CDaoDatabase layer;
     sqlite3* raw = nullptr;
     RawTable* table = nullptr;
+    RawChart chart;
 
     static Open& Get()
     {
@@ -303,20 +352,20 @@ void RawWarm(benchmark::State& state, const Query& q)
     Open& o = Open::Get();
     std::vector<std::string> codes;
     std::vector<int> quantity;
-    RawAccounts(o.raw, q, codes, quantity);
+    RawListing(o.raw, o.chart, q, codes, quantity);
     o.table->Run(q, codes, quantity);
     {
         const bench::MemoryWindow window;
         codes.clear();
         quantity.clear();
-        RawAccounts(o.raw, q, codes, quantity);
+        RawListing(o.raw, o.chart, q, codes, quantity);
         benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
         g_growth.Keep(std::string("raw ") + q.name, window);
     }
     for (auto _ : state) {
         codes.clear();
         quantity.clear();
-        RawAccounts(o.raw, q, codes, quantity);
+        RawListing(o.raw, o.chart, q, codes, quantity);
         benchmark::DoNotOptimize(o.table->Run(q, codes, quantity));
     }
     state.counters["accounts"] = double(codes.size());
@@ -344,7 +393,7 @@ void BM_AllLevelsList_Raw(benchmark::State& state)
     for (auto _ : state) {
         std::vector<std::string> codes;
         std::vector<int> quantity;
-        RawAccounts(o.raw, kAllLevels, codes, quantity);
+        o.chart.List(o.raw, codes, quantity);
         benchmark::DoNotOptimize(codes.data());
     }
 }
@@ -425,6 +474,45 @@ void BM_FirstTableFresh_Raw(benchmark::State& state)
         sqlite3_close(db);
     });
 }
+// Of it what opening the connection costs, each side alone.
+void BM_FreshOpen_Layer(benchmark::State& state)
+{
+    Fresh(state, "fresh open layer", [] {
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, LayerFile())) {
+            std::abort();
+        }
+    });
+}
+void BM_FreshOpen_Raw(benchmark::State& state)
+{
+    Fresh(state, "fresh open raw", [] { sqlite3_close(bench::OpenRawSqlite(RawFile(), kRawKey, bench::kRawLayerPragmas)); });
+}
+// And what the chart listing adds on a new connection.
+void BM_FreshOpenList_Layer(benchmark::State& state)
+{
+    Fresh(state, "fresh open and list layer", [] {
+        CDaoDatabase db;
+        if (!OpenDatabase(&db, LayerFile())) {
+            std::abort();
+        }
+        benchmark::DoNotOptimize(LoadAccounts(&db, kAllLevels));
+    });
+}
+void BM_FreshOpenList_Raw(benchmark::State& state)
+{
+    Fresh(state, "fresh open and list raw", [] {
+        sqlite3* db = bench::OpenRawSqlite(RawFile(), kRawKey, bench::kRawLayerPragmas);
+        std::vector<std::string> codes;
+        std::vector<int> quantity;
+        RawAccounts(db, kAllLevels, codes, quantity);
+        sqlite3_close(db);
+    });
+}
+BENCHMARK(BM_FreshOpen_Layer)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOpen_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOpenList_Layer)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshOpenList_Raw)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTableFresh_Layer)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTableFresh_LayerWithoutIndex)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstTableFresh_Raw)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -472,7 +560,12 @@ int main(int argc, char** argv)
     SetDbPasswordSettings({{kPassword, "unused"}, "unused"});
     QTemporaryDir dir;
     g_folder = dir.path();
-    if (!bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
+    // LX_BENCH_BALANCE_FOLDER keeps the files between runs (built there when
+    // missing) for profiling; the voucher saves measured last change them.
+    if (const char* kept = std::getenv("LX_BENCH_BALANCE_FOLDER")) {
+        g_folder = QString::fromLocal8Bit(kept);
+    }
+    if (!QFileInfo::exists(RawFile()) && !bench::BuildFilesInChild(argc, argv, [] { return BuildFiles(); })) {
         return 1;
     }
     QApplication qapp(argc, argv);
@@ -489,6 +582,9 @@ int main(int argc, char** argv)
                        "BM_AllLevelsSums_Raw");
         bench::Compare("all levels on a new connection", "BM_FirstTableFresh_Layer", "raw SQLite, new connection",
                        "BM_FirstTableFresh_Raw");
+        bench::Compare("  of it opening the connection", "BM_FreshOpen_Layer", "raw SQLite, opening", "BM_FreshOpen_Raw");
+        bench::Compare("  opening and listing the chart", "BM_FreshOpenList_Layer", "raw SQLite, the same",
+                       "BM_FreshOpenList_Raw");
         bench::Value("balance table, all levels", bench::Seconds("BM_AllLevels_Layer") * 1e3, "ms",
                      "goal: at most 10 ms");
         bench::Value("balance table, all levels, new connection", bench::Seconds("BM_FirstTableFresh_Layer") * 1e3,

@@ -156,8 +156,10 @@ int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZe
     byCode.reserve(n);
     QList<int> sameCode(n, -1);
     CZwSubt account(CZwSubt::kAccounts);
+    // Read through the const list: a list shared with the caller's kept copy stays shared.
+    const CLxDataArray& listed = accounts;
     for (int i = n - 1; i >= 0; --i) {
-        account.Assign(accounts[i]);
+        account.Assign(listed[i]);
         auxiliary[i] = TextToInt(account.Auxiliary());
         withQuantity[i] = auxiliary[i] != 0;
         int& first = byCode[account.Code()]; // 0 for none yet, else the index + 1
@@ -217,7 +219,7 @@ int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZe
         if (dropZeroMovement && moved <= kLevel) {
             continue;
         }
-        kept.Add(accounts[i]);
+        kept.Add(listed[i]);
         for (int j = 0; j < 6; ++j) {
             left[j].append(sums[j][i]);
         }

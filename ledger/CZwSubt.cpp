@@ -13,6 +13,8 @@
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/JetConnection.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QSet>
@@ -91,9 +93,63 @@ void CZwSubt::BindFields()
     SizeFields(3, 0, 11);
 }
 
+namespace {
+
+// A subtree as LoadFigureTree listed it, with the record as the listing left it.
+struct FigureTree {
+    CLxDataArray rows;
+    CLxData last;
+};
+
+// An empty array shares the kept rows until the caller changes them.
+void AppendRows(CLxDataArray& array, const CLxDataArray& rows)
+{
+    if (array.IsEmpty()) {
+        array = rows;
+        return;
+    }
+    array.Reserve(array.GetSize() + rows.GetSize());
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        array.Add(rows[i]);
+    }
+}
+
+} // namespace
+
 void CZwSubt::LoadFigureTree(CDaoDatabase* db, CLxDataArray& array, bool indent)
 {
-    LoadTreeColumns(db, array, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
+    // The chart is read again only when the file may have changed since the
+    // connection last listed it: tables of figures list it at every refresh.
+    JetConnection* connection = db->Connection();
+    JetChangeStamp now;
+    bool settled = false;
+    try {
+        settled = connection && connection->ChangeStamp(now);
+    } catch (const CDaoException&) {
+        // Unknown whether it changed: read as without a copy, which tells the error.
+    }
+    if (!settled) {
+        LoadTreeColumns(db, array, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
+        return;
+    }
+    QString table;
+    QStringList descriptors;
+    GetFieldNames(table, descriptors);
+    JetConnection::KeptCopy& kept =
+        connection->Kept(QStringLiteral("figure tree|%1|%2|").arg(table).arg(indent ? 1 : 0) + Code());
+    if (const auto* tree = std::any_cast<FigureTree>(&kept.value); tree && kept.stamp == now) {
+        AppendRows(array, tree->rows);
+        if (!tree->rows.IsEmpty()) {
+            Assign(tree->last);
+        }
+        return;
+    }
+    FigureTree tree;
+    LoadTreeColumns(db, tree.rows, {QStringLiteral("NA"), QStringLiteral("FZ")}, indent);
+    tree.last.Assign(*this);
+    AppendRows(array, tree.rows);
+    kept.stamp = now;
+    kept.value = std::move(tree);
 }
 
 QString CZwSubt::GetReferenceKind(const FieldLayout&) const

@@ -419,6 +419,10 @@ void JetConnection::FinalizeAll()
     }
     sqlite3_finalize(m_schemaStmt);
     m_schemaStmt = nullptr;
+    sqlite3_finalize(m_stampStmt);
+    m_stampStmt = nullptr;
+    // A handle opened anew counts its versions and changes from the start again.
+    m_kept.clear();
 }
 
 void JetConnection::CloseHandle()
@@ -1251,6 +1255,37 @@ void JetConnection::RaiseStep(int rc, const QString& statement)
 long long JetConnection::TotalChanges() const
 {
     return sqlite3_total_changes(m_db);
+}
+
+bool JetConnection::ChangeStamp(JetChangeStamp& stamp)
+{
+    if (!sqlite3_get_autocommit(m_db)) {
+        return false;
+    }
+    static const char* const sql = "PRAGMA data_version";
+    if (!m_stampStmt && sqlite3_prepare_v2(m_db, sql, -1, &m_stampStmt, nullptr) != SQLITE_OK) {
+        Raise(sqlite3_errcode(m_db), QString(), sql);
+    }
+    const int rc = sqlite3_step(m_stampStmt);
+    if (rc == SQLITE_ROW) {
+        stamp.dataVersion = sqlite3_column_int64(m_stampStmt, 0);
+    }
+    sqlite3_reset(m_stampStmt);
+    if (rc != SQLITE_ROW) {
+        Raise(rc, QString(), sql);
+    }
+    stamp.schemaVersion = SchemaVersion();
+    stamp.changes = sqlite3_total_changes(m_db);
+    return true;
+}
+
+JetConnection::KeptCopy& JetConnection::Kept(const QString& key)
+{
+    // A handful of keys at most in use; a reader with ever new keys cannot grow it without end.
+    if (m_kept.size() >= 32 && !m_kept.count(key)) {
+        m_kept.clear();
+    }
+    return m_kept[key];
 }
 
 int JetConnection::CacheSize()

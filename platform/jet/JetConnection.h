@@ -10,12 +10,23 @@
 #include <QString>
 #include <QVariant>
 
+#include <any>
 #include <map>
 #include <memory>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// What a copy of rows read on one connection rests on: any commit of
+// another connection, any row this connection changes and any change of the
+// definitions give another stamp.
+struct JetChangeStamp {
+    long long dataVersion = -1;
+    long long changes = -1;
+    int schemaVersion = -1;
+    bool operator==(const JetChangeStamp&) const = default;
+};
 
 class JetConnection : public JetCatalog {
 public:
@@ -66,6 +77,16 @@ public:
     // count KiB, positive ones pages.
     // Rows changed by the statements of this connection since it opened.
     long long TotalChanges() const;
+    // The file's present stamp; false inside an open transaction, whose
+    // rows may still be undone (a copy read then is not to be kept).
+    bool ChangeStamp(JetChangeStamp& stamp);
+    // A copy of rows a reader keeps for this connection under its own key,
+    // with the stamp it was read at; it goes when the connection closes.
+    struct KeptCopy {
+        JetChangeStamp stamp;
+        std::any value;
+    };
+    KeptCopy& Kept(const QString& key);
     int CacheSize();
     void SetCacheSize(int value);
     // While held (CDaoWholeUnit), statements in a transaction keep no undo
@@ -184,6 +205,8 @@ private:
     // (which reset m_schemaVersion) change the definitions.
     bool m_schemaHeld = false;
     sqlite3_stmt* m_schemaStmt = nullptr;
+    sqlite3_stmt* m_stampStmt = nullptr;
+    std::map<QString, KeptCopy> m_kept;
     std::map<QString, std::unique_ptr<JetTable>> m_tables; // by lower-case name
     std::map<QString, bool> m_loaded;
 

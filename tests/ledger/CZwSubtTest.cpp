@@ -346,3 +346,67 @@ TEST_F(Accounts, RecordsForCodesCopyTheRestOfTheRecord)
 }
 
 } // namespace
+
+namespace {
+
+// The figure tree's codes and names as "code name".
+QStringList FigureTree(CDaoDatabase* db)
+{
+    CZwSubt top(CZwSubt::kAccounts);
+    CLxDataArray rows;
+    top.LoadFigureTree(db, rows, false);
+    QStringList out;
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        CZwSubt a(CZwSubt::kAccounts);
+        a.Assign(rows[i]);
+        out << a.Code() + QLatin1Char(' ') + a.Name();
+    }
+    return out;
+}
+
+TEST_F(Accounts, FigureTreeShowsEveryChangeOfTheChartWhereverItWasMade)
+{
+    const QStringList before = FigureTree(&db);
+    ASSERT_TRUE(before.contains(QStringLiteral("102 科目102")));
+    EXPECT_EQ(FigureTree(&db), before);
+
+    // Changed on this connection.
+    Add(QStringLiteral("104"), QStringLiteral("新科目"));
+    EXPECT_TRUE(FigureTree(&db).contains(QStringLiteral("104 新科目")));
+    Exec({QStringLiteral("UPDATE Subt SET NA='改名' WHERE KNO='102'")});
+    EXPECT_TRUE(FigureTree(&db).contains(QStringLiteral("102 改名")));
+
+    // Changed by another user of the file, then read here with nothing changed on this connection.
+    {
+        CDaoDatabase other;
+        ASSERT_TRUE(OpenDatabase(&other, path));
+        ExecAll(&other, {QStringLiteral("UPDATE Subt SET NA='他人改名' WHERE KNO='103'")});
+        other.Close();
+    }
+    EXPECT_TRUE(FigureTree(&db).contains(QStringLiteral("103 他人改名")));
+
+    // Listed inside a transaction that is then undone: the undone account is gone again.
+    FigureTree(&db);
+    db.BeginTrans();
+    Exec({QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DL,DLF) VALUES('105','暂时',1,'0','0','0',1)")});
+    EXPECT_TRUE(FigureTree(&db).contains(QStringLiteral("105 暂时")));
+    db.Rollback();
+    EXPECT_FALSE(FigureTree(&db).contains(QStringLiteral("105 暂时")));
+
+    // The listing of a subtree is kept apart from the whole chart's.
+    CZwSubt below(CZwSubt::kAccounts);
+    below.Code() = QStringLiteral("101");
+    CLxDataArray rows;
+    below.LoadFigureTree(&db, rows, true);
+    ASSERT_EQ(rows.GetSize(), 2); // the accounts below it
+    EXPECT_EQ(below.Code(), QStringLiteral("101-2")); // the record ends as the last one listed
+    CZwSubt again(CZwSubt::kAccounts);
+    again.Code() = QStringLiteral("101");
+    CLxDataArray kept;
+    again.LoadFigureTree(&db, kept, true);
+    ASSERT_EQ(kept.GetSize(), 2);
+    EXPECT_EQ(again.Code(), QStringLiteral("101-2"));
+    EXPECT_EQ(CZwSubt(again).Name(), below.Name());
+}
+
+} // namespace
