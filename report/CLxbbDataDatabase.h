@@ -69,8 +69,10 @@ public:
     // from the file, the defaults when it has none; else none).
     static void ReadVariables(CLxbbData& grid, int nNo, bool stored, CDaoDatabase* db);
 
-    // Group writers: each deletes the group's rows of the report, then
-    // inserts its rows. Callers run them inside a transaction.
+    // Group writers: each replaces the group's rows of the report by its
+    // rows; the cell rows (attributes, texts, sub-table values) by their
+    // differences, so that cells the file holds already are not written
+    // again. Callers run them inside a transaction.
     static void WriteInfo(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WritePage(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WriteBreaks(const CLxbbData& grid, int nNo, CDaoDatabase* db);
