@@ -727,6 +727,30 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
     WriteTableName(grid, nNo, key, db);
 }
 
+void CLxbbDataDatabase::MoveCells(int nNo, const QString& sSubNo, bool columns, int at, int count, CDaoDatabase* db)
+{
+    if (count == 0 || at < 0) {
+        return;
+    }
+    const QString group = sSubNo.isEmpty() ? QStringLiteral("bbInfo5 Where nNo=%1").arg(nNo)
+                                           : QStringLiteral("bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo);
+    const JetParams params = sSubNo.isEmpty() ? JetParams{} : JetParams{SubNoKey(sSubNo)};
+    const QString axis = columns ? QStringLiteral("nx") : QStringLiteral("ny");
+    const int n = std::abs(count);
+    if (count < 0) {
+        db->Execute(QStringLiteral("Delete From %1 And %2>%3 And %2<=%4").arg(group, axis).arg(at).arg(at + n),
+                    dbFailOnError, params);
+    }
+    const QString table = group.section(QLatin1Char(' '), 0, 0);
+    const QString where = group.section(QLatin1Char(' '), 1);
+    db->Execute(QStringLiteral("Update %1 Set %2=%2%3%4 %5 And %2>%6")
+                    .arg(table, axis, count > 0 ? QStringLiteral("+") : QStringLiteral("-"))
+                    .arg(n)
+                    .arg(where)
+                    .arg(count > 0 ? at : at + n),
+                dbFailOnError, params);
+}
+
 // ---- Comparisons --------------------------------------------------------
 
 bool CLxbbDataDatabase::EqualInfo(const CLxbbData& a, const CLxbbData& b)

@@ -82,6 +82,14 @@ public:
     static void WriteSubTable(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
     static void WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
 
+    // Moves the stored cell texts of the report (sSubNo empty) or the values
+    // of one of its sub-tables as inserting (count > 0) or deleting (count <
+    // 0) that many rows, or columns, at the 0-based position at does: the
+    // cells after it move, deleted ones go. Run in the save's transaction
+    // before the grid in its new shape is written, it leaves that write
+    // only the edits to store.
+    static void MoveCells(int nNo, const QString& sSubNo, bool columns, int at, int count, CDaoDatabase* db);
+
     // Group comparisons, true when equal.
     static bool EqualInfo(const CLxbbData& a, const CLxbbData& b);
     static bool EqualPage(const CLxbbData& a, const CLxbbData& b);

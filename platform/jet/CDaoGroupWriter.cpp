@@ -123,13 +123,8 @@ void CDaoGroupWriter::Read(const JetParams& group)
 
 void CDaoGroupWriter::Put(QByteArrayView keyText, qint64 a, qint64 b, QByteArrayView value)
 {
-    QByteArray bytes;
-    const int n = StoredTextLength(value.data() ? value.data() : "", int(value.size()), m_valueType, m_valueSize);
-    if (n >= 0) {
-        bytes = QByteArray(value.data(), n);
-    } else {
-        bytes = CoerceToColumn(JetValue::MakeText(value.toByteArray()), m_valueType, m_valueSize).bytes;
-    }
+    const char* data = value.data() ? value.data() : "";
+    const int n = StoredTextLength(data, int(value.size()), m_valueType, m_valueSize);
     Key key;
     if (!m_textKey.isEmpty()) {
         key.text = keyText.toByteArray();
@@ -137,16 +132,21 @@ void CDaoGroupWriter::Put(QByteArrayView keyText, qint64 a, qint64 b, QByteArray
     key.a = a;
     key.b = b;
     auto it = m_stored.find(key);
+    if (it != m_stored.end() && !it->seen && n >= 0 && it->text && QByteArrayView(data, n) == QByteArrayView(it->value)) {
+        // Most rows of a resave: nothing to copy or write.
+        it->seen = true;
+        it->same = true;
+        return;
+    }
+    QByteArray bytes = n >= 0 ? QByteArray(data, n)
+                              : CoerceToColumn(JetValue::MakeText(value.toByteArray()), m_valueType, m_valueSize).bytes;
     if (it == m_stored.end() || it->seen) {
-        m_rows.push_back(Row{std::move(key), std::move(bytes), true});
+        m_rows.push_back(Row{std::move(key), std::move(bytes)});
         return;
     }
     it->seen = true;
-    const bool same = it->text && it->value == bytes;
-    if (!same) {
-        m_deletes.push_back(it->rowid);
-    }
-    m_rows.push_back(Row{std::move(key), std::move(bytes), !same});
+    m_deletes.push_back(it->rowid);
+    m_rows.push_back(Row{std::move(key), std::move(bytes)});
 }
 
 void CDaoGroupWriter::Step(const QByteArray& sql, sqlite3_stmt* stmt)
@@ -186,30 +186,38 @@ void CDaoGroupWriter::Insert(bool all)
     for (const QVariant& v : m_group) {
         groupTexts << v.toString().toUtf8();
     }
-    for (const Row& row : m_rows) {
-        if (!all && !row.write) {
-            continue;
-        }
-        if (!load) {
-            load.emplace(m_db, m_table, columns, CDaoBulkLoad::KeepIndexes);
-        }
-        for (qsizetype g = 0; g < m_group.size(); ++g) {
-            const int type = m_group[g].typeId();
-            if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
-                || type == QMetaType::Long) {
-                load->AddInt(m_group[g].toLongLong());
-            } else {
-                load->AddUtf8(groupTexts[g]);
+    std::vector<Row> same;
+    if (all) {
+        // The unchanged rows go in again as they were stored.
+        for (auto it = m_stored.cbegin(); it != m_stored.cend(); ++it) {
+            if (it->same) {
+                same.push_back(Row{it.key(), it->value});
             }
         }
-        if (!m_textKey.isEmpty()) {
-            load->AddUtf8(row.key.text);
+    }
+    for (const std::vector<Row>* rows : {&m_rows, &same}) {
+        for (const Row& row : *rows) {
+            if (!load) {
+                load.emplace(m_db, m_table, columns, CDaoBulkLoad::KeepIndexes);
+            }
+            for (qsizetype g = 0; g < m_group.size(); ++g) {
+                const int type = m_group[g].typeId();
+                if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::UInt
+                    || type == QMetaType::Long) {
+                    load->AddInt(m_group[g].toLongLong());
+                } else {
+                    load->AddUtf8(groupTexts[g]);
+                }
+            }
+            if (!m_textKey.isEmpty()) {
+                load->AddUtf8(row.key.text);
+            }
+            load->AddInt(row.key.a);
+            load->AddInt(row.key.b);
+            load->AddUtf8(row.value);
+            load->EndRow();
+            ++m_inserted;
         }
-        load->AddInt(row.key.a);
-        load->AddInt(row.key.b);
-        load->AddUtf8(row.value);
-        load->EndRow();
-        ++m_inserted;
     }
     if (load) {
         load->Finish();

@@ -63,11 +63,11 @@ private:
         QByteArray value;
         bool text = false;   // the stored value is a text (not a null or a number)
         bool seen = false;
+        bool same = false;   // put again with the stored value
     };
     struct Row {
         Key key;
         QByteArray value;
-        bool write = true;   // new or changed
     };
     void Read(const JetParams& group);
     void Step(const QByteArray& sql, struct sqlite3_stmt* stmt);
@@ -88,7 +88,7 @@ private:
     QHash<Key, Stored> m_stored;
     qsizetype m_storedRows = 0;
     std::vector<qint64> m_deletes;   // rows changed, gone or stored twice
-    std::vector<Row> m_rows;         // the new set as put
+    std::vector<Row> m_rows;         // the new and changed rows as put
     int m_inserted = 0;
     int m_deleted = 0;
     std::optional<DbTransaction> m_transaction;
