@@ -3,7 +3,10 @@
 // transaction of the year file. Against it, the same work by hand-written
 // SQLite on kept prepared statements in one transaction: each sub-table's
 // values read, then written back a row lower below the insertion, and the
-// master's texts and sizes written.
+// master's texts and sizes written. Each run of either side starts from a
+// copy of the same stored report on a connection just opened, with the same
+// indexes, the same journal (write-ahead log, full syncs) and a page cache
+// that holds the file.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -78,6 +81,11 @@ CLxbbData Master(bool inserted)
     return g;
 }
 
+void BindText(sqlite3_stmt* stmt, int index, const std::string& text)
+{
+    sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
+}
+
 struct RawRow {
     int nx;
     int ny;
@@ -89,6 +97,8 @@ struct Files {
     QString base;
     QString work;
     CLxbbData edited = Master(true);
+    QString rawBase;
+    QString rawWork;
     sqlite3* raw = nullptr;
     sqlite3_stmt* rawSelect = nullptr;
     sqlite3_stmt* rawDeleteSub = nullptr;
@@ -119,21 +129,18 @@ struct Files {
         CLxbbDataDatabase::CreateTables(&db);
         Master(false).SaveAllToDatabase(kNo, QString(), false, &db);
 
-        raw = bench::OpenRawSqlite(dir.path() + QStringLiteral("/raw.db"), kRawKey,
-                                   "PRAGMA temp_store=MEMORY;"
+        rawBase = dir.path() + QStringLiteral("/rawbase.db");
+        rawWork = dir.path() + QStringLiteral("/raw.db");
+        raw = bench::OpenRawSqlite(rawBase, kRawKey, bench::kRawLayerPragmas);
+        bench::CheckSqlite(raw, sqlite3_exec(raw,
                                    "CREATE TABLE bbInfo3(nNo INTEGER,sFlg TEXT,nxy INTEGER,nValue INTEGER);"
                                    "CREATE INDEX bbInfo3i ON bbInfo3(nNo,sFlg,nxy);"
                                    "CREATE TABLE bbInfo5(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
                                    "CREATE INDEX bbInfo5i ON bbInfo5(nNo,sFlg,nx,ny);"
                                    "CREATE TABLE bbInfo6(nNo INTEGER,sSubNo TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
-                                   "CREATE INDEX bbInfo6i ON bbInfo6(nNo,sSubNo,nx,ny);");
-        rawSelect = bench::PrepareRaw(raw, "SELECT nx,ny,sValue FROM bbInfo6 WHERE nNo=? AND sSubNo=?");
-        rawDeleteSub = bench::PrepareRaw(raw, "DELETE FROM bbInfo6 WHERE nNo=? AND sSubNo=?");
-        rawInsertSub = bench::PrepareRaw(raw, "INSERT INTO bbInfo6 VALUES(?,?,?,?,?)");
-        rawDeleteTexts = bench::PrepareRaw(raw, "DELETE FROM bbInfo5 WHERE nNo=?");
-        rawInsertText = bench::PrepareRaw(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)");
-        rawDeleteSizes = bench::PrepareRaw(raw, "DELETE FROM bbInfo3 WHERE nNo=?");
-        rawInsertSize = bench::PrepareRaw(raw, "INSERT INTO bbInfo3 VALUES(?,?,?,?)");
+                                   "CREATE INDEX bbInfo6i ON bbInfo6(nNo,sSubNo,nx,ny);",
+                                   nullptr, nullptr, nullptr));
+        Prepare();
 
         // The same sub-table values on both sides, each side in one transaction.
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
@@ -159,20 +166,70 @@ struct Files {
             CLxbbDataDatabase::WriteSubTable(values, kNo, QString::fromStdString(sub), true, &db);
         }
         db.CommitTrans();
+        // The stored master's texts and sizes, as the year file holds them.
+        texts = TextRows(Master(false));
+        InsertTexts(texts);
+        InsertSizes(kRows - 1);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
         db.Close();
+        CloseRaw();
+        texts = TextRows(edited);
+    }
 
-        for (int r = 0; r < edited.nRowNum; ++r) {
+    // The master's parts as bbInfo5 rows (sFlg in nx's sign).
+    static std::vector<RawRow> TextRows(const CLxbbData& master)
+    {
+        std::vector<RawRow> rows;
+        for (int r = 0; r < master.nRowNum; ++r) {
             for (int c = 0; c < kCols; ++c) {
-                const QStringList parts = edited.arrCellText[edited.CellIndex(c, r)].split(QChar(1));
+                const QStringList parts = master.arrCellText[master.CellIndex(c, r)].split(QChar(1));
                 for (int p = 0; p < 3 && p < parts.size(); ++p) {
                     if (!parts[p].isEmpty()) {
-                        texts.push_back(RawRow{(c + 1) * (p == 0 ? 1 : p == 1 ? -1 : -1000), r + 1, parts[p].toStdString()});
+                        rows.push_back(RawRow{(c + 1) * (p == 0 ? 1 : p == 1 ? -1 : -1000), r + 1, parts[p].toStdString()});
                     }
                 }
             }
         }
+        return rows;
     }
+
+    void Prepare()
+    {
+        rawSelect = bench::PrepareRaw(raw, "SELECT nx,ny,sValue FROM bbInfo6 WHERE nNo=? AND sSubNo=?");
+        rawDeleteSub = bench::PrepareRaw(raw, "DELETE FROM bbInfo6 WHERE nNo=? AND sSubNo=?");
+        rawInsertSub = bench::PrepareRaw(raw, "INSERT INTO bbInfo6 VALUES(?,?,?,?,?)");
+        rawDeleteTexts = bench::PrepareRaw(raw, "DELETE FROM bbInfo5 WHERE nNo=?");
+        rawInsertText = bench::PrepareRaw(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)");
+        rawDeleteSizes = bench::PrepareRaw(raw, "DELETE FROM bbInfo3 WHERE nNo=?");
+        rawInsertSize = bench::PrepareRaw(raw, "INSERT INTO bbInfo3 VALUES(?,?,?,?)");
+    }
+
+    void CloseRaw()
+    {
+        for (sqlite3_stmt* stmt : {rawSelect, rawDeleteSub, rawInsertSub, rawDeleteTexts, rawInsertText, rawDeleteSizes,
+                                   rawInsertSize}) {
+            sqlite3_finalize(stmt);
+        }
+        sqlite3_close(raw);
+        raw = nullptr;
+    }
+
+    // The stored report's copy on a connection just opened, as the program's side has it.
+    void OpenRawCopy()
+    {
+        if (raw) {
+            CloseRaw();
+        }
+        QFile::remove(rawWork);
+        QFile::remove(rawWork + QStringLiteral("-wal"));
+        QFile::remove(rawWork + QStringLiteral("-shm"));
+        QFile::copy(rawBase, rawWork);
+        raw = bench::OpenRawSqlite(rawWork, kRawKey, bench::kRawLayerPragmas);
+        Prepare();
+    }
+
+    void InsertTexts(const std::vector<RawRow>& rows);
+    void InsertSizes(int rows);
 };
 
 // One save: the stored file as it was before, a document with the row inserted.
@@ -228,9 +285,34 @@ void BM_SaveWithShapeChanges(benchmark::State& state)
     }
 }
 
-void BindText(sqlite3_stmt* stmt, int index, const std::string& text)
+
+void Files::InsertTexts(const std::vector<RawRow>& rows)
 {
-    sqlite3_bind_text(stmt, index, text.data(), int(text.size()), SQLITE_STATIC);
+    static const std::string flags[] = {"0", "1", "2"};
+    for (const RawRow& t : rows) {
+        const int part = t.nx > 0 ? 0 : t.nx > -1000 ? 1 : 2;
+        const int nx = part == 0 ? t.nx : part == 1 ? -t.nx : -t.nx / 1000;
+        sqlite3_bind_int(rawInsertText, 1, kNo);
+        BindText(rawInsertText, 2, flags[part]);
+        sqlite3_bind_int(rawInsertText, 3, nx);
+        sqlite3_bind_int(rawInsertText, 4, t.ny);
+        BindText(rawInsertText, 5, t.value);
+        sqlite3_step(rawInsertText);
+        sqlite3_reset(rawInsertText);
+    }
+}
+
+void Files::InsertSizes(int rows)
+{
+    static const std::string flags[] = {"0", "1"};
+    for (int i = 0; i < rows + kCols; ++i) {
+        sqlite3_bind_int(rawInsertSize, 1, kNo);
+        BindText(rawInsertSize, 2, flags[i < rows ? 1 : 0]);
+        sqlite3_bind_int(rawInsertSize, 3, i < rows ? i + 1 : i - rows + 1);
+        sqlite3_bind_int(rawInsertSize, 4, i < rows ? 70 : 300);
+        sqlite3_step(rawInsertSize);
+        sqlite3_reset(rawInsertSize);
+    }
 }
 
 // The sub-tables read and written a row lower, the master's texts and sizes
@@ -239,7 +321,11 @@ void BM_SaveRawRows(benchmark::State& state)
 {
     Files& f = Files::Get();
     std::vector<RawRow> values;
+    bool moved = true;
     for (auto _ : state) {
+        state.PauseTiming();
+        f.OpenRawCopy();
+        state.ResumeTiming();
         sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
         for (int s = 1; s <= kSubTables; ++s) {
             const std::string sub = std::to_string(s);
@@ -258,13 +344,10 @@ void BM_SaveRawRows(benchmark::State& state)
             sqlite3_step(f.rawDeleteSub);
             sqlite3_reset(f.rawDeleteSub);
             for (const RawRow& v : values) {
-                // Alternate runs move the rows down and back, so every run writes as many.
-                const int ny = state.iterations() % 2 == 0 ? (v.ny > kInsertedRow ? v.ny + 1 : v.ny)
-                                                           : (v.ny > kInsertedRow + 1 ? v.ny - 1 : v.ny);
                 sqlite3_bind_int(f.rawInsertSub, 1, kNo);
                 BindText(f.rawInsertSub, 2, sub);
                 sqlite3_bind_int(f.rawInsertSub, 3, v.nx);
-                sqlite3_bind_int(f.rawInsertSub, 4, ny);
+                sqlite3_bind_int(f.rawInsertSub, 4, v.ny > kInsertedRow ? v.ny + 1 : v.ny);
                 BindText(f.rawInsertSub, 5, v.value);
                 sqlite3_step(f.rawInsertSub);
                 sqlite3_reset(f.rawInsertSub);
@@ -273,30 +356,15 @@ void BM_SaveRawRows(benchmark::State& state)
         sqlite3_bind_int(f.rawDeleteTexts, 1, kNo);
         sqlite3_step(f.rawDeleteTexts);
         sqlite3_reset(f.rawDeleteTexts);
-        static const std::string flags[] = {"0", "1", "2"};
-        for (const RawRow& t : f.texts) {
-            const int part = t.nx > 0 ? 0 : t.nx > -1000 ? 1 : 2;
-            const int nx = part == 0 ? t.nx : part == 1 ? -t.nx : -t.nx / 1000;
-            sqlite3_bind_int(f.rawInsertText, 1, kNo);
-            BindText(f.rawInsertText, 2, flags[part]);
-            sqlite3_bind_int(f.rawInsertText, 3, nx);
-            sqlite3_bind_int(f.rawInsertText, 4, t.ny);
-            BindText(f.rawInsertText, 5, t.value);
-            sqlite3_step(f.rawInsertText);
-            sqlite3_reset(f.rawInsertText);
-        }
+        f.InsertTexts(f.texts);
         sqlite3_bind_int(f.rawDeleteSizes, 1, kNo);
         sqlite3_step(f.rawDeleteSizes);
         sqlite3_reset(f.rawDeleteSizes);
-        for (int i = 0; i < kRows + kCols; ++i) {
-            sqlite3_bind_int(f.rawInsertSize, 1, kNo);
-            BindText(f.rawInsertSize, 2, flags[i < kRows ? 1 : 0]);
-            sqlite3_bind_int(f.rawInsertSize, 3, i < kRows ? i + 1 : i - kRows + 1);
-            sqlite3_bind_int(f.rawInsertSize, 4, i < kRows ? 70 : 300);
-            sqlite3_step(f.rawInsertSize);
-            sqlite3_reset(f.rawInsertSize);
-        }
-        sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr);
+        f.InsertSizes(kRows);
+        moved = sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && moved;
+    }
+    if (!moved) {
+        state.SkipWithError("the raw save failed");
     }
 }
 

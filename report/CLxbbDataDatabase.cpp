@@ -6,6 +6,7 @@
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoGroupWriter.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "report/CLxbbData.h"
 
@@ -106,15 +107,12 @@ QString PairsDelete(const char* table, int nNo)
 // report's rows too, so its indexes are kept and filled as the rows arrive.
 constexpr CDaoBulkLoad::Indexes kGroupIndexes = CDaoBulkLoad::KeepIndexes;
 
-// One row of bbInfo4, bbInfo5 or bbInfo6.
-void AddCellRow(CDaoBulkLoad& load, int nNo, QByteArrayView key, int nx, int ny, const QString& value)
+// The cell rows of bbInfo4, bbInfo5 and bbInfo6 are rewritten by their
+// differences: a resave writes only the cells that changed.
+CDaoGroupWriter CellRows(CDaoDatabase* db, const char* table, int nNo)
 {
-    load.AddInt(nNo);
-    load.AddUtf8(key);
-    load.AddInt(nx);
-    load.AddInt(ny);
-    load.AddUtf8(value.toUtf8());
-    load.EndRow();
+    return CDaoGroupWriter(db, QLatin1String(table), {QStringLiteral("nNo")}, {nNo}, QStringLiteral("sFlg"),
+                           {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
 }
 
 } // namespace
@@ -594,10 +592,9 @@ QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
 
 void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    db->Execute(PairsDelete("bbInfo4", nNo), dbFailOnError);
-    CDaoBulkLoad load(db, QStringLiteral("bbInfo4"), {"nNo", "sFlg", "nx", "ny", "sValue"}, kGroupIndexes);
+    CDaoGroupWriter load = CellRows(db, "bbInfo4", nNo);
     auto put = [&](char flag, int nx, int ny, const QString& value) {
-        AddCellRow(load, nNo, QByteArrayView(&flag, 1), nx, ny, value);
+        load.Put(QByteArrayView(&flag, 1), nx, ny, value.toUtf8());
     };
     for (int r = 0; r <= grid.nRowNum; ++r) {
         for (int c = 0; c <= grid.nColNum; ++c) {
@@ -667,8 +664,7 @@ void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
 
 void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
-    db->Execute(PairsDelete("bbInfo5", nNo), dbFailOnError);
-    CDaoBulkLoad load(db, QStringLiteral("bbInfo5"), {"nNo", "sFlg", "nx", "ny", "sValue"}, kGroupIndexes);
+    CDaoGroupWriter load = CellRows(db, "bbInfo5", nNo);
     const char flags[] = {'0', '1', '2'};
     for (int r = 0; r < grid.nRowNum; ++r) {
         for (int c = 0; c < grid.nColNum; ++c) {
@@ -680,7 +676,7 @@ void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase*
                 QString value = CellPart(text, part);
                 if (!value.isEmpty()) {
                     value.replace(QLatin1Char('\''), kQuoteStandIn);
-                    AddCellRow(load, nNo, QByteArrayView(&flags[part], 1), c + 1, r + 1, value);
+                    load.Put(QByteArrayView(&flags[part], 1), c + 1, r + 1, value.toUtf8());
                 }
             }
         }
@@ -716,21 +712,43 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
                                       CDaoDatabase* db)
 {
     const QString key = SubNoKey(sSubNo);
-    db->Execute(QStringLiteral("Delete From bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo), dbFailOnError,
-                JetParams{key});
-    CDaoBulkLoad load(db, QStringLiteral("bbInfo6"), {"nNo", "sSubNo", "nx", "ny", "sValue"}, kGroupIndexes);
-    const QByteArray keyText = key.toUtf8();
+    CDaoGroupWriter load(db, QStringLiteral("bbInfo6"), {QStringLiteral("nNo"), QStringLiteral("sSubNo")}, {nNo, key},
+                         QString(), {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
     for (int r = 0; r < grid.nRowNum; ++r) {
         for (int c = 0; c < grid.nColNum; ++c) {
             const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
             const QString value = valuesOnly ? text : CellPart(text, 3);
             if (!value.isEmpty()) {
-                AddCellRow(load, nNo, keyText, c + 1, r + 1, value);
+                load.Put({}, c + 1, r + 1, value.toUtf8());
             }
         }
     }
     load.Finish();
     WriteTableName(grid, nNo, key, db);
+}
+
+void CLxbbDataDatabase::MoveCells(int nNo, const QString& sSubNo, bool columns, int at, int count, CDaoDatabase* db)
+{
+    if (count == 0 || at < 0) {
+        return;
+    }
+    const QString group = sSubNo.isEmpty() ? QStringLiteral("bbInfo5 Where nNo=%1").arg(nNo)
+                                           : QStringLiteral("bbInfo6 Where nNo=%1 And sSubNo=?").arg(nNo);
+    const JetParams params = sSubNo.isEmpty() ? JetParams{} : JetParams{SubNoKey(sSubNo)};
+    const QString axis = columns ? QStringLiteral("nx") : QStringLiteral("ny");
+    const int n = std::abs(count);
+    if (count < 0) {
+        db->Execute(QStringLiteral("Delete From %1 And %2>%3 And %2<=%4").arg(group, axis).arg(at).arg(at + n),
+                    dbFailOnError, params);
+    }
+    const QString table = group.section(QLatin1Char(' '), 0, 0);
+    const QString where = group.section(QLatin1Char(' '), 1);
+    db->Execute(QStringLiteral("Update %1 Set %2=%2%3%4 %5 And %2>%6")
+                    .arg(table, axis, count > 0 ? QStringLiteral("+") : QStringLiteral("-"))
+                    .arg(n)
+                    .arg(where)
+                    .arg(count > 0 ? at : at + n),
+                dbFailOnError, params);
 }
 
 // ---- Comparisons --------------------------------------------------------

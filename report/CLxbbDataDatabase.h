@@ -69,8 +69,10 @@ public:
     // from the file, the defaults when it has none; else none).
     static void ReadVariables(CLxbbData& grid, int nNo, bool stored, CDaoDatabase* db);
 
-    // Group writers: each deletes the group's rows of the report, then
-    // inserts its rows. Callers run them inside a transaction.
+    // Group writers: each replaces the group's rows of the report by its
+    // rows; the cell rows (attributes, texts, sub-table values) by their
+    // differences, so that cells the file holds already are not written
+    // again. Callers run them inside a transaction.
     static void WriteInfo(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WritePage(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WriteBreaks(const CLxbbData& grid, int nNo, CDaoDatabase* db);
@@ -79,6 +81,14 @@ public:
     static void WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WriteSubTable(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
     static void WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
+
+    // Moves the stored cell texts of the report (sSubNo empty) or the values
+    // of one of its sub-tables as inserting (count > 0) or deleting (count <
+    // 0) that many rows, or columns, at the 0-based position at does: the
+    // cells after it move, deleted ones go. Run in the save's transaction
+    // before the grid in its new shape is written, it leaves that write
+    // only the edits to store.
+    static void MoveCells(int nNo, const QString& sSubNo, bool columns, int at, int count, CDaoDatabase* db);
 
     // Group comparisons, true when equal.
     static bool EqualInfo(const CLxbbData& a, const CLxbbData& b);

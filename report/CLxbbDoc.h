@@ -170,6 +170,9 @@ public:
     bool SaveWithShapeChanges();
     // True, with the list shown, while other windows show the same report.
     bool RefuseWhileOthersOpen() const;
+    // Moves the stored cell texts (subNo empty) or one sub-table's values as
+    // the shape changes move the grid.
+    void MoveStoredCells(const QString& subNo, CDaoDatabase* db) const;
     // Reshapes the cell texts of a sub-table grid as the master was
     // reshaped; false, with the error shown under label, when it cannot.
     bool ApplyShapeChanges(const QString& label, CLxbbData& grid) const;

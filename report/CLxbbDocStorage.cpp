@@ -272,8 +272,15 @@ bool CLxbbDoc::SaveWithShapeChanges()
             return true;
         }
         RunInTransaction(db, [&] {
+            // The stored cells take the new shape first: the writes then
+            // store only what was edited.
             for (const ReshapedSubTable& sub : reshaped) {
+                MoveStoredCells(sub.key, db);
                 CLxbbDataDatabase::WriteSubTable(sub.grid, nNo, sub.key, true, db);
+            }
+            MoveStoredCells(QString(), db);
+            if (!sSubNo.isEmpty()) {
+                MoveStoredCells(sSubNo, db);
             }
             bbData.SaveAllToDatabase(nNo, sSubNo, false, db);
         });
@@ -283,6 +290,20 @@ bool CLxbbDoc::SaveWithShapeChanges()
     }
     AfterDatabaseSave();
     return true;
+}
+
+void CLxbbDoc::MoveStoredCells(const QString& subNo, CDaoDatabase* db) const
+{
+    // As ApplyShapeChanges moves a grid: each change's rows, then its columns.
+    for (const ShapeChange& change : arrShapeChange) {
+        const int sign = change.nCols + change.nRows < 0 ? -1 : 1;
+        if (change.nRows * sign > 0) {
+            CLxbbDataDatabase::MoveCells(nNo, subNo, false, change.nRow, change.nRows, db);
+        }
+        if (change.nCols * sign > 0) {
+            CLxbbDataDatabase::MoveCells(nNo, subNo, true, change.nCol, change.nCols, db);
+        }
+    }
 }
 
 bool CLxbbDoc::RefuseWhileOthersOpen() const

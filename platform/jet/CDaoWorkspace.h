@@ -17,6 +17,7 @@ public:
 private:
     friend class CDaoDatabase;
     friend class CDaoBulkLoad;
+    friend class CDaoGroupWriter;
     friend class DbTransaction;
     void Attach(CDaoDatabase* db);
     void Detach(CDaoDatabase* db);

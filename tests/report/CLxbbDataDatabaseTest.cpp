@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using reporttest::Cell;
 using reporttest::MakeGrid;
 
@@ -456,6 +458,100 @@ TEST_F(ReportTablesTest, ASaveRefusedAtAnyGroupsInsertChangesNothing)
     }
     changed.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
     EXPECT_NE(DumpAll(), stored);
+}
+
+// A report saved again after edits: the changed, added and removed cells,
+// spans, formats, long text and sub-table values read back, and the stored
+// rows are those a save into an empty file writes. A save refused at its last
+// statement leaves the report as it was.
+TEST_F(ReportTablesTest, AResaveWritesTheEditsAndReadsBackWhole)
+{
+    auto fill = [](int cols, int rows) {
+        CLxbbData g = DefaultGrid(cols, rows);
+        for (int i = 0; i < cols * rows; ++i) {
+            g.arrCellText[i] = QStringLiteral("项%1").arg(i) + QChar(0x01) + QStringLiteral("=r%1").arg(i % 5) + QChar(0x01)
+                             + QChar(0x01) + QString::number(i * 2.5, 'f', 2);
+        }
+        g.arrSpanStart[0] = IntPair{0, 0};
+        g.arrSpanEnd[0] = IntPair{1, 0};
+        g.arrSpanStart[1] = IntPair{0, 0};
+        g.arrSpanEnd[1] = IntPair{1, 0};
+        g.arrNumFormat[5] = IntPair{0, 3};
+        g.arrNumFormat[6] = IntPair{1, 1};
+        g.sLongText = QStringLiteral("原来的说明");
+        return g;
+    };
+    const CLxbbData before = fill(6, 10);
+    before.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    fill(4, 3).SaveAllToDatabase(2, QStringLiteral("1"), false, &db);
+    const QStringList storedBefore = DumpAll();
+
+    CLxbbData edited = fill(6, 10);
+    edited.arrCellText[7] = QStringLiteral("改'过") + QChar(0x01) + QChar(0x01) + QChar(0x01) + QStringLiteral("9.99");
+    edited.arrCellText[8].clear();                      // removed: text, formula and value
+    edited.arrCellText[9] = QStringLiteral("项9");      // formula and value removed
+    edited.arrCellText[59] = QStringLiteral("项59") + QChar(0x01) + QStringLiteral("=新") + QChar(0x01) + QStringLiteral("注")
+                           + QChar(0x01) + QStringLiteral("1");   // a third part added
+    edited.arrSpanStart[0] = IntPair{0, 0};            // the span grows by a row
+    edited.arrSpanEnd[0] = IntPair{1, 1};
+    edited.arrSpanStart[6] = IntPair{0, 0};
+    edited.arrSpanEnd[6] = IntPair{1, 1};
+    edited.arrSpanStart[7] = IntPair{0, 0};
+    edited.arrSpanEnd[7] = IntPair{1, 1};
+    edited.arrSpanStart[1] = IntPair{0, 0};
+    edited.arrSpanEnd[1] = IntPair{1, 1};
+    edited.arrNumFormat[5] = IntPair{2, 2};            // back to the default: its row goes
+    edited.arrNumFormat[6] = IntPair{0, 4};            // changed
+    edited.arrNumFormat[30] = IntPair{1, 0};           // added
+    edited.arrCellColor[11] = 0xFF;
+    edited.sLongText = QStringLiteral("新的说明，长一些：") + QString(30, QChar(0x5B57));
+
+    // Refused at its last statement, the save changes nothing.
+    int total = 0;
+    {
+        CDaoDatabase twin;
+        const QString twinPath = lxtest::MakeTempDir(QStringLiteral("reporttwin")) + QStringLiteral("/twin.qkd");
+        ASSERT_TRUE(CreateDatabase(&twin, twinPath));
+        VarSet::CreateTable(&twin);
+        CLxbbDataDatabase::CreateTables(&twin);
+        before.SaveAllToDatabase(1, QStringLiteral("1"), false, &twin);
+        SetStatementHook([&](const QString&) { ++total; });
+        edited.SaveAllToDatabase(1, QStringLiteral("1"), false, &twin);
+        SetStatementHook({});
+    }
+    ASSERT_GT(total, 1);
+    int seen = 0;
+    SetStatementHook([&](const QString&) {
+        if (++seen == total) {
+            throw CDaoException(3260);
+        }
+    });
+    EXPECT_THROW(edited.SaveAllToDatabase(1, QStringLiteral("1"), false, &db), CDaoException);
+    SetStatementHook({});
+    EXPECT_EQ(DumpAll(), storedBefore);
+
+    edited.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    CLxbbData back;
+    ASSERT_TRUE(back.LoadFromDatabase(1, QStringLiteral("1"), false, &db));
+    QStringList texts = edited.arrCellText;
+    for (QString& text : texts) {
+        // Read with its sub-table, every cell has its four parts.
+        text += QString(3 - std::min<qsizetype>(text.count(QChar(0x01)), 3), QChar(0x01));
+    }
+    EXPECT_EQ(back.arrCellText, texts);
+    EXPECT_EQ(back.arrSpanStart, edited.arrSpanStart);
+    EXPECT_EQ(back.arrSpanEnd, edited.arrSpanEnd);
+    EXPECT_EQ(back.arrNumFormat, edited.arrNumFormat);
+    EXPECT_EQ(back.arrCellColor, edited.arrCellColor);
+    EXPECT_EQ(back.sLongText, edited.sLongText);
+
+    // The same rows as the edited report saved into a file that never held it.
+    const QStringList resaved = DumpAll();
+    db.Close();
+    SetUp();
+    fill(4, 3).SaveAllToDatabase(2, QStringLiteral("1"), false, &db);
+    edited.SaveAllToDatabase(1, QStringLiteral("1"), false, &db);
+    EXPECT_EQ(resaved, DumpAll());
 }
 
 TEST(ReportTablesMissing, YearFileWithoutTheTablesRaisesTheEngineError)
