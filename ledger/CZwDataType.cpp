@@ -25,6 +25,7 @@
 #include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
 #include "ui/CPrintSettings.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDir>
 
@@ -132,8 +133,20 @@ void CZwDataType::RegisterTemplates()
 void CZwDataType::UpgradeData(CDaoDatabase* db)
 {
     SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked);
-    if (!checked.IsCurrent() && UpgradeLedgerTables(db)) {
-        checked.Set();
+    if (!checked.IsCurrent()) {
+        UserMessage refusal;
+        bool upgraded = false;
+        try {
+            upgraded = UpgradeLedgerTables(db, &refusal);
+        } catch (...) {
+            // A refused chart is told even when a later step fails.
+            ShowUserMessage(refusal);
+            throw;
+        }
+        ShowUserMessage(refusal);
+        if (upgraded) {
+            checked.Set();
+        }
     }
     // A closing cut off before its log entry was committed writes it now.
     WriteOwedClosingEntry(db);

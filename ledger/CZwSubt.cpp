@@ -193,7 +193,7 @@ void CZwSubt::IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values)
     }
 }
 
-bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db)
+bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db, UserMessage* why)
 {
     if (!TableExists(db, table)) {
         RunInTransaction(db, [&] { CreateChartTable(db, table); });
@@ -215,7 +215,9 @@ bool CZwSubt::CreateOrUpgradeTable(const QString& table, CDaoDatabase* db)
             }
         }
         if (freeGroup == 0) {
-            fw::AfxMessageBox(QStringLiteral("科目组已用完，无法升级数据！"), fw::MB_ICONERROR);
+            if (why != nullptr) {
+                *why = {QStringLiteral("科目组已用完，无法升级数据！"), fw::MB_ICONERROR};
+            }
             return false;
         }
     }
@@ -290,7 +292,7 @@ int CZwSubt::CheckDimAccount(QString& message, CDaoDatabase* db)
     return 1;
 }
 
-int CZwSubt::SaveDimStructure(CDaoDatabase* db)
+int CZwSubt::SaveDimStructure(CDaoDatabase* db, UserMessage* why)
 {
     QString message;
     const bool saved = RunInTransactionIf(db, [&] {
@@ -305,7 +307,9 @@ int CZwSubt::SaveDimStructure(CDaoDatabase* db)
         return true;
     });
     if (!saved) {
-        fw::AfxMessageBox(message, fw::MB_ICONERROR);
+        if (why != nullptr) {
+            *why = {message, fw::MB_ICONERROR};
+        }
         return 0;
     }
     return 1;
@@ -330,10 +334,12 @@ int CZwSubt::UpdateDimStructure(const CZwSubt& old, CDaoDatabase* db)
     return 1;
 }
 
-int CZwSubt::ClearDimStructure(CDaoDatabase* db)
+int CZwSubt::ClearDimStructure(CDaoDatabase* db, UserMessage* why)
 {
     if (SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=%1").arg(SqlQuote(Code()))) > 0) {
-        fw::AfxMessageBox(QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR);
+        if (why != nullptr) {
+            *why = {QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR};
+        }
         return 0;
     }
     db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=%1").arg(SqlQuote(Code())),

@@ -6,6 +6,7 @@
 // lists and the operations on multi-dimensional accounts (OP 'a': entries
 // carry up to five item dimensions, one group digit each in K0 ... K4).
 #include "core/CLxData.h"
+#include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
@@ -65,8 +66,9 @@ public:
     // Creates the chart under the table name, or brings an old chart (the
     // unit flag DW, two dimensions) to the current layout together with the
     // item tables. False when the upgrade was refused because no group digit
-    // is free for the former item group 9 (the operator was told).
-    static bool CreateOrUpgradeTable(const QString& table, CDaoDatabase* db);
+    // is free for the former item group 9, what to tell the operator in *why
+    // when given.
+    static bool CreateOrUpgradeTable(const QString& table, CDaoDatabase* db, UserMessage* why = nullptr);
 
     // TRUE when the account exists; the record then holds it (kind accounts).
     bool LoadAccount(const QString& code, CDaoDatabase* db);
@@ -78,11 +80,13 @@ public:
     // 1 when the account may take a dimension structure; 0 with the reason.
     int CheckDimAccount(QString& message, CDaoDatabase* db);
     // Gives the account the record's groups and column direction and makes
-    // it multi-dimensional; 0 when the check refused (the operator was told).
-    int SaveDimStructure(CDaoDatabase* db);
+    // it multi-dimensional; 0 when the check refused, the reason to tell the
+    // operator in *why when given.
+    int SaveDimStructure(CDaoDatabase* db, UserMessage* why = nullptr);
     int UpdateDimStructure(const CZwSubt& old, CDaoDatabase* db);
-    // 0 while the sub-account journal holds entries of the account.
-    int ClearDimStructure(CDaoDatabase* db);
+    // 0 while the sub-account journal holds entries of the account, the
+    // refusal in *why when given.
+    int ClearDimStructure(CDaoDatabase* db, UserMessage* why = nullptr);
     // Flag d is set when a multi-dimensional account uses group digit d.
     void UsedDimGroups(CDaoDatabase* db, std::array<bool, 10>& used);
     // The account and group digits the whole sub-account journal uses: ""

@@ -252,7 +252,7 @@ void FillEntryOperators(CDaoDatabase* db)
     }
 }
 
-bool UpgradeLedgerTables(CDaoDatabase* db)
+bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why)
 {
     Step(db, [&] {
         if (Exists(db, "PzMakerKno")) {
@@ -345,7 +345,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db)
         const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
         Step(db, [&] { RebuildJournalTotals(db); });
     }
-    const bool chart = CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db);
+    const bool chart = CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db, why);
     // After the chart's upgrade: a file of two dimensions gets its unit
     // column there.
     Step(db, [&] {

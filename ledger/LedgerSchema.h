@@ -4,6 +4,8 @@
 // to it. Each step is keyed by a test for a table or a column and runs as one
 // transaction, so a step that fails leaves the file as before the step and
 // is tried again at the next open; a file already up to date runs nothing.
+#include "core/UserMessage.h"
+
 #include <QString>
 
 class CDaoDatabase;
@@ -30,8 +32,8 @@ void FillEntryOperators(CDaoDatabase* db);
 
 // Creates the ledger tables of a new file, or upgrades those of an older one.
 // Engine errors reach the caller; the steps done before stay done. False
-// when the chart could not be upgraded (the user was told).
-bool UpgradeLedgerTables(CDaoDatabase* db);
+// when the chart could not be upgraded, the refusal in *why when given.
+bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why = nullptr);
 
 // The index that covers the journal's grouped sums per account and date
 // (the balance and movement table): P03 on P0(KNO,T,CER,MK,F,MY,NU).

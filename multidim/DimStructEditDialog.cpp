@@ -8,6 +8,7 @@
 #include "multidim/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -212,5 +213,9 @@ bool DimStructEditDialog::ValidateOK()
         ReorderDimGroups(m_account, positions);
         moved = positions;
     }
-    return SaveDimAccountStructure(m_account, m_mode == kChange ? &m_old : nullptr, moved, m_counterpart, m_db);
+    UserMessage refusal;
+    const bool saved =
+        SaveDimAccountStructure(m_account, m_mode == kChange ? &m_old : nullptr, moved, m_counterpart, m_db, &refusal);
+    ShowUserMessage(refusal);
+    return saved;
 }

@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
 
@@ -148,6 +149,8 @@ int DimStructList::DeleteRows(const QList<int>& items)
     CZwSubt account(CZwSubt::kAccounts);
     account.BindFields();
     account.Code() = SelectedCode();
-    ClearDimAccountStructure(account, Database());
+    UserMessage refusal;
+    ClearDimAccountStructure(account, Database(), &refusal);
+    ShowUserMessage(refusal);
     return items.value(0);
 }

@@ -67,11 +67,11 @@ QString DimCounterpart(const QString& account, CDaoDatabase* db)
 }
 
 bool SaveDimAccountStructure(CZwSubt& account, const CZwSubt* old, const QList<int>& positions,
-                             const QString& counterpart, CDaoDatabase* db)
+                             const QString& counterpart, CDaoDatabase* db, UserMessage* why)
 {
     return RunInTransactionIf(db, [&] {
         if (old == nullptr) {
-            if (!account.SaveDimStructure(db)) {
+            if (!account.SaveDimStructure(db, why)) {
                 return false;
             }
         } else {
@@ -90,10 +90,10 @@ bool SaveDimAccountStructure(CZwSubt& account, const CZwSubt* old, const QList<i
     });
 }
 
-bool ClearDimAccountStructure(CZwSubt& account, CDaoDatabase* db)
+bool ClearDimAccountStructure(CZwSubt& account, CDaoDatabase* db, UserMessage* why)
 {
     return RunInTransactionIf(db, [&] {
-        if (!account.ClearDimStructure(db)) {
+        if (!account.ClearDimStructure(db, why)) {
             return false;
         }
         DeleteCounterpart(account.Code(), db);

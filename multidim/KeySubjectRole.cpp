@@ -200,14 +200,14 @@ void WriteBinding(const KeySubjectRole& entry, CDaoDatabase* db)
 
 } // namespace
 
-bool KeySubjectRole::Save(CDaoDatabase* db)
+bool KeySubjectRole::Save(CDaoDatabase* db, UserMessage* why)
 {
     CZwSubt account(CZwSubt::kAccounts);
     if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db)) {
         return false;
     }
     return RunInTransactionIf(db, [&] {
-        if (IsMultiDimensional(m_subject) && !IsStructureCompatible(db) && !m_subject.SaveDimStructure(db)) {
+        if (IsMultiDimensional(m_subject) && !IsStructureCompatible(db) && !m_subject.SaveDimStructure(db, why)) {
             return false;
         }
         if (m_role < kUserRole) {
@@ -219,7 +219,7 @@ bool KeySubjectRole::Save(CDaoDatabase* db)
     });
 }
 
-bool KeySubjectRole::SaveBinding(CDaoDatabase* db)
+bool KeySubjectRole::SaveBinding(CDaoDatabase* db, UserMessage* why)
 {
     CZwSubt account(CZwSubt::kAccounts);
     if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db)) {
@@ -228,7 +228,7 @@ bool KeySubjectRole::SaveBinding(CDaoDatabase* db)
     return RunInTransactionIf(db, [&] {
         if (IsMultiDimensional(m_subject)) {
             if (!IsMultiDimensional(account)) {
-                if (!m_subject.SaveDimStructure(db)) {
+                if (!m_subject.SaveDimStructure(db, why)) {
                     return false;
                 }
             } else {
@@ -240,12 +240,14 @@ bool KeySubjectRole::SaveBinding(CDaoDatabase* db)
                 // would misread them.
                 if (regrouped && SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=%1")
                                                     .arg(SqlQuote(m_subject.Code()))) > 0) {
-                    fw::AfxMessageBox(QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR);
+                    if (why != nullptr) {
+                        *why = {QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR};
+                    }
                     return false;
                 }
                 m_subject.UpdateDimStructure(account, db);
             }
-        } else if (IsMultiDimensional(account) && !account.ClearDimStructure(db)) {
+        } else if (IsMultiDimensional(account) && !account.ClearDimStructure(db, why)) {
             return false;
         }
         db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
@@ -258,14 +260,14 @@ bool KeySubjectRole::SaveBinding(CDaoDatabase* db)
     });
 }
 
-bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db)
+bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     return RunInTransactionIf(db, [&] {
         CZwSubt account(CZwSubt::kAccounts);
         const int users = SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsVal=%2")
                                              .arg(kBindingCode)
                                              .arg(SqlQuote(code)));
-        if (users <= 1 && account.LoadDimAccount(code, db) && !account.ClearDimStructure(db)) {
+        if (users <= 1 && account.LoadDimAccount(code, db) && !account.ClearDimStructure(db, why)) {
             return false;
         }
         db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
@@ -277,12 +279,14 @@ bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db)
     });
 }
 
-bool CheckExpenditureSubjects(CDaoDatabase* db)
+bool CheckExpenditureSubjects(CDaoDatabase* db, UserMessage* why)
 {
     QList<KeySubjectRole> roles;
     KeySubjectRoleTable(roles, db);
     if (roles.value(2).m_subject.Code().isEmpty() || roles.value(3).m_subject.Code().isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("未定义支出科目的子目结构！"), fw::MB_ICONERROR);
+        if (why != nullptr) {
+            *why = {QStringLiteral("未定义支出科目的子目结构！"), fw::MB_ICONERROR};
+        }
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // fixes the built-in roles (7 in the qkd edition, 14 otherwise); the user adds
 // current-account roles of his own, all numbered 100. Bindings are SysCsTab
 // rows of code 9136: CsN the role, CsNa the entry's name, CsVal the account.
+#include "core/UserMessage.h"
 #include "ledger/CZwSubt.h"
 
 #include <QList>
@@ -34,17 +35,18 @@ public:
     // Binds the account to the role: the account takes the role's structure
     // when it lacks it, a built-in role loses its former binding. One
     // transaction; FALSE (nothing changed) when the account is missing or
-    // its structure cannot change (the operator was told).
-    bool Save(CDaoDatabase* db);
+    // its structure cannot change. A refusal to tell the operator goes to
+    // *why when given, here and in the two below.
+    bool Save(CDaoDatabase* db, UserMessage* why = nullptr);
     // Stores a changed entry: the account's structure follows the entry
     // (made multi-dimensional, regrouped or made plain) and the binding row
     // is rewritten. One transaction; FALSE (nothing changed) for a missing
     // account or a refused structure change ("此科目已有余额或发生额！").
-    bool SaveBinding(CDaoDatabase* db);
+    bool SaveBinding(CDaoDatabase* db, UserMessage* why = nullptr);
     // Removes the role's binding to the account; the account becomes plain
     // unless another role still uses it. One transaction; FALSE (nothing
     // changed) when the account's journal rows keep its structure.
-    bool RemoveBinding(const QString& code, CDaoDatabase* db);
+    bool RemoveBinding(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
 
     // The entry of the account's role; FALSE when the account is bound to none.
     bool LoadBySubject(const QString& code, CDaoDatabase* db);
@@ -70,8 +72,8 @@ public:
 int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db);
 // TRUE and the first entry whose account is the code (exact comparison).
 bool FindRoleBySubject(const QString& code, const QList<KeySubjectRole>& roles, KeySubjectRole& found);
-// TRUE when roles 2 and 3 (expenditure) are both bound; otherwise says
-// "未定义支出科目的子目结构！".
-bool CheckExpenditureSubjects(CDaoDatabase* db);
+// TRUE when roles 2 and 3 (expenditure) are both bound; otherwise FALSE
+// with "未定义支出科目的子目结构！" in *why when given.
+bool CheckExpenditureSubjects(CDaoDatabase* db, UserMessage* why = nullptr);
 // TRUE when the entry of role 2 or 3 keeps a dimension at position 2.
 bool HasExpenseCategoryDimension(CDaoDatabase* db);

@@ -10,6 +10,7 @@
 // column); grid points are the (nRowNum + 1) * (nColNum + 1) corners between
 // them, point (r, c) at r * (nColNum + 1) + c.
 #include "core/CFileTool.h"
+#include "core/UserMessage.h"
 #include "core/VarSet.h"
 
 #include <QList>
@@ -87,11 +88,12 @@ public:
     QString GetRangeText(const CLxbbData& other, GridRect& rect) const;
 
     // Report files (".QRL" a whole report, ".QRD" one grid), in
-    // CLxbbDataFile.cpp. A failure has been shown to the user.
-    bool SaveFile(const QString& path) const;
+    // CLxbbDataFile.cpp. A failure is false, what to tell the operator in
+    // *why when given; the caller shows it.
+    bool SaveFile(const QString& path, UserMessage* why = nullptr) const;
     // Reads the file into this grid only when the whole read succeeds;
     // headerOnly reads just the signature and the two passwords.
-    bool LoadFile(const QString& path, bool headerOnly);
+    bool LoadFile(const QString& path, bool headerOnly, UserMessage* why = nullptr);
 
     // The report tables of the year file, in CLxbbDataDatabase.cpp: a load
     // is false, the grid unchanged, when the report or sub-table is missing;

@@ -31,14 +31,22 @@ Layout LayoutOf(const QString& path)
     return Layout::Other;
 }
 
-void Refuse(const char* text)
+// Each keeps what to tell the operator for the caller, when it wants it, and
+// gives false.
+bool Refuse(UserMessage* why, const char* text)
 {
-    fw::AfxMessageBox(QString::fromUtf8(text));
+    if (why != nullptr) {
+        *why = {QString::fromUtf8(text), fw::MB_OK};
+    }
+    return false;
 }
 
-void FrameworkFailure(const char* text)
+bool FrameworkFailure(UserMessage* why, const char* text)
 {
-    fw::AfxMessageBox(QString::fromUtf8(text), fw::MB_ICONEXCLAMATION);
+    if (why != nullptr) {
+        *why = {QString::fromUtf8(text), fw::MB_ICONEXCLAMATION};
+    }
+    return false;
 }
 
 // A count the file claims is refused when what it counts cannot fit into
@@ -134,15 +142,14 @@ void CLxbbDataFile::WriteHeader(const CLxbbData& grid, Archive& ar)
     ar.WriteString(grid.sReadPsd);
 }
 
-bool CLxbbDataFile::WriteGrid(const CLxbbData& grid, Archive& ar)
+bool CLxbbDataFile::WriteGrid(const CLxbbData& grid, Archive& ar, UserMessage* why)
 {
     if (!ar.IsStoring()) {
         return false;
     }
     // A grid without cells would read back as "空文件！": it is not written.
     if (grid.nRowNum <= 0 || grid.nColNum <= 0) {
-        Refuse("空文件，不予存盘");
-        return false;
+        return Refuse(why, "空文件，不予存盘");
     }
     if (grid.arrCellText.size() != qsizetype(grid.CellCount())) {
         throw ArchiveException(ArchiveException::WriteFailed);
@@ -155,14 +162,13 @@ bool CLxbbDataFile::WriteGrid(const CLxbbData& grid, Archive& ar)
     return true;
 }
 
-bool CLxbbDataFile::WriteReport(const CLxbbData& grid, Archive& ar)
+bool CLxbbDataFile::WriteReport(const CLxbbData& grid, Archive& ar, UserMessage* why)
 {
     if (!ar.IsStoring()) {
         return false;
     }
     if (grid.nRowNum <= 0 || grid.nColNum <= 0) {
-        Refuse("空文件，不予存盘");
-        return false;
+        return Refuse(why, "空文件，不予存盘");
     }
     // Arrays that disagree with the counts would make a file no reader can follow.
     if (!grid.HasConsistentSizes()) {
@@ -220,15 +226,14 @@ bool CLxbbDataFile::WriteReport(const CLxbbData& grid, Archive& ar)
     return true;
 }
 
-bool CLxbbDataFile::ReadHeader(CLxbbData& grid, Archive& ar)
+bool CLxbbDataFile::ReadHeader(CLxbbData& grid, Archive& ar, UserMessage* why)
 {
     if (!ar.IsLoading()) {
         return false;
     }
     const QString signature = ar.ReadString();
     if (signature != QLatin1String(CLxbbData::kSignature)) {
-        Refuse("非Quorel报表软件！");
-        return false;
+        return Refuse(why, "非Quorel报表软件！");
     }
     grid.sCopyRight = signature;
     grid.sWritePsd = ar.ReadString();
@@ -236,24 +241,21 @@ bool CLxbbDataFile::ReadHeader(CLxbbData& grid, Archive& ar)
     return true;
 }
 
-bool CLxbbDataFile::ReadGrid(CLxbbData& grid, Archive& ar)
+bool CLxbbDataFile::ReadGrid(CLxbbData& grid, Archive& ar, UserMessage* why)
 {
     if (!ar.IsLoading()) {
         return false;
     }
     const qint32 cols = ar.ReadInt32();
     if (cols <= 0) {
-        Refuse("空文件！");
-        return false;
+        return Refuse(why, "空文件！");
     }
     const qint32 rows = ar.ReadInt32();
     if (rows <= 0) {
-        Refuse("空文件！");
-        return false;
+        return Refuse(why, "空文件！");
     }
     if (!CLxbbData::FitsEditor(rows, cols)) {
-        Refuse("报表的行、栏数超出范围（最多900行、60栏）！");
-        return false;
+        return Refuse(why, "报表的行、栏数超出范围（最多900行、60栏）！");
     }
     const qint64 cells = qint64(rows) * cols;
     CheckCount(ar, cells, 1); // a text takes at least its length byte
@@ -268,12 +270,12 @@ bool CLxbbDataFile::ReadGrid(CLxbbData& grid, Archive& ar)
     return true;
 }
 
-bool CLxbbDataFile::ReadReport(CLxbbData& grid, Archive& ar)
+bool CLxbbDataFile::ReadReport(CLxbbData& grid, Archive& ar, UserMessage* why)
 {
     if (!ar.IsLoading()) {
         return false;
     }
-    if (!ReadHeader(grid, ar) || !ReadGrid(grid, ar)) {
+    if (!ReadHeader(grid, ar, why) || !ReadGrid(grid, ar, why)) {
         return false;
     }
     const qint64 rows = grid.nRowNum;
@@ -341,28 +343,27 @@ bool CLxbbDataFile::ReadReport(CLxbbData& grid, Archive& ar)
     return true;
 }
 
-bool CLxbbDataFile::SaveFile(const CLxbbData& grid, const QString& path)
+bool CLxbbDataFile::SaveFile(const CLxbbData& grid, const QString& path, UserMessage* why)
 {
+    if (why != nullptr) {
+        *why = {};
+    }
     const Layout layout = LayoutOf(path);
     if (layout == Layout::Other) {
         // An empty file under the name would only replace what is there.
-        FrameworkFailure("无效的文件名。");
-        return false;
+        return FrameworkFailure(why, "无效的文件名。");
     }
     if (grid.nRowNum <= 0 || grid.nColNum <= 0) {
-        Refuse("空文件，不予存盘");
-        return false;
+        return Refuse(why, "空文件，不予存盘");
     }
     const bool consistent = layout == Layout::Report ? grid.HasConsistentSizes()
                                                      : grid.arrCellText.size() == qsizetype(grid.CellCount());
     if (!consistent) {
-        FrameworkFailure("保存文档失败。");
-        return false;
+        return FrameworkFailure(why, "保存文档失败。");
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        FrameworkFailure("无效的文件名。");
-        return false;
+        return FrameworkFailure(why, "无效的文件名。");
     }
     ApplyNewFileMode(int(file.handle()), path);  // the books: no more readable than the year file
     try {
@@ -375,26 +376,25 @@ bool CLxbbDataFile::SaveFile(const CLxbbData& grid, const QString& path)
         ar.Flush();
     } catch (const ArchiveException&) {
         file.cancelWriting();
-        FrameworkFailure("保存文档失败。");
-        return false;
+        return FrameworkFailure(why, "保存文档失败。");
     }
     if (!file.commit()) {
-        FrameworkFailure("保存文档失败。");
-        return false;
+        return FrameworkFailure(why, "保存文档失败。");
     }
     return true;
 }
 
-bool CLxbbDataFile::LoadFile(CLxbbData& grid, const QString& path, bool headerOnly)
+bool CLxbbDataFile::LoadFile(CLxbbData& grid, const QString& path, bool headerOnly, UserMessage* why)
 {
+    if (why != nullptr) {
+        *why = {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        FrameworkFailure("打开文档失败。");
-        return false;
+        return FrameworkFailure(why, "打开文档失败。");
     }
     if (file.size() == 0) {
-        Refuse("空文件！");
-        return false;
+        return Refuse(why, "空文件！");
     }
     const Layout layout = headerOnly ? Layout::Report : LayoutOf(path);
     if (layout == Layout::Other) {
@@ -406,15 +406,14 @@ bool CLxbbDataFile::LoadFile(CLxbbData& grid, const QString& path, bool headerOn
     try {
         Archive ar(&file, Archive::Load);
         if (headerOnly) {
-            ok = ReadHeader(read, ar);
+            ok = ReadHeader(read, ar, why);
         } else if (layout == Layout::Report) {
-            ok = ReadReport(read, ar);
+            ok = ReadReport(read, ar, why);
         } else {
-            ok = ReadGrid(read, ar);
+            ok = ReadGrid(read, ar, why);
         }
     } catch (const ArchiveException&) {
-        FrameworkFailure("打开文档失败。");
-        return false;
+        return FrameworkFailure(why, "打开文档失败。");
     }
     if (!ok) {
         return false;
@@ -432,12 +431,12 @@ bool CLxbbDataFile::LoadFile(CLxbbData& grid, const QString& path, bool headerOn
     return true;
 }
 
-bool CLxbbData::SaveFile(const QString& path) const
+bool CLxbbData::SaveFile(const QString& path, UserMessage* why) const
 {
-    return CLxbbDataFile::SaveFile(*this, path);
+    return CLxbbDataFile::SaveFile(*this, path, why);
 }
 
-bool CLxbbData::LoadFile(const QString& path, bool headerOnly)
+bool CLxbbData::LoadFile(const QString& path, bool headerOnly, UserMessage* why)
 {
-    return CLxbbDataFile::LoadFile(*this, path, headerOnly);
+    return CLxbbDataFile::LoadFile(*this, path, headerOnly, why);
 }

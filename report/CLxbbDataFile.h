@@ -11,7 +11,11 @@
 // written, and a file is written beside its target and renamed into place.
 // Readers check every count against the editor's limits and the bytes left
 // before they reserve anything, so a damaged file fails with a message instead
-// of exhausting memory.
+// of exhausting memory. The message goes to the caller in *why (when given),
+// its text and style as the operator is to see it (emptied first by
+// SaveFile and LoadFile); nothing here shows it.
+#include "core/UserMessage.h"
+
 #include <QString>
 
 class Archive;
@@ -21,25 +25,25 @@ class CLxbbDataFile {
 public:
     // Through a storing archive; each does nothing with a loading one.
     static void WriteHeader(const CLxbbData& grid, Archive& ar);
-    // False, with "空文件，不予存盘" shown and nothing written, for a grid
+    // False, with "空文件，不予存盘" and nothing written, for a grid
     // without rows or columns; arrays that disagree with the counts throw
     // ArchiveException before anything is written.
-    static bool WriteGrid(const CLxbbData& grid, Archive& ar);
+    static bool WriteGrid(const CLxbbData& grid, Archive& ar, UserMessage* why = nullptr);
     // The header, the grid, then every attribute; false as WriteGrid.
-    static bool WriteReport(const CLxbbData& grid, Archive& ar);
+    static bool WriteReport(const CLxbbData& grid, Archive& ar, UserMessage* why = nullptr);
 
     // Through a loading archive; each is false with a storing one. A bad
-    // signature, or counts of no cells or beyond the editor's limits, show
-    // their message and give false; a file cut short
+    // signature, or counts of no cells or beyond the editor's limits, give
+    // false with their message; a file cut short
     // or claiming more than it holds throws ArchiveException.
-    static bool ReadHeader(CLxbbData& grid, Archive& ar);
-    static bool ReadGrid(CLxbbData& grid, Archive& ar);
-    static bool ReadReport(CLxbbData& grid, Archive& ar);
+    static bool ReadHeader(CLxbbData& grid, Archive& ar, UserMessage* why = nullptr);
+    static bool ReadGrid(CLxbbData& grid, Archive& ar, UserMessage* why = nullptr);
+    static bool ReadReport(CLxbbData& grid, Archive& ar, UserMessage* why = nullptr);
 
     // The extension (any case) chooses the layout; another extension writes
     // nothing and fails with "无效的文件名。".
-    static bool SaveFile(const CLxbbData& grid, const QString& path);
+    static bool SaveFile(const CLxbbData& grid, const QString& path, UserMessage* why = nullptr);
     // A file that cannot be read fails with its message (an empty one with
     // "空文件！"); a read that fails leaves the grid as it was.
-    static bool LoadFile(CLxbbData& grid, const QString& path, bool headerOnly);
+    static bool LoadFile(CLxbbData& grid, const QString& path, bool headerOnly, UserMessage* why = nullptr);
 };

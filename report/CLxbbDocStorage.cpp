@@ -15,6 +15,7 @@
 #include "report/CellText.h"
 #include "report/ReportOpenPasswordDialog.h"
 #include "report/ReportPasswordDialog.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -142,7 +143,9 @@ bool CLxbbDoc::OpenFromFiles(const QString& path)
     }
 
     CLxbbData header;
-    if (!header.LoadFile(master, true)) {
+    UserMessage failure;
+    if (!header.LoadFile(master, true, &failure)) {
+        ShowUserMessage(failure);
         return false;
     }
     if (!ReportOpenPasswordDialog::Ask(master, bReadOnly ? header.sReadPsd : header.sWritePsd)) {
@@ -150,12 +153,14 @@ bool CLxbbDoc::OpenFromFiles(const QString& path)
     }
     CLxbbData read(bbData);
     read.varSet = bbData.varSet;
-    if (!read.LoadFile(master, false)) {
+    if (!read.LoadFile(master, false, &failure)) {
+        ShowUserMessage(failure);
         return false;
     }
     if (subFile && QFileInfo::exists(path)) {
         CLxbbData values;
-        if (!values.LoadFile(path, false)) {
+        if (!values.LoadFile(path, false, &failure)) {
+            ShowUserMessage(failure);
             return false;
         }
         if (values.nColNum != read.nColNum || values.nRowNum != read.nRowNum) {
@@ -193,12 +198,13 @@ bool CLxbbDoc::SaveFiles(bool withMaster)
         return true;
     }
     bool written = true;
+    UserMessage failure;
     if (bSubTable) {
         CLxbbData values(bbData);
         for (QString& text : values.arrCellText) {
             text = GetField(text, 3, kPartSeparator);
         }
-        written = values.SaveFile(sSubFileName);
+        written = values.SaveFile(sSubFileName, &failure);
         if (written) {
             SetPathName(sSubFileName);
         }
@@ -209,13 +215,14 @@ bool CLxbbDoc::SaveFiles(bool withMaster)
         for (QString& text : master.arrCellText) {
             text = WithoutSubTablePart(text);
         }
-        written = master.SaveFile(sFileName);
+        written = master.SaveFile(sFileName, &failure);
         if (written && !bSubTable) {
             SetPathName(sFileName);
         }
     }
     if (!written) {
-        // The writer has told the user; the document still asks to be saved.
+        // The writer's message is told; the document still asks to be saved.
+        ShowUserMessage(failure);
         return false;
     }
     arrChangeCount.fill(0);
@@ -266,8 +273,11 @@ bool CLxbbDoc::SaveWithShapeChanges()
             }
             for (const ReshapedSubTable& sub : reshaped) {
                 // A file that cannot be written keeps its old values; its
-                // writer names it.
-                sub.grid.SaveFile(sub.key);
+                // writer's message is shown.
+                UserMessage failure;
+                if (!sub.grid.SaveFile(sub.key, &failure)) {
+                    ShowUserMessage(failure);
+                }
             }
             return true;
         }
@@ -446,7 +456,9 @@ void CLxbbDoc::ReshapeSubTableFile(const QString& path, QList<ReshapedSubTable>&
         return;
     }
     CLxbbData grid;
-    if (!grid.LoadFile(path, false)) {
+    UserMessage failure;
+    if (!grid.LoadFile(path, false, &failure)) {
+        ShowUserMessage(failure);
         ShowReshapeError(path, -1);
         return;
     }

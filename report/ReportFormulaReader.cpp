@@ -11,18 +11,26 @@
 #include "shell/CCaculateChild.h"
 #include "shell/OpenedReportCache.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 void ReportFormulaReader::Install()
 {
-    OpenedReportCache::SetReader(&ReportFormulaReader::Read);
+    // The calculator has no way to hand a message back to the command that
+    // runs it, so the file reader's message is told here, where it arises.
+    OpenedReportCache::SetReader([](const QString& reference, int& rows, int& columns, QStringList& cells) {
+        UserMessage why;
+        const bool read = Read(reference, rows, columns, cells, &why);
+        ShowUserMessage(why);
+        return read;
+    });
 }
 
-bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns, QStringList& cells)
+bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why)
 {
     CLxbbData grid;
     const QString extension = GetFileExt(reference);
     if (extension == QLatin1String("QRL") || extension == QLatin1String("QRD")) {
-        if (!CLxbbDataFile::LoadFile(grid, reference, false)) {
+        if (!CLxbbDataFile::LoadFile(grid, reference, false, why)) {
             return false;
         }
     } else if (extension.isEmpty()) {

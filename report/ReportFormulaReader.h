@@ -3,6 +3,8 @@
 // stored, reports of a year file as their figures. The session's year file
 // is read on its own connection; another year file only when it is one of
 // the system's data files below the data root, and read-only.
+#include "core/UserMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +12,13 @@ class CDaoDatabase;
 
 class ReportFormulaReader {
 public:
-    // Makes this the calculator's reader of reports.
+    // Makes this the calculator's reader of reports; the calculator's
+    // reader tells the operator why a report file could not be read.
     static void Install();
-    // False when the report or sub-table does not exist or cannot be read.
-    static bool Read(const QString& reference, int& rows, int& columns, QStringList& cells);
+    // False when the report or sub-table does not exist or cannot be read;
+    // a report file's reader message in *why, when given.
+    static bool Read(const QString& reference, int& rows, int& columns, QStringList& cells,
+                     UserMessage* why = nullptr);
     // A report of an open year file as figures: a master's shown texts, a
     // sub-table's (rel non-empty) values. Throws CDaoException when the file
     // lacks the report tables.

@@ -9,6 +9,7 @@
 #include "resources/ReportSumIds.h"
 #include "shell/CCaculateChild.h"
 #include "shell/ProductIdentity.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QCheckBox>
@@ -276,7 +277,11 @@ void ReportSumDialog::OnRunProgram()
 bool ReportSumDialog::AddSource(const QString& reference)
 {
     OpenedReportCache source;
-    switch (m_reader->Load(reference, source)) {
+    UserMessage unread;
+    const ReportSourceReader::Result read = m_reader->Load(reference, source, &unread);
+    // The file reader's own message comes before the question.
+    ShowUserMessage(unread);
+    switch (read) {
     case ReportSourceReader::Loaded: break;
     case ReportSourceReader::OutsideRoot:
         return fw::AfxMessageBox(reference + QStringLiteral("\n不在数据目录%1之下，不能读取！继续吗？")

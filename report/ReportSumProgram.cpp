@@ -483,7 +483,8 @@ CDaoDatabase* ReportSourceReader::Database(const QString& file, Result& refusal)
     return m_db.get();
 }
 
-ReportSourceReader::Result ReportSourceReader::Load(const QString& reference, OpenedReportCache& record)
+ReportSourceReader::Result ReportSourceReader::Load(const QString& reference, OpenedReportCache& record,
+                                                    UserMessage* why)
 {
     const QString extension = GetFileExt(reference);
     int rows = 0;
@@ -495,7 +496,7 @@ ReportSourceReader::Result ReportSourceReader::Load(const QString& reference, Op
             return QFileInfo::exists(ResolvePath(reference)) ? OutsideRoot : NotLoaded;
         }
         CLxbbData grid;
-        if (!QFileInfo(canonical).isFile() || !CLxbbDataFile::LoadFile(grid, canonical, false)) {
+        if (!QFileInfo(canonical).isFile() || !CLxbbDataFile::LoadFile(grid, canonical, false, why)) {
             return NotLoaded;
         }
         rows = grid.nRowNum;

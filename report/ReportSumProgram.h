@@ -7,6 +7,8 @@
 // their value. The program travels inside report files, so whatever it names
 // is read only below the data root, read-only, and the texts it gives reach
 // SQL only quoted.
+#include "core/UserMessage.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -81,8 +83,9 @@ public:
 
     enum Result { Loaded, NotLoaded, OutsideRoot };
     // Fills the record with the source's figures (shown texts of a master,
-    // values of a sub-table).
-    Result Load(const QString& reference, OpenedReportCache& record);
+    // values of a sub-table). A report file that cannot be read gives
+    // NotLoaded with its reader's message in *why, when given.
+    Result Load(const QString& reference, OpenedReportCache& record, UserMessage* why = nullptr);
     // How many year files were opened since construction.
     int FilesOpened() const { return m_opened; }
     void Close();

@@ -11,6 +11,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "treasury/DimItemReferences.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -238,9 +239,11 @@ bool AccountKindEditDialog::SaveRole()
         }
         break;
     }
-    const bool saved = m_isNew ? role.Save(m_db) : role.SaveBinding(m_db);
+    UserMessage refusal;
+    const bool saved = m_isNew ? role.Save(m_db, &refusal) : role.SaveBinding(m_db, &refusal);
+    ShowUserMessage(refusal);
     if (!saved) {
-        // A refusal has said why; what was typed stays for another try.
+        // The refusal has said why; what was typed stays for another try.
         m_codeEdit->setFocus();
         return false;
     }

@@ -12,6 +12,7 @@
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/DimItemReferences.h"
 #include "treasury/TreasuryRights.h"
+#include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
 
@@ -171,7 +172,9 @@ int AccountKindList::DeleteRows(const QList<int>&)
     } else {
         KeySubjectRole role;
         role.m_role = item < m_settingsRows + m_builtInRows ? item - m_settingsRows : KeySubjectRole::kUserRole;
-        role.RemoveBinding(code, Database());
+        UserMessage refusal;
+        role.RemoveBinding(code, Database(), &refusal);
+        ShowUserMessage(refusal);
     }
     return item;
 }

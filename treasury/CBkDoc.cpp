@@ -266,7 +266,10 @@ bool CBkDoc::IsReadOnly()
 
 bool CBkDoc::AskQueryParameters(int)
 {
-    return CheckExpenditureSubjects(m_pDatabase);
+    UserMessage missing;
+    const bool defined = CheckExpenditureSubjects(m_pDatabase, &missing);
+    ShowUserMessage(missing);
+    return defined;
 }
 
 void CBkDoc::LoadRows()

@@ -17,6 +17,7 @@
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
+#include "ui/UserMessageBox.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -132,7 +133,9 @@ bool CYsBkDoc::IsReadOnly()
 
 bool CYsBkDoc::AskQueryParameters(int)
 {
-    if (!CheckExpenditureSubjects(m_pDatabase)) {
+    UserMessage missing;
+    if (!CheckExpenditureSubjects(m_pDatabase, &missing)) {
+        ShowUserMessage(missing);
         fw::AfxMessageBox(Utf("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::MB_OK | fw::MB_ICONSTOP);
         return false;
     }

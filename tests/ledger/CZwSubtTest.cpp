@@ -4,6 +4,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -238,7 +239,9 @@ TEST_F(Accounts, DimensionStructureIsSavedChangedAndClearedAsOneAccount)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("此科目已有余额或发生额！"), fw::IDOK);
-        EXPECT_EQ(regrouped.ClearDimStructure(&db), 0);
+        UserMessage refusal;
+        EXPECT_EQ(regrouped.ClearDimStructure(&db, &refusal), 0);
+        ShowUserMessage(refusal);   // as the structure list does
         EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONERROR));
     }
     EXPECT_THAT(Texts(row, 3), ElementsAre("a|139|-1"));
@@ -255,10 +258,35 @@ TEST_F(Accounts, RefusedStructureLeavesTheAccountAsItWas)
     account.ColumnDirection() = -1;
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("对应会计科目已有余额或发生额！"), fw::IDOK);
-    EXPECT_EQ(account.SaveDimStructure(&db), 0);
+    UserMessage refusal;
+    EXPECT_EQ(account.SaveDimStructure(&db, &refusal), 0);
+    ShowUserMessage(refusal);   // as the structure dialog does
     EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONERROR));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(OP),K0+K1+K2+K3+K4,CStr(DLF) From Subt Where KNO='102'"), 3),
                 ElementsAre("0||1"));
+}
+
+TEST_F(Accounts, RefusalsGoToTheCallerNotToTheScreen)
+{
+    AddJournalRow("P0", QStringLiteral("102"));
+    AddJournalRow("PM", QStringLiteral("103"));
+    lxtest::UiScript ui;
+    CZwSubt booked = Load(QStringLiteral("102"));
+    booked.DimGroup(0) = QStringLiteral("1");
+    UserMessage why{QStringLiteral("old"), 0};
+    EXPECT_EQ(booked.SaveDimStructure(&db, &why), 0);
+    EXPECT_EQ(why.text, QStringLiteral("对应会计科目已有余额或发生额！"));
+    EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
+    CZwSubt withEntries = Load(QStringLiteral("103"));
+    EXPECT_EQ(withEntries.ClearDimStructure(&db, &why), 0);
+    EXPECT_EQ(why.text, QStringLiteral("此科目已有余额或发生额！"));
+    EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
+    // Without a place for it the refusal is silent.
+    EXPECT_EQ(booked.SaveDimStructure(&db), 0);
+    EXPECT_EQ(withEntries.ClearDimStructure(&db), 0);
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_THAT(Texts(QStringLiteral("Select RTrim(OP) From Subt Where KNO='102' Or KNO='103' Order By KNO"), 1),
+                ElementsAre("0", "0"));
 }
 
 TEST_F(Accounts, DimensionalAccountsComeWithFullNamesAndTheirGroups)

@@ -267,6 +267,23 @@ TEST_F(LedgerSchema, NoFreeGroupDigitLeavesTheOldChart)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PRG Where KNO Like '9*'")), 2);
 }
 
+TEST_F(LedgerSchema, RefusedChartUpgradeGoesToTheCallerNotToTheScreen)
+{
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    for (int g = 1; g <= 8; ++g) {
+        Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('%1','组')").arg(g * 1000 + 1)});
+    }
+    const QString chartBefore = ColumnsOf(&db, QStringLiteral("SUBT"));
+    lxtest::UiScript ui;
+    UserMessage why;
+    EXPECT_FALSE(CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), &db, &why));
+    EXPECT_EQ(why.text, QStringLiteral("科目组已用完，无法升级数据！"));
+    EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_FALSE(CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), &db));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(ColumnsOf(&db, QStringLiteral("SUBT")), chartBefore);
+}
+
 // An engine error at any statement leaves the file as it was before that
 // step; opening it again finishes the work as if nothing had happened.
 TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)

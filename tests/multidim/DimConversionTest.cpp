@@ -5,6 +5,7 @@
 #include "multidim/DimStructure.h"
 #include "platform/jet/JetConnection.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "ui/UserMessageBox.h"
 
 namespace multidimtest {
 namespace {
@@ -344,7 +345,9 @@ TEST_F(DimConversion, AssigningChecksTheAccountAndKeepsOneCounterpart)
         account.DimGroup(0) = QStringLiteral("1");
         lxtest::UiScript ui;
         ui.ExpectMessage(c.message, fw::IDOK);
-        EXPECT_FALSE(SaveDimAccountStructure(account, nullptr, {}, QStringLiteral("1601"), &db));
+        UserMessage refusal;
+        EXPECT_FALSE(SaveDimAccountStructure(account, nullptr, {}, QStringLiteral("1601"), &db, &refusal));
+        ShowUserMessage(refusal);   // as the structure dialog does
         EXPECT_EQ(Snapshot(), before);
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From SysCsTab Where Cs=9138")), 0);
     }
@@ -397,7 +400,9 @@ TEST_F(DimConversion, ClearingNeedsAnEmptyJournal)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("此科目已有余额或发生额！"), fw::IDOK);
-        EXPECT_FALSE(ClearDimAccountStructure(account, &db));
+        UserMessage refusal;
+        EXPECT_FALSE(ClearDimAccountStructure(account, &db, &refusal));
+        ShowUserMessage(refusal);   // as the structure list does
     }
     ASSERT_TRUE(account.LoadDimAccount(QStringLiteral("502"), &db));
     EXPECT_TRUE(ClearDimAccountStructure(account, &db));

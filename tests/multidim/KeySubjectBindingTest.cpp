@@ -1,19 +1,33 @@
 // Binding accounts to key-subject roles: the account takes the role's
 // structure in the same transaction as the binding row, and a refused or
 // failed structure change leaves both as they were.
+#include "ledger/CZwSubt.h"
+#include "multidim/DimStructure.h"
 #include "multidim/KeySubjectRole.h"
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/EditionYear.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace editiontest {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+
+// As the account-kind commands do: what the call refuses is shown.
+bool Shown(const std::function<bool(UserMessage*)>& call)
+{
+    UserMessage refusal;
+    const bool done = call(&refusal);
+    ShowUserMessage(refusal);
+    return done;
+}
 
 class Binding : public EditionYear {
 protected:
@@ -52,7 +66,7 @@ TEST_F(Binding, ANewQkdFileHasNoExpenditureSubjects)
     Open(QStringLiteral("qkd"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
-    EXPECT_FALSE(CheckExpenditureSubjects(&db));
+    EXPECT_FALSE(Shown([&](UserMessage* why) { return CheckExpenditureSubjects(&db, why); }));
     EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONERROR));
     EXPECT_FALSE(HasExpenseCategoryDimension(&db));
 }
@@ -103,12 +117,12 @@ TEST_F(Binding, JournalRowsKeepTheStructureAndTheBindingAsTheyWere)
     lxtest::UiScript ui;
     // A plain role, a regrouping and a removal, each refused.
     ui.ExpectMessage(QStringLiteral("此科目已有余额或发生额！"), fw::IDOK);
-    EXPECT_FALSE(Entry(4, QStringLiteral("301")).SaveBinding(&db));
+    EXPECT_FALSE(Shown([&](UserMessage* why) { return Entry(4, QStringLiteral("301")).SaveBinding(&db, why); }));
     ui.ExpectMessage(QStringLiteral("此科目已有余额或发生额！"), fw::IDOK);
-    EXPECT_FALSE(Entry(2, QStringLiteral("501")).SaveBinding(&db));
+    EXPECT_FALSE(Shown([&](UserMessage* why) { return Entry(2, QStringLiteral("501")).SaveBinding(&db, why); }));
     ui.ExpectMessage(QStringLiteral("此科目已有余额或发生额！"), fw::IDOK);
     KeySubjectRole income = Entry(0, QStringLiteral("501"));
-    EXPECT_FALSE(income.RemoveBinding(QStringLiteral("501"), &db));
+    EXPECT_FALSE(Shown([&](UserMessage* why) { return income.RemoveBinding(QStringLiteral("501"), &db, why); }));
     EXPECT_EQ(Structure(QStringLiteral("301")), QStringLiteral("a/1/,,,,9"));
     EXPECT_EQ(Structure(QStringLiteral("501")), QStringLiteral("a/1/,,,,9"));
     EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("0=501")));
@@ -116,13 +130,61 @@ TEST_F(Binding, JournalRowsKeepTheStructureAndTheBindingAsTheyWere)
     Account(QStringLiteral("502"), QStringLiteral("调剂"));
     Posting(QStringLiteral("502"));
     ui.ExpectMessage(QStringLiteral("此科目已有余额或发生额！"), fw::IDOK);
-    EXPECT_FALSE(Entry(3, QStringLiteral("502")).Save(&db));
+    EXPECT_FALSE(Shown([&](UserMessage* why) { return Entry(3, QStringLiteral("502")).Save(&db, why); }));
     EXPECT_EQ(Structure(QStringLiteral("502")), QStringLiteral("0/1/,,,,"));
     EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("0=501")));
     // A missing account is never bound.
     EXPECT_FALSE(Entry(8, QStringLiteral("109")).Save(&db));
     EXPECT_FALSE(Entry(8, QStringLiteral("109")).SaveBinding(&db));
     EXPECT_FALSE(Entry(8, QString()).SaveBinding(&db));
+    EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("0=501")));
+}
+
+TEST_F(Binding, RefusalsGoToTheCallerNotToTheScreen)
+{
+    Open(QStringLiteral("tvd"));
+    Account(QStringLiteral("301"), QStringLiteral("结余"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("501"), QStringLiteral("支出"), QStringLiteral("a"), QStringLiteral("9"));
+    Account(QStringLiteral("502"), QStringLiteral("调剂"));
+    Bind(0, QStringLiteral("一般预算收入"), QStringLiteral("501"));
+    Posting(QStringLiteral("301"));
+    Posting(QStringLiteral("501"));
+    Posting(QStringLiteral("502"));
+    const UserMessage booked{QStringLiteral("此科目已有余额或发生额！"), unsigned(fw::MB_ICONERROR)};
+    lxtest::UiScript ui;
+    struct Case {
+        const char* what;
+        std::function<bool(UserMessage*)> run;
+        UserMessage told;
+    };
+    const Case cases[] = {
+        {"plain role", [&](UserMessage* why) { return Entry(4, QStringLiteral("301")).SaveBinding(&db, why); }, booked},
+        {"regrouping", [&](UserMessage* why) { return Entry(2, QStringLiteral("501")).SaveBinding(&db, why); }, booked},
+        {"removal",
+         [&](UserMessage* why) { return Entry(0, QStringLiteral("501")).RemoveBinding(QStringLiteral("501"), &db, why); },
+         booked},
+        {"new structure", [&](UserMessage* why) { return Entry(3, QStringLiteral("502")).Save(&db, why); }, booked},
+        {"no expenditure subjects", [&](UserMessage* why) { return CheckExpenditureSubjects(&db, why); },
+         {QStringLiteral("未定义支出科目的子目结构！"), unsigned(fw::MB_ICONERROR)}},
+        {"structure of a booked account",
+         [&](UserMessage* why) {
+             CZwSubt account(CZwSubt::kAccounts);
+             return account.LoadDimAccount(QStringLiteral("301"), &db) && ClearDimAccountStructure(account, &db, why);
+         },
+         booked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserMessage why;
+        EXPECT_FALSE(c.run(&why));
+        EXPECT_EQ(why.text, c.told.text);
+        EXPECT_EQ(why.style, c.told.style);
+        // Without a place for it the refusal is silent.
+        EXPECT_FALSE(c.run(nullptr));
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(Structure(QStringLiteral("301")), QStringLiteral("a/1/,,,,9"));
+    EXPECT_EQ(Structure(QStringLiteral("502")), QStringLiteral("0/1/,,,,"));
     EXPECT_THAT(Bindings(), ElementsAre(QStringLiteral("0=501")));
 }
 

@@ -3,6 +3,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/report/ReportGridFixtures.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using reporttest::Hex;
@@ -18,6 +20,23 @@ using reporttest::MakeGrid;
 namespace {
 
 const QString kOpenFailed = QStringLiteral("打开文档失败。");
+
+// As the report document does: a failure's message is shown.
+bool LoadShown(CLxbbData& grid, const QString& path)
+{
+    UserMessage why;
+    const bool done = grid.LoadFile(path, false, &why);
+    ShowUserMessage(why);
+    return done;
+}
+
+bool SaveShown(const CLxbbData& grid, const QString& path)
+{
+    UserMessage why;
+    const bool done = grid.SaveFile(path, &why);
+    ShowUserMessage(why);
+    return done;
+}
 
 // A report of 2 rows and 3 columns, byte for byte as the file layout lays it
 // out, written by hand item by item.
@@ -269,13 +288,13 @@ TEST_F(ReportFile, ForeignAndEmptyFilesAreRefusedWithTheReadersMessages)
             ui.ExpectMessage(c.message, fw::IDOK);
         }
         CLxbbData read;
-        EXPECT_FALSE(read.LoadFile(path, false));
+        EXPECT_FALSE(LoadShown(read, path));
         EXPECT_EQ(read.nRowNum, 0);
     }
     lxtest::UiScript ui;
     ui.ExpectMessage(kOpenFailed, fw::IDOK);
     CLxbbData read;
-    EXPECT_FALSE(read.LoadFile(PathOf("missing.QRL"), false));
+    EXPECT_FALSE(LoadShown(read, PathOf("missing.QRL")));
 }
 
 TEST_F(ReportFile, FileCutShortAnywhereFailsAndLeavesTheGridAsItWas)
@@ -289,7 +308,7 @@ TEST_F(ReportFile, FileCutShortAnywhereFailsAndLeavesTheGridAsItWas)
         lxtest::UiScript ui;
         ui.ExpectMessage(kOpenFailed, fw::IDOK);
         CLxbbData g = before;
-        EXPECT_FALSE(g.LoadFile(path, false));
+        EXPECT_FALSE(LoadShown(g, path));
         reporttest::ExpectSameFields(g, before);
     }
 }
@@ -325,7 +344,7 @@ TEST_F(ReportFile, CountsBeyondTheFilesLengthAreRefusedBeforeAnythingIsReserved)
         lxtest::UiScript ui;
         ui.ExpectMessage(c.message, fw::IDOK);
         CLxbbData read;
-        EXPECT_FALSE(read.LoadFile(path, false));
+        EXPECT_FALSE(LoadShown(read, path));
     }
 }
 
@@ -352,7 +371,7 @@ TEST_F(ReportFile, GridsBeyondTheEditorsLimitsAreRefusedWithTheirMessage)
             ui.ExpectMessage(beyond, fw::IDOK);
         }
         CLxbbData read = MakeGrid(1, 1, {QStringLiteral("kept")});
-        EXPECT_EQ(read.LoadFile(path, false), c.loads);
+        EXPECT_EQ(LoadShown(read, path), c.loads);
         EXPECT_EQ(read.nRowNum, c.loads ? c.rows : 1);
         EXPECT_EQ(read.nColNum, c.loads ? c.cols : 1);
     }
@@ -368,7 +387,7 @@ TEST_F(ReportFile, GridWithoutCellsIsNotWrittenAndTheOldFileStays)
         for (const QString& target : {path, PathOf("keep.QRD")}) {
             lxtest::UiScript ui;
             ui.ExpectMessage(QStringLiteral("空文件，不予存盘"), fw::IDOK);
-            EXPECT_FALSE(g.SaveFile(target));
+            EXPECT_FALSE(SaveShown(g, target));
         }
     }
     EXPECT_EQ(ReadAll(path), old);
@@ -383,13 +402,13 @@ TEST_F(ReportFile, SaveWithAnotherExtensionOrAnUnusablePathWritesNothing)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("无效的文件名。"), fw::IDOK);
-        EXPECT_FALSE(Report2x3().SaveFile(other));
+        EXPECT_FALSE(SaveShown(Report2x3(), other));
     }
     EXPECT_EQ(ReadAll(other), QByteArray("precious"));
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("无效的文件名。"), fw::IDOK);
-        EXPECT_FALSE(Report2x3().SaveFile(PathOf("no/such/folder/r.QRL")));
+        EXPECT_FALSE(SaveShown(Report2x3(), PathOf("no/such/folder/r.QRL")));
     }
     {
         // Arrays that disagree with the counts would give a file no reader follows.
@@ -397,7 +416,7 @@ TEST_F(ReportFile, SaveWithAnotherExtensionOrAnUnusablePathWritesNothing)
         broken.arrLineStyle.removeLast();
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("保存文档失败。"), fw::IDOK);
-        EXPECT_FALSE(broken.SaveFile(PathOf("broken.QRL")));
+        EXPECT_FALSE(SaveShown(broken, PathOf("broken.QRL")));
         EXPECT_FALSE(QFile::exists(PathOf("broken.QRL")));
     }
 }
@@ -424,7 +443,7 @@ TEST_F(ReportFile, FailedWriteLeavesTheExistingFileUntouched)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("保存文档失败。"), fw::IDOK);
-        saved_ok = big.SaveFile(path);
+        saved_ok = SaveShown(big, path);
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
@@ -432,6 +451,54 @@ TEST_F(ReportFile, FailedWriteLeavesTheExistingFileUntouched)
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("full.QRL")});
+}
+
+TEST_F(ReportFile, FailuresGoToTheCallerNotToTheScreen)
+{
+    lxtest::UiScript ui;
+    const QString empty = PathOf("empty.QRL");
+    WriteAll(empty, QByteArray());
+    QByteArray foreign = Hex(kReport2x3);
+    foreign[1] = 'l';
+    const QString foreignPath = PathOf("foreign.QRL");
+    WriteAll(foreignPath, foreign);
+    struct Case {
+        const char* what;
+        std::function<bool(UserMessage*)> run;
+        QString text;
+        unsigned style;
+    };
+    const Case cases[] = {
+        {"empty file", [&](UserMessage* why) { CLxbbData g; return g.LoadFile(empty, false, why); },
+         QStringLiteral("空文件！"), unsigned(fw::MB_OK)},
+        {"missing file", [&](UserMessage* why) { CLxbbData g; return g.LoadFile(PathOf("none.QRL"), false, why); },
+         kOpenFailed, unsigned(fw::MB_ICONEXCLAMATION)},
+        {"foreign header", [&](UserMessage* why) { CLxbbData g; return g.LoadFile(foreignPath, true, why); },
+         QStringLiteral("非Quorel报表软件！"), unsigned(fw::MB_OK)},
+        {"grid without cells", [&](UserMessage* why) { return CLxbbData().SaveFile(PathOf("e.QRD"), why); },
+         QStringLiteral("空文件，不予存盘"), unsigned(fw::MB_OK)},
+        {"another extension", [&](UserMessage* why) { return Report2x3().SaveFile(PathOf("r.txt"), why); },
+         QStringLiteral("无效的文件名。"), unsigned(fw::MB_ICONEXCLAMATION)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserMessage why{QStringLiteral("old"), 7};
+        EXPECT_FALSE(c.run(&why));
+        EXPECT_EQ(why.text, c.text);
+        EXPECT_EQ(why.style, c.style);
+        // Without a place for the message the failure is silent.
+        EXPECT_FALSE(c.run(nullptr));
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    // A read that succeeds has nothing to say.
+    const QString good = PathOf("good.QRL");
+    UserMessage why{QStringLiteral("old"), 0};
+    ASSERT_TRUE(Report2x3().SaveFile(good, &why));
+    EXPECT_TRUE(why.IsEmpty());
+    why.text = QStringLiteral("old");
+    CLxbbData read;
+    EXPECT_TRUE(read.LoadFile(good, false, &why));
+    EXPECT_TRUE(why.IsEmpty());
 }
 
 // As a user keeps a report: fill it, save it, open it, change it, save it
