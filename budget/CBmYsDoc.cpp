@@ -12,6 +12,7 @@
 #include "platform/jet/CDaoException.h"
 #include "shell/CCaculateChild.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <algorithm>
@@ -259,7 +260,9 @@ void CBmYsDoc::LoadTable(bool summed)
     const bool sum = summed && codeColumn >= 0;
     DeptBudgetRowArray stored;
     DeptBudgetRow store;
-    store.LoadTable(sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored, m_pDatabase);
+    UserMessage told;
+    store.LoadTable(sum, decimals, kTemplate, m_formEntry.nForm, m_unit.KNO, stored, m_pDatabase, &told);
+    ShowUserMessage(told);
     for (const DeptBudgetRow& s : stored) {
         QStringList row;
         QString mark;
@@ -573,7 +576,9 @@ bool CBmYsDoc::SaveData(int)
     }
     const int form = m_formEntry.nForm;
     const QString unit = m_unit.KNO;
-    return RunInTransactionIf(m_pDatabase, [&] {
+    UserMessage told;
+    const bool saved = RunInTransactionIf(m_pDatabase, [&] {
+        told = {};
         DeptBudgetRow store;
         try {
             store.DeleteRows(kTemplate, form, unit, m_pDatabase);
@@ -581,12 +586,14 @@ bool CBmYsDoc::SaveData(int)
             return false;
         }
         for (DeptBudgetRow& row : rows) {
-            if (!row.Insert(m_pDatabase)) {
+            if (!row.Insert(m_pDatabase, &told)) {
                 return false;
             }
         }
         return true;
     });
+    ShowUserMessage(told);
+    return saved;
 }
 
 bool CBmYsDoc::GetSavePrompt(QString& text)

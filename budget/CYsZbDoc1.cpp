@@ -4,6 +4,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "budget/IndicatorStore.h"
 #include "platform/fw/ModalSeam.h"
+#include "ui/UserMessageBox.h"
 
 CYsZbDoc1::CYsZbDoc1() = default;
 
@@ -48,7 +49,7 @@ bool CYsZbDoc1::AskQueryParameters(int load)
         return MayCreate(QStringLiteral("您无此项指标文书操作权！"));
     }
     if (kind == 2 && m_pDatabase) {
-        FixLegacyKindCode(m_pDatabase);
+        ShowUserMessage(FixLegacyKindCode(m_pDatabase));
     }
     const QString classCode = QStringLiteral("%1%2").arg(header.LB / 10).arg(header.LB % 10);
     IndicatorDocFilterDialog dialog(m_pDatabase, m_formEntry.sName, listCategory, docNumbers, listUnreviewed != 0,

@@ -254,14 +254,19 @@ bool CYsZbDoc::SaveData(int)
         }
     }
     const QString stored = m_stored ? loadedHeader.DH : QString();
-    if (header.LB == IndicatorKind::SuperiorAllocation && !CheckSuperiorAllocation(stored, header.DM, rows, m_pDatabase)) {
+    if (header.LB == IndicatorKind::SuperiorAllocation &&
+        !CheckSuperiorAllocation(stored, header.DM, rows, m_pDatabase, AskUser)) {
         return false;
     }
-    if (header.LB == IndicatorKind::ReserveAllocation && !CheckReserveAllocation(stored, rows, m_pDatabase)) {
+    if (header.LB == IndicatorKind::ReserveAllocation && !CheckReserveAllocation(stored, rows, m_pDatabase, AskUser)) {
         return false;
     }
-    if (kind == 4 && header.LB % 10 == 0 && !CheckAmendedDocument(header, rows, m_pDatabase)) {
-        return false;
+    if (kind == 4 && header.LB % 10 == 0) {
+        UserMessage told;
+        if (!CheckAmendedDocument(header, rows, m_pDatabase, &told)) {
+            ShowUserMessage(told);
+            return false;
+        }
     }
     if (rows.isEmpty()) {
         // Nothing left to store: the stored copy goes, after asking, and
@@ -271,7 +276,9 @@ bool CYsZbDoc::SaveData(int)
                                   fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
                 return false;
             }
-            if (!DeleteIndicatorDocument(false, loadedHeader.DH, m_pDatabase)) {
+            UserMessage told;
+            if (!DeleteIndicatorDocument(false, loadedHeader.DH, m_pDatabase, AskUser, &told)) {
+                ShowUserMessage(told);
                 return false;
             }
         }

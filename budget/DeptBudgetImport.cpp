@@ -29,8 +29,8 @@ bool ImportDepartmentBudgetFile(CDaoDatabase* db)
         ShowUserMessage({QStringLiteral("打开数据文件“%1”失败！").arg(path), fw::MB_OK | fw::MB_ICONERROR});
         return false;
     }
-    UserMessage told;
+    QList<UserMessage> told;
     const bool imported = DeptBudgetRow().CheckAndImport(&file, db, AskUser, &told);
-    ShowUserMessage(told);
+    ShowUserMessages(told);
     return imported;
 }

@@ -24,9 +24,9 @@ constexpr int kLocationRow = 50;
 // Units listed by name in the import's questions.
 constexpr int kListedUnits = 15;
 
-void ShowStatementError(const QString& sql)
+UserMessage StatementError(const QString& sql)
 {
-    fw::AfxMessageBox(QStringLiteral("执行下SQL语句出错！\n%1").arg(sql), fw::MB_OK | fw::MB_ICONERROR);
+    return {QStringLiteral("执行下SQL语句出错！\n%1").arg(sql), fw::MB_OK | fw::MB_ICONERROR};
 }
 
 // The level lengths of an item group (SysCsTab 9150, defaults 2, 2, 2, 0,
@@ -122,7 +122,7 @@ JetParams DeptBudgetRow::InsertValues() const
     return values;
 }
 
-bool DeptBudgetRow::Insert(CDaoDatabase* db)
+bool DeptBudgetRow::Insert(CDaoDatabase* db, UserMessage* told)
 {
     if (!HasValues()) {
         return true;
@@ -131,16 +131,21 @@ bool DeptBudgetRow::Insert(CDaoDatabase* db)
     try {
         db->Execute(sql, dbFailOnError, InsertValues());
     } catch (const CDaoException&) {
-        ShowStatementError(sql);
+        if (told) {
+            *told = StatementError(sql);
+        }
         return false;
     }
     return true;
 }
 
-void DeptBudgetRow::InsertRows(const DeptBudgetRowArray& rows, CDaoDatabase* db)
+void DeptBudgetRow::InsertRows(const DeptBudgetRowArray& rows, CDaoDatabase* db, QList<UserMessage>* told)
 {
     for (DeptBudgetRow row : rows) {
-        row.Insert(db);
+        UserMessage refused;
+        if (!row.Insert(db, &refused) && told) {
+            told->append(refused);
+        }
     }
 }
 
@@ -164,7 +169,7 @@ int DeptBudgetRow::CountRows(int templateNumber, int form, const QString& unit, 
 }
 
 int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString& order, DeptBudgetRowArray& rows,
-                            CDaoDatabase* db, const JetParams& params)
+                            CDaoDatabase* db, const JetParams& params, UserMessage* told)
 {
     QString sql = QStringLiteral("Select nFlag,nForm,") + (summed ? QStringLiteral("0") : QStringLiteral("nr"));
     for (int i = 0; i < kValues; ++i) {
@@ -210,7 +215,9 @@ int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString
             set.MoveNext();
         }
     } catch (const CDaoException&) {
-        ShowStatementError(sql);
+        if (told) {
+            *told = StatementError(sql);
+        }
         return 0;
     }
     rows << loaded;
@@ -218,23 +225,23 @@ int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString
 }
 
 int DeptBudgetRow::LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows,
-                                CDaoDatabase* db)
+                                CDaoDatabase* db, UserMessage* told)
 {
     return LoadRows(false,
                     QStringLiteral("Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) +
                         UnitPrefixCondition(unit),
-                    QStringLiteral("Order By bs0,bs2,bs3,bs4,nr"), rows, db);
+                    QStringLiteral("Order By bs0,bs2,bs3,bs4,nr"), rows, db, {}, told);
 }
 
 int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit,
-                             DeptBudgetRowArray& rows, CDaoDatabase* db)
+                             DeptBudgetRowArray& rows, CDaoDatabase* db, UserMessage* told)
 {
     if (!summed) {
-        return LoadFormRows(templateNumber, form, unit, rows, db);
+        return LoadFormRows(templateNumber, form, unit, rows, db, told);
     }
     LoadRows(true,
              QStringLiteral("Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) + UnitPrefixCondition(unit),
-             QStringLiteral("Order By bs0,bs2,bs3,bs4"), rows, db);
+             QStringLiteral("Order By bs0,bs2,bs3,bs4"), rows, db, {}, told);
     for (DeptBudgetRow& row : rows) {
         row.m_texts[1] = QStringLiteral("实体行");
     }
@@ -426,11 +433,12 @@ bool IndicatorRow::FetchFromDepartmentBudgets(const QString& unitPrefix, const Q
     return true;
 }
 
-bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const UserQuestion& ask, UserMessage* told)
+bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const UserQuestion& ask,
+                                   QList<UserMessage>* told)
 {
     const auto tell = [&](const QString& text, unsigned style) {
         if (told) {
-            *told = {text, style};
+            told->append({text, style});
         }
         return false;
     };
@@ -438,7 +446,11 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
         return ask && ask({question, fw::MB_YESNO | fw::MB_ICONQUESTION});
     };
     DeptBudgetRowArray rows;
-    LoadRows(false, QString(), QString(), rows, file);
+    UserMessage unreadable;
+    LoadRows(false, QString(), QString(), rows, file, {}, &unreadable);
+    if (!unreadable.IsEmpty() && told) {
+        told->append(unreadable);
+    }
     if (rows.isEmpty()) {
         return tell(QStringLiteral("报入数据文件中不含有数据！"), fw::MB_OK | fw::MB_ICONINFORMATION);
     }

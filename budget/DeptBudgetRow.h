@@ -27,11 +27,12 @@ public:
     virtual ~DeptBudgetRow();
 
     void Clear();
-    // Stores the row unless its 25 values are all 0 within 1e-7; an engine
-    // refusal is shown with the statement and FALSE is returned.
-    bool Insert(CDaoDatabase* db);
-    // Insert for each row in order; the ones refused are skipped.
-    void InsertRows(const DeptBudgetRowArray& rows, CDaoDatabase* db);
+    // Stores the row unless its 25 values are all 0 within 1e-7; after an
+    // engine refusal FALSE, told naming the statement.
+    bool Insert(CDaoDatabase* db, UserMessage* told = nullptr);
+    // Insert for each row in order; the ones refused are skipped, each
+    // refusal appended to told.
+    void InsertRows(const DeptBudgetRowArray& rows, CDaoDatabase* db, QList<UserMessage>* told = nullptr);
     // The rows of the form of the unit and of every unit whose code begins
     // with it.
     void DeleteRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db);
@@ -39,15 +40,18 @@ public:
     int CountRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db);
     // Appends the rows the condition selects (its "?" bound to params),
     // summed per form, subject and item texts when summed; the list's count,
-    // or 0 after an engine error shown with the statement (the list as it was).
+    // or 0 after an engine error, told naming the statement (the list as it
+    // was).
     int LoadRows(bool summed, const QString& condition, const QString& order, DeptBudgetRowArray& rows, CDaoDatabase* db,
-                 const JetParams& params = {});
-    int LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows, CDaoDatabase* db);
+                 const JetParams& params = {}, UserMessage* told = nullptr);
+    int LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows, CDaoDatabase* db,
+                     UserMessage* told = nullptr);
     // What the department budget view shows: the plain rows of the unit
     // prefix, or the summed rows with a total line above each subject's
-    // lines and each missing ancestor subject.
+    // lines and each missing ancestor subject. An engine error goes to told
+    // as LoadRows says.
     int LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows,
-                  CDaoDatabase* db);
+                  CDaoDatabase* db, UserMessage* told = nullptr);
     // A condition naming every template number BmYs holds (NULL included),
     // so that a sum over every template is read along the index that leads
     // with nFlag rather than by a scan of every row.
@@ -70,10 +74,11 @@ public:
 
     // The checks and questions, then the units' rows replaced in one
     // transaction; TRUE when data were imported. The questions go to ask
-    // (without one the answer is No); why the file was refused, or the
-    // engine's message when a row was, goes to told.
+    // (without one the answer is No); what the operator is to be told is
+    // appended to told in order: a file that cannot be read, why the file
+    // was refused, or the engine's message when a row was.
     bool CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const UserQuestion& ask = {},
-                        UserMessage* told = nullptr);
+                        QList<UserMessage>* told = nullptr);
     // The data file imported last ("" before the first import).
     static QString LastImportPath(CDaoDatabase* db);
     static void RememberImportPath(const QString& path, CDaoDatabase* db);

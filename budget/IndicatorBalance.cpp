@@ -27,10 +27,17 @@ IndicatorRowArray OnSourceSubjects(const IndicatorRowArray& rows)
     return out;
 }
 
-bool AskToContinue(const QString& message)
+bool AskToContinue(const UserQuestion& ask, const QString& message)
 {
-    return fw::AfxMessageBox(message + QStringLiteral("继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) ==
-           fw::IDYES;
+    return ask && ask({message + QStringLiteral("继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION});
+}
+
+bool Refuse(UserMessage* told, const QString& text)
+{
+    if (told) {
+        *told = {text, fw::MB_ICONERROR};
+    }
+    return false;
 }
 
 QString ReviewStateOnRows(const QString& sql)
@@ -130,7 +137,7 @@ bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, C
 }
 
 bool CheckSuperiorAllocation(const QString& edited, const QString& source, const IndicatorRowArray& rows,
-                             CDaoDatabase* db)
+                             CDaoDatabase* db, const UserQuestion& ask)
 {
     QString message;
     IndicatorRowArray remainder;
@@ -144,10 +151,11 @@ bool CheckSuperiorAllocation(const QString& edited, const QString& source, const
             return true;
         }
     }
-    return AskToContinue(message);
+    return AskToContinue(ask, message);
 }
 
-bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db)
+bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db,
+                            const UserQuestion& ask)
 {
     IndicatorRowArray requests = OnSourceSubjects(rows);
     MergeRowsByDimension(requests, 0);
@@ -156,15 +164,15 @@ bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows
         source.MY = IndicatorBalance(2, QString(), edited, source.KNO0, db);
     }
     QString message;
-    return CheckIndicatorBalances(sources, requests, message) || AskToContinue(message);
+    return CheckIndicatorBalances(sources, requests, message) || AskToContinue(ask, message);
 }
 
-bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db)
+bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
+                          UserMessage* told)
 {
     IndicatorRow stored;
     if (!stored.LoadIndicatorDocument(header.DH, db)) {
-        fw::AfxMessageBox(QStringLiteral("原指标文书已不存在！"), fw::MB_ICONERROR);
-        return false;
+        return Refuse(told, QStringLiteral("原指标文书已不存在！"));
     }
     IndicatorRowArray old;
     LoadDocumentRows(header.DH, header.LB, old, db);
@@ -184,16 +192,13 @@ bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& r
     for (const IndicatorRow& row : rows) {
         const qsizetype at = keys.indexOf(AmendKey(row, unitLength));
         if (at < 0) {
-            fw::AfxMessageBox(AmendCodes(row) + QStringLiteral("与原指标文书不相容！"), fw::MB_ICONERROR);
-            return false;
+            return Refuse(told, AmendCodes(row) + QStringLiteral("与原指标文书不相容！"));
         }
         merged[at].MY -= row.MY;
     }
     for (const IndicatorRow& row : merged) {
         if (std::fabs(row.MY) >= 0.0001) {
-            fw::AfxMessageBox(QStringLiteral("原指标文书") + AmendCodes(row) + QStringLiteral("与新的不相符！"),
-                              fw::MB_ICONERROR);
-            return false;
+            return Refuse(told, QStringLiteral("原指标文书") + AmendCodes(row) + QStringLiteral("与新的不相符！"));
         }
     }
     return true;

@@ -3,6 +3,7 @@
 // the own-level reserve, kind 22) still holds per budget subject, and the
 // checks of an allocation against it before a document is saved.
 #include "budget/IndicatorRow.h"
+#include "core/UserMessage.h"
 
 #include <QString>
 
@@ -27,15 +28,17 @@ bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, C
 
 // TRUE when the new rows of an allocation fit what their source still holds
 // (the edited document's own stored allocation given back first), or when
-// the operator, told every shortage, saves anyway.
+// ask, told every shortage, says to save anyway (without an asker: not).
 bool CheckSuperiorAllocation(const QString& edited, const QString& source, const IndicatorRowArray& rows,
-                             CDaoDatabase* db);
-bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db);
+                             CDaoDatabase* db, const UserQuestion& ask = {});
+bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db,
+                            const UserQuestion& ask = {});
 
 // TRUE when the new rows keep, for every unit (down to its second level),
 // subject, department and class, the amount the stored document had;
-// otherwise the first difference is shown and nothing changes.
-bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db);
+// otherwise the first difference goes to told and nothing changes.
+bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
+                          UserMessage* told = nullptr);
 
 // The headers of LoadIndicatorHeaders with MY set to what each still holds
 // (its rows less the allocations drawn on it); those holding nothing are

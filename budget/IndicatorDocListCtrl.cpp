@@ -12,6 +12,7 @@
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <memory>
@@ -223,7 +224,7 @@ void IndicatorDocListCtrl::OnOpen()
 }
 
 // Each document goes through the store's own checks; one that is refused
-// keeps its row selected, and its refusal was told once by the store.
+// keeps its row selected, and why it was refused is shown once.
 void IndicatorDocListCtrl::OnDelete()
 {
     if (!IsCommandEnabled(ID_ITEM_DELETE)) {
@@ -236,7 +237,9 @@ void IndicatorDocListCtrl::OnDelete()
     }
     QStringList kept;
     for (const QString& number : numbers) {
-        if (!DeleteIndicatorDocument(false, number, m_db)) {
+        UserMessage told;
+        if (!DeleteIndicatorDocument(false, number, m_db, AskUser, &told)) {
+            ShowUserMessage(told);
             kept << number;
         }
     }
@@ -251,9 +254,11 @@ void IndicatorDocListCtrl::OnReview()
     }
     QStringList changed;
     for (const QString& number : SelectedNumbers()) {
-        if (ReviewIndicatorDocument(number, m_db)) {
+        UserMessage told;
+        if (ReviewIndicatorDocument(number, m_db, &told)) {
             changed << number;
         }
+        ShowUserMessage(told);
     }
     Reload();
     SelectNumbers(changed);

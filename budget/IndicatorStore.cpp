@@ -28,14 +28,13 @@ QString SessionOperator()
     return session ? session->GetOperatorNo() : QString();
 }
 
-void ShowError(const QString& text)
+// A refusal handed to the caller: FALSE, with the text shown as an error.
+bool Refuse(UserMessage* told, const QString& text)
 {
-    fw::AfxMessageBox(text, fw::MB_ICONERROR);
-}
-
-bool AskYes(const QString& text)
-{
-    return fw::AfxMessageBox(text, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES;
+    if (told) {
+        *told = {text, fw::MB_ICONERROR};
+    }
+    return false;
 }
 
 // The rows that move indicator between subjects, one side of the move.
@@ -186,30 +185,29 @@ void DeleteDocumentBody(const QString& number, CDaoDatabase* db)
     });
 }
 
-bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db)
+bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db, const UserQuestion& ask,
+                             UserMessage* told)
 {
     IndicatorRow doc;
     if (!doc.LoadIndicatorDocument(number, db)) {
         return true;
     }
     if (!doc.OPNO2.isEmpty()) {
-        ShowError(QStringLiteral("该单已被复核，不能删除！"));
-        return false;
+        return Refuse(told, QStringLiteral("该单已被复核，不能删除！"));
     }
     if (!skipMakerCheck) {
         const QString self = SessionOperator();
         if (self != doc.OPNO0 || (!doc.OPNO1.isEmpty() && self != doc.OPNO1)) {
-            ShowError(QStringLiteral("该单非你所作，不能删除！"));
-            return false;
+            return Refuse(told, QStringLiteral("该单非你所作，不能删除！"));
         }
     }
     if (!(doc.TT > LastClosedMonthText(db))) {
-        ShowError(QStringLiteral("该单所在会计月已结账！"));
-        return false;
+        return Refuse(told, QStringLiteral("该单所在会计月已结账！"));
     }
     if (doc.LB == IndicatorKind::Superior &&
         SelectLong(db, QStringLiteral("Select Count(*) From YsZBDir Where DM=?"), {number}) > 0 &&
-        !AskYes(QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc, -1)))) {
+        !(ask && ask({QStringLiteral("“%1”的指标已被分配，删除吗？").arg(FormatDocumentNumber(doc, -1)),
+                      fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION}))) {
         return false;
     }
     RunInTransaction(db, [&] {
@@ -219,7 +217,7 @@ bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDat
     return true;
 }
 
-bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db)
+bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db, UserMessage* told)
 {
     IndicatorRow doc;
     if (!doc.LoadIndicatorDocument(number, db)) {
@@ -239,8 +237,8 @@ bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db)
             // it cannot take indicator itself.
             CCkKm unit(row.KNO4);
             if (unit.Select(db, CCkKm::kSubtree) > 1) {
-                ShowError(QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。").arg(row.KNO4.mid(1)));
-                return false;
+                return Refuse(told, QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。")
+                                        .arg(row.KNO4.mid(1)));
             }
         }
     }
@@ -286,17 +284,17 @@ bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db)
     return true;
 }
 
-void FixLegacyKindCode(CDaoDatabase* db)
+UserMessage FixLegacyKindCode(CDaoDatabase* db)
 {
     const int count = SelectLong(db, QStringLiteral("Select Count(*) From YsZbDir Where Lb='02'"));
     if (count < 1) {
-        return;
+        return {};
     }
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("Update YsZbDir Set Lb='22' Where Lb='02'"), dbFailOnError);
         db->Execute(QStringLiteral("Update YsZb Set Lb='22' Where Lb='02'"), dbFailOnError);
     });
-    fw::AfxMessageBox(QStringLiteral("系统已成功纠错%1处！").arg(count));
+    return {QStringLiteral("系统已成功纠错%1处！").arg(count), fw::MB_OK};
 }
 
 QString IndicatorDocCondition(const IndicatorDocFilter& filter)

@@ -3,6 +3,7 @@
 // review of indicator documents (a YsZbDir header, its YsZb rows and up to
 // four text rows, all under one processing number DH).
 #include "budget/IndicatorRow.h"
+#include "core/UserMessage.h"
 
 #include <QString>
 
@@ -71,20 +72,22 @@ int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, C
 
 // Deletes a document unless it is reviewed, someone else's (unless the maker
 // check is skipped), in a closed month, or a superior document others draw on
-// and the operator does not confirm; each refusal says why. TRUE when the
-// document is gone or was never there.
-bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db);
+// and ask does not confirm (without an asker: kept); why it was refused goes
+// to told. TRUE when the document is gone or was never there.
+bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDatabase* db,
+                             const UserQuestion& ask = {}, UserMessage* told = nullptr);
 // The texts and rows of a document, its header kept.
 void DeleteDocumentBody(const QString& number, CDaoDatabase* db);
 
 // Marks a document reviewed by the session's operator (FALSE when it already
 // is, or when an expenditure allocation goes to a unit that has sub-units,
-// which the operator is told).
-bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db);
+// which told then says).
+bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db, UserMessage* told = nullptr);
 // Takes back a review (only its reviewer) or the second handler's step
 // (only that operator).
 bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db);
 
 // Older files kept the own-level reserve as kind "02": corrects headers and
-// rows and tells how many documents were corrected.
-void FixLegacyKindCode(CDaoDatabase* db);
+// rows; returns the notice of how many documents were corrected (empty when
+// none was).
+UserMessage FixLegacyKindCode(CDaoDatabase* db);

@@ -44,6 +44,7 @@
 #include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
 #include "ui/FolderBrowseDialog.h"
+#include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 
 #include <functional>
@@ -800,7 +801,7 @@ bool CZysDataType::OnUnitCommand(DimItemListDialog* dialog, int command)
     }
     StoreLowerUnitIncomeFolder(db, chooser.GetFolder());
     QStringList codes = ListState(dialog).selectedCodes;
-    ExportLowerUnitsIncome(dialog->Month(), LowerUnitIncomeFolder(db), codes, db);
+    ShowUserMessages(ExportLowerUnitsIncome(dialog->Month(), LowerUnitIncomeFolder(db), codes, db));
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include "shell/Session.h"
 #include "treasury/IncomeDataStore.h"
 #include "treasury/LowerUnitIncomeExport.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QFileInfo>
@@ -220,7 +221,9 @@ void HigherIncomeLoadWizard::LoadIncomeFile(const QString& path)
     m_upwardRows.clear();
     m_rows.clear();
     const QString month = QFileInfo(path).fileName().left(2);
-    if (ReadIncomeFile(0, path, m_generalRows) < 0 || ReadIncomeFile(1, path, m_upwardRows) < 0) {
+    UserMessage refused;
+    if (ReadIncomeFile(0, path, m_generalRows, &refused) < 0 || ReadIncomeFile(1, path, m_upwardRows, &refused) < 0) {
+        ShowUserMessage(refused);
         m_generalRows.clear();
         return;
     }

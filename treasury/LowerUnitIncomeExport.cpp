@@ -62,9 +62,12 @@ namespace {
 
 constexpr const char* kIncomeTable = "Xjsr";
 
-void TellError(const QString& text)
+// A failure handed to the caller, shown as an error.
+void TellError(UserMessage* told, const QString& text)
 {
-    fw::AfxMessageBox(text, fw::MB_ICONERROR);
+    if (told) {
+        *told = {text, fw::MB_ICONERROR};
+    }
 }
 
 } // namespace
@@ -84,7 +87,8 @@ QString IncomeFileName(const QString& month, const CCkKm& unit)
     return file + QStringLiteral(".xjsr");
 }
 
-int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& unit, CDaoDatabase* db)
+int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& unit, CDaoDatabase* db,
+                    UserMessage* told)
 {
     PmRowArray rows;
     LoadPmRows(QStringLiteral("Where TT=%1 And KNO4=%2 And Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And Jc='1'")
@@ -101,7 +105,7 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
     {
         CDaoDatabase file;
         if (!CreateDatabase(&file, scratch)) {
-            TellError(QStringLiteral("创建数据文件“%1”失败！").arg(path));
+            TellError(told, QStringLiteral("创建数据文件“%1”失败！").arg(path));
             return 0;
         }
         try {
@@ -115,7 +119,7 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
         } catch (const CDaoException&) {
             file.Close();
             QFile::remove(scratch);
-            TellError(QStringLiteral("创建数据文件“%1”失败！").arg(path));
+            TellError(told, QStringLiteral("创建数据文件“%1”失败！").arg(path));
             return 0;
         }
     }
@@ -127,14 +131,16 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
         }
     } catch (const CDaoException&) {
         QFile::remove(scratch);
-        TellError(QStringLiteral("删除文件%1失败！").arg(path));
+        TellError(told, QStringLiteral("删除文件%1失败！").arg(path));
         return 0;
     }
     return 1;
 }
 
-void ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes, CDaoDatabase* db)
+QList<UserMessage> ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes,
+                                          CDaoDatabase* db)
 {
+    QList<UserMessage> told;
     CCkKmArray units;
     for (const QString& code : codes) {
         CCkKm::LoadLeaves(QStringLiteral("9") + code, units, db);
@@ -146,7 +152,11 @@ void ExportLowerUnitsIncome(const QString& month, const QString& folder, QString
         WaitPopup wait;
         wait.Show();
         for (const CCkKm& unit : units) {
-            if (WriteIncomeFile(month, folder, unit, db) == 0) {
+            UserMessage refused;
+            if (WriteIncomeFile(month, folder, unit, db, &refused) == 0) {
+                if (!refused.IsEmpty()) {
+                    told << refused;
+                }
                 ++failures;
                 failed += unit.NA.trimmed() + (failures % 2 == 1 ? QStringLiteral("\t") : QStringLiteral("\n"));
             }
@@ -158,19 +168,20 @@ void ExportLowerUnitsIncome(const QString& month, const QString& folder, QString
     if (failures > 0) {
         message += QStringLiteral("以下%1个单位的数据没有卸出：\n%2").arg(failures).arg(failed);
     }
-    fw::AfxMessageBox(message, fw::MB_OK);
+    told << UserMessage{message, fw::MB_OK};
+    return told;
 }
 
-int ReadIncomeFile(int which, const QString& path, PmRowArray& rows)
+int ReadIncomeFile(int which, const QString& path, PmRowArray& rows, UserMessage* told)
 {
     CDaoDatabase file;
     if (!OpenDatabaseReadOnly(&file, path)) {
-        TellError(QStringLiteral("打开数据文件“%1”失败！").arg(path));
+        TellError(told, QStringLiteral("打开数据文件“%1”失败！").arg(path));
         return -1;
     }
     const auto refuse = [&](const QString& problem) {
         file.Close();
-        TellError(QStringLiteral("数据文件“%1”不是收入数据文件：%2").arg(path, problem));
+        TellError(told, QStringLiteral("数据文件“%1”不是收入数据文件：%2").arg(path, problem));
         return -1;
     };
     PmRowArray read;

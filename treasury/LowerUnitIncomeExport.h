@@ -2,7 +2,10 @@
 // What the unit list of the item dialog needs to offer the export of the
 // lower units' income (every edition but qkd): when the entry is offered,
 // and the folder the last export went to (SysCsTab 9006, 20).
+#include "core/UserMessage.h"
 #include "multidim/PmRow.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -36,15 +39,18 @@ void StoreLowerUnitIncomeFolder(CDaoDatabase* db, const QString& folder);
 // ("/", control characters and a leading "." become "_").
 QString IncomeFileName(const QString& month, const CCkKm& unit);
 // Writes the income file of every lowest-level unit under the chosen codes
-// (item codes without the group digit; emptied) into the folder and tells
-// the outcome in one message.
-void ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes, CDaoDatabase* db);
+// (item codes without the group digit; emptied) into the folder. Returns
+// what the operator is to be told, in order: each file that could not be
+// made, then the outcome in one message.
+QList<UserMessage> ExportLowerUnitsIncome(const QString& month, const QString& folder, QStringList& codes,
+                                          CDaoDatabase* db);
 // 1 when the unit's file of the month was written whole, 0 when the unit had
-// no income rows or the file could not be made (told). The file appears
-// only when complete.
-int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& unit, CDaoDatabase* db);
+// no income rows or the file could not be made (why in told). The file
+// appears only when complete.
+int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& unit, CDaoDatabase* db,
+                    UserMessage* told = nullptr);
 // Appends the file's rows of groups 0 and 1 (which 0) or of group 2 (any
 // other which) as income rows (F -1); the number appended. A file that
-// cannot be opened or is not a sound income file is refused (told): -1 and
-// nothing appended.
-int ReadIncomeFile(int which, const QString& path, PmRowArray& rows);
+// cannot be opened or is not a sound income file is refused (why in told):
+// -1 and nothing appended.
+int ReadIncomeFile(int which, const QString& path, PmRowArray& rows, UserMessage* told = nullptr);

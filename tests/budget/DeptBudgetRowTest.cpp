@@ -61,9 +61,9 @@ protected:
     // found shown.
     bool ImportedAsTheCommandDoes(CDaoDatabase* file)
     {
-        UserMessage told;
+        QList<UserMessage> told;
         const bool imported = work.CheckAndImport(file, &db, AskUser, &told);
-        ShowUserMessage(told);
+        ShowUserMessages(told);
         return imported;
     }
     DeptBudgetRow work;
@@ -260,9 +260,9 @@ TEST_F(DeptBudgetImport, TheChecksHandTheirQuestionsAndRefusalsToTheCaller)
     ASSERT_TRUE(OpenDatabaseReadOnly(&file, MakeDpxFile({Row(0, "9101", "3201", "", 40)})));
     lxtest::UiScript ui;
     // Without an asker the answer is No: nothing is imported.
-    UserMessage told;
+    QList<UserMessage> told;
     EXPECT_FALSE(work.CheckAndImport(&file, &db, {}, &told));
-    EXPECT_TRUE(told.IsEmpty());
+    EXPECT_TRUE(told.isEmpty());
     QStringList asked;
     EXPECT_TRUE(work.CheckAndImport(&file, &db, [&](const UserMessage& question) {
         asked << question.text;
@@ -274,8 +274,43 @@ TEST_F(DeptBudgetImport, TheChecksHandTheirQuestionsAndRefusalsToTheCaller)
     CDaoDatabase empty;
     ASSERT_TRUE(OpenDatabaseReadOnly(&empty, MakeDpxFile({})));
     EXPECT_FALSE(work.CheckAndImport(&empty, &db, {}, &told));
-    EXPECT_EQ(told.text, QStringLiteral("报入数据文件中不含有数据！"));
-    EXPECT_EQ(told.style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
+    EXPECT_EQ(told.value(0).text, QStringLiteral("报入数据文件中不含有数据！"));
+    EXPECT_EQ(told.value(0).style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+} // namespace
+} // namespace budgettest
+
+namespace budgettest {
+namespace {
+
+TEST_F(DeptBudgetImport, AnUnreadableFileAndARefusedRowAreHandedToTheCallerInOrder)
+{
+    // A data file without the table: the failed read, then the empty file.
+    const QString path = root + QStringLiteral("/无表.dpx");
+    {
+        CDaoDatabase bare;
+        ASSERT_TRUE(CreateDatabase(&bare, path));
+    }
+    CDaoDatabase file;
+    ASSERT_TRUE(OpenDatabaseReadOnly(&file, path));
+    lxtest::UiScript ui;
+    QList<UserMessage> told;
+    EXPECT_FALSE(work.CheckAndImport(&file, &db, AskUser, &told));
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("执行下SQL语句出错！\nSelect ")));
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_OK | fw::MB_ICONERROR));
+    EXPECT_EQ(told[1].text, QStringLiteral("报入数据文件中不含有数据！"));
+    // A row the year file cannot hold is refused with its statement.
+    DeptBudgetRow tooLong = Row(0, "9102", "3202", QString(50, QChar(0x9879)), 4);
+    UserMessage refused;
+    EXPECT_FALSE(tooLong.Insert(&db, &refused));
+    EXPECT_TRUE(refused.text.startsWith(QStringLiteral("执行下SQL语句出错！\nInsert Into BmYs(")));
+    QList<UserMessage> skipped;
+    work.InsertRows({tooLong, Row(0, "9101", "3201", "", 1)}, &db, &skipped);
+    EXPECT_EQ(skipped.size(), 1);
+    EXPECT_EQ(work.CountRows(235, -1, QString(), &db), 1);
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 

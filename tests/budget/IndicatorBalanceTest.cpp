@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
+#include "ui/UserMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(IndicatorBalances, ReserveAllocationsAreCheckedWithTheirTolerance)
         for (int answer : {fw::IDNO, fw::IDCANCEL, fw::IDYES}) {
             lxtest::UiScript ui;
             ui.ExpectMessage(QString::fromUtf8(c.message), answer);
-            EXPECT_EQ(CheckReserveAllocation(QString(), c.rows, &db), answer == fw::IDYES);
+            EXPECT_EQ(CheckReserveAllocation(QString(), c.rows, &db, AskUser), answer == fw::IDYES);
         }
     }
     // The edited document's own allocation is given back.
@@ -112,7 +113,7 @@ TEST_F(IndicatorBalances, SuperiorAllocationsDrawOnTheirSourceDocumentPerSubject
     EXPECT_FALSE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"),
                                          {Row(next, QStringLiteral("301"), QStringLiteral("9202"), 41),
                                           Row(next, QStringLiteral("303"), QStringLiteral("9202"), 1)},
-                                         &db));
+                                         &db, AskUser));
 }
 
 TEST_F(IndicatorBalances, AllocationsBeyondTheSourceAreReportedByTheRemainder)
@@ -127,7 +128,7 @@ TEST_F(IndicatorBalances, AllocationsBeyondTheSourceAreReportedByTheRemainder)
     EXPECT_EQ(message, QStringLiteral("科目：01的指标余额不足！\n"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("科目：01的指标余额不足！\n继续吗？"), fw::IDNO);
-    EXPECT_FALSE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"), {}, &db));
+    EXPECT_FALSE(CheckSuperiorAllocation(QString(), QStringLiteral("00001"), {}, &db, AskUser));
 }
 
 TEST_F(IndicatorBalances, HeadersHoldingNothingAreLeftOut)
@@ -171,7 +172,10 @@ TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该单已被复核，不能删除！"), fw::IDOK);
-        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00003"), &db));
+        // As the document list does: the refusal shown.
+        UserMessage told;
+        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00003"), &db, AskUser, &told));
+        ShowUserMessage(told);
     }
     EXPECT_EQ(Remainders(superior), QStringList{"00001=100"});
     ASSERT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00003"), &db));
@@ -193,6 +197,14 @@ protected:
     IndicatorRow Row(const QString& unit, double amount, const QString& subject = QStringLiteral("3200102"))
     {
         return MakeRow(header, subject, unit, amount);
+    }
+    // As the document's save does: the first difference shown.
+    bool Check(const IndicatorRow& edited, const IndicatorRowArray& rows)
+    {
+        UserMessage told;
+        const bool kept = CheckAmendedDocument(edited, rows, &db, &told);
+        ShowUserMessage(told);
+        return kept;
     }
     IndicatorRow header = MakeHeader(QStringLiteral("00005"), IndicatorKind::ReserveAllocation);
 };
@@ -226,13 +238,47 @@ TEST_F(AmendedDocument, AmountsMayMoveOnlyBelowTheSameSecondLevelUnit)
         SCOPED_TRACE(c.what);
         lxtest::UiScript ui;
         ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
-        EXPECT_FALSE(CheckAmendedDocument(header, c.rows, &db));
+        EXPECT_FALSE(Check(header, c.rows));
     }
     IndicatorRow missing = header;
     missing.DH = QStringLiteral("00009");
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("原指标文书已不存在！"), fw::IDOK);
-    EXPECT_FALSE(CheckAmendedDocument(missing, {Row(QStringLiteral("9200101"), 1)}, &db));
+    EXPECT_FALSE(Check(missing, {Row(QStringLiteral("9200101"), 1)}));
+}
+
+} // namespace
+
+namespace {
+
+using namespace indicatortest;
+
+TEST_F(AmendedDocument, TheChecksHandTheirQuestionAndRefusalToTheCaller)
+{
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, false, QString(),
+                                             {Row(QStringLiteral("9200101"), 100)}));
+    IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
+    reserve.WNO = 13;
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, IndicatorClass::Reserve, false, QString(),
+                                              {MakeRow(reserve, QStringLiteral("301"), QStringLiteral("91"), 10)}));
+    IndicatorRow wanted = MakeRow(header, QStringLiteral("301"), QStringLiteral("9200101"), 11);
+    wanted.DK = wanted.KNO0;
+    lxtest::UiScript ui;
+    // Without an asker a shortage is not saved anyway.
+    EXPECT_FALSE(CheckReserveAllocation(QString(), {wanted}, &db));
+    QStringList asked;
+    const UserQuestion yes = [&](const UserMessage& question) {
+        asked << question.text;
+        EXPECT_EQ(question.style, unsigned(fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION));
+        return true;
+    };
+    EXPECT_TRUE(CheckReserveAllocation(QString(), {wanted}, &db, yes));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("科目：01的指标余额不足！\n继续吗？")});
+    UserMessage told;
+    EXPECT_FALSE(CheckAmendedDocument(header, {Row(QStringLiteral("9200101"), 90)}, &db, &told));
+    EXPECT_EQ(told.text, QStringLiteral("原指标文书(单位,科目,类别)=(200101,200102,01)与新的不相符！"));
+    EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 } // namespace

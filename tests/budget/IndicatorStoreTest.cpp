@@ -47,6 +47,22 @@ protected:
         ShowUserMessage(told);
         return saved;
     }
+    // Deletes and reviews as the document list does: the question asked,
+    // a refusal shown.
+    bool Delete(bool skipMakerCheck, const QString& number)
+    {
+        UserMessage told;
+        const bool deleted = DeleteIndicatorDocument(skipMakerCheck, number, &db, AskUser, &told);
+        ShowUserMessage(told);
+        return deleted;
+    }
+    bool Review(const QString& number)
+    {
+        UserMessage told;
+        const bool reviewed = ReviewIndicatorDocument(number, &db, &told);
+        ShowUserMessage(told);
+        return reviewed;
+    }
     IndicatorRow Superior(const QString& dh, double amount, const QString& subject = QStringLiteral("301"))
     {
         IndicatorRow h = MakeHeader(dh, IndicatorKind::Superior);
@@ -374,19 +390,19 @@ TEST_F(IndicatorStore, DeleteRefusalsSayWhy)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("“财预12”的指标已被分配，删除吗？"), fw::IDNO);
-        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db));
+        EXPECT_FALSE(Delete(false, QStringLiteral("00001")));
     }
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("出纳"));
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该单非你所作，不能删除！"), fw::IDOK);
-        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
+        EXPECT_FALSE(Delete(false, QStringLiteral("00002")));
     }
-    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00002"), &db));
+    EXPECT_TRUE(Review(QStringLiteral("00002")));
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该单已被复核，不能删除！"), fw::IDOK);
-        EXPECT_FALSE(DeleteIndicatorDocument(true, QStringLiteral("00002"), &db));
+        EXPECT_FALSE(Delete(true, QStringLiteral("00002")));
     }
     EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00002"), &db));
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
@@ -394,14 +410,14 @@ TEST_F(IndicatorStore, DeleteRefusalsSayWhy)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("该单所在会计月已结账！"), fw::IDOK);
-        EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
+        EXPECT_FALSE(Delete(false, QStringLiteral("00002")));
     }
     EXPECT_EQ(State(), before);
     SetClosedMonth(2);
-    EXPECT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
-    EXPECT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db));
+    EXPECT_TRUE(Delete(false, QStringLiteral("00002")));
+    EXPECT_TRUE(Delete(false, QStringLiteral("00002")));
     lxtest::UiScript ui;
-    EXPECT_TRUE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db));
+    EXPECT_TRUE(Delete(false, QStringLiteral("00001")));
     EXPECT_EQ(State(), QStringList{QStringLiteral("0")});
 }
 
@@ -409,8 +425,8 @@ TEST_F(IndicatorStore, ReviewMarksHeaderAndRowsAndOnlyItsReviewerTakesItBack)
 {
     Superior(QStringLiteral("00001"), 1000);
     app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
-    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
-    EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_TRUE(Review(QStringLiteral("00001")));
+    EXPECT_FALSE(Review(QStringLiteral("00001")));
     EXPECT_EQ(Headers(), QStringList{"00001|11|102|103"});
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where MK='4'")), 1);
     app.GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
@@ -419,7 +435,7 @@ TEST_F(IndicatorStore, ReviewMarksHeaderAndRowsAndOnlyItsReviewerTakesItBack)
     EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00001"), &db));
     EXPECT_EQ(Headers(), QStringList{"00001|11||"});
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where MK='0'")), 1);
-    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00009"), &db));
+    EXPECT_TRUE(Review(QStringLiteral("00009")));
     EXPECT_TRUE(UnreviewIndicatorDocument(QStringLiteral("00009"), &db));
 }
 
@@ -432,11 +448,11 @@ TEST_F(IndicatorStore, AReviewOfAnAllocationToAUnitWithSubUnitsSaysWhy)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("单位“2001”还有下级单位，不能复核！请将指标分配到它的下级单位。"), fw::IDOK);
-        EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
+        EXPECT_FALSE(Review(QStringLiteral("00001")));
     }
     EXPECT_EQ(Headers(), QStringList{"00001|20||"});
     ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("9200101"), 10)}, IndicatorClass::Expenditure, true));
-    EXPECT_TRUE(ReviewIndicatorDocument(QStringLiteral("00001"), &db));
+    EXPECT_TRUE(Review(QStringLiteral("00001")));
     EXPECT_EQ(Headers(), QStringList{"00001|20|102|102"});
 }
 
@@ -447,12 +463,50 @@ TEST_F(IndicatorStore, TheOlderReserveKindIsCorrectedOnce)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("系统已成功纠错2处！"), fw::IDOK);
-        FixLegacyKindCode(&db);
+        ShowUserMessage(FixLegacyKindCode(&db));
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where LB='22'")), 2);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZb Where LB='22'")), 1);
     lxtest::UiScript quiet;
-    FixLegacyKindCode(&db);
+    ShowUserMessage(FixLegacyKindCode(&db));
+}
+
+TEST_F(IndicatorStore, DeleteReviewAndCorrectionHandWhatTheyFoundToTheCaller)
+{
+    Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('92001','下级')"),
+          QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9200101','甲')")});
+    Superior(QStringLiteral("00001"), 1000);
+    IndicatorRow h = MakeHeader(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation);
+    h.DM = QStringLiteral("00001");
+    h.WNZ = QStringLiteral("财拨");
+    ASSERT_TRUE(Save(h, {MakeRow(h, QStringLiteral("301"), QStringLiteral("92001"), 100)}, IndicatorClass::Expenditure));
+    Exec({QStringLiteral("INSERT INTO YsZbDir(DH,LB) VALUES('00003','02')")});
+    const QStringList before = State();
+    lxtest::UiScript ui;
+    UserMessage told;
+    // Without an asker a superior document others draw on is kept.
+    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db, {}, &told));
+    EXPECT_TRUE(told.IsEmpty());
+    QStringList asked;
+    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00001"), &db, [&](const UserMessage& question) {
+        asked << question.text;
+        EXPECT_EQ(question.style, unsigned(fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION));
+        return false;
+    }));
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_FALSE(ReviewIndicatorDocument(QStringLiteral("00002"), &db, &told));
+    EXPECT_EQ(told.text, QStringLiteral("单位“2001”还有下级单位，不能复核！请将指标分配到它的下级单位。"));
+    EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
+    app.GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("出纳"));
+    EXPECT_FALSE(DeleteIndicatorDocument(false, QStringLiteral("00002"), &db, {}, &told));
+    EXPECT_EQ(told.text, QStringLiteral("该单非你所作，不能删除！"));
+    EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_EQ(State(), before);
+    const UserMessage notice = FixLegacyKindCode(&db);
+    EXPECT_EQ(notice.text, QStringLiteral("系统已成功纠错1处！"));
+    EXPECT_EQ(notice.style, unsigned(fw::MB_OK));
+    EXPECT_TRUE(FixLegacyKindCode(&db).IsEmpty());
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(IndicatorStore, LoadsAppendAndKeepTheWorkRecordsColumns)

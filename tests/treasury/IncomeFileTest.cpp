@@ -8,6 +8,7 @@
 #include "platform/jet/StatementHook.h"
 #include "tests/common/UiScript.h"
 #include "treasury/LowerUnitIncomeExport.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,23 @@ protected:
         return unit;
     }
     QStringList Files() { return QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // As the unit list's command and the load wizard do: what the store has
+    // to say is shown.
+    int Write(const CCkKm& unit)
+    {
+        UserMessage told;
+        const int written = WriteIncomeFile(QStringLiteral("05"), out, unit, &db, &told);
+        ShowUserMessage(told);
+        return written;
+    }
+    void Export(QStringList& codes) { ShowUserMessages(ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db)); }
+    int Read(const QString& file, PmRowArray& rows)
+    {
+        UserMessage told;
+        const int read = ReadIncomeFile(0, file, rows, &told);
+        ShowUserMessage(told);
+        return read;
+    }
 
     QString out;
 };
@@ -136,7 +154,7 @@ TEST_F(IncomeFiles, AnExportCutOffMidwayLeavesNoIncomeFile)
     });
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("创建数据文件“%1”失败！").arg(out + QStringLiteral("/05_201_甲单位.xjsr")), fw::IDOK);
-    EXPECT_EQ(WriteIncomeFile(QStringLiteral("05"), out, Unit(QStringLiteral("9201"), QStringLiteral("甲单位")), &db), 0);
+    EXPECT_EQ(Write(Unit(QStringLiteral("9201"), QStringLiteral("甲单位"))), 0);
     EXPECT_THAT(Files(), IsEmpty());
 }
 
@@ -146,15 +164,15 @@ TEST_F(IncomeFiles, TheExportNamesTheUnitsItCouldNotWrite)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("已成功卸出1个单位的数据！\n以下3个单位的数据没有卸出：\n甲单位\t乙单位\n丙单位\t"), fw::IDOK);
     QStringList codes = {QStringLiteral("2")};
-    ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+    Export(codes);
     EXPECT_THAT(codes, IsEmpty());
     EXPECT_THAT(Files(), ElementsAre("05_204_丁单位.xjsr"));
     ui.ExpectMessage(QStringLiteral("没有卸出数据！\n以下1个单位的数据没有卸出：\n甲单位\t"), fw::IDOK);
     codes = {QStringLiteral("201")};
-    ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+    Export(codes);
     ui.ExpectMessage(QStringLiteral("没有卸出数据！\n"), fw::IDOK);
     codes = {QStringLiteral("299")};
-    ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+    Export(codes);
 }
 
 TEST_F(IncomeFiles, ReadingTakesOneHalfOfTheFileAsIncomeRows)
@@ -202,7 +220,7 @@ TEST_F(IncomeFiles, CraftedFilesAreRefusedWithTheirProblem)
             ui.ExpectMessage(fw::IDOK);
         }
         PmRowArray rows;
-        EXPECT_EQ(ReadIncomeFile(0, file, rows), -1);
+        EXPECT_EQ(Read(file, rows), -1);
         EXPECT_THAT(rows, IsEmpty());
     }
     // Cut short: not a database at all.
@@ -214,7 +232,35 @@ TEST_F(IncomeFiles, CraftedFilesAreRefusedWithTheirProblem)
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);
     PmRowArray rows;
-    EXPECT_EQ(ReadIncomeFile(0, good, rows), -1);
+    EXPECT_EQ(Read(good, rows), -1);
+}
+
+TEST_F(IncomeFiles, TheExportAndTheReadHandTheirFailuresToTheCaller)
+{
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 1);
+    Lower(QStringLiteral("9202"), QStringLiteral("00101"), -1, 2);
+    SetStatementHook([&](const QString& sql) {
+        if (sql.startsWith(QStringLiteral("Insert Into Xjsr")) && Files().contains(QStringLiteral("05_201_甲单位.xjsr"))) {
+            throw CDaoException(3022);
+        }
+    });
+    lxtest::UiScript ui;
+    QStringList codes = {QStringLiteral("2")};
+    const QList<UserMessage> told = ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+    SetStatementHook({});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0].text, QStringLiteral("创建数据文件“%1”失败！").arg(out + QStringLiteral("/05_202_乙单位.xjsr")));
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONERROR));
+    EXPECT_EQ(told[1].text, QStringLiteral("已成功卸出1个单位的数据！\n以下3个单位的数据没有卸出：\n乙单位\t丙单位\n丁单位\t"));
+    EXPECT_EQ(told[1].style, unsigned(fw::MB_OK));
+    EXPECT_THAT(Files(), ElementsAre("05_201_甲单位.xjsr"));
+    const QString crafted = Crafted(QStringLiteral("extra.xjsr"), {QStringLiteral("Create Table Other(A Long)")});
+    PmRowArray rows;
+    UserMessage refused;
+    EXPECT_EQ(ReadIncomeFile(0, crafted, rows, &refused), -1);
+    EXPECT_EQ(refused.text, QStringLiteral("数据文件“%1”不是收入数据文件：多余的表Other").arg(crafted));
+    EXPECT_EQ(refused.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "treasury/CZbRptDoc.h"
 #include "treasury/LowerUnitIncomeExport.h"
 #include "treasury/ReportOpenDialog.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -296,7 +297,7 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功卸出2个单位的数据！\n"), fw::IDOK);
         QStringList codes = {QStringLiteral("2")};
-        ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db);
+        ShowUserMessages(ExportLowerUnitsIncome(QStringLiteral("05"), out, codes, &db));
     }
     const QString file = out + QStringLiteral("/05_201_甲单位.xjsr");
     ASSERT_TRUE(QFileInfo::exists(file));
