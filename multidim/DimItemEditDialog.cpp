@@ -387,7 +387,8 @@ bool DimItemEditDialog::ValidateOK()
             row.F = m_direction->currentIndex() == 1 ? -1 : 1;
             row.MY = TextToDouble(m_amount->text());
             row.NU = m_quantityFlag ? TextToDouble(m_quantity->text()) : 0;
-            if (!row.SaveOpeningBalance(m_db)) {
+            if (!row.SaveOpeningBalance(m_db, &why)) {
+                ShowUserMessage(why);
                 m_amount->setFocus();
                 return false;
             }

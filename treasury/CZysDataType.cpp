@@ -44,6 +44,7 @@
 #include "treasury/LoadedIndicators.h"
 #include "ui/CPrintSettings.h"
 #include "ui/FolderBrowseDialog.h"
+#include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzAllDoc.h"
 
 #include <functional>
@@ -438,8 +439,15 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
 
 bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
 {
-    return CCkType::CheckPeriodChange(period, newStart, oldStart) &&
-           SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase());
+    if (!CCkType::CheckPeriodChange(period, newStart, oldStart)) {
+        return false;
+    }
+    UserMessage why;
+    if (!SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), &why)) {
+        ShowUserMessage(why);
+        return false;
+    }
+    return true;
 }
 
 bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
