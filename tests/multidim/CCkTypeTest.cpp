@@ -16,6 +16,7 @@
 #include "tests/common/Controls.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 #include "vouchers/VoucherPaste.h"
 
 #include <QCheckBox>
@@ -290,7 +291,7 @@ TEST_F(MultidimYear, AnExportAsksForTheUnitsOwnCodeUnlessItIsDigits)
                                             "由接受数据的单位给定。\n　　继续吗？"),
                              c.answer);
         }
-        EXPECT_EQ(ConfirmOwnUnitCode(), c.result) << c.code;
+        EXPECT_EQ(ConfirmOwnUnitCode(AskUser), c.result) << c.code;
     }
 }
 
