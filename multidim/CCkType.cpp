@@ -270,14 +270,16 @@ bool CCkType::SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b)
     return first == m_levelLengths;
 }
 
-bool CCkType::CheckLevelLengthsUnchanged(const QList<ParamRec>* saved)
+bool CCkType::CheckLevelLengthsUnchanged(const QList<ParamRec>* saved, UserMessage* why)
 {
     const QList<ParamRec> before = saved ? *saved : m_levelLengths;
     LoadLevelLengths(GetYearDatabase());
     if (!before.isEmpty() && before == m_levelLengths) {
         return true;
     }
-    fw::AfxMessageBox(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::MB_ICONERROR);
+    if (why) {
+        *why = {QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::MB_ICONERROR};
+    }
     return false;
 }
 

@@ -74,9 +74,10 @@ public:
     // TRUE when both files have the same table; leaves b's loaded.
     bool SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b);
     // TRUE when the table of the open year file equals the saved one (the
-    // one in memory when none is given); else "多维子目的级长发生了变化，
-    // 操作无效！" and FALSE. An empty saved table is a change.
-    bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr);
+    // one in memory when none is given); else FALSE, why (when given) then
+    // holding "多维子目的级长发生了变化，操作无效！" for the caller to show.
+    // An empty saved table is a change.
+    bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr);
     const QList<ParamRec>& LevelLengths() const { return m_levelLengths; }
     // The default length of a level (its entry after ResetLevelLengths).
     QString DefaultLevelLength(int key);

@@ -316,7 +316,9 @@ void DimItemEditDialog::OnBrowse()
 
 bool DimItemEditDialog::ValidateOK()
 {
-    if (CCkType* type = GetLedgerDataType(); type && !type->CheckLevelLengthsUnchanged()) {
+    UserMessage changed;
+    if (CCkType* type = GetLedgerDataType(); type && !type->CheckLevelLengthsUnchanged(nullptr, &changed)) {
+        ShowUserMessage(changed);
         // The list's level table is stale: the list closes with the dialog.
         m_levelsChanged = true;
         EndDialog(fw::IDCANCEL);
