@@ -28,6 +28,7 @@
 #include "treasury/BankAccountListDialog.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/IncomeVoucherWizards.h"
+#include "ui/UserMessageBox.h"
 #include "vouchers/EntryTemplateDialog.h"
 
 #include <functional>
@@ -230,7 +231,7 @@ void CLxqkApp::OnExportReportData()
     const QString name =
         QStringLiteral("%1_%2.%3").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
     CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, db);
-    if (ConfirmOwnUnitCode()) {
+    if (ConfirmOwnUnitCode(AskUser)) {
         dialog.DoModal();
     }
 }

@@ -40,6 +40,7 @@
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
 #include "ui/CPrintSettings.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QMap>
@@ -481,7 +482,12 @@ void CZbDataType::GetReferenceColumns(const QString& keyKind, QStringList& table
 
 bool CZbDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
 {
-    return SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase());
+    UserMessage why;
+    if (!SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), &why)) {
+        ShowUserMessage(why);
+        return false;
+    }
+    return true;
 }
 
 void CZbDataType::ApplyPeriodChange(int, const QString&, const QString&) {}

@@ -13,6 +13,7 @@
 #include "shell/Installation.h"
 #include "shell/Session.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,9 +271,13 @@ bool CCkDataFileDlg::ValidateOK()
         m_file->setText(path);
     }
     RememberSettings();
+    QList<UserMessage> told;
     if (m_mode == kExport) {
-        return ExportUnitData(path, Month(), m_own->isChecked(), m_loaded->isChecked(), m_yearDb);
+        const bool written = ExportUnitData(path, Month(), m_own->isChecked(), m_loaded->isChecked(), m_yearDb, &told);
+        ShowUserMessages(told);
+        return written;
     }
-    LoadUnitData(path, m_unitCode->text().trimmed(), m_yearDb);
+    LoadUnitData(path, m_unitCode->text().trimmed(), m_yearDb, AskUser, &told);
+    ShowUserMessages(told);
     return false;
 }

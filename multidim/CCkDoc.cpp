@@ -12,6 +12,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <cmath>
 
@@ -106,7 +107,9 @@ void CCkDoc::LoadPmPart()
 bool CCkDoc::SaveData(int argument)
 {
     CCkType* type = GetLedgerDataType();
-    if (type && !type->CheckLevelLengthsUnchanged(&m_levelSnapshot)) {
+    UserMessage changed;
+    if (type && !type->CheckLevelLengthsUnchanged(&m_levelSnapshot, &changed)) {
+        ShowUserMessage(changed);
         return false;
     }
     const bool saved = SaveVoucher(argument);

@@ -270,14 +270,16 @@ bool CCkType::SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b)
     return first == m_levelLengths;
 }
 
-bool CCkType::CheckLevelLengthsUnchanged(const QList<ParamRec>* saved)
+bool CCkType::CheckLevelLengthsUnchanged(const QList<ParamRec>* saved, UserMessage* why)
 {
     const QList<ParamRec> before = saved ? *saved : m_levelLengths;
     LoadLevelLengths(GetYearDatabase());
     if (!before.isEmpty() && before == m_levelLengths) {
         return true;
     }
-    fw::AfxMessageBox(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::MB_ICONERROR);
+    if (why) {
+        *why = {QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::MB_ICONERROR};
+    }
     return false;
 }
 
@@ -352,23 +354,24 @@ void CCkType::CreateExchangeTables(CDaoDatabase* db)
     CreateItemTables(db);
 }
 
-bool CCkType::CanExport(const QString& month, CDaoDatabase* yearDb)
+bool CCkType::CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told)
 {
     if (SelectLong(yearDb, QStringLiteral("Select Count(*) From PM Where TT<=? And Mk<>'4' And JC='0'"), {month}) > 0) {
-        fw::AfxMessageBox(QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::MB_ICONERROR);
+        told.append({QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::MB_ICONERROR});
         return false;
     }
     return true;
 }
 
-bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db)
+bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
+                            QList<UserMessage>& told)
 {
     QString sql = QStringLiteral("Select Count(*) From PM Where Mk='4' And TT<=?");
     if (ownRows != loadedRows) {
         sql += loadedRows ? QStringLiteral(" And JC='1'") : QStringLiteral(" And JC='0'");
     }
     if (SelectLong(db, sql, {month}) < 1) {
-        fw::AfxMessageBox(QStringLiteral("无此月以前的多维子目账数据！"), fw::MB_ICONERROR);
+        told.append({QStringLiteral("无此月以前的多维子目账数据！"), fw::MB_ICONERROR});
         return false;
     }
     return true;
@@ -381,13 +384,13 @@ void CCkType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb,
     InsertPmRows(1, rows, exchangeDb);
 }
 
-bool CCkType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+bool CCkType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, QList<UserMessage>& told)
 {
     bool passed = true;
     const auto report = [&](const QString& listed, const QString& kind) {
-        fw::AfxMessageBox(QStringLiteral("待载入数据中下列代码为：\n") + listed + QStringLiteral("\n的") + kind +
-                              QStringLiteral("在本账套中未被定义或非最低级！"),
-                          fw::MB_ICONERROR);
+        told.append({QStringLiteral("待载入数据中下列代码为：\n") + listed + QStringLiteral("\n的") + kind +
+                         QStringLiteral("在本账套中未被定义或非最低级！"),
+                     fw::MB_ICONERROR});
         passed = false;
     };
     QStringList incoming;
@@ -424,7 +427,8 @@ bool CCkType::HasLoadedUnitData(const QString& unitCode, const QString& month, C
                       {QStringLiteral("9") + unitCode, month}) > 0;
 }
 
-bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
+                         QList<UserMessage>& told)
 {
     const QString filter = GetConsolidationFilter(yearDb, month);
     const QString where = filter.isEmpty() ? QString() : QStringLiteral("Where") + filter.mid(3);
@@ -441,7 +445,7 @@ bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* 
             sound = code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
         }
         if (!sound) {
-            fw::AfxMessageBox(QStringLiteral("不是有效的数据文件！"), fw::MB_ICONERROR);
+            told.append({QStringLiteral("不是有效的数据文件！"), fw::MB_ICONERROR});
             return false;
         }
         row.KNO4 = unit.KNO;

@@ -5,6 +5,7 @@
 // the unit sub-tables of reports, and the hooks through which a subclass
 // adapts item editing, consolidation and the unit data exchange files.
 #include "core/ParamRec.h"
+#include "core/UserMessage.h"
 #include "ledger/CZwDataType.h"
 
 #include <QList>
@@ -73,9 +74,10 @@ public:
     // TRUE when both files have the same table; leaves b's loaded.
     bool SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b);
     // TRUE when the table of the open year file equals the saved one (the
-    // one in memory when none is given); else "多维子目的级长发生了变化，
-    // 操作无效！" and FALSE. An empty saved table is a change.
-    bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr);
+    // one in memory when none is given); else FALSE, why (when given) then
+    // holding "多维子目的级长发生了变化，操作无效！" for the caller to show.
+    // An empty saved table is a change.
+    bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr);
     const QList<ParamRec>& LevelLengths() const { return m_levelLengths; }
     // The default length of a level (its entry after ResetLevelLengths).
     QString DefaultLevelLength(int key);
@@ -123,20 +125,24 @@ public:
     virtual QString GetExchangeTitle(bool load);
     // PRG and PM in a new exchange file.
     virtual void CreateExchangeTables(CDaoDatabase* db);
+    // The checks and the loading below append what the operator is to be
+    // told to told; the exchange's caller shows it.
     // FALSE (told) while own vouchers up to the month are unreviewed.
-    virtual bool CanExport(const QString& month, CDaoDatabase* yearDb);
+    virtual bool CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told);
     // FALSE (told) when no reviewed rows up to the month exist; one flag
     // alone limits the rows to own (ownRows) or loaded ones.
-    virtual bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db);
+    virtual bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
+                               QList<UserMessage>& told);
     // The totals up to the month into the exchange file as loaded rows.
     virtual void ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb);
     // TRUE when every code of the file is defined and lowest-level here;
-    // otherwise the missing ones were listed.
-    virtual bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb);
+    // otherwise told lists the missing ones, one message per kind of code.
+    virtual bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, QList<UserMessage>& told);
     // TRUE when the unit has loaded rows of the month.
     virtual bool HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb);
     // Loads the file's rows under the unit; FALSE (told) on a bad value.
-    virtual bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb);
+    virtual bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
+                            QList<UserMessage>& told);
 
 protected:
     QList<ParamRec> m_levelLengths;

@@ -29,9 +29,21 @@ constexpr int kMaxItemLevels = 6;
 // The width of the item columns of PRG and PM.
 constexpr int kMaxItemCode = 16;
 
-void RefuseConversion(const QString& message)
+// FALSE, with the refusal in told (when given).
+bool RefuseConversion(UserMessage* told, const QString& message)
 {
-    fw::AfxMessageBox(message, fw::MB_ICONERROR);
+    if (told) {
+        *told = {message, fw::MB_ICONERROR};
+    }
+    return false;
+}
+
+bool ConversionDone(UserMessage* told)
+{
+    if (told) {
+        *told = {QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION};
+    }
+    return true;
 }
 
 // The item code of a sub-account of the account in the group: the group
@@ -106,24 +118,22 @@ bool AccountHasGroups(const CZwSubt& account)
 
 } // namespace
 
-bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db)
+bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db,
+                                       UserMessage* told)
 {
     if (position < 0 || position > 4 || group < 0 || group > 9) {
-        RefuseConversion(QStringLiteral("未指定科目组！"));
-        return false;
+        return RefuseConversion(told, QStringLiteral("未指定科目组！"));
     }
     const QString below = CodesBelow(QStringLiteral("KNO"), account);
     if (SelectLong(db, QStringLiteral("Select Count(*) from Subt where ") + below +
                            QStringLiteral(" And OP<>'0' And OP<>'a'")) > 0) {
-        RefuseConversion(QStringLiteral("该会计科目有的子目已作它用！"));
-        return false;
+        return RefuseConversion(told, QStringLiteral("该会计科目有的子目已作它用！"));
     }
     CZwSubt reader(CZwSubt::kAccounts);
     CLxDataArray rows;
     reader.SelectAll(db, rows, CLxData::kSelf, QStringLiteral("Where ") + below, QStringLiteral("Order by KNO"));
     if (rows.GetSize() == 0) {
-        RefuseConversion(QStringLiteral("该会计科目无子目！"));
-        return false;
+        return RefuseConversion(told, QStringLiteral("该会计科目无子目！"));
     }
 
     QList<ConvertedSubAccount> subs;
@@ -137,13 +147,11 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         sub.account.Code() = code;
         const int level = ItemCodeOf(account, code, group, sub.item.KNO);
         if (level > 0) {
-            RefuseConversion(FormatString("根据会计科目%s的要求，第%d个子的第%d级的级长过小，请增加级长后再转换！", code, group, level));
-            return false;
+            return RefuseConversion(told, FormatString("根据会计科目%s的要求，第%d个子的第%d级的级长过小，请增加级长后再转换！", code, group, level));
         }
         if (sub.item.KNO.size() > kMaxItemCode) {
             // The item columns could not hold it: the rows would point at no item.
-            RefuseConversion(FormatString("转换后的子目%s代码过长！", sub.item.KNO.mid(1)));
-            return false;
+            return RefuseConversion(told, FormatString("转换后的子目%s代码过长！", sub.item.KNO.mid(1)));
         }
         sub.item.NA = sub.account.Name().trimmed();
         const QString kind = sub.account.AccountKind().trimmed();
@@ -155,19 +163,16 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
             1;
         if (sub.lowest) {
             if (kind != QLatin1String("0") && kind != QLatin1String("a") && kind != QLatin1String("A")) {
-                RefuseConversion(FormatString("会计科目%s已被作它用！", code));
-                return false;
+                return RefuseConversion(told, FormatString("会计科目%s已被作它用！", code));
             }
             if (!sub.account.DimGroup(position).trimmed().isEmpty()) {
-                RefuseConversion(FormatString("会计科目%s不能再按第%d子目核算！", code, position + 1));
-                return false;
+                return RefuseConversion(told, FormatString("会计科目%s不能再按第%d子目核算！", code, position + 1));
             }
             // Several structured sub-accounts: the last in code order gives the account its structure.
             for (int d = 0; d < 5; ++d) {
                 structure[size_t(d)] = sub.account.DimGroup(d).trimmed();
                 if (structure[size_t(d)] == QString::number(group)) {
-                    RefuseConversion(QStringLiteral("重复选用一组科目！"));
-                    return false;
+                    return RefuseConversion(told, QStringLiteral("重复选用一组科目！"));
                 }
             }
         }
@@ -187,14 +192,12 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
                                         pattern, pattern, pattern, pattern, pattern)) > 0;
         const QString shortCode = sub.item.KNO.mid(1);
         if (sub.lowest && sub.inUse && sub.itemExists && !itemLowest) {
-            RefuseConversion(FormatString("会计科目%s已按多维子目核算或是在使用最低级明细科目，\n但转换后的子目%s非最低级明细科目！",
-                                sub.account.Code(), shortCode));
-            return false;
+            return RefuseConversion(told, FormatString("会计科目%s已按多维子目核算或是在使用最低级明细科目，\n但转换后的子目%s非最低级明细科目！",
+                                                       sub.account.Code(), shortCode));
         }
         if (!sub.lowest && itemLowest && itemInUse) {
-            RefuseConversion(FormatString("会计科目%s不是最低级明细科目，\n但转换后的子目%s是在使用的最低级明细科目！",
-                                sub.account.Code(), shortCode));
-            return false;
+            return RefuseConversion(told, FormatString("会计科目%s不是最低级明细科目，\n但转换后的子目%s是在使用的最低级明细科目！",
+                                                       sub.account.Code(), shortCode));
         }
     }
 
@@ -237,20 +240,17 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
             RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
         });
     });
-    fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
-    return true;
+    return ConversionDone(told);
 }
 
-bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db)
+bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db, UserMessage* told)
 {
     CZwSubt dimAccount(CZwSubt::kAccounts);
     if (!dimAccount.LoadDimAccount(account, db)) {
-        RefuseConversion(QStringLiteral("该科目并没有多维子目核算！"));
-        return false;
+        return RefuseConversion(told, QStringLiteral("该科目并没有多维子目核算！"));
     }
     if (position < 0 || position > 4 || dimAccount.DimGroup(position).trimmed().isEmpty()) {
-        RefuseConversion(FormatString("该科目并没有按第%d子目核算！", position + 1));
-        return false;
+        return RefuseConversion(told, FormatString("该科目并没有按第%d子目核算！", position + 1));
     }
     const QString group = dimAccount.DimGroup(position).trimmed();
     CCkKmArray items;
@@ -262,8 +262,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
         const QString itemCode = item.KNO.trimmed();
         const QString code = SubAccountCodeOf(account, itemCode);
         if (code.size() > kMaxSubAccountCode) {
-            RefuseConversion(FormatString("取消多维子目核算后产生的会计科目%s代码过长！", code));
-            return false;
+            return RefuseConversion(told, FormatString("取消多维子目核算后产生的会计科目%s代码过长！", code));
         }
         CZwSubt sub(dimAccount);
         sub.Code() = code;
@@ -315,6 +314,5 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
             }
         });
     });
-    fw::AfxMessageBox(QStringLiteral("数据转换完毕！"), fw::MB_ICONINFORMATION);
-    return true;
+    return ConversionDone(told);
 }

@@ -7,6 +7,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QCheckBox>
@@ -183,16 +184,18 @@ bool DimConvertDialog::ValidateOK()
         }
         group = m_groups[position]->currentText().left(1).toInt();
     }
+    UserMessage told;
     try {
         const auto wait = WaitPopup::ShowOnScreen();
         if (m_mode == kCancel) {
-            PmRow::CancelMultiDimAccounting(m_code, position, m_db);
+            PmRow::CancelMultiDimAccounting(m_code, position, m_db, &told);
         } else {
-            PmRow::ConvertSubItemsToDimension(m_code, position, group, m_db);
+            PmRow::ConvertSubItemsToDimension(m_code, position, group, m_db, &told);
         }
     } catch (const CDaoException& e) {
         fw::ReportException(e);
     }
+    ShowUserMessage(told);
     ShowAccount();
     return false;
 }

@@ -316,7 +316,9 @@ void DimItemEditDialog::OnBrowse()
 
 bool DimItemEditDialog::ValidateOK()
 {
-    if (CCkType* type = GetLedgerDataType(); type && !type->CheckLevelLengthsUnchanged()) {
+    UserMessage changed;
+    if (CCkType* type = GetLedgerDataType(); type && !type->CheckLevelLengthsUnchanged(nullptr, &changed)) {
+        ShowUserMessage(changed);
         // The list's level table is stale: the list closes with the dialog.
         m_levelsChanged = true;
         EndDialog(fw::IDCANCEL);
@@ -387,7 +389,8 @@ bool DimItemEditDialog::ValidateOK()
             row.F = m_direction->currentIndex() == 1 ? -1 : 1;
             row.MY = TextToDouble(m_amount->text());
             row.NU = m_quantityFlag ? TextToDouble(m_quantity->text()) : 0;
-            if (!row.SaveOpeningBalance(m_db)) {
+            if (!row.SaveOpeningBalance(m_db, &why)) {
+                ShowUserMessage(why);
                 m_amount->setFocus();
                 return false;
             }

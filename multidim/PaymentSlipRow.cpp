@@ -2,7 +2,6 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
-#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 
@@ -43,7 +42,8 @@ int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, 
     return int(rows.size());
 }
 
-bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& oldStart, CDaoDatabase* db)
+bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& oldStart, CDaoDatabase* db,
+                            UserMessage* why)
 {
     if (period == 13 && oldStart < newStart) {
         return true;
@@ -56,7 +56,9 @@ bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& 
     const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
                                          .arg(n, o));
     if (slips > 0) {
-        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+        if (why) {
+            *why = {QStringLiteral("在修改的范围内已有拨款单，修改失败!")};
+        }
         return false;
     }
     return true;

@@ -5,6 +5,8 @@
 // slip) and 9 (quota clearing slip). The same record serves as a slip's
 // header: the fields every line shares, the summary of line 0 and, where a
 // caller asks for it, the slip's total in My.
+#include "core/UserMessage.h"
+
 #include <QList>
 #include <QString>
 
@@ -52,7 +54,9 @@ int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, 
                         CDaoDatabase* db);
 
 // Whether the start of an accounting period may move from oldStart to
-// newStart (YYYYMMDD): FALSE, after "在修改的范围内已有拨款单，修改失败!",
-// when a slip is dated between the two; the year's end (period 13) moving
-// later leaves every slip in its year. TRUE for a file without slips.
-bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& oldStart, CDaoDatabase* db);
+// newStart (YYYYMMDD): FALSE when a slip is dated between the two, why
+// (when given) then holding "在修改的范围内已有拨款单，修改失败!" for the
+// caller to show; the year's end (period 13) moving later leaves every slip
+// in its year. TRUE for a file without slips.
+bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& oldStart, CDaoDatabase* db,
+                            UserMessage* why = nullptr);

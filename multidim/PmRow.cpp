@@ -87,12 +87,17 @@ void PmRow::SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase*
     }
 }
 
-bool PmRow::SaveOpeningBalance(CDaoDatabase* db)
+bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
 {
+    const auto refuse = [why](const QString& text) {
+        if (why) {
+            *why = {text, fw::MB_ICONERROR};
+        }
+        return false;
+    };
     CZwSubt account(CZwSubt::kAccounts);
     if (KNO.isEmpty() || !account.LoadDimAccount(KNO, db)) {
-        fw::AfxMessageBox(QStringLiteral("科目不存在，请重输!"), fw::MB_ICONERROR);
-        return false;
+        return refuse(QStringLiteral("科目不存在，请重输!"));
     }
     for (int i = 0; i < 5; ++i) {
         const QString& code = Item(i);
@@ -101,20 +106,16 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db)
         }
         const QString group = account.DimGroup(i).trimmed();
         if (code.left(1) != group) {
-            fw::AfxMessageBox(FormatString("%s != %s\n第%d个子目代码首位与核算方式不一致！", code.left(1), group, i + 1),
-                              fw::MB_ICONERROR);
-            return false;
+            return refuse(FormatString("%s != %s\n第%d个子目代码首位与核算方式不一致！", code.left(1), group, i + 1));
         }
         CCkKm item(code);
         if (item.Select(db, CCkKm::kExact) != 1 || CCkKm(code).Select(db, CCkKm::kSubtree) != 1) {
-            fw::AfxMessageBox(FormatString("第%d个子目不存在或非最代级！", i + 1), fw::MB_ICONERROR);
-            return false;
+            return refuse(FormatString("第%d个子目不存在或非最代级！", i + 1));
         }
     }
     const QString start = GetPeriodDateText(db, 1, false);
     if (start.size() != 8) {
-        fw::AfxMessageBox(QStringLiteral("年初时间异常！"), fw::MB_ICONERROR);
-        return false;
+        return refuse(QStringLiteral("年初时间异常！"));
     }
     KNO = account.Code();
     T = start;

@@ -6,6 +6,7 @@
 // openings, "0000" on totals taken in, else the voucher's number.
 #include "books/ComputeBalanceTable.h"
 #include "books/LedgerQuery.h"
+#include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
@@ -44,8 +45,9 @@ public:
     void SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase* db) const;
     // Replaces the opening row of the account and combination (none for a
     // zero entry) and sets the account's P0 opening to the sum of its
-    // combinations, as one unit. FALSE (told) for a bad account or item.
-    bool SaveOpeningBalance(CDaoDatabase* db);
+    // combinations, as one unit. FALSE for a bad account or item; why (when
+    // given) then says which, for the caller to show.
+    bool SaveOpeningBalance(CDaoDatabase* db, UserMessage* why = nullptr);
     // Whether the journal holds rows taken in (JC '1') from the unit in the
     // month.
     static bool HasTakenInRows(const QString& month, const QString& unit, CDaoDatabase* db);
@@ -113,10 +115,13 @@ public:
     // Between the sub-accounts of an account and the items of a dimension
     // (position 0 to 4), as one unit: the sub-accounts become items of the
     // group with their journal rows, or the items of the group at the
-    // position become sub-accounts again. The operator is told the outcome;
-    // TRUE when converted, FALSE when refused (nothing written).
-    static bool ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db);
-    static bool CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db);
+    // position become sub-accounts again. TRUE when converted, FALSE when
+    // refused (nothing written); told (when given) receives the outcome for
+    // the caller to show: the refusal, or "数据转换完毕！".
+    static bool ConvertSubItemsToDimension(const QString& account, int position, int group, CDaoDatabase* db,
+                                           UserMessage* told = nullptr);
+    static bool CancelMultiDimAccounting(const QString& account, int position, CDaoDatabase* db,
+                                         UserMessage* told = nullptr);
 
     QString T;
     QString TT;

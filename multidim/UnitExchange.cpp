@@ -28,14 +28,16 @@ bool IsMonthText(const QString& month)
     return month.size() == 2 && AllCharsInSet(month, u"0123456789") && month.toInt() >= 1 && month.toInt() <= 12;
 }
 
-void Tell(const QString& text, unsigned icon)
+// FALSE, with the refusal appended to told.
+bool Refuse(QList<UserMessage>& told, const QString& text)
 {
-    fw::AfxMessageBox(text, icon);
+    told.append({text, fw::MB_ICONERROR});
+    return false;
 }
 
 } // namespace
 
-bool ConfirmOwnUnitCode()
+bool ConfirmOwnUnitCode(const UserQuestion& ask)
 {
     const QString code = CurrentSession() ? CurrentSession()->GetIdentCode(true).trimmed() : QString();
     if (!code.isEmpty() && AllCharsInSet(code, u"0123456789")) {
@@ -44,7 +46,7 @@ bool ConfirmOwnUnitCode()
     const QString question = QStringLiteral("　　请使用“系统／年度文件信息”菜单\n") +
                              QStringLiteral("功能，输入本单位的标识码，标识码一般\n") +
                              QStringLiteral("由接受数据的单位给定。\n") + QStringLiteral("　　继续吗？");
-    return fw::AfxMessageBox(question, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES;
+    return ask && ask({question, fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION});
 }
 
 QString ExchangeFileDefaultName(const QString& unitName, const QString& month, const QString& extension)
@@ -52,13 +54,16 @@ QString ExchangeFileDefaultName(const QString& unitName, const QString& month, c
     return unitName + QLatin1Char('_') + month + QLatin1Char('.') + extension;
 }
 
-bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb)
+bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb,
+                    QList<UserMessage>* toldTo)
 {
+    QList<UserMessage> ignored;
+    QList<UserMessage>& told = toldTo ? *toldTo : ignored;
     CCkType* type = GetLedgerDataType();
     if (!type || !IsMonthText(month) || (!ownRows && !loadedRows)) {
         return false;
     }
-    if (!type->CanExport(month, yearDb) || !type->HasExportData(ownRows, loadedRows, month, yearDb)) {
+    if (!type->CanExport(month, yearDb, told) || !type->HasExportData(ownRows, loadedRows, month, yearDb, told)) {
         return false;
     }
     WaitPopup wait;
@@ -68,9 +73,7 @@ bool ExportUnitData(const QString& path, const QString& month, bool ownRows, boo
     {
         CDaoDatabase file;
         if (!CreateDatabase(&file, scratch)) {
-            wait.Hide();
-            Tell(QStringLiteral("创建数据文件%1失败！").arg(path), fw::MB_ICONERROR);
-            return false;
+            return Refuse(told, QStringLiteral("创建数据文件%1失败！").arg(path));
         }
         try {
             MarkScratchDatabase(&file);
@@ -98,9 +101,7 @@ bool ExportUnitData(const QString& path, const QString& month, bool ownRows, boo
         } catch (const CDaoException&) {
             file.Close();
             QFile::remove(scratch);
-            wait.Hide();
-            Tell(QStringLiteral("创建数据文件%1失败！").arg(path), fw::MB_ICONERROR);
-            return false;
+            return Refuse(told, QStringLiteral("创建数据文件%1失败！").arg(path));
         }
     }
     try {
@@ -111,74 +112,69 @@ bool ExportUnitData(const QString& path, const QString& month, bool ownRows, boo
         }
     } catch (const CDaoException&) {
         QFile::remove(scratch);
-        wait.Hide();
-        Tell(QStringLiteral("删除文件%1失败！").arg(path), fw::MB_ICONERROR);
-        return false;
+        return Refuse(told, QStringLiteral("删除文件%1失败！").arg(path));
     }
-    wait.Hide();
-    Tell(QStringLiteral("已成功地卸出数据！"), fw::MB_ICONINFORMATION);
+    told.append({QStringLiteral("已成功地卸出数据！"), fw::MB_ICONINFORMATION});
     return true;
 }
 
-bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb)
+bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask,
+                  QList<UserMessage>* toldTo)
 {
+    QList<UserMessage> ignored;
+    QList<UserMessage>& told = toldTo ? *toldTo : ignored;
     CCkType* type = GetLedgerDataType();
     if (!type) {
         return false;
     }
     WaitPopup wait;
-    const auto refuse = [&](const QString& text) {
-        wait.Hide();
-        Tell(text, fw::MB_ICONERROR);
-        return false;
-    };
     CDaoDatabase file;
     if (!QFileInfo(path).isFile() || !OpenDatabaseReadOnly(&file, path)) {
-        return refuse(QStringLiteral("打开数据文件失败！"));
+        return Refuse(told, QStringLiteral("打开数据文件失败！"));
     }
     if (!TableExists(&file, QStringLiteral("SYSCSTAB"))) {
-        return refuse(QStringLiteral("不是有效的数据文件！"));
+        return Refuse(told, QStringLiteral("不是有效的数据文件！"));
     }
     if (!TableExists(&file, QStringLiteral("PM"))) {
-        return refuse(QStringLiteral("无数据库表或数据库表不全！"));
+        return Refuse(told, QStringLiteral("无数据库表或数据库表不全！"));
     }
     // The header comes from outside too: the month must be a month.
     QString month;
     try {
         month = ParamRec(&file).GetValue(kHeaderCode, 3);
     } catch (const CDaoException&) {
-        return refuse(QStringLiteral("不是有效的数据文件！"));
+        return Refuse(told, QStringLiteral("不是有效的数据文件！"));
     }
     if (!IsMonthText(month)) {
-        return refuse(QStringLiteral("不是有效的数据文件！"));
+        return Refuse(told, QStringLiteral("不是有效的数据文件！"));
     }
-    if (!type->CheckImportCodes(&file, yearDb)) {
+    if (!type->CheckImportCodes(&file, yearDb, told)) {
         return false;
     }
-    if (!type->HasExportData(true, true, QStringLiteral("12"), &file)) {
+    if (!type->HasExportData(true, true, QStringLiteral("12"), &file, told)) {
         return false;
     }
     CCkKm unit(QStringLiteral("9") + unitCode);
     if (unitCode.isEmpty() || !AllCharsInSet(unitCode, u"0123456789") || CCkKm(unit.KNO).Select(yearDb, CCkKm::kSubtree) != 1 ||
         unit.Select(yearDb, CCkKm::kExact) != 1) {
-        return refuse(QStringLiteral("未录入有效的单位码！"));
+        return Refuse(told, QStringLiteral("未录入有效的单位码！"));
     }
     if (type->HasLoadedUnitData(unitCode, month, yearDb)) {
         wait.Hide();
-        if (fw::AfxMessageBox(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"),
-                              fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        // Without an asker the unit's earlier data stays.
+        if (!ask ||
+            !ask({QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"), fw::MB_YESNO | fw::MB_ICONQUESTION})) {
             return false;
         }
     }
     // The unit's earlier rows go only when the new ones come in.
     const bool loaded = RunInTransactionIf(yearDb, [&] {
         type->DeleteUnitData(yearDb, QString(), {unitCode});
-        return type->ImportData(month, unit, &file, yearDb);
+        return type->ImportData(month, unit, &file, yearDb, told);
     });
     if (!loaded) {
         return false;
     }
-    wait.Hide();
-    Tell(QStringLiteral("已成功地载入数据！"), fw::MB_ICONINFORMATION);
+    told.append({QStringLiteral("已成功地载入数据！"), fw::MB_ICONINFORMATION});
     return true;
 }

@@ -2,25 +2,35 @@
 // Unit data exchange files ("ckbb"): a lower unit exports the reviewed
 // totals of its item journal up to a month, and the unit above loads them
 // as rows taken in under the unit's item of group 9.
+#include "core/UserMessage.h"
+
+#include <QList>
 #include <QString>
 
 class CDaoDatabase;
 
 // TRUE when the open year file's identification code is given and all
-// digits; otherwise the operator is asked whether to go on anyway (the
-// receiving unit tells a unit its code) and TRUE only for Yes.
-bool ConfirmOwnUnitCode();
+// digits; otherwise ask puts the question whether to go on anyway (the
+// receiving unit tells a unit its code) and TRUE only for Yes (never
+// without an asker).
+bool ConfirmOwnUnitCode(const UserQuestion& ask);
 
 // "<unit>_<month>.<extension>", the name an export proposes.
 QString ExchangeFileDefaultName(const QString& unitName, const QString& month, const QString& extension);
 
 // Writes the file of the month: the header rows and the totals of the own
 // rows, the loaded rows or both. The file is built under a scratch name
-// beside the target and takes its place only when complete. FALSE (told)
-// when refused or when the file cannot be written.
-bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb);
+// beside the target and takes its place only when complete. FALSE when
+// refused or when the file cannot be written. told (when given) receives
+// what the operator is to be told, in order: the refusals, or the success
+// notice; the caller shows them.
+bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb,
+                    QList<UserMessage>* told = nullptr);
 
 // Loads the file (opened read-only) under the unit item "9" + unitCode,
 // replacing what the unit loaded before, after the checks of the file, its
-// codes and the unit; one unit of work. FALSE (told) when refused.
-bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb);
+// codes and the unit; one unit of work. FALSE when refused. Whether to
+// replace the unit's data of the month is asked of ask (without one it is
+// not replaced); told as for ExportUnitData.
+bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask = {},
+                  QList<UserMessage>* told = nullptr);

@@ -439,8 +439,15 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
 
 bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
 {
-    return CCkType::CheckPeriodChange(period, newStart, oldStart) &&
-           SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase());
+    if (!CCkType::CheckPeriodChange(period, newStart, oldStart)) {
+        return false;
+    }
+    UserMessage why;
+    if (!SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), &why)) {
+        ShowUserMessage(why);
+        return false;
+    }
+    return true;
 }
 
 bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
@@ -848,14 +855,15 @@ void CZysDataType::ExportData(int origin, const QString& month, CDaoDatabase* ye
     }
 }
 
-bool CZysDataType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+bool CZysDataType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
+                              QList<UserMessage>& told)
 {
     IndicatorRowArray rows;
     const bool indicators = CarriesIndicators(exchangeDb) && CarriesIndicators(yearDb);
-    if (indicators && !PrepareImportedIndicatorRows(unit, exchangeDb, yearDb, rows)) {
+    if (indicators && !PrepareImportedIndicatorRows(unit, exchangeDb, yearDb, rows, &told)) {
         return false;
     }
-    if (!CCkType::ImportData(month, unit, exchangeDb, yearDb)) {
+    if (!CCkType::ImportData(month, unit, exchangeDb, yearDb, told)) {
         return false;
     }
     InsertIndicatorRows(4, 1, rows, yearDb);
@@ -869,20 +877,22 @@ void CZysDataType::ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitD
     }
 }
 
-bool CZysDataType::CanExport(const QString& month, CDaoDatabase* yearDb)
+bool CZysDataType::CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told)
 {
-    if (!CCkType::CanExport(month, yearDb)) {
+    if (!CCkType::CanExport(month, yearDb, told)) {
         return false;
     }
-    return !CarriesIndicators(yearDb) || CanExportIndicators(yearDb, month);
+    return !CarriesIndicators(yearDb) || CanExportIndicators(yearDb, month, &told);
 }
 
-bool CZysDataType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db)
+bool CZysDataType::HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
+                                 QList<UserMessage>& told)
 {
-    if (!CCkType::HasExportData(ownRows, loadedRows, month, db)) {
+    if (!CCkType::HasExportData(ownRows, loadedRows, month, db, told)) {
         return false;
     }
-    return IsQkdEdition() || HasIndicatorExportData(db, month, ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1);
+    return IsQkdEdition() ||
+           HasIndicatorExportData(db, month, ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, &told);
 }
 
 bool CZysDataType::HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb)
@@ -893,10 +903,10 @@ bool CZysDataType::HasLoadedUnitData(const QString& unitCode, const QString& mon
     return CarriesIndicators(yearDb) && HasLoadedUnitIndicators(yearDb, unitCode, month);
 }
 
-bool CZysDataType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb)
+bool CZysDataType::CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, QList<UserMessage>& told)
 {
-    if (!CCkType::CheckImportCodes(exchangeDb, yearDb)) {
+    if (!CCkType::CheckImportCodes(exchangeDb, yearDb, told)) {
         return false;
     }
-    return !CarriesIndicators(exchangeDb) || CheckIndicatorImportCodes(exchangeDb, yearDb);
+    return !CarriesIndicators(exchangeDb) || CheckIndicatorImportCodes(exchangeDb, yearDb, &told);
 }

@@ -109,17 +109,19 @@ public:
     void ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb) override;
     // But in qkd, the file's indicator rows are checked first; then the
     // base's rows and the indicator rows go in under the unit.
-    bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb) override;
+    bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
+                    QList<UserMessage>& told) override;
     // But in qkd, the unit's reviewed indicator totals replace those it
     // brought before.
     void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb) override;
     // The base's checks, then, but in qkd, those of the indicator rows.
-    bool CanExport(const QString& month, CDaoDatabase* yearDb) override;
-    bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db) override;
+    bool CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told) override;
+    bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
+                       QList<UserMessage>& told) override;
     bool HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb) override;
     // The base's codes, then, but in qkd, the budget subjects of the file's
     // indicator rows: each must be a lowest-level item here.
-    bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb) override;
+    bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, QList<UserMessage>& told) override;
 
     // A file of the extra-budgetary release 4.2 (its item table YsXm) in
     // the current layout, in one transaction: the file is converted whole

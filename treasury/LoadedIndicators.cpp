@@ -23,6 +23,15 @@ bool IsMonthText(const QString& month)
     return month.size() == 2 && AllCharsInSet(month, u"0123456789") && month.toInt() >= 1 && month.toInt() <= 12;
 }
 
+// FALSE, with the refusal appended to told (when given).
+bool Refuse(QList<UserMessage>* told, const QString& text)
+{
+    if (told) {
+        told->append({text, fw::MB_ICONERROR});
+    }
+    return false;
+}
+
 // What a row from another account set must look like before it is written.
 bool IsSoundIndicatorRow(const IndicatorRow& row)
 {
@@ -72,17 +81,16 @@ void ListUnitsWithLoadedIndicators(CDaoDatabase* db, const QString& month, const
     }
 }
 
-bool CanExportIndicators(CDaoDatabase* db, const QString& month)
+bool CanExportIndicators(CDaoDatabase* db, const QString& month, QList<UserMessage>* told)
 {
     if (SelectLong(db, QStringLiteral("Select Count(*) From YsZb Where TT<=%1 And Mk<>'4' And JC='0'").arg(SqlQuote(month))) >
         0) {
-        fw::AfxMessageBox(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::MB_ICONERROR);
-        return false;
+        return Refuse(told, QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"));
     }
     return true;
 }
 
-bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin)
+bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin, QList<UserMessage>* told)
 {
     QString sql = QStringLiteral("Select Count(*) From YsZb Where Mk='4' And TT<=%1").arg(SqlQuote(month));
     if (origin >= 0) {
@@ -90,8 +98,7 @@ bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin)
     }
     // A file without the indicator table holds no indicator data either.
     if (!TableExists(db, QStringLiteral("YsZb")) || SelectLong(db, sql) == 0) {
-        fw::AfxMessageBox(QStringLiteral("无此月以前的指标数据！"), fw::MB_ICONERROR);
-        return false;
+        return Refuse(told, QStringLiteral("无此月以前的指标数据！"));
     }
     return true;
 }
@@ -102,7 +109,7 @@ bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QS
                               .arg(SqlQuote(QStringLiteral("9") + unitCode), SqlQuote(month))) > 0;
 }
 
-bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb)
+bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb, QList<UserMessage>* told)
 {
     QStringList incoming;
     QStringList local;
@@ -112,9 +119,7 @@ bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb)
     if (ListUndefinedCodes(incoming, local, listed, true)) {
         return true;
     }
-    fw::AfxMessageBox(QStringLiteral("待载入数据中下列代码为：\n%1\n的预算科目在本账套中未被定义或非最低级！").arg(listed),
-                      fw::MB_ICONERROR);
-    return false;
+    return Refuse(told, QStringLiteral("待载入数据中下列代码为：\n%1\n的预算科目在本账套中未被定义或非最低级！").arg(listed));
 }
 
 void ExportIndicatorTotals(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
@@ -125,7 +130,7 @@ void ExportIndicatorTotals(int origin, const QString& month, CDaoDatabase* yearD
 }
 
 bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
-                                  IndicatorRowArray& rows)
+                                  IndicatorRowArray& rows, QList<UserMessage>* told)
 {
     bool sound = true;
     try {
@@ -138,8 +143,7 @@ bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, C
     }
     if (!sound) {
         rows.clear();
-        fw::AfxMessageBox(QStringLiteral("不是有效的数据文件！"), fw::MB_ICONERROR);
-        return false;
+        return Refuse(told, QStringLiteral("不是有效的数据文件！"));
     }
     for (IndicatorRow& row : rows) {
         row.KNO4 = unit.KNO;

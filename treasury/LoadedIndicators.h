@@ -4,6 +4,7 @@
 // JC "1" and KNO4 "9" + the unit's code; reviewed rows have MK "4". The
 // unit-data hooks of the ledger descriptor use these.
 #include "budget/IndicatorRow.h"
+#include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
@@ -19,17 +20,20 @@ void DeleteLoadedIndicatorRows(CDaoDatabase* db, const QString& month, const QSt
 // whose rows of the month were loaded; flags already set stay.
 void ListUnitsWithLoadedIndicators(CDaoDatabase* db, const QString& month, const QStringList& unitItems,
                                    QList<int>& flags);
-// FALSE after "本月以前还有未复核的指标文书，不能报出数据！" while own rows up to
-// the month are unreviewed.
-bool CanExportIndicators(CDaoDatabase* db, const QString& month);
-// FALSE after "无此月以前的指标数据！" without reviewed rows up to the month
-// (of the origin: 0 own, 1 loaded, -1 both).
-bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin);
+// The checks below hand what the operator is to be told to the caller in
+// told (when given) rather than show it.
+// FALSE, telling "本月以前还有未复核的指标文书，不能报出数据！", while own rows up
+// to the month are unreviewed.
+bool CanExportIndicators(CDaoDatabase* db, const QString& month, QList<UserMessage>* told = nullptr);
+// FALSE, telling "无此月以前的指标数据！", without reviewed rows up to the
+// month (of the origin: 0 own, 1 loaded, -1 both).
+bool HasIndicatorExportData(CDaoDatabase* db, const QString& month, int origin, QList<UserMessage>* told = nullptr);
 // Rows of the unit (code without group digit) loaded for the month.
 bool HasLoadedUnitIndicators(CDaoDatabase* db, const QString& unitCode, const QString& month);
-// FALSE after the list of the budget subjects (KNO0) of the exchange file's
-// indicator rows that the local PRG lacks or that have items below them.
-bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb);
+// FALSE, telling the list of the budget subjects (KNO0) of the exchange
+// file's indicator rows that the local PRG lacks or that have items below
+// them.
+bool CheckIndicatorImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* localDb, QList<UserMessage>* told = nullptr);
 
 // The reviewed totals up to the month (of the origin: 0 own, 1 loaded, -1
 // both) into the exchange file as loaded reviewed rows.
@@ -37,10 +41,10 @@ void ExportIndicatorTotals(int origin, const QString& month, CDaoDatabase* yearD
 // The exchange file's indicator rows made ready to go in under the unit
 // item: KNO4 the unit, the summary "<unit name><month>月报表数据" and the date
 // the end of the month (the start for a row without a number). The file is
-// outside input: FALSE after "不是有效的数据文件！" when a row has a wrong
+// outside input: FALSE, telling "不是有效的数据文件！", when a row has a wrong
 // shape or the table lacks columns; nothing has been written then.
 bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
-                                  IndicatorRowArray& rows);
+                                  IndicatorRowArray& rows, QList<UserMessage>* told = nullptr);
 // Replaces the rows loaded under the unit item by the reviewed totals of the
 // unit's own year file, in one transaction, and drops the departments and
 // categories of the unit's loaded journal and indicator rows, which the

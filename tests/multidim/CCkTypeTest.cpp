@@ -16,6 +16,7 @@
 #include "tests/common/Controls.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 #include "vouchers/VoucherPaste.h"
 
 #include <QCheckBox>
@@ -107,10 +108,26 @@ TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
     Exec(QStringLiteral("Update SysCsTab Set CsVal='4' Where Cs=9150 And CsN=7"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::IDOK);
-    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&opened));
+    UserMessage why;
+    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&opened, &why));
+    ShowUserMessage(why);
     ui.ExpectMessage(QStringLiteral("多维子目的级长发生了变化，操作无效！"), fw::IDOK);
     const QList<ParamRec> none;
-    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&none));
+    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&none, &why));
+    ShowUserMessage(why);
+}
+
+TEST_F(Descriptor, AChangedLevelTableIsToldToTheCallerNotShown)
+{
+    const QList<ParamRec> opened = app.ledger->LevelLengths();
+    Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,7,'','4')"));
+    lxtest::UiScript ui;
+    UserMessage why;
+    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&opened, &why));
+    EXPECT_EQ(why.text, QStringLiteral("多维子目的级长发生了变化，操作无效！"));
+    EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_FALSE(app.ledger->CheckLevelLengthsUnchanged(&opened));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(Descriptor, ItemCodeFunctions)
@@ -290,7 +307,7 @@ TEST_F(MultidimYear, AnExportAsksForTheUnitsOwnCodeUnlessItIsDigits)
                                             "由接受数据的单位给定。\n　　继续吗？"),
                              c.answer);
         }
-        EXPECT_EQ(ConfirmOwnUnitCode(), c.result) << c.code;
+        EXPECT_EQ(ConfirmOwnUnitCode(AskUser), c.result) << c.code;
     }
 }
 

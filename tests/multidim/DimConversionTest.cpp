@@ -12,6 +12,22 @@ namespace {
 
 class DimConversion : public MultidimYear {
 protected:
+    // The conversions as the conversion dialog runs them: what they tell is
+    // shown afterwards.
+    bool Convert(const QString& account, int position, int group, CDaoDatabase* file)
+    {
+        UserMessage told;
+        const bool converted = PmRow::ConvertSubItemsToDimension(account, position, group, file, &told);
+        ShowUserMessage(told);
+        return converted;
+    }
+    bool Cancel(const QString& account, int position, CDaoDatabase* file)
+    {
+        UserMessage told;
+        const bool cancelled = PmRow::CancelMultiDimAccounting(account, position, file, &told);
+        ShowUserMessage(told);
+        return cancelled;
+    }
     void SetLength(int group, int level, int length)
     {
         const int key = group * 6 + level;
@@ -76,7 +92,7 @@ TEST_F(DimConversion, SubAccountsBecomeItemsWithTheirRowsAndQuantities)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("数据转换完毕！"), fw::IDOK);
-        EXPECT_TRUE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 1, 3, &db));
+        EXPECT_TRUE(Convert(QStringLiteral("501"), 1, 3, &db));
     }
     EXPECT_EQ(Codes(), (QStringList{"301", "312"}));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(NA) From PRG Order By KNO")), (QStringList{"名501-1", "名501-12"}));
@@ -121,12 +137,33 @@ TEST_F(DimConversion, RefusalsLeaveEverythingAsItWas)
         const QStringList before = Snapshot();
         lxtest::UiScript ui;
         ui.ExpectMessage(c.message, fw::IDOK);
-        EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), c.position, c.group, &db));
+        EXPECT_FALSE(Convert(QStringLiteral("501"), c.position, c.group, &db));
         EXPECT_EQ(Snapshot(), before);
     }
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("该会计科目无子目！"), fw::IDOK);
-    EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501-1"), 0, 3, &db));
+    EXPECT_FALSE(Convert(QStringLiteral("501-1"), 0, 3, &db));
+}
+
+TEST_F(DimConversion, TheOutcomeGoesToTheCallerNotToTheScreen)
+{
+    SetLength(3, 0, 2);
+    MakePlainSubAccounts();
+    lxtest::UiScript ui;
+    UserMessage told;
+    EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501-1"), 0, 3, &db, &told));
+    EXPECT_EQ(told.text, QStringLiteral("该会计科目无子目！"));
+    EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_TRUE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 0, 3, &db, &told));
+    EXPECT_EQ(told.text, QStringLiteral("数据转换完毕！"));
+    EXPECT_EQ(told.style, unsigned(fw::MB_ICONINFORMATION));
+    EXPECT_FALSE(PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 1, &db, &told));
+    EXPECT_EQ(told.text, QStringLiteral("该科目并没有按第2子目核算！"));
+    // Without a place for the outcome nothing is shown either.
+    EXPECT_TRUE(PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 0, &db));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP) From Subt Order By KNO"), 2),
+              (QStringList{"501|0", "501-1|0", "501-12|0"}));
 }
 
 TEST_F(DimConversion, AnItemCodeWiderThanTheItemColumnsIsRefused)
@@ -140,7 +177,7 @@ TEST_F(DimConversion, AnItemCodeWiderThanTheItemColumnsIsRefused)
     const QStringList before = Snapshot();
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("转换后的子目012001001001001001代码过长！"), fw::IDOK);
-    EXPECT_FALSE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 0, 3, &db));
+    EXPECT_FALSE(Convert(QStringLiteral("501"), 0, 3, &db));
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -152,7 +189,7 @@ TEST_F(DimConversion, ConversionFailingAtItsLastStatementLeavesTheYearFile)
     db.Connection()->ExecRaw("CREATE TRIGGER refuse_total BEFORE INSERT ON \"P0\" WHEN NEW.KNO='501' "
                              "BEGIN SELECT RAISE(ABORT,'refused'); END");
     const QStringList before = Snapshot();
-    EXPECT_ANY_THROW(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 0, 3, &db));
+    EXPECT_ANY_THROW(Convert(QStringLiteral("501"), 0, 3, &db));
     EXPECT_EQ(Snapshot(), before);
     // The journal's totals and the triggers keeping them are back as well.
     EXPECT_TRUE(JournalTotalsKept(&db));
@@ -172,7 +209,7 @@ TEST_F(DimConversion, StructuredSubAccountsKeepTheirStructureAndGainTheGroup)
     AddP0(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("501-2"), -1, 30, 0);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据转换完毕！"), fw::IDOK);
-    EXPECT_TRUE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 2, 3, &db));
+    EXPECT_TRUE(Convert(QStringLiteral("501"), 2, 3, &db));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP),Rtrim(K0),Rtrim(K1),Rtrim(K2) From Subt"), 5), (QStringList{"501|a|1||3"}));
     // Not copied from P0 again: the two journal rows only, now on the account.
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO2),CStr(F) From PM Order By KNO2"), 4),
@@ -191,7 +228,7 @@ TEST_F(DimConversion, CancellingMakesSubAccountsOfTheItems)
     Exec(QStringLiteral("Update PM Set NU=4"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据转换完毕！"), fw::IDOK);
-    EXPECT_TRUE(PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 0, &db));
+    EXPECT_TRUE(Cancel(QStringLiteral("501"), 0, &db));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(NA),Rtrim(OP),Rtrim(K0),CStr(CLAS) From Subt Order By KNO"), 5),
               (QStringList{"501|费用|0||1", "501-1|一部|0||2", "501-1-2|一组|0||3"}));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),CStr(F),CStr(MY),CStr(NU) From P0"), 4),
@@ -209,7 +246,7 @@ TEST_F(DimConversion, CancellingOneOfTwoDimensionsMovesTheRows)
     AddPmRow(QStringLiteral("01"), QStringLiteral("0001"), QStringLiteral("501"), {"001", "101"}, 1, 40);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据转换完毕！"), fw::IDOK);
-    EXPECT_TRUE(PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 0, &db));
+    EXPECT_TRUE(Cancel(QStringLiteral("501"), 0, &db));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(OP),Rtrim(K0),Rtrim(K1) From Subt Order By KNO"), 4),
               (QStringList{"501|0||", "501-1|a||1"}));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1) From PM"), 3), (QStringList{"501-1||101"}));
@@ -240,7 +277,7 @@ TEST_F(DimConversion, CancellationRefusalsWriteNothing)
         SCOPED_TRACE(c.message.toStdString());
         lxtest::UiScript ui;
         ui.ExpectMessage(c.message, fw::IDOK);
-        EXPECT_FALSE(PmRow::CancelMultiDimAccounting(c.account, c.position, &db));
+        EXPECT_FALSE(Cancel(c.account, c.position, &db));
         EXPECT_EQ(Snapshot(), before);
     }
 }
@@ -253,7 +290,7 @@ TEST_F(DimConversion, RoundTripKeepsBalancesAndQuantitiesPerSubAccount)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
-        ASSERT_TRUE(PmRow::ConvertSubItemsToDimension(QStringLiteral("501"), 0, 3, &db));
+        ASSERT_TRUE(Convert(QStringLiteral("501"), 0, 3, &db));
     }
     // The balance by item shows what the sub-accounts held.
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO0),CStr(Sum(F*MY)),CStr(Sum(F*NU)) From PM Where KNO='501' Group By KNO0 "
@@ -267,7 +304,7 @@ TEST_F(DimConversion, RoundTripKeepsBalancesAndQuantitiesPerSubAccount)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
-        ASSERT_TRUE(PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 0, &db));
+        ASSERT_TRUE(Cancel(QStringLiteral("501"), 0, &db));
     }
     EXPECT_EQ(before, (QStringList{"501-1|150|15", "501-12|50|5"}));
     EXPECT_EQ(LedgerBalances(QStringLiteral("KNO Like '501-*'")), (QStringList{"501-1|150|15", "501-12|75|8"}));

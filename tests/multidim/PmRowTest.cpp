@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -118,10 +119,27 @@ TEST_F(Journal, BadOpeningsAreRefusedAndWriteNothing)
         ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
         PmRow row = Opening(c.item0, c.item1, 10);
         row.KNO = c.account;
-        EXPECT_FALSE(row.SaveOpeningBalance(&db)) << c.message;
+        UserMessage why;
+        EXPECT_FALSE(row.SaveOpeningBalance(&db, &why)) << c.message;
+        ShowUserMessage(why);
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where KNO='501'")), 0);
+}
+
+TEST_F(Journal, ARefusedOpeningIsHandedToTheCallerNotShown)
+{
+    lxtest::UiScript ui;
+    PmRow row = Opening(QStringLiteral("10103"), QString(), 10);
+    UserMessage why;
+    EXPECT_FALSE(row.SaveOpeningBalance(&db, &why));
+    EXPECT_EQ(why.text, QStringLiteral("第1个子目不存在或非最代级！"));
+    EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
+    // Without a place for the reason the refusal is still silent.
+    row.KNO = QStringLiteral("502");
+    EXPECT_FALSE(row.SaveOpeningBalance(&db));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), 0);
 }
 
 TEST_F(Journal, AnOpeningWhoseAccountOpeningFailsChangesNothing)

@@ -4,8 +4,8 @@
 #include "core/DateText.h"
 #include "multidim/UnitConsolidation.h"
 #include "multidim/UnitConsolidationCommands.h"
-#include "multidim/UnitExchange.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "tests/multidim/UnitExchangeShown.h"
 #include "ui/UserMessageBox.h"
 
 #include <QFile>
@@ -213,9 +213,9 @@ TEST_F(Consolidation, OneUnitByItsFileAndOneByExchangeFileAddUpByUnit)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
     const QString file = root + QStringLiteral("/西城_12.ckbb");
-    ASSERT_TRUE(ExportUnitData(file, QStringLiteral("12"), true, false, &west));
+    ASSERT_TRUE(multidimtest::ExportUnitDataShown(file, QStringLiteral("12"), true, false, &west));
     ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-    ASSERT_TRUE(LoadUnitData(file, QStringLiteral("02"), &db));
+    ASSERT_TRUE(multidimtest::LoadUnitDataShown(file, QStringLiteral("02"), &db));
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
     ASSERT_TRUE(ImportSelectedUnits({QStringLiteral("01")}, &db));
     // Each unit's balance is its reviewed total, by month as well.

@@ -3,9 +3,9 @@
 // its codes and the unit; crafted files change nothing.
 #include "core/ParamRec.h"
 #include "multidim/CCkDataFileDlg.h"
-#include "multidim/UnitExchange.h"
 #include "tests/common/Controls.h"
 #include "tests/multidim/MultidimFixture.h"
+#include "tests/multidim/UnitExchangeShown.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -61,7 +61,7 @@ protected:
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
-        return ExportUnitData(exchangePath, month, true, false, &lower);
+        return multidimtest::ExportUnitDataShown(exchangePath, month, true, false, &lower);
     }
     QStringList Loaded()
     {
@@ -105,7 +105,7 @@ TEST_F(Exchange, AnExportWithUnreviewedVouchersUpToTheMonthIsRefused)
              QStringLiteral("0"), QStringLiteral("0"), &lower);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"), fw::IDOK);
-    EXPECT_FALSE(ExportUnitData(exchangePath, QStringLiteral("03"), true, false, &lower));
+    EXPECT_FALSE(multidimtest::ExportUnitDataShown(exchangePath, QStringLiteral("03"), true, false, &lower));
     EXPECT_FALSE(QFile::exists(exchangePath));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Exchange, ALoadReplacesTheUnitsRowsAndAsksBeforeOverwriting)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        ASSERT_TRUE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+        ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
     }
     const QStringList loaded = Loaded();
     EXPECT_EQ(loaded.size(), 5);
@@ -125,13 +125,13 @@ TEST_F(Exchange, ALoadReplacesTheUnitsRowsAndAsksBeforeOverwriting)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"), fw::IDNO);
-        EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
     }
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？"), fw::IDYES);
         ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        ASSERT_TRUE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+        ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
     }
     EXPECT_EQ(Loaded(), loaded);
 }
@@ -170,13 +170,13 @@ TEST_F(Exchange, LoadChecksComeInOrderAndChangeNothing)
     for (const auto& c : cases) {
         lxtest::UiScript ui;
         ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
-        EXPECT_FALSE(LoadUnitData(c.path, c.unit, &db)) << c.message;
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(c.path, c.unit, &db)) << c.message;
     }
     // Codes the summary does not define, or not as leaves.
     AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("待载入数据中下列代码为：\n1-0101\t\n的多维子目在本账套中未被定义或非最低级！"), fw::IDOK);
-    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+    EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
     EXPECT_TRUE(Loaded().isEmpty());
 }
 
@@ -206,7 +206,7 @@ TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
         }
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
-        EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
         EXPECT_EQ(Loaded(), before) << craft.toStdString();
     }
 }
@@ -260,6 +260,52 @@ TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
         EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
     }
     EXPECT_EQ(Loaded().size(), 5);
+}
+
+TEST_F(Exchange, TheExchangeHandsWhatItFindsToTheCallerAndShowsNothing)
+{
+    lxtest::UiScript ui;
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10102", "201"}, 1, 6,
+             QStringLiteral("4"), QStringLiteral("0"), &lower);
+    AddPmRow(QStringLiteral("02"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1,
+             QStringLiteral("0"), QStringLiteral("0"), &lower);
+    QList<UserMessage> told;
+    EXPECT_FALSE(ExportUnitData(exchangePath, QStringLiteral("03"), true, false, &lower, &told));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].text, QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"));
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONERROR));
+    lower.Execute(QStringLiteral("Update PM Set Mk='4'"));
+    told.clear();
+    ASSERT_TRUE(ExportUnitData(exchangePath, QStringLiteral("03"), true, false, &lower, &told));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].text, QStringLiteral("已成功地卸出数据！"));
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONINFORMATION));
+    told.clear();
+    ASSERT_TRUE(LoadUnitData(exchangePath, QStringLiteral("01"), &db, {}, &told));
+    const QStringList loaded = Loaded();
+    // The question goes to the asker; without one the unit's data stays.
+    QStringList asked;
+    const UserQuestion no = [&](const UserMessage& question) {
+        asked << question.text;
+        EXPECT_EQ(question.style, unsigned(fw::MB_YESNO | fw::MB_ICONQUESTION));
+        return false;
+    };
+    told.clear();
+    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db, no, &told));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？")});
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+    EXPECT_EQ(Loaded(), loaded);
+    // An account and an item the summary lacks: both lists, in order.
+    Exec(QStringLiteral("Delete From Subt Where KNO='501'"));
+    AddDimAccount(QStringLiteral("502"), QStringLiteral("基本支出"), {"1"});
+    AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
+    told.clear();
+    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("02"), &db, no, &told));
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_THAT(told[0].text.toStdString(), ::testing::HasSubstr("的会计科目在本账套中未被定义或非最低级！"));
+    EXPECT_THAT(told[1].text.toStdString(), ::testing::HasSubstr("的多维子目在本账套中未被定义或非最低级！"));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/treasury/TreasuryYear.h"
 #include "treasury/LoadedIndicators.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -53,12 +54,31 @@ TEST_F(LoadedIndicators, AnExportNeedsReviewedRowsAndNoUnreviewedOwnRows)
     EXPECT_TRUE(CanExportIndicators(&db, QStringLiteral("03")));
     Exec(QStringLiteral("INSERT INTO YsZb VALUES('3102','','02','0','0')"));
     ui.ExpectMessage(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::IDOK);
-    EXPECT_FALSE(CanExportIndicators(&db, QStringLiteral("03")));
+    QList<UserMessage> told;
+    EXPECT_FALSE(CanExportIndicators(&db, QStringLiteral("03"), &told));
+    ShowUserMessages(told);
     EXPECT_TRUE(CanExportIndicators(&db, QStringLiteral("01")));
     EXPECT_TRUE(HasIndicatorExportData(&db, QStringLiteral("03"), 0));
     ui.ExpectMessage(QStringLiteral("无此月以前的指标数据！"), fw::IDOK);
-    EXPECT_FALSE(HasIndicatorExportData(&db, QStringLiteral("02"), -1));
+    told.clear();
+    EXPECT_FALSE(HasIndicatorExportData(&db, QStringLiteral("02"), -1, &told));
+    ShowUserMessages(told);
     EXPECT_EQ(ui.Transcript().last().icon, unsigned(fw::MB_ICONERROR));
+}
+
+TEST_F(LoadedIndicators, TheExportChecksHandTheirRefusalsToTheCaller)
+{
+    Exec(QStringLiteral("INSERT INTO YsZb VALUES('3102','','02','0','0')"));
+    QList<UserMessage> told;
+    EXPECT_FALSE(CanExportIndicators(&db, QStringLiteral("03"), &told));
+    EXPECT_FALSE(HasIndicatorExportData(&db, QStringLiteral("02"), -1, &told));
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0].text, QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"));
+    EXPECT_EQ(told[1].text, QStringLiteral("无此月以前的指标数据！"));
+    EXPECT_EQ(told[1].style, unsigned(fw::MB_ICONERROR));
+    // Without a list the refusal is silent too.
+    EXPECT_FALSE(CanExportIndicators(&db, QStringLiteral("03")));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 } // namespace

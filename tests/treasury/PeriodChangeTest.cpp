@@ -1,4 +1,5 @@
 #include "core/DatabaseAccess.h"
+#include "multidim/PaymentSlipRow.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"
@@ -51,6 +52,18 @@ TEST_F(PeriodChange, RefusedWhileVouchersOrSlipsLieInTheMovedRange)
     db.Execute(QStringLiteral("INSERT INTO CerDir(T) VALUES('20180105')"));
     EXPECT_TRUE(app.CanChangePeriod(13, QStringLiteral("20180110"), QStringLiteral("20171231")));
     EXPECT_EQ(ui.Transcript().at(0).icon, 0u);
+}
+
+TEST_F(PeriodChange, TheSlipsRefusalGoesToTheCallerNotToTheScreen)
+{
+    db.Execute(QStringLiteral("INSERT INTO YsMoney(T) VALUES('20170310')"));
+    lxtest::UiScript ui;
+    UserMessage why;
+    EXPECT_FALSE(SlipsAllowPeriodChange(3, QStringLiteral("20170301"), QStringLiteral("20170311"), &db, &why));
+    EXPECT_EQ(why.text, QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+    EXPECT_EQ(why.style, 0u);
+    EXPECT_TRUE(SlipsAllowPeriodChange(4, QStringLiteral("20170405"), QStringLiteral("20170401"), &db, &why));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(PeriodChange, MovingPeriodOneMovesTheOpeningBalances)

@@ -2,8 +2,8 @@
 // new file, the fixed unit nodes, and the indicator rows that go with a
 // unit's data in every edition but qkd.
 #include "multidim/CCkKm.h"
-#include "multidim/UnitExchange.h"
 #include "tests/common/UiScript.h"
+#include "tests/multidim/UnitExchangeShown.h"
 #include "tests/treasury/TreasuryYear.h"
 
 #include <gmock/gmock.h>
@@ -136,11 +136,13 @@ TEST_F(UnitHooks, NoExportWhileOwnIndicatorDocumentsAreUnreviewed)
     Exec(QStringLiteral("INSERT INTO YsZb VALUES('3101','','02','0','0')"));
     const QString file = root + QStringLiteral("/本级_03.zbb");
     ui.ExpectMessage(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::IDOK);
-    EXPECT_FALSE(ExportUnitData(file, QStringLiteral("03"), true, false, &db));
+    EXPECT_FALSE(multidimtest::ExportUnitDataShown(file, QStringLiteral("03"), true, false, &db));
     EXPECT_FALSE(QFile::exists(file));
     // Reviewed, the rows pass the checks.
     Exec(QStringLiteral("UPDATE YsZb SET MK='4'"));
-    EXPECT_TRUE(GetLedgerDataType()->CanExport(QStringLiteral("03"), &db));
+    QList<UserMessage> told;
+    EXPECT_TRUE(GetLedgerDataType()->CanExport(QStringLiteral("03"), &db, told));
+    EXPECT_TRUE(told.isEmpty());
 }
 
 TEST_F(UnitHooks, AFileNamingUnknownOrParentSubjectsIsRefusedWithTheList)
@@ -153,15 +155,17 @@ TEST_F(UnitHooks, AFileNamingUnknownOrParentSubjectsIsRefusedWithTheList)
     ASSERT_TRUE(CreateDatabase(&exchange, root + QStringLiteral("/下级_03.zbb")));
     Module().CreateExchangeTables(&exchange);
     // A file without indicator rows is checked as the journal alone.
-    EXPECT_TRUE(Module().CheckImportCodes(&exchange, &db));
+    QList<UserMessage> told;
+    EXPECT_TRUE(Module().CheckImportCodes(&exchange, &db, told));
     const QString insert = QStringLiteral("INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES(%1,'','03','4','1')");
     exchange.Execute(insert.arg(QStringLiteral("'3101'")));
-    EXPECT_TRUE(Module().CheckImportCodes(&exchange, &db));
+    EXPECT_TRUE(Module().CheckImportCodes(&exchange, &db, told));
     exchange.Execute(insert.arg(QStringLiteral("'0101'")));
     exchange.Execute(insert.arg(QStringLiteral("'3''9'")));
     ui.ExpectMessage(QStringLiteral("待载入数据中下列代码为：\n0-101\t3-'9\t\n的预算科目在本账套中未被定义或非最低级！"),
                      fw::IDOK);
-    EXPECT_FALSE(Module().CheckImportCodes(&exchange, &db));
+    EXPECT_FALSE(Module().CheckImportCodes(&exchange, &db, told));
+    ShowUserMessages(told);
 }
 
 } // namespace
