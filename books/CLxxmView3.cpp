@@ -19,6 +19,7 @@
 #include "platform/jet/CDaoException.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <algorithm>
 
@@ -324,7 +325,7 @@ void CLxxmView3::OnPostInterest()
     }
     try {
         if (PostInterestRows(doc->m_pDatabase, dialog.m_postingDate, dialog.m_summary, codes, interests,
-                             doc->Journal(), doc->m_debitDirection) != InterestPosting::Posted) {
+                             doc->Journal(), doc->m_debitDirection, nullptr, AskUser) != InterestPosting::Posted) {
             return;
         }
     } catch (const CDaoException& e) {

@@ -36,7 +36,7 @@ QString OperatorNo()
 
 InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, const QString& summary,
                                  const QStringList& codes, const QStringList& interestTexts, const QString& journal,
-                                 int debitDirection, int* posted)
+                                 int debitDirection, int* posted, const UserQuestion& ask)
 {
     if (posted) {
         *posted = 0;
@@ -81,8 +81,8 @@ InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, c
         }
     }
     if (already > 0 &&
-        fw::AfxMessageBox(QStringLiteral("这些账户在该日期已记过摘要相同的利息，是否再次记账？"),
-                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        !(ask && ask({QStringLiteral("这些账户在该日期已记过摘要相同的利息，是否再次记账？"),
+                      fw::MB_YESNO | fw::MB_ICONQUESTION}))) {
         return InterestPosting::Declined;
     }
 

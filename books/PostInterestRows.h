@@ -1,6 +1,8 @@
 #pragma once
 // Posting the computed interest into the journal: one reviewed row per leaf
 // account under the posting date and summary, voucher number '0'.
+#include "core/UserMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,8 @@ enum class InterestPosting { Posted, Declined };
 // below 0.0001 are skipped), line numbers continuing that account's lines of
 // the date. All rows or none: one transaction, an engine error throws
 // CDaoException with the journal unchanged. When interest rows with the same
-// date and summary are already in the journal for any of the accounts, the
-// operator is asked first; No posts nothing (Declined).
+// date and summary are already in the journal for any of the accounts, `ask`
+// is put the question first; No, or no asker, posts nothing (Declined).
 InterestPosting PostInterestRows(CDaoDatabase* db, const QString& postingDate, const QString& summary,
                                  const QStringList& codes, const QStringList& interestTexts, const QString& journal,
-                                 int debitDirection, int* posted = nullptr);
+                                 int debitDirection, int* posted = nullptr, const UserQuestion& ask = {});

@@ -13,6 +13,7 @@
 #include "shell/COperEnv.h"
 #include "tests/books/BooksFixture.h"
 #include "tests/common/UiScript.h"
+#include "ui/UserMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,8 @@ TEST_F(Interest, SecondPostingAsksFirst)
     const QStringList codes{QStringLiteral("101-1"), QStringLiteral("101-2-1")};
     const QStringList amounts{QStringLiteral("5.40"), QStringLiteral("1.80")};
     const auto post = [&](const QString& summary) {
-        return PostInterestRows(&db, QStringLiteral("20170331"), summary, codes, amounts, QStringLiteral("P0"), 1);
+        return PostInterestRows(&db, QStringLiteral("20170331"), summary, codes, amounts, QStringLiteral("P0"), 1,
+                                nullptr, AskUser);
     };
     EXPECT_EQ(post(QStringLiteral("利息")), InterestPosting::Posted);
     {
@@ -277,6 +279,35 @@ TEST_F(Interest, SecondPostingAsksFirst)
     lxtest::UiScript ui;
     EXPECT_EQ(post(QStringLiteral("存款利息")), InterestPosting::Posted);
     EXPECT_TRUE(ui.Done());
+}
+
+// The posting asks through the asker it is given; without one it posts no
+// second time and shows nothing.
+TEST_F(Interest, SecondPostingWithoutAskerDeclinesAndTheAskerDecides)
+{
+    const QStringList codes{QStringLiteral("101-1")};
+    const QStringList amounts{QStringLiteral("5.40")};
+    const auto post = [&](const UserQuestion& ask) {
+        return PostInterestRows(&db, QStringLiteral("20170331"), QStringLiteral("利息"), codes, amounts,
+                                QStringLiteral("P0"), 1, nullptr, ask);
+    };
+    EXPECT_EQ(post({}), InterestPosting::Posted);
+    {
+        lxtest::UiScript ui;
+        EXPECT_EQ(post({}), InterestPosting::Declined);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(Posted().size(), 1);
+    QList<UserMessage> asked;
+    EXPECT_EQ(post([&](const UserMessage& q) {
+                  asked << q;
+                  return true;
+              }),
+              InterestPosting::Posted);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("这些账户在该日期已记过摘要相同的利息，是否再次记账？"));
+    EXPECT_EQ(asked[0].style, unsigned(fw::MB_YESNO | fw::MB_ICONQUESTION));
+    EXPECT_EQ(Posted().size(), 2);
 }
 
 // The repeat check matches summaries as the journal compares texts (case and
@@ -308,7 +339,7 @@ TEST_F(Interest, SecondPostingMatchesTheSummaryAsTheJournalComparesTexts)
             const QString date = QStringLiteral("201703%1").arg(day++, 2, 10, QLatin1Char('0'));
             const auto post = [&](const char* summary) {
                 return PostInterestRows(&db, date, QString::fromUtf8(summary), codes, {QStringLiteral("1.00")},
-                                        QString::fromUtf8(journal), 1);
+                                        QString::fromUtf8(journal), 1, nullptr, AskUser);
             };
             EXPECT_EQ(post(c.first), InterestPosting::Posted) << journal << " " << c.first;
             lxtest::UiScript ui;
