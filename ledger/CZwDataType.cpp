@@ -311,7 +311,7 @@ void CZwDataType::ExportInterfaceData()
     info.unitName = env.GetUnitName();
     info.fullVersion = product->fullVersion;
     info.year = env.GetYear();
-    ExportLedgerInterface(QDir::currentPath(), info, db);
+    ShowUserMessages(ExportLedgerInterface(QDir::currentPath(), info, db));
 }
 
 bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)

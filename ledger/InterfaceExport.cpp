@@ -327,10 +327,10 @@ void WriteBalanceRecord(InterfaceFile& file, CDaoDatabase* db, const QString& ta
     }
 }
 
-void ReportFailure(bool written, const QString& message)
+void NoteFailure(bool written, const QString& message, QList<UserMessage>& failures)
 {
     if (!written) {
-        fw::AfxMessageBox(message, fw::MB_ICONERROR);
+        failures.append({message, fw::MB_ICONERROR});
     }
 }
 
@@ -530,14 +530,16 @@ bool WriteItemFile(const QString& folder, int group, CDaoDatabase* db)
     return file.Close();
 }
 
-void WriteItemFiles(const QString& folder, CDaoDatabase* db)
+QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db)
 {
+    QList<UserMessage> failures;
     const std::array<bool, 10> used = UsedGroups(db);
     for (int d = 0; d < 10; ++d) {
         if (used[size_t(d)]) {
-            ReportFailure(WriteItemFile(folder, d, db), QStringLiteral("创建XM%1.txt文件失败！").arg(d));
+            NoteFailure(WriteItemFile(folder, d, db), QStringLiteral("创建XM%1.txt文件失败！").arg(d), failures);
         }
     }
+    return failures;
 }
 
 bool ExportVoucherText(const QString& folder, CDaoDatabase* db)
@@ -646,11 +648,13 @@ bool ExportBalanceText(const QString& folder, CDaoDatabase* db)
     return file.Close();
 }
 
-void ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db)
+QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db)
 {
-    ReportFailure(WriteBookInfoFile(folder, info, db), QStringLiteral("创建电子账簿文件失败！"));
-    ReportFailure(WriteAccountsFile(folder, db), QStringLiteral("创建会计科目文件失败！"));
-    WriteItemFiles(folder, db);
-    ReportFailure(ExportVoucherText(folder, db), QStringLiteral("创建记账凭证文件失败！"));
-    ReportFailure(ExportBalanceText(folder, db), QStringLiteral("创建科目余额表文件失败！"));
+    QList<UserMessage> failures;
+    NoteFailure(WriteBookInfoFile(folder, info, db), QStringLiteral("创建电子账簿文件失败！"), failures);
+    NoteFailure(WriteAccountsFile(folder, db), QStringLiteral("创建会计科目文件失败！"), failures);
+    failures += WriteItemFiles(folder, db);
+    NoteFailure(ExportVoucherText(folder, db), QStringLiteral("创建记账凭证文件失败！"), failures);
+    NoteFailure(ExportBalanceText(folder, db), QStringLiteral("创建科目余额表文件失败！"), failures);
+    return failures;
 }

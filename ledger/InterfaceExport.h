@@ -5,6 +5,8 @@
 // little-endian with the mark FF FE and CR LF line ends, tab-separated, texts
 // in double quotes. The voucher and balance files walk the journals row by
 // row, so a large year never sits in memory.
+#include "core/UserMessage.h"
+
 #include <QList>
 #include <QString>
 
@@ -37,9 +39,10 @@ bool WriteItemFile(const QString& folder, int group, CDaoDatabase* db);
 bool ExportVoucherText(const QString& folder, CDaoDatabase* db);
 bool ExportBalanceText(const QString& folder, CDaoDatabase* db);
 // The item files of every group a multi-dimensional account uses; a file that
-// failed is reported in an error box and the next one written.
-void WriteItemFiles(const QString& folder, CDaoDatabase* db);
+// failed adds an error message for the caller to show and the next one is
+// written.
+QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db);
 
-// Every file in order; one that fails is reported in an error box and the
-// export goes on with the next.
-void ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db);
+// Every file in order; one that fails adds an error message (in file order)
+// for the caller to show and the export goes on with the next.
+QList<UserMessage> ExportLedgerInterface(const QString& folder, const InterfaceBookInfo& info, CDaoDatabase* db);

@@ -105,8 +105,9 @@ public:
     bool LoadSubTableByPath(const QString& path, CDaoDatabase* db);
 
     // Asks for a text or spreadsheet file and writes the cells as the layer
-    // (edit state) shows them, in CLxbbDataExport.cpp.
-    void Export(int layer) const;
+    // (edit state) shows them, in CLxbbDataExport.cpp; a write failure is
+    // returned for the caller to show.
+    UserMessage Export(int layer) const;
 
     QString sTableNa;    // the loaded sub-table's name, else a copy of sNa
     QString srptNo;      // the number the superior unit knows the table by

@@ -203,14 +203,14 @@ bool CLxbbDataExport::ExportToExcel(const CLxbbData& grid, const QString& path, 
     return WriteXlsxFile(path, {BuildSheet(grid, layer)}, error);
 }
 
-void CLxbbDataExport::Export(const CLxbbData& grid, int layer)
+UserMessage CLxbbDataExport::Export(const CLxbbData& grid, int layer)
 {
     const QString name = ProposedName(grid);
     QString path = name;
     int type = kExportText;
     int writer = kExportText;
     if (!AskExportFile(path, type, writer, {kExportText, kExportSpreadsheet})) {
-        return;
+        return {};
     }
     bool written = false;
     QString reason;
@@ -222,17 +222,17 @@ void CLxbbDataExport::Export(const CLxbbData& grid, int layer)
         } else if (writer == kExportSpreadsheet) {
             written = ExportToExcel(grid, path, layer, &reason);
         } else {
-            return;
+            return {};
         }
     }
     if (!written) {
-        fw::AfxMessageBox(QStringLiteral("无法写入文件“%1”。%2").arg(path, reason), fw::MB_ICONSTOP);
-        return;
+        return {QStringLiteral("无法写入文件“%1”。%2").arg(path, reason), fw::MB_ICONSTOP};
     }
     CLxLog(kExportLogCode, QStringLiteral("“%1”导出：“%2”").arg(name, path));
+    return {};
 }
 
-void CLxbbData::Export(int layer) const
+UserMessage CLxbbData::Export(int layer) const
 {
-    CLxbbDataExport::Export(*this, layer);
+    return CLxbbDataExport::Export(*this, layer);
 }

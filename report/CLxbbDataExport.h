@@ -3,6 +3,7 @@
 // (.xlsx): what the cells show, one cell per spreadsheet cell, with row
 // heights, column widths, merged blocks, borders, alignment, number formats
 // and fonts.
+#include "core/UserMessage.h"
 #include "platform/COLORREF.h"
 
 #include <QString>
@@ -15,8 +16,9 @@ class CLxbbDataExport {
 public:
     // Asks for the file (text or spreadsheet) and writes it for the edit
     // state's layer (0 text, 1 fetch formula, 2 audit formula, 3 sub-table);
-    // logs the export only when the file was written. A failure is shown.
-    static void Export(const CLxbbData& grid, int layer);
+    // logs the export only when the file was written. A failure is returned
+    // for the caller to show; empty when written or cancelled.
+    static UserMessage Export(const CLxbbData& grid, int layer);
     // The file name proposed for the report.
     static QString ProposedName(const CLxbbData& grid);
 

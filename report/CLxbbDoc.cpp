@@ -15,6 +15,7 @@
 #include "shell/CLxMainFrm.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QFileInfo>
@@ -30,7 +31,7 @@ CLxbbDoc::CLxbbDoc()
     MapUpdate(ID_REPORT_PASSWORDS, [this](fw::CmdUI& ui) { ui.Enable(!bReadOnly && bbData.nRowNum > 0 && bbData.nColNum > 0); });
     // Saving (the framework's handler runs DoFileSave) needs cells and a writable report.
     MapUpdate(fw::ID_FILE_SAVE, [this](fw::CmdUI& ui) { ui.Enable(!bReadOnly && bbData.nRowNum > 0 && bbData.nColNum > 0); });
-    MapCommand(fw::ID_FILE_SAVE_AS, [this] { bbData.Export(nEditState); });
+    MapCommand(fw::ID_FILE_SAVE_AS, [this] { ShowUserMessage(bbData.Export(nEditState)); });
     MapUpdate(fw::ID_FILE_SAVE_AS, [this](fw::CmdUI& ui) {
         ui.Enable(bbData.nRowNum > 0 && bbData.nColNum > 0 && CanExportDocuments());
     });

@@ -5,6 +5,7 @@
 #include "ledger/InterfaceExport.h"
 #include "shell/COperEnv.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -398,7 +399,7 @@ TEST_F(InterfaceExport, FileThatCannotBeCreatedIsReportedAndTheOthersAreWritten)
     // A folder where the voucher file would go stops only that file.
     QDir(out).mkpath(QStringLiteral("JZPZ.txt"));
     MessageLog log;
-    ExportLedgerInterface(out, info, &db);
+    ShowUserMessages(ExportLedgerInterface(out, info, &db));
     EXPECT_THAT(log.texts, ElementsAre(QStringLiteral("创建记账凭证文件失败！")));
     EXPECT_EQ(Lines(QStringLiteral("DZZB.txt")).size(), 1);
     EXPECT_EQ(Lines(QStringLiteral("KJKM.txt")).size(), 4);
@@ -420,6 +421,22 @@ TEST_F(InterfaceExport, ModuleExportsIntoTheCurrentDirectoryWithTheSessionsUnit)
         EXPECT_TRUE(QFileInfo::exists(QDir(out).filePath(QString::fromLatin1(name)))) << name;
     }
     EXPECT_EQ(app.ledger->GetInterfaceDescription(), LedgerInterfaceDescription(&db));
+}
+
+// The module's export shows what failed, in file order, as error boxes.
+TEST_F(InterfaceExport, ModuleExportShowsTheFilesThatFailed)
+{
+    MakeChart();
+    QDir(out).mkpath(QStringLiteral("DZZB.txt"));
+    QDir(out).mkpath(QStringLiteral("KMYE.txt"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(out);
+    MessageLog log;
+    app.ledger->ExportInterfaceData();
+    QDir::setCurrent(previous);
+    EXPECT_THAT(log.texts, ElementsAre(QStringLiteral("创建电子账簿文件失败！"), QStringLiteral("创建科目余额表文件失败！")));
+    EXPECT_THAT(log.icons, ElementsAre(unsigned(fw::MB_ICONERROR), unsigned(fw::MB_ICONERROR)));
+    EXPECT_EQ(Lines(QStringLiteral("KJKM.txt")).size(), 4);
 }
 
 } // namespace
