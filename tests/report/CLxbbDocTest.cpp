@@ -5,6 +5,7 @@
 #include "report/ReportSaveDialog.h"
 
 #include "core/DatabaseAccess.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
@@ -336,6 +337,31 @@ TEST_F(ReportDocTest, FileReportsWithoutAWritableFileSaveThroughTheFileDialog)
         ui.ExpectFileDialog([](fw::FileDialogRequest&) { return false; });
         EXPECT_FALSE(fileDoc.DoFileSave());
     }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+// A report that cannot be written hands the failure back; the Save As
+// command shows it.
+TEST_F(ReportDocTest, SaveAsThatCannotWriteTellsTheCommandWhichShowsIt)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("reportexport")) + QStringLiteral("/missing/r.txt");
+    const auto choose = [&](fw::FileDialogRequest& r) {
+        r.fileName = path;
+        return true;
+    };
+    {
+        lxtest::UiScript ui;
+        ui.ExpectFileDialog(choose);
+        const UserMessage told = doc.bbData.Export(0);
+        EXPECT_EQ(told.text, QStringLiteral("无法写入文件“%1”。").arg(path));
+        EXPECT_EQ(told.style, unsigned(fw::MB_ICONSTOP));
+        EXPECT_TRUE(ui.Done());
+    }
+    lxtest::UiScript ui;
+    ui.ExpectFileDialog(choose);
+    ui.ExpectMessage(QStringLiteral("无法写入文件“%1”。").arg(path), fw::IDOK);
+    EXPECT_TRUE(doc.OnCmdMsg(fw::ID_FILE_SAVE_AS, fw::CmdKind::Run, nullptr));
+    EXPECT_TRUE(ui.Done());
     EXPECT_FALSE(QFile::exists(path));
 }
 
