@@ -353,18 +353,19 @@ CCkType* BudgetLedgerModule()
     return dynamic_cast<CCkType*>(FindDataType(1));
 }
 
-void ConvertLegacyBudgetData(CDaoDatabase* db)
+void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask)
 {
     CCkType* ledger = BudgetLedgerModule();
     if (!ledger) {
         // Only the sub-account ledger builds the tables the layout needs.
         return;
     }
-    const int answer = fw::AfxMessageBox(
+    const UserMessage question{
         QStringLiteral("数据升级：本年度数据是旧格式的预算数据，需要转换为新格式。\n"
                        "转换后，各模块保存的表格格式和打印设置将恢复为默认设置。\n继续吗？"),
-        fw::MB_YESNO | fw::MB_ICONQUESTION);
-    if (answer != fw::IDYES) {
+        fw::MB_YESNO | fw::MB_ICONQUESTION};
+    // Nobody to ask: the file stays as it is, as after a No.
+    if (!ask || !ask(question)) {
         return;
     }
     const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();

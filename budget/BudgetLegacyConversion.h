@@ -2,6 +2,8 @@
 // The one-time conversion of a year file of the older budget layout (the
 // table YsXm marks it) into the present layout of the ledger, sub-account
 // and budget tables.
+#include "core/UserMessage.h"
+
 class CCkType;
 class CDaoDatabase;
 
@@ -9,8 +11,8 @@ class CDaoDatabase;
 // builds the treasury tables and groups; nullptr otherwise.
 CCkType* BudgetLedgerModule();
 
-// Asks first (the stored layouts and print settings of every module are
-// reset); a No leaves the file as it is. The whole conversion is one
+// Asks first through ask (the stored layouts and print settings of every
+// module are reset); a No, or no asker, leaves the file as it is. The whole conversion is one
 // transaction: an engine error leaves the file as it was and reaches the
 // caller, and the next open converts again.
-void ConvertLegacyBudgetData(CDaoDatabase* db);
+void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask = {});

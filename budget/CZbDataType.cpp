@@ -595,7 +595,7 @@ bool CZbDataType::CheckTemplateCommand(int id)
 
 void CZbDataType::ConvertLegacyData(CDaoDatabase* db)
 {
-    ConvertLegacyBudgetData(db);
+    ConvertLegacyBudgetData(db, AskUser);
 }
 
 void CZbDataType::CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db)

@@ -15,3 +15,7 @@ struct UserMessage {
 // A question data code puts to the operator half-way through its work; true
 // for yes. The caller decides how it is asked.
 using UserQuestion = std::function<bool(const UserMessage& question)>;
+
+// A notice data code gives the operator before a step of its work goes on;
+// the caller decides how it is shown.
+using UserNotice = std::function<void(const UserMessage& notice)>;

@@ -137,7 +137,7 @@ void CZwDataType::UpgradeData(CDaoDatabase* db)
         UserMessage refusal;
         bool upgraded = false;
         try {
-            upgraded = UpgradeLedgerTables(db, &refusal);
+            upgraded = UpgradeLedgerTables(db, &refusal, ShowUserMessage);
         } catch (...) {
             // A refused chart is told even when a later step fails.
             ShowUserMessage(refusal);

@@ -19,9 +19,12 @@ namespace {
 
 SchemaStatementObserver* g_observer = nullptr;
 
-void Inform(const QString& text)
+// Told before the step's work starts; nobody to tell, nothing is told.
+void Inform(const UserNotice& tell, const QString& text)
 {
-    fw::AfxMessageBox(text, fw::MB_ICONINFORMATION);
+    if (tell) {
+        tell(UserMessage{text, fw::MB_ICONINFORMATION});
+    }
 }
 
 void ExecAll(CDaoDatabase* db, std::initializer_list<const char*> statements)
@@ -252,7 +255,7 @@ void FillEntryOperators(CDaoDatabase* db)
     }
 }
 
-bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why)
+bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& tell)
 {
     Step(db, [&] {
         if (Exists(db, "PzMakerKno")) {
@@ -275,7 +278,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why)
 
     Step(db, [&] {
         if (!HasColumn(db, "P0", "Opno")) {
-            Inform(QStringLiteral("该年度数据需要升级！"));
+            Inform(tell, QStringLiteral("该年度数据需要升级！"));
             ExecSchema(db, QStringLiteral("Alter Table P0 Add OPNO Char(3)"));
             FillEntryOperators(db);
         }
@@ -283,7 +286,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why)
     if (Exists(db, "PRG")) {
         Step(db, [&] {
             if (!HasColumn(db, "PM", "NU")) {
-                Inform(QStringLiteral("该年度数据需要升级：支持分项目的数量核算！"));
+                Inform(tell, QStringLiteral("该年度数据需要升级：支持分项目的数量核算！"));
                 ExecAll(db, {"Alter Table PM Add NU DOUBLE", "Update PM Set NU=0", "Alter Table PRG Add UN Char(10)",
                              "Update Prg Set UN=''"});
             }
@@ -295,7 +298,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why)
         });
         Step(db, [&] {
             if (Exists(db, "CKDW") && !HasColumn(db, "CKDW", "Path")) {
-                Inform(QStringLiteral("该年度数据需要升级：支持单位的账套位置！"));
+                Inform(tell, QStringLiteral("该年度数据需要升级：支持单位的账套位置！"));
                 ExecAll(db, {"Alter Table CkDw Add Path Char(255)", "Update CkDw Set Path=''"});
             }
         });
@@ -309,7 +312,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why)
         if (Exists(db, "PRG")) {
             return;
         }
-        Inform(QStringLiteral("该年度数据需要升级：支持分项目、单位核算！"));
+        Inform(tell, QStringLiteral("该年度数据需要升级：支持分项目、单位核算！"));
         CreateItemTables(db);
         ExecAll(db, {"Alter Table Cerdir Add bz Char(1)", "Update Cerdir Set bz='0'", "Alter Table P0 Add DZ Char(4)",
                      "Alter Table P0 Add LY Char(1)", "Alter Table P0 Add bz Char(1)",
@@ -322,7 +325,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why)
     });
     Step(db, [&] {
         if (Exists(db, "Flxz")) {
-            Inform(QStringLiteral("该年度数据需要升级：完善现金流量表！"));
+            Inform(tell, QStringLiteral("该年度数据需要升级：完善现金流量表！"));
             // The stored layouts of both forms are made again from their defaults.
             ExecAll(db, {"DROP TABLE Flxz", "Delete From LxFormList WHERE nFlag=102 Or nFlag=260"});
         }

@@ -33,7 +33,8 @@ void FillEntryOperators(CDaoDatabase* db);
 // Creates the ledger tables of a new file, or upgrades those of an older one.
 // Engine errors reach the caller; the steps done before stay done. False
 // when the chart could not be upgraded, the refusal in *why when given.
-bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why = nullptr);
+// Steps that change what the operator sees tell tell first, before their work.
+bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why = nullptr, const UserNotice& tell = {});
 
 // The index that covers the journal's grouped sums per account and date
 // (the balance and movement table): P03 on P0(KNO,T,CER,MK,F,MY,NU).

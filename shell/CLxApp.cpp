@@ -42,6 +42,7 @@
 #include "ui/CPrintSettings.h"
 #include "ui/PlacementDialog.h"
 #include "ui/PrintSettingsTables.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QApplication>
@@ -1145,7 +1146,9 @@ bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
         choice.root = env.GetDataRoot();
     } else if (!path.isEmpty()) {
         choice.mode = LoginMode::CommandLine;
-        if (!env.OpenWhenFree(path, QString(), true, d->identity.dataFileExt)) {
+        const bool opened = env.OpenWhenFree(path, QString(), true, d->identity.dataFileExt);
+        ShowUserMessages(env.Messages());
+        if (!opened) {
             return false;
         }
         choice.file = env.GetFilePath();
@@ -1176,7 +1179,9 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
 {
     COperEnv& env = d->session.operEnv;
     // The file opens for the operator chosen, never for another one.
-    if (!env.OpenWhenFree(choice.file, choice.opno, true, d->identity.dataFileExt) || env.GetOperatorNo() != choice.opno) {
+    const bool opened = env.OpenWhenFree(choice.file, choice.opno, true, d->identity.dataFileExt);
+    ShowUserMessages(env.Messages());
+    if (!opened || env.GetOperatorNo() != choice.opno) {
         return false;
     }
     CDaoDatabase* db = env.GetDatabase();

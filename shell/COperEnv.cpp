@@ -72,16 +72,20 @@ QString COperEnv::PathErrorText(int code, int year, const QString& extension)
     }
 }
 
-int COperEnv::ShowPathError(int code, bool showMessages)
+UserMessage COperEnv::PathErrorMessage(int code) const
+{
+    QString text = PathErrorText(code, m_year, m_extension);
+    if (!m_engineText.isEmpty()) {
+        text += QLatin1Char('\n') + m_engineText;
+    }
+    return {text, fw::MB_ICONWARNING};
+}
+
+void COperEnv::TellPathError(int code, bool showMessages)
 {
     if (showMessages) {
-        QString text = PathErrorText(code, m_year, m_extension);
-        if (!m_engineText.isEmpty()) {
-            text += QLatin1Char('\n') + m_engineText;
-        }
-        fw::AfxMessageBox(text, fw::MB_ICONWARNING);
+        m_messages.append(PathErrorMessage(code));
     }
-    return 0;
 }
 
 bool COperEnv::Fail(int code, bool showMessages, int engineCode, const QString& engineText)
@@ -89,7 +93,7 @@ bool COperEnv::Fail(int code, bool showMessages, int engineCode, const QString& 
     m_lastError = code;
     m_engineCode = engineCode;
     m_engineText = engineText;
-    ShowPathError(code, showMessages && !(m_quietWhileHeld && engineCode == kHeldAlone));
+    TellPathError(code, showMessages && !(m_quietWhileHeld && engineCode == kHeldAlone));
     return false;
 }
 
@@ -157,6 +161,7 @@ bool COperEnv::CheckPathName(QString& path, QString& folder, int& year, bool sho
 
 bool COperEnv::CheckPath(QString& path, QString& folder, int& year, bool showMessages)
 {
+    m_messages.clear();
     if (!CheckPathName(path, folder, year, showMessages)) {
         return false;
     }
@@ -181,6 +186,7 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
 {
     m_extension = extension;
     m_open = 0;
+    m_messages.clear();
     QString path = pathIn;
     QString folder;
     int year = 0;
@@ -255,7 +261,7 @@ bool COperEnv::OpenWhenFree(const QString& path, const QString& operatorNo, bool
         }
     }
     m_quietWhileHeld = false;
-    ShowPathError(m_lastError, showMessages);
+    TellPathError(m_lastError, showMessages);
     return false;
 }
 

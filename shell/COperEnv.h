@@ -5,8 +5,10 @@
 // texts and year of SYSTAB, the business month, the operator's number, name,
 // stored password and rights, and the data-file extension. The application
 // owns one for the whole run; dialogs use their own to look into other files.
+#include "core/UserMessage.h"
 #include "platform/jet/CDaoDatabase.h"
 
+#include <QList>
 #include <QString>
 
 class CDaoException;
@@ -37,7 +39,8 @@ public:
     // Opens the year file for the operator (the default operator when the
     // number is empty or unknown); messages only when asked. A file the
     // engine cannot read (in use, damaged, another key) is refused with
-    // ErrCannotOpen and the engine's own words.
+    // ErrCannotOpen and the engine's own words. What the operator is to be
+    // told waits in Messages() for the caller to show.
     bool Open(const QString& path, const QString& operatorNo, bool showMessages, const QString& extension);
     // As Open; while another program holds the file alone, as another login
     // does while it re-keys it, waits for it under the wait notice, up to the
@@ -47,9 +50,12 @@ public:
     // Validity of a year-file path; the path may be completed with the
     // session's extension. Folder and year of the file name come out.
     bool CheckPath(QString& path, QString& folder, int& year, bool showMessages);
-    // Shows the code's text when asked, followed by the engine's words when
-    // the last refusal had them; always 0.
-    int ShowPathError(int code, bool showMessages);
+    // The code's text, followed by the engine's words when the last
+    // refusal had them, as a warning.
+    UserMessage PathErrorMessage(int code) const;
+    // The messages of the last Open, OpenWhenFree or CheckPath asked to tell
+    // them, in the order the operator is to see them.
+    const QList<UserMessage>& Messages() const { return m_messages; }
     bool ReadSysTab(bool showMessages);
     bool LoadRights();
     bool LookUpOperator(bool showMessages);
@@ -140,6 +146,7 @@ private:
     // with the engine's words, a file without what is read is code.
     bool FailRead(int code, const CDaoException& e, bool showMessages);
     void Reread();
+    void TellPathError(int code, bool showMessages);
 
     CDaoDatabase m_db;
     QString m_dataRoot;
@@ -163,5 +170,6 @@ private:
     int m_lastError = 0;
     int m_engineCode = 0;
     QString m_engineText;
+    QList<UserMessage> m_messages;
     bool m_quietWhileHeld = false;   // OpenWhenFree: a file held alone is not refused aloud yet
 };

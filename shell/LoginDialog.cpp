@@ -14,6 +14,7 @@
 #include "shell/DataSetSearchDialog.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -240,7 +241,7 @@ void LoginDialog::OnTreeSelChanged()
         } else if (look.GetLastError() == COperEnv::ErrCannotOpen) {
             // Held by another user past the wait, or unreadable: an empty
             // list alone would not say why there is nobody to choose.
-            look.ShowPathError(COperEnv::ErrCannotOpen, true);
+            ShowUserMessage(look.PathErrorMessage(COperEnv::ErrCannotOpen));
         }
     }
     int index = -1;
@@ -291,7 +292,9 @@ bool LoginDialog::ValidateOK()
     }
     const QString number = SelectedOperatorNo();
     m_operatorNo = number;
-    if (!m_env.OpenWhenFree(file, number, true, m_extension)) {
+    const bool opened = m_env.OpenWhenFree(file, number, true, m_extension);
+    ShowUserMessages(m_env.Messages());
+    if (!opened) {
         m_tree->setFocus();
         return false;
     }
@@ -437,7 +440,9 @@ void LoginDialog::DeleteYearFile()
         m_operators->setFocus();
         return;
     }
-    if (!m_env.Open(file, kAdministratorNo, true, m_extension)) {
+    const bool adminOpened = m_env.Open(file, kAdministratorNo, true, m_extension);
+    ShowUserMessages(m_env.Messages());
+    if (!adminOpened) {
         m_tree->setFocus();
         return;
     }

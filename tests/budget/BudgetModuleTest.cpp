@@ -2,6 +2,7 @@
 // it: the schema of new files, the upgrade steps of older ones, the
 // conversion of the older layout, its rights, menus and template guards,
 // the period check and the report function "bmys".
+#include "budget/BudgetLegacyConversion.h"
 #include "budget/IndicatorRow.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
@@ -257,6 +258,29 @@ TEST_F(LegacyConversion, ANoKeepsTheOlderLayoutForTheNextOpen)
     app.budget->UpgradeData(&db);
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsSheet")));
+}
+
+TEST_F(LegacyConversion, TheQuestionIsTheCallersToAskAndNobodyToAskConvertsNothing)
+{
+    // No asker: no box, and the file keeps the older layout.
+    {
+        lxtest::UiScript ui;
+        ConvertLegacyBudgetData(&db);
+        EXPECT_TRUE(ui.Messages().isEmpty());
+        EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
+    }
+    // The caller's asker gets the question once, with its buttons; a yes converts.
+    QList<UserMessage> asked;
+    lxtest::UiScript ui;
+    ConvertLegacyBudgetData(&db, [&](const UserMessage& question) {
+        asked.append(question);
+        return true;
+    });
+    EXPECT_TRUE(ui.Messages().isEmpty());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().text.startsWith(QStringLiteral("数据升级：本年度数据是旧格式的预算数据")));
+    EXPECT_EQ(asked.first().style, unsigned(fw::MB_YESNO | fw::MB_ICONQUESTION));
+    EXPECT_FALSE(TableExists(&db, QStringLiteral("YsXm")));
 }
 
 // ---- descriptor answers -------------------------------------------------

@@ -1,4 +1,5 @@
 #include "ledger/CZwSubt.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/common/UiScript.h"
@@ -367,3 +368,31 @@ TEST_F(LedgerSchema, NewFileKeepsCurrencyTablesItAlreadyHas)
 }
 
 } // namespace
+
+TEST_F(LedgerSchema, UpgradeNoticesGoToTheCallerEachBeforeItsStep)
+{
+    // No one to tell: nothing is shown, and the upgrade still runs.
+    {
+        CDaoDatabase old;
+        ASSERT_TRUE(OpenDatabase(&old, MakeYear(QStringLiteral("2012"))));
+        MakeOldShape(&old, OldShape::TwoDimensions);
+        lxtest::UiScript quiet;
+        ASSERT_TRUE(UpgradeLedgerTables(&old));
+        EXPECT_TRUE(FieldExists(&old, QStringLiteral("PM"), QStringLiteral("NU")));
+    }
+    // The caller's informer hears each notice while its step's work is still to come.
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    QStringList told;
+    QList<bool> stepDone;
+    lxtest::UiScript quiet;
+    ASSERT_TRUE(UpgradeLedgerTables(&db, nullptr, [&](const UserMessage& notice) {
+        EXPECT_EQ(notice.style, unsigned(fw::MB_ICONINFORMATION));
+        told.append(notice.text);
+        stepDone.append(told.size() == 1 ? FieldExists(&db, QStringLiteral("PM"), QStringLiteral("NU"))
+                                         : FieldExists(&db, QStringLiteral("CKDW"), QStringLiteral("Path")));
+    }));
+    EXPECT_EQ(told, QStringList({QStringLiteral("该年度数据需要升级：支持分项目的数量核算！"),
+                                 QStringLiteral("该年度数据需要升级：支持单位的账套位置！")}));
+    EXPECT_EQ(stepDone, QList<bool>({false, false}));
+    EXPECT_TRUE(FieldExists(&db, QStringLiteral("PM"), QStringLiteral("NU")));
+}

@@ -3,6 +3,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "ui/UserMessageBox.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ TEST_F(Session, PathChecksRefuseWithTheirCodesAndTexts)
         COperEnv env;
         const QString path = c.name.isEmpty() ? QString() : folder + QLatin1Char('/') + c.name;
         EXPECT_FALSE(env.Open(path, QStringLiteral("101"), true, QStringLiteral("qkd"))) << c.name.toStdString();
+        ShowUserMessages(env.Messages());
         // The engine's own words may follow on a line of their own.
         const QString shown = ui.Transcript().value(0).text;
         EXPECT_TRUE(shown == QString::fromUtf8(c.text) || shown.startsWith(QString::fromUtf8(c.text) + QLatin1Char('\n')))
@@ -115,6 +117,7 @@ TEST_F(Session, YearOfTheFileNameMustBeTheFilesOwnYear)
     ui.ExpectMessage(QStringLiteral("文件名中的年度与实际账务年度不相符！\n文件名应当改为：“2016.qkd”"), fw::IDOK);
     COperEnv env;
     EXPECT_FALSE(env.Open(misnamed, QStringLiteral("101"), true, QStringLiteral("qkd")));
+    ShowUserMessages(env.Messages());
     EXPECT_EQ(env.GetLastError(), COperEnv::ErrYearMismatch);
     EXPECT_EQ(env.GetYear(), 2016);
     EXPECT_FALSE(env.IsDatabaseOpen());
@@ -133,6 +136,7 @@ TEST_F(Session, DefaultOperatorIsTheFirstButTheAdministrator)
         lxtest::UiScript ui;
         ui.ExpectMessage(QStringLiteral("无此操作员！"), fw::IDOK);
         ASSERT_TRUE(env.Open(path, QStringLiteral("109"), true, QStringLiteral("qkd")));
+        ShowUserMessages(env.Messages());
         EXPECT_EQ(env.GetOperatorNo(), QStringLiteral("102"));
     }
     sessiontest::Execute(path, QStringLiteral("DELETE FROM OPR WHERE OPNO='102'"));
@@ -143,6 +147,7 @@ TEST_F(Session, DefaultOperatorIsTheFirstButTheAdministrator)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("本账套无操作员！"), fw::IDOK);
     EXPECT_FALSE(env.Open(path, QString(), true, QStringLiteral("qkd")));
+    ShowUserMessages(env.Messages());
     EXPECT_EQ(env.GetLastError(), COperEnv::ErrNoOperators);
 }
 
@@ -182,6 +187,7 @@ TEST_F(Session, FileWithoutUnitRowHoldsNoSession)
     ui.ExpectMessage(QStringLiteral("无环境信息！"), fw::IDOK);
     COperEnv env;
     EXPECT_FALSE(env.Open(path, QStringLiteral("101"), true, QStringLiteral("qkd")));
+    ShowUserMessages(env.Messages());
     EXPECT_EQ(env.GetLastError(), COperEnv::ErrNoSysTab);
 }
 
@@ -220,6 +226,7 @@ TEST_F(Session, AFileTheEngineCannotReadSaysWhyInTheEnginesWords)
         ui.ExpectMessage(fw::IDOK);
         COperEnv env;
         EXPECT_FALSE(env.Open(c.path, QStringLiteral("101"), true, QStringLiteral("qkd"))) << c.path.toStdString();
+        ShowUserMessages(env.Messages());
         EXPECT_EQ(env.GetLastError(), COperEnv::ErrCannotOpen) << c.path.toStdString();
         const QString shown = ui.Transcript().value(0).text;
         EXPECT_TRUE(shown.startsWith(QStringLiteral("无法打开此文件！\n"))) << shown.toStdString();
@@ -300,3 +307,22 @@ TEST_F(Session, AdjacentYearFileLiesInTheSameFolder)
 }
 
 } // namespace
+
+TEST_F(Session, OpeningTellsItsWarningsToTheCallerAndShowsNone)
+{
+    const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+    // No box here: the warnings wait, in order, for the caller to show.
+    lxtest::UiScript ui;
+    COperEnv env;
+    ASSERT_TRUE(env.Open(path, QStringLiteral("109"), true, QStringLiteral("qkd")));
+    ASSERT_EQ(env.Messages().size(), 1);
+    EXPECT_EQ(env.Messages().value(0).text, QStringLiteral("无此操作员！"));
+    EXPECT_EQ(env.Messages().value(0).style, unsigned(fw::MB_ICONWARNING));
+    EXPECT_FALSE(env.Open(path + QStringLiteral(".missing"), QStringLiteral("101"), true, QStringLiteral("qkd")));
+    ASSERT_EQ(env.Messages().size(), 1);
+    EXPECT_EQ(env.Messages().value(0).text, QStringLiteral("该文件不存在！"));
+    // Asked for none, none is kept.
+    EXPECT_FALSE(env.Open(path + QStringLiteral(".missing"), QStringLiteral("101"), false, QStringLiteral("qkd")));
+    EXPECT_TRUE(env.Messages().isEmpty());
+    EXPECT_TRUE(ui.Transcript().isEmpty());
+}
