@@ -49,7 +49,11 @@ bool IsDigits(const QString& text)
 // An exact item that has no item below it.
 bool IsLeafCode(const QString& code, CDaoDatabase* db)
 {
-    return code.size() > 1 && CCkKm(code).Select(db, CCkKm::kExact) == 1 && CCkKm(code).Select(db, CCkKm::kSubtree) == 1;
+    UserMessage why;
+    const bool leaf = code.size() > 1 && CCkKm(code).Select(db, CCkKm::kExact, &why) == 1 &&
+                      CCkKm(code).Select(db, CCkKm::kSubtree, &why) == 1;
+    ShowUserMessage(why);
+    return leaf;
 }
 
 } // namespace
@@ -149,7 +153,10 @@ void CBmYsDoc::MakeDefaultNotes(FormDefinition& def)
 
 bool CBmYsDoc::HasSubUnits() const
 {
-    return CCkKm(m_unit.KNO).Select(m_pDatabase, CCkKm::kSubtree) > 1;
+    UserMessage why;
+    const bool below = CCkKm(m_unit.KNO).Select(m_pDatabase, CCkKm::kSubtree, &why) > 1;
+    ShowUserMessage(why);
+    return below;
 }
 
 bool CBmYsDoc::IsReadOnly()
@@ -200,7 +207,9 @@ void CBmYsDoc::LoadOverview()
     DeptBudgetRow store;
     const int pairs = store.ListFormsAndUnits(pairUnits, pairForms, m_pDatabase);
     CCkKmArray units;
-    CCkKm(QStringLiteral("9")).LoadArray(m_pDatabase, units, CCkKm::kSubtree);
+    UserMessage why;
+    CCkKm(QStringLiteral("9")).LoadArray(m_pDatabase, units, CCkKm::kSubtree, QString(), QString(), &why);
+    ShowUserMessage(why);
     bool checks = true;
     if (pairs > 100 &&
         fw::AfxMessageBox(QStringLiteral("单位太多，若在此时进行数据关系检测，将会消耗一定时间，现在就检测吗？"),
@@ -516,7 +525,10 @@ bool CBmYsDoc::MakeStoreRow(int row, DeptBudgetRow& out, QString& reason)
             reason = QStringLiteral("无科目代码");
             return false;
         }
-        if (CCkKm(key).Select(m_pDatabase, CCkKm::kExact) != 1) {
+        UserMessage why;
+        const int found = CCkKm(key).Select(m_pDatabase, CCkKm::kExact, &why);
+        ShowUserMessage(why);
+        if (found != 1) {
             reason = QStringLiteral("科目代码不存在");
             return false;
         }

@@ -16,6 +16,7 @@
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <algorithm>
@@ -108,7 +109,10 @@ void CBmYsView::EnterSubjectCode(const QString& typed, int row, int col)
     CCkKm item(key);
     QString name;
     QChar flag = u'0';
-    if (!text.isEmpty() && item.Select(doc->m_pDatabase, CCkKm::kSubtree) == 1) {
+    UserMessage why;
+    const bool leaf = !text.isEmpty() && item.Select(doc->m_pDatabase, CCkKm::kSubtree, &why) == 1;
+    ShowUserMessage(why);
+    if (leaf) {
         name = item.NA;
     } else {
         fw::MessageBeep();
@@ -162,8 +166,10 @@ bool CBmYsView::OnEnterKey()
         return CForthView::OnEnterKey();
     }
     const QString& key = doc->RowKey(Cursor().nCurRow());
-    const bool leaf = key.size() > 1 && CCkKm(key).Select(doc->m_pDatabase, CCkKm::kExact) == 1 &&
-                      CCkKm(key).Select(doc->m_pDatabase, CCkKm::kSubtree) == 1;
+    UserMessage why;
+    const bool leaf = key.size() > 1 && CCkKm(key).Select(doc->m_pDatabase, CCkKm::kExact, &why) == 1 &&
+                      CCkKm(key).Select(doc->m_pDatabase, CCkKm::kSubtree, &why) == 1;
+    ShowUserMessage(why);
     if (leaf) {
         return CForthView::OnEnterKey();
     }

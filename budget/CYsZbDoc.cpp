@@ -18,6 +18,7 @@
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QHash>
 
@@ -474,7 +475,10 @@ bool CYsZbDoc::HasSingleDepartment()
         return false;
     }
     CCkKm item;
-    return item.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup) == 1;
+    UserMessage why;
+    const bool one = item.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup, &why) == 1;
+    ShowUserMessage(why);
+    return one;
 }
 
 bool CYsZbDoc::MayCreate(const QString& refusal)

@@ -135,7 +135,10 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
     }
     if (kind >= 1 && m_pDatabase) {
         CCkKm only;
-        if (only.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup) == 1) {
+        UserMessage why;
+        const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, kDepartmentGroup, &why);
+        ShowUserMessage(why);
+        if (leaves == 1) {
             line.KNO1 = only.KNO;
         }
     }

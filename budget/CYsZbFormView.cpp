@@ -17,6 +17,7 @@
 #include "shell/COperatorRec.h"
 #include "shell/Session.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WordComboBox.h"
 
 #include <QApplication>
@@ -667,7 +668,9 @@ void CYsZbFormView::GenerateBody()
     IndicatorRowArray rows;
     doc->ValidateRows(rows);
     const IndicatorRow copy = doc->header;
-    doc->header.TXT = GbkLeft(ComposeIndicatorNotice(copy, rows, doc->m_pDatabase), kBodyLimit);
+    QList<UserMessage> told;
+    doc->header.TXT = GbkLeft(ComposeIndicatorNotice(copy, rows, doc->m_pDatabase, &told), kBodyLimit);
+    ShowUserMessages(told);
     doc->generatedTexts[1] = doc->header.TXT;
     ShowValues();
 }

@@ -17,6 +17,7 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "ui/PrintDC.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <algorithm>
@@ -536,7 +537,9 @@ void CYsZbView::OnFromDeptBudgets()
         for (qsizetype u = 0; u < units.size(); ++u) {
             for (const QString& category : categories) {
                 CCkKmArray items;
-                CCkKm::LoadLeaves(category, items, doc->m_pDatabase);
+                UserMessage why;
+                CCkKm::LoadLeaves(category, items, doc->m_pDatabase, &why);
+                ShowUserMessage(why);
                 for (const CCkKm& item : items) {
                     IndicatorRow work;
                     if (!work.FetchFromDepartmentBudgets(units[u], item.KNO, item.Path, rows, doc->m_pDatabase) &&

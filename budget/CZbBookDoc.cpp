@@ -6,6 +6,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QHash>
@@ -166,7 +167,10 @@ void CZbBookDoc::FormatNumberColumns()
 QString CZbBookDoc::ItemName(const QString& code) const
 {
     CCkKm item(code);
-    return m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact) > 0 ? item.NA : QString();
+    UserMessage why;
+    const bool found = m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    return found ? item.NA : QString();
 }
 
 void CZbBookDoc::FillLedgerRows(const QList<int>& map, const IndicatorRowArray& rows)

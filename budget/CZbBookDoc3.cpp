@@ -4,6 +4,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QRegularExpression>
@@ -30,7 +31,9 @@ void CZbBookDoc3::MakeDefaultColumns(FormDefinition& def)
     // One category column per indicator category, gathering its own code.
     CCkKmArray items;
     if (m_pDatabase) {
-        CCkKm(QStringLiteral("6")).LoadArray(m_pDatabase, items, CCkKm::kSubtree);
+        UserMessage why;
+        CCkKm(QStringLiteral("6")).LoadArray(m_pDatabase, items, CCkKm::kSubtree, QString(), QString(), &why);
+        ShowUserMessage(why);
     }
     for (const CCkKm& item : items) {
         if (item.KNO.size() < 2) {

@@ -28,7 +28,10 @@ void CZbBookDoc5::LoadRows()
         return;
     }
     CCkKm unit(sUnit);
-    if (unit.Select(m_pDatabase, CCkKm::kExact) <= 0) {
+    UserMessage unread;
+    const int found = unit.Select(m_pDatabase, CCkKm::kExact, &unread);
+    ShowUserMessage(unread);
+    if (found <= 0) {
         fw::AfxMessageBox(QStringLiteral("单位“%1”不存在！").arg(sUnit.mid(1)), fw::MB_ICONERROR);
         return;
     }

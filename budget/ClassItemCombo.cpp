@@ -3,6 +3,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 
@@ -11,7 +12,9 @@ int FillClassItemCombo(QComboBox* combo, CDaoDatabase* db)
     combo->clear();
     const int group = ClassificationGroup(2);
     CCkKmArray items;
-    CCkKm(QString::number(group)).LoadArray(db, items, CCkKm::kChildren);
+    UserMessage why;
+    CCkKm(QString::number(group)).LoadArray(db, items, CCkKm::kChildren, QString(), QString(), &why);
+    ShowUserMessage(why);
     const int width = DimLevelLength(group, 0) + 1;
     for (const CCkKm& item : items) {
         combo->addItem(item.KNO.mid(1).leftJustified(width) + item.NA);

@@ -4,6 +4,7 @@
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -77,7 +78,10 @@ void OpenDeptBudgetDialog::OnCodeChanged()
     m_name.clear();
     const QString code = m_codeEdit->text();
     CCkKm unit(QString::number(kUnitGroup) + code);
-    if (!code.isEmpty() && unit.Select(m_db, CCkKm::kExact) > 0) {
+    UserMessage why;
+    const bool found = !code.isEmpty() && unit.Select(m_db, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    if (found) {
         m_name = unit.NA;
     }
     m_nameLabel->setText(m_name);
@@ -112,7 +116,10 @@ bool OpenDeptBudgetDialog::ValidateOK()
         return true;
     }
     CCkKm unit(QString::number(kUnitGroup) + m_code);
-    if (unit.Select(m_db, CCkKm::kExact) <= 0) {
+    UserMessage why;
+    const int found = unit.Select(m_db, CCkKm::kExact, &why);
+    ShowUserMessage(why);
+    if (found <= 0) {
         fw::AfxMessageBox(QStringLiteral("代码对应的单位不存在！"), fw::MB_OK | fw::MB_ICONERROR);
         m_codeEdit->setFocus();
         return false;

@@ -42,10 +42,20 @@ QString TenThousands(double yuan)
     return FormatNumber(yuan * 0.0001, 0, 0, 4);
 }
 
-QString UnitName(const QString& code, CDaoDatabase* db)
+void Tell(QList<UserMessage>* told, const UserMessage& message)
+{
+    if (told && !message.IsEmpty()) {
+        told->append(message);
+    }
+}
+
+QString UnitName(const QString& code, CDaoDatabase* db, QList<UserMessage>* told)
 {
     CCkKm unit(code);
-    return unit.Select(db, CCkKm::kExact) == 1 ? unit.NA : QString();
+    UserMessage why;
+    const bool found = unit.Select(db, CCkKm::kExact, &why) == 1;
+    Tell(told, why);
+    return found ? unit.NA : QString();
 }
 
 } // namespace
@@ -114,7 +124,7 @@ QString ComposeCopyToText(const IndicatorRow& header)
                .arg(TextToInt(header.T.mid(6, 2)));
 }
 
-QString SubjectLevelsText(const QString& subject, CDaoDatabase* db)
+QString SubjectLevelsText(const QString& subject, CDaoDatabase* db, QList<UserMessage>* told)
 {
     static const QString levelWords = QStringLiteral("类款项目节叶");
     if (subject.isEmpty()) {
@@ -129,7 +139,9 @@ QString SubjectLevelsText(const QString& subject, CDaoDatabase* db)
     QString joined;
     QStringList codes;
     QStringList names;
-    item.LevelNames(db, joined, codes, names);
+    UserMessage why;
+    item.LevelNames(db, joined, codes, names, &why);
+    Tell(told, why);
     QStringList parts;
     for (int i = 0; i <= level; ++i) {
         const int start = i == 0 ? 1 : DimCodeLength(group, i - 1) + 1;
@@ -139,13 +151,13 @@ QString SubjectLevelsText(const QString& subject, CDaoDatabase* db)
     return parts.join(QStringLiteral("、"));
 }
 
-QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db)
+QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db, QList<UserMessage>* told)
 {
     if (rows.isEmpty()) {
         return QString();
     }
     const QString& first = rows[0].KNO4;
-    QString text = UnitName(first, db);
+    QString text = UnitName(first, db, told);
     for (const IndicatorRow& row : rows) {
         if (row.KNO4 != first) {
             return text + QStringLiteral("等单位");
@@ -154,9 +166,10 @@ QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db)
     return text;
 }
 
-QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db)
+QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
+                               QList<UserMessage>* told)
 {
-    QString text = IndicatorUnitsText(rows, db) + QStringLiteral("：\r\n");
+    QString text = IndicatorUnitsText(rows, db, told) + QStringLiteral("：\r\n");
     IndicatorDocPrintSettings settings;
     settings.Load(db);
     if (header.LB == IndicatorKind::SuperiorAllocation && !header.DM.isEmpty()) {
@@ -186,7 +199,7 @@ QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArr
     const int subject = CommonCodeIndex(0, rows);
     const int unit = CommonCodeIndex(4, rows);
     if (subject >= 0) {
-        text += QStringLiteral("，此款列入：") + SubjectLevelsText(rows[subject].KNO0, db);
+        text += QStringLiteral("，此款列入：") + SubjectLevelsText(rows[subject].KNO0, db, told);
     }
     text += QStringLiteral("。");
     if (subject == -2 || unit == -2) {
@@ -197,15 +210,15 @@ QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArr
             }
             const QString amount = TenThousands(row.MY) + QStringLiteral("万元");
             if (unit == -2) {
-                QString name = UnitName(row.KNO4, db);
+                QString name = UnitName(row.KNO4, db, told);
                 if (name.isEmpty()) {
                     name = QStringLiteral("不明单位");
                 }
                 text += name + amount +
-                        (subject < 0 ? QStringLiteral("，列入") + SubjectLevelsText(row.KNO0, db) : QString()) +
+                        (subject < 0 ? QStringLiteral("，列入") + SubjectLevelsText(row.KNO0, db, told) : QString()) +
                         QStringLiteral("。\r\n");
             } else {
-                text += QStringLiteral("列入") + SubjectLevelsText(row.KNO0, db) + QStringLiteral("，") + amount +
+                text += QStringLiteral("列入") + SubjectLevelsText(row.KNO0, db, told) + QStringLiteral("，") + amount +
                         QStringLiteral("。\r\n");
             }
         }

@@ -3,7 +3,9 @@
 // document number, Chinese dates, the subject levels, the addressee units,
 // the body and the copy-to note.
 #include "budget/IndicatorRow.h"
+#include "core/UserMessage.h"
 
+#include <QList>
 #include <QString>
 
 class CDaoDatabase;
@@ -29,12 +31,15 @@ QString ComposeCopyToText(const IndicatorRow& header);
 
 // The levels of a subject with their words and names: "（20类）一般公共服务、
 // （01款）人大事务、（02项）行政运行". Empty for an empty code or one of no level.
-QString SubjectLevelsText(const QString& subject, CDaoDatabase* db);
+// Here and below, the error box of each item query that fails is appended to
+// told (when given), in order, for the caller to show.
+QString SubjectLevelsText(const QString& subject, CDaoDatabase* db, QList<UserMessage>* told = nullptr);
 
 // The first row's unit name, followed by "等单位" when another unit follows.
-QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db);
+QString IndicatorUnitsText(const IndicatorRowArray& rows, CDaoDatabase* db, QList<UserMessage>* told = nullptr);
 
 // The body of the notice: the addressees, the source document, what is
 // handed down with its amount in 万元 and subject, one line per unit or
 // subject where they differ, and the date in Chinese numerals.
-QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db);
+QString ComposeIndicatorNotice(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,
+                               QList<UserMessage>* told = nullptr);

@@ -236,9 +236,14 @@ bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db, UserMessag
             // An allocation reaches the lowest units: a unit with items below
             // it cannot take indicator itself.
             CCkKm unit(row.KNO4);
-            if (unit.Select(db, CCkKm::kSubtree) > 1) {
+            UserMessage failure;
+            if (unit.Select(db, CCkKm::kSubtree, &failure) > 1) {
                 return Refuse(told, QStringLiteral("单位“%1”还有下级单位，不能复核！请将指标分配到它的下级单位。")
                                         .arg(row.KNO4.mid(1)));
+            }
+            // As ever, the review goes on; the caller shows the failure.
+            if (told && told->IsEmpty()) {
+                *told = failure;
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <algorithm>
 
@@ -280,8 +281,10 @@ void CCkBookDoc::SetLedgerTitle(int)
         QString groupName;
         LoadDimGroupDefinition(TextToInt(group), quantityFlag, groupName, m_pDatabase);
         CCkKm item(code);
-        const bool found = chosen && item.Select(m_pDatabase, CCkKm::kExact) == 1;
-        const bool leaf = found && CCkKm(code).Select(m_pDatabase, CCkKm::kSubtree) == 1;
+        UserMessage why;
+        const bool found = chosen && item.Select(m_pDatabase, CCkKm::kExact, &why) == 1;
+        const bool leaf = found && CCkKm(code).Select(m_pDatabase, CCkKm::kSubtree, &why) == 1;
+        ShowUserMessage(why);
         m_itemNames[i] = found ? item.NA : QString();
         if (!leaf) {
             m_summary = true;
@@ -381,7 +384,9 @@ int CCkBookDoc::BuildMultiColumnRows(QList<MultiColumnLedgerRow>& rows)
     if (under.size() <= 1) {
         under = m_account.DimGroup(v).trimmed();
     }
-    m_columnCount = PmRow::LoadChildItemColumns(under, m_columnCodes, m_columnNames, m_columnWidths, m_pDatabase);
+    UserMessage why;
+    m_columnCount = PmRow::LoadChildItemColumns(under, m_columnCodes, m_columnNames, m_columnWidths, m_pDatabase, &why);
+    ShowUserMessage(why);
     m_debitColumnCount = m_account.ColumnDirection() < 0 ? 0 : m_columnCount;
     PmRow::ComputeMultiColumnLedger(m_account, ItemBookQuery(), v, m_columnCodes, m_detailMode == 0, rows, m_pDatabase);
     if (m_hideEmptyColumns) {

@@ -224,7 +224,10 @@ void CCkDataFileDlg::OnFileNameChange(const QString& path)
 void CCkDataFileDlg::OnUnitCodeChange()
 {
     CCkKm unit(QStringLiteral("9") + m_unitCode->text().trimmed());
-    m_loadUnitName->setText(unit.Select(m_yearDb, CCkKm::kExact) > 0 ? unit.NA : QString());
+    UserMessage why;
+    const bool found = unit.Select(m_yearDb, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    m_loadUnitName->setText(found ? unit.NA : QString());
 }
 
 void CCkDataFileDlg::OnFlagClicked(int id)

@@ -213,7 +213,9 @@ void CCkDoc::RefreshTexts(int index)
     for (int d = 0; d < kDimensions; ++d) {
         const QString& code = row.Item(d);
         CCkKm item(code);
-        const bool found = !code.isEmpty() && m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact) == 1;
+        UserMessage why;
+        const bool found = !code.isEmpty() && m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact, &why) == 1;
+        ShowUserMessage(why);
         m_marks[d][index] = found ? QLatin1Char('1') : QLatin1Char('0');
         m_names[d][index] = found ? item.NA : QString();
     }
@@ -314,7 +316,9 @@ int CCkDoc::SelectLine(int row, const QString& area)
         }
         const int g = group.toInt();
         CCkKm only;
-        m_dimColumns[d] = only.FindOnlyLeafOfGroup(m_pDatabase, g) == 1 ? 0 : 1;
+        UserMessage why;
+        m_dimColumns[d] = only.FindOnlyLeafOfGroup(m_pDatabase, g, &why) == 1 ? 0 : 1;
+        ShowUserMessage(why);
         int kind = 0;
         QString name;
         LoadDimGroupDefinition(g, kind, name, m_pDatabase);
@@ -565,7 +569,9 @@ void CCkDoc::CollectPmRows(const VoucherRecord& header, VoucherEntryArray& lines
                 continue;
             }
             CCkKm item;
-            only[d] = item.FindOnlyLeafOfGroup(db, groups[d].toInt());
+            UserMessage why;
+            only[d] = item.FindOnlyLeafOfGroup(db, groups[d].toInt(), &why);
+            ShowUserMessage(why);
             onlyCode[d] = item.KNO;
         }
         double total = 0;
@@ -585,7 +591,9 @@ void CCkDoc::CollectPmRows(const VoucherRecord& header, VoucherEntryArray& lines
                     accepted = false;
                 } else {
                     // A chosen item must be an item of the position's group.
-                    accepted = code.left(1) == groups[d] && CCkKm(code).Select(db, CCkKm::kExact) == 1;
+                    UserMessage why;
+                    accepted = code.left(1) == groups[d] && CCkKm(code).Select(db, CCkKm::kExact, &why) == 1;
+                    ShowUserMessage(why);
                 }
             }
             if (!accepted) {

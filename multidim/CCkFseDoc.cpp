@@ -18,6 +18,7 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QDate>
 
@@ -180,14 +181,19 @@ void CCkFseDoc::UpdateHeading()
             continue;
         }
         CCkKm found(item);
-        if (found.Select(m_pDatabase, CCkKm::kExact) > 0) {
+        UserMessage why;
+        const bool named = found.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
+        ShowUserMessage(why);
+        if (named) {
             m_headingLines << FormatString("%s：(%s)%s", name, item.mid(1), found.NA);
         } else {
             m_headingLines << FormatString("%s：%s", name, item);
         }
-        if (i != m_outputPosition && CCkKm(item).Select(m_pDatabase, CCkKm::kSubtree) != 1) {
+        UserMessage subtreeWhy;
+        if (i != m_outputPosition && CCkKm(item).Select(m_pDatabase, CCkKm::kSubtree, &subtreeWhy) != 1) {
             flags[i] = false;
         }
+        ShowUserMessage(subtreeWhy);
     }
     if (m_headingLines.size() % 2 == 1) {
         m_headingLines << QString();
@@ -264,12 +270,14 @@ void CCkFseDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& v
         under = m_account.DimGroup(p).trimmed();
     }
     CCkKmArray items;
+    UserMessage why;
     // The third position lists the next level only.
     if (m_scope == u"0" && p != 2) {
-        CCkKm(under).LoadSubtreeUpTo(m_pDatabase, items, 5);
+        CCkKm(under).LoadSubtreeUpTo(m_pDatabase, items, 5, &why);
     } else {
-        CCkKm(under).LoadArray(m_pDatabase, items, CCkKm::kChildren);
+        CCkKm(under).LoadArray(m_pDatabase, items, CCkKm::kChildren, QString(), QString(), &why);
     }
+    ShowUserMessage(why);
     QStringList listed;
     QStringList named;
     for (const CCkKm& item : items) {
@@ -330,7 +338,10 @@ bool CCkFseDoc::DrillDownAccount(const QString& code, bool apply)
         return false;
     }
     const QString item = ItemCodeOf(code);
-    if (CCkKm(item).Select(m_pDatabase, CCkKm::kSubtree) <= 1) {
+    UserMessage why;
+    const int rows = CCkKm(item).Select(m_pDatabase, CCkKm::kSubtree, &why);
+    ShowUserMessage(why);
+    if (rows <= 1) {
         return false;
     }
     if (apply) {

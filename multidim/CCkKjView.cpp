@@ -20,6 +20,7 @@
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
 #include "ui/PrintDC.h"
+#include "ui/UserMessageBox.h"
 
 #include <cmath>
 
@@ -615,7 +616,10 @@ bool CCkKjView::OnEnterKey()
     const int index = doc->LineRowIndex(Cursor().nCurRow());
     const QString code = index < doc->PmRows().size() ? doc->PmRows()[index].Item(kind) : QString();
     CCkKm item(code);
-    if (code.size() > 1 && item.Select(doc->m_pDatabase, CCkKm::kExact) == 1) {
+    UserMessage why;
+    const bool found = code.size() > 1 && item.Select(doc->m_pDatabase, CCkKm::kExact, &why) == 1;
+    ShowUserMessage(why);
+    if (found) {
         return false;
     }
     OnPickItem();
@@ -679,7 +683,10 @@ void CCkKjView::OnOpenDetailLedger()
             item = doc->PmRows()[index].Item(d);
         } else if (!group.isEmpty()) {
             CCkKm only;
-            if (only.FindOnlyLeafOfGroup(doc->m_pDatabase, group.toInt()) == 1) {
+            UserMessage why;
+            const int leaves = only.FindOnlyLeafOfGroup(doc->m_pDatabase, group.toInt(), &why);
+            ShowUserMessage(why);
+            if (leaves == 1) {
                 item = only.KNO;
             }
         }

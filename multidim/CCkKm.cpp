@@ -32,9 +32,15 @@ int GroupOf(const QString& code)
     return code.isEmpty() ? -1 : code.at(0).digitValue();
 }
 
-void ShowQueryError(const QString& sql)
+const QString kQueryErrorLead = QStringLiteral("执行SQL查询语句出错:\n");
+
+// The statement goes with the error: the operator can report what failed.
+// The caller shows it (or hands it on); nothing is shown from here.
+void HandQueryError(const QString& sql, UserMessage* why)
 {
-    fw::AfxMessageBox(QStringLiteral("执行SQL查询语句出错:\n") + sql, fw::MB_ICONERROR);
+    if (why) {
+        *why = {kQueryErrorLead + sql, fw::MB_ICONERROR};
+    }
 }
 
 // A module's condition joins its test with " And".
@@ -123,14 +129,14 @@ void CCkKm::GetColumnDefs(QList<FieldRule>& rules) const
     rules << rule;
 }
 
-int CCkKm::CheckDelete(CDaoDatabase* db, QString& message) const
+int CCkKm::CheckDelete(CDaoDatabase* db, QString& message, UserMessage* why) const
 {
     if (!IsReferenced(db)) {
         return 1;
     }
     message = FormatString("“%s”已被引用，不能删除！", KNO);
     CCkKm copy(*this);
-    if (copy.Select(db, kChildren) != 0) {
+    if (copy.Select(db, kChildren, why) != 0) {
         return 0;
     }
     const QString parent = ParentCode(KNO);
@@ -138,7 +144,7 @@ int CCkKm::CheckDelete(CDaoDatabase* db, QString& message) const
         return 0;
     }
     CCkKm parentItem(parent);
-    return parentItem.Select(db, kChildren) < 2 ? 2 : 0;
+    return parentItem.Select(db, kChildren, why) < 2 ? 2 : 0;
 }
 
 bool CCkKm::CheckFieldValue(const FieldRule& rule) const
@@ -206,7 +212,7 @@ bool CCkKm::IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) cons
     return false;
 }
 
-int CCkKm::Select(CDaoDatabase* db, int mode)
+int CCkKm::Select(CDaoDatabase* db, int mode, UserMessage* why)
 {
     const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", WhereClause(mode), OrderClause());
     try {
@@ -222,12 +228,13 @@ int CCkKm::Select(CDaoDatabase* db, int mode)
         }
         return count;
     } catch (const CDaoException&) {
-        ShowQueryError(sql);
+        HandQueryError(sql, why);
         return 0;
     }
 }
 
-int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const QString& where, const QString& order) const
+int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const QString& where, const QString& order,
+                     UserMessage* why) const
 {
     const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", where.isEmpty() ? WhereClause(mode) : where,
                                      order.isEmpty() ? OrderClause() : order);
@@ -242,12 +249,17 @@ int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const QStrin
             items << item;
         }
     } catch (const CDaoException&) {
-        ShowQueryError(sql);
+        HandQueryError(sql, why);
     }
     return int(items.size());
 }
 
-int CCkKm::Insert(int options, CDaoDatabase* db) const
+bool CCkKm::IsQueryFailure(const UserMessage& message)
+{
+    return message.text.startsWith(kQueryErrorLead);
+}
+
+int CCkKm::Insert(int options, CDaoDatabase* db, UserMessage* why) const
 {
     try {
         db->Execute(QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) Values(?,?,?,?)"), options | dbFailOnError,
@@ -256,7 +268,7 @@ int CCkKm::Insert(int options, CDaoDatabase* db) const
         // Refused by the engine (a value too wide): no row carries it.
     }
     CCkKm copy(KNO);
-    return copy.Select(db, kExact);
+    return copy.Select(db, kExact, why);
 }
 
 void CCkKm::Delete(int options, int mode, CDaoDatabase* db) const
@@ -298,26 +310,32 @@ bool CCkKm::Add(CDaoDatabase* db, UserMessage* why)
     if (!Validate(why)) {
         return false;
     }
-    QString message;
+    // A query the engine refuses leaves nothing to go on: the unit stops
+    // and its error box is the answer.
+    UserMessage refusal;
     const bool added = RunInTransactionIf(db, [&] {
-        const int count = Insert(dbDenyWrite, db);
+        const int count = Insert(dbDenyWrite, db, &refusal);
+        if (!refusal.IsEmpty()) {
+            return false;
+        }
         if (count != 1) {
-            message = count == 0 ? QStringLiteral("插入失败，可能是某些字段不合要求！")
-                                 : QStringLiteral("产生重码，不能插入！");
+            refusal = {count == 0 ? QStringLiteral("插入失败，可能是某些字段不合要求！")
+                                  : QStringLiteral("产生重码，不能插入！"),
+                       fw::MB_OK};
             return false;
         }
         // Postings stay on lowest-level items: a parent's first child takes them.
         const QString parentCode = ParentCode(KNO);
         if (!parentCode.isEmpty()) {
             CCkKm parent(parentCode);
-            if (CCkKm(parentCode).Select(db, kChildren) == 1 && parent.Select(db, kExact) > 0) {
+            if (CCkKm(parentCode).Select(db, kChildren, &refusal) == 1 && parent.Select(db, kExact, &refusal) > 0) {
                 RenameInReferences(db, parent);
             }
         }
-        return true;
+        return refusal.IsEmpty();
     });
-    if (!added && why && !message.isEmpty()) {
-        *why = {message, fw::MB_OK};
+    if (!added && why && !refusal.IsEmpty()) {
+        *why = refusal;
     }
     return added;
 }
@@ -333,7 +351,14 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
         return false;
     }
     CCkKm stored(old.KNO);
-    if (stored.Select(db, kExact) < 1) {
+    UserMessage failure;
+    if (stored.Select(db, kExact, &failure) < 1) {
+        if (!failure.IsEmpty()) {
+            if (why) {
+                *why = failure;
+            }
+            return false;
+        }
         tell(QStringLiteral("源对象“") + old.KNO + QStringLiteral("”已不存在，不能修改！"));
         return false;
     }
@@ -348,11 +373,17 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
     const bool renamed = RunInTransactionIf(db, [&] {
         stored.Delete(dbDenyWrite, kExact, db);
         CCkKm probe(KNO);
-        if (probe.Select(db, kExact) > 0) {
+        if (probe.Select(db, kExact, &failure) > 0) {
             message = duplicate;
             return false;
         }
-        const int count = Insert(dbDenyWrite, db);
+        if (!failure.IsEmpty()) {
+            return false;
+        }
+        const int count = Insert(dbDenyWrite, db, &failure);
+        if (!failure.IsEmpty()) {
+            return false;
+        }
         if (count != 1) {
             message = count == 0 ? QStringLiteral("修改失败，可能是某些字段不合要求！") : duplicate;
             return false;
@@ -363,7 +394,9 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
         }
         return true;
     });
-    if (!renamed && !message.isEmpty()) {
+    if (!renamed && !failure.IsEmpty() && why) {
+        *why = failure;
+    } else if (!renamed && !message.isEmpty()) {
         tell(message);
     }
     return renamed;
@@ -372,7 +405,14 @@ bool CCkKm::Rename(CDaoDatabase* db, const CCkKm& old, UserMessage* why)
 bool CCkKm::Remove(CDaoDatabase* db, UserMessage* why)
 {
     QString message;
-    const int r = CheckDelete(db, message);
+    UserMessage failure;
+    const int r = CheckDelete(db, message, &failure);
+    if (!failure.IsEmpty()) {
+        if (why) {
+            *why = failure;
+        }
+        return false;
+    }
     if (r == 0) {
         if (why) {
             *why = {message, fw::MB_OK};
@@ -386,9 +426,17 @@ bool CCkKm::Remove(CDaoDatabase* db, UserMessage* why)
     // A referenced only child takes its parent's place; should the rename
     // fail, the parent's row comes back with everything else.
     CCkKm child(KNO);
-    child.Select(db, kExact);
     CCkKm parent(ParentCode(KNO));
-    parent.Select(db, kExact);
+    child.Select(db, kExact, &failure);
+    if (failure.IsEmpty()) {
+        parent.Select(db, kExact, &failure);
+    }
+    if (!failure.IsEmpty()) {
+        if (why) {
+            *why = failure;
+        }
+        return false;
+    }
     return RunInTransactionIf(db, [&] {
         parent.Delete(dbDenyWrite, kExact, db);
         CCkKm moved(child);
@@ -430,11 +478,12 @@ QString CCkKm::ParentCode(const QString& code)
     return QString();
 }
 
-void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& code, CDaoDatabase* db)
+void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& code, CDaoDatabase* db,
+                             UserMessage* why)
 {
     KNO = code;
     CCkKmArray children;
-    LoadArray(db, children, kChildren);
+    LoadArray(db, children, kChildren, QString(), QString(), why);
     for (const CCkKm& child : children) {
         const QString number = QString::number(TextToLong(child.KNO.mid(code.size())));
         const QString subNo = prefix.isEmpty() ? number : prefix + QLatin1Char('\\') + number;
@@ -443,20 +492,20 @@ void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& c
         }
         db->Execute(QStringLiteral("Insert Into bbinfo7(nNo,sSubNo,sNa,srptNo) Values(?,?,?,'')"), dbFailOnError,
                     {report, subNo, child.NA});
-        CCkKm().AddUnitSubTables(report, subNo, child.KNO, db);
+        CCkKm().AddUnitSubTables(report, subNo, child.KNO, db, why);
     }
 }
 
 int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& fixedCodes, int position,
                                     CDaoDatabase* db, CCkKmArray& items, QList<double>& amounts,
-                                    QList<double>& quantities, bool& flag) const
+                                    QList<double>& quantities, bool& flag, UserMessage* why) const
 {
     flag = false;
     const int level = DimCodeLevel(KNO);
     if (level < -1) {
         return 0;
     }
-    if (LoadArray(db, items, kChildren) == 0) {
+    if (LoadArray(db, items, kChildren, QString(), QString(), why) == 0) {
         return 0;
     }
     amounts = QList<double>(items.size(), 0.0);
@@ -492,7 +541,7 @@ int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& f
             }
         }
     } catch (const CDaoException&) {
-        ShowQueryError(sql);
+        HandQueryError(sql, why);
     }
     flag = flag && quantityFlag != 0;
     return int(items.size());
@@ -617,16 +666,30 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
         return false;
     }
     CCkKm item(s);
-    if (item.Select(source, kExact) < 1) {
+    if (item.Select(source, kExact, why) < 1) {
         return false;
     }
+    // A failed query stops the paste with its error box in why; the other
+    // refusals of Add and Rename stay unsaid, as a paste that does not fit
+    // is simply left out.
+    UserMessage failed;
+    auto stop = [&] {
+        if (why && IsQueryFailure(failed)) {
+            *why = failed;
+        }
+        return false;
+    };
     const bool sameFile =
         target == source || QFileInfo(target->GetName()).absoluteFilePath().compare(
                                 QFileInfo(source->GetName()).absoluteFilePath(), Qt::CaseInsensitive) == 0;
     CCkKm pasted(item);
     pasted.KNO = t + segment;
     CCkKm found(pasted.KNO);
-    if (found.Select(target, kExact) > 0) {
+    const int taken = found.Select(target, kExact, &failed);
+    if (!failed.IsEmpty()) {
+        return stop();
+    }
+    if (taken > 0) {
         if (!sameFile) {
             return false;
         }
@@ -635,8 +698,8 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
         pasted.Path = found.Path;
         const QString copyMark = QStringLiteral("复件：");
         pasted.NA = item.NA.startsWith(copyMark) ? found.NA : copyMark + item.NA;
-        if (CCkKm(pasted.KNO).Select(target, kExact) > 0) {
-            return false;
+        if (CCkKm(pasted.KNO).Select(target, kExact, &failed) > 0 || !failed.IsEmpty()) {
+            return stop();
         }
     }
     if (move) {
@@ -652,26 +715,30 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
                     return false;
                 }
             }
-            return pasted.Rename(target, item);
+            return pasted.Rename(target, item, &failed);
         });
-        if (moved) {
-            s = pasted.KNO.mid(1);
+        if (!moved) {
+            return stop();
         }
-        return moved;
+        s = pasted.KNO.mid(1);
+        return true;
     }
     QString failure;
     const bool copied = RunInTransactionIf(target, [&] {
-        if (!pasted.Add(target)) {
+        if (!pasted.Add(target, &failed)) {
             failure = s;
-            return false;
+            return stop();
         }
         if (m > 0) {
             CCkKmArray children;
             CCkKm(s).LoadArray(source, children, kExact,
-                               FormatString("Where KNO Like '%s*' And Len(Rtrim(KNO))=%d", s, m));
+                               FormatString("Where KNO Like '%s*' And Len(Rtrim(KNO))=%d", s, m), QString(), &failed);
+            if (!failed.IsEmpty()) {
+                return stop();
+            }
             for (const CCkKm& child : children) {
                 QString code = child.KNO;
-                if (!PasteSubtree(false, target, source, code, pasted.KNO, &failure)) {
+                if (!PasteSubtree(false, target, source, code, pasted.KNO, &failure, why)) {
                     if (failure.isEmpty()) {
                         failure = child.KNO;
                     }
@@ -738,14 +805,14 @@ int CCkKm::CodePrefixes(const QString& code, QStringList& prefixes)
     return int(prefixes.size());
 }
 
-int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names)
+int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names, UserMessage* why)
 {
     text.clear();
     names.clear();
     if (CodePrefixes(KNO, codes) == 0) {
         return 0;
     }
-    const int rows = Select(db, kSubtree);
+    const int rows = Select(db, kSubtree, why);
     if (rows == 0) {
         return 0;
     }
@@ -756,7 +823,7 @@ int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStri
             tests << FormatString("KNO='%s'", SqlEscape(codes[i]));
         }
         CCkKmArray ancestors;
-        LoadArray(db, ancestors, kExact, QStringLiteral("Where ") + tests.join(QStringLiteral(" Or ")));
+        LoadArray(db, ancestors, kExact, QStringLiteral("Where ") + tests.join(QStringLiteral(" Or ")), QString(), why);
         for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
             QString name;
             for (const CCkKm& a : ancestors) {
@@ -773,11 +840,11 @@ int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStri
     return rows;
 }
 
-int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group)
+int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group, UserMessage* why)
 {
     KNO = QString::number(group);
     CCkKmArray items;
-    LoadArray(db, items, kSubtree);
+    LoadArray(db, items, kSubtree, QString(), QString(), why);
     int found = -1;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const bool leaf = i + 1 >= items.size() || !items[i + 1].KNO.startsWith(items[i].KNO);
@@ -796,10 +863,10 @@ int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group)
     return 1;
 }
 
-int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db)
+int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray all;
-    CCkKm(prefix).LoadArray(db, all, kSubtree);
+    CCkKm(prefix).LoadArray(db, all, kSubtree, QString(), QString(), why);
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (i + 1 >= all.size() || !all[i + 1].KNO.startsWith(all[i].KNO)) {
             items << all[i];
@@ -809,17 +876,25 @@ int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db
 }
 
 int CCkKm::LoadLeavesMeeting(const QString& prefix, const QString& condition, CCkKmArray& items,
-                             CDaoDatabase* db)
+                             CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray leaves;
-    LoadLeaves(prefix, leaves, db);
+    UserMessage failure;
+    LoadLeaves(prefix, leaves, db, &failure);
+    if (!failure.IsEmpty()) {
+        if (why) {
+            *why = failure;
+        }
+        return int(items.size());
+    }
     if (condition.isEmpty()) {
         items << leaves;
         return int(items.size());
     }
     const CCkKm root(prefix);
     CCkKmArray meeting;
-    root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) + QStringLiteral(" And ") + condition);
+    root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) + QStringLiteral(" And ") + condition, QString(),
+                   why);
     QSet<QString> wanted;
     for (const CCkKm& item : meeting) {
         wanted.insert(item.KNO);
@@ -832,7 +907,7 @@ int CCkKm::LoadLeavesMeeting(const QString& prefix, const QString& condition, CC
     return int(items.size());
 }
 
-int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const
+int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserMessage* why) const
 {
     if (KNO.isEmpty()) {
         return 0;
@@ -840,7 +915,7 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const
     const QString where =
         WhereClause(kSubtree) + FormatString(" And Len(RTrim(KNO))<=%d", 1 + DimCodeLength(GroupOf(KNO), level));
     CCkKmArray loaded;
-    LoadArray(db, loaded, kSubtree, where);
+    LoadArray(db, loaded, kSubtree, where, QString(), why);
     if (KNO.size() > 1 && !loaded.isEmpty()) {
         loaded.removeFirst();
     }
@@ -848,10 +923,10 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const
     return int(loaded.size());
 }
 
-bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db)
+bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
-    return code.startsWith(QLatin1Char('9')) && CCkKm(code).Select(db, kExact) == 1 &&
-           CCkKm(code).Select(db, kSubtree) == 1;
+    return code.startsWith(QLatin1Char('9')) && CCkKm(code).Select(db, kExact, why) == 1 &&
+           CCkKm(code).Select(db, kSubtree, why) == 1;
 }
 
 int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
@@ -859,7 +934,7 @@ int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
     return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(code)));
 }
 
-int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db)
+int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db, UserMessage* why)
 {
     constexpr qsizetype kCodesAStatement = 200;
     for (qsizetype first = 0; first < codes.size(); first += kCodesAStatement) {
@@ -867,7 +942,8 @@ int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase
         for (const QString& code : codes.mid(first, kCodesAStatement)) {
             quoted << SqlQuote(code);
         }
-        CCkKm().LoadArray(db, items, kExact, QStringLiteral("Where KNO In (%1)").arg(quoted.join(QLatin1Char(','))));
+        CCkKm().LoadArray(db, items, kExact, QStringLiteral("Where KNO In (%1)").arg(quoted.join(QLatin1Char(','))),
+                          QString(), why);
     }
     return int(items.size());
 }

@@ -37,8 +37,9 @@ public:
     // The rules of KNO, NA, UN and Path in that order.
     virtual void GetColumnDefs(QList<FieldRule>& rules) const;
     // 1 the item and its subtree may go; 2 it is a referenced only child
-    // and takes its parent's place; 0 refused, the reason in message.
-    virtual int CheckDelete(CDaoDatabase* db, QString& message) const;
+    // and takes its parent's place; 0 refused, the reason in message. A
+    // failed query goes to why as with Select.
+    virtual int CheckDelete(CDaoDatabase* db, QString& message, UserMessage* why = nullptr) const;
     virtual bool IsSameCode(const CCkKm& other) const { return KNO == other.KNO; }
     virtual bool CheckFieldValue(const FieldRule& rule) const;
     virtual QString WhereClause(int mode) const;
@@ -48,17 +49,22 @@ public:
     virtual bool IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) const;
 
     // The number of rows of the mode; the first one taken into the record.
-    // An engine error is shown with the statement and gives 0.
-    int Select(CDaoDatabase* db, int mode);
+    // An engine error gives 0 and hands why the error box naming the
+    // statement (why is left alone otherwise).
+    int Select(CDaoDatabase* db, int mode, UserMessage* why = nullptr);
     // Appends the rows (where and order default to the mode's); the array's
-    // size afterwards.
+    // size afterwards. An engine error goes to why as with Select.
     int LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const QString& where = QString(),
-                  const QString& order = QString()) const;
-    // Inserts the row; the number of rows that carry the code afterwards.
-    int Insert(int options, CDaoDatabase* db) const;
+                  const QString& order = QString(), UserMessage* why = nullptr) const;
+    // Whether the message is the error box of a query the engine refused.
+    static bool IsQueryFailure(const UserMessage& message);
+    // Inserts the row; the number of rows that carry the code afterwards
+    // (0 and why told when they cannot be counted).
+    int Insert(int options, CDaoDatabase* db, UserMessage* why = nullptr) const;
     void Delete(int options, int mode, CDaoDatabase* db) const;
     // FALSE when a field is empty or unfit; why (when given) names it.
-    // Add, Rename and Remove likewise hand why they refused to why.
+    // Add, Rename and Remove likewise hand why they refused to why; a query
+    // the engine refuses on the way stops them with its error box.
     bool Validate(UserMessage* why = nullptr) const;
     // The item, moving the postings of a parent that had none below it to
     // it, as one unit.
@@ -89,7 +95,8 @@ public:
     // parent t; on success s holds the new code without its group digit. A
     // copy is whole or nothing: failedCode names a child that could not be
     // pasted. Codes must be digits of a level; a code taken in another file
-    // is refused. A move's refused recoding leaves its message in why.
+    // is refused. A move's refused recoding, or a failed query, leaves its
+    // message in why.
     static bool PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, QString& s, const QString& t,
                              QString* failedCode = nullptr, UserMessage* why = nullptr);
     // The code proposed for a new child of this record's code.
@@ -98,25 +105,27 @@ public:
     static int CodePrefixes(const QString& code, QStringList& prefixes);
     // The names of every level of the record's code joined by "/"; the
     // number of rows of its subtree (0 when it does not exist).
-    int LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names);
+    // The readers below hand a failed query to why as Select does.
+    int LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStringList& names,
+                   UserMessage* why = nullptr);
     // 1 and the record set to the group's only lowest-level item; 2 when it
     // has several; 0 when none.
-    int FindOnlyLeafOfGroup(CDaoDatabase* db, int group);
+    int FindOnlyLeafOfGroup(CDaoDatabase* db, int group, UserMessage* why = nullptr);
     // The lowest-level items at or below the prefix, in code order.
-    static int LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db);
+    static int LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db, UserMessage* why = nullptr);
     // The same, keeping those that meet the condition (SQL the program
     // builds on the column KNO; "" keeps every one).
     static int LoadLeavesMeeting(const QString& prefix, const QString& condition, CCkKmArray& items,
-                                 CDaoDatabase* db);
+                                 CDaoDatabase* db, UserMessage* why = nullptr);
     // The items below the record's code down to the level, in code order.
-    int LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level) const;
+    int LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserMessage* why = nullptr) const;
     // A unit ("9...") that exists once and has no unit below it.
-    static bool IsLeafUnitItem(const QString& code, CDaoDatabase* db);
+    static bool IsLeafUnitItem(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
     // How many items have codes that begin with the code, itself included.
     static int CountWithPrefix(const QString& code, CDaoDatabase* db);
     // Appends the items of the codes, in code order within each statement
     // of a few hundred codes; the array's size afterwards.
-    static int LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db);
+    static int LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db, UserMessage* why = nullptr);
     // The item exists once and has no item below it.
     static bool IsLeafItem(const QString& code, CDaoDatabase* db);
     // The name of the item with that code; "" when there is none.
@@ -125,15 +134,16 @@ public:
     // One report sub-table per unit below the code (in bbInfo7 of the
     // database), numbered like the unit tree below the prefix; numbers
     // longer than 15 characters are left out with their subtree.
-    void AddUnitSubTables(int report, const QString& prefix, const QString& code, CDaoDatabase* db);
+    void AddUnitSubTables(int report, const QString& prefix, const QString& code, CDaoDatabase* db,
+                          UserMessage* why = nullptr);
 
     // The children of this item (or group code) with their opening balances
     // on the account, the other positions fixed to the given codes; the
     // number of children. flag: some row names a child itself and the group
-    // keeps quantities.
+    // keeps quantities. An engine error goes to why as with Select.
     int LoadChildOpeningBalances(const QString& account, const QStringList& fixedCodes, int position,
                                  CDaoDatabase* db, CCkKmArray& items, QList<double>& amounts,
-                                 QList<double>& quantities, bool& flag) const;
+                                 QList<double>& quantities, bool& flag, UserMessage* why = nullptr) const;
 
     QString KNO;
     QString NA;

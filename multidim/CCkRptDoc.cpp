@@ -21,6 +21,7 @@
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDate>
@@ -375,7 +376,9 @@ void CCkRptDoc::BuildHeadTexts()
             LoadDimGroupDefinition(group, quantity, groupName, m_pDatabase);
         }
         CCkKm item(QString::number(group) + code);
-        const bool found = m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact) > 0;
+        UserMessage why;
+        const bool found = m_pDatabase && item.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
+        ShowUserMessage(why);
         m_headTexts << FormatString("%s：(%s)%s", groupName.isEmpty() ? QStringLiteral("子目") : groupName, code,
                                     found ? item.NA : QString());
     }

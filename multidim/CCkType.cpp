@@ -26,6 +26,7 @@
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QRegularExpression>
 
@@ -147,7 +148,10 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
             return -1;
         }
         CCkKm item(code.trimmed());
-        *result = item.Select(GetYearDatabase(), CCkKm::kExact) > 0 ? item.NA : QString();
+        // The calculator has no way to carry a message: shown here.
+        UserMessage why;
+        *result = item.Select(GetYearDatabase(), CCkKm::kExact, &why) > 0 ? item.NA : QString();
+        ShowUserMessage(why);
         *type = 5;
         return 1;
     }
@@ -202,7 +206,10 @@ void CCkType::OnAppNotify(int kind, const QString& text)
     if (!db) {
         return;
     }
-    CCkKm().AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db);
+    // A notice has no way back to its sender: a failed query is shown here.
+    UserMessage why;
+    CCkKm().AddUnitSubTables(TextToInt(text.left(blank)), text.mid(blank + 1), QStringLiteral("9"), db, &why);
+    ShowUserMessage(why);
 }
 
 void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceNumber, const QString& newDate,

@@ -8,6 +8,7 @@
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -229,7 +230,9 @@ void DimBookOpenDialog::RefreshItem(int position)
     const QString group = m_account.DimGroup(position).trimmed();
     m_itemCodes[position] = group.isEmpty() ? QString() : group + m_shownCodes[position];
     CCkKm item(m_itemCodes[position]);
-    const bool found = !m_itemCodes[position].isEmpty() && item.Select(m_db, CCkKm::kExact) > 0;
+    UserMessage why;
+    const bool found = !m_itemCodes[position].isEmpty() && item.Select(m_db, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
     m_nameEdits[position]->setText(found ? item.NA : QString());
 }
 
@@ -395,7 +398,11 @@ bool DimOpeningBalanceDialog::ValidateOK()
             m_itemCodes[i].clear();
             continue;
         }
-        if (CCkKm(code).Select(m_db, CCkKm::kExact) != 1 || CCkKm(code).Select(m_db, CCkKm::kSubtree) != 1) {
+        UserMessage why;
+        const bool leaf =
+            CCkKm(code).Select(m_db, CCkKm::kExact, &why) == 1 && CCkKm(code).Select(m_db, CCkKm::kSubtree, &why) == 1;
+        ShowUserMessage(why);
+        if (!leaf) {
             return Refuse(FormatString("第%d子目的科目应为某一最低级科目!", i + 1), CodeId(i));
         }
         int quantity = 0;

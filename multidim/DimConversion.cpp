@@ -38,6 +38,16 @@ bool RefuseConversion(UserMessage* told, const QString& message)
     return false;
 }
 
+// FALSE, with the failed query's error box in told: nothing is converted on
+// what could not be read.
+bool QueryFailed(UserMessage* told, const UserMessage& failure)
+{
+    if (told) {
+        *told = failure;
+    }
+    return false;
+}
+
 bool ConversionDone(UserMessage* told)
 {
     if (told) {
@@ -181,7 +191,11 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
 
     for (ConvertedSubAccount& sub : subs) {
         CCkKm probe(sub.item.KNO);
-        const int found = probe.Select(db, CCkKm::kSubtree);
+        UserMessage failure;
+        const int found = probe.Select(db, CCkKm::kSubtree, &failure);
+        if (!failure.IsEmpty()) {
+            return QueryFailed(told, failure);
+        }
         sub.itemExists = found > 0;
         const bool itemLowest = found == 1;
         const QString pattern = SqlLikeEscape(sub.item.KNO);
@@ -207,12 +221,15 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         rewritten.append(sub.account.Code());
     }
     CDaoCacheLimit cache(db, kRewriteCacheKiB);
+    // The count that follows an insert is not needed here; should it fail,
+    // its error box is what the operator is told instead of the done notice.
+    UserMessage uncounted;
     RunInTransaction(db, [&] {
         const CDaoWholeUnit whole(db);
         RewriteJournalAccounts(db, rewritten, [&] {
             for (const ConvertedSubAccount& sub : subs) {
                 if (!sub.itemExists) {
-                    sub.item.Insert(dbFailOnError, db);
+                    sub.item.Insert(dbFailOnError, db, &uncounted);
                 }
             }
             db->Execute(QStringLiteral("Delete From Subt Where ") + below, dbFailOnError);
@@ -240,6 +257,12 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
             RebuildLedgerTotals(account, QStringLiteral("KNO=?"), {account}, db);
         });
     });
+    if (!uncounted.IsEmpty()) {
+        if (told) {
+            *told = uncounted;
+        }
+        return true;
+    }
     return ConversionDone(told);
 }
 
@@ -254,7 +277,11 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
     }
     const QString group = dimAccount.DimGroup(position).trimmed();
     CCkKmArray items;
-    CCkKm(group).LoadArray(db, items, CCkKm::kSubtree);
+    UserMessage failure;
+    CCkKm(group).LoadArray(db, items, CCkKm::kSubtree, QString(), QString(), &failure);
+    if (!failure.IsEmpty()) {
+        return QueryFailed(told, failure);
+    }
 
     // Every new sub-account is made and checked before anything is written.
     QList<CZwSubt> subs;

@@ -155,8 +155,12 @@ bool DimItemEditDialog::OnInitDialog()
         m_item.KNO = next;
     } else {
         const QString full = m_item.KNO;
-        count = CCkKm(full).Select(m_db, CCkKm::kSubtree);
-        m_item.Select(m_db, CCkKm::kExact);
+        UserMessage why;
+        count = CCkKm(full).Select(m_db, CCkKm::kSubtree, &why);
+        ShowUserMessage(why);
+        why = {};
+        m_item.Select(m_db, CCkKm::kExact, &why);
+        ShowUserMessage(why);
         m_item.KNO = full;
         m_old = m_item;
         m_lowest = count == 1;

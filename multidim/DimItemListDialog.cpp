@@ -228,7 +228,10 @@ void DimItemListDialog::LoadLevel()
     CDaoDatabase* db = Database();
     const QString current = CurrentLevel();
     CCkKm parent(Full(current));
-    if (!current.isEmpty() && parent.Select(db, CCkKm::kExact) > 0) {
+    UserMessage parentWhy;
+    const bool parentFound = !current.isEmpty() && parent.Select(db, CCkKm::kExact, &parentWhy) > 0;
+    ShowUserMessage(parentWhy);
+    if (parentFound) {
         m_parent->setText(QStringLiteral("(%1)%2").arg(current, parent.NA.trimmed()));
     } else {
         m_parent->clear();
@@ -244,13 +247,15 @@ void DimItemListDialog::LoadLevel()
     QList<double> amounts;
     QList<double> quantityList;
     try {
+        UserMessage why;
         if (balances) {
             bool flag = false;
             CCkKm(Full(current)).LoadChildOpeningBalances(m_account, m_positionCodes, m_position, db, items, amounts,
-                                                          quantityList, flag);
+                                                          quantityList, flag, &why);
         } else {
-            CCkKm(Full(current)).LoadArray(db, items, CCkKm::kChildren);
+            CCkKm(Full(current)).LoadArray(db, items, CCkKm::kChildren, QString(), QString(), &why);
         }
+        ShowUserMessage(why);
     } catch (const CDaoException& e) {
         fw::AfxMessageBox(QStringLiteral("执行SQL查询语句出错:") + e.GetErrorMessage(), fw::MB_ICONERROR);
         items.clear();
@@ -680,7 +685,10 @@ void DimItemListDialog::AcceptSelection()
 
 bool DimItemListDialog::CodeExists(const QString& code)
 {
-    return CCkKm(Full(code)).Select(Database(), CCkKm::kExact) > 0;
+    UserMessage why;
+    const bool exists = CCkKm(Full(code)).Select(Database(), CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    return exists;
 }
 
 bool DimItemListDialog::IsReferenced(const QString& code)
@@ -690,7 +698,10 @@ bool DimItemListDialog::IsReferenced(const QString& code)
 
 bool DimItemListDialog::IsLowestLevel(const QString& code)
 {
-    return CCkKm(Full(code)).Select(Database(), CCkKm::kSubtree) == 1;
+    UserMessage why;
+    const bool lowest = CCkKm(Full(code)).Select(Database(), CCkKm::kSubtree, &why) == 1;
+    ShowUserMessage(why);
+    return lowest;
 }
 
 bool DimItemListDialog::HasLowerLevel(const QString& code)
@@ -735,7 +746,10 @@ bool DimItemListDialog::EditItem(QString& code, bool isNew)
 bool DimItemListDialog::CanDelete(const QString& code)
 {
     QString message;
-    if (CCkKm(Full(code)).CheckDelete(Database(), message) == 0) {
+    UserMessage why;
+    const int verdict = CCkKm(Full(code)).CheckDelete(Database(), message, &why);
+    ShowUserMessage(why);
+    if (verdict == 0) {
         fw::AfxMessageBox(message);
         return false;
     }

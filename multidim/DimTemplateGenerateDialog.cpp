@@ -7,6 +7,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "shell/CCaculateChild.h"
 #include "shell/FetchConditions.h"
+#include "ui/UserMessageBox.h"
 
 #include <algorithm>
 #include <array>
@@ -181,7 +182,9 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
             }
         }
         CCkKmArray leaves;
-        CCkKm::LoadLeavesMeeting(groups[d], condition, leaves, db);
+        UserMessage why;
+        CCkKm::LoadLeavesMeeting(groups[d], condition, leaves, db, &why);
+        ShowUserMessage(why);
         for (const CCkKm& leaf : leaves) {
             items[size_t(d)] << leaf.KNO;
         }

@@ -12,6 +12,7 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QLabel>
 
@@ -67,11 +68,20 @@ bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pro
     }
     if (SelectLong(target, QStringLiteral("Select Count(*) From PM")) > 0) {
         for (int group = 0; group <= 9; ++group) {
+            // The copy step that calls this has no way to take a message
+            // back; a failed query is shown here, as the step goes on.
             CCkKmArray items;
-            CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree);
+            UserMessage unread;
+            CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree, QString(), QString(), &unread);
+            ShowUserMessage(unread);
             for (CCkKm& item : items) {
                 ShowStep(progress, item.KNO);
-                item.Add(target);
+                // An item the target has already stays as it is.
+                UserMessage refused;
+                item.Add(target, &refused);
+                if (CCkKm::IsQueryFailure(refused)) {
+                    ShowUserMessage(refused);
+                }
             }
         }
     } else {

@@ -109,7 +109,16 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
             return refuse(FormatString("%s != %s\n第%d个子目代码首位与核算方式不一致！", code.left(1), group, i + 1));
         }
         CCkKm item(code);
-        if (item.Select(db, CCkKm::kExact) != 1 || CCkKm(code).Select(db, CCkKm::kSubtree) != 1) {
+        UserMessage failure;
+        const bool leaf = item.Select(db, CCkKm::kExact, &failure) == 1 &&
+                          CCkKm(code).Select(db, CCkKm::kSubtree, &failure) == 1;
+        if (!failure.IsEmpty()) {
+            if (why) {
+                *why = failure;
+            }
+            return false;
+        }
+        if (!leaf) {
             return refuse(FormatString("第%d个子目不存在或非最代级！", i + 1));
         }
     }

@@ -87,9 +87,10 @@ public:
                                            const QString& endMonth, double balance,
                                            QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
     // The items one level below the code (a group digit alone: the group's
-    // first level) in code order, width 10 each; their number.
+    // first level) in code order, width 10 each; their number. A failed
+    // query goes to why (see CCkKm).
     static int LoadChildItemColumns(const QString& code, QStringList& codes, QStringList& names, QList<int>& widths,
-                                    CDaoDatabase* db);
+                                    CDaoDatabase* db, UserMessage* why = nullptr);
     // Movements (voucher rows from the query's startDate) and closing
     // balances (every row to its endDate) of the query's account and items
     // at position outputPosition, summed into each listed

@@ -441,10 +441,10 @@ int PmRow::ComputeMultiColumnMonthRows(const QString& where, const QString& key,
 }
 
 int PmRow::LoadChildItemColumns(const QString& code, QStringList& codes, QStringList& names, QList<int>& widths,
-                                CDaoDatabase* db)
+                                CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray items;
-    CCkKm(code).LoadArray(db, items, CCkKm::kChildren);
+    CCkKm(code).LoadArray(db, items, CCkKm::kChildren, QString(), QString(), why);
     for (const CCkKm& item : items) {
         codes << item.KNO;
         names << item.NA;

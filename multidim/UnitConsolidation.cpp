@@ -147,8 +147,15 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
         FormatString("Where '%s' Like '*'+Left(KNO,1)+'*'", SqlLikeEscape(groups));
     CCkKmArray summary;
     CCkKmArray own;
-    CCkKm().LoadArray(summaryDb, summary, CCkKm::kExact, where);
-    CCkKm().LoadArray(unitDb, own, CCkKm::kExact, where);
+    UserMessage failure;
+    CCkKm().LoadArray(summaryDb, summary, CCkKm::kExact, where, QString(), &failure);
+    if (failure.IsEmpty()) {
+        CCkKm().LoadArray(unitDb, own, CCkKm::kExact, where, QString(), &failure);
+    }
+    if (!failure.IsEmpty()) {
+        told = failure;
+        return false;
+    }
     QString lines;
     for (qsizetype i = 0; i < own.size(); ++i) {
         const CCkKm& item = own[i];
@@ -192,7 +199,8 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
         return QStringLiteral("会计科目的多维子目结构不符");
     }
     if (!CheckUnitDimItems(unit.NA, groups, summaryDb, &unitDb, message)) {
-        return QStringLiteral("多维子目在汇总账中未被定义或非末级");
+        return CCkKm::IsQueryFailure(message) ? QStringLiteral("执行SQL查询语句出错")
+                                              : QStringLiteral("多维子目在汇总账中未被定义或非末级");
     }
     const QString filter = type ? type->GetConsolidationFilter(summaryDb, QStringLiteral("12")) : QString();
     PmRowArray totals;
@@ -227,14 +235,15 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
     return QString();
 }
 
-CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb)
+CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, UserMessage* why)
 {
     CCkKmArray units;
     CCkKm(QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
-                                                 FormatString("Where KNO Like '9%s*'", SqlLikeEscape(code)));
+                                                 FormatString("Where KNO Like '9%s*'", SqlLikeEscape(code)), QString(),
+                                                 why);
     CCkKmArray leaves;
     for (const CCkKm& unit : units) {
-        if (CCkKm::IsLeafUnitItem(unit.KNO, summaryDb)) {
+        if (CCkKm::IsLeafUnitItem(unit.KNO, summaryDb, why)) {
             leaves << unit;
         }
     }

@@ -27,7 +27,8 @@ QString UnitYearFilePath(const CCkKm& unit);
 bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb,
                           const UserQuestion& ask, UserMessage& told);
 // TRUE when every leaf item of the unit in the groups is a leaf here too;
-// else told lists the items that are not.
+// else told lists the items that are not, or holds the error box of a query
+// that failed.
 bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb,
                        UserMessage& told);
 
@@ -37,8 +38,8 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
 QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQuestion& ask = {},
                          UserMessage* told = nullptr);
 // The leaf units at or below "9" + code, in code order: the units an
-// import of the code takes in.
-CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb);
+// import of the code takes in. A failed query goes to why (see CCkKm).
+CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, UserMessage* why = nullptr);
 // Deletes the chosen units' imports of the month (of the year when empty),
 // one unit of work.
 void DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);

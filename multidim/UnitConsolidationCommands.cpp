@@ -14,7 +14,10 @@ bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb)
     WaitPopup wait;
     QStringList failures;
     for (const QString& code : codes) {
-        for (const CCkKm& unit : UnitsToImportUnder(code, summaryDb)) {
+        UserMessage unread;
+        const CCkKmArray units = UnitsToImportUnder(code, summaryDb, &unread);
+        ShowUserMessage(unread);
+        for (const CCkKm& unit : units) {
             UserMessage told;
             QString reason;
             try {
@@ -59,7 +62,9 @@ QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bo
     WaitPopup wait;
     CCkKmArray units;
     for (const QString& code : codes) {
-        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, summaryDb);
+        UserMessage unread;
+        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, summaryDb, &unread);
+        ShowUserMessage(unread);
     }
     QStringList done;
     QStringList failed;

@@ -155,8 +155,14 @@ bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* ye
         return false;
     }
     CCkKm unit(QStringLiteral("9") + unitCode);
-    if (unitCode.isEmpty() || !AllCharsInSet(unitCode, u"0123456789") || CCkKm(unit.KNO).Select(yearDb, CCkKm::kSubtree) != 1 ||
-        unit.Select(yearDb, CCkKm::kExact) != 1) {
+    UserMessage failure;
+    const bool leafUnit = !unitCode.isEmpty() && AllCharsInSet(unitCode, u"0123456789") &&
+                          CCkKm(unit.KNO).Select(yearDb, CCkKm::kSubtree, &failure) == 1 &&
+                          unit.Select(yearDb, CCkKm::kExact, &failure) == 1;
+    if (!failure.IsEmpty()) {
+        told.append(failure);
+    }
+    if (!leafUnit) {
         return Refuse(told, QStringLiteral("未录入有效的单位码！"));
     }
     if (type->HasLoadedUnitData(unitCode, month, yearDb)) {

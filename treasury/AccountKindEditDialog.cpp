@@ -264,7 +264,10 @@ bool AccountKindEditDialog::SaveSetting()
             Refuse(QStringLiteral("该单位不是本级单位！"), m_codeEdit);
             return false;
         }
-        if (CCkKm(value).Select(m_db, CCkKm::kExact) != 1) {
+        UserMessage why;
+        const int found = CCkKm(value).Select(m_db, CCkKm::kExact, &why);
+        ShowUserMessage(why);
+        if (found != 1) {
             Refuse(QStringLiteral("该单位不存在！"), m_codeEdit);
             return false;
         }

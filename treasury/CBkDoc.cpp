@@ -55,14 +55,19 @@ QString FormTitle(int form)
 int CBkDoc::ItemState(const QString& code, CDaoDatabase* db, QString* name)
 {
     CCkKm item(code);
-    if (code.size() <= 1 || item.Select(db, CCkKm::kExact) != 1) {
+    UserMessage why;
+    const bool found = code.size() > 1 && item.Select(db, CCkKm::kExact, &why) == 1;
+    ShowUserMessage(why);
+    if (!found) {
         return 0;
     }
     if (name) {
         *name = item.NA;
     }
     CCkKm subtree(code);
-    return subtree.Select(db, CCkKm::kSubtree) == 1 ? 2 : 1;
+    const bool leaf = subtree.Select(db, CCkKm::kSubtree, &why) == 1;
+    ShowUserMessage(why);
+    return leaf ? 2 : 1;
 }
 
 namespace {
@@ -182,7 +187,10 @@ int CBkDoc::GetColumnVisibility(const FormDefinition& def, int column)
             return 0;
         }
         CCkKm only;
-        return only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2)) == 1 ? 0 : 1;
+        UserMessage why;
+        const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why);
+        ShowUserMessage(why);
+        return leaves == 1 ? 0 : 1;
     }
     case kCategory:
         return HasExpenseCategoryDimension(m_pDatabase) ? 1 : 0;
@@ -639,7 +647,9 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
         return false;
     }
     CCkKm only;
-    const bool oneDepartment = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2)) == 1;
+    UserMessage why;
+    const bool oneDepartment = only.FindOnlyLeafOfGroup(m_pDatabase, ClassificationGroup(2), &why) == 1;
+    ShowUserMessage(why);
     for (int kind : {kSummary, kUnit, kBudgetSubject, kAmount, kDepartment, kAccount}) {
         if ((kind == kUnit && formNumber == 8) || (kind == kDepartment && oneDepartment)) {
             continue;
@@ -711,7 +721,10 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
         }
         if (d.kind == kDepartment) {
             CCkKm only;
-            if (only.FindOnlyLeafOfGroup(m_pDatabase, d.group) == 1) {
+            UserMessage why;
+            const int leaves = only.FindOnlyLeafOfGroup(m_pDatabase, d.group, &why);
+            ShowUserMessage(why);
+            if (leaves == 1) {
                 *d.field = only.KNO;
                 continue;
             }

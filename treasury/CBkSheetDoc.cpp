@@ -17,6 +17,7 @@
 #include "treasury/CBkSheetView.h"
 #include "treasury/PaymentListOpenDialog.h"
 #include "treasury/PaymentSlipStore.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QHash>
@@ -57,7 +58,10 @@ public:
         auto it = m_items.find(code);
         if (it == m_items.end()) {
             CCkKm item(code);
-            it = m_items.insert(code, item.Select(m_db, CCkKm::kExact) > 0 ? item.NA : QString());
+            UserMessage why;
+            const bool found = item.Select(m_db, CCkKm::kExact, &why) > 0;
+            ShowUserMessage(why);
+            it = m_items.insert(code, found ? item.NA : QString());
         }
         return *it;
     }

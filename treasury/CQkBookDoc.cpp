@@ -12,6 +12,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/CQkBookView.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <cmath>
@@ -149,7 +150,10 @@ void CQkBookDoc::BuildHeadTexts()
         m_headTexts[0] = QStringLiteral("科目：%1").arg(subject.Name());
     }
     CCkKm unit(m_unit);
-    if (m_unit.size() > 1 && unit.Select(m_pDatabase, CCkKm::kExact) > 0) {
+    UserMessage why;
+    const bool found = m_unit.size() > 1 && unit.Select(m_pDatabase, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    if (found) {
         m_headTexts[1] = QStringLiteral("单位：%1").arg(unit.NA);
     }
 }

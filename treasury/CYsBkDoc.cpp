@@ -169,7 +169,10 @@ void CYsBkDoc::LoadRows()
         budgetItem.Clear();
     } else {
         budgetItem.KNO = slip.KNO0;
-        if (budgetItem.Select(m_pDatabase, CCkKm::kExact) == 0) {
+        UserMessage why;
+        const int found = budgetItem.Select(m_pDatabase, CCkKm::kExact, &why);
+        ShowUserMessage(why);
+        if (found == 0) {
             budgetItem.Clear();
         }
     }

@@ -56,11 +56,16 @@ bool SelectCode(QComboBox* box, const QString& code)
 bool IsLeafItem(const QString& code, CDaoDatabase* db)
 {
     CCkKm item(code);
-    if (item.Select(db, CCkKm::kExact) != 1) {
+    UserMessage why;
+    const bool found = item.Select(db, CCkKm::kExact, &why) == 1;
+    ShowUserMessage(why);
+    if (!found) {
         return false;
     }
     CCkKm below(code);
-    return below.Select(db, CCkKm::kSubtree) == 1;
+    const bool leaf = below.Select(db, CCkKm::kSubtree, &why) == 1;
+    ShowUserMessage(why);
+    return leaf;
 }
 
 } // namespace
@@ -300,7 +305,9 @@ void CYsBkFrmView::InitControls()
     m_dept->clear();
     CCkKmArray depts;
     const QString group = QString::number(ClassificationGroup(2));
-    CCkKm(group).LoadArray(db, depts, CCkKm::kSubtree);
+    UserMessage why;
+    CCkKm(group).LoadArray(db, depts, CCkKm::kSubtree, QString(), QString(), &why);
+    ShowUserMessage(why);
     for (const CCkKm& d : depts) {
         if (d.KNO.size() <= 1) {
             continue;
@@ -367,11 +374,16 @@ void CYsBkFrmView::ExchangeSlip(int direction)
         s.MNO1.clear();
     }
     CCkKm unit(s.KNO4);
-    m_unitName->setText(!s.KNO4.isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact) > 0 ? unit.NA : QString());
+    UserMessage why;
+    const bool unitFound = !s.KNO4.isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    m_unitName->setText(unitFound ? unit.NA : QString());
     m_categoryCode->setText(s.KNO2.mid(1));
     CCkKm category(s.KNO2);
-    m_categoryName->setText(!s.KNO2.isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact) > 0 ? category.NA
-                                                                                                     : QString());
+    UserMessage categoryWhy;
+    const bool categoryFound = !s.KNO2.isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact, &categoryWhy) > 0;
+    ShowUserMessage(categoryWhy);
+    m_categoryName->setText(categoryFound ? category.NA : QString());
     QStringList& texts = doc->QueryTexts();
     if (texts.size() > 0 && !SelectCode(m_monthFilter, texts[0])) {
         texts[0].clear();
@@ -480,7 +492,10 @@ void CYsBkFrmView::OnBudgetCodeChange()
     }
     ExchangeSlip(1);
     doc->budgetItem.KNO = doc->slip.KNO0;
-    if (doc->budgetItem.Select(doc->m_pDatabase, CCkKm::kExact) == 0) {
+    UserMessage why;
+    const int found = doc->budgetItem.Select(doc->m_pDatabase, CCkKm::kExact, &why);
+    ShowUserMessage(why);
+    if (found == 0) {
         doc->budgetItem.Clear();
     }
     doc->BuildCardLayout(0);
@@ -506,8 +521,10 @@ void CYsBkFrmView::OnPayeeUnitChange()
     }
     ExchangeSlip(1);
     CCkKm unit(doc->slip.KNO4);
-    m_unitName->setText(!m_unitCode->text().isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact) > 0 ? unit.NA
-                                                                                                          : QString());
+    UserMessage why;
+    const bool found = !m_unitCode->text().isEmpty() && unit.Select(doc->m_pDatabase, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    m_unitName->setText(found ? unit.NA : QString());
     const int index = FillPayeeAccountCombo(m_payee, doc->slip.KNO4, doc->m_pDatabase);
     m_payee->setCurrentIndex(m_payee->count() > 0 ? qMax(0, index) : -1);
     OnPayeeAccountCloseUp();
@@ -698,10 +715,10 @@ void CYsBkFrmView::OnCategoryChange()
     }
     ExchangeSlip(1);
     CCkKm category(doc->slip.KNO2);
-    m_categoryName->setText(!m_categoryCode->text().isEmpty() &&
-                                    category.Select(doc->m_pDatabase, CCkKm::kExact) > 0
-                                ? category.NA
-                                : QString());
+    UserMessage why;
+    const bool found = !m_categoryCode->text().isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact, &why) > 0;
+    ShowUserMessage(why);
+    m_categoryName->setText(found ? category.NA : QString());
 }
 
 void CYsBkFrmView::RefillList()

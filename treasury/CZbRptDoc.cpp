@@ -338,17 +338,19 @@ void CZbRptDoc::SetReportCaptions()
     QString unitName = session ? session->GetUnitName() : QString();
     if (m_pDatabase) {
         CCkKm item;
+        UserMessage why;
         if (m_unit.size() > 1) {
             item.KNO = QStringLiteral("9") + m_unit;
-            if (item.Select(m_pDatabase, CCkKm::kExact) > 0) {
+            if (item.Select(m_pDatabase, CCkKm::kExact, &why) > 0) {
                 unitName = item.NA;
             }
         } else if (!m_department.isEmpty()) {
             item.KNO = QStringLiteral("8") + m_department;
-            if (item.Select(m_pDatabase, CCkKm::kExact) > 0) {
+            if (item.Select(m_pDatabase, CCkKm::kExact, &why) > 0) {
                 unitName = item.NA;
             }
         }
+        ShowUserMessage(why);
     }
     m_captions[0] = QStringLiteral("编表单位：%1").arg(unitName);
     // Amounts in fen are captioned as such.
@@ -396,8 +398,10 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     } else if (d == 4) {
         where = QStringLiteral("Where Left(KNO,1)='9'");
     }
+    UserMessage why;
     CCkKm().LoadArray(m_pDatabase, items, CCkKm::kExact, where.isEmpty() ? QStringLiteral(" ") : where,
-                      QStringLiteral("Order By KNO"));
+                      QStringLiteral("Order By KNO"), &why);
+    ShowUserMessage(why);
     if (!filtered && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From PM Where KNO%1=''").arg(d)) > 0) {
         CCkKm none(QStringLiteral("--"));
         none.NA = QStringLiteral("*** *** ***");

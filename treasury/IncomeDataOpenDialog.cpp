@@ -7,6 +7,7 @@
 #include "treasury/IncomeVoucherWizards.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FillMonthCombo.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -149,7 +150,11 @@ bool IncomeDataOpenDialog::ValidateOK()
     }
     const int kind = m_lower->isChecked() ? 1 : 0;
     const QString code = m_unitEdit->text().trimmed();
-    if (kind == 1 && (code.isEmpty() || code.startsWith(QLatin1Char('1')) || !CCkKm::IsLeafUnitItem(QStringLiteral("9") + code, m_db))) {
+    UserMessage why;
+    const bool lowerUnit = kind == 1 && !code.isEmpty() && !code.startsWith(QLatin1Char('1')) &&
+                           CCkKm::IsLeafUnitItem(QStringLiteral("9") + code, m_db, &why);
+    ShowUserMessage(why);
+    if (kind == 1 && !lowerUnit) {
         fw::AfxMessageBox(QStringLiteral("应录入一个下级单位！"), fw::MB_ICONERROR);
         m_unitEdit->setFocus();
         return false;

@@ -143,7 +143,11 @@ QList<UserMessage> ExportLowerUnitsIncome(const QString& month, const QString& f
     QList<UserMessage> told;
     CCkKmArray units;
     for (const QString& code : codes) {
-        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, db);
+        UserMessage unread;
+        CCkKm::LoadLeaves(QStringLiteral("9") + code, units, db, &unread);
+        if (!unread.IsEmpty()) {
+            told << unread;
+        }
     }
     codes.clear();
     int failures = 0;

@@ -5,6 +5,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QHash>
@@ -70,7 +71,9 @@ QHash<QString, CCkKm> LoadUnits(const PmRowArray& rows, CDaoDatabase* db)
         }
     }
     CCkKmArray items;
-    CCkKm::LoadByCodes(codes, items, db);
+    UserMessage why;
+    CCkKm::LoadByCodes(codes, items, db, &why);
+    ShowUserMessage(why);
     QHash<QString, CCkKm> units;
     for (const CCkKm& item : items) {
         // The first row of a code, as a lookup of the code would take it.

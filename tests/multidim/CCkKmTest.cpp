@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace {
 
 using multidimtest::MultidimYear;
@@ -251,6 +253,112 @@ TEST_F(Items, BadInputIsRefusedWithTheFieldsMessage)
     EXPECT_THAT(Codes(), ElementsAre(QStringLiteral("101"), QStringLiteral("103")));
     CCkKm quoted(QStringLiteral("1'1"));
     EXPECT_EQ(quoted.Select(&db, CCkKm::kExact), 0);
+}
+
+// A query the engine refuses comes back to the caller as the error box that
+// names the statement; nothing is shown on the way and the reader finds
+// nothing. A query that runs leaves why alone.
+TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
+{
+    AddItem(QStringLiteral("101"), QStringLiteral("甲"));
+    AddItem(QStringLiteral("10101"), QStringLiteral("甲一"));
+    const QString lead = QStringLiteral("执行SQL查询语句出错:\n");
+    lxtest::UiScript ui;
+
+    UserMessage untouched;
+    CCkKm found(QStringLiteral("101"));
+    EXPECT_EQ(found.Select(&db, CCkKm::kExact, &untouched), 1);
+    EXPECT_TRUE(untouched.IsEmpty());
+
+    // A condition the engine cannot read.
+    CCkKmArray items;
+    UserMessage why;
+    EXPECT_EQ(CCkKm(QStringLiteral("1")).LoadArray(&db, items, CCkKm::kExact, QStringLiteral("Where NoSuchColumn='1'"),
+                                                  QString(), &why),
+              0);
+    EXPECT_EQ(why.text, lead + QStringLiteral("Select KNO,NA,UN,Path From PRG Where NoSuchColumn='1' Order By KNO"));
+    EXPECT_EQ(why.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_TRUE(CCkKm::IsQueryFailure(why));
+    EXPECT_FALSE(CCkKm::IsQueryFailure({QStringLiteral("产生重码，不能插入！"), fw::MB_OK}));
+
+    // Every reader of the items hands the failure of a lost table back.
+    Exec(QStringLiteral("Drop Table PRG"));
+    const struct {
+        const char* reader;
+        std::function<int(UserMessage*)> run;
+        const char* statement;
+    } cases[] = {
+        {"Select",
+         [&](UserMessage* w) { return CCkKm(QStringLiteral("101")).Select(&db, CCkKm::kExact, w); },
+         "Select KNO,NA,UN,Path From PRG Where KNO='101' Order By KNO"},
+        {"LoadArray",
+         [&](UserMessage* w) {
+             CCkKmArray rows;
+             return CCkKm(QStringLiteral("1")).LoadArray(&db, rows, CCkKm::kChildren, QString(), QString(), w);
+         },
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '1*' And KNO<>'1' And Len(Rtrim(KNO))=3 Order By KNO"},
+        {"LoadLeaves",
+         [&](UserMessage* w) {
+             CCkKmArray rows;
+             return CCkKm::LoadLeaves(QStringLiteral("101"), rows, &db, w);
+         },
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
+        {"LoadLeavesMeeting",
+         [&](UserMessage* w) {
+             CCkKmArray rows;
+             return CCkKm::LoadLeavesMeeting(QStringLiteral("101"), QStringLiteral("KNO<>''"), rows, &db, w);
+         },
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
+        {"LoadSubtreeUpTo",
+         [&](UserMessage* w) {
+             CCkKmArray rows;
+             return CCkKm(QStringLiteral("101")).LoadSubtreeUpTo(&db, rows, 1, w);
+         },
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' And Len(RTrim(KNO))<=5 Order By KNO"},
+        {"LoadByCodes",
+         [&](UserMessage* w) {
+             CCkKmArray rows;
+             return CCkKm::LoadByCodes({QStringLiteral("101")}, rows, &db, w);
+         },
+         "Select KNO,NA,UN,Path From PRG Where KNO In ('101') Order By KNO"},
+        {"FindOnlyLeafOfGroup",
+         [&](UserMessage* w) { return CCkKm().FindOnlyLeafOfGroup(&db, 1, w); },
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '1*' Order By KNO"},
+        {"LevelNames",
+         [&](UserMessage* w) {
+             QString text;
+             QStringList codes;
+             QStringList names;
+             return CCkKm(QStringLiteral("10101")).LevelNames(&db, text, codes, names, w);
+         },
+         "Select KNO,NA,UN,Path From PRG Where KNO LIKE '10101*' Order By KNO"},
+        {"IsLeafUnitItem",
+         [&](UserMessage* w) { return int(CCkKm::IsLeafUnitItem(QStringLiteral("901"), &db, w)); },
+         "Select KNO,NA,UN,Path From PRG Where KNO='901' Order By KNO"},
+    };
+    for (const auto& c : cases) {
+        UserMessage failure;
+        EXPECT_EQ(c.run(&failure), 0) << c.reader;
+        EXPECT_EQ(failure.text, lead + QString::fromLatin1(c.statement)) << c.reader;
+        EXPECT_EQ(failure.style, unsigned(fw::MB_ICONERROR)) << c.reader;
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+// An item whose table cannot be read is not added: the query's error box is
+// the refusal handed back, and nothing is shown from below.
+TEST_F(Items, AnAddThatCannotReadTheItemsStopsWithTheQueryError)
+{
+    Exec(QStringLiteral("Drop Table PRG"));
+    lxtest::UiScript ui;
+    CCkKm added(QStringLiteral("102"));
+    added.NA = QStringLiteral("乙");
+    UserMessage refused;
+    EXPECT_FALSE(added.Add(&db, &refused));
+    EXPECT_EQ(refused.text,
+              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where KNO='102' Order By KNO"));
+    EXPECT_EQ(refused.style, unsigned(fw::MB_ICONERROR));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(Items, GroupDefinitionsAndTheUnitGroup)

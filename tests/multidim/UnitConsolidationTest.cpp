@@ -2,12 +2,16 @@
 // and item checks, imports replacing a unit's earlier ones, deletion by
 // month or year, and the batch report.
 #include "core/DateText.h"
+#include "multidim/DimItemListDialog.h"
 #include "multidim/UnitConsolidation.h"
 #include "multidim/UnitConsolidationCommands.h"
+#include "resources/ProgramResources.h"
+#include "shell/COperEnv.h"
 #include "tests/multidim/MultidimFixture.h"
 #include "tests/multidim/UnitExchangeShown.h"
 #include "ui/UserMessageBox.h"
 
+#include <QAbstractItemView>
 #include <QFile>
 
 #include <gmock/gmock.h>
@@ -140,6 +144,36 @@ TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
     EXPECT_THAT(messages[3].toStdString(), HasSubstr("南城"));
     EXPECT_THAT(messages[3].toStdString(), HasSubstr("西城"));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0);
+}
+
+// A unit file whose item table cannot be read is not imported unchecked:
+// the import from the unit list's menu shows the query's error box, then
+// names the unit among those that did not come in.
+TEST_F(Consolidation, AUnitWhoseItemsCannotBeReadIsRefusedWithTheQueryError)
+{
+    RegisterProgramResources();
+    for (const char* right : {"0111", "0141"}) {
+        Exec(QStringLiteral("INSERT INTO PWR(OPNO,PWR) VALUES('102','%1')").arg(QLatin1String(right)));
+    }
+    COperEnv& env = app.GetOperEnv();
+    ASSERT_TRUE(env.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+    env.SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+    env.LoadRights();
+    env.Close();
+    east.Execute(QStringLiteral("Drop Table PRG"));
+
+    DimItemListDialog list(&db, 0, QStringLiteral("9"), true, true);
+    list.Create();
+    list.CodeList().SelectItemsByText({QStringLiteral("01")});
+    lxtest::UiScript ui;
+    ui.ExpectPopupMenu(DimItemListDialog::ID_UNIT_IMPORT)
+        .ExpectMessage(QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where '12' Like "
+                                      "'*'+Left(KNO,1)+'*' Order By KNO"),
+                       fw::IDOK)
+        .ExpectMessage(QStringLiteral("下列单位的数据未能汇入：\n    东城：执行SQL查询语句出错"), fw::IDOK);
+    list.CodeList().OnContextMenu(list.CodeList().CurrentView()->viewport()->mapToGlobal(QPoint(5, 5)));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_DOUBLE_EQ(UnitBalance(QStringLiteral("901")), 0);
 }
 
 TEST(UnitBatchReport, ListsAtMostFiftyNames)
