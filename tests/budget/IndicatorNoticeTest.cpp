@@ -1,6 +1,8 @@
 #include "budget/IndicatorNotice.h"
 #include "core/NumberFormat.h"
+#include "platform/fw/ModalSeam.h"
 #include "tests/budget/IndicatorFixture.h"
+#include "tests/common/UiScript.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +173,27 @@ TEST_F(IndicatorNoticeText, AnAllocationNamesItsSourceAndListsUnitsOrSubjects)
                                                        &db);
     EXPECT_TRUE(unknownUnit.contains(QStringLiteral("不明单位2万元，列入（20类）一般公共服务、（01款）人大事务、（03项）一般行政管理事务。\r\n")))
         << unknownUnit.toStdString();
+}
+
+// Over a file whose item table cannot be read the body is still composed;
+// each failed item query comes back in order for the view to show, none is
+// shown from here.
+TEST_F(IndicatorNoticeText, FailedItemQueriesAreHandedBackInOrder)
+{
+    Exec({QStringLiteral("DROP TABLE PRG")});
+    lxtest::UiScript ui;
+    IndicatorRow h = Allocation();
+    QList<UserMessage> told;
+    const QString body =
+        ComposeIndicatorNotice(h, {MakeRow(h, QStringLiteral("3200102"), QStringLiteral("9201"), 10000)}, &db, &told);
+    EXPECT_TRUE(body.startsWith(QStringLiteral("：\r\n"))) << body.toStdString();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[0].text,
+              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where KNO='9201' Order By KNO"));
+    EXPECT_EQ(told[1].text,
+              QStringLiteral("执行SQL查询语句出错:\nSelect KNO,NA,UN,Path From PRG Where KNO LIKE '3200102*' Order By KNO"));
+    EXPECT_EQ(told[1].style, unsigned(fw::MB_ICONERROR));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 } // namespace
