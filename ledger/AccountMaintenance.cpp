@@ -15,6 +15,7 @@
 #include "shell/CLxLog.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,8 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
         account.AccountKind() = QStringLiteral("0");
         account.Auxiliary() = QStringLiteral("0");
         account.MultiColumn() = QStringLiteral("0");
-        if (!account.Insert(m_db, true)) {
+        if (!account.Insert(m_db)) {
+            ShowUserMessage(account.Message());
             return SaveResult::Refused;
         }
         LogAfterChange(module, QStringLiteral("增加科目：") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
@@ -303,7 +305,8 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
         CZwSubt changed(stored);
         changed.Code() = fullCode;
         changed.Name() = entry.name;
-        if (!changed.ChangeCode(m_db, stored, true)) {
+        if (!changed.ChangeCode(m_db, stored)) {
+            ShowUserMessage(changed.Message());
             return SaveResult::Refused;
         }
     }
@@ -448,7 +451,9 @@ AccountMaintenance::AttributeResult AccountMaintenance::SaveAttributes(const QSt
     for (const CZwSubt& r : records) {
         selection.Add(r);
     }
-    if (!CZwSubt(m_kind).UpdateSelected(m_db, mask, values, selection)) {
+    CZwSubt editor(m_kind);
+    if (!editor.UpdateSelected(m_db, mask, values, selection)) {
+        ShowUserMessage(editor.Message());
         return AttributeResult::Failed;
     }
     QString text = QStringLiteral("修改科目：") + codes.first();
@@ -470,7 +475,8 @@ bool AccountMaintenance::CanDelete(const QString& code, QString& message) const
 bool AccountMaintenance::DeleteAccount(const QString& code) const
 {
     CZwSubt account = Record(code);
-    if (!account.Delete(m_db, true)) {
+    if (!account.Delete(m_db)) {
+        ShowUserMessage(account.Message());
         return false;
     }
     LogAfterChange(LogModule() * 100, QStringLiteral("删除科目：") + code);
@@ -483,14 +489,17 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
     source.Code() = code;
     source.SelectFirst(sourceDb, CLxData::kSelf, false);
     bool done = false;
+    UserMessage refusal;
     if (cut) {
         CZwSubt moved(source);
         moved.Code() = target;
-        done = moved.ChangeCode(m_db, Record(code), true);
+        done = moved.ChangeCode(m_db, Record(code));
+        refusal = moved.Message();
     } else {
         done = RunInTransactionIf(m_db, [&] {
             CZwSubt copy = Record(target);
-            if (!copy.PasteSubtree(m_db, sourceDb, source, true)) {
+            if (!copy.PasteSubtree(m_db, sourceDb, source)) {
+                refusal = copy.Message();
                 return false;
             }
             target = copy.Code();
@@ -503,7 +512,9 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
             return true;
         });
     }
-    if (done) {
+    if (!done) {
+        ShowUserMessage(refusal);
+    } else {
         LogAfterChange(LogModule() * 100, (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +
                                               QStringLiteral("科目：") + code + QStringLiteral("->") + target);
     }
