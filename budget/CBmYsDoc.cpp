@@ -381,6 +381,7 @@ void CBmYsDoc::CalculateFormulaColumns()
     const QList<QStringList> copy = m_rows;
 
     CCaculateChild calc;
+    calc.SetReportNotice(ShowUserMessage);
     QList<int> columns;
     QStringList formulas;
     if (!PrepareFormulaColumns(calc, columns, formulas)) {
@@ -468,6 +469,7 @@ bool CBmYsDoc::RecalculateRow(int row)
     }
     const QStringList before = m_rows[row];
     CCaculateChild calc;
+    calc.SetReportNotice(ShowUserMessage);
     QList<int> columns;
     QStringList formulas;
     if (!PrepareFormulaColumns(calc, columns, formulas)) {

@@ -21,6 +21,7 @@
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDate>
@@ -834,6 +835,7 @@ void CCkRptDoc::EvaluateFormulaColumns(int withQuantities, const DetailQueryResu
         return;
     }
     CCkCaculate calc;
+    calc.SetReportNotice(ShowUserMessage);
     calc.withQuantities = withQuantities;
     calc.amountUnit = m_amountUnit;
     calc.SetQueryResult(&result, m_levelOrder);
