@@ -101,7 +101,12 @@ bool AccountMaintenance::IsLeaf(const QString& code) const
 bool AccountMaintenance::Load(const QString& code, CZwSubt& account) const
 {
     account = Record(code);
-    return !code.isEmpty() && account.SelectFirst(m_db, CLxData::kSelf, false) > 0;
+    if (code.isEmpty()) {
+        return false;
+    }
+    const bool found = account.SelectFirst(m_db, CLxData::kSelf, false) > 0;
+    ShowUserMessage(account.Message());
+    return found;
 }
 
 bool AccountMaintenance::CanEnter(const QString& code) const
@@ -133,6 +138,7 @@ void AccountMaintenance::LoadLevel(const QString& level, bool openingMode, QList
     CLxDataArray found;
     CZwSubt reader = Record(level);
     reader.SelectAll(m_db, found, CLxData::kChildren);
+    ShowUserMessage(reader.Message());
     QList<CZwSubt> accounts;
     for (int i = 0; i < found.GetSize(); ++i) {
         CZwSubt account(m_kind);
@@ -488,6 +494,7 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
     CZwSubt source(m_kind);
     source.Code() = code;
     source.SelectFirst(sourceDb, CLxData::kSelf, false);
+    ShowUserMessage(source.Message());
     bool done = false;
     UserMessage refusal;
     if (cut) {

@@ -383,4 +383,14 @@ TEST_F(Maintenance, RefusedDeletesMovesAndCopiesShowTheRecordsMessageOnce)
     EXPECT_TRUE(LogEntries().isEmpty());
 }
 
+TEST_F(Maintenance, AChartThatCannotBeReadIsShownByTheListOfALevel)
+{
+    Exec({"DROP TABLE Subt"});
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_TRUE(LevelTexts("", false).isEmpty());
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("错误2：\nSelect "))) << ui.Messages().first().toStdString();
+}
+
 } // namespace
