@@ -1177,6 +1177,7 @@ void CLxData::LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const Fiel
 
 int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& codes, QStringList& names)
 {
+    ClearMessage();
     fullName.clear();
     codes.clear();
     names.clear();
@@ -1247,6 +1248,7 @@ int CLxData::ReloadSelection(CDaoDatabase* db, CLxDataArray& selection)
 
 void CLxData::GetCommonFields(CDaoDatabase* db, CLxData& flags, CLxData& common, CLxDataArray& selection)
 {
+    ClearMessage();
     if (ReloadSelection(db, selection) == 0) {
         return;
     }
