@@ -182,7 +182,7 @@ void BM_ChangeCodeWithSubtree(benchmark::State& state)
         const QString to = chart.Next();
         Account old(chart.at);
         Account moved(to, QStringLiteral("银行"));
-        if (!moved.ChangeCode(&chart.db, old, false)) {
+        if (!moved.ChangeCode(&chart.db, old)) {
             state.SkipWithError(moved.LastMessage().toUtf8().constData());
             break;
         }

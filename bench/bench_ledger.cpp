@@ -298,7 +298,7 @@ struct RecodeFiles {
             account.Code() = code;
             account.Name() = QStringLiteral("科目");
             account.AccountKind() = QStringLiteral("0");
-            account.Insert(&db, false);
+            account.Insert(&db);
             const QByteArray sql = QStringLiteral("INSERT INTO Subt VALUES('%1','科目',%2,'0','','','',0,0,'','','','','')")
                                        .arg(code)
                                        .arg(CLxData::LevelOf(code))
@@ -361,7 +361,7 @@ void BM_RecodeAccount(benchmark::State& state)
         renamed.Code() = QStringLiteral("104");
         StartPeak();
         state.ResumeTiming();
-        if (!renamed.ChangeCode(&db, old, false)) {
+        if (!renamed.ChangeCode(&db, old)) {
             state.SkipWithError(renamed.LastMessage().toUtf8().constData());
         }
         state.PauseTiming();

@@ -227,12 +227,9 @@ QString CLxData::KeyText(const FieldLayout& layout) const
     return parts.join(QLatin1Char(' '));
 }
 
-void CLxData::Refuse(const QString& text, bool show, unsigned icon)
+void CLxData::Refuse(const QString& text, unsigned icon)
 {
-    m_message = text;
-    if (show) {
-        fw::AfxMessageBox(text, fw::MB_OK | icon);
-    }
+    m_message = UserMessage{text, unsigned(fw::MB_OK) | icon};
 }
 
 // ---- CLxData: layout and statements ----------------------------------------------
@@ -537,6 +534,7 @@ void LoadRow(CLxData& record, const LX_Dbset& set)
 
 int CLxData::SelectFirst(CDaoDatabase* db, int mode, bool withOrder)
 {
+    ClearMessage();
     FieldLayout layout;
     GetFieldList(layout);
     LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
@@ -549,7 +547,7 @@ int CLxData::SelectFirst(CDaoDatabase* db, int mode, bool withOrder)
     try {
         set.Open(dbOpenDynaset, sql);
     } catch (const CDaoException&) {
-        Refuse(QStringLiteral("错误1：\n") + sql, true, fw::MB_ICONERROR);
+        Refuse(QStringLiteral("错误1：\n") + sql, fw::MB_ICONERROR);
         return 0;
     }
     if (set.IsEOF()) {
@@ -564,6 +562,7 @@ int CLxData::SelectFirst(CDaoDatabase* db, int mode, bool withOrder)
 
 int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QString& where, const QString& orderBy)
 {
+    ClearMessage();
     FieldLayout layout;
     GetFieldList(layout);
     LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
@@ -574,7 +573,7 @@ int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QS
     try {
         set.Open(dbOpenDynaset, sql);
     } catch (const CDaoException&) {
-        Refuse(QStringLiteral("错误2：\n") + sql, true, fw::MB_ICONERROR);
+        Refuse(QStringLiteral("错误2：\n") + sql, fw::MB_ICONERROR);
         return 0;
     }
     int added = 0;
@@ -585,7 +584,7 @@ int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QS
         try {
             set.MoveNext();
         } catch (const CDaoException&) {
-            Refuse(QStringLiteral("移动记录指针出错！"), true);
+            Refuse(QStringLiteral("移动记录指针出错！"));
             break;
         }
     }
@@ -619,22 +618,21 @@ int CLxData::InsertRow(int options, CDaoDatabase* db)
     return SelectFirst(db, kSelf, true);
 }
 
-bool CLxData::Insert(CDaoDatabase* db, bool showMessages)
+bool CLxData::Insert(CDaoDatabase* db)
 {
-    if (!Validate(showMessages)) {
+    if (!Validate()) {
         return false;
     }
     FieldLayout layout;
     GetFieldList(layout);
-    return RunInTransactionIf(db, [&] { return InsertInTransaction(db, layout, showMessages); });
+    return RunInTransactionIf(db, [&] { return InsertInTransaction(db, layout); });
 }
 
-bool CLxData::InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout, bool showMessages)
+bool CLxData::InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout)
 {
     const int n = InsertRow(dbDenyWrite, db);
     if (n != 1) {
-        Refuse(n >= 2 ? QStringLiteral("产生重码，不能插入！") : QStringLiteral("插入失败，可能是某些字段不合要求！"),
-               showMessages);
+        Refuse(n >= 2 ? QStringLiteral("产生重码，不能插入！") : QStringLiteral("插入失败，可能是某些字段不合要求！"));
         return false;
     }
     const QString parent = ParentOf(layout, CodeOf(layout));
@@ -689,20 +687,21 @@ int CLxData::CanDelete(CDaoDatabase* db, QString& message)
     return parent.isEmpty() ? 0 : 2;
 }
 
-bool CLxData::Delete(CDaoDatabase* db, bool showMessage)
+bool CLxData::Delete(CDaoDatabase* db)
 {
+    ClearMessage();
     FieldLayout layout;
     GetFieldList(layout);
     const QString code = CodeOf(layout);
     if (layout.HasCode() && code.isEmpty()) {
         // The empty code is the root above every row, never a row of its own.
-        Refuse(Quoted(code) + QStringLiteral("已不存在！"), showMessage);
+        Refuse(Quoted(code) + QStringLiteral("已不存在！"));
         return false;
     }
     QString message;
     const int verdict = CanDelete(db, message);
     if (verdict == 0) {
-        Refuse(message, showMessage);
+        Refuse(message);
         return false;
     }
     if (verdict == 1) {
@@ -716,7 +715,7 @@ bool CLxData::Delete(CDaoDatabase* db, bool showMessage)
     // refers to the parent code.
     return RunInTransactionIf(db, [&] {
         if (SelectFirst(db, kSelf) == 0) {
-            Refuse(Quoted(code) + QStringLiteral("已不存在！"), showMessage);
+            Refuse(Quoted(code) + QStringLiteral("已不存在！"));
             return false;
         }
         std::unique_ptr<CLxData> child = CreateObject();
@@ -725,7 +724,7 @@ bool CLxData::Delete(CDaoDatabase* db, bool showMessage)
         parentRecord->Assign(*this);
         parentRecord->SetCode(layout, ParentOf(layout, code));
         if (parentRecord->SelectFirst(db, kSelf) == 0) {
-            Refuse(message, showMessage);
+            Refuse(message);
             return false;
         }
         parentRecord->DeleteRows(dbDenyWrite, kSelf, db);
@@ -735,8 +734,8 @@ bool CLxData::Delete(CDaoDatabase* db, bool showMessage)
         if (layout.nameIndex >= 0) {
             folded->m_texts[layout.nameIndex] = parentRecord->m_texts.value(layout.nameIndex);
         }
-        if (!folded->ChangeCode(db, *child, showMessage)) {
-            m_message = folded->LastMessage();
+        if (!folded->ChangeCode(db, *child)) {
+            m_message = folded->Message();
             return false;
         }
         Assign(*folded);
@@ -760,9 +759,9 @@ void CLxData::Update(CDaoDatabase* db, const CLxData& old, int mode)
                 dbFailOnError);
 }
 
-bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old, bool showMessages)
+bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old)
 {
-    if (!Validate(showMessages)) {
+    if (!Validate()) {
         return false;
     }
     FieldLayout layout;
@@ -775,23 +774,21 @@ bool CLxData::ChangeCode(CDaoDatabase* db, const CLxData& old, bool showMessages
     std::unique_ptr<CLxData> stored = CreateObject();
     stored->Assign(old);
     if (stored->SelectFirst(db, kSelf) == 0) {
-        Refuse(QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("已不存在，不能修改！"), showMessages);
+        Refuse(QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("已不存在，不能修改！"));
         return false;
     }
     if (layout.HasCode()) {
         const int limit = rules.value(layout.nLong + layout.nDouble + layout.codeIndex).limit2;
         if (limit > 0 && limit < stored->MaxCodeLength(db) + int(newCode.size()) - int(oldCode.size())) {
             Refuse(QStringLiteral("源对象") + Quoted(oldCode) + QStringLiteral("修改成") + Quoted(newCode) +
-                       QStringLiteral("后代码超长，不能修改！"),
-                   showMessages);
+                       QStringLiteral("后代码超长，不能修改！"));
             return false;
         }
     }
-    return RunInTransactionIf(db, [&] { return ChangeCodeInTransaction(db, *stored, layout, showMessages); });
+    return RunInTransactionIf(db, [&] { return ChangeCodeInTransaction(db, *stored, layout); });
 }
 
-bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout,
-                                      bool showMessages)
+bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout)
 {
     const QString duplicate = QStringLiteral("目标代码") + Quoted(CodeOf(layout)) + QStringLiteral("产生重码，不能修改！");
     std::unique_ptr<CLxData> oldRow = CreateObject();
@@ -800,7 +797,7 @@ bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, c
     std::unique_ptr<CLxData> probe = CreateObject();
     probe->Assign(*this);
     if (probe->SelectFirst(db, kSelf, false) > 0) {
-        Refuse(duplicate, showMessages);
+        Refuse(duplicate);
         return false;
     }
     const bool moved = !Compare(*oldRow);
@@ -813,7 +810,7 @@ bool CLxData::ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, c
     }
     const int n = InsertRow(dbDenyWrite, db);
     if (n != 1) {
-        Refuse(n == 0 ? QStringLiteral("修改失败，可能是某些字段不合要求！") : duplicate, showMessages);
+        Refuse(n == 0 ? QStringLiteral("修改失败，可能是某些字段不合要求！") : duplicate);
         return false;
     }
     if (moved) {
@@ -832,8 +829,9 @@ QList<FieldRule> CLxData::MakeRules(const FieldLayout& layout) const
     return rules;
 }
 
-bool CLxData::Validate(bool showMessages)
+bool CLxData::Validate()
 {
+    ClearMessage();
     FieldLayout layout;
     GetFieldList(layout);
     QList<FieldRule> rules = MakeRules(layout);
@@ -850,11 +848,11 @@ bool CLxData::Validate(bool showMessages)
             rule.value = RightTrimmed(m_texts[f - layout.nLong - layout.nDouble]);
         }
         if (isText && !rule.mayBeEmpty && rule.value.isEmpty()) {
-            Refuse(Quoted(rule.label) + QStringLiteral("不能为空！"), showMessages);
+            Refuse(Quoted(rule.label) + QStringLiteral("不能为空！"));
             return false;
         }
         if (!ValidateByType(rule.value, QString(), 0, rule.rule, rule.limit1, rule.limit2) || !ValidateField(rule)) {
-            Refuse(rule.label + QStringLiteral(" ：") + Quoted(rule.value) + QStringLiteral("不合适！"), showMessages);
+            Refuse(rule.label + QStringLiteral(" ：") + Quoted(rule.value) + QStringLiteral("不合适！"));
             return false;
         }
     }
@@ -879,8 +877,9 @@ QString CLxData::NextFreeCode(CDaoDatabase* db)
     return code.isEmpty() ? FormatString("%d", n) : code + layout.separator + FormatString("%d", n);
 }
 
-bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxData& source, bool showMessages)
+bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxData& source)
 {
+    ClearMessage();
     FieldLayout layout;
     GetFieldList(layout);
     std::unique_ptr<CLxData> sourceRecord = CreateObject();
@@ -903,7 +902,7 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
         }
     }
     if (rootIndex < 0) {
-        Refuse(missing, true);
+        Refuse(missing);
         return false;
     }
     const CLxData root = rows[rootIndex];
@@ -916,8 +915,7 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
     if (occupied) {
         const bool sameFile = db == sourceDb || db->GetName() == sourceDb->GetName();
         if (!sameFile || !Compare(root)) {
-            Refuse(QStringLiteral("目标对象") + Quoted(targetCode) + QStringLiteral("已存在，不能覆盖！"),
-                   showMessages);
+            Refuse(QStringLiteral("目标对象") + Quoted(targetCode) + QStringLiteral("已存在，不能覆盖！"));
             return false;
         }
         // A record pasted onto itself is copied beside it.
@@ -929,13 +927,13 @@ bool CLxData::PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxDa
             m_texts[layout.nameIndex] = kCopyPrefix + m_texts[layout.nameIndex];
         }
     }
-    return RunInTransactionIf(db, [&] { return PasteInTransaction(db, rows, rootIndex, layout, sourceCode, showMessages); });
+    return RunInTransactionIf(db, [&] { return PasteInTransaction(db, rows, rootIndex, layout, sourceCode); });
 }
 
 bool CLxData::PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
-                                 const QString& sourceCode, bool showMessages)
+                                 const QString& sourceCode)
 {
-    if (!Insert(db, showMessages)) {
+    if (!Insert(db)) {
         return false;
     }
     const QString newRoot = CodeOf(layout);
@@ -947,8 +945,8 @@ bool CLxData::PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int
         row->Assign(*this);
         row->CopyFieldsOfRole(rows[i], layout.keyFlags, 0);
         row->SetCode(layout, newRoot + rows[i].CodeOf(layout).mid(sourceCode.size()));
-        if (!row->Insert(db, showMessages)) {
-            m_message = row->LastMessage();
+        if (!row->Insert(db)) {
+            m_message = row->Message();
             return false;
         }
     }
@@ -1010,7 +1008,7 @@ void CLxData::SelectSubtreeColumns(CDaoDatabase* db, const FieldLayout& layout, 
     try {
         set.Open(dbOpenDynaset, sql);
     } catch (const CDaoException&) {
-        Refuse(QStringLiteral("错误2：\n") + sql, true, fw::MB_ICONERROR);
+        Refuse(QStringLiteral("错误2：\n") + sql, fw::MB_ICONERROR);
         return;
     }
     // Every row starts from a record with nothing read, as the record's own
@@ -1035,7 +1033,7 @@ void CLxData::SelectSubtreeColumns(CDaoDatabase* db, const FieldLayout& layout, 
         try {
             set.MoveNext();
         } catch (const CDaoException&) {
-            Refuse(QStringLiteral("移动记录指针出错！"), true);
+            Refuse(QStringLiteral("移动记录指针出错！"));
             break;
         }
     }
@@ -1056,6 +1054,7 @@ struct TreeRow {
 void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
                             const QStringList* columns)
 {
+    ClearMessage();
     if (!layout.HasCode() || layout.separator.isEmpty()) {
         LoadTreeStepwise(db, array, layout, indent);
         return;
@@ -1072,6 +1071,7 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
         std::unique_ptr<CLxData> scratch = CreateObject();
         scratch->Assign(*this);
         scratch->SelectAll(db, rows, kSubtree);
+        m_message = scratch->Message();
     }
     const QString& sep = layout.separator;
     QList<TreeRow> all;
@@ -1158,6 +1158,9 @@ void CLxData::LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const Fiel
     scratch->Assign(*this);
     CLxDataArray children;
     scratch->SelectAll(db, children, kChildren);
+    if (!scratch->Message().IsEmpty()) {
+        m_message = scratch->Message();
+    }
     const int level = LevelOf(CodeOf(layout));
     for (int i = 0; i < children.GetSize(); ++i) {
         Assign(children[i]);
@@ -1174,6 +1177,7 @@ void CLxData::LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const Fiel
 
 int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& codes, QStringList& names)
 {
+    ClearMessage();
     fullName.clear();
     codes.clear();
     names.clear();
@@ -1244,6 +1248,7 @@ int CLxData::ReloadSelection(CDaoDatabase* db, CLxDataArray& selection)
 
 void CLxData::GetCommonFields(CDaoDatabase* db, CLxData& flags, CLxData& common, CLxDataArray& selection)
 {
+    ClearMessage();
     if (ReloadSelection(db, selection) == 0) {
         return;
     }
@@ -1275,6 +1280,7 @@ void CLxData::GetCommonFields(CDaoDatabase* db, CLxData& flags, CLxData& common,
 
 bool CLxData::UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxData& values, CLxDataArray& selection)
 {
+    ClearMessage();
     ReloadSelection(db, selection);
     return RunInTransactionIf(db, [&] {
         for (int i = 0; i < selection.GetSize(); ++i) {
@@ -1300,8 +1306,8 @@ bool CLxData::UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxDa
                     record->m_texts[f] = values.m_texts.value(f);
                 }
             }
-            if (!record->ChangeCode(db, *stored, true)) {
-                m_message = record->LastMessage();
+            if (!record->ChangeCode(db, *stored)) {
+                m_message = record->Message();
                 return false;
             }
             Assign(*record);

@@ -16,10 +16,12 @@
 //
 // Operations that change more than one row run in one transaction of the
 // database's workspace: a refusal or an engine error leaves the table as it
-// was. Refusals return FALSE/0 and leave their text in LastMessage(); with
-// showMessages they are also shown in a message box. Engine errors other than
-// those of the selects reach the caller as CDaoException.
+// was. Refusals, and engine errors of the selects, return FALSE/0 and leave
+// their message (text and message-box style) in Message() for the caller to
+// show; every operation starts with it empty. Other engine errors reach the
+// caller as CDaoException.
 #include "core/FieldRule.h"
+#include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
@@ -121,7 +123,7 @@ public:
 
     // ---- operations ---------------------------------------------------------
     // The number of matching rows; the first is loaded into the record.
-    // An engine error is shown ("错误1：") and gives 0.
+    // An engine error gives 0 with its message ("错误1：" and the statement).
     int SelectFirst(CDaoDatabase* db, int mode, bool withOrder = true);
     // Appends every matching row (a non-empty where or orderBy replaces the
     // mode's own); returns the number appended; the record holds the last.
@@ -129,17 +131,17 @@ public:
                   const QString& orderBy = {});
     // The number of rows that hold the record's key after the insert.
     int InsertRow(int options, CDaoDatabase* db);
-    bool Insert(CDaoDatabase* db, bool showMessages);
+    bool Insert(CDaoDatabase* db);
     void DeleteRows(int options, int mode, CDaoDatabase* db);
     // TRUE when the record and its subtree were deleted, or the record was
     // folded into its parent.
-    bool Delete(CDaoDatabase* db, bool showMessage);
+    bool Delete(CDaoDatabase* db);
     // Saves this record over the old one, moving the old code's subtree and
     // every reference to it under the new code.
-    bool ChangeCode(CDaoDatabase* db, const CLxData& old, bool showMessages);
+    bool ChangeCode(CDaoDatabase* db, const CLxData& old);
     // Moves the key values of the old record's rows (of its subtree in mode 1).
     void Update(CDaoDatabase* db, const CLxData& old, int mode);
-    bool Validate(bool showMessages);
+    bool Validate();
     // The greatest code length in the record's subtree.
     int MaxCodeLength(CDaoDatabase* db);
 
@@ -148,7 +150,7 @@ public:
     QString NextFreeCode(CDaoDatabase* db);
     // Pastes the source record and its subtree (from the source database)
     // under this record's code; all rows or none.
-    bool PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxData& source, bool showMessages);
+    bool PasteSubtree(CDaoDatabase* db, CDaoDatabase* sourceDb, const CLxData& source);
     // The subtree below this record's code, depth first, children in number order.
     void LoadTree(CDaoDatabase* db, CLxDataArray& array);
     // The same, every name indented by two blanks per level of its parent.
@@ -168,8 +170,10 @@ public:
     // records or none.
     bool UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxData& values, CLxDataArray& selection);
 
-    // The text of the last refusal (also when it was not shown).
-    const QString& LastMessage() const { return m_message; }
+    // Why the last operation refused or failed, with the style to show it in;
+    // empty after one that went through.
+    const UserMessage& Message() const { return m_message; }
+    const QString& LastMessage() const { return m_message.text; }
 
     // The code's level: its "-" count plus 1 (0 for the empty code).
     static int LevelOf(const QString& code);
@@ -188,17 +192,18 @@ public:
 protected:
     // For BindFields: resizes the three value arrays, keeping their values.
     void SizeFields(int nLong, int nDouble, int nText);
-    // Records the refusal and, when asked, shows it.
-    void Refuse(const QString& text, bool show, unsigned icon = 0);
+    // Keeps the refusal for the caller.
+    void Refuse(const QString& text, unsigned icon = 0);
+    // Every operation starts with no message.
+    void ClearMessage() { m_message = UserMessage(); }
 
 private:
     QString KeyText(const FieldLayout& layout) const;
     QList<FieldRule> MakeRules(const FieldLayout& layout) const;
-    bool InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout, bool showMessages);
-    bool ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout,
-                                 bool showMessages);
+    bool InsertInTransaction(CDaoDatabase* db, const FieldLayout& layout);
+    bool ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout);
     bool PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
-                            const QString& sourceCode, bool showMessages);
+                            const QString& sourceCode);
     // columns null: every field of each row.
     void LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
                        const QStringList* columns);
@@ -209,7 +214,7 @@ private:
     void LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent);
     int ReloadSelection(CDaoDatabase* db, CLxDataArray& selection);
 
-    QString m_message;
+    UserMessage m_message;
 };
 
 // The names joined by ",".

@@ -8,15 +8,6 @@
 
 #include <cstdio>
 
-namespace {
-
-WindowRect ToWindowRect(const QRect& rect)
-{
-    return WindowRect{rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
-}
-
-} // namespace
-
 WindowPlaceStore::WindowPlaceStore() = default;
 
 QString WindowPlaceStore::RectText(const WindowRect& rect)
@@ -110,7 +101,7 @@ void WindowPlaceStore::Set(quint32 id, const WindowRect& rect)
 void WindowPlaceStore::Remember(quint32 id, const QWidget* window)
 {
     if (window) {
-        Set(id, ToWindowRect(WindowScreenRect(window)));
+        Set(id, EdgeRect::FromQRect(WindowScreenRect(window)));
     }
 }
 

@@ -2,6 +2,7 @@
 // The remembered positions of windows (dialogs as a rule), kept for the whole
 // run: loaded from the settings database at start-up, updated as windows close,
 // written back at exit. Only positions are restored; a window keeps its size.
+#include "core/EdgeRect.h"
 #include "core/ParamCodes.h"
 
 #include <QList>
@@ -11,14 +12,8 @@
 class CDaoDatabase;
 class QWidget;
 
-// A window's outer rectangle on the screen; right and bottom lie just outside it.
-struct WindowRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const WindowRect&) const = default;
-};
+// A window's outer rectangle on the screen.
+using WindowRect = EdgeRect;
 
 class WindowPlaceStore {
 public:

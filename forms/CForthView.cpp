@@ -11,6 +11,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/MainFrameState.h"
 #include "ui/PrintDC.h"
+#include "ui/UserMessageBox.h"
 
 #include <QPointer>
 
@@ -210,6 +211,7 @@ QStringList CForthView::TotalsTexts(int firstRow, int lastRow)
     }
     if (calculated && !m_formulaFault && !m_inFormulas) {
         CCaculateChild calc;
+        calc.SetReportNotice(ShowUserMessage);
         QList<int> columns;
         QStringList expressions;
         m_inFormulas = true;

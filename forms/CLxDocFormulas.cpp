@@ -5,6 +5,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CCaculateChild.h"
+#include "ui/UserMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,7 @@ void CLxDoc::CalculateRowFormulas(CCaculateChild& calc, const QList<int>& column
 void CLxDoc::CalculateFormulaColumns()
 {
     CCaculateChild calc;
+    calc.SetReportNotice(ShowUserMessage);
     QList<int> columns;
     QStringList expressions;
     if (!PrepareFormulaColumns(calc, columns, expressions)) {

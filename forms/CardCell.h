@@ -5,7 +5,7 @@
 // and how its text is laid out and whether overlay printing prints it.
 #include "core/LOGFONT.h"
 #include "platform/COLORREF.h"
-#include "ui/EdgeRect.h"
+#include "core/EdgeRect.h"
 
 #include <QList>
 #include <QRect>

@@ -15,6 +15,7 @@
 #include "shell/CLxLog.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,12 @@ bool AccountMaintenance::IsLeaf(const QString& code) const
 bool AccountMaintenance::Load(const QString& code, CZwSubt& account) const
 {
     account = Record(code);
-    return !code.isEmpty() && account.SelectFirst(m_db, CLxData::kSelf, false) > 0;
+    if (code.isEmpty()) {
+        return false;
+    }
+    const bool found = account.SelectFirst(m_db, CLxData::kSelf, false) > 0;
+    ShowUserMessage(account.Message());
+    return found;
 }
 
 bool AccountMaintenance::CanEnter(const QString& code) const
@@ -132,6 +138,7 @@ void AccountMaintenance::LoadLevel(const QString& level, bool openingMode, QList
     CLxDataArray found;
     CZwSubt reader = Record(level);
     reader.SelectAll(m_db, found, CLxData::kChildren);
+    ShowUserMessage(reader.Message());
     QList<CZwSubt> accounts;
     for (int i = 0; i < found.GetSize(); ++i) {
         CZwSubt account(m_kind);
@@ -282,7 +289,8 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
         account.AccountKind() = QStringLiteral("0");
         account.Auxiliary() = QStringLiteral("0");
         account.MultiColumn() = QStringLiteral("0");
-        if (!account.Insert(m_db, true)) {
+        if (!account.Insert(m_db)) {
+            ShowUserMessage(account.Message());
             return SaveResult::Refused;
         }
         LogAfterChange(module, QStringLiteral("增加科目：") + entry.name + QLatin1Char('(') + fullCode + QLatin1Char(')'));
@@ -303,7 +311,8 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
         CZwSubt changed(stored);
         changed.Code() = fullCode;
         changed.Name() = entry.name;
-        if (!changed.ChangeCode(m_db, stored, true)) {
+        if (!changed.ChangeCode(m_db, stored)) {
+            ShowUserMessage(changed.Message());
             return SaveResult::Refused;
         }
     }
@@ -448,7 +457,9 @@ AccountMaintenance::AttributeResult AccountMaintenance::SaveAttributes(const QSt
     for (const CZwSubt& r : records) {
         selection.Add(r);
     }
-    if (!CZwSubt(m_kind).UpdateSelected(m_db, mask, values, selection)) {
+    CZwSubt editor(m_kind);
+    if (!editor.UpdateSelected(m_db, mask, values, selection)) {
+        ShowUserMessage(editor.Message());
         return AttributeResult::Failed;
     }
     QString text = QStringLiteral("修改科目：") + codes.first();
@@ -470,7 +481,8 @@ bool AccountMaintenance::CanDelete(const QString& code, QString& message) const
 bool AccountMaintenance::DeleteAccount(const QString& code) const
 {
     CZwSubt account = Record(code);
-    if (!account.Delete(m_db, true)) {
+    if (!account.Delete(m_db)) {
+        ShowUserMessage(account.Message());
         return false;
     }
     LogAfterChange(LogModule() * 100, QStringLiteral("删除科目：") + code);
@@ -482,15 +494,19 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
     CZwSubt source(m_kind);
     source.Code() = code;
     source.SelectFirst(sourceDb, CLxData::kSelf, false);
+    ShowUserMessage(source.Message());
     bool done = false;
+    UserMessage refusal;
     if (cut) {
         CZwSubt moved(source);
         moved.Code() = target;
-        done = moved.ChangeCode(m_db, Record(code), true);
+        done = moved.ChangeCode(m_db, Record(code));
+        refusal = moved.Message();
     } else {
         done = RunInTransactionIf(m_db, [&] {
             CZwSubt copy = Record(target);
-            if (!copy.PasteSubtree(m_db, sourceDb, source, true)) {
+            if (!copy.PasteSubtree(m_db, sourceDb, source)) {
+                refusal = copy.Message();
                 return false;
             }
             target = copy.Code();
@@ -503,7 +519,9 @@ bool AccountMaintenance::PasteAccount(CDaoDatabase* sourceDb, const QString& cod
             return true;
         });
     }
-    if (done) {
+    if (!done) {
+        ShowUserMessage(refusal);
+    } else {
         LogAfterChange(LogModule() * 100, (cut ? QStringLiteral("移动：") : QStringLiteral("复制：")) +
                                               QStringLiteral("科目：") + code + QStringLiteral("->") + target);
     }

@@ -5,8 +5,8 @@
 // below an account, adding and changing an account with its opening
 // balance, the attributes of several accounts at once, delete, move and
 // copy with their log entries, and the month range of the query mode. The
-// dialogs show what these return; refusals of the account record show their
-// own message boxes.
+// dialogs show what these return; the refusals the account record hands back
+// are shown here.
 #include "ledger/CZwSubt.h"
 #include "ledger/OpeningBalance.h"
 

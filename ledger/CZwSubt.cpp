@@ -439,7 +439,7 @@ int CountChartAccounts(CDaoDatabase* db, int kind, const QString& code)
     return SelectLong(db, QStringLiteral("Select Count(*) From %1 Where ").arg(table) + scope.sql, scope.params);
 }
 
-QString AccountAuxiliary(CDaoDatabase* db, const QString& code)
+QString AccountAuxiliary(const QString& code, CDaoDatabase* db)
 {
     return SelectText(db, QStringLiteral("Select Trim(FZ) From Subt Where KNO=?"), {code});
 }

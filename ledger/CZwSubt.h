@@ -114,7 +114,7 @@ QString AccountName(const QString& code, CDaoDatabase* db);
 int CountChartAccounts(CDaoDatabase* db, int kind, const QString& code = {});
 // The auxiliary accounting mark (FZ, trimmed) of the account with that code;
 // "" when there is none. Engine errors reach the caller.
-QString AccountAuxiliary(CDaoDatabase* db, const QString& code);
+QString AccountAuxiliary(const QString& code, CDaoDatabase* db);
 // The lowest-level accounts of the chart of accounts whose codes meet the
 // condition (a where clause on KNO), in code order: vouchers post to those
 // only, and a parent the condition names beside its children would count the

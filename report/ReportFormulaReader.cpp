@@ -11,18 +11,10 @@
 #include "shell/CCaculateChild.h"
 #include "shell/OpenedReportCache.h"
 #include "shell/Session.h"
-#include "ui/UserMessageBox.h"
 
 void ReportFormulaReader::Install()
 {
-    // The calculator has no way to hand a message back to the command that
-    // runs it, so the file reader's message is told here, where it arises.
-    OpenedReportCache::SetReader([](const QString& reference, int& rows, int& columns, QStringList& cells) {
-        UserMessage why;
-        const bool read = Read(reference, rows, columns, cells, &why);
-        ShowUserMessage(why);
-        return read;
-    });
+    OpenedReportCache::SetReader(&Read);
 }
 
 bool ReportFormulaReader::Read(const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why)

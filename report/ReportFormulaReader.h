@@ -12,8 +12,8 @@ class CDaoDatabase;
 
 class ReportFormulaReader {
 public:
-    // Makes this the calculator's reader of reports; the calculator's
-    // reader tells the operator why a report file could not be read.
+    // Makes this the calculator's reader of reports; the calculator hands
+    // the reason a report file could not be read to its caller.
     static void Install();
     // False when the report or sub-table does not exist or cannot be read;
     // a report file's reader message in *why, when given.

@@ -11,6 +11,7 @@
 #include "shell/CCaculateChild.h"
 
 #include "ui/ProgressDialog.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -101,6 +102,7 @@ QString ReportCalcDialog::ReportReference(const CLxbbDoc* doc)
 
 void ReportCalcDialog::SetUpCalculator(const CLxbbDoc* doc, CCaculateChild& calc)
 {
+    calc.SetReportNotice(ShowUserMessage);
     const CLxbbData& g = doc->bbData;
     QStringList cells;
     CellText::CollectCellParts(g, cells, doc->bSubTable ? 3 : 0);

@@ -11,7 +11,7 @@
 #include "core/LOGFONT.h"
 #include "platform/COLORREF.h"
 #include "report/CLxbbData.h"
-#include "ui/EdgeRect.h"
+#include "core/EdgeRect.h"
 
 #include <QColor>
 #include <QFont>

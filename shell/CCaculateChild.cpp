@@ -195,6 +195,7 @@ void CCaculateChild::CopyContextToChild(CCaculate& child) const
     c->m_defaultReport = m_defaultReport;
     c->m_currentReport = m_currentReport;
     c->m_cachedReports = m_cachedReports;
+    c->m_reportNotice = m_reportNotice;
 }
 
 std::unique_ptr<CCaculate> CCaculateChild::CreateChild() const
@@ -237,7 +238,7 @@ bool CCaculateChild::SelectReport(const QString& given)
             m_currentReport = cached;
         } else {
             OpenedReportCache loaded;
-            if (!loaded.Load(reference)) {
+            if (!LoadReport(loaded, reference)) {
                 SetErrorCode(-202);
                 return false;
             }
@@ -249,6 +250,16 @@ bool CCaculateChild::SelectReport(const QString& given)
         m_defaultReport = m_currentReport;
     }
     return true;
+}
+
+bool CCaculateChild::LoadReport(OpenedReportCache& record, const QString& reference)
+{
+    UserMessage why;
+    const bool loaded = record.Load(reference, &why);
+    if (!why.IsEmpty() && m_reportNotice) {
+        m_reportNotice(why);
+    }
+    return loaded;
 }
 
 void CCaculateChild::KeepCurrentReport()
@@ -596,7 +607,7 @@ bool CCaculateChild::Prepare()
     }
     QString report;
     if (EvaluateInChild(QStringLiteral("#d"), report, nullptr, false, false)) {
-        if (!m_defaultReport.Load(YearFileReference(ResolvePath(report)))) {
+        if (!LoadReport(m_defaultReport, YearFileReference(ResolvePath(report)))) {
             SetErrorCode(-211);
             return false;
         }

@@ -10,6 +10,7 @@
 // the report functions, then the module descriptors in list order
 // (CLxApp::CallModuleFunction); a name nobody claims fails with -7.
 #include "core/CCaculate.h"
+#include "core/UserMessage.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/OpenedReportCache.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class CCaculateChild : public CCaculate {
 public:
@@ -42,6 +44,10 @@ public:
     CDaoDatabase* ReadOnlyDataFileDatabase();
     // Prepare, under the name other modules know it by.
     bool PrepareDefaultReport();
+    // Where what reading a report file has to tell the operator goes, at the
+    // moment it arises (a file that could not be read); children tell the
+    // same. Without one it is not told.
+    void SetReportNotice(UserNotice notice) { m_reportNotice = std::move(notice); }
 
     // Makes the report of the reference the current report: the current or
     // default report again, a cached one, or a report read and cached. -202
@@ -113,6 +119,8 @@ private:
     // The data-file argument at the index evaluated ("#z" when blank), then
     // OpenDataFile.
     bool SelectDataFileArg(const QString& args, int index);
+    // Loads the report into the record, telling the reader's message.
+    bool LoadReport(OpenedReportCache& record, const QString& reference);
 
     // How deep this calculator sits below the one its user made; a chain of
     // variables that names itself ends here instead of exhausting the stack.
@@ -121,4 +129,5 @@ private:
     CDaoDatabase m_secondDb;    // any other file
     CDaoDatabase* m_selected = nullptr;
     CDaoDatabase m_yearReadOnly; // the session's year file for queries
+    UserNotice m_reportNotice;
 };

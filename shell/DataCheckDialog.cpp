@@ -12,6 +12,7 @@
 #include "shell/Session.h"
 #include "shell/ThemeListCtrl.h"
 #include "shell/VariableTableDialog.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QComboBox>
@@ -127,6 +128,7 @@ void DataCheckDialog::OnOK()
         popup = std::make_unique<WaitPopup>();
     }
     CCaculateChild calculator;
+    calculator.SetReportNotice(ShowUserMessage);
     const bool prepared = PrepareDataCheck(calculator, m_db, AdminYear(), month);
     QList<int> items;
     m_list->GetSelectedItems(items);

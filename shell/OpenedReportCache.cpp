@@ -26,7 +26,7 @@ void OpenedReportCache::SetReader(Reader reader)
     InstalledReader() = std::move(reader);
 }
 
-bool OpenedReportCache::Load(const QString& reference)
+bool OpenedReportCache::Load(const QString& reference, UserMessage* why)
 {
     const QString extension = GetFileExt(reference);
     if (extension == QLatin1String("QRL") || extension == QLatin1String("QRD")) {
@@ -43,7 +43,7 @@ bool OpenedReportCache::Load(const QString& reference)
     int rows = 0;
     int columns = 0;
     QStringList cells;
-    if (!reader(reference, rows, columns, cells) || rows < 0 || columns < 0
+    if (!reader(reference, rows, columns, cells, why) || rows < 0 || columns < 0
         || qint64(rows) * columns != cells.size()) {
         return false;
     }

@@ -303,7 +303,7 @@ void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col, bool b
         QStringList codes;
         QStringList names;
         found = account.LoadFullName(doc->m_pDatabase, fullName, codes, names);
-        attribute = AccountAuxiliary(doc->m_pDatabase, code);
+        attribute = AccountAuxiliary(code, doc->m_pDatabase);
     }
     QStringList& cells = doc->m_rows[row];
     if (doc->m_nShown + CLxzwpzDoc::kAttributeCell < cells.size()) {

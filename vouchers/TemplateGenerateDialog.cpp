@@ -9,6 +9,7 @@
 #include "shell/CLxLog.h"
 #include "shell/FetchConditions.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -39,6 +40,7 @@ TemplateGenerateDialog::TemplateGenerateDialog(const QString& templateNumber, in
     , m_day(day)
     , m_calc(std::make_unique<CCaculateChild>())
 {
+    m_calc->SetReportNotice(ShowUserMessage);
     m_list = new QTableWidget(kRows, 3, this);
     fw::SetControlId(m_list, IDC_GENERATE_LIST);
     m_pauseBox = new QCheckBox(QStringLiteral("逐条暂停"), this);

@@ -285,7 +285,7 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         CZwSubt account(CZwSubt::kAccounts);
         account.Code() = QString::fromUtf8(code);
         account.Name() = QString::fromUtf8(name);
-        ASSERT_TRUE(account.Insert(year, false)) << account.LastMessage().toStdString();
+        ASSERT_TRUE(account.Insert(year)) << account.LastMessage().toStdString();
     }
     // The expenditure roles, so that the appropriation slip window opens.
     for (const auto& [role, code] : {std::pair{2, "501"}, std::pair{3, "502"}}) {

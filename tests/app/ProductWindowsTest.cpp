@@ -195,7 +195,7 @@ TEST_F(ProductWindows, AFormWindowFillsTheClientAreaWithoutEnlargingTheMainWindo
         CZwSubt account(CZwSubt::kAccounts);
         account.Code() = QString::fromUtf8(code);
         account.Name() = QString::fromUtf8(name);
-        account.Insert(year, false);
+        account.Insert(year);
     }
     VoucherRecord header;
     header.T = QStringLiteral("20160105");

@@ -205,14 +205,14 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
         ASSERT_GT(old.SelectFirst(&db, CLxData::kSelf, false), 0);
         CZwSubt recoded = old;
         recoded.Code() = QStringLiteral("5001-3");
-        ASSERT_TRUE(recoded.ChangeCode(&db, old, false)) << recoded.LastMessage().toStdString();
+        ASSERT_TRUE(recoded.ChangeCode(&db, old)) << recoded.LastMessage().toStdString();
     }
     ExpectKept("account recoding");
     {
         CZwSubt leaf(CZwSubt::kAccounts);
         leaf.Code() = QStringLiteral("1122-02");
         ASSERT_GT(leaf.SelectFirst(&db, CLxData::kSelf, false), 0);
-        leaf.Delete(&db, false);
+        leaf.Delete(&db);
     }
     ExpectKept("account folding");
 

@@ -2,12 +2,15 @@
 // operations on a small chart of codes with a journal that refers to them.
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
+#include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "tests/common/CodeTableFixture.h"
 #include "tests/common/UiScript.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using lxtest::CodeTableTest;
 using lxtest::TestAccount;
@@ -55,6 +58,17 @@ QStringList CodesOf(const CLxDataArray& array)
         out << array[i].m_texts[0];
     }
     return out;
+}
+
+// As the commands that run the record do: what it hands back is shown in a
+// message box of its style.
+template <class Result>
+Result Shown(const CLxData& record, Result result)
+{
+    if (!record.Message().IsEmpty()) {
+        fw::AfxMessageBox(record.Message().text, record.Message().style);
+    }
+    return result;
 }
 
 } // namespace
@@ -182,7 +196,7 @@ TEST_F(CodeTableTest, ACodeWithWildcardsMatchesOnlyItself)
     AddCodes({{"1*", "星"}, {"1*-1", "星一"}, {"12", "十二"}, {"12-1", "十二一"}});
     TestAccount starred("1*", "");
     EXPECT_EQ(starred.SelectFirst(&db, CLxData::kSubtree), 2);
-    ASSERT_TRUE(starred.Delete(&db, false));
+    ASSERT_TRUE(starred.Delete(&db));
     EXPECT_EQ(Table(), QStringList({"12|十二|1", "12-1|十二一|2"}));
 }
 
@@ -192,17 +206,77 @@ TEST_F(CodeTableTest, SelectErrorIsShownAndCountsNothing)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA From Subt Where KNO='101' "), fw::IDOK);
     TestAccount account("101", "");
-    EXPECT_EQ(account.SelectFirst(&db, CLxData::kSelf), 0);
+    EXPECT_EQ(Shown(account, account.SelectFirst(&db, CLxData::kSelf)), 0);
+}
+
+TEST_F(CodeTableTest, RefusalsAndSelectErrorsGoToTheCallerWithTheirStyle)
+{
+    AddCodes({{"101", "现金"}, {"101-1", "甲"}, {"101-2", "乙"}});
+    AddJournal({"101-1"});
+    lxtest::UiScript ui;  // no box may show
+    struct Case {
+        QString code;
+        std::function<bool(TestAccount&)> run;
+        QString text;
+        unsigned style;
+    };
+    const Case cases[] = {
+        {"101", [&](TestAccount& a) { return a.Insert(&db); }, "产生重码，不能插入！", fw::MB_OK},
+        {"101-1", [&](TestAccount& a) { return a.Delete(&db); }, "“101-1”已被引用，不能删除！", fw::MB_OK},
+        {"101-2", [&](TestAccount& a) { return a.PasteSubtree(&db, &db, TestAccount("109", "")); },
+         "源对象“109”已不存在，不能粘贴！", fw::MB_OK},
+    };
+    for (const Case& c : cases) {
+        TestAccount account(c.code, "某");
+        EXPECT_FALSE(c.run(account)) << c.code.toStdString();
+        EXPECT_EQ(account.Message().text, c.text) << c.code.toStdString();
+        EXPECT_EQ(account.Message().style, c.style) << c.code.toStdString();
+    }
+    db.Execute("DROP TABLE Subt");
+    TestAccount missing("101", "");
+    EXPECT_EQ(missing.SelectFirst(&db, CLxData::kSelf), 0);
+    EXPECT_EQ(missing.Message().text, QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA From Subt Where KNO='101' "));
+    EXPECT_EQ(missing.Message().style, unsigned(fw::MB_OK | fw::MB_ICONERROR));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST_F(CodeTableTest, AnOperationThatGoesThroughLeavesNoEarlierRefusalBehind)
+{
+    AddCodes({{"101", "现金"}});
+    TestAccount account("101", "重");
+    ASSERT_FALSE(account.Insert(&db));
+    ASSERT_FALSE(account.LastMessage().isEmpty());
+    account.m_texts[0] = "102";
+    ASSERT_TRUE(account.Insert(&db));
+    EXPECT_EQ(account.LastMessage(), QString());
+
+    AddJournal({"101"});
+    TestAccount gone("101", "");
+    ASSERT_FALSE(gone.Delete(&db));
+    gone.m_texts[0] = "102";
+    ASSERT_TRUE(gone.Delete(&db));
+    EXPECT_EQ(gone.LastMessage(), QString());
+
+    TestAccount editor;
+    CLxDataArray selection;
+    selection.Add(TestAccount("101", ""));
+    TestAccount::RefusedCodes().insert("101");
+    TestAccount flags;
+    flags.m_texts = {"0", "1"};
+    ASSERT_FALSE(editor.UpdateSelected(&db, flags, TestAccount("", "统一"), selection));
+    TestAccount::RefusedCodes().clear();
+    ASSERT_TRUE(editor.UpdateSelected(&db, flags, TestAccount("", "统一"), selection));
+    EXPECT_EQ(editor.LastMessage(), QString());
 }
 
 TEST_F(CodeTableTest, InsertSetsTheLevelAndRefusesDuplicatesAndBadValues)
 {
     AddCodes({{"101", "现金"}});
     TestAccount child("101-1", "甲");
-    ASSERT_TRUE(child.Insert(&db, false));
+    ASSERT_TRUE(child.Insert(&db));
 
     TestAccount text("101-2", "O'Neil 的账户");
-    ASSERT_TRUE(text.Insert(&db, false));
+    ASSERT_TRUE(text.Insert(&db));
 
     struct Case {
         QString code;
@@ -219,11 +293,11 @@ TEST_F(CodeTableTest, InsertSetsTheLevelAndRefusesDuplicatesAndBadValues)
         lxtest::UiScript ui;
         ui.ExpectMessage(c.message, fw::IDOK);
         TestAccount account(c.code, c.name);
-        EXPECT_FALSE(account.Insert(&db, true)) << c.code.toStdString();
+        EXPECT_FALSE(Shown(account, account.Insert(&db))) << c.code.toStdString();
         EXPECT_EQ(account.LastMessage(), c.message);
     }
     TestAccount quiet("101", "重");
-    EXPECT_FALSE(quiet.Insert(&db, false));
+    EXPECT_FALSE(quiet.Insert(&db));
     EXPECT_EQ(quiet.LastMessage(), "产生重码，不能插入！");
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-1|甲|2", "101-2|O'Neil 的账户|2"}));
 
@@ -236,10 +310,10 @@ TEST_F(CodeTableTest, AFirstChildTakesOverWhatReferredToItsParent)
 {
     AddCodes({{"101", "现金"}, {"102", "银行"}, {"102-1", "工行"}});
     AddJournal({"101", "102-1", "101"});
-    ASSERT_TRUE(TestAccount("101-1", "零用").Insert(&db, false));
+    ASSERT_TRUE(TestAccount("101-1", "零用").Insert(&db));
     EXPECT_EQ(Journal(), QStringList({"1|101-1", "2|102-1", "3|101-1"}));
     // A second child leaves the references alone.
-    ASSERT_TRUE(TestAccount("102-2", "建行").Insert(&db, false));
+    ASSERT_TRUE(TestAccount("102-2", "建行").Insert(&db));
     EXPECT_EQ(Journal(), QStringList({"1|101-1", "2|102-1", "3|101-1"}));
 }
 
@@ -272,7 +346,7 @@ TEST_F(CodeTableTest, ChangeCodeMovesTheSubtreeAndEveryReference)
 
     TestAccount old("102", "");
     TestAccount renamed("105", "银行存款");
-    ASSERT_TRUE(renamed.ChangeCode(&db, old, false));
+    ASSERT_TRUE(renamed.ChangeCode(&db, old));
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-3|丙|2", "1021|其他|1", "105|银行存款|1", "105-1|工行|2",
                                     "105-2|建行|2", "105-2-1|支行|3"}));
     EXPECT_EQ(Journal(), QStringList({"1|105", "2|105-1", "3|105-2-1", "4|1021", "5|101-3"}));
@@ -281,7 +355,7 @@ TEST_F(CodeTableTest, ChangeCodeMovesTheSubtreeAndEveryReference)
 
     // One level down: levels follow the codes.
     TestAccount down("101-4", "银行");
-    ASSERT_TRUE(down.ChangeCode(&db, renamed, false));
+    ASSERT_TRUE(down.ChangeCode(&db, renamed));
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-3|丙|2", "101-4|银行|2", "101-4-1|工行|3", "101-4-2|建行|3",
                                     "101-4-2-1|支行|4", "1021|其他|1"}));
     EXPECT_EQ(Journal(), QStringList({"1|101-4", "2|101-4-1", "3|101-4-2-1", "4|1021", "5|101-3"}));
@@ -293,7 +367,7 @@ TEST_F(CodeTableTest, ChangeCodeBelowItselfMovesOnlyTheOldSubtree)
     AddJournal({"102", "102-1"});
     TestAccount old("102", "");
     TestAccount below("102-5", "银行");
-    ASSERT_TRUE(below.ChangeCode(&db, old, false));
+    ASSERT_TRUE(below.ChangeCode(&db, old));
     EXPECT_EQ(Table(), QStringList({"102-5|银行|2", "102-5-1|工行|3"}));
     EXPECT_EQ(Journal(), QStringList({"1|102-5", "2|102-5-1"}));
 }
@@ -305,7 +379,7 @@ TEST_F(CodeTableTest, ChangeCodeOfOtherFieldsKeepsTheSubtree)
     TestAccount old("102", "");
     TestAccount same("102", "银行存款");
     same.m_longs[1] = 9;
-    ASSERT_TRUE(same.ChangeCode(&db, old, false));
+    ASSERT_TRUE(same.ChangeCode(&db, old));
     EXPECT_EQ(Table(), QStringList({"102|银行存款|1", "102-1|工行|2"}));
     EXPECT_EQ(lxtest::ReadLines(db, "Select DLF From Subt Where KNO='102'"), QStringList({"9"}));
     EXPECT_EQ(Journal(), QStringList({"1|102-1"}));
@@ -334,7 +408,7 @@ TEST_F(CodeTableTest, RefusedCodeChangesLeaveTheTableAsItWas)
         ui.ExpectMessage(c.message, fw::IDOK);
         TestAccount old(c.from, "");
         TestAccount changed(c.to, "新");
-        EXPECT_FALSE(changed.ChangeCode(&db, old, true)) << c.to.toStdString();
+        EXPECT_FALSE(Shown(changed, changed.ChangeCode(&db, old))) << c.to.toStdString();
         EXPECT_EQ(Table(), before);
         EXPECT_EQ(Journal(), journal);
     }
@@ -355,14 +429,14 @@ TEST_F(CodeTableTest, AFailureInTheMiddleOfASubtreeLeavesEveryRow)
     db.Execute("CREATE UNIQUE INDEX SubtKey ON Subt(KNO)");
     TestAccount old("102", "");
     TestAccount collide("105", "银行");
-    EXPECT_THROW(collide.ChangeCode(&db, old, false), CDaoException);
+    EXPECT_THROW(collide.ChangeCode(&db, old), CDaoException);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(Journal(), journal);
     db.Execute("DROP INDEX SubtKey ON Subt");
 
     references.places = {{"P0", "KNO", ""}, {"P1", "KNO", ""}};
     TestAccount wide("10666", "银行");
-    EXPECT_THROW(wide.ChangeCode(&db, old, false), CDaoException);
+    EXPECT_THROW(wide.ChangeCode(&db, old), CDaoException);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(Journal(), journal);
     EXPECT_EQ(lxtest::ReadLines(db, "Select RTrim(KNO) From P1"), QStringList({"102-1"}));
@@ -377,9 +451,9 @@ TEST_F(CodeTableTest, DeleteRemovesTheSubtreeOrRefusesAReferencedCode)
     db.Execute("Insert Into PM(KNO0,JC) Values('103','0')");
 
     TestAccount unreferenced("101-2", "");
-    ASSERT_TRUE(unreferenced.Delete(&db, false));
+    ASSERT_TRUE(unreferenced.Delete(&db));
     TestAccount notCounted("103", "");
-    ASSERT_TRUE(notCounted.Delete(&db, false));
+    ASSERT_TRUE(notCounted.Delete(&db));
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-1|甲|2", "102|银行|1", "102-1|工行|2", "102-1-1|支行|3"}));
 
     // 101-1 is referenced and now an only child; give it a sibling first.
@@ -387,13 +461,13 @@ TEST_F(CodeTableTest, DeleteRemovesTheSubtreeOrRefusesAReferencedCode)
     lxtest::UiScript ui;
     ui.ExpectMessage("“101-1”已被引用，不能删除！", fw::IDOK);
     TestAccount referenced("101-1", "");
-    EXPECT_FALSE(referenced.Delete(&db, true));
+    EXPECT_FALSE(Shown(referenced, referenced.Delete(&db)));
     // A referenced descendant protects its ancestors too.
     TestAccount ancestor("102", "");
     QString message;
     EXPECT_EQ(ancestor.CanDelete(&db, message), 0);
     EXPECT_EQ(message, "“102”已被引用，不能删除！");
-    EXPECT_FALSE(ancestor.Delete(&db, false));
+    EXPECT_FALSE(ancestor.Delete(&db));
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-1|甲|2", "101-3|丙|2", "102|银行|1", "102-1|工行|2",
                                     "102-1-1|支行|3"}));
 }
@@ -405,7 +479,7 @@ TEST_F(CodeTableTest, AReferencedOnlyChildIsFoldedIntoItsParent)
     TestAccount only("101-1", "");
     QString message;
     EXPECT_EQ(only.CanDelete(&db, message), 2);
-    ASSERT_TRUE(only.Delete(&db, false));
+    ASSERT_TRUE(only.Delete(&db));
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-1|甲一|2", "102|银行|1"}));
     EXPECT_EQ(Journal(), QStringList({"1|101", "2|101-1", "3|102"}));
 
@@ -426,7 +500,7 @@ TEST_F(CodeTableTest, AFoldThatCannotSaveFailsAndRestoresTheParent)
     lxtest::UiScript ui;
     ui.ExpectMessage("账户代码 ：“101”不合适！", fw::IDOK);
     TestAccount only("101-1", "");
-    EXPECT_FALSE(only.Delete(&db, true));
+    EXPECT_FALSE(Shown(only, only.Delete(&db)));
     EXPECT_EQ(only.LastMessage(), "账户代码 ：“101”不合适！");
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(Journal(), QStringList({"1|101-1-1"}));
@@ -436,13 +510,13 @@ TEST_F(CodeTableTest, PasteCopiesASubtreeOntoAFreeCode)
 {
     AddCodes({{"101", "现金"}, {"101-1", "甲"}, {"101-2", "乙"}, {"102", "银行"}});
     TestAccount target("103", "");
-    ASSERT_TRUE(target.PasteSubtree(&db, &db, TestAccount("101", ""), false)) << target.LastMessage().toStdString();
+    ASSERT_TRUE(target.PasteSubtree(&db, &db, TestAccount("101", ""))) << target.LastMessage().toStdString();
     EXPECT_EQ(target.Code(), "103");
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-1|甲|2", "101-2|乙|2", "102|银行|1", "103|现金|1",
                                     "103-1|甲|2", "103-2|乙|2"}));
 
     TestAccount below("102-4", "");
-    ASSERT_TRUE(below.PasteSubtree(&db, &db, TestAccount("101", ""), false));
+    ASSERT_TRUE(below.PasteSubtree(&db, &db, TestAccount("101", "")));
     EXPECT_EQ(lxtest::ReadLines(db, "Select RTrim(KNO),CLAS From Subt Where KNO Like '102-*' Order By KNO"),
               QStringList({"102-4|2", "102-4-1|3", "102-4-2|3"}));
 }
@@ -451,10 +525,10 @@ TEST_F(CodeTableTest, PasteOntoItselfMakesOneCopyBeside)
 {
     AddCodes({{"101", "现金"}, {"101-1", "甲"}, {"101-1-1", "甲一"}, {"101-2", "乙"}});
     TestAccount self("101-1", "");
-    ASSERT_TRUE(self.PasteSubtree(&db, &db, TestAccount("101-1", ""), false));
+    ASSERT_TRUE(self.PasteSubtree(&db, &db, TestAccount("101-1", "")));
     EXPECT_EQ(self.Code(), "101-3");
     TestAccount copy("101-3", "");
-    ASSERT_TRUE(copy.PasteSubtree(&db, &db, TestAccount("101-3", ""), false));
+    ASSERT_TRUE(copy.PasteSubtree(&db, &db, TestAccount("101-3", "")));
     EXPECT_EQ(copy.Code(), "101-4");
     EXPECT_EQ(Table(), QStringList({"101|现金|1", "101-1|甲|2", "101-1-1|甲一|3", "101-2|乙|2", "101-3|复件：甲|2",
                                     "101-3-1|甲一|3", "101-4|复件：甲|2", "101-4-1|甲一|3"}));
@@ -468,20 +542,20 @@ TEST_F(CodeTableTest, PasteRefusalsAndAFailedDescendantLeaveNothingBehind)
         lxtest::UiScript ui;
         ui.ExpectMessage("源对象“109”已不存在，不能粘贴！", fw::IDOK);
         TestAccount target("104", "");
-        EXPECT_FALSE(target.PasteSubtree(&db, &db, TestAccount("109", ""), false));
+        EXPECT_FALSE(Shown(target, target.PasteSubtree(&db, &db, TestAccount("109", ""))));
     }
     {
         lxtest::UiScript ui;
         ui.ExpectMessage("目标对象“102”已存在，不能覆盖！", fw::IDOK);
         TestAccount target("102", "");
-        EXPECT_FALSE(target.PasteSubtree(&db, &db, TestAccount("101", ""), true));
+        EXPECT_FALSE(Shown(target, target.PasteSubtree(&db, &db, TestAccount("101", ""))));
     }
     {
         // 101-2 would land on the stray 103-2: the whole paste is undone.
         lxtest::UiScript ui;
         ui.ExpectMessage("产生重码，不能插入！", fw::IDOK);
         TestAccount target("103", "");
-        EXPECT_FALSE(target.PasteSubtree(&db, &db, TestAccount("101", ""), true));
+        EXPECT_FALSE(Shown(target, target.PasteSubtree(&db, &db, TestAccount("101", ""))));
         EXPECT_EQ(target.LastMessage(), "产生重码，不能插入！");
     }
     EXPECT_EQ(Table(), before);
@@ -498,10 +572,10 @@ TEST_F(CodeTableTest, PasteFromAnotherFile)
         lxtest::UiScript ui;
         ui.ExpectMessage("目标对象“5”已存在，不能覆盖！", fw::IDOK);
         TestAccount same("5", "");
-        EXPECT_FALSE(same.PasteSubtree(&db, &other, TestAccount("5", ""), true));
+        EXPECT_FALSE(Shown(same, same.PasteSubtree(&db, &other, TestAccount("5", ""))));
     }
     TestAccount target("6", "");
-    ASSERT_TRUE(target.PasteSubtree(&db, &other, TestAccount("5", ""), false));
+    ASSERT_TRUE(target.PasteSubtree(&db, &other, TestAccount("5", "")));
     EXPECT_EQ(Table(), QStringList({"5|内|1", "6|外|1", "6-1|外一|2"}));
 }
 
@@ -613,7 +687,7 @@ TEST_F(CodeTableTest, AMultipleEditWithOneRefusalSavesNothing)
     lxtest::UiScript ui;
     ui.ExpectMessage("账户代码 ：“103”不合适！", fw::IDOK);
     TestAccount editor;
-    EXPECT_FALSE(editor.UpdateSelected(&db, flags, TestAccount("", "统一"), selection));
+    EXPECT_FALSE(Shown(editor, editor.UpdateSelected(&db, flags, TestAccount("", "统一"), selection)));
     EXPECT_EQ(editor.LastMessage(), "账户代码 ：“103”不合适！");
     EXPECT_EQ(Table(), before);
 }

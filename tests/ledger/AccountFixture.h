@@ -53,7 +53,7 @@ protected:
         account.MultiColumn() = dl;
         account.ColumnDirection() = dlf;
         account.ColumnWidth() = dlw;
-        ASSERT_TRUE(account.Insert(&db, false)) << account.LastMessage().toStdString();
+        ASSERT_TRUE(account.Insert(&db)) << account.LastMessage().toStdString();
     }
     void AddChart(const QStringList& codes)
     {

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace {
 
 using namespace ledgertest;
@@ -355,6 +357,40 @@ TEST_F(Maintenance, AReferencedAccountIsNotDeleted)
     ASSERT_TRUE(accounts.DeleteAccount("2"));
     EXPECT_EQ(Chart().size(), 3);
     EXPECT_THAT(LogEntries(), ElementsAre("100|删除科目：2"));
+}
+
+TEST_F(Maintenance, RefusedDeletesMovesAndCopiesShowTheRecordsMessageOnce)
+{
+    AddChart({"1", "1-1", "1-2", "1-3"});
+    AddOpeningRow("1-1", 1, 10);
+    const QStringList before = Chart();
+    struct Case {
+        std::function<bool()> run;
+        QString message;
+    };
+    QString target;
+    const Case cases[] = {
+        {[&] { return accounts.DeleteAccount("1-1"); }, "“1-1”已被引用，不能删除！"},
+        {[&] { return accounts.PasteAccount(&db, "1-2", target = "1-3", false); }, "目标对象“1-3”已存在，不能覆盖！"},
+        {[&] { return accounts.PasteAccount(&db, "1-2", target = "1-3", true); }, "目标代码“1-3”产生重码，不能修改！"},
+    };
+    for (const Case& c : cases) {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(c.message, fw::IDOK);
+        EXPECT_FALSE(c.run()) << c.message.toStdString();
+    }
+    EXPECT_EQ(Chart(), before);
+    EXPECT_TRUE(LogEntries().isEmpty());
+}
+
+TEST_F(Maintenance, AChartThatCannotBeReadIsShownByTheListOfALevel)
+{
+    Exec({"DROP TABLE Subt"});
+    lxtest::UiScript ui;
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_TRUE(LevelTexts("", false).isEmpty());
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("错误2：\nSelect "))) << ui.Messages().first().toStdString();
 }
 
 } // namespace

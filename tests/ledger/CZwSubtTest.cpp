@@ -32,7 +32,7 @@ protected:
         account.Auxiliary() = QStringLiteral("0");
         account.MultiColumn() = QStringLiteral("0");
         account.ColumnDirection() = 1;
-        ASSERT_TRUE(account.Insert(&db, false)) << account.LastMessage().toStdString();
+        ASSERT_TRUE(account.Insert(&db)) << account.LastMessage().toStdString();
     }
 
     CZwSubt Load(const QString& code)
@@ -85,7 +85,7 @@ TEST_F(Accounts, DeleteIsRefusedWhileTheAccountOrOneBelowIsMultiDimensional)
         const QString code = QString::fromLatin1(c.deleted);
         const int before = Count(QStringLiteral("Select Count(*) From Subt"));
         CZwSubt account = Load(code);
-        const bool deleted = account.Delete(&db, false);
+        const bool deleted = account.Delete(&db);
         EXPECT_EQ(deleted, !c.refused);
         if (c.refused) {
             EXPECT_EQ(account.LastMessage(), QStringLiteral("“") + code + QStringLiteral("”已被引用，不能删除！"));
@@ -105,9 +105,9 @@ TEST_F(Accounts, JournalRowsOfTheSubtreeHoldAnAccount)
 {
     AddJournalRow("P0", QStringLiteral("101-2"));
     CZwSubt parent = Load(QStringLiteral("101"));
-    EXPECT_FALSE(parent.Delete(&db, false));
+    EXPECT_FALSE(parent.Delete(&db));
     CZwSubt neighbour = Load(QStringLiteral("1011"));
-    EXPECT_TRUE(neighbour.Delete(&db, false));
+    EXPECT_TRUE(neighbour.Delete(&db));
 }
 
 TEST_F(Accounts, RecodingRewritesTheSubtreeInEveryHolderButNotCodesSharingDigits)
@@ -121,7 +121,7 @@ TEST_F(Accounts, RecodingRewritesTheSubtreeInEveryHolderButNotCodesSharingDigits
     CZwSubt old = Load(QStringLiteral("101"));
     CZwSubt renamed(old);
     renamed.Code() = QStringLiteral("104");
-    ASSERT_TRUE(renamed.ChangeCode(&db, old, false)) << renamed.LastMessage().toStdString();
+    ASSERT_TRUE(renamed.ChangeCode(&db, old)) << renamed.LastMessage().toStdString();
     EXPECT_THAT(Holders(), ElementsAre("AST.KNO=104-1", "AST.MO=1011", "AST.ZO=104", "Narrow.KNO=104", "P0.KNO=1011",
                                        "P0.KNO=104", "P0.KNO=104-1", "PM.KNO=104-2", "Subt.KNO=1011", "Subt.KNO=102",
                                        "Subt.KNO=103", "Subt.KNO=104", "Subt.KNO=104-1", "Subt.KNO=104-2", "WBT.HO=104-2"));
@@ -137,7 +137,7 @@ TEST_F(Accounts, RecodingRefusedByTheEngineChangesNothing)
     CZwSubt old = Load(QStringLiteral("101"));
     CZwSubt renamed(old);
     renamed.Code() = QStringLiteral("1019999");
-    EXPECT_THROW(renamed.ChangeCode(&db, old, false), CDaoException);
+    EXPECT_THROW(renamed.ChangeCode(&db, old), CDaoException);
     EXPECT_EQ(Holders(), before);
 }
 
@@ -178,7 +178,7 @@ TEST_F(Accounts, NamesAndCodesAreCheckedByTheirRules)
         CZwSubt account(CZwSubt::kAccounts);
         account.Code() = QString::fromUtf8(c.code);
         account.Name() = QString::fromUtf8(c.name);
-        EXPECT_FALSE(account.Insert(&db, false));
+        EXPECT_FALSE(account.Insert(&db));
         EXPECT_EQ(account.LastMessage(), QString::fromUtf8(c.refusal));
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Subt Where KNO='104'")), 0);

@@ -31,10 +31,11 @@ protected:
         app.GetOperEnv().SetDataRoot(root + QLatin1Char('/'));
         (new CBbDataType)->Create();
         g_reads = 0;
-        OpenedReportCache::SetReader([](const QString& reference, int& rows, int& columns, QStringList& cells) {
-            ++g_reads;
-            return ReportFormulaReader::Read(reference, rows, columns, cells);
-        });
+        OpenedReportCache::SetReader(
+            [](const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why) {
+                ++g_reads;
+                return ReportFormulaReader::Read(reference, rows, columns, cells, why);
+            });
 
         yearPath = root + QStringLiteral("/2026.qkd");
         ASSERT_TRUE(CreateDatabase(&year, yearPath));

@@ -13,6 +13,7 @@
 #include "shell/FetchConditions.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
+#include "tests/common/UiScript.h"
 #include "tests/report/GridMaker.h"
 
 #include <QDir>
@@ -93,10 +94,11 @@ protected:
         (new FetchModule)->Create();
         // Count the reads of reports, so that a test sees what was cached.
         g_reads = 0;
-        OpenedReportCache::SetReader([](const QString& reference, int& rows, int& columns, QStringList& cells) {
-            ++g_reads;
-            return ReportFormulaReader::Read(reference, rows, columns, cells);
-        });
+        OpenedReportCache::SetReader(
+            [](const QString& reference, int& rows, int& columns, QStringList& cells, UserMessage* why) {
+                ++g_reads;
+                return ReportFormulaReader::Read(reference, rows, columns, cells, why);
+            });
 
         yearPath = root + QStringLiteral("/2026.qkd");
         MakeYearFile(year, yearPath, QStringLiteral("本单位"));
@@ -316,6 +318,43 @@ TEST_F(CalculatorTest, CellsOfOtherReports)
     for (const Case& c : cases) {
         EXPECT_EQ(Eval(calc, c.formula), c.result) << c.formula.toStdString();
     }
+}
+
+TEST_F(CalculatorTest, AReportFileThatCannotBeReadIsToldToTheCallerAsItArises)
+{
+    const QString bad = root + QStringLiteral("/坏.QRL");
+    lxtest::WriteFile(bad, QByteArray("not a report at all"));
+    CLxbbData unread;
+    UserMessage expected;
+    ASSERT_FALSE(CLxbbDataFile::LoadFile(unread, bad, false, &expected));
+    ASSERT_FALSE(expected.IsEmpty());
+
+    lxtest::UiScript ui;  // the calculator shows nothing itself
+    QList<UserMessage> told;
+    QStringList whenTold;
+    CCaculateChild calc;
+    calc.SetReportNotice([&](const UserMessage& m) {
+        told.append(m);
+        whenTold.append(QString::number(g_reads));
+    });
+    calc.m_defaultReport.Assign(YearReport("\\12\\1"), 1, 1, {QStringLiteral("本表")});
+    // Directly, through a variable (a child calculator), and once per read.
+    const QString direct = QStringLiteral("cell(%1,A1)").arg(Q(bad));
+    calc.m_varSet.Add(VarItem(QStringLiteral("#b"), direct, 100, QString()));
+    EXPECT_EQ(Eval(calc, direct), QStringLiteral("ERR-202"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("#b")), QStringLiteral("ERR-202"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(%1,A1)").arg(Q(qrlPath))), QStringLiteral("粗体"));
+    ASSERT_EQ(told.size(), 2);
+    for (const UserMessage& m : told) {
+        EXPECT_EQ(m.text, expected.text);
+        EXPECT_EQ(m.style, expected.style);
+    }
+    EXPECT_EQ(whenTold, QStringList({"1", "2"}));
+
+    // Without a notice nothing is told and the formula fails as before.
+    CCaculateChild quiet;
+    EXPECT_EQ(Eval(quiet, direct), QStringLiteral("ERR-202"));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(CalculatorTest, AReportIsReadOnceAndTheDefaultReportIsNeverReplaced)

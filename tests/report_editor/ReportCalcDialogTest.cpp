@@ -6,11 +6,14 @@
 #include "platform/RegistryStore.h"
 #include "platform/fw/Dialog.h"
 #include "report/CBbDataType.h"
+#include "report/CLxbbDataFile.h"
 #include "report/CLxbbDoc.h"
 #include "resources/ReportCalcIds.h"
 #include "shell/CLxApp.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/TestFiles.h"
+#include "tests/common/UiScript.h"
 #include "tests/report/GridMaker.h"
 #include "ui/ProgressDialog.h"
 
@@ -158,6 +161,26 @@ TEST_F(ReportCalc, APausedRunStopsOnTheFailingCellAndResumesWithTheEditedFormula
     ASSERT_TRUE(dialog.Walk().IsFinished());
     EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("3")}));
     EXPECT_EQ(dialog.Formulas().value(1), QStringLiteral("2*3"));
+}
+
+TEST_F(ReportCalc, AReportFileThatCannotBeReadIsShownOnceWhileTheRunGoesOn)
+{
+    const QString bad = root + QStringLiteral("/坏.QRL");
+    lxtest::WriteFile(bad, QByteArray("not a report at all"));
+    CLxbbData unread;
+    UserMessage reason;
+    ASSERT_FALSE(CLxbbDataFile::LoadFile(unread, bad, false, &reason));
+    ASSERT_FALSE(reason.IsEmpty());
+    CLxbbData grid = reporttest::MakeGrid(
+        2, 1, {QStringLiteral("旧") + Formulas(QStringLiteral("get(\"A1\",\"%1\")").arg(bad)), Formulas(QStringLiteral("5"))});
+    grid.arrNumFormat = QList<IntPair>(2, IntPair{0, 0});
+    ReportCalcDialog dialog(&Doc(grid));
+    dialog.OnInitDialog();
+    lxtest::UiScript ui;
+    ui.ExpectMessage(reason.text, fw::IDOK);
+    lxtest::Click(dialog, IDC_CALC_START);
+    ASSERT_TRUE(dialog.Walk().IsFinished());
+    EXPECT_EQ(dialog.Values(), (QStringList{QStringLiteral("旧"), QStringLiteral("5")}));
 }
 
 TEST_F(ReportCalc, AnUnpausedRunKeepsTheFailingCellAndGoesOn)

@@ -235,7 +235,7 @@ TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
     EXPECT_TRUE(lxtest::TestAccount(QStringLiteral("101"), QString()).IsReferencedAnywhere(&db));
     EXPECT_FALSE(lxtest::TestAccount(QStringLiteral("102"), QString()).IsReferencedAnywhere(&db));
     lxtest::TestAccount moved(QStringLiteral("103"), QStringLiteral("现金"));
-    ASSERT_TRUE(moved.ChangeCode(&db, lxtest::TestAccount(QStringLiteral("101"), QString()), false));
+    ASSERT_TRUE(moved.ChangeCode(&db, lxtest::TestAccount(QStringLiteral("101"), QString())));
     EXPECT_EQ(SelectText(&db, QStringLiteral("SELECT Max(RTrim(KNO)) FROM P0")), QStringLiteral("103-1"));
 }
 

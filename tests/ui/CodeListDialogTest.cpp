@@ -10,6 +10,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/common/UiTestHelpers.h"
 #include "ui/CodeListDialog.h"
+#include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -124,7 +125,8 @@ public:
             return false;
         }
         TestAccount edited(dialog.m_code, dialog.m_name);
-        const bool saved = isNew ? edited.Insert(Database(), true) : edited.ChangeCode(Database(), stored, true);
+        const bool saved = isNew ? edited.Insert(Database()) : edited.ChangeCode(Database(), stored);
+        ShowUserMessage(edited.Message());
         if (saved) {
             code = dialog.m_code;
         }
@@ -139,7 +141,12 @@ public:
         }
         return true;
     }
-    void DeleteItem(const QString& code) override { TestAccount(code, QString()).Delete(Database(), true); }
+    void DeleteItem(const QString& code) override
+    {
+        TestAccount account(code, QString());
+        account.Delete(Database());
+        ShowUserMessage(account.Message());
+    }
     bool PasteItem(CDaoDatabase* sourceDb, const QString& code, QString& target, bool cut) override
     {
         TestAccount source(code, QString());
@@ -147,10 +154,13 @@ public:
             // Moving within the file carries the references with the code.
             source.SelectFirst(sourceDb, CLxData::kSelf);
             TestAccount moved(target, source.Name());
-            return moved.ChangeCode(Database(), TestAccount(code, QString()), true);
+            const bool done = moved.ChangeCode(Database(), TestAccount(code, QString()));
+            ShowUserMessage(moved.Message());
+            return done;
         }
         TestAccount copy(target, QString());
-        if (!copy.PasteSubtree(Database(), sourceDb, source, true)) {
+        if (!copy.PasteSubtree(Database(), sourceDb, source)) {
+            ShowUserMessage(copy.Message());
             return false;
         }
         target = copy.Code();

@@ -25,7 +25,7 @@ protected:
         account.Level() = level;
         account.Auxiliary() = QStringLiteral("0");
         account.UnitOrCurrency() = QString();
-        ASSERT_TRUE(account.Insert(&db, false)) << code.toStdString() << " " << account.LastMessage().toStdString();
+        ASSERT_TRUE(account.Insert(&db)) << code.toStdString() << " " << account.LastMessage().toStdString();
     }
     // The head field retyped with the keyboard.
     static void TypeField(CLxzwpzView* view, const QString& name, const QString& text)

@@ -51,7 +51,7 @@ protected:
             account.Level() = 1;
             account.Auxiliary() = QStringLiteral("0");
             account.UnitOrCurrency() = QString();
-            ASSERT_TRUE(account.Insert(&db, false)) << code;
+            ASSERT_TRUE(account.Insert(&db)) << code;
         }
         ASSERT_EQ(InsertVoucher(Header(QStringLiteral("01"), QStringLiteral("0001")),
                                 {Line(QStringLiteral("报销"), QStringLiteral("5001"), 1, 120),

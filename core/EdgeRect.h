@@ -1,6 +1,7 @@
 #pragma once
 // A rectangle by its edges, right and bottom just outside it: the geometry of
-// report grids and of card forms, in whatever unit their owner draws in.
+// report grids, of card forms and of remembered window positions, in whatever
+// unit their owner draws in.
 #include <QRect>
 
 struct EdgeRect {
@@ -17,5 +18,6 @@ struct EdgeRect {
     EdgeRect Intersected(const EdgeRect& o) const;
     EdgeRect Deflated(int dx, int dy) const { return {left + dx, top + dy, right - dx, bottom - dy}; }
     QRect ToQRect() const { return QRect(left, top, Width(), Height()); }
+    static EdgeRect FromQRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
     bool operator==(const EdgeRect&) const = default;
 };

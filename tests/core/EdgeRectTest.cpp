@@ -1,5 +1,6 @@
-// Rectangles by their edges, as the report grid and the card forms use them.
-#include "ui/EdgeRect.h"
+// Rectangles by their edges, as the report grid, the card forms and the
+// remembered window positions use them.
+#include "core/EdgeRect.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,17 @@ TEST(EdgeRectTest, RightAndBottomLieOutsideAndACrossingWithoutCommonPartIsEmpty)
         EXPECT_GE(common.Width(), 0);
         EXPECT_GE(common.Height(), 0);
     }
+}
+
+TEST(EdgeRectTest, AQRectAndBackGiveTheSameRectangle)
+{
+    for (const QRect& q : {QRect(10, 20, 30, 40), QRect(-5, -7, 0, 3), QRect(0, 0, 1, 1)}) {
+        const EdgeRect r = EdgeRect::FromQRect(q);
+        EXPECT_EQ(r.Width(), q.width());
+        EXPECT_EQ(r.Height(), q.height());
+        EXPECT_EQ(r.ToQRect(), q);
+    }
+    EXPECT_EQ(EdgeRect::FromQRect(QRect(10, 20, 30, 40)), (EdgeRect{10, 20, 40, 60}));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "ui/EdgeRect.h"
+#include "core/EdgeRect.h"
 
 #include <algorithm>
 
