@@ -254,7 +254,8 @@ void CZwDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
     }
 }
 
-bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                               const UserTalk& talk)
 {
     auto copy = [&](const char* table, const QStringList& keys) {
         return CopyTableRows(source, destination, QString::fromLatin1(table), nullptr, int(keys.size()), keys);
@@ -267,7 +268,7 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
         return true;
     case 0:
         if (SelectLong(destination, QStringLiteral("Select Count(*) From Subt")) != 0) {
-            fw::AfxMessageBox(QStringLiteral("目标账套已有会计科目，不能复制！"), fw::MB_ICONERROR);
+            talk.Tell({QStringLiteral("目标账套已有会计科目，不能复制！"), fw::MB_ICONERROR});
             return false;
         }
         return copy("SUBT", {QStringLiteral("KNo")});
@@ -282,8 +283,8 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
             return true;
         }
         // A lost balance unbalances the new year: the operator decides.
-        const QString text = UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？");
-        return fw::AfxMessageBox(text, fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+        return talk.Ask({UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？"),
+                         fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2});
     }
     case 4:
         return copy("Ast", {QStringLiteral("KNO")});

@@ -42,8 +42,10 @@ public:
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
     // One table group into another account set or year file; false when it
-    // was refused or the operator kept the target as it was.
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // was refused (told through the talk) or the operator, asked through the
+    // talk, kept the target as it was.
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     QString GetInterfaceDescription() override;
     // The ledger's interface files, into the current directory.
     void ExportInterfaceData() override;

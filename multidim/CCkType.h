@@ -53,8 +53,10 @@ public:
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     // The ledger's step, then the items with the accounts and the item
     // balances with the account balances. A step that leaves something out
-    // asks the operator whether to go on, as the ledger's balances do.
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // asks the operator through the talk whether to go on, as the ledger's
+    // balances do; without an asker it stops there.
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     // "dwzm" and "dwzma", then the ledger's functions.
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override;

@@ -161,7 +161,8 @@ void CBbDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
     tables.append(QStringLiteral("bbInfo bbInfo1"));
 }
 
-bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*)
+bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*,
+                               const UserTalk&)
 {
     if (kind != 0 || item != 0) {
         return true;

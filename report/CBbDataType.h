@@ -29,7 +29,8 @@ public:
     // The report layouts and catalogue (group 0, item 0), all or none; rows
     // whose keys the target holds already stay as they are, so a second run
     // adds nothing. The reports' figures (bbInfo6) stay behind.
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     // bbxh dir dirt dirn bbna row col vert horz char sum count get page totalpage.
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override;

@@ -51,7 +51,7 @@ void CLxDataType::GetReferenceColumns(const QString&, QStringList&, QStringList&
 void CLxDataType::GetDefaultPrintSettings(int, const QString&, CPrintSettings&) {}
 void CLxDataType::CopyYearTables(CDaoDatabase*, CDaoDatabase*) {}
 void CLxDataType::GetCopyableTables(QList<int>&, QStringList&, QStringList&) {}
-bool CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*)
+bool CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*, const UserTalk&)
 {
     return true;
 }

@@ -2,6 +2,7 @@
 // The module descriptor: each functional area of the program plugs into the
 // shell through one of these. The application keeps them in its module list
 // (the tab order) and calls one operation on each of them in list order.
+#include "core/UserMessage.h"
 #include "platform/fw/Menu.h"
 
 #include <QList>
@@ -51,8 +52,11 @@ public:
     virtual void CopyYearTables(CDaoDatabase* source, CDaoDatabase* destination);
     virtual void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables);
     // Copies one table group; false when it failed or was refused (the
-    // module may have said why). The caller holds a transaction around it.
-    virtual bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress);
+    // module may have told the operator why through the talk, and asks
+    // there before it leaves something out). The caller holds a transaction
+    // around it.
+    virtual bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                              const UserTalk& talk);
     // False refuses the change (the module has shown its reason).
     virtual bool CheckPeriodChange(int period, const QString& newStart, const QString& otherDate);
     virtual void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate);

@@ -450,9 +450,10 @@ bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const 
     return true;
 }
 
-bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                                const UserTalk& talk)
 {
-    if (!CCkType::CopyDataStep(kind, item, source, destination, progress)) {
+    if (!CCkType::CopyDataStep(kind, item, source, destination, progress, talk)) {
         return false;
     }
     if (kind == 0 && item == 0 && TableExists(source, QStringLiteral("YsBank"))) {

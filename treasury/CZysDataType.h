@@ -62,7 +62,8 @@ public:
     bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     // The sub-account step, then for the first group the bank accounts that
     // the target does not hold yet (by KNO).
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     // Lists the six slip-printing layouts and rewrites the default items of
     // the asked one (every one with the flag) in one transaction; other
     // layout codes belong to other modules and are left alone.

@@ -209,10 +209,10 @@ TEST_F(ReportModule, CopyingLayoutsKeepsTheTargetsOwnReportsAndLeavesFiguresBehi
     own.sNa = QStringLiteral("目标表五");
     CLxbbDataDatabase::SaveAllToDatabase(own, 5, QString(), false, &target);
 
-    EXPECT_TRUE(module.CopyDataStep(1, 0, &db, &target, nullptr));   // another step does nothing
+    EXPECT_TRUE(module.CopyDataStep(1, 0, &db, &target, nullptr, {}));   // another step does nothing
     EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From bbInfo")), 1);
-    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr));
-    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr));   // a second run adds nothing
+    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr, {}));
+    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr, {}));   // a second run adds nothing
 
     EXPECT_EQ(SelectText(&target, QStringLiteral("Select Min(sNa) From bbInfo Where nNo=5")), QStringLiteral("目标表五"));
     CLxbbData copied;

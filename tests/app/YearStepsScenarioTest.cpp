@@ -1,0 +1,146 @@
+// The year-end transfer of the running program, chosen from its menu: what
+// the modules' copy steps have to tell or ask shows in message boxes while
+// the groups are carried, and the transfer does what the operator answers.
+#include "app/CLxqkApp.h"
+#include "core/DatabaseAccess.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "resources/Resource.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/COperEnv.h"
+#include "shell/COperatorRec.h"
+#include "shell/YearEndTransferDialog.h"
+#include "shell/YearFiles.h"
+#include "tests/app/MenuDriver.h"
+#include "tests/app/ProductFixture.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+class YearStepsScenario : public producttest::ProductFixture {
+protected:
+    YearStepsScenario() : ProductFixture(QStringLiteral("结转单位"), true) {}
+
+    void SetUp() override
+    {
+        ProductFixture::SetUp();
+        // Last year's file of the account set, as the new-year command makes
+        // it, with one account.
+        const QString folder = QFileInfo(yearFile).absolutePath() + QLatin1Char('/');
+        {
+            CLxqkApp maker;
+            maker.SetIdentity();
+            maker.CreateDataTypes();
+            QFile::remove(folder + QStringLiteral("2015.") + maker.GetDataFileExt());
+            const NewYearFileResult made =
+                CreateYearFile(maker, folder, QStringLiteral("2015"), maker.GetDataFileExt(), {});
+            ASSERT_EQ(made.status, NewYearFileResult::Created) << made.error.toStdString();
+            CDaoDatabase last;
+            ASSERT_TRUE(OpenDatabase(&last, made.path));
+            AddAccount(&last, QStringLiteral("101"));
+        }
+        app = std::make_unique<CLxqkApp>();
+        {
+            lxtest::UiScript login;
+            sessiontest::ExpectLogin(login, yearFile, kAdministratorNo);
+            ASSERT_TRUE(app->InitInstance());
+        }
+        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        ASSERT_TRUE(frame);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        if (app) {
+            app->CloseAllDocuments(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (frame) {
+                frame->close();
+            }
+            app->ExitInstance();
+            app.reset();
+        }
+        ProductFixture::TearDown();
+    }
+
+    static void AddAccount(CDaoDatabase* db, const QString& code)
+    {
+        db->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,K2,K3,K4) "
+                                   "Values(?,'科目',1,'a','0','','0',1,0,'','','','','')"),
+                    dbFailOnError, {code});
+    }
+    CDaoDatabase* Year() { return app->GetOperEnv().GetDatabase(); }
+
+    // Chooses the transfer from the menu and carries the group named; the
+    // message boxes it shows are answered in turn. The boxes as shown.
+    QList<fw::ScriptedResponder::Record> Transfer(const QString& group, const QList<std::pair<QString, int>>& boxes)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_YEAR_END_TRANSFER, [group](QDialog& d) {
+            auto& dialog = static_cast<YearEndTransferDialog&>(d);
+            CLxListCtrl* list = dialog.Groups();
+            bool found = false;
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                if (list->GetItemText(row, 0) == group) {
+                    list->SetItemSelected(row, true);
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found) << group.toStdString();
+            qobject_cast<QPushButton*>(fw::FindControl(&d, fw::IDOK))->click();
+            d.reject();
+        });
+        for (const auto& [text, answer] : boxes) {
+            ui.ExpectMessage(text, answer);
+        }
+        EXPECT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("年末转账...")}));
+        EXPECT_TRUE(ui.Done());
+        QList<fw::ScriptedResponder::Record> shown;
+        for (const auto& record : ui.Transcript()) {
+            if (record.kind == fw::ScriptedResponder::Kind::Message) {
+                shown << record;
+            }
+        }
+        return shown;
+    }
+
+    std::unique_ptr<CLxqkApp> app;
+    CLxMainFrm* frame = nullptr;
+};
+
+const QString kNotCarried = QStringLiteral("下列项目未能结转，其数据保持原样：\n    会计科目");
+
+TEST_F(YearStepsScenario, TheCopyStepsNoticesAndQuestionsShowAndTheAnswerIsKept)
+{
+    // This year holds an account already: the ledger says why it copies none.
+    AddAccount(Year(), QStringLiteral("102"));
+    const auto refused = Transfer(QStringLiteral("会计科目"),
+                                  {{QStringLiteral("目标账套已有会计科目，不能复制！"), fw::IDOK}, {kNotCarried, fw::IDOK}});
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused[0].icon, unsigned(fw::MB_ICONERROR));
+    EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From Subt")), 1);
+
+    // Without accounts but with another level table for the items: asked,
+    // the answer no keeps this year as it was, yes carries the rest.
+    Year()->Execute(QStringLiteral("Delete From Subt"));
+    Year()->Execute(QStringLiteral("Delete From SysCsTab Where Cs=9150 And CsN=6"));
+    Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','5')"));
+    const QString question = QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？");
+    const auto kept = Transfer(QStringLiteral("会计科目"), {{question, fw::IDNO}, {kNotCarried, fw::IDOK}});
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].icon, unsigned(fw::MB_ICONWARNING));
+    EXPECT_EQ(kept[0].buttons, (QList<int>{fw::IDYES, fw::IDNO}));
+    EXPECT_EQ(kept[0].defaultButton, fw::IDNO);
+    EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From Subt")), 0);
+    Transfer(QStringLiteral("会计科目"), {{question, fw::IDYES}, {QStringLiteral("结转完毕！"), fw::IDOK}});
+    EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(KNO) From Subt")), QStringLiteral("101"));
+}
+
+} // namespace
