@@ -419,7 +419,8 @@ void BM_PeriodCheck(benchmark::State& state)
     g_app->SetYearDatabase(&db);
     const bench::MemoryWindow window;
     for (auto _ : state) {
-        if (!g_app->module->CheckPeriodChange(12, QString::fromLatin1(kNewStart), QString::fromLatin1(kOldStart))) {
+        if (!g_app->module->CheckPeriodChange(12, QString::fromLatin1(kNewStart), QString::fromLatin1(kOldStart),
+                                              nullptr)) {
             state.SkipWithError("refused");
         }
     }

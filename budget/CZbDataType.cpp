@@ -480,14 +480,9 @@ void CZbDataType::GetReferenceColumns(const QString& keyKind, QStringList& table
     }
 }
 
-bool CZbDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+bool CZbDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why)
 {
-    UserMessage why;
-    if (!SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), &why)) {
-        ShowUserMessage(why);
-        return false;
-    }
-    return true;
+    return SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), why);
 }
 
 void CZbDataType::ApplyPeriodChange(int, const QString&, const QString&) {}

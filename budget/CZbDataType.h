@@ -55,7 +55,7 @@ public:
                              QStringList& conditions) override;
     // Refused while appropriation slips are dated between the old and the
     // new start (moving the start of period 13 later is always allowed).
-    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     // The report function "bmys"(form, columns[, subject mask[, unit mask]]).
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,

@@ -315,7 +315,7 @@ void CZwDataType::ExportInterfaceData()
     ShowUserMessages(ExportLedgerInterface(QDir::currentPath(), info, db));
 }
 
-bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why)
 {
     // The year end moving later leaves every voucher in its period.
     if (period == 13 && newStart > oldStart) {
@@ -330,7 +330,9 @@ bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const Q
     const int vouchers = SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
                                             .arg(n, o));
     if (vouchers > 0) {
-        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
+        if (why) {
+            *why = {QStringLiteral("在修改的范围内已有会计记录，修改失败!"), fw::MB_OK};
+        }
         return false;
     }
     return true;

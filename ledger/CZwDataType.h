@@ -50,7 +50,7 @@ public:
     // The ledger's interface files, into the current directory.
     void ExportInterfaceData() override;
     // Refused while vouchers are dated between the old and the new start.
-    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     // A moved period 1 moves the date of the opening-balance rows.
     void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     void RegisterVariables(VarSet& set) override;

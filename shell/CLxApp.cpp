@@ -838,7 +838,12 @@ bool CLxApp::ApproveAccountCode(const QString&, const QString&)
 
 bool CLxApp::CanChangePeriod(int period, const QString& newStart, const QString& otherDate)
 {
-    return d->modules.CanChangePeriod(period, newStart, otherDate);
+    UserMessage why;
+    if (!d->modules.CanChangePeriod(period, newStart, otherDate, &why)) {
+        ShowUserMessage(why);
+        return false;
+    }
+    return true;
 }
 
 void CLxApp::ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate)

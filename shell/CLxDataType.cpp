@@ -56,7 +56,7 @@ bool CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*,
     return true;
 }
 
-bool CLxDataType::CheckPeriodChange(int, const QString&, const QString&)
+bool CLxDataType::CheckPeriodChange(int, const QString&, const QString&, UserMessage*)
 {
     return true;
 }

@@ -57,8 +57,9 @@ public:
     // around it.
     virtual bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
                               const UserTalk& talk);
-    // False refuses the change (the module has shown its reason).
-    virtual bool CheckPeriodChange(int period, const QString& newStart, const QString& otherDate);
+    // False refuses the change; the reason, for the caller to show, goes to
+    // why when given.
+    virtual bool CheckPeriodChange(int period, const QString& newStart, const QString& otherDate, UserMessage* why);
     virtual void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate);
     // 0: not the module's function; 1: evaluated, results set; other: failed.
     virtual int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,

@@ -437,17 +437,10 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
     });
 }
 
-bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why)
 {
-    if (!CCkType::CheckPeriodChange(period, newStart, oldStart)) {
-        return false;
-    }
-    UserMessage why;
-    if (!SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), &why)) {
-        ShowUserMessage(why);
-        return false;
-    }
-    return true;
+    return CCkType::CheckPeriodChange(period, newStart, oldStart, why)
+           && SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), why);
 }
 
 bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,

@@ -59,7 +59,7 @@ public:
     fw::MenuPtr GetModuleMenu() override;
     // The ledger's check, then refused while payment slips are dated between
     // the old and the new start.
-    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     // The sub-account step, then for the first group the bank accounts that
     // the target does not hold yet (by KNO).
     bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,

@@ -1,15 +1,20 @@
-// The year-end transfer of the running program, chosen from its menu: what
-// the modules' copy steps have to tell or ask shows in message boxes while
-// the groups are carried, and the transfer does what the operator answers.
+// The year commands of the running program, chosen from its menu: what the
+// modules' copy steps have to tell or ask shows in message boxes while the
+// year-end transfer carries the groups, and the transfer does what the
+// operator answers; a module's refusal of a period change shows from the
+// business-month command, which keeps the period as it was.
 #include "app/CLxqkApp.h"
+#include "platform/fw/CmdTarget.h"
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
+#include "shell/BusinessMonthDialog.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/YearEndTransferDialog.h"
 #include "shell/YearFiles.h"
+#include "ui/CLxListCtrl.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/UiScript.h"
@@ -18,6 +23,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <memory>
@@ -141,6 +148,44 @@ TEST_F(YearStepsScenario, TheCopyStepsNoticesAndQuestionsShowAndTheAnswerIsKept)
     EXPECT_EQ(SelectLong(Year(), QStringLiteral("Select Count(*) From Subt")), 0);
     Transfer(QStringLiteral("会计科目"), {{question, fw::IDYES}, {QStringLiteral("结转完毕！"), fw::IDOK}});
     EXPECT_EQ(SelectText(Year(), QStringLiteral("Select RTrim(KNO) From Subt")), QStringLiteral("101"));
+}
+
+TEST_F(YearStepsScenario, APeriodChangeTheLedgerRefusesShowsWhyAndKeepsThePeriod)
+{
+    Year()->Execute(QStringLiteral("INSERT INTO CERDIR(T,CER,TT) VALUES('20160310','0001','03')"));
+    auto period3 = [this] {
+        return SelectText(Year(), QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=4 And CsN=3"));
+    };
+    ASSERT_EQ(period3(), QStringLiteral("20160301"));
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_BUSINESS_MONTH, [&](QDialog& d) {
+        auto& dialog = static_cast<BusinessMonthDialog&>(d);
+        // Period 3 as the user changes it: the row, Modify, the date typed, Save.
+        auto enter = [&](const QString& date) {
+            CLxListCtrl* list = dialog.List();
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                list->SetItemSelected(row, row == 2);
+            }
+            ASSERT_TRUE(fw::ExecuteCommand(list, ID_ITEM_MODIFY));
+            auto* edit = static_cast<QLineEdit*>(dialog.GetDlgItem(IDC_PERIOD_DATE));
+            edit->selectAll();
+            for (QChar c : date) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(edit, &press);
+            }
+            static_cast<QPushButton*>(dialog.GetDlgItem(IDC_PERIOD_SAVE))->click();
+        };
+        enter(QStringLiteral("20160315"));   // over the voucher of 10 March
+        EXPECT_EQ(period3(), QStringLiteral("20160301"));
+        enter(QStringLiteral("20160305"));
+        EXPECT_EQ(period3(), QStringLiteral("20160305"));
+        d.reject();
+    });
+    ui.ExpectMessage(QStringLiteral("在修改的范围内已有会计记录，修改失败!"), fw::IDOK);
+    ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("系统(&X)"), QStringLiteral("设置业务月 ...")}));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(ui.Messages().size(), 1);
+    EXPECT_EQ(ui.Transcript().at(1).icon, 0u);
 }
 
 } // namespace

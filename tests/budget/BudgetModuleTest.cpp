@@ -16,6 +16,7 @@
 #include "shell/CCaculateChild.h"
 #include "tests/budget/BudgetModuleYear.h"
 #include "tests/common/UiScript.h"
+#include "ui/UserMessageBox.h"
 
 #include <QWidget>
 
@@ -329,10 +330,28 @@ TEST_F(BudgetModule, APeriodChangeOverAnAppropriationSlipIsRefused)
         if (!c.allowed) {
             ui.ExpectMessage(QStringLiteral("在修改的范围内已有拨款单，修改失败!"), fw::IDOK);
         }
-        EXPECT_EQ(app.budget->CheckPeriodChange(c.period, QString::fromLatin1(c.newStart), QString::fromLatin1(c.oldStart)),
-                  c.allowed)
-            << c.period << c.newStart;
+        UserMessage why;
+        const bool allowed = app.budget->CheckPeriodChange(c.period, QString::fromLatin1(c.newStart),
+                                                           QString::fromLatin1(c.oldStart), &why);
+        ShowUserMessage(why);
+        EXPECT_EQ(allowed, c.allowed) << c.period << c.newStart;
     }
+}
+
+TEST_F(BudgetModule, APeriodChangeRefusalGoesToTheCallerNotToTheScreen)
+{
+    app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
+    Exec({"INSERT INTO YsMoney(Fs,DH,T,TT,RN,My) VALUES('0','03001','20160305','03',0,10)"});
+    lxtest::UiScript ui;
+    UserMessage why;
+    EXPECT_FALSE(app.budget->CheckPeriodChange(3, QStringLiteral("20160306"), QStringLiteral("20160301"), &why));
+    EXPECT_EQ(why.text, QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+    EXPECT_EQ(why.style, 0u);
+    EXPECT_FALSE(app.budget->CheckPeriodChange(3, QStringLiteral("20160306"), QStringLiteral("20160301"), nullptr));
+    UserMessage none;
+    EXPECT_TRUE(app.budget->CheckPeriodChange(3, QStringLiteral("20160306"), QStringLiteral("20160310"), &none));
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(BudgetModule, TheReportFunctionCountsTheRowsOfEveryTemplateNumber)

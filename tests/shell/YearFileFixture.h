@@ -48,7 +48,8 @@ public:
         names << QStringLiteral("会计科目") << QStringLiteral("会计账余额");
         tables << QStringLiteral("Acc") << QStringLiteral("Bal");
     }
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*, const UserTalk&) override
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*,
+                      const UserTalk&) override
     {
         steps << kind * 100 + item;
         if (kind != 0 || item > 1) {
@@ -85,7 +86,8 @@ public:
         names << QStringLiteral("报表表样");
         tables << QStringLiteral("Rpt RptCell");
     }
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*, const UserTalk&) override
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*,
+                      const UserTalk&) override
     {
         if (kind != 0 || item != 0) {
             return true;
