@@ -14,6 +14,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 #include "treasury/CZysDataType.h"
+#include "ui/UserMessageBox.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -373,7 +374,7 @@ void RunUpgradeOpen(benchmark::State& state)
         CDaoDatabase db;
         OpenDatabase(&db, LayerFile());
         state.ResumeTiming();
-        g_app->module->UpgradeData(&db);
+        g_app->module->UpgradeData(&db, TalkInMessageBoxes());
         state.PauseTiming();
         db.Close();
         state.ResumeTiming();
@@ -451,7 +452,7 @@ void BM_UnitCodeRepair(benchmark::State& state)
         OpenDatabase(&db, copy);
         const bench::MemoryWindow window;
         state.ResumeTiming();
-        g_app->module->UpgradeData(&db);
+        g_app->module->UpgradeData(&db, TalkInMessageBoxes());
         state.PauseTiming();
         g_growth.Keep("BM_UnitCodeRepair", window);
         if (SelectLong(&db, QStringLiteral("Select Count(*) From PM Where KNO4='91001'")) != kShortIncomeRows) {

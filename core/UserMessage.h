@@ -22,7 +22,7 @@ using UserNotice = std::function<void(const UserMessage& notice)>;
 
 // Both ways a step of data code reaches the operator while it runs. Without
 // an asker a question takes the safe answer, no; without an informer a
-// notice reaches nobody.
+// notice reaches nobody, and an empty notice is never passed on.
 struct UserTalk {
     UserQuestion ask;
     UserNotice tell;
@@ -30,7 +30,7 @@ struct UserTalk {
     bool Ask(const UserMessage& question) const { return ask && ask(question); }
     void Tell(const UserMessage& notice) const
     {
-        if (tell) {
+        if (tell && !notice.IsEmpty()) {
             tell(notice);
         }
     }

@@ -130,20 +130,20 @@ void CZwDataType::RegisterTemplates()
     CFormDataType::RegisterTemplates();
 }
 
-void CZwDataType::UpgradeData(CDaoDatabase* db)
+void CZwDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked);
     if (!checked.IsCurrent()) {
         UserMessage refusal;
         bool upgraded = false;
         try {
-            upgraded = UpgradeLedgerTables(db, &refusal, ShowUserMessage);
+            upgraded = UpgradeLedgerTables(db, &refusal, talk.tell);
         } catch (...) {
             // A refused chart is told even when a later step fails.
-            ShowUserMessage(refusal);
+            talk.Tell(refusal);
             throw;
         }
-        ShowUserMessage(refusal);
+        talk.Tell(refusal);
         if (upgraded) {
             checked.Set();
         }

@@ -31,7 +31,7 @@ public:
     // Module 1, menu and icon 309, tab label "复式账"; enters the module
     // list, then the base takes the label the user gave the tab.
     void RegisterTemplates() override;
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     // A new year file: the module's variables and the default print
     // settings of the forms 100 to 109.
     void InitDefaults(CDaoDatabase* db, int year) override;

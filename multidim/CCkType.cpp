@@ -61,12 +61,12 @@ void CCkType::RegisterTemplates()
     CFormDataType::RegisterTemplates();
 }
 
-void CCkType::UpgradeData(CDaoDatabase* db)
+void CCkType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     if (TableExists(db, QStringLiteral("Subt"))) {
         LoadLevelLengths(db);
     }
-    CZwDataType::UpgradeData(db);
+    CZwDataType::UpgradeData(db, talk);
     if (TableExists(db, QStringLiteral("Subt"))) {
         LoadLevelLengths(db);
     }

@@ -40,7 +40,7 @@ public:
     void RegisterTemplates() override;
     // Level table, ledger tables, level table again (the upgrade may create
     // the parameter rows' table on a very old file).
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     // The ledger's rights, then "40" and "41".
     void GetRights(QStringList& codes, QStringList& names) override;
     // The ledger's columns, then the sub-account journal's: operators

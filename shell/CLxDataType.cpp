@@ -43,7 +43,7 @@ bool CLxDataType::CreateModuleWindow(QWidget*)
 void CLxDataType::RefreshModuleWindow() {}
 void CLxDataType::LoadModuleSettings() {}
 void CLxDataType::SaveModuleSettings() {}
-void CLxDataType::UpgradeData(CDaoDatabase*) {}
+void CLxDataType::UpgradeData(CDaoDatabase*, const UserTalk&) {}
 void CLxDataType::InitDefaults(CDaoDatabase*, int) {}
 void CLxDataType::GetRights(QStringList&, QStringList&) {}
 void CLxDataType::GetExtraRights(QStringList&, QStringList&) {}

@@ -37,8 +37,9 @@ public:
     virtual void RefreshModuleWindow();
     virtual void LoadModuleSettings();
     virtual void SaveModuleSettings();
-    // Creates the module's missing tables and columns in a year file.
-    virtual void UpgradeData(CDaoDatabase* db);
+    // Creates the module's missing tables and columns in a year file; what
+    // the operator is to be told or asked on the way goes through the talk.
+    virtual void UpgradeData(CDaoDatabase* db, const UserTalk& talk);
     virtual void InitDefaults(CDaoDatabase* db, int year);
     // Two-digit right numbers with their names.
     virtual void GetRights(QStringList& codes, QStringList& names);

@@ -455,14 +455,14 @@ bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDa
     return true;
 }
 
-void CZysDataType::UpgradeData(CDaoDatabase* db)
+void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
-    CCkType::UpgradeData(db);
+    CCkType::UpgradeData(db, talk);
     const bool qkd = IsQkdEdition();
     SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked);
     if (!checked.IsCurrent()) {
         if (qkd && TableExists(db, QStringLiteral("YsXm"))) {
-            Upgrade42To46(db);
+            Upgrade42To46(db, talk);
             return;
         }
         if (!TableExists(db, QStringLiteral("YsBank"))) {
@@ -551,9 +551,9 @@ int OldItemRole(const QString& code)
 
 } // namespace
 
-void CZysDataType::Upgrade42To46(CDaoDatabase* db)
+void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
 {
-    fw::AfxMessageBox(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::MB_OK | fw::MB_ICONINFORMATION);
+    talk.Tell({QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::MB_OK | fw::MB_ICONINFORMATION});
     const QString departments = QString::number(ClassificationGroup(2));
     auto exec = [db](const QString& sql) { db->Execute(sql, dbFailOnError); };
     // Whole or not at all: an interrupted or failed conversion leaves the

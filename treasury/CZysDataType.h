@@ -39,7 +39,7 @@ public:
     // edition a file of release 4.2 is converted, in the others short unit
     // codes of income rows take the income carrier unit; files without
     // the treasury tables get them.
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     // A new year file: the ledger's defaults and the dimension groups.
     void InitDefaults(CDaoDatabase* db, int year) override;
     // The sub-account layer's rights with the slip rights before them and
@@ -126,8 +126,9 @@ public:
 
     // A file of the extra-budgetary release 4.2 (its item table YsXm) in
     // the current layout, in one transaction: the file is converted whole
-    // or left as it was, and an engine error goes on to the caller.
-    void Upgrade42To46(CDaoDatabase* db);
+    // or left as it was, and an engine error goes on to the caller. The
+    // operator is told through the talk before it starts.
+    void Upgrade42To46(CDaoDatabase* db, const UserTalk& talk);
 
     // The module's form templates of the current edition in registration order.
     static QList<TreasuryFormTemplate> FormTemplates();

@@ -2,7 +2,8 @@
 // modules' copy steps have to tell or ask shows in message boxes while the
 // year-end transfer carries the groups, and the transfer does what the
 // operator answers; a module's refusal of a period change shows from the
-// business-month command, which keeps the period as it was.
+// business-month command, which keeps the period as it was; a module's
+// question while the login upgrades the file shows and is honoured.
 #include "app/CLxqkApp.h"
 #include "platform/fw/CmdTarget.h"
 #include "core/DatabaseAccess.h"
@@ -186,6 +187,71 @@ TEST_F(YearStepsScenario, APeriodChangeTheLedgerRefusesShowsWhyAndKeepsThePeriod
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(ui.Messages().size(), 1);
     EXPECT_EQ(ui.Transcript().at(1).icon, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The login of the running program upgrades the year file: a module's
+// question on the way shows in a message box and its answer is kept.
+class UpgradeAtLogin : public producttest::ProductFixture {
+protected:
+    UpgradeAtLogin() : ProductFixture(QStringLiteral("升级单位"), true) {}
+
+    // Logs in with the boxes of the login answered in turn, then ends the program.
+    void Run(const QList<std::pair<QString, int>>& boxes)
+    {
+        CLxqkApp app;
+        {
+            lxtest::UiScript ui;
+            sessiontest::ExpectLogin(ui, yearFile, kAdministratorNo);
+            for (const auto& [text, answer] : boxes) {
+                ui.ExpectMessage(text, answer);
+            }
+            ASSERT_TRUE(app.InitInstance());
+            EXPECT_TRUE(ui.Done());
+            for (const auto& record : ui.Transcript()) {
+                if (record.kind == fw::ScriptedResponder::Kind::Message) {
+                    EXPECT_EQ(record.icon, unsigned(fw::MB_ICONQUESTION));
+                    EXPECT_EQ(record.defaultButton, fw::IDNO);
+                }
+            }
+        }
+        app.CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd())) {
+            frame->close();
+        }
+        app.ExitInstance();
+    }
+    // Reports of the format before this one, in a file the report module
+    // has not checked since.
+    void AddOldFormatReports()
+    {
+        sessiontest::Execute(yearFile, QStringLiteral("Create Table FMT1(nNo Long,sValue Char(20))"));
+        sessiontest::Execute(yearFile, QStringLiteral("Insert Into FMT1(nNo,sValue) Values(1,'旧表')"));
+        sessiontest::Execute(yearFile, QStringLiteral("Delete From SysCsTab Where Cs=9133 And CsN=13"));
+    }
+    bool HasOldFormatReports()
+    {
+        CDaoDatabase db;
+        EXPECT_TRUE(OpenDatabase(&db, yearFile));
+        return TableExists(&db, QStringLiteral("FMT1"));
+    }
+};
+
+TEST_F(UpgradeAtLogin, TheReportModulesQuestionShowsAndItsAnswerIsKept)
+{
+    Run({});   // the product's tables in place
+    const QString question =
+        QStringLiteral("本年度数据中有旧格式的报表，它们不能转换为现在的格式。\n\n删除这些旧格式的报表吗？");
+    AddOldFormatReports();
+    Run({{question, fw::IDNO}});
+    EXPECT_TRUE(HasOldFormatReports());
+    sessiontest::Execute(yearFile, QStringLiteral("Delete From SysCsTab Where Cs=9133 And CsN=13"));
+    Run({{question, fw::IDYES}});
+    EXPECT_FALSE(HasOldFormatReports());
 }
 
 } // namespace

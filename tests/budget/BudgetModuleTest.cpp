@@ -76,7 +76,7 @@ TEST_F(BudgetModule, ANewFileGetsTheBudgetTablesWithTheirIndexesAndNothingElse)
     EXPECT_FALSE(FieldExists(&db, QStringLiteral("YsZbDir"), QStringLiteral("TXT0")));
     // The next open finds nothing to do and says nothing.
     lxtest::UiScript ui;
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
@@ -126,7 +126,7 @@ TEST_F(BudgetUpgrade, EachStepRunsWithItsMessageAndNamesTheDocumentsItRemoves)
         ui.ExpectMessage(QStringLiteral("数据升级：支持更多的操作类别"), fw::IDOK);
         ui.ExpectMessage(QStringLiteral("数据升级：支持多科目指标分配"), fw::IDOK);
         ui.ExpectMessage(QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n03004 财预4 空分配"), fw::IDOK);
-        app.budget->UpgradeData(&db);
+        app.budget->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_THAT(Texts(QStringLiteral("DH,OPNO0,OPNO1,OPNO2,OPNO3,OP,DM,TP"), QStringLiteral("From YsZbDir Order By DH")),
                 ElementsAre(QStringLiteral("03001|101|101|102|102|1||标题"), QStringLiteral("03002|102|102|||1|03001|"),
@@ -142,7 +142,7 @@ TEST_F(BudgetUpgrade, EachStepRunsWithItsMessageAndNamesTheDocumentsItRemoves)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where MK='4'")), 1);
     // The next open has nothing left to do.
     lxtest::UiScript quiet;
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(quiet.Messages().isEmpty());
 }
 
@@ -155,7 +155,7 @@ TEST_F(BudgetUpgrade, AFailureBeforeTheOperationClassesAreSetLeavesOpToBeAddedAg
         ui.ExpectMessage(QStringLiteral("数据升级：支持多科目指标分配"), fw::IDOK);
         ui.ExpectMessage(fw::IDOK);
         FailAt fail(QStringLiteral("Update YsZb Set OP='9'"));
-        EXPECT_THROW(app.budget->UpgradeData(&db), CDaoException);
+        EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     }
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsZbFile0")));
     EXPECT_FALSE(FieldExists(&db, QStringLiteral("YsZb"), QStringLiteral("OP")));
@@ -165,9 +165,32 @@ TEST_F(BudgetUpgrade, AFailureBeforeTheOperationClassesAreSetLeavesOpToBeAddedAg
         ui.ExpectMessage(QStringLiteral("数据升级：支持更多的操作类别"), fw::IDOK);
         ui.ExpectMessage(QStringLiteral("数据升级：支持多科目指标分配"), fw::IDOK);
         ui.ExpectMessage(fw::IDOK);
-        app.budget->UpgradeData(&db);
+        app.budget->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where OP='1'")), 3);
+}
+
+// The upgrade's notices go to the caller's informer, in order, and none to
+// the screen; the older-layout conversion asks through the same talk.
+TEST_F(BudgetUpgrade, NoticesGoToTheCallersInformerNotToTheScreen)
+{
+    lxtest::UiScript ui;
+    QList<UserMessage> told;
+    UserTalk talk;
+    talk.tell = [&](const UserMessage& notice) { told << notice; };
+    app.budget->UpgradeData(&db, talk);
+    QStringList texts;
+    for (const UserMessage& m : told) {
+        texts << m.text;
+    }
+    EXPECT_THAT(texts, ElementsAre(QStringLiteral("数据升级：扩充指标文书功能"), QStringLiteral("数据升级：支持更多的操作类别"),
+                                   QStringLiteral("数据升级：支持多科目指标分配"),
+                                   QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n03004 财预4 空分配")));
+    ASSERT_EQ(told.size(), 4);
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_OK | fw::MB_ICONQUESTION));
+    EXPECT_EQ(told[3].style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where OP='1'")), 3);
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 class LegacyConversion : public BudgetModule {
@@ -182,10 +205,28 @@ protected:
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
-        app.budget->UpgradeData(&db);
+        app.budget->UpgradeData(&db, TalkInMessageBoxes());
         EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("表格格式和打印设置将恢复为默认设置")));
     }
 };
+
+TEST_F(LegacyConversion, ThroughTheModuleTheQuestionGoesToTheCallersAsker)
+{
+    lxtest::UiScript ui;
+    QList<UserMessage> asked;
+    UserTalk talk;
+    talk.ask = [&](const UserMessage& question) {
+        asked << question;
+        return false;
+    };
+    app.budget->UpgradeData(&db, talk);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("表格格式和打印设置将恢复为默认设置")));
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
+    app.budget->UpgradeData(&db, {});
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
 
 TEST_F(LegacyConversion, TheOlderLayoutBecomesThePresentOneAndNoOtherStepRuns)
 {
@@ -222,7 +263,7 @@ TEST_F(LegacyConversion, TheOlderLayoutBecomesThePresentOneAndNoOtherStepRuns)
     EXPECT_EQ(doc.TP, QStringLiteral("关于下达指标"));
     // The next open creates only BmYs, silently.
     lxtest::UiScript quiet;
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(quiet.Messages().isEmpty());
     EXPECT_TRUE(TableExists(&db, QStringLiteral("BmYs")));
 }
@@ -234,7 +275,7 @@ TEST_F(LegacyConversion, AFailureAtTheLastStepLeavesTheFileAsItWasAndTheNextOpen
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
         FailAt fail(QStringLiteral("Delete From SysCsTab Where Cs>=9601"));
-        EXPECT_THROW(app.budget->UpgradeData(&db), CDaoException);
+        EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     }
     EXPECT_EQ(FileBytes(), before);
     Convert();
@@ -248,7 +289,7 @@ TEST_F(LegacyConversion, ADamagedFileStopsWithTheEnginesErrorAndStaysAsItWas)
     const QByteArray before = FileBytes();
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDYES);
-    EXPECT_THROW(app.budget->UpgradeData(&db), CDaoException);
+    EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     EXPECT_EQ(FileBytes(), before);
 }
 
@@ -256,7 +297,7 @@ TEST_F(LegacyConversion, ANoKeepsTheOlderLayoutForTheNextOpen)
 {
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDNO);
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsSheet")));
 }

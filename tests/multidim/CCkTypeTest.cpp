@@ -101,7 +101,7 @@ TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
 {
     EXPECT_EQ(GetLedgerDataType(), app.ledger);
     Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,7,'','3')"));
-    app.ledger->UpgradeData(&db);
+    app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(DimLevelLength(1, 1), 3);
     const QList<ParamRec> opened = app.ledger->LevelLengths();
     EXPECT_TRUE(app.ledger->CheckLevelLengthsUnchanged(&opened));

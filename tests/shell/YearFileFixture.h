@@ -33,7 +33,7 @@ public:
         m_tabLabel = QStringLiteral("账务");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Acc"))) {
             db->Execute(QStringLiteral("CREATE TABLE Acc(KNo CHAR(10),NA CHAR(20))"));
@@ -71,7 +71,7 @@ public:
         m_tabLabel = QStringLiteral("报表");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Rpt"))) {
             db->Execute(QStringLiteral("CREATE TABLE Rpt(nNo LONG,sNa CHAR(20))"));
