@@ -17,6 +17,7 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
+#include "ui/UserMessageBox.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -216,7 +217,7 @@ void BM_UpgradeOldLayout(benchmark::State& state)
         OpenDatabase(&db, copy);
         StartPeak();
         state.ResumeTiming();
-        g_app->ledger->UpgradeData(&db);
+        g_app->ledger->UpgradeData(&db, TalkInMessageBoxes());
         state.PauseTiming();
         KeepPeak("BM_UpgradeOldLayout");
         if (FieldExists(&db, QStringLiteral("PM"), QStringLiteral("DW"))) {

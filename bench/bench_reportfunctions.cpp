@@ -16,6 +16,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "tests/report/GridMaker.h"
+#include "ui/UserMessageBox.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -115,7 +116,7 @@ void BM_OpenYearFileWithReportModule(benchmark::State& state)
             state.SkipWithError("the year file did not open");
             return;
         }
-        g_module->UpgradeData(&db);
+        g_module->UpgradeData(&db, TalkInMessageBoxes());
         db.Close();
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"
 #include "treasury/CZysDataType.h"
+#include "ui/UserMessageBox.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -373,7 +374,7 @@ void RunUpgradeOpen(benchmark::State& state)
         CDaoDatabase db;
         OpenDatabase(&db, LayerFile());
         state.ResumeTiming();
-        g_app->module->UpgradeData(&db);
+        g_app->module->UpgradeData(&db, TalkInMessageBoxes());
         state.PauseTiming();
         db.Close();
         state.ResumeTiming();
@@ -419,7 +420,8 @@ void BM_PeriodCheck(benchmark::State& state)
     g_app->SetYearDatabase(&db);
     const bench::MemoryWindow window;
     for (auto _ : state) {
-        if (!g_app->module->CheckPeriodChange(12, QString::fromLatin1(kNewStart), QString::fromLatin1(kOldStart))) {
+        if (!g_app->module->CheckPeriodChange(12, QString::fromLatin1(kNewStart), QString::fromLatin1(kOldStart),
+                                              nullptr)) {
             state.SkipWithError("refused");
         }
     }
@@ -450,7 +452,7 @@ void BM_UnitCodeRepair(benchmark::State& state)
         OpenDatabase(&db, copy);
         const bench::MemoryWindow window;
         state.ResumeTiming();
-        g_app->module->UpgradeData(&db);
+        g_app->module->UpgradeData(&db, TalkInMessageBoxes());
         state.PauseTiming();
         g_growth.Keep("BM_UnitCodeRepair", window);
         if (SelectLong(&db, QStringLiteral("Select Count(*) From PM Where KNO4='91001'")) != kShortIncomeRows) {

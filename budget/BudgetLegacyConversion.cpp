@@ -325,9 +325,9 @@ void SplitDocumentNumbers(CDaoDatabase* db)
     }
 }
 
-void Convert(CDaoDatabase* db, CCkType* ledger)
+void Convert(CDaoDatabase* db, CCkType* ledger, const UserNotice& tell)
 {
-    ledger->UpgradeData(db);
+    ledger->UpgradeData(db, UserTalk{{}, tell});
     ConvertLevelLengths(db);
     CompleteOlderColumns(db);
     const ItemTypes types = LoadItemTypes(db);
@@ -353,7 +353,7 @@ CCkType* BudgetLedgerModule()
     return dynamic_cast<CCkType*>(FindDataType(1));
 }
 
-void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask)
+void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask, const UserNotice& tell)
 {
     CCkType* ledger = BudgetLedgerModule();
     if (!ledger) {
@@ -372,6 +372,6 @@ void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask)
     // One unit rewriting most of the year: no statement keeps its own undo.
     RunInTransaction(db, [&] {
         const CDaoWholeUnit whole(db);
-        Convert(db, ledger);
+        Convert(db, ledger, tell);
     });
 }

@@ -14,5 +14,6 @@ CCkType* BudgetLedgerModule();
 // Asks first through ask (the stored layouts and print settings of every
 // module are reset); a No, or no asker, leaves the file as it is. The whole conversion is one
 // transaction: an engine error leaves the file as it was and reaches the
-// caller, and the next open converts again.
-void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask = {});
+// caller, and the next open converts again. The ledger's upgrade on the way
+// tells its notices through tell.
+void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask = {}, const UserNotice& tell = {});

@@ -229,9 +229,9 @@ bool HasColumn(CDaoDatabase* db, const char* table, const char* column)
     return FieldExists(db, QString::fromLatin1(table), QString::fromLatin1(column));
 }
 
-void Inform(const QString& text)
+void Inform(const UserTalk& talk, const QString& text)
 {
-    fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONQUESTION);
+    talk.Tell({text, fw::MB_OK | fw::MB_ICONQUESTION});
 }
 
 void ExecAll(CDaoDatabase* db, std::initializer_list<const char*> statements)
@@ -285,9 +285,9 @@ QString DocumentLabel(const IndicatorRow& header)
 
 // Allocations name the subject they draw on in DK of each row. A document
 // none of whose rows gets one is removed; the operator is told which.
-void AddAllocationSubjects(CDaoDatabase* db)
+void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
 {
-    Inform(QStringLiteral("数据升级：支持多科目指标分配"));
+    Inform(talk, QStringLiteral("数据升级：支持多科目指标分配"));
     const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
     ExecAll(db, {"Alter Table YsZb Add DK Char(16)", "Update YsZb Set DK=''",
                  "Update YsZb Set DK=KNO0 Where LB='10' And Jc='0'", "Update YsZb Set DK=DM,DM='' Where LB='20' And Jc='0'",
@@ -317,9 +317,8 @@ void AddAllocationSubjects(CDaoDatabase* db)
         rewrites << r;
     }
     if (!removed.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n") +
-                              removed.join(QLatin1Char('\n')),
-                          fw::MB_OK | fw::MB_ICONINFORMATION);
+        talk.Tell({QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n") + removed.join(QLatin1Char('\n')),
+                   fw::MB_OK | fw::MB_ICONINFORMATION});
     }
     for (const Rewrite& r : rewrites) {
         const QString number = SqlQuote(r.number);
@@ -393,14 +392,14 @@ void CZbDataType::RegisterTemplates()
     CFormDataType::RegisterTemplates();
 }
 
-void CZbDataType::UpgradeData(CDaoDatabase* db)
+void CZbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     if (!Exists(db, "YsZb")) {
         RunInTransaction(db, [&] { CreateNewFileTables(db); });
         return;
     }
     if (Exists(db, "YsXm")) {
-        ConvertLegacyData(db);
+        ConvertLegacyBudgetData(db, talk.ask, talk.tell);
         return;
     }
     RunInTransaction(db, [&] {
@@ -419,7 +418,7 @@ void CZbDataType::UpgradeData(CDaoDatabase* db)
         }
     });
     if (!Exists(db, "YsZbFile0")) {
-        Inform(QStringLiteral("数据升级：扩充指标文书功能"));
+        Inform(talk, QStringLiteral("数据升级：扩充指标文书功能"));
         const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
         RunInTransaction(db, [&] { SplitDocumentTexts(db); });
     }
@@ -430,11 +429,11 @@ void CZbDataType::UpgradeData(CDaoDatabase* db)
     if (addOp || !HasColumn(db, "YsZb", "DK")) {
         RunInTransaction(db, [&] {
             if (addOp) {
-                Inform(QStringLiteral("数据升级：支持更多的操作类别"));
+                Inform(talk, QStringLiteral("数据升级：支持更多的操作类别"));
                 ExecAll(db, {"Alter Table YsZb Add OP Char(1)", "Alter Table YsZbDir Add OP Char(1)", "Update YsZb Set OP=''"});
             }
             if (!HasColumn(db, "YsZb", "DK")) {
-                AddAllocationSubjects(db);
+                AddAllocationSubjects(db, talk);
             }
             if (addOp) {
                 FillOperationClasses(db);
@@ -480,14 +479,9 @@ void CZbDataType::GetReferenceColumns(const QString& keyKind, QStringList& table
     }
 }
 
-bool CZbDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+bool CZbDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why)
 {
-    UserMessage why;
-    if (!SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), &why)) {
-        ShowUserMessage(why);
-        return false;
-    }
-    return true;
+    return SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), why);
 }
 
 void CZbDataType::ApplyPeriodChange(int, const QString&, const QString&) {}
@@ -595,7 +589,7 @@ bool CZbDataType::CheckTemplateCommand(int id)
 
 void CZbDataType::ConvertLegacyData(CDaoDatabase* db)
 {
-    ConvertLegacyBudgetData(db, AskUser);
+    ConvertLegacyBudgetData(db, AskUser, ShowUserMessage);
 }
 
 void CZbDataType::CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db)

@@ -46,7 +46,7 @@ public:
     // Creates the budget tables of a new file, converts a file of the older
     // layout, or brings the tables up to date step by step; each step is one
     // transaction, so a step that fails is tried again at the next open.
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     // Clears the module's formula variables and saves the default print
     // settings of the print flags 120 to 130.
     void InitDefaults(CDaoDatabase* db, int year) override;
@@ -55,7 +55,7 @@ public:
                              QStringList& conditions) override;
     // Refused while appropriation slips are dated between the old and the
     // new start (moving the start of period 13 later is always allowed).
-    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     // The report function "bmys"(form, columns[, subject mask[, unit mask]]).
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,

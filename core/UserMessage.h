@@ -19,3 +19,19 @@ using UserQuestion = std::function<bool(const UserMessage& question)>;
 // A notice data code gives the operator before a step of its work goes on;
 // the caller decides how it is shown.
 using UserNotice = std::function<void(const UserMessage& notice)>;
+
+// Both ways a step of data code reaches the operator while it runs. Without
+// an asker a question takes the safe answer, no; without an informer a
+// notice reaches nobody, and an empty notice is never passed on.
+struct UserTalk {
+    UserQuestion ask;
+    UserNotice tell;
+
+    bool Ask(const UserMessage& question) const { return ask && ask(question); }
+    void Tell(const UserMessage& notice) const
+    {
+        if (tell && !notice.IsEmpty()) {
+            tell(notice);
+        }
+    }
+};

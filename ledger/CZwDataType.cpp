@@ -130,20 +130,20 @@ void CZwDataType::RegisterTemplates()
     CFormDataType::RegisterTemplates();
 }
 
-void CZwDataType::UpgradeData(CDaoDatabase* db)
+void CZwDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     SchemaCheckMark checked(db, ParamCode::LedgerTablesChecked);
     if (!checked.IsCurrent()) {
         UserMessage refusal;
         bool upgraded = false;
         try {
-            upgraded = UpgradeLedgerTables(db, &refusal, ShowUserMessage);
+            upgraded = UpgradeLedgerTables(db, &refusal, talk.tell);
         } catch (...) {
             // A refused chart is told even when a later step fails.
-            ShowUserMessage(refusal);
+            talk.Tell(refusal);
             throw;
         }
-        ShowUserMessage(refusal);
+        talk.Tell(refusal);
         if (upgraded) {
             checked.Set();
         }
@@ -254,7 +254,8 @@ void CZwDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
     }
 }
 
-bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                               const UserTalk& talk)
 {
     auto copy = [&](const char* table, const QStringList& keys) {
         return CopyTableRows(source, destination, QString::fromLatin1(table), nullptr, int(keys.size()), keys);
@@ -267,7 +268,7 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
         return true;
     case 0:
         if (SelectLong(destination, QStringLiteral("Select Count(*) From Subt")) != 0) {
-            fw::AfxMessageBox(QStringLiteral("目标账套已有会计科目，不能复制！"), fw::MB_ICONERROR);
+            talk.Tell({QStringLiteral("目标账套已有会计科目，不能复制！"), fw::MB_ICONERROR});
             return false;
         }
         return copy("SUBT", {QStringLiteral("KNo")});
@@ -282,8 +283,8 @@ bool CZwDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDat
             return true;
         }
         // A lost balance unbalances the new year: the operator decides.
-        const QString text = UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？");
-        return fw::AfxMessageBox(text, fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+        return talk.Ask({UncarriedBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余科目的余额吗？"),
+                         fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2});
     }
     case 4:
         return copy("Ast", {QStringLiteral("KNO")});
@@ -314,7 +315,7 @@ void CZwDataType::ExportInterfaceData()
     ShowUserMessages(ExportLedgerInterface(QDir::currentPath(), info, db));
 }
 
-bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why)
 {
     // The year end moving later leaves every voucher in its period.
     if (period == 13 && newStart > oldStart) {
@@ -329,7 +330,9 @@ bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const Q
     const int vouchers = SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
                                             .arg(n, o));
     if (vouchers > 0) {
-        fw::AfxMessageBox(QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
+        if (why) {
+            *why = {QStringLiteral("在修改的范围内已有会计记录，修改失败!"), fw::MB_OK};
+        }
         return false;
     }
     return true;

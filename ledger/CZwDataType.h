@@ -31,7 +31,7 @@ public:
     // Module 1, menu and icon 309, tab label "复式账"; enters the module
     // list, then the base takes the label the user gave the tab.
     void RegisterTemplates() override;
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     // A new year file: the module's variables and the default print
     // settings of the forms 100 to 109.
     void InitDefaults(CDaoDatabase* db, int year) override;
@@ -42,13 +42,15 @@ public:
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
     // One table group into another account set or year file; false when it
-    // was refused or the operator kept the target as it was.
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // was refused (told through the talk) or the operator, asked through the
+    // talk, kept the target as it was.
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     QString GetInterfaceDescription() override;
     // The ledger's interface files, into the current directory.
     void ExportInterfaceData() override;
     // Refused while vouchers are dated between the old and the new start.
-    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     // A moved period 1 moves the date of the opening-balance rows.
     void ApplyPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
     void RegisterVariables(VarSet& set) override;

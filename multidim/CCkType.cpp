@@ -62,12 +62,12 @@ void CCkType::RegisterTemplates()
     CFormDataType::RegisterTemplates();
 }
 
-void CCkType::UpgradeData(CDaoDatabase* db)
+void CCkType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     if (TableExists(db, QStringLiteral("Subt"))) {
         LoadLevelLengths(db);
     }
-    CZwDataType::UpgradeData(db);
+    CZwDataType::UpgradeData(db, talk);
     if (TableExists(db, QStringLiteral("Subt"))) {
         LoadLevelLengths(db);
     }
@@ -109,9 +109,10 @@ void CCkType::GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CP
     CZwDataType::GetDefaultPrintSettings(formFlag == 260 ? 102 : formFlag, fieldMode, settings);
 }
 
-bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                           const UserTalk& talk)
 {
-    if (!CZwDataType::CopyDataStep(kind, item, source, destination, progress)) {
+    if (!CZwDataType::CopyDataStep(kind, item, source, destination, progress, talk)) {
         return false;
     }
     switch (kind * 100 + item) {
@@ -120,15 +121,15 @@ bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabas
             return true;
         }
         // Items of other level lengths would be read with the wrong levels.
-        return fw::AfxMessageBox(QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？"),
-                                 fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+        return talk.Ask({QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？"),
+                         fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2});
     case 3: {
         const QList<UncarriedDimBalance> uncarried = CarryForwardBalances(source, destination, progress);
         if (uncarried.isEmpty()) {
             return true;
         }
-        const QString text = UncarriedDimBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余子目的余额吗？");
-        return fw::AfxMessageBox(text, fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2) == fw::IDYES;
+        return talk.Ask({UncarriedDimBalancesText(uncarried) + QStringLiteral("\n\n仍要结转其余子目的余额吗？"),
+                         fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2});
     }
     default:
         return true;

@@ -40,7 +40,7 @@ public:
     void RegisterTemplates() override;
     // Level table, ledger tables, level table again (the upgrade may create
     // the parameter rows' table on a very old file).
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     // The ledger's rights, then "40" and "41".
     void GetRights(QStringList& codes, QStringList& names) override;
     // The ledger's columns, then the sub-account journal's: operators
@@ -53,8 +53,10 @@ public:
     void GetDefaultPrintSettings(int formFlag, const QString& fieldMode, CPrintSettings& settings) override;
     // The ledger's step, then the items with the accounts and the item
     // balances with the account balances. A step that leaves something out
-    // asks the operator whether to go on, as the ledger's balances do.
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    // asks the operator through the talk whether to go on, as the ledger's
+    // balances do; without an asker it stops there.
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     // "dwzm" and "dwzma", then the ledger's functions.
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override;

@@ -47,20 +47,18 @@ void UpgradeToSubTables(CDaoDatabase* db)
 }
 
 // The tables of the report format before this one. Their reports cannot be
-// converted; dropping them loses them, so that needs the user's word when
-// they hold any.
-void DropOldReportTables(CDaoDatabase* db)
+// converted; dropping them loses them, so that needs the user's word, asked
+// through the talk, when they hold any: without an asker they stay.
+void DropOldReportTables(CDaoDatabase* db, const UserTalk& talk)
 {
     static const char* const tables[] = {"FMT1", "FMT2", "FMT3", "SheetTab"};
     bool holdsReports = false;
     for (const char* table : tables) {
         holdsReports = holdsReports || TableHasRows(db, QString::fromLatin1(table));
     }
-    if (holdsReports
-        && fw::AfxMessageBox(QStringLiteral("本年度数据中有旧格式的报表，它们不能转换为现在的格式。\n\n"
-                                            "删除这些旧格式的报表吗？"),
-                             fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2)
-               != fw::IDYES) {
+    if (holdsReports && !talk.Ask({QStringLiteral("本年度数据中有旧格式的报表，它们不能转换为现在的格式。\n\n"
+                                                  "删除这些旧格式的报表吗？"),
+                                   fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2})) {
         return;
     }
     RunInTransaction(db, [&] {
@@ -123,7 +121,7 @@ void CBbDataType::RefreshModuleWindow()
     }
 }
 
-void CBbDataType::UpgradeData(CDaoDatabase* db)
+void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     SchemaCheckMark checked(db, ParamCode::ReportTablesChecked);
     if (checked.IsCurrent()) {
@@ -134,11 +132,11 @@ void CBbDataType::UpgradeData(CDaoDatabase* db)
         return;
     }
     if (!TableExists(db, QStringLiteral("bbInfo7"))) {
-        fw::AfxMessageBox(QStringLiteral("需要为“报表的多级化”而升级本年度数据"), fw::MB_OK | fw::MB_ICONINFORMATION);
+        talk.Tell({QStringLiteral("需要为“报表的多级化”而升级本年度数据"), fw::MB_OK | fw::MB_ICONINFORMATION});
         UpgradeToSubTables(db);
     }
     if (TableExists(db, QStringLiteral("FMT1"))) {
-        DropOldReportTables(db);
+        DropOldReportTables(db, talk);
     }
     // Counts are kept negated; those already negated stay as they are.
     RunInTransaction(db, [&] {
@@ -161,7 +159,8 @@ void CBbDataType::GetCopyableTables(QList<int>& codes, QStringList& names, QStri
     tables.append(QStringLiteral("bbInfo bbInfo1"));
 }
 
-bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*)
+bool CBbDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget*,
+                               const UserTalk&)
 {
     if (kind != 0 || item != 0) {
         return true;

@@ -23,13 +23,14 @@ public:
     // Creates the report tables of a new year file, or brings an older one
     // to multi-level sub-tables and negated counts; each step is one
     // transaction, and a file opened twice is left as it was.
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     void GetRights(QStringList& codes, QStringList& names) override;
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override;
     // The report layouts and catalogue (group 0, item 0), all or none; rows
     // whose keys the target holds already stay as they are, so a second run
     // adds nothing. The reports' figures (bbInfo6) stay behind.
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     // bbxh dir dirt dirn bbna row col vert horz char sum count get page totalpage.
     int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,
                             int* type) override;

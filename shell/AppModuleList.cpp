@@ -84,10 +84,11 @@ void AppModuleList::GetDefaultParameters(int flag, int layoutCode, QList<int>& c
     }
 }
 
-bool AppModuleList::CanChangePeriod(int period, const QString& newStart, const QString& otherDate) const
+bool AppModuleList::CanChangePeriod(int period, const QString& newStart, const QString& otherDate,
+                                    UserMessage* why) const
 {
     for (CLxDataType* dt : m_dataTypes) {
-        if (!dt->CheckPeriodChange(period, newStart, otherDate)) {
+        if (!dt->CheckPeriodChange(period, newStart, otherDate, why)) {
             return false;
         }
     }

@@ -3,6 +3,7 @@
 // that walk it in that order. It is core code's module host: the modules'
 // built-in variables and the columns holding keys of a code table.
 #include "core/ModuleHost.h"
+#include "core/UserMessage.h"
 
 #include <QList>
 #include <QString>
@@ -41,8 +42,9 @@ public:
     void GetPrintDefaults(int formFlag, const QString& fieldMode, CPrintSettings& settings) const;
     void GetDefaultParameters(int flag, int layoutCode, QList<int>& codes, QStringList& names,
                               CDaoDatabase* db) const;
-    // False as soon as one module refuses the change.
-    bool CanChangePeriod(int period, const QString& newStart, const QString& otherDate) const;
+    // False as soon as one module refuses the change; its reason goes to why
+    // when given.
+    bool CanChangePeriod(int period, const QString& newStart, const QString& otherDate, UserMessage* why) const;
     void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate) const;
     QString InterfaceDescription() const;
 

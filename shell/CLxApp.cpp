@@ -470,8 +470,9 @@ void CLxApp::CreateSystemTables(CDaoDatabase* db)
         CreatePageSetTables(db);
         CreateFontTable(db);
 
+        // A new file: every module only creates its tables, with nothing to tell.
         for (CLxDataType* dt : d->modules.All()) {
-            dt->UpgradeData(db);
+            dt->UpgradeData(db, {});
         }
     });
 }
@@ -838,7 +839,12 @@ bool CLxApp::ApproveAccountCode(const QString&, const QString&)
 
 bool CLxApp::CanChangePeriod(int period, const QString& newStart, const QString& otherDate)
 {
-    return d->modules.CanChangePeriod(period, newStart, otherDate);
+    UserMessage why;
+    if (!d->modules.CanChangePeriod(period, newStart, otherDate, &why)) {
+        ShowUserMessage(why);
+        return false;
+    }
+    return true;
 }
 
 void CLxApp::ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate)
@@ -1237,7 +1243,7 @@ void CLxApp::PrepareSession(const LoginChoice& choice)
     }
     for (CLxDataType* dt : d->modules.All()) {
         try {
-            dt->UpgradeData(env.GetDatabase());
+            dt->UpgradeData(env.GetDatabase(), TalkInMessageBoxes());
             dt->LoadModuleSettings();
             dt->RefreshModuleWindow();
         } catch (const CDaoException& e) {

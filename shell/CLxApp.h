@@ -118,6 +118,8 @@ public:
     virtual void GetCopyableTableGroups(QList<int>& codes, QStringList& names, QStringList& tables);
     virtual void GetOperationNames(QList<int>& codes, QStringList& names);
     virtual bool ApproveAccountCode(const QString& first, const QString& second);
+    // For the period command: asks the modules in turn and shows the reason
+    // of the first one that refuses.
     virtual bool CanChangePeriod(int period, const QString& newStart, const QString& otherDate);
     virtual void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate);
     virtual int CallModuleFunction(CCaculate* calculator, QString name, QString arguments, QString* result, int* type);

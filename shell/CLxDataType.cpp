@@ -43,7 +43,7 @@ bool CLxDataType::CreateModuleWindow(QWidget*)
 void CLxDataType::RefreshModuleWindow() {}
 void CLxDataType::LoadModuleSettings() {}
 void CLxDataType::SaveModuleSettings() {}
-void CLxDataType::UpgradeData(CDaoDatabase*) {}
+void CLxDataType::UpgradeData(CDaoDatabase*, const UserTalk&) {}
 void CLxDataType::InitDefaults(CDaoDatabase*, int) {}
 void CLxDataType::GetRights(QStringList&, QStringList&) {}
 void CLxDataType::GetExtraRights(QStringList&, QStringList&) {}
@@ -51,12 +51,12 @@ void CLxDataType::GetReferenceColumns(const QString&, QStringList&, QStringList&
 void CLxDataType::GetDefaultPrintSettings(int, const QString&, CPrintSettings&) {}
 void CLxDataType::CopyYearTables(CDaoDatabase*, CDaoDatabase*) {}
 void CLxDataType::GetCopyableTables(QList<int>&, QStringList&, QStringList&) {}
-bool CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*)
+bool CLxDataType::CopyDataStep(int, int, CDaoDatabase*, CDaoDatabase*, QWidget*, const UserTalk&)
 {
     return true;
 }
 
-bool CLxDataType::CheckPeriodChange(int, const QString&, const QString&)
+bool CLxDataType::CheckPeriodChange(int, const QString&, const QString&, UserMessage*)
 {
     return true;
 }

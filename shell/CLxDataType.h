@@ -2,6 +2,7 @@
 // The module descriptor: each functional area of the program plugs into the
 // shell through one of these. The application keeps them in its module list
 // (the tab order) and calls one operation on each of them in list order.
+#include "core/UserMessage.h"
 #include "platform/fw/Menu.h"
 
 #include <QList>
@@ -36,8 +37,9 @@ public:
     virtual void RefreshModuleWindow();
     virtual void LoadModuleSettings();
     virtual void SaveModuleSettings();
-    // Creates the module's missing tables and columns in a year file.
-    virtual void UpgradeData(CDaoDatabase* db);
+    // Creates the module's missing tables and columns in a year file; what
+    // the operator is to be told or asked on the way goes through the talk.
+    virtual void UpgradeData(CDaoDatabase* db, const UserTalk& talk);
     virtual void InitDefaults(CDaoDatabase* db, int year);
     // Two-digit right numbers with their names.
     virtual void GetRights(QStringList& codes, QStringList& names);
@@ -51,10 +53,14 @@ public:
     virtual void CopyYearTables(CDaoDatabase* source, CDaoDatabase* destination);
     virtual void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables);
     // Copies one table group; false when it failed or was refused (the
-    // module may have said why). The caller holds a transaction around it.
-    virtual bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress);
-    // False refuses the change (the module has shown its reason).
-    virtual bool CheckPeriodChange(int period, const QString& newStart, const QString& otherDate);
+    // module may have told the operator why through the talk, and asks
+    // there before it leaves something out). The caller holds a transaction
+    // around it.
+    virtual bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                              const UserTalk& talk);
+    // False refuses the change; the reason, for the caller to show, goes to
+    // why when given.
+    virtual bool CheckPeriodChange(int period, const QString& newStart, const QString& otherDate, UserMessage* why);
     virtual void ApplyPeriodChange(int period, const QString& newStart, const QString& otherDate);
     // 0: not the module's function; 1: evaluated, results set; other: failed.
     virtual int CallFormulaFunction(CCaculate* calculator, QString name, QString arguments, QString* result,

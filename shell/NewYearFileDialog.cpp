@@ -10,6 +10,7 @@
 #include "shell/YearFiles.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FolderBrowseDialog.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -273,7 +274,7 @@ void NewYearFileDialog::RunTransfer(const QString& sourcePath, const QString& ne
         } else if (!OpenDatabase(&target, newPath)) {
             unopened = newPath;
         } else {
-            failures = RunCopySteps(codes, names, &source, &target);
+            failures = RunCopySteps(codes, names, &source, &target, TalkInMessageBoxes());
         }
     }
     if (!unopened.isEmpty()) {

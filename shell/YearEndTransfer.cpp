@@ -39,7 +39,7 @@ bool IsGroupEmpty(CDaoDatabase* db, const QString& tables)
 }
 
 QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& names, CDaoDatabase* source,
-                                    CDaoDatabase* target)
+                                    CDaoDatabase* target, const UserTalk& talk)
 {
     QList<CopyStepFailure> failures;
     for (qsizetype i = 0; i < codes.size(); ++i) {
@@ -55,7 +55,7 @@ QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& 
         DbTransaction transaction(target);
         const int level = target->m_pWorkspace->GetTransactionLevel();
         try {
-            copied = dt->CopyDataStep((code / 100) % 10, code % 100, source, target, nullptr);
+            copied = dt->CopyDataStep((code / 100) % 10, code % 100, source, target, nullptr, talk);
         } catch (const CDaoException& e) {
             failure.reason = e.GetErrorMessage();
         } catch (const std::exception& e) {

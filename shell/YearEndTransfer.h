@@ -2,6 +2,8 @@
 // The year-end transfer: the table groups the modules offer are carried
 // from an earlier year file into a later one by the modules' own copy
 // steps. The new-year-file dialog runs the same steps.
+#include "core/UserMessage.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,8 +33,10 @@ struct CopyStepFailure {
 // code / 1000 with kind (code / 100) % 10 and item code % 100, each in a
 // transaction of its own on the target: a step that fails or throws is
 // rolled back and the next one runs. Names are those of the codes, in step.
+// The steps ask and tell the operator through the talk, while they run;
+// without an asker a step that would leave something out is refused.
 QList<CopyStepFailure> RunCopySteps(const QList<int>& codes, const QStringList& names, CDaoDatabase* source,
-                                    CDaoDatabase* target);
+                                    CDaoDatabase* target, const UserTalk& talk = {});
 
 // "结转完毕！" when nothing failed; otherwise the groups that were not
 // carried, each with its reason.

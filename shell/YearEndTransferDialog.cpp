@@ -13,6 +13,7 @@
 #include "shell/COperEnv.h"
 #include "shell/YearEndTransfer.h"
 #include "shell/YearFiles.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QApplication>
@@ -226,7 +227,7 @@ void YearEndTransferDialog::OnTransfer()
         m_timer->start();
         CDaoDatabase* target = GetYearDatabase();
         if (m_source && target) {
-            failures = RunCopySteps(codes, names, m_source.get(), target);
+            failures = RunCopySteps(codes, names, m_source.get(), target, TalkInMessageBoxes());
         } else {
             for (qsizetype i = 0; i < codes.size(); ++i) {
                 CopyStepFailure f;

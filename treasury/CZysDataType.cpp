@@ -437,22 +437,16 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
     });
 }
 
-bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart)
+bool CZysDataType::CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why)
 {
-    if (!CCkType::CheckPeriodChange(period, newStart, oldStart)) {
-        return false;
-    }
-    UserMessage why;
-    if (!SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), &why)) {
-        ShowUserMessage(why);
-        return false;
-    }
-    return true;
+    return CCkType::CheckPeriodChange(period, newStart, oldStart, why)
+           && SlipsAllowPeriodChange(period, newStart, oldStart, GetYearDatabase(), why);
 }
 
-bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress)
+bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                                const UserTalk& talk)
 {
-    if (!CCkType::CopyDataStep(kind, item, source, destination, progress)) {
+    if (!CCkType::CopyDataStep(kind, item, source, destination, progress, talk)) {
         return false;
     }
     if (kind == 0 && item == 0 && TableExists(source, QStringLiteral("YsBank"))) {
@@ -461,14 +455,14 @@ bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDa
     return true;
 }
 
-void CZysDataType::UpgradeData(CDaoDatabase* db)
+void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
-    CCkType::UpgradeData(db);
+    CCkType::UpgradeData(db, talk);
     const bool qkd = IsQkdEdition();
     SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked);
     if (!checked.IsCurrent()) {
         if (qkd && TableExists(db, QStringLiteral("YsXm"))) {
-            Upgrade42To46(db);
+            Upgrade42To46(db, talk);
             return;
         }
         if (!TableExists(db, QStringLiteral("YsBank"))) {
@@ -557,9 +551,9 @@ int OldItemRole(const QString& code)
 
 } // namespace
 
-void CZysDataType::Upgrade42To46(CDaoDatabase* db)
+void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
 {
-    fw::AfxMessageBox(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::MB_OK | fw::MB_ICONINFORMATION);
+    talk.Tell({QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::MB_OK | fw::MB_ICONINFORMATION});
     const QString departments = QString::number(ClassificationGroup(2));
     auto exec = [db](const QString& sql) { db->Execute(sql, dbFailOnError); };
     // Whole or not at all: an interrupted or failed conversion leaves the

@@ -39,7 +39,7 @@ public:
     // edition a file of release 4.2 is converted, in the others short unit
     // codes of income rows take the income carrier unit; files without
     // the treasury tables get them.
-    void UpgradeData(CDaoDatabase* db) override;
+    void UpgradeData(CDaoDatabase* db, const UserTalk& talk) override;
     // A new year file: the ledger's defaults and the dimension groups.
     void InitDefaults(CDaoDatabase* db, int year) override;
     // The sub-account layer's rights with the slip rights before them and
@@ -59,10 +59,11 @@ public:
     fw::MenuPtr GetModuleMenu() override;
     // The ledger's check, then refused while payment slips are dated between
     // the old and the new start.
-    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart) override;
+    bool CheckPeriodChange(int period, const QString& newStart, const QString& oldStart, UserMessage* why) override;
     // The sub-account step, then for the first group the bank accounts that
     // the target does not hold yet (by KNO).
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress) override;
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* destination, QWidget* progress,
+                      const UserTalk& talk) override;
     // Lists the six slip-printing layouts and rewrites the default items of
     // the asked one (every one with the flag) in one transaction; other
     // layout codes belong to other modules and are left alone.
@@ -125,8 +126,9 @@ public:
 
     // A file of the extra-budgetary release 4.2 (its item table YsXm) in
     // the current layout, in one transaction: the file is converted whole
-    // or left as it was, and an engine error goes on to the caller.
-    void Upgrade42To46(CDaoDatabase* db);
+    // or left as it was, and an engine error goes on to the caller. The
+    // operator is told through the talk before it starts.
+    void Upgrade42To46(CDaoDatabase* db, const UserTalk& talk);
 
     // The module's form templates of the current edition in registration order.
     static QList<TreasuryFormTemplate> FormTemplates();

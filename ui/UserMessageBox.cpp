@@ -20,3 +20,8 @@ bool AskUser(const UserMessage& question)
 {
     return fw::AfxMessageBox(question.text, question.style) == fw::IDYES;
 }
+
+UserTalk TalkInMessageBoxes()
+{
+    return UserTalk{AskUser, ShowUserMessage};
+}

@@ -10,3 +10,5 @@ void ShowUserMessage(const UserMessage& message);
 void ShowUserMessages(const QList<UserMessage>& messages);
 // Asks the question in a message box; true when answered yes.
 bool AskUser(const UserMessage& question);
+// Questions asked and notices shown in message boxes.
+UserTalk TalkInMessageBoxes();

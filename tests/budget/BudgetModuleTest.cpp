@@ -16,6 +16,7 @@
 #include "shell/CCaculateChild.h"
 #include "tests/budget/BudgetModuleYear.h"
 #include "tests/common/UiScript.h"
+#include "ui/UserMessageBox.h"
 
 #include <QWidget>
 
@@ -75,7 +76,7 @@ TEST_F(BudgetModule, ANewFileGetsTheBudgetTablesWithTheirIndexesAndNothingElse)
     EXPECT_FALSE(FieldExists(&db, QStringLiteral("YsZbDir"), QStringLiteral("TXT0")));
     // The next open finds nothing to do and says nothing.
     lxtest::UiScript ui;
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
@@ -125,7 +126,7 @@ TEST_F(BudgetUpgrade, EachStepRunsWithItsMessageAndNamesTheDocumentsItRemoves)
         ui.ExpectMessage(QStringLiteral("数据升级：支持更多的操作类别"), fw::IDOK);
         ui.ExpectMessage(QStringLiteral("数据升级：支持多科目指标分配"), fw::IDOK);
         ui.ExpectMessage(QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n03004 财预4 空分配"), fw::IDOK);
-        app.budget->UpgradeData(&db);
+        app.budget->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_THAT(Texts(QStringLiteral("DH,OPNO0,OPNO1,OPNO2,OPNO3,OP,DM,TP"), QStringLiteral("From YsZbDir Order By DH")),
                 ElementsAre(QStringLiteral("03001|101|101|102|102|1||标题"), QStringLiteral("03002|102|102|||1|03001|"),
@@ -141,7 +142,7 @@ TEST_F(BudgetUpgrade, EachStepRunsWithItsMessageAndNamesTheDocumentsItRemoves)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where MK='4'")), 1);
     // The next open has nothing left to do.
     lxtest::UiScript quiet;
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(quiet.Messages().isEmpty());
 }
 
@@ -154,7 +155,7 @@ TEST_F(BudgetUpgrade, AFailureBeforeTheOperationClassesAreSetLeavesOpToBeAddedAg
         ui.ExpectMessage(QStringLiteral("数据升级：支持多科目指标分配"), fw::IDOK);
         ui.ExpectMessage(fw::IDOK);
         FailAt fail(QStringLiteral("Update YsZb Set OP='9'"));
-        EXPECT_THROW(app.budget->UpgradeData(&db), CDaoException);
+        EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     }
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsZbFile0")));
     EXPECT_FALSE(FieldExists(&db, QStringLiteral("YsZb"), QStringLiteral("OP")));
@@ -164,9 +165,32 @@ TEST_F(BudgetUpgrade, AFailureBeforeTheOperationClassesAreSetLeavesOpToBeAddedAg
         ui.ExpectMessage(QStringLiteral("数据升级：支持更多的操作类别"), fw::IDOK);
         ui.ExpectMessage(QStringLiteral("数据升级：支持多科目指标分配"), fw::IDOK);
         ui.ExpectMessage(fw::IDOK);
-        app.budget->UpgradeData(&db);
+        app.budget->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where OP='1'")), 3);
+}
+
+// The upgrade's notices go to the caller's informer, in order, and none to
+// the screen; the older-layout conversion asks through the same talk.
+TEST_F(BudgetUpgrade, NoticesGoToTheCallersInformerNotToTheScreen)
+{
+    lxtest::UiScript ui;
+    QList<UserMessage> told;
+    UserTalk talk;
+    talk.tell = [&](const UserMessage& notice) { told << notice; };
+    app.budget->UpgradeData(&db, talk);
+    QStringList texts;
+    for (const UserMessage& m : told) {
+        texts << m.text;
+    }
+    EXPECT_THAT(texts, ElementsAre(QStringLiteral("数据升级：扩充指标文书功能"), QStringLiteral("数据升级：支持更多的操作类别"),
+                                   QStringLiteral("数据升级：支持多科目指标分配"),
+                                   QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n03004 财预4 空分配")));
+    ASSERT_EQ(told.size(), 4);
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_OK | fw::MB_ICONQUESTION));
+    EXPECT_EQ(told[3].style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsZbDir Where OP='1'")), 3);
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 class LegacyConversion : public BudgetModule {
@@ -181,10 +205,28 @@ protected:
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
-        app.budget->UpgradeData(&db);
+        app.budget->UpgradeData(&db, TalkInMessageBoxes());
         EXPECT_TRUE(ui.Messages().first().contains(QStringLiteral("表格格式和打印设置将恢复为默认设置")));
     }
 };
+
+TEST_F(LegacyConversion, ThroughTheModuleTheQuestionGoesToTheCallersAsker)
+{
+    lxtest::UiScript ui;
+    QList<UserMessage> asked;
+    UserTalk talk;
+    talk.ask = [&](const UserMessage& question) {
+        asked << question;
+        return false;
+    };
+    app.budget->UpgradeData(&db, talk);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].text.contains(QStringLiteral("表格格式和打印设置将恢复为默认设置")));
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
+    app.budget->UpgradeData(&db, {});
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
 
 TEST_F(LegacyConversion, TheOlderLayoutBecomesThePresentOneAndNoOtherStepRuns)
 {
@@ -221,7 +263,7 @@ TEST_F(LegacyConversion, TheOlderLayoutBecomesThePresentOneAndNoOtherStepRuns)
     EXPECT_EQ(doc.TP, QStringLiteral("关于下达指标"));
     // The next open creates only BmYs, silently.
     lxtest::UiScript quiet;
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(quiet.Messages().isEmpty());
     EXPECT_TRUE(TableExists(&db, QStringLiteral("BmYs")));
 }
@@ -233,7 +275,7 @@ TEST_F(LegacyConversion, AFailureAtTheLastStepLeavesTheFileAsItWasAndTheNextOpen
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
         FailAt fail(QStringLiteral("Delete From SysCsTab Where Cs>=9601"));
-        EXPECT_THROW(app.budget->UpgradeData(&db), CDaoException);
+        EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     }
     EXPECT_EQ(FileBytes(), before);
     Convert();
@@ -247,7 +289,7 @@ TEST_F(LegacyConversion, ADamagedFileStopsWithTheEnginesErrorAndStaysAsItWas)
     const QByteArray before = FileBytes();
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDYES);
-    EXPECT_THROW(app.budget->UpgradeData(&db), CDaoException);
+    EXPECT_THROW(app.budget->UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     EXPECT_EQ(FileBytes(), before);
 }
 
@@ -255,7 +297,7 @@ TEST_F(LegacyConversion, ANoKeepsTheOlderLayoutForTheNextOpen)
 {
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDNO);
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
     EXPECT_TRUE(TableExists(&db, QStringLiteral("YsSheet")));
 }
@@ -329,10 +371,28 @@ TEST_F(BudgetModule, APeriodChangeOverAnAppropriationSlipIsRefused)
         if (!c.allowed) {
             ui.ExpectMessage(QStringLiteral("在修改的范围内已有拨款单，修改失败!"), fw::IDOK);
         }
-        EXPECT_EQ(app.budget->CheckPeriodChange(c.period, QString::fromLatin1(c.newStart), QString::fromLatin1(c.oldStart)),
-                  c.allowed)
-            << c.period << c.newStart;
+        UserMessage why;
+        const bool allowed = app.budget->CheckPeriodChange(c.period, QString::fromLatin1(c.newStart),
+                                                           QString::fromLatin1(c.oldStart), &why);
+        ShowUserMessage(why);
+        EXPECT_EQ(allowed, c.allowed) << c.period << c.newStart;
     }
+}
+
+TEST_F(BudgetModule, APeriodChangeRefusalGoesToTheCallerNotToTheScreen)
+{
+    app.ledger->CreateYsMoneyTable(QStringLiteral("YsMoney"), &db);
+    Exec({"INSERT INTO YsMoney(Fs,DH,T,TT,RN,My) VALUES('0','03001','20160305','03',0,10)"});
+    lxtest::UiScript ui;
+    UserMessage why;
+    EXPECT_FALSE(app.budget->CheckPeriodChange(3, QStringLiteral("20160306"), QStringLiteral("20160301"), &why));
+    EXPECT_EQ(why.text, QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+    EXPECT_EQ(why.style, 0u);
+    EXPECT_FALSE(app.budget->CheckPeriodChange(3, QStringLiteral("20160306"), QStringLiteral("20160301"), nullptr));
+    UserMessage none;
+    EXPECT_TRUE(app.budget->CheckPeriodChange(3, QStringLiteral("20160306"), QStringLiteral("20160310"), &none));
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(BudgetModule, TheReportFunctionCountsTheRowsOfEveryTemplateNumber)

@@ -10,6 +10,7 @@
 #include "shell/CCaculateChild.h"
 #include "tests/budget/BudgetModuleYear.h"
 #include "tests/common/UiScript.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -66,10 +67,10 @@ TEST_F(BudgetScenario, AnOlderFileIsConvertedAndThenUsed)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDYES);
-        app.budget->UpgradeData(&db);
+        app.budget->UpgradeData(&db, TalkInMessageBoxes());
     }
     // The next open of the converted file.
-    app.budget->UpgradeData(&db);
+    app.budget->UpgradeData(&db, TalkInMessageBoxes());
     IndicatorRow doc;
     ASSERT_TRUE(doc.LoadIndicatorDocument(QStringLiteral("03001"), &db));
     EXPECT_EQ(doc.WNZ + QString::number(doc.WNO), QStringLiteral("财预12"));

@@ -244,6 +244,22 @@ TEST_F(LedgerModule, PeriodStartMovesAcrossAVoucherAreRefused)
     }
 }
 
+// The hook hands its refusal to the caller; nothing shows on the screen.
+TEST_F(LedgerModule, APeriodChangeRefusalGoesToTheCallerNotToTheScreen)
+{
+    Exec({"DELETE FROM CERDIR", "INSERT INTO CERDIR(T,CER,TT) VALUES('20170203','0001','02')"});
+    lxtest::UiScript ui;
+    UserMessage why;
+    EXPECT_FALSE(app.ledger->CheckPeriodChange(2, QStringLiteral("20170205"), QStringLiteral("20170201"), &why));
+    EXPECT_EQ(why.text, QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
+    EXPECT_EQ(why.style, 0u);
+    EXPECT_FALSE(app.ledger->CheckPeriodChange(2, QStringLiteral("20170205"), QStringLiteral("20170201"), nullptr));
+    UserMessage none;
+    EXPECT_TRUE(app.ledger->CheckPeriodChange(2, QStringLiteral("20170202"), QStringLiteral("20170201"), &none));
+    EXPECT_TRUE(none.IsEmpty());
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
 TEST_F(LedgerModule, MovingPeriodOneMovesOnlyTheOpeningRows)
 {
     Exec({"INSERT INTO P0(T,CER,RN,KNO,F,MY,TT) VALUES('20170101','',1,'101',1,5,'01')",

@@ -39,7 +39,7 @@ public:
         m_tabLabel = QStringLiteral("旁表");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Narrow"))) {
             db->Execute(QStringLiteral("CREATE TABLE Narrow(KNO CHAR(8))"));

@@ -4,6 +4,7 @@
 #include "platform/jet/CDaoException.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -59,7 +60,7 @@ protected:
         EXPECT_TRUE(OpenDatabase(&old, other));
         MakeOldShape(&old, shape);
         MessageLog messages;
-        app.ledger->UpgradeData(&old);
+        app.ledger->UpgradeData(&old, TalkInMessageBoxes());
         return StateOf(&old);
     }
 };
@@ -114,7 +115,7 @@ TEST_F(LedgerSchema, UpToDateFileRunsNoStatementAndShowsNothing)
     StatementCount statements;
     const QStringList before = StateOf(&db);
     lxtest::UiScript ui; // any message fails the test
-    app.ledger->UpgradeData(&db);
+    app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(statements.count, 0);
     EXPECT_EQ(StateOf(&db), before);
 }
@@ -138,7 +139,7 @@ TEST_F(LedgerSchema, OldFilesReachTheSchemaOfANewFileWithTheirData)
         MakeOldShape(&old, c.shape);
         {
             MessageLog messages;
-            app.ledger->UpgradeData(&old);
+            app.ledger->UpgradeData(&old, TalkInMessageBoxes());
             EXPECT_EQ(messages.texts, c.messages);
             EXPECT_THAT(messages.icons, ::testing::Each(unsigned(fw::MB_ICONINFORMATION)));
         }
@@ -149,7 +150,7 @@ TEST_F(LedgerSchema, OldFilesReachTheSchemaOfANewFileWithTheirData)
         // Once upgraded, a file runs nothing more.
         StatementCount statements;
         lxtest::UiScript quiet;
-        app.ledger->UpgradeData(&old);
+        app.ledger->UpgradeData(&old, TalkInMessageBoxes());
         EXPECT_EQ(statements.count, 0);
     }
 }
@@ -159,7 +160,7 @@ TEST_F(LedgerSchema, FileBeforeItemsGetsOperatorsFlagsAndItemTables)
     MakeOldShape(&db, OldShape::BeforeItems);
     {
         MessageLog messages;
-        app.ledger->UpgradeData(&db);
+        app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
     // Opening rows take the lowest operator but 101, voucher lines their maker.
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(TT),RTrim(CER),CStr(RN),RTrim(OPNO),RTrim(DZ),RTrim(LY),RTrim(bz) From P0 Order By TT,CER,RN"), 7),
@@ -188,7 +189,7 @@ TEST_F(LedgerSchema, TemplateLinesOfDirectionTwoCarryEveryDimension)
     MakeOldShape(&db, OldShape::TwoDimensions);
     {
         MessageLog messages;
-        app.ledger->UpgradeData(&db);
+        app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_THAT(Texts(QStringLiteral("Select CStr(RN),CStr(F),RTrim(USINGSUB) From AUTCER Order By RN"), 3),
                 ElementsAre("1|1|11111", "2|-1|11111", "3|1|00000", "4|-1|00000"));
@@ -199,7 +200,7 @@ TEST_F(LedgerSchema, TwoDimensionFileMovesGroupNineAndTakesTheUnitsAsItems)
     MakeOldShape(&db, OldShape::TwoDimensions);
     {
         MessageLog messages;
-        app.ledger->UpgradeData(&db);
+        app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
     // Group 9's items move to 8, the highest digit nothing uses; units become group 9.
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA),RTrim(UN),RTrim(Path) From PRG Order By KNO"), 4),
@@ -222,7 +223,7 @@ TEST_F(LedgerSchema, UnitCodesGetThreeCharactersWithoutAStoredLevel)
     Exec({"DELETE FROM SysCsTab WHERE Cs=9150"});
     {
         MessageLog messages;
-        app.ledger->UpgradeData(&db);
+        app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_THAT(Texts(QStringLiteral("Select CStr(CsN),RTrim(CsVal) From SysCsTab Where Cs=9150"), 2),
                 ElementsAre("54|3"));
@@ -239,7 +240,7 @@ TEST_F(LedgerSchema, GroupNineSkipsDigitsWithItemsAccountsOrNames)
           "VALUES('20170106','0002',1,'x','103','5001','','',1,1,'0','01','102','0','0','0')"});
     {
         MessageLog messages;
-        app.ledger->UpgradeData(&db);
+        app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO),RTrim(NA) From PRG Where KNO Like '8*' Or KNO Like '4*' Order By KNO"), 2),
                 ElementsAre("4001|办公室", "4002|财务科", "8001|未用项目"));
@@ -260,7 +261,7 @@ TEST_F(LedgerSchema, NoFreeGroupDigitLeavesTheOldChart)
     ui.ExpectMessage(QStringLiteral("该年度数据需要升级：支持单位的账套位置！"), fw::IDOK);
     ui.ExpectMessage(QStringLiteral("科目组已用完，无法升级数据！"), fw::IDOK);
     const QString chartBefore = ColumnsOf(&db, QStringLiteral("SUBT"));
-    app.ledger->UpgradeData(&db);
+    app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(ui.Transcript().last().icon, unsigned(fw::MB_ICONERROR));
     EXPECT_EQ(ColumnsOf(&db, QStringLiteral("SUBT")), chartBefore);
     EXPECT_TRUE(FieldExists(&db, QStringLiteral("PM"), QStringLiteral("DW")));
@@ -307,7 +308,7 @@ TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)
             MessageLog messages;
             {
                 StatementCount statements;
-                app.ledger->UpgradeData(&probe);
+                app.ledger->UpgradeData(&probe, TalkInMessageBoxes());
                 total = statements.count;
             }
             probe.Close();
@@ -324,10 +325,10 @@ TEST_F(LedgerSchema, InterruptedUpgradeEndsAsAnUninterruptedOneWhenRunAgain)
             QString refused;
             {
                 RefuseStatement refuse(failAt);
-                EXPECT_THROW(app.ledger->UpgradeData(&file), CDaoException);
+                EXPECT_THROW(app.ledger->UpgradeData(&file, TalkInMessageBoxes()), CDaoException);
                 refused = refuse.refused;
             }
-            app.ledger->UpgradeData(&file);
+            app.ledger->UpgradeData(&file, TalkInMessageBoxes());
             EXPECT_EQ(StateOf(&file), expected) << refused.toStdString();
             file.Close();
             QFile::remove(copy);
@@ -344,12 +345,12 @@ TEST_F(LedgerSchema, FileWithoutTheUnitItemIndexGetsItAtTheNextOpenWithItsRows)
     ASSERT_FALSE(IndexExists(&db, QStringLiteral("PM"), QStringLiteral("PM7")));
     {
         lxtest::UiScript quiet; // no message for an index
-        app.ledger->UpgradeData(&db);
+        app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     }
     EXPECT_EQ(IndexesOf(&db, QStringLiteral("PM")), fresh);
     EXPECT_EQ(SelectDouble(&db, QStringLiteral("Select Sum(MY) From PM Where KNO4='9101' And KNO0='3101'")), 10.0);
     StatementCount statements;
-    app.ledger->UpgradeData(&db);
+    app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(statements.count, 0);
 }
 
@@ -362,7 +363,7 @@ TEST_F(LedgerSchema, NewFileKeepsCurrencyTablesItAlreadyHas)
     ExecAll(&fresh, {"DROP TABLE P0", "DROP TABLE SUBT", "DROP TABLE PRG", "DROP TABLE PM", "DROP TABLE CERCLS",
                      "DROP TABLE AUTDIR", "DROP TABLE AUTCER", "DROP TABLE CERDIR",
                      "INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','102')"});
-    app.ledger->UpgradeData(&fresh);
+    app.ledger->UpgradeData(&fresh, TalkInMessageBoxes());
     EXPECT_EQ(SelectLong(&fresh, QStringLiteral("Select Count(*) From WBT")), 1);
     EXPECT_EQ(SchemaOf(&fresh), SchemaOf(&db));
 }
@@ -395,4 +396,30 @@ TEST_F(LedgerSchema, UpgradeNoticesGoToTheCallerEachBeforeItsStep)
                                  QStringLiteral("该年度数据需要升级：支持单位的账套位置！")}));
     EXPECT_EQ(stepDone, QList<bool>({false, false}));
     EXPECT_TRUE(FieldExists(&db, QStringLiteral("PM"), QStringLiteral("NU")));
+}
+
+// Through the module's upgrade hook the notices and the refused chart reach
+// the caller's informer in the order they are shown today; nothing shows on
+// the screen.
+TEST_F(LedgerSchema, TheModulesUpgradeTellsThroughTheCallersTalkOnly)
+{
+    MakeOldShape(&db, OldShape::TwoDimensions);
+    for (int g = 1; g <= 8; ++g) {
+        Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('%1','组')").arg(g * 1000 + 1)});
+    }
+    lxtest::UiScript ui;
+    QList<UserMessage> told;
+    UserTalk talk;
+    talk.tell = [&](const UserMessage& notice) { told << notice; };
+    app.ledger->UpgradeData(&db, talk);
+    QStringList texts;
+    for (const UserMessage& m : told) {
+        texts << m.text;
+    }
+    EXPECT_EQ(texts, QStringList({QStringLiteral("该年度数据需要升级：支持分项目的数量核算！"),
+                                  QStringLiteral("该年度数据需要升级：支持单位的账套位置！"),
+                                  QStringLiteral("科目组已用完，无法升级数据！")}));
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_EQ(told[2].style, unsigned(fw::MB_ICONERROR));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }

@@ -11,6 +11,7 @@
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "tests/shell/LogEntries.h"
+#include "ui/UserMessageBox.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -273,7 +274,7 @@ TEST_F(MonthClosing, AClosingCutOffBeforeItsLogEntryGetsItOnceLater)
     const std::function<void()> rerun = [&] {
         EXPECT_EQ(CloseMonth(&db, QStringLiteral("03")).outcome, MonthCloseCheck::AlreadyClosed);
     };
-    const std::function<void()> start = [&] { app.ledger->UpgradeData(&db); };
+    const std::function<void()> start = [&] { app.ledger->UpgradeData(&db, TalkInMessageBoxes()); };
     const struct {
         const char* name;
         std::function<void()> first;

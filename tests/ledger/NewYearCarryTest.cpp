@@ -6,6 +6,7 @@
 #include "shell/YearEndTransfer.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -228,12 +229,12 @@ TEST_F(NewYearCarry, AccountCopyIsRefusedWhenTheTargetHasAccounts)
     AddAccount(&db, QStringLiteral("102"));
     AddAccount(&target, QStringLiteral("901"));
     Answer answer(fw::IDOK);
-    EXPECT_FALSE(app.ledger->CopyDataStep(0, 0, &db, &target, nullptr));
+    EXPECT_FALSE(app.ledger->CopyDataStep(0, 0, &db, &target, nullptr, TalkInMessageBoxes()));
     EXPECT_THAT(answer.texts, ElementsAre(QStringLiteral("目标账套已有会计科目，不能复制！")));
     EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From Subt")), 1);
 
     target.Execute(QStringLiteral("Delete From Subt"));
-    EXPECT_TRUE(app.ledger->CopyDataStep(0, 0, &db, &target, nullptr));
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 0, &db, &target, nullptr, {}));
     EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From Subt")), 2);
 }
 
@@ -244,12 +245,55 @@ TEST_F(NewYearCarry, PlainGroupsCopyRowsTheTargetLacks)
           "INSERT INTO AUTCER(N,RN,MRY,KNO,F,FML,FMLNU,USINGSUB) VALUES(1,1,'行','101',1,'','','00000')",
           "INSERT INTO AUTCER(N,RN,MRY,KNO,F,FML,FMLNU,USINGSUB) VALUES(1,2,'行','102',-1,'','','00000')"});
     target.Execute(QStringLiteral("INSERT INTO CERCLS(CNO,NA) VALUES('1','旧名')"));
-    EXPECT_TRUE(app.ledger->CopyDataStep(0, 1, &db, &target, nullptr));
-    EXPECT_TRUE(app.ledger->CopyDataStep(0, 2, &db, &target, nullptr));
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 1, &db, &target, nullptr, {}));
+    EXPECT_TRUE(app.ledger->CopyDataStep(0, 2, &db, &target, nullptr, {}));
     EXPECT_EQ(SelectText(&target, QStringLiteral("Select RTrim(NA) From CerCls Where CNO='1'")), QStringLiteral("旧名"));
     EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From CerCls")), 2);
     EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From AutCer")), 2);
-    EXPECT_FALSE(app.ledger->CopyDataStep(9, 9, &db, &target, nullptr));
+    EXPECT_FALSE(app.ledger->CopyDataStep(9, 9, &db, &target, nullptr, {}));
+}
+
+// The ledger's copy steps reach the operator only through the talk they are
+// given: the refusal is told, the left-out balances are asked about, and
+// without an asker the group is left out. Nothing shows on the screen.
+TEST_F(NewYearCarry, CopyStepsTellAndAskThroughTheCallersTalkOnly)
+{
+    AddAccount(&db, QStringLiteral("101"));
+    AddAccount(&db, QStringLiteral("102"));
+    AddAccount(&target, QStringLiteral("101"));
+    AddRow(&db, QStringLiteral("101"), 1, 10);
+    AddRow(&db, QStringLiteral("102"), 1, 20);
+    lxtest::UiScript ui;
+    QList<UserMessage> told;
+    QList<UserMessage> asked;
+    UserTalk talk;
+    talk.tell = [&](const UserMessage& notice) { told << notice; };
+    talk.ask = [&](const UserMessage& question) {
+        asked << question;
+        return false;
+    };
+
+    EXPECT_FALSE(app.ledger->CopyDataStep(0, 0, &db, &target, nullptr, talk));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].text, QStringLiteral("目标账套已有会计科目，不能复制！"));
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONERROR));
+    EXPECT_THAT(asked, IsEmpty());
+
+    const QList<int> codes{1003};
+    const QStringList names{QStringLiteral("会计账余额")};
+    EXPECT_EQ(RunCopySteps(codes, names, &db, &target, talk).size(), 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_THAT(asked[0].text.toStdString(), HasSubstr("102"));
+    EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\n\n仍要结转其余科目的余额吗？")));
+    EXPECT_EQ(asked[0].style, unsigned(fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2));
+    EXPECT_THAT(Openings(), IsEmpty());
+
+    // No asker: the safe answer, the balances stay behind.
+    EXPECT_EQ(RunCopySteps(codes, names, &db, &target).size(), 1);
+    EXPECT_THAT(Openings(), IsEmpty());
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 // The shell's year-end steps with the ledger's groups: balances that cannot
@@ -267,7 +311,7 @@ TEST_F(NewYearCarry, YearEndStepsReportUncarriedBalancesInsteadOfSuccess)
     const QStringList names{QStringLiteral("会计账余额")};
     {
         Answer no(fw::IDNO);
-        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &db, &target);
+        const QList<CopyStepFailure> failures = RunCopySteps(codes, names, &db, &target, TalkInMessageBoxes());
         ASSERT_EQ(failures.size(), 1);
         EXPECT_NE(CopyStepsMessage(failures), QStringLiteral("结转完毕！"));
         ASSERT_EQ(no.texts.size(), 1);
@@ -276,7 +320,7 @@ TEST_F(NewYearCarry, YearEndStepsReportUncarriedBalancesInsteadOfSuccess)
     }
     {
         Answer yes(fw::IDYES);
-        EXPECT_THAT(RunCopySteps(codes, names, &db, &target), IsEmpty());
+        EXPECT_THAT(RunCopySteps(codes, names, &db, &target, TalkInMessageBoxes()), IsEmpty());
         EXPECT_EQ(Openings().size(), 1);
     }
 }

@@ -101,7 +101,7 @@ TEST_F(Descriptor, TheLevelTableComesWithTheFileAndAChangeIsCaught)
 {
     EXPECT_EQ(GetLedgerDataType(), app.ledger);
     Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,7,'','3')"));
-    app.ledger->UpgradeData(&db);
+    app.ledger->UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(DimLevelLength(1, 1), 3);
     const QList<ParamRec> opened = app.ledger->LevelLengths();
     EXPECT_TRUE(app.ledger->CheckLevelLengthsUnchanged(&opened));
@@ -237,7 +237,7 @@ protected:
         for (int code : codes) {
             names << QString::number(code);
         }
-        return RunCopySteps(codes, names, &db, &next);
+        return RunCopySteps(codes, names, &db, &next, TalkInMessageBoxes());
     }
     QString nextPath;
     CDaoDatabase next;
@@ -274,6 +274,43 @@ TEST_F(YearEnd, BalancesLeftOutAreNamedAndTheOperatorDecides)
     }
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(KNO0),CStr(F*MY) From PM Order By KNO0"), 2, &next),
                 ElementsAre(QStringLiteral("10102|-4")));
+}
+
+// The item steps put their questions to the caller's asker, never on the
+// screen; without an asker what would be left out stops the group.
+TEST_F(YearEnd, QuestionsGoToTheCallersAskerAndWithoutOneTheGroupStops)
+{
+    Run({1000});
+    AddItem(QStringLiteral("1010101"), QStringLiteral("甲一一"), &next);
+    lxtest::UiScript ui;
+    QList<UserMessage> asked;
+    UserTalk talk;
+    talk.ask = [&](const UserMessage& question) {
+        asked << question;
+        return false;
+    };
+    const unsigned style = fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2;
+
+    EXPECT_EQ(RunCopySteps({1003}, {QStringLiteral("余额")}, &db, &next, talk).size(), 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_THAT(asked[0].text.toStdString(), ::testing::HasSubstr("501\\10101\\201"));
+    EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("\n\n仍要结转其余子目的余额吗？")));
+    EXPECT_EQ(asked[0].style, style);
+    EXPECT_EQ(RunCopySteps({1003}, {QStringLiteral("余额")}, &db, &next).size(), 1);
+    EXPECT_EQ(SelectLong(&next, QStringLiteral("Select Count(*) From PM Where Cer=''")), 0);
+
+    next.Execute(QStringLiteral("Delete From PRG"));
+    next.Execute(QStringLiteral("Delete From Subt"));
+    next.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,6,'','3')"));
+    asked.clear();
+    EXPECT_EQ(RunCopySteps({1000}, {QStringLiteral("科目")}, &db, &next, talk).size(), 1);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？"));
+    EXPECT_EQ(asked[0].style, style);
+    EXPECT_EQ(RunCopySteps({1000}, {QStringLiteral("科目")}, &db, &next).size(), 1);
+    EXPECT_TRUE(Codes(&next).isEmpty());
+    EXPECT_EQ(SelectLong(&next, QStringLiteral("Select Count(*) From Subt")), 0);
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(YearEnd, ItemsOfAnotherLevelTableAreNotCopied)

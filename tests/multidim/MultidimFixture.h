@@ -36,7 +36,7 @@ public:
         m_tabLabel = QStringLiteral("项目表");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Holder"))) {
             db->Execute(QStringLiteral("CREATE TABLE Holder(XM CHAR(16),Kind LONG)"));

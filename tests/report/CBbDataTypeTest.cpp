@@ -12,6 +12,7 @@
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/report/GridMaker.h"
+#include "ui/UserMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ protected:
 TEST_F(ReportModule, ANewYearFileGetsTheEightTablesWithoutAQuestion)
 {
     lxtest::UiScript ui;
-    module.UpgradeData(&db);
+    module.UpgradeData(&db, TalkInMessageBoxes());
     for (const QString& table : kReportTables) {
         EXPECT_TRUE(TableExists(&db, table)) << table.toStdString();
     }
@@ -93,7 +94,7 @@ TEST_F(ReportModule, AnOlderFileIsUpgradedOnceToNamedSubTables)
     {
         lxtest::UiScript ui;
         ui.ExpectMessage(kUpgradeMessage, fw::IDOK);
-        module.UpgradeData(&db);
+        module.UpgradeData(&db, TalkInMessageBoxes());
         ASSERT_EQ(ui.Transcript().size(), 1);
         EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONINFORMATION));
     }
@@ -113,7 +114,7 @@ TEST_F(ReportModule, AnOlderFileIsUpgradedOnceToNamedSubTables)
 
     // Opening it again asks nothing and changes nothing.
     lxtest::UiScript quiet;
-    module.UpgradeData(&db);
+    module.UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_TRUE(quiet.Messages().isEmpty());
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From bbInfo7")), 5);
     EXPECT_EQ(Count(QStringLiteral("Select Min(nRowNum) From bbInfo Where nNo=1")), -4);
@@ -129,7 +130,7 @@ TEST_F(ReportModule, AFailingUpgradeLeavesTheFileAsItWas)
     db.Execute(QStringLiteral("Drop Table bbInfo6"));
     lxtest::UiScript ui;
     ui.ExpectMessage(kUpgradeMessage, fw::IDOK);
-    EXPECT_THROW(module.UpgradeData(&db), CDaoException);
+    EXPECT_THROW(module.UpgradeData(&db, TalkInMessageBoxes()), CDaoException);
     EXPECT_FALSE(TableExists(&db, QStringLiteral("bbInfotmp")));
     EXPECT_FALSE(TableExists(&db, QStringLiteral("bbInfo7")));
     EXPECT_EQ(Count(QStringLiteral("Select Min(nRowNum) From bbInfo Where nNo=1")), 4);
@@ -154,7 +155,7 @@ TEST_F(ReportModule, OldFormatReportsAreDroppedOnlyWithTheUsersWord)
             if (c.answer != 0) {
                 ui.ExpectMessage(c.answer);
             }
-            module.UpgradeData(&db);
+            module.UpgradeData(&db, TalkInMessageBoxes());
             if (c.answer != 0) {
                 ASSERT_EQ(ui.Transcript().size(), 1);
                 EXPECT_EQ(ui.Transcript().at(0).buttons, (QList<int>{fw::IDYES, fw::IDNO}));
@@ -170,6 +171,42 @@ TEST_F(ReportModule, OldFormatReportsAreDroppedOnlyWithTheUsersWord)
         // The rest of the upgrade goes on either way.
         EXPECT_EQ(Count(QStringLiteral("Select Min(nRowNum) From bbInfo Where nNo=1")), -4);
     }
+}
+
+// The upgrade tells and asks through the caller's talk only: the notice
+// before the sub-tables, the question before old-format reports go; without
+// an asker they stay. Nothing shows on the screen.
+TEST_F(ReportModule, TheUpgradeTellsAndAsksThroughTheCallersTalkOnly)
+{
+    MakeOlderFile();
+    MakeOldFormatTables(true);
+    lxtest::UiScript ui;
+    QList<UserMessage> heard;
+    UserTalk talk;
+    talk.tell = [&](const UserMessage& notice) { heard << notice; };
+    talk.ask = [&](const UserMessage& question) {
+        heard << question;
+        return false;
+    };
+    module.UpgradeData(&db, talk);
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard[0].text, kUpgradeMessage);
+    EXPECT_EQ(heard[0].style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
+    EXPECT_EQ(heard[1].text, QStringLiteral("本年度数据中有旧格式的报表，它们不能转换为现在的格式。\n\n删除这些旧格式的报表吗？"));
+    EXPECT_EQ(heard[1].style, unsigned(fw::MB_YESNO | fw::MB_ICONQUESTION | fw::MB_DEFBUTTON2));
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("FMT1")));
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("bbInfo7")));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+TEST_F(ReportModule, WithoutAnAskerOldFormatReportsStay)
+{
+    CLxbbDataDatabase::CreateTables(&db);
+    MakeOldFormatTables(true);
+    lxtest::UiScript ui;
+    module.UpgradeData(&db, {});
+    EXPECT_TRUE(TableExists(&db, QStringLiteral("FMT1")));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(ReportModule, RightsAndTheCopyableGroup)
@@ -191,11 +228,11 @@ TEST_F(ReportModule, RightsAndTheCopyableGroup)
 
 TEST_F(ReportModule, CopyingLayoutsKeepsTheTargetsOwnReportsAndLeavesFiguresBehind)
 {
-    module.UpgradeData(&db);
+    module.UpgradeData(&db, TalkInMessageBoxes());
     CDaoDatabase target;
     ASSERT_TRUE(CreateDatabase(&target, root + QStringLiteral("/2027.qkd")));
     AddVariableTable(target);
-    module.UpgradeData(&target);
+    module.UpgradeData(&target, TalkInMessageBoxes());
     CLxbbData five = reporttest::MakeGrid(2, 2, {QStringLiteral("源五")});
     five.sNa = QStringLiteral("源表五");
     CLxbbData six = reporttest::MakeGrid(2, 2, {QStringLiteral("源六")});
@@ -209,10 +246,10 @@ TEST_F(ReportModule, CopyingLayoutsKeepsTheTargetsOwnReportsAndLeavesFiguresBehi
     own.sNa = QStringLiteral("目标表五");
     CLxbbDataDatabase::SaveAllToDatabase(own, 5, QString(), false, &target);
 
-    EXPECT_TRUE(module.CopyDataStep(1, 0, &db, &target, nullptr));   // another step does nothing
+    EXPECT_TRUE(module.CopyDataStep(1, 0, &db, &target, nullptr, {}));   // another step does nothing
     EXPECT_EQ(SelectLong(&target, QStringLiteral("Select Count(*) From bbInfo")), 1);
-    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr));
-    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr));   // a second run adds nothing
+    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr, {}));
+    ASSERT_TRUE(module.CopyDataStep(0, 0, &db, &target, nullptr, {}));   // a second run adds nothing
 
     EXPECT_EQ(SelectText(&target, QStringLiteral("Select Min(sNa) From bbInfo Where nNo=5")), QStringLiteral("目标表五"));
     CLxbbData copied;

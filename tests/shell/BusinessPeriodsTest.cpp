@@ -37,7 +37,7 @@ public:
         m_moduleNumber = 1;
         AddDocTemplate(nullptr);
     }
-    bool CheckPeriodChange(int, const QString& newStart, const QString& oldStart) override
+    bool CheckPeriodChange(int, const QString& newStart, const QString& oldStart, UserMessage*) override
     {
         const QString lo = std::min(newStart, oldStart);
         const QString hi = std::max(newStart, oldStart);

@@ -35,7 +35,7 @@ public:
         AddDocTemplate(nullptr);
         CLxDataType::RegisterTemplates();
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         g_calls << QStringLiteral("upgrade:%1").arg(QFileInfo(db->GetName()).fileName());
     }

@@ -43,7 +43,7 @@ public:
         m_tabLabel = QStringLiteral("辅助");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Kx"))) {
             db->Execute(QStringLiteral("CREATE TABLE Kx(n LONG)"));

@@ -59,7 +59,7 @@ public:
             names.append(it.value());
         }
     }
-    bool CheckPeriodChange(int period, const QString& newStart, const QString&) override
+    bool CheckPeriodChange(int period, const QString& newStart, const QString&, UserMessage*) override
     {
         g_calls << QStringLiteral("check%1:%2:%3").arg(m_number).arg(period).arg(newStart);
         return allowPeriodChange;

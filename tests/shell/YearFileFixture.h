@@ -33,7 +33,7 @@ public:
         m_tabLabel = QStringLiteral("账务");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Acc"))) {
             db->Execute(QStringLiteral("CREATE TABLE Acc(KNo CHAR(10),NA CHAR(20))"));
@@ -48,7 +48,8 @@ public:
         names << QStringLiteral("会计科目") << QStringLiteral("会计账余额");
         tables << QStringLiteral("Acc") << QStringLiteral("Bal");
     }
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*) override
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*,
+                      const UserTalk&) override
     {
         steps << kind * 100 + item;
         if (kind != 0 || item > 1) {
@@ -70,7 +71,7 @@ public:
         m_tabLabel = QStringLiteral("报表");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Rpt"))) {
             db->Execute(QStringLiteral("CREATE TABLE Rpt(nNo LONG,sNa CHAR(20))"));
@@ -85,7 +86,8 @@ public:
         names << QStringLiteral("报表表样");
         tables << QStringLiteral("Rpt RptCell");
     }
-    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*) override
+    bool CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabase* target, QWidget*,
+                      const UserTalk&) override
     {
         if (kind != 0 || item != 0) {
             return true;

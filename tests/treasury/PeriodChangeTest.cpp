@@ -3,6 +3,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"
+#include "shell/ModuleList.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/TestApp.h"
@@ -63,6 +64,29 @@ TEST_F(PeriodChange, TheSlipsRefusalGoesToTheCallerNotToTheScreen)
     EXPECT_EQ(why.text, QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
     EXPECT_EQ(why.style, 0u);
     EXPECT_TRUE(SlipsAllowPeriodChange(4, QStringLiteral("20170405"), QStringLiteral("20170401"), &db, &why));
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+// The module's hook hands the first refusal, the vouchers' before the
+// slips', to the caller; nothing shows on the screen.
+TEST_F(PeriodChange, TheModulesRefusalGoesToTheCallerNotToTheScreen)
+{
+    db.Execute(QStringLiteral("INSERT INTO CerDir(T) VALUES('20170310')"));
+    db.Execute(QStringLiteral("INSERT INTO YsMoney(T) VALUES('20170310')"));
+    db.Execute(QStringLiteral("INSERT INTO YsMoney(T) VALUES('20170410')"));
+    CLxDataType* module = FindDataType(1);
+    ASSERT_NE(module, nullptr);
+    lxtest::UiScript ui;
+    UserMessage why;
+    EXPECT_FALSE(module->CheckPeriodChange(3, QStringLiteral("20170301"), QStringLiteral("20170311"), &why));
+    EXPECT_EQ(why.text, QStringLiteral("在修改的范围内已有会计记录，修改失败!"));
+    why = {};
+    EXPECT_FALSE(module->CheckPeriodChange(4, QStringLiteral("20170401"), QStringLiteral("20170411"), &why));
+    EXPECT_EQ(why.text, QStringLiteral("在修改的范围内已有拨款单，修改失败!"));
+    EXPECT_EQ(why.style, 0u);
+    UserMessage none;
+    EXPECT_TRUE(module->CheckPeriodChange(5, QStringLiteral("20170505"), QStringLiteral("20170501"), &none));
+    EXPECT_TRUE(none.IsEmpty());
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "tests/common/ChildTest.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/TreasuryYear.h"
+#include "ui/UserMessageBox.h"
 
 #include <gmock/gmock.h>
 
@@ -102,7 +103,7 @@ TEST_F(Upgrade, ANewFileHasTheTablesAndGroupsAndASecondOpenChangesNothing)
                 ElementsAre("0", "1", "2", "3", "4", "5", "6", "7", "8"));
     EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO) From PRG Order By KNO")), ElementsAre("91", "92"));
     const QStringList before = State();
-    Module().UpgradeData(&db);
+    Module().UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(State(), before);
 }
 
@@ -113,7 +114,7 @@ TEST_F(Upgrade, AnEarlierSlipTableGetsTheUnitIndexAndKeepsItsSlips)
                         "'9101',100,'0001','0002','102','','','',0)"));
     Exec(QStringLiteral("Drop Index YsMoneyUnit On YsMoney"));
     ASSERT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")), ElementsAre(QStringLiteral("YsMoney(Fs,DH)")));
-    Module().UpgradeData(&db);
+    Module().UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_THAT(IndexesOf(&db, QStringLiteral("YsMoney")),
                 ElementsAre(QStringLiteral("YsMoney(Fs,DH)"), QStringLiteral("YsMoneyUnit(KNO4,KNO,KNO0)")));
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(DH)+'|'+Rtrim(KNO4)+'|'+Format(My,'0.00') From YsMoney")),
@@ -134,7 +135,7 @@ TEST_F(Upgrade, TheTreasuryEditionGivesShortIncomeUnitCodesTheCarrierUnit)
                  "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','3101','92','1')",
                  "CREATE TABLE YsZb(KNO0 CHAR(16),KNO4 CHAR(16))", "INSERT INTO YsZb VALUES('0101','9')",
                  "INSERT INTO YsZb VALUES('0102','92003')"});
-        Module().UpgradeData(&db);
+        Module().UpgradeData(&db, TalkInMessageBoxes());
         if (QLatin1String(edition) == QLatin1String("tvd")) {
             EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO0)+'='+RTrim(KNO4) From PM Order By KNO0")),
                         ElementsAre("2101=91001", "2102=91001", "2103=92002", "3101=92"));
@@ -184,7 +185,7 @@ TEST_F(Upgrade, ShortIncomeUnitCodesAreFoundWhereverTheySort)
             db.Execute(QStringLiteral("INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401',?,?,'1')"), dbFailOnError,
                        {QString::fromUtf8(item), QString::fromUtf8(unit)});
         }
-        Module().UpgradeData(&db);
+        Module().UpgradeData(&db, TalkInMessageBoxes());
         EXPECT_EQ(Texts(QStringLiteral("Select RTrim(KNO0)+'='+RTrim(KNO4) From PM Order By KNO0")), c.after);
         TearDown();
         db.Close();
@@ -197,7 +198,7 @@ TEST_F(Upgrade, ARelease42FileIsConvertedWhole)
     MakeRelease42();
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::IDOK);
-    Module().UpgradeData(&db);
+    Module().UpgradeData(&db, TalkInMessageBoxes());
     ASSERT_EQ(ui.Transcript().size(), 1u);
 
     // Levels 3-2-2-2-2 for the budget subjects, three digits for units below "91"/"92".
@@ -233,7 +234,7 @@ TEST_F(Upgrade, ARelease42FileIsConvertedWhole)
     }
     // Converted once: the next open leaves it alone.
     const QStringList after = State();
-    Module().UpgradeData(&db);
+    Module().UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_EQ(State(), after);
 }
 
@@ -245,12 +246,33 @@ TEST_F(Upgrade, AFileLackingARelease42TableIsLeftAsItWas)
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::IDOK);
     try {
-        Module().UpgradeData(&db);
+        Module().UpgradeData(&db, TalkInMessageBoxes());
         ADD_FAILURE() << "converted without YsDep";
     } catch (const CDaoException& e) {
         EXPECT_THAT(e.GetErrorMessage().toStdString(), HasSubstr("YsDep"));
     }
     EXPECT_EQ(State(), before);
+}
+
+// The 4.2 conversion's notice goes to the caller's informer before the
+// work, and nothing shows on the screen.
+TEST_F(Upgrade, TheConversionNoticeGoesToTheCallersInformer)
+{
+    Open(QStringLiteral("qkd"));
+    MakeRelease42();
+    lxtest::UiScript ui;
+    QList<UserMessage> told;
+    UserTalk talk;
+    talk.tell = [&](const UserMessage& notice) {
+        told << notice;
+        EXPECT_TRUE(TableExists(&db, QStringLiteral("YsXm")));
+    };
+    Module().UpgradeData(&db, talk);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].text, QStringLiteral("数据数据升级4.2 ---> 4.6！"));
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_OK | fw::MB_ICONINFORMATION));
+    EXPECT_FALSE(TableExists(&db, QStringLiteral("YsXm")));
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 // The treasury module of a child process that ends itself in the middle of
@@ -273,7 +295,7 @@ TEST_F(Upgrade, DISABLED_ConvertAndDie)
     ASSERT_TRUE(OpenDatabase(&file, qEnvironmentVariable("LX_CONVERT_FILE")));
     KilledInConversion module;
     lxtest::TellParent("converting");
-    module.Upgrade42To46(&file);
+    module.Upgrade42To46(&file, TalkInMessageBoxes());
 }
 
 TEST_F(Upgrade, AConversionKilledHalfWayLeavesTheFileAndRunsAgain)
@@ -293,7 +315,7 @@ TEST_F(Upgrade, AConversionKilledHalfWayLeavesTheFileAndRunsAgain)
     EXPECT_EQ(State(), before);
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据数据升级4.2 ---> 4.6！"), fw::IDOK);
-    Module().UpgradeData(&db);
+    Module().UpgradeData(&db, TalkInMessageBoxes());
     EXPECT_FALSE(TableExists(&db, QStringLiteral("YsXm")));
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney Where KNO='501' And KNO4='9101'")), 1);
 }

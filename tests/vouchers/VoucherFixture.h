@@ -36,7 +36,7 @@ public:
         m_tabLabel = QStringLiteral("票据");
         AddDocTemplate(nullptr);
     }
-    void UpgradeData(CDaoDatabase* db) override
+    void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
         if (!TableExists(db, QStringLiteral("Slip"))) {
             db->Execute(QStringLiteral("CREATE TABLE Slip(NO LONG,KTT CHAR(2),CER CHAR(4),T CHAR(8),OPP CHAR(3))"));
