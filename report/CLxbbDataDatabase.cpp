@@ -7,12 +7,16 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoGroupWriter.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/JetValue.h"
 #include "report/CLxbbData.h"
 
 #include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
+#include <QUtf8StringView>
 
 #include <cstdlib>
 #include <memory>
@@ -35,11 +39,6 @@ QString SubNoKey(const QString& sSubNo)
     QString key = sSubNo;
     key.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return key;
-}
-
-QString PairText(const IntPair& p)
-{
-    return QStringLiteral("%1 %2").arg(p.first).arg(p.second);
 }
 
 // Decimal integers separated by white space into values[0..count); missing
@@ -593,44 +592,52 @@ QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
 void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     CDaoGroupWriter load = CellRows(db, "bbInfo4", nNo);
-    auto put = [&](char flag, int nx, int ny, const QString& value) {
-        load.Put(QByteArrayView(&flag, 1), nx, ny, value.toUtf8());
+    QByteArray value;
+    auto put = [&](char flag, int nx, int ny, const IntPair& pair) {
+        value.setNum(pair.first);
+        value += ' ';
+        value += QByteArray::number(pair.second);
+        load.Put(QByteArrayView(&flag, 1), nx, ny, value);
     };
-    for (int r = 0; r <= grid.nRowNum; ++r) {
+    // In the order of the table's index (attribute, column, row): the writer
+    // then meets the stored rows as they stream.
+    for (char flag = '0'; flag <= '1'; ++flag) {
+        const QList<IntPair>& points = flag == '0' ? grid.arrLineStyle : grid.arrLineColor;
+        const IntPair fallback = flag == '0' ? kDefaultLineStyle : kDefaultLineColor;
         for (int c = 0; c <= grid.nColNum; ++c) {
-            const int point = grid.PointIndex(c, r);
-            const IntPair style = grid.arrLineStyle.value(point, kDefaultLineStyle);
-            const IntPair colour = grid.arrLineColor.value(point, kDefaultLineColor);
-            if (style != kDefaultLineStyle) {
-                put('0', c + 1, r + 1, PairText(style));
-            }
-            if (colour != kDefaultLineColor) {
-                put('1', c + 1, r + 1, PairText(colour));
-            }
-            if (r >= grid.nRowNum || c >= grid.nColNum) {
-                continue;
-            }
-            const int cell = grid.CellIndex(c, r);
-            const qint32 back = grid.arrCellColor.value(cell, kDefaultCellColor);
-            if (back != kDefaultCellColor) {
-                put('2', c + 1, r + 1, QString::number(back));
-            }
-            const IntPair pairs[] = {grid.arrAlign.value(cell, kDefaultPair), grid.arrSpanStart.value(cell, kDefaultPair),
-                                     grid.arrSpanEnd.value(cell, kDefaultPair)};
-            for (int k = 0; k < 3; ++k) {
-                if (pairs[k] != kDefaultPair) {
-                    put(char('3' + k), c + 1, r + 1, PairText(pairs[k]));
+            for (int r = 0; r <= grid.nRowNum; ++r) {
+                const IntPair pair = points.value(grid.PointIndex(c, r), fallback);
+                if (pair != fallback) {
+                    put(flag, c + 1, r + 1, pair);
                 }
             }
-            const IntPair format = grid.arrNumFormat.value(cell, kDefaultNumFormat);
-            if (format != kDefaultNumFormat) {
-                put('6', c + 1, r + 1, PairText(format));
+        }
+    }
+    for (int c = 0; c < grid.nColNum; ++c) {
+        for (int r = 0; r < grid.nRowNum; ++r) {
+            const qint32 back = grid.arrCellColor.value(grid.CellIndex(c, r), kDefaultCellColor);
+            if (back != kDefaultCellColor) {
+                const char flag = '2';
+                load.Put(QByteArrayView(&flag, 1), c + 1, r + 1, QByteArray::number(back));
+            }
+        }
+    }
+    const QList<IntPair>* pairs[] = {&grid.arrAlign, &grid.arrSpanStart, &grid.arrSpanEnd, &grid.arrNumFormat};
+    for (int k = 0; k < 4; ++k) {
+        const IntPair fallback = k == 3 ? kDefaultNumFormat : kDefaultPair;
+        for (int c = 0; c < grid.nColNum; ++c) {
+            for (int r = 0; r < grid.nRowNum; ++r) {
+                const IntPair pair = pairs[k]->value(grid.CellIndex(c, r), fallback);
+                if (pair != fallback) {
+                    put(char('3' + k), c + 1, r + 1, pair);
+                }
             }
         }
     }
     const QStringList chunks = LongTextChunks(grid.sLongText);
     for (qsizetype i = 0; i < chunks.size(); ++i) {
-        put('7', 0, int(i), chunks[i] + kChunkEnd);
+        const char flag = '7';
+        load.Put(QByteArrayView(&flag, 1), 0, int(i), (chunks[i] + kChunkEnd).toUtf8());
     }
     load.Finish();
 }
@@ -666,13 +673,14 @@ void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase*
 {
     CDaoGroupWriter load = CellRows(db, "bbInfo5", nNo);
     const char flags[] = {'0', '1', '2'};
-    for (int r = 0; r < grid.nRowNum; ++r) {
+    // In the order of the table's index (part, column, row).
+    for (int part = 0; part < 3; ++part) {
         for (int c = 0; c < grid.nColNum; ++c) {
-            const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
-            if (text.isEmpty()) {
-                continue;
-            }
-            for (int part = 0; part < 3; ++part) {
+            for (int r = 0; r < grid.nRowNum; ++r) {
+                const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
+                if (text.isEmpty()) {
+                    continue;
+                }
                 QString value = CellPart(text, part);
                 if (!value.isEmpty()) {
                     value.replace(QLatin1Char('\''), kQuoteStandIn);
@@ -714,8 +722,9 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
     const QString key = SubNoKey(sSubNo);
     CDaoGroupWriter load(db, QStringLiteral("bbInfo6"), {QStringLiteral("nNo"), QStringLiteral("sSubNo")}, {nNo, key},
                          QString(), {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
-    for (int r = 0; r < grid.nRowNum; ++r) {
-        for (int c = 0; c < grid.nColNum; ++c) {
+    // In the order of the table's index (column, row).
+    for (int c = 0; c < grid.nColNum; ++c) {
+        for (int r = 0; r < grid.nRowNum; ++r) {
             const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
             const QString value = valuesOnly ? text : CellPart(text, 3);
             if (!value.isEmpty()) {
@@ -725,6 +734,74 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
     }
     load.Finish();
     WriteTableName(grid, nNo, key, db);
+}
+
+QStringList CLxbbDataDatabase::SubTableNumbers(int nNo, CDaoDatabase* db)
+{
+    // One step of the index per number, rather than a walk through every
+    // value of every sub-table.
+    QStringList numbers;
+    if (SelectLong(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1 And sSubNo Is Null").arg(nNo)) > 0) {
+        numbers.append(QString());
+    }
+    QString from;
+    bool first = true;
+    for (;;) {
+        CDaoRowReader next(db,
+                           QStringLiteral("Select Top 1 rtrim(sSubNo),sSubNo From bbInfo6 Where nNo=%1 And sSubNo%2? "
+                                          "Order By sSubNo")
+                               .arg(nNo)
+                               .arg(first ? QStringLiteral(">=") : QStringLiteral(">")),
+                           JetParams{from});
+        if (!next.MoveNext()) {
+            break;
+        }
+        numbers.append(QString::fromUtf8(next.GetUtf8(0)));
+        from = QString::fromUtf8(next.GetUtf8(1));
+        first = false;
+    }
+    return numbers;
+}
+
+bool CLxbbDataDatabase::SubTableStoredAsWritten(int nNo, const QString& sSubNo, int cols, int rows, CDaoDatabase* db)
+{
+    CDaoTableDef table(db);
+    table.Open(QStringLiteral("bbInfo6"));
+    CDaoFieldInfo value;
+    if (!table.GetFieldInfo(QStringLiteral("sValue"), value)) {
+        return false;
+    }
+    CDaoRowReader stored(db,
+                         QStringLiteral("Select nx,ny,sValue From bbInfo6 Where nNo=%1 And sSubNo=? Order By nx,ny").arg(nNo),
+                         JetParams{sSubNo});
+    qint64 lastX = 0;
+    qint64 lastY = 0;
+    while (stored.MoveNext()) {
+        if (stored.GetKind(0) != CDaoRowReader::Integer || stored.GetKind(1) != CDaoRowReader::Integer
+            || stored.GetKind(2) != CDaoRowReader::Text) {
+            return false;
+        }
+        const qint64 x = stored.GetInt(0);
+        const qint64 y = stored.GetInt(1);
+        // Inside the grid, and a cell's only value.
+        if (x < 1 || y < 1 || x > cols || y > rows || x < lastX || (x == lastX && y <= lastY)) {
+            return false;
+        }
+        lastX = x;
+        lastY = y;
+        const QByteArrayView text = stored.GetUtf8(2);
+        if (text.isEmpty() || text.back() == ' ' || !QUtf8StringView(text).isValidUtf8()) {
+            return false;
+        }
+        try {
+            if (StoredTextLength(text.data(), int(text.size()), value.m_nType, value.m_lSize) != text.size()) {
+                return false;
+            }
+        } catch (const CDaoException&) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CLxbbDataDatabase::MoveCells(int nNo, const QString& sSubNo, bool columns, int at, int count, CDaoDatabase* db)

@@ -82,6 +82,16 @@ public:
     static void WriteSubTable(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
     static void WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
 
+    // The numbers of the report's sub-tables that hold values, each once (in
+    // the table's text order) and without trailing blanks; "" for values
+    // stored without a number.
+    static QStringList SubTableNumbers(int nNo, CDaoDatabase* db);
+    // Whether the stored values of the sub-table are exactly what reading
+    // them into a grid of cols x rows and writing it back would store: one
+    // text per cell inside the grid, none empty, each as its column keeps
+    // it. Such values follow a reshape of the grid by MoveCells alone.
+    static bool SubTableStoredAsWritten(int nNo, const QString& sSubNo, int cols, int rows, CDaoDatabase* db);
+
     // Moves the stored cell texts of the report (sSubNo empty) or the values
     // of one of its sub-tables as inserting (count > 0) or deleting (count <
     // 0) that many rows, or columns, at the 0-based position at does: the

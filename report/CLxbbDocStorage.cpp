@@ -62,7 +62,12 @@ QString WithoutSubTablePart(const QString& text)
 
 bool HasSubTableValues(int number, CDaoDatabase* db)
 {
-    return db != nullptr && SelectLong(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1").arg(number)) >= 1;
+    if (db == nullptr) {
+        return false;
+    }
+    // The first value found answers; counting them all would walk every sub-table.
+    CDaoRowReader first(db, QStringLiteral("Select Top 1 nNo From bbInfo6 Where nNo=%1").arg(number));
+    return first.MoveNext();
 }
 
 // ---- Opening ------------------------------------------------------------
@@ -286,7 +291,11 @@ bool CLxbbDoc::SaveWithShapeChanges()
             // store only what was edited.
             for (const ReshapedSubTable& sub : reshaped) {
                 MoveStoredCells(sub.key, db);
-                CLxbbDataDatabase::WriteSubTable(sub.grid, nNo, sub.key, true, db);
+                if (sub.movedInPlace) {
+                    CLxbbDataDatabase::WriteTableName(sub.grid, nNo, sub.key, db);
+                } else {
+                    CLxbbDataDatabase::WriteSubTable(sub.grid, nNo, sub.key, true, db);
+                }
             }
             MoveStoredCells(QString(), db);
             if (!sSubNo.isEmpty()) {
@@ -371,6 +380,19 @@ bool CLxbbDoc::ApplyShapeChanges(const QString& label, CLxbbData& grid) const
     int rows = grid.nRowNum;
     QStringList texts = grid.arrCellText;
     texts.resize(qsizetype(std::max(cols, 0)) * std::max(rows, 0));
+    const int error = ReshapeCells(cols, rows, &texts);
+    if (error != 0) {
+        ShowReshapeError(label, error);
+        return false;
+    }
+    grid.nColNum = cols;
+    grid.nRowNum = rows;
+    grid.arrCellText = std::move(texts);
+    return true;
+}
+
+int CLxbbDoc::ReshapeCells(int& cols, int& rows, QStringList* texts) const
+{
     int error = 0;
     for (const ShapeChange& change : arrShapeChange) {
         int nCols = change.nCols;
@@ -399,54 +421,50 @@ bool CLxbbDoc::ApplyShapeChanges(const QString& label, CLxbbData& grid) const
             }
         }
         if (nRows > 0) {
-            const qsizetype at = qsizetype(cols) * change.nRow;
-            const qsizetype count = qsizetype(nRows) * cols;
-            if (deletion) {
-                texts.remove(at, count);
-                rows -= nRows;
-            } else {
-                texts.insert(at, count, QString());
-                rows += nRows;
+            if (texts) {
+                const qsizetype at = qsizetype(cols) * change.nRow;
+                const qsizetype count = qsizetype(nRows) * cols;
+                if (deletion) {
+                    texts->remove(at, count);
+                } else {
+                    texts->insert(at, count, QString());
+                }
             }
+            rows = deletion ? rows - nRows : rows + nRows;
         }
         if (nCols > 0) {
-            // Row by row into a new list: one pass, however many rows.
             const int oldCols = cols;
             cols = deletion ? cols - nCols : cols + nCols;
-            QStringList next;
-            next.reserve(qsizetype(cols) * rows);
-            for (int r = 0; r < rows; ++r) {
-                const qsizetype row = qsizetype(r) * oldCols;
-                for (int c = 0; c < change.nCol; ++c) {
-                    next.append(std::move(texts[row + c]));
+            if (texts) {
+                // Row by row into a new list: one pass, however many rows.
+                QStringList next;
+                next.reserve(qsizetype(cols) * rows);
+                for (int r = 0; r < rows; ++r) {
+                    const qsizetype row = qsizetype(r) * oldCols;
+                    for (int c = 0; c < change.nCol; ++c) {
+                        next.append(std::move((*texts)[row + c]));
+                    }
+                    if (deletion) {
+                        for (int c = change.nCol + nCols; c < oldCols; ++c) {
+                            next.append(std::move((*texts)[row + c]));
+                        }
+                    } else {
+                        for (int c = 0; c < nCols; ++c) {
+                            next.append(QString());
+                        }
+                        for (int c = change.nCol; c < oldCols; ++c) {
+                            next.append(std::move((*texts)[row + c]));
+                        }
+                    }
                 }
-                if (deletion) {
-                    for (int c = change.nCol + nCols; c < oldCols; ++c) {
-                        next.append(std::move(texts[row + c]));
-                    }
-                } else {
-                    for (int c = 0; c < nCols; ++c) {
-                        next.append(QString());
-                    }
-                    for (int c = change.nCol; c < oldCols; ++c) {
-                        next.append(std::move(texts[row + c]));
-                    }
-                }
+                *texts = std::move(next);
             }
-            texts = std::move(next);
         }
     }
     if (error == 0 && (cols != bbData.nColNum || rows != bbData.nRowNum)) {
         error = -5;
     }
-    if (error != 0) {
-        ShowReshapeError(label, error);
-        return false;
-    }
-    grid.nColNum = cols;
-    grid.nRowNum = rows;
-    grid.arrCellText = std::move(texts);
-    return true;
+    return error;
 }
 
 void CLxbbDoc::ReshapeSubTableFile(const QString& path, QList<ReshapedSubTable>& reshaped) const
@@ -506,23 +524,36 @@ void CLxbbDoc::ReshapeSubTablesInDatabase(QList<ReshapedSubTable>& reshaped) con
     if (db == nullptr || !CLxbbDataDatabase::ReadInfo(stored, nNo, db)) {
         return;
     }
-    QStringList subNos;
-    {
-        CDaoRowReader rows(db, QStringLiteral("Select Distinct rtrim(sSubNo) From bbInfo6 Where nNo=%1").arg(nNo));
-        while (rows.MoveNext()) {
-            subNos.append(QString::fromUtf8(rows.GetUtf8(0)));
-        }
-    }
-    for (const QString& subNo : subNos) {
+    for (const QString& subNo : CLxbbDataDatabase::SubTableNumbers(nNo, db)) {
         // The open sub-table is written from the document itself.
         if (bSubTable && subNo == sSubNo) {
             continue;
         }
+        const QString label = QStringLiteral("(%1)%2/%3").arg(nNo).arg(bbData.sNa, subNo);
         CLxbbData grid;
         grid.nRowNum = stored.nRowNum;
         grid.nColNum = stored.nColNum;
+        // Values stored as a save writes them are moved where they lie;
+        // others are read, reshaped and written whole. A number with '/'
+        // names its values apart from where they are written.
+        if (!subNo.contains(QLatin1Char('/'))
+            && CLxbbDataDatabase::SubTableStoredAsWritten(nNo, subNo, grid.nColNum, grid.nRowNum, db)) {
+            CLxbbDocTemplate::ShowActiveStatus(QStringLiteral("处理:") + label);
+            CLxbbDataDatabase::ReadTableName(grid, nNo, subNo, db);
+            int cols = grid.nColNum;
+            int rows = grid.nRowNum;
+            const int error = ReshapeCells(cols, rows, nullptr);
+            if (error != 0) {
+                ShowReshapeError(label, error);
+                continue;
+            }
+            grid.nColNum = cols;
+            grid.nRowNum = rows;
+            reshaped.append(ReshapedSubTable{subNo, grid, true});
+            continue;
+        }
         CLxbbDataDatabase::ReadSubTable(grid, nNo, subNo, true, db);
-        if (ApplyShapeChanges(QStringLiteral("(%1)%2/%3").arg(nNo).arg(bbData.sNa, subNo), grid)) {
+        if (ApplyShapeChanges(label, grid)) {
             reshaped.append(ReshapedSubTable{subNo, grid});
         }
     }
