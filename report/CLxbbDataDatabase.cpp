@@ -264,7 +264,7 @@ void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& r
 }
 
 void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
-                                          CDaoDatabase* db)
+                                          CDaoDatabase* db, bool writeTexts)
 {
     RunInTransaction(db, [&] {
         WriteInfo(grid, nNo, db);
@@ -272,7 +272,9 @@ void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const 
         WriteBreaks(grid, nNo, db);
         WriteSizes(grid, nNo, db);
         WriteAttributes(grid, nNo, db);
-        WriteTexts(grid, nNo, db);
+        if (writeTexts) {
+            WriteTexts(grid, nNo, db);
+        }
         if (!sSubNo.isEmpty()) {
             WriteSubTable(grid, nNo, sSubNo, valuesOnly, db);
         }

@@ -36,8 +36,10 @@ public:
     // sub-table values are always written.
     static void SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
                                const QString& sSubNo, CDaoDatabase* db);
+    // Without writeTexts the cell texts (bbInfo5) are left as stored: for a
+    // caller that knows they hold the grid's texts already.
     static void SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
-                                  CDaoDatabase* db);
+                                  CDaoDatabase* db, bool writeTexts = true);
     // A report without its row, column and cell rows (bbInfo3 to bbInfo5):
     // name, counts, page, breaks, catalogue row and variables. Loading is
     // false when the report is not in the file (the grid is then unchanged).

@@ -179,6 +179,9 @@ public:
     // The shape changes applied to a grid of cols x rows, and to its texts
     // when given: 0, or the code ShowReshapeError shows.
     int ReshapeCells(int& cols, int& rows, QStringList* texts) const;
+    // Whether the texts as last stored, moved as the shape changes move the
+    // stored cells, are the grid's texts: the move then leaves them written.
+    bool StoredTextsFollowShapeChanges() const;
     static void ShowReshapeError(const QString& label, int code);
     // Dialog 836 for the grid's passwords; a change counts as other settings.
     void SetPasswords();

@@ -10,6 +10,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoWholeUnit.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report/CellText.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -287,6 +290,9 @@ bool CLxbbDoc::SaveWithShapeChanges()
             return true;
         }
         RunInTransaction(db, [&] {
+            // Undone only whole: the moves rewrite much of the report's rows,
+            // and an undo of their own would copy every page they change.
+            const CDaoWholeUnit whole(db);
             // The stored cells take the new shape first: the writes then
             // store only what was edited.
             for (const ReshapedSubTable& sub : reshaped) {
@@ -301,7 +307,10 @@ bool CLxbbDoc::SaveWithShapeChanges()
             if (!sSubNo.isEmpty()) {
                 MoveStoredCells(sSubNo, db);
             }
-            bbData.SaveAllToDatabase(nNo, sSubNo, false, db);
+            // As a save compares with the texts last stored: when only the
+            // shape changed them, the move has written them.
+            CLxbbDataDatabase::SaveAllToDatabase(bbData, nNo, sSubNo, false, db,
+                                                 !(bCompareStored && StoredTextsFollowShapeChanges()));
         });
     } catch (const CDaoException& e) {
         ShowDatabaseSaveFailure(e.GetErrorMessage());
@@ -388,6 +397,48 @@ bool CLxbbDoc::ApplyShapeChanges(const QString& label, CLxbbData& grid) const
     grid.nColNum = cols;
     grid.nRowNum = rows;
     grid.arrCellText = std::move(texts);
+    return true;
+}
+
+bool CLxbbDoc::StoredTextsFollowShapeChanges() const
+{
+    int cols = bbStored.nColNum;
+    int rows = bbStored.nRowNum;
+    if (cols < 0 || rows < 0 || bbStored.arrCellText.size() != qsizetype(cols) * rows
+        || bbData.arrCellText.size() != qsizetype(bbData.nColNum) * bbData.nRowNum || ReshapeCells(cols, rows, nullptr) != 0) {
+        return false;
+    }
+    // Where each row and column of the grid was before the changes (-1: inserted).
+    std::vector<int> rowFrom(size_t(bbStored.nRowNum));
+    std::vector<int> colFrom(size_t(bbStored.nColNum));
+    std::iota(rowFrom.begin(), rowFrom.end(), 0);
+    std::iota(colFrom.begin(), colFrom.end(), 0);
+    for (const ShapeChange& change : arrShapeChange) {
+        const bool deletion = change.nCols + change.nRows < 0;
+        auto apply = [&](std::vector<int>& from, int at, int count) {
+            if (deletion) {
+                from.erase(from.begin() + at, from.begin() + at - count);
+            } else {
+                from.insert(from.begin() + at, size_t(count), -1);
+            }
+        };
+        if (change.nRows * (deletion ? -1 : 1) > 0) {
+            apply(rowFrom, change.nRow, change.nRows);
+        }
+        if (change.nCols * (deletion ? -1 : 1) > 0) {
+            apply(colFrom, change.nCol, change.nCols);
+        }
+    }
+    for (int r = 0; r < bbData.nRowNum; ++r) {
+        for (int c = 0; c < bbData.nColNum; ++c) {
+            const QString& now = bbData.arrCellText.at(bbData.CellIndex(c, r));
+            const int r0 = rowFrom[size_t(r)];
+            const int c0 = colFrom[size_t(c)];
+            if (r0 < 0 || c0 < 0 ? !now.isEmpty() : now != bbStored.arrCellText.at(bbStored.CellIndex(c0, r0))) {
+                return false;
+            }
+        }
+    }
     return true;
 }
 

@@ -558,6 +558,33 @@ TEST_F(ReportYearTest, ReshapedSubTablesStoreExactlyTheirReshapedValues)
     EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select * From bbInfo7 Order By sSubNo")), catalogue);
 }
 
+// The master's texts read back as the document holds them after a reshape,
+// whether or not a cell was edited beside it.
+TEST_F(ReportYearTest, AReshapedMasterReadsBackAsEdited)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        StoreReport();
+        auto doc = Open();
+        Reshape(*doc);
+        if (edited) {
+            doc->bbData.arrCellText[doc->bbData.CellIndex(1, 6)] = QStringLiteral("改过") + kSep + QStringLiteral("g1") + kSep;
+            doc->bbData.arrCellText[doc->bbData.CellIndex(2, 3)] = QStringLiteral("新行");
+        }
+        const QStringList texts = doc->bbData.arrCellText;
+        doc->arrChangeCount[0] = 1;
+        ASSERT_TRUE(doc->DoFileSave());
+        CLxbbData back;
+        ASSERT_TRUE(back.LoadFromDatabase(5, QString(), false, &db));
+        QStringList expected;
+        for (const QString& text : texts) {
+            // A stored cell reads back with its three parts.
+            expected << (text.count(kSep) >= 2 ? text : text + kSep + kSep);
+        }
+        EXPECT_EQ(back.arrCellText, expected);
+    }
+}
+
 TEST_F(ReportYearTest, AFailureAtTheLastStatementLeavesEveryTableAsItWas)
 {
     StoreReport();
