@@ -10,6 +10,7 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/JetValue.h"
 #include "report/CLxbbData.h"
 
@@ -18,8 +19,11 @@
 #include <QStringView>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -248,7 +252,7 @@ void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& r
         if (!compare || !EqualAttributes(grid, reference)) {
             WriteAttributes(grid, nNo, db);
         }
-        if (!compare || !EqualTexts(grid, reference)) {
+        if (!compare || !(WriteChangedTexts(grid, reference, nNo, db) || EqualTexts(grid, reference))) {
             WriteTexts(grid, nNo, db);
         }
         if (!sSubNo.isEmpty()) {
@@ -671,27 +675,110 @@ void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
     }
 }
 
+namespace {
+
+// Part 0 to 2 of a cell text as its bbInfo5 row stores it; empty for none.
+QByteArray StoredTextPart(const QString& text, int part)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    QString value = CellPart(text, part);
+    value.replace(QLatin1Char('\''), kQuoteStandIn);
+    return value.toUtf8();
+}
+
+const char kTextFlags[] = {'0', '1', '2'};
+
+} // namespace
+
 void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     CDaoGroupWriter load = CellRows(db, "bbInfo5", nNo);
-    const char flags[] = {'0', '1', '2'};
     // In the order of the table's index (part, column, row).
     for (int part = 0; part < 3; ++part) {
         for (int c = 0; c < grid.nColNum; ++c) {
             for (int r = 0; r < grid.nRowNum; ++r) {
-                const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
-                if (text.isEmpty()) {
-                    continue;
-                }
-                QString value = CellPart(text, part);
+                const QByteArray value = StoredTextPart(grid.arrCellText.value(grid.CellIndex(c, r)), part);
                 if (!value.isEmpty()) {
-                    value.replace(QLatin1Char('\''), kQuoteStandIn);
-                    load.Put(QByteArrayView(&flags[part], 1), c + 1, r + 1, value.toUtf8());
+                    load.Put(QByteArrayView(&kTextFlags[part], 1), c + 1, r + 1, value);
                 }
             }
         }
     }
     load.Finish();
+}
+
+bool CLxbbDataDatabase::WriteChangedTexts(const CLxbbData& grid, const CLxbbData& reference, int nNo,
+                                          CDaoDatabase* db)
+{
+    const qsizetype cells = qsizetype(grid.nRowNum) * grid.nColNum;
+    if (grid.nRowNum != reference.nRowNum || grid.nColNum != reference.nColNum || grid.arrCellText.size() != cells
+        || reference.arrCellText.size() != cells) {
+        return false;
+    }
+    // A cell costs a few statements, a rewrite by differences a read of the
+    // whole group: past a cell in sixteen the rewrite wins. An edited grid
+    // shares most texts with its reference: a run of texts that share their
+    // data (the same bytes of the lists) is passed at once.
+    std::vector<int> changed;
+    constexpr qsizetype kRun = 64;
+    const QString* now = grid.arrCellText.constData();
+    const QString* was = reference.arrCellText.constData();
+    for (qsizetype start = 0; start < cells; start += kRun) {
+        const qsizetype end = std::min(cells, start + kRun);
+        if (std::memcmp(static_cast<const void*>(now + start), static_cast<const void*>(was + start),
+                        size_t(end - start) * sizeof(QString))
+            == 0) {
+            continue;
+        }
+        for (qsizetype i = start; i < end; ++i) {
+            if (now[i].size() != was[i].size() || (now[i].constData() != was[i].constData() && now[i] != was[i])) {
+                if ((qsizetype(changed.size()) + 1) * 16 > cells) {
+                    return false;
+                }
+                changed.push_back(int(i));
+            }
+        }
+    }
+    if (changed.empty()) {
+        return true;
+    }
+    RunInTransaction(db, [&] {
+        // Undone only whole, as the save around it.
+        const CDaoWholeUnit whole(db);
+        // Each part's row is rewritten where it lies, made when the file
+        // lacks it and deleted when the part is gone.
+        const QString key = QStringLiteral(" Where nNo=%1 And sFlg=? And nx=? And ny=?").arg(nNo);
+        const QString update = QStringLiteral("Update bbInfo5 Set sValue=?") + key;
+        const QString remove = QStringLiteral("Delete From bbInfo5") + key;
+        const QString insert = QStringLiteral("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(%1,?,?,?,?)").arg(nNo);
+        for (int i : changed) {
+            const int nx = i % grid.nColNum + 1;
+            const int ny = i / grid.nColNum + 1;
+            for (int part = 0; part < 3; ++part) {
+                const QString flag = QString(QLatin1Char(kTextFlags[part]));
+                const QByteArray value = StoredTextPart(grid.arrCellText.at(i), part);
+                if (value.isEmpty()) {
+                    if (!StoredTextPart(reference.arrCellText.at(i), part).isEmpty()) {
+                        db->Execute(remove, dbFailOnError, JetParams{flag, nx, ny});
+                    }
+                    continue;
+                }
+                const QString text = QString::fromUtf8(value);
+                db->Execute(update, dbFailOnError, JetParams{text, flag, nx, ny});
+                const int rows = db->GetRecordsAffected();
+                if (rows > 1) {
+                    // A part stored twice would read twice: one row stays.
+                    db->Execute(remove, dbFailOnError, JetParams{flag, nx, ny});
+                }
+                if (rows != 1) {
+                    db->Execute(insert, dbFailOnError, JetParams{flag, nx, ny, text});
+                }
+            }
+        }
+    });
+    return true;
 }
 
 void CLxbbDataDatabase::ReadSubTable(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,

@@ -81,6 +81,11 @@ public:
     static void WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    // The rows of the cells whose texts differ from reference (a grid of the
+    // same size, as stored), by the cell; false, writing nothing, for a grid
+    // of another size or when so many differ that a rewrite of the group by
+    // its differences costs less.
+    static bool WriteChangedTexts(const CLxbbData& grid, const CLxbbData& reference, int nNo, CDaoDatabase* db);
     static void WriteSubTable(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
     static void WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
 
