@@ -97,6 +97,7 @@ struct Files {
     QTemporaryDir dir;
     QString base;
     QString work;
+    CLxbbData stored = Master(false);   // as the document holds the stored report since it opened it
     CLxbbData edited = Master(true);
     QString rawBase;
     QString rawWork;
@@ -249,7 +250,7 @@ bool SaveOnce(Files& f, benchmark::State* state)
     doc.SetDatabase(db.get());
     doc.nNo = kNo;
     doc.bbData = f.edited;
-    doc.bbStored = f.edited;
+    doc.bbStored = f.stored;
     doc.arrShapeChange = {ShapeChange{0, kInsertedRow, 0, 1}};
     if (state) {
         state->ResumeTiming();
