@@ -2,6 +2,9 @@
 
 #include "bench/PeakMemory.h"
 #include "platform/jet/CDaoBulkLoad.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
+#include "platform/jet/JetFunctions.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -48,6 +51,40 @@ sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql)
     sqlite3_stmt* stmt = nullptr;
     CheckSqlite(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
     return stmt;
+}
+
+QList<QByteArray> LayerSchema(CDaoDatabase* layer, const QStringList& tables)
+{
+    QList<QByteArray> schema;
+    sqlite3_stmt* stmt = layer->Connection()->PrepareStorageSql(
+        "SELECT sql FROM sqlite_master WHERE tbl_name=? COLLATE NOCASE AND sql IS NOT NULL ORDER BY type='index',name");
+    for (const QString& table : tables) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            schema << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (schema.isEmpty()) {
+        std::fprintf(stderr, "the layer's file lacks the tables\n");
+        std::abort();
+    }
+    return schema;
+}
+
+void UseLayerCollation(sqlite3* raw)
+{
+    CheckSqlite(raw, RegisterJetFunctions(raw));
+}
+
+void CreateLayerSchema(sqlite3* raw, const QList<QByteArray>& schema)
+{
+    UseLayerCollation(raw);
+    for (const QByteArray& sql : schema) {
+        CheckSqlite(raw, sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr));
+    }
 }
 
 double StepOneValue(sqlite3_stmt* stmt)

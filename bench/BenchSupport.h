@@ -4,6 +4,8 @@
 // rows that the ledger benchmarks load on both sides, the growth of the
 // process's memory over one run, and files built in a child process.
 #include <QByteArray>
+#include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string>
 
 class CDaoBulkLoad;
+class CDaoDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -32,6 +35,16 @@ sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas
 // a file opened to write on a local disk (write-ahead log, full syncs).
 extern const char* const kRawLayerPragmas;
 sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql);
+// The storage engine's definitions of the layer's tables named (and of their
+// indexes), as the layer's file holds them: declared types, the text
+// collation of every column, the indexes. A raw file made from them holds
+// the very tables the program writes.
+QList<QByteArray> LayerSchema(CDaoDatabase* layer, const QStringList& tables);
+// Registers the layer's text collation (and functions) on a raw connection:
+// a file with the layer's tables needs it for every index of a text column.
+void UseLayerCollation(sqlite3* raw);
+// Makes the tables on a raw connection (registering the collation first).
+void CreateLayerSchema(sqlite3* raw, const QList<QByteArray>& schema);
 // Steps a one-value statement and resets it; 0 without a row.
 double StepOneValue(sqlite3_stmt* stmt);
 

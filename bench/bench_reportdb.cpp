@@ -5,9 +5,11 @@
 // encrypted as the year file is (a raw page key, so that nothing is derived).
 // The raw side writes and reads the rows the layer wrote for the report's
 // large groups (sizes, attributes, texts), taken from the year file after
-// the first save. And the save a user makes most: after one cell changed, a
-// compare-save against the stored copy, which writes the one changed group
-// only; its rows written are counted beside those of a full save.
+// the first save; both files hold the same tables (declared types, text
+// collation, indexes). And the save a user makes most: after one cell
+// changed, a compare-save against the stored copy, against the best raw way
+// to store that one cell (its row rewritten in place); the rows it writes are
+// counted beside those of a full save.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -85,6 +87,7 @@ struct Files {
     RawTable sizes;
     RawTable attributes;
     RawTable texts;
+    sqlite3_stmt* cell = nullptr;   // one cell's shown text
 
     static Files& Get()
     {
@@ -102,16 +105,18 @@ struct Files {
         layer.Execute(QStringLiteral(
             "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
         CLxbbDataDatabase::CreateTables(&layer);
+        // Opened as the program opens a year file: with its write-ahead log,
+        // the raw side's journal.
+        layer.Close();
+        if (!OpenDatabase(&layer, path)) {
+            std::fprintf(stderr, "the year file could not be opened\n");
+            std::abort();
+        }
         const std::string rawPath = (dir.path() + QStringLiteral("/raw.db")).toStdString();
         raw = bench::OpenRawSqlite(QString::fromStdString(rawPath), kRawKey, bench::kRawLayerPragmas);
-        bench::CheckSqlite(raw, sqlite3_exec(raw,
-                                             "CREATE TABLE bbInfo3(nNo INTEGER,sFlg TEXT,nxy INTEGER,nValue INTEGER);"
-                                             "CREATE INDEX bbInfo3i ON bbInfo3(nNo,sFlg,nxy);"
-                                             "CREATE TABLE bbInfo4(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
-                                             "CREATE INDEX bbInfo4i ON bbInfo4(nNo,sFlg,nx,ny);"
-                                             "CREATE TABLE bbInfo5(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
-                                             "CREATE INDEX bbInfo5i ON bbInfo5(nNo,sFlg,nx,ny);",
-                                             nullptr, nullptr, nullptr));
+        // The very tables of the year file: declared types, text collation, indexes.
+        bench::CreateLayerSchema(raw, bench::LayerSchema(&layer, {QStringLiteral("bbInfo3"), QStringLiteral("bbInfo4"),
+                                                                  QStringLiteral("bbInfo5")}));
         sizes.name = "bbInfo3";
         sizes.remove = bench::PrepareRaw(raw, "DELETE FROM bbInfo3 WHERE nNo=?");
         sizes.insert = bench::PrepareRaw(raw, "INSERT INTO bbInfo3 VALUES(?,?,?,?)");
@@ -124,6 +129,7 @@ struct Files {
         texts.remove = bench::PrepareRaw(raw, "DELETE FROM bbInfo5 WHERE nNo=?");
         texts.insert = bench::PrepareRaw(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)");
         texts.select = bench::PrepareRaw(raw, "SELECT sValue,nx,ny FROM bbInfo5 WHERE nNo=? AND sFlg=?");
+        cell = bench::PrepareRaw(raw, "UPDATE bbInfo5 SET sValue=? WHERE nNo=? AND sFlg=? AND nx=? AND ny=?");
     }
 
     // The rows the layer stored for the report, for the raw side to write.
@@ -263,6 +269,30 @@ void BM_CompareSaveOneCell(benchmark::State& state)
     }
 }
 
+// The best raw way to store one changed cell: its row rewritten in place, in
+// a transaction of its own on a kept statement.
+void BM_RawOneCell(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    int n = 0;
+    bool written = true;
+    for (auto _ : state) {
+        const std::string text = QStringLiteral("改%1").arg(++n).toStdString();
+        sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(f.cell, 1, text.data(), int(text.size()), SQLITE_STATIC);
+        sqlite3_bind_int(f.cell, 2, kNo);
+        sqlite3_bind_text(f.cell, 3, "0", 1, SQLITE_STATIC);
+        sqlite3_bind_int(f.cell, 4, 1);
+        sqlite3_bind_int(f.cell, 5, 1);
+        written = sqlite3_step(f.cell) == SQLITE_DONE && sqlite3_changes(f.raw) == 1 && written;
+        sqlite3_reset(f.cell);
+        written = sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && written;
+    }
+    if (!written) {
+        state.SkipWithError("the raw cell was not written");
+    }
+}
+
 // The engine's dialect has no function for it: the connection counts.
 int TotalChanges(CDaoDatabase* db)
 {
@@ -276,6 +306,7 @@ BENCHMARK(BM_SaveRawRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadFromYearFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadRawRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompareSaveOneCell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawOneCell)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -317,8 +348,8 @@ int main(int argc, char** argv)
                        "BM_SaveRawRows");
         bench::Compare("report load from the year file", "BM_LoadFromYearFile", "raw SQLite, the same rows",
                        "BM_LoadRawRows");
-        bench::Compare("compare-save after one cell changed", "BM_CompareSaveOneCell", "full save",
-                       "BM_SaveToYearFile");
+        bench::Compare("compare-save after one cell changed", "BM_CompareSaveOneCell", "raw SQLite, the cell's row rewritten",
+                       "BM_RawOneCell");
         bench::Row("  rows written by the compare-save", compareRows, "by a full save", fullRows, "rows");
         bench::Value("  process peak memory", double(PeakMemoryKiB()) / 1024.0, "MiB", "");
     });

@@ -3,10 +3,11 @@
 // transaction of the year file. Against it, the same work by hand-written
 // SQLite on kept prepared statements in one transaction: each sub-table's
 // values read, then written back a row lower below the insertion, and the
-// master's texts and sizes written. Each run of either side starts from a
-// copy of the same stored report on a connection just opened, with the same
-// indexes, the same journal (write-ahead log, full syncs) and a page cache
-// that holds the file.
+// master's texts and sizes written; and the best raw way for this edit,
+// which moves the stored rows where they lie. Each run of every side starts
+// from a copy of the same stored report on a connection just opened, with
+// the same tables (declared types, text collation, indexes), the same
+// journal (write-ahead log, full syncs) and a page cache that holds the file.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
@@ -96,6 +97,7 @@ struct Files {
     QTemporaryDir dir;
     QString base;
     QString work;
+    CLxbbData stored = Master(false);   // as the document holds the stored report since it opened it
     CLxbbData edited = Master(true);
     QString rawBase;
     QString rawWork;
@@ -107,6 +109,8 @@ struct Files {
     sqlite3_stmt* rawInsertText = nullptr;
     sqlite3_stmt* rawDeleteSizes = nullptr;
     sqlite3_stmt* rawInsertSize = nullptr;
+    sqlite3_stmt* rawMoveSubs = nullptr;    // every sub-table's values a row lower below the insertion
+    sqlite3_stmt* rawMoveTexts = nullptr;   // the master's texts likewise
     std::vector<RawRow> texts;   // the edited master's parts as bbInfo5 rows (sFlg in nx's sign)
 
     static Files& Get()
@@ -132,14 +136,9 @@ struct Files {
         rawBase = dir.path() + QStringLiteral("/rawbase.db");
         rawWork = dir.path() + QStringLiteral("/raw.db");
         raw = bench::OpenRawSqlite(rawBase, kRawKey, bench::kRawLayerPragmas);
-        bench::CheckSqlite(raw, sqlite3_exec(raw,
-                                   "CREATE TABLE bbInfo3(nNo INTEGER,sFlg TEXT,nxy INTEGER,nValue INTEGER);"
-                                   "CREATE INDEX bbInfo3i ON bbInfo3(nNo,sFlg,nxy);"
-                                   "CREATE TABLE bbInfo5(nNo INTEGER,sFlg TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
-                                   "CREATE INDEX bbInfo5i ON bbInfo5(nNo,sFlg,nx,ny);"
-                                   "CREATE TABLE bbInfo6(nNo INTEGER,sSubNo TEXT,nx INTEGER,ny INTEGER,sValue TEXT);"
-                                   "CREATE INDEX bbInfo6i ON bbInfo6(nNo,sSubNo,nx,ny);",
-                                   nullptr, nullptr, nullptr));
+        // The very tables of the year file: declared types, text collation, indexes.
+        bench::CreateLayerSchema(raw, bench::LayerSchema(&db, {QStringLiteral("bbInfo3"), QStringLiteral("bbInfo5"),
+                                                               QStringLiteral("bbInfo6")}));
         Prepare();
 
         // The same sub-table values on both sides, each side in one transaction.
@@ -202,12 +201,14 @@ struct Files {
         rawInsertText = bench::PrepareRaw(raw, "INSERT INTO bbInfo5 VALUES(?,?,?,?,?)");
         rawDeleteSizes = bench::PrepareRaw(raw, "DELETE FROM bbInfo3 WHERE nNo=?");
         rawInsertSize = bench::PrepareRaw(raw, "INSERT INTO bbInfo3 VALUES(?,?,?,?)");
+        rawMoveSubs = bench::PrepareRaw(raw, "UPDATE bbInfo6 SET ny=ny+1 WHERE nNo=? AND ny>?");
+        rawMoveTexts = bench::PrepareRaw(raw, "UPDATE bbInfo5 SET ny=ny+1 WHERE nNo=? AND ny>?");
     }
 
     void CloseRaw()
     {
         for (sqlite3_stmt* stmt : {rawSelect, rawDeleteSub, rawInsertSub, rawDeleteTexts, rawInsertText, rawDeleteSizes,
-                                   rawInsertSize}) {
+                                   rawInsertSize, rawMoveSubs, rawMoveTexts}) {
             sqlite3_finalize(stmt);
         }
         sqlite3_close(raw);
@@ -225,6 +226,7 @@ struct Files {
         QFile::remove(rawWork + QStringLiteral("-shm"));
         QFile::copy(rawBase, rawWork);
         raw = bench::OpenRawSqlite(rawWork, kRawKey, bench::kRawLayerPragmas);
+        bench::UseLayerCollation(raw);
         Prepare();
     }
 
@@ -248,7 +250,7 @@ bool SaveOnce(Files& f, benchmark::State* state)
     doc.SetDatabase(db.get());
     doc.nNo = kNo;
     doc.bbData = f.edited;
-    doc.bbStored = f.edited;
+    doc.bbStored = f.stored;
     doc.arrShapeChange = {ShapeChange{0, kInsertedRow, 0, 1}};
     if (state) {
         state->ResumeTiming();
@@ -368,10 +370,41 @@ void BM_SaveRawRows(benchmark::State& state)
     }
 }
 
+// The best raw way for this edit, which knows what changed: the stored
+// values and texts below the insertion moved a row lower where they lie (the
+// inserted row is empty), the sizes written, in one transaction on kept
+// statements.
+void BM_SaveRawMove(benchmark::State& state)
+{
+    Files& f = Files::Get();
+    bool moved = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.OpenRawCopy();
+        state.ResumeTiming();
+        sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* move : {f.rawMoveSubs, f.rawMoveTexts}) {
+            sqlite3_bind_int(move, 1, kNo);
+            sqlite3_bind_int(move, 2, kInsertedRow);
+            moved = sqlite3_step(move) == SQLITE_DONE && moved;
+            sqlite3_reset(move);
+        }
+        sqlite3_bind_int(f.rawDeleteSizes, 1, kNo);
+        sqlite3_step(f.rawDeleteSizes);
+        sqlite3_reset(f.rawDeleteSizes);
+        f.InsertSizes(kRows);
+        moved = sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && moved;
+    }
+    if (!moved) {
+        state.SkipWithError("the raw save failed");
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_SaveWithShapeChanges)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SaveRawRows)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+BENCHMARK(BM_SaveRawMove)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 int main(int argc, char** argv)
 {
@@ -393,6 +426,8 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [&] {
         bench::Compare("save of a 900 x 60 master with a row inserted and 24 sub-tables reshaped",
                        "BM_SaveWithShapeChanges", "raw SQLite, the same rows read and written", "BM_SaveRawRows");
+        bench::Compare("  the same save", "BM_SaveWithShapeChanges", "raw SQLite, the stored rows moved in place",
+                       "BM_SaveRawMove");
         bench::Value("  process peak memory", double(PeakMemoryKiB()) / 1024.0, "MiB", "");
     });
 }

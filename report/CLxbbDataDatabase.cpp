@@ -7,15 +7,23 @@
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoGroupWriter.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/CDaoWholeUnit.h"
+#include "platform/jet/JetValue.h"
 #include "report/CLxbbData.h"
 
 #include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
+#include <QUtf8StringView>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -35,11 +43,6 @@ QString SubNoKey(const QString& sSubNo)
     QString key = sSubNo;
     key.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return key;
-}
-
-QString PairText(const IntPair& p)
-{
-    return QStringLiteral("%1 %2").arg(p.first).arg(p.second);
 }
 
 // Decimal integers separated by white space into values[0..count); missing
@@ -249,7 +252,7 @@ void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& r
         if (!compare || !EqualAttributes(grid, reference)) {
             WriteAttributes(grid, nNo, db);
         }
-        if (!compare || !EqualTexts(grid, reference)) {
+        if (!compare || !(WriteChangedTexts(grid, reference, nNo, db) || EqualTexts(grid, reference))) {
             WriteTexts(grid, nNo, db);
         }
         if (!sSubNo.isEmpty()) {
@@ -265,7 +268,7 @@ void CLxbbDataDatabase::SaveToDatabase(const CLxbbData& grid, const CLxbbData& r
 }
 
 void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
-                                          CDaoDatabase* db)
+                                          CDaoDatabase* db, bool writeTexts)
 {
     RunInTransaction(db, [&] {
         WriteInfo(grid, nNo, db);
@@ -273,7 +276,9 @@ void CLxbbDataDatabase::SaveAllToDatabase(const CLxbbData& grid, int nNo, const 
         WriteBreaks(grid, nNo, db);
         WriteSizes(grid, nNo, db);
         WriteAttributes(grid, nNo, db);
-        WriteTexts(grid, nNo, db);
+        if (writeTexts) {
+            WriteTexts(grid, nNo, db);
+        }
         if (!sSubNo.isEmpty()) {
             WriteSubTable(grid, nNo, sSubNo, valuesOnly, db);
         }
@@ -593,44 +598,52 @@ QStringList CLxbbDataDatabase::LongTextChunks(const QString& text)
 void CLxbbDataDatabase::WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     CDaoGroupWriter load = CellRows(db, "bbInfo4", nNo);
-    auto put = [&](char flag, int nx, int ny, const QString& value) {
-        load.Put(QByteArrayView(&flag, 1), nx, ny, value.toUtf8());
+    QByteArray value;
+    auto put = [&](char flag, int nx, int ny, const IntPair& pair) {
+        value.setNum(pair.first);
+        value += ' ';
+        value += QByteArray::number(pair.second);
+        load.Put(QByteArrayView(&flag, 1), nx, ny, value);
     };
-    for (int r = 0; r <= grid.nRowNum; ++r) {
+    // In the order of the table's index (attribute, column, row): the writer
+    // then meets the stored rows as they stream.
+    for (char flag = '0'; flag <= '1'; ++flag) {
+        const QList<IntPair>& points = flag == '0' ? grid.arrLineStyle : grid.arrLineColor;
+        const IntPair fallback = flag == '0' ? kDefaultLineStyle : kDefaultLineColor;
         for (int c = 0; c <= grid.nColNum; ++c) {
-            const int point = grid.PointIndex(c, r);
-            const IntPair style = grid.arrLineStyle.value(point, kDefaultLineStyle);
-            const IntPair colour = grid.arrLineColor.value(point, kDefaultLineColor);
-            if (style != kDefaultLineStyle) {
-                put('0', c + 1, r + 1, PairText(style));
-            }
-            if (colour != kDefaultLineColor) {
-                put('1', c + 1, r + 1, PairText(colour));
-            }
-            if (r >= grid.nRowNum || c >= grid.nColNum) {
-                continue;
-            }
-            const int cell = grid.CellIndex(c, r);
-            const qint32 back = grid.arrCellColor.value(cell, kDefaultCellColor);
-            if (back != kDefaultCellColor) {
-                put('2', c + 1, r + 1, QString::number(back));
-            }
-            const IntPair pairs[] = {grid.arrAlign.value(cell, kDefaultPair), grid.arrSpanStart.value(cell, kDefaultPair),
-                                     grid.arrSpanEnd.value(cell, kDefaultPair)};
-            for (int k = 0; k < 3; ++k) {
-                if (pairs[k] != kDefaultPair) {
-                    put(char('3' + k), c + 1, r + 1, PairText(pairs[k]));
+            for (int r = 0; r <= grid.nRowNum; ++r) {
+                const IntPair pair = points.value(grid.PointIndex(c, r), fallback);
+                if (pair != fallback) {
+                    put(flag, c + 1, r + 1, pair);
                 }
             }
-            const IntPair format = grid.arrNumFormat.value(cell, kDefaultNumFormat);
-            if (format != kDefaultNumFormat) {
-                put('6', c + 1, r + 1, PairText(format));
+        }
+    }
+    for (int c = 0; c < grid.nColNum; ++c) {
+        for (int r = 0; r < grid.nRowNum; ++r) {
+            const qint32 back = grid.arrCellColor.value(grid.CellIndex(c, r), kDefaultCellColor);
+            if (back != kDefaultCellColor) {
+                const char flag = '2';
+                load.Put(QByteArrayView(&flag, 1), c + 1, r + 1, QByteArray::number(back));
+            }
+        }
+    }
+    const QList<IntPair>* pairs[] = {&grid.arrAlign, &grid.arrSpanStart, &grid.arrSpanEnd, &grid.arrNumFormat};
+    for (int k = 0; k < 4; ++k) {
+        const IntPair fallback = k == 3 ? kDefaultNumFormat : kDefaultPair;
+        for (int c = 0; c < grid.nColNum; ++c) {
+            for (int r = 0; r < grid.nRowNum; ++r) {
+                const IntPair pair = pairs[k]->value(grid.CellIndex(c, r), fallback);
+                if (pair != fallback) {
+                    put(char('3' + k), c + 1, r + 1, pair);
+                }
             }
         }
     }
     const QStringList chunks = LongTextChunks(grid.sLongText);
     for (qsizetype i = 0; i < chunks.size(); ++i) {
-        put('7', 0, int(i), chunks[i] + kChunkEnd);
+        const char flag = '7';
+        load.Put(QByteArrayView(&flag, 1), 0, int(i), (chunks[i] + kChunkEnd).toUtf8());
     }
     load.Finish();
 }
@@ -662,26 +675,110 @@ void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
     }
 }
 
+namespace {
+
+// Part 0 to 2 of a cell text as its bbInfo5 row stores it; empty for none.
+QByteArray StoredTextPart(const QString& text, int part)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    QString value = CellPart(text, part);
+    value.replace(QLatin1Char('\''), kQuoteStandIn);
+    return value.toUtf8();
+}
+
+const char kTextFlags[] = {'0', '1', '2'};
+
+} // namespace
+
 void CLxbbDataDatabase::WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db)
 {
     CDaoGroupWriter load = CellRows(db, "bbInfo5", nNo);
-    const char flags[] = {'0', '1', '2'};
-    for (int r = 0; r < grid.nRowNum; ++r) {
+    // In the order of the table's index (part, column, row).
+    for (int part = 0; part < 3; ++part) {
         for (int c = 0; c < grid.nColNum; ++c) {
-            const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
-            if (text.isEmpty()) {
-                continue;
-            }
-            for (int part = 0; part < 3; ++part) {
-                QString value = CellPart(text, part);
+            for (int r = 0; r < grid.nRowNum; ++r) {
+                const QByteArray value = StoredTextPart(grid.arrCellText.value(grid.CellIndex(c, r)), part);
                 if (!value.isEmpty()) {
-                    value.replace(QLatin1Char('\''), kQuoteStandIn);
-                    load.Put(QByteArrayView(&flags[part], 1), c + 1, r + 1, value.toUtf8());
+                    load.Put(QByteArrayView(&kTextFlags[part], 1), c + 1, r + 1, value);
                 }
             }
         }
     }
     load.Finish();
+}
+
+bool CLxbbDataDatabase::WriteChangedTexts(const CLxbbData& grid, const CLxbbData& reference, int nNo,
+                                          CDaoDatabase* db)
+{
+    const qsizetype cells = qsizetype(grid.nRowNum) * grid.nColNum;
+    if (grid.nRowNum != reference.nRowNum || grid.nColNum != reference.nColNum || grid.arrCellText.size() != cells
+        || reference.arrCellText.size() != cells) {
+        return false;
+    }
+    // A cell costs a few statements, a rewrite by differences a read of the
+    // whole group: past a cell in sixteen the rewrite wins. An edited grid
+    // shares most texts with its reference: a run of texts that share their
+    // data (the same bytes of the lists) is passed at once.
+    std::vector<int> changed;
+    constexpr qsizetype kRun = 64;
+    const QString* now = grid.arrCellText.constData();
+    const QString* was = reference.arrCellText.constData();
+    for (qsizetype start = 0; start < cells; start += kRun) {
+        const qsizetype end = std::min(cells, start + kRun);
+        if (std::memcmp(static_cast<const void*>(now + start), static_cast<const void*>(was + start),
+                        size_t(end - start) * sizeof(QString))
+            == 0) {
+            continue;
+        }
+        for (qsizetype i = start; i < end; ++i) {
+            if (now[i].size() != was[i].size() || (now[i].constData() != was[i].constData() && now[i] != was[i])) {
+                if ((qsizetype(changed.size()) + 1) * 16 > cells) {
+                    return false;
+                }
+                changed.push_back(int(i));
+            }
+        }
+    }
+    if (changed.empty()) {
+        return true;
+    }
+    RunInTransaction(db, [&] {
+        // Undone only whole, as the save around it.
+        const CDaoWholeUnit whole(db);
+        // Each part's row is rewritten where it lies, made when the file
+        // lacks it and deleted when the part is gone.
+        const QString key = QStringLiteral(" Where nNo=%1 And sFlg=? And nx=? And ny=?").arg(nNo);
+        const QString update = QStringLiteral("Update bbInfo5 Set sValue=?") + key;
+        const QString remove = QStringLiteral("Delete From bbInfo5") + key;
+        const QString insert = QStringLiteral("Insert Into bbInfo5(nNo,sFlg,nx,ny,sValue) Values(%1,?,?,?,?)").arg(nNo);
+        for (int i : changed) {
+            const int nx = i % grid.nColNum + 1;
+            const int ny = i / grid.nColNum + 1;
+            for (int part = 0; part < 3; ++part) {
+                const QString flag = QString(QLatin1Char(kTextFlags[part]));
+                const QByteArray value = StoredTextPart(grid.arrCellText.at(i), part);
+                if (value.isEmpty()) {
+                    if (!StoredTextPart(reference.arrCellText.at(i), part).isEmpty()) {
+                        db->Execute(remove, dbFailOnError, JetParams{flag, nx, ny});
+                    }
+                    continue;
+                }
+                const QString text = QString::fromUtf8(value);
+                db->Execute(update, dbFailOnError, JetParams{text, flag, nx, ny});
+                const int rows = db->GetRecordsAffected();
+                if (rows > 1) {
+                    // A part stored twice would read twice: one row stays.
+                    db->Execute(remove, dbFailOnError, JetParams{flag, nx, ny});
+                }
+                if (rows != 1) {
+                    db->Execute(insert, dbFailOnError, JetParams{flag, nx, ny, text});
+                }
+            }
+        }
+    });
+    return true;
 }
 
 void CLxbbDataDatabase::ReadSubTable(CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
@@ -714,8 +811,9 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
     const QString key = SubNoKey(sSubNo);
     CDaoGroupWriter load(db, QStringLiteral("bbInfo6"), {QStringLiteral("nNo"), QStringLiteral("sSubNo")}, {nNo, key},
                          QString(), {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
-    for (int r = 0; r < grid.nRowNum; ++r) {
-        for (int c = 0; c < grid.nColNum; ++c) {
+    // In the order of the table's index (column, row).
+    for (int c = 0; c < grid.nColNum; ++c) {
+        for (int r = 0; r < grid.nRowNum; ++r) {
             const QString text = grid.arrCellText.value(grid.CellIndex(c, r));
             const QString value = valuesOnly ? text : CellPart(text, 3);
             if (!value.isEmpty()) {
@@ -725,6 +823,74 @@ void CLxbbDataDatabase::WriteSubTable(const CLxbbData& grid, int nNo, const QStr
     }
     load.Finish();
     WriteTableName(grid, nNo, key, db);
+}
+
+QStringList CLxbbDataDatabase::SubTableNumbers(int nNo, CDaoDatabase* db)
+{
+    // One step of the index per number, rather than a walk through every
+    // value of every sub-table.
+    QStringList numbers;
+    if (SelectLong(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1 And sSubNo Is Null").arg(nNo)) > 0) {
+        numbers.append(QString());
+    }
+    QString from;
+    bool first = true;
+    for (;;) {
+        CDaoRowReader next(db,
+                           QStringLiteral("Select Top 1 rtrim(sSubNo),sSubNo From bbInfo6 Where nNo=%1 And sSubNo%2? "
+                                          "Order By sSubNo")
+                               .arg(nNo)
+                               .arg(first ? QStringLiteral(">=") : QStringLiteral(">")),
+                           JetParams{from});
+        if (!next.MoveNext()) {
+            break;
+        }
+        numbers.append(QString::fromUtf8(next.GetUtf8(0)));
+        from = QString::fromUtf8(next.GetUtf8(1));
+        first = false;
+    }
+    return numbers;
+}
+
+bool CLxbbDataDatabase::SubTableStoredAsWritten(int nNo, const QString& sSubNo, int cols, int rows, CDaoDatabase* db)
+{
+    CDaoTableDef table(db);
+    table.Open(QStringLiteral("bbInfo6"));
+    CDaoFieldInfo value;
+    if (!table.GetFieldInfo(QStringLiteral("sValue"), value)) {
+        return false;
+    }
+    CDaoRowReader stored(db,
+                         QStringLiteral("Select nx,ny,sValue From bbInfo6 Where nNo=%1 And sSubNo=? Order By nx,ny").arg(nNo),
+                         JetParams{sSubNo});
+    qint64 lastX = 0;
+    qint64 lastY = 0;
+    while (stored.MoveNext()) {
+        if (stored.GetKind(0) != CDaoRowReader::Integer || stored.GetKind(1) != CDaoRowReader::Integer
+            || stored.GetKind(2) != CDaoRowReader::Text) {
+            return false;
+        }
+        const qint64 x = stored.GetInt(0);
+        const qint64 y = stored.GetInt(1);
+        // Inside the grid, and a cell's only value.
+        if (x < 1 || y < 1 || x > cols || y > rows || x < lastX || (x == lastX && y <= lastY)) {
+            return false;
+        }
+        lastX = x;
+        lastY = y;
+        const QByteArrayView text = stored.GetUtf8(2);
+        if (text.isEmpty() || text.back() == ' ' || !QUtf8StringView(text).isValidUtf8()) {
+            return false;
+        }
+        try {
+            if (StoredTextLength(text.data(), int(text.size()), value.m_nType, value.m_lSize) != text.size()) {
+                return false;
+            }
+        } catch (const CDaoException&) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void CLxbbDataDatabase::MoveCells(int nNo, const QString& sSubNo, bool columns, int at, int count, CDaoDatabase* db)

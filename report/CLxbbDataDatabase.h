@@ -36,8 +36,10 @@ public:
     // sub-table values are always written.
     static void SaveToDatabase(const CLxbbData& grid, const CLxbbData& reference, bool compare, int nNo,
                                const QString& sSubNo, CDaoDatabase* db);
+    // Without writeTexts the cell texts (bbInfo5) are left as stored: for a
+    // caller that knows they hold the grid's texts already.
     static void SaveAllToDatabase(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly,
-                                  CDaoDatabase* db);
+                                  CDaoDatabase* db, bool writeTexts = true);
     // A report without its row, column and cell rows (bbInfo3 to bbInfo5):
     // name, counts, page, breaks, catalogue row and variables. Loading is
     // false when the report is not in the file (the grid is then unchanged).
@@ -79,8 +81,23 @@ public:
     static void WriteSizes(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WriteAttributes(const CLxbbData& grid, int nNo, CDaoDatabase* db);
     static void WriteTexts(const CLxbbData& grid, int nNo, CDaoDatabase* db);
+    // The rows of the cells whose texts differ from reference (a grid of the
+    // same size, as stored), by the cell; false, writing nothing, for a grid
+    // of another size or when so many differ that a rewrite of the group by
+    // its differences costs less.
+    static bool WriteChangedTexts(const CLxbbData& grid, const CLxbbData& reference, int nNo, CDaoDatabase* db);
     static void WriteSubTable(const CLxbbData& grid, int nNo, const QString& sSubNo, bool valuesOnly, CDaoDatabase* db);
     static void WriteTableName(const CLxbbData& grid, int nNo, const QString& sSubNo, CDaoDatabase* db);
+
+    // The numbers of the report's sub-tables that hold values, each once (in
+    // the table's text order) and without trailing blanks; "" for values
+    // stored without a number.
+    static QStringList SubTableNumbers(int nNo, CDaoDatabase* db);
+    // Whether the stored values of the sub-table are exactly what reading
+    // them into a grid of cols x rows and writing it back would store: one
+    // text per cell inside the grid, none empty, each as its column keeps
+    // it. Such values follow a reshape of the grid by MoveCells alone.
+    static bool SubTableStoredAsWritten(int nNo, const QString& sSubNo, int cols, int rows, CDaoDatabase* db);
 
     // Moves the stored cell texts of the report (sSubNo empty) or the values
     // of one of its sub-tables as inserting (count > 0) or deleting (count <

@@ -176,6 +176,12 @@ public:
     // Reshapes the cell texts of a sub-table grid as the master was
     // reshaped; false, with the error shown under label, when it cannot.
     bool ApplyShapeChanges(const QString& label, CLxbbData& grid) const;
+    // The shape changes applied to a grid of cols x rows, and to its texts
+    // when given: 0, or the code ShowReshapeError shows.
+    int ReshapeCells(int& cols, int& rows, QStringList* texts) const;
+    // Whether the texts as last stored, moved as the shape changes move the
+    // stored cells, are the grid's texts: the move then leaves them written.
+    bool StoredTextsFollowShapeChanges() const;
     static void ShowReshapeError(const QString& label, int code);
     // Dialog 836 for the grid's passwords; a change counts as other settings.
     void SetPasswords();
@@ -252,6 +258,9 @@ private:
     struct ReshapedSubTable {
         QString key;  // the sub-table number, or the file's path
         CLxbbData grid;
+        // In the year file: the stored values follow the new shape by
+        // MoveStoredCells alone; grid holds only the shape and the names.
+        bool movedInPlace = false;
     };
     // Reads and reshapes the stored sub-tables (files below the master's
     // folder, or the year file's) into reshaped; nothing is written.

@@ -10,6 +10,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/CDaoWholeUnit.h"
 #include "report/CLxbbDataDatabase.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report/CellText.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -62,7 +65,12 @@ QString WithoutSubTablePart(const QString& text)
 
 bool HasSubTableValues(int number, CDaoDatabase* db)
 {
-    return db != nullptr && SelectLong(db, QStringLiteral("Select Count(*) From bbInfo6 Where nNo=%1").arg(number)) >= 1;
+    if (db == nullptr) {
+        return false;
+    }
+    // The first value found answers; counting them all would walk every sub-table.
+    CDaoRowReader first(db, QStringLiteral("Select Top 1 nNo From bbInfo6 Where nNo=%1").arg(number));
+    return first.MoveNext();
 }
 
 // ---- Opening ------------------------------------------------------------
@@ -282,17 +290,27 @@ bool CLxbbDoc::SaveWithShapeChanges()
             return true;
         }
         RunInTransaction(db, [&] {
+            // Undone only whole: the moves rewrite much of the report's rows,
+            // and an undo of their own would copy every page they change.
+            const CDaoWholeUnit whole(db);
             // The stored cells take the new shape first: the writes then
             // store only what was edited.
             for (const ReshapedSubTable& sub : reshaped) {
                 MoveStoredCells(sub.key, db);
-                CLxbbDataDatabase::WriteSubTable(sub.grid, nNo, sub.key, true, db);
+                if (sub.movedInPlace) {
+                    CLxbbDataDatabase::WriteTableName(sub.grid, nNo, sub.key, db);
+                } else {
+                    CLxbbDataDatabase::WriteSubTable(sub.grid, nNo, sub.key, true, db);
+                }
             }
             MoveStoredCells(QString(), db);
             if (!sSubNo.isEmpty()) {
                 MoveStoredCells(sSubNo, db);
             }
-            bbData.SaveAllToDatabase(nNo, sSubNo, false, db);
+            // As a save compares with the texts last stored: when only the
+            // shape changed them, the move has written them.
+            CLxbbDataDatabase::SaveAllToDatabase(bbData, nNo, sSubNo, false, db,
+                                                 !(bCompareStored && StoredTextsFollowShapeChanges()));
         });
     } catch (const CDaoException& e) {
         ShowDatabaseSaveFailure(e.GetErrorMessage());
@@ -371,6 +389,61 @@ bool CLxbbDoc::ApplyShapeChanges(const QString& label, CLxbbData& grid) const
     int rows = grid.nRowNum;
     QStringList texts = grid.arrCellText;
     texts.resize(qsizetype(std::max(cols, 0)) * std::max(rows, 0));
+    const int error = ReshapeCells(cols, rows, &texts);
+    if (error != 0) {
+        ShowReshapeError(label, error);
+        return false;
+    }
+    grid.nColNum = cols;
+    grid.nRowNum = rows;
+    grid.arrCellText = std::move(texts);
+    return true;
+}
+
+bool CLxbbDoc::StoredTextsFollowShapeChanges() const
+{
+    int cols = bbStored.nColNum;
+    int rows = bbStored.nRowNum;
+    if (cols < 0 || rows < 0 || bbStored.arrCellText.size() != qsizetype(cols) * rows
+        || bbData.arrCellText.size() != qsizetype(bbData.nColNum) * bbData.nRowNum || ReshapeCells(cols, rows, nullptr) != 0) {
+        return false;
+    }
+    // Where each row and column of the grid was before the changes (-1: inserted).
+    std::vector<int> rowFrom(size_t(bbStored.nRowNum));
+    std::vector<int> colFrom(size_t(bbStored.nColNum));
+    std::iota(rowFrom.begin(), rowFrom.end(), 0);
+    std::iota(colFrom.begin(), colFrom.end(), 0);
+    for (const ShapeChange& change : arrShapeChange) {
+        const bool deletion = change.nCols + change.nRows < 0;
+        auto apply = [&](std::vector<int>& from, int at, int count) {
+            if (deletion) {
+                from.erase(from.begin() + at, from.begin() + at - count);
+            } else {
+                from.insert(from.begin() + at, size_t(count), -1);
+            }
+        };
+        if (change.nRows * (deletion ? -1 : 1) > 0) {
+            apply(rowFrom, change.nRow, change.nRows);
+        }
+        if (change.nCols * (deletion ? -1 : 1) > 0) {
+            apply(colFrom, change.nCol, change.nCols);
+        }
+    }
+    for (int r = 0; r < bbData.nRowNum; ++r) {
+        for (int c = 0; c < bbData.nColNum; ++c) {
+            const QString& now = bbData.arrCellText.at(bbData.CellIndex(c, r));
+            const int r0 = rowFrom[size_t(r)];
+            const int c0 = colFrom[size_t(c)];
+            if (r0 < 0 || c0 < 0 ? !now.isEmpty() : now != bbStored.arrCellText.at(bbStored.CellIndex(c0, r0))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+int CLxbbDoc::ReshapeCells(int& cols, int& rows, QStringList* texts) const
+{
     int error = 0;
     for (const ShapeChange& change : arrShapeChange) {
         int nCols = change.nCols;
@@ -399,54 +472,50 @@ bool CLxbbDoc::ApplyShapeChanges(const QString& label, CLxbbData& grid) const
             }
         }
         if (nRows > 0) {
-            const qsizetype at = qsizetype(cols) * change.nRow;
-            const qsizetype count = qsizetype(nRows) * cols;
-            if (deletion) {
-                texts.remove(at, count);
-                rows -= nRows;
-            } else {
-                texts.insert(at, count, QString());
-                rows += nRows;
+            if (texts) {
+                const qsizetype at = qsizetype(cols) * change.nRow;
+                const qsizetype count = qsizetype(nRows) * cols;
+                if (deletion) {
+                    texts->remove(at, count);
+                } else {
+                    texts->insert(at, count, QString());
+                }
             }
+            rows = deletion ? rows - nRows : rows + nRows;
         }
         if (nCols > 0) {
-            // Row by row into a new list: one pass, however many rows.
             const int oldCols = cols;
             cols = deletion ? cols - nCols : cols + nCols;
-            QStringList next;
-            next.reserve(qsizetype(cols) * rows);
-            for (int r = 0; r < rows; ++r) {
-                const qsizetype row = qsizetype(r) * oldCols;
-                for (int c = 0; c < change.nCol; ++c) {
-                    next.append(std::move(texts[row + c]));
+            if (texts) {
+                // Row by row into a new list: one pass, however many rows.
+                QStringList next;
+                next.reserve(qsizetype(cols) * rows);
+                for (int r = 0; r < rows; ++r) {
+                    const qsizetype row = qsizetype(r) * oldCols;
+                    for (int c = 0; c < change.nCol; ++c) {
+                        next.append(std::move((*texts)[row + c]));
+                    }
+                    if (deletion) {
+                        for (int c = change.nCol + nCols; c < oldCols; ++c) {
+                            next.append(std::move((*texts)[row + c]));
+                        }
+                    } else {
+                        for (int c = 0; c < nCols; ++c) {
+                            next.append(QString());
+                        }
+                        for (int c = change.nCol; c < oldCols; ++c) {
+                            next.append(std::move((*texts)[row + c]));
+                        }
+                    }
                 }
-                if (deletion) {
-                    for (int c = change.nCol + nCols; c < oldCols; ++c) {
-                        next.append(std::move(texts[row + c]));
-                    }
-                } else {
-                    for (int c = 0; c < nCols; ++c) {
-                        next.append(QString());
-                    }
-                    for (int c = change.nCol; c < oldCols; ++c) {
-                        next.append(std::move(texts[row + c]));
-                    }
-                }
+                *texts = std::move(next);
             }
-            texts = std::move(next);
         }
     }
     if (error == 0 && (cols != bbData.nColNum || rows != bbData.nRowNum)) {
         error = -5;
     }
-    if (error != 0) {
-        ShowReshapeError(label, error);
-        return false;
-    }
-    grid.nColNum = cols;
-    grid.nRowNum = rows;
-    grid.arrCellText = std::move(texts);
-    return true;
+    return error;
 }
 
 void CLxbbDoc::ReshapeSubTableFile(const QString& path, QList<ReshapedSubTable>& reshaped) const
@@ -506,23 +575,36 @@ void CLxbbDoc::ReshapeSubTablesInDatabase(QList<ReshapedSubTable>& reshaped) con
     if (db == nullptr || !CLxbbDataDatabase::ReadInfo(stored, nNo, db)) {
         return;
     }
-    QStringList subNos;
-    {
-        CDaoRowReader rows(db, QStringLiteral("Select Distinct rtrim(sSubNo) From bbInfo6 Where nNo=%1").arg(nNo));
-        while (rows.MoveNext()) {
-            subNos.append(QString::fromUtf8(rows.GetUtf8(0)));
-        }
-    }
-    for (const QString& subNo : subNos) {
+    for (const QString& subNo : CLxbbDataDatabase::SubTableNumbers(nNo, db)) {
         // The open sub-table is written from the document itself.
         if (bSubTable && subNo == sSubNo) {
             continue;
         }
+        const QString label = QStringLiteral("(%1)%2/%3").arg(nNo).arg(bbData.sNa, subNo);
         CLxbbData grid;
         grid.nRowNum = stored.nRowNum;
         grid.nColNum = stored.nColNum;
+        // Values stored as a save writes them are moved where they lie;
+        // others are read, reshaped and written whole. A number with '/'
+        // names its values apart from where they are written.
+        if (!subNo.contains(QLatin1Char('/'))
+            && CLxbbDataDatabase::SubTableStoredAsWritten(nNo, subNo, grid.nColNum, grid.nRowNum, db)) {
+            CLxbbDocTemplate::ShowActiveStatus(QStringLiteral("处理:") + label);
+            CLxbbDataDatabase::ReadTableName(grid, nNo, subNo, db);
+            int cols = grid.nColNum;
+            int rows = grid.nRowNum;
+            const int error = ReshapeCells(cols, rows, nullptr);
+            if (error != 0) {
+                ShowReshapeError(label, error);
+                continue;
+            }
+            grid.nColNum = cols;
+            grid.nRowNum = rows;
+            reshaped.append(ReshapedSubTable{subNo, grid, true});
+            continue;
+        }
         CLxbbDataDatabase::ReadSubTable(grid, nNo, subNo, true, db);
-        if (ApplyShapeChanges(QStringLiteral("(%1)%2/%3").arg(nNo).arg(bbData.sNa, subNo), grid)) {
+        if (ApplyShapeChanges(label, grid)) {
             reshaped.append(ReshapedSubTable{subNo, grid});
         }
     }

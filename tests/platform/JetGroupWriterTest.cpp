@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 class JetGroupWriterTest : public ::testing::Test {
@@ -149,6 +153,116 @@ TEST_F(JetGroupWriterTest, AFailedRewriteLeavesTheGroupAsItWas)
         SetStatementHook({});
     }
     EXPECT_EQ(Rows(1), stored);
+}
+
+// The rows are compared as they stream when put in the key's order, and
+// through an index otherwise: every order of the same puts leaves the same
+// rows and writes as much. The stored group holds a key twice, a keyless row
+// and two keys equal but for the letter case.
+TEST_F(JetGroupWriterTest, EveryPutOrderLeavesTheSameRows)
+{
+    struct PutRow {
+        QByteArray flag;
+        int nx;
+        int ny;
+        QByteArray value;
+    };
+    std::vector<PutRow> puts;
+    for (const char* flag : {"0", "1"}) {
+        for (int nx = 1; nx <= 6; ++nx) {
+            for (int ny = 1; ny <= 8; ++ny) {
+                if ((nx + ny) % 7 == 0) {
+                    continue;   // stored, not put: goes
+                }
+                const bool changed = (nx * ny) % 5 == 0;
+                puts.push_back(PutRow{flag, nx, ny, changed ? "new" : "v"});
+            }
+        }
+    }
+    puts.push_back(PutRow{"1", 9, 1, "added"});
+    puts.push_back(PutRow{"0", 0, 4, "added"});
+    puts.push_back(PutRow{"a", 1, 1, "same"});
+    puts.push_back(PutRow{"A", 1, 1, "other"});
+    auto less = [](const PutRow& x, const PutRow& y) {
+        const QByteArray fx = x.flag.toUpper();
+        const QByteArray fy = y.flag.toUpper();
+        return std::tie(fx, x.nx, x.ny, x.flag) < std::tie(fy, y.nx, y.ny, y.flag);
+    };
+    std::vector<PutRow> sorted = puts;
+    std::sort(sorted.begin(), sorted.end(), less);
+    // The key order of the table's index, but for the two letter-case keys.
+    std::vector<PutRow> keyOrder;
+    for (const PutRow& p : sorted) {
+        if (p.flag != "A") {
+            keyOrder.push_back(p);
+        }
+    }
+    keyOrder.push_back(PutRow{"A", 1, 1, "other"});
+    std::vector<PutRow> reversed(sorted.rbegin(), sorted.rend());
+    std::vector<PutRow> oneLate = keyOrder;   // in order but for one row put last
+    std::rotate(oneLate.begin() + 10, oneLate.begin() + 11, oneLate.end());
+    std::vector<PutRow> strided;
+    for (size_t start = 0; start < 7; ++start) {
+        for (size_t i = start; i < sorted.size(); i += 7) {
+            strided.push_back(sorted[i]);
+        }
+    }
+    const std::vector<PutRow>* orders[] = {&keyOrder, &sorted, &reversed, &oneLate, &strided};
+
+    QStringList expected;
+    int inserted = -1;
+    int deleted = -1;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const int nNo = 10 + k;
+        for (const char* flag : {"0", "1"}) {
+            for (int nx = 1; nx <= 6; ++nx) {
+                for (int ny = 1; ny <= 8; ++ny) {
+                    Add(nNo, flag, nx, ny, "v");
+                }
+            }
+        }
+        Add(nNo, "0", 2, 2, "twice");
+        Add(nNo, "0", QVariant(), 3, "nokey");
+        Add(nNo, "a", 1, 1, "same");
+        Add(nNo, "A", 1, 1, "upper");
+        CDaoGroupWriter write = Writer(nNo);
+        for (const PutRow& p : *orders[k]) {
+            write.Put(p.flag, p.nx, p.ny, p.value);
+        }
+        write.Finish();
+        const QStringList rows = Rows(nNo);
+        if (k == 0) {
+            for (const PutRow& p : puts) {
+                expected << QStringLiteral("%1 %2 %3 %4")
+                                .arg(QString::fromLatin1(p.flag))
+                                .arg(p.nx)
+                                .arg(p.ny)
+                                .arg(QString::fromLatin1(p.value));
+            }
+            expected.sort();
+            inserted = write.Inserted();
+            deleted = write.Deleted();
+        }
+        QStringList sortedRows = rows;
+        sortedRows.sort();
+        EXPECT_EQ(sortedRows, expected);
+        EXPECT_EQ(write.Inserted(), inserted);
+        EXPECT_EQ(write.Deleted(), deleted);
+    }
+    // The changed rows, the two added and the changed letter-case key; the
+    // changed, the missing, the second of the pair, the keyless row and the
+    // letter-case key's old row.
+    int changed = 0;
+    int missing = 0;
+    for (int nx = 1; nx <= 6; ++nx) {
+        for (int ny = 1; ny <= 8; ++ny) {
+            changed += (nx + ny) % 7 != 0 && (nx * ny) % 5 == 0 ? 2 : 0;
+            missing += (nx + ny) % 7 == 0 ? 2 : 0;
+        }
+    }
+    EXPECT_EQ(inserted, changed + 3);
+    EXPECT_EQ(deleted, changed + missing + 3);
 }
 
 TEST_F(JetGroupWriterTest, UnknownTableOrColumnIsRefused)

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 
 using reporttest::Cell;
@@ -285,6 +288,50 @@ TEST_F(ReportTablesTest, CompareSaveOfAnUnchangedReportWritesOnlyTheSubTableValu
     EXPECT_EQ(Count(QStringLiteral("bbInfo3"), QStringLiteral("nNo=1 And nValue=500")), 1);
     EXPECT_EQ(Count(QStringLiteral("bbInfo5"), QStringLiteral("nNo=1 And sValue='mark'")), 2);
     EXPECT_EQ(Count(QStringLiteral("bbInfo1"), QStringLiteral("nNo=1 And nScrFact=77")), 1);
+}
+
+// A compare-save stores the texts a full save stores, whether it writes the
+// changed cells alone (a few) or the group by its differences (many); other
+// reports' rows stay.
+TEST_F(ReportTablesTest, CompareSaveOfChangedCellsStoresWhatAFullSaveStores)
+{
+    const QChar sep(0x01);
+    auto grid = [&] {
+        QStringList texts;
+        for (int i = 0; i < 8 * 5; ++i) {
+            texts << QStringLiteral("t%1").arg(i) + sep + QStringLiteral("=f%1").arg(i) + sep + sep + QStringLiteral("v");
+        }
+        return DefaultGrid(8, 5, texts);
+    };
+    const CLxbbData stored = grid();
+    grid().SaveAllToDatabase(2, QString(), false, &db);
+    CLxbbData otherBefore;
+    ASSERT_TRUE(otherBefore.LoadFromDatabase(2, QString(), false, &db));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, QString>> edits;
+    };
+    const Case cases[] = {
+        {"one shown text", {{3, QStringLiteral("改'3") + sep + QStringLiteral("=f3") + sep + sep + QStringLiteral("v")}}},
+        {"cleared and a note added",
+         {{0, QString()}, {17, QStringLiteral("t17") + sep + sep + QStringLiteral("注") + sep + QStringLiteral("v")}}},
+        {"many", {{1, QStringLiteral("a")}, {2, QStringLiteral("b")}, {5, QStringLiteral("c")}, {9, QString()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stored.SaveAllToDatabase(1, QString(), false, &db);
+        CLxbbData edited = stored;
+        for (const auto& [cell, text] : c.edits) {
+            edited.arrCellText[cell] = text;
+        }
+        edited.SaveToDatabase(stored, true, 1, QString(), &db);
+        const QStringList compared = DumpAll();
+        edited.SaveAllToDatabase(1, QString(), false, &db);
+        EXPECT_EQ(compared, DumpAll());
+        CLxbbData other;
+        ASSERT_TRUE(other.LoadFromDatabase(2, QString(), false, &db));
+        EXPECT_EQ(other.arrCellText, otherBefore.arrCellText);
+    }
 }
 
 TEST_F(ReportTablesTest, FailingSaveLeavesEveryTableAsItWas)

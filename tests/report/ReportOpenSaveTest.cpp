@@ -522,6 +522,69 @@ TEST_F(ReportYearTest, ShapeChangesReachEveryStoredSubTableInOneSave)
     }
 }
 
+// The stored values follow the reshape where they lie when they are as a
+// save writes them; a sub-table holding a cell twice, a value outside the
+// grid or an empty value is read, reshaped and written whole. Either way the
+// rows are those the reshaped values store, and the catalogue rows stay.
+TEST_F(ReportYearTest, ReshapedSubTablesStoreExactlyTheirReshapedValues)
+{
+    StoreReport();
+    for (const char* extra : {"(5,'2',2,1,'dup')", "(5,'2',9,1,'outside')", "(5,'2',3,4,'')"}) {
+        db.Execute(QStringLiteral("Insert Into bbInfo6(nNo,sSubNo,nx,ny,sValue) Values") + QLatin1String(extra),
+                   dbFailOnError);
+    }
+    const QStringList catalogue = lxtest::ReadLines(db, QStringLiteral("Select * From bbInfo7 Order By sSubNo"));
+    auto doc = Open();
+    Reshape(*doc);
+    doc->arrChangeCount[0] = 1;
+    ASSERT_TRUE(doc->DoFileSave());
+
+    QStringList expected;
+    for (const QString& sub : subNos) {
+        for (int r = 0; r < 10; ++r) {
+            for (int c = 1; c < 5; ++c) {
+                QString value = QStringLiteral("s%1:%2").arg(sub).arg(r * 5 + c);
+                if (sub == QLatin1String("2") && r == 0 && c == 1) {
+                    value += QStringLiteral("dup");
+                }
+                expected << QStringLiteral("5|%1|%2|%3|%4").arg(sub).arg(c).arg(r < 3 ? r + 1 : r + 3).arg(value);
+            }
+        }
+    }
+    expected.sort();
+    QStringList stored = lxtest::ReadLines(db, QStringLiteral("Select nNo,sSubNo,nx,ny,sValue From bbInfo6"));
+    stored.sort();
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(lxtest::ReadLines(db, QStringLiteral("Select * From bbInfo7 Order By sSubNo")), catalogue);
+}
+
+// The master's texts read back as the document holds them after a reshape,
+// whether or not a cell was edited beside it.
+TEST_F(ReportYearTest, AReshapedMasterReadsBackAsEdited)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited);
+        StoreReport();
+        auto doc = Open();
+        Reshape(*doc);
+        if (edited) {
+            doc->bbData.arrCellText[doc->bbData.CellIndex(1, 6)] = QStringLiteral("改过") + kSep + QStringLiteral("g1") + kSep;
+            doc->bbData.arrCellText[doc->bbData.CellIndex(2, 3)] = QStringLiteral("新行");
+        }
+        const QStringList texts = doc->bbData.arrCellText;
+        doc->arrChangeCount[0] = 1;
+        ASSERT_TRUE(doc->DoFileSave());
+        CLxbbData back;
+        ASSERT_TRUE(back.LoadFromDatabase(5, QString(), false, &db));
+        QStringList expected;
+        for (const QString& text : texts) {
+            // A stored cell reads back with its three parts.
+            expected << (text.count(kSep) >= 2 ? text : text + kSep + kSep);
+        }
+        EXPECT_EQ(back.arrCellText, expected);
+    }
+}
+
 TEST_F(ReportYearTest, AFailureAtTheLastStatementLeavesEveryTableAsItWas)
 {
     StoreReport();
