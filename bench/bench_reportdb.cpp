@@ -153,19 +153,36 @@ struct Files {
     }
 };
 
+// A save that has every row to write: the report's sizes, attributes and
+// texts are not stored yet (a new report, or one changed throughout). A
+// resave of the unchanged report writes nothing and is no save to compare.
+void ClearStoredGroups(Files& f)
+{
+    for (const char* table : {"bbInfo3", "bbInfo4", "bbInfo5"}) {
+        f.layer.Execute(QStringLiteral("Delete From %1 Where nNo=%2").arg(QLatin1String(table)).arg(kNo));
+    }
+}
+
 void BM_SaveToYearFile(benchmark::State& state)
 {
     Files& f = Files::Get();
     for (auto _ : state) {
+        state.PauseTiming();
+        ClearStoredGroups(f);
+        state.ResumeTiming();
         Report().SaveAllToDatabase(kNo, QString(), false, &f.layer);
     }
 }
 
-void WriteRaw(RawTable& table, bool sizes)
+void RemoveRaw(RawTable& table)
 {
     sqlite3_bind_int(table.remove, 1, kNo);
     sqlite3_step(table.remove);
     sqlite3_reset(table.remove);
+}
+
+void WriteRaw(RawTable& table, bool sizes)
+{
     for (const RawRow& row : table.rows) {
         int at = 0;
         sqlite3_bind_int(table.insert, ++at, kNo);
@@ -182,11 +199,17 @@ void WriteRaw(RawTable& table, bool sizes)
     }
 }
 
-// The same rows of the three large groups in one transaction on kept statements.
+// The same rows of the three large groups into their empty places, in one
+// transaction on kept statements.
 void BM_SaveRawRows(benchmark::State& state)
 {
     Files& f = Files::Get();
     for (auto _ : state) {
+        state.PauseTiming();
+        for (RawTable* table : {&f.sizes, &f.attributes, &f.texts}) {
+            RemoveRaw(*table);
+        }
+        state.ResumeTiming();
         sqlite3_exec(f.raw, "BEGIN", nullptr, nullptr, nullptr);
         WriteRaw(f.sizes, true);
         WriteRaw(f.attributes, false);
@@ -325,6 +348,7 @@ int main(int argc, char** argv)
         return 1;
     }
     // Rows a full save writes, and rows a compare-save of one changed cell writes.
+    ClearStoredGroups(f);
     int before = TotalChanges(&f.layer);
     Report().SaveAllToDatabase(kNo, QString(), false, &f.layer);
     const int fullRows = TotalChanges(&f.layer) - before;
