@@ -390,7 +390,7 @@ void CBmYsDoc::CalculateFormulaColumns()
     const QList<QStringList> copy = m_rows;
 
     CCaculateChild calc;
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     QList<int> columns;
     QStringList formulas;
     if (!PrepareFormulaColumns(calc, columns, formulas)) {
@@ -478,7 +478,7 @@ bool CBmYsDoc::RecalculateRow(int row)
     }
     const QStringList before = m_rows[row];
     CCaculateChild calc;
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     QList<int> columns;
     QStringList formulas;
     if (!PrepareFormulaColumns(calc, columns, formulas)) {

@@ -1168,6 +1168,7 @@ bool CCaculate::EvaluateChildValue(const QString& text, Value& out, bool numberM
     const std::unique_ptr<CCaculate> child = CreateChild();
     CopyContextToChild(*child);
     child->m_stopCheck = m_stopCheck;
+    child->m_notice = m_notice;
     child->m_preprocess = preprocess;
     bool ok = false;
     if (numberMode) {

@@ -7,6 +7,8 @@
 // The base knows the operators and the built-in functions; variables (names
 // beginning with "#") and further functions come from subclasses through
 // the virtual hooks below.
+#include "core/UserMessage.h"
+
 #include <QString>
 
 #include <functional>
@@ -72,6 +74,16 @@ public:
     // The caller keeps it cheap (a clock read between looks at its window).
     void SetStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
     const std::function<bool()>& GetStopCheck() const { return m_stopCheck; }
+    // Where what an evaluation has to tell the operator goes, at the moment it
+    // arises (a report file that could not be read, an item query that
+    // failed), in this calculator and its children. Without one it is not told.
+    void SetNotice(UserNotice notice) { m_notice = std::move(notice); }
+    void Tell(const UserMessage& message) const
+    {
+        if (m_notice && !message.IsEmpty()) {
+            m_notice(message);
+        }
+    }
 
     // ---- Hooks for subclasses ----
 
@@ -169,6 +181,8 @@ private:
     bool CheckLength(Value& value);
 
     std::function<bool()> m_stopCheck;
+    UserNotice m_notice;
+
     int m_errorCode = 0;
     QString m_errorToken;
     QString m_caption;

@@ -211,7 +211,7 @@ QStringList CForthView::TotalsTexts(int firstRow, int lastRow)
     }
     if (calculated && !m_formulaFault && !m_inFormulas) {
         CCaculateChild calc;
-        calc.SetReportNotice(ShowUserMessage);
+        calc.SetNotice(ShowUserMessage);
         QList<int> columns;
         QStringList expressions;
         m_inFormulas = true;

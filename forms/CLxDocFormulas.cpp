@@ -167,7 +167,7 @@ void CLxDoc::CalculateRowFormulas(CCaculateChild& calc, const QList<int>& column
 void CLxDoc::CalculateFormulaColumns()
 {
     CCaculateChild calc;
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     QList<int> columns;
     QStringList expressions;
     if (!PrepareFormulaColumns(calc, columns, expressions)) {

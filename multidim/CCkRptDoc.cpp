@@ -837,7 +837,7 @@ void CCkRptDoc::EvaluateFormulaColumns(int withQuantities, const DetailQueryResu
         return;
     }
     CCkCaculate calc;
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     calc.withQuantities = withQuantities;
     calc.amountUnit = m_amountUnit;
     calc.SetQueryResult(&result, m_levelOrder);

@@ -117,7 +117,7 @@ bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabas
     }
     switch (kind * 100 + item) {
     case 0:
-        if (CopyItemsToNewYear(source, destination, progress)) {
+        if (CopyItemsToNewYear(source, destination, progress, talk)) {
             return true;
         }
         // Items of other level lengths would be read with the wrong levels.
@@ -149,10 +149,9 @@ int CCkType::CallFormulaFunction(CCaculate* calculator, QString name, QString ar
             return -1;
         }
         CCkKm item(code.trimmed());
-        // The calculator has no way to carry a message: shown here.
         UserMessage why;
         *result = item.Select(GetYearDatabase(), CCkKm::kExact, &why) > 0 ? item.NA : QString();
-        ShowUserMessage(why);
+        calculator->Tell(why);
         *type = 5;
         return 1;
     }

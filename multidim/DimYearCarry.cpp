@@ -12,7 +12,6 @@
 #include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
-#include "ui/UserMessageBox.h"
 
 #include <QLabel>
 
@@ -51,7 +50,7 @@ bool IsLeafItem(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress)
+bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk)
 {
     CCkType* type = GetLedgerDataType();
     bool same = true;
@@ -68,19 +67,18 @@ bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pro
     }
     if (SelectLong(target, QStringLiteral("Select Count(*) From PM")) > 0) {
         for (int group = 0; group <= 9; ++group) {
-            // The copy step that calls this has no way to take a message
-            // back; a failed query is shown here, as the step goes on.
+            // A failed query is told as the copy goes on, as it arises.
             CCkKmArray items;
             UserMessage unread;
             CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree, QString(), QString(), &unread);
-            ShowUserMessage(unread);
+            talk.Tell(unread);
             for (CCkKm& item : items) {
                 ShowStep(progress, item.KNO);
                 // An item the target has already stays as it is.
                 UserMessage refused;
                 item.Add(target, &refused);
                 if (CCkKm::IsQueryFailure(refused)) {
-                    ShowUserMessage(refused);
+                    talk.Tell(refused);
                 }
             }
         }

@@ -2,6 +2,8 @@
 // The sub-account parts of copying a year file's groups into a new one:
 // the dimension items with the accounts, and the item balances of the
 // sub-account journal as the new year's openings with the balances.
+#include "core/UserMessage.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,9 @@ struct UncarriedDimBalance {
 // Copies the items of PRG into the target: whole when the target's journal
 // is empty, else one by one (existing codes stay, a former leaf's postings
 // move to its first new child). FALSE, nothing copied, when the two files
-// have different level tables. Engine errors reach the caller.
-bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress);
+// have different level tables. Engine errors reach the caller; an item query
+// that fails is told through the talk as the copy goes on.
+bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk);
 
 // The reviewed own balances of the source year per account and combination
 // become the target's opening rows ("上年结转"); the P0 openings of every

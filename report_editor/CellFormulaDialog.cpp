@@ -92,7 +92,7 @@ void CellFormulaDialog::OnTest()
     const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
     const CLxbbData& g = m_doc->bbData;
     CCaculateChild calc;
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     QStringList cells;
     CellText::CollectCellParts(g, cells, m_doc->bSubTable ? 3 : 0);
     calc.m_defaultReport.Assign(ReportPath(), g.nRowNum, g.nColNum, cells);

@@ -102,7 +102,7 @@ QString ReportCalcDialog::ReportReference(const CLxbbDoc* doc)
 
 void ReportCalcDialog::SetUpCalculator(const CLxbbDoc* doc, CCaculateChild& calc)
 {
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     const CLxbbData& g = doc->bbData;
     QStringList cells;
     CellText::CollectCellParts(g, cells, doc->bSubTable ? 3 : 0);

@@ -195,7 +195,6 @@ void CCaculateChild::CopyContextToChild(CCaculate& child) const
     c->m_defaultReport = m_defaultReport;
     c->m_currentReport = m_currentReport;
     c->m_cachedReports = m_cachedReports;
-    c->m_reportNotice = m_reportNotice;
 }
 
 std::unique_ptr<CCaculate> CCaculateChild::CreateChild() const
@@ -256,9 +255,7 @@ bool CCaculateChild::LoadReport(OpenedReportCache& record, const QString& refere
 {
     UserMessage why;
     const bool loaded = record.Load(reference, &why);
-    if (!why.IsEmpty() && m_reportNotice) {
-        m_reportNotice(why);
-    }
+    Tell(why);
     return loaded;
 }
 

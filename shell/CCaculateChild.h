@@ -44,10 +44,6 @@ public:
     CDaoDatabase* ReadOnlyDataFileDatabase();
     // Prepare, under the name other modules know it by.
     bool PrepareDefaultReport();
-    // Where what reading a report file has to tell the operator goes, at the
-    // moment it arises (a file that could not be read); children tell the
-    // same. Without one it is not told.
-    void SetReportNotice(UserNotice notice) { m_reportNotice = std::move(notice); }
 
     // Makes the report of the reference the current report: the current or
     // default report again, a cached one, or a report read and cached. -202
@@ -129,5 +125,4 @@ private:
     CDaoDatabase m_secondDb;    // any other file
     CDaoDatabase* m_selected = nullptr;
     CDaoDatabase m_yearReadOnly; // the session's year file for queries
-    UserNotice m_reportNotice;
 };

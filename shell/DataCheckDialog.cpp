@@ -128,7 +128,7 @@ void DataCheckDialog::OnOK()
         popup = std::make_unique<WaitPopup>();
     }
     CCaculateChild calculator;
-    calculator.SetReportNotice(ShowUserMessage);
+    calculator.SetNotice(ShowUserMessage);
     const bool prepared = PrepareDataCheck(calculator, m_db, AdminYear(), month);
     QList<int> items;
     m_list->GetSelectedItems(items);

@@ -494,7 +494,7 @@ bool CZbRptDoc::KeepQueryToFormulas(StatementQuery& query) const
     // left out whether or not their other figures are read.
     const StatementData none;
     StatementCalculator calc(none, kDivisors[qBound(0, m_amountUnit, 6)]);
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     if (m_pDatabase && m_pDatabase->IsOpen()) {
         calc.SelectDataFile(m_pDatabase->GetName());
     }
@@ -516,7 +516,7 @@ void CZbRptDoc::EvaluateFormulas()
     QList<int> columns;
     const QStringList formulas = FormulaTexts(&columns);
     StatementCalculator calc(m_data, kDivisors[qBound(0, m_amountUnit, 6)]);
-    calc.SetReportNotice(ShowUserMessage);
+    calc.SetNotice(ShowUserMessage);
     if (m_pDatabase && m_pDatabase->IsOpen()) {
         calc.SelectDataFile(m_pDatabase->GetName());
     }

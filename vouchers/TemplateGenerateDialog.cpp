@@ -40,7 +40,7 @@ TemplateGenerateDialog::TemplateGenerateDialog(const QString& templateNumber, in
     , m_day(day)
     , m_calc(std::make_unique<CCaculateChild>())
 {
-    m_calc->SetReportNotice(ShowUserMessage);
+    m_calc->SetNotice(ShowUserMessage);
     m_list = new QTableWidget(kRows, 3, this);
     fw::SetControlId(m_list, IDC_GENERATE_LIST);
     m_pauseBox = new QCheckBox(QStringLiteral("逐条暂停"), this);

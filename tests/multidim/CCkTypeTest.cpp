@@ -159,6 +159,22 @@ TEST_F(Descriptor, ItemCodeFunctions)
     }
 }
 
+TEST_F(Descriptor, AnItemNameOverALostItemTableIsToldToTheCalculatorsCaller)
+{
+    Exec(QStringLiteral("Drop Table PRG"));
+    lxtest::UiScript ui; // no box: the calculator's caller shows what it is told
+    CCaculateChild calc;
+    QList<UserMessage> told;
+    calc.SetNotice([&](const UserMessage& message) { told << message; });
+    QString result;
+    int type = 0;
+    EXPECT_TRUE(calc.Evaluate(result, type, QStringLiteral("dwzma(\"10103\")")));
+    EXPECT_EQ(result, QString());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].text.startsWith(QStringLiteral("执行SQL查询语句出错:\n"))) << told[0].text.toStdString();
+    EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONERROR));
+}
+
 TEST_F(Descriptor, APastedVoucherBringsItsRowsRenumberedAndUnreviewed)
 {
     const QString other = MakeYear(QStringLiteral("2016"));

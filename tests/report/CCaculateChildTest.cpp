@@ -333,7 +333,7 @@ TEST_F(CalculatorTest, AReportFileThatCannotBeReadIsToldToTheCallerAsItArises)
     QList<UserMessage> told;
     QStringList whenTold;
     CCaculateChild calc;
-    calc.SetReportNotice([&](const UserMessage& m) {
+    calc.SetNotice([&](const UserMessage& m) {
         told.append(m);
         whenTold.append(QString::number(g_reads));
     });
