@@ -8,6 +8,7 @@
 #include "bench/BenchTable.h"
 #include "bench/BudgetBenchApp.h"
 
+#include "budget/BudgetLegacyConversion.h"
 #include "budget/CZbDataType.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
@@ -148,7 +149,7 @@ void BM_ConvertLegacyFile(benchmark::State& state)
         g_app->SetYearDatabase(&db);
         const bench::MemoryWindow window; // the peak from here on
         state.ResumeTiming();
-        g_app->budget->ConvertLegacyData(&db);
+        ConvertLegacyBudgetData(&db, [](const UserMessage&) { return true; });
         state.PauseTiming();
         g_convertPeakKiB = std::max(g_convertPeakKiB, PeakMemoryKiB());
         if (TableExists(&db, QStringLiteral("YsXm"))) {

@@ -40,7 +40,6 @@
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
 #include "ui/CPrintSettings.h"
-#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QMap>
@@ -585,11 +584,6 @@ bool CZbDataType::CheckTemplateCommand(int id)
         return list->GetSelectedCount() == 1 && rowsOfForm(entry.nForm) == 0;
     }
     return true;
-}
-
-void CZbDataType::ConvertLegacyData(CDaoDatabase* db)
-{
-    ConvertLegacyBudgetData(db, AskUser, ShowUserMessage);
 }
 
 void CZbDataType::CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db)

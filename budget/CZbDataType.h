@@ -67,10 +67,6 @@ public:
     // on the department budget table.
     bool CheckTemplateCommand(int id) override;
 
-    // The conversion of a year file of the older budget layout (marked by
-    // YsXm), whole or not at all. Engine errors reach the caller.
-    void ConvertLegacyData(CDaoDatabase* db);
-
     // A YsZb-shaped table; the two indexes of the year file's own YsZb only
     // when the name is "YsZb" (any case).
     static void CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db);
