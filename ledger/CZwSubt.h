@@ -70,6 +70,7 @@ public:
     // when given.
     static bool CreateOrUpgradeTable(const QString& table, CDaoDatabase* db, UserMessage* why = nullptr);
 
+    // The loads below leave a chart that cannot be read in Message().
     // TRUE when the account exists; the record then holds it (kind accounts).
     bool LoadAccount(const QString& code, CDaoDatabase* db);
     // TRUE when the account exists and is multi-dimensional; the record
