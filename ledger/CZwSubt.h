@@ -88,7 +88,8 @@ public:
     // 0 while the sub-account journal holds entries of the account, the
     // refusal in *why when given.
     int ClearDimStructure(CDaoDatabase* db, UserMessage* why = nullptr);
-    // Flag d is set when a multi-dimensional account uses group digit d.
+    // Flag d is set when a multi-dimensional account uses group digit d; a
+    // chart that cannot be read sets none and leaves its error in Message().
     void UsedDimGroups(CDaoDatabase* db, std::array<bool, 10>& used);
     // The account and group digits the whole sub-account journal uses: ""
     // when it holds none, "=" when it holds several.
