@@ -13,6 +13,7 @@
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "ui/ProgressDialog.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QApplication>
@@ -240,6 +241,7 @@ void CLxxmDoc3::ComputeInterestTable()
     }
     InterestRowArray found;
     std::unique_ptr<ProgressDialog> progress;
+    UserMessage unread;
     try {
         LedgerQuery query;
         query.journal = Journal();
@@ -263,7 +265,8 @@ void CLxxmDoc3::ComputeInterestTable()
             } else if (progress) {
                 progress->Step();
             }
-        });
+        }, &unread);
+        ShowUserMessage(unread);
     } catch (const CDaoException& e) {
         // Nothing is shown rather than figures of a half-read journal.
         fw::ReportException(e);
@@ -275,7 +278,9 @@ void CLxxmDoc3::ComputeInterestTable()
     if (!m_accountCode.isEmpty()) {
         CZwSubt chosen(m_nModule == 1 ? CZwSubt::kAccounts : CZwSubt::kItemChart);
         chosen.Code() = m_accountCode;
-        if (chosen.SelectFirst(m_pDatabase, CLxData::kSelf) > 0) {
+        const int found = chosen.SelectFirst(m_pDatabase, CLxData::kSelf);
+        ShowUserMessage(chosen.Message());
+        if (found > 0) {
             m_accountName = chosen.Name();
         }
     }

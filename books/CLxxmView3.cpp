@@ -86,7 +86,9 @@ bool CLxxmView3::HasSubAccounts(const QString& code) const
     }
     CZwSubt account(doc->m_nModule == 1 ? CZwSubt::kAccounts : CZwSubt::kItemChart);
     account.Code() = code;
-    return account.SelectFirst(doc->m_pDatabase, CLxData::kSubtree, false) > 1;
+    const int rows = account.SelectFirst(doc->m_pDatabase, CLxData::kSubtree, false);
+    ShowUserMessage(account.Message());
+    return rows > 1;
 }
 
 void CLxxmView3::RefreshFromDocument()

@@ -13,6 +13,7 @@
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QDate>
@@ -330,7 +331,9 @@ void CZwFaShengEDoc::LoadRows()
     if (!m_accountCode.isEmpty()) {
         CZwSubt chosen(AccountKind());
         chosen.Code() = m_accountCode;
-        if (chosen.SelectFirst(m_pDatabase, CLxData::kSelf) > 0) {
+        const int found = chosen.SelectFirst(m_pDatabase, CLxData::kSelf);
+        ShowUserMessage(chosen.Message());
+        if (found > 0) {
             m_accountName = chosen.Name();
         }
     }
@@ -347,6 +350,7 @@ void CZwFaShengEDoc::Compute(QStringList& codes, QStringList& names, BalanceArra
     } else {
         start.SelectAll(m_pDatabase, accounts, CLxData::kChildren);
     }
+    ShowUserMessage(start.Message());
     int kind = 0;
     try {
         const LedgerQuery query{.journal = Journal(),
@@ -470,7 +474,9 @@ bool CZwFaShengEDoc::DrillDownAccount(const QString& code, bool apply)
     }
     CZwSubt account(AccountKind());
     account.Code() = code;
-    if (account.SelectFirst(m_pDatabase, CLxData::kSubtree, false) <= 1) {
+    const int rows = account.SelectFirst(m_pDatabase, CLxData::kSubtree, false);
+    ShowUserMessage(account.Message());
+    if (rows <= 1) {
         return false;
     }
     if (apply) {

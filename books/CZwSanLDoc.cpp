@@ -23,6 +23,7 @@
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QSet>
 
@@ -258,6 +259,7 @@ int CZwSanLDoc::ExpandAccountList()
     CZwSubt root(AccountKind());
     CLxDataArray tree;
     root.LoadTree(m_pDatabase, tree);
+    ShowUserMessage(root.Message());
     QStringList accounts;
     for (int i = 0; i < tree.GetSize(); ++i) {
         const QString code = tree[i].m_texts.value(0);
@@ -323,6 +325,7 @@ void CZwSanLDoc::PrepareAccount()
         QStringList codes;
         QStringList names;
         const int subtree = m_pDatabase ? account.LoadFullName(m_pDatabase, m_accountFullName, codes, names) : 0;
+        ShowUserMessage(account.Message());
         m_summaryAccount = subtree > 1 ? 1 : 0;
     }
 
@@ -338,7 +341,9 @@ void CZwSanLDoc::PrepareAccount()
     } else if (m_pDatabase && !m_accountCode.isEmpty()) {
         CZwSubt account(AccountKind());
         account.Code() = m_accountCode;
-        if (account.SelectFirst(m_pDatabase, CLxData::kSelf, false) > 0) {
+        const int found = account.SelectFirst(m_pDatabase, CLxData::kSelf, false);
+        ShowUserMessage(account.Message());
+        if (found > 0) {
             format = TextToInt(account.Auxiliary());
             if (format == kQuantity) {
                 m_auxiliaryName = account.UnitOrCurrency();

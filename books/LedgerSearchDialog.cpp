@@ -7,6 +7,7 @@
 #include "ledger/CZwSubt.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -303,7 +304,9 @@ bool LedgerSearchDialog::DescribeSearchCondition(QString& caption, QString& stat
     if (!m_account.isEmpty()) {
         CZwSubt record(m_accounts ? CZwSubt::kAccounts : CZwSubt::kItemChart);
         record.Code() = m_account;
-        if (record.SelectFirst(m_db, CLxData::kSelf, false) > 0) {
+        const int found = record.SelectFirst(m_db, CLxData::kSelf, false);
+        ShowUserMessage(record.Message());
+        if (found > 0) {
             name = record.Name();
         }
     }

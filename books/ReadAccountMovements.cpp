@@ -129,7 +129,7 @@ QString InterestOpeningSql(const LedgerQuery& query)
 }
 
 int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, InterestRowArray& rows, CDaoDatabase* db,
-                         const InterestProgress& progress)
+                         const InterestProgress& progress, UserMessage* why)
 {
     const QString& journal = query.journal;
     const QString& accountCode = query.accounts;
@@ -143,6 +143,9 @@ int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, I
         start.LoadIndentedTree(db, accounts);
     } else {
         start.SelectAll(db, accounts, CLxData::kChildren);
+    }
+    if (why != nullptr) {
+        *why = start.Message();
     }
     QStringList codes;
     QStringList names;

@@ -3,6 +3,7 @@
 // over a date range, and the interest on them at a daily rate in per mille.
 #include "books/InterestRow.h"
 #include "books/LedgerQuery.h"
+#include "core/UserMessage.h"
 
 #include <QString>
 
@@ -37,9 +38,10 @@ struct InterestTerms {
 // CDaoException and leave rows as they were.
 // progress, when given, is told the account count first (index -1), then
 // each account as it is done, so that a caller can show a progress bar.
+// A chart that cannot be read lists no account, its error in *why when given.
 using InterestProgress = std::function<void(int index, int total)>;
 int ReadAccountMovements(const LedgerQuery& query, const InterestTerms& terms, InterestRowArray& rows, CDaoDatabase* db,
-                         const InterestProgress& progress = {});
+                         const InterestProgress& progress = {}, UserMessage* why = nullptr);
 
 // The three grouped statements the computation reads (movements by account
 // and date, the balance before the start and the opening balance by account).

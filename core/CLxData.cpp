@@ -232,6 +232,13 @@ void CLxData::Refuse(const QString& text, unsigned icon)
     m_message = UserMessage{text, unsigned(fw::MB_OK) | icon};
 }
 
+void CLxData::KeepFirstMessage(const UserMessage& scratch)
+{
+    if (m_message.IsEmpty()) {
+        m_message = scratch;
+    }
+}
+
 // ---- CLxData: layout and statements ----------------------------------------------
 
 void CLxData::GetFieldList(FieldLayout& layout)
@@ -1191,6 +1198,7 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
     std::unique_ptr<CLxData> own = CreateObject();
     own->Assign(*this);
     const int count = own->SelectFirst(db, kSubtree, true);
+    KeepFirstMessage(own->Message());
     if (count == 0) {
         return 0;
     }
@@ -1222,6 +1230,7 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
         std::unique_ptr<CLxData> scratch = CreateObject();
         scratch->Assign(*this);
         scratch->SelectAll(db, ancestors, kSelf, where, QStringLiteral("Order By ") + layout.CodeColumn());
+        KeepFirstMessage(scratch->Message());
         for (int i = 0; i < ancestors.GetSize(); ++i) {
             names << ancestors[i].m_texts.value(layout.nameIndex);
             fullName += names.last() + QLatin1Char('/');
@@ -1237,7 +1246,9 @@ int CLxData::ReloadSelection(CDaoDatabase* db, CLxDataArray& selection)
     for (int i = selection.GetSize() - 1; i >= 0; --i) {
         std::unique_ptr<CLxData> stored = CreateObject();
         stored->Assign(selection[i]);
-        if (stored->SelectFirst(db, kSelf, false) == 0) {
+        const int found = stored->SelectFirst(db, kSelf, false);
+        KeepFirstMessage(stored->Message());
+        if (found == 0) {
             selection.RemoveAt(i);
         } else {
             selection[i] = *stored;
@@ -1289,6 +1300,7 @@ bool CLxData::UpdateSelected(CDaoDatabase* db, const CLxData& flags, const CLxDa
             std::unique_ptr<CLxData> offered = CreateObject();
             offered->Assign(flags);
             stored->IsChanged(db, *offered, values);
+            KeepFirstMessage(stored->Message());
             std::unique_ptr<CLxData> record = CreateObject();
             record->Assign(*stored);
             for (int f = 0; f < record->m_longs.size(); ++f) {

@@ -196,6 +196,9 @@ protected:
     void Refuse(const QString& text, unsigned icon = 0);
     // Every operation starts with no message.
     void ClearMessage() { m_message = UserMessage(); }
+    // A scratch record's failed read becomes this operation's message unless
+    // an earlier one is kept: the operator is told the first failure.
+    void KeepFirstMessage(const UserMessage& scratch);
 
 private:
     QString KeyText(const FieldLayout& layout) const;

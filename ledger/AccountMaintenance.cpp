@@ -367,7 +367,9 @@ AttributeStart AccountMaintenance::LoadAttributes(const QString& level, const QS
         for (const CZwSubt& r : records) {
             selection.Add(r);
         }
-        CZwSubt(m_kind).GetCommonFields(m_db, flags, common, selection);
+        CZwSubt reader(m_kind);
+        reader.GetCommonFields(m_db, flags, common, selection);
+        ShowUserMessage(reader.Message());
         if (selection.GetSize() == 0) {
             common.Assign(Record());
             flags.Assign(Record());
@@ -458,8 +460,10 @@ AccountMaintenance::AttributeResult AccountMaintenance::SaveAttributes(const QSt
         selection.Add(r);
     }
     CZwSubt editor(m_kind);
-    if (!editor.UpdateSelected(m_db, mask, values, selection)) {
-        ShowUserMessage(editor.Message());
+    const bool saved = editor.UpdateSelected(m_db, mask, values, selection);
+    // Also a reload that failed before the edit went through.
+    ShowUserMessage(editor.Message());
+    if (!saved) {
         return AttributeResult::Failed;
     }
     QString text = QStringLiteral("修改科目：") + codes.first();

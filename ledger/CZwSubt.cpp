@@ -188,7 +188,9 @@ void CZwSubt::IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values)
         return;
     }
     CZwSubt subtree(*this);
-    if (subtree.SelectFirst(db, kSubtree, false) > 1) {
+    const int rows = subtree.SelectFirst(db, kSubtree, false);
+    KeepFirstMessage(subtree.Message());
+    if (rows > 1) {
         flags.m_texts[fz] = QStringLiteral("0");
     }
 }
@@ -244,7 +246,10 @@ bool CZwSubt::LoadDimAccount(const QString& code, CDaoDatabase* db)
     if (LoadFullName(db, fullName, codes, names) == 0) {
         return false;
     }
-    if (SelectFirst(db, kSelf, false) != 1 || AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
+    const UserMessage named = Message();
+    const int found = SelectFirst(db, kSelf, false);
+    KeepFirstMessage(named);
+    if (found != 1 || AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
         return false;
     }
     Name() = fullName;
@@ -253,13 +258,17 @@ bool CZwSubt::LoadDimAccount(const QString& code, CDaoDatabase* db)
 
 int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
 {
+    ClearMessage();
     CZwSubt reader(kAccounts);
     CLxDataArray rows;
     reader.SelectAll(db, rows, kSelf, QStringLiteral("Where OP='a'"), QStringLiteral("Order by KNO"));
+    KeepFirstMessage(reader.Message());
     int count = 0;
     for (int i = 0; i < rows.GetSize(); ++i) {
         CZwSubt account(kAccounts);
-        if (account.LoadDimAccount(rows[i].m_texts.value(0), db)) {
+        const bool loaded = account.LoadDimAccount(rows[i].m_texts.value(0), db);
+        KeepFirstMessage(account.Message());
+        if (loaded) {
             accounts.append(account);
             ++count;
         }

@@ -70,6 +70,7 @@ public:
     // when given.
     static bool CreateOrUpgradeTable(const QString& table, CDaoDatabase* db, UserMessage* why = nullptr);
 
+    // The loads below leave a chart that cannot be read in Message().
     // TRUE when the account exists; the record then holds it (kind accounts).
     bool LoadAccount(const QString& code, CDaoDatabase* db);
     // TRUE when the account exists and is multi-dimensional; the record
@@ -87,7 +88,8 @@ public:
     // 0 while the sub-account journal holds entries of the account, the
     // refusal in *why when given.
     int ClearDimStructure(CDaoDatabase* db, UserMessage* why = nullptr);
-    // Flag d is set when a multi-dimensional account uses group digit d.
+    // Flag d is set when a multi-dimensional account uses group digit d; a
+    // chart that cannot be read sets none and leaves its error in Message().
     void UsedDimGroups(CDaoDatabase* db, std::array<bool, 10>& used);
     // The account and group digits the whole sub-account journal uses: ""
     // when it holds none, "=" when it holds several.

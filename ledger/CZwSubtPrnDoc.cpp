@@ -10,6 +10,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <algorithm>
@@ -167,7 +168,9 @@ bool CZwSubtPrnDoc::HasSubAccounts(const QString& code) const
     }
     CZwSubt account(AccountKindOf(m_nModule));
     account.Code() = code;
-    return account.SelectFirst(m_pDatabase, CLxData::kSubtree, false) > 1;
+    const int rows = account.SelectFirst(m_pDatabase, CLxData::kSubtree, false);
+    ShowUserMessage(account.Message());
+    return rows > 1;
 }
 
 QString CZwSubtPrnDoc::RowCode(int row) const
@@ -195,6 +198,7 @@ void CZwSubtPrnDoc::LoadAccountRows()
     start.Code() = m_startCode;
     CLxDataArray accounts;
     start.LoadIndentedTree(m_pDatabase, accounts);
+    ShowUserMessage(start.Message());
 
     // Per level, the multi-column flag of the last account of that level:
     // the parent of the account at hand.

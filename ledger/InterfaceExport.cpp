@@ -154,10 +154,15 @@ QString WithoutGroupDigit(const QString& itemCode)
     return itemCode.mid(1);
 }
 
-std::array<bool, 10> UsedGroups(CDaoDatabase* db)
+// A chart that cannot be read uses no group; its error joins failures when given.
+std::array<bool, 10> UsedGroups(CDaoDatabase* db, QList<UserMessage>* failures = nullptr)
 {
     std::array<bool, 10> used{};
-    CZwSubt(CZwSubt::kAccounts).UsedDimGroups(db, used);
+    CZwSubt chart(CZwSubt::kAccounts);
+    chart.UsedDimGroups(db, used);
+    if (failures != nullptr && !chart.Message().IsEmpty()) {
+        failures->append(chart.Message());
+    }
     return used;
 }
 
@@ -533,7 +538,7 @@ bool WriteItemFile(const QString& folder, int group, CDaoDatabase* db)
 QList<UserMessage> WriteItemFiles(const QString& folder, CDaoDatabase* db)
 {
     QList<UserMessage> failures;
-    const std::array<bool, 10> used = UsedGroups(db);
+    const std::array<bool, 10> used = UsedGroups(db, &failures);
     for (int d = 0; d < 10; ++d) {
         if (used[size_t(d)]) {
             NoteFailure(WriteItemFile(folder, d, db), QStringLiteral("创建XM%1.txt文件失败！").arg(d), failures);

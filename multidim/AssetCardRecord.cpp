@@ -36,7 +36,7 @@ bool AssetCardRecord::IsEqual(const AssetCardRecord& o) const
            depreciationAccountName == o.depreciationAccountName && expenseAccountName == o.expenseAccountName;
 }
 
-bool AssetCardRecord::Load(bool withNames, const QString& cardCode, CDaoDatabase* db)
+bool AssetCardRecord::Load(bool withNames, const QString& cardCode, CDaoDatabase* db, UserMessage* why)
 {
     // The code may be this record's own, which the clearing empties.
     const QString code = cardCode;
@@ -75,17 +75,17 @@ bool AssetCardRecord::Load(bool withNames, const QString& cardCode, CDaoDatabase
     set.Close();
     if (withNames) {
         if (!KNO.isEmpty()) {
-            assetName = AccountFullName(KNO, db);
+            assetName = AccountFullName(KNO, db, why);
             assetCost = SelectDouble(
                 db, QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From P0 Where KNO=? And Mk='4'"), {KNO});
         }
         if (!MO.isEmpty()) {
-            depreciationAccountName = AccountFullName(MO, db);
+            depreciationAccountName = AccountFullName(MO, db, why);
             accumulatedDepreciation = SelectDouble(
                 db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From P0 Where KNO=? And Mk='4'"), {MO});
         }
         if (!ZO.isEmpty()) {
-            expenseAccountName = AccountFullName(ZO, db);
+            expenseAccountName = AccountFullName(ZO, db, why);
         }
     }
     return true;
@@ -146,7 +146,18 @@ void AssetCardRecord::Save(CDaoDatabase* db) const
     });
 }
 
-QString AccountFullName(const QString& code, CDaoDatabase* db)
+namespace {
+
+void KeepReadError(const CZwSubt& account, UserMessage* why)
+{
+    if (why != nullptr && why->IsEmpty()) {
+        *why = account.Message();
+    }
+}
+
+} // namespace
+
+QString AccountFullName(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     if (code.isEmpty()) {
         return {};
@@ -157,13 +168,15 @@ QString AccountFullName(const QString& code, CDaoDatabase* db)
     QString fullName;
     QStringList codes;
     QStringList names;
-    if (account.LoadFullName(db, fullName, codes, names) == 0) {
+    const int rows = account.LoadFullName(db, fullName, codes, names);
+    KeepReadError(account, why);
+    if (rows == 0) {
         return {};
     }
     return fullName;
 }
 
-bool IsLowestLevelAccount(const QString& code, CDaoDatabase* db)
+bool IsLowestLevelAccount(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     if (code.isEmpty()) {
         return false;
@@ -171,5 +184,7 @@ bool IsLowestLevelAccount(const QString& code, CDaoDatabase* db)
     CZwSubt account(CZwSubt::kAccounts);
     account.BindFields();
     account.Code() = code;
-    return account.SelectFirst(db, CZwSubt::kSubtree, false) == 1 && account.Code() == code;
+    const int rows = account.SelectFirst(db, CZwSubt::kSubtree, false);
+    KeepReadError(account, why);
+    return rows == 1 && account.Code() == code;
 }

@@ -2,6 +2,8 @@
 // One fixed-asset card: a row of AST keyed by the asset's account code, with
 // the names of its three accounts and the cost and accumulated depreciation
 // read from the reviewed journal (neither is stored on the card).
+#include "core/UserMessage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,8 +21,9 @@ public:
 
     // FALSE when AST has no row of the code (the record is then cleared).
     // withNames adds the account names, the cost and the accumulated
-    // depreciation. Engine errors reach the caller.
-    bool Load(bool withNames, const QString& code, CDaoDatabase* db);
+    // depreciation. Engine errors reach the caller; a chart that cannot be
+    // read leaves the names empty and its error in *why when given.
+    bool Load(bool withNames, const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
     // The card codes in code order, below the prefix account when one is
     // given (the prefix itself is not listed), with their account names.
     static int ListCodes(const QString& prefix, QStringList& codes, QStringList& names, CDaoDatabase* db);
@@ -57,6 +60,8 @@ public:
 };
 
 // The full name of an account ("parent/child"); "" when it does not exist.
-QString AccountFullName(const QString& code, CDaoDatabase* db);
+// A chart that cannot be read gives "" (FALSE) and, unless *why already holds
+// an earlier one, its error in *why when given.
+QString AccountFullName(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
 // TRUE when the code names exactly one lowest-level account.
-bool IsLowestLevelAccount(const QString& code, CDaoDatabase* db);
+bool IsLowestLevelAccount(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);

@@ -11,6 +11,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/Session.h"
+#include "ui/UserMessageBox.h"
 
 #include <QPoint>
 
@@ -112,14 +113,19 @@ bool CAstCardDoc::AskQueryParameters(int)
 void CAstCardDoc::SetCategory(const QString& code)
 {
     m_categoryCode = code;
-    m_categoryName = AccountFullName(code, m_pDatabase);
+    UserMessage unread;
+    m_categoryName = AccountFullName(code, m_pDatabase, &unread);
+    ShowUserMessage(unread);
 }
 
 void CAstCardDoc::LoadCard(const QString& cardCode)
 {
     // The code may be the current card's own, which the load clears.
     const QString code = cardCode;
-    if (!m_card.Load(true, code, m_pDatabase)) {
+    UserMessage unread;
+    const bool loaded = m_card.Load(true, code, m_pDatabase, &unread);
+    ShowUserMessage(unread);
+    if (!loaded) {
         m_card.KNO = code;
     }
 }
@@ -127,7 +133,9 @@ void CAstCardDoc::LoadCard(const QString& cardCode)
 void CAstCardDoc::LoadRows()
 {
     if (m_categoryName.isEmpty() && !m_categoryCode.isEmpty()) {
-        m_categoryName = AccountFullName(m_categoryCode, m_pDatabase);
+        UserMessage unread;
+        m_categoryName = AccountFullName(m_categoryCode, m_pDatabase, &unread);
+        ShowUserMessage(unread);
     }
     LoadCard(m_card.KNO);
     m_saved = m_card;

@@ -16,6 +16,7 @@
 #include "shell/Session.h"
 #include "ui/CFilterEdit.h"
 #include "ui/PrintDC.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WordComboBox.h"
 
 #include <QComboBox>
@@ -431,17 +432,23 @@ bool CAstCardFrmView::ValidateAssetCard()
         Refuse(QStringLiteral("未录入有效的固定资产购建年月！"), IDC_PURCHASE);
         return false;
     }
-    if (!IsLowestLevelAccount(c.KNO, db)) {
-        Refuse(QStringLiteral("固定资产应为最低级会计科目！"), IDC_CODE);
-        return false;
-    }
-    if (!IsLowestLevelAccount(c.MO, db)) {
-        Refuse(QStringLiteral("累计折旧科目应为最低级会计科目！"), IDC_DEPR_ACCOUNT);
-        return false;
-    }
-    if (!IsLowestLevelAccount(c.ZO, db)) {
-        Refuse(QStringLiteral("折旧费科目应为最低级会计科目！"), IDC_EXPENSE_ACCOUNT);
-        return false;
+    const struct {
+        const QString& code;
+        const char* refusal;
+        int id;
+    } accounts[] = {
+        {c.KNO, "固定资产应为最低级会计科目！", IDC_CODE},
+        {c.MO, "累计折旧科目应为最低级会计科目！", IDC_DEPR_ACCOUNT},
+        {c.ZO, "折旧费科目应为最低级会计科目！", IDC_EXPENSE_ACCOUNT},
+    };
+    for (const auto& account : accounts) {
+        UserMessage unread;
+        const bool lowest = IsLowestLevelAccount(account.code, db, &unread);
+        ShowUserMessage(unread);
+        if (!lowest) {
+            Refuse(QString::fromUtf8(account.refusal), account.id);
+            return false;
+        }
     }
     m_code->setFocus();
     if (c.IsEqual(doc->m_saved)) {
@@ -485,7 +492,9 @@ void CAstCardFrmView::RefreshAccountName(int editId)
                     : editId == IDC_DEPR_ACCOUNT ? c.depreciationAccountName
                                                  : c.expenseAccountName;
     if (!code.isEmpty()) {
-        const QString fullName = AccountFullName(code, doc->m_pDatabase);
+        UserMessage unread;
+        const QString fullName = AccountFullName(code, doc->m_pDatabase, &unread);
+        ShowUserMessage(unread);
         if (!fullName.isEmpty()) {
             name = fullName;
         }
@@ -593,7 +602,10 @@ void CAstCardFrmView::OnEnterKey()
     const int id = focus ? fw::ControlId(focus) : 0;
     if (id == IDC_CODE || id == IDC_DEPR_ACCOUNT || id == IDC_EXPENSE_ACCOUNT) {
         const QString code = static_cast<QLineEdit*>(focus)->text();
-        if (!IsLowestLevelAccount(code, doc->m_pDatabase)) {
+        UserMessage unread;
+        const bool lowest = IsLowestLevelAccount(code, doc->m_pDatabase, &unread);
+        ShowUserMessage(unread);
+        if (!lowest) {
             PickAccount(id);
             return;
         }

@@ -149,7 +149,9 @@ bool CCkBookDoc::AcceptArguments(QStringList arguments)
         return false;
     }
     CZwSubt account(CZwSubt::kAccounts);
-    if (!account.LoadDimAccount(arguments[0], m_pDatabase)) {
+    const bool loaded = account.LoadDimAccount(arguments[0], m_pDatabase);
+    ShowUserMessage(account.Message());
+    if (!loaded) {
         return false;
     }
     m_account = account;
@@ -252,6 +254,7 @@ void CCkBookDoc::SetLedgerTitle(int)
     }
     if (!m_account.Code().isEmpty() && m_account.DimGroup(0).isEmpty() && m_account.DimGroup(1).isEmpty()) {
         m_account.LoadDimAccount(m_account.Code(), m_pDatabase);
+        ShowUserMessage(m_account.Message());
     }
     const int count = int(m_combinations[0].size());
     m_accountCount = count;

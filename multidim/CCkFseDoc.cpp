@@ -107,6 +107,7 @@ bool CCkFseDoc::AskQueryParameters(int)
                    + m_itemCodes + QStringList{QString::number(m_outputPosition)};
     if (m_pDatabase && !m_account.Code().isEmpty()) {
         m_account.LoadDimAccount(m_account.Code(), m_pDatabase);
+        ShowUserMessage(m_account.Message());
     }
     return true;
 }
@@ -139,7 +140,9 @@ void CCkFseDoc::UpdateHeading()
     if (m_pDatabase && !m_accountCode.isEmpty()) {
         CZwSubt chosen(CZwSubt::kAccounts);
         chosen.Code() = m_accountCode;
-        if (chosen.SelectFirst(m_pDatabase, CLxData::kSubtree) > 0) {
+        const int found = chosen.SelectFirst(m_pDatabase, CLxData::kSubtree);
+        ShowUserMessage(chosen.Message());
+        if (found > 0) {
             m_headingLines << FormatString("账户：(%s)%s", chosen.Code(), chosen.Name());
         }
     }
@@ -152,6 +155,7 @@ void CCkFseDoc::UpdateHeading()
     const QString code = m_account.Code();
     if (!code.isEmpty()) {
         m_account.LoadDimAccount(code, m_pDatabase);
+        ShowUserMessage(m_account.Message());
     }
     if (!IsDimAccount()) {
         return;

@@ -299,7 +299,9 @@ void CCkRptDoc::MakeDefaultColumns(FormDefinition& def)
     def.m_columns << FormColumn(kNameColumn + 100, 3030, 0, 0, QStringLiteral("名    称/STRING/LEFT"));
     if (userColumns.isEmpty() && m_pDatabase) {
         QList<CZwSubt> accounts;
-        CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(m_pDatabase, accounts);
+        CZwSubt reader(CZwSubt::kAccounts);
+        reader.LoadDimAccounts(m_pDatabase, accounts);
+        ShowUserMessage(reader.Message());
         for (const CZwSubt& account : accounts) {
             QString name = account.Name();
             name.replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -362,6 +364,7 @@ void CCkRptDoc::BuildHeadTexts()
     if (!m_accountFilter.isEmpty()) {
         CZwSubt account(CZwSubt::kAccounts);
         const bool found = m_pDatabase && account.LoadDimAccount(m_accountFilter, m_pDatabase);
+        ShowUserMessage(account.Message());
         m_headTexts << FormatString("账户：(%s)%s", m_accountFilter, found ? account.Name() : QString());
     }
     for (int f = 0; f < 5; ++f) {

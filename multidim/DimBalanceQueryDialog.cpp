@@ -9,6 +9,7 @@
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -94,9 +95,10 @@ bool DimBalanceQueryDialog::OnInitDialog()
 void DimBalanceQueryDialog::LoadAccount()
 {
     m_dimAccountCode = m_accountEdit->text().trimmed();
-    if (m_dimAccountCode.isEmpty() || !m_account.LoadDimAccount(m_dimAccountCode, m_db)) {
-        m_account = CZwSubt(CZwSubt::kAccounts);
-    }
+    CZwSubt account(CZwSubt::kAccounts);
+    const bool loaded = !m_dimAccountCode.isEmpty() && account.LoadDimAccount(m_dimAccountCode, m_db);
+    ShowUserMessage(account.Message());
+    m_account = loaded ? account : CZwSubt(CZwSubt::kAccounts);
     m_output->clear();
     bool any = false;
     for (int i = 0; i < 5; ++i) {
@@ -166,10 +168,15 @@ bool DimBalanceQueryDialog::ValidateOK()
     }
     m_dimAccountCode = m_accountEdit->text().trimmed();
     const bool dim = !m_dimAccountCode.isEmpty() && m_account.LoadDimAccount(m_dimAccountCode, m_db);
+    if (!m_dimAccountCode.isEmpty()) {
+        ShowUserMessage(m_account.Message());
+    }
     if (!m_dimAccountCode.isEmpty() && !dim) {
         CZwSubt plain(CZwSubt::kAccounts);
         plain.Code() = m_dimAccountCode;
-        if (plain.SelectFirst(m_db, CLxData::kSubtree, false) <= 1) {
+        const int rows = plain.SelectFirst(m_db, CLxData::kSubtree, false);
+        ShowUserMessage(plain.Message());
+        if (rows <= 1) {
             return Refuse(FormatString("会计科目“%s”不存在或没有子科目，请重输！", m_dimAccountCode), IDC_DIM_ACCOUNT);
         }
     }

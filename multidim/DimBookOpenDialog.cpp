@@ -175,9 +175,10 @@ bool DimBookOpenDialog::OnInitDialog()
 void DimBookOpenDialog::LoadAccount()
 {
     m_accountCode = m_accountEdit->text().trimmed();
-    if (m_accountCode.isEmpty() || !m_account.LoadDimAccount(m_accountCode, m_db)) {
-        m_account = CZwSubt(CZwSubt::kAccounts);
-    }
+    CZwSubt account(CZwSubt::kAccounts);
+    const bool loaded = !m_accountCode.isEmpty() && account.LoadDimAccount(m_accountCode, m_db);
+    ShowUserMessage(account.Message());
+    m_account = loaded ? account : CZwSubt(CZwSubt::kAccounts);
     m_accountName->setText(m_account.Name());
     bool any = false;
     int selected = -1;

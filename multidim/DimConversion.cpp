@@ -142,6 +142,12 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     CZwSubt reader(CZwSubt::kAccounts);
     CLxDataArray rows;
     reader.SelectAll(db, rows, CLxData::kSelf, QStringLiteral("Where ") + below, QStringLiteral("Order by KNO"));
+    if (!reader.Message().IsEmpty()) {
+        if (told) {
+            *told = reader.Message();
+        }
+        return false;
+    }
     if (rows.GetSize() == 0) {
         return RefuseConversion(told, QStringLiteral("该会计科目无子目！"));
     }
@@ -270,6 +276,12 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
 {
     CZwSubt dimAccount(CZwSubt::kAccounts);
     if (!dimAccount.LoadDimAccount(account, db)) {
+        if (!dimAccount.Message().IsEmpty()) {
+            if (told) {
+                *told = dimAccount.Message();
+            }
+            return false;
+        }
         return RefuseConversion(told, QStringLiteral("该科目并没有多维子目核算！"));
     }
     if (position < 0 || position > 4 || dimAccount.DimGroup(position).trimmed().isEmpty()) {

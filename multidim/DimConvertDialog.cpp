@@ -105,6 +105,9 @@ void DimConvertDialog::ShowAccount()
     m_account.BindFields();
     m_account.Code() = code;
     m_exists = !code.isEmpty() && m_account.SelectFirst(m_db, CLxData::kSelf, false) == 1;
+    if (!code.isEmpty()) {
+        ShowUserMessage(m_account.Message());
+    }
     if (!m_exists) {
         m_account.ClearValues();
         m_account.Code() = code;

@@ -116,6 +116,7 @@ bool DimStructEditDialog::OnInitDialog()
     } else {
         setWindowTitle(QStringLiteral("修改子目结构..."));
         m_account.LoadDimAccount(m_code, m_db);
+        ShowUserMessage(m_account.Message());
         m_account.Code() = m_code;
         m_old = m_account;
         for (int r = 0; r < 4; ++r) {

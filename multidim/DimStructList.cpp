@@ -53,7 +53,9 @@ void DimStructList::Reload()
     std::array<QString, 10> labels;
     DimGroupNames(labels, Database());
     QList<CZwSubt> accounts;
-    CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(Database(), accounts);
+    CZwSubt reader(CZwSubt::kAccounts);
+    reader.LoadDimAccounts(Database(), accounts);
+    ShowUserMessage(reader.Message());
     for (const CZwSubt& account : accounts) {
         AddRow({account.Code().trimmed(), account.Name(), DimStructureText(account, labels),
                 account.ColumnDirection() < 0 ? QStringLiteral("贷") : QStringLiteral("借")},

@@ -5,6 +5,7 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
+#include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -61,5 +62,7 @@ bool DimStructListDialog::ValidateOK()
     }
     m_code = m_selectedCodes.first();
     CZwSubt account(CZwSubt::kAccounts);
-    return account.LoadDimAccount(m_code, m_db);
+    const bool loaded = account.LoadDimAccount(m_code, m_db);
+    ShowUserMessage(account.Message());
+    return loaded;
 }

@@ -92,7 +92,9 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverAccounts(const TemplateEntr
     }
     for (const QString& account : accounts) {
         CZwSubt chart;
-        if (!chart.LoadAccount(account, Database())) {
+        const bool loaded = chart.LoadAccount(account, Database());
+        ShowUserMessage(chart.Message());
+        if (!loaded) {
             continue;
         }
         QStringList groups;

@@ -52,12 +52,16 @@ KeySubjectRole MakeEntry(int role, const RoleTemplate& t)
     return entry;
 }
 
-// The account's row over the entry; FALSE (entry untouched) when it is gone.
-bool ReadAccount(const QString& code, CZwSubt& subject, CDaoDatabase* db)
+// The account's row over the entry; FALSE (entry untouched) when it is gone
+// or the chart cannot be read, its error then in *why when given.
+bool ReadAccount(const QString& code, CZwSubt& subject, CDaoDatabase* db, UserMessage* why = nullptr)
 {
     CZwSubt account(CZwSubt::kAccounts);
     account.Code() = code;
     if (account.SelectFirst(db, CLxData::kSelf, false) < 1) {
+        if (why != nullptr && !account.Message().IsEmpty()) {
+            *why = account.Message();
+        }
         return false;
     }
     subject = account;
@@ -203,7 +207,7 @@ void WriteBinding(const KeySubjectRole& entry, CDaoDatabase* db)
 bool KeySubjectRole::Save(CDaoDatabase* db, UserMessage* why)
 {
     CZwSubt account(CZwSubt::kAccounts);
-    if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db)) {
+    if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db, why)) {
         return false;
     }
     return RunInTransactionIf(db, [&] {
@@ -222,7 +226,7 @@ bool KeySubjectRole::Save(CDaoDatabase* db, UserMessage* why)
 bool KeySubjectRole::SaveBinding(CDaoDatabase* db, UserMessage* why)
 {
     CZwSubt account(CZwSubt::kAccounts);
-    if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db)) {
+    if (m_subject.Code().isEmpty() || !ReadAccount(m_subject.Code(), account, db, why)) {
         return false;
     }
     return RunInTransactionIf(db, [&] {
@@ -269,6 +273,10 @@ bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db, UserMe
                                              .arg(SqlQuote(code)));
         if (users <= 1 && account.LoadDimAccount(code, db) && !account.ClearDimStructure(db, why)) {
             return false;
+        }
+        if (why != nullptr && !account.Message().IsEmpty()) {
+            // The binding goes all the same, as it did when the read told it at once.
+            *why = account.Message();
         }
         db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
                         .arg(kBindingCode)

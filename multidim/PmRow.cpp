@@ -97,6 +97,12 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
     };
     CZwSubt account(CZwSubt::kAccounts);
     if (KNO.isEmpty() || !account.LoadDimAccount(KNO, db)) {
+        if (!account.Message().IsEmpty()) {
+            if (why) {
+                *why = account.Message();
+            }
+            return false;
+        }
         return refuse(QStringLiteral("科目不存在，请重输!"));
     }
     for (int i = 0; i < 5; ++i) {

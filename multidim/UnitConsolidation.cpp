@@ -93,8 +93,17 @@ bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase
 {
     QList<CZwSubt> summary;
     QList<CZwSubt> own;
-    CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(summaryDb, summary);
-    CZwSubt(CZwSubt::kAccounts).LoadDimAccounts(unitDb, own);
+    CZwSubt summaryReader(CZwSubt::kAccounts);
+    CZwSubt unitReader(CZwSubt::kAccounts);
+    summaryReader.LoadDimAccounts(summaryDb, summary);
+    unitReader.LoadDimAccounts(unitDb, own);
+    // A chart that cannot be read is told; the check goes on as it did when
+    // the read showed it at once.
+    for (const CZwSubt* reader : {&summaryReader, &unitReader}) {
+        if (told.IsEmpty()) {
+            told = reader->Message();
+        }
+    }
     QList<ParamRec> map;
     ParamRec().LoadList(kUnitAccountMapCode, map, unitDb);
     groups.clear();

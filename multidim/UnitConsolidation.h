@@ -23,7 +23,8 @@ bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly = tru
 QString UnitYearFilePath(const CCkKm& unit);
 
 // TRUE to go on; the groups both structures use go into groups. Refuses
-// (told) on an incompatible account, asks about undefined ones.
+// (told) on an incompatible account, asks about undefined ones. A chart that
+// cannot be read is told (when nothing else is) and the check goes on.
 bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb,
                           const UserQuestion& ask, UserMessage& told);
 // TRUE when every leaf item of the unit in the groups is a leaf here too;

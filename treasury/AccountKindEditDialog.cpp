@@ -198,7 +198,9 @@ bool AccountKindEditDialog::SaveRole()
 {
     CZwSubt account(CZwSubt::kAccounts);
     account.Code() = m_code;
-    if (m_code.isEmpty() || account.SelectFirst(m_db, CLxData::kSelf, false) < 1) {
+    const int found = m_code.isEmpty() ? 0 : account.SelectFirst(m_db, CLxData::kSelf, false);
+    ShowUserMessage(account.Message());
+    if (found < 1) {
         Refuse(QStringLiteral("应指定一个存在的会计科目！"), m_codeEdit);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/AccountKindList.h"
+#include "ui/UserMessageBox.h"
 
 #include <QAbstractItemView>
 #include <QVBoxLayout>
@@ -52,7 +53,9 @@ bool AccountKindListDialog::ValidateOK()
     }
     const QString code = m_list->GetItemText(m_list->GetFirstSelectedItem(), 0);
     CZwSubt account(CZwSubt::kAccounts);
-    if (!account.LoadDimAccount(code, m_db) || account.DimGroup(4) != QLatin1String("9")) {
+    const bool loaded = account.LoadDimAccount(code, m_db);
+    ShowUserMessage(account.Message());
+    if (!loaded || account.DimGroup(4) != QLatin1String("9")) {
         return false;
     }
     m_resultCode = code;

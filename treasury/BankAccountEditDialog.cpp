@@ -128,6 +128,7 @@ void BankAccountEditDialog::RefreshSubjectName()
         subject.Code() = m_account.KKO;
         QStringList codes, names;
         subject.LoadFullName(m_db, m_subjectName, codes, names);
+        ShowUserMessage(subject.Message());
     }
     UpdateData(false);
 }

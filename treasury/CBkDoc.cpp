@@ -469,7 +469,9 @@ void CBkDoc::LoadSlip(bool isNew)
             row[account] = line.KNO;
             row[m_nShown + kAccountCode] = line.KNO;
             CZwSubt subject;
-            if (subject.LoadDimAccount(line.KNO, m_pDatabase)) {
+            const bool loaded = subject.LoadDimAccount(line.KNO, m_pDatabase);
+            ShowUserMessage(subject.Message());
+            if (loaded) {
                 row[m_nShown + kAccountName] = subject.Name();
             } else {
                 mark[account] = QLatin1Char('1');

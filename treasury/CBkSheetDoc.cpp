@@ -70,7 +70,9 @@ public:
         auto it = m_accounts.find(code);
         if (it == m_accounts.end()) {
             CZwSubt account(CZwSubt::kAccounts);
-            it = m_accounts.insert(code, account.LoadDimAccount(code, m_db) ? account.Name() : QString());
+            const bool loaded = account.LoadDimAccount(code, m_db);
+            ShowUserMessage(account.Message());
+            it = m_accounts.insert(code, loaded ? account.Name() : QString());
         }
         return *it;
     }

@@ -146,8 +146,12 @@ void CQkBookDoc::BuildHeadTexts()
     }
     CZwSubt subject(CZwSubt::kAccounts);
     subject.Code() = m_subject;
-    if (!m_subject.isEmpty() && subject.SelectFirst(m_pDatabase, CZwSubt::kSelf, false) > 0) {
-        m_headTexts[0] = QStringLiteral("科目：%1").arg(subject.Name());
+    if (!m_subject.isEmpty()) {
+        const int found = subject.SelectFirst(m_pDatabase, CZwSubt::kSelf, false);
+        ShowUserMessage(subject.Message());
+        if (found > 0) {
+            m_headTexts[0] = QStringLiteral("科目：%1").arg(subject.Name());
+        }
     }
     CCkKm unit(m_unit);
     UserMessage why;

@@ -31,7 +31,9 @@ constexpr int kFileFolderNumber = 30;
 bool IncomeKeptByUnit(const QString& account, CDaoDatabase* db)
 {
     CZwSubt chart;
-    return chart.LoadAccount(account, db) && !chart.DimGroup(4).trimmed().isEmpty();
+    const bool loaded = chart.LoadAccount(account, db);
+    ShowUserMessage(chart.Message());
+    return loaded && !chart.DimGroup(4).trimmed().isEmpty();
 }
 
 bool IsIncomeMonth(const QString& month)

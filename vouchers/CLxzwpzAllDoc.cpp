@@ -17,6 +17,7 @@
 #include "platform/jet/DbTransaction.h"
 #include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/CLxzwpzAllView.h"
 #include "vouchers/VoucherListDialog.h"
@@ -297,7 +298,9 @@ bool CLxzwpzAllDoc::HasSubAccounts(const QString& code) const
     }
     CZwSubt account(CZwSubt::kAccounts);
     account.Code() = code;
-    return account.SelectFirst(m_pDatabase, CLxData::kSubtree, false) > 1;
+    const int rows = account.SelectFirst(m_pDatabase, CLxData::kSubtree, false);
+    ShowUserMessage(account.Message());
+    return rows > 1;
 }
 
 void CLxzwpzAllDoc::LoadRows()
@@ -332,7 +335,9 @@ void CLxzwpzAllDoc::LoadRows()
             CZwSubt account(CZwSubt::kAccounts);
             account.Code() = line.account;
             QString name;
-            if (account.SelectFirst(m_pDatabase, CLxData::kSelf, false) > 0) {
+            const int found = account.SelectFirst(m_pDatabase, CLxData::kSelf, false);
+            ShowUserMessage(account.Message());
+            if (found > 0) {
                 name = account.Name();
             }
             // With the name column hidden the name rides in the extra cell.

@@ -23,6 +23,7 @@
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
 #include "ui/PrintDC.h"
+#include "ui/UserMessageBox.h"
 #include "vouchers/CLxzwpzChild.h"
 #include "vouchers/CLxzwpzDoc.h"
 #include "vouchers/EntryTemplateDialog.h"
@@ -303,6 +304,7 @@ void CLxzwpzView::CheckAccountCell(const QString& text, int row, int col, bool b
         QStringList codes;
         QStringList names;
         found = account.LoadFullName(doc->m_pDatabase, fullName, codes, names);
+        ShowUserMessage(account.Message());
         attribute = AccountAuxiliary(code, doc->m_pDatabase);
     }
     QStringList& cells = doc->m_rows[row];
@@ -564,8 +566,12 @@ bool CLxzwpzView::OnEnterKey()
     }
     CZwSubt account(CZwSubt::kAccounts);
     account.Code() = doc->RowCell(Cursor().nCurRow(), kAccount).trimmed();
-    if (!account.Code().isEmpty() && account.SelectFirst(doc->m_pDatabase, CLxData::kSelf, false) > 0) {
-        return false;
+    if (!account.Code().isEmpty()) {
+        const int found = account.SelectFirst(doc->m_pDatabase, CLxData::kSelf, false);
+        ShowUserMessage(account.Message());
+        if (found > 0) {
+            return false;
+        }
     }
     OnAccounts();
     return true;

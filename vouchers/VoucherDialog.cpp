@@ -13,6 +13,7 @@
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "ui/CFilterEdit.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 #include "vouchers/VoucherStore.h"
 
@@ -283,6 +284,7 @@ int VoucherDialog::CheckLines()
         account.BindFields();
         account.Code() = line.account;
         const int rows = account.SelectFirst(m_db, CZwSubt::kSubtree, false);
+        ShowUserMessage(account.Message());
         if (rows != 1) {
             fw::AfxMessageBox(QStringLiteral("会计科目") +
                                   (rows == 0 ? QStringLiteral("(%1)不存在") : QStringLiteral("(%1)非最低级")).arg(line.account) +

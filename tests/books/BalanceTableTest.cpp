@@ -527,6 +527,34 @@ TEST_F(BalanceForm, QuantityAccountsBringSixteenColumnsAndBackReturnsToTheAccoun
     EXPECT_EQ(doc->GetRowCount(), 3);
 }
 
+TEST_F(BalanceForm, AChartThatCannotBeReadIsShownByTheContextMenusCommands)
+{
+    CZwFaShengEDoc* doc = OpenMarch();
+    V* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    Exec({"DROP TABLE Subt"});
+    struct Case {
+        int command;
+        const char* box;
+    };
+    // 子目余额 asks whether the row has sub-accounts; the scope reloads the
+    // table from the chart.
+    const Case cases[] = {
+        {V::ID_SUB_ACCOUNT_BALANCE, "错误1：\nSelect CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,K2,K3,K4 From Subt "
+                                    "Where (KNO='101' Or KNO Like '101-*') "},
+        {V::ID_SCOPE_ALL_LEVELS, "错误2：\nSelect CLAS,KNO,NA,FZ From Subt  Order By KNO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        view->Cursor().SetRow(0);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(QString::fromUtf8(c.box), fw::IDOK);
+        if (view->IsContextCommandEnabled(c.command)) {
+            Run(view, c.command);
+        }
+    }
+}
+
 TEST_F(BalanceForm, GoingBackFromASecondLevelAccountLandsOnIt)
 {
     CZwFaShengEDoc* doc = OpenMarch("101-2");

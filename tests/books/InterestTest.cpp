@@ -187,6 +187,23 @@ TEST_F(Interest, RowsAppendAndProgressCountsEveryAccount)
     EXPECT_EQ(rows[0].balance, 0.0);
 }
 
+TEST_F(Interest, AChartThatCannotBeReadListsNoAccountAndHandsItsErrorBackWithoutABox)
+{
+    Exec({"DROP TABLE Subt"});
+    lxtest::UiScript ui;  // no box may show
+    for (const bool allSubLevels : {false, true}) {
+        InterestRowArray rows;
+        UserMessage why;
+        const int n = ReadAccountMovements(
+            LedgerQuery{.startDate = QStringLiteral("20170301"), .endDate = QStringLiteral("20170331")},
+            InterestTerms{.dailyRate = 0.3, .allSubLevels = allSubLevels}, rows, &db, {}, &why);
+        EXPECT_EQ(n, 0) << allSubLevels;
+        EXPECT_TRUE(why.text.startsWith(QStringLiteral("错误2：\nSelect "))) << why.text.toStdString();
+        EXPECT_EQ(why.style, unsigned(fw::MB_OK | fw::MB_ICONERROR));
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
 TEST_F(Interest, PostsLeafAccountsOnly)
 {
     Post({.date = "20170331", .voucher = "0009", .account = "101-1", .amount = 1, .line = 3});

@@ -240,6 +240,67 @@ TEST_F(CodeTableTest, RefusalsAndSelectErrorsGoToTheCallerWithTheirStyle)
     EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
+TEST_F(CodeTableTest, EveryReadOfATableThatCannotBeReadHandsTheErrorBackWithoutABox)
+{
+    AddCodes({{"101", "现金"}, {"101-1", "甲"}});
+    db.Execute("DROP TABLE Subt");
+    lxtest::UiScript ui;  // no box may show
+    struct Case {
+        const char* read;
+        std::function<void(TestAccount&)> run;
+        QString start;
+    };
+    const Case cases[] = {
+        {"full name",
+         [&](TestAccount& a) {
+             QString fullName;
+             QStringList codes, names;
+             EXPECT_EQ(a.LoadFullName(&db, fullName, codes, names), 0);
+         },
+         "错误1：\n"},
+        {"tree",
+         [&](TestAccount& a) {
+             CLxDataArray rows;
+             a.LoadTree(&db, rows);
+             EXPECT_EQ(rows.GetSize(), 0);
+         },
+         "错误2：\n"},
+        {"tree of columns",
+         [&](TestAccount& a) {
+             CLxDataArray rows;
+             a.LoadTreeColumns(&db, rows, {"NA"}, true);
+             EXPECT_EQ(rows.GetSize(), 0);
+         },
+         "错误2：\n"},
+        {"common fields",
+         [&](TestAccount& a) {
+             CLxDataArray selection;
+             selection.Add(TestAccount("101", ""));
+             TestAccount flags, common;
+             a.GetCommonFields(&db, flags, common, selection);
+             EXPECT_EQ(selection.GetSize(), 0);
+         },
+         "错误1：\n"},
+        {"multiple edit",
+         [&](TestAccount& a) {
+             CLxDataArray selection;
+             selection.Add(TestAccount("101", ""));
+             TestAccount flags;
+             flags.m_texts = {"0", "1"};
+             flags.m_longs = {0, 0, 0};
+             a.UpdateSelected(&db, flags, TestAccount("", "统一"), selection);
+         },
+         "错误1：\n"},
+    };
+    for (const Case& c : cases) {
+        TestAccount account("101-1", "");
+        c.run(account);
+        EXPECT_TRUE(account.Message().text.startsWith(c.start)) << c.read << ": " << account.Message().text.toStdString();
+        EXPECT_EQ(account.Message().style, unsigned(fw::MB_OK | fw::MB_ICONERROR)) << c.read;
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
 TEST_F(CodeTableTest, AnOperationThatGoesThroughLeavesNoEarlierRefusalBehind)
 {
     AddCodes({{"101", "现金"}});

@@ -326,6 +326,41 @@ TEST_F(Maintenance, AttributesOfSeveralAccountsWriteOnlyWhatTheyShareOrWereGiven
                                      "1-3|丙|1|件|0|-1|9|0"));
 }
 
+TEST_F(Maintenance, TheReloadBeforeAMultipleEditShowsAChartThatCannotBeRead)
+{
+    AddAccount("1", "费用", "0", "", "1");
+    AddAccount("1-1", "甲", "0", "", "1", 1, 4);
+    AddAccount("1-2", "乙", "0", "", "0", -1, 4);
+    const QStringList codes = {"1-1", "1-2"};
+    const AttributeStart start = accounts.LoadAttributes("1", codes);
+    AttributeChoice choice;
+    choice.multiColumn = 2;
+    choice.columnDirection = 2;
+    choice.width = 9;
+    Exec({"DROP TABLE Subt"});
+    const QString select = QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,K2,K3,K4 From Subt Where ");
+    struct Case {
+        const char* step;
+        std::function<void()> run;
+        QStringList boxes;
+    };
+    // The level's account, then the selection read again (the first
+    // account that cannot be read tells it); the edit reads its first account.
+    const Case cases[] = {
+        {"the common attributes", [&] { accounts.LoadAttributes("1", codes); },
+         {select + QStringLiteral("KNO='1' "), select + QStringLiteral("KNO='1-2' ")}},
+        {"the edit", [&] { accounts.SaveAttributes("1", codes, start, choice); }, {select + QStringLiteral("KNO='1-1' ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        lxtest::UiScript ui;
+        for (const QString& box : c.boxes) {
+            ui.ExpectMessage(box, fw::IDOK);
+        }
+        c.run();
+    }
+}
+
 TEST_F(Maintenance, ACopyLosesItsDimensionsAndAMoveTakesItsReferences)
 {
     AddChart({"1", "1-50"});

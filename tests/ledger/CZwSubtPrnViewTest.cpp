@@ -311,6 +311,34 @@ TEST_F(AccountTableTest, TheContextMenuGoesForwardBackAndReloads)
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
 }
 
+TEST_F(AccountTableTest, AChartThatCannotBeReadIsShownByTheContextMenusCommands)
+{
+    AddChart();
+    CZwSubtPrnDoc* doc = Open();
+    CZwSubtPrnView* view = ViewOf(doc);
+    ASSERT_TRUE(view);
+    Exec({"DROP TABLE Subt"});
+    struct Case {
+        int command;
+        const char* box;
+    };
+    // Forward asks whether the row has sub-accounts before it is offered;
+    // the reload lists the chart again.
+    const Case cases[] = {{ID_GO_FORWARD, "错误1：\nSelect "}, {ID_TREE_REFRESH, "错误2：\nSelect "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_GE(view->pContextMenu->FindCommand(c.command), 0);
+        view->Cursor().SetRow(0);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        if (view->IsContextCommandEnabled(c.command)) {
+            Run(view, c.command);
+        }
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages().first().contains(QString::fromUtf8(c.box))) << ui.Messages().first().toStdString();
+    }
+}
+
 TEST_F(AccountTableTest, ThePrintedPageShowsUnitDateAndPageNumber)
 {
     AddChart();

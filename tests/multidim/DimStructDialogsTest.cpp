@@ -2,15 +2,19 @@
 // drives them: the list's commands, the edit dialog's checks and the
 // conversion's check boxes and group boxes.
 #include "ledger/CZwSubt.h"
+#include "multidim/AssetCardRecord.h"
+#include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
 #include "multidim/DimStructEditDialog.h"
 #include "multidim/DimStructList.h"
 #include "multidim/DimStructListDialog.h"
+#include "multidim/PmRow.h"
 #include "platform/fw/CmdTarget.h"
 #include "resources/ProgramResources.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
+#include "tests/common/UiScript.h"
 #include "tests/multidim/MultidimFixture.h"
 
 #include <QAbstractItemView>
@@ -19,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 
+#include <functional>
 #include <memory>
 
 namespace multidimtest {
@@ -186,6 +191,79 @@ TEST_F(DimStructDialogs, PositionsOfAnAccountWithBookingsAreCheckedAndReordered)
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(K0),Rtrim(K1) From Subt Where KNO='501'"), 2), (QStringList{"2|1"}));
     EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO0),Rtrim(KNO1) From PM Order By TT"), 2),
               (QStringList{"201|101", "202|102"}));
+}
+
+TEST_F(DimStructDialogs, AChartThatCannotBeReadIsShownWhereTheDialogsReadIt)
+{
+    AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1"});
+    Exec(QStringLiteral("DROP TABLE Subt"));
+    struct Case {
+        const char* dialog;
+        std::function<void()> run;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"structure list",
+         [&] {
+             DimStructListDialog dialog(DimStructListDialog::kMaintain, QStringLiteral("501"), &db);
+             dialog.Create();
+         },
+         "错误2：\nSelect "},
+        {"conversion",
+         [&] {
+             DimConvertDialog dialog(DimConvertDialog::kConvert, &db);
+             dialog.Create();
+             lxtest::Edit(dialog, DimConvertDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
+         },
+         "错误1：\nSelect "},
+        {"book query",
+         [&] {
+             DimBookOpenDialog dialog(&db, 0);
+             dialog.Create();
+             lxtest::Edit(dialog, DimBookOpenDialog::IDC_ACCOUNT)->setText(QStringLiteral("501"));
+             dialog.LoadAccount();
+         },
+         "错误1：\nSelect "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        c.run();
+        ASSERT_EQ(ui.Messages().size(), 1);
+        EXPECT_TRUE(ui.Messages().first().contains(QString::fromUtf8(c.box))) << ui.Messages().first().toStdString();
+    }
+}
+
+TEST_F(DimStructDialogs, TheAccountReadsOfDataCodeHandAChartThatCannotBeReadBackWithoutABox)
+{
+    AddDimAccount(QStringLiteral("501"), QStringLiteral("费用"), {"1"});
+    Exec(QStringLiteral("DROP TABLE Subt"));
+    lxtest::UiScript ui;  // no box may show
+    struct Case {
+        const char* read;
+        std::function<bool(UserMessage&)> run;
+    };
+    const Case cases[] = {
+        {"full name", [&](UserMessage& why) { return !AccountFullName(QStringLiteral("501"), &db, &why).isEmpty(); }},
+        {"lowest level", [&](UserMessage& why) { return IsLowestLevelAccount(QStringLiteral("501"), &db, &why); }},
+        {"opening balance",
+         [&](UserMessage& why) {
+             PmRow row;
+             row.KNO = QStringLiteral("501");
+             return row.SaveOpeningBalance(&db, &why);
+         }},
+        {"cancelled dimension",
+         [&](UserMessage& why) { return PmRow::CancelMultiDimAccounting(QStringLiteral("501"), 0, &db, &why); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        UserMessage why;
+        EXPECT_FALSE(c.run(why));
+        EXPECT_TRUE(why.text.startsWith(QStringLiteral("错误"))) << why.text.toStdString();
+        EXPECT_EQ(why.style, unsigned(fw::MB_OK | fw::MB_ICONERROR));
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
 }
 
 TEST_F(DimStructDialogs, ChooserTakesOnlyAMultiDimensionalAccount)

@@ -146,6 +146,23 @@ TEST_F(Consolidation, SkippedUnitsAreNamedWithTheirReasonsInsteadOfSuccess)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0);
 }
 
+// A chart that cannot be read, in the unit's file or the summary's, is told
+// to the caller without a box, and the check goes on as before.
+TEST_F(Consolidation, AChartThatCannotBeReadIsToldByTheAccountCheck)
+{
+    lxtest::UiScript ui;  // no box may show
+    for (CDaoDatabase* broken : {&east, &db}) {
+        broken->Execute(QStringLiteral("Drop Table Subt"));
+        QString groups;
+        UserMessage told;
+        EXPECT_TRUE(CheckUnitDimAccounts(QStringLiteral("东城"), groups, &db, &east,
+                                         [](const UserMessage&) { return true; }, told));
+        EXPECT_TRUE(told.text.startsWith(QStringLiteral("错误2：\nSelect "))) << told.text.toStdString();
+        EXPECT_EQ(told.style, unsigned(fw::MB_OK | fw::MB_ICONERROR));
+    }
+    EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
 // A unit file whose item table cannot be read is not imported unchecked:
 // the import from the unit list's menu shows the query's error box, then
 // names the unit among those that did not come in.

@@ -359,6 +359,28 @@ TEST_F(AccountKinds, BadCodesAndAChangeByAnotherUserAreRefused)
     EXPECT_THAT(Bindings(), ElementsAre("3=502/政府调剂支出"));
 }
 
+TEST_F(AccountKinds, AChartThatCannotBeReadIsShownBeforeTheRefusal)
+{
+    OpenEdition(QStringLiteral("qkd"));
+    Account(QStringLiteral("501"));
+    List();
+    Select(3);
+    ui->ExpectDialog(AccountKindEditDialog::IDD, [&](QDialog& d) {
+        auto& edit = static_cast<AccountKindEditDialog&>(d);
+        Exec(QStringLiteral("DROP TABLE Subt"));
+        ui->ExpectMessage(QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,K2,K3,K4 From Subt "
+                                         "Where KNO='501' "),
+                          fw::IDOK)
+            .ExpectMessage(QStringLiteral("应指定一个存在的会计科目！"), fw::IDOK);
+        lxtest::Edit(d, AccountKindEditDialog::IDC_CODE)->setText(QStringLiteral("501"));
+        edit.OnCommand(fw::IDOK);
+        EXPECT_EQ(edit.result(), 0);
+        edit.OnCommand(fw::IDCANCEL);
+    });
+    fw::ExecuteCommand(dialog->List(), ID_ITEM_MODIFY);
+    EXPECT_TRUE(Bindings().isEmpty());
+}
+
 // The bindings and the treasury's tables count as uses of an account.
 TEST_F(AccountKinds, ABoundAccountIsInUse)
 {

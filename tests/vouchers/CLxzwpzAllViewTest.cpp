@@ -290,6 +290,38 @@ TEST_F(SummaryTest, VouchersWithoutLinesLeaveTheFrameworksBlankRow)
     EXPECT_FALSE(view->IsContextCommandEnabled(ID_GO_FORWARD));
 }
 
+TEST_F(SummaryTest, AChartThatCannotBeReadIsShownByTheContextMenusCommands)
+{
+    StoreVouchers();
+    CLxzwpzAllDoc* doc = OpenChosen({QStringLiteral("03_0002")});
+    CLxzwpzAllView* view = View(doc);
+    ASSERT_TRUE(view);
+    Exec(QStringLiteral("DROP TABLE Subt"));
+    const QString select = QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,K2,K3,K4 From Subt Where ");
+    struct Case {
+        int command;
+        QStringList boxes;
+    };
+    // 按子目汇总 asks whether the row has sub-accounts; 刷新 names each
+    // account of the summary again.
+    const Case cases[] = {
+        {ID_GO_FORWARD, {select + QStringLiteral("(KNO='101' Or KNO Like '101-*') ")}},
+        {ID_TREE_REFRESH, {select + QStringLiteral("KNO='101' "), select + QStringLiteral("KNO='102' ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_GE(view->pContextMenu->FindCommand(c.command), 0);
+        view->Cursor().SetRow(0);
+        lxtest::UiScript ui;
+        for (const QString& box : c.boxes) {
+            ui.ExpectMessage(box, fw::IDOK);
+        }
+        if (view->IsContextCommandEnabled(c.command)) {
+            Run(view, c.command);
+        }
+    }
+}
+
 TEST_F(SummaryTest, SelectionItemsAreCounted)
 {
     struct Case {
