@@ -137,15 +137,7 @@ protected:
     }
     void TearDown() override
     {
-        if (app) {
-            app->CloseAllDocuments(true);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (frame) {
-                frame->close();
-            }
-            app->ExitInstance();
-            app.reset();
-        }
+        producttest::CloseRunningProduct(app, frame);
         ProductFixture::TearDown();
     }
 

@@ -8,12 +8,32 @@
 #include "platform/fw/App.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace producttest {
+
+// Ends a program a test started and logged into: its windows closed, their
+// deferred deletes run, then the program's own exit.
+template <class App, class Frame>
+void CloseRunningProduct(std::unique_ptr<App>& app, Frame* frame)
+{
+    if (!app) {
+        return;
+    }
+    app->CloseAllDocuments(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (frame) {
+        frame->close();
+    }
+    app->ExitInstance();
+    app.reset();
+}
 
 class ProductFixture : public ::testing::Test {
 protected:

@@ -66,15 +66,7 @@ protected:
     }
     void TearDown() override
     {
-        if (app) {
-            app->CloseAllDocuments(true);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (frame) {
-                frame->close();
-            }
-            app->ExitInstance();
-            app.reset();
-        }
+        producttest::CloseRunningProduct(app, frame);
         ProductFixture::TearDown();
     }
 
