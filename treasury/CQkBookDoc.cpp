@@ -174,6 +174,8 @@ void CQkBookDoc::LoadRows()
     }
     IndicatorRowArray ledger;
     if (m_pDatabase && !m_subject.isEmpty()) {
+        // A chart that cannot be read was shown once by the head's read of
+        // the same account.
         IndicatorRow().BuildPaymentLedgerRows(m_subject, m_unit, ledger, m_pDatabase);
     }
     const qsizetype n = ledger.size();
