@@ -355,5 +355,58 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 1);
 }
 
+// The chart cannot be read: each command that reads the accounts of its
+// roles shows the read's error once, as its first box, and goes on as
+// before with the accounts the roles name (the voucher's own check then
+// refuses them).
+TEST_F(IncomeWizards, AChartThatCannotBeReadIsShownOnceByEachCommandThatReadsTheRoles)
+{
+    Roles(true);
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), QStringLiteral("401"), 100);
+    const QString file = WriteFile(QStringLiteral("05_201_甲单位.xjsr"), {"'00101',100"});
+    Exec(QStringLiteral("Drop Table Subt"));
+    const QString chart = QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,K2,K3,K4 From Subt "
+                                         "Where KNO='401' ");
+    struct Case {
+        const char* what;
+        int dialog;
+        std::function<void(QDialog&)> answer;
+        int boxes;
+        std::function<void()> run;
+    };
+    CZbRptDoc statement;
+    statement.m_pDatabase = &db;
+    statement.m_nFlag = CZbRptDoc::kTemplate;
+    statement.InitQueryParameters();
+    const QList<Case> cases = {
+        {"lower units' settlement", VoucherDialog::IDD,
+         [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0020")); }, 3,
+         [&] { LowerIncomeVoucherWizard(QStringLiteral("05"), &db).DoModal(); }},
+        {"higher unit's income file", VoucherDialog::IDD,
+         [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0030")); }, 3,
+         [&] { HigherIncomeLoadWizard(&db).LoadIncomeFile(file); }},
+        {"income statement's columns", ReportOpenDialog::IDD, [](QDialog& d) { lxtest::Click(d, fw::IDOK); }, 1,
+         [&] {
+             ASSERT_TRUE(statement.AskQueryParameters(0));
+             statement.BuildDefinition();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(c.dialog, c.answer);
+        for (int i = 0; i < c.boxes; ++i) {
+            ui.ExpectMessage(fw::IDOK);
+        }
+        c.run();
+        EXPECT_TRUE(ui.Done());
+        const QStringList shown = ui.Messages();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().endsWith(chart)) << shown.first().toStdString();
+        EXPECT_EQ(shown.filter(QStringLiteral("Where KNO=")).size(), 1);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
+}
+
 } // namespace
 } // namespace treasurytest
