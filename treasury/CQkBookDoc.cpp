@@ -101,7 +101,9 @@ bool CQkBookDoc::IsReadOnly()
 QStringList CQkBookDoc::LedgerSubjectEntries(CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    UserMessage chart;
+    KeySubjectRoleTable(roles, db, &chart);
+    ShowUserMessage(chart);
     QStringList entries;
     for (const KeySubjectRole& role : roles) {
         const bool ledgerRole = role.m_role == 2 || role.m_role == 3 || role.m_role == KeySubjectRole::kUserRole;

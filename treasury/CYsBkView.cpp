@@ -281,7 +281,9 @@ void CYsBkFrmView::InitControls()
     FillFiscalAccountCombo(m_payer, db);
     m_item->clear();
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    UserMessage chart;
+    KeySubjectRoleTable(roles, db, &chart);
+    ShowUserMessage(chart);
     for (const KeySubjectRole& r : roles) {
         if (r.m_role >= 2 && r.m_role != 4 && r.m_role != 5 && !r.m_subject.Code().isEmpty()) {
             m_item->addItem(r.m_subject.Code() + QLatin1Char(' ') + r.m_subject.Name());
