@@ -131,7 +131,9 @@ QString CYsZbDoc::ValidateRows(IndicatorRowArray& rows)
     const int groups[5] = {kDepartmentGroup, kUnitGroup, -1, -1, kCategoryGroup};
     IndicatorRow line = header;
     if (kind <= 2 && m_pDatabase) {
-        line.KNO4 = GetIncomeCarrierUnit(m_pDatabase);
+        UserMessage chart;
+        line.KNO4 = GetIncomeCarrierUnit(m_pDatabase, &chart);
+        ShowUserMessage(chart);
     }
     if (kind >= 1 && m_pDatabase) {
         CCkKm only;

@@ -4,6 +4,7 @@
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "resources/Resource.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 CZbBookDoc4::CZbBookDoc4() = default;
@@ -36,7 +37,9 @@ void CZbBookDoc4::LoadRows()
     IndicatorRowArray rows;
     if (m_pDatabase) {
         IndicatorRow work;
-        work.LoadUnitExpenditureRows(sUnit, nSourceFlags, rows, m_pDatabase);
+        UserMessage why;
+        work.LoadUnitExpenditureRows(sUnit, nSourceFlags, rows, m_pDatabase, &why);
+        ShowUserMessage(why);
     }
     FillLedgerRows(map, rows);
 }

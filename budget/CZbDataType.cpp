@@ -319,12 +319,14 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
         talk.Tell({QStringLiteral("下列指标文书的指标行都没有分配科目，升级时将被删除：\n") + removed.join(QLatin1Char('\n')),
                    fw::MB_OK | fw::MB_ICONINFORMATION});
     }
+    // Every document reads the same chart: a failure is told once, after them.
+    UserMessage chart;
     for (const Rewrite& r : rewrites) {
         const QString number = SqlQuote(r.number);
         ExecSchema(db, QStringLiteral("Delete From YsZb Where DH=") + number);
         if (!r.rows.isEmpty()) {
             InsertIndicatorRows(r.state, 0, r.rows, db);
-            InsertSubjectTransferRows(r.state, 0, r.rows, db);
+            InsertSubjectTransferRows(r.state, 0, r.rows, db, &chart);
         } else {
             ExecSchema(db, QStringLiteral("Delete From YsZbDir Where DH=") + number);
             for (int i = 0; i < 4; ++i) {
@@ -332,6 +334,7 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
             }
         }
     }
+    talk.Tell(chart);
     // The stored layouts of those templates are made again from their defaults.
     ExecAll(db, {"Delete From LxFormList WHERE nFlag=220 Or nFlag=221 Or nFlag=222 Or nFlag=231",
                  "Update PM Set MK='4' Where Jc='1' And MK<>'4'"});

@@ -183,8 +183,10 @@ public:
                            CDaoDatabase* db);
     // 单位指标支出账: indicators, expenditure and quotas of one unit; flags[0]
     // adds the payment slips, flags[1] the vouchers. 0 rows, no total, when
-    // nothing is found.
-    int LoadUnitExpenditureRows(const QString& unit, const int flags[2], IndicatorRowArray& rows, CDaoDatabase* db);
+    // nothing is found. A chart that cannot be read for the unpaid-quota
+    // role goes to *why when given; the slips then count as unissued.
+    int LoadUnitExpenditureRows(const QString& unit, const int flags[2], IndicatorRowArray& rows, CDaoDatabase* db,
+                                UserMessage* why = nullptr);
     // 上下级指标对账单: what this file gave the unit against what the unit's
     // own year file (other) recorded as received.
     int LoadReconciliationRows(int hideMatched, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db,
@@ -199,8 +201,10 @@ public:
     // vouchers no slip made and the slips in date order, then "  本年合计",
     // "  未下额度" and "  未支额度". 0 without rows when the subject's
     // key-subject role is not 2, 3 or 100, or is 2 while role 0 or 4 has no
-    // subject. unit: the item code with its group digit.
-    int BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db);
+    // subject. unit: the item code with its group digit. A chart that cannot
+    // be read goes to *why when given.
+    int BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db,
+                               UserMessage* why = nullptr);
     // A copy of this work row before the first row of a later subject, or of
     // the same subject and a later date.
     void InsertBySubjectAndDate(IndicatorRowArray& rows) const;

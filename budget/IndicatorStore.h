@@ -61,8 +61,10 @@ void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, C
 // For allocation rows that take their amount from another subject (DK not
 // KNO0): the amount leaves DK and arrives on KNO0 at the unit that carries
 // this level's income, under the receiving kind of the source (10 gives 11,
-// 20 gives 22) with OP 9.
-void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db);
+// 20 gives 22) with OP 9. A chart that cannot be read while the carrier is
+// found goes to *why when given.
+void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db,
+                               UserMessage* why = nullptr);
 // Merges rows of equal KNO<d> into the first of them (amounts summed);
 // returns the number of rows left.
 int MergeRowsByDimension(IndicatorRowArray& rows, int d);

@@ -191,7 +191,7 @@ int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& cat
 }
 
 int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2], IndicatorRowArray& rows,
-                                          CDaoDatabase* db)
+                                          CDaoDatabase* db, UserMessage* why)
 {
     StartLedger(6);
     LoadIndicatorRows(QStringLiteral("Where KNO4=? And LB Like '?0*' And (Jc='0' Or (Jc='1' And LB<>'11'))"),
@@ -224,7 +224,7 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
     }
     if (flags[0]) {
         KeySubjectRole unpaid;
-        const bool issuedCounts = unpaid.LoadByRole(12, QString(), db);
+        const bool issuedCounts = unpaid.LoadByRole(12, QString(), db, why);
         // The first row of each month, number and subject, where a slip
         // finds the voucher it produced.
         QHash<QString, qsizetype> firstRow;
@@ -480,12 +480,12 @@ int IndicatorRow::LoadThreeColumnRows(int group, const QString& subject, const Q
 }
 
 int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& unit, IndicatorRowArray& rows,
-                                         CDaoDatabase* db)
+                                         CDaoDatabase* db, UserMessage* why)
 {
     StartLedger(4);
     IndicatorRow total(*this);
     KeySubjectRole role;
-    if (!role.LoadBySubject(account, db)) {
+    if (!role.LoadBySubject(account, db, why)) {
         return 0;
     }
     const int r = role.m_role;
@@ -496,7 +496,8 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
     if (r == 2) {
         KeySubjectRole income;
         KeySubjectRole balance;
-        if (!income.LoadByRole(0, QString(), db) || !balance.LoadByRole(4, QString(), db) ||
+        // The same chart again: its failure, told by the first read, stays one.
+        if (!income.LoadByRole(0, QString(), db, why) || !balance.LoadByRole(4, QString(), db, why) ||
             income.m_subject.Code().isEmpty() || balance.m_subject.Code().isEmpty()) {
             return 0;
         }

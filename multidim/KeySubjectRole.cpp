@@ -89,8 +89,10 @@ void KeySubjectRole::Clear()
     m_subject = CZwSubt(CZwSubt::kAccounts);
 }
 
-int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db)
+int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMessage* why)
 {
+    // Every bound account reads the same chart: its failure is told once.
+    UserMessage failure;
     roles.clear();
     const bool qkd = IsQkdEdition();
     const int builtIn = qkd ? int(std::size(kQkdRoles)) : int(std::size(kTreasuryRoles));
@@ -105,7 +107,7 @@ int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db)
             KeySubjectRole entry;
             entry.m_role = row.CsN;
             entry.m_subject.Code() = row.CsVal;
-            ReadAccount(row.CsVal, entry.m_subject, db);
+            ReadAccount(row.CsVal, entry.m_subject, db, failure.IsEmpty() ? &failure : nullptr);
             entry.m_subject.Name() = row.CsNa;
             roles.append(entry);
         } else if (row.CsN >= 0 && row.CsN < builtIn) {
@@ -114,9 +116,12 @@ int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db)
             CZwSubt& subject = roles[row.CsN].m_subject;
             subject.Code() = row.CsVal;
             if (row.CsN <= 5 && !row.CsVal.isEmpty()) {
-                ReadAccount(row.CsVal, subject, db);
+                ReadAccount(row.CsVal, subject, db, failure.IsEmpty() ? &failure : nullptr);
             }
         }
+    }
+    if (why != nullptr && !failure.IsEmpty()) {
+        *why = failure;
     }
     return int(roles.size());
 }
@@ -132,17 +137,17 @@ bool FindRoleBySubject(const QString& code, const QList<KeySubjectRole>& roles, 
     return false;
 }
 
-bool KeySubjectRole::LoadBySubject(const QString& code, CDaoDatabase* db)
+bool KeySubjectRole::LoadBySubject(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    KeySubjectRoleTable(roles, db, why);
     return FindRoleBySubject(code, roles, *this);
 }
 
-QString KeySubjectRole::AccountOfRole(int role, CDaoDatabase* db)
+QString KeySubjectRole::AccountOfRole(int role, CDaoDatabase* db, UserMessage* why)
 {
     KeySubjectRole entry;
-    return entry.LoadByRole(role, QString(), db) ? entry.m_subject.Code().trimmed() : QString();
+    return entry.LoadByRole(role, QString(), db, why) ? entry.m_subject.Code().trimmed() : QString();
 }
 
 bool KeySubjectRole::IsBound(int role, const QString& code, CDaoDatabase* db)
@@ -152,10 +157,10 @@ bool KeySubjectRole::IsBound(int role, const QString& code, CDaoDatabase* db)
            > 0;
 }
 
-bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db)
+bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    KeySubjectRoleTable(roles, db, why);
     for (const KeySubjectRole& entry : roles) {
         if (role < kUserRole ? entry.m_role == role
                              : entry.m_role >= kUserRole && entry.m_subject.Code() == code) {
@@ -167,7 +172,7 @@ bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db)
     return false;
 }
 
-bool KeySubjectRole::IsStructureCompatible(CDaoDatabase* db) const
+bool KeySubjectRole::IsStructureCompatible(CDaoDatabase* db, UserMessage* why) const
 {
     if (m_role >= kUserRole) {
         return false;
@@ -176,7 +181,7 @@ bool KeySubjectRole::IsStructureCompatible(CDaoDatabase* db) const
         return true;
     }
     CZwSubt account(CZwSubt::kAccounts);
-    if (!ReadAccount(m_subject.Code(), account, db) ||
+    if (!ReadAccount(m_subject.Code(), account, db, why) ||
         account.AccountKind().compare(m_subject.AccountKind(), Qt::CaseInsensitive) != 0) {
         return false;
     }
@@ -211,7 +216,7 @@ bool KeySubjectRole::Save(CDaoDatabase* db, UserMessage* why)
         return false;
     }
     return RunInTransactionIf(db, [&] {
-        if (IsMultiDimensional(m_subject) && !IsStructureCompatible(db) && !m_subject.SaveDimStructure(db, why)) {
+        if (IsMultiDimensional(m_subject) && !IsStructureCompatible(db, why) && !m_subject.SaveDimStructure(db, why)) {
             return false;
         }
         if (m_role < kUserRole) {

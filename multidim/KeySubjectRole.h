@@ -30,8 +30,10 @@ public:
     // and unpaid quotas.
     bool IsTransferOrQuotaRole() const { return m_role == 6 || m_role == 7 || m_role > 9; }
     // TRUE when the bound account already has the role's structure (a plain
-    // role asks for none); never for a user role.
-    bool IsStructureCompatible(CDaoDatabase* db) const;
+    // role asks for none); never for a user role. A chart that cannot be
+    // read gives FALSE with its error in *why when given, as in the reads
+    // below.
+    bool IsStructureCompatible(CDaoDatabase* db, UserMessage* why = nullptr) const;
     // Binds the account to the role: the account takes the role's structure
     // when it lacks it, a built-in role loses its former binding. One
     // transaction; FALSE (nothing changed) when the account is missing or
@@ -49,15 +51,15 @@ public:
     bool RemoveBinding(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
 
     // The entry of the account's role; FALSE when the account is bound to none.
-    bool LoadBySubject(const QString& code, CDaoDatabase* db);
+    bool LoadBySubject(const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
     // Below 100: the edition's entry of that role, TRUE when it is bound
     // (FALSE for a number the edition does not have). From 100: the first
     // user role bound to the code, TRUE when there is one.
-    bool LoadByRole(int role, const QString& code, CDaoDatabase* db);
+    bool LoadByRole(int role, const QString& code, CDaoDatabase* db, UserMessage* why = nullptr);
     // Whether the account is still bound to the role.
     static bool IsBound(int role, const QString& code, CDaoDatabase* db);
     // The account bound to a built-in role; "" when it has none.
-    static QString AccountOfRole(int role, CDaoDatabase* db);
+    static QString AccountOfRole(int role, CDaoDatabase* db, UserMessage* why = nullptr);
 
     int m_role = 0;
     // The bound account (empty code: not bound) with the structure the role
@@ -68,8 +70,9 @@ public:
 // The edition's roles with their stored bindings, then the user roles in the
 // order of their codes; returns the number of entries. Rows of roles the
 // edition does not have are skipped; a user role whose account is gone keeps
-// its code and name with empty account fields.
-int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db);
+// its code and name with empty account fields. The first failed read of the
+// chart goes to *why when given; its entries keep their stored code.
+int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMessage* why = nullptr);
 // TRUE and the first entry whose account is the code (exact comparison).
 bool FindRoleBySubject(const QString& code, const QList<KeySubjectRole>& roles, KeySubjectRole& found);
 // TRUE when roles 2 and 3 (expenditure) are both bound; otherwise FALSE

@@ -5,12 +5,12 @@
 #include "core/ParamRec.h"
 #include "multidim/KeySubjectRole.h"
 
-QString GetIncomeCarrierUnit(CDaoDatabase* db)
+QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why)
 {
     // The carrier counts only while the income account is kept by unit.
-    auto keptByUnit = [db](int number) {
+    auto keptByUnit = [db, why](int number) {
         KeySubjectRole role;
-        return role.LoadByRole(number, QString(), db) && !role.m_subject.DimGroup(4).isEmpty();
+        return role.LoadByRole(number, QString(), db, why) && !role.m_subject.DimGroup(4).isEmpty();
     };
     if (!keptByUnit(0) && !keptByUnit(1)) {
         return QString();

@@ -2,6 +2,8 @@
 // The treasury settings, SysCsTab rows of code 9140: row 1 "本级收入承载单位"
 // the unit item (group digit 9 included) that carries this level's income,
 // row 2 "地方财政收入科目" the code prefix of local fiscal income.
+#include "core/UserMessage.h"
+
 #include <QString>
 
 class CDaoDatabase;
@@ -14,7 +16,8 @@ constexpr int kLocalFiscalIncome = 2;
 
 // The income carrier unit while key-subject role 0 or 1 has an account kept
 // by unit (a dimension at position 4); otherwise, or without the row, "".
-QString GetIncomeCarrierUnit(CDaoDatabase* db);
+// A chart that cannot be read goes to *why when given.
+QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why = nullptr);
 
 // Whether income vouchers or ledger rows of income accounts exist (the
 // carrier unit may then no longer change).

@@ -116,7 +116,10 @@ bool AccountKindEditDialog::OnInitDialog()
     } else {
         if (!m_isNew) {
             setWindowTitle(QStringLiteral("设置收、支、余、往来科目 ..."));
-            if (!m_role.LoadByRole(m_roleNumber, m_code, m_db)) {
+            UserMessage why;
+            const bool bound = m_role.LoadByRole(m_roleNumber, m_code, m_db, &why);
+            ShowUserMessage(why);
+            if (!bound) {
                 m_isNew = true;
             }
         }

@@ -134,10 +134,10 @@ bool BankAccountRow::LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db)
     return true;
 }
 
-bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db)
+bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db, UserMessage* why)
 {
     KeySubjectRole entry;
-    if (!entry.LoadByRole(role, QString(), db)) {
+    if (!entry.LoadByRole(role, QString(), db, why)) {
         return false;
     }
     QList<BankAccountRow> rows;

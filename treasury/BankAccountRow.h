@@ -44,8 +44,9 @@ struct BankAccountRow {
                           CDaoDatabase* db);
     // The unit's basic account (unit item with its group digit).
     bool LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db);
-    // The first account tied to the subject bound to the key-subject role.
-    bool LoadByKeySubjectRole(int role, CDaoDatabase* db);
+    // The first account tied to the subject bound to the key-subject role;
+    // a chart that cannot be read goes to *why when given.
+    bool LoadByKeySubjectRole(int role, CDaoDatabase* db, UserMessage* why = nullptr);
 
     // The record as written obeys every rule; else FALSE with the rule's
     // message (stop icon) in why, when given, for the caller to show.

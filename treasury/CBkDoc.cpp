@@ -665,7 +665,9 @@ bool CBkDoc::PrepareRowCheck(ColumnIndex& columns, QList<KeySubjectRole>& roles)
         ExpandRepeatedCells();
     }
     roles.clear();
-    KeySubjectRoleTable(roles, m_pDatabase);
+    UserMessage chart;
+    KeySubjectRoleTable(roles, m_pDatabase, &chart);
+    ShowUserMessage(chart);
     return true;
 }
 
@@ -766,6 +768,7 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
     } else {
         const int role = line.KNO0.isEmpty() ? 8 : 5 + TextToInt(line.KNO0.left(1), 0);
         BankAccountRow payer;
+        // The row check's table read has shown a chart that cannot be read.
         if (!payer.LoadByKeySubjectRole(role, m_pDatabase)) {
             return QStringLiteral("第%1行：没有设置国库%2存款账户\n").arg(n).arg(role % 2 == 0 ? QStringLiteral("预算") : QStringLiteral("基金"));
         }
@@ -842,6 +845,7 @@ bool CBkDoc::SaveData(int)
         return false;
     }
     const QString stored = existing ? savedHeader.DH : QString();
+    // The quota's role reads read the chart the row check has shown failing.
     const bool quota = IsQkdEdition() ? CheckQkdSlipQuota(FormKind(), stored, lines, m_pDatabase, AskUser)
                                       : CheckSlipQuota(FormKind(), stored, lines, m_pDatabase, AskUser);
     if (!quota) {

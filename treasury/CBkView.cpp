@@ -263,10 +263,14 @@ void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
             full = QString(digit) + full.mid(1);
             doc->m_rows[row][col] = text;
         }
+        // The reads below read the same chart: its failure is shown once.
+        FirstMessageShown told;
+        UserMessage why;
         QString& full = doc->Hidden(row, CBkDoc::kBudgetCode);
         if (full.isEmpty()) {
             KeySubjectRole role;
-            const bool found = role.LoadBySubject(doc->HiddenText(row, CBkDoc::kAccountCode), db);
+            const bool found = role.LoadBySubject(doc->HiddenText(row, CBkDoc::kAccountCode), db, &why);
+            told.Show(why);
             const int r = found ? role.m_role : 0;
             full = (r == 3 || r == 7 || r == 13) ? QStringLiteral("4") : QStringLiteral("3");
         }
@@ -276,13 +280,15 @@ void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
             KeySubjectRole role;
             bool found = false;
             if (!qkd && (doc->formNumber == 0 || doc->formNumber == 1) && u > 1) {
-                found = role.LoadByRole(t + 7, QString(), db);
+                found = role.LoadByRole(t + 7, QString(), db, &why);
+                told.Show(why);
             }
             if (!found) {
                 if (doc->formNumber == 8) {
                     doc->CheckHeader();
                 }
-                found = role.LoadByRole(t - 1, QString(), db);
+                found = role.LoadByRole(t - 1, QString(), db, &why);
+                told.Show(why);
             }
             if (found) {
                 doc->Hidden(row, CBkDoc::kAccountCode) = role.m_subject.Code();
@@ -296,7 +302,9 @@ void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
         const int payer = doc->FindShownColumn(CBkDoc::kPayerAccount);
         if (!qkd && payer >= 0) {
             BankAccountRow account;
-            if (account.LoadByKeySubjectRole(t + 5, db)) {
+            const bool bound = account.LoadByKeySubjectRole(t + 5, db, &why);
+            told.Show(why);
+            if (bound) {
                 doc->m_rows[row][payer] = account.KNO;
                 doc->Hidden(row, CBkDoc::kPayerName) = account.NA;
             }
@@ -345,7 +353,9 @@ void CBkView::OnAccountCellChanged(const QString& text, int row, int col)
         return;
     }
     KeySubjectRole role;
-    const bool found = !text.isEmpty() && role.LoadBySubject(text, doc->m_pDatabase);
+    UserMessage why;
+    const bool found = !text.isEmpty() && role.LoadBySubject(text, doc->m_pDatabase, &why);
+    ShowUserMessage(why);
     // The account is the line's before its subject is checked again, so
     // that the check does not fill in another one.
     doc->Hidden(row, CBkDoc::kAccountCode) = text;
@@ -530,7 +540,9 @@ bool CBkView::OnEnterKey()
             assist = std::abs(TextToDouble(cell)) <= 0.001;
         } else if (kind == CBkDoc::kAccount) {
             KeySubjectRole role;
-            assist = cell.isEmpty() || !role.LoadBySubject(cell, db);
+            UserMessage why;
+            assist = cell.isEmpty() || !role.LoadBySubject(cell, db, &why);
+            ShowUserMessage(why);
         } else if (IsCodeKind(kind)) {
             int group = GroupOfKind(kind);
             if (kind == CBkDoc::kBudgetSubject) {
@@ -666,12 +678,13 @@ void CBkView::ShowLineQuota()
     const QString stored = doc->IsExistingSlip() ? doc->savedHeader.DH : QString();
     const QString subject = doc->HiddenText(row, CBkDoc::kAccountCode);
     // The status reads the figures only; nothing is stored.
-    if (IsQkdEdition()) {
-        ShowUserMessage(QkdSlipQuotaStatus(doc->FormKind(), stored, subject, unit, doc->m_pDatabase));
-    } else {
-        ShowUserMessage(SlipQuotaStatus(doc->FormKind(), stored, subject, doc->HiddenText(row, CBkDoc::kBudgetCode),
-                                        unit, doc->m_pDatabase));
-    }
+    UserMessage why;
+    const UserMessage status =
+        IsQkdEdition() ? QkdSlipQuotaStatus(doc->FormKind(), stored, subject, unit, doc->m_pDatabase, &why)
+                       : SlipQuotaStatus(doc->FormKind(), stored, subject, doc->HiddenText(row, CBkDoc::kBudgetCode),
+                                         unit, doc->m_pDatabase, &why);
+    ShowUserMessage(why);
+    ShowUserMessage(status);
 }
 
 // ---- drawing ---------------------------------------------------------------------

@@ -101,7 +101,9 @@ bool CQkBookDoc::IsReadOnly()
 QStringList CQkBookDoc::LedgerSubjectEntries(CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    UserMessage chart;
+    KeySubjectRoleTable(roles, db, &chart);
+    ShowUserMessage(chart);
     QStringList entries;
     for (const KeySubjectRole& role : roles) {
         const bool ledgerRole = role.m_role == 2 || role.m_role == 3 || role.m_role == KeySubjectRole::kUserRole;
@@ -174,6 +176,8 @@ void CQkBookDoc::LoadRows()
     }
     IndicatorRowArray ledger;
     if (m_pDatabase && !m_subject.isEmpty()) {
+        // A chart that cannot be read was shown once by the head's read of
+        // the same account.
         IndicatorRow().BuildPaymentLedgerRows(m_subject, m_unit, ledger, m_pDatabase);
     }
     const qsizetype n = ledger.size();

@@ -281,7 +281,9 @@ void CYsBkFrmView::InitControls()
     FillFiscalAccountCombo(m_payer, db);
     m_item->clear();
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    UserMessage chart;
+    KeySubjectRoleTable(roles, db, &chart);
+    ShowUserMessage(chart);
     for (const KeySubjectRole& r : roles) {
         if (r.m_role >= 2 && r.m_role != 4 && r.m_role != 5 && !r.m_subject.Code().isEmpty()) {
             m_item->addItem(r.m_subject.Code() + QLatin1Char(' ') + r.m_subject.Name());
@@ -860,7 +862,10 @@ bool CYsBkFrmView::Save()
         return Refuse(QStringLiteral("未指明款项用途！"), m_purpose);
     }
     KeySubjectRole role;
-    if (s.KNO.isEmpty() || !role.LoadBySubject(s.KNO, db) || role.m_role == 0 || role.m_role == 1 ||
+    UserMessage chart;
+    const bool found = !s.KNO.isEmpty() && role.LoadBySubject(s.KNO, db, &chart);
+    ShowUserMessage(chart);
+    if (!found || role.m_role == 0 || role.m_role == 1 ||
         role.m_subject.AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
         return Refuse(QStringLiteral("未选择支出项目、或支出项目不正确！"), m_item);
     }
@@ -905,6 +910,7 @@ bool CYsBkFrmView::Save()
     s.OPNO0 = session ? session->GetOperatorNo() : QString();
     const QList<PaymentSlipRow> lines{s};
     const QString leaveOut = doc->existingSlip ? doc->loadedSlip.DH : QString();
+    // The quota's role reads read the chart the account check has shown failing.
     const bool quotaOk = CZysDataType::IsQkdEdition() ? CheckQkdSlipQuota(s.Fs, leaveOut, lines, db, AskUser)
                                                        : CheckSlipQuota(s.Fs, leaveOut, lines, db, AskUser);
     if (!quotaOk) {

@@ -144,7 +144,9 @@ void CZbRptDataDoc::LoadRows()
     m_rows.clear();
     m_rowMarks.clear();
     if (m_kind == 0) {
-        m_unit = GetIncomeCarrierUnit(m_pDatabase);
+        UserMessage why;
+        m_unit = GetIncomeCarrierUnit(m_pDatabase, &why);
+        ShowUserMessage(why);
     }
     PmRowArray rows;
     IncomeDataStore::LoadRows(m_kind == 1, m_month, m_unit, rows, m_pDatabase);
@@ -226,8 +228,11 @@ bool CZbRptDataDoc::BuildIncomeRows(PmRowArray& rows)
     blank.bz = QStringLiteral("0");
     blank.F = -1;
     blank.Mk = 4;
+    FirstMessageShown told;
+    UserMessage why;
     if (m_kind == 0) {
-        m_unit = GetIncomeCarrierUnit(m_pDatabase);
+        m_unit = GetIncomeCarrierUnit(m_pDatabase, &why);
+        told.Show(why);
     }
     blank.KNO4 = m_unit;
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -253,8 +258,9 @@ bool CZbRptDataDoc::BuildIncomeRows(PmRowArray& rows)
         row.KNO0 = code;
         if (m_kind == 1 && code[0] != QLatin1Char('2')) {
             KeySubjectRole role;
-            if (!role.LoadByRole(code.left(1).toInt(), QString(), m_pDatabase)
-                || role.m_subject.Code().trimmed().isEmpty()) {
+            const bool bound = role.LoadByRole(code.left(1).toInt(), QString(), m_pDatabase, &why);
+            told.Show(why);
+            if (!bound || role.m_subject.Code().trimmed().isEmpty()) {
                 continue;
             }
             row.KNO = role.m_subject.Code().trimmed();

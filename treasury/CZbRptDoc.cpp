@@ -154,9 +154,12 @@ QStringList CZbRptDoc::RoleAccounts(CDaoDatabase* db)
 {
     const char* defaults[] = {"401-1", "401-2", "501", "521", "301-1"};
     QStringList accounts;
+    FirstMessageShown told;
+    UserMessage why;
     for (int role = 0; role < 5; ++role) {
         KeySubjectRole entry;
-        const bool bound = db && entry.LoadByRole(role, QString(), db) && !entry.m_subject.Code().isEmpty();
+        const bool bound = db && entry.LoadByRole(role, QString(), db, &why) && !entry.m_subject.Code().isEmpty();
+        told.Show(why);
         accounts << (bound ? entry.m_subject.Code() : QString::fromUtf8(defaults[role]));
     }
     return accounts;

@@ -486,7 +486,9 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     }
     // Income rows of earlier releases name the unit by its group node
     // ("92" or nothing); they belong to the unit that carries the income.
-    const QString unit = GetIncomeCarrierUnit(db);
+    UserMessage chart;
+    const QString unit = GetIncomeCarrierUnit(db, &chart);
+    talk.Tell(chart);
     if (unit.isEmpty()) {
         return;
     }

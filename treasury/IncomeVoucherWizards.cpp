@@ -28,11 +28,11 @@ constexpr int kFileFolderCode = 9006;
 constexpr int kFileFolderNumber = 30;
 
 // The account keeps its rows by unit: it has a fifth item dimension.
-bool IncomeKeptByUnit(const QString& account, CDaoDatabase* db)
+bool IncomeKeptByUnit(const QString& account, CDaoDatabase* db, FirstMessageShown& told)
 {
     CZwSubt chart;
     const bool loaded = chart.LoadAccount(account, db);
-    ShowUserMessage(chart.Message());
+    told.Show(chart.Message());
     return loaded && !chart.DimGroup(4).trimmed().isEmpty();
 }
 
@@ -65,8 +65,11 @@ int LowerIncomeVoucherWizard::MakeLines()
     CDaoDatabase* db = Database();
     m_rows.clear();
     QString settlement[2];
+    FirstMessageShown told;
+    UserMessage why;
     for (int i = 0; i < 2; ++i) {
-        settlement[i] = KeySubjectRole::AccountOfRole(6 + i, db);
+        settlement[i] = KeySubjectRole::AccountOfRole(6 + i, db, &why);
+        told.Show(why);
         if (settlement[i].isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置%1与下级往来会计科目！").arg(i == 0 ? QStringLiteral("预算") : QStringLiteral("基金")),
                               fw::MB_ICONERROR);
@@ -76,17 +79,19 @@ int LowerIncomeVoucherWizard::MakeLines()
     QString income[2];
     bool byUnit[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
-        income[i] = KeySubjectRole::AccountOfRole(i, db);
+        income[i] = KeySubjectRole::AccountOfRole(i, db, &why);
+        told.Show(why);
         if (income[i].isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置%1预算收入对应的会计科目！").arg(i == 0 ? QStringLiteral("一般") : QStringLiteral("基金")),
                               fw::MB_ICONERROR);
             return 0;
         }
-        byUnit[i] = IncomeKeptByUnit(income[i], db);
+        byUnit[i] = IncomeKeptByUnit(income[i], db, told);
     }
     QString carrier;
     if (byUnit[0] || byUnit[1]) {
-        carrier = GetIncomeCarrierUnit(db);
+        carrier = GetIncomeCarrierUnit(db, &why);
+        told.Show(why);
         if (carrier.isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置本级收入承载单位！"), fw::MB_ICONERROR);
             return 0;
@@ -289,8 +294,11 @@ int HigherIncomeLoadWizard::MakeLines()
     static const char* const names[] = {"预算与上级往来", "基金与上级往来", "一般预算收入", "基金预算收入"};
     static const int roles[] = {10, 11, 0, 1};
     QString accounts[4];
+    FirstMessageShown told;
+    UserMessage why;
     for (int i = 0; i < 4; ++i) {
-        accounts[i] = KeySubjectRole::AccountOfRole(roles[i], db);
+        accounts[i] = KeySubjectRole::AccountOfRole(roles[i], db, &why);
+        told.Show(why);
         if (accounts[i].isEmpty()) {
             fw::AfxMessageBox(QStringLiteral("未设置%1会计科目！").arg(QString::fromUtf8(names[i])), fw::MB_ICONERROR);
             return 0;

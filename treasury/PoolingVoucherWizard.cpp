@@ -96,12 +96,16 @@ int PoolingVoucherWizard::MakeLines()
         fw::AfxMessageBox(pooled, fw::MB_ICONERROR);
         return 0;
     }
-    const QString income = KeySubjectRole::AccountOfRole(0, db);
+    FirstMessageShown told;
+    UserMessage why;
+    const QString income = KeySubjectRole::AccountOfRole(0, db, &why);
+    told.Show(why);
     if (income.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("未定义单位预算外收入科目！"), fw::MB_ICONERROR);
         return 0;
     }
-    const QString fund = KeySubjectRole::AccountOfRole(1, db);
+    const QString fund = KeySubjectRole::AccountOfRole(1, db, &why);
+    told.Show(why);
     if (fund.isEmpty()) {
         fw::AfxMessageBox(QStringLiteral("未定义统筹收入科目！"), fw::MB_ICONERROR);
         return 0;

@@ -230,10 +230,11 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
 }
 
 UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
-                            const QString& unit, CDaoDatabase* db)
+                            const QString& unit, CDaoDatabase* db, UserMessage* why)
 {
+    // The figures' own role reads read the same chart: a failure is told once, here.
     KeySubjectRole role;
-    if (!role.LoadBySubject(subject, db) || !IsCheckedRole(role.m_role, false) || unit.size() <= 2) {
+    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, false) || unit.size() <= 2) {
         return {};
     }
     QuotaFigures f;
@@ -246,10 +247,10 @@ UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subj
 }
 
 UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
-                               CDaoDatabase* db)
+                               CDaoDatabase* db, UserMessage* why)
 {
     KeySubjectRole role;
-    if (!role.LoadBySubject(subject, db) || !IsCheckedRole(role.m_role, true) || unit.size() <= 2) {
+    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, true) || unit.size() <= 2) {
         return {};
     }
     if (role.m_role == 2) {

@@ -34,12 +34,13 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
                              BalanceQuotaFigures& figures, CDaoDatabase* db);
 
 // The figures of one line as the message the slip form shows (roles 2, 3,
-// 6, 7 and user roles); empty when the line's account is not checked.
+// 6, 7 and user roles); empty when the line's account is not checked. A
+// chart that cannot be read goes to *why when given, to be shown first.
 UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& budgetSubject,
-                            const QString& unit, CDaoDatabase* db);
+                            const QString& unit, CDaoDatabase* db, UserMessage* why = nullptr);
 // The same in the extra-budgetary edition (roles 2 and user roles).
 UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
-                               CDaoDatabase* db);
+                               CDaoDatabase* db, UserMessage* why = nullptr);
 
 // Before a slip is stored: the sum of its lines of one unit and account (and
 // budget subject) against the limit; those over it are listed in a question

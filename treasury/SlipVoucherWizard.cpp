@@ -5,6 +5,7 @@
 #include "treasury/BankAccountRow.h"
 #include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
+#include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
 #include <QHash>
@@ -65,7 +66,9 @@ int SlipVoucherWizard::MakeLines()
     QStringList used;
     // Roles, counter accounts and payer accounts are read once for all rows.
     QList<KeySubjectRole> roles;
-    KeySubjectRoleTable(roles, db);
+    UserMessage chart;
+    KeySubjectRoleTable(roles, db, &chart);
+    ShowUserMessage(chart);
     const auto boundTo = [&roles](int role) {
         for (const KeySubjectRole& entry : roles) {
             if (entry.m_role == role) {

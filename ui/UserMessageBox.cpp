@@ -16,6 +16,14 @@ void ShowUserMessages(const QList<UserMessage>& messages)
     }
 }
 
+void FirstMessageShown::Show(const UserMessage& message)
+{
+    if (!m_shown && !message.IsEmpty()) {
+        m_shown = true;
+        ShowUserMessage(message);
+    }
+}
+
 bool AskUser(const UserMessage& question)
 {
     return fw::AfxMessageBox(question.text, question.style) == fw::IDYES;

@@ -12,3 +12,13 @@ void ShowUserMessages(const QList<UserMessage>& messages);
 bool AskUser(const UserMessage& question);
 // Questions asked and notices shown in message boxes.
 UserTalk TalkInMessageBoxes();
+
+// Shows the first message the reads of one command hand back: its later
+// reads of the same table fail alike and would tell nothing new.
+class FirstMessageShown {
+public:
+    void Show(const UserMessage& message);
+
+private:
+    bool m_shown = false;
+};

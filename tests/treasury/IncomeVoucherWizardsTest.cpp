@@ -3,15 +3,20 @@
 // year files of an upper and a lower unit between which the file travels.
 #include "tests/treasury/SlipYear.h"
 
+#include "budget/IndicatorRow.h"
 #include "core/ParamRec.h"
 #include "multidim/CCkKm.h"
+#include "multidim/KeySubjectRole.h"
+#include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "treasury/BankAccountRow.h"
 #include "treasury/IncomeVoucherWizards.h"
 #include "treasury/CZbRptDoc.h"
 #include "treasury/LowerUnitIncomeExport.h"
 #include "treasury/ReportOpenDialog.h"
+#include "treasury/SlipQuota.h"
 #include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
@@ -353,6 +358,103 @@ TEST_F(IncomeWizards, ScenarioTheIncomeFileTravelsFromTheUpperToTheLowerUnit)
     load({{QStringLiteral("05月的收入数据已经载入，并生成了凭证(05_0008)。\n再次载入将再生成一张凭证，继续吗？"), fw::IDNO}}, false);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM")), rows);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 1);
+}
+
+// The chart cannot be read: each command that reads the accounts of its
+// roles shows the read's error once, as its first box, and goes on as
+// before with the accounts the roles name (the voucher's own check then
+// refuses them).
+TEST_F(IncomeWizards, AChartThatCannotBeReadIsShownOnceByEachCommandThatReadsTheRoles)
+{
+    Roles(true);
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), QStringLiteral("401"), 100);
+    const QString file = WriteFile(QStringLiteral("05_201_甲单位.xjsr"), {"'00101',100"});
+    Exec(QStringLiteral("Drop Table Subt"));
+    const QString chart = QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,K2,K3,K4 From Subt "
+                                         "Where KNO='401' ");
+    struct Case {
+        const char* what;
+        int dialog;
+        std::function<void(QDialog&)> answer;
+        int boxes;
+        std::function<void()> run;
+    };
+    CZbRptDoc statement;
+    statement.m_pDatabase = &db;
+    statement.m_nFlag = CZbRptDoc::kTemplate;
+    statement.InitQueryParameters();
+    const QList<Case> cases = {
+        {"lower units' settlement", VoucherDialog::IDD,
+         [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0020")); }, 3,
+         [&] { LowerIncomeVoucherWizard(QStringLiteral("05"), &db).DoModal(); }},
+        {"higher unit's income file", VoucherDialog::IDD,
+         [](QDialog& d) { Fill(d, QStringLiteral("05"), QStringLiteral("0030")); }, 3,
+         [&] { HigherIncomeLoadWizard(&db).LoadIncomeFile(file); }},
+        {"income statement's columns", ReportOpenDialog::IDD, [](QDialog& d) { lxtest::Click(d, fw::IDOK); }, 1,
+         [&] {
+             ASSERT_TRUE(statement.AskQueryParameters(0));
+             statement.BuildDefinition();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(c.dialog, c.answer);
+        for (int i = 0; i < c.boxes; ++i) {
+            ui.ExpectMessage(fw::IDOK);
+        }
+        c.run();
+        EXPECT_TRUE(ui.Done());
+        const QStringList shown = ui.Messages();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.first().endsWith(chart)) << shown.first().toStdString();
+        EXPECT_EQ(shown.filter(QStringLiteral("Where KNO=")).size(), 1);
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
+}
+
+// The data code under those commands hands the chart's failure back and
+// shows no box (the strict responder fails any): each read gives what it
+// gave before, the error in why.
+TEST_F(IncomeWizards, TheRoleReadsHandAChartThatCannotBeReadBackWithoutABox)
+{
+    Roles(true);
+    Exec(QStringLiteral("Drop Table Subt"));
+    const QString chart = QStringLiteral("错误1：\nSelect CLAS,DLF,DLW,KNO,NA,OP,FZ,FZN,DL,K0,K1,K2,K3,K4 From Subt "
+                                         "Where KNO='401' ");
+    struct Case {
+        const char* what;
+        std::function<QString(UserMessage*)> read;
+        QString result;
+    };
+    const QList<Case> cases = {
+        {"account of a role", [&](UserMessage* why) { return KeySubjectRole::AccountOfRole(10, &db, why); },
+         QStringLiteral("213")},
+        {"entry of an account", [&](UserMessage* why) {
+             KeySubjectRole role;
+             return role.LoadBySubject(QStringLiteral("402"), &db, why) ? QString::number(role.m_role) : QString();
+         }, QStringLiteral("1")},
+        {"income carrier unit", [&](UserMessage* why) { return GetIncomeCarrierUnit(&db, why); }, QString()},
+        {"role's bank account", [&](UserMessage* why) {
+             BankAccountRow account;
+             return account.LoadByKeySubjectRole(6, &db, why) ? account.KNO : QString();
+         }, QString()},
+        {"slip quota status", [&](UserMessage* why) {
+             return SlipQuotaStatus(8, QString(), QStringLiteral("401"), QString(), QStringLiteral("9201"), &db, why).text;
+         }, QString()},
+        {"payment ledger", [&](UserMessage* why) {
+             IndicatorRowArray rows;
+             return QString::number(IndicatorRow().BuildPaymentLedgerRows(QStringLiteral("401"), QStringLiteral("9201"),
+                                                                          rows, &db, why));
+         }, QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserMessage why;
+        EXPECT_EQ(c.read(&why), c.result);
+        EXPECT_EQ(why.text, chart);
+        EXPECT_EQ(why.style & fw::MB_ICONERROR, unsigned(fw::MB_ICONERROR));
+    }
 }
 
 } // namespace
