@@ -677,7 +677,7 @@ void CLxbbDataDatabase::ReadTexts(CLxbbData& grid, int nNo, CDaoDatabase* db)
 
 namespace {
 
-// Part 0 to 2 of a cell text as its bbInfo5 row stores it; empty for none.
+// Chunk 0, 1 or 2 of a cell text as its bbInfo5 row stores it; empty for none.
 QByteArray StoredTextPart(const QString& text, int part)
 {
     if (text.isEmpty()) {
