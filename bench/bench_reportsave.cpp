@@ -232,6 +232,14 @@ struct Files {
 
     void InsertTexts(const std::vector<RawRow>& rows);
     void InsertSizes(int rows);
+    // The stored sizes deleted and those of a grid of the given rows written.
+    void ReplaceSizes(int rows)
+    {
+        sqlite3_bind_int(rawDeleteSizes, 1, kNo);
+        sqlite3_step(rawDeleteSizes);
+        sqlite3_reset(rawDeleteSizes);
+        InsertSizes(rows);
+    }
 };
 
 // One save: the stored file as it was before, a document with the row inserted.
@@ -359,10 +367,7 @@ void BM_SaveRawRows(benchmark::State& state)
         sqlite3_step(f.rawDeleteTexts);
         sqlite3_reset(f.rawDeleteTexts);
         f.InsertTexts(f.texts);
-        sqlite3_bind_int(f.rawDeleteSizes, 1, kNo);
-        sqlite3_step(f.rawDeleteSizes);
-        sqlite3_reset(f.rawDeleteSizes);
-        f.InsertSizes(kRows);
+        f.ReplaceSizes(kRows);
         moved = sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && moved;
     }
     if (!moved) {
@@ -389,10 +394,7 @@ void BM_SaveRawMove(benchmark::State& state)
             moved = sqlite3_step(move) == SQLITE_DONE && moved;
             sqlite3_reset(move);
         }
-        sqlite3_bind_int(f.rawDeleteSizes, 1, kNo);
-        sqlite3_step(f.rawDeleteSizes);
-        sqlite3_reset(f.rawDeleteSizes);
-        f.InsertSizes(kRows);
+        f.ReplaceSizes(kRows);
         moved = sqlite3_exec(f.raw, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && moved;
     }
     if (!moved) {
