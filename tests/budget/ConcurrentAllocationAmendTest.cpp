@@ -167,17 +167,27 @@ protected:
             dialog.List()->SelectNumbers({number});
             dialog.OnCommand(fw::IDOK);
         });
-        for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
-            if (rows->isVisible()) {
-                const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
-                QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
-                QApplication::sendEvent(rows->viewport(), &event);
-            }
-        }
+        ListContextMenu(list);
         EXPECT_TRUE(ui.Done());
         Flush();
         fw::ChildFrame* child = frame->MDIGetActive();
         return child ? qobject_cast<CYsZbDoc*>(child->GetActiveDocument()) : nullptr;
+    }
+    // The amount of the document's first row typed over in its grid.
+    void TypeAmount(CYsZbDoc* doc, const QString& text)
+    {
+        auto* frm = qobject_cast<CYsZbChildFrm*>(frame->MDIGetActive());
+        ASSERT_TRUE(frm);
+        CYsZbView* grid = frm->GridView();
+        ASSERT_TRUE(grid);
+        const int amount = doc->ColumnIndex(CYsZbDoc::kAmountColumn);
+        ASSERT_GE(amount, 0);
+        frm->SetActiveView(grid);
+        grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
+        doc->SetCellText(0, amount, QStringLiteral("TEXT"), text);
+        grid->OnCellChanged(text, 0, amount, QStringLiteral("TEXT"));
+        grid->LoadCurrentCell();
+        grid->bModified = 1;
     }
     QStringList StoredRows(const QString& dh)
     {
@@ -194,20 +204,10 @@ TEST_F(AllocationAmendYear, DISABLED_AmendAndSave)
     ASSERT_FALSE(HasFatalFailure());
     CYsZbDoc* doc = OpenDocument(qEnvironmentVariable(kDocumentVar));
     ASSERT_TRUE(doc);
-    auto* frm = qobject_cast<CYsZbChildFrm*>(frame->MDIGetActive());
-    ASSERT_TRUE(frm);
-    CYsZbView* grid = frm->GridView();
-    ASSERT_TRUE(grid);
     ASSERT_EQ(doc->header.LB, IndicatorKind::SuperiorAllocation);
-    const int amount = doc->ColumnIndex(CYsZbDoc::kAmountColumn);
-    ASSERT_GE(amount, 0);
-    ASSERT_EQ(doc->m_rows.value(0).value(amount).toDouble(), 40.0);
-    frm->SetActiveView(grid);
-    grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
-    doc->SetCellText(0, amount, QStringLiteral("TEXT"), QStringLiteral("60"));
-    grid->OnCellChanged(QStringLiteral("60"), 0, amount, QStringLiteral("TEXT"));
-    grid->LoadCurrentCell();
-    grid->bModified = 1;
+    ASSERT_EQ(doc->m_rows.value(0).value(doc->ColumnIndex(CYsZbDoc::kAmountColumn)).toDouble(), 40.0);
+    TypeAmount(doc, QStringLiteral("60"));
+    ASSERT_FALSE(HasFatalFailure());
     lxtest::TellParent("amended");
 
     ASSERT_TRUE(WaitForFile(qEnvironmentVariable(kSaveVar)));
@@ -300,16 +300,8 @@ TEST_F(AllocationAmendYear, TheShortageQuestionLeavesTheFileFreeAndYesStoresTheA
                   QStringLiteral("9201"), 40);
     CYsZbDoc* doc = OpenDocument(QStringLiteral("00002"));
     ASSERT_TRUE(doc);
-    auto* frm = qobject_cast<CYsZbChildFrm*>(frame->MDIGetActive());
-    ASSERT_TRUE(frm);
-    CYsZbView* grid = frm->GridView();
-    const int amount = doc->ColumnIndex(CYsZbDoc::kAmountColumn);
-    frm->SetActiveView(grid);
-    grid->SetCurrentCell(0, amount, 0, QStringLiteral("TEXT"));
-    doc->SetCellText(0, amount, QStringLiteral("TEXT"), QStringLiteral("130"));
-    grid->OnCellChanged(QStringLiteral("130"), 0, amount, QStringLiteral("TEXT"));
-    grid->LoadCurrentCell();
-    grid->bModified = 1;
+    TypeAmount(doc, QStringLiteral("130"));
+    ASSERT_FALSE(HasFatalFailure());
 
     // While the operator reads the question another program may write.
     const int oldLimit = LockWaitLimit();
