@@ -258,22 +258,15 @@ bool CYsZbDoc::SaveData(int)
             return false;
         }
     }
-    const QString stored = m_stored ? loadedHeader.DH : QString();
-    if (header.LB == IndicatorKind::SuperiorAllocation &&
-        !CheckSuperiorAllocation(stored, header.DM, rows, m_pDatabase, AskUser)) {
-        return false;
-    }
-    if (header.LB == IndicatorKind::ReserveAllocation && !CheckReserveAllocation(stored, rows, m_pDatabase, AskUser)) {
-        return false;
-    }
-    if (kind == 4 && header.LB % 10 == 0) {
-        UserMessage told;
-        if (!CheckAmendedDocument(header, rows, m_pDatabase, &told)) {
-            ShowUserMessage(told);
-            return false;
-        }
-    }
     if (rows.isEmpty()) {
+        // An amended document keeps its totals: it cannot be emptied either.
+        if (kind == 4 && header.LB % 10 == 0) {
+            UserMessage told;
+            if (!CheckAmendedDocument(header, rows, m_pDatabase, &told)) {
+                ShowUserMessage(told);
+                return false;
+            }
+        }
         // Nothing left to store: the stored copy goes, after asking, and
         // only its maker may delete it.
         if (m_stored) {
@@ -293,7 +286,9 @@ bool CYsZbDoc::SaveData(int)
         return true;
     }
     UserMessage told;
-    const bool saved = header.SaveIndicatorDocument(m_pDatabase, kind, m_stored, loadedHeader.DH, rows, AskUser, &told);
+    // What the rows may take is checked by the store, inside the transaction that writes them.
+    const bool saved =
+        header.SaveCheckedIndicatorDocument(m_pDatabase, kind, m_stored, loadedHeader.DH, rows, AskUser, &told);
     ShowUserMessage(told);
     if (!saved) {
         return false;

@@ -3,6 +3,7 @@
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileAmount.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
@@ -12,6 +13,8 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
+
+#include <QDir>
 
 #include <cmath>
 
@@ -66,6 +69,37 @@ QString ParentItemCode(const QString& code, CDaoDatabase* db)
 QString UnitPrefixCondition(const QString& unit)
 {
     return QStringLiteral("DNO Like '%1*'").arg(SqlLikeEscape(unit));
+}
+
+// The first amount of the data file that is no number or lies beyond the
+// voucher bound, named by the file, the row (as the file holds them, from
+// 1) and the value column; empty when every amount may be taken.
+QString RefusedFileAmount(CDaoDatabase* file)
+{
+    QString sql = QStringLiteral("Select bd0");
+    for (int i = 1; i < DeptBudgetRow::kValues; ++i) {
+        sql += QStringLiteral(",bd%1").arg(i);
+    }
+    sql += QStringLiteral(" From BmYs");
+    try {
+        CDaoRowReader rows(file, sql);
+        for (int row = 1; rows.MoveNext(); ++row) {
+            for (int i = 0; i < DeptBudgetRow::kValues; ++i) {
+                double amount = 0.0;
+                QString why;
+                if (!ReadFileAmount(rows, i, amount, &why)) {
+                    return QStringLiteral("数据文件“%1”第%2行“数值%3”：%4\n不能导入数据！")
+                        .arg(QDir::toNativeSeparators(file->GetName()))
+                        .arg(row)
+                        .arg(i)
+                        .arg(why);
+                }
+            }
+        }
+    } catch (const CDaoException&) {
+        // A file that cannot be read so is refused by its load.
+    }
+    return QString();
 }
 
 bool IsFormulaChar(QChar c)
@@ -445,6 +479,12 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
     const auto asked = [&](const QString& question) {
         return ask && ask({question, fw::MB_YESNO | fw::MB_ICONQUESTION});
     };
+    // The amounts come from outside: the file is refused before anything is
+    // asked or written when one of them cannot be taken.
+    const QString refused = RefusedFileAmount(file);
+    if (!refused.isEmpty()) {
+        return tell(refused, fw::MB_OK | fw::MB_ICONERROR);
+    }
     DeptBudgetRowArray rows;
     UserMessage unreadable;
     LoadRows(false, QString(), QString(), rows, file, {}, &unreadable);

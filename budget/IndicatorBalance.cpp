@@ -27,11 +27,6 @@ IndicatorRowArray OnSourceSubjects(const IndicatorRowArray& rows)
     return out;
 }
 
-bool AskToContinue(const UserQuestion& ask, const QString& message)
-{
-    return ask && ask({message + QStringLiteral("继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION});
-}
-
 bool Refuse(UserMessage* told, const QString& text)
 {
     if (told) {
@@ -136,8 +131,8 @@ bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, C
     return ok;
 }
 
-bool CheckSuperiorAllocation(const QString& edited, const QString& source, const IndicatorRowArray& rows,
-                             CDaoDatabase* db, const UserQuestion& ask)
+QString SuperiorAllocationShortage(const QString& edited, const QString& source, const IndicatorRowArray& rows,
+                                   CDaoDatabase* db)
 {
     QString message;
     IndicatorRowArray remainder;
@@ -148,14 +143,13 @@ bool CheckSuperiorAllocation(const QString& edited, const QString& source, const
         MergeRowsByDimension(remainder, 0);
         IndicatorRowArray requests = OnSourceSubjects(rows);
         if (CheckIndicatorBalances(remainder, requests, message)) {
-            return true;
+            return QString();
         }
     }
-    return AskToContinue(ask, message);
+    return message;
 }
 
-bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db,
-                            const UserQuestion& ask)
+QString ReserveAllocationShortage(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db)
 {
     IndicatorRowArray requests = OnSourceSubjects(rows);
     MergeRowsByDimension(requests, 0);
@@ -164,7 +158,27 @@ bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows
         source.MY = IndicatorBalance(2, QString(), edited, source.KNO0, db);
     }
     QString message;
-    return CheckIndicatorBalances(sources, requests, message) || AskToContinue(ask, message);
+    CheckIndicatorBalances(sources, requests, message);
+    return message;
+}
+
+UserMessage ShortageQuestion(const QString& shortage)
+{
+    return {shortage + QStringLiteral("继续吗？"), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION};
+}
+
+bool CheckSuperiorAllocation(const QString& edited, const QString& source, const IndicatorRowArray& rows,
+                             CDaoDatabase* db, const UserQuestion& ask)
+{
+    const QString shortage = SuperiorAllocationShortage(edited, source, rows, db);
+    return shortage.isEmpty() || (ask && ask(ShortageQuestion(shortage)));
+}
+
+bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db,
+                            const UserQuestion& ask)
+{
+    const QString shortage = ReserveAllocationShortage(edited, rows, db);
+    return shortage.isEmpty() || (ask && ask(ShortageQuestion(shortage)));
 }
 
 bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& rows, CDaoDatabase* db,

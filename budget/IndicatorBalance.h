@@ -26,9 +26,19 @@ bool CheckIndicatorBalances(IndicatorRowArray& sources, IndicatorRowArray& reque
 // subject; FALSE, with the message, when its allocations already exceed it.
 bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, CDaoDatabase* db, QString& message);
 
-// TRUE when the new rows of an allocation fit what their source still holds
-// (the edited document's own stored allocation given back first), or when
-// ask, told every shortage, says to save anyway (without an asker: not).
+// What the new rows of an allocation take beyond what their source still
+// holds (the edited document's own stored allocation given back first):
+// every shortage, one line each; empty when they fit.
+QString SuperiorAllocationShortage(const QString& edited, const QString& source, const IndicatorRowArray& rows,
+                                   CDaoDatabase* db);
+QString ReserveAllocationShortage(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db);
+
+// The question that offers to save an allocation over its shortage.
+UserMessage ShortageQuestion(const QString& shortage);
+
+// TRUE when the new rows of an allocation fit what their source still holds,
+// or when ask, told every shortage, says to save anyway (without an asker:
+// not).
 bool CheckSuperiorAllocation(const QString& edited, const QString& source, const IndicatorRowArray& rows,
                              CDaoDatabase* db, const UserQuestion& ask = {});
 bool CheckReserveAllocation(const QString& edited, const IndicatorRowArray& rows, CDaoDatabase* db,

@@ -98,6 +98,16 @@ public:
     bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                const IndicatorRowArray& rows, const UserQuestion& ask = {},
                                UserMessage* told = nullptr);
+    // The document's own save of its rows: the checks of what it may take
+    // run in the same transaction, before anything is written, so that no
+    // other program's save comes between a check and the write it allows.
+    // An allocation (kinds 10 and 20) beyond what its source still holds is
+    // saved only when ask, told every shortage, says so; the question waits
+    // outside the transaction and the save checks again. A document of
+    // class 4 that does not keep the totals it had is refused with told.
+    bool SaveCheckedIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
+                                      const IndicatorRowArray& rows, const UserQuestion& ask,
+                                      UserMessage* told = nullptr);
     // Appends the headers (rows) selected by the where and order texts, each
     // read into this work record and copied, so that they keep its other
     // fields. The parameters are bound to the where text's "?". Returns
@@ -222,6 +232,7 @@ private:
     void StartLedger(int columns);
 
     bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                               const IndicatorRowArray* rows, const UserQuestion& ask, UserMessage* told);
+                               const IndicatorRowArray* rows, bool checked, const UserQuestion& ask,
+                               UserMessage* told);
 };
 

@@ -1,6 +1,7 @@
 // IndicatorRow: the store's operations on headers and documents.
 #include "budget/IndicatorRow.h"
 
+#include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
 #include "core/DatabaseAccess.h"
@@ -156,17 +157,25 @@ bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, Q
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                          const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, nullptr, ask, told);
+    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, nullptr, false, ask, told);
 }
 
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                          const IndicatorRowArray& rows, const UserQuestion& ask, UserMessage* told)
 {
-    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows, ask, told);
+    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows, false, ask, told);
+}
+
+bool IndicatorRow::SaveCheckedIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate,
+                                                const QString& oldNumber, const IndicatorRowArray& rows,
+                                                const UserQuestion& ask, UserMessage* told)
+{
+    return SaveIndicatorDocument(db, docClass, isUpdate, oldNumber, &rows, true, ask, told);
 }
 
 bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
-                                         const IndicatorRowArray* rows, const UserQuestion& ask, UserMessage* told)
+                                         const IndicatorRowArray* rows, bool checked, const UserQuestion& ask,
+                                         UserMessage* told)
 {
     const auto refuse = [&](const QString& text) {
         if (told) {
@@ -177,8 +186,29 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
     bool bodyCut = false;
     bool noteCut = false;
     const IndicatorRow before(*this);
-    const bool saved = RunStoreWork(db, [&] {
+    // A shortage the operator agreed to save over, and one found by the run.
+    QString agreed;
+    QString shortage;
+    const auto work = [&] {
         *this = before;  // a rerun starts from what the caller gave
+        shortage.clear();
+        if (checked && rows) {
+            const QString stored = isUpdate ? oldNumber : QString();
+            QString found;
+            if (LB == IndicatorKind::SuperiorAllocation) {
+                found = SuperiorAllocationShortage(stored, DM, *rows, db);
+            } else if (LB == IndicatorKind::ReserveAllocation) {
+                found = ReserveAllocationShortage(stored, *rows, db);
+            }
+            if (!found.isEmpty() && found != agreed) {
+                shortage = found;
+                return false;
+            }
+            if (docClass == IndicatorClass::AmendedExpenditure && LB % 10 == 0 &&
+                !CheckAmendedDocument(*this, *rows, db, told)) {
+                return false;
+            }
+        }
         // The header is written before anything is counted: the write holds
         // off every other writer of the file until the work ends, so two
         // programs cannot both find a number free.
@@ -242,7 +272,16 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
             }
         }
         return true;
-    });
+    };
+    bool saved = RunStoreWork(db, work);
+    // The question is asked with the file let go; the save then checks again.
+    while (!saved && !shortage.isEmpty()) {
+        if (!(ask && ask(ShortageQuestion(shortage)))) {
+            return false;
+        }
+        agreed = shortage;
+        saved = RunStoreWork(db, work);
+    }
     if (saved && (bodyCut || noteCut) && told) {
         QStringList cut;
         if (bodyCut) {

@@ -282,3 +282,79 @@ TEST_F(AmendedDocument, TheChecksHandTheirQuestionAndRefusalToTheCaller)
 }
 
 } // namespace
+
+namespace {
+
+using namespace indicatortest;
+
+// The document's own save checks in the store: what the checks refuse is
+// not written, a shortage is stored only when the operator says so.
+TEST_F(AmendedDocument, TheCheckedSaveWritesOnlyWhatItsChecksAllow)
+{
+    IndicatorRow reserve = MakeHeader(QStringLiteral("00001"), IndicatorKind::Reserve);
+    reserve.WNO = 13;
+    ASSERT_TRUE(reserve.SaveIndicatorDocument(&db, IndicatorClass::Reserve, false, QString(),
+                                              {MakeRow(reserve, QStringLiteral("3200102"), QStringLiteral("91"), 200)}));
+    ASSERT_TRUE(header.SaveIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, false, QString(),
+                                             {Row(QStringLiteral("9200101"), 100)}));
+    const auto stored = [&](const QString& dh) {
+        QStringList out;
+        for (const IndicatorRow& r : Load(false, QStringLiteral("Where DH='%1' Order By RN").arg(dh))) {
+            out << r.KNO4 + QLatin1Char('=') + QString::number(r.MY);
+        }
+        return out;
+    };
+    QStringList asked;
+    bool answer = false;
+    const UserQuestion ask = [&](const UserMessage& question) {
+        asked << question.text;
+        return answer;
+    };
+    struct Case {
+        const char* what;
+        IndicatorRowArray rows;
+        bool answer;
+        bool saved;
+        QStringList asked;
+        QString told;
+        QStringList after;
+    };
+    const QString shortage = QStringLiteral("科目：200102的指标余额不足！\n继续吗？");
+    const Case cases[] = {
+        {"totals not kept", {Row(QStringLiteral("9200101"), 90)}, false, false, {},
+         QStringLiteral("原指标文书(单位,科目,类别)=(200101,200102,01)与新的不相符！"), {QStringLiteral("9200101=100")}},
+        {"beyond the reserve, not confirmed", {Row(QStringLiteral("9200101"), 250)}, false, false, {shortage}, QString(),
+         {QStringLiteral("9200101=100")}},
+        {"beyond the reserve, confirmed, totals not kept", {Row(QStringLiteral("9200101"), 250)}, true, false,
+         {shortage}, QStringLiteral("原指标文书(单位,科目,类别)=(200101,200102,01)与新的不相符！"),
+         {QStringLiteral("9200101=100")}},
+        {"shared out anew below 92001",
+         {Row(QStringLiteral("9200101"), 60), Row(QStringLiteral("9200102"), 40)}, false, true, {}, QString(),
+         {QStringLiteral("9200101=60"), QStringLiteral("9200102=40")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        answer = c.answer;
+        IndicatorRow edited = header;
+        UserMessage told;
+        EXPECT_EQ(edited.SaveCheckedIndicatorDocument(&db, IndicatorClass::AmendedExpenditure, true, header.DH, c.rows,
+                                                      ask, &told),
+                  c.saved);
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(told.text, c.told);
+        EXPECT_EQ(stored(header.DH), c.after);
+    }
+    // A new allocation beyond what is left (200 - 100) is stored once confirmed.
+    IndicatorRow next = MakeHeader(QStringLiteral("00006"), IndicatorKind::ReserveAllocation);
+    next.WNO = 6;
+    asked.clear();
+    answer = true;
+    EXPECT_TRUE(next.SaveCheckedIndicatorDocument(&db, IndicatorClass::Expenditure, false, QString(),
+                                                  {MakeRow(next, QStringLiteral("3200102"), QStringLiteral("9200201"), 150)},
+                                                  ask));
+    EXPECT_EQ(asked, QStringList{shortage});
+    EXPECT_EQ(stored(QStringLiteral("00006")), QStringList{QStringLiteral("9200201=150")});
+}
+
+} // namespace

@@ -129,6 +129,14 @@ protected:
         for (int m = 0; m < messages; ++m) {
             ui.ExpectMessage(fw::IDOK);
         }
+        ListContextMenu(list);
+        QApplication::processEvents();
+        fw::ChildFrame* child = frame->MDIGetActive();
+        return child ? qobject_cast<CLxDoc*>(child->GetActiveDocument()) : nullptr;
+    }
+    // The context menu of the module's list, opened over its rows.
+    static void ListContextMenu(CLxTemplateList* list)
+    {
         for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
             if (rows->isVisible()) {
                 const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
@@ -136,9 +144,6 @@ protected:
                 QApplication::sendEvent(rows->viewport(), &event);
             }
         }
-        QApplication::processEvents();
-        fw::ChildFrame* child = frame->MDIGetActive();
-        return child ? qobject_cast<CLxDoc*>(child->GetActiveDocument()) : nullptr;
     }
     CZbBookDoc* OpenLedger(int templateNumber, LedgerQuery q)
     {
