@@ -69,6 +69,27 @@ protected:
                                     "Rtrim(Mk)+' '+Rtrim(T)+' '+Rtrim(Mry) From PM Where JC='1' Order By TT,Cer,KNO0,F"));
     }
 
+    // An earlier load of the unit that a refused file must leave in place;
+    // the loaded rows with it.
+    QStringList EarlierLoad()
+    {
+        AddPmRow(QStringLiteral("01"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "201", "", "", "901"}, 1,
+                 7, QStringLiteral("4"), QStringLiteral("1"));
+        return Loaded();
+    }
+    // The file at exchangePath made anew from the original, the statements
+    // run on it.
+    void Craft(const QString& original, const QStringList& statements)
+    {
+        QFile::remove(exchangePath);
+        ASSERT_TRUE(QFile::copy(original, exchangePath));
+        CDaoDatabase file;
+        ASSERT_TRUE(OpenDatabase(&file, exchangePath));
+        for (const QString& statement : statements) {
+            file.Execute(statement);
+        }
+    }
+
     CDaoDatabase lower;
     QString exchangePath;
 };
@@ -183,10 +204,7 @@ TEST_F(Exchange, LoadChecksComeInOrderAndChangeNothing)
 TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
 {
     ASSERT_TRUE(Export());
-    // An earlier load of the unit that a refused file must leave in place.
-    AddPmRow(QStringLiteral("01"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "201", "", "", "901"}, 1, 7,
-             QStringLiteral("4"), QStringLiteral("1"));
-    const QStringList before = Loaded();
+    const QStringList before = EarlierLoad();
     const QString original = exchangePath + QStringLiteral(".orig");
     ASSERT_TRUE(QFile::copy(exchangePath, original));
     const QStringList crafts = {
@@ -197,13 +215,7 @@ TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
         QStringLiteral("Update PM Set KNO1='2''01' Where RN=1"),
     };
     for (const QString& craft : crafts) {
-        QFile::remove(exchangePath);
-        ASSERT_TRUE(QFile::copy(original, exchangePath));
-        {
-            CDaoDatabase file;
-            ASSERT_TRUE(OpenDatabase(&file, exchangePath));
-            file.Execute(craft);
-        }
+        Craft(original, {craft});
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
         EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
@@ -317,9 +329,7 @@ namespace {
 TEST_F(Exchange, AmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheFile)
 {
     ASSERT_TRUE(Export());
-    AddPmRow(QStringLiteral("01"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "201", "", "", "901"}, 1, 7,
-             QStringLiteral("4"), QStringLiteral("1"));
-    const QStringList before = Loaded();
+    const QStringList before = EarlierLoad();
     const QString original = exchangePath + QStringLiteral(".orig");
     ASSERT_TRUE(QFile::copy(exchangePath, original));
     const struct {
@@ -335,16 +345,8 @@ TEST_F(Exchange, AmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.craft);
-        QFile::remove(exchangePath);
-        ASSERT_TRUE(QFile::copy(original, exchangePath));
-        {
-            CDaoDatabase file;
-            ASSERT_TRUE(OpenDatabase(&file, exchangePath));
-            // A text amount needs a text column: the engine takes no text into a number.
-            for (const QString& statement : QString::fromUtf8(c.craft).split(QLatin1Char(';'))) {
-                file.Execute(statement);
-            }
-        }
+        // A text amount needs a text column: the engine takes no text into a number.
+        Craft(original, QString::fromUtf8(c.craft).split(QLatin1Char(';')));
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
         EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
@@ -355,13 +357,7 @@ TEST_F(Exchange, AmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheFile)
         EXPECT_EQ(Loaded(), before);
     }
     // The largest amount a voucher takes comes in.
-    QFile::remove(exchangePath);
-    ASSERT_TRUE(QFile::copy(original, exchangePath));
-    {
-        CDaoDatabase file;
-        ASSERT_TRUE(OpenDatabase(&file, exchangePath));
-        file.Execute(QStringLiteral("Update PM Set MY=70368744177663.99 Where RN=2"));
-    }
+    Craft(original, {QStringLiteral("Update PM Set MY=70368744177663.99 Where RN=2")});
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
     ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
@@ -378,9 +374,7 @@ TEST_F(Exchange, DamagedFilesAreRefusedAndLeaveTheYearFileAsItWas)
     AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10102", "201"}, 1, 6,
              QStringLiteral("4"), QStringLiteral("0"), &lower);
     ASSERT_TRUE(Export());
-    AddPmRow(QStringLiteral("01"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "201", "", "", "901"}, 1, 7,
-             QStringLiteral("4"), QStringLiteral("1"));
-    const QStringList before = Loaded();
+    const QStringList before = EarlierLoad();
     QByteArray sound;
     {
         QFile f(exchangePath);
