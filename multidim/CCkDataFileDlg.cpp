@@ -275,12 +275,17 @@ bool CCkDataFileDlg::ValidateOK()
     }
     RememberSettings();
     QList<UserMessage> told;
-    if (m_mode == kExport) {
-        const bool written = ExportUnitData(path, Month(), m_own->isChecked(), m_loaded->isChecked(), m_yearDb, &told);
-        ShowUserMessages(told);
-        return written;
+    bool written = false;
+    try {
+        if (m_mode == kExport) {
+            written = ExportUnitData(path, Month(), m_own->isChecked(), m_loaded->isChecked(), m_yearDb, &told);
+        } else {
+            LoadUnitData(path, m_unitCode->text().trimmed(), m_yearDb, AskUser, &told);
+        }
+    } catch (const CDaoException& e) {
+        // An engine error ends the exchange, not the program.
+        told.append({e.GetErrorMessage(), fw::MB_ICONERROR});
     }
-    LoadUnitData(path, m_unitCode->text().trimmed(), m_yearDb, AskUser, &told);
     ShowUserMessages(told);
-    return false;
+    return written;
 }

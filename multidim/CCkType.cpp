@@ -15,6 +15,7 @@
 #include "multidim/DimLevels.h"
 #include "multidim/DimYearCarry.h"
 #include "multidim/PmRow.h"
+#include "multidim/UnitExchange.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -28,7 +29,6 @@
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 #include <iterator>
@@ -439,22 +439,13 @@ bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* 
 {
     const QString filter = GetConsolidationFilter(yearDb, month);
     const QString where = filter.isEmpty() ? QString() : QStringLiteral("Where") + filter.mid(3);
+    // The file comes from outside: one value of a wrong shape refuses it all.
+    if (!CheckExchangeRows(exchangeDb, told)) {
+        return false;
+    }
     PmRowArray rows;
     LoadPmRows(where, QStringLiteral("KNO"), rows, exchangeDb);
-    // The file comes from outside: one value of a wrong shape refuses it all.
-    static const QRegularExpression monthShape(QStringLiteral("^(0[1-9]|1[0-2])$"));
     for (PmRow& row : rows) {
-        bool sound = monthShape.match(row.TT).hasMatch() && (row.Cer.isEmpty() || row.Cer == QLatin1String("0000")) &&
-                     (row.F == 1 || row.F == -1) && !row.KNO.isEmpty() && std::isfinite(row.MY) &&
-                     std::isfinite(row.NU);
-        for (int i = 0; i < 4 && sound; ++i) {
-            const QString& code = row.Item(i);
-            sound = code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
-        }
-        if (!sound) {
-            told.append({QStringLiteral("不是有效的数据文件！"), fw::MB_ICONERROR});
-            return false;
-        }
         row.KNO4 = unit.KNO;
         row.Mk = 4;
         row.Mry = unit.NA + row.TT + QStringLiteral("月报表数据");

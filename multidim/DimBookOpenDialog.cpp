@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -109,9 +110,15 @@ DimBookOpenDialog::DimBookOpenDialog(CDaoDatabase* db, int mode, QWidget* parent
     grid->addWidget(m_firstPage, 11, 1);
     m_repeatBox = Check(IDC_REPEAT, QStringLiteral("栏多需分页时续页需要日期摘要栏"), this);
     grid->addWidget(m_repeatBox, 12, 1, 1, 3);
+    // The buttons stand at the top right, where nothing the account shows
+    // or hides can move them.
     QPushButton* ok = MakeButton(fw::IDOK, QStringLiteral("&O.打开"));
     ok->setDefault(true);
-    grid->addWidget(ok, 13, 3);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(ok);
+    buttons->addWidget(MakeButton(fw::IDCANCEL, QStringLiteral("&X.关闭")));
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 4, 6, 1);
     connect(m_accountEdit, &QLineEdit::textEdited, this, [this] { LoadAccount(); });
     connect(m_multiColumnBox, &QCheckBox::clicked, this, [this] { OnMultiColumn(); });
     connect(m_columnCombo, qOverload<int>(&QComboBox::activated), this, [this] { OnPositionChosen(); });
@@ -158,6 +165,18 @@ bool DimBookOpenDialog::OnInitDialog()
         m_columnLabel->setText(QStringLiteral("录入向导："));
         for (QWidget* w : std::initializer_list<QWidget*>{m_hideEmptyBox, m_firstPageLabel, m_firstPage, m_repeatBox}) {
             w->hide();
+        }
+    }
+    // What an account or "多栏账" shows and hides keeps its place while
+    // hidden: the dialog keeps its size and layout as the user types.
+    std::initializer_list<QWidget*> toggled = {m_columnLabel, m_columnCombo};
+    std::initializer_list<QWidget*> toggledInPeriod = {m_multiColumnBox, m_hideEmptyBox, m_firstPageLabel, m_firstPage,
+                                                       m_repeatBox};
+    for (const auto& widgets : {toggled, period ? toggledInPeriod : std::initializer_list<QWidget*>{}}) {
+        for (QWidget* w : widgets) {
+            QSizePolicy policy = w->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            w->setSizePolicy(policy);
         }
     }
     m_accountEdit->setText(m_accountCode.isEmpty() ? m_account.Code() : m_accountCode);
@@ -252,7 +271,6 @@ void DimBookOpenDialog::OnMultiColumn()
         w->setVisible(on);
         w->setEnabled(on);
     }
-    adjustSize();
 }
 
 void DimBookOpenDialog::OnPositionChosen()

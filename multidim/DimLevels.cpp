@@ -1,6 +1,7 @@
 #include "multidim/DimLevels.h"
 
 #include "core/FileToolText.h"
+#include "core/TextHelpers.h"
 #include "multidim/CCkType.h"
 
 namespace {
@@ -69,4 +70,9 @@ int DimCodeLevel(const QString& code)
         }
     }
     return -3;
+}
+
+bool IsPositionItemCode(const QString& code)
+{
+    return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
 }

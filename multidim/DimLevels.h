@@ -13,3 +13,6 @@ int DimCodeLength(int group, int level);
 // -2 for an empty code, -1 for the group digit alone, the first level 0 to
 // 5 whose code length the code has, -3 for a code of no level.
 int DimCodeLevel(const QString& code);
+// An item code as a journal row from outside may carry it in a position:
+// empty, or digits whose length is that of a level.
+bool IsPositionItemCode(const QString& code);

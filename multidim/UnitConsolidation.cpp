@@ -3,16 +3,22 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
+#include "core/FileAmount.h"
+#include "core/FileHelpers.h"
+#include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/PathHelpers.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PmRow.h"
+#include "multidim/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/CLxMDBBak.h"
@@ -41,9 +47,27 @@ QString MappedAccount(const QString& code, const QList<ParamRec>& map)
     return code;
 }
 
-bool IsItemCode(const QString& code)
+// The unit's file is outside input: the refusal of the first reviewed row
+// the totals would sum whose amount is no amount (FileAmount), naming the
+// file and the row; "" when every one is sound.
+QString RefuseUnitAmounts(CDaoDatabase* unitDb, const QString& filter)
 {
-    return code.isEmpty() || (AllCharsInSet(code, u"0123456789") && DimCodeLevel(code) >= 0);
+    CDaoRowReader rows(unitDb, FormatString("Select MY,Rtrim(TT),Rtrim(Cer),RN,Rtrim(KNO) From PM Where Mk='4' %s "
+                                            "And Rtrim(TT)<='12'",
+                                            filter));
+    while (rows.MoveNext()) {
+        if (FileAmount(rows, 0)) {
+            continue;
+        }
+        const QString month = RowText(rows, 1);
+        const QString number = RowText(rows, 2);
+        const QString row = number.isEmpty()
+                                ? QStringLiteral("%1月期初余额（科目%2）").arg(month, RowText(rows, 4))
+                                : QStringLiteral("%1月%2号凭证第%3行（科目%4）")
+                                      .arg(month, number, QString::number(rows.GetInt(3)), RowText(rows, 4));
+        return FileAmountRefusal(unitDb->GetName(), row, FileValueText(rows, 0));
+    }
+    return QString();
 }
 
 } // namespace
@@ -81,6 +105,16 @@ bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly, User
     }
     if (!QFileInfo(path).isFile()) {
         return tell(QStringLiteral("文件“%1”不存在！").arg(path));
+    }
+    // The folder comes from an item anyone may edit: it may name neither the
+    // summary's own file (whatever the way round, links too) nor a file
+    // outside the data root.
+    CDaoDatabase* summary = GetYearDatabase();
+    if (summary && IsSameFile(path, summary->GetName())) {
+        return tell(QStringLiteral("%1的账套路径“%2”指向汇总账套本身！").arg(unit.NA, unit.Path.trimmed()));
+    }
+    if (BelowDataRoot(path).isEmpty()) {
+        return tell(QStringLiteral("%1的账套路径“%2”不在数据目录“%3”下！").arg(unit.NA, unit.Path.trimmed(), DataRootFolder()));
     }
     if (!(readOnly ? OpenDatabaseReadOnly(db, path) : OpenDatabase(db, path))) {
         return tell(QStringLiteral("打开数据文件“%1”失败！").arg(path));
@@ -212,15 +246,30 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
                                               : QStringLiteral("多维子目在汇总账中未被定义或非末级");
     }
     const QString filter = type ? type->GetConsolidationFilter(summaryDb, QStringLiteral("12")) : QString();
+    const auto refuseAmount = [&](const QString& refusal) {
+        message = {refusal, fw::MB_ICONERROR};
+        return QStringLiteral("数据文件中有不合适的金额");
+    };
+    if (const QString refusal = RefuseUnitAmounts(&unitDb, filter); !refusal.isEmpty()) {
+        return refuseAmount(refusal);
+    }
     PmRowArray totals;
     SelectConsolidationTotals(-1, QStringLiteral("12"), totals, &unitDb, summaryDb);
+    // Sound amounts may still sum beyond what a voucher takes.
+    for (const PmRow& row : totals) {
+        if (!IsAmountInRange(row.MY)) {
+            const QString total = row.Cer.isEmpty() ? QStringLiteral("科目%1的%2月期初合计").arg(row.KNO, row.TT)
+                                                    : QStringLiteral("科目%1的%2月合计").arg(row.KNO, row.TT);
+            return refuseAmount(FileAmountRefusal(unitDb.GetName(), total, QString::number(row.MY, 'g', 16)));
+        }
+    }
     // The unit's file is outside input: codes and months of the wrong
     // shape refuse the unit before anything is written.
     for (const PmRow& row : totals) {
         bool sound = row.TT.size() == 2 && row.TT.toInt() >= 1 && row.TT.toInt() <= 12 && !row.KNO.isEmpty() &&
                      (row.F == 1 || row.F == -1);
         for (int i = 0; i < 4 && sound; ++i) {
-            sound = IsItemCode(row.Item(i));
+            sound = IsPositionItemCode(row.Item(i));
         }
         if (!sound) {
             return QStringLiteral("数据文件中有无效的数据");

@@ -3,13 +3,17 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
+#include "core/FileAmount.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "multidim/CCkKm.h"
 #include "multidim/CCkType.h"
+#include "multidim/DimLevels.h"
+#include "multidim/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -18,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -34,6 +40,49 @@ bool Refuse(QList<UserMessage>& told, const QString& text)
     told.append({text, fw::MB_ICONERROR});
     return false;
 }
+
+// Reads every page of the open file once (the engine checks each page as it
+// reads it): a page the load itself would not read is damaged just the same.
+// Engine errors reach the caller.
+void ReadWholeFile(CDaoDatabase* file)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        throw CDaoException(3044, {scratch.path()});
+    }
+    EngineBackupDatabase(file, scratch.filePath(QStringLiteral("whole")));
+}
+
+bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask,
+                         QList<UserMessage>& told);
+
+} // namespace
+
+bool CheckExchangeRows(CDaoDatabase* exchangeDb, QList<UserMessage>& told)
+{
+    CDaoRowReader rows(exchangeDb, QStringLiteral("Select F,MY,NU,Rtrim(TT),Rtrim(Cer),Rtrim(KNO),Rtrim(KNO0),"
+                                                  "Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3) From PM Order By RN"));
+    static const QRegularExpression monthShape(QStringLiteral("^(0[1-9]|1[0-2])$"));
+    for (int line = 1; rows.MoveNext(); ++line) {
+        if (!FileAmount(rows, 1)) {
+            return Refuse(told, FileAmountRefusal(exchangeDb->GetName(), QStringLiteral("第%1行").arg(line),
+                                                  FileValueText(rows, 1)));
+        }
+        const QString cer = RowText(rows, 4);
+        bool sound = rows.GetKind(0) == CDaoRowReader::Integer && (rows.GetInt(0) == 1 || rows.GetInt(0) == -1) &&
+                     FileAmount(rows, 2).has_value() && monthShape.match(RowText(rows, 3)).hasMatch() &&
+                     (cer.isEmpty() || cer == QLatin1String("0000")) && !RowText(rows, 5).isEmpty();
+        for (int i = 0; i < 4 && sound; ++i) {
+            sound = IsPositionItemCode(RowText(rows, 6 + i));
+        }
+        if (!sound) {
+            return Refuse(told, QStringLiteral("不是有效的数据文件！"));
+        }
+    }
+    return true;
+}
+
+namespace {
 
 } // namespace
 
@@ -123,6 +172,20 @@ bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* ye
 {
     QList<UserMessage> ignored;
     QList<UserMessage>& told = toldTo ? *toldTo : ignored;
+    try {
+        return LoadCheckedUnitData(path, unitCode, yearDb, ask, told);
+    } catch (const CDaoException& e) {
+        // A damaged file, or one the engine cannot read: what was begun is
+        // undone, the year file is as it was.
+        return Refuse(told, QStringLiteral("读取数据文件“%1”出错，数据未被载入！\n%2").arg(path, e.GetErrorMessage()));
+    }
+}
+
+namespace {
+
+bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask,
+                         QList<UserMessage>& told)
+{
     CCkType* type = GetLedgerDataType();
     if (!type) {
         return false;
@@ -138,6 +201,7 @@ bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* ye
     if (!TableExists(&file, QStringLiteral("PM"))) {
         return Refuse(told, QStringLiteral("无数据库表或数据库表不全！"));
     }
+    ReadWholeFile(&file);
     // The header comes from outside too: the month must be a month.
     QString month;
     try {
@@ -151,7 +215,7 @@ bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* ye
     if (!type->CheckImportCodes(&file, yearDb, told)) {
         return false;
     }
-    if (!type->HasExportData(true, true, QStringLiteral("12"), &file, told)) {
+    if (!type->HasExportData(true, true, QStringLiteral("12"), &file, told) || !CheckExchangeRows(&file, told)) {
         return false;
     }
     CCkKm unit(QStringLiteral("9") + unitCode);
@@ -184,3 +248,5 @@ bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* ye
     told.append({QStringLiteral("已成功地载入数据！"), fw::MB_ICONINFORMATION});
     return true;
 }
+
+} // namespace

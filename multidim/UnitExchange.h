@@ -27,9 +27,20 @@ QString ExchangeFileDefaultName(const QString& unitName, const QString& month, c
 bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb,
                     QList<UserMessage>* told = nullptr);
 
+// TRUE when every journal row of the exchange file is one a load may take
+// in: a month, an opening or a movement total, a direction, an account,
+// item codes of the open year file's levels, and an amount and a quantity
+// that are numbers within the voucher bound (FileAmount). Otherwise told
+// gets the refusal, naming the file and the row (in line order) for a bad
+// amount. Engine errors reach the caller.
+bool CheckExchangeRows(CDaoDatabase* exchangeDb, QList<UserMessage>& told);
+
 // Loads the file (opened read-only) under the unit item "9" + unitCode,
 // replacing what the unit loaded before, after the checks of the file, its
-// codes and the unit; one unit of work. FALSE when refused. Whether to
+// rows, its codes and the unit: everything is read and checked before the
+// unit's earlier rows go, in one unit of work. FALSE when refused; a file
+// the engine cannot read (damaged) is refused with the engine's text and
+// leaves the year file as it was. Whether to
 // replace the unit's data of the month is asked of ask (without one it is
 // not replaced); told as for ExportUnitData.
 bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask = {},

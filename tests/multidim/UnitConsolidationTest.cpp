@@ -324,3 +324,100 @@ TEST_F(Consolidation, AUnitsFindingsAndQuestionGoToTheCallerNotToTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+// An amount of the unit's file that is no number, or beyond what a voucher
+// takes (alone or summed), refuses the unit, named with its file and row;
+// its earlier import stays as it was.
+TEST_F(Consolidation, UnitAmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheUnit)
+{
+    CCkKm unit(QStringLiteral("901"));
+    ASSERT_EQ(unit.Select(&db, CCkKm::kExact), 1);
+    ASSERT_EQ(ImportUnitTotals(unit, &db), QString());
+    const QStringList before =
+        Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+CStr(F*MY) From PM Where JC='1' Order By TT,Cer"));
+    ASSERT_EQ(before.size(), 3);
+    const QString file = UnitYearFilePath(unit);
+    const struct {
+        const char* craft;
+        const char* named;
+    } cases[] = {
+        {"Update PM Set MY=NULL Where TT='02'", "”02月0001号凭证第1行"},
+        {"Update PM Set MY=1e308 Where TT='02'", "”02月0001号凭证第1行"},
+        {"Update PM Set MY=1e308*10 Where TT='01'", "”01月期初余额"},
+        {"Update PM Set MY=70368744177663.99 Where TT='02'", "”科目501的02月合计"},
+        // Last: the column keeps text from here on.
+        {"Alter Table PM Alter Column MY Text(20);Update PM Set MY='abc' Where TT='01'", "”01月期初余额（科目501）的金额不合适（“abc”）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.craft);
+        east.Execute(QStringLiteral("Delete From PM"));
+        AddPmRow(QStringLiteral("01"), QString(), QStringLiteral("501"), {"10101", "201"}, 1, 40, QStringLiteral("4"),
+                 QStringLiteral("0"), &east);
+        AddPmRow(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, 10,
+                 QStringLiteral("4"), QStringLiteral("0"), &east);
+        AddPmRow(QStringLiteral("02"), QStringLiteral("0002"), QStringLiteral("501"), {"10101", "201"}, 1, 5,
+                 QStringLiteral("4"), QStringLiteral("0"), &east);
+        // A text amount needs a text column: the engine takes no text into a number.
+        for (const QString& statement : QString::fromUtf8(c.craft).split(QLatin1Char(';'))) {
+            east.Execute(statement);
+        }
+        UserMessage told;
+        EXPECT_FALSE(ImportUnitTotals(unit, &db, {}, &told).isEmpty());
+        EXPECT_TRUE(told.text.contains(QStringLiteral("“") + file + QString::fromUtf8(c.named))) << told.text.toStdString();
+        EXPECT_EQ(told.style, unsigned(fw::MB_ICONERROR));
+        EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(TT)+' '+Rtrim(Cer)+' '+CStr(F*MY) From PM Where JC='1' Order By TT,Cer")),
+                  before);
+    }
+}
+
+// A unit whose folder is the summary's own, by "." or a way round, or lies
+// outside the data root, is refused before its file is read; the summary
+// takes nothing of itself.
+TEST_F(Consolidation, AUnitPathOfTheSummaryItselfOrOutsideTheDataRootIsRefused)
+{
+    const QString outside = lxtest::MakeTempDir(QStringLiteral("outside"));
+    ASSERT_EQ(CreateYearFile(app, outside + QLatin1Char('/'), QStringLiteral("2017"), QStringLiteral("qkd"), {}).status,
+              NewYearFileResult::Created);
+    ASSERT_TRUE(QFile::link(folder, root + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::link(outside, root + QStringLiteral("/away")));
+    AddPmRow(QStringLiteral("02"), QStringLiteral("0001"), QStringLiteral("501"), {"10101", "201"}, 1, 10);
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {".", "指向汇总账套本身"},
+        {"./", "指向汇总账套本身"},
+        {"../单位账套", "指向汇总账套本身"},
+        {"901/..", "指向汇总账套本身"},
+        {"../link", "指向汇总账套本身"},
+        {"../away", "不在数据目录"},
+        {"", "不在数据目录"},  // the absolute folder outside, filled in below
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CCkKm unit(QStringLiteral("95%1").arg(++n));
+        unit.NA = QStringLiteral("自身%1").arg(n);
+        unit.Path = *c.path ? QString::fromUtf8(c.path) : outside;
+        ASSERT_TRUE(unit.Add(&db));
+        CDaoDatabase file;
+        UserMessage why;
+        EXPECT_FALSE(OpenUnitAccountSet(unit, &file, true, &why));
+        EXPECT_TRUE(why.text.startsWith(unit.NA)) << why.text.toStdString();
+        EXPECT_TRUE(why.text.contains(QString::fromUtf8(c.message))) << why.text.toStdString();
+        UserMessage told;
+        EXPECT_FALSE(ImportUnitTotals(unit, &db, [](const UserMessage&) { return true; }, &told).isEmpty());
+        EXPECT_EQ(told.text, why.text);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0);
+    }
+    // The unit's own folder still opens, also through a link inside the root.
+    CCkKm east901(QStringLiteral("901"));
+    ASSERT_EQ(east901.Select(&db, CCkKm::kExact), 1);
+    east901.Path = QStringLiteral("../link/901");
+    CDaoDatabase file;
+    EXPECT_TRUE(OpenUnitAccountSet(east901, &file));
+}
+
+} // namespace

@@ -69,6 +69,27 @@ protected:
                                     "Rtrim(Mk)+' '+Rtrim(T)+' '+Rtrim(Mry) From PM Where JC='1' Order By TT,Cer,KNO0,F"));
     }
 
+    // An earlier load of the unit that a refused file must leave in place;
+    // the loaded rows with it.
+    QStringList EarlierLoad()
+    {
+        AddPmRow(QStringLiteral("01"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "201", "", "", "901"}, 1,
+                 7, QStringLiteral("4"), QStringLiteral("1"));
+        return Loaded();
+    }
+    // The file at exchangePath made anew from the original, the statements
+    // run on it.
+    void Craft(const QString& original, const QStringList& statements)
+    {
+        QFile::remove(exchangePath);
+        ASSERT_TRUE(QFile::copy(original, exchangePath));
+        CDaoDatabase file;
+        ASSERT_TRUE(OpenDatabase(&file, exchangePath));
+        for (const QString& statement : statements) {
+            file.Execute(statement);
+        }
+    }
+
     CDaoDatabase lower;
     QString exchangePath;
 };
@@ -183,10 +204,7 @@ TEST_F(Exchange, LoadChecksComeInOrderAndChangeNothing)
 TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
 {
     ASSERT_TRUE(Export());
-    // An earlier load of the unit that a refused file must leave in place.
-    AddPmRow(QStringLiteral("01"), QStringLiteral("0000"), QStringLiteral("501"), {"10101", "201", "", "", "901"}, 1, 7,
-             QStringLiteral("4"), QStringLiteral("1"));
-    const QStringList before = Loaded();
+    const QStringList before = EarlierLoad();
     const QString original = exchangePath + QStringLiteral(".orig");
     ASSERT_TRUE(QFile::copy(exchangePath, original));
     const QStringList crafts = {
@@ -197,13 +215,7 @@ TEST_F(Exchange, CraftedValuesAreRefusedWholeAndNeverReachStatements)
         QStringLiteral("Update PM Set KNO1='2''01' Where RN=1"),
     };
     for (const QString& craft : crafts) {
-        QFile::remove(exchangePath);
-        ASSERT_TRUE(QFile::copy(original, exchangePath));
-        {
-            CDaoDatabase file;
-            ASSERT_TRUE(OpenDatabase(&file, exchangePath));
-            file.Execute(craft);
-        }
+        Craft(original, {craft});
         lxtest::UiScript ui;
         ui.ExpectMessage(fw::IDOK);
         EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db)) << craft.toStdString();
@@ -306,6 +318,117 @@ TEST_F(Exchange, TheExchangeHandsWhatItFindsToTheCallerAndShowsNothing)
     EXPECT_THAT(told[0].text.toStdString(), ::testing::HasSubstr("的会计科目在本账套中未被定义或非最低级！"));
     EXPECT_THAT(told[1].text.toStdString(), ::testing::HasSubstr("的多维子目在本账套中未被定义或非最低级！"));
     EXPECT_TRUE(ui.Messages().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// An amount of a file that is no number, or beyond what a voucher takes,
+// refuses the whole file with its name and row; the unit's earlier rows stay.
+TEST_F(Exchange, AmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheFile)
+{
+    ASSERT_TRUE(Export());
+    const QStringList before = EarlierLoad();
+    const QString original = exchangePath + QStringLiteral(".orig");
+    ASSERT_TRUE(QFile::copy(exchangePath, original));
+    const struct {
+        const char* craft;
+        const char* value;
+        int row = 2;
+    } cases[] = {
+        {"Update PM Set MY=NULL Where RN=2", "（空值）"},
+        {"Alter Table PM Alter Column MY Text(20);Update PM Set MY='abc' Where RN=1", "（“abc”）", 1},
+        {"Update PM Set MY=1e308 Where RN=2", "（1e+308）"},
+        {"Update PM Set MY=-1e308*10 Where RN=2", "（-inf）"},
+        {"Update PM Set MY=70368744177664 Where RN=2", "（70368744177664）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.craft);
+        // A text amount needs a text column: the engine takes no text into a number.
+        Craft(original, QString::fromUtf8(c.craft).split(QLatin1Char(';')));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+        const QString told = ui.Messages().value(0);
+        EXPECT_TRUE(told.contains(QStringLiteral("“%1”第%2行的金额").arg(exchangePath).arg(c.row)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.value))) << told.toStdString();
+        EXPECT_EQ(Loaded(), before);
+    }
+    // The largest amount a voucher takes comes in.
+    Craft(original, {QStringLiteral("Update PM Set MY=70368744177663.99 Where RN=2")});
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
+    ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+    EXPECT_DOUBLE_EQ(Sum(QStringLiteral("Select Max(MY) From PM Where JC='1'")), 70368744177663.99);
+}
+
+// Copies of a sound file with one bit flipped, one flip in every page (of
+// 1024 bytes) at a place of its own: each is refused with one message,
+// through the dialog's OK as well, and the year file keeps its rows. The
+// engine reports no fault in the file's final page, which the load does not
+// need: a flip there either refuses the file or loads exactly its rows.
+TEST_F(Exchange, DamagedFilesAreRefusedAndLeaveTheYearFileAsItWas)
+{
+    AddPmRow(QStringLiteral("03"), QStringLiteral("0001"), QStringLiteral("501"), {"10102", "201"}, 1, 6,
+             QStringLiteral("4"), QStringLiteral("0"), &lower);
+    ASSERT_TRUE(Export());
+    const QStringList before = EarlierLoad();
+    QByteArray sound;
+    {
+        QFile f(exchangePath);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sound = f.readAll();
+    }
+    constexpr qsizetype kPage = 1024;
+    const qsizetype pages = sound.size() / kPage;
+    ASSERT_GT(pages, 8);
+    const QString damaged = root + QStringLiteral("/damaged.ckbb");
+    for (qsizetype page = 0; page < pages; ++page) {
+        const qsizetype offset = page * kPage + (page * 97) % (kPage - 64) + 16;
+        SCOPED_TRACE(offset);
+        QByteArray bytes = sound;
+        bytes[offset] = char(bytes[offset] ^ (1 << (page % 8)));
+        {
+            QFile f(damaged);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        lxtest::UiScript ui;
+        bool loaded = false;
+        if (page % 2 == 0) {
+            ui.ExpectMessage(fw::IDOK);
+            loaded = multidimtest::LoadUnitDataShown(damaged, QStringLiteral("01"), &db);
+        } else {
+            // As the user does it: the file named in the dialog and OK.
+            ui.ExpectDialog(CCkDataFileDlg::IDD, [&](QDialog& d) {
+                lxtest::Edit(d, CCkDataFileDlg::IDC_FILE)->setText(damaged);
+                lxtest::Edit(d, CCkDataFileDlg::IDC_UNIT_CODE)->setText(QStringLiteral("01"));
+                lxtest::Click(d, fw::IDOK);
+                lxtest::Click(d, fw::IDCANCEL);
+            });
+            ui.ExpectMessage(fw::IDOK);
+            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db);
+            EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+            loaded = ui.Messages().value(0).endsWith(QStringLiteral("已成功地载入数据！"));
+        }
+        if (page + 1 < pages || !loaded) {
+            EXPECT_FALSE(loaded);
+            EXPECT_THAT(ui.Messages().value(0).toStdString(),
+                        ::testing::AnyOf(::testing::HasSubstr(damaged.toStdString()),
+                                         ::testing::HasSubstr("打开数据文件失败！")));
+            EXPECT_EQ(Loaded(), before);
+            continue;
+        }
+        // The final page: exactly what the sound file loads.
+        const QStringList flipped = Loaded();
+        Exec(QStringLiteral("Delete From PM Where JC='1'"));
+        lxtest::UiScript again;
+        again.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
+        ASSERT_TRUE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("01"), &db));
+        EXPECT_EQ(Loaded(), flipped);
+    }
 }
 
 } // namespace

@@ -1,0 +1,138 @@
+// The open dialogs of the books by item, as a user works them with the
+// keyboard: each closes with Escape and with its close button, and typing
+// an account keeps every button where it was.
+#include "multidim/DimBookOpenDialog.h"
+#include "multidim/DimDetailOpenDialog.h"
+#include "tests/common/Controls.h"
+#include "tests/common/UiTestHelpers.h"
+#include "tests/multidim/MultidimFixture.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using multidimtest::MultidimYear;
+
+class BookOpenDialogs : public MultidimYear {
+protected:
+    void SetUp() override
+    {
+        MultidimYear::SetUp();
+        RegisterProgramResources();
+        AddDimAccount(QStringLiteral("501"), QStringLiteral("项目支出"), {"1", "2", "", "", "9"});
+        AddItem(QStringLiteral("101"), QStringLiteral("道路"));
+        AddItem(QStringLiteral("201"), QStringLiteral("办公室"));
+        // Two accounts in the journal: the detail table offers its account edit.
+        AddDimAccount(QStringLiteral("502"), QStringLiteral("基本支出"), {"1", "2", "", "", "9"});
+        for (const QString& account : {QStringLiteral("501"), QStringLiteral("502")}) {
+            AddPmRow(QStringLiteral("01"), QStringLiteral("0001"), account, {"101", "201"}, 1, 5);
+        }
+    }
+
+    struct Kind {
+        const char* name;
+        int idd;
+        std::function<std::unique_ptr<fw::Dialog>(CDaoDatabase*)> make;
+        int account;
+    };
+    static std::vector<Kind> Kinds()
+    {
+        return {
+            {"detail ledger", DimBookOpenDialog::IDD,
+             [](CDaoDatabase* db) {
+                 return std::make_unique<DimPeriodDialog>(CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
+                                                          QStringLiteral("01"), QStringLiteral("12"), 0, db);
+             },
+             DimBookOpenDialog::IDC_ACCOUNT},
+            {"detail ledger, multi-column",
+             DimBookOpenDialog::IDD,
+             [](CDaoDatabase* db) {
+                 auto d = std::make_unique<DimPeriodDialog>(CZwSubt(CZwSubt::kAccounts), QStringList(), 0,
+                                                            QStringLiteral("01"), QStringLiteral("12"), 0, db);
+                 d->m_multiColumn = 1;
+                 return d;
+             },
+             DimBookOpenDialog::IDC_ACCOUNT},
+            {"opening balances", DimBookOpenDialog::IDD,
+             [](CDaoDatabase* db) { return std::make_unique<DimOpeningBalanceDialog>(0, db); },
+             DimBookOpenDialog::IDC_ACCOUNT},
+            {"detail table", DimDetailOpenDialog::IDD,
+             [](CDaoDatabase* db) { return std::make_unique<DimDetailOpenDialog>(db); },
+             DimDetailOpenDialog::IDC_ACCOUNT},
+        };
+    }
+};
+
+TEST_F(BookOpenDialogs, EachClosesWithEscapeAndWithItsCloseButton)
+{
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        for (const bool escape : {true, false}) {
+            auto dialog = kind.make(&db);
+            lxtest::UiScript ui;
+            ui.ExpectDialog(kind.idd, [&](QDialog& d) {
+                QWidget* account = lxtest::Control<QWidget>(d, kind.account);
+                account->setFocus();
+                if (escape) {
+                    uitest::PressKey(account, Qt::Key_Escape);
+                    return;
+                }
+                QPushButton* close = lxtest::Button(d, fw::IDCANCEL);
+                ASSERT_TRUE(close);
+                EXPECT_TRUE(close->isVisible());
+                EXPECT_TRUE(close->isEnabled());
+                EXPECT_EQ(close->text(), QStringLiteral("&X.关闭"));
+                close->click();
+            });
+            EXPECT_EQ(dialog->DoModal(), fw::IDCANCEL);
+        }
+    }
+}
+
+TEST_F(BookOpenDialogs, TypingAnAccountKeepsTheButtonsAndTheSize)
+{
+    for (const Kind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        auto dialog = kind.make(&db);
+        lxtest::UiScript ui;
+        ui.ExpectDialog(kind.idd, [&](QDialog& d) {
+            QApplication::processEvents();
+            QPushButton* ok = lxtest::Button(d, fw::IDOK);
+            QPushButton* close = lxtest::Button(d, fw::IDCANCEL);
+            ASSERT_TRUE(ok && close);
+            const QRect okBefore = ok->geometry();
+            const QRect closeBefore = close->geometry();
+            const QSize sizeBefore = d.size();
+            auto* account = lxtest::Control<QLineEdit>(d, kind.account);
+            account->setFocus();
+            uitest::Type(account, QStringLiteral("501"));
+            QApplication::processEvents();
+            d.layout()->activate();
+            EXPECT_EQ(account->text(), QStringLiteral("501"));
+            EXPECT_EQ(ok->geometry(), okBefore);
+            EXPECT_EQ(close->geometry(), closeBefore);
+            EXPECT_EQ(d.size(), sizeBefore);
+            uitest::PressKey(account, Qt::Key_Escape);
+        });
+        EXPECT_EQ(dialog->DoModal(), fw::IDCANCEL);
+    }
+    // The account came in: its name shows.
+    DimPeriodDialog period(CZwSubt(CZwSubt::kAccounts), QStringList(), 0, QStringLiteral("01"), QStringLiteral("12"), 0,
+                           &db);
+    lxtest::UiScript ui;
+    ui.ExpectDialog(DimBookOpenDialog::IDD, [&](QDialog& d) {
+        auto* account = lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT);
+        uitest::Type(account, QStringLiteral("501"));
+        EXPECT_EQ(lxtest::Control<QLineEdit>(d, DimBookOpenDialog::IDC_ACCOUNT_NAME)->text(), QStringLiteral("项目支出"));
+        uitest::PressKey(account, Qt::Key_Escape);
+    });
+    EXPECT_EQ(period.DoModal(), fw::IDCANCEL);
+}
+
+} // namespace
