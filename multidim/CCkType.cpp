@@ -307,6 +307,11 @@ void CCkType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStri
     DeleteLoadedUnitData(db, month, unitCodes);
 }
 
+QString CCkType::RefuseUnitExtras(CDaoDatabase*)
+{
+    return QString();
+}
+
 void CCkType::ImportUnitExtras(const QString&, CDaoDatabase*, CDaoDatabase*)
 {
 }

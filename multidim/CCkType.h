@@ -98,6 +98,10 @@ public:
     // Deletes the rows the units loaded (the month's, or the whole year's
     // for an empty month). Base: DeleteLoadedUnitData.
     virtual void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes);
+    // Why a lower unit's further data cannot be taken in (amounts that are
+    // no numbers or beyond the voucher bound), asked before anything of the
+    // unit is written; "" when it can. Base: "".
+    virtual QString RefuseUnitExtras(CDaoDatabase* unitDb);
     // Further data taken from a lower unit after its totals. Base: nothing.
     virtual void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb);
     // Marks (one per unit code) further units holding loaded data of the

@@ -253,6 +253,9 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
     if (const QString refusal = RefuseUnitAmounts(&unitDb, filter); !refusal.isEmpty()) {
         return refuseAmount(refusal);
     }
+    if (const QString refusal = type ? type->RefuseUnitExtras(&unitDb) : QString(); !refusal.isEmpty()) {
+        return refuseAmount(refusal);
+    }
     PmRowArray totals;
     SelectConsolidationTotals(-1, QStringLiteral("12"), totals, &unitDb, summaryDb);
     // Sound amounts may still sum beyond what a voucher takes.

@@ -866,6 +866,11 @@ bool CZysDataType::ImportData(const QString& month, const CCkKm& unit, CDaoDatab
     return true;
 }
 
+QString CZysDataType::RefuseUnitExtras(CDaoDatabase* unitDb)
+{
+    return CarriesIndicators(unitDb) ? RefuseUnitIndicatorAmounts(unitDb) : QString();
+}
+
 void CZysDataType::ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb)
 {
     if (CarriesIndicators(summaryDb)) {

@@ -114,6 +114,7 @@ public:
                     QList<UserMessage>& told) override;
     // But in qkd, the unit's reviewed indicator totals replace those it
     // brought before.
+    QString RefuseUnitExtras(CDaoDatabase* unitDb) override;
     void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb) override;
     // The base's checks, then, but in qkd, those of the indicator rows.
     bool CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told) override;

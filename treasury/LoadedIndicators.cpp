@@ -3,7 +3,9 @@
 #include "budget/IndicatorStore.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/FileAmount.h"
 #include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "multidim/CCkKm.h"
 #include "multidim/DimLevels.h"
@@ -11,10 +13,10 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
-#include <cmath>
 
 namespace {
 
@@ -35,7 +37,7 @@ bool Refuse(QList<UserMessage>* told, const QString& text)
 // What a row from another account set must look like before it is written.
 bool IsSoundIndicatorRow(const IndicatorRow& row)
 {
-    if (!IsMonthText(row.TT) || row.KNO0.isEmpty() || !IndicatorKind::IsKnown(row.LB) || !std::isfinite(row.MY)) {
+    if (!IsMonthText(row.TT) || row.KNO0.isEmpty() || !IndicatorKind::IsKnown(row.LB) || !IsAmountInRange(row.MY)) {
         return false;
     }
     for (int d = 0; d < 4; ++d) {
@@ -45,6 +47,20 @@ bool IsSoundIndicatorRow(const IndicatorRow& row)
         }
     }
     return true;
+}
+
+// The refusal of the first indicator amount of db's rows (where) that is
+// no number or beyond the voucher bound, counted in RN order; "" when every
+// one is an amount.
+QString RefuseIndicatorFileAmounts(CDaoDatabase* db, const QString& where)
+{
+    CDaoRowReader rows(db, QStringLiteral("Select MY From YsZb ") + where + QStringLiteral(" Order By RN"));
+    for (int line = 1; rows.MoveNext(); ++line) {
+        if (!FileAmount(rows, 0)) {
+            return FileAmountRefusal(db->GetName(), QStringLiteral("指标数据第%1行").arg(line), FileValueText(rows, 0));
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -134,6 +150,10 @@ bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, C
 {
     bool sound = true;
     try {
+        if (const QString refusal = RefuseIndicatorFileAmounts(exchangeDb, QString()); !refusal.isEmpty()) {
+            rows.clear();
+            return Refuse(told, refusal);
+        }
         IndicatorRow().LoadIndicatorRows(QString(), QStringLiteral("Order By RN"), rows, exchangeDb);
     } catch (const CDaoException&) {
         sound = false;
@@ -151,6 +171,27 @@ bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, C
         row.T = GetPeriodDateText(yearDb, row.TT.toInt(), !row.DH.isEmpty());
     }
     return true;
+}
+
+QString RefuseUnitIndicatorAmounts(CDaoDatabase* unitDb)
+{
+    if (!TableExists(unitDb, QStringLiteral("YsZb"))) {
+        return QString();
+    }
+    // The rows the totals are taken from, then the totals themselves.
+    if (QString refusal = RefuseIndicatorFileAmounts(unitDb, QStringLiteral("Where Mk='4' And TT<='12'"));
+        !refusal.isEmpty()) {
+        return refusal;
+    }
+    IndicatorRowArray totals;
+    IndicatorRow().LoadReviewedTotals(-1, QStringLiteral("12"), totals, unitDb);
+    for (const IndicatorRow& row : totals) {
+        if (!IsAmountInRange(row.MY)) {
+            return FileAmountRefusal(unitDb->GetName(), QStringLiteral("预算科目%1的%2月指标合计").arg(row.KNO0, row.TT),
+                                     QString::number(row.MY, 'g', 16));
+        }
+    }
+    return QString();
 }
 
 void ImportUnitIndicatorTotals(const QString& unitItem, CDaoDatabase* sourceDb, CDaoDatabase* targetDb)

@@ -45,6 +45,10 @@ void ExportIndicatorTotals(int origin, const QString& month, CDaoDatabase* yearD
 // shape or the table lacks columns; nothing has been written then.
 bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
                                   IndicatorRowArray& rows, QList<UserMessage>* told = nullptr);
+// The refusal of a unit's year file whose reviewed indicator amounts, or
+// their totals, are no numbers or beyond the voucher bound; "" when its
+// totals may be taken in.
+QString RefuseUnitIndicatorAmounts(CDaoDatabase* unitDb);
 // Replaces the rows loaded under the unit item by the reviewed totals of the
 // unit's own year file, in one transaction, and drops the departments and
 // categories of the unit's loaded journal and indicator rows, which the

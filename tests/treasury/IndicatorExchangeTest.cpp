@@ -2,6 +2,7 @@
 // in the exchange file a lower unit exports and the unit above loads, and
 // when the summary set takes a unit's totals from its own year file.
 #include "budget/CZbDataType.h"
+#include "core/FileAmount.h"
 #include "multidim/CCkKm.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "tests/common/UiScript.h"
@@ -129,6 +130,63 @@ TEST_F(IndicatorExchange, CraftedIndicatorRowsAreRefusedBeforeAnythingIsWritten)
         EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("201"), &db)) << craft.toStdString();
         EXPECT_TRUE(Loaded().isEmpty()) << craft.toStdString();
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0) << craft.toStdString();
+    }
+}
+
+TEST_F(IndicatorExchange, IndicatorAmountsThatAreNoNumbersOrBeyondTheVoucherBoundRefuseTheFile)
+{
+    ASSERT_TRUE(Export());
+    const QString original = exchangePath + QStringLiteral(".orig");
+    ASSERT_TRUE(QFile::copy(exchangePath, original));
+    // The exported rows are February's and March's, in that order.
+    const struct {
+        const char* craft;
+        const char* value;
+    } cases[] = {{"Update YsZb Set MY=Null Where TT='03'", "空值"},
+                 {"Update YsZb Set MY=1e308 Where TT='03'", "1e+308"},
+                 {"Update YsZb Set MY=-70368744177664 Where TT='03'", "-70368744177664"}};
+    for (const auto& c : cases) {
+        QFile::remove(exchangePath);
+        ASSERT_TRUE(QFile::copy(original, exchangePath));
+        {
+            CDaoDatabase file;
+            ASSERT_TRUE(OpenDatabase(&file, exchangePath));
+            file.Execute(QString::fromLatin1(c.craft));
+        }
+        lxtest::UiScript ui;
+        ui.ExpectMessage(FileAmountRefusal(exchangePath, QStringLiteral("指标数据第2行"), QString::fromUtf8(c.value)),
+                         fw::IDOK);
+        EXPECT_FALSE(multidimtest::LoadUnitDataShown(exchangePath, QStringLiteral("201"), &db)) << c.craft;
+        EXPECT_TRUE(Loaded().isEmpty()) << c.craft;
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0) << c.craft;
+    }
+}
+
+TEST_F(IndicatorExchange, ConsolidationRefusesAUnitWhoseIndicatorAmountsAreNoNumbersOrSumBeyondTheBound)
+{
+    ExecAll({"Insert Into YsZb(T,TT,KNO0,KNO1,KNO4,MY,MK,JC,LB,OP,DH,Mry) Values('20170131','01','3101','','9201',1,'4','1','11','0','x','旧')"});
+    const struct {
+        const char* craft;
+        QString row;
+        const char* value;
+    } cases[] = {{"Update YsZb Set MY=Null Where TT='03' And MY=50", QStringLiteral("指标数据第2行"), "空值"},
+                 {"Update YsZb Set MY=1e308 Where TT='02'", QStringLiteral("指标数据第1行"), "1e+308"},
+                 // Two sound amounts whose month total is beyond the bound.
+                 {"Update YsZb Set MY=70368744177663 Where TT='03'",
+                  QStringLiteral("预算科目3101的03月指标合计"), "140737488355326"}};
+    for (const auto& c : cases) {
+        lower.Execute(QStringLiteral("Delete From YsZb"));
+        Indicator("02", 100, "4");
+        Indicator("03", 50, "4");
+        Indicator("03", 25, "4", "801");
+        lower.Execute(QString::fromLatin1(c.craft));
+        lxtest::UiScript ui;
+        ui.ExpectMessage(FileAmountRefusal(lower.GetName(), c.row, QString::fromUtf8(c.value)), fw::IDOK);
+        ui.ExpectMessage(QStringLiteral("下列单位的数据未能汇入：\n    东城：数据文件中有不合适的金额"), fw::IDOK);
+        EXPECT_FALSE(ImportSelectedUnits({QStringLiteral("201")}, &db)) << c.craft;
+        // The earlier import stays as it was, and no journal row came in.
+        EXPECT_THAT(Loaded(), ElementsAre("01 3101  9201 1 41 11 x 20170131 旧")) << c.craft;
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0) << c.craft;
     }
 }
 
