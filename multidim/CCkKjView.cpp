@@ -404,11 +404,11 @@ void CCkKjView::PushTotalToVoucher()
     pane->update();
 }
 
+// The grid counts its rows itself after these, as for every form.
 void CCkKjView::ResizeRows(int delta)
 {
     if (CCkDoc* doc = GetCkDocument()) {
         doc->ResizeLineRows(delta);
-        nTextRows = doc->CountLineRows();
     }
 }
 
@@ -416,7 +416,6 @@ void CCkKjView::InsertRows(int at, int last, int count)
 {
     if (CCkDoc* doc = GetCkDocument()) {
         doc->MoveLineRows(at, last, count);
-        nTextRows = doc->CountLineRows();
     }
 }
 
