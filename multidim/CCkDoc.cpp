@@ -9,11 +9,11 @@
 #include "multidim/DimLevels.h"
 #include "multidim/RowText.h"
 #include "platform/fw/ModalSeam.h"
-#include "vouchers/VoucherSave.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
+#include "vouchers/VoucherSave.h"
 
 #include <cmath>
 

@@ -599,8 +599,9 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
     }
     // Nor is a row the user typed dropped unseen (a stored voucher left
     // without any line is refused as such below).
+    const bool keepsLines = !lines.isEmpty() || !m_nLoad;
     QStringList leftOut;
-    for (int r = 0; (lines.size() > 0 || !m_nLoad) && r < GetRowCount(); ++r) {
+    for (int r = 0; keepsLines && r < GetRowCount(); ++r) {
         const QString reason = LeftOutReason(r);
         if (!reason.isEmpty()) {
             const QString account = RowCell(r, kAccount).trimmed();
