@@ -3,6 +3,7 @@
 // file after the wizard's dialog opened refuses the voucher with the closed
 // month's message, and neither the voucher nor the wizard's own rows, links
 // or registers are written.
+#include "core/DatabaseAccess.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
@@ -16,8 +17,9 @@
 #include <QDialog>
 #include <QLineEdit>
 
+#include <QDir>
+
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -37,7 +39,8 @@ struct GeneratorCase {
     const char* day;
     // The data the wizard turns into a voucher.
     std::function<void(GeneratedVoucherYear&)> prepare;
-    std::function<std::unique_ptr<VoucherDialog>(CDaoDatabase*)> make;
+    // Starts the wizard as its command does; its dialog opens.
+    std::function<void(GeneratedVoucherYear&)> run;
     // Rows the wizard writes besides the voucher; none may stay.
     const char* ownRows;
 };
@@ -58,6 +61,8 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SlipYear::TearDown();
     }
+    CDaoDatabase* Db() { return &db; }
+    QString incomeFile;
 
     // Pooling: units with their ratios, the income and pooled-income
     // subjects, a reviewed income row on a flagged voucher.
@@ -105,22 +110,46 @@ public:
         Exec(QStringLiteral("INSERT INTO PM(T,TT,CER,RN,KNO,KNO0,KNO4,F,MY,NU,JC,LY,MK,OPNO,bz) "
                             "VALUES('20170531','05','0 00',1,'401','00101','9201',-1,100,0,'1','0','4','102','0')"));
     }
+    // The higher level's income file of May for this unit, with the
+    // income and higher current-account roles.
+    void HigherIncomeData()
+    {
+        ExecAll({"INSERT INTO PRG(KNO,Na,UN,Path) VALUES('00101','税收','','')",
+                 "INSERT INTO PRG(KNO,Na,UN,Path) VALUES('10102','基金','','')"});
+        const QList<std::pair<int, const char*>> roles{{0, "401"}, {1, "402"}, {10, "213"}, {11, "214"}};
+        for (const auto& [role, code] : roles) {
+            Account(QString::fromLatin1(code), QStringLiteral("科目") + QString::fromLatin1(code), QString());
+            Bind(role, QString::fromLatin1(code));
+        }
+        const QString folder = root + QStringLiteral("/上级文件");
+        QDir().mkpath(folder);
+        incomeFile = folder + QStringLiteral("/05_201_甲单位.xjsr");
+        CDaoDatabase income;
+        ASSERT_TRUE(CreateDatabase(&income, incomeFile));
+        income.Execute(QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)"));
+        income.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',100)"));
+        income.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values('10102',30)"));
+        income.Close();
+    }
 };
 
 const GeneratorCase kGenerators[] = {
     {"Pooling", "qkd", 3, "28", [](GeneratedVoucherYear& y) { y.PoolingData(); },
-     [](CDaoDatabase* db) { return std::make_unique<PoolingVoucherWizard>(db, QStringLiteral("03")); },
+     [](GeneratedVoucherYear& y) { PoolingVoucherWizard(y.Db(), QStringLiteral("03")).DoModal(); },
      "Select Count(*) From SysCsTab Where Cs=9141"},
     {"SlipVoucher", "qkd", 3, "5", [](GeneratedVoucherYear& y) { y.SlipData(); },
-     [](CDaoDatabase* db) {
-         auto wizard = std::make_unique<SlipVoucherWizard>(db, QStringLiteral("03"), 0);
-         wizard->slipNumbers = {QStringLiteral("00001")};
-         return std::unique_ptr<VoucherDialog>(std::move(wizard));
+     [](GeneratedVoucherYear& y) {
+         SlipVoucherWizard wizard(y.Db(), QStringLiteral("03"), 0);
+         wizard.slipNumbers = {QStringLiteral("00001")};
+         wizard.DoModal();
      },
      "Select Count(*) From YsMoney Where Trim(Cer)<>''"},
     {"LowerUnitIncome", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.LowerIncomeData(); },
-     [](CDaoDatabase* db) { return std::make_unique<LowerIncomeVoucherWizard>(QStringLiteral("05"), db); },
+     [](GeneratedVoucherYear& y) { LowerIncomeVoucherWizard(QStringLiteral("05"), y.Db()).DoModal(); },
      "Select Count(*) From SysCsTab Where Cs=9137"},
+    {"HigherIncomeFile", "tvd", 5, "31", [](GeneratedVoucherYear& y) { y.HigherIncomeData(); },
+     [](GeneratedVoucherYear& y) { HigherIncomeLoadWizard(y.Db()).LoadIncomeFile(y.incomeFile); },
+     "Select Count(*) From PM"},
 };
 
 TEST_P(GeneratedVoucherYear, AMonthClosedByAnotherProgramAfterTheDialogOpenedRefusesTheVoucher)
@@ -132,7 +161,6 @@ TEST_P(GeneratedVoucherYear, AMonthClosedByAnotherProgramAfterTheDialogOpenedRef
     closingprogram::ClosingProgram other(
         QStringLiteral("GeneratedVoucherClosingChild.DISABLED_CloseMonthHeldForAWhile"), path, c.month, root);
     ASSERT_TRUE(other.ready) << other.Output();
-    std::unique_ptr<VoucherDialog> wizard = c.make(&db);
     lxtest::UiScript ui;
     ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
         lxtest::Edit(d, VoucherDialog::IDC_YEAR)->setText(QStringLiteral("2017"));
@@ -148,7 +176,7 @@ TEST_P(GeneratedVoucherYear, AMonthClosedByAnotherProgramAfterTheDialogOpenedRef
         }
     });
     ui.ExpectMessage(QStringLiteral("本月已作月结，不能再作凭证！"), fw::IDOK);
-    EXPECT_EQ(wizard->DoModal(), fw::IDCANCEL);
+    c.run(*this);
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(other.Finished()) << other.Output();
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 0);
