@@ -162,18 +162,9 @@ TEST_P(GeneratedVoucherYear, AMonthClosedByAnotherProgramAfterTheDialogOpenedRef
         QStringLiteral("GeneratedVoucherClosingChild.DISABLED_CloseMonthHeldForAWhile"), path, c.month, root);
     ASSERT_TRUE(other.ready) << other.Output();
     lxtest::UiScript ui;
+    // The other program closes the month while the dialog is open.
     ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
-        lxtest::Edit(d, VoucherDialog::IDC_YEAR)->setText(QStringLiteral("2017"));
-        lxtest::Edit(d, VoucherDialog::IDC_MONTH)->setText(QString::number(c.month));
-        lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QString::fromLatin1(c.day));
-        lxtest::Edit(d, VoucherDialog::IDC_NUMBER)->setText(QStringLiteral("0012"));
-        lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
-        // The other program closes the month while the dialog is open.
-        ASSERT_TRUE(other.StartClosing()) << other.Output();
-        lxtest::Click(d, fw::IDOK);
-        if (d.isVisible()) {
-            d.reject();
-        }
+        closingprogram::OkWhileClosing(d, other, c.month, QString::fromLatin1(c.day), QStringLiteral("0012"));
     });
     ui.ExpectMessage(QStringLiteral("本月已作月结，不能再作凭证！"), fw::IDOK);
     c.run(*this);

@@ -131,17 +131,7 @@ TEST_F(DepreciationVoucherDialogTest, AMonthClosedByAnotherProgramAfterTheDialog
     ASSERT_TRUE(other.ready) << other.Output();
     DepreciationVoucherDialog dialog(&db, QStringLiteral("05"));
     lxtest::UiScript ui;
-    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
-        lxtest::Edit(d, VoucherDialog::IDC_YEAR)->setText(QStringLiteral("2017"));
-        lxtest::Edit(d, VoucherDialog::IDC_MONTH)->setText(QStringLiteral("05"));
-        lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("28"));
-        lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
-        ASSERT_TRUE(other.StartClosing()) << other.Output();
-        lxtest::Click(d, fw::IDOK);
-        if (d.isVisible()) {
-            d.reject();
-        }
-    });
+    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) { closingprogram::OkWhileClosing(d, other, 5, QStringLiteral("28")); });
     ui.ExpectMessage(QStringLiteral("本月已作月结，不能再作凭证！"), fw::IDOK);
     EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();

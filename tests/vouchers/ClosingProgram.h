@@ -9,9 +9,13 @@
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "tests/common/ChildTest.h"
+#include "tests/common/Controls.h"
 #include "tests/common/TestEnv.h"
+#include "vouchers/VoucherDialog.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -77,5 +81,28 @@ private:
     QString m_go;
     lxtest::ChildTest m_child;
 };
+
+// In a voucher dialog (796) just opened: the date typed (the number too
+// when given), the other program set closing the month, then OK. Returns
+// the control that has the focus afterwards; a dialog left open is
+// cancelled.
+inline int OkWhileClosing(QDialog& d, ClosingProgram& other, int month, const QString& day,
+                          const QString& number = QString())
+{
+    lxtest::Edit(d, VoucherDialog::IDC_YEAR)->setText(QStringLiteral("2017"));
+    lxtest::Edit(d, VoucherDialog::IDC_MONTH)->setText(QString::number(month));
+    lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(day);
+    if (!number.isEmpty()) {
+        lxtest::Edit(d, VoucherDialog::IDC_NUMBER)->setText(number);
+    }
+    lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
+    EXPECT_TRUE(other.StartClosing()) << other.Output();
+    lxtest::Click(d, fw::IDOK);
+    const int focus = d.focusWidget() ? fw::ControlId(d.focusWidget()) : 0;
+    if (d.isVisible()) {
+        d.reject();
+    }
+    return focus;
+}
 
 } // namespace closingprogram

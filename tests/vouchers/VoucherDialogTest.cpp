@@ -351,16 +351,8 @@ TEST_F(VoucherDialogTest, AMonthClosedByAnotherProgramWhileTheDialogIsOpenRefuse
     lxtest::UiScript ui;
     LinesDialog dialog(&db, QStringLiteral("03"), TwoLines());
     int focus = 0;
-    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) {
-        lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("5"));
-        lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("2"));
-        ASSERT_TRUE(other.StartClosing()) << other.Output();
-        lxtest::Click(d, fw::IDOK);
-        focus = d.focusWidget() ? fw::ControlId(d.focusWidget()) : 0;
-        if (d.isVisible()) {
-            d.reject();
-        }
-    });
+    ui.ExpectDialog(VoucherDialog::IDD,
+                    [&](QDialog& d) { focus = closingprogram::OkWhileClosing(d, other, 3, QStringLiteral("5")); });
     ui.ExpectMessage(QStringLiteral("本月已作月结，不能再作凭证！"), fw::IDOK);
     EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
     EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
