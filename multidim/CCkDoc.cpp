@@ -13,6 +13,7 @@
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/Session.h"
 #include "ui/UserMessageBox.h"
+#include "vouchers/VoucherSave.h"
 
 #include <cmath>
 
@@ -163,6 +164,68 @@ bool CCkDoc::SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray&
     }
     InsertPmRows(0, rows, db);
     return true;
+}
+
+QString CCkDoc::LeftOutReason(int row)
+{
+    const QString reason = CLxzwpzDoc::LeftOutReason(row);
+    const QString account = RowCell(row, kAccount).trimmed();
+    CDaoDatabase* db = m_pDatabase ? m_pDatabase : GetYearDatabase();
+    if (reason.isEmpty() || account.isEmpty() || !db || !IsMultiDimensional(account, db)) {
+        return reason;
+    }
+    // The directions another line of the account takes already.
+    QList<int> taken;
+    for (int r = 0; r < GetRowCount(); ++r) {
+        if (r != row && RowCell(r, kAccount).trimmed() == account) {
+            VoucherEntry other;
+            if (TakeRowAmount(TextToDouble(RowCell(r, kDebit)), TextToDouble(RowCell(r, kCredit)), other)) {
+                taken << other.direction;
+            }
+        }
+    }
+    QStringList rows;
+    for (const PmRow& r : m_pmRows) {
+        if (r.KNO != account || r.F == 0 || taken.contains(r.F) || std::fabs(r.MY) < 0.001) {
+            continue;
+        }
+        QStringList codes;
+        for (int d = 0; d < kDimensions; ++d) {
+            if (r.Item(d).size() > 1) {
+                codes << r.Item(d);
+            }
+        }
+        rows << FormatString("    %s  %s", codes.isEmpty() ? QStringLiteral("(未选项目)") : codes.join(QLatin1Char('\\')),
+                             FormatNumber(r.MY, 0, 2, 2, false).trimmed());
+    }
+    if (rows.isEmpty()) {
+        return reason;
+    }
+    // Dimensions the rows must name but whose group has no item to name.
+    QStringList empty;
+    CDaoRowReader reader(db, QStringLiteral("Select K0,K1,K2,K3,K4 From Subt Where KNO=?"), {account});
+    if (reader.MoveNext()) {
+        for (int d = 0; d < kDimensions; ++d) {
+            const QString group = RowText(reader, d).trimmed();
+            if (group.isEmpty()) {
+                continue;
+            }
+            CCkKm item;
+            UserMessage why;
+            if (item.FindOnlyLeafOfGroup(db, group.toInt(), &why) == 0) {
+                int kind = 0;
+                QString name;
+                LoadDimGroupDefinition(group.toInt(), kind, name, db);
+                empty << (name.trimmed().isEmpty() ? QStringLiteral("子目组%1").arg(group) : name.trimmed());
+            }
+            ShowUserMessage(why);
+        }
+    }
+    QString text = QStringLiteral("多维子目明细的项目科目未选全或不存在，金额未计入分录");
+    if (!empty.isEmpty()) {
+        text += QStringLiteral("（%1没有可选的项目科目）").arg(empty.join(QStringLiteral("、")));
+    }
+    return text + QLatin1Char('\n') + rows.join(QLatin1Char('\n'));
 }
 
 // ---- Rows and their texts ----

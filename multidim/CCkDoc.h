@@ -38,6 +38,9 @@ public:
     bool SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db) override;
     // The base's question, and also after edits of item rows alone.
     bool GetSavePrompt(QString& text) override;
+    // A multi-dimensional line without an amount whose item rows hold
+    // amounts: the rows the save could not keep, and why.
+    QString LeftOutReason(int row) override;
 
     // Makes grid row the current line; 0 when the form lacks the account,
     // debit or credit column, else 2.

@@ -345,10 +345,12 @@ void CCkKjView::OnCellChanged(const QString& text, int row, int col, const QStri
         return TextToDouble(t);
     };
     if (kind >= 0 && kind < CCkDoc::kDimensions) {
-        // A bare group digit or one more character names no item: no lookup, no beep.
-        const bool lookUp = text.trimmed().size() >= 2;
-        const bool found = doc->RefreshLineItem(row, kind, lookUp);
-        if (lookUp && !found) {
+        // Every code typed is looked up (a group whose first level has one
+        // digit has codes of one character); a single character that names
+        // no item is taken as begun, without a beep.
+        const QString typed = text.trimmed();
+        const bool found = doc->RefreshLineItem(row, kind, !typed.isEmpty());
+        if (typed.size() >= 2 && !found) {
             fw::MessageBeep();
         }
         RedrawTextCell(row, col);
@@ -408,7 +410,9 @@ void CCkKjView::ResizeRows(int delta)
 {
     if (CCkDoc* doc = GetCkDocument()) {
         doc->ResizeLineRows(delta);
-        nTextRows = doc->CountLineRows();
+        // The grid adds delta to its count afterwards, as for every form;
+        // the line may keep a row more (it never has none).
+        nTextRows = doc->CountLineRows() - delta;
     }
 }
 
@@ -416,7 +420,6 @@ void CCkKjView::InsertRows(int at, int last, int count)
 {
     if (CCkDoc* doc = GetCkDocument()) {
         doc->MoveLineRows(at, last, count);
-        nTextRows = doc->CountLineRows();
     }
 }
 

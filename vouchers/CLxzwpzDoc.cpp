@@ -3,6 +3,8 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/NumberFormat.h"
+#include "forms/CLxFormView.h"
+#include "forms/FormCursor.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -516,12 +518,59 @@ bool CLxzwpzDoc::SaveExtraRows(const VoucherRecord&, const VoucherEntryArray&, C
     return true;
 }
 
+void CLxzwpzDoc::CommitEditedCells()
+{
+    // The later panes first: an attached table hands its total to the
+    // voucher pane's cell, which is then taken with it.
+    const QList<fw::View*> views = Views();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        auto* form = qobject_cast<CLxFormView*>(*it);
+        if (!form || !form->bEditable) {
+            continue;
+        }
+        FormCursor& cursor = form->Cursor();
+        const int row = cursor.nLoadedRow();
+        const int col = cursor.nLoadedCol();
+        const QString area = cursor.szLoadedArea();
+        QString text = cursor.sLoadedText();
+        QString type;
+        int limit1 = 0, limit2 = 0;
+        form->GetCell(row, col, area, text, type, limit1, limit2, false);
+        if (text == cursor.sLoadedText()) {
+            continue;
+        }
+        cursor.SetLoadedText(text);
+        form->OnCellChanged(text, row, col, area);
+        // What the change made of the cell is what is taken now.
+        QString after = text;
+        form->GetCell(row, col, area, after, type, limit1, limit2, false);
+        cursor.SetLoadedText(after);
+        form->update();
+    }
+}
+
+QString CLxzwpzDoc::LeftOutReason(int row)
+{
+    const bool hasAccount = !RowCell(row, kAccount).trimmed().isEmpty();
+    VoucherEntry line;
+    line.quantity = RoundTo(TextToDouble(RowCell(row, kQuantity)), 4);
+    const bool hasAmount = TakeRowAmount(TextToDouble(RowCell(row, kDebit)), TextToDouble(RowCell(row, kCredit)), line);
+    if (hasAccount && !hasAmount) {
+        return QStringLiteral("没有金额");
+    }
+    if (hasAmount && !hasAccount) {
+        return QStringLiteral("没有会计科目");
+    }
+    return QString();
+}
+
 bool CLxzwpzDoc::SaveVoucher(int flag)
 {
     const auto refuse = [](const QString& message) {
         fw::AfxMessageBox(message, fw::MB_OK);
         return false;
     };
+    CommitEditedCells();
     if (UpdateReadOnlyFlag()) {
         // Reported as a failure, so that a close does not drop the edits unseen.
         return refuse(QStringLiteral("该文档是只读的，不能存盘！"));
@@ -547,6 +596,23 @@ bool CLxzwpzDoc::SaveVoucher(int flag)
     const int bad = CheckVoucherRows(lines);
     if (bad > 0) {
         return refuse(QStringLiteral("有 %1 行分录的科目不存在，或数量与金额的符号相反。\n\n不能存盘！").arg(bad));
+    }
+    // Nor is a row the user typed dropped unseen (a stored voucher left
+    // without any line is refused as such below).
+    const bool keepsLines = !lines.isEmpty() || !m_nLoad;
+    QStringList leftOut;
+    for (int r = 0; keepsLines && r < GetRowCount(); ++r) {
+        const QString reason = LeftOutReason(r);
+        if (!reason.isEmpty()) {
+            const QString account = RowCell(r, kAccount).trimmed();
+            leftOut << QStringLiteral("第%1行%2：%3")
+                           .arg(r + 1)
+                           .arg(account.isEmpty() ? QString() : QStringLiteral("（%1）").arg(account), reason);
+        }
+    }
+    if (!leftOut.isEmpty()) {
+        return refuse(QStringLiteral("下列分录行不完整，存盘会丢掉它们：\n") + leftOut.join(QLatin1Char('\n')) +
+                      QStringLiteral("\n\n不能存盘！"));
     }
     QueryTexts()[11] = m_edited.T;
     const VoucherRecord header = m_edited;

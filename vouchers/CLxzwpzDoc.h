@@ -58,9 +58,15 @@ public:
     // A derived voucher's own rows, written after the header and before the
     // lines; FALSE undoes the save.
     virtual bool SaveExtraRows(const VoucherRecord& header, const VoucherEntryArray& lines, CDaoDatabase* db);
+    // Why the save would leave out a row the user typed ("" when it is kept
+    // or blank): an account without an amount, an amount without an account.
+    virtual QString LeftOutReason(int row);
 
     // Saves with the messages of a refusal; FALSE when nothing was stored.
     bool SaveVoucher(int flag);
+    // Every view's cell being edited is taken as leaving it would take it,
+    // so that a save stores what the windows show.
+    void CommitEditedCells();
     // The valid lines of the grid; returns the bad rows' count.
     int CheckVoucherRows(VoucherEntryArray& lines, QList<int>* badRows = nullptr);
     // The head fields into the header, then the date check; "" when sound.

@@ -2,7 +2,6 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
-#include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/VoucherCategory.h"
@@ -15,6 +14,7 @@
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
+#include "vouchers/VoucherSave.h"
 #include "vouchers/VoucherStore.h"
 
 #include <QFont>
@@ -207,58 +207,46 @@ bool VoucherDialog::ValidateOK()
     if (!CheckLines()) {
         return false;
     }
-    if (LastClosedMonth(m_db) >= period) {
-        wait.Hide();
-        Refuse(QStringLiteral("本月已作月结，不能再作凭证！"), IDC_DAY);
-        return false;
-    }
+    // The closed months are checked by the store, inside its transaction.
+    wait.Hide();
     return StoreVoucher();
 }
 
 bool VoucherDialog::StoreVoucher()
 {
-    enum { Stored, NumberTaken, NoLines, BadLines, Refused } outcome = Stored;
     m_savedRefusal.clear();
+    VoucherStoreResult result = VoucherStoreResult::Stored;
     try {
-        DbTransaction transaction(m_db);
-        if (InsertVoucherHeader(m_header, m_db) != 1) {
-            outcome = NumberTaken;
-        } else if (!InsertVoucherLines(m_header, m_lines, m_db)) {
-            // Rolled back with the header.
-            outcome = BadLines;
-        } else {
-            const int written = CountVoucherLines(m_header.TT, m_header.CER, m_db);
-            if (written > 0) {
-                OnVoucherSaved();
-                if (m_savedRefusal.isEmpty()) {
-                    transaction.Commit();
-                } else {
-                    // Rolled back with the header and lines.
-                    outcome = Refused;
-                }
-            } else {
-                // Rolled back with the header: a voucher without lines is none.
-                outcome = NoLines;
-            }
-        }
+        result = ::StoreVoucher(m_header, nullptr, m_lines, {}, m_db,
+                                [this](const VoucherRecord&, const VoucherEntryArray&, CDaoDatabase*) {
+                                    OnVoucherSaved();
+                                    return m_savedRefusal.isEmpty();
+                                });
     } catch (const CDaoException& e) {
         fw::AfxMessageBox(e.GetErrorMessage(), fw::MB_ICONERROR);
         return false;
     }
-    switch (outcome) {
-    case NumberTaken:
+    switch (result) {
+    case VoucherStoreResult::NumberTaken:
         Refuse(QStringLiteral("该凭证号已存在，不能存盘！"), IDC_NUMBER);
         return false;
-    case NoLines:
+    case VoucherStoreResult::NoLines:
+    case VoucherStoreResult::OriginalLocked:
         fw::AfxMessageBox(QStringLiteral("没有生成有效的分录行！"), fw::MB_ICONERROR);
         return false;
-    case BadLines:
+    case VoucherStoreResult::BadLines:
         fw::AfxMessageBox(CheckVoucherLineValues(m_lines), fw::MB_ICONERROR);
         return false;
-    case Refused:
+    case VoucherStoreResult::ExtraRowsFailed:
         fw::AfxMessageBox(m_savedRefusal, fw::MB_ICONERROR);
         return false;
-    case Stored:
+    case VoucherStoreResult::DateRefused: {
+        // The month was closed, or the year changed, since the dialog opened.
+        VoucherRecord dated = m_header;
+        Refuse(CheckVoucherDate(dated, m_db), IDC_DAY);
+        return false;
+    }
+    case VoucherStoreResult::Stored:
         break;
     }
     fw::AfxMessageBox(QStringLiteral("凭证生成完毕！"), fw::MB_ICONINFORMATION);

@@ -2,9 +2,9 @@
 // Dialog 796 "生成会计记账凭证": the base of the wizards that turn another
 // module's data into one general-ledger voucher. It asks for the date,
 // number and attachments; the subclass makes the lines; the base merges and
-// checks them, refuses a closed month and stores the voucher, unreviewed and
-// made by the logged-in operator, together with the subclass's own step
-// after storing, as one unit of work.
+// checks them and stores the voucher, unreviewed and made by the logged-in
+// operator, together with the subclass's own step after storing, as one
+// unit of work in which a month closed meanwhile is refused.
 #include "ledger/VoucherEntry.h"
 #include "ui/PlacementDialog.h"
 #include "vouchers/VoucherRecord.h"
@@ -67,8 +67,10 @@ protected:
 private:
     // An error box, then the focus on the control.
     void Refuse(const QString& text, int focusId);
-    // Header and lines stored; false when the number was refused or no line
-    // had an amount (the message is shown and nothing stays).
+    // Header and lines stored through the one store of vouchers, with the
+    // closed months checked in its transaction; false when the month was
+    // closed meanwhile, the number was refused, no line had an amount or
+    // OnVoucherSaved refused (the message is shown and nothing stays).
     bool StoreVoucher();
 
     CFilterEdit* m_edits[5] = {};

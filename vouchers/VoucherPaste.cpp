@@ -1,7 +1,6 @@
 #include "vouchers/VoucherPaste.h"
 
 #include "core/DatabaseAccess.h"
-#include "core/DbTransaction.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -9,6 +8,7 @@
 #include "shell/COperEnv.h"
 #include "shell/ModuleList.h"
 #include "shell/Session.h"
+#include "vouchers/VoucherSave.h"
 #include "vouchers/VoucherStore.h"
 
 namespace {
@@ -54,16 +54,23 @@ VoucherCopyResult CopyVoucherFromFile(CDaoDatabase* source, bool sameFile, const
     header.OPP = LoggedInOperator();
     header.OPN.clear();
     header.MK = QStringLiteral("0");
-    const bool stored = RunInTransactionIf(db, [&] {
-        if (!InsertVoucher(header, lines, db)) {
-            return false;
-        }
-        if (auto* ledger = dynamic_cast<CZwDataType*>(FindDataType(kLedgerModule))) {
-            ledger->CopyVoucherRows(sourceMonth, sourceNumber, header.T, header.TT, header.CER, source, db);
-        }
-        return true;
-    });
-    if (!stored) {
+    if (lines.isEmpty()) {
+        // A header without a line is no voucher.
+        return VoucherCopyResult::Refused;
+    }
+    auto* ledger = dynamic_cast<CZwDataType*>(FindDataType(kLedgerModule));
+    const VoucherStoreResult stored = StoreVoucher(
+        header, nullptr, lines, {}, db, [&](const VoucherRecord& h, const VoucherEntryArray&, CDaoDatabase* target) {
+            if (ledger) {
+                ledger->CopyVoucherRows(sourceMonth, sourceNumber, h.T, h.TT, h.CER, source, target);
+            }
+            return true;
+        });
+    if (stored == VoucherStoreResult::DateRefused && LastClosedMonth(db) >= month.toInt()) {
+        // Closed by another program since the check above.
+        return VoucherCopyResult::MonthClosed;
+    }
+    if (stored != VoucherStoreResult::Stored) {
         return VoucherCopyResult::Refused;
     }
     key = header.TT + QLatin1Char('_') + header.CER;

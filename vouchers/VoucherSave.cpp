@@ -93,7 +93,8 @@ QString CheckVoucherDate(VoucherRecord& header, CDaoDatabase* db)
 }
 
 VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced,
-                                const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db)
+                                const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db,
+                                const VoucherExtraRows& afterLines)
 {
     if (replaced && lines.isEmpty()) {
         return VoucherStoreResult::NoLines;
@@ -129,7 +130,19 @@ VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord
             result = VoucherStoreResult::ExtraRowsFailed;
             return false;
         }
-        InsertVoucherLines(header, lines, db);
+        if (!InsertVoucherLines(header, lines, db)) {
+            result = VoucherStoreResult::BadLines;
+            return false;
+        }
+        // A header without a line is no voucher.
+        if (CountVoucherLines(header.TT, header.CER, db) == 0) {
+            result = VoucherStoreResult::NoLines;
+            return false;
+        }
+        if (afterLines && !afterLines(header, lines, db)) {
+            result = VoucherStoreResult::ExtraRowsFailed;
+            return false;
+        }
         return true;
     });
     return result;

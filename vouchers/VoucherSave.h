@@ -43,21 +43,26 @@ enum class VoucherStoreResult {
     Stored,
     NumberTaken,     // the header was refused (number taken, no category, bad serial)
     OriginalLocked,  // the voucher replaced is reviewed, another's or in a closed month
-    ExtraRowsFailed, // the caller's own rows were refused
-    NoLines,         // a stored voucher would be replaced by nothing
+    ExtraRowsFailed, // the caller's own rows or its step after the lines were refused
+    NoLines,         // a stored voucher would be replaced by nothing, or no line had a value to keep
     BadLines,        // a line holds a value the journal cannot keep (CheckVoucherLineValues)
     DateRefused,     // the date is refused (CheckVoucherDate says why), as for a month closed meanwhile
 };
 
-// The caller's own rows of a voucher, written after the header and before
-// the lines; FALSE undoes the save.
+// The caller's own rows of a voucher, or its own step once the voucher is
+// written; FALSE undoes the save.
 using VoucherExtraRows = std::function<bool(const VoucherRecord&, const VoucherEntryArray&, CDaoDatabase*)>;
 
-// Stores the voucher, or with replaced the stored voucher of that month and
-// number is replaced by it and the rows other modules keep for it follow
-// the new number. The date and the closed months are checked in the same
-// transaction. One transaction: anything but Stored, and any engine
-// error, leaves every table as it was. A new voucher without lines stores
-// nothing and empties every reference to its number.
+// The one way every voucher is stored, typed or generated. Stores the
+// voucher, or with replaced the stored voucher of that month and number is
+// replaced by it and the rows other modules keep for it follow the new
+// number. The date and the closed months are checked in the same
+// transaction, where no closing by another program can overtake them.
+// extraRows runs after the header and before the lines, afterLines once
+// the lines are written. One transaction: anything but Stored, and any
+// engine error, leaves every table as it was. A new voucher without lines
+// stores nothing and empties every reference to its number; lines none of
+// which has a value to keep store nothing either (NoLines).
 VoucherStoreResult StoreVoucher(const VoucherRecord& header, const VoucherRecord* replaced,
-                                const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db);
+                                const VoucherEntryArray& lines, const VoucherExtraRows& extraRows, CDaoDatabase* db,
+                                const VoucherExtraRows& afterLines = {});

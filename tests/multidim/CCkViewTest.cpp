@@ -10,6 +10,7 @@
 #include "multidim/CCkpzChild.h"
 #include "multidim/DimItemPicker.h"
 #include "multidim/DimTemplateGenerateDialog.h"
+#include "multidim/KeySubjectRole.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Dialog.h"
 #include "platform/fw/FrameworkIds.h"
@@ -235,7 +236,7 @@ protected:
         ASSERT_TRUE(table->bEditable);
         for (int k = 0; k < items.size(); ++k) {
             if (k > 0) {
-                table->ResizeRows(1);
+                Key(table, Qt::Key_Return, Qt::ControlModifier);
             }
             TypeInTable(table, k, 0, items[k][0]);
             TypeInTable(table, k, 1, items[k][1]);
@@ -862,6 +863,230 @@ TEST_F(VoucherWindow, ATableOfSeveralPagesCarriesThePageInTheNumber)
         const QString page = lxtest::PdfText(pdf, p).remove(QRegularExpression(QStringLiteral("\\s")));
         EXPECT_TRUE(page.contains(QStringLiteral("第1001(%1/%2)号").arg(p).arg(pages))) << page.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// The unit's income account 4001, bound to the income role: its lines split
+// over income items and units, and are credited.
+class IncomeVoucherWindow : public VoucherWindow {
+protected:
+    void SetUp() override
+    {
+        VoucherWindow::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        Exec(QStringLiteral("INSERT INTO Subt(KNO,NA,CLAS,OP,FZ,DLF) VALUES('4001','事业收入',1,'0','0',-1)"));
+        QList<KeySubjectRole> roles;
+        KeySubjectRoleTable(roles, &db);
+        KeySubjectRole income = roles.value(0);
+        income.m_role = 0;
+        income.m_subject.Code() = QStringLiteral("4001");
+        ASSERT_TRUE(income.Save(&db));
+        for (const auto& [code, name] : QList<QPair<const char*, const char*>>{
+                 {"001", "服务收费"}, {"002", "培训收费"}, {"801", "财务科"}, {"901", "本级"}, {"902", "分院"}}) {
+            AddItem(QString::fromUtf8(code), QString::fromUtf8(name));
+        }
+        GetLedgerDataType()->LoadLevelLengths(&db);
+    }
+    // Tab through the voucher row until the caret stands in the column.
+    static void TabTo(CCkView* pane, int columnId)
+    {
+        for (int n = 0; n < 12 && pane->ColumnIdAt(pane->Cursor().nCurCol()) != columnId; ++n) {
+            Key(pane, Qt::Key_Tab);
+        }
+        ASSERT_EQ(pane->ColumnIdAt(pane->Cursor().nCurCol()), columnId);
+    }
+    // A cash line typed in the voucher pane: summary, account, debit.
+    static void TypeCashLine(CCkView* pane, int row, const QString& amount)
+    {
+        Go(pane, row, kSummary);
+        Type(pane, QStringLiteral("收费"));
+        Key(pane, Qt::Key_Tab);
+        Type(pane, QStringLiteral("101"));
+        TabTo(pane, kDebit);
+        Type(pane, amount);
+        Key(pane, Qt::Key_Tab);
+    }
+    // Tab in the table until the caret stands in the column of the kind.
+    static void TabToKind(CCkKjView* table, int kind)
+    {
+        for (int n = 0; n < 8 && table->KindOfColumn(table->Cursor().nCurCol()) != kind; ++n) {
+            Key(table, Qt::Key_Tab);
+        }
+        ASSERT_EQ(table->KindOfColumn(table->Cursor().nCurCol()), kind);
+    }
+    // The income line: summary and account typed, the caret tabbed to the
+    // credit cell, F6 into the table, each item row typed there (income
+    // item, unit, amount; Tab between the cells, Ctrl+Enter for the next
+    // row). The caret stays in the last amount typed.
+    void TypeIncomeLine(CCkView* pane, int row, const QList<QStringList>& items)
+    {
+        Go(pane, row, kSummary);
+        Type(pane, QStringLiteral("收费"));
+        Key(pane, Qt::Key_Tab);
+        Type(pane, QStringLiteral("4001"));
+        TabTo(pane, kCredit);
+        CCkKjView* table = Table(pane->GetVoucherDocument());
+        Key(pane, Qt::Key_F6);
+        ASSERT_EQ(qobject_cast<CCkpzChild*>(pane->GetParentFrame())->GetActiveView(), table);
+        ASSERT_TRUE(table->bEditable);
+        for (int k = 0; k < items.size(); ++k) {
+            if (k > 0) {
+                Key(table, Qt::Key_Return, Qt::ControlModifier);
+                Key(table, Qt::Key_Home, Qt::ControlModifier);
+                for (int down = 0; down < k; ++down) {
+                    Key(table, Qt::Key_Down);
+                }
+            }
+            ASSERT_EQ(table->Cursor().nCurRow(), k);
+            TabToKind(table, 0);
+            Type(table, items[k][0]);
+            TabToKind(table, 4);
+            Type(table, items[k][1]);
+            TabToKind(table, CCkKjView::kAmountKind);
+            Type(table, items[k][2]);
+        }
+    }
+    // Ctrl+S refused with one message; its text.
+    QString RefusedSave(QWidget* view)
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(fw::IDOK);
+        Key(view, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done());
+        return ui.Messages().join(QLatin1Char('\n'));
+    }
+    int Stored() { return Count(QStringLiteral("Select Count(*) From CerDir")) + Count(QStringLiteral("Select Count(*) From P0")) +
+                          Count(QStringLiteral("Select Count(*) From PM")); }
+};
+
+TEST_F(IncomeVoucherWindow, TheItemRowsTypedInTheTableMakeTheIncomeLinesCreditAndCtrlSStoresThem)
+{
+    CCkDoc* doc = OpenNew();
+    ASSERT_TRUE(doc);
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    pane->setFocus();
+    TypeCashLine(pane, 0, QStringLiteral("800"));
+    TypeIncomeLine(pane, 1, {{"01", "01", "500"}, {"02", "02", "300"}});
+    ASSERT_EQ(doc->LineDirection(), -1);
+    // The line follows its rows as they are typed; the table has a row per item row.
+    EXPECT_EQ(doc->RowCell(1, kCredit), QStringLiteral("800"));
+    EXPECT_EQ(table->nTextRows, 2);
+    EXPECT_EQ(doc->CountLineRows(), 2);
+
+    // Ctrl+S with the caret still in the table's last amount.
+    lxtest::UiScript ui;
+    Key(table, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Texts(QStringLiteral("Select CStr(RN)+'|'+Trim(KNO)+'|'+CStr(F)+'|'+CStr(MY) From P0 Where CER='1001' "
+                                   "Order By RN")),
+              (QStringList{"1|101|1|800", "2|4001|-1|800"}));
+    EXPECT_EQ(Texts(QStringLiteral("Select Rtrim(KNO)+' '+Rtrim(KNO0)+' '+Rtrim(KNO1)+' '+Rtrim(KNO4)+' '+CStr(F*MY) From PM "
+                                   "Order By RN")),
+              (QStringList{"4001 001 801 901 -500", "4001 002 801 902 -300"}));
+}
+
+TEST_F(IncomeVoucherWindow, TheItemTypedLastIsCommittedBySaveFromTheMenu)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    CCkKjView* table = Table(doc);
+    pane->setFocus();
+    TypeCashLine(pane, 0, QStringLiteral("500"));
+    TypeIncomeLine(pane, 1, {{"01", "", "500"}});
+    // No unit yet: the row is not accepted and the line waits for it.
+    EXPECT_EQ(doc->RowCell(1, kCredit), QString());
+    // Back to the unit (as a click puts the caret there) and typed; then at once 保存.
+    table->SetCurrentCell(0, table->ColumnOfKind(4), 0, QStringLiteral("TEXT"));
+    Flush();
+    Type(table, QStringLiteral("01"));
+    QAction* save = MenuEntry(fw::ID_FILE_SAVE);
+    ASSERT_TRUE(save);
+    lxtest::UiScript ui;
+    save->trigger();
+    Flush();
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Texts(QStringLiteral("Select Trim(KNO)+'|'+CStr(F)+'|'+CStr(MY) From P0 Where CER='1001' Order By RN")),
+              (QStringList{"101|1|500", "4001|-1|500"}));
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where KNO='4001' And KNO4='901' And F=-1 And MY=500")), 1);
+    EXPECT_EQ(pane->bModified, 0);
+    EXPECT_EQ(table->bModified, 0);
+}
+
+TEST_F(IncomeVoucherWindow, AnIncomeLineWhoseRowsCannotBeKeptRefusesTheSaveAndNamesIt)
+{
+    // Each case balances the cash line by an income line whose item row the
+    // save could not keep; the refusal names that line and nothing is stored.
+    struct Case {
+        const char* what;
+        QStringList items;  // income item, unit, amount
+        bool noDepartments;
+    } const cases[] = {
+        {"an unknown income item", {"09", "01", "500"}, false},
+        {"no unit", {"01", "", "500"}, false},
+        {"a department group without items", {"01", "01", "500"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.noDepartments) {
+            Exec(QStringLiteral("Delete From PRG Where KNO='801'"));
+        }
+        CCkDoc* doc = OpenNew();
+        ASSERT_TRUE(doc);
+        CCkView* pane = Pane(doc);
+        pane->setFocus();
+        TypeCashLine(pane, 0, QStringLiteral("500"));
+        TypeIncomeLine(pane, 1, {c.items});
+        EXPECT_EQ(doc->RowCell(1, kCredit), QString()) << "the row is not accepted";
+        const QString shown = RefusedSave(Table(doc));
+        EXPECT_TRUE(shown.contains(QStringLiteral("第2行")) && shown.contains(QStringLiteral("4001")) &&
+                    shown.contains(QStringLiteral("500.00")))
+            << shown.toStdString();
+        EXPECT_EQ(Stored(), 0);
+        app.CloseAllDocuments(true);
+        Flush();
+    }
+}
+
+TEST_F(IncomeVoucherWindow, APlainLineWithOnlyAnAccountOrOnlyAnAmountRefusesTheSave)
+{
+    CCkDoc* doc = OpenNew();
+    CCkView* pane = Pane(doc);
+    pane->setFocus();
+    TypeCashLine(pane, 0, QStringLiteral("500"));
+    Go(pane, 1, kSummary);
+    Type(pane, QStringLiteral("收费"));
+    Key(pane, Qt::Key_Tab);
+    Type(pane, QStringLiteral("101"));
+    Key(pane, Qt::Key_Tab);
+    QString shown = RefusedSave(pane);
+    EXPECT_TRUE(shown.contains(QStringLiteral("第2行")) && shown.contains(QStringLiteral("101"))) << shown.toStdString();
+    EXPECT_EQ(Stored(), 0);
+    // An amount without an account is named as well.
+    Go(pane, 1, kAccount);
+    Key(pane, Qt::Key_End);
+    for (int n = 0; n < 4; ++n) {
+        Key(pane, Qt::Key_Backspace);
+    }
+    TabTo(pane, kCredit);
+    Type(pane, QStringLiteral("500"));
+    Key(pane, Qt::Key_Tab);
+    shown = RefusedSave(pane);
+    EXPECT_TRUE(shown.contains(QStringLiteral("第2行"))) << shown.toStdString();
+    EXPECT_EQ(Stored(), 0);
+    // Completed, the voucher is stored.
+    Go(pane, 1, kAccount);
+    Type(pane, QStringLiteral("101"));
+    Go(pane, 1, kSummary);
+    lxtest::UiScript ui;
+    Key(pane, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0")), 2);
 }
 
 } // namespace

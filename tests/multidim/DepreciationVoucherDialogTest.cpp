@@ -5,6 +5,7 @@
 #include "multidim/DepreciationVoucherDialog.h"
 
 #include "tests/multidim/AssetCardFixture.h"
+#include "tests/vouchers/ClosingProgram.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +104,41 @@ TEST_F(DepreciationVoucherDialogTest, CardsCappedByASharedAccountAreNamedBeforeT
                                          "计提额可能偏少，请核对：\n172-01: 171-01, 171-02");
     EXPECT_EQ(Run(QStringLiteral("05"), {{named, fw::IDOK}, {QStringLiteral("凭证生成完毕！"), fw::IDOK}}), fw::IDOK);
     EXPECT_THAT(JournalLines(), ElementsAre("05/0001/计提05月折旧/501-01/1/250/0", "05/0001/计提05月折旧/172-01/-1/250/0"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace assettest;
+
+TEST(DepreciationClosingChild, DISABLED_CloseMonthHeldForAWhile)
+{
+    closingprogram::CloseMonthHeldForAWhile();
+}
+
+// Another program closes May after the dialog opened, finishing as OK is
+// pressed: the depreciation voucher is refused with the closed month's
+// message and nothing of it is written.
+TEST_F(DepreciationVoucherDialogTest, AMonthClosedByAnotherProgramAfterTheDialogOpenedRefusesTheVoucher)
+{
+    TwoCardsOnTheSameAccounts();
+    const int vouchers = Count(QStringLiteral("Select Count(*) From CerDir"));
+    const int lines = Count(QStringLiteral("Select Count(*) From P0"));
+    Exec({QStringLiteral("Update SysTab Set MM=4")});
+    closingprogram::ClosingProgram other(QStringLiteral("DepreciationClosingChild.DISABLED_CloseMonthHeldForAWhile"),
+                                         path, 5, root);
+    ASSERT_TRUE(other.ready) << other.Output();
+    DepreciationVoucherDialog dialog(&db, QStringLiteral("05"));
+    lxtest::UiScript ui;
+    ui.ExpectDialog(VoucherDialog::IDD, [&](QDialog& d) { closingprogram::OkWhileClosing(d, other, 5, QStringLiteral("28")); });
+    ui.ExpectMessage(QStringLiteral("本月已作月结，不能再作凭证！"), fw::IDOK);
+    EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(other.Finished()) << other.Output();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), vouchers);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0")), lines);
+    EXPECT_THAT(JournalLines(), IsEmpty());
 }
 
 } // namespace

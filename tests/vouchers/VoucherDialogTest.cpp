@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoException.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/vouchers/ClosingProgram.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/VoucherDialog.h"
 
@@ -324,6 +325,43 @@ TEST_F(VoucherDialogTest, OpensWithTheNextNumberAndMaxNumberFollowsTheTypedCateg
         d.reject();
     });
     EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+}
+
+} // namespace
+
+namespace {
+
+using namespace vouchertest;
+
+TEST(VoucherDialogClosingChild, DISABLED_CloseMonthHeldForAWhile)
+{
+    closingprogram::CloseMonthHeldForAWhile();
+}
+
+// The month is closed by another program after the dialog opened, its
+// closing finishing just as OK is pressed: the generated voucher is refused
+// with the closed-month message, the wizard's own step does not run, and
+// nothing is written.
+TEST_F(VoucherDialogTest, AMonthClosedByAnotherProgramWhileTheDialogIsOpenRefusesTheVoucher)
+{
+    Exec(QStringLiteral("Update SysTab Set MM=2"));
+    closingprogram::ClosingProgram other(QStringLiteral("VoucherDialogClosingChild.DISABLED_CloseMonthHeldForAWhile"),
+                                         path, 3, root);
+    ASSERT_TRUE(other.ready) << other.Output();
+    lxtest::UiScript ui;
+    LinesDialog dialog(&db, QStringLiteral("03"), TwoLines());
+    int focus = 0;
+    ui.ExpectDialog(VoucherDialog::IDD,
+                    [&](QDialog& d) { focus = closingprogram::OkWhileClosing(d, other, 3, QStringLiteral("5")); });
+    ui.ExpectMessage(QStringLiteral("本月已作月结，不能再作凭证！"), fw::IDOK);
+    EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(other.Finished()) << other.Output();
+    EXPECT_EQ(focus, VoucherDialog::IDC_DAY);
+    EXPECT_EQ(dialog.saved, 0);
+    EXPECT_THAT(Headers(), IsEmpty());
+    EXPECT_THAT(JournalLines(), IsEmpty());
+    EXPECT_EQ(Count(QStringLiteral("Select Max(MM) From SysTab")), 3);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The voucher list: its filters, delete, the review loop and the paste of
 // vouchers from a year file, on a bare voucher form document.
+#include "tests/vouchers/ClosingProgram.h"
 #include "tests/vouchers/VoucherSessionFixture.h"
 
 #include "forms/CLxDoc.h"
@@ -208,6 +209,34 @@ TEST_F(PasteTest, FromTheSameFileTakesTheNextNumberAndClosedMonthsAreRefused)
     Exec(QStringLiteral("Update SYSTAB Set MM=12"));
     ui.ExpectMessage(QStringLiteral("本年度已做年结！"), fw::IDOK);
     dialog->List()->CopyVouchersFromFile();
+}
+
+TEST(PasteClosingChild, DISABLED_CloseMonthHeldForAWhile)
+{
+    closingprogram::CloseMonthHeldForAWhile();
+}
+
+// Another program closes March just as the paste stores into it: the paste
+// is refused for the closed month and nothing lands there.
+TEST_F(PasteTest, AMonthClosedByAnotherProgramDuringThePasteIsRefused)
+{
+    ASSERT_TRUE(Store(QStringLiteral("02"), QStringLiteral("0001")));
+    ASSERT_TRUE(Store(QStringLiteral("03"), QStringLiteral("0001")));
+    Exec(QStringLiteral("Update SYSTAB Set MM=2"));
+    doc.QueryTexts()[0].clear();
+    Dialog();
+    closingprogram::ClosingProgram closing(QStringLiteral("PasteClosingChild.DISABLED_CloseMonthHeldForAWhile"), path, 3,
+                                           root);
+    ASSERT_TRUE(closing.ready) << closing.Output();
+    PutClipboardRows(VoucherListCtrl::kClipboardFormat, false, otherPath, {QStringLiteral("05_0001")});
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("以下凭证要粘贴到的月份已作月结，没有粘贴：\n\t05_0001"), fw::IDOK);
+    ASSERT_TRUE(closing.StartClosing()) << closing.Output();
+    dialog->List()->CopyVouchersFromFile();
+    EXPECT_TRUE(ui.Done());
+    EXPECT_TRUE(closing.Finished()) << closing.Output();
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir Where TT='03'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From P0 Where TT='03'")), 2);
 }
 
 } // namespace
