@@ -42,7 +42,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -190,13 +189,8 @@ protected:
                 list->SelectRow(row, true);
                 lxtest::UiScript ui;
                 ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
-                for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
-                    if (rows->isVisible()) {
-                        const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
-                        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
-                        QApplication::sendEvent(rows->viewport(), &event);
-                    }
-                }
+                QWidget* rows = list->CurrentView()->viewport();
+                uitest::RightClick(rows, rows->rect().center());
                 QApplication::processEvents();
                 EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
                 return qobject_cast<CYsBkChildFrm*>(frame->MDIGetActive());
@@ -210,10 +204,7 @@ protected:
     {
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(caption);
-        QWidget* target = list->GetListCtrl().CurrentView()->viewport();
-        const QPoint at(5, 5);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-        QApplication::sendEvent(target, &event);
+        uitest::RightClick(list->GetListCtrl().CurrentView()->viewport(), QPoint(5, 5));
         QApplication::processEvents();
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
@@ -405,9 +396,7 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
             lxtest::Click(d, fw::IDOK);
         });
         ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
-        QWidget* target = rows.CurrentView()->viewport();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), target->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(target, &event);
+        uitest::RightClick(rows.CurrentView()->viewport(), QPoint(5, 5));
         QApplication::processEvents();
         EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
