@@ -165,8 +165,9 @@ protected:
         }
     }
 
-    // The form chosen from the context menu of the treasury tab's list in the template box.
-    CYsBkChildFrm* OpenSlipWindow()
+    // The form chosen from the context menu of the treasury tab's list in
+    // the template box; the messages it shows are answered with OK.
+    CYsBkChildFrm* OpenSlipWindow(const QStringList& messages = {})
     {
         QTabWidget* tabs = frame->TemplateBox()->Tabs();
         for (int i = 0; i < tabs->count(); ++i) {
@@ -189,6 +190,9 @@ protected:
                 list->SelectRow(row, true);
                 lxtest::UiScript ui;
                 ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                for (const QString& text : messages) {
+                    ui.ExpectMessage(text, fw::IDOK);
+                }
                 QWidget* rows = list->CurrentView()->viewport();
                 uitest::RightClick(rows, rows->rect().center());
                 QApplication::processEvents();
@@ -296,6 +300,12 @@ TEST_F(TreasurySetupScenario, TheReadmesOrderTakesAFreshYearFileToAReviewedSlipA
         item.NA = QString::fromUtf8(name);
         ASSERT_TRUE(item.Add(Year())) << code;
     }
+    // Before the roles are bound the slip window does not open, and says
+    // which roles want an account and where they get it.
+    EXPECT_EQ(OpenSlipWindow({QStringLiteral("未定义支出科目的子目结构！\n\n请先用“设置”菜单的“设置子目结构 ...”给"
+                                             "“单位预外算支出”和“政府调剂支出”指定会计科目。"),
+                              QStringLiteral("未定义收支项目与会计科目的关系，即“子目结构”！")}),
+              nullptr);
     // 3. The expenditure roles bound to their accounts, which gives the
     // accounts their item structure.
     {
