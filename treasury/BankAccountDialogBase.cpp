@@ -1,6 +1,7 @@
 #include "treasury/BankAccountDialogBase.h"
 
 #include "multidim/CCkKm.h"
+#include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"
@@ -61,8 +62,7 @@ BankAccountDialogBase::BankAccountDialogBase(int dialogId, CDaoDatabase* db, QWi
 
     connect(m_unit, &QLineEdit::textEdited, this, [this] { RefreshUnitName(); });
     connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplyKindRules(); });
-    // The unit picker of the dimension items is not offered here yet.
-    m_unitPick->setEnabled(false);
+    MapCommand(IDC_UNIT_PICK, [this] { OnPickUnit(); });
 }
 
 BankAccountDialogBase::~BankAccountDialogBase() = default;
@@ -107,6 +107,18 @@ void BankAccountDialogBase::RefreshUnitName()
     UpdateData(false);
 }
 
+void BankAccountDialogBase::OnPickUnit()
+{
+    UpdateData(true);
+    QString code = QLatin1Char('9') + m_unitCode;
+    if (PickDimItem(m_db, 9, 1, code, this)) {
+        m_unitCode = code.mid(1);
+        UpdateData(false);
+    }
+    RefreshUnitName();
+    m_unit->setFocus();
+}
+
 int BankAccountDialogBase::ChosenKind() const
 {
     return m_kindIndex - m_kindOffset;
@@ -121,6 +133,7 @@ void BankAccountDialogBase::ApplyKindRules()
         m_unitName.clear();
     }
     m_unit->setEnabled(kind < 2);
+    m_unitPick->setEnabled(kind < 2);
     m_method->setEnabled(kind != 2);
     UpdateData(false);
 }

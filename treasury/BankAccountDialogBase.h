@@ -39,6 +39,8 @@ protected:
     void DoDataExchange(bool save) override;
     // The name of unit "9" + the unit code, or nothing.
     void RefreshUnitName();
+    // The unit picker (1015): the lowest-level units, from the typed unit.
+    void OnPickUnit();
     // The kind chosen in the box (index less the leading blank entry).
     int ChosenKind() const;
     // Enables the unit for no kind and kinds 0 and 1, the method for every

@@ -42,7 +42,7 @@ BankAccountEditDialog::BankAccountEditDialog(bool isNew, const QString& code, CD
     m_subject = new CFilterEdit(this);
     fw::SetControlId(m_subject, IDC_SUBJECT);
     m_subject->SetFilter(QStringLiteral("CLASSNOSTRING"));
-    QPushButton* pick = MakeButton(IDC_SUBJECT_PICK, QStringLiteral("…"));
+    m_subjectPick = MakeButton(IDC_SUBJECT_PICK, QStringLiteral("…"));
     m_subjectNameEdit = new QLineEdit(this);
     fw::SetControlId(m_subjectNameEdit, IDC_SUBJECT_NAME);
     m_subjectNameEdit->setReadOnly(true);
@@ -55,7 +55,7 @@ BankAccountEditDialog::BankAccountEditDialog(bool isNew, const QString& code, CD
     Form()->addRow(QStringLiteral("行    址："), m_address);
     auto* subjectRow = new QHBoxLayout;
     subjectRow->addWidget(m_subject);
-    subjectRow->addWidget(pick);
+    subjectRow->addWidget(m_subjectPick);
     subjectRow->addWidget(m_subjectNameEdit, 1);
     Form()->addRow(QStringLiteral("对应科目："), subjectRow);
     auto* buttons = new QHBoxLayout;
@@ -96,10 +96,10 @@ bool BankAccountEditDialog::OnInitDialog()
     m_kindIndex = m_account.jb;
     BankAccountDialogBase::OnInitDialog();
     ApplyKindRules();
-    m_subject->setEnabled(ChosenKind() == 2);
+    ApplySubjectRule();
     RefreshSubjectName();
     RefreshUnitName();
-    connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { m_subject->setEnabled(ChosenKind() == 2); });
+    connect(m_kind, qOverload<int>(&QComboBox::activated), this, [this] { ApplySubjectRule(); });
     m_code->setFocus();
     return false;
 }
@@ -117,6 +117,15 @@ void BankAccountEditDialog::DoDataExchange(bool save)
     } else {
         m_address->setEditText(m_account.BkAdr);
     }
+}
+
+void BankAccountEditDialog::ApplySubjectRule()
+{
+    // The subject and its picker belong to fiscal accounts alone; a picker
+    // left enabled takes the Enter that moves from field to field.
+    const bool fiscal = ChosenKind() == 2;
+    m_subject->setEnabled(fiscal);
+    m_subjectPick->setEnabled(fiscal);
 }
 
 void BankAccountEditDialog::RefreshSubjectName()

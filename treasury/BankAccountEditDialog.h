@@ -31,6 +31,8 @@ protected:
 
 private:
     void RefreshSubjectName();
+    // The subject and its picker are enabled for fiscal accounts (kind 2) alone.
+    void ApplySubjectRule();
     void OnPickSubject();
     void Refuse(const QString& text, QWidget* focus);
 
@@ -44,4 +46,5 @@ private:
     WordComboBox* m_address = nullptr;
     CFilterEdit* m_subject = nullptr;
     QLineEdit* m_subjectNameEdit = nullptr;
+    QPushButton* m_subjectPick = nullptr;
 };

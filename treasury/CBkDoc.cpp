@@ -22,6 +22,7 @@
 #include "treasury/CBkListView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
+#include "treasury/TreasurySetupHints.h"
 #include "ui/CLxListView.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
@@ -276,6 +277,9 @@ bool CBkDoc::AskQueryParameters(int)
 {
     UserMessage missing;
     const bool defined = CheckExpenditureSubjects(m_pDatabase, &missing);
+    if (!defined) {
+        missing.text += ExpenditureRolesHint(m_pDatabase);
+    }
     ShowUserMessage(missing);
     return defined;
 }
@@ -836,24 +840,24 @@ bool CBkDoc::SaveData(int)
     // A save never deletes: a stored slip whose rows were all blanked stays
     // as it is; only the list's delete removes a slip, with its checks.
     if (lines.isEmpty()) {
-        fw::AfxMessageBox(QStringLiteral("%1没有有效记录行！").arg(errors), fw::MB_ICONERROR);
+        fw::AfxMessageBox(QStringLiteral("%1没有有效记录行！").arg(errors) + SlipLineErrorsHint(errors), fw::MB_ICONERROR);
         return false;
     }
     if (!errors.isEmpty()
-        && fw::AfxMessageBox(QStringLiteral("%1有以上错误，还存盘吗？").arg(errors), fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)
+        && fw::AfxMessageBox(QStringLiteral("%1有以上错误，还存盘吗？").arg(errors) + SlipLineErrorsHint(errors),
+                             fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION)
                != fw::IDYES) {
         return false;
     }
     const QString stored = existing ? savedHeader.DH : QString();
-    // The quota's role reads read the chart the row check has shown failing.
-    const bool quota = IsQkdEdition() ? CheckQkdSlipQuota(FormKind(), stored, lines, m_pDatabase, AskUser)
-                                      : CheckSlipQuota(FormKind(), stored, lines, m_pDatabase, AskUser);
-    if (!quota) {
-        return false;
-    }
+    // The quota is checked inside the transaction that stores the slip.
     UserMessage why;
-    const bool written = existing ? ReplaceSlip(header, savedHeader, lines, m_pDatabase, &why)
-                                  : InsertSlip(header, lines, m_pDatabase, &why);
+    const bool written = StoreSlipWithinQuota(IsQkdEdition(), FormKind(), stored, lines, m_pDatabase, AskUser,
+                                              [&](const SlipWriteCheck& check) {
+                                                  return existing ? ReplaceSlip(header, savedHeader, lines,
+                                                                                m_pDatabase, &why, check)
+                                                                  : InsertSlip(header, lines, m_pDatabase, &why, check);
+                                              });
     if (!written) {
         ShowUserMessage(why);
         return false;

@@ -388,7 +388,7 @@ void CBkListView::OnGenerateVouchers()
     // The listed month is the voucher's; with all months listed the clerk types it.
     SlipVoucherWizard wizard(doc->m_pDatabase, doc->monthFilter, doc->formNumber % 10, this);
     wizard.slipNumbers = SelectedNumbers();
-    if (wizard.DoModal() != fw::IDOK) {
+    if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
         return;
     }
     LoadItems();

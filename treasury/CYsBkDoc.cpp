@@ -17,6 +17,7 @@
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
+#include "treasury/TreasurySetupHints.h"
 #include "ui/UserMessageBox.h"
 
 #include <QApplication>
@@ -135,6 +136,7 @@ bool CYsBkDoc::AskQueryParameters(int)
 {
     UserMessage missing;
     if (!CheckExpenditureSubjects(m_pDatabase, &missing)) {
+        missing.text += ExpenditureRolesHint(m_pDatabase);
         ShowUserMessage(missing);
         fw::AfxMessageBox(Utf("未定义收支项目与会计科目的关系，即“子目结构”！"), fw::MB_OK | fw::MB_ICONSTOP);
         return false;

@@ -385,7 +385,7 @@ void CYsBkListView::OnGenerateVoucher()
     SlipVoucherWizard wizard(doc->m_pDatabase, doc->QueryTexts().value(0), 0, this);
     wizard.slipNumbers = SelectedNumbers();
     wizard.slipNumbers.removeAll(NewSlipText());
-    if (wizard.DoModal() != fw::IDOK) {
+    if (!wizard.CheckSlips() || wizard.DoModal() != fw::IDOK) {
         return;
     }
     FillItems();

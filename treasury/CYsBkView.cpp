@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 // The item up to its first blank of a list whose items begin with a code.
@@ -837,88 +839,107 @@ bool CYsBkFrmView::Save()
     // The checks work on a copy: whatever refuses, the card keeps the slip
     // as typed.
     PaymentSlipRow s = doc->slip;
-    if (m_year->text() < QLatin1String("1900")) {
-        return Refuse(QStringLiteral("年份不合适！"), m_year);
-    }
+    // Every check runs, in its order, and the refusals are told together in
+    // one box, so that the clerk mends the whole card in one round; the
+    // focus goes to the first. A check that needs what an earlier one
+    // refused is left out.
+    QList<std::pair<QString, QWidget*>> refusals;
+    const auto refuse = [&refusals](const char* text, QWidget* focus) {
+        refusals.append({QString::fromUtf8(text), focus});
+    };
     const int year = TextToInt(m_year->text());
     const int month = TextToInt(m_month->text());
     const int day = TextToInt(m_day->text());
+    if (m_year->text() < QLatin1String("1900")) {
+        refuse("年份不合适！", m_year);
+    }
     if (month < 1 || month > 12) {
-        return Refuse(QStringLiteral("月份不合适！"), m_month);
+        refuse("月份不合适！", m_month);
+    } else if (day < 1 || day > DaysInMonth(year, month)) {
+        refuse("日期不合适！", m_day);
     }
-    if (day < 1 || day > DaysInMonth(year, month)) {
-        return Refuse(QStringLiteral("日期不合适！"), m_day);
+    if (refusals.isEmpty()) {
+        const int period = PeriodOfDate(s.T, db);
+        if (period < 1 || period > 12) {
+            refuse("所录入时间不在本年度内！", m_year);
+        } else {
+            ZeroPadNumber(period, s.TT, 2, true);
+        }
     }
-    const int period = PeriodOfDate(s.T, db);
-    if (period < 1 || period > 12) {
-        return Refuse(QStringLiteral("所录入时间不在本年度内！"), m_year);
-    }
-    ZeroPadNumber(period, s.TT, 2, true);
     ZeroPadText(s.DH, 5, true);
     if (s.My < 0.001) {
-        return Refuse(QStringLiteral("未录入有效的金额！"), m_amount);
+        refuse("未录入有效的金额！", m_amount);
     }
     if (s.Mry.isEmpty()) {
-        return Refuse(QStringLiteral("未指明款项用途！"), m_purpose);
+        refuse("未指明款项用途！", m_purpose);
     }
     KeySubjectRole role;
     UserMessage chart;
     const bool found = !s.KNO.isEmpty() && role.LoadBySubject(s.KNO, db, &chart);
     ShowUserMessage(chart);
-    if (!found || role.m_role == 0 || role.m_role == 1 ||
-        role.m_subject.AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) != 0) {
-        return Refuse(QStringLiteral("未选择支出项目、或支出项目不正确！"), m_item);
+    const bool itemValid = found && role.m_role != 0 && role.m_role != 1 &&
+                           role.m_subject.AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
+    if (!itemValid) {
+        refuse("未选择支出项目、或支出项目不正确！", m_item);
     }
     for (QString* k : {&s.KNO0, &s.KNO1, &s.KNO2, &s.KNO3, &s.KNO4}) {
         if (k->size() <= 1) {
             k->clear();
         }
     }
-    if (!role.m_subject.DimGroup(0).isEmpty() && s.KNO0.isEmpty()) {
-        return Refuse(QStringLiteral("未录入预算科目！"), m_budgetCode);
-    }
-    if (!role.m_subject.DimGroup(2).isEmpty() && s.KNO2.isEmpty()) {
-        return Refuse(QStringLiteral("未选择支出类别！"), m_categoryCode);
-    }
-    const int r = role.m_role;
-    if (!CZysDataType::IsQkdEdition() && (r == 2 || r == 3 || r == 6 || r == 7) && !s.KNO0.isEmpty() &&
-        s.KNO0.left(1) != QString::number((r - 2) % 4 + 3)) {
-        return Refuse(QStringLiteral("预算科目与会计科目不匹配！"), m_item);
+    if (itemValid) {
+        if (!role.m_subject.DimGroup(0).isEmpty() && s.KNO0.isEmpty()) {
+            refuse("未录入预算科目！", m_budgetCode);
+        }
+        if (!role.m_subject.DimGroup(2).isEmpty() && s.KNO2.isEmpty()) {
+            refuse("未选择支出类别！", m_categoryCode);
+        }
+        const int r = role.m_role;
+        if (!CZysDataType::IsQkdEdition() && (r == 2 || r == 3 || r == 6 || r == 7) && !s.KNO0.isEmpty() &&
+            s.KNO0.left(1) != QString::number((r - 2) % 4 + 3)) {
+            refuse("预算科目与会计科目不匹配！", m_item);
+        }
     }
     if (s.KNO1.isEmpty() || !IsLeafItem(s.KNO1, db)) {
-        return Refuse(QStringLiteral("未选择业务部门、业务部门不正确！"), m_dept);
+        refuse("未选择业务部门、业务部门不正确！", m_dept);
     }
     if (!s.KNO2.isEmpty() && !IsLeafItem(s.KNO2, db)) {
-        return Refuse(QStringLiteral("支出类别不正确！"), m_categoryCode);
+        refuse("支出类别不正确！", m_categoryCode);
     }
     if (!s.KNO0.isEmpty() && !IsLeafItem(s.KNO0, db)) {
-        return Refuse(QStringLiteral("预算科目不存在、或不是最低级！"), m_budgetCode);
+        refuse("预算科目不存在、或不是最低级！", m_budgetCode);
     }
     if (s.KNO4.isEmpty() || !IsLeafItem(s.KNO4, db)) {
-        return Refuse(QStringLiteral("预算单位为空、不存在、或不是最低级！"), m_unitCode);
+        refuse("预算单位为空、不存在、或不是最低级！", m_unitCode);
     }
     BankAccountRow payer;
     if (!LoadBankAccount(s.MNO0, payer, db)) {
-        return Refuse(QStringLiteral("未选择有效的付款账户！"), m_payer);
+        refuse("未选择有效的付款账户！", m_payer);
     }
     BankAccountRow payee;
     if (!LoadBankAccount(s.MNO1, payee, db)) {
-        return Refuse(QStringLiteral("未选择有效的收款账户！"), m_payee);
+        refuse("未选择有效的收款账户！", m_payee);
+    }
+    if (!refusals.isEmpty()) {
+        QStringList texts;
+        for (const auto& [text, focus] : refusals) {
+            texts << text;
+        }
+        return Refuse(texts.join(QLatin1Char('\n')), refusals.first().second);
     }
     s.Fs = payee.Fs;
     COperEnv* session = CurrentSession();
     s.OPNO0 = session ? session->GetOperatorNo() : QString();
     const QList<PaymentSlipRow> lines{s};
     const QString leaveOut = doc->existingSlip ? doc->loadedSlip.DH : QString();
-    // The quota's role reads read the chart the account check has shown failing.
-    const bool quotaOk = CZysDataType::IsQkdEdition() ? CheckQkdSlipQuota(s.Fs, leaveOut, lines, db, AskUser)
-                                                       : CheckSlipQuota(s.Fs, leaveOut, lines, db, AskUser);
-    if (!quotaOk) {
-        return false;
-    }
+    // The quota is checked inside the transaction that stores the slip.
     UserMessage why;
-    const bool stored =
-        doc->existingSlip ? ReplaceSlip(s, doc->loadedSlip, lines, db, &why) : InsertSlip(s, lines, db, &why);
+    const bool stored = StoreSlipWithinQuota(CZysDataType::IsQkdEdition(), s.Fs, leaveOut, lines, db, AskUser,
+                                             [&](const SlipWriteCheck& check) {
+                                                 return doc->existingSlip
+                                                            ? ReplaceSlip(s, doc->loadedSlip, lines, db, &why, check)
+                                                            : InsertSlip(s, lines, db, &why, check);
+                                             });
     ShowUserMessage(why);
     m_item->setFocus();
     if (!stored) {

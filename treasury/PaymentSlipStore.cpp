@@ -349,7 +349,8 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
     return LoadPaymentSlipRows(where, QStringLiteral("Order By T,DH,RN"), lines, db);
 }
 
-bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db, UserMessage* why)
+bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db, UserMessage* why,
+                const SlipWriteCheck& check)
 {
     if (!AnyAmount(lines)) {
         return RefuseEmptySlip(header, why);
@@ -357,6 +358,9 @@ bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines
     QString refusal;
     if (RunStoreWork(db, [&] {
             refusal.clear();
+            if (check && !check()) {
+                return false;
+            }
             return WriteSlipRows(header, lines, db, refusal);
         })) {
         return true;
@@ -365,20 +369,25 @@ bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines
 }
 
 bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
-                 CDaoDatabase* db, UserMessage* why)
+                 CDaoDatabase* db, UserMessage* why, const SlipWriteCheck& check)
 {
     // A slip leaves the store only through DeleteSlip.
     if (!AnyAmount(lines)) {
         return RefuseEmptySlip(header, why);
     }
     const bool sameClass = (header.Fs <= 3 && oldHeader.Fs <= 3) || header.Fs == oldHeader.Fs;
-    if ((!sameClass || header.DH != oldHeader.DH)
-        && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where ") + SlipCondition(header.Fs, header.DH))
-               > 0) {
-        return Refuse(NumberTaken(), why);
-    }
     QString refusal;
     if (RunStoreWork(db, [&] {
+            refusal.clear();
+            if (check && !check()) {
+                return false;
+            }
+            if ((!sameClass || header.DH != oldHeader.DH)
+                && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where ") + SlipCondition(header.Fs, header.DH))
+                       > 0) {
+                refusal = NumberTaken();
+                return false;
+            }
             refusal = DeleteRefusal(oldHeader.Fs, oldHeader.DH, db);
             if (!refusal.isEmpty()) {
                 return false;

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CDaoDatabase;
 
 // The Fs condition of the kind's numbering class: "Fs<='3'" up to 3.
@@ -60,18 +62,25 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
                            const QString& payee, const QString& department, const QString& first,
                            const QString& last, QList<PaymentSlipRow>& lines, CDaoDatabase* db);
 
+// A check a caller's write depends on (the slip's quota), run inside the
+// store's transaction before anything is written, so that it sees every
+// slip another program has stored; FALSE refuses the write (the check keeps
+// its own reason) and leaves why as it was.
+using SlipWriteCheck = std::function<bool()>;
+
 // Writes the slip under the header's DH, T and TT with the current operator
 // as maker, not reviewed, no voucher, never printed; lines below 0.0001 are
-// dropped and the rest numbered 0, 1, 2 ... One transaction. FALSE (nothing
-// written) for a number already taken in the class ("该单号已被使用！") or
-// a slip without an amount.
+// dropped and the rest numbered 0, 1, 2 ... One transaction, which runs the
+// check first when one is given. FALSE (nothing written) for a number
+// already taken in the class ("该单号已被使用！"), a slip without an amount,
+// or a refused check.
 bool InsertSlip(const PaymentSlipRow& header, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
-                UserMessage* why = nullptr);
+                UserMessage* why = nullptr, const SlipWriteCheck& check = {});
 // Replaces the stored slip of oldHeader by the lines under header: the
-// deletion's checks, the deletion and the insert in one transaction, so a
-// refusal or failure leaves the old slip as it was.
+// check, the number and deletion checks, the deletion and the insert in
+// one transaction, so a refusal or failure leaves the old slip as it was.
 bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, const QList<PaymentSlipRow>& lines,
-                 CDaoDatabase* db, UserMessage* why = nullptr);
+                 CDaoDatabase* db, UserMessage* why = nullptr, const SlipWriteCheck& check = {});
 // Deletes the slip unless it is missing, has a voucher, is reviewed, is
 // another operator's or lies in a closed month (each said by its message).
 bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db, UserMessage* why = nullptr);

@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 const char kSum[] = "Select iif(Count(*)>0,sum(my),0) From YsMoney Where ";
@@ -263,48 +265,84 @@ UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& s
     return Figures("本单位本科目状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
 }
 
-bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
-                    const UserQuestion& ask)
+QuotaOverruns FindSlipQuotaOverruns(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
+                                    CDaoDatabase* db)
 {
-    QString list;
-    for (const QuotaGroup& group : GroupLines(lines, false, db)) {
-        QuotaFigures f;
+    QuotaOverruns over;
+    for (const QuotaGroup& group : GroupLines(lines, qkd, db)) {
         double limit = 0.0;
-        QString code;
-        if (group.role == 2 || group.role == 3) {
-            ComputeSubjectQuota(kind, number, group.subject, group.budgetSubject, group.unit, f, db);
-            limit = kind == 9 ? f[6] : f[4];
-            code = group.budgetSubject.mid(1);
-        } else {
-            ComputeUnitQuota(kind, number, group.subject, group.unit, f, db);
-            limit = kind == 9 ? f[2] : f[6];
-            code = group.subject;
-        }
-        if (IsOver(group.amount, limit)) {
-            list += QStringLiteral("%1 - %2\n").arg(group.unit.mid(1), code);
-        }
-    }
-    return AskOverLimit(list, ask);
-}
-
-bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
-                       const UserQuestion& ask)
-{
-    QString list;
-    for (const QuotaGroup& group : GroupLines(lines, true, db)) {
-        double limit = 0.0;
-        if (group.role == 2) {
+        QString code = group.subject;
+        if (qkd && group.role == 2) {
             BalanceQuotaFigures f;
             ComputeUnitBalanceQuota(kind, number, group.subject, group.unit, f, db);
             limit = kind == 9 ? f[10] : f[8];
+        } else if (!qkd && (group.role == 2 || group.role == 3)) {
+            QuotaFigures f;
+            ComputeSubjectQuota(kind, number, group.subject, group.budgetSubject, group.unit, f, db);
+            limit = kind == 9 ? f[6] : f[4];
+            code = group.budgetSubject.mid(1);
         } else {
             QuotaFigures f;
             ComputeUnitQuota(kind, number, group.subject, group.unit, f, db);
             limit = kind == 9 ? f[2] : f[6];
         }
         if (IsOver(group.amount, limit)) {
-            list += QStringLiteral("%1 - %2\n").arg(group.unit.mid(1), group.subject);
+            over.list += QStringLiteral("%1 - %2\n").arg(group.unit.mid(1), code);
+            over.limits.append(limit);
         }
     }
-    return AskOverLimit(list, ask);
+    return over;
+}
+
+bool QuotaOverruns::SameAs(const QuotaOverruns& other) const
+{
+    if (list != other.list || limits.size() != other.limits.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < limits.size(); ++i) {
+        if (std::abs(limits[i] - other.limits[i]) >= 0.001) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                    const UserQuestion& ask)
+{
+    return AskOverLimit(FindSlipQuotaOverruns(false, kind, number, lines, db).list, ask);
+}
+
+bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
+                       const UserQuestion& ask)
+{
+    return AskOverLimit(FindSlipQuotaOverruns(true, kind, number, lines, db).list, ask);
+}
+
+bool StoreSlipWithinQuota(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
+                          CDaoDatabase* db, const UserQuestion& ask,
+                          const std::function<bool(const SlipWriteCheck&)>& store)
+{
+    // The figures are read inside the store's transaction, which holds the
+    // file's write lock, so no other program's slip slips in between the
+    // check and the write. The question waits outside it: the operator's Yes
+    // covers the overruns he was shown, and the write goes on only while
+    // they are still all there are.
+    QuotaOverruns accepted;
+    for (;;) {
+        QuotaOverruns found;
+        bool refused = false;
+        const bool stored = store([&] {
+            found = FindSlipQuotaOverruns(qkd, kind, number, lines, db);
+            refused = !found.list.isEmpty() && !found.SameAs(accepted);
+            return !refused;
+        });
+        if (stored || !refused) {
+            return stored;
+        }
+        if (!AskOverLimit(found.list, ask)) {
+            return false;
+        }
+        accepted = found;
+    }
 }

@@ -7,11 +7,13 @@
 // ("" for a slip not stored yet), is left out of every slip sum.
 #include "core/UserMessage.h"
 #include "multidim/PaymentSlipRow.h"
+#include "treasury/PaymentSlipStore.h"
 
 #include <QList>
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class CDaoDatabase;
 
@@ -42,6 +44,17 @@ UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subj
 UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
                                CDaoDatabase* db, UserMessage* why = nullptr);
 
+// The slip's lines over their limits: per unit and account (and budget
+// subject) the sum of its lines against the limit, listed as the question
+// names them ("unit - code\n"), with the limits they were found over.
+struct QuotaOverruns {
+    QString list;
+    QList<double> limits;
+    bool SameAs(const QuotaOverruns& other) const;
+};
+QuotaOverruns FindSlipQuotaOverruns(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
+                                    CDaoDatabase* db);
+
 // Before a slip is stored: the sum of its lines of one unit and account (and
 // budget subject) against the limit; those over it are listed in a question
 // to ask, and only Yes goes on (without an asker: No). TRUE to store.
@@ -49,3 +62,13 @@ bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>
                     const UserQuestion& ask = {});
 bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
                        const UserQuestion& ask = {});
+
+// Stores a slip with its quota checked inside the store's transaction:
+// store(check) runs InsertSlip or ReplaceSlip with that check. Overruns are
+// asked about outside the transaction (the question of CheckSlipQuota); Yes
+// stores the slip when the overruns are still those the operator was shown,
+// else he is asked anew. FALSE when he stops or the store refuses (its
+// message is the caller's to show).
+bool StoreSlipWithinQuota(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
+                          CDaoDatabase* db, const UserQuestion& ask,
+                          const std::function<bool(const SlipWriteCheck&)>& store);

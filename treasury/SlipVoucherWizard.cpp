@@ -51,6 +51,14 @@ QString SlipVoucherWizard::Explanation(bool qkd, int kind)
     return QStringLiteral("　　根据被选择单据生成如下记账凭证：\r\n") + pieces.join(QString());
 }
 
+bool SlipVoucherWizard::CheckSlips()
+{
+    const bool any = MakeLines() != 0;
+    // The rows left out were named; the dialog's own run does not name them again.
+    m_unusableTold = true;
+    return any;
+}
+
 int SlipVoucherWizard::MakeLines()
 {
     CDaoDatabase* db = Database();
@@ -168,7 +176,7 @@ int SlipVoucherWizard::MakeLines()
     slipNumbers = used;
     lines += credits;
     wait.Hide();
-    if (!unusable.isEmpty()) {
+    if (!unusable.isEmpty() && !m_unusableTold) {
         fw::AfxMessageBox(QStringLiteral("以下单据行的付款账户不存在或对应科目未设置，未生成分录：\n") +
                               unusable.join(QStringLiteral("、")),
                           fw::MB_OK | fw::MB_ICONEXCLAMATION);

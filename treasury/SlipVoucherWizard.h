@@ -19,6 +19,10 @@ public:
     // The explanation of the edition and kind; empty for kinds 4 to 7 and above 9.
     static QString Explanation(bool qkd, int kind);
 
+    // Before the dialog asks for the voucher's date, number and attachments:
+    // the lines of the slips as MakeLines builds them, with its messages;
+    // FALSE when no voucher can be made of them.
+    bool CheckSlips();
     // Drops the slips that are missing, unreviewed or have a voucher, and
     // the rows whose counter account is missing (named); 0 when nothing is
     // left ("无可生成记账凭证的拨款单！").
@@ -31,4 +35,7 @@ public:
     // Filled by the caller; afterwards the slips that got lines.
     QStringList slipNumbers;
     PmRowArray journalRows;
+
+private:
+    bool m_unusableTold = false;
 };

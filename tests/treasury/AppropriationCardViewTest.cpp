@@ -208,8 +208,9 @@ TEST_F(CardView, EachSaveCheckRefusesWithItsTextFocusAndNothingStored)
          "未选择业务部门、业务部门不正确！", CYsBkFrmView::IDC_DEPT},
         {"budget subject", [](CardView& t) { t.Line(CYsBkFrmView::IDC_BUDGET_CODE)->setText("3299"); },
          "预算科目不存在、或不是最低级！", CYsBkFrmView::IDC_BUDGET_CODE},
+        // An unknown unit has no payee account either: both are told in one box.
         {"unit", [](CardView& t) { t.Line(CYsBkFrmView::IDC_UNIT_CODE)->setText("99"); },
-         "预算单位为空、不存在、或不是最低级！", CYsBkFrmView::IDC_UNIT_CODE},
+         "预算单位为空、不存在、或不是最低级！\n未选择有效的收款账户！", CYsBkFrmView::IDC_UNIT_CODE},
         {"payer", [](CardView& t) { t.Combo(CYsBkFrmView::IDC_PAYER)->setCurrentIndex(-1); }, "未选择有效的付款账户！",
          CYsBkFrmView::IDC_PAYER},
     };

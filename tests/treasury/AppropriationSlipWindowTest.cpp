@@ -728,18 +728,17 @@ TEST_F(SlipWindow, AVoucherOfTheReviewedSlipsIsMadeFromTheListsMenuAndMakesThemF
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 3);
 
-    // The wizard on them again finds nothing.
+    // The wizard on them again finds nothing, and says so before it asks
+    // for the voucher's date, number and attachments.
     ClickRow(0);
     ClickRow(1, true);
-    bool stayed = false;
     {
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(QStringLiteral("生成记账凭证"));
-        ui.ExpectDialog(VoucherDialog::IDD, answer(&stayed));
         ui.ExpectMessage(QStringLiteral("无可生成记账凭证的拨款单！"), fw::IDOK);
         RightClickList();
+        EXPECT_TRUE(ui.Done()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_TRUE(stayed);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From CerDir")), 1);
 }
 

@@ -82,7 +82,10 @@ TEST_F(SlipFormDoc, WithoutExpenditureRolesTheFormDoesNotOpen)
 {
     Exec(QStringLiteral("DELETE FROM SysCsTab WHERE Cs=9136 AND CsN=3"));
     lxtest::UiScript ui;
-    ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！"), fw::IDOK);
+    // The message names the role still unbound and where roles are bound.
+    ui.ExpectMessage(QStringLiteral("未定义支出科目的子目结构！\n\n请先用“设置”菜单的“设置子目结构 ...”给“政府调剂支出”"
+                                    "指定会计科目。"),
+                     fw::IDOK);
     EXPECT_EQ(OpenDoc(0), nullptr);
 }
 

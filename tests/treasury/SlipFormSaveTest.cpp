@@ -98,7 +98,11 @@ struct LineCase {
     const char* account;
     const char* amount;
     const char* message;
+    // Where the set-up the line lacks is done, told after the refusal.
+    const char* hint = "";
 };
+
+const char* const kStructureHint = "\n\n会计科目的子目结构用“设置”菜单的“设置子目结构 ...”指定。";
 
 TEST_F(SlipFormSave, LineChecksAreCollectedAndShownTogether)
 {
@@ -109,9 +113,9 @@ TEST_F(SlipFormSave, LineChecksAreCollectedAndShownTogether)
         {"320101", "101", "501", "0.0005", "第1行：未录入金额\n"},
         {"320101", "101", "501", "粘贴的文字", "第1行：未录入金额\n"},
         {"320101", "101", "", "10", "第1行：未录入会计科目\n"},
-        {"320101", "101", "777", "10", "第1行：会计科目未定义子目结构\n"},
+        {"320101", "101", "777", "10", "第1行：会计科目未定义子目结构\n", kStructureHint},
         {"420101", "101", "501", "10", "第1行：预算科目与会计科目应不匹配\n"},
-        {"320101", "101", "601", "10", "第1行：会计科目应没有按单位核算\n"},
+        {"320101", "101", "601", "10", "第1行：会计科目应没有按单位核算\n", kStructureHint},
         {"3201", "101", "501", "10", "第1行：预算科目不是最低级\n"},
         {"320199", "101", "501", "10", "第1行：预算科目不存在\n"},
         {"3", "101", "501", "10", "第1行：未录入预算科目\n"},
@@ -126,7 +130,7 @@ TEST_F(SlipFormSave, LineChecksAreCollectedAndShownTogether)
         NewSlip(*doc);
         TypeLine(*doc, 0, QString::fromUtf8(c.budget), QString::fromUtf8(c.unit), QString::fromUtf8(c.account),
                  QString::fromUtf8(c.amount));
-        ExpectRefused(*doc, QString::fromUtf8(c.message) + QStringLiteral("没有有效记录行！"));
+        ExpectRefused(*doc, QString::fromUtf8(c.message) + QStringLiteral("没有有效记录行！") + QString::fromUtf8(c.hint));
     }
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), 0);
     // A line with a summary alone is a line without an amount.
@@ -191,7 +195,9 @@ TEST_F(SlipFormTreasury, AQuotaSlipTakesThePayerOfTheSubjectsGroup)
     NewSlip(*doc);
     SetNote(*doc, QStringLiteral("单位"), QStringLiteral("101"));
     TypeLine(*doc, 0, QStringLiteral("420101"), QString(), QStringLiteral("502"), QStringLiteral("10"));
-    ExpectRefused(*doc, QStringLiteral("第1行：没有设置国库基金存款账户\n没有有效记录行！"));
+    // The refusal tells where the bank accounts are set.
+    ExpectRefused(*doc, QStringLiteral("第1行：没有设置国库基金存款账户\n没有有效记录行！\n\n"
+                                       "银行账户用“设置”菜单的“设置银行账户 ...”设置。"));
     TypeLine(*doc, 0, k320101, QString(), k501, QStringLiteral("10"));
     lxtest::UiScript ui;
     ASSERT_TRUE(doc->SaveData(0)) << ui.Messages().join(QLatin1Char('\n')).toStdString();

@@ -792,17 +792,11 @@ TEST_F(SlipFormWindow, AClerkEntersASlipOfMarchAndTheReviewerPrintsIt)
     // The slips that got the voucher stay selected and carry its mark.
     EXPECT_EQ(list->SelectedNumbers(), (QStringList{QStringLiteral("00001"), QStringLiteral("00003")}));
     EXPECT_EQ(list->ItemImages(), (QList<int>{3, 3, 0}));
-    // Making it again finds nothing usable, and nothing more is stored.
+    // Making it again finds nothing usable and says so before the voucher's
+    // date, number and attachments are asked; nothing more is stored.
     {
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(CBkListView::ID_GENERATE_VOUCHERS);
-        ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) {
-            lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("31"));
-            lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("1"));
-            lxtest::Click(d, fw::IDOK);
-            EXPECT_TRUE(d.isVisible());
-            d.reject();
-        });
         ui.ExpectMessage(QStringLiteral("无可生成记账凭证的拨款单！"), fw::IDOK);
         list->GetListCtrl().OnContextMenu(list->mapToGlobal(QPoint(5, 5)));
         EXPECT_TRUE(ui.Done());
