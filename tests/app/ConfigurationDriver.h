@@ -90,11 +90,11 @@ protected:
         return nullptr;
     }
     // Chooses the form's row in its module's list and opens it from the
-    // list's context menu (新增 for a form that takes new documents, else 打开);
-    // then what the form asks first is expected by `asked`. The document
-    // opened, or nullptr.
+    // list's context menu (新增 for a form that takes new documents, unless
+    // openStored, else 打开); then what the form asks first is expected by
+    // `asked`. The document opened, or nullptr.
     fw::Document* OpenForm(int templateNumber, int formNumber, lxtest::UiScript& ui,
-                           const std::function<void(lxtest::UiScript&)>& asked = {})
+                           const std::function<void(lxtest::UiScript&)>& asked = {}, bool openStored = false)
     {
         QTabWidget* tabs = frame->TemplateBox()->Tabs();
         for (int i = 0; i < tabs->count(); ++i) {
@@ -116,7 +116,7 @@ protected:
                     list->SetItemSelected(other, false);
                 }
                 list->SelectRow(row, true);
-                ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                ui.ExpectPopupMenu(entry.nNoNew || openStored ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
                 if (asked) {
                     asked(ui);
                 }
