@@ -11,6 +11,10 @@
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
 #include "core/DatabaseAccess.h"
+#include "core/SystemFolders.h"
+#include "multidim/DimItemListDialog.h"
+#include "ui/FolderBrowseDialog.h"
+#include "vouchers/VoucherDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"
 #include "tests/app/ConfigurationDriver.h"
@@ -21,6 +25,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -43,6 +49,34 @@ protected:
         }
         Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9134,0,'','财预')"));
         GrantModule(12);
+    }
+    void Account(const QString& code, const QString& name, const QString& k4)
+    {
+        Year()->Execute(QStringLiteral("Insert Into Subt(KNO,NA,CLAS,OP,FZ,DLF,K0,K1,K2,K3,K4) "
+                                       "Values(?,?,1,'a','0',1,'','','','',?)"),
+                        dbFailOnError, {code, name, k4});
+    }
+    // Income accounts (kept by unit or not), the accounts with the lower
+    // and the higher units, each bound to its key-subject role.
+    void Roles(bool byUnit)
+    {
+        const QString unit = byUnit ? QStringLiteral("9") : QString();
+        for (const auto& [role, code, name, k4] :
+             {std::tuple{0, "401", "一般预算收入", unit}, {1, "402", "基金预算收入", unit},
+              {6, "211", "预算与下级往来", QString()}, {7, "212", "基金与下级往来", QString()},
+              {10, "213", "预算与上级往来", QString()}, {11, "214", "基金与上级往来", QString()}}) {
+            Account(QString::fromLatin1(code), QString::fromUtf8(name), k4);
+            Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,?,'r',?)"),
+                            dbFailOnError, {role, QString::fromLatin1(code)});
+        }
+        Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9140,1,'本级收入承载单位','9101')"));
+    }
+    void IncomeItems()
+    {
+        for (const auto& [code, name] : {std::pair{"00101", "税收"}, {"10102", "基金"}, {"9101", "本级"}}) {
+            Year()->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'','')"), dbFailOnError,
+                            {QString::fromLatin1(code), QString::fromUtf8(name)});
+        }
     }
     // The text typed into a cell as the grid's editor hands it over.
     void Type(CYsZbDoc* doc, CYsZbChildFrm* frm, int row, int id, const QString& text)
@@ -136,6 +170,79 @@ TEST_F(TreasuryConfigurationScenario, AnIndicatorDocumentIsEnteredReviewedPrinte
     EXPECT_DOUBLE_EQ(ledger->m_rows.last()[ledger->FindShownColumn(8)].toDouble(), 500.0);
     CloseDocuments();
     EXPECT_TRUE(ui.Done());
+}
+
+TEST_F(TreasuryConfigurationScenario, ALowerUnitsIncomeFileIsExportedByOneYearFileAndLoadedByAnother)
+{
+    // The upper unit: May's income of its lower unit 一乡, taken in from its data.
+    IncomeItems();
+    Roles(true);
+    for (const auto& [item, account, amount] : {std::tuple{"00101", "401", 100.0}, {"10102", "402", 40.0}}) {
+        Year()->Execute(QStringLiteral("Insert Into PM(T,TT,CER,RN,KNO,KNO0,KNO4,F,MY,NU,JC,LY,MK,OPNO,bz) "
+                                       "Values('20160531','05','0 00',1,?,?,'9201',-1,?,0,'1','0','4','102','0')"),
+                        dbFailOnError, {QString::fromLatin1(account), QString::fromLatin1(item), amount});
+    }
+    GrantModule(1);
+    ShowModule(1);
+    const QString out = lxtest::MakeTempDir(QStringLiteral("lowerincome"));
+    lxtest::UiScript ui;
+    // 数据汇总: May, the lower units' node, 卸出下级单位收入数据 from its context menu.
+    ui.ExpectDialog(0, [&](QDialog& d) {
+        auto& units = dynamic_cast<DimItemListDialog&>(d);
+        auto* month = lxtest::Control<QComboBox>(d, DimItemListDialog::IDC_MONTH);
+        const int may = month->findText(QStringLiteral("05"), Qt::MatchStartsWith);
+        ASSERT_GE(may, 0);
+        month->setCurrentIndex(may);
+        Q_EMIT month->activated(may);
+        units.CodeList().SelectItemsByText({QStringLiteral("2")});
+        units.CodeList().OnContextMenu(units.CodeList().mapToGlobal(QPoint(20, 20)));
+        d.reject();
+    });
+    ui.ExpectPopupMenu(QStringLiteral("卸出下级单位收入数据 ..."));
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        lxtest::Edit(d, FolderBrowseDialog::IDC_FOLDER)->setText(out);
+        lxtest::Click(d, fw::IDOK);
+    });
+    ui.ExpectMessage(QStringLiteral("已成功卸出1个单位的数据！\n"), fw::IDOK);
+    ASSERT_TRUE(ChooseCommand(ID_DATA_SUMMATION));
+    EXPECT_TRUE(ui.Done());
+    const QString file = out + QStringLiteral("/05_201_一乡.xjsr");
+    ASSERT_TRUE(QFileInfo::exists(file)) << QDir(out).entryList().join(' ').toStdString();
+
+    // 一乡's own year file, logged into again from the 文件 menu.
+    const QString lower = DefaultDataFolder() + QStringLiteral("/一乡账套/2016.gkd");
+    QFile::remove(lower);
+    sessiontest::MakeYearFile(*app, lower, 2016);
+    sessiontest::ExpectLogin(ui, lower, QStringLiteral("102"));
+    ASSERT_TRUE(ChooseCommand(ID_LOGIN_AGAIN));
+    EXPECT_TRUE(ui.Done());
+    ASSERT_EQ(app->GetOperEnv().GetFilePath(), lower);
+    IncomeItems();
+    Roles(false);
+    GrantModule(1);
+    ShowModule(1);
+
+    // 载入上级提供的收入数据: the file, then May's income voucher.
+    ui.ExpectFileDialog([&](fw::FileDialogRequest& request) {
+        EXPECT_EQ(request.filter, QStringLiteral("收入文件(*.xjsr)|*.xjsr||"));
+        request.fileName = file;
+        return true;
+    });
+    ui.ExpectDialog(VoucherDialog::IDD, [](QDialog& d) {
+        lxtest::Edit(d, VoucherDialog::IDC_YEAR)->setText(QStringLiteral("2016"));
+        lxtest::Edit(d, VoucherDialog::IDC_MONTH)->setText(QStringLiteral("05"));
+        lxtest::Edit(d, VoucherDialog::IDC_DAY)->setText(QStringLiteral("31"));
+        lxtest::Edit(d, VoucherDialog::IDC_NUMBER)->setText(QStringLiteral("0008"));
+        lxtest::Edit(d, VoucherDialog::IDC_ATTACHMENTS)->setText(QStringLiteral("0"));
+        lxtest::Click(d, fw::IDOK);
+    });
+    ui.ExpectMessage(QStringLiteral("凭证生成完毕！"), fw::IDOK);
+    ASSERT_TRUE(ChooseCommand(ID_LOAD_INCOME_DATA));
+    EXPECT_TRUE(ui.Done());
+    EXPECT_DOUBLE_EQ(SelectDouble(Year(), QStringLiteral("Select Sum(MY) From P0 Where Cer='0008' And F=1")), 140.0);
+    EXPECT_DOUBLE_EQ(SelectDouble(Year(), QStringLiteral("Select Sum(MY) From P0 Where Cer='0008' And KNO='401' "
+                                                         "And F=-1")),
+                     100.0);
 }
 
 } // namespace
