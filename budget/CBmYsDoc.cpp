@@ -645,7 +645,7 @@ bool CBmYsDoc::CanChangeDefinition(int, int kind, int index, const FormDefinitio
         return false;
     };
     // The department-budget edition fills the tables its upper unit designed.
-    if (IsDpxEdition()) {
+    if (BudgetModulePolicy::For(Edition::Current()).fixedTableDesign) {
         return refuse(QStringLiteral("不能修改文档属性！"));
     }
     if (kind == 0) {
