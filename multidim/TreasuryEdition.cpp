@@ -54,9 +54,9 @@ TreasuryRightsPolicy TreasuryRightsPolicy::For(const Edition& edition)
 ExchangeFilePolicy ExchangeFilePolicy::For(const Edition& edition)
 {
     if (edition.IsQkd()) {
-        return {QStringLiteral("预算外报表数据"), QStringLiteral("ybb")};
+        return {QStringLiteral("预算外报表数据"), QStringLiteral("ybb"), false};
     }
-    return {QStringLiteral("指标与总会计报表数据"), QStringLiteral("zbb")};
+    return {QStringLiteral("指标与总会计报表数据"), QStringLiteral("zbb"), true};
 }
 
 RoleTablePolicy RoleTablePolicy::For(const Edition& edition)

@@ -43,10 +43,12 @@ struct TreasuryRightsPolicy {
     static TreasuryRightsPolicy For(const Edition& edition);
 };
 
-// The unit data exchange files of the sub-account layer.
+// The unit data exchange files of the sub-account layer: their type, and
+// whether they carry the indicator tables and the lower units' income.
 struct ExchangeFilePolicy {
     QString description;
     QString extension;
+    bool carriesIndicators = false;
     static ExchangeFilePolicy For(const Edition& edition);
 };
 

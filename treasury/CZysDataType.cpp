@@ -686,7 +686,8 @@ constexpr int kExchangeWordWidth = 12;
 
 bool CarriesIndicators(CDaoDatabase* db)
 {
-    return !CZysDataType::IsQkdEdition() && db && TableExists(db, QStringLiteral("YsZb"));
+    return ExchangeFilePolicy::For(Edition::Current()).carriesIndicators && db &&
+           TableExists(db, QStringLiteral("YsZb"));
 }
 
 } // namespace
@@ -766,7 +767,8 @@ UnitListState ListState(DimItemListDialog* dialog)
 
 QString CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
 {
-    if (IsQkdEdition() || !db || !IncomeDataStore::HasLowerUnitRows(true, db)) {
+    if (!ExchangeFilePolicy::For(Edition::Current()).carriesIndicators || !db ||
+        !IncomeDataStore::HasLowerUnitRows(true, db)) {
         return QString();
     }
     return QStringLiteral("And Left(KNO0,1)>='3'");
@@ -794,7 +796,7 @@ bool CZysDataType::IsUnitCommandEnabled(DimItemListDialog* dialog, int command)
 
 bool CZysDataType::OnUnitCommand(DimItemListDialog* dialog, int command)
 {
-    if (IsQkdEdition() || command != kExportLowerIncome) {
+    if (!TreasuryModulePolicy::For(Edition::Current()).incomeData || command != kExportLowerIncome) {
         return CCkType::OnUnitCommand(dialog, command);
     }
     CDaoDatabase* db = dialog->Database();
@@ -834,7 +836,7 @@ QString CZysDataType::GetExchangeTitle(bool load)
 void CZysDataType::CreateExchangeTables(CDaoDatabase* db)
 {
     CCkType::CreateExchangeTables(db);
-    if (!IsQkdEdition()) {
+    if (ExchangeFilePolicy::For(Edition::Current()).carriesIndicators) {
         CZbDataType::CreateYsZbTable(kExchangeWordWidth, QStringLiteral("YsZb"), db);
     }
 }
@@ -883,7 +885,7 @@ bool CZysDataType::HasExportData(bool ownRows, bool loadedRows, const QString& m
     if (!CCkType::HasExportData(ownRows, loadedRows, month, db, told)) {
         return false;
     }
-    return IsQkdEdition() ||
+    return !ExchangeFilePolicy::For(Edition::Current()).carriesIndicators ||
            HasIndicatorExportData(db, month, ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, &told);
 }
 
