@@ -35,6 +35,14 @@ TreasuryModulePolicy TreasuryModulePolicy::For(const Edition& edition)
     return policy;
 }
 
+StatementPolicy StatementPolicy::For(const Edition& edition)
+{
+    if (edition.IsQkd()) {
+        return {QStringLiteral("预算外报表"), true};
+    }
+    return {QStringLiteral("总预算会计报表"), false};
+}
+
 bool TreasuryRightsPolicy::Keeps(int number) const
 {
     if (keepOnlyAccountQuery) {

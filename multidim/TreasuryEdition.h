@@ -36,6 +36,14 @@ struct TreasuryModulePolicy {
     static TreasuryModulePolicy For(const Edition& edition);
 };
 
+// The revenue and expenditure statement: its title and whether it is the
+// extra-budgetary statement (its columns, items and query) or the treasury's.
+struct StatementPolicy {
+    QString title;
+    bool extraBudgetary = false;
+    static StatementPolicy For(const Edition& edition);
+};
+
 // The rights the treasury module removes from its list, by number.
 struct TreasuryRightsPolicy {
     bool keepOnlyAccountQuery = false;   // only right 09 stays

@@ -40,6 +40,10 @@ TEST(TreasuryEdition, TheCodeDecidesTheKindAndEachPolicy)
         EXPECT_EQ(BudgetModulePolicy::For(edition).indicatorDocuments, c.indicators) << c.code;
         EXPECT_EQ(BudgetModulePolicy::For(edition).fixedTableDesign, edition.IsDpx()) << c.code;
         EXPECT_EQ(RoleTablePolicy::For(edition).extraBudgetaryRoles, edition.IsQkd()) << c.code;
+        EXPECT_EQ(StatementPolicy::For(edition).title,
+                  edition.IsQkd() ? QStringLiteral("预算外报表") : QStringLiteral("总预算会计报表"))
+            << c.code;
+        EXPECT_EQ(ExchangeFilePolicy::For(edition).carriesIndicators, !edition.IsQkd()) << c.code;
     }
 }
 
