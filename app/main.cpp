@@ -1,14 +1,29 @@
 #include "platform/FontMapper.h"
 #include "platform/QtTranslations.h"
-#include "app/CLxqkApp.h"
+#include "platform/fw/App.h"
+#include "platform/fw/ModalSeam.h"
+#include "app/CLxProductApp.h"
+#include "app/Configurations.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication qtApp(argc, argv);
     InstallFontSubstitutes();
     InstallQtTranslations();
-    CLxqkApp app;
-    return app.Run();
+    // The configuration is chosen before anything of the program is made:
+    // it decides which modules exist and which year files the login lists.
+    const ConfigurationChoice choice = ChooseConfiguration(QCoreApplication::arguments().mid(1));
+    if (!choice.error.isEmpty()) {
+        std::fputs(qPrintable(choice.error + QLatin1Char('\n')), stderr);
+        fw::AfxMessageBox(choice.error, fw::MB_OK | fw::MB_ICONSTOP);
+        return 2;
+    }
+    RememberConfiguration(choice.code);
+    fw::App::SetCommandLineArguments(choice.arguments);
+    const std::unique_ptr<CLxProductApp> app = MakeProductApp(choice.code);
+    return app->Run();
 }

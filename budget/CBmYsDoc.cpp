@@ -7,6 +7,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
+#include "multidim/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -643,6 +644,10 @@ bool CBmYsDoc::CanChangeDefinition(int, int kind, int index, const FormDefinitio
         fw::AfxMessageBox(text, fw::MB_OK | fw::MB_ICONERROR);
         return false;
     };
+    // The department-budget edition fills the tables its upper unit designed.
+    if (BudgetModulePolicy::For(Edition::Current()).fixedTableDesign) {
+        return refuse(QStringLiteral("不能修改文档属性！"));
+    }
     if (kind == 0) {
         for (int c = 0; c < edited.m_columns.size(); ++c) {
             const bool number = edited.m_columns[c].ParseSpec().IsNumber();

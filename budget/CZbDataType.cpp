@@ -384,7 +384,7 @@ void CZbDataType::RegisterTemplates()
     m_tabLabel = QStringLiteral("预算");
     const QList<BudgetTemplate>& templates = BudgetTemplates();
     AddDocTemplate(MakeTemplate(templates.first()));
-    if (!IsDpxEdition()) {
+    if (BudgetModulePolicy::For(Edition::Current()).indicatorDocuments) {
         if (fw::App* app = fw::App::Instance()) {
             for (qsizetype i = 1; i < templates.size(); ++i) {
                 app->AddDocTemplate(MakeTemplate(templates[i]));
@@ -460,7 +460,7 @@ void CZbDataType::GetRights(QStringList& codes, QStringList& names)
         codes.append(QString::fromLatin1(right.number));
         names.append(QString::fromUtf8(right.name));
     }
-    if (IsDpxEdition()) {
+    if (!BudgetModulePolicy::For(Edition::Current()).indicatorDocuments) {
         return;
     }
     for (const NamedRight& right : kIndicatorRights) {
@@ -545,7 +545,7 @@ int CZbDataType::CallFormulaFunction(CCaculate* calculator, QString name, QStrin
 
 fw::MenuPtr CZbDataType::GetModuleMenu()
 {
-    if (!IsDpxEdition()) {
+    if (!BudgetModulePolicy::For(Edition::Current()).reducedMenu) {
         return CFormDataType::GetModuleMenu();
     }
     fw::MenuPtr menu = fw::Menu::Load(IDR_BUDGET);
@@ -572,7 +572,7 @@ bool CZbDataType::CheckTemplateCommand(int id)
         return true;
     }
     const bool guarded = id == ID_ITEM_DELETE || id == kCopyForm || id == kImportStructure || id == fw::ID_EDIT_PASTE;
-    if (guarded && IsDpxEdition()) {
+    if (guarded && BudgetModulePolicy::For(Edition::Current()).fixedTableDesign) {
         return false;
     }
     CDaoDatabase* db = GetYearDatabase();

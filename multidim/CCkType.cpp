@@ -477,7 +477,7 @@ void CCkType::InitDimensionGroups(CDaoDatabase* db)
     static const GroupName others[] = {{0, "一般预算收入"}, {1, "基金预算收入"}, {2, "上划收入"},
                                        {3, "一般预算支出"}, {4, "基金预算支出"}, {5, "其他项目"},
                                        {6, "指标类别"},     {7, "支出类别"},     {8, "业务部门"}};
-    const bool isQkd = IsQkdEdition();
+    const bool isQkd = GroupLayoutPolicy::For(Edition::Current()).extraBudgetaryGroups;
     RunInTransaction(db, [&] {
         ParamRec writer(db);
         auto store = [&](const GroupName& g) {

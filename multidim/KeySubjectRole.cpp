@@ -94,7 +94,7 @@ int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMess
     // Every bound account reads the same chart: its failure is told once.
     UserMessage failure;
     roles.clear();
-    const bool qkd = IsQkdEdition();
+    const bool qkd = RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles;
     const int builtIn = qkd ? int(std::size(kQkdRoles)) : int(std::size(kTreasuryRoles));
     for (int role = 0; role < builtIn; ++role) {
         roles.append(MakeEntry(role, qkd ? kQkdRoles[role] : kTreasuryRoles[role]));

@@ -1,5 +1,7 @@
 #include "multidim/UnitConsolidation.h"
 
+#include "multidim/TreasuryEdition.h"
+
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
@@ -370,11 +372,6 @@ int OpenYear()
     return year ? SelectLong(year, QStringLiteral("Select iif(Count(*)>0,Max(PY),0) From SysTab")) : 0;
 }
 
-QString Edition()
-{
-    return CurrentProduct() ? CurrentProduct()->dataFileExt : QStringLiteral("qkd");
-}
-
 BackupIdentity UnitIdentity(const QString& unitName)
 {
     BackupIdentity identity;
@@ -406,8 +403,9 @@ bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, UserMessage* wh
 {
     const QString name = UnitNameOf(unitDb);
     CLxMDBBak backup(unitDb, UnitIdentity(name));
-    if (!backup.SaveToFile(folder + QLatin1Char('/')
-                           + UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition()))) {
+    const QString file =
+        UnitBackupFileName(name, NowText(QStringLiteral("%Y%m%d")), OpenYear(), Edition::Current().Code());
+    if (!backup.SaveToFile(folder + QLatin1Char('/') + file)) {
         if (why) {
             *why = backup.Message();
         }
@@ -418,7 +416,7 @@ bool BackupUnitFile(const QString& folder, CDaoDatabase* unitDb, UserMessage* wh
 
 QString FindLatestUnitBackup(const QString& folder, CDaoDatabase* unitDb)
 {
-    const QString edition = Edition();
+    const QString edition = Edition::Current().Code();
     const QString pattern = UnitBackupFileName(UnitNameOf(unitDb), QStringLiteral("????????"), OpenYear(), edition);
     const QStringList files = QDir(folder).entryList({pattern}, QDir::Files, QDir::Name);
     QString best;

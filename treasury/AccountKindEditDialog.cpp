@@ -157,7 +157,8 @@ bool AccountKindEditDialog::OnInitDialog()
     m_debit->setEnabled(userRole);
     m_credit->setEnabled(userRole);
     m_referenced = !m_isNew && !setting && AccountReferenced();
-    const bool shown = IsQkdEdition() ? role == 5 : role >= 0 && role <= 5;
+    const bool qkdRoles = RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles;
+    const bool shown = qkdRoles ? role == 5 : role >= 0 && role <= 5;
     m_keptBy->setVisible(shown);
     m_keptBy->setEnabled(shown && !m_referenced);
     CLxDlg::OnInitDialog();
@@ -220,7 +221,8 @@ bool AccountKindEditDialog::SaveRole()
         }
     }
     const bool checked = m_keptBy->isChecked();
-    const QString departments = IsQkdEdition() ? GroupText(ClassificationGroup(2)) : QString();
+    const QString departments =
+        RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles ? GroupText(ClassificationGroup(2)) : QString();
     switch (m_roleNumber) {
     case 4:
     case 5:

@@ -43,7 +43,8 @@ void AccountKindList::Reload()
     DeleteAllItems();
     m_settingsRows = 0;
     m_builtInRows = 0;
-    if (m_mode == AccountKindListDialog::Management && !IsQkdEdition()) {
+    const bool carrierShown = !RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles;
+    if (m_mode == AccountKindListDialog::Management && carrierShown) {
         ParamRec params(Database());
         // The carrier unit is shown without its group digit.
         AddRow({params.GetValue(TreasurySettings::kCode, TreasurySettings::kIncomeCarrierUnit).mid(1),

@@ -23,7 +23,7 @@ int CQkChild::OnCreate(fw::CreateContext& context)
     if (CCkpzChild::OnCreate(context) == -1) {
         return -1;
     }
-    if (IsQkdEdition()) {
+    if (TreasuryModulePolicy::For(Edition::Current()).pooling) {
         CreatePoolingBox();
     }
     return 0;

@@ -145,7 +145,7 @@ void CZbRptDoc::ApplyTreeSettings()
 
 void CZbRptDoc::MakeDefaultFormHeader(FormDefinition& def)
 {
-    def.SetTitle(IsQkdEdition() ? QStringLiteral("预算外报表") : QStringLiteral("总预算会计报表"));
+    def.SetTitle(StatementPolicy::For(Edition::Current()).title);
     def.nOpen = 0;
     def.nTopNum = 2;
 }
@@ -223,7 +223,7 @@ void CZbRptDoc::MakeDefaultColumns(FormDefinition& def)
     def.m_columns.append(FormColumn(140, 1212, 0, 0, QStringLiteral("科目码/STRING DIGIT/LEFT")));
     def.m_columns.append(FormColumn(44, 707, 0, 0, QStringLiteral("单位码/STRING DIGIT/LEFT")));
     def.m_columns.append(FormColumn(130, 2929, 0, 0, QStringLiteral("名    称/STRING/LEFT")));
-    const bool qkd = IsQkdEdition();
+    const bool qkd = StatementPolicy::For(Edition::Current()).extraBudgetary;
     for (const QString& spec : FormulaColumns(qkd, m_formEntry.nForm, RoleAccounts(m_pDatabase))) {
         const bool percent = spec.contains(QStringLiteral("/21/"));
         def.m_columns.append(FormColumn(100, percent ? 606 : 1515, percent ? 0 : 2, percent ? 1 : 2, spec));
@@ -272,8 +272,8 @@ bool CZbRptDoc::IsReadOnly()
 bool CZbRptDoc::AskQueryParameters(int)
 {
     ReportOpenDialog dialog(m_itemKind, m_index, m_level, m_amountUnit, (m_own ? 1 : 0) + (m_lower ? 2 : 0),
-                            m_unreviewed ? 1 : 0, m_month, m_department, m_subject, m_unit, IsQkdEdition(),
-                            m_pDatabase);
+                            m_unreviewed ? 1 : 0, m_month, m_department, m_subject, m_unit,
+                            StatementPolicy::For(Edition::Current()).extraBudgetary, m_pDatabase);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }
@@ -331,7 +331,7 @@ StatementQuery CZbRptDoc::BuildQuery() const
     q.ownData = m_own;
     q.lowerData = m_lower;
     q.includeUnreviewed = m_unreviewed;
-    q.qkdEdition = IsQkdEdition();
+    q.qkdEdition = StatementPolicy::For(Edition::Current()).extraBudgetary;
     return q;
 }
 
@@ -419,7 +419,7 @@ void CZbRptDoc::AddGroupTotalRows()
         return;
     }
     QStringList keys;
-    if (IsQkdEdition()) {
+    if (StatementPolicy::For(Edition::Current()).extraBudgetary) {
         keys << QString();
     } else if (m_itemKind >= 4) {
         keys << QString::number(m_itemKind - 4);

@@ -63,8 +63,10 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         // The extra-budgetary edition's payment ledger; elsewhere the unit expenditure ledger.
-        {227, [](int module) { return ::IsQkdEdition() ? CQkBookDoc::CreateTemplate(module)
-                                                       : CZbBookDoc4::CreateTemplate(module); }},
+        {227, [](int module) {
+             return TreasuryModulePolicy::For(Edition::Current()).paymentLedger ? CQkBookDoc::CreateTemplate(module)
+                                                                                 : CZbBookDoc4::CreateTemplate(module);
+         }},
         {230, &CYsBankDoc::CreateTemplate},
         {231, &CBkDoc::CreateTemplate},
         {233, &CZbRptDoc::CreateTemplate},
@@ -82,7 +84,6 @@ constexpr int kSlipVoucherRegister = 9137;
 constexpr int kPoolingVoucherRegister = 9141;
 
 // Rights the editions other than dpx do not use.
-constexpr int kUnusedRights[] = {20, 24, 8, 29, 30, 31, 40};
 
 struct Layout {
     int code;
@@ -265,7 +266,7 @@ bool CZysDataType::IsQkdEdition()
 
 QList<TreasuryFormTemplate> CZysDataType::FormTemplates()
 {
-    const bool qkd = IsQkdEdition();
+    const TreasuryModulePolicy edition = TreasuryModulePolicy::For(Edition::Current());
     QList<TreasuryFormTemplate> list = {
         {230, "CYsBankDoc", "CFormChildFrm", "CYsBankView", 0, {{0, "银行账户", "", 1, "0109", 644}}},
         {237, "CYsBkDoc", "CYsBkChildFrm", "CYsBkListView", 0, {{0, "拨款单", "", 1, "0160", 635}}},
@@ -277,14 +278,16 @@ QList<TreasuryFormTemplate> CZysDataType::FormTemplates()
           {9, "额度支付清算单", "", 1, "0160", 622}}},
         {236, "CBkSheetDoc", "CFormChildFrm", "CBkSheetView", 1, {{0, "财政支付业务清单", "", 1, "0101", 632}}},
     };
-    if (qkd) {
+    if (edition.paymentLedger) {
         list.append({227, "CQkBookDoc", "CFormChildFrm", "CQkBookView", 1, {{0, "支付业务明细账", "", 1, "0101", 664}}});
     } else {
         list.append({227, "CZbBookDoc4", "CFormChildFrm", "CZbBookView", 1, {{0, "单位指标支出账", "", 1, "0101", 664}}});
+    }
+    if (edition.incomeData) {
         list.append({232, "CZbRptDataDoc", "CFormChildFrm", "CZbRptDataView", 0, {{0, "收入数据", "", 1, "0114", 605}}});
     }
     list.append({100, "CCkDoc", "CQkChild", "CQkView", 0, {{0, "记账凭证", "记账凭证", 0, "0114", 636}}});
-    if (qkd) {
+    if (edition.pooling) {
         list.append({238, "CQkTcDoc", "CCkpzChild", "CCkView", 0, {{0, "计提统筹", "", 1, "0114", 656}}});
     }
     list.append({101, "CLxzwpzAllDoc", "CFormChildFrm", "CLxzwpzAllView", 1, {{0, "记账凭证汇总表", "", 1, "0115", 637}}});
@@ -301,7 +304,7 @@ void CZysDataType::RegisterTemplates()
 {
     m_moduleNumber = 1;
     m_resourceId = IDR_LEDGER;
-    m_tabLabel = IsQkdEdition() ? QStringLiteral("账务") : QStringLiteral("国库");
+    m_tabLabel = TreasuryModulePolicy::For(Edition::Current()).tabLabel;
     // The descriptor enters the module list here, once; its own template
     // set takes the place of the ledger's.
     AddDocTemplate(nullptr);
@@ -339,12 +342,9 @@ void CZysDataType::GetRights(QStringList& codes, QStringList& names)
     n.insert(2, QStringLiteral("支出单据复核"));
     c.append(QStringLiteral("63"));
     n.append(QStringLiteral("收支明细表"));
-    const bool dpx = IsDpxEdition();
+    const TreasuryRightsPolicy rights = TreasuryRightsPolicy::For(Edition::Current());
     for (int i = 0; i < c.size(); ++i) {
-        const int number = c[i].toInt();
-        const bool unused = dpx ? number != 9 : std::find(std::begin(kUnusedRights), std::end(kUnusedRights), number) !=
-                                                    std::end(kUnusedRights);
-        if (!unused) {
+        if (rights.Keeps(c[i].toInt())) {
             codes.append(c[i]);
             names.append(n[i]);
         }
@@ -410,7 +410,7 @@ void CZysDataType::CopyYearTables(CDaoDatabase* source, CDaoDatabase* destinatio
 
 fw::MenuPtr CZysDataType::GetModuleMenu()
 {
-    fw::MenuPtr menu = fw::Menu::Load(IsQkdEdition() ? IDR_TREASURY_QKD : IDR_TREASURY);
+    fw::MenuPtr menu = fw::Menu::Load(TreasuryModulePolicy::For(Edition::Current()).settingsMenu);
     return menu ? menu->GetSubMenu(0) : nullptr;
 }
 
@@ -686,7 +686,8 @@ constexpr int kExchangeWordWidth = 12;
 
 bool CarriesIndicators(CDaoDatabase* db)
 {
-    return !CZysDataType::IsQkdEdition() && db && TableExists(db, QStringLiteral("YsZb"));
+    return ExchangeFilePolicy::For(Edition::Current()).carriesIndicators && db &&
+           TableExists(db, QStringLiteral("YsZb"));
 }
 
 } // namespace
@@ -766,7 +767,8 @@ UnitListState ListState(DimItemListDialog* dialog)
 
 QString CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
 {
-    if (IsQkdEdition() || !db || !IncomeDataStore::HasLowerUnitRows(true, db)) {
+    if (!ExchangeFilePolicy::For(Edition::Current()).carriesIndicators || !db ||
+        !IncomeDataStore::HasLowerUnitRows(true, db)) {
         return QString();
     }
     return QStringLiteral("And Left(KNO0,1)>='3'");
@@ -794,7 +796,7 @@ bool CZysDataType::IsUnitCommandEnabled(DimItemListDialog* dialog, int command)
 
 bool CZysDataType::OnUnitCommand(DimItemListDialog* dialog, int command)
 {
-    if (IsQkdEdition() || command != kExportLowerIncome) {
+    if (!TreasuryModulePolicy::For(Edition::Current()).incomeData || command != kExportLowerIncome) {
         return CCkType::OnUnitCommand(dialog, command);
     }
     CDaoDatabase* db = dialog->Database();
@@ -821,13 +823,9 @@ bool CZysDataType::GetItemPathField(int group, const QString& parentCode, QStrin
 
 void CZysDataType::GetExchangeFileType(QString& description, QString& extension)
 {
-    if (IsQkdEdition()) {
-        description = QStringLiteral("预算外报表数据");
-        extension = QStringLiteral("ybb");
-    } else {
-        description = QStringLiteral("指标与总会计报表数据");
-        extension = QStringLiteral("zbb");
-    }
+    const ExchangeFilePolicy files = ExchangeFilePolicy::For(Edition::Current());
+    description = files.description;
+    extension = files.extension;
 }
 
 QString CZysDataType::GetExchangeTitle(bool load)
@@ -838,7 +836,7 @@ QString CZysDataType::GetExchangeTitle(bool load)
 void CZysDataType::CreateExchangeTables(CDaoDatabase* db)
 {
     CCkType::CreateExchangeTables(db);
-    if (!IsQkdEdition()) {
+    if (ExchangeFilePolicy::For(Edition::Current()).carriesIndicators) {
         CZbDataType::CreateYsZbTable(kExchangeWordWidth, QStringLiteral("YsZb"), db);
     }
 }
@@ -892,7 +890,7 @@ bool CZysDataType::HasExportData(bool ownRows, bool loadedRows, const QString& m
     if (!CCkType::HasExportData(ownRows, loadedRows, month, db, told)) {
         return false;
     }
-    return IsQkdEdition() ||
+    return !ExchangeFilePolicy::For(Edition::Current()).carriesIndicators ||
            HasIndicatorExportData(db, month, ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, &told);
 }
 

@@ -56,7 +56,7 @@ QString TreasuryItemEditRefusal(int operation, const QString& code, int level)
 bool TreasuryItemPathField(int group, const QString& code, ItemPathField& field)
 {
     field = ItemPathField();
-    if (IsQkdEdition() && group == kUnitGroup) {
+    if (TreasuryModulePolicy::For(Edition::Current()).pooling && group == kUnitGroup) {
         // Own units keep their pooling ratio; lower units keep nothing.
         if (!code.startsWith(QLatin1Char('2'))) {
             field = {QStringLiteral("统筹比％"), QStringLiteral("NUMBER 0"), 3, 2};

@@ -26,7 +26,7 @@ constexpr int kFolderNumber = 20;
 
 bool OffersLowerUnitIncomeExport(const UnitListState& list, bool hasUnitDataRight)
 {
-    if (IsQkdEdition() || !list.unitDataMode || list.month.isEmpty() || !hasUnitDataRight ||
+    if (!TreasuryModulePolicy::For(Edition::Current()).incomeData || !list.unitDataMode || list.month.isEmpty() || !hasUnitDataRight ||
         list.selectedCodes.isEmpty()) {
         return false;
     }

@@ -3,13 +3,17 @@
 // context menus offer in the main window and in a window of every document
 // kind it registers, and compares that with the handlers of the windows,
 // views, documents, templates, module windows and the application.
+#include "budget/IndicatorDocListDialog.h"
+#include "multidim/CAstCardDoc.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
+#include "multidim/DimDetailOpenDialog.h"
 #include "multidim/DimItemListDialog.h"
 #include "treasury/CQkBookDoc.h"
 #include "treasury/CQkTcDoc.h"
 #include "treasury/PoolingVoucherWizard.h"
-#include "app/CLxqkApp.h"
+#include "app/CLxProductApp.h"
+#include "app/Configurations.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
 #include "forms/CLxDocTemplate.h"
@@ -53,52 +57,49 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTabWidget>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
 namespace {
 
-// Document kinds whose windows only a module not built yet registers in this
-// product: their commands are reached once that module registers them.
-struct WaitingForm {
-    int templateNumber;
-    const char* name;
-    const char* waitsFor;
-};
-const WaitingForm kWaiting[] = {
-    {108, "利息计算表", "the treasury module"},
-    {109, "账户表", "the treasury module"},
-};
-
-// Commands a window of this product handles that only another product or
-// another kind of data offers, by the rule that offers them.
+// Commands a window of the program handles that another configuration or
+// another kind of data offers, by the rule that offers them, with the
+// configurations where the walk does not reach them.
 struct Unoffered {
     int id;
     const char* name;
     const char* offeredWhen;
+    const char* unofferedIn = "qkd gkd dpx tvd";
 };
 const Unoffered kUnoffered[] = {
-    {33357, "产生当前报表的单位子表", "the year file holds units (table PRG, written by the dimension-items module)"},
     {43518, "去掉零发生额的账户", "the balance table shows movements (chosen in its query)"},
     {43513, "含本账户账簿记录", "a ledger of an item module (module kind 2)"},
-    {43804, "设置子目结构 ...", "the treasury menu of the other editions (321) and the sub-account popup"},
-    {43811, "将会计科目的子目多维子目化 ...", "the sub-account module's popup 多维子目核算"},
-    {43812, "撤销多维子目核算模式 ...", "the sub-account module's popup 多维子目核算"},
+    {43804, "设置子目结构 ...", "the treasury menu of the other editions (321) and the sub-account popup", "qkd"},
+    {43811, "将会计科目的子目多维子目化 ...", "the sub-account module's popup 多维子目核算", "qkd gkd dpx"},
+    {43812, "撤销多维子目核算模式 ...", "the sub-account module's popup 多维子目核算", "qkd gkd dpx"},
     {43806, "显示摘要栏", "the voucher's attached table, while the current line is on an account kept by items"},
     {43807, "名称前显示代码", "the voucher's attached table, while the current line is on an account kept by items"},
     {43819, "附表与凭证同时打印", "the voucher's attached table, while the current line is on an account kept by items"},
-    {44400, "注册文号字 ...", "the budget-indicator module's settings menu"},
-    {44412, "指标文书打印页面设置 ...", "the budget-indicator module's settings menu"},
-    {44416, "载入上级提供的收入数据 ...", "the treasury menu of the other editions (321)"},
-    {44410, "套打单位开户行凭证", "the slip list's context menu of the quota slip form, which the walk does not open (SlipFormWindowTest)"},
-    {44411, "套打付款行凭证", "the slip list's context menu of the quota slip form, which the walk does not open (SlipFormWindowTest)"},
-    {44421, "拷贝当前数据文件 ...", "the budget-indicator module's settings menu (department-budget edition)"},
+    {44400, "注册文号字 ...", "the budget-indicator module's settings menu, reduced in the department-budget edition", "qkd dpx tvd"},
+    {44412, "指标文书打印页面设置 ...", "the budget-indicator module's settings menu, reduced in the department-budget edition", "qkd dpx tvd"},
+    {44414, "不显示核对相符的记录", "the reconciliation's context menu (template 228, not in the department-budget edition)", "dpx"},
+    {44416, "载入上级提供的收入数据 ...", "the treasury menu of the other editions (321)", "qkd tvd"},
+    {44410, "套打单位开户行凭证", "the slip list's context menu of the quota slip form, which the walk does not open (SlipFormWindowTest)", "qkd gkd dpx"},
+    {44411, "套打付款行凭证", "the slip list's context menu of the quota slip form, which the walk does not open (SlipFormWindowTest)", "qkd gkd dpx"},
+    {44421, "拷贝当前数据文件 ...", "the budget-indicator module's settings menu (department-budget edition)", "qkd gkd tvd"},
+    {1101, "统筹", "the voucher window's toolbar box of the extra-budgetary edition", "gkd dpx"},
+    {43519, "记账", "the interest table of the item ledger (module 2)", "tvd"},
+    {43713, "切换窗格", "no menu or key: the card's panes call it themselves", "tvd"},
+    {44406, "设置子目结构 ...", "the treasury module's settings menu", "tvd"},
+    {44407, "设置银行账户 ...", "the treasury module's settings menu", "tvd"},
     {57667, "help finder", "a help system exists (there is none: help commands do nothing)"},
     {57671, "default help", "a help system exists (there is none: help commands do nothing)"},
 };
@@ -196,21 +197,50 @@ class AcceptQueries : public lxtest::UiScript {
 public:
     int RunModal(QDialog& dialog) override
     {
-        ExpectDialog(0, [](QDialog& d) {
+        ExpectDialog(0, [this](QDialog& d) {
             // The detail ledger by item needs an account kept by items with
             // postings, which this file has none of: the user cancels.
             if (dynamic_cast<DimBookOpenDialog*>(&d)) {
                 d.reject();
                 return;
             }
-            // The payment ledger's item list: the first unit listed.
+            // The indicator documents open stored documents only, and this
+            // file has none: the user cancels the list.
+            if (dynamic_cast<IndicatorDocListDialog*>(&d)) {
+                cancelled = true;
+                d.reject();
+                return;
+            }
+            // The fixed-asset cards of one category: cash.
+            if (auto* accounts = dynamic_cast<AccountListDialog*>(&d); accounts && opening == CAstCardDoc::kTemplate) {
+                accounts->CodeList().SelectItemsByText({QStringLiteral("101")});
+                lxtest::Click(d, AccountListDialog::IDC_OPEN);
+                return;
+            }
+            // The payment ledger's item list: the last unit listed, a unit
+            // without units below it.
             if (auto* items = dynamic_cast<DimItemListDialog*>(&d)) {
-                if (items->CodeList().GetItemCount() == 0) {
+                const int count = items->CodeList().GetItemCount();
+                if (count == 0) {
                     d.reject();
                     return;
                 }
-                items->CodeList().SetItemSelected(0, true);
-                items->OnCommand(fw::IDOK);
+                // 打开 on an item with items below it lists them: down to a unit.
+                for (int level = 0; level < 4 && d.isVisible() && items->CodeList().GetItemCount() > 0; ++level) {
+                    items->CodeList().SetItemSelected(items->CodeList().GetItemCount() - 1, true);
+                    items->OnCommand(fw::IDOK);
+                }
+                if (d.isVisible()) {
+                    cancelled = true;
+                    d.reject();
+                }
+                return;
+            }
+            // The detail table by items: the items of the first position.
+            if (auto* detail = dynamic_cast<DimDetailOpenDialog*>(&d)) {
+                lxtest::Control<QComboBox>(d, DimDetailOpenDialog::OrderId(0))->setCurrentIndex(1);
+                detail->OnOrderChanged(0);
+                detail->OnCommand(fw::IDOK);
                 return;
             }
             // The pooling voucher needs income roles this file has not
@@ -252,6 +282,10 @@ public:
         });
         return UiScript::RunModal(dialog);
     }
+    // The template of the form being opened.
+    int opening = 0;
+    // The user cancelled the form's query: no window opens.
+    bool cancelled = false;
 };
 
 void RightClick(QWidget* target)
@@ -261,14 +295,18 @@ void RightClick(QWidget* target)
     QApplication::sendEvent(target, &event);
 }
 
-class CommandReach : public producttest::ProductFixture {
+// One walk per configuration, each on a year file of its own extension.
+class CommandReach : public producttest::ProductFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    CommandReach() : ProductFixture(QStringLiteral("走查单位")) {}
+    CommandReach() : ProductFixture(QStringLiteral("走查单位"), false, QString::fromLatin1(GetParam())) {}
 };
 
-TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
+TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
 {
-    CLxqkApp app;
+    const QString code = QString::fromLatin1(GetParam());
+    const std::unique_ptr<CLxProductApp> made = MakeProductApp(code);
+    ASSERT_TRUE(made);
+    CLxProductApp& app = *made;
     {
         lxtest::UiScript ui;
         sessiontest::ExpectLogin(ui, yearFile, QStringLiteral("102"));
@@ -286,6 +324,13 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         account.Code() = QString::fromUtf8(code);
         account.Name() = QString::fromUtf8(name);
         ASSERT_TRUE(account.Insert(year)) << account.LastMessage().toStdString();
+    }
+    // A budget unit, so that the unit ledgers open on it; its account set
+    // is this one, so that its reconciliation reads a year file.
+    for (const auto& [code, name] : {std::pair{"91", "本级"}, std::pair{"9101", "机关"}}) {
+        year->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'',?)"), dbFailOnError,
+                      {QString::fromLatin1(code), QString::fromUtf8(name),
+                       QString::fromLatin1(code).size() > 2 ? QFileInfo(yearFile).absolutePath() : QString()});
     }
     // The expenditure roles, so that the appropriation slip window opens.
     for (const auto& [role, code] : {std::pair{2, "501"}, std::pair{3, "502"}}) {
@@ -383,6 +428,7 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 FormEntry entry;
                 module->GetFormAt(row, templateNumber, entry);
                 AcceptQueries ui;
+                ui.opening = templateNumber;
                 ui.ExpectPopupMenu(entry.nNoNew ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
                 for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
                     if (rows->isVisible()) {
@@ -396,6 +442,9 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                 }
                 if (child == nullptr && templateNumber == CQkBookDoc::kTemplate) {
                     continue;   // no budget unit to keep the payment ledger of
+                }
+                if (child == nullptr && ui.cancelled) {
+                    continue;   // nothing stored to open
                 }
                 ASSERT_TRUE(child) << owner.toStdString();
             }
@@ -420,20 +469,35 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         }
     }
 
-    // A window of every other document kind the product registers.
-    const std::set<int> waiting = [] {
-        std::set<int> numbers;
-        for (const WaitingForm& form : kWaiting) {
-            numbers.insert(form.templateNumber);
+    // With no document window open, each module's settings menu offers
+    // every command enabled to the operator, who now holds every right of
+    // every module.
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        app.UpdateCommandUI();
+        for (QAction* top : frame->menuBar()->actions()) {
+            if (menutest::Caption(top) != QLatin1String("设置(&S)") || top->menu() == nullptr) {
+                continue;
+            }
+            std::function<void(QMenu*)> check = [&](QMenu* menu) {
+                Q_EMIT menu->aboutToShow();
+                for (QAction* item : menu->actions()) {
+                    if (item->menu()) {
+                        check(item->menu());
+                    } else if (!item->isSeparator()) {
+                        EXPECT_TRUE(item->isEnabled())
+                            << code.toStdString() << ": " << tabs->tabText(i).toStdString() << " 设置 › "
+                            << menutest::Caption(item).toStdString() << " is grey";
+                    }
+                }
+            };
+            check(top->menu());
         }
-        return numbers;
-    }();
+    }
+
+    // A window of every other document kind the configuration registers.
     for (fw::DocTemplate* t : app.DocTemplates()) {
         walk.AddHandled(t, QStringLiteral("template %1").arg(t->GetResourceId()));
-        if (auto* forms = dynamic_cast<CLxDocTemplate*>(t)) {
-            EXPECT_FALSE(waiting.count(forms->m_nFlag))
-                << "template " << forms->m_nFlag << " is registered now: take it off the waiting list";
-        }
         if (opened.count(t)) {
             continue;
         }
@@ -470,7 +534,7 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
 
     // A report: a new one from the report tab's 文件/新建, a grid through its
     // own menu, then its bars, keys and the context menu of its cells.
-    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(tabs->count() - 1);
     ASSERT_TRUE(menutest::Choose(frame->menuBar(), {QStringLiteral("文件(&F)"), QStringLiteral("新建(&N)")}));
     auto* report = qobject_cast<CLxbbChildFrm*>(frame->MDIGetActive());
     ASSERT_TRUE(report);
@@ -495,6 +559,9 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     // Handled here but offered only where this product never goes; each
     // stays unreached, or leaves this list.
     for (const Unoffered& command : kUnoffered) {
+        if (!QString::fromLatin1(command.unofferedIn).split(QLatin1Char(' ')).contains(code)) {
+            continue;
+        }
         EXPECT_TRUE(walk.handled.count(command.id)) << command.id << " " << command.name << " is no longer handled";
         EXPECT_FALSE(walk.reached.count(command.id)) << command.id << " " << command.name << " is offered now";
         walk.handled.erase(command.id);
@@ -514,5 +581,8 @@ TEST_F(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     frame->close();
     app.ExitInstance();
 }
+
+INSTANTIATE_TEST_SUITE_P(Configurations, CommandReach, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

@@ -38,8 +38,12 @@ void CloseRunningProduct(std::unique_ptr<App>& app, Frame* frame)
 class ProductFixture : public ::testing::Test {
 protected:
     // unit: the account-set folder; fresh: the year file is made anew for
-    // every test instead of once per run of the binary.
-    explicit ProductFixture(QString unit, bool fresh = false) : m_unit(std::move(unit)), m_fresh(fresh) {}
+    // every test instead of once per run of the binary; extension: the year
+    // file's, which is the code of the configuration that opens it.
+    explicit ProductFixture(QString unit, bool fresh = false, QString extension = QStringLiteral("qkd"))
+        : extension(std::move(extension)), m_unit(std::move(unit)), m_fresh(fresh)
+    {
+    }
 
     void SetUp() override
     {
@@ -48,7 +52,7 @@ protected:
         fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
         fw::App::SetCommandLineArguments(QStringList());
         RegistryStore::SetFilePath(root + QStringLiteral("/registry.reg"));
-        yearFile = DefaultDataFolder() + QLatin1Char('/') + m_unit + QStringLiteral("/2016.qkd");
+        yearFile = DefaultDataFolder() + QLatin1Char('/') + m_unit + QStringLiteral("/2016.") + extension;
         if (m_fresh) {
             QFile::remove(yearFile);
         }
@@ -63,6 +67,7 @@ protected:
         RegistryStore::SetFilePath(QString());
     }
 
+    QString extension;
     QString root;
     QString yearFile;
 

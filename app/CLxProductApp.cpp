@@ -1,0 +1,308 @@
+#include "app/CLxProductApp.h"
+
+#include "app/DataFileCopy.h"
+#include "budget/DocNumberWordDialog.h"
+#include "budget/IndicatorDocPageSetupDialog.h"
+#include "core/DateText.h"
+#include "core/VarSet.h"
+#include "ledger/AccountListDialog.h"
+#include "ledger/MonthCloseDialog.h"
+#include "ledger/VoucherCategoryDialog.h"
+#include "multidim/CCkDataFileDlg.h"
+#include "multidim/CCkType.h"
+#include "multidim/DepreciationVoucherDialog.h"
+#include "multidim/DimBookOpenDialog.h"
+#include "multidim/DimConvertDialog.h"
+#include "multidim/DimItemListDialog.h"
+#include "multidim/DimStructListDialog.h"
+#include "multidim/UnitExchange.h"
+#include "platform/fw/CmdTarget.h"
+#include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
+#include "shell/CLxLog.h"
+#include "shell/COperEnv.h"
+#include "shell/VariableTableDialog.h"
+#include "treasury/AccountKindListDialog.h"
+#include "treasury/BankAccountListDialog.h"
+#include "treasury/IncomeVoucherWizards.h"
+#include "ui/UserMessageBox.h"
+#include "vouchers/EntryTemplateDialog.h"
+
+#include <QFileInfo>
+
+#include <functional>
+
+CLxProductApp::CLxProductApp()
+{
+    // A command with a rule is enabled only while the rule holds; the others always are.
+    auto map = [this](int id, void (CLxProductApp::*run)(), std::function<bool()> rule = nullptr) {
+        MapCommand(id, [this, run] { (this->*run)(); });
+        if (rule) {
+            MapUpdate(id, [rule](fw::CmdUI& ui) { ui.Enable(rule()); });
+        }
+    };
+    auto right = [](const char* code) {
+        return [code] { return ::HasRightCode(QString::fromLatin1(code)); };
+    };
+    auto moduleRight = [](int module, const char* number) {
+        return [module, number] { return ::HasModuleRight(module, QString::fromLatin1(number)); };
+    };
+    // The unit exchange commands work on the whole file: no document may be open.
+    auto exchange = [] { return ::HasModuleRight(1, QStringLiteral("41")) && !IsMdiChildActive(); };
+
+    map(ID_ACCOUNTS, &CLxProductApp::OnAccounts);
+    map(ID_OPENING_BALANCES, &CLxProductApp::OnOpeningBalances, right("0112"));
+    map(ID_VOUCHER_CATEGORIES, &CLxProductApp::OnVoucherCategories, right("0120"));
+    map(ID_ENTRY_TEMPLATES, &CLxProductApp::OnEntryTemplates, right("0121"));
+    map(ID_VARIABLE_TABLE, &CLxProductApp::OnVariableTable, right("0123"));
+    map(ID_MONTH_CLOSE, &CLxProductApp::OnMonthClose, right("0119"));
+    map(ID_DEPRECIATION, &CLxProductApp::OnDepreciation, moduleRight(1, "31"));
+    map(ID_DIM_ITEMS, &CLxProductApp::OnDimItems);
+    map(ID_DIM_STRUCTURE, &CLxProductApp::OnDimStructure);
+    map(ID_DIM_OPENING_BALANCES, &CLxProductApp::OnDimOpeningBalances, moduleRight(1, "12"));
+    map(ID_DIM_CONVERT, &CLxProductApp::OnDimConvert, moduleRight(1, "40"));
+    map(ID_DIM_UNDO, &CLxProductApp::OnDimUndo, moduleRight(1, "40"));
+    map(ID_EXPORT_REPORT_DATA, &CLxProductApp::OnExportReportData, exchange);
+    map(ID_LOAD_REPORT_DATA, &CLxProductApp::OnLoadReportData, exchange);
+    map(ID_DATA_SUMMATION, &CLxProductApp::OnDataSummation, exchange);
+    map(ID_DOC_NUMBER_WORDS, &CLxProductApp::OnDocNumberWords);
+    map(ID_ACCOUNT_KINDS, &CLxProductApp::OnAccountKinds);
+    map(ID_BANK_ACCOUNTS, &CLxProductApp::OnBankAccounts);
+    map(ID_INDICATOR_PAGE_SETUP, &CLxProductApp::OnIndicatorPageSetup);
+    map(ID_LOAD_INCOME_DATA, &CLxProductApp::OnLoadIncomeData, moduleRight(1, "16"));
+    map(ID_COPY_DATA_FILE, &CLxProductApp::OnCopyDataFile, moduleRight(12, "71"));
+}
+
+CLxProductApp::~CLxProductApp() = default;
+
+int CLxProductApp::GetBuildNumber() const
+{
+    return CLxApp::GetBuildNumber() + 30;
+}
+
+bool CLxProductApp::OpenDataFileSession(const QString& path)
+{
+    // A name without an extension gets this configuration's own.
+    const QString suffix = QFileInfo(path).suffix();
+    if (!path.isEmpty() && !suffix.isEmpty() && suffix != GetDataFileExt()) {
+        fw::AfxMessageBox(QStringLiteral("“%1”不是%2的数据文件（*.%3），不能打开！")
+                              .arg(path, GetProductName(), GetDataFileExt()),
+                          fw::MB_OK | fw::MB_ICONSTOP);
+        return false;
+    }
+    return CLxApp::OpenDataFileSession(path);
+}
+
+void CLxProductApp::OnAccounts()
+{
+    AccountListDialog dialog(GetYearDatabase(), AccountListOptions{});
+    dialog.DoModal();
+}
+
+void CLxProductApp::OnOpeningBalances()
+{
+    AccountListDialog dialog(GetYearDatabase(), AccountListOptions{.openingMode = true});
+    dialog.DoModal();
+}
+
+void CLxProductApp::OnVoucherCategories()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        VoucherCategoryDialog dialog(db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnEntryTemplates()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        EntryTemplateDialog dialog(db, false);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnVariableTable()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    if (db == nullptr) {
+        return;
+    }
+    VarSet stored;
+    stored.nSoft = 1;
+    stored.nNo = 0;
+    stored.Load(db);
+    VariableTableDialog dialog(stored);
+    if (dialog.DoModal() != fw::IDOK || dialog.m_varSet.Equals(stored)) {
+        return;
+    }
+    VarSet edited = dialog.m_varSet;
+    edited.nSoft = stored.nSoft;
+    edited.nNo = stored.nNo;
+    edited.Save(db);
+    CLxLog(1, 7, QStringLiteral("修改分录模板变量表"));
+}
+
+void CLxProductApp::OnMonthClose()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        MonthCloseDialog dialog(db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnDepreciation()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DepreciationVoucherDialog dialog(db, NowText(QStringLiteral("%m")));
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnDimItems()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimItemListDialog dialog(db, 0, QStringLiteral("0"), true, false);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnDimStructure()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimStructListDialog dialog(DimStructListDialog::kMaintain, QString(), db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnDimOpeningBalances()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    if (!db) {
+        return;
+    }
+    // One opening-balance dialog runs again after each item list, so the
+    // account and items chosen stay as the user left them.
+    DimOpeningBalanceDialog balances(0, db);
+    while (balances.DoModal() == fw::IDOK) {
+        const int position = balances.m_position;
+        DimItemListDialog items(db, 0, balances.m_account.DimGroup(position).trimmed(), false, false);
+        items.m_account = balances.m_accountCode;
+        items.m_positionCodes = balances.m_itemCodes;
+        items.m_position = position;
+        items.DoModal();
+    }
+}
+
+void CLxProductApp::OnDimConvert()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimConvertDialog dialog(DimConvertDialog::kConvert, db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnDimUndo()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimConvertDialog dialog(DimConvertDialog::kCancel, db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnExportReportData()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    CCkType* ledger = GetLedgerDataType();
+    if (!db || !ledger) {
+        return;
+    }
+    QString description;
+    QString extension;
+    ledger->GetExchangeFileType(description, extension);
+    const QString name =
+        QStringLiteral("%1_%2.%3").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
+    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, db);
+    if (ConfirmOwnUnitCode(AskUser)) {
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnLoadReportData()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnDataSummation()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DimItemListDialog dialog(db, 0, QStringLiteral("9"), false, true);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnDocNumberWords()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        DocNumberWordDialog dialog(db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnAccountKinds()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        AccountKindListDialog dialog(0, QString(), db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnBankAccounts()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        BankAccountListDialog dialog(0, QString(), QString(), -1, db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnIndicatorPageSetup()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        IndicatorDocPageSetupDialog dialog(db);
+        dialog.DoModal();
+    }
+}
+
+void CLxProductApp::OnLoadIncomeData()
+{
+    if (CDaoDatabase* db = GetYearDatabase()) {
+        HigherIncomeLoadWizard(db).LoadIncomeFile();
+    }
+}
+
+void CLxProductApp::OnCopyDataFile()
+{
+    CDaoDatabase* db = GetYearDatabase();
+    if (db == nullptr) {
+        return;
+    }
+    const QString ext = GetDataFileExt();
+    fw::FileDialogRequest request;
+    request.open = false;
+    request.defaultExt = ext;
+    const QString folder = DataFileCopy::LastTargetFolder(db);
+    request.fileName = QStringLiteral("%1%2.%3").arg(folder, GetOperEnv().GetUnitName(), ext);
+    request.initialDir = folder;
+    request.filter = QStringLiteral("%1(*.%2)|*.%2||").arg(Identity().fileDescription, ext);
+    request.flags = fw::OFN_HIDEREADONLY | fw::OFN_OVERWRITEPROMPT;
+    if (!fw::FileDialog(request)) {
+        return;
+    }
+    // The dialog asked before an existing file is replaced.
+    QString error;
+    if (!DataFileCopy::Copy(db, request.fileName, error)) {
+        fw::AfxMessageBox(QStringLiteral("数据文件拷贝失败！\n%1").arg(error), fw::MB_OK | fw::MB_ICONSTOP);
+    }
+}

@@ -1,0 +1,179 @@
+#pragma once
+// A configuration of the program started on a fresh year file of its own
+// extension, logged in as the bookkeeper, and driven as a user drives it:
+// forms opened from the template box's lists with their context menu,
+// commands chosen from the menu bar.
+#include "app/CLxProductApp.h"
+#include "app/Configurations.h"
+#include "forms/CFormDataType.h"
+#include "forms/CLxTemplateList.h"
+#include "forms/FormEntry.h"
+#include "platform/fw/ChildFrame.h"
+#include "platform/fw/Document.h"
+#include "platform/fw/Menu.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "shell/COperEnv.h"
+#include "tests/app/ProductFixture.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include <functional>
+#include <memory>
+
+namespace producttest {
+
+class ConfigurationScenario : public ProductFixture {
+protected:
+    ConfigurationScenario(const QString& unit, const QString& code) : ProductFixture(unit, true, code) {}
+
+    void SetUp() override
+    {
+        ProductFixture::SetUp();
+        app = MakeProductApp(extension);
+        ASSERT_TRUE(app);
+        {
+            lxtest::UiScript login;
+            sessiontest::ExpectLogin(login, yearFile, QStringLiteral("102"));
+            ASSERT_TRUE(app->InitInstance());
+        }
+        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        ASSERT_TRUE(frame);
+        frame->resize(1100, 780);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        CloseRunningProduct(app, frame);
+        ProductFixture::TearDown();
+    }
+
+    CDaoDatabase* Year() { return app->GetOperEnv().GetDatabase(); }
+    void Grant(const QStringList& rights)
+    {
+        for (const QString& right : rights) {
+            Year()->Execute(QStringLiteral("Delete From PWR Where OPNO='102' And PWR=%1").arg(SqlQuote(right)));
+            Year()->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(right)));
+        }
+        app->GetOperEnv().LoadRights();
+    }
+    // Every right of the module: the bookkeeper keeps its books.
+    void GrantModule(int module)
+    {
+        QStringList rights;
+        for (int right = 0; right < 100; ++right) {
+            rights << COperEnv::ModuleRightCode(module, QStringLiteral("%1").arg(right, 2, 10, QLatin1Char('0')));
+        }
+        Grant(rights);
+    }
+    // Selects the tab of the module and returns its list.
+    CLxTemplateList* ShowModule(int module)
+    {
+        QTabWidget* tabs = frame->TemplateBox()->Tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            auto* dt = dynamic_cast<CFormDataType*>(app->DataTypes().value(i));
+            if (dt && dt->GetModuleNumber() == module) {
+                tabs->setCurrentIndex(i);
+                frame->TemplateBox()->setVisible(true);
+                dt->TemplateList()->Refill();
+                return dt->TemplateList();
+            }
+        }
+        return nullptr;
+    }
+    // Chooses the form's row in its module's list and opens it from the
+    // list's context menu (新增 for a form that takes new documents, unless
+    // openStored, else 打开); then what the form asks first is expected by
+    // `asked`. The document opened, or nullptr.
+    fw::Document* OpenForm(int templateNumber, int formNumber, lxtest::UiScript& ui,
+                           const std::function<void(lxtest::UiScript&)>& asked = {}, bool openStored = false)
+    {
+        QTabWidget* tabs = frame->TemplateBox()->Tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            auto* module = dynamic_cast<CFormDataType*>(app->DataTypes().value(i));
+            CLxTemplateList* list = module ? module->TemplateList() : nullptr;
+            if (list == nullptr) {
+                continue;
+            }
+            tabs->setCurrentIndex(i);
+            frame->TemplateBox()->setVisible(true);
+            list->Refill();
+            for (int row = 0; row < list->GetItemCount(); ++row) {
+                int number = 0;
+                FormEntry entry;
+                if (!module->GetFormAt(row, number, entry) || number != templateNumber || entry.nForm != formNumber) {
+                    continue;
+                }
+                for (int other = 0; other < list->GetItemCount(); ++other) {
+                    list->SetItemSelected(other, false);
+                }
+                list->SelectRow(row, true);
+                ui.ExpectPopupMenu(entry.nNoNew || openStored ? QStringLiteral("打开(&O)...") : QStringLiteral("新增(&N)..."));
+                if (asked) {
+                    asked(ui);
+                }
+                RightClickList(list);
+                QApplication::processEvents();
+                fw::ChildFrame* child = frame->MDIGetActive();
+                return child ? child->GetActiveDocument() : nullptr;
+            }
+        }
+        ADD_FAILURE() << "no module lists form " << templateNumber << "/" << formNumber;
+        return nullptr;
+    }
+    static void RightClickList(CLxTemplateList* list)
+    {
+        for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
+            if (rows->isVisible()) {
+                const QPoint at(rows->viewport()->width() / 2, rows->viewport()->height() / 2);
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(rows->viewport(), &event);
+            }
+        }
+    }
+    // The menu-bar item that sends the command, every menu on the way shown;
+    // chosen only when enabled.
+    bool ChooseCommand(int id)
+    {
+        std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
+            for (QAction* action : actions) {
+                if (QMenu* menu = action->menu()) {
+                    Q_EMIT menu->aboutToShow();
+                    if (QAction* found = find(menu->actions())) {
+                        return found;
+                    }
+                } else if (fw::ActionCommand(action) == id) {
+                    return action;
+                }
+            }
+            return nullptr;
+        };
+        app->UpdateCommandUI();
+        QAction* action = find(frame->menuBar()->actions());
+        if (action == nullptr || !action->isEnabled()) {
+            ADD_FAILURE() << "command " << id << (action ? " is grey" : " is on no menu");
+            return false;
+        }
+        action->trigger();
+        return true;
+    }
+    void CloseDocuments()
+    {
+        app->CloseAllDocuments(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<CLxProductApp> app;
+    CLxMainFrm* frame = nullptr;
+};
+
+} // namespace producttest

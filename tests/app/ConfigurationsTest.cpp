@@ -1,0 +1,162 @@
+// The configurations the program starts as: the option that chooses one,
+// the choice remembered, and what each configuration's application object
+// registers, started on a year file of its own extension.
+#include "app/CLxProductApp.h"
+#include "app/Configurations.h"
+#include "core/CRegistryKey.h"
+#include "forms/CLxDocTemplate.h"
+#include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "shell/CLxDataType.h"
+#include "shell/CLxMainFrm.h"
+#include "shell/CLxTemplateBox.h"
+#include "tests/app/ProductFixture.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
+#include "tests/shell/SessionTestSupport.h"
+
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+class ConfigurationChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegistryStore::SetFilePath(lxtest::MakeTempDir(QStringLiteral("edition")) + QStringLiteral("/registry.reg"));
+    }
+    void TearDown() override { RegistryStore::SetFilePath(QString()); }
+};
+
+TEST_F(ConfigurationChoiceTest, TheOptionChoosesTheCodeAndLeavesTheOtherArgumentsToTheProgram)
+{
+    const struct {
+        QStringList arguments;
+        const char* code;
+        QStringList rest;
+    } cases[] = {
+        {{}, "qkd", {}},
+        {{"--edition", "dpx"}, "dpx", {}},
+        {{"--edition", "GKD", "/data/单位/2016.gkd"}, "gkd", {"/data/单位/2016.gkd"}},
+        {{"/data/单位/2016.tvd", "--edition=tvd"}, "tvd", {"/data/单位/2016.tvd"}},
+        {{"--edition", "Qkd"}, "qkd", {}},
+    };
+    for (const auto& c : cases) {
+        const ConfigurationChoice choice = ChooseConfiguration(c.arguments);
+        EXPECT_TRUE(choice.error.isEmpty()) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(choice.code, QLatin1String(c.code)) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(choice.arguments, c.rest) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(MakeProductApp(choice.code)) << c.code;
+    }
+}
+
+TEST_F(ConfigurationChoiceTest, AnUnknownOrMissingCodeIsRefusedWithTheKnownCodes)
+{
+    for (const QStringList& arguments : {QStringList{"--edition", "xyz"}, QStringList{"--edition"},
+                                         QStringList{"--edition="}}) {
+        const ConfigurationChoice choice = ChooseConfiguration(arguments);
+        EXPECT_TRUE(choice.code.isEmpty()) << arguments.join(' ').toStdString();
+        for (const char* known : {"qkd", "gkd", "dpx", "tvd"}) {
+            EXPECT_TRUE(choice.error.contains(QLatin1String(known))) << choice.error.toStdString();
+        }
+    }
+    EXPECT_TRUE(ChooseConfiguration({"--edition", "xyz"}).error.contains(QStringLiteral("未知的版本代码“xyz”")));
+    EXPECT_FALSE(MakeProductApp(QStringLiteral("xyz")));
+}
+
+TEST_F(ConfigurationChoiceTest, TheLastChoiceIsUsedWhenTheOptionIsLeftOut)
+{
+    EXPECT_EQ(LastConfiguration(), QString());
+    RememberConfiguration(QStringLiteral("dpx"));
+    EXPECT_EQ(ChooseConfiguration({}).code, QStringLiteral("dpx"));
+    // The option wins over the memory.
+    EXPECT_EQ(ChooseConfiguration({"--edition", "tvd"}).code, QStringLiteral("tvd"));
+    // A value that names no configuration (an edited file) gives the default.
+    CRegistryKey().WriteString(RegistryRoot::CurrentUser, QStringLiteral("Software\\VaReder\\Quorel"),
+                               QStringLiteral("Edition"), QStringLiteral("abc"));
+    EXPECT_EQ(ChooseConfiguration({}).code, QStringLiteral("qkd"));
+}
+
+// What a user sees of a configuration: the tabs in order with their module
+// numbers, the title, and the document kinds it registers.
+struct Shown {
+    const char* code;
+    const char* title;
+    QStringList tabs;
+    QList<int> modules;
+    std::set<int> templates;
+};
+
+const Shown kShown[] = {
+    {"qkd", "Quorel预算外资金管理财务软件(A4.6)：", {"账务", "报表"}, {1, 3},
+     {230, 237, 231, 236, 227, 100, 238, 101, 102, 260, 107, 106, 233}},
+    {"gkd", "Quorel国库集中支付财务软件(A4.6)：", {"国库", "预算", "报表"}, {1, 12, 3},
+     {230, 237, 231, 236, 227, 232, 100, 101, 102, 260, 107, 106, 233, 235, 220, 221, 222, 223, 224, 225, 226, 229,
+      228, 234}},
+    {"dpx", "Quorel部门预算管理软件(A4.6)：", {"国库", "预算", "报表"}, {1, 12, 3},
+     {230, 237, 231, 236, 227, 232, 100, 101, 102, 260, 107, 106, 233, 235}},
+    {"tvd", "Quorel财务软件(A4.6)：", {"复式账", "报表"}, {1, 3}, {100, 101, 102, 260, 107, 106, 261, 108, 109, 111}},
+};
+
+class ConfigurationStart : public producttest::ProductFixture, public ::testing::WithParamInterface<Shown> {
+protected:
+    ConfigurationStart() : ProductFixture(QStringLiteral("配置单位"), false, QString::fromLatin1(GetParam().code)) {}
+};
+
+TEST_P(ConfigurationStart, ShowsItsModulesInOrderAndNamesItselfInTheTitle)
+{
+    const Shown& shown = GetParam();
+    std::unique_ptr<CLxProductApp> app = MakeProductApp(QString::fromLatin1(shown.code));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(sessiontest::StartWithLogin(*app, yearFile));
+    EXPECT_EQ(app->GetDataFileExt(), QLatin1String(shown.code));
+    EXPECT_EQ(app->GetFullVersion(), QStringLiteral("A4.6.48"));
+    auto* frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->windowTitle().startsWith(QString::fromUtf8(shown.title))) << frame->windowTitle().toStdString();
+    QTabWidget* tabs = frame->TemplateBox()->Tabs();
+    QStringList labels;
+    for (int i = 0; i < tabs->count(); ++i) {
+        labels << tabs->tabText(i);
+    }
+    EXPECT_EQ(labels, shown.tabs);
+    QList<int> modules;
+    for (CLxDataType* module : app->DataTypes()) {
+        modules << module->GetModuleNumber();
+    }
+    EXPECT_EQ(modules, shown.modules);
+    std::set<int> templates;
+    for (fw::DocTemplate* t : app->DocTemplates()) {
+        if (auto* forms = dynamic_cast<CLxDocTemplate*>(t); forms && forms->m_nFlag != 0 && forms->m_nFlag < 300) {
+            templates.insert(forms->m_nFlag);
+        }
+    }
+    EXPECT_EQ(templates, shown.templates);
+    producttest::CloseRunningProduct(app, frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, ConfigurationStart, ::testing::ValuesIn(kShown),
+                         [](const ::testing::TestParamInfo<Shown>& info) { return std::string(info.param.code); });
+
+// A year file of another configuration named on the command line is refused
+// with its reason; the program does not start on it.
+class ForeignYearFile : public producttest::ProductFixture {
+protected:
+    ForeignYearFile() : ProductFixture(QStringLiteral("配置单位"), false, QStringLiteral("qkd")) {}
+};
+
+TEST_F(ForeignYearFile, IsNotOpenedByAnotherConfiguration)
+{
+    fw::App::SetCommandLineArguments(QStringList{yearFile});
+    std::unique_ptr<CLxProductApp> app = MakeProductApp(QStringLiteral("dpx"));
+    lxtest::UiScript ui;
+    ui.ExpectMessage(QStringLiteral("“%1”不是Quorel部门预算管理软件的数据文件（*.dpx），不能打开！").arg(yearFile), fw::IDOK);
+    EXPECT_FALSE(app->InitInstance());
+    EXPECT_FALSE(app->GetOperEnv().IsDatabaseOpen());
+    producttest::CloseRunningProduct(app, dynamic_cast<CLxMainFrm*>(app->GetMainWnd()));
+}
+
+} // namespace

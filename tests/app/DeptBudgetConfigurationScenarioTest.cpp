@@ -1,0 +1,167 @@
+// The department-budget edition (dpx) as a department uses it: the tables
+// its upper unit designed filled for its own unit and saved, another unit's
+// data file imported on the overview, and a change of a table's design
+// refused, since the tables are the upper unit's.
+#include "budget/CBmYsDoc.h"
+#include "budget/CBmYsView.h"
+#include "budget/CZbDataType.h"
+#include "budget/DeptBudgetDialogs.h"
+#include "budget/DeptBudgetRow.h"
+#include "core/DatabaseAccess.h"
+#include "multidim/CCkType.h"
+#include "forms/CLxPublicSheet.h"
+#include "platform/fw/FrameworkIds.h"
+#include "resources/FormResource.h"
+#include "resources/Resource.h"
+#include "tests/app/ConfigurationDriver.h"
+#include "tests/common/Controls.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class DeptBudgetConfigurationScenario : public producttest::ConfigurationScenario {
+protected:
+    DeptBudgetConfigurationScenario() : ConfigurationScenario(QStringLiteral("部门预算单位"), QStringLiteral("dpx")) {}
+
+    void SetUp() override
+    {
+        ConfigurationScenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // What the upper unit's copy of its file brings: units, subjects and
+        // table 1 with three number columns.
+        for (const auto& [code, name] : {std::pair{"320", "一般公共服务"}, {"32001", "人大事务"},
+                                         {"3200102", "一般行政管理事务"}, {"3200103", "机关服务"}, {"92", "下级"},
+                                         {"9201", "一乡"}, {"9202", "二乡"}}) {
+            Year()->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'','')"), dbFailOnError,
+                            {QString::fromLatin1(code), QString::fromUtf8(name)});
+        }
+        // Subjects of group 3 have levels of 2 digits each.
+        Year()->Execute(QStringLiteral("Delete From SysCsTab Where Cs=9150 And CsN>=18 And CsN<=20"));
+        for (const auto& [number, length] : {std::pair{18, 2}, {19, 2}, {20, 2}}) {
+            Year()->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,%1,'','%2')")
+                                .arg(number)
+                                .arg(length));
+        }
+        GetLedgerDataType()->LoadLevelLengths(Year());
+        GrantModule(12);
+        CBmYsDoc design;
+        design.m_nFlag = CBmYsDoc::kTemplate;
+        design.m_nModule = 12;
+        design.m_formEntry.nForm = 1;
+        design.PrepareOpen();
+        design.QueryTexts() = QStringList{QStringLiteral("9201"), QStringLiteral("0")};
+        design.InitQueryParameters();
+        design.BuildDefinition();
+        QList<FormColumn>& columns = design.m_definition.m_columns;
+        for (int c : {5, 6, 7}) {
+            columns[c].nType = 100;
+        }
+        design.m_definition.sFna = QStringLiteral("基本支出表");
+        design.m_definition.SaveForm();
+        Year()->Execute(QStringLiteral("Update LxFormList Set nOpen=1 Where nFlag=235 And nForm=1"));
+    }
+    // Another unit's data file, as its department sends it.
+    QString UnitFile(const QString& unit, double amount)
+    {
+        const QString path = lxtest::MakeTempDir(QStringLiteral("dpxunit")) + QStringLiteral("/2016.dpx");
+        CDaoDatabase file;
+        EXPECT_TRUE(CreateDatabase(&file, path));
+        CZbDataType::CreateBmYsTable(&file);
+        DeptBudgetRow row;
+        row.m_templateNumber = CBmYsDoc::kTemplate;
+        row.m_form = 1;
+        row.m_unit = unit;
+        row.m_texts[0] = QStringLiteral("3200103");
+        row.m_values[0] = amount;
+        DeptBudgetRow().InsertRows({row}, &file);
+        return path;
+    }
+    QStringList Stored()
+    {
+        DeptBudgetRowArray rows;
+        DeptBudgetRow().LoadRows(false, QStringLiteral("Where nFlag=235"), QStringLiteral("Order By DNO,nr"), rows,
+                                 Year());
+        QStringList out;
+        for (const DeptBudgetRow& r : rows) {
+            out << QStringLiteral("%1|%2|%3").arg(r.m_unit, r.m_texts[0]).arg(r.m_values[0]);
+        }
+        return out;
+    }
+};
+
+TEST_F(DeptBudgetConfigurationScenario, ATableIsFilledAUnitsFileImportedAndTheDesignKept)
+{
+    // Only the department budget table is offered.
+    CLxTemplateList* list = ShowModule(12);
+    ASSERT_TRUE(list);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        EXPECT_EQ(list->RowTemplate(row), CBmYsDoc::kTemplate) << row;
+    }
+
+    // Table 1 for 一乡, filled and saved.
+    lxtest::UiScript ui;
+    auto* table = qobject_cast<CBmYsDoc*>(OpenForm(CBmYsDoc::kTemplate, 1, ui, [](lxtest::UiScript& asked) {
+        asked.ExpectDialog(OpenDeptBudgetDialog::IDD, [](QDialog& d) {
+            lxtest::Edit(d, OpenDeptBudgetDialog::IDC_CODE)->setText(QStringLiteral("201"));
+            lxtest::Click(d, fw::IDOK);
+        });
+    }));
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->IsReadOnly());
+    table->AddBlankRow();
+    table->SetRowKey(0, QStringLiteral("3200102"));
+    table->m_rows[0][0] = QStringLiteral("200102");
+    table->m_rows[0][2] = QStringLiteral("150");
+    table->m_rows[0][3] = QStringLiteral("50");
+    table->SetModifiedFlag(true);
+    ASSERT_TRUE(ChooseCommand(fw::ID_FILE_SAVE));
+    EXPECT_EQ(Stored(), QStringList{QStringLiteral("9201|3200102|150")});
+    CloseDocuments();
+
+    // 二乡's file imported from the overview's menu.
+    const QString file = UnitFile(QStringLiteral("9202"), 80);
+    auto* overview = qobject_cast<CBmYsDoc*>(OpenForm(CBmYsDoc::kTemplate, 0, ui));
+    ASSERT_TRUE(overview);
+    auto* view = overview->Views().value(0);
+    ASSERT_TRUE(view);
+    ui.ExpectPopupMenu(int(CBmYsView::kImportUnits));
+    ui.ExpectFileDialog([file](fw::FileDialogRequest& r) {
+        EXPECT_EQ(r.filter, QStringLiteral("部门预算数据文件(*.dpx)|*.dpx||"));
+        r.fileName = file;
+        return true;
+    });
+    ui.ExpectMessage(QStringLiteral("报入数据中含下列单位的数据，继续吗？\n202 ---- 二乡\n"), fw::IDYES);
+    const QPoint at(view->width() / 2, view->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &event);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(Stored(), (QStringList{QStringLiteral("9201|3200102|150"), QStringLiteral("9202|3200103|80")}));
+    CloseDocuments();
+
+    // The table's design cannot be changed here.
+    list = ShowModule(12);
+    ASSERT_TRUE(list);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        list->SetItemSelected(row, list->RowTemplate(row) == CBmYsDoc::kTemplate && list->RowForm(row) == 1);
+    }
+    ui.ExpectPopupMenu(QStringLiteral("文档属性 ..."));
+    ui.ExpectDialog(0, [](QDialog& d) {
+        auto& sheet = dynamic_cast<CLxPublicSheet&>(d);
+        lxtest::Edit(sheet, IDC_PROPS_TITLE)->setText(QStringLiteral("基本支出表（改）"));
+        sheet.OnOK();
+        EXPECT_FALSE(sheet.Stored());
+        sheet.reject();
+    });
+    // The sheet's own warning of the blocks, then the refusal.
+    ui.ExpectMessage(QStringLiteral("警告：栏头单元块未定义完备！ 存盘吗？"), fw::IDYES);
+    ui.ExpectMessage(QStringLiteral("不能修改文档属性！"), fw::IDOK);
+    RightClickList(list);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_EQ(SelectText(Year(), QStringLiteral("Select Trim(sFna) From LxFormList Where nFlag=235 And nForm=1")),
+              QStringLiteral("基本支出表"));
+}
+
+} // namespace
