@@ -24,6 +24,7 @@
 #include "ledger/CZwSubt.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/SqlQuote.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ChildFrame.h"
@@ -326,11 +327,15 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
         ASSERT_TRUE(account.Insert(year)) << account.LastMessage().toStdString();
     }
     // A budget unit, so that the unit ledgers open on it; its account set
-    // is this one, so that its reconciliation reads a year file.
+    // is a copy of this one beside it (a unit's set is never the summary's
+    // own), so that its reconciliation reads a year file.
+    const QString unitFolder = QFileInfo(QFileInfo(yearFile).absolutePath()).absolutePath() + QStringLiteral("/机关账套");
+    ASSERT_TRUE(QDir().mkpath(unitFolder));
+    EngineBackupDatabase(year, unitFolder + QLatin1Char('/') + QFileInfo(yearFile).fileName());
     for (const auto& [code, name] : {std::pair{"91", "本级"}, std::pair{"9101", "机关"}}) {
         year->Execute(QStringLiteral("Insert Into PRG(KNO,Na,UN,Path) Values(?,?,'',?)"), dbFailOnError,
                       {QString::fromLatin1(code), QString::fromUtf8(name),
-                       QString::fromLatin1(code).size() > 2 ? QFileInfo(yearFile).absolutePath() : QString()});
+                       QString::fromLatin1(code).size() > 2 ? unitFolder : QString()});
     }
     // The expenditure roles, so that the appropriation slip window opens.
     for (const auto& [role, code] : {std::pair{2, "501"}, std::pair{3, "502"}}) {

@@ -10,6 +10,7 @@
 #include "core/DatabaseAccess.h"
 #include "multidim/CCkDataFileDlg.h"
 #include "multidim/CCkKm.h"
+#include "multidim/CCkType.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimItemListDialog.h"
 #include "multidim/UnitExchange.h"
