@@ -285,11 +285,22 @@ TEST_F(ReportExportScenario, FormulasKeepTheirSignsAndMessagesNameWhatTheUserWro
     PressKeyWith(sub, Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(subDoc->IsModified());
     EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    // The same typed as the sub-table's own value of the cell below.
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("编辑(&E)"), QStringLiteral("子表正文编辑状态")}));
+    PressKeyWith(sub, Qt::Key_Down);
+    TypeKeyStrokes(sub, QStringLiteral("B2+B3-B4+B5"));
+    const int below = subDoc->bbData.CellIndex(1, 2);
+    EXPECT_EQ(CellText::GetPartVisibleText(subDoc->bbData.arrCellText.value(below), 3), QStringLiteral("B2+B3-B4+B5"));
+    PressKeyWith(sub, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(subDoc->IsModified());
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
     // Read again from the year file.
-    CLxbbDoc reread;
-    reread.bInDatabase = 1;
-    ASSERT_TRUE(reread.bbData.LoadFromDatabase(1, QString(), false, app->GetYearDatabase()));
-    EXPECT_EQ(CellText::GetPartVisibleText(reread.bbData.arrCellText.value(at), 1), QStringLiteral("B2+B3-B4+B5"));
+    CLxbbData master;
+    ASSERT_TRUE(master.LoadFromDatabase(1, QString(), false, app->GetYearDatabase()));
+    EXPECT_EQ(CellText::GetPartVisibleText(master.arrCellText.value(at), 1), QStringLiteral("B2+B3-B4+B5"));
+    CLxbbData values;
+    ASSERT_TRUE(values.LoadFromDatabase(1, QStringLiteral("1"), false, app->GetYearDatabase()));
+    EXPECT_EQ(CellText::GetPartVisibleText(values.arrCellText.value(below), 3), QStringLiteral("B2+B3-B4+B5"));
 }
 
 } // namespace
