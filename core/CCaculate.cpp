@@ -778,6 +778,13 @@ bool CCaculate::EvaluateValue(const QString& formula, Value& out)
 
 bool CCaculate::Execute(const Program& program, Value& out)
 {
+    // A failure inside a variable's definition or a function's own defaults
+    // names text the user never wrote: the message names what was written.
+    const auto keepWritten = [this](const QString& written) {
+        if (!written.contains(m_errorToken)) {
+            m_errorToken = written;
+        }
+    };
     QVarLengthArray<Value, 16> stack;
     stack.reserve(program.maxStack);
     for (const Program::Step& step : program.steps) {
@@ -791,6 +798,7 @@ bool CCaculate::Execute(const Program& program, Value& out)
             QString text;
             int type = TypeNumber;
             if (!CheckStop() || !GetVariable(program.names[step.arg], text, type)) {
+                keepWritten(step.token);
                 return false;
             }
             stack.append(Value::FromText(text, type));
@@ -804,6 +812,7 @@ bool CCaculate::Execute(const Program& program, Value& out)
             m_errorPosition = step.position;
             Value v;
             if (!CheckStop() || !CallFunction(program.calls[step.arg], v) || !CheckLength(v)) {
+                keepWritten(step.token);
                 return false;
             }
             stack.append(std::move(v));

@@ -40,11 +40,18 @@ EditRecord CurrentCellRecord(CLxFormView& view, QString& type, int& limit1, int&
     return record;
 }
 
-void ReportRefusedCells(int refused)
+// why: the message of an amount beyond the bound, when a refused cell held one.
+void ReportRefusedCells(int refused, const QString& why = QString())
 {
+    QStringList lines;
     if (refused > 0) {
-        fw::AfxMessageBox(QStringLiteral("有 %1 个单元格的内容超出表格范围或含有非法字符，未粘贴！").arg(refused),
-                          fw::MB_ICONEXCLAMATION);
+        lines << QStringLiteral("有 %1 个单元格的内容超出表格范围或含有非法字符，未粘贴！").arg(refused);
+    }
+    if (!why.isEmpty()) {
+        lines << why;
+    }
+    if (!lines.isEmpty()) {
+        fw::AfxMessageBox(lines.join(QLatin1Char('\n')), fw::MB_ICONEXCLAMATION);
     }
 }
 
@@ -152,7 +159,12 @@ void CLxFormView::PasteFromClipboard()
         int limit1 = 0, limit2 = 0;
         const EditRecord before = CurrentCellRecord(*this, type, limit1, limit2);
         const int caret = std::clamp(m_cursor.nCaretPos(), 0, GbkLength(before.sText));
-        if (!ValidateByType(piece, before.sText, caret, type, limit1, limit2)) {
+        QString why;
+        if (!ValidateByType(piece, before.sText, caret, type, limit1, limit2, &why)) {
+            // Only an amount too large to keep is worth a word, as when typed.
+            if (!why.isEmpty()) {
+                fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+            }
             return;
         }
         const qsizetype at = GbkIndexAtByte(before.sText, caret);
@@ -184,6 +196,7 @@ void CLxFormView::PasteFromClipboard()
         InsertRows(top, oldRows - 1, rows);
     }
     int refused = 0;
+    QString tooLarge;
     for (int r = 0; r < int(table.size()); ++r) {
         const QStringList& line = table[r];
         for (int c = 0; c < int(line.size()); ++c) {
@@ -205,7 +218,11 @@ void CLxFormView::PasteFromClipboard()
             QString current, type;
             int limit1 = 0, limit2 = 0;
             GetCell(row, col, kText, current, type, limit1, limit2, false);
-            if (!ValidateByType(value, QString(), 0, type, limit1, limit2)) {
+            QString why;
+            if (!ValidateByType(value, QString(), 0, type, limit1, limit2, &why)) {
+                if (!why.isEmpty() && tooLarge.isEmpty()) {
+                    tooLarge = why;
+                }
                 continue;
             }
             SetCellText(row, col, kText, value);
@@ -222,7 +239,7 @@ void CLxFormView::PasteFromClipboard()
         update();
     }
     bModified = 1;
-    ReportRefusedCells(refused);
+    ReportRefusedCells(refused, tooLarge);
 }
 
 void CLxFormView::AfterRowCountChanged()

@@ -531,12 +531,12 @@ void CSecondView::OnOverlayPrint()
 
 // ---- editing over many cells ------------------------------------------------------------------------
 
-bool CSecondView::AcceptsValue(int row, int col, const QString& value)
+bool CSecondView::AcceptsValue(int row, int col, const QString& value, QString* why)
 {
     QString current, type;
     int limit1 = 0, limit2 = 0;
     GetCell(row, col, Cursor().InText() ? kText : Cursor().szCurArea(), current, type, limit1, limit2, false);
-    return !value.contains(QChar(u'\0')) && ValidateByType(value, QString(), 0, type, limit1, limit2);
+    return !value.contains(QChar(u'\0')) && ValidateByType(value, QString(), 0, type, limit1, limit2, why);
 }
 
 void CSecondView::OnPasteIntoCells()
@@ -553,9 +553,15 @@ void CSecondView::OnPasteIntoCells()
     const QString value = GetTabbedCell(clip, 0, 0);
     const QString area = Cursor().szCurArea();
     const auto [row0, col0, row1, col1] = Cursor().Selection();
+    QString tooLarge;
     for (int row = row0; row <= row1; ++row) {
         for (int col = col0; col <= col1; ++col) {
-            if (!CanEditCell(row, col, area) || !AcceptsValue(row, col, value)) {
+            if (!CanEditCell(row, col, area)) {
+                continue;
+            }
+            QString why;
+            if (!AcceptsValue(row, col, value, &why)) {
+                tooLarge = why.isEmpty() ? tooLarge : why;
                 continue;
             }
             SetCellText(row, col, area, value);
@@ -566,6 +572,9 @@ void CSecondView::OnPasteIntoCells()
     bModified = 1;
     RefreshLoadedText();
     update();
+    if (!tooLarge.isEmpty()) {
+        fw::AfxMessageBox(tooLarge, fw::MB_ICONEXCLAMATION);
+    }
 }
 
 void CSecondView::OnFillColumn()

@@ -126,7 +126,7 @@ private:
     // Walks the search range once from the start cell; true with the first match.
     bool FindFrom(int row, int col, bool includeStart);
     // value fits the cell's input type as a whole text.
-    bool AcceptsValue(int row, int col, const QString& value);
+    bool AcceptsValue(int row, int col, const QString& value, QString* why = nullptr);
     void InsertBlankRow(bool after);
     void RefreshLoadedText();
     int TextCellCount() const;

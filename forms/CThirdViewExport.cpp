@@ -133,16 +133,19 @@ public:
         QString current, type;
         int limit1 = 0, limit2 = 0;
         m_view.GetCell(row, column, kText, current, type, limit1, limit2, false);
-        if (value.contains(QChar(u'\0')) || !ValidateByType(value, QString(), 0, type, limit1, limit2)) {
+        m_refusal.clear();
+        if (value.contains(QChar(u'\0')) || !ValidateByType(value, QString(), 0, type, limit1, limit2, &m_refusal)) {
             return false;
         }
         m_view.SetCellText(row, column, kText, value);
         m_view.OnCellChanged(value, row, column, kText);
         return true;
     }
+    QString LastRefusal() const override { return m_refusal; }
 
 private:
     CThirdView& m_view;
+    QString m_refusal;
 };
 
 } // namespace

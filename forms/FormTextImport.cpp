@@ -132,6 +132,16 @@ FormImportReport FormTextImport::Apply(FormImportTarget& target, int firstRow) c
             }
             if (target.SetImportedCell(row, j, value)) {
                 report.cells += value.isEmpty() ? 0 : 1;
+            } else if (const QString why = target.LastRefusal(); !why.isEmpty()) {
+                auto reason = std::find_if(report.reasons.begin(), report.reasons.end(),
+                                           [&why](const auto& r) { return r.first == why; });
+                if (reason == report.reasons.end()) {
+                    report.reasons.append({why, {}});
+                    reason = report.reasons.end() - 1;
+                }
+                if (reason->second.isEmpty() || reason->second.last() != i + 1) {
+                    reason->second.append(i + 1);
+                }
             } else if (!value.isEmpty()) {
                 ++report.refusedCells;
                 if (report.refusedLines.isEmpty() || report.refusedLines.last() != i + 1) {
@@ -174,6 +184,16 @@ QString FormTextImport::ReportText(const FormImportReport& report)
         parts << QStringLiteral("有 %1 个单元格的内容不符合栏目的类型，没有载入（第 %2 行）。")
                      .arg(report.refusedCells)
                      .arg(lines.join(QStringLiteral("、")));
+    }
+    for (const auto& [why, reasonLines] : report.reasons) {
+        QStringList lines;
+        for (int k = 0; k < std::min<int>(kNamedLines, int(reasonLines.size())); ++k) {
+            lines << QString::number(reasonLines.at(k));
+        }
+        if (reasonLines.size() > kNamedLines) {
+            lines << QStringLiteral("……");
+        }
+        parts << QStringLiteral("第 %1 行：").arg(lines.join(QStringLiteral("、"))) + why;
     }
     if (report.lockedCells > 0) {
         parts << QStringLiteral("有 %1 个单元格所在的栏目不能编辑，没有载入。").arg(report.lockedCells);

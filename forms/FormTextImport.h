@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class QByteArray;
 
 // The view's side of an import.
@@ -18,6 +20,9 @@ public:
     // Validates value by the cell's type as if typed into an empty cell and,
     // when it passes, stores it; false when it was refused.
     virtual bool SetImportedCell(int row, int column, const QString& value) = 0;
+    // Why the last SetImportedCell refused its value, when that is worth a
+    // word (an amount too large to keep); "" otherwise.
+    virtual QString LastRefusal() const { return QString(); }
 };
 
 // What an import did with the text.
@@ -31,8 +36,14 @@ struct FormImportReport {
     int droppedCells = 0;      // non-empty cells beyond the form's columns
     int shortRows = 0;         // lines with fewer cells than the form's columns
     QList<int> refusedLines;   // 1-based lines of the text with refused cells
+    // Refusals with a reason of their own (an amount beyond the bound): the
+    // reason, then the 1-based lines it holds for. Not in refusedCells.
+    QList<std::pair<QString, QList<int>>> reasons;
 
-    bool Complete() const { return refusedCells == 0 && lockedCells == 0 && droppedCells == 0; }
+    bool Complete() const
+    {
+        return refusedCells == 0 && lockedCells == 0 && droppedCells == 0 && reasons.isEmpty();
+    }
 };
 
 class FormTextImport {

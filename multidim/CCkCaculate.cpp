@@ -177,8 +177,14 @@ bool CCkCaculate::CallUserFunction(const QString& name, const QString& args, QSt
     }
     QString kind = word;
     const int lower = NormalizeEntryKind(*this, kind);
-    if (lower < 0 || kind.startsWith(QLatin1Char('t')) || (withQuantities == 0 && lower == 0) || m_result == nullptr) {
+    if (lower < 0 || m_result == nullptr) {
         return CCaculateChild::CallUserFunction(name, args, result, type);
+    }
+    // An entry kind this table does not sum is no function here: the
+    // modules' fetch functions of the same names read the ledger, not the
+    // table, and would answer as if nothing had been booked.
+    if (kind.startsWith(QLatin1Char('t')) || (withQuantities == 0 && lower == 0)) {
+        return CCaculate::CallUserFunction(name, args, result, type);
     }
     if (!CheckArgRange(args, 0, 2)) {
         return false;
@@ -203,7 +209,8 @@ bool CCkCaculate::CallUserFunction(const QString& name, const QString& args, QSt
     const QList<double>& debits = m_result->reals[size_t(base + (cumulative ? 3 : 1))];
     const QList<double>& credits = m_result->reals[size_t(base + (cumulative ? 4 : 2))];
     if (balances.size() < m_result->RowCount() || debits.size() < m_result->RowCount()) {
-        return CCaculateChild::CallUserFunction(name, args, result, type);
+        // A table of amounts alone has no quantities to sum.
+        return CCaculate::CallUserFunction(name, args, result, type);
     }
     const double sign = kind.at(1) == u'd' ? -1.0 : 1.0;
 

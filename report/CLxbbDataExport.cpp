@@ -1,5 +1,6 @@
 #include "report/CLxbbDataExport.h"
 
+#include "core/ExcelModel.h"
 #include "core/LOGFONT.h"
 #include "core/NumberFormat.h"
 #include "platform/FileModes.h"
@@ -12,9 +13,11 @@
 #include "ui/AskExportFile.h"
 #include "ui/WaitPopup.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -60,6 +63,14 @@ XlsxHAlign HAlignOf(int code)
     default:
         return XlsxHAlign::Center;
     }
+}
+
+// A number written with thousands separators ("1,234.50") without them;
+// any other text as it is.
+QString WithoutGrouping(const QString& text)
+{
+    static const QRegularExpression grouped(QStringLiteral("^\\s*[-+]?\\d{1,3}(,\\d{3})+(\\.\\d*)?\\s*$"));
+    return grouped.match(text).hasMatch() ? QString(text).remove(QLatin1Char(',')) : text;
 }
 
 } // namespace
@@ -192,6 +203,16 @@ XlsxSheet CLxbbDataExport::BuildSheet(const CLxbbData& grid, int layer)
             out.kind = XlsxCell::String;
             out.text = text;
             out.format = format;
+            // A number in a cell of a number format is a number a spreadsheet
+            // can sum, as the spreadsheet reads a typed number; a cell of the
+            // text format keeps its text.
+            double value = 0;
+            if (grid.arrNumFormat.value(cell).first >= 0 && ParseExcelNumberText(WithoutGrouping(text), &value)
+                && std::isfinite(value)) {
+                out.kind = XlsxCell::Number;
+                out.number = value;
+                out.text.clear();
+            }
             sheet.cells[{r, c}] = out;
         }
     }

@@ -563,7 +563,7 @@ bool CLxbbTree::PasteFromClipboard(bool structureOnly)
     CDaoDatabase* source = own;
     if (sourcePath != own->GetName()) {
         // Only an existing year file under the data root is opened, and only for reading.
-        if (!CanOpenPasteSource() || BelowDataRoot(sourcePath).isEmpty() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
+        if (!CanOpenPasteSource() || !OpenDatabaseReadOnly(&opened, sourcePath)) {
             fw::AfxMessageBox(QStringLiteral("打开源数据库：") + sourcePath + QStringLiteral(" 失败！"),
                               fw::MB_OK | fw::MB_ICONERROR);
             return false;

@@ -91,3 +91,12 @@ void ReportRangeWalk::Advance()
     ++m_area;
     StartArea();
 }
+
+int ReportRangeWalk::CellCount() const
+{
+    int cells = 0;
+    for (const GridRect& area : m_areas) {
+        cells += (area.right - area.left + 1) * (area.bottom - area.top + 1);
+    }
+    return cells;
+}

@@ -30,6 +30,8 @@ public:
     int AreaIndex() const { return m_area; }
     int Pass() const { return m_pass; }
     const QList<GridRect>& Areas() const { return m_areas; }
+    // The cells of all areas: the steps of one walk without repeated passes.
+    int CellCount() const;
 
     // The cell just calculated belonged to the current pass.
     void CountCell() { ++m_counted; }

@@ -6,6 +6,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
 #include "report_editor/ReportCalcDialog.h"
+#include "report_editor/ReportRunProgress.h"
 #include "resources/ReportCalcIds.h"
 #include "shell/CCaculateChild.h"
 
@@ -115,6 +116,9 @@ bool ReportAuditDialog::AuditCell()
     QString result;
     if (ok) {
         result = std::trunc(value) != 0 ? QStringLiteral("正确!") : QStringLiteral("错误!");
+    } else if (m_calc->GetErrorCode() == CCaculate::kStopped) {
+        // Not the formula's fault: the user stopped the run on this cell.
+        result = CCaculate::ErrorCodeText(CCaculate::kStopped);
     } else {
         int code = 0;
         int position = 0;
@@ -160,11 +164,24 @@ void ReportAuditDialog::OnStart()
         EndDialog(fw::IDOK);
         return;
     }
-    while (!m_walk.IsFinished()) {
-        if (!AuditCell() && m_pause->isChecked()) {
-            break;
+    {
+        ReportRunProgress progress(*m_calc, m_walk.CellCount(), this);
+        while (!m_walk.IsFinished()) {
+            const bool ok = AuditCell();
+            const bool cancelled = progress.IsCancelled();
+            if (!ok && (cancelled || m_pause->isChecked())) {
+                // The run waits on this cell; going on audits it again.
+                break;
+            }
+            m_walk.Advance();
+            if (progress.CellDone() || cancelled) {
+                progress.Shown();
+            }
+            if (cancelled) {
+                break;
+            }
         }
-        m_walk.Advance();
+        progress.Shown();
     }
     ShowState();
 }

@@ -7,29 +7,17 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
+#include "report_editor/ReportRunProgress.h"
 #include "resources/ReportCalcIds.h"
 #include "shell/CCaculateChild.h"
-
-#include "ui/ProgressDialog.h"
 #include "ui/UserMessageBox.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-// How often a running calculation looks whether it was asked to stop, and
-// how often it shows the cell it is on and its progress: showing each of
-// tens of thousands of quick cells would take longer than calculating them.
-constexpr int kLookIntervalMs = 100;
-
-} // namespace
 
 ReportCalcDialog::ReportCalcDialog(CLxbbDoc* doc, QWidget* parent)
     : PlacementDialog(IDD_REPORT_CALC, parent)
@@ -233,65 +221,36 @@ void ReportCalcDialog::OnStart()
     m_formulas[m_doc->bbData.CellIndex(m_walk.Column(), m_walk.Row())] = m_formula;
     // The cell the run stopped on is calculated again, with its formula as edited.
     m_stoppedOnFailure = false;
-    // The run shows its progress; closing that window (Escape or its close
-    // box) stops it, between cells or inside a long formula or query.
-    int cells = 0;
-    for (const GridRect& area : m_walk.Areas()) {
-        cells += (area.right - area.left + 1) * (area.bottom - area.top + 1);
-    }
-    ProgressDialog progress;
-    progress.Create(cells, this);
-    progress.Show();
-    QElapsedTimer sinceLook;
-    sinceLook.start();
-    m_calc->SetStopCheck([&progress, &sinceLook] {
-        // A look at the window now and then keeps it answering.
-        if (sinceLook.elapsed() >= kLookIntervalMs) {
-            sinceLook.restart();
-            if (progress.isVisible()) {
-                QCoreApplication::processEvents();
+    {
+        ReportRunProgress progress(*m_calc, m_walk.CellCount(), this);
+        while (!m_walk.IsFinished()) {
+            LoadCell();
+            const bool ok = CalculateCell();
+            const bool cancelled = progress.IsCancelled();
+            if (!ok && (cancelled || m_pause->isChecked())) {
+                // The run waits on this cell, which keeps its value.
+                m_stoppedOnFailure = true;
+                break;
+            }
+            if (!ok) {
+                m_walk.CountCell();
+            }
+            m_walk.Advance();
+            const bool showNow = progress.CellDone();
+            if (cancelled) {
+                LoadCell();
+                m_message = CCaculate::ErrorCodeText(CCaculate::kStopped);
+                break;
+            }
+            if (showNow) {
+                UpdateData(false);
+                progress.Shown();
             }
         }
-        return progress.IsCancelled();
-    });
-    QElapsedTimer sinceShown;
-    sinceShown.start();
-    int unshown = 0; // cells done since the fields and the bar last showed
-    const auto show = [this, &progress, &sinceShown, &unshown] {
+        // The last cell and the bar as the run left them.
         UpdateData(false);
-        if (unshown > 0) {
-            progress.Step(unshown);
-            unshown = 0;
-        }
-        sinceShown.restart();
-    };
-    while (!m_walk.IsFinished()) {
-        LoadCell();
-        const bool ok = CalculateCell();
-        const bool cancelled = progress.IsCancelled();
-        if (!ok && (cancelled || m_pause->isChecked())) {
-            // The run waits on this cell, which keeps its value.
-            m_stoppedOnFailure = true;
-            break;
-        }
-        if (!ok) {
-            m_walk.CountCell();
-        }
-        m_walk.Advance();
-        ++unshown;
-        if (cancelled) {
-            LoadCell();
-            m_message = CCaculate::ErrorCodeText(CCaculate::kStopped);
-            break;
-        }
-        if (sinceShown.elapsed() >= kLookIntervalMs) {
-            show();
-        }
+        progress.Shown();
     }
-    // The last cell and the bar as the run left them.
-    show();
-    m_calc->SetStopCheck({});
-    progress.Hide();
     ShowState();
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -59,13 +60,21 @@ private:
 
 } // namespace
 
+QString FileNameFromTitle(const QString& title)
+{
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    return QString(title).replace(unfit, QStringLiteral("_")).trimmed();
+}
+
 bool AskExportFile(QString& fileName, int& type, int& writer, const QList<int>& allowedTypes)
 {
     CurrentFolderKeeper keeper;
     const QString key = KeyPath();
     const QString folder = TrimTrailingChars(ReadValue(key, kSaveAsDir), u"/\\");
     // Without a remembered folder the dialog starts where it would anyway.
-    QString path = folder.isEmpty() ? fileName : folder + QLatin1Char('/') + fileName;
+    // A report's or form's name may hold separators ("收支/月报", "表\\12").
+    const QString proposed = FileNameFromTitle(fileName);
+    QString path = folder.isEmpty() ? proposed : folder + QLatin1Char('/') + proposed;
     const int remembered = TextToInt(ReadValue(key, kSaveAsType));
 
     if (allowedTypes.isEmpty()) {

@@ -8,7 +8,13 @@
 
 enum ExportFileType { kExportText = 0, kExportSpreadsheet = 1, kExportDatabase = 2 };
 
-// fileName: in, the proposed name without folder or extension; out, the
+// A title as a file name can hold it: no path separator ("/" or "\"), no
+// character file systems refuse elsewhere, no control character; each
+// becomes "_". Blanks around are dropped.
+QString FileNameFromTitle(const QString& title);
+
+// fileName: in, the proposed name without folder or extension (made a file
+// name by FileNameFromTitle); out, the
 // chosen path. type: the chosen type; writer: the writer to use (the type).
 // allowedTypes: the types offered, in that order. True when the file may be
 // written; an existing file there is left in place for the writer to

@@ -26,6 +26,14 @@ CFilterEdit::CFilterEdit(QWidget* parent)
     : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, &CFilterEdit::OnTextChanged);
+    // A paste or a drop the type refuses is put back silently, unless it was
+    // an amount too large to keep: that is told, as when typed.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
+        QString why;
+        if (!Accepts(edited, &why) && !why.isEmpty()) {
+            fw::AfxMessageBox(why, fw::MB_ICONEXCLAMATION);
+        }
+    });
 }
 
 CFilterEdit::~CFilterEdit() = default;

@@ -112,6 +112,10 @@ bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFile
     if (!ownDataFilePath.isEmpty() && SameFile(sourcePath, ownDataFilePath)) {
         return true;
     }
+    // Only a file below the data root, judged with its links resolved.
+    if (BelowDataRoot(sourcePath).isEmpty()) {
+        return false;
+    }
     CPathChecker checker(sourcePath);
     checker.CheckExisting();
     if (checker.Status() != CPathChecker::NameExists) {

@@ -22,7 +22,8 @@ bool TakeClipboardRows(int format, QStringList& rows, bool& cut, QString& source
 
 // Whether a data file named by pasted rows may be opened: the list's own file,
 // or an existing, readable year data file (a name of digits giving a year from
-// 1990 on, the extension of the list's own file when it has one) whose path
-// the path checks accept. Any program can put text on the clipboard, so the
+// 1990 on, the extension of the list's own file when it has one) that lies
+// below the data root once its links are resolved and whose path the path
+// checks accept. Any program can put text on the clipboard, so the
 // path is never trusted as it stands.
 bool IsOpenablePasteSource(const QString& sourcePath, const QString& ownDataFilePath);

@@ -2,6 +2,7 @@
 
 #include "platform/fw/ModalSeam.h"
 #include "platform/GbkText.h"
+#include "ui/AskExportFile.h"
 #include "ui/CPrintInfo.h"
 #include "ui/PrintHost.h"
 
@@ -11,7 +12,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 
 namespace {
 
@@ -26,7 +26,7 @@ public:
         : m_saved(QDir::currentPath())
     {
         if (PrintHost* host = GetPrintHost()) {
-            printer.setDocName(GbkLeft(host->DocumentTitle(), 31));
+            printer.setDocName(FileNameFromTitle(GbkLeft(host->DocumentTitle(), 31)));
         }
         QDir::setCurrent(LastPrintFolder());
     }
@@ -114,8 +114,7 @@ void SetLastPrintFolder(const QString& folder)
 
 QString ProposedPrintFile(const QString& documentTitle)
 {
-    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
-    QString name = QString(documentTitle).replace(unfit, QStringLiteral("_")).trimmed();
+    QString name = FileNameFromTitle(documentTitle);
     if (name.isEmpty()) {
         name = QStringLiteral("打印");
     }

@@ -22,6 +22,7 @@
 #include "tests/common/Controls.h"
 #include "tests/common/PrintFixtures.h"
 #include "tests/app/ProductFixture.h"
+#include "tests/app/ReportTreeClicks.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -62,24 +63,8 @@ void PressKey(QWidget* view, int key)
     QApplication::sendEvent(view, &release);
 }
 
-// A right click on the tree item, as the user makes it.
-void RightClickItem(CLxbbTree* tree, QTreeWidgetItem* item)
-{
-    tree->scrollToItem(item);
-    const QPoint at = tree->visualItemRect(item).center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(tree->viewport(), &event);
-}
-
-QTreeWidgetItem* FindItem(QTreeWidgetItem* parent, const QString& text)
-{
-    for (int i = 0; i < parent->childCount(); ++i) {
-        if (parent->child(i)->text(0) == text) {
-            return parent->child(i);
-        }
-    }
-    return nullptr;
-}
+using reporttree::FindItem;
+using reporttree::RightClickItem;
 
 class ReportMenuScenario : public producttest::ProductFixture {
 protected:

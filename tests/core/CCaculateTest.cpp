@@ -81,6 +81,10 @@ public:
             type = TypeText;
             return true;
         }
+        if (name == QStringLiteral("period")) {
+            // Reads a default the user never wrote, as fetch functions read the month.
+            return EvaluateInChild(QStringLiteral("#m"), result, &type, false, false);
+        }
         if (name == QStringLiteral("broken")) {
             SetErrorCode(-200);
             return false;
@@ -708,6 +712,36 @@ TEST(CCaculateSubclass, VariablesAndFunctionsReachArguments)
     EXPECT_EQ(o.message, QString::fromUtf8("#zz：变量名出错！"));
     o = Calc(calc, QStringLiteral("nothing(1)"));
     EXPECT_EQ(o.code, -7);
+}
+
+// What fails inside a variable's definition or a function's own defaults is
+// told by the name the user wrote, with its arguments.
+TEST(CCaculateSubclass, ErrorsNameTheUsersOwnFunctionOrVariable)
+{
+    TableCalc calc;
+    calc.vars[QStringLiteral("#m")] = {QStringLiteral("month(0)"), 0};
+    calc.vars[QStringLiteral("#bad")] = {QStringLiteral("#a*2"), 0};
+    calc.vars[QStringLiteral("#a")] = {QStringLiteral("x"), 5};
+    const struct {
+        const char* formula;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"period(\"1001\")+1", -7, "period(\"1001\")：函数名出错！"},
+        {"#m*2", -7, "#m：函数名出错！"},
+        {"twice(period(1))", -7, "period(1)：函数名出错！"},
+        {"twice(#bad)", -14, "#bad：数据类型不匹配！"},
+        // The user's own text keeps its own token.
+        {"twice(nothing(2))", -7, "nothing(2)：函数名出错！"},
+        {"twice(#zz)", -6, "#zz：变量名出错！"},
+        {"twice(1/0)", -2, "twice(1/0)：除数为零！"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = Calc(calc, QString::fromUtf8(c.formula));
+        EXPECT_FALSE(o.ok) << c.formula;
+        EXPECT_EQ(o.code, c.code) << c.formula;
+        EXPECT_EQ(o.message, QString::fromUtf8(c.message)) << c.formula;
+    }
 }
 
 TEST(CCaculateSubclass, SelfReferringVariablesEndInAnError)

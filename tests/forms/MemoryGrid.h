@@ -64,6 +64,11 @@ public:
             if (type == u"NUMBER") {
                 limit1 = 10;
                 limit2 = 2;
+            } else if (type == u"AMOUNT") {
+                // A money column: fourteen digits and cents.
+                type = QStringLiteral("NUMBER");
+                limit1 = 14;
+                limit2 = 2;
             }
         } else if (area == u"HEAD" && col == 0) {
             text = head;

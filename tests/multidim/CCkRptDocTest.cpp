@@ -453,6 +453,52 @@ TEST(DetailTableCalculator, EntryKindFunctionsOverThePeriodSums)
     EXPECT_EQ(eval("FJ(101)"), "error -7");
 }
 
+// In the program the modules answer report functions of their own; an
+// entry kind this calculator declines is still no function of theirs.
+TEST_F(DetailTableForm, AnEntryKindTheCalculatorDeclinesFailsRatherThanReachingTheModules)
+{
+    CCkRptDoc* doc = Open(Query{});
+    ASSERT_TRUE(doc);
+    DetailQueryResult result;
+    doc->QueryPeriodSums(result);
+    ASSERT_GT(result.RowCount(), 0);
+    DetailQueryResult moneyOnly = result;
+    for (int i = DetailQueryResult::kQuantityBalance; i < DetailQueryResult::kRealCount; ++i) {
+        moneyOnly.reals[size_t(i)].clear();
+    }
+    struct Case {
+        const DetailQueryResult* sums;
+        int withQuantities;
+        const char* formula;
+        bool fails;
+    };
+    const Case cases[] = {
+        {&result, 1, "FJ(503)+1", false},
+        {&result, 1, "y(503)+1", false},
+        {&result, 0, "FJ(503)+1", true},
+        {&result, 0, "YC(503)", true},
+        {&result, 0, "y(503)+1", false},
+        {&moneyOnly, 1, "FJ(503)+1", true},
+        {&moneyOnly, 1, "fj(503)+1", false},
+    };
+    for (const Case& c : cases) {
+        CCkCaculate calc;
+        calc.withQuantities = c.withQuantities;
+        calc.SetQueryResult(c.sums, doc->m_levelOrder);
+        calc.SelectDataFile(path);
+        QString text;
+        int type = 0;
+        EXPECT_EQ(!calc.Evaluate(text, type, QString::fromUtf8(c.formula)), c.fails)
+            << c.formula << " with quantities " << c.withQuantities << " gives " << text.toStdString();
+    }
+    // The table's own cells: a quantity column reads the quantity sums.
+    const int column = doc->FindShownColumn(0);
+    ASSERT_GE(column, 0);
+    doc->m_formulas[doc->m_shownMap[column]] = QStringLiteral("FJ(503)+1");
+    doc->LoadRows();
+    EXPECT_EQ(doc->m_rows.value(0).value(column), QStringLiteral("1"));
+}
+
 TEST_F(DetailTableForm, ScenarioAQuarterOnTwoPositionsWithAUnitTakenIn)
 {
     // A lower unit's figures loaded into the books.

@@ -15,6 +15,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -592,6 +595,44 @@ TEST_F(DimItemDialogs, CutCopyAndPasteGoThroughTheClipboardWithTheirRefusals)
     list->SetCurrentLevel(QString());
     PutClipboardText("复制" + path + "\n201\n", 539);
     list->PasteFromClipboard();
+    EXPECT_EQ(Codes().size(), before.size() + 1);
+    EXPECT_TRUE(ui.Done());
+}
+
+// Any program can put a path on the clipboard: only a year file that lies
+// below the data root, with links resolved, is opened as a paste's source.
+TEST_F(DimItemDialogs, APasteOpensOnlyYearFilesBelowTheDataRoot)
+{
+    Items({"001", "00101", "002"});
+    db.Close();
+    const QString inside = root + QStringLiteral("/其他单位/2017.qkd");
+    const QString outsideFolder = lxtest::MakeTempDir(QStringLiteral("elsewhere"));
+    const QString outside = outsideFolder + QStringLiteral("/2017.qkd");
+    const QString link = root + QStringLiteral("/链接/2017.qkd");
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/其他单位")) && QDir().mkpath(root + QStringLiteral("/链接")));
+    ASSERT_TRUE(QFile::copy(path, inside));
+    ASSERT_TRUE(QFile::copy(path, outside));
+    ASSERT_TRUE(QFile::link(outside, link));
+    ASSERT_TRUE(OpenDatabase(&db, path));
+    app.SetYearDatabase(&db);
+
+    auto list = Open(0, QStringLiteral("0"));
+    lxtest::UiScript ui;
+    Select(*list, {"02"});
+    lxtest::Click(*list, fw::IDOK);
+    const QStringList before = Codes();
+    for (const QString& source : {outside, link, outsideFolder + QStringLiteral("/../") +
+                                                     QFileInfo(outsideFolder).fileName() + QStringLiteral("/2017.qkd")}) {
+        PutClipboardText(QStringLiteral("复制") + source + QStringLiteral("\n00101\n"), 539);
+        Menu(ui, *list, fw::ID_EDIT_PASTE, [&] {
+            ui.ExpectMessage(QStringLiteral("打开源数据库：") + source + QStringLiteral(" 失败！"), fw::IDOK);
+        });
+        EXPECT_EQ(Codes(), before) << source.toStdString();
+    }
+    // Another unit's year file below the root is read.
+    PutClipboardText(QStringLiteral("复制") + inside + QStringLiteral("\n00101\n"), 539);
+    Menu(ui, *list, fw::ID_EDIT_PASTE);
+    EXPECT_EQ(Shown(*list), QStringList({"0201"}));
     EXPECT_EQ(Codes().size(), before.size() + 1);
     EXPECT_TRUE(ui.Done());
 }

@@ -9,9 +9,14 @@
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
+#include "tests/report_editor/ReportEditorKeys.h"
 #include "tests/report_editor/ReportWindowFixture.h"
+#include "ui/ProgressDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QString>
@@ -180,6 +185,53 @@ TEST_F(ReportWindow, AnAuditChangesNothing)
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(doc->bbData.arrCellText, before);
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
+}
+
+TEST_F(ReportWindow, ALongAuditShowsItsProgressAndStopsWhenItsProgressWindowCloses)
+{
+    // A1's check would add 2^40 ones; B1's is quick.
+    CLxbbDoc* doc = Open(MakeGrid(2, 1, {kSep + kSep + QStringLiteral("#a40>0"), kSep + kSep + QStringLiteral("1")}));
+    ASSERT_TRUE(doc && view);
+    // The audit runs on a sub-table's values.
+    doc->bSubTable = 1;
+    doc->bbData.varSet.Add(VarItem(QStringLiteral("#a1"), QStringLiteral("1"), 4, QString()));
+    for (int n = 2; n <= 40; ++n) {
+        doc->bbData.varSet.Add(VarItem(QStringLiteral("#a%1").arg(n), QStringLiteral("#a%1+#a%1").arg(n - 1), 4, QString()));
+    }
+    const auto rows = [](QDialog& d) {
+        QStringList out;
+        auto* list = qobject_cast<QTreeWidget*>(static_cast<fw::Dialog&>(d).GetDlgItem(IDC_AUDIT_LIST));
+        for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+            out << list->topLevelItem(i)->text(0) + QLatin1Char('|') + list->topLevelItem(i)->text(2);
+        }
+        return out;
+    };
+    lxtest::UiScript ui;
+    bool shown = false;
+    ui.ExpectDialog(IDD_REPORT_AUDIT, [&](QDialog& d) {
+        // The user closes the progress window a moment after the start.
+        QTimer::singleShot(300, [&shown] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* progress = qobject_cast<ProgressDialog*>(w); progress && progress->isVisible()) {
+                    progress->OnCancel();
+                    shown = true;
+                }
+            }
+        });
+        lxtest::Click(d, IDC_AUDIT_START);
+        // The run stopped on A1 and says so; it goes on from there.
+        const QStringList stopped = rows(d);
+        ASSERT_EQ(stopped.size(), 1);
+        EXPECT_TRUE(stopped[0].startsWith(QStringLiteral("A1|"))) << stopped[0].toStdString();
+        EXPECT_TRUE(stopped[0].endsWith(QStringLiteral("计算被中止！"))) << stopped[0].toStdString();
+        lxtest::Click(d, IDC_AUDIT_NEXT);
+        EXPECT_EQ(rows(d), (QStringList{stopped[0], QStringLiteral("B1|正确!")}));
+        lxtest::Click(d, IDC_AUDIT_START);
+        lxtest::Click(d, IDC_AUDIT_START);
+    });
+    editortest::Press(view, Qt::Key_F7);
+    EXPECT_TRUE(ui.Done());
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

@@ -293,3 +293,52 @@ TEST_F(ReportWindow, ArrowsSkipHiddenLinesAndCtrlGoesToTheFarthestShownOne)
         EXPECT_EQ(doc->bbData.nCurRow, step.row) << "key " << step.key << " mods " << int(step.mods);
     }
 }
+
+namespace {
+
+// Each character as the keyboard sends it: the key, Shift where the
+// character needs it, and the text.
+void TypeKeys(CLxbbView* view, const QString& text, Qt::KeyboardModifiers extra = Qt::NoModifier)
+{
+    for (QChar c : text) {
+        int key = c.toUpper().unicode();
+        Qt::KeyboardModifiers mods = extra;
+        if (c.isUpper() || c == u'+' || c == u'(' || c == u')' || c == u'"' || c == u'*') {
+            mods |= Qt::ShiftModifier;
+        }
+        Press(view, key, mods, QString(c));
+    }
+}
+
+TEST_F(ReportWindow, AFormulaTypedInAnyEditStateKeepsItsPlusSigns)
+{
+    const QString sep(QChar(0x01));
+    CLxbbDoc* doc = Open(MakeGrid(2, 6));
+    ASSERT_TRUE(doc && view);
+    doc->bSubTable = 1;
+    const struct {
+        int key;
+        int state;
+    } states[] = {{Qt::Key_F2, 0}, {Qt::Key_F4, 1}, {Qt::Key_F3, 3}};
+    int row = 0;
+    for (const auto& s : states) {
+        for (Qt::KeyboardModifiers pad : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
+            Press(view, s.key);
+            ASSERT_EQ(doc->nEditState, s.state);
+            SetCurrent(doc, 1, row);
+            // The formula as typed on the main keys, the signs from the keypad too.
+            TypeKeys(view, QStringLiteral("B2"));
+            TypeKeys(view, QStringLiteral("+"), pad);
+            TypeKeys(view, QStringLiteral("B3"));
+            TypeKeys(view, QStringLiteral("-"), pad);
+            TypeKeys(view, QStringLiteral("B4"));
+            TypeKeys(view, QStringLiteral("+"), pad);
+            TypeKeys(view, QStringLiteral("B5"));
+            EXPECT_EQ(CellText::GetPartVisibleText(Cell(doc, 1, row), s.state), QStringLiteral("B2+B3-B4+B5"))
+                << "state " << s.state << " keypad " << (pad != Qt::NoModifier);
+            ++row;
+        }
+    }
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "core/CRegistryKey.h"
+#include "core/SystemFolders.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
@@ -432,7 +434,9 @@ TEST(ClipboardRows, ReadsOnlyWellFormedTexts)
 
 TEST(ClipboardRows, PasteSourceOpensOnlyWhenItIsAYearFileThePathChecksAccept)
 {
-    const QString dir = lxtest::MakeTempDir(QStringLiteral("paste-source"));
+    // Year files lie below the data root (the default data folder here).
+    const QString dir = DefaultDataFolder() + QStringLiteral("/paste-source");
+    QDir().mkpath(dir);
     auto touch = [&](const QString& name) {
         QFile f(dir + QLatin1Char('/') + name);
         f.open(QIODevice::WriteOnly);
@@ -445,6 +449,12 @@ TEST(ClipboardRows, PasteSourceOpensOnlyWhenItIsAYearFileThePathChecksAccept)
     touch(QStringLiteral("2015.txt"));
     touch(QStringLiteral("20a5.qkd"));
     QDir(dir).mkdir(QStringLiteral("2014.qkd"));
+    const QString outside = lxtest::MakeTempDir(QStringLiteral("paste-outside")) + QStringLiteral("/2011.qkd");
+    {
+        QFile f(outside);
+        f.open(QIODevice::WriteOnly);
+    }
+    QFile::link(outside, dir + QStringLiteral("/2012.qkd"));
     struct Case {
         QString source;
         QString own;
@@ -464,6 +474,10 @@ TEST(ClipboardRows, PasteSourceOpensOnlyWhenItIsAYearFileThePathChecksAccept)
         {QStringLiteral("2015.qkd"), own, false},          // relative
         {dir + QStringLiteral("/2015.qkd|x"), own, false},
         {QString(), own, false},
+        {outside, own, false},                              // a year file outside the data root
+        {outside, QString(), false},
+        {dir + QStringLiteral("/2012.qkd"), own, false},   // a link inside to the one outside
+        {dir + QStringLiteral("/../paste-source/2015.qkd"), own, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IsOpenablePasteSource(c.source, c.own), c.ok) << c.source.toStdString();

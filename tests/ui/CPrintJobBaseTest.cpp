@@ -156,11 +156,12 @@ TEST_F(CPrintJobBaseTest, PrintToFileProposesTheDocumentsTitleInTheLastFolderUse
     const QString working = QDir::currentPath();
 
     // Qt's print dialog builds its proposal from the document name and the
-    // working folder: both are the document's and the last folder's meanwhile.
+    // working folder: both are the document's, as a file name can hold it,
+    // and the last folder's meanwhile.
     ui.ExpectDialog(0, [&](QDialog& d) {
         auto* print = qobject_cast<QPrintDialog*>(&d);
         ASSERT_TRUE(print);
-        EXPECT_EQ(print->printer()->docName(), QStringLiteral("收支月报/2016"));
+        EXPECT_EQ(print->printer()->docName(), QStringLiteral("收支月报_2016"));
         EXPECT_EQ(QDir::currentPath(), first);
         print->printer()->setOutputFileName(QString());
         d.done(QDialog::Accepted);

@@ -7,6 +7,7 @@
 #include "ui/WordComboBox.h"
 
 #include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "resources/Resource.h"
@@ -15,6 +16,8 @@
 #include "tests/common/UiTestHelpers.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -128,6 +131,34 @@ TEST_F(SmallControlsTest, FilteredEditPutsBackTheLastValidTextAfterAnInvalidChan
     CFilterEdit free;
     uitest::Type(&free, QStringLiteral("-x'"));
     EXPECT_EQ(free.text(), QStringLiteral("-x'"));
+}
+
+TEST_F(SmallControlsTest, AnAmountTooLargePastedIntoAnAmountFieldIsRefusedWithItsMessage)
+{
+    QWidget owner;
+    auto* edit = new CFilterEdit(&owner);
+    owner.show();
+    edit->SetFilter(QStringLiteral("NUMBER"), 14, 2);
+    edit->setText(QStringLiteral("5"));
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("99999999999999.99"));
+    {
+        lxtest::UiScript ui;
+        ui.ExpectMessage(AmountRangeMessage(), fw::IDOK);
+        uitest::PressKey(edit, Qt::Key_V, QString(), Qt::ControlModifier);
+        EXPECT_TRUE(ui.Done());
+    }
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    // What the type refuses for another reason goes back without a word.
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    uitest::PressKey(edit, Qt::Key_V, QString(), Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("70368744177663.99"));
+    uitest::PressKey(edit, Qt::Key_V, QString(), Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("70368744177663.99"));
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(SmallControlsTest, F12InAReadOnlyFieldOpensTheCalculatorWithoutSending)
