@@ -1,11 +1,14 @@
-// Files opened to write keep their commits in a write-ahead log beside them
-// on local disks: what copies the file's bytes empties the log into it
-// first, a replaced file leaves no log its successor could take for its
-// own, a re-key rewrites every page, and read-only opens still read.
+// Files opened to write keep their commits in the file itself: a copy of
+// its bytes taken while it is open has every commit, a program killed in
+// the middle of a commit loses nothing committed before, a journal or log
+// left beside another copy of the file is never read into it, a replaced
+// file leaves no journal its successor could take for its own, a re-key
+// rewrites every page, and read-only opens still read.
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/JetConnection.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
 
@@ -14,13 +17,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using lxtest::ReadLines;
 
 namespace {
 
-class WriteAheadLog : public ::testing::Test {
+class YearFileJournal : public ::testing::Test {
 protected:
-    void SetUp() override { dir = lxtest::MakeTempDir(QStringLiteral("wal")); }
+    void SetUp() override { dir = lxtest::MakeTempDir(QStringLiteral("journal")); }
     void TearDown() override
     {
         while (CDaoWorkspace::Default().GetTransactionLevel() > 0) {
@@ -35,16 +43,21 @@ protected:
         CDaoDatabase db;
         db.Create(path);
         db.Execute(QStringLiteral("Create Table T(X Char(20))"));
-        for (const QString& text : texts) {
-            db.Execute(QStringLiteral("Insert Into T(X) Values('%1')").arg(text));
-        }
+        db.Execute(QStringLiteral("Create Index T On T(X)"));
+        Insert(db, texts);
     }
     static QStringList Rows(CDaoDatabase& db) { return ReadLines(db, "Select X From T Order By X"); }
+    static QStringList Rows(const QString& path)
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        return Rows(db);
+    }
     static QStringList Numbers(int from, int to)
     {
         QStringList texts;
         for (int i = from; i <= to; ++i) {
-            texts << QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
+            texts << QStringLiteral("n%1").arg(i, 5, 10, QLatin1Char('0'));
         }
         return texts;
     }
@@ -56,64 +69,198 @@ protected:
     }
     static qint64 SizeOf(const QString& path) { return QFileInfo(path).size(); }
 
+    // Runs the work in a process of its own that ends without closing
+    // anything, as a killed program does; the work ends it itself with 3.
+    static void InAProgramThatDies(const std::function<void()>& work)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                work();
+            } catch (...) {
+            }
+            std::_Exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 3) << "the work did not reach its end";
+    }
+
+    // The file gets rows to, in one transaction that is cut off by the end of
+    // its program after the file itself was written: a journal is left.
+    static void DieInTheMiddleOfACommit(const QString& path, int from, int to)
+    {
+        InAProgramThatDies([&] {
+            CDaoDatabase db;
+            db.Open(path);
+            // A small page cache writes pages into the file before the commit.
+            db.Connection()->SetCacheSize(8);
+            db.BeginTrans();
+            Insert(db, Numbers(from, to));
+            std::_Exit(3);
+        });
+    }
+
+    // A copy of the file and its write-ahead log as a program that kept the
+    // file in that mode left them when it was killed: the rows from..to are
+    // committed in the log only.
+    static void LeaveAWriteAheadLog(const QString& path, int from, int to, const QString& copy)
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        db.Connection()->ExecRaw("PRAGMA journal_mode=WAL");
+        Insert(db, Numbers(from, to));
+        ASSERT_GT(SizeOf(path + "-wal"), 0);
+        ASSERT_TRUE(QFile::copy(path + "-wal", copy + "-wal"));
+        if (copy != path) {
+            QFile::remove(copy);
+            ASSERT_TRUE(QFile::copy(path, copy));
+        }
+    }
+
     QString dir;
 };
 
-TEST_F(WriteAheadLog, LocalFoldersKeepTheLog)
-{
-    EXPECT_TRUE(FolderSharesMemory(File("2016.qkd")));
-}
-
-// The safety copy before a restore copies the file's bytes while it is open.
-TEST_F(WriteAheadLog, ACheckpointPutsEveryCommitIntoTheFileItself)
+// Accountants copy the year file by hand while the program runs.
+TEST_F(YearFileJournal, ACommitIsInAByteCopyOfTheFileTakenWhileItIsOpen)
 {
     const QString path = File("2016.qkd");
     Make(path, {});
     CDaoDatabase db;
     db.Open(path);
     Insert(db, Numbers(1, 60));
-    ASSERT_GT(SizeOf(path + "-wal"), 0);
+    db.BeginTrans();
+    Insert(db, Numbers(61, 70));
+    db.CommitTrans();
     CDaoDatabase reader;
     reader.Open(path);
-    EXPECT_EQ(Rows(reader).size(), 60);
-    ASSERT_TRUE(CheckpointDatabase(&db));
-    EXPECT_EQ(SizeOf(path + "-wal"), 0);
+    EXPECT_EQ(Rows(reader).size(), 70);
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_TRUE(CheckpointDatabase(&db));
 
     const QString copy = File("copy.qkd");
     ASSERT_TRUE(QFile::copy(path, copy));
-    CDaoDatabase copied;
-    copied.Open(copy);
-    EXPECT_EQ(Rows(copied), Numbers(1, 60));
-    copied.Close();
-    db.Close();
-    reader.Close();
-    // The last user leaves no log beside the file.
-    EXPECT_FALSE(QFile::exists(path + "-wal"));
-    EXPECT_FALSE(QFile::exists(path + "-shm"));
+    EXPECT_EQ(Rows(copy), Numbers(1, 70));
 }
 
-// A program that ended without closing the file left its log; the file is
-// replaced (restore) or a new one put where it stood (new year file): the
-// log must not be read into the file that takes the place.
-TEST_F(WriteAheadLog, AFileInAPlaceWithALeftoverLogIsReadAsItselfOnly)
+TEST_F(YearFileJournal, AProgramKilledInTheMiddleOfACommitLosesNothingCommittedBefore)
+{
+    const QString path = File("2016.qkd");
+    Make(path, {});
+    const qint64 before = SizeOf(path);
+    InAProgramThatDies([&] {
+        CDaoDatabase db;
+        db.Open(path);
+        Insert(db, Numbers(1, 40));
+        std::_Exit(3);
+    });
+    EXPECT_EQ(Rows(path), Numbers(1, 40));
+    DieInTheMiddleOfACommit(path, 41, 3000);
+    ASSERT_GT(SizeOf(path), before);
+    ASSERT_GT(SizeOf(path + "-journal"), 0);
+
+    // The journal is the file's own: the cut-off commit is undone.
+    EXPECT_EQ(Rows(path), Numbers(1, 40));
+    EXPECT_FALSE(QFile::exists(path + "-journal"));
+    EXPECT_FALSE(QFile::exists(path + "-journal-foreign"));
+    CDaoDatabase db;
+    db.Open(path);
+    Insert(db, Numbers(41, 50));
+    EXPECT_EQ(Rows(db), Numbers(1, 50));
+    EXPECT_EQ(ReadLines(db, "Select X From T Where X='n00045'"), QStringList{QStringLiteral("n00045")});
+}
+
+// A program was killed with its journal or log beside the file; before the
+// next start another copy of the file (an older one, from a stick) is put
+// in its place.
+TEST_F(YearFileJournal, AJournalLeftBesideAnotherCopyOfTheFileIsNotReadIntoIt)
+{
+    const struct {
+        const char* name;
+        bool log;
+        const char* setAside;
+    } cases[] = {{"rollback journal of a cut-off commit", false, "-journal-foreign"},
+                 {"write-ahead log of a killed program", true, "-wal-foreign"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = File(c.log ? "log.qkd" : "journal.qkd");
+        const QString older = path + "-older";
+        Make(path, Numbers(1, 20));
+        ASSERT_TRUE(QFile::copy(path, older));
+        {
+            CDaoDatabase db;
+            db.Open(path);
+            Insert(db, Numbers(21, 40));
+        }
+        if (c.log) {
+            const QString stash = File("stash.qkd");
+            LeaveAWriteAheadLog(path, 41, 60, stash);
+            ASSERT_TRUE(QFile::rename(stash + "-wal", path + "-wal"));
+        } else {
+            DieInTheMiddleOfACommit(path, 41, 3000);
+        }
+        ASSERT_TRUE(QFile::exists(path + (c.log ? "-wal" : "-journal")));
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::copy(older, path));
+
+        EXPECT_EQ(Rows(path), Numbers(1, 20));
+        EXPECT_TRUE(QFile::exists(path + c.setAside));
+        CDaoDatabase db;
+        db.Open(path);
+        Insert(db, Numbers(21, 25));
+        EXPECT_EQ(Rows(db), Numbers(1, 25));
+        EXPECT_EQ(ReadLines(db, "Select X From T Where X='n00023'"), QStringList{QStringLiteral("n00023")});
+    }
+}
+
+// A file a killed program kept in the write-ahead log (as earlier versions
+// kept every file) has its last commits there: they are its own.
+TEST_F(YearFileJournal, AWriteAheadLogOfAFileKeptInThatModeIsReadIntoItAndEmptied)
+{
+    const QString path = File("2016.qkd");
+    const QString killed = File("killed.qkd");
+    Make(path, Numbers(1, 20));
+    LeaveAWriteAheadLog(path, 21, 40, killed);
+    {
+        CDaoDatabase db;
+        db.Open(killed);
+        EXPECT_EQ(Rows(db), Numbers(1, 40));
+        EXPECT_FALSE(QFile::exists(killed + "-wal"));
+        Insert(db, Numbers(41, 45));
+        const QString copy = File("copy.qkd");
+        ASSERT_TRUE(QFile::copy(killed, copy));
+        EXPECT_EQ(Rows(copy), Numbers(1, 45));
+    }
+    EXPECT_FALSE(QFile::exists(killed + "-wal-foreign"));
+}
+
+// A file replaced (restore) or newly put where one stood (new year file)
+// never takes a journal left beside the old one for its own.
+TEST_F(YearFileJournal, AFileInAPlaceWithALeftoverJournalIsReadAsItselfOnly)
 {
     const struct {
         const char* name;
         bool keepOld;
-    } cases[] = {{"replaced", true}, {"placed where the old was removed", false}};
+        bool log;
+    } cases[] = {{"replaced, journal", true, false},
+                 {"replaced, log", true, true},
+                 {"placed where the old was removed, journal", false, false},
+                 {"placed where the old was removed, log", false, true}};
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = File(c.keepOld ? "replaced.qkd" : "placed.qkd");
-        const QString stash = path + "-stash";
-        Make(path, {});
-        {
-            CDaoDatabase db;
-            db.Open(path);
-            Insert(db, Numbers(1, 40));
-            ASSERT_TRUE(QFile::copy(path + "-wal", stash));
+        const QString path = File("case") + QString::number(++n) + ".qkd";
+        Make(path, Numbers(1, 10));
+        if (c.log) {
+            const QString stash = path + "-stash";
+            LeaveAWriteAheadLog(path, 11, 40, stash);
+            ASSERT_TRUE(QFile::rename(stash + "-wal", path + "-wal"));
+        } else {
+            DieInTheMiddleOfACommit(path, 11, 3000);
+            ASSERT_TRUE(QFile::exists(path + "-journal"));
         }
-        ASSERT_FALSE(QFile::exists(path + "-wal"));
-        ASSERT_TRUE(QFile::rename(stash, path + "-wal"));
         if (!c.keepOld) {
             ASSERT_TRUE(QFile::remove(path));
         }
@@ -126,13 +273,12 @@ TEST_F(WriteAheadLog, AFileInAPlaceWithALeftoverLogIsReadAsItselfOnly)
             PlaceNewDatabaseFile(path, replacement);
         }
         EXPECT_FALSE(QFile::exists(path + "-wal"));
-        CDaoDatabase db;
-        ASSERT_NO_THROW(db.Open(path));
-        EXPECT_EQ(Rows(db), QStringList{QStringLiteral("new")});
+        EXPECT_FALSE(QFile::exists(path + "-journal"));
+        EXPECT_EQ(Rows(path), QStringList{QStringLiteral("new")});
     }
 }
 
-TEST_F(WriteAheadLog, ARekeyedFileKeepsItsLoggedCommits)
+TEST_F(YearFileJournal, ARekeyedFileKeepsItsCommits)
 {
     const QString path = File("2016.qkd");
     Make(path, {});
@@ -159,7 +305,40 @@ TEST_F(WriteAheadLog, ARekeyedFileKeepsItsLoggedCommits)
     EXPECT_EQ(Rows(db), Numbers(1, 40));
 }
 
-TEST_F(WriteAheadLog, ReadOnlyOpensReadTheLoggedCommits)
+// A journal cut off in a file with a password is matched with the file's key.
+TEST_F(YearFileJournal, AJournalOfAFileWithAPasswordIsMatchedWithItsKey)
+{
+    const QString path = File("2016.qkd");
+    Make(path, Numbers(1, 10));
+    {
+        CDaoDatabase db;
+        db.Open(path, true);
+        db.NewPassword(QString(), QStringLiteral("k1"));
+    }
+    const QString older = path + "-older";
+    ASSERT_TRUE(QFile::copy(path, older));
+    InAProgramThatDies([&] {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";pwd=k1"));
+        Insert(db, Numbers(11, 20));
+        db.Connection()->SetCacheSize(8);
+        db.BeginTrans();
+        Insert(db, Numbers(21, 3000));
+        std::_Exit(3);
+    });
+    ASSERT_TRUE(QFile::copy(path + "-journal", older + "-journal"));
+    {
+        CDaoDatabase db;
+        db.Open(path, false, false, QStringLiteral(";pwd=k1"));
+        EXPECT_EQ(Rows(db), Numbers(1, 20));
+    }
+    CDaoDatabase db;
+    db.Open(older, false, false, QStringLiteral(";pwd=k1"));
+    EXPECT_EQ(Rows(db), Numbers(1, 10));
+    EXPECT_TRUE(QFile::exists(older + "-journal-foreign"));
+}
+
+TEST_F(YearFileJournal, ReadOnlyOpensReadTheCommitsOfAWriter)
 {
     const QString path = File("2016.qkd");
     Make(path, {});
@@ -167,7 +346,6 @@ TEST_F(WriteAheadLog, ReadOnlyOpensReadTheLoggedCommits)
     writer.Open(path);
     Insert(writer, Numbers(1, 20));
     {
-        // Beside a writer whose commits are still in the log.
         CDaoDatabase reader;
         reader.Open(path, false, true);
         EXPECT_EQ(Rows(reader), Numbers(1, 20));
