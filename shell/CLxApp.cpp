@@ -21,6 +21,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/AdminServices.h"
@@ -356,6 +357,8 @@ bool EngineSelfTest(const QString& parent)
         if (!CreateUnprotectedDatabase(&db, path)) {
             return false;
         }
+        // Thrown away at once: nothing in it need reach the disk.
+        MarkScratchDatabase(&db);
         db.Execute(QStringLiteral("CREATE TABLE DaoJet(N LONG,S CHAR(10))"));
         db.Execute(QStringLiteral("INSERT INTO DaoJet(N,S) VALUES(7,'引擎')"));
         db.Close();
@@ -1265,9 +1268,8 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
     SchemaCheckMark::NoteSessionStamp(QString(), QString());
     try {
-        if (ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) != 13) {
-            RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
-        }
+        const bool periodsWhole =
+            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) == 13;
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
         ParamRec stamp;
         stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
@@ -1283,9 +1285,15 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         SchemaCheckMark::NoteSessionStamp(stamped && signed_ ? db->GetName() : QString(),
                                           stamp.CsVal + QLatin1Char(' ') + written);
         // A login that finds the file stamped so writes nothing: a commit
-        // costs a wait for the disk.
-        if (!stamped || !signed_) {
+        // costs a wait for the disk. The periods and the stamp go in one.
+        if (!periodsWhole || !stamped || !signed_) {
             RunInTransaction(db, [&] {
+                if (!periodsWhole) {
+                    ResetPeriodTable(db, year);
+                }
+                if (stamped && signed_) {
+                    return;
+                }
                 param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
                 param.Insert(stamp);
                 if (!signed_) {

@@ -28,6 +28,8 @@ bool MakeWhole(const QString& path, const SharedFileKind& kind)
         CDaoDatabase db;
         if (kind.create(&db, made)) {
             try {
+                // Nobody sees it before it is put in place, which writes it out first.
+                MarkScratchDatabase(&db);
                 kind.makeTables(&db);
                 whole = true;
             } catch (const CDaoException&) {
