@@ -119,6 +119,31 @@ protected:
         }
     }
 
+    // What a killed program leaves beside the file, rows from on: the log of
+    // a file kept in that mode, or the journal of a cut-off commit.
+    static void LeaveALeftover(const QString& path, bool log, int from)
+    {
+        if (log) {
+            const QString stash = path + "-stash";
+            LeaveAWriteAheadLog(path, from, from + 29, stash);
+            ASSERT_TRUE(QFile::rename(stash + "-wal", path + "-wal"));
+        } else {
+            DieInTheMiddleOfACommit(path, from, 3000);
+        }
+        ASSERT_TRUE(QFile::exists(path + (log ? "-wal" : "-journal")));
+    }
+
+    // The file takes rows to after its rows 1..last and finds them by its index.
+    static void ExpectUsable(const QString& path, int last)
+    {
+        CDaoDatabase db;
+        db.Open(path);
+        Insert(db, Numbers(last + 1, last + 5));
+        EXPECT_EQ(Rows(db), Numbers(1, last + 5));
+        const QString probe = Numbers(last + 3, last + 3).first();
+        EXPECT_EQ(ReadLines(db, qPrintable(QStringLiteral("Select X From T Where X='%1'").arg(probe))), QStringList{probe});
+    }
+
     QString dir;
 };
 
@@ -165,11 +190,7 @@ TEST_F(YearFileJournal, AProgramKilledInTheMiddleOfACommitLosesNothingCommittedB
     EXPECT_EQ(Rows(path), Numbers(1, 40));
     EXPECT_FALSE(QFile::exists(path + "-journal"));
     EXPECT_FALSE(QFile::exists(path + "-journal-foreign"));
-    CDaoDatabase db;
-    db.Open(path);
-    Insert(db, Numbers(41, 50));
-    EXPECT_EQ(Rows(db), Numbers(1, 50));
-    EXPECT_EQ(ReadLines(db, "Select X From T Where X='n00045'"), QStringList{QStringLiteral("n00045")});
+    ExpectUsable(path, 40);
 }
 
 // A program was killed with its journal or log beside the file; before the
@@ -194,24 +215,13 @@ TEST_F(YearFileJournal, AJournalLeftBesideAnotherCopyOfTheFileIsNotReadIntoIt)
             db.Open(path);
             Insert(db, Numbers(21, 40));
         }
-        if (c.log) {
-            const QString stash = File("stash.qkd");
-            LeaveAWriteAheadLog(path, 41, 60, stash);
-            ASSERT_TRUE(QFile::rename(stash + "-wal", path + "-wal"));
-        } else {
-            DieInTheMiddleOfACommit(path, 41, 3000);
-        }
-        ASSERT_TRUE(QFile::exists(path + (c.log ? "-wal" : "-journal")));
+        LeaveALeftover(path, c.log, 41);
         ASSERT_TRUE(QFile::remove(path));
         ASSERT_TRUE(QFile::copy(older, path));
 
         EXPECT_EQ(Rows(path), Numbers(1, 20));
         EXPECT_TRUE(QFile::exists(path + c.setAside));
-        CDaoDatabase db;
-        db.Open(path);
-        Insert(db, Numbers(21, 25));
-        EXPECT_EQ(Rows(db), Numbers(1, 25));
-        EXPECT_EQ(ReadLines(db, "Select X From T Where X='n00023'"), QStringList{QStringLiteral("n00023")});
+        ExpectUsable(path, 20);
     }
 }
 
@@ -253,14 +263,7 @@ TEST_F(YearFileJournal, AFileInAPlaceWithALeftoverJournalIsReadAsItselfOnly)
         SCOPED_TRACE(c.name);
         const QString path = File("case") + QString::number(++n) + ".qkd";
         Make(path, Numbers(1, 10));
-        if (c.log) {
-            const QString stash = path + "-stash";
-            LeaveAWriteAheadLog(path, 11, 40, stash);
-            ASSERT_TRUE(QFile::rename(stash + "-wal", path + "-wal"));
-        } else {
-            DieInTheMiddleOfACommit(path, 11, 3000);
-            ASSERT_TRUE(QFile::exists(path + "-journal"));
-        }
+        LeaveALeftover(path, c.log, 11);
         if (!c.keepOld) {
             ASSERT_TRUE(QFile::remove(path));
         }

@@ -120,6 +120,18 @@ protected:
         });
     }
 
+    // The session on the year file: 1 opened, 0 refused, -1 the program
+    // ended (as it must not).
+    int LoginWithoutEnding()
+    {
+        try {
+            return app.OpenDataFileSession(file) ? 1 : 0;
+        } catch (const ProcessEnded& ended) {
+            ADD_FAILURE() << "the program ended with " << ended.code;
+            return -1;
+        }
+    }
+
     TestApp app;
     QString root;
     QString file;
@@ -204,11 +216,7 @@ TEST_F(ConcurrentLogin, ALoginWhileAnotherProgramMakesTheLogFileWaitsForIt)
 
     lxtest::UiScript ui;
     ExpectLogin(ui);
-    try {
-        EXPECT_TRUE(app.OpenDataFileSession(file));
-    } catch (const ProcessEnded& ended) {
-        ADD_FAILURE() << "the program ended with " << ended.code;
-    }
+    EXPECT_EQ(LoginWithoutEnding(), 1);
     EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(app.GetLogDatabase().IsOpen());
     EXPECT_EQ(SelectLong(&app.GetLogDatabase(), QStringLiteral("Select Count(*) From LxLog Where nTaskID=0")), 1);
@@ -234,11 +242,7 @@ TEST_F(ConcurrentLogin, ALoginWhoseLogFileStaysInUseSaysSoAndShowsTheLoginAgain)
         EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
         d.reject();
     });
-    try {
-        EXPECT_FALSE(app.OpenDataFileSession(file));
-    } catch (const ProcessEnded& ended) {
-        ADD_FAILURE() << "the program ended with " << ended.code << " instead of showing the login again";
-    }
+    EXPECT_EQ(LoginWithoutEnding(), 0);
     const QStringList shown = ui.Messages();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].contains(QStringLiteral("file already in use"))) << shown[0].toStdString();
@@ -267,11 +271,7 @@ TEST_F(ConcurrentLogin, AYearFileTakenAloneAfterTheDialogIsToldAndTheLoginShownA
     // The dialog, shown again, looks into the file itself and says so too.
     ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) { d.reject(); });
     ui.ExpectMessage(fw::IDOK);
-    try {
-        EXPECT_FALSE(app.OpenDataFileSession(file));
-    } catch (const ProcessEnded& ended) {
-        ADD_FAILURE() << "the program ended with " << ended.code << " instead of showing the login again";
-    }
+    EXPECT_EQ(LoginWithoutEnding(), 0);
     const QStringList shown = ui.Messages();
     ASSERT_EQ(shown.size(), 2);
     for (const QString& text : shown) {
