@@ -44,7 +44,7 @@ sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas
 const char* const kRawPageKey = "x'6c782d62656e63682d7261772d706167652d6b65792d30313233343536373839'";
 
 const char* const kRawLayerPragmas =
-    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL";
+    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL";
 
 sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql)
 {

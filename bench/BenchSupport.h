@@ -32,7 +32,7 @@ extern const char* const kRawPageKey;
 sqlite3* OpenRawSqlite(const QString& path, const char* key, const char* pragmas = nullptr);
 // The pragmas that give a raw connection what the layer gives its own: a page
 // cache at least as large, temporary storage in memory, and the journal of
-// a file opened to write on a local disk (write-ahead log, full syncs).
+// a file opened to write (the rollback journal, full syncs).
 extern const char* const kRawLayerPragmas;
 sqlite3_stmt* PrepareRaw(sqlite3* db, const char* sql);
 // The storage engine's definitions of the layer's tables named (and of their

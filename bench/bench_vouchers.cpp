@@ -256,6 +256,11 @@ public:
         CheckSqlite(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr));
         m_batch = false;
     }
+    // Every commit of the write-ahead log into the file, the log emptied.
+    void EmptyLog()
+    {
+        CheckSqlite(m_db, sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr));
+    }
 
     bool Save(const QByteArray& month, const QByteArray& number, int lines)
     {
@@ -440,21 +445,30 @@ BENCHMARK(BM_RawSave20Lines)->Iterations(kSaves)->Unit(benchmark::kMillisecond)-
 
 // The commit of a 20-line save on raw SQLite under each journal, sync level
 // and index set: what the layer's journal is chosen by.
+// Only the rollback journals and the log emptied at every commit leave every
+// commit in the file itself (a copy of its bytes has it, and no journal
+// beside it holds a commit another copy could be given).
 struct JournalSetting {
     const char* name;
     const char* pragmas;
     bool withoutTotalsIndex;
+    bool checkpointEachCommit = false;
 };
+const char* const kWalFull =
+    "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL";
 const JournalSetting kJournalSettings[] = {
-    {"rollback journal, full syncs",
-     "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", false},
+    {"rollback journal, full syncs (the layer's)", bench::kRawLayerPragmas, false},
     {"truncated journal, full syncs",
      "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=TRUNCATE; PRAGMA synchronous=FULL", false},
-    {"write-ahead log, full syncs (the layer's)", bench::kRawLayerPragmas, false},
+    {"write-ahead log, full syncs (commits stay in the log beside the file)", kWalFull, false},
     {"write-ahead log, normal syncs (a power cut may lose the last commits)",
      "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", false},
-    {"write-ahead log, full syncs, without the covering index P03", bench::kRawLayerPragmas, true},
+    {"rollback journal, full syncs, without the covering index P03", bench::kRawLayerPragmas, true},
+    {"write-ahead log, full syncs, emptied into the file at every commit", kWalFull, false, true},
+    {"persistent journal, full syncs",
+     "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY; PRAGMA journal_mode=PERSIST; PRAGMA synchronous=FULL", false},
 };
+constexpr int kJournalSettingCount = int(sizeof kJournalSettings / sizeof kJournalSettings[0]);
 
 void BM_RawSave20LinesJournal(benchmark::State& state)
 {
@@ -479,10 +493,13 @@ void BM_RawSave20LinesJournal(benchmark::State& state)
         if (!raw.Save(month, number, 20)) {
             state.SkipWithError("refused");
         }
+        if (setting.checkpointEachCommit) {
+            raw.EmptyLog();
+        }
     }
     state.SetLabel(setting.name);
 }
-BENCHMARK(BM_RawSave20LinesJournal)->DenseRange(0, 4)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSave20LinesJournal)->DenseRange(0, kJournalSettingCount - 1)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The 10,000 vouchers numbered and saved, each committed on its own or, as
 // a batch, all inside one transaction committed (and waited for) once.
@@ -591,6 +608,13 @@ int main(int argc, char** argv)
         bench::Compare("next number, first call on a fresh connection", "BM_NextNumberFresh", "raw SQLite",
                        "BM_RawNextNumberFresh");
         bench::Compare("saving a 20-line voucher", "BM_Save20Lines", "raw SQLite", "BM_RawSave20Lines");
+        const double save = bench::Seconds("BM_Save20Lines") * 1e3;
+        bench::Value("saving a 20-line voucher", save, "ms",
+                     std::string("goal: well under 50 ms, ") + (save < 50 ? "met" : "NOT met"));
+        for (int i = 0; i < kJournalSettingCount; ++i) {
+            bench::Value(std::string("raw 20-line save, ") + kJournalSettings[i].name,
+                         bench::Seconds("BM_RawSave20LinesJournal/" + std::to_string(i)) * 1e3, "ms", std::string());
+        }
         bench::Compare("10,000 vouchers numbered and saved", "BM_Loop10000", "raw SQLite", "BM_RawLoop10000");
         bench::Compare("the same 10,000 as one batch in one transaction", "BM_Loop10000OneTransaction", "raw SQLite",
                        "BM_RawLoop10000OneTransaction");

@@ -46,7 +46,9 @@ set(LX_UNITY_GROUP1
     tests/report_editor/ReportKeyboardTest.cpp
     tests/report_editor/RowColumnOpDialogTest.cpp
     tests/shell/CLxMainFrmTest.cpp
-    tests/shell/DataFileSessionTest.cpp
+    tests/shell/ConcurrentLoginTest.cpp
+    tests/shell/LoginDialogTest.cpp
+    tests/shell/ModuleListTest.cpp
     tests/treasury/SlipFormWindowTest.cpp
     tests/treasury/SlipScenarioTest.cpp
     tests/ui/CLxListViewTest.cpp
@@ -68,8 +70,7 @@ set(LX_UNITY_GROUP2
     tests/report_editor/ReportPageSetupDialogTest.cpp
     tests/report_editor/ReportSumCommandTest.cpp
     tests/report_editor/TableLineDialogTest.cpp
-    tests/shell/LoginDialogTest.cpp
-    tests/shell/ModuleListTest.cpp
+    tests/shell/DataFileSessionTest.cpp
     tests/treasury/SlipQuotaTest.cpp
     vouchers/CLxzwpzView.cpp
     vouchers/VoucherReview.cpp

@@ -21,6 +21,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/DatabaseFiles.h"
 #include "platform/jet/LockWait.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/AdminServices.h"
@@ -38,6 +39,7 @@
 #include "shell/LastSession.h"
 #include "shell/LoginDialog.h"
 #include "shell/SchemaCheckMark.h"
+#include "shell/SharedFiles.h"
 #include "shell/SplashDialog.h"
 #include "ui/CPrintSettings.h"
 #include "ui/PlacementDialog.h"
@@ -58,6 +60,9 @@
 #include <QThread>
 
 namespace {
+
+// The engine's code of a file another program holds alone.
+constexpr int kFileHeldAlone = 3045;
 
 struct NamedCode {
     const char* code;
@@ -314,29 +319,11 @@ bool CLxApp::OpenSettingsDatabase()
     d->session.settingsDb = std::make_unique<CDaoDatabase>();
     CDaoDatabase* db = d->session.settingsDb.get();
     // The installation's settings are nothing secret: the file has no password.
-    if (!OpenUnprotectedDatabase(db, path)) {
-        bool made = CreateUnprotectedDatabase(db, path);
-        if (made) {
-            try {
-                ParamRec::CreateTable(db);
-            } catch (const CDaoException&) {
-                made = false;
-            }
-            // Created exclusively; other running copies share it.
-            if (made) {
-                db->Close();
-                made = OpenUnprotectedDatabase(db, path);
-            }
-            if (!made) {
-                // A half-made file would keep every later start from making it again.
-                db->Close();
-                QFile::remove(path);
-            }
-        }
-        if (!made) {
-            fw::AfxMessageBox(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::MB_ICONSTOP);
-            return false;
-        }
+    const SharedFileKind settingsFile{OpenUnprotectedDatabase, CreateUnprotectedDatabase,
+                                      [](CDaoDatabase* made) { ParamRec::CreateTable(made); }};
+    if (!OpenOrMakeSharedFile(db, path, settingsFile)) {
+        fw::AfxMessageBox(QStringLiteral("无法使用数据库，请重新安装软件！"), fw::MB_ICONSTOP);
+        return false;
     }
     try {
         d->session.windowPlaces.Load(db);
@@ -370,6 +357,8 @@ bool EngineSelfTest(const QString& parent)
         if (!CreateUnprotectedDatabase(&db, path)) {
             return false;
         }
+        // Thrown away at once: nothing in it need reach the disk.
+        MarkScratchDatabase(&db);
         db.Execute(QStringLiteral("CREATE TABLE DaoJet(N LONG,S CHAR(10))"));
         db.Execute(QStringLiteral("INSERT INTO DaoJet(N,S) VALUES(7,'引擎')"));
         db.Close();
@@ -1122,21 +1111,28 @@ bool CLxApp::OpenDataFileSession(const QString& path)
     if (!PreselectLogin(path, choice)) {
         return false;
     }
-    // The dialog looks into the files itself.
-    d->session.operEnv.Close();
-    if (!AskLogin(choice)) {
-        return false;
-    }
-    if (!OpenChosenFile(choice)) {
+    for (;;) {
+        // The dialog looks into the files itself.
         d->session.operEnv.Close();
+        if (!AskLogin(choice)) {
+            return false;
+        }
+        bool inUse = false;
+        if (OpenChosenFile(choice, inUse) && PrepareSession(choice, inUse)) {
+            return true;
+        }
+        d->session.operEnv.Close();
+        // A file another program holds alone beyond the wait (the year file,
+        // its log) has been told: the dialog is shown again.
+        if (inUse) {
+            continue;
+        }
         // The program never runs without a year file.
         if (choice.mode == LoginMode::Relogin) {
             EndProcess(0);
         }
         return false;
     }
-    PrepareSession(choice);
-    return true;
 }
 
 bool CLxApp::PreselectLogin(const QString& path, LoginChoice& choice)
@@ -1178,20 +1174,26 @@ bool CLxApp::AskLogin(LoginChoice& choice)
         return true;
     }
     // A cancelled re-login reopens the previous file.
-    return choice.mode == LoginMode::Relogin;
+    if (choice.mode != LoginMode::Relogin) {
+        return false;
+    }
+    choice.file = choice.previousFile;
+    choice.opno = choice.previous.Opno;
+    return true;
 }
 
-bool CLxApp::OpenChosenFile(const LoginChoice& choice)
+bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
 {
     COperEnv& env = d->session.operEnv;
     // The file opens for the operator chosen, never for another one.
     const bool opened = env.OpenWhenFree(choice.file, choice.opno, true, d->identity.dataFileExt);
     ShowUserMessages(env.Messages());
     if (!opened || env.GetOperatorNo() != choice.opno) {
+        inUse = !opened && env.GetEngineErrorCode() == kFileHeldAlone;
         return false;
     }
     CDaoDatabase* db = env.GetDatabase();
-    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath())) {
+    if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath(), inUse)) {
         return false;
     }
     try {
@@ -1205,7 +1207,7 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice)
     return true;
 }
 
-bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path)
+bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse)
 {
     db->Close();
     // Another user's login may hold the file alone for a moment (its re-key).
@@ -1213,7 +1215,8 @@ bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path)
     waited.start();
     DbOpenError error;
     while (!OpenDatabase(db, path, &error)) {
-        if (error.code != 3045 || waited.elapsed() >= LockWaitLimit()) {
+        if (error.code != kFileHeldAlone || waited.elapsed() >= LockWaitLimit()) {
+            inUse = error.code == kFileHeldAlone;
             fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n')
                                   + error.text,
                               fw::MB_ICONWARNING);
@@ -1224,7 +1227,7 @@ bool CLxApp::ReopenWhenFree(CDaoDatabase* db, const QString& path)
     return true;
 }
 
-void CLxApp::PrepareSession(const LoginChoice& choice)
+bool CLxApp::PrepareSession(const LoginChoice& choice, bool& inUse)
 {
     COperEnv& env = d->session.operEnv;
     env.SetDataRoot(choice.root);
@@ -1233,7 +1236,13 @@ void CLxApp::PrepareSession(const LoginChoice& choice)
     env.LoadRights();
     SaveLastSession(env.GetFilePath(), env.GetOperatorNo(), d->identity.internalName, d->identity.version, choice.root,
                     choice.fileDialogMode, choice.listStyle);
-    d->session.log.BeginWork(choice.previousText);
+    QString logInUse;
+    if (!d->session.log.BeginWork(choice.previousText, &logInUse)) {
+        fw::AfxMessageBox(COperEnv::PathErrorText(COperEnv::ErrCannotOpen, 0, QString()) + QLatin1Char('\n') + logInUse,
+                          fw::MB_ICONWARNING);
+        inUse = true;
+        return false;
+    }
     if (CLxMainFrm* frame = MainFrame()) {
         frame->OnUpdateFrameTitle(true);
     }
@@ -1252,15 +1261,15 @@ void CLxApp::PrepareSession(const LoginChoice& choice)
     }
     ShowTemplateBox(true);
     RunScheduledBackup();
+    return true;
 }
 
 void CLxApp::StampYearFile(CDaoDatabase* db, int year)
 {
     SchemaCheckMark::NoteSessionStamp(QString(), QString());
     try {
-        if (ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) != 13) {
-            RunInTransaction(db, [&] { ResetPeriodTable(db, year); });
-        }
+        const bool periodsWhole =
+            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) == 13;
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
         ParamRec stamp;
         stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
@@ -1276,9 +1285,15 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
         SchemaCheckMark::NoteSessionStamp(stamped && signed_ ? db->GetName() : QString(),
                                           stamp.CsVal + QLatin1Char(' ') + written);
         // A login that finds the file stamped so writes nothing: a commit
-        // costs a wait for the disk.
-        if (!stamped || !signed_) {
+        // costs a wait for the disk. The periods and the stamp go in one.
+        if (!periodsWhole || !stamped || !signed_) {
             RunInTransaction(db, [&] {
+                if (!periodsWhole) {
+                    ResetPeriodTable(db, year);
+                }
+                if (stamped && signed_) {
+                    return;
+                }
                 param.Delete(ParamCode::VersionStamp, ParamCode::StampNumber);
                 param.Insert(stamp);
                 if (!signed_) {

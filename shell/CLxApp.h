@@ -229,11 +229,14 @@ private:
     struct LoginChoice;
     bool PreselectLogin(const QString& path, LoginChoice& choice);
     bool AskLogin(LoginChoice& choice);
-    bool OpenChosenFile(const LoginChoice& choice);
+    // inUse: set when the file failed because another program held it alone.
+    bool OpenChosenFile(const LoginChoice& choice, bool& inUse);
     // Opens the file again, waiting while another user holds it alone; a
     // refusal is told with the engine's reason.
-    bool ReopenWhenFree(CDaoDatabase* db, const QString& path);
-    void PrepareSession(const LoginChoice& choice);
+    bool ReopenWhenFree(CDaoDatabase* db, const QString& path, bool& inUse);
+    // False (inUse set) when the year's log file is held by another program:
+    // told, and nothing after the log was done.
+    bool PrepareSession(const LoginChoice& choice, bool& inUse);
     // The business periods made whole and the file stamped with this version.
     void StampYearFile(CDaoDatabase* db, int year);
 

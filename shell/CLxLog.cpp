@@ -17,6 +17,7 @@
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
+#include "shell/SharedFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -34,6 +35,7 @@ const int kNoteBytes = 230;
 // keep writing to.
 const int kTaskNumberAttempts = 100;
 const int kLockedByOther = 3260;
+const int kHeldAlone = 3045;
 
 // The switch, the log database and the session of the running application.
 bool LogOn()
@@ -121,61 +123,64 @@ void CLxLog::CreateLogTables(CDaoDatabase* db)
     db->Execute(QStringLiteral("CREATE TABLE LxLogOp(sOp Char(20))"), dbFailOnError);
 }
 
-bool CLxLog::OpenLogFile()
+bool CLxLog::OpenLogFile(QString* whyNot)
 {
     CDaoDatabase* db = LogDatabase();
     if (!LogOn() || !db) {
         return false;
     }
-    const QString path = BuildLogPath();
-    if (QFileInfo::exists(path)) {
-        // A file that does not open (locked, damaged, another password) is
-        // the audit trail of this year: it is never replaced.
-        return OpenDatabase(db, path);
+    // A file that does not open (damaged, another password) is the audit
+    // trail of this year: it is never replaced. Other users of the year file
+    // share it, and one of them may be making it just now.
+    const SharedFileKind logFile{[](CDaoDatabase* log, const QString& path) { return OpenDatabase(log, path); },
+                                 [](CDaoDatabase* log, const QString& path) { return CreateDatabase(log, path); },
+                                 [](CDaoDatabase* log) { RunInTransaction(log, [log] { CreateLogTables(log); }); }};
+    DbOpenError error;
+    if (OpenOrMakeSharedFile(db, BuildLogPath(), logFile, &error)) {
+        return true;
     }
-    if (!CreateDatabase(db, path)) {
-        return false;
+    if (whyNot) {
+        *whyNot = error.code == kHeldAlone ? error.text : QString();
     }
-    bool made = true;
-    try {
-        RunInTransaction(db, [db] { CreateLogTables(db); });
-    } catch (const std::exception&) {
-        made = false;
-    }
-    // Created exclusively; other computers working on the same year file share it.
-    made = made && ReopenDatabase(db);
-    if (!made) {
-        // Only the empty file made just now goes; a file without its tables
-        // would fail every later entry.
-        db->Close();
-        QFile::remove(path);
-    }
-    return made;
+    return false;
 }
 
-void CLxLog::BeginWork(const QString& previousOperator)
+bool CLxLog::BeginWork(const QString& previousOperator, QString* inUse)
 {
     CLxApp* app = GetApp();
     if (!app || !app->IsLogOn()) {
-        return;
+        return true;
     }
+    // A log file another program holds alone beyond the wait is told to the
+    // caller; one that does not open at all ends the program.
+    QString heldBy;
+    const auto open = [&] {
+        if (OpenLogFile(&heldBy)) {
+            return true;
+        }
+        if (heldBy.isEmpty() || !inUse) {
+            fw::ExitProcessNow(1);
+        }
+        *inUse = heldBy;
+        return false;
+    };
     CDaoDatabase* db = &app->GetLogDatabase();
     const QString current = app->GetOperEnv().GetOperatorText();
     if (db->IsOpen()) {
         if (IsSameFile(db->GetName(), BuildLogPath())) {
             if (previousOperator == current) {
-                return;
+                return true;
             }
             InsertLogRow(m_nTask, previousOperator, GetLogTime(), 0, EndText(previousOperator), db);
         } else {
             EndWork(previousOperator);
-            if (!OpenLogFile()) {
-                fw::ExitProcessNow(1);
+            if (!open()) {
+                return false;
             }
         }
     } else {
-        if (!OpenLogFile()) {
-            fw::ExitProcessNow(1);
+        if (!open()) {
+            return false;
         }
         m_sComputer = GetComputerNameText();
         m_sUser = GetUserNameText();
@@ -189,6 +194,7 @@ void CLxLog::BeginWork(const QString& previousOperator)
         WriteEntry(0, QStringLiteral("操作员：") + current + QStringLiteral(" 开始工作"));
         RegisterOperator(current, db);
     });
+    return true;
 }
 
 void CLxLog::EndWork(const QString& operatorText)

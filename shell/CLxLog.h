@@ -43,16 +43,20 @@ public:
 
     // Session, on the application's instance. BeginWork starts or continues
     // the session for the open year file (previous: the operator text of the
-    // session before, "" for none); a log file that cannot be opened or
-    // created ends the program at once with exit code 1.
-    void BeginWork(const QString& previousOperator);
+    // session before, "" for none). A log file another program holds alone
+    // beyond the lock wait gives false, with the engine's text in inUse
+    // (when the caller takes it); any other log file that cannot be opened
+    // or created ends the program at once with exit code 1.
+    bool BeginWork(const QString& previousOperator, QString* inUse = nullptr);
     // Ends the session in the open log file and closes it.
     void EndWork(const QString& operatorText);
 
     // Opens or creates the log file of the open year file in the
-    // application's log database. An existing file that does not open is
-    // left as it is and the result is false.
-    static bool OpenLogFile();
+    // application's log database, waiting while another program holds it
+    // alone. An existing file that does not open is left as it is and the
+    // result is false; heldAlone (when given) then tells the engine's text
+    // when another program held it alone, else is emptied.
+    static bool OpenLogFile(QString* heldAlone = nullptr);
     // The folder of the open year file + "/<year>_<extension>.slg".
     static QString BuildLogPath();
     static void CreateLogTables(CDaoDatabase* db);

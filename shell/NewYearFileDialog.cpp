@@ -1,5 +1,6 @@
 #include "shell/NewYearFileDialog.h"
 
+#include "core/CPathChecker.h"
 #include "core/DatabaseAccess.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -15,6 +16,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -135,7 +137,17 @@ void NewYearFileDialog::RefillList()
 void NewYearFileDialog::OnBrowse()
 {
     UpdateData(true);
-    FolderBrowseDialog chooser(m_folder, this);
+    // The chooser opens at the typed folder where it exists, else at the
+    // data root, made when missing: a first account set starts there, not
+    // at the file system's root.
+    QString start = NormaliseYearFolder(m_folder, m_dataRoot);
+    if (start.isEmpty() || !QFileInfo(start).isDir()) {
+        start = m_dataRoot;
+        if (!start.isEmpty() && !QFileInfo(start).isDir()) {
+            CPathChecker().CreateFolderChain(start);
+        }
+    }
+    FolderBrowseDialog chooser(start, this);
     if (chooser.DoModal() == fw::IDOK) {
         m_folderEdit->setText(chooser.GetFolder());
     }

@@ -39,8 +39,3 @@ bool CheckpointDatabase(CDaoDatabase* db)
         return false;
     }
 }
-
-bool FolderSharesMemory(const QString& path)
-{
-    return JetConnection::SharesMemory(path);
-}

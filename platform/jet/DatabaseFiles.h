@@ -32,13 +32,9 @@ void MarkScratchDatabase(CDaoDatabase* db);
 // the yardstick for the system's own copies of a file.
 void EngineBackupDatabase(CDaoDatabase* db, const QString& path);
 
-// Makes the open database's file hold every commit by itself (its
-// write-ahead log emptied into it), before the file's bytes are copied
-// or the file is put aside. False when another user's reading or writing
+// Makes the open database's file hold every commit by itself (the
+// write-ahead log of a file another program still keeps in that mode
+// emptied into it), before the file's bytes are copied or the file is put
+// aside. False when another user's reading or writing
 // kept it from that within the lock-wait limit.
 bool CheckpointDatabase(CDaoDatabase* db);
-
-// Whether files in the folder of path can use the write-ahead log (a local
-// file system: processes share its index through memory); false on network
-// folders, where files keep the rollback journal.
-bool FolderSharesMemory(const QString& path);

@@ -29,7 +29,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -321,6 +320,21 @@ int LockFile(const QByteArray& lockPath, bool exclusive, bool& conflict)
     return -1;
 }
 
+// Takes the lock file alone (true when no other open holds it), or gives
+// the other opens their share again.
+bool HoldLockAlone(int fd, bool alone)
+{
+    if (fd < 0) {
+        return false;
+    }
+    struct flock fl = {};
+    fl.l_type = alone ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
 void UnlockFile(int fd, const QByteArray& lockPath)
 {
     if (fd < 0) {
@@ -341,25 +355,194 @@ void UnlockFile(int fd, const QByteArray& lockPath)
     ::close(fd);
 }
 
-// File systems of network folders: their files cannot carry memory that
-// processes on different machines share, which the write-ahead log needs.
-bool IsNetworkFileSystem(unsigned long type)
+// ---- journals left beside a file ----------------------------------------------------------
+
+// A rollback journal begins with these bytes while it still undoes anything.
+const unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+const int kHeaderBlock = 16;
+
+quint32 BigEndian32(const QByteArray& bytes, qsizetype at)
 {
-    switch (type) {
-    case 0x6969:     // NFS
-    case 0x517B:     // SMB
-    case 0xFF534D42: // CIFS
-    case 0xFE534D42: // SMB2
-    case 0x73757245: // Coda
-    case 0x5346414F: // AFS
-    case 0x01021997: // 9P
-    case 0x00C36400: // Ceph
-    case 0x01161970: // GFS2
-    case 0x7461636F: // OCFS2
-    case 0x65735546: // FUSE (sshfs and other remote mounts)
-        return true;
-    default:
-        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
+}
+
+// Bytes 16 to 31 of the database header in an image of page 1 (page size,
+// journal kind, reserved bytes, change counter, size in pages), decrypted
+// with the page key (none for a plain file); empty when the key does not
+// fit the page or the page is no database header.
+QByteArray HeaderBlock(const QByteArray& page, const QByteArray& pageKey)
+{
+    const qsizetype size = page.size();
+    if (size < 512) {
+        return QByteArray();
+    }
+    const auto fits = [size](const QByteArray& block, int reserve) {
+        const auto* b = reinterpret_cast<const unsigned char*>(block.constData());
+        const int pageSize = b[0] << 8 | b[1];
+        return (pageSize == size || (pageSize == 1 && size == 65536)) && b[2] >= 1 && b[2] <= 2 && b[3] >= 1 &&
+               b[3] <= 2 && b[4] == reserve && b[5] == 64 && b[6] == 32 && b[7] == 32;
+    };
+    if (pageKey.isEmpty()) {
+        const QByteArray block = page.mid(16, kHeaderBlock);
+        return fits(block, block.size() == kHeaderBlock ? quint8(block[4]) : -1) ? block : QByteArray();
+    }
+    // The engine keeps each page's initialisation vector at the start of the
+    // bytes it reserves at the page's end; how many depends on its version.
+    for (const int reserve : {48, 80, 32, 64}) {
+        if (reserve + kHeaderBlock > size - 16) {
+            continue;
+        }
+        QByteArray block(kHeaderBlock + 16, Qt::Uninitialized);
+        int written = 0;
+        int last = 0;
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        const bool ok = ctx &&
+                        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+                                           reinterpret_cast<const unsigned char*>(pageKey.constData()),
+                                           reinterpret_cast<const unsigned char*>(page.constData() + size - reserve)) == 1 &&
+                        EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+                        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(block.data()), &written,
+                                          reinterpret_cast<const unsigned char*>(page.constData() + 16), kHeaderBlock) == 1 &&
+                        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(block.data()) + written, &last) == 1;
+        EVP_CIPHER_CTX_free(ctx);
+        block.truncate(kHeaderBlock);
+        if (ok && written + last == kHeaderBlock && fits(block, reserve)) {
+            return block;
+        }
+    }
+    return QByteArray();
+}
+
+// The page key of a file with that salt: the key the engine would derive
+// from the password, or the fixed one of a file without password.
+QByteArray PageKeyOf(const QByteArray& password, const QByteArray& salt)
+{
+    if (password == kNoPasswordKey) {
+        return QCryptographicHash::hash(kNoPasswordKey, QCryptographicHash::Sha256);
+    }
+    return DerivedKeys::Get().Key(password, salt);
+}
+
+// The image of page 1 a rollback journal holds (empty when none) and the
+// count of pages its first part undoes.
+QByteArray JournalPageOne(const QByteArray& journal, quint32& firstRecords)
+{
+    firstRecords = 0;
+    qsizetype at = 0;
+    bool first = true;
+    while (at + 28 <= journal.size() && memcmp(journal.constData() + at, kJournalMagic, 8) == 0) {
+        quint32 records = BigEndian32(journal, at + 8);
+        const quint32 sector = BigEndian32(journal, at + 20);
+        const quint32 pageSize = BigEndian32(journal, at + 24);
+        if (sector < 32 || sector > 65536 || pageSize < 512 || pageSize > 65536) {
+            break;
+        }
+        const qsizetype recordSize = qsizetype(pageSize) + 8;
+        const qsizetype body = at + sector;
+        if (records == 0xffffffffU) {
+            records = quint32(std::max<qsizetype>(0, journal.size() - body) / recordSize);
+        }
+        if (first) {
+            firstRecords = records;
+            first = false;
+        }
+        for (quint32 r = 0; r < records; ++r) {
+            const qsizetype record = body + qsizetype(r) * recordSize;
+            if (record + recordSize > journal.size()) {
+                return QByteArray();
+            }
+            if (BigEndian32(journal, record) == 1) {
+                return journal.mid(record + 4, pageSize);
+            }
+        }
+        if (records == 0) {
+            break;
+        }
+        // A further part begins at the next sector boundary.
+        const qsizetype end = body + qsizetype(records) * recordSize;
+        at = (end + sector - 1) / sector * sector;
+    }
+    return QByteArray();
+}
+
+void MoveAside(const QString& from, const char* tail)
+{
+    const QByteArray target = QFile::encodeName(from + QLatin1String(tail));
+    ::rename(QFile::encodeName(from).constData(), target.constData());
+}
+
+// A journal or write-ahead log beside a file nobody else has open is what
+// a program that ended in the middle left, or what came with another copy
+// of the file. The engine reads either into whatever file stands there at
+// the next open; one that does not belong to that file is put aside (under
+// a name the engine never reads) instead of being read into it. A
+// write-ahead log belongs only to a file kept in that mode (files are kept
+// with the rollback journal); a rollback journal belongs when the file's
+// header is the one it saved or the one its commit was writing. A journal
+// whose first part holds no image of page 1 cannot be matched: when it
+// undoes pages it is left for the engine, as an interrupted commit needs.
+void SetAsideForeignJournals(const QString& path, const QList<QByteArray>& passwords, const QByteArray& salt,
+                             bool plaintext)
+{
+    const QString walPath = path + QStringLiteral("-wal");
+    const QString journalPath = path + QStringLiteral("-journal");
+    const bool hasWal = QFileInfo::exists(walPath);
+    QByteArray journal;
+    {
+        QFile f(journalPath);
+        if (f.open(QIODevice::ReadOnly) && f.size() >= 28) {
+            journal = f.read(8);
+            if (memcmp(journal.constData(), kJournalMagic, 8) == 0) {
+                f.seek(0);
+                journal = f.readAll();
+            } else {
+                journal.clear();
+            }
+        }
+    }
+    if (!hasWal && journal.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QByteArray head = file.read(65536);
+    QByteArray key;
+    QByteArray fileBlock;
+    for (const QByteArray& password : plaintext ? QList<QByteArray>{QByteArray()} : passwords) {
+        key = plaintext ? QByteArray() : PageKeyOf(password, salt);
+        for (qsizetype pageSize = 512; pageSize <= 65536 && fileBlock.isEmpty(); pageSize *= 2) {
+            if (head.size() >= pageSize) {
+                fileBlock = HeaderBlock(head.left(pageSize), key);
+            }
+        }
+        if (!fileBlock.isEmpty()) {
+            break;
+        }
+    }
+    if (fileBlock.isEmpty()) {
+        return; // not a header this layer can read: the engine decides
+    }
+    if (hasWal && fileBlock[2] != 2) {
+        MoveAside(walPath, "-foreign");
+        ::unlink(QFile::encodeName(path + QStringLiteral("-shm")).constData());
+    }
+    if (!journal.isEmpty()) {
+        quint32 firstRecords = 0;
+        const QByteArray image = JournalPageOne(journal, firstRecords);
+        bool belongs = firstRecords != 0;
+        if (!image.isEmpty()) {
+            // An image the file's key cannot read was saved from another file.
+            const QByteArray saved = HeaderBlock(image, key);
+            const quint32 savedCount = saved.isEmpty() ? 0 : BigEndian32(saved, 8);
+            belongs = !saved.isEmpty() && (fileBlock == saved || (BigEndian32(fileBlock, 8) == savedCount + 1 &&
+                                                                  fileBlock.left(8) == saved.left(8)));
+        }
+        if (!belongs) {
+            MoveAside(journalPath, "-foreign");
+        }
     }
 }
 
@@ -372,15 +555,6 @@ void CheckPath(const QString& path)
 }
 
 } // namespace
-
-bool JetConnection::SharesMemory(const QString& path)
-{
-    struct statfs fs = {};
-    if (::statfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &fs) != 0) {
-        return false;
-    }
-    return !IsNetworkFileSystem(static_cast<unsigned long>(fs.f_type));
-}
 
 long long JetConnection::KeyDerivations()
 {
@@ -512,6 +686,23 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
     if (size == 0) {
         throw CDaoException(3343, {pathIn});
     }
+    if (!c->m_plaintext) {
+        c->m_salt = ReadSalt(path);
+    }
+    // What another program left beside the file is looked at only while
+    // no one else has it open: a user's journal in the middle of a commit
+    // is theirs.
+    if ((QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(path + QStringLiteral("-journal"))) &&
+        HoldLockAlone(c->m_lockFd, true)) {
+        QList<QByteArray> passwords{KeyFor(password)};
+        if (!password.isEmpty()) {
+            passwords << kNoPasswordKey;
+        }
+        SetAsideForeignJournals(path, passwords, c->m_salt, c->m_plaintext);
+        if (!exclusive) {
+            HoldLockAlone(c->m_lockFd, false);
+        }
+    }
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     // A file without password opens whatever password is given, as the engine did.
     QList<QByteArray> keys;
@@ -520,7 +711,6 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
         if (!password.isEmpty()) {
             keys << kNoPasswordKey;
         }
-        c->m_salt = ReadSalt(path);
     } else {
         keys << QByteArray();
     }
@@ -562,15 +752,13 @@ std::unique_ptr<JetConnection> JetConnection::Open(const QString& pathIn, bool e
 
 void JetConnection::ChooseJournal()
 {
-    // A commit on a local disk waits for one write of the log to reach the
-    // disk instead of the several a rollback journal needs, and stays after
-    // a power cut (full syncs). On a network folder the rollback journal
-    // stays: the log's index lives in memory the machines cannot share.
-    // Changing the kind needs the file alone; while others have it open the
-    // kind it has stays, which is safe as long as they chose the same.
-    const bool wal = SharesMemory(m_path);
+    // The rollback journal: once a commit returns, the file alone holds it
+    // (a copy of its bytes has it, and no log beside it is needed to read
+    // it), and a journal is there only while a commit is being written.
+    // A file another program still keeps in a write-ahead log keeps it
+    // until the last of them lets go.
     try {
-        ExecRaw(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+        ExecRaw("PRAGMA journal_mode=DELETE");
     } catch (const CDaoException&) {
     }
     ExecRaw("PRAGMA synchronous=FULL");
@@ -1398,13 +1586,13 @@ void SyncFolderOf(const QString& path)
     }
 }
 
-// Removes the write-ahead log and its index beside a database file nobody
-// has open: what a program that ended without closing the file left. The
-// file is being replaced, and a log left beside its successor would be
-// read into it as if it were its own.
+// Removes the journal, write-ahead log and its index beside a database file
+// nobody has open: what a program that ended in the middle of its work left.
+// The file is being replaced, and a journal left beside its successor would
+// be read into it as if it were its own.
 void RemoveLogsOf(const QString& path)
 {
-    for (const char* tail : {"-wal", "-shm"}) {
+    for (const char* tail : {"-journal", "-wal", "-shm"}) {
         ::unlink(QFile::encodeName(path + QLatin1String(tail)).constData());
     }
     SyncFolderOf(path);

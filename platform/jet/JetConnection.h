@@ -120,9 +120,6 @@ public:
     // where no file may be: 3204 when one is there (from stays), 3043 when
     // it cannot be written out or moved.
     static void PlaceNewFile(const QString& from, const QString& path);
-    // Whether processes share memory through files of path's folder (not
-    // so on network folders), which the write-ahead log needs.
-    static bool SharesMemory(const QString& path);
     // Empties the write-ahead log into the file, so that the file alone
     // holds every commit; true when it does (at once for a file without
     // such a log), false while another user's work kept it from that.
@@ -153,8 +150,7 @@ private:
     // Whether m_schemaVersion is known to be the file's without reading it.
     bool SchemaHeld() const;
     void Setup();
-    // The journal of a writable open: the write-ahead log where the folder
-    // allows it, else the rollback journal; full syncs either way.
+    // The journal of a writable open: the rollback journal, full syncs.
     void ChooseJournal();
     bool InWal();
     void Probe();

@@ -1,7 +1,14 @@
 // Two users at one year file at the same moment: while the first one's
 // login holds the file alone (as its re-key does), the second one's login
-// waits for it under the wait notice and then lists the operators.
+// waits for it under the wait notice and then lists the operators. A
+// second program that starts while the first one makes the settings file
+// or the year's log file waits for it; one that finds the log held alone
+// for longer says so and shows the login again.
+#include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
 #include "platform/RegistryStore.h"
+#include "platform/fw/App.h"
+#include "platform/fw/ProcessExit.h"
 #include "platform/fw/Dialog.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/LockWait.h"
@@ -10,10 +17,13 @@
 #include "tests/common/ChildTest.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "tests/shell/TestApp.h"
+#include "shell/CLxLog.h"
 
 #include <QApplication>
 #include <QThread>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +33,7 @@ using namespace sessiontest;
 
 const char* const kFileVar = "LX_HELD_FILE";
 const char* const kHoldVar = "LX_HOLD_MS";
+const char* const kKindVar = "LX_MADE_KIND";
 
 // The other user's login: the file held alone for a while, then let go.
 TEST(ConcurrentLoginChild, DISABLED_HoldTheFileAlone)
@@ -33,6 +44,34 @@ TEST(ConcurrentLoginChild, DISABLED_HoldTheFileAlone)
     QThread::msleep(qEnvironmentVariableIntValue(kHoldVar));
     db.Close();
 }
+
+// The other program in the middle of making a file it holds alone: the
+// settings file or a year's log, finished once the hold is over.
+TEST(ConcurrentLoginChild, DISABLED_MakeTheFileHoldingItAlone)
+{
+    const QString path = qEnvironmentVariable(kFileVar);
+    const bool log = qEnvironmentVariable(kKindVar) == QLatin1String("log");
+    CDaoDatabase db;
+    ASSERT_TRUE(log ? CreateDatabase(&db, path) : CreateUnprotectedDatabase(&db, path));
+    lxtest::TellParent("held");
+    QThread::msleep(qEnvironmentVariableIntValue(kHoldVar));
+    if (log) {
+        CLxLog::CreateLogTables(&db);
+    } else {
+        ParamRec::CreateTable(&db);
+    }
+    db.Close();
+}
+
+struct ProcessEnded {
+    int code;
+};
+
+// Ends no process: throws instead, so that the test sees an exit.
+class ThrowingExit : public fw::ProcessExitHost {
+public:
+    void Exit(int code) override { throw ProcessEnded{code}; }
+};
 
 bool WaitNoticeShown()
 {
@@ -56,18 +95,48 @@ protected:
         app.CreateDataTypes();
         file = root + QStringLiteral("/单位A/2016.qkd");
         MakeYearFile(app, file, 2016);
+        QDir().mkpath(root + QStringLiteral("/bin"));
+        fw::App::SetProgramPath(root + QStringLiteral("/bin/quorel"));
+        fw::SetProcessExitHost(&exitHost);
     }
     void TearDown() override
     {
+        app.GetLogDatabase().Close();
+        fw::SetProcessExitHost(nullptr);
+        fw::App::SetProgramPath(QString());
         SetLockWaitLimit(oldLimit);
         RegistryStore::SetFilePath(QString());
         QDir::setCurrent(QDir::tempPath());
+    }
+
+    QString LogPath() const { return root + QStringLiteral("/单位A/2016_qkd.slg"); }
+    // The login of a second program on the year file: the dialog proposes
+    // it and the operator presses OK.
+    static void ExpectLogin(lxtest::UiScript& ui)
+    {
+        ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) {
+            ASSERT_EQ(OperatorCombo(d)->count(), 2);
+            Click(d, fw::IDOK);
+        });
+    }
+
+    // The session on the year file: 1 opened, 0 refused, -1 the program
+    // ended (as it must not).
+    int LoginWithoutEnding()
+    {
+        try {
+            return app.OpenDataFileSession(file) ? 1 : 0;
+        } catch (const ProcessEnded& ended) {
+            ADD_FAILURE() << "the program ended with " << ended.code;
+            return -1;
+        }
     }
 
     TestApp app;
     QString root;
     QString file;
     const int oldLimit = LockWaitLimit();
+    ThrowingExit exitHost;
 };
 
 TEST_F(ConcurrentLogin, TheSecondLoginWaitsForTheFirstAndListsTheOperators)
@@ -118,6 +187,99 @@ TEST_F(ConcurrentLogin, ALoginRefusedAfterTheWaitIsToldTheFileIsInUse)
     EXPECT_TRUE(shown[0].contains(QStringLiteral("无法打开此文件！"))) << shown[0].toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("file already in use"))) << shown[0].toStdString();
     EXPECT_TRUE(other.Passed()) << other.Output();
+}
+
+// Two programs started at once on a new machine: the other one is making
+// the settings file.
+TEST_F(ConcurrentLogin, AProgramStartingWhileAnotherMakesTheSettingsFileWaitsForIt)
+{
+    const QString settings = root + QStringLiteral("/bin/quorel.PST");
+    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"),
+                            {{kFileVar, settings}, {kKindVar, QStringLiteral("settings")}, {kHoldVar, QStringLiteral("1500")}});
+    ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
+
+    lxtest::UiScript ui;
+    EXPECT_TRUE(app.OpenSettingsDatabase());
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(app.IsLogOn());
+    EXPECT_TRUE(other.Passed()) << other.Output();
+}
+
+// Two users log into one year file for the first time at once: the other
+// one is making the year's log file.
+TEST_F(ConcurrentLogin, ALoginWhileAnotherProgramMakesTheLogFileWaitsForIt)
+{
+    ASSERT_TRUE(app.OpenSettingsDatabase());
+    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"),
+                            {{kFileVar, LogPath()}, {kKindVar, QStringLiteral("log")}, {kHoldVar, QStringLiteral("1500")}});
+    ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
+
+    lxtest::UiScript ui;
+    ExpectLogin(ui);
+    EXPECT_EQ(LoginWithoutEnding(), 1);
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(app.GetLogDatabase().IsOpen());
+    EXPECT_EQ(SelectLong(&app.GetLogDatabase(), QStringLiteral("Select Count(*) From LxLog Where nTaskID=0")), 1);
+    EXPECT_TRUE(other.Passed()) << other.Output();
+}
+
+// The other program holds the log file alone for longer than a login
+// waits: the login says the file is in use and is shown again.
+TEST_F(ConcurrentLogin, ALoginWhoseLogFileStaysInUseSaysSoAndShowsTheLoginAgain)
+{
+    ASSERT_TRUE(app.OpenSettingsDatabase());
+    SetLockWaitLimit(400);
+    lxtest::ChildTest other(QStringLiteral("ConcurrentLoginChild.DISABLED_MakeTheFileHoldingItAlone"),
+                            {{kFileVar, LogPath()}, {kKindVar, QStringLiteral("log")}, {kHoldVar, QStringLiteral("4000")}});
+    ASSERT_TRUE(other.WaitForLine("held")) << other.Output();
+
+    lxtest::UiScript ui;
+    ExpectLogin(ui);
+    ui.ExpectMessage(fw::IDOK);
+    ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) {
+        // The same file is proposed again.
+        QString selected;
+        EXPECT_TRUE(Tree(d)->GetSelectedFile(selected));
+        d.reject();
+    });
+    EXPECT_EQ(LoginWithoutEnding(), 0);
+    const QStringList shown = ui.Messages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("file already in use"))) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(LogPath())) << shown[0].toStdString();
+    EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
+    EXPECT_TRUE(other.Passed()) << other.Output();
+}
+
+// Between the dialog's check and the session's open another program takes
+// the year file alone (its re-key) for longer than the session waits.
+TEST_F(ConcurrentLogin, AYearFileTakenAloneAfterTheDialogIsToldAndTheLoginShownAgain)
+{
+    ASSERT_TRUE(app.OpenSettingsDatabase());
+    SetLockWaitLimit(400);
+    std::optional<lxtest::ChildTest> other;
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        ASSERT_EQ(OperatorCombo(d)->count(), 2);
+        Click(d, fw::IDOK);
+        ASSERT_FALSE(d.isVisible());
+        other.emplace(QStringLiteral("ConcurrentLoginChild.DISABLED_HoldTheFileAlone"),
+                      QMap<QString, QString>{{kFileVar, file}, {kHoldVar, QStringLiteral("4000")}});
+        ASSERT_TRUE(other->WaitForLine("held")) << other->Output();
+    });
+    ui.ExpectMessage(fw::IDOK);
+    // The dialog, shown again, looks into the file itself and says so too.
+    ui.ExpectDialog(IDD_LOGIN, [](QDialog& d) { d.reject(); });
+    ui.ExpectMessage(fw::IDOK);
+    EXPECT_EQ(LoginWithoutEnding(), 0);
+    const QStringList shown = ui.Messages();
+    ASSERT_EQ(shown.size(), 2);
+    for (const QString& text : shown) {
+        EXPECT_TRUE(text.contains(QStringLiteral("file already in use"))) << text.toStdString();
+    }
+    EXPECT_FALSE(app.GetOperEnv().IsDatabaseOpen());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->Passed()) << other->Output();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "shell/NewYearFileDialog.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
+#include "ui/FolderBrowseDialog.h"
+#include "ui/ShellFolderTree.h"
 
 #include <QLineEdit>
 
@@ -88,6 +90,34 @@ TEST_F(LoginNewYearFile, AFolderTypedAsAPlainNameLiesUnderTheDataRoot)
     EXPECT_FALSE(app.OpenDataFileSession(QString()));
     EXPECT_TRUE(QFileInfo(made).isFile());
     EXPECT_FALSE(QFileInfo::exists(QLatin1Char('/') + name));
+}
+
+// The first account set on a machine: the data root is not made yet. The
+// folder chooser of the new file opens there, made for it, not at "/".
+TEST_F(LoginNewYearFile, TheFolderChooserOfAFirstAccountSetOpensAtTheDataRootMadeForIt)
+{
+    const QString dataRoot = root + QStringLiteral("/新机器/Quorel数据");
+    ASSERT_FALSE(QFileInfo::exists(dataRoot));
+    lxtest::UiScript ui;
+    ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) {
+        sessiontest::Click(d, IDC_LOGIN_NEW);
+        d.reject();
+    });
+    ui.ExpectDialog(IDD_NEW_YEAR_FILE, [&](QDialog& d) {
+        sessiontest::Click(d, NewYearFileDialog::IDC_BROWSE);
+        d.reject();
+    });
+    ui.ExpectDialog(IDD_FOLDER_BROWSE, [&](QDialog& d) {
+        auto& chooser = static_cast<FolderBrowseDialog&>(d);
+        EXPECT_TRUE(QFileInfo(dataRoot).isDir());
+        EXPECT_EQ(qobject_cast<QLineEdit*>(fw::FindControl(&d, FolderBrowseDialog::IDC_FOLDER))->text(), dataRoot);
+        ASSERT_TRUE(chooser.Tree()->currentItem());
+        EXPECT_EQ(ShellFolderTree::PathOf(chooser.Tree()->currentItem()), dataRoot);
+        d.reject();
+    });
+    LoginDialog login(QString(), QString(), dataRoot);
+    EXPECT_EQ(login.DoModal(), fw::IDCANCEL);
+    EXPECT_TRUE(ui.Failures().isEmpty()) << ui.Failures().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
