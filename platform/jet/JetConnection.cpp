@@ -680,6 +680,22 @@ void JetConnection::ExecRaw(const char* sql)
     }
 }
 
+QByteArray JetConnection::StoredSql(const QString& name)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT sql FROM sqlite_master WHERE name=?1", -1, &stmt, nullptr) != SQLITE_OK) {
+        Raise(sqlite3_errcode(m_db), QString(), QByteArray("SELECT sql FROM sqlite_master"));
+    }
+    const QByteArray key = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    QByteArray sql;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        sql = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return sql;
+}
+
 void JetConnection::Raise(int rc, const QString& statement, const QByteArray& sql)
 {
     const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));

@@ -57,6 +57,9 @@ public:
     int Execute(const QString& statement, const JetParams& params, bool inTransaction);
     // Statements of the storage engine itself (transaction control).
     void ExecRaw(const char* sql);
+    // The storage engine's own text of a schema object (a trigger, an index)
+    // by its exact name; empty when there is none.
+    QByteArray StoredSql(const QString& name);
 
     void NewPassword(const QString& oldPassword, const QString& newPassword);
     // Whether the file's key is that password's ("" for a file without one).
