@@ -680,6 +680,23 @@ void JetConnection::ExecRaw(const char* sql)
     }
 }
 
+bool JetConnection::BeginRead()
+{
+    if (!sqlite3_get_autocommit(m_db)) {
+        return false;
+    }
+    ExecRaw("BEGIN");
+    return true;
+}
+
+void JetConnection::EndRead()
+{
+    if (!sqlite3_get_autocommit(m_db)) {
+        // A read-only transaction: its end cannot fail in a way that loses work.
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
 QByteArray JetConnection::StoredSql(const QString& name)
 {
     sqlite3_stmt* stmt = nullptr;

@@ -57,6 +57,12 @@ public:
     int Execute(const QString& statement, const JetParams& params, bool inTransaction);
     // Statements of the storage engine itself (transaction control).
     void ExecRaw(const char* sql);
+    // Several reads as one transaction of the engine: the file is locked and
+    // its definitions checked once for all of them. BeginRead starts one
+    // when the connection is in none and tells whether it did; EndRead ends
+    // the one it started. Nothing may write in between.
+    bool BeginRead();
+    void EndRead();
     // The storage engine's own text of a schema object (a trigger, an index)
     // by its exact name; empty when there is none.
     QByteArray StoredSql(const QString& name);
