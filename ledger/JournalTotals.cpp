@@ -335,7 +335,9 @@ bool JournalTotalsKept(CDaoDatabase* db)
         return false;
     }
     JetConnection* c = db->Connection();
-    c->Tables(); // brings the definitions up to date
+    if (!c->HasTable(QStringLiteral("P0"))) { // brings the definitions up to date
+        return false;
+    }
     const JetTable* journal = c->FindTable(QStringLiteral("P0"));
     return journal && journal->triggers && c->FindTable(QStringLiteral("P0T")) && c->FindTable(QStringLiteral("P0Y"));
 }

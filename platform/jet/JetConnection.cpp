@@ -421,6 +421,10 @@ void JetConnection::FinalizeAll()
     m_schemaStmt = nullptr;
     sqlite3_finalize(m_stampStmt);
     m_stampStmt = nullptr;
+    sqlite3_finalize(m_beginStmt);
+    m_beginStmt = nullptr;
+    sqlite3_finalize(m_commitStmt);
+    m_commitStmt = nullptr;
     // A handle opened anew counts its versions and changes from the start again.
     m_kept.clear();
 }
@@ -685,15 +689,26 @@ bool JetConnection::BeginRead()
     if (!sqlite3_get_autocommit(m_db)) {
         return false;
     }
-    ExecRaw("BEGIN");
+    if (!m_beginStmt && sqlite3_prepare_v2(m_db, "BEGIN", -1, &m_beginStmt, nullptr) != SQLITE_OK) {
+        Raise(sqlite3_errcode(m_db), QString(), "BEGIN");
+    }
+    const int rc = sqlite3_step(m_beginStmt);
+    sqlite3_reset(m_beginStmt);
+    if (rc != SQLITE_DONE) {
+        Raise(rc, QString(), "BEGIN");
+    }
     return true;
 }
 
 void JetConnection::EndRead()
 {
-    if (!sqlite3_get_autocommit(m_db)) {
-        // A read-only transaction: its end cannot fail in a way that loses work.
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_get_autocommit(m_db)) {
+        return;
+    }
+    // A read-only transaction: its end cannot fail in a way that loses work.
+    if (m_commitStmt || sqlite3_prepare_v2(m_db, "COMMIT", -1, &m_commitStmt, nullptr) == SQLITE_OK) {
+        sqlite3_step(m_commitStmt);
+        sqlite3_reset(m_commitStmt);
     }
 }
 

@@ -215,6 +215,8 @@ private:
     bool m_schemaHeld = false;
     sqlite3_stmt* m_schemaStmt = nullptr;
     sqlite3_stmt* m_stampStmt = nullptr;
+    sqlite3_stmt* m_beginStmt = nullptr;
+    sqlite3_stmt* m_commitStmt = nullptr;
     std::map<QString, KeptCopy> m_kept;
     std::map<QString, std::unique_ptr<JetTable>> m_tables; // by lower-case name
     std::map<QString, bool> m_loaded;
