@@ -114,6 +114,45 @@ const char* const kRawJournalTotals =
     "INSERT INTO P0Y SELECT KNO,CER,MK,bz,min(T1),max(T2),sum(N),sum(JN),total(MJ),total(MD),total(NJ),total(ND) "
     "FROM P0T GROUP BY KNO,CER,MK,bz;"
     "CREATE INDEX P0Ya ON P0Y(KNO,CER,MK,bz);";
+std::string RawJournalTotalsTriggers()
+{
+    const auto kind = [](const std::string& r) { return "CASE WHEN " + r + ".CER='' THEN '' ELSE '*' END"; };
+    const auto yearKey = [&](const std::string& r) {
+        return "KNO=" + r + ".KNO AND CER=" + kind(r) + " AND MK=" + r + ".MK AND bz=" + r + ".bz";
+    };
+    const auto key = [&](const std::string& r) { return yearKey(r) + " AND TT=" + r + ".TT"; };
+    const auto sums = [](const std::string& r, const char* op) {
+        const std::string o(op);
+        return "N=N" + o + "1,JN=JN" + o + "(" + r + ".F>0),MJ=MJ" + o + "CASE WHEN " + r + ".F>0 THEN " + r +
+               ".MY ELSE 0 END,MD=MD" + o + "CASE WHEN " + r + ".F<0 THEN " + r + ".MY ELSE 0 END,NJ=NJ" + o +
+               "CASE WHEN " + r + ".F>0 THEN " + r + ".NU ELSE 0 END,ND=ND" + o + "CASE WHEN " + r + ".F<0 THEN " +
+               r + ".NU ELSE 0 END";
+    };
+    const std::string add =
+        "INSERT INTO P0T SELECT new.KNO,new.TT," + kind("new") + ",new.MK,new.bz,new.T,new.T,0,0,0,0,0,0 WHERE NOT "
+        "EXISTS(SELECT 1 FROM P0T WHERE " + key("new") + ");"
+        "UPDATE P0T SET " + sums("new", "+") + ",T1=min(T1,new.T),T2=max(T2,new.T) WHERE " + key("new") + ";"
+        "INSERT INTO P0Y SELECT new.KNO," + kind("new") + ",new.MK,new.bz,new.T,new.T,0,0,0,0,0,0 WHERE NOT "
+        "EXISTS(SELECT 1 FROM P0Y WHERE " + yearKey("new") + ");"
+        "UPDATE P0Y SET " + sums("new", "+") + ",T1=min(T1,new.T),T2=max(T2,new.T) WHERE " + yearKey("new") + ";";
+    const std::string group = "P0.KNO=old.KNO AND +P0.TT=old.TT AND (CASE WHEN P0.CER='' THEN '' ELSE '*' END)=" +
+                              kind("old") + " AND +P0.MK=old.MK AND +P0.bz=old.bz";
+    const std::string remove =
+        "UPDATE P0T SET " + sums("old", "-") + " WHERE " + key("old") + ";"
+        "DELETE FROM P0T WHERE " + key("old") + " AND N<=0;"
+        "UPDATE P0T SET T1=(SELECT P0.T FROM P0 WHERE " + group + " AND P0.T>=old.T ORDER BY P0.T LIMIT 1) WHERE " +
+        key("old") + " AND T1=old.T;"
+        "UPDATE P0T SET T2=(SELECT P0.T FROM P0 WHERE " + group + " AND P0.T<=old.T ORDER BY P0.T DESC LIMIT 1) "
+        "WHERE " + key("old") + " AND T2=old.T;"
+        "UPDATE P0Y SET " + sums("old", "-") + " WHERE " + yearKey("old") + ";"
+        "DELETE FROM P0Y WHERE " + yearKey("old") + " AND N<=0;"
+        "UPDATE P0Y SET T1=(SELECT min(T1) FROM P0T WHERE " + yearKey("old") + "),T2=(SELECT max(T2) FROM P0T WHERE " +
+        yearKey("old") + ") WHERE " + yearKey("old") + " AND (T1=old.T OR T2=old.T);";
+    return "CREATE TRIGGER P0Tadd AFTER INSERT ON P0 BEGIN " + add + " END;"
+           "CREATE TRIGGER P0Tremove AFTER DELETE ON P0 BEGIN " + remove + " END;"
+           "CREATE TRIGGER P0Tchange AFTER UPDATE OF T,CER,KNO,F,MY,NU,MK,TT,bz ON P0 BEGIN " + remove + add + " END;";
+}
+
 const char* const kRawJournalAndPeriodTables =
     "CREATE TABLE SysCsTab(CS INTEGER,CSN INTEGER,CSNA TEXT,CSVAL TEXT);"
     "CREATE INDEX SysCsTab1 ON SysCsTab(CS);"

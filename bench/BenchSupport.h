@@ -68,6 +68,12 @@ extern const char* const kCoveringJournalIndex;
 // the year file keeps them, made from P0 with their index, for the raw side.
 extern const char* const kRawJournalTotals;
 extern const char* const kRawJournalAndPeriodTables;
+// The triggers that keep those totals on raw SQLite as a skilled hand would
+// write them for rows with neither NULL dates nor NULL keys: an entry added
+// or removed changes its rows by subtraction, a first or last date removed
+// is found again by one seek of the journal's (KNO,T) index. Needs the
+// journal's P01 index on (KNO,T).
+std::string RawJournalTotalsTriggers();
 // The voucher headers CERDIR and the journal P0 with the year file's indexes,
 // in plain SQLite, for the voucher benchmarks.
 extern const char* const kRawVoucherTables;

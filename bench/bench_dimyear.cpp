@@ -10,6 +10,8 @@
 #include "bench/BigYear.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/TextHelpers.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/CCkKm.h"
 #include "multidim/DimYearCarry.h"
@@ -356,7 +358,7 @@ void AddLedgerRows(YearPair& year, int rows)
 }
 
 struct LevelFile {
-    int length = 2;   // the program's current length of level 0
+    int length = 2;   // the length of level 0 every round starts from
     QStringList leaves;
     QStringList codes = ItemCodes(&leaves);
     YearPair year{QStringLiteral("level"), codes, leaves, kLevelRows};
@@ -369,6 +371,36 @@ LevelFile& Level()
     return file;
 }
 
+// Level 0 of group 1 back to two digits on both files, outside the timed
+// work: every round then grows the same codes by the same digit, however
+// many rounds, repetitions and interleavings run (the codes would outgrow
+// their column otherwise).
+void RestoreLevel(CDaoDatabase* db, sqlite3* raw)
+{
+    if (db) {
+        RunInTransaction(db, [&] {
+            db->Execute(QStringLiteral("Update PRG Set KNO=Left(KNO,1)+Mid(KNO,3) Where KNO Like '1*' And Len(RTrim(KNO))>1"),
+                        dbFailOnError);
+            for (int i = 0; i < 5; ++i) {
+                db->Execute(FormatString("Update PM Set KNO%d=Left(KNO%d,1)+Mid(KNO%d,3) Where KNO%d Like '1*' And "
+                                         "Len(RTrim(KNO%d))>1",
+                                         i, i, i, i, i),
+                            dbFailOnError);
+            }
+        });
+    }
+    if (raw) {
+        Exec(raw, "BEGIN;"
+                  "UPDATE PRG SET KNO=substr(KNO,1,1)||substr(KNO,3) WHERE KNO>'1' AND KNO<'2';"
+                  "UPDATE PM SET KNO0=substr(KNO0,1,1)||substr(KNO0,3) WHERE KNO0>'1' AND KNO0<'2';"
+                  "UPDATE PM SET KNO1=substr(KNO1,1,1)||substr(KNO1,3) WHERE KNO1>'1' AND KNO1<'2';"
+                  "UPDATE PM SET KNO2=substr(KNO2,1,1)||substr(KNO2,3) WHERE KNO2>'1' AND KNO2<'2';"
+                  "UPDATE PM SET KNO3=substr(KNO3,1,1)||substr(KNO3,3) WHERE KNO3>'1' AND KNO3<'2';"
+                  "UPDATE PM SET KNO4=substr(KNO4,1,1)||substr(KNO4,3) WHERE KNO4>'1' AND KNO4<'2';"
+                  "COMMIT");
+    }
+}
+
 // Each round grows level 0 of group 1 by one digit: every code of the
 // group one character longer, in PRG and the journal's item columns.
 void BM_GrowLevelLength(benchmark::State& state)
@@ -379,7 +411,9 @@ void BM_GrowLevelLength(benchmark::State& state)
             state.SkipWithError("level change refused");
             break;
         }
-        ++file.length;
+        state.PauseTiming();
+        RestoreLevel(&file.year.db, nullptr);
+        state.ResumeTiming();
     }
     state.counters["rows"] = double(file.codes.size() + kLevelRows);
     state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
@@ -414,6 +448,9 @@ void BM_HandWrittenLevel(benchmark::State& state)
             sqlite3_reset(stmt);
         }
         Exec(raw, "COMMIT");
+        state.PauseTiming();
+        RestoreLevel(nullptr, raw);
+        state.ResumeTiming();
     }
     for (sqlite3_stmt* stmt : updates) {
         sqlite3_finalize(stmt);
@@ -427,7 +464,8 @@ BENCHMARK(BM_HandWrittenLevel)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 void BM_GrowLevelLengthFresh(benchmark::State& state)
 {
     LevelFile& file = Level();
-    // The warm connection's work is done; the file is opened anew each round.
+    // The shared connection is closed meanwhile and opened again after, for
+    // the warm runs that may follow in an interleaved order.
     file.year.db.Close();
     for (auto _ : state) {
         CDaoDatabase db;
@@ -440,8 +478,16 @@ void BM_GrowLevelLengthFresh(benchmark::State& state)
             state.SkipWithError("level change refused");
             break;
         }
-        ++file.length;
+        db.Close();
+        state.PauseTiming();
+        {
+            CDaoDatabase again;
+            OpenDatabase(&again, file.year.file);
+            RestoreLevel(&again, nullptr);
+        }
+        state.ResumeTiming();
     }
+    OpenDatabase(&file.year.db, file.year.file);
     state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
 }
 BENCHMARK(BM_GrowLevelLengthFresh)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -461,6 +507,9 @@ void BM_HandWrittenLevelFresh(benchmark::State& state)
                   "UPDATE PM SET KNO3=substr(KNO3,1,1)||'0'||substr(KNO3,2) WHERE KNO3>'1' AND KNO3<'2';"
                   "UPDATE PM SET KNO4=substr(KNO4,1,1)||'0'||substr(KNO4,2) WHERE KNO4>'1' AND KNO4<'2'; COMMIT");
         sqlite3_close(raw);
+        state.PauseTiming();
+        RestoreLevel(nullptr, file.year.raw);
+        state.ResumeTiming();
     }
     state.counters["peakMB"] = double(PeakMemoryKiB()) / 1024;
 }

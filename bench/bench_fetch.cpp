@@ -336,6 +336,6 @@ int main(int argc, char** argv)
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("1,000 fetch cells (fj fd yjc ydm), 10^6 rows", "BM_FetchCells_Layer",
                        "hand SQL on raw SQLite, kept statements", "BM_FetchCells_Raw", 1.5);
-        bench::Value("1,000 fetch cells", bench::Seconds("BM_FetchCells_Layer") * 1e3, "ms", "goal: at most 100 ms");
+        bench::Value("1,000 fetch cells", bench::Seconds("BM_FetchCells_Layer") * 1e3, "ms", "goal: at most 30 ms");
     });
 }

@@ -337,6 +337,9 @@ struct RecodeFiles {
         load.Finish();
         sqlite3_finalize(ins);
         CheckSqlite(r, sqlite3_exec(r, "COMMIT", nullptr, nullptr, nullptr));
+        // The year file's covering index and kept totals.
+        CheckSqlite(r, sqlite3_exec(r, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
+        CheckSqlite(r, sqlite3_exec(r, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
         sqlite3_close(r);
     }
 
@@ -378,7 +381,8 @@ void BM_RecodeAccount(benchmark::State& state)
 BENCHMARK(BM_RecodeAccount)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: the chart's and the journal's updates by hand in one transaction,
-// the subtree found by an index range.
+// the subtree found by an index range, then the kept totals of the accounts
+// left and reached summed again from the journal in one grouped pass.
 void BM_RawRecode(benchmark::State& state)
 {
     RecodeFiles& files = RecodeFiles::Get();
@@ -393,6 +397,18 @@ void BM_RawRecode(benchmark::State& state)
                                "UPDATE Subt SET KNO='104'||substr(KNO,4),CLAS=CLAS WHERE KNO='101' OR "
                                "(KNO>='101-' AND KNO<'101.');"
                                "UPDATE P0 SET KNO='104'||substr(KNO,4) WHERE KNO='101' OR (KNO>='101-' AND KNO<'101.');"
+                               "DELETE FROM P0T WHERE KNO='101' OR (KNO>='101-' AND KNO<'101.') OR KNO='104' OR "
+                               "(KNO>='104-' AND KNO<'104.');"
+                               "INSERT INTO P0T SELECT KNO,TT,CASE WHEN CER IS NULL THEN NULL WHEN CER='' THEN '' ELSE "
+                               "'*' END,MK,bz,min(T),max(T),count(*),total(F>0),total(CASE WHEN F>0 THEN MY END),"
+                               "total(CASE WHEN F<0 THEN MY END),total(CASE WHEN F>0 THEN NU END),"
+                               "total(CASE WHEN F<0 THEN NU END) FROM P0 WHERE KNO='104' OR (KNO>='104-' AND KNO<'104.') "
+                               "GROUP BY KNO,TT,3,MK,bz;"
+                               "DELETE FROM P0Y WHERE KNO='101' OR (KNO>='101-' AND KNO<'101.') OR KNO='104' OR "
+                               "(KNO>='104-' AND KNO<'104.');"
+                               "INSERT INTO P0Y SELECT KNO,CER,MK,bz,min(T1),max(T2),sum(N),sum(JN),total(MJ),total(MD),"
+                               "total(NJ),total(ND) FROM P0T WHERE KNO='104' OR (KNO>='104-' AND KNO<'104.') "
+                               "GROUP BY KNO,CER,MK,bz;"
                                "COMMIT;",
                                nullptr, nullptr, nullptr));
         state.PauseTiming();
@@ -441,8 +457,8 @@ int main(int argc, char** argv)
         auto growth = [](const char* name) { return g_growth.MiB(name); };
         bench::Row("  resident memory growth", growth("BM_UpgradeOldLayout"), "the hand-written rebuild's",
                    growth("BM_RawRebuild"), "MiB");
-        bench::Compare("account recode, 100,000 journal rows", "BM_RecodeAccount", "hand SQL on raw SQLite",
-                       "BM_RawRecode", 2.0);
+        bench::Compare("account recode, 100,000 journal rows", "BM_RecodeAccount", "hand SQL on raw SQLite, totals kept",
+                       "BM_RawRecode", 1.5);
         bench::Row("  resident memory growth", growth("BM_RecodeAccount"), "the hand SQL's", growth("BM_RawRecode"),
                    "MiB");
     });

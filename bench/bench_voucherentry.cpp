@@ -249,7 +249,8 @@ void BM_Save(benchmark::State& state)
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
 // The same save on raw SQLite: every line's account looked up, the old
-// header and lines deleted, the new ones written, one transaction.
+// header and lines deleted, the new ones written, one transaction; the
+// kept totals follow by triggers as in the year file.
 void BM_SaveRaw(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -259,6 +260,10 @@ void BM_SaveRaw(benchmark::State& state)
                                         "CREATE TABLE SUBT(KNO TEXT,NA TEXT); CREATE INDEX SUBTa ON SUBT(KNO);"
                                         "INSERT INTO SUBT VALUES('101','现金'),('102','银行');",
                                         nullptr, nullptr, nullptr));
+    // The year file's covering index and kept totals, the totals kept by triggers.
+    bench::CheckSqlite(db, sqlite3_exec(db, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(db, sqlite3_exec(db, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(db, sqlite3_exec(db, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
     sqlite3_stmt* account = bench::PrepareRaw(db, "SELECT COUNT(*) FROM SUBT WHERE KNO=?1");
     sqlite3_stmt* dropLines = bench::PrepareRaw(db, "DELETE FROM P0 WHERE TT='03' AND CER='0001'");
     sqlite3_stmt* dropHeader = bench::PrepareRaw(db, "DELETE FROM CERDIR WHERE TT='03' AND CER='0001'");
@@ -318,7 +323,7 @@ int main(int argc, char** argv)
                        "QPainter, same cell change and screen", "BM_KeyToRepaintRaw");
         bench::Value("voucher of 200 lines: key to repainted view", bench::Seconds("BM_KeyToRepaint") * 1000, "ms",
                      "goal < 16 ms");
-        bench::Compare("voucher of 200 lines: save", "BM_Save", "raw SQLite, same statements", "BM_SaveRaw");
+        bench::Compare("voucher of 200 lines: save", "BM_Save", "raw SQLite, same statements, totals kept", "BM_SaveRaw", 1.5);
         bench::Value("voucher of 200 lines: save", bench::Seconds("BM_Save") * 1000, "ms", "goal < 20 ms");
     });
     // The windows go before the application object.

@@ -228,6 +228,11 @@ void BuildFiles()
     }
     db.Execute(QStringLiteral("INSERT INTO OPR(OPNO,NA,PSD) VALUES('103','制单','')"));
     bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+    // The year file's covering index and kept totals, kept on the raw side by
+    // its own triggers, so that a review changes the same rows on both sides.
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
+    bench::CheckSqlite(raw, sqlite3_exec(raw, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
     sqlite3_close(raw);
 }
 
@@ -446,7 +451,8 @@ void BM_Review1000(benchmark::State& state)
 BENCHMARK(BM_Review1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // By hand: the same checks (header, lines, sub-account rows, each account
-// a leaf) and the two updates in one transaction per voucher.
+// a leaf) and the two updates in one transaction per voucher; the raw file
+// keeps the same totals by its triggers.
 void BM_RawReview1000(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -540,6 +546,6 @@ int main(int argc, char** argv)
         bench::Compare("voucher list, first open from the disk", "BM_VoucherListFresh", "raw SQLite",
                        "BM_RawVoucherListFresh");
         bench::Compare("one 20-line voucher opened", "BM_OpenVoucher20", "raw SQLite", "BM_RawOpenVoucher20");
-        bench::Compare("1,000 vouchers reviewed", "BM_Review1000", "raw SQLite", "BM_RawReview1000");
+        bench::Compare("1,000 vouchers reviewed", "BM_Review1000", "raw SQLite, totals kept", "BM_RawReview1000", 1.5);
     });
 }

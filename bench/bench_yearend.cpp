@@ -186,6 +186,10 @@ int BuildFiles()
             sqlite3_finalize(line);
         }
         bench::CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+        // The year file's covering index and kept totals, kept by triggers as there.
+        bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kCoveringJournalIndex, nullptr, nullptr, nullptr));
+        bench::CheckSqlite(raw, sqlite3_exec(raw, bench::kRawJournalTotals, nullptr, nullptr, nullptr));
+        bench::CheckSqlite(raw, sqlite3_exec(raw, bench::RawJournalTotalsTriggers().c_str(), nullptr, nullptr, nullptr));
         sqlite3_close(raw);
     }
     return 0;
@@ -385,7 +389,9 @@ BENCHMARK(BM_CarryBalances)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMil
 
 void RawCarry(sqlite3* source, sqlite3* target)
 {
-    sqlite3_stmt* balances = bench::PrepareRaw(source, "SELECT rtrim(KNO),TOTAL(F*MY),TOTAL(F*NU) FROM P0 WHERE MK='4' GROUP BY KNO");
+    // The balances from the kept totals of the year, as the program reads them.
+    sqlite3_stmt* balances =
+        bench::PrepareRaw(source, "SELECT rtrim(KNO),TOTAL(MJ-MD),TOTAL(NJ-ND) FROM P0Y WHERE MK='4' GROUP BY KNO");
     sqlite3_stmt* chart = bench::PrepareRaw(target, "SELECT rtrim(KNO),FZ FROM SUBT");
     QHash<QByteArray, int> known;
     while (sqlite3_step(chart) == SQLITE_ROW) {
@@ -458,7 +464,8 @@ int main(int argc, char** argv)
                    "raw SQLite + plain file writes", g_growth.MiB("BM_RawInterfaceExport"), "MB");
         bench::Value("interface export, resident memory growth", g_growth.MiB("BM_InterfaceExport"), "MB",
                      "wanted: under 200 MB");
-        bench::Compare("carry of 2,500 accounts' balances", "BM_CarryBalances", "raw SQLite", "BM_RawCarryBalances");
+        bench::Compare("carry of 2,500 accounts' balances", "BM_CarryBalances", "raw SQLite on the kept totals",
+                       "BM_RawCarryBalances");
         const double carry = bench::Seconds("BM_CarryBalances");
         if (carry >= 0) {
             bench::Value("carry of 2,500 accounts' balances", carry, "s", "wanted: under 2 s");

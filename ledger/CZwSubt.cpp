@@ -9,11 +9,13 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
+#include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/SqlQuote.h"
 
@@ -155,6 +157,34 @@ void CZwSubt::LoadFigureTree(CDaoDatabase* db, CLxDataArray& array, bool indent)
 QString CZwSubt::GetReferenceKind(const FieldLayout&) const
 {
     return m_kind == kAccounts ? QStringLiteral("SUBT") : QStringLiteral("XM");
+}
+
+void CZwSubt::GetCodeUpdates(CDaoDatabase* db, const CLxData& old)
+{
+    FieldLayout layout;
+    GetFieldList(layout);
+    const QString oldCode = old.CodeOf(layout);
+    const QString newCode = Code();
+    if (m_kind != kAccounts || oldCode.isEmpty() || newCode.isEmpty() || oldCode == newCode || !JournalTotalsKept(db)) {
+        CLxData::GetCodeUpdates(db, old);
+        return;
+    }
+    // Row by row the triggers would take every entry out of one total and
+    // into another; set-based, each account is summed once.
+    const BoundCondition below = CodeOrBelowBound(QStringLiteral("KNO"), oldCode);
+    QStringList accounts;
+    {
+        CDaoRowReader r(db, QStringLiteral("Select Distinct KNO From P0 Where ") + below.sql, below.params);
+        while (r.MoveNext()) {
+            const QString account = QString::fromUtf8(r.GetUtf8(0));
+            accounts << account << newCode + account.mid(oldCode.size());
+        }
+    }
+    if (accounts.isEmpty()) {
+        CLxData::GetCodeUpdates(db, old);
+        return;
+    }
+    RewriteJournalAccounts(db, accounts, [&] { CLxData::GetCodeUpdates(db, old); });
 }
 
 void CZwSubt::GetReferences(QStringList& entries)

@@ -37,6 +37,9 @@ public:
     void GetFieldRules(QList<FieldRule>& rules) override;
     // Quantity or currency accounting is only set on accounts without sub-accounts.
     void IsChanged(CDaoDatabase* db, CLxData& flags, const CLxData& values) override;
+    // Every module's columns recoded; the journal's kept totals of the
+    // accounts the rows leave and reach are made again in one grouped pass.
+    void GetCodeUpdates(CDaoDatabase* db, const CLxData& old) override;
 
     // The subtree as the tree listings give it (names indented with indent),
     // each account with its code, level, name and auxiliary accounting only:

@@ -48,12 +48,26 @@ QString MonthsKey()
         .arg(Kind("old"));
 }
 
-// The journal rows of the totals row of a removed entry.
+// The journal rows of the totals row of a removed entry. Only the account
+// and the date may pick the index: the next date of the group is then one
+// seek on (KNO,T) and a short walk, never the month's entries.
 QString JournalKey()
 {
-    return QStringLiteral("\"P0\".KNO IS old.KNO AND \"P0\".TT IS old.TT AND (%1) IS (%2) AND \"P0\".MK IS old.MK "
-                          "AND \"P0\".bz IS old.bz")
+    return QStringLiteral("\"P0\".KNO IS old.KNO AND +\"P0\".TT IS old.TT AND (%1) IS (%2) AND +\"P0\".MK IS old.MK "
+                          "AND +\"P0\".bz IS old.bz")
         .arg(Kind("\"P0\""), Kind("old"));
+}
+
+// The nearest date of the group's entries from bound on (order ASC: the
+// first at or after it, DESC: the last at or before it); bound "" for the
+// first or last dated entry.
+QString NextDate(const char* order, const char* bound)
+{
+    return QStringLiteral("(SELECT \"P0\".T FROM \"P0\" WHERE %1 AND %2 ORDER BY \"P0\".T %3 LIMIT 1)")
+        .arg(JournalKey(),
+             *bound ? QStringLiteral("\"P0\".T%1old.T").arg(QLatin1String(bound))
+                    : QStringLiteral("\"P0\".T IS NOT NULL"),
+             QLatin1String(order));
 }
 
 // An entry added to the totals row of table matched by key (TT names the
@@ -78,6 +92,11 @@ QString Add()
     return AddTo("P0T", Key("new"), "new.TT,") + AddTo("P0Y", YearKey("new"), "");
 }
 
+// An entry taken from its rows. The counts and sums are exact by
+// subtraction; a first or last date the entry held is found again by one
+// seek for the group's next date, so that removing entries one by one
+// costs in proportion to the entries removed. A group with an undated
+// entry keeps no dates until its last undated entry goes.
 QString Remove()
 {
     return QStringLiteral("UPDATE \"P0T\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
@@ -86,23 +105,23 @@ QString Remove()
                           "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
                           "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %1;"
                           "DELETE FROM \"P0T\" WHERE %1 AND N<=0;"
-                          // The first and last dates again when the entry held one of them.
-                          "UPDATE \"P0T\" SET "
-                          "T1=(SELECT CASE WHEN count(T)<count(*) THEN NULL ELSE min(T) END FROM \"P0\" WHERE %2),"
-                          "T2=(SELECT CASE WHEN count(T)<count(*) THEN NULL ELSE max(T) END FROM \"P0\" WHERE %2) "
-                          "WHERE %1 AND (T1 IS NULL OR old.T IS NULL OR T1=old.T OR T2=old.T);"
+                          "UPDATE \"P0T\" SET T1=%3 WHERE %1 AND old.T IS NOT NULL AND T1=old.T;"
+                          "UPDATE \"P0T\" SET T2=%4 WHERE %1 AND old.T IS NOT NULL AND T2=old.T;"
+                          "UPDATE \"P0T\" SET T1=%5,T2=%6 WHERE %1 AND old.T IS NULL "
+                          "AND NOT EXISTS(SELECT 1 FROM \"P0\" WHERE %2 AND \"P0\".T IS NULL);"
                           // The year's row likewise, its dates from its months (already changed).
                           "UPDATE \"P0Y\" SET N=N-1,JN=JN-ifnull(old.F>0,0),"
                           "MJ=MJ-CASE WHEN old.F>0 THEN ifnull(old.MY,0) ELSE 0 END,"
                           "MD=MD-CASE WHEN old.F<0 THEN ifnull(old.MY,0) ELSE 0 END,"
                           "NJ=NJ-CASE WHEN old.F>0 THEN ifnull(old.NU,0) ELSE 0 END,"
-                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %3;"
-                          "DELETE FROM \"P0Y\" WHERE %3 AND N<=0;"
+                          "ND=ND-CASE WHEN old.F<0 THEN ifnull(old.NU,0) ELSE 0 END WHERE %7;"
+                          "DELETE FROM \"P0Y\" WHERE %7 AND N<=0;"
                           "UPDATE \"P0Y\" SET "
-                          "T1=(SELECT CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END FROM \"P0T\" WHERE %4),"
-                          "T2=(SELECT CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END FROM \"P0T\" WHERE %4) "
-                          "WHERE %3 AND (T1 IS NULL OR old.T IS NULL OR T1=old.T OR T2=old.T);")
-        .arg(Key("old"), JournalKey(), YearKey("old"), MonthsKey());
+                          "T1=(SELECT CASE WHEN count(T1)<count(*) THEN NULL ELSE min(T1) END FROM \"P0T\" WHERE %8),"
+                          "T2=(SELECT CASE WHEN count(T2)<count(*) THEN NULL ELSE max(T2) END FROM \"P0T\" WHERE %8) "
+                          "WHERE %7 AND (old.T IS NULL OR T1=old.T OR T2=old.T);")
+        .arg(Key("old"), JournalKey(), NextDate("ASC", ">="), NextDate("DESC", "<="), NextDate("ASC", ""),
+             NextDate("DESC", ""), YearKey("old"), MonthsKey());
 }
 
 void Raw(CDaoDatabase* db, const QString& sql)
@@ -140,16 +159,24 @@ void Fill(CDaoDatabase* db, const QString& scope = QString())
                 .arg(where));
 }
 
+// The statements that make the triggers, in the order of kTriggers.
+QStringList TriggerStatements()
+{
+    return {QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON \"P0\" FOR EACH ROW BEGIN %2 END")
+                .arg(QLatin1String(kTriggers[0]), Add()),
+            QStringLiteral("CREATE TRIGGER \"%1\" AFTER DELETE ON \"P0\" FOR EACH ROW BEGIN %2 END")
+                .arg(QLatin1String(kTriggers[1]), Remove()),
+            QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF T,CER,KNO,F,MY,NU,MK,TT,bz ON \"P0\" FOR EACH ROW "
+                           "BEGIN %2 %3 END")
+                .arg(QLatin1String(kTriggers[2]), Remove(), Add())};
+}
+
 void MakeTriggers(CDaoDatabase* db)
 {
     DropTriggers(db);
-    Raw(db, QStringLiteral("CREATE TRIGGER \"%1\" AFTER INSERT ON \"P0\" FOR EACH ROW BEGIN %2 END")
-                .arg(QLatin1String(kTriggers[0]), Add()));
-    Raw(db, QStringLiteral("CREATE TRIGGER \"%1\" AFTER DELETE ON \"P0\" FOR EACH ROW BEGIN %2 END")
-                .arg(QLatin1String(kTriggers[1]), Remove()));
-    Raw(db, QStringLiteral("CREATE TRIGGER \"%1\" AFTER UPDATE OF T,CER,KNO,F,MY,NU,MK,TT,bz ON \"P0\" FOR EACH ROW "
-                           "BEGIN %2 %3 END")
-                .arg(QLatin1String(kTriggers[2]), Remove(), Add()));
+    for (const QString& statement : TriggerStatements()) {
+        Raw(db, statement);
+    }
 }
 
 void MakeTable(CDaoDatabase* db)
@@ -287,13 +314,30 @@ void RewriteJournalAccounts(CDaoDatabase* db, const QStringList& accounts, const
     MakeTriggers(db);
 }
 
+bool RenewJournalTotalsTriggers(CDaoDatabase* db)
+{
+    if (!JournalTotalsKept(db)) {
+        return false;
+    }
+    const QStringList statements = TriggerStatements();
+    for (int i = 0; i < int(statements.size()); ++i) {
+        if (db->Connection()->StoredSql(QLatin1String(kTriggers[i])) != statements[i].toUtf8()) {
+            MakeTriggers(db);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool JournalTotalsKept(CDaoDatabase* db)
 {
     if (!db || !db->IsOpen()) {
         return false;
     }
     JetConnection* c = db->Connection();
-    c->Tables(); // brings the definitions up to date
+    if (!c->HasTable(QStringLiteral("P0"))) { // brings the definitions up to date
+        return false;
+    }
     const JetTable* journal = c->FindTable(QStringLiteral("P0"));
     return journal && journal->triggers && c->FindTable(QStringLiteral("P0T")) && c->FindTable(QStringLiteral("P0Y"));
 }

@@ -35,6 +35,10 @@ void SuspendJournalTotals(CDaoDatabase* db);
 // account grows with the square of its entries. Runs in the caller's
 // transaction; without kept totals it only runs work.
 void RewriteJournalAccounts(CDaoDatabase* db, const QStringList& accounts, const std::function<void()>& work);
+// Makes the triggers of a file that keeps totals anew when they are not
+// this build's (a file kept by an older build); the totals stay. True when
+// it did. Runs in the caller's transaction.
+bool RenewJournalTotalsTriggers(CDaoDatabase* db);
 // Whether the file keeps totals: both tables and the journal's triggers exist.
 bool JournalTotalsKept(CDaoDatabase* db);
 // Compares the totals with a grouped sum of the journal (counts and dates

@@ -9,6 +9,8 @@
 #include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/JetConnection.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/CCaculateChild.h"
 #include "shell/FetchConditions.h"
@@ -75,6 +77,74 @@ QString FlagCondition(const QString& digits)
     }
     return QStringLiteral(" And (%1)").arg(parts.join(QStringLiteral(" Or ")));
 }
+
+// The statement with its texts bound: every non-empty quoted text outside
+// a Like pattern becomes a parameter, so that the fetches of every account
+// and month run on the few statements their shapes make, each prepared once
+// per connection, instead of one text per cell.
+JetParams BindTexts(QString& sql)
+{
+    JetParams params;
+    QString out;
+    out.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size();) {
+        if (sql.at(i) != QLatin1Char('\'')) {
+            out += sql.at(i++);
+            continue;
+        }
+        QString text;
+        qsizetype j = i + 1;
+        for (; j < sql.size(); ++j) {
+            if (sql.at(j) == QLatin1Char('\'')) {
+                if (j + 1 < sql.size() && sql.at(j + 1) == QLatin1Char('\'')) {
+                    text += QLatin1Char('\'');
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            text += sql.at(j);
+        }
+        if (j >= sql.size()) {
+            // Not a closed text: left as written, for the engine to refuse.
+            out += sql.mid(i);
+            break;
+        }
+        const bool pattern = QStringView(out).trimmed().endsWith(QLatin1String("Like"), Qt::CaseInsensitive);
+        if (text.isEmpty() || pattern) {
+            out += QStringView(sql).mid(i, j + 1 - i);
+        } else {
+            out += QLatin1Char('?');
+            params << text;
+        }
+        i = j + 1;
+    }
+    sql = out;
+    return params;
+}
+
+// The reads of one fetch as one transaction of the file: whether it keeps
+// totals and the sums are read under one lock, with one check of the
+// definitions, instead of a lock and a check for each.
+class FetchRead {
+public:
+    explicit FetchRead(CDaoDatabase* db) : m_connection(db ? db->Connection() : nullptr)
+    {
+        m_began = m_connection && m_connection->BeginRead();
+    }
+    ~FetchRead()
+    {
+        if (m_began) {
+            m_connection->EndRead();
+        }
+    }
+    FetchRead(const FetchRead&) = delete;
+    FetchRead& operator=(const FetchRead&) = delete;
+
+private:
+    JetConnection* m_connection;
+    bool m_began = false;
+};
 
 } // namespace
 
@@ -326,7 +396,9 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
 bool LedgerFetchFunctions::SumQuery(CDaoDatabase* db, const QString& sql, double& value)
 {
     try {
-        value = SelectDouble(db, sql);
+        QString bound = sql;
+        const JetParams params = BindTexts(bound);
+        value = SelectDouble(db, bound, params);
     } catch (const CDaoException&) {
         m_calc.SetErrorCode(kErrorQuery);
         return false;
@@ -408,6 +480,7 @@ bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, con
     if (!db) {
         return false;
     }
+    const FetchRead read(db);
     if (!items) {
         sql = MovementSql(kind, quantity, sql, false, JournalTotalsKept(db));
     }
@@ -434,6 +507,7 @@ bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const
     if (!db) {
         return false;
     }
+    const FetchRead read(db);
     // One balance per single account, or per account and item combination,
     // read in one grouped query.
     const QString column = quantity ? QStringLiteral("Nu") : QStringLiteral("My");
@@ -449,20 +523,21 @@ bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const
     const bool debit = kind.at(1) == u'j';
     double total = 0;
     try {
-        LX_Dbset set(0, 1, 0, db);
-        set.m_doubleNames[0] = QStringLiteral("Expr1000");
-        set.Open(dbOpenSnapshot, sql.contains(QLatin1String("%1")) ? sql.arg(column, account, period, flag)
-                                                                  : sql.arg(account, period, flag));
-        while (!set.IsEOF()) {
-            const double balance = set.m_doubles.value(0);
+        QString statement = sql.contains(QLatin1String("%1")) ? sql.arg(column, account, period, flag)
+                                                             : sql.arg(account, period, flag);
+        const JetParams params = BindTexts(statement);
+        CDaoRowReader rows(db, statement, params);
+        while (rows.MoveNext()) {
+            if (rows.GetKind(0) == CDaoRowReader::Null) {
+                continue;
+            }
+            const double balance = rows.GetReal(0);
             if (debit && balance > 1e-6) {
                 total += balance;
-            } else if (!debit && balance < -1e-6 && balance != AFX_RFX_DOUBLE_PSEUDO_NULL) {
+            } else if (!debit && balance < -1e-6) {
                 total -= balance;
             }
-            set.MoveNext();
         }
-        set.Close();
     } catch (const CDaoException&) {
         m_calc.SetErrorCode(kErrorQuery);
         return false;
@@ -486,6 +561,7 @@ bool LedgerFetchFunctions::FetchBetween(const QString& name, const FetchArgs& a,
     if (!db) {
         return false;
     }
+    const FetchRead read(db);
     const QString& anchor = direction > 0 ? first : second;
     const QString& measured = direction > 0 ? second : first;
     const QString perVoucher = net

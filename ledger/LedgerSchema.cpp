@@ -347,6 +347,9 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
     if (!JournalTotalsKept(db)) {
         const std::unique_ptr<WaitPopup> wait = WaitPopup::ShowOnScreen();
         Step(db, [&] { RebuildJournalTotals(db); });
+    } else {
+        // Triggers of an older build find dates again by reading the month.
+        Step(db, [&] { RenewJournalTotalsTriggers(db); });
     }
     const bool chart = CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db, why);
     // After the chart's upgrade: a file of two dimensions gets its unit

@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 
@@ -128,8 +129,13 @@ QList<UncarriedBalance> CarryBalancesToNewYear(bool generalLedger, CDaoDatabase*
     };
     QList<Balance> balances;
     {
-        CDaoRowReader rows(source, QStringLiteral("Select Rtrim(KNo),Sum(f*My),Sum(f*Nu) From ") + journal +
-                                       QStringLiteral(" Where mk='4' Group By KNo"));
+        // The kept totals of the year hold the same sums, one row per account
+        // and kind where the journal has an entry per line.
+        const bool kept = generalLedger && JournalTotalsKept(source);
+        CDaoRowReader rows(source, kept ? QStringLiteral("Select Rtrim(KNo),Sum(MJ-MD),Sum(NJ-ND) From P0Y Where MK='4' "
+                                                         "Group By KNo")
+                                        : QStringLiteral("Select Rtrim(KNo),Sum(f*My),Sum(f*Nu) From ") + journal +
+                                              QStringLiteral(" Where mk='4' Group By KNo"));
         while (rows.MoveNext()) {
             balances.append({TextAt(rows, 0), rows.GetReal(1), rows.GetReal(2)});
         }

@@ -18,13 +18,21 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 # load of a shared machine; compared by their medians.
 DEFAULT_ARGS=(--benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
   --benchmark_report_aggregates_only=true)
+# A program that fails does not stop the others: its failure is named after
+# the table, and the script then exits with failure.
+failed=()
 for b in "$BUILD"/bench/bench_*; do
   # Only the programs: the generated bench_*_autogen folders sit beside them.
   if [ ! -f "$b" ] || [ ! -x "$b" ]; then continue; fi
   name=$(basename "$b")
   if [ -n "${LX_BENCH:-}" ] && [ "$name" != "$LX_BENCH" ]; then continue; fi
   echo "== $name"
-  "$b" "${DEFAULT_ARGS[@]}" "$@"
+  rc=0
+  "$b" "${DEFAULT_ARGS[@]}" "$@" || rc=$?
+  if [ "$rc" != 0 ]; then
+    echo "== $name failed (exit status $rc)"
+    failed+=("$name (exit status $rc)")
+  fi
 done
 
 echo
@@ -35,3 +43,9 @@ echo "time for files, threads and processes)"
   printf 'figure\tvalue\treference\tvalue\tratio\tgoal\tmet\n'
   cat "$TABLE"
 } | column -t -s $'\t'
+if ((${#failed[@]})); then
+  echo
+  echo "Programs that failed (their figures are missing from the table):"
+  printf '  %s\n' "${failed[@]}"
+  exit 1
+fi

@@ -197,9 +197,14 @@ void CCaculateChild::CopyContextToChild(CCaculate& child) const
     c->m_cachedReports = m_cachedReports;
 }
 
+CCaculateChild::CCaculateChild(int year, int month, int day) : m_nYear(year), m_nMonth(month), m_nDay(day) {}
+
 std::unique_ptr<CCaculate> CCaculateChild::CreateChild() const
 {
-    return std::make_unique<CCaculateChild>();
+    // The child gets this calculator's date with the rest of its context
+    // (CopyContextToChild), so it reads no clock of its own: each argument
+    // evaluated in a child would convert the local time again.
+    return std::unique_ptr<CCaculate>(new CCaculateChild(m_nYear, m_nMonth, m_nDay));
 }
 
 // ---- Reports --------------------------------------------------------------

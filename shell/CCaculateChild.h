@@ -106,6 +106,8 @@ public:
     double m_creditTotal = 0;
 
 private:
+    // A child's calculator, dated as its parent.
+    CCaculateChild(int year, int month, int day);
     // Puts the current report into the cache before another replaces it,
     // unless it is the default report or cached already.
     void KeepCurrentReport();

@@ -595,6 +595,10 @@ void JetConnection::FinalizeAll()
     m_schemaStmt = nullptr;
     sqlite3_finalize(m_stampStmt);
     m_stampStmt = nullptr;
+    sqlite3_finalize(m_beginStmt);
+    m_beginStmt = nullptr;
+    sqlite3_finalize(m_commitStmt);
+    m_commitStmt = nullptr;
     // A handle opened anew counts its versions and changes from the start again.
     m_kept.clear();
 }
@@ -866,6 +870,50 @@ void JetConnection::ExecRaw(const char* sql)
         sqlite3_free(error);
         throw Mapped(rc, text, m_path).WithEngine(QString::fromUtf8(sql), text, rc);
     }
+}
+
+bool JetConnection::BeginRead()
+{
+    if (!sqlite3_get_autocommit(m_db)) {
+        return false;
+    }
+    if (!m_beginStmt && sqlite3_prepare_v2(m_db, "BEGIN", -1, &m_beginStmt, nullptr) != SQLITE_OK) {
+        Raise(sqlite3_errcode(m_db), QString(), "BEGIN");
+    }
+    const int rc = sqlite3_step(m_beginStmt);
+    sqlite3_reset(m_beginStmt);
+    if (rc != SQLITE_DONE) {
+        Raise(rc, QString(), "BEGIN");
+    }
+    return true;
+}
+
+void JetConnection::EndRead()
+{
+    if (sqlite3_get_autocommit(m_db)) {
+        return;
+    }
+    // A read-only transaction: its end cannot fail in a way that loses work.
+    if (m_commitStmt || sqlite3_prepare_v2(m_db, "COMMIT", -1, &m_commitStmt, nullptr) == SQLITE_OK) {
+        sqlite3_step(m_commitStmt);
+        sqlite3_reset(m_commitStmt);
+    }
+}
+
+QByteArray JetConnection::StoredSql(const QString& name)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT sql FROM sqlite_master WHERE name=?1", -1, &stmt, nullptr) != SQLITE_OK) {
+        Raise(sqlite3_errcode(m_db), QString(), QByteArray("SELECT sql FROM sqlite_master"));
+    }
+    const QByteArray key = name.toUtf8();
+    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    QByteArray sql;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        sql = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    return sql;
 }
 
 void JetConnection::Raise(int rc, const QString& statement, const QByteArray& sql)

@@ -57,6 +57,15 @@ public:
     int Execute(const QString& statement, const JetParams& params, bool inTransaction);
     // Statements of the storage engine itself (transaction control).
     void ExecRaw(const char* sql);
+    // Several reads as one transaction of the engine: the file is locked and
+    // its definitions checked once for all of them. BeginRead starts one
+    // when the connection is in none and tells whether it did; EndRead ends
+    // the one it started. Nothing may write in between.
+    bool BeginRead();
+    void EndRead();
+    // The storage engine's own text of a schema object (a trigger, an index)
+    // by its exact name; empty when there is none.
+    QByteArray StoredSql(const QString& name);
 
     void NewPassword(const QString& oldPassword, const QString& newPassword);
     // Whether the file's key is that password's ("" for a file without one).
@@ -202,6 +211,8 @@ private:
     bool m_schemaHeld = false;
     sqlite3_stmt* m_schemaStmt = nullptr;
     sqlite3_stmt* m_stampStmt = nullptr;
+    sqlite3_stmt* m_beginStmt = nullptr;
+    sqlite3_stmt* m_commitStmt = nullptr;
     std::map<QString, KeptCopy> m_kept;
     std::map<QString, std::unique_ptr<JetTable>> m_tables; // by lower-case name
     std::map<QString, bool> m_loaded;

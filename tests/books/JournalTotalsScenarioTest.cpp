@@ -13,6 +13,9 @@
 #include "ledger/NewYearCarry.h"
 #include "ledger/OpeningBalance.h"
 #include "ledger/VoucherCategory.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/JetConnection.h"
+#include "shell/CLxApp.h"
 #include "tests/common/UiScript.h"
 #include "tests/vouchers/VoucherFixture.h"
 #include "vouchers/VoucherPaste.h"
@@ -20,6 +23,7 @@
 #include "vouchers/VoucherSave.h"
 #include "vouchers/VoucherStore.h"
 
+#include <functional>
 #include <random>
 
 using namespace vouchertest;
@@ -51,6 +55,20 @@ const char* const kGroupedYear =
 const char* const kKeptYear =
     "Select RTrim(KNO)&'|'&iif(CER Is Null,'~',CER)&'|'&MK&'|'&bz&'|'&CStr(N)&'|'&CStr(JN)&'|'&T1&'|'&T2&'|'&"
     "Format(MJ,'0.0000')&'|'&Format(MD,'0.0000')&'|'&Format(NJ,'0.0000')&'|'&Format(ND,'0.0000') From P0Y Order By 1";
+
+// The same where a group with an entry without date keeps no dates.
+const char* const kGroupedUndated =
+    "Select RTrim(KNO)&'|'&TT&'|'&iif(CER Is Null,'~',iif(CER='','','*'))&'|'&MK&'|'&bz&'|'&CStr(Count(*))&'|'&"
+    "CStr(Sum(iif(F>0,1,0)))&'|'&iif(Count(T)<Count(*),'',Min(T))&'|'&iif(Count(T)<Count(*),'',Max(T))&'|'&"
+    "Format(Sum(iif(F>0,MY,0)),'0.0000')&'|'&Format(Sum(iif(F<0,MY,0)),'0.0000')&'|'&"
+    "Format(Sum(iif(F>0,NU,0)),'0.0000')&'|'&Format(Sum(iif(F<0,NU,0)),'0.0000') From P0 "
+    "Group By KNO,TT,iif(CER Is Null,'~',iif(CER='','','*')),MK,bz Order By 1";
+const char* const kGroupedYearUndated =
+    "Select RTrim(KNO)&'|'&iif(CER Is Null,'~',iif(CER='','','*'))&'|'&MK&'|'&bz&'|'&CStr(Count(*))&'|'&"
+    "CStr(Sum(iif(F>0,1,0)))&'|'&iif(Count(T)<Count(*),'',Min(T))&'|'&iif(Count(T)<Count(*),'',Max(T))&'|'&"
+    "Format(Sum(iif(F>0,MY,0)),'0.0000')&'|'&Format(Sum(iif(F<0,MY,0)),'0.0000')&'|'&"
+    "Format(Sum(iif(F>0,NU,0)),'0.0000')&'|'&Format(Sum(iif(F<0,NU,0)),'0.0000') From P0 "
+    "Group By KNO,iif(CER Is Null,'~',iif(CER='','','*')),MK,bz Order By 1";
 
 class JournalTotalsScenario : public VoucherYear {
 protected:
@@ -84,14 +102,15 @@ protected:
         return rows;
     }
     // The totals of the file equal the grouped journal, row for row.
-    void ExpectKept(const char* step, CDaoDatabase* on = nullptr)
+    void ExpectKept(const char* step, CDaoDatabase* on = nullptr, const char* grouped = kGrouped,
+                    const char* groupedYear = kGroupedYear)
     {
         on = on ? on : &db;
         ASSERT_TRUE(JournalTotalsKept(on)) << step;
-        const QStringList grouped = Grouped(on);
-        EXPECT_FALSE(grouped.isEmpty()) << step;
-        EXPECT_EQ(Kept(on), grouped) << step;
-        EXPECT_EQ(Rows(on, kKeptYear), Rows(on, kGroupedYear)) << step;
+        const QStringList rows = Rows(on, grouped);
+        EXPECT_FALSE(rows.isEmpty()) << step;
+        EXPECT_EQ(Kept(on), rows) << step;
+        EXPECT_EQ(Rows(on, kKeptYear), Rows(on, groupedYear)) << step;
         EXPECT_FALSE(JournalTotalsDiffer(on)) << step;
     }
 
@@ -255,6 +274,203 @@ TEST_F(JournalTotalsScenario, EveryWritePathKeepsTheTotalsEqualToTheJournal)
         ExpectKept("copy", &copy);
         EXPECT_EQ(Kept(&copy), Kept(&db));
     }
+}
+
+// One way of changing stored rows, taken on its own from the same year.
+struct TotalsPath {
+    const char* name;
+    std::function<void(CDaoDatabase*)> run;
+};
+
+void PrintTo(const TotalsPath& path, std::ostream* out)
+{
+    *out << path.name;
+}
+
+// The journal's lines of an account as (month, number, line), earliest first.
+QStringList LinesByDate(CDaoDatabase* db, const char* account, bool latestFirst)
+{
+    LX_Dbset set(0, 0, 1, db);
+    set.m_textNames[0] = QStringLiteral("Expr1000");
+    set.Open(dbOpenSnapshot, QStringLiteral("Select TT&'|'&CER&'|'&CStr(RN) From P0 Where KNO='%1' And T Is Not Null "
+                                            "Order By T %2,CER,RN")
+                                 .arg(QLatin1String(account), QLatin1String(latestFirst ? "Desc" : "")));
+    QStringList keys;
+    for (; !set.IsEOF(); set.MoveNext()) {
+        keys << set.m_texts[0];
+    }
+    return keys;
+}
+
+void DeleteLines(CDaoDatabase* db, const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        const QStringList k = key.split(QLatin1Char('|'));
+        db->Execute(QStringLiteral("Delete From P0 Where TT=? And CER=? And RN=?"), dbFailOnError,
+                    {k[0], k[1], k[2].toInt()});
+    }
+}
+
+QString Month(int month)
+{
+    return QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+}
+
+QString Number(int serial)
+{
+    return QStringLiteral("1%1").arg(serial, 3, 10, QLatin1Char('0'));
+}
+
+bool Recode(CDaoDatabase* db, const char* from, const char* to)
+{
+    CZwSubt old(CZwSubt::kAccounts);
+    old.Code() = QString::fromLatin1(from);
+    if (old.SelectFirst(db, CLxData::kSelf, false) == 0) {
+        return false;
+    }
+    CZwSubt recoded = old;
+    recoded.Code() = QString::fromLatin1(to);
+    return recoded.ChangeCode(db, old);
+}
+
+const TotalsPath kPaths[] = {
+    // Entries taken away one by one, each holding its group's first date,
+    // then each holding the last.
+    {"first dates removed one by one", [](CDaoDatabase* db) { DeleteLines(db, LinesByDate(db, "1001", false)); }},
+    {"last dates removed one by one", [](CDaoDatabase* db) { DeleteLines(db, LinesByDate(db, "1002-01", true)); }},
+    {"dates moved within their months",
+     [](CDaoDatabase* db) {
+         db->Execute(QStringLiteral("Update P0 Set T=Left(T,6)+'28' Where TT='02' And CER<'1015'"), dbFailOnError);
+         db->Execute(QStringLiteral("Update P0 Set T=Left(T,6)+'01' Where TT='03' And CER>'1015'"), dbFailOnError);
+     }},
+    {"undated entries removed",
+     [](CDaoDatabase* db) { db->Execute(QStringLiteral("Delete From P0 Where T Is Null"), dbFailOnError); }},
+    {"undated entries dated one by one",
+     [](CDaoDatabase* db) {
+         db->Execute(QStringLiteral("Update P0 Set T='20170310' Where T Is Null And RN=1"), dbFailOnError);
+         db->Execute(QStringLiteral("Update P0 Set T='20170311' Where T Is Null"), dbFailOnError);
+     }},
+    {"review and its undo",
+     [](CDaoDatabase* db) {
+         GetApp()->GetOperEnv().SetOperator(QStringLiteral("103"), QStringLiteral("复核"));
+         for (int serial = 1; serial <= 30; ++serial) {
+             QString message;
+             ASSERT_EQ(ReviewVoucher(message, Month(3), Number(serial), db), 1) << message.toStdString();
+         }
+         for (int serial = 30; serial >= 1; serial -= 2) {
+             QString message;
+             ASSERT_EQ(CancelVoucherReview(message, Month(3), Number(serial), db), 1) << message.toStdString();
+         }
+         GetApp()->GetOperEnv().SetOperator(QStringLiteral("102"), QStringLiteral("会计"));
+     }},
+    {"vouchers replaced",
+     [](CDaoDatabase* db) {
+         for (int serial = 1; serial <= 30; serial += 3) {
+             VoucherRecord old;
+             ASSERT_EQ(LoadVoucherHeader(Month(5), Number(serial), old, db), 1);
+             VoucherRecord changed = old;
+             changed.T = QStringLiteral("201705%1").arg(serial % 3 == 1 ? 1 : 2) + QStringLiteral("8");
+             ASSERT_EQ(StoreVoucher(changed, &old,
+                                    {Line(QStringLiteral("换"), QStringLiteral("6001"), 1, 10.5, 1.25),
+                                     Line(QStringLiteral("换"), QStringLiteral("1001"), -1, 10.5)},
+                                    {}, db),
+                       VoucherStoreResult::Stored);
+         }
+     }},
+    {"vouchers deleted",
+     [](CDaoDatabase* db) {
+         for (int serial = 1; serial <= 30; ++serial) {
+             ASSERT_EQ(DeleteVoucher(Month(4), Number(serial), db, true), 1);
+         }
+     }},
+    {"account subtree recoded", [](CDaoDatabase* db) { ASSERT_TRUE(Recode(db, "1002", "1012")); }},
+    {"account moved below another", [](CDaoDatabase* db) { ASSERT_TRUE(Recode(db, "5001-02", "2202-1")); }},
+    {"first sub-account takes its parent's entries",
+     [](CDaoDatabase* db) {
+         CZwSubt child(CZwSubt::kAccounts);
+         child.Code() = QStringLiteral("6001-1");
+         child.Name() = QStringLiteral("明细");
+         child.Level() = 2;
+         child.AccountKind() = QStringLiteral("0");
+         ASSERT_TRUE(child.Insert(db)) << child.LastMessage().toStdString();
+         ASSERT_EQ(SelectLong(db, QStringLiteral("Select Count(*) From P0 Where KNO='6001'")), 0);
+     }},
+    // An account moved below one with entries of its own, then deleted as
+    // the only sub-account: its entries join those of the parent.
+    {"account merged into its parent",
+     [](CDaoDatabase* db) {
+         ASSERT_TRUE(Recode(db, "5001-02", "6001-1"));
+         CZwSubt leaf(CZwSubt::kAccounts);
+         leaf.Code() = QStringLiteral("6001-1");
+         ASSERT_GT(leaf.SelectFirst(db, CLxData::kSelf, false), 0);
+         ASSERT_TRUE(leaf.Delete(db)) << leaf.LastMessage().toStdString();
+         ASSERT_EQ(SelectLong(db, QStringLiteral("Select Count(*) From P0 Where KNO Like '6001-*'")), 0);
+     }},
+};
+
+class JournalTotalsPaths : public JournalTotalsScenario, public ::testing::WithParamInterface<TotalsPath> {
+protected:
+    void SetUp() override
+    {
+        JournalTotalsScenario::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // Six months of 30 vouchers on few accounts, so that dates repeat
+        // and every group has several entries on its first and last date;
+        // and entries without a date in some groups.
+        RunInTransaction(&db, [&] {
+            for (int month = 1; month <= 6; ++month) {
+                for (int serial = 1; serial <= 30; ++serial) {
+                    VoucherRecord h = Header(Month(month), Number(serial));
+                    h.T = QStringLiteral("2017") + Month(month) + QStringLiteral("%1").arg(serial % 4 * 7 + 1, 2, 10, QLatin1Char('0'));
+                    ASSERT_EQ(InsertVoucher(h, RandomLines(), &db), 1);
+                }
+            }
+        });
+        for (const char* row : {"Null,'1901',1,'1001'", "Null,'1901',2,'1002-01'", "Null,'1902',1,'1001'",
+                                "'20170312','1902',2,'1001'"}) {
+            Exec(QStringLiteral("INSERT INTO P0(T,CER,RN,KNO,F,MY,NU,MK,TT,bz) VALUES(%1,1,3.5,0,'0','03','0')")
+                     .arg(QLatin1String(row)));
+        }
+        ExpectKept("year made", &db, kGroupedUndated, kGroupedYearUndated);
+    }
+};
+
+TEST_P(JournalTotalsPaths, TotalsEqualAFreshSumOfTheJournalAfterThePath)
+{
+    lxtest::UiScript ui;
+    const QStringList before = Rows(&db, kGroupedUndated);
+    GetParam().run(&db);
+    if (HasFatalFailure()) {
+        return;
+    }
+    EXPECT_NE(Rows(&db, kGroupedUndated), before) << "the path changed no total";
+    ExpectKept(GetParam().name, &db, kGroupedUndated, kGroupedYearUndated);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, JournalTotalsPaths, ::testing::ValuesIn(kPaths));
+
+// Triggers of an older build are made anew when the file is upgraded; the
+// totals stay, and the new ones keep them.
+TEST_F(JournalTotalsScenario, OlderTriggersAreRenewedAndKeepTheTotals)
+{
+    for (int serial = 1; serial <= 20; ++serial) {
+        VoucherRecord h = Header(QStringLiteral("02"), QStringLiteral("1%1").arg(serial, 3, 10, QLatin1Char('0')));
+        ASSERT_EQ(InsertVoucher(h, RandomLines(), &db), 1);
+    }
+    EXPECT_FALSE(RenewJournalTotalsTriggers(&db));
+    const QByteArray current = db.Connection()->StoredSql(QStringLiteral("P0~totals~remove"));
+    ASSERT_FALSE(current.isEmpty());
+    // The removal as an older build wrote it: the month read again in full.
+    db.Connection()->ExecRaw("DROP TRIGGER \"P0~totals~remove\"");
+    db.Connection()->ExecRaw(QByteArray(current).replace("+\"P0\".TT", "\"P0\".TT").constData());
+    ASSERT_NE(db.Connection()->StoredSql(QStringLiteral("P0~totals~remove")), current);
+    EXPECT_TRUE(RenewJournalTotalsTriggers(&db));
+    EXPECT_EQ(db.Connection()->StoredSql(QStringLiteral("P0~totals~remove")), current);
+    EXPECT_FALSE(RenewJournalTotalsTriggers(&db));
+    DeleteLines(&db, LinesByDate(&db, "1001", false).mid(0, 5));
+    ExpectKept("after the renewal", &db, kGroupedUndated, kGroupedYearUndated);
 }
 
 } // namespace
