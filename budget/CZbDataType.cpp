@@ -354,11 +354,6 @@ CZbDataType::CZbDataType() = default;
 
 CZbDataType::~CZbDataType() = default;
 
-bool CZbDataType::IsDpxEdition()
-{
-    return ::IsDpxEdition();
-}
-
 void CZbDataType::SetTemplateClasses(int templateNumber, std::function<CLxDoc*()> makeDocument,
                                      std::function<fw::View*()> makeView)
 {

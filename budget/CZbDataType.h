@@ -78,9 +78,6 @@ public:
     // NT1 are 250 bytes wide in the first and one byte in the others.
     static void CreateYsZbFileTables(CDaoDatabase* db);
     static void CreateBmYsTable(CDaoDatabase* db);
-
-    // The application's edition is the department-budget edition dpx.
-    static bool IsDpxEdition();
 };
 
 // The registered budget module descriptor; nullptr when the application

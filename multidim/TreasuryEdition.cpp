@@ -32,6 +32,7 @@ TreasuryModulePolicy TreasuryModulePolicy::For(const Edition& edition)
     policy.paymentLedger = qkd;
     policy.incomeData = !qkd;
     policy.pooling = qkd;
+    policy.roleBindingCommand = qkd ? QStringLiteral("设置子目结构 ...") : QStringLiteral("特定子目结构 ...");
     return policy;
 }
 
@@ -86,12 +87,51 @@ BudgetModulePolicy BudgetModulePolicy::For(const Edition& edition)
     return policy;
 }
 
-bool IsQkdEdition()
+SlipFormPolicy SlipFormPolicy::For(const Edition& edition)
 {
-    return Edition::Current().IsQkd();
+    const bool qkd = edition.IsQkd();
+    return {qkd, !qkd, !qkd};
 }
 
-bool IsDpxEdition()
+SlipQuotaPolicy SlipQuotaPolicy::For(const Edition& edition)
 {
-    return Edition::Current().IsDpx();
+    return For(edition.Kind());
+}
+
+SlipQuotaPolicy SlipQuotaPolicy::For(EditionKind kind)
+{
+    if (kind == EditionKind::ExtraBudgetary) {
+        return {true, 6};
+    }
+    return {false, 12};
+}
+
+int SlipVoucherPolicy::QuotaRole(int expenditureRole) const
+{
+    if (singleQuotaRole >= 0) {
+        return singleQuotaRole;
+    }
+    return expenditureRole == 2 || expenditureRole == 3 ? expenditureRole + 10 : 12;
+}
+
+SlipVoucherPolicy SlipVoucherPolicy::For(const Edition& edition)
+{
+    if (edition.IsQkd()) {
+        return {true, true, 6};
+    }
+    return {false, false, -1};
+}
+
+SlipPrintPolicy SlipPrintPolicy::For(const Edition& edition)
+{
+    if (edition.IsQkd()) {
+        return {QStringLiteral("预算外"), QStringLiteral("#fkhna")};
+    }
+    return {QStringLiteral("预算"), QStringLiteral("#skhna")};
+}
+
+TreasuryUpgradePolicy TreasuryUpgradePolicy::For(const Edition& edition)
+{
+    const bool qkd = edition.IsQkd();
+    return {qkd, !qkd};
 }

@@ -33,6 +33,7 @@ struct TreasuryModulePolicy {
     bool paymentLedger = false;   // 227 as the payment ledger, else the unit expenditure ledger
     bool incomeData = false;      // 232 收入数据
     bool pooling = false;         // 238 计提统筹
+    QString roleBindingCommand;   // the menu's entry that binds accounts to roles
     static TreasuryModulePolicy For(const Edition& edition);
 };
 
@@ -82,5 +83,56 @@ struct BudgetModulePolicy {
     static BudgetModulePolicy For(const Edition& edition);
 };
 
-bool IsQkdEdition();
-bool IsDpxEdition();
+// The payment slip forms. In the extra-budgetary edition every form's head
+// names the payer account the operator chooses. In the others the payer is
+// the treasury deposit account bound to the line's budget group, so forms 9
+// and 18 have no payer field and form 8 asks for the unit first; a lower
+// unit's line of forms 0 and 1 books to the account with the upper level;
+// and a budget account takes only budget subjects of its own group.
+struct SlipFormPolicy {
+    bool payerOnHead = false;
+    bool upperLevelAccounts = false;
+    bool budgetGroupOfAccount = false;
+    static SlipFormPolicy For(const Edition& edition);
+};
+
+// What a slip line may still spend (额度): the extra-budgetary edition
+// measures a unit's income and balance (accounts of role 2 and users'
+// roles), the others the indicators and the quotas given (roles 2, 3, 6, 7
+// and users' roles). A bound unpaid-quota role means quotas are booked.
+struct SlipQuotaPolicy {
+    bool againstBalance = false;
+    int unpaidQuotaRole = 12;
+    static SlipQuotaPolicy For(const Edition& edition);
+    static SlipQuotaPolicy For(EditionKind kind);
+};
+
+// The vouchers made from slips: the extra-budgetary edition books every
+// quota against its one unpaid-quota role and keeps the department on the
+// unit's own accounts; the others book each budget group's quota against
+// its own role (12 general, 13 fund). The explanation names the accounts.
+struct SlipVoucherPolicy {
+    bool extraBudgetaryAccounts = false;
+    bool departmentOnUnitAccounts = false;
+    int singleQuotaRole = -1;   // -1: by the expenditure role's group
+    int QuotaRole(int expenditureRole) const;
+    static SlipVoucherPolicy For(const Edition& edition);
+};
+
+// Slip overlay printing: the fund a budget account's slip names, and the
+// bank the unit's quota notice (layout 9609) prints first, the payer's
+// ("#fkhna") in the extra-budgetary edition, else the payee's ("#skhna").
+struct SlipPrintPolicy {
+    QString budgetFund;
+    QString quotaNoticeBank;
+    static SlipPrintPolicy For(const Edition& edition);
+};
+
+// Opening a file of an earlier release: the extra-budgetary edition
+// converts its release 4.2 files (item table YsXm); the others move income
+// rows named by the unit group's node onto the unit that carries the income.
+struct TreasuryUpgradePolicy {
+    bool convertsRelease42 = false;
+    bool repairsIncomeUnits = false;
+    static TreasuryUpgradePolicy For(const Edition& edition);
+};

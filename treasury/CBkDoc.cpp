@@ -204,8 +204,8 @@ int CBkDoc::GetColumnVisibility(const FormDefinition& def, int column)
 
 void CBkDoc::MakeDefaultNotes(FormDefinition& def)
 {
-    const bool qkd = IsQkdEdition();
-    const int r = (formNumber == 0 || formNumber == 1 || formNumber == 8 || qkd) ? 1 : 0;
+    const bool payerOnHead = SlipFormPolicy::For(Edition::Current()).payerOnHead;
+    const int r = (formNumber == 0 || formNumber == 1 || formNumber == 8 || payerOnHead) ? 1 : 0;
     QList<FormNote>& notes = def.m_notes;
     notes.clear();
     const auto add = [&notes](int tail, int row, int pos, int use, int system, const char* note, const char* words) {
@@ -238,7 +238,7 @@ void CBkDoc::MakeDefaultNotes(FormDefinition& def)
             add(0, 0, 1576, 1, 1, "单位", "用户录入");
         }
     } else if (formNumber == 8) {
-        if (qkd) {
+        if (payerOnHead) {
             add(0, 0, 0, 1, 0, "付款前导", "付款：");
             add(0, 0, 406, 1, 1, "付款", "用户录入");
             add(0, 0, 82, 0, 0, "会计凭证", "系统生成");
@@ -247,7 +247,7 @@ void CBkDoc::MakeDefaultNotes(FormDefinition& def)
         }
         add(0, 1, 0, 1, 0, "单位前导", "单位：");
         add(0, 1, 1506, 1, 1, "单位", "用户录入");
-    } else if (qkd) {
+    } else if (payerOnHead) {
         add(0, 1, 0, 1, 0, "付款前导", "付款：");
         add(0, 1, 406, 1, 1, "付款", "用户录入");
         add(0, 0, 82, 0, 0, "会计凭证", "系统生成");
@@ -767,7 +767,7 @@ QString CBkDoc::ValidateSlipRow(int r, const ColumnIndex& columns, const QList<K
         line.MNO1 = header.MNO1;
         return QStringLiteral("OK");
     }
-    if (IsQkdEdition()) {
+    if (SlipFormPolicy::For(Edition::Current()).payerOnHead) {
         line.MNO0 = header.MNO0;
     } else {
         const int role = line.KNO0.isEmpty() ? 8 : 5 + TextToInt(line.KNO0.left(1), 0);
@@ -852,7 +852,8 @@ bool CBkDoc::SaveData(int)
     const QString stored = existing ? savedHeader.DH : QString();
     // The quota is checked inside the transaction that stores the slip.
     UserMessage why;
-    const bool written = StoreSlipWithinQuota(IsQkdEdition(), FormKind(), stored, lines, m_pDatabase, AskUser,
+    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(Edition::Current());
+    const bool written = StoreSlipWithinQuota(quota, FormKind(), stored, lines, m_pDatabase, AskUser,
                                               [&](const SlipWriteCheck& check) {
                                                   return existing ? ReplaceSlip(header, savedHeader, lines,
                                                                                 m_pDatabase, &why, check)

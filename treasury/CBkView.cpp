@@ -132,11 +132,11 @@ void CBkView::RefreshFromDocument()
     if (!doc || doc->IsExistingSlip()) {
         return;
     }
-    const bool qkd = IsQkdEdition();
-    if (!qkd && (doc->formNumber == 9 || doc->formNumber == 18)) {
+    const bool payerOnHead = SlipFormPolicy::For(Edition::Current()).payerOnHead;
+    if (!payerOnHead && (doc->formNumber == 9 || doc->formNumber == 18)) {
         return;
     }
-    const QString field = !qkd && doc->formNumber == 8 ? QStringLiteral("单位") : QStringLiteral("付款");
+    const QString field = !payerOnHead && doc->formNumber == 8 ? QStringLiteral("单位") : QStringLiteral("付款");
     int row = 0;
     int cell = 0;
     int tail = 0;
@@ -254,7 +254,7 @@ void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
         return;
     }
     CDaoDatabase* db = doc->m_pDatabase;
-    const bool qkd = IsQkdEdition();
+    const SlipFormPolicy form = SlipFormPolicy::For(Edition::Current());
     int group = GroupOfKind(kind);
     if (kind == CBkDoc::kBudgetSubject) {
         QChar digit;
@@ -279,7 +279,7 @@ void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
             const int u = TextToInt(doc->HiddenText(row, CBkDoc::kUnitCode).left(1), 0);
             KeySubjectRole role;
             bool found = false;
-            if (!qkd && (doc->formNumber == 0 || doc->formNumber == 1) && u > 1) {
+            if (form.upperLevelAccounts && (doc->formNumber == 0 || doc->formNumber == 1) && u > 1) {
                 found = role.LoadByRole(t + 7, QString(), db, &why);
                 told.Show(why);
             }
@@ -300,7 +300,7 @@ void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
             }
         }
         const int payer = doc->FindShownColumn(CBkDoc::kPayerAccount);
-        if (!qkd && payer >= 0) {
+        if (!form.payerOnHead && payer >= 0) {
             BankAccountRow account;
             const bool bound = account.LoadByKeySubjectRole(t + 5, db, &why);
             told.Show(why);
@@ -679,8 +679,9 @@ void CBkView::ShowLineQuota()
     const QString subject = doc->HiddenText(row, CBkDoc::kAccountCode);
     // The status reads the figures only; nothing is stored.
     UserMessage why;
+    const bool againstBalance = SlipQuotaPolicy::For(Edition::Current()).againstBalance;
     const UserMessage status =
-        IsQkdEdition() ? QkdSlipQuotaStatus(doc->FormKind(), stored, subject, unit, doc->m_pDatabase, &why)
+        againstBalance ? QkdSlipQuotaStatus(doc->FormKind(), stored, subject, unit, doc->m_pDatabase, &why)
                        : SlipQuotaStatus(doc->FormKind(), stored, subject, doc->HiddenText(row, CBkDoc::kBudgetCode),
                                          unit, doc->m_pDatabase, &why);
     ShowUserMessage(why);

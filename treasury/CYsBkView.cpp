@@ -5,6 +5,7 @@
 #include "core/NumberFormat.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/KeySubjectRole.h"
+#include "multidim/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
@@ -14,7 +15,6 @@
 #include "treasury/BankAccountEditDialog.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"
-#include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipQuota.h"
@@ -895,7 +895,8 @@ bool CYsBkFrmView::Save()
             refuse("未选择支出类别！", m_categoryCode);
         }
         const int r = role.m_role;
-        if (!CZysDataType::IsQkdEdition() && (r == 2 || r == 3 || r == 6 || r == 7) && !s.KNO0.isEmpty() &&
+        const bool groupOfAccount = SlipFormPolicy::For(Edition::Current()).budgetGroupOfAccount;
+        if (groupOfAccount && (r == 2 || r == 3 || r == 6 || r == 7) && !s.KNO0.isEmpty() &&
             s.KNO0.left(1) != QString::number((r - 2) % 4 + 3)) {
             refuse("预算科目与会计科目不匹配！", m_item);
         }
@@ -934,7 +935,8 @@ bool CYsBkFrmView::Save()
     const QString leaveOut = doc->existingSlip ? doc->loadedSlip.DH : QString();
     // The quota is checked inside the transaction that stores the slip.
     UserMessage why;
-    const bool stored = StoreSlipWithinQuota(CZysDataType::IsQkdEdition(), s.Fs, leaveOut, lines, db, AskUser,
+    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(Edition::Current());
+    const bool stored = StoreSlipWithinQuota(quota, s.Fs, leaveOut, lines, db, AskUser,
                                              [&](const SlipWriteCheck& check) {
                                                  return doc->existingSlip
                                                             ? ReplaceSlip(s, doc->loadedSlip, lines, db, &why, check)

@@ -95,7 +95,7 @@ const Layout kLayouts[] = {{9601, "拨款单"},         {9602, "信汇单"}, {96
 // The default items of a slip-printing layout, each the tail of
 // "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(<code>," (number, name,
 // value: x y height weight italic underline+10*width face).
-QStringList LayoutItems(int code)
+QStringList LayoutItems(int code, const SlipPrintPolicy& print)
 {
     const QStringList paper = {QStringLiteral("0,'纸张尽寸','1900 1016')")};
     switch (code) {
@@ -156,8 +156,7 @@ QStringList LayoutItems(int code)
     case 9610: {
         QStringList items;
         if (code == 9609) {
-            items << (IsQkdEdition() ? QStringLiteral("1001,'#fkhna','200 170 15 400 0 0 宋体')")
-                                     : QStringLiteral("1001,'#skhna','200 170 15 400 0 0 宋体')"))
+            items << QStringLiteral("1001,'%1','200 170 15 400 0 0 宋体')").arg(print.quotaNoticeBank)
                   << QStringLiteral("1002,'#shmna','265 270 15 400 0 0 宋体')")
                   << QStringLiteral("1003,'#yy','820 270 14 400 0 0 宋体')")
                   << QStringLiteral("1004,'#mm','970 270 14 400 0 0 宋体')");
@@ -240,11 +239,11 @@ bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const QString& con
     }
 }
 
-void WriteLayout(int code, CDaoDatabase* db)
+void WriteLayout(int code, const SlipPrintPolicy& print, CDaoDatabase* db)
 {
     db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(code), dbFailOnError);
     const QString head = QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,").arg(code);
-    for (const QString& item : LayoutItems(code)) {
+    for (const QString& item : LayoutItems(code, print)) {
         db->Execute(head + item, dbFailOnError);
     }
 }
@@ -258,11 +257,6 @@ CZysDataType::CZysDataType()
 }
 
 CZysDataType::~CZysDataType() = default;
-
-bool CZysDataType::IsQkdEdition()
-{
-    return ::IsQkdEdition();
-}
 
 QList<TreasuryFormTemplate> CZysDataType::FormTemplates()
 {
@@ -430,9 +424,10 @@ void CZysDataType::DefaultParameters(int flag, int layoutCode, QList<int>& codes
         return;
     }
     // A failure leaves the layouts as they were rather than cut.
+    const SlipPrintPolicy print = SlipPrintPolicy::For(Edition::Current());
     RunInTransaction(db, [&] {
         for (int code : toWrite) {
-            WriteLayout(code, db);
+            WriteLayout(code, print, db);
         }
     });
 }
@@ -458,10 +453,10 @@ bool CZysDataType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDa
 void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
 {
     CCkType::UpgradeData(db, talk);
-    const bool qkd = IsQkdEdition();
+    const TreasuryUpgradePolicy upgrade = TreasuryUpgradePolicy::For(Edition::Current());
     SchemaCheckMark checked(db, ParamCode::TreasuryTablesChecked);
     if (!checked.IsCurrent()) {
-        if (qkd && TableExists(db, QStringLiteral("YsXm"))) {
+        if (upgrade.convertsRelease42 && TableExists(db, QStringLiteral("YsXm"))) {
             Upgrade42To46(db, talk);
             return;
         }
@@ -481,7 +476,7 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
         }
         checked.Set();
     }
-    if (qkd) {
+    if (!upgrade.repairsIncomeUnits) {
         return;
     }
     // Income rows of earlier releases name the unit by its group node

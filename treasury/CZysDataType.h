@@ -133,6 +133,4 @@ public:
 
     // The module's form templates of the current edition in registration order.
     static QList<TreasuryFormTemplate> FormTemplates();
-    // The product's edition is qkd (compared without case).
-    static bool IsQkdEdition();
 };

@@ -102,9 +102,10 @@ int AddAccountFields(const char* prefix, const QString& account, SlipPrintFields
 }
 
 // The header fields from "#djlb" to "#shzna"; returns the payee's receipt method.
-int AddHeaderFields(const PaymentSlipRow& slip, int accountClass, SlipPrintFields& fields, CDaoDatabase* db)
+int AddHeaderFields(const PaymentSlipRow& slip, int accountClass, const SlipPrintPolicy& print, SlipPrintFields& fields,
+                    CDaoDatabase* db)
 {
-    fields.Add(QStringLiteral("#djlb"), SlipFundText(accountClass));
+    fields.Add(QStringLiteral("#djlb"), SlipFundText(accountClass, print));
     fields.Add(QStringLiteral("#czyno"), slip.OPNO0);
     fields.Add(QStringLiteral("#fhyno"), slip.OPNO1);
     fields.Add(QStringLiteral("#czyna"), OperatorName(slip.OPNO0, db));
@@ -206,12 +207,12 @@ void SlipPrintJob::PrintPage(PrintDC& dc, CPrintInfo& info)
     }
 }
 
-QString SlipFundText(int accountClass)
+QString SlipFundText(int accountClass, const SlipPrintPolicy& print)
 {
     if (accountClass == 1) {
         return QStringLiteral("往来款");
     }
-    return IsQkdEdition() ? QStringLiteral("预算外") : QStringLiteral("预算");
+    return print.budgetFund;
 }
 
 int LoadSlipPrintLayout(int layoutCode, CPrintJobBase& job, CDaoDatabase* db)
@@ -272,14 +273,15 @@ void SubstituteSlipFields(CPrintItemArray& items, const SlipPrintFields& fields)
     }
 }
 
-bool BuildSlipPrintFields(const QString& number, SlipPrintFields& fields, int& receiptMethod, CDaoDatabase* db)
+bool BuildSlipPrintFields(const QString& number, const SlipPrintPolicy& print, SlipPrintFields& fields,
+                          int& receiptMethod, CDaoDatabase* db)
 {
     PaymentSlipRow slip;
     int accountClass = -1;
     if (LoadSlipSummary(slip, number, &accountClass, db) == 0) {
         return false;
     }
-    receiptMethod = AddHeaderFields(slip, accountClass, fields, db);
+    receiptMethod = AddHeaderFields(slip, accountClass, print, fields, db);
     AddTotal(slip.My, fields);
     fields.Add(QStringLiteral("#zyao"), slip.Mry);
     static const char* const kWords[] = {"类", "款", "项", "目", "节"};
@@ -314,12 +316,13 @@ bool BuildSlipPrintFields(const QString& number, SlipPrintFields& fields, int& r
     return true;
 }
 
-void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, SlipPrintFields& fields, CDaoDatabase* db)
+void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const SlipPrintPolicy& print,
+                         SlipPrintFields& fields, CDaoDatabase* db)
 {
     if (page.isEmpty()) {
         return;
     }
-    AddHeaderFields(page.first(), ClassifySlipAccounts(page, db), fields, db);
+    AddHeaderFields(page.first(), ClassifySlipAccounts(page, db), print, fields, db);
     double total = 0.0;
     for (const PaymentSlipRow& line : page) {
         total += line.My;
@@ -345,7 +348,7 @@ bool SlipOverlayPrint(const QString& number, CDaoDatabase* db)
 {
     SlipPrintFields fields;
     int method = 0;
-    if (!BuildSlipPrintFields(number, fields, method, db)) {
+    if (!BuildSlipPrintFields(number, SlipPrintPolicy::For(Edition::Current()), fields, method, db)) {
         return NotPrinted(number, "不存在，未能套打！");
     }
     if (method >= 4) {
@@ -371,7 +374,7 @@ bool QuotaSlipOverlayPrint(int variant, const QString& number, CDaoDatabase* db)
         return NotPrinted(number, "不存在，未能套打！");
     }
     SlipPrintJob job;
-    if (!PrintSlipPages(variant, lines, job, db) || job.m_pages.isEmpty()) {
+    if (!PrintSlipPages(variant, lines, SlipPrintPolicy::For(Edition::Current()), job, db) || job.m_pages.isEmpty()) {
         return false;
     }
     job.Print(fw::ID_FILE_PRINT_DIRECT);
@@ -381,7 +384,8 @@ bool QuotaSlipOverlayPrint(int variant, const QString& number, CDaoDatabase* db)
     return CountPrint(QStringLiteral("Fs='8'"), number, db);
 }
 
-bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, SlipPrintJob& job, CDaoDatabase* db)
+bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintPolicy& print, SlipPrintJob& job,
+                    CDaoDatabase* db)
 {
     if (lines.isEmpty()) {
         return false;
@@ -400,18 +404,19 @@ bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, SlipPrintJo
                 ++i;
             }
         }
-        PrintSlipPage(variant, slots, page, job, db);
+        PrintSlipPage(variant, slots, page, print, job, db);
     }
     return true;
 }
 
-void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, SlipPrintJob& job, CDaoDatabase* db)
+void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, const SlipPrintPolicy& print,
+                   SlipPrintJob& job, CDaoDatabase* db)
 {
     if (page.isEmpty()) {
         return;
     }
     SlipPrintFields fields;
-    BuildSlipPageFields(page, slots, fields, db);
+    BuildSlipPageFields(page, slots, print, fields, db);
     CPrintJobBase layout;
     if (LoadSlipPrintLayout(kQuotaLayout + variant, layout, db) == 0) {
         return;

@@ -6,6 +6,7 @@
 // once on the application's printer. The print count PR of a slip rises
 // only after a run that printed; a slip that cannot be printed is named.
 #include "multidim/PaymentSlipRow.h"
+#include "multidim/TreasuryEdition.h"
 #include "ui/CPrintJobBase.h"
 
 #include <QList>
@@ -36,9 +37,9 @@ public:
     QList<CPrintItemArray> m_pages;
 };
 
-// "往来款" for class 1 (every line a transfer line); else "预算", in the
-// qkd edition "预算外".
-QString SlipFundText(int accountClass);
+// "往来款" for class 1 (every line a transfer line); else the edition's
+// budget fund ("预算", in the qkd edition "预算外").
+QString SlipFundText(int accountClass, const SlipPrintPolicy& print);
 
 // The layout's items and paper into the job; a layout without items is
 // written from the modules' defaults and read again. Items whose position
@@ -54,19 +55,24 @@ void SubstituteSlipFields(CPrintItemArray& items, const SlipPrintFields& fields)
 
 // The fields of the direct-payment slip (header, total, subject, category
 // and unit levels). FALSE when the slip does not exist.
-bool BuildSlipPrintFields(const QString& number, SlipPrintFields& fields, int& receiptMethod, CDaoDatabase* db);
+bool BuildSlipPrintFields(const QString& number, const SlipPrintPolicy& print, SlipPrintFields& fields,
+                          int& receiptMethod, CDaoDatabase* db);
 // The fields of one page of a quota slip with its slots.
-void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, SlipPrintFields& fields, CDaoDatabase* db);
+void BuildSlipPageFields(const QList<PaymentSlipRow>& page, int slots, const SlipPrintPolicy& print,
+                         SlipPrintFields& fields, CDaoDatabase* db);
 
 // Prints the direct-payment slip on the layout of its payee's receipt
 // method and counts it; FALSE, naming the slip, when it is missing, cannot
-// be printed or the run did not print.
+// be printed or the run did not print. Both prints name the running
+// program's edition's fund.
 bool SlipOverlayPrint(const QString& number, CDaoDatabase* db);
 // Prints the quota slip on layout 9609 + variant, a page per unit and up to
 // the layout's slots, and counts it when printed.
 bool QuotaSlipOverlayPrint(int variant, const QString& number, CDaoDatabase* db);
 // Groups the lines into pages of one unit each (earliest line first) and
 // adds each page to the job. FALSE when there are no lines or no slots.
-bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, SlipPrintJob& job, CDaoDatabase* db);
+bool PrintSlipPages(int variant, const QList<PaymentSlipRow>& lines, const SlipPrintPolicy& print, SlipPrintJob& job,
+                    CDaoDatabase* db);
 // Adds one page of lines to the job on layout 9609 + variant.
-void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, SlipPrintJob& job, CDaoDatabase* db);
+void PrintSlipPage(int variant, int slots, const QList<PaymentSlipRow>& page, const SlipPrintPolicy& print,
+                   SlipPrintJob& job, CDaoDatabase* db);

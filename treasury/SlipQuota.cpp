@@ -76,9 +76,9 @@ QString RoleSubject(int role, CDaoDatabase* db, KeySubjectRole* entry = nullptr)
     return found.m_subject.Code();
 }
 
-bool IsCheckedRole(int role, bool qkd)
+bool IsCheckedRole(int role, bool againstBalance)
 {
-    return qkd ? role == 2 || role >= KeySubjectRole::kUserRole
+    return againstBalance ? role == 2 || role >= KeySubjectRole::kUserRole
                : role == 2 || role == 3 || role == 6 || role == 7 || role >= KeySubjectRole::kUserRole;
 }
 
@@ -112,17 +112,18 @@ struct QuotaGroup {
     double amount = 0.0;
 };
 
-QList<QuotaGroup> GroupLines(const QList<PaymentSlipRow>& lines, bool qkd, CDaoDatabase* db)
+QList<QuotaGroup> GroupLines(const QList<PaymentSlipRow>& lines, const SlipQuotaPolicy& quota, CDaoDatabase* db)
 {
     QList<KeySubjectRole> roles;
     KeySubjectRoleTable(roles, db);
     QList<QuotaGroup> groups;
     for (const PaymentSlipRow& line : lines) {
         KeySubjectRole role;
-        if (!FindRoleBySubject(line.KNO, roles, role) || !IsCheckedRole(role.m_role, qkd) || line.KNO4.size() <= 2) {
+        if (!FindRoleBySubject(line.KNO, roles, role) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
+            line.KNO4.size() <= 2) {
             continue;
         }
-        const bool bySubject = !qkd && (role.m_role == 2 || role.m_role == 3);
+        const bool bySubject = !quota.againstBalance && (role.m_role == 2 || role.m_role == 3);
         const QString budgetSubject = bySubject ? line.KNO0 : QString();
         QuotaGroup* group = nullptr;
         for (QuotaGroup& g : groups) {
@@ -178,8 +179,8 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
     f[6] = f[1] - f[5];
 }
 
-void ComputeUnitQuota(int kind, const QString& number, const QString& subject, const QString& unit, QuotaFigures& f,
-                      CDaoDatabase* db)
+void ComputeUnitQuota(const SlipQuotaPolicy& quota, int kind, const QString& number, const QString& subject,
+                      const QString& unit, QuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
     const Cond x = LeaveOut(kind, number);
@@ -192,7 +193,7 @@ void ComputeUnitQuota(int kind, const QString& number, const QString& subject, c
     f[3] = Sum(QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'"),
                PmAccount(subject) + Eq("KNO4", unit), db);
     f[4] = SlipSum(Kind("<=", 3) + noVoucher + codes, x, db);
-    if (!RoleSubject(IsQkdEdition() ? 6 : 12, db).isEmpty()) {
+    if (!RoleSubject(quota.unpaidQuotaRole, db).isEmpty()) {
         f[5] = SlipSum(Kind("=", 8) + noVoucher + codes, x, db);
     } else {
         f[5] = f[0] - SlipSum(Kind("=", 9) + voucher + codes, x, db);
@@ -220,7 +221,7 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
     f[4] = f[0] + f[1] + f[2] - f[3];
     QuotaFigures unitFigures;
-    ComputeUnitQuota(kind, number, subject, unit, unitFigures, db);
+    ComputeUnitQuota(SlipQuotaPolicy::For(EditionKind::ExtraBudgetary), kind, number, subject, unit, unitFigures, db);
     const Cond x = LeaveOut(kind, number);
     f[5] = unitFigures[0];
     f[6] = SlipSum(Kind("<=", 3) + Eq("KNO", subject) + Eq("KNO4", unit), x, db);
@@ -235,8 +236,10 @@ UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subj
                             const QString& unit, CDaoDatabase* db, UserMessage* why)
 {
     // The figures' own role reads read the same chart: a failure is told once, here.
+    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::Treasury);
     KeySubjectRole role;
-    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, false) || unit.size() <= 2) {
+    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
+        unit.size() <= 2) {
         return {};
     }
     QuotaFigures f;
@@ -244,15 +247,17 @@ UserMessage SlipQuotaStatus(int kind, const QString& number, const QString& subj
         ComputeSubjectQuota(kind, number, subject, budgetSubject, unit, f, db);
         return Figures("本单位本科目状况为：\n\n", kSubjectLabels, f.data(), int(f.size()));
     }
-    ComputeUnitQuota(kind, number, subject, unit, f, db);
+    ComputeUnitQuota(quota, kind, number, subject, unit, f, db);
     return Figures("本单位状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
 }
 
 UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& subject, const QString& unit,
                                CDaoDatabase* db, UserMessage* why)
 {
+    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::ExtraBudgetary);
     KeySubjectRole role;
-    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, true) || unit.size() <= 2) {
+    if (!role.LoadBySubject(subject, db, why) || !IsCheckedRole(role.m_role, quota.againstBalance) ||
+        unit.size() <= 2) {
         return {};
     }
     if (role.m_role == 2) {
@@ -261,29 +266,29 @@ UserMessage QkdSlipQuotaStatus(int kind, const QString& number, const QString& s
         return Figures("本单位本科目状况为：\n\n", kBalanceLabels, f.data(), int(f.size()));
     }
     QuotaFigures f;
-    ComputeUnitQuota(kind, number, subject, unit, f, db);
+    ComputeUnitQuota(quota, kind, number, subject, unit, f, db);
     return Figures("本单位本科目状况为：\n\n", kUnitLabels, f.data(), int(f.size()));
 }
 
-QuotaOverruns FindSlipQuotaOverruns(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
-                                    CDaoDatabase* db)
+QuotaOverruns FindSlipQuotaOverruns(const SlipQuotaPolicy& quota, int kind, const QString& number,
+                                    const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 {
     QuotaOverruns over;
-    for (const QuotaGroup& group : GroupLines(lines, qkd, db)) {
+    for (const QuotaGroup& group : GroupLines(lines, quota, db)) {
         double limit = 0.0;
         QString code = group.subject;
-        if (qkd && group.role == 2) {
+        if (quota.againstBalance && group.role == 2) {
             BalanceQuotaFigures f;
             ComputeUnitBalanceQuota(kind, number, group.subject, group.unit, f, db);
             limit = kind == 9 ? f[10] : f[8];
-        } else if (!qkd && (group.role == 2 || group.role == 3)) {
+        } else if (!quota.againstBalance && (group.role == 2 || group.role == 3)) {
             QuotaFigures f;
             ComputeSubjectQuota(kind, number, group.subject, group.budgetSubject, group.unit, f, db);
             limit = kind == 9 ? f[6] : f[4];
             code = group.budgetSubject.mid(1);
         } else {
             QuotaFigures f;
-            ComputeUnitQuota(kind, number, group.subject, group.unit, f, db);
+            ComputeUnitQuota(quota, kind, number, group.subject, group.unit, f, db);
             limit = kind == 9 ? f[2] : f[6];
         }
         if (IsOver(group.amount, limit)) {
@@ -310,17 +315,19 @@ bool QuotaOverruns::SameAs(const QuotaOverruns& other) const
 bool CheckSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
                     const UserQuestion& ask)
 {
-    return AskOverLimit(FindSlipQuotaOverruns(false, kind, number, lines, db).list, ask);
+    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::Treasury);
+    return AskOverLimit(FindSlipQuotaOverruns(quota, kind, number, lines, db).list, ask);
 }
 
 bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipRow>& lines, CDaoDatabase* db,
                        const UserQuestion& ask)
 {
-    return AskOverLimit(FindSlipQuotaOverruns(true, kind, number, lines, db).list, ask);
+    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(EditionKind::ExtraBudgetary);
+    return AskOverLimit(FindSlipQuotaOverruns(quota, kind, number, lines, db).list, ask);
 }
 
-bool StoreSlipWithinQuota(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
-                          CDaoDatabase* db, const UserQuestion& ask,
+bool StoreSlipWithinQuota(const SlipQuotaPolicy& quota, int kind, const QString& number,
+                          const QList<PaymentSlipRow>& lines, CDaoDatabase* db, const UserQuestion& ask,
                           const std::function<bool(const SlipWriteCheck&)>& store)
 {
     // The figures are read inside the store's transaction, which holds the
@@ -333,7 +340,7 @@ bool StoreSlipWithinQuota(bool qkd, int kind, const QString& number, const QList
         QuotaOverruns found;
         bool refused = false;
         const bool stored = store([&] {
-            found = FindSlipQuotaOverruns(qkd, kind, number, lines, db);
+            found = FindSlipQuotaOverruns(quota, kind, number, lines, db);
             refused = !found.list.isEmpty() && !found.SameAs(accepted);
             return !refused;
         });

@@ -3,10 +3,11 @@
 // figures from the slips (YsMoney), the indicator rows (YsZb) and the
 // sub-account journal (PM), the status message of one line and the
 // over-limit check of a whole slip, each for the treasury edition and the
-// extra-budgetary (qkd) edition. The edited slip, named by kind and number
+// extra-budgetary (qkd) edition: by name, or by the quota rule given. The edited slip, named by kind and number
 // ("" for a slip not stored yet), is left out of every slip sum.
 #include "core/UserMessage.h"
 #include "multidim/PaymentSlipRow.h"
+#include "multidim/TreasuryEdition.h"
 #include "treasury/PaymentSlipStore.h"
 
 #include <QList>
@@ -27,9 +28,10 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
                          const QString& unit, QuotaFigures& figures, CDaoDatabase* db);
 // Transfer or unpaid-quota account: F0 quotas given, F1 cleared, F2 = F0-F1,
 // F3 the account's credit balance, F4 direct payments without voucher, F5
-// quotas given without voucher, F6 = F3-F4-F5.
-void ComputeUnitQuota(int kind, const QString& number, const QString& subject, const QString& unit,
-                      QuotaFigures& figures, CDaoDatabase* db);
+// quotas given without voucher (with the quota rule's unpaid-quota role
+// bound; else F0 less quotas cleared with voucher), F6 = F3-F4-F5.
+void ComputeUnitQuota(const SlipQuotaPolicy& quota, int kind, const QString& number, const QString& subject,
+                      const QString& unit, QuotaFigures& figures, CDaoDatabase* db);
 // Extra-budgetary edition: F0 to F10 from the income and balance roles and
 // the unit's pooling ratio; all 0 when one of them is missing.
 void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& subject, const QString& unit,
@@ -52,8 +54,8 @@ struct QuotaOverruns {
     QList<double> limits;
     bool SameAs(const QuotaOverruns& other) const;
 };
-QuotaOverruns FindSlipQuotaOverruns(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
-                                    CDaoDatabase* db);
+QuotaOverruns FindSlipQuotaOverruns(const SlipQuotaPolicy& quota, int kind, const QString& number,
+                                    const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
 
 // Before a slip is stored: the sum of its lines of one unit and account (and
 // budget subject) against the limit; those over it are listed in a question
@@ -69,6 +71,6 @@ bool CheckQkdSlipQuota(int kind, const QString& number, const QList<PaymentSlipR
 // stores the slip when the overruns are still those the operator was shown,
 // else he is asked anew. FALSE when he stops or the store refuses (its
 // message is the caller's to show).
-bool StoreSlipWithinQuota(bool qkd, int kind, const QString& number, const QList<PaymentSlipRow>& lines,
-                          CDaoDatabase* db, const UserQuestion& ask,
+bool StoreSlipWithinQuota(const SlipQuotaPolicy& quota, int kind, const QString& number,
+                          const QList<PaymentSlipRow>& lines, CDaoDatabase* db, const UserQuestion& ask,
                           const std::function<bool(const SlipWriteCheck&)>& store);

@@ -3,7 +3,6 @@
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountRow.h"
-#include "treasury/CZysDataType.h"
 #include "treasury/PaymentSlipStore.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
@@ -14,16 +13,17 @@
 SlipVoucherWizard::SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, QWidget* parent)
     : VoucherDialog(db, month, QString(), parent)
     , slipKind(kind)
+    , m_policy(SlipVoucherPolicy::For(Edition::Current()))
 {
-    SetExplanation(Explanation(CZysDataType::IsQkdEdition(), kind));
+    SetExplanation(Explanation(m_policy, kind));
 }
 
 SlipVoucherWizard::~SlipVoucherWizard() = default;
 
-QString SlipVoucherWizard::Explanation(bool qkd, int kind)
+QString SlipVoucherWizard::Explanation(const SlipVoucherPolicy& policy, int kind)
 {
     QStringList pieces;
-    if (qkd) {
+    if (policy.extraBudgetaryAccounts) {
         if (kind <= 3) {
             pieces = {"　　借：一般预算外支出\r\n", "　　    贷：财政专户存款\r\n", "    这里借方科目是单据中录入的会计科目\r\n",
                       "    贷方科目是付款银行账户对应的会计科目"};
@@ -63,7 +63,6 @@ int SlipVoucherWizard::MakeLines()
 {
     CDaoDatabase* db = Database();
     const VoucherRecord& header = Header();
-    const bool qkd = CZysDataType::IsQkdEdition();
     VoucherEntryArray& lines = EditLines();
     WaitPopup wait;
     wait.Show();
@@ -101,8 +100,7 @@ int SlipVoucherWizard::MakeLines()
             if (row.KNO.isEmpty() || !FindRoleBySubject(row.KNO, roles, r0)) {
                 continue;
             }
-            const int r = qkd ? 6 : (r0.m_role == 2 || r0.m_role == 3 ? r0.m_role + 10 : 12);
-            const QString s = boundTo(r);
+            const QString s = boundTo(m_policy.QuotaRole(r0.m_role));
             if (slipKind == 8 && s.isEmpty()) {
                 continue;
             }
@@ -147,7 +145,7 @@ int SlipVoucherWizard::MakeLines()
                 journal.KNO1 = row.KNO1;
                 // The category goes to the fourth item position.
                 journal.KNO3 = row.KNO2;
-            } else if (r0.m_role >= 4 && qkd) {
+            } else if (r0.m_role >= 4 && m_policy.departmentOnUnitAccounts) {
                 journal.KNO1 = row.KNO1;
             }
             journal.KNO4 = row.KNO4;
@@ -158,7 +156,7 @@ int SlipVoucherWizard::MakeLines()
                 PmRow back = journal;
                 back.KNO = s;
                 back.KNO0.clear();
-                back.KNO1 = qkd ? row.KNO1 : QString();
+                back.KNO1 = m_policy.departmentOnUnitAccounts ? row.KNO1 : QString();
                 back.KNO2.clear();
                 back.KNO3.clear();
                 back.F = -1;

@@ -5,6 +5,7 @@
 // voucher. Every line set it stores balances, and a slip given a voucher
 // meanwhile by another user undoes the whole voucher.
 #include "multidim/PmRow.h"
+#include "multidim/TreasuryEdition.h"
 #include "vouchers/VoucherDialog.h"
 
 #include <QStringList>
@@ -16,8 +17,9 @@ public:
     SlipVoucherWizard(CDaoDatabase* db, const QString& month, int kind, QWidget* parent = nullptr);
     ~SlipVoucherWizard() override;
 
-    // The explanation of the edition and kind; empty for kinds 4 to 7 and above 9.
-    static QString Explanation(bool qkd, int kind);
+    // The explanation of the edition's accounts and the kind; empty for
+    // kinds 4 to 7 and above 9.
+    static QString Explanation(const SlipVoucherPolicy& policy, int kind);
 
     // Before the dialog asks for the voucher's date, number and attachments:
     // the lines of the slips as MakeLines builds them, with its messages;
@@ -37,5 +39,6 @@ public:
     PmRowArray journalRows;
 
 private:
+    const SlipVoucherPolicy m_policy;
     bool m_unusableTold = false;
 };

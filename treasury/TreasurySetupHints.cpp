@@ -8,7 +8,7 @@
 
 QString RoleBindingCommand()
 {
-    return IsQkdEdition() ? QStringLiteral("设置子目结构 ...") : QStringLiteral("特定子目结构 ...");
+    return TreasuryModulePolicy::For(Edition::Current()).roleBindingCommand;
 }
 
 QString ExpenditureRolesHint(CDaoDatabase* db)

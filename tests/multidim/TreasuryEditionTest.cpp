@@ -47,4 +47,56 @@ TEST(TreasuryEdition, TheCodeDecidesTheKindAndEachPolicy)
     }
 }
 
+// The slip forms, their quota, vouchers and printing, the upgrade and the
+// menu's role command, per code: qkd (any case) alone differs.
+TEST(TreasuryEdition, TheSlipAndUpgradePoliciesFollowTheCode)
+{
+    const struct {
+        const char* code;
+        bool extraBudgetary;
+        int unpaidQuotaRole;
+        int generalQuotaRole;   // for expenditure role 2
+        int fundQuotaRole;      // for expenditure role 3
+        int otherQuotaRole;     // for a user's role
+        const char* fund;
+        const char* noticeBank;
+        const char* roleCommand;
+    } cases[] = {
+        {"qkd", true, 6, 6, 6, 6, "预算外", "#fkhna", "设置子目结构 ..."},
+        {"QKD", true, 6, 6, 6, 6, "预算外", "#fkhna", "设置子目结构 ..."},
+        {"dpx", false, 12, 12, 13, 12, "预算", "#skhna", "特定子目结构 ..."},
+        {"gkd", false, 12, 12, 13, 12, "预算", "#skhna", "特定子目结构 ..."},
+        {"tvd", false, 12, 12, 13, 12, "预算", "#skhna", "特定子目结构 ..."},
+    };
+    for (const auto& c : cases) {
+        const Edition edition(QString::fromLatin1(c.code));
+        const SlipFormPolicy form = SlipFormPolicy::For(edition);
+        EXPECT_EQ(form.payerOnHead, c.extraBudgetary) << c.code;
+        EXPECT_EQ(form.upperLevelAccounts, !c.extraBudgetary) << c.code;
+        EXPECT_EQ(form.budgetGroupOfAccount, !c.extraBudgetary) << c.code;
+
+        const SlipQuotaPolicy quota = SlipQuotaPolicy::For(edition);
+        EXPECT_EQ(quota.againstBalance, c.extraBudgetary) << c.code;
+        EXPECT_EQ(quota.unpaidQuotaRole, c.unpaidQuotaRole) << c.code;
+        EXPECT_EQ(SlipQuotaPolicy::For(edition.Kind()).unpaidQuotaRole, c.unpaidQuotaRole) << c.code;
+
+        const SlipVoucherPolicy voucher = SlipVoucherPolicy::For(edition);
+        EXPECT_EQ(voucher.extraBudgetaryAccounts, c.extraBudgetary) << c.code;
+        EXPECT_EQ(voucher.departmentOnUnitAccounts, c.extraBudgetary) << c.code;
+        EXPECT_EQ(voucher.QuotaRole(2), c.generalQuotaRole) << c.code;
+        EXPECT_EQ(voucher.QuotaRole(3), c.fundQuotaRole) << c.code;
+        EXPECT_EQ(voucher.QuotaRole(100), c.otherQuotaRole) << c.code;
+
+        const SlipPrintPolicy print = SlipPrintPolicy::For(edition);
+        EXPECT_EQ(print.budgetFund, QString::fromUtf8(c.fund)) << c.code;
+        EXPECT_EQ(print.quotaNoticeBank, QLatin1String(c.noticeBank)) << c.code;
+
+        const TreasuryUpgradePolicy upgrade = TreasuryUpgradePolicy::For(edition);
+        EXPECT_EQ(upgrade.convertsRelease42, c.extraBudgetary) << c.code;
+        EXPECT_EQ(upgrade.repairsIncomeUnits, !c.extraBudgetary) << c.code;
+
+        EXPECT_EQ(TreasuryModulePolicy::For(edition).roleBindingCommand, QString::fromUtf8(c.roleCommand)) << c.code;
+    }
+}
+
 } // namespace

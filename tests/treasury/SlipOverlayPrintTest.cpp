@@ -118,7 +118,8 @@ TEST_F(SlipPrint, FieldsOfASlip)
 
     SlipPrintFields fields;
     int method = -1;
-    ASSERT_TRUE(BuildSlipPrintFields(QStringLiteral("00001"), fields, method, &db));
+    ASSERT_TRUE(
+        BuildSlipPrintFields(QStringLiteral("00001"), SlipPrintPolicy::For(Edition::Current()), fields, method, &db));
     EXPECT_EQ(method, 1);
     struct Case {
         const char* name;
@@ -157,9 +158,13 @@ TEST_F(SlipPrint, FieldsOfASlip)
 
 TEST_F(SlipPrint, FundTextAndZeroTotal)
 {
-    EXPECT_EQ(SlipFundText(1), QStringLiteral("往来款"));
+    const SlipPrintPolicy qkd = SlipPrintPolicy::For(Edition(QStringLiteral("qkd")));
+    const SlipPrintPolicy treasury = SlipPrintPolicy::For(Edition(QStringLiteral("tvd")));
+    EXPECT_EQ(SlipFundText(1, qkd), QStringLiteral("往来款"));
+    EXPECT_EQ(SlipFundText(1, treasury), QStringLiteral("往来款"));
     for (int accountClass : {-1, 0, 2}) {
-        EXPECT_EQ(SlipFundText(accountClass), QStringLiteral("预算外"));
+        EXPECT_EQ(SlipFundText(accountClass, qkd), QStringLiteral("预算外"));
+        EXPECT_EQ(SlipFundText(accountClass, treasury), QStringLiteral("预算"));
     }
     QList<PaymentSlipRow> lines = {SlipLine(5, QStringLiteral("a"), QStringLiteral("2011")),
                                    SlipLine(-5, QStringLiteral("b"), QStringLiteral("2011"))};
@@ -170,7 +175,8 @@ TEST_F(SlipPrint, FundTextAndZeroTotal)
     ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00002")), lines, &db));
     SlipPrintFields fields;
     int method = -1;
-    ASSERT_TRUE(BuildSlipPrintFields(QStringLiteral("00002"), fields, method, &db));
+    ASSERT_TRUE(
+        BuildSlipPrintFields(QStringLiteral("00002"), SlipPrintPolicy::For(Edition::Current()), fields, method, &db));
     EXPECT_EQ(fields.Value(QStringLiteral("#djlb")), QStringLiteral("往来款"));
     EXPECT_EQ(fields.Value(QStringLiteral("#xxje")), QString());
     EXPECT_EQ(fields.Value(QStringLiteral("#fhmna")), QString());

@@ -256,11 +256,13 @@ TEST_F(SlipWizard, AQuotaClearingSlipDebitsTheQuotaAccountWithoutItems)
 
 TEST_F(SlipWizard, TheExplanationFollowsTheEditionAndKind)
 {
-    EXPECT_TRUE(SlipVoucherWizard::Explanation(true, 0).startsWith(
+    const SlipVoucherPolicy qkd = SlipVoucherPolicy::For(Edition(QStringLiteral("qkd")));
+    const SlipVoucherPolicy treasury = SlipVoucherPolicy::For(Edition(QStringLiteral("tvd")));
+    EXPECT_TRUE(SlipVoucherWizard::Explanation(qkd, 0).startsWith(
         QStringLiteral("　　根据被选择单据生成如下记账凭证：\r\n　　借：一般预算外支出\r\n")));
-    EXPECT_TRUE(SlipVoucherWizard::Explanation(false, 9).endsWith(QStringLiteral("    贷方科目是付款银行账户对应的会计科目")));
-    EXPECT_TRUE(SlipVoucherWizard::Explanation(false, 5).isEmpty());
-    EXPECT_TRUE(SlipVoucherWizard::Explanation(true, 10).isEmpty());
+    EXPECT_TRUE(SlipVoucherWizard::Explanation(treasury, 9).endsWith(QStringLiteral("    贷方科目是付款银行账户对应的会计科目")));
+    EXPECT_TRUE(SlipVoucherWizard::Explanation(treasury, 5).isEmpty());
+    EXPECT_TRUE(SlipVoucherWizard::Explanation(qkd, 10).isEmpty());
 }
 
 } // namespace
