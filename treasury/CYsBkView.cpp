@@ -116,9 +116,12 @@ CYsBkFrmView::CYsBkFrmView()
         b->setAutoDefault(false);
         return b;
     };
-    auto label = [this](int id, const QString& text) {
+    // The labels come after the controls they name, so each is given its
+    // control rather than left to the focus order.
+    auto label = [this](int id, const QString& text, QWidget* names = nullptr) {
         auto* l = new QLabel(text, this);
         fw::SetControlId(l, id);
+        l->setBuddy(names);
         l->adjustSize();
         m_labels.append({l, id});
         return l;
@@ -141,26 +144,26 @@ CYsBkFrmView::CYsBkFrmView()
     label(1007, QStringLiteral("年"));
     label(1009, QStringLiteral("月"));
     label(1011, QStringLiteral("日"));
-    label(1014, QStringLiteral("&2.支出项目："));
-    label(1016, QStringLiteral("&3.业务部门："));
-    label(1024, QStringLiteral("&4.受款单位："));
-    label(1042, QStringLiteral("&5.支出类别："));
+    label(1014, QStringLiteral("&2.支出项目："), m_item);
+    label(1016, QStringLiteral("&3.业务部门："), m_dept);
+    label(1024, QStringLiteral("&4.受款单位："), m_unitCode);
+    label(1042, QStringLiteral("&5.支出类别："), m_categoryCode);
     m_filterGroup = new QGroupBox(QStringLiteral("拨款单目录框过滤条件"), this);
     fw::SetControlId(m_filterGroup, IDC_FILTER_GROUP);
     m_filterGroup->resize(300, 200);
     m_filterGroup->lower();
-    label(1001, QStringLiteral("&T.月    份："));
     m_monthFilter = combo(IDC_MONTH_FILTER);
+    label(1001, QStringLiteral("&T.月    份："), m_monthFilter);
     m_monthFilter->resize(60, 22);
     m_unprinted = new QCheckBox(QStringLiteral("&F.未 打 印："), this);
     fw::SetControlId(m_unprinted, IDC_UNPRINTED_FILTER);
     m_unprinted->setLayoutDirection(Qt::RightToLeft);
     m_unprinted->adjustSize();
-    label(1031, QStringLiteral("&D.单据类别："));
     m_kindFilter = combo(IDC_KIND_FILTER);
+    label(1031, QStringLiteral("&D.单据类别："), m_kindFilter);
     m_kindFilter->resize(100, 22);
-    label(1033, QStringLiteral("&W.受款单位："));
     m_unitFilter = edit(IDC_UNIT_FILTER, "STRING", 15);
+    label(1033, QStringLiteral("&W.受款单位："), m_unitFilter);
     m_unitFilter->setReadOnly(true);
     m_unitFilter->resize(48, 22);
     m_pickUnitFilter = button(IDC_PICK_UNIT_FILTER, QStringLiteral("…"));

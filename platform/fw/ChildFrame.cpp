@@ -1,6 +1,7 @@
 #include "platform/fw/ChildFrame.h"
 
 #include "platform/fw/App.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/Document.h"
 #include "platform/fw/MainFrame.h"
@@ -133,6 +134,8 @@ void ChildFrame::InitialUpdateFrame(Document* doc, bool makeVisible)
         for (View* view : doc->Views()) {
             if (view->GetParentFrame() == this) {
                 view->OnInitialUpdate();
+                // A form page's labels name their controls as a dialog's do.
+                BindMnemonicLabels(*view);
             }
         }
     }

@@ -115,9 +115,9 @@ QString WithoutMnemonic(const QString& text)
     return out;
 }
 
-QWidget* MnemonicBuddyOf(QLabel& label)
+QWidget* MnemonicBuddyOf(QLabel& label, QWidget* within)
 {
-    QWidget* top = label.window();
+    QWidget* top = within ? within : label.window();
     const QList<QLayout*> layouts = top->findChildren<QLayout*>();
     for (QLayout* layout : layouts) {
         const int index = layout->indexOf(&label);
@@ -136,14 +136,17 @@ QWidget* MnemonicBuddyOf(QLabel& label)
     return nullptr;
 }
 
-void BindMnemonicLabels(QDialog& dialog)
+void BindMnemonicLabels(QWidget& window)
 {
-    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    // A view inside a frame binds within itself; a dialog of its own is left
+    // to its own finish.
+    QWidget* top = window.window();
+    const QList<QLabel*> labels = window.findChildren<QLabel*>();
     for (QLabel* label : labels) {
-        if (label->buddy() || label->window() != &dialog || !HasMnemonicMark(label->text())) {
+        if (label->buddy() || label->window() != top || !HasMnemonicMark(label->text())) {
             continue;
         }
-        if (QWidget* buddy = MnemonicBuddyOf(*label)) {
+        if (QWidget* buddy = MnemonicBuddyOf(*label, &window)) {
             label->setBuddy(buddy);
         } else {
             label->setText(WithoutMnemonic(label->text()));

@@ -18,12 +18,13 @@ bool HasMnemonicMark(const QString& text);
 QString WithoutMnemonic(const QString& text);
 
 // The control the label names: the next control beside or below it in its
-// layout, else the next control in the focus order; nullptr when none.
-QWidget* MnemonicBuddyOf(QLabel& label);
+// layout, else the next control in the focus order inside `within` (the
+// label's window when nullptr); nullptr when none.
+QWidget* MnemonicBuddyOf(QLabel& label, QWidget* within = nullptr);
 
-// Gives every marked label without a buddy the control it names, or takes
-// the mark away when it names none.
-void BindMnemonicLabels(QDialog& dialog);
+// Gives every marked label of the window (a dialog, or a view's page) without
+// a buddy the control it names, or takes the mark away when it names none.
+void BindMnemonicLabels(QWidget& window);
 
 // The width the title needs in the title bar, with room for the icon and
 // the title bar's buttons.

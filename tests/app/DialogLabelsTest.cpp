@@ -2,13 +2,24 @@
 // user reads them: a mnemonic is an underlined letter, never a literal "&".
 #include "app/CLxqkApp.h"
 #include "core/SystemFolders.h"
+#include "forms/CFormDataType.h"
+#include "forms/CLxTemplateList.h"
+#include "forms/FormEntry.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/SqlQuote.h"
+#include "resources/FormResource.h"
+#include "resources/Resource.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
+#include "platform/fw/ChildFrame.h"
 #include "platform/fw/Dialog.h"
+#include "platform/fw/DialogFinish.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
+#include "platform/fw/View.h"
 #include "shell/CLxMainFrm.h"
+#include "shell/COperEnv.h"
 #include "shell/CLxTemplateBox.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
@@ -16,6 +27,10 @@
 #include "tests/shell/SessionTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QContextMenuEvent>
+#include <QPointer>
+#include <QPushButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -26,6 +41,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <utility>
 #include <set>
 
 namespace {
@@ -48,9 +66,49 @@ QString LiteralAmpersand(const QWidget& w)
     return {};
 }
 
-// Answers every modal interaction as a user who only looks: each dialog is
-// read once it is up and closed with Cancel; message boxes get their safest
-// button, file dialogs and popup menus are dismissed.
+// The mnemonic letter of a marked text ("&L.类别", "名称(&N)"); 0 when none.
+QChar MnemonicLetter(const QString& text)
+{
+    if (!fw::HasMnemonicMark(text)) {
+        return {};
+    }
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (text[i + 1] != QLatin1Char('&')) {
+                return text[i + 1].toUpper();
+            }
+            ++i;
+        }
+    }
+    return {};
+}
+
+// Marks the system's own texts give twice in one dialog: the checks and
+// captions stand as the dialogs were drawn.
+bool GivenTwice(const QStringList& texts)
+{
+    static const std::set<QStringList> given = {
+        {QStringLiteral("&5.包含未核凭证"), QStringLiteral("&5.单    位：")},
+        {QStringLiteral("&1.下级单位报表"), QStringLiteral("&1.本账单据凭证")},
+        {QStringLiteral("&P.属性"), QStringLiteral("&P.包含未复核凭证")},
+    };
+    QStringList sorted = texts;
+    sorted.sort();
+    for (const QStringList& pair : given) {
+        QStringList p = pair;
+        p.sort();
+        if (p == sorted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Answers every modal interaction as a user who looks everywhere: each
+// dialog is read once it is up, each of its other buttons is pressed once
+// (reading what they open), then it is closed with Cancel; message boxes get
+// their safest button, file dialogs are dismissed, and popup menus choose
+// the command planned for them, else nothing.
 class DialogReader : public fw::UiResponder {
 public:
     DialogReader() : m_previous(fw::InstallResponder(this))
@@ -90,10 +148,56 @@ public:
         return fw::IDCANCEL;
     }
     bool FileDialog(fw::FileDialogRequest&) override { return false; }
-    int TrackPopupMenu(const fw::PopupMenuRequest&) override { return 0; }
+    int TrackPopupMenu(const fw::PopupMenuRequest& request) override
+    {
+        menuItems.clear();
+        for (const fw::PopupMenuItem& item : request.items) {
+            if (item.id != 0 && item.enabled) {
+                menuItems << item.id;
+            }
+        }
+        // Only the menu the walk opened chooses; what its command opens does not.
+        const int chosen = std::exchange(planned, 0);
+        return menuItems.contains(chosen) ? chosen : 0;
+    }
+
+    // Reads the labels and buttons of a window: a dialog, or a view's page.
+    void Read(const QWidget& window, const QString& name)
+    {
+        seen.insert(name);
+        std::map<QChar, QStringList> marks;
+        for (const QWidget* w : window.findChildren<QWidget*>()) {
+            if (w->window() != window.window() || !w->isVisibleTo(&window)) {
+                continue;
+            }
+            const QString shown = LiteralAmpersand(*w);
+            if (!shown.isEmpty()) {
+                literals << name + QStringLiteral(": ") + shown;
+            }
+            QString text;
+            if (const auto* label = qobject_cast<const QLabel*>(w)) {
+                text = label->text();
+            } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+                text = button->text();
+            }
+            if (const QChar letter = MnemonicLetter(text); !letter.isNull()) {
+                marks[letter] << text;
+            }
+        }
+        for (const auto& [letter, texts] : marks) {
+            if (texts.size() > 1 && !GivenTwice(texts)) {
+                twice << name + QStringLiteral(": ") + texts.join(QStringLiteral(" / "));
+            }
+        }
+    }
 
     std::set<QString> seen;       // dialog classes and titles
-    QStringList literals;         // "dialog: text" of every literal "&"
+    QStringList literals;         // "window: text" of every literal "&"
+    QStringList twice;            // "window: texts" of a mnemonic used twice
+    QList<int> menuItems;         // the enabled commands of the last popup menu
+    int planned = 0;              // the command the next popup menu chooses
+    bool accept = false;          // dialogs opened directly are confirmed, not cancelled
+    int views = 0;                // document views read
 
 private:
     void Close(QDialog& dialog)
@@ -101,25 +205,56 @@ private:
         if (auto* own = qobject_cast<fw::Dialog*>(&dialog); own && !own->IsInitialised()) {
             return;
         }
-        Read(dialog);
-        dialog.done(QDialog::Rejected);
-    }
-    void Read(QDialog& dialog)
-    {
+        if (m_busy.count(&dialog)) {
+            return;
+        }
+        m_busy.insert(&dialog);
         const QString name = QString::fromLatin1(dialog.metaObject()->className()) + QLatin1Char(' ') + dialog.windowTitle();
-        seen.insert(name);
-        for (const QWidget* w : dialog.findChildren<QWidget*>()) {
-            if (w->window() != &dialog || !w->isVisibleTo(&dialog)) {
-                continue;
+        const bool first = !seen.count(name);
+        Read(dialog, name);
+        // A form's query, confirmed as it stands so that the form opens.
+        if (accept && m_busy.size() == 1) {
+            QPointer<QDialog> alive(&dialog);
+            if (auto* own = qobject_cast<fw::Dialog*>(&dialog)) {
+                own->OnOK();
             }
-            const QString shown = LiteralAmpersand(*w);
-            if (!shown.isEmpty()) {
-                literals << name + QStringLiteral(": ") + shown;
+            m_busy.erase(&dialog);
+            if (alive && alive->isVisible()) {
+                alive->done(QDialog::Rejected);
+            }
+            return;
+        }
+        // The dialogs its buttons open, once per dialog and not deeper than
+        // a dialog's dialog's dialog.
+        if (first && m_busy.size() <= 3) {
+            QPointer<QDialog> alive(&dialog);
+            QList<QPointer<QPushButton>> buttons;
+            for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+                const int id = fw::ControlId(b);
+                if (b->window() == &dialog && id != fw::IDOK && id != fw::IDCANCEL) {
+                    buttons << b;
+                }
+            }
+            for (const QPointer<QPushButton>& b : buttons) {
+                if (!alive || !alive->isVisible()) {
+                    break;
+                }
+                if (b && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    QApplication::processEvents();
+                }
+            }
+            if (!alive) {
+                m_busy.erase(&dialog);
+                return;
             }
         }
+        m_busy.erase(&dialog);
+        dialog.done(QDialog::Rejected);
     }
     fw::UiResponder* m_previous = nullptr;
     QTimer m_watch;
+    std::set<const QDialog*> m_busy;
 };
 
 // The caption paths of every command item of a menu bar.
@@ -139,12 +274,73 @@ void CollectPaths(const QList<QAction*>& actions, const QStringList& prefix, QLi
     }
 }
 
+// Reads every view of the open document windows.
+void ReadWindows(CLxMainFrm& frame, DialogReader& reader)
+{
+    for (fw::View* view : frame.findChildren<fw::View*>()) {
+        if (view->window() == &frame && view->isVisible()) {
+            reader.Read(*view, QString::fromLatin1(view->metaObject()->className()));
+            ++reader.views;
+        }
+    }
+}
+
+void CloseWindows(CLxqkApp& app)
+{
+    app.CloseAllDocuments(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// Right-clicks the middle of the widget; the reader answers the menu.
+void RightClick(QWidget& target)
+{
+    const QPoint at(target.width() / 2, target.height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target.mapToGlobal(at));
+    QApplication::sendEvent(&target, &event);
+    QApplication::processEvents();
+}
+
+// Each command of the active window's views' context menus, chosen in turn
+// on a window opened afresh by `open`.
+void WalkViewMenus(CLxMainFrm& frame, CLxqkApp& app, DialogReader& reader, const std::function<bool()>& open)
+{
+    if (!open()) {
+        return;
+    }
+    fw::ChildFrame* child = frame.MDIGetActive();
+    const QList<fw::View*> views = child ? child->findChildren<fw::View*>() : QList<fw::View*>();
+    std::map<int, QList<int>> commands;   // per view: its menu's commands
+    for (int v = 0; v < views.size(); ++v) {
+        reader.menuItems.clear();
+        RightClick(*views[v]);
+        commands[v] = reader.menuItems;
+    }
+    CloseWindows(app);
+    for (const auto& [v, ids] : commands) {
+        for (int id : ids) {
+            if (id == fw::ID_FILE_CLOSE || id == fw::ID_APP_EXIT || !open()) {
+                continue;
+            }
+            fw::ChildFrame* again = frame.MDIGetActive();
+            const QList<fw::View*> now = again ? again->findChildren<fw::View*>() : QList<fw::View*>();
+            if (v < now.size()) {
+                reader.planned = id;
+                RightClick(*now[v]);
+                reader.planned = 0;
+                ReadWindows(frame, reader);
+            }
+            CloseWindows(app);
+        }
+    }
+}
+
 class DialogLabels : public producttest::ProductFixture {
 protected:
     DialogLabels() : ProductFixture(QStringLiteral("标签单位")) {}
 };
 
-TEST_F(DialogLabels, NoDialogOfTheMenusShowsALiteralAmpersand)
+TEST_F(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
 {
     CLxqkApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
@@ -154,10 +350,80 @@ TEST_F(DialogLabels, NoDialogOfTheMenusShowsALiteralAmpersand)
     frame->show();
     QApplication::processEvents();
 
-    // Leaving the program or closing its windows opens no dialog to read.
-    const std::set<int> skipped = {fw::ID_APP_EXIT, fw::ID_FILE_CLOSE};
     DialogReader reader;
     QTabWidget* tabs = frame->TemplateBox()->Tabs();
+    // Every form of the template box, opened through its list's context
+    // menu with each command the menu offers, and each command of the
+    // context menus of the windows it opens.
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        auto* module = dynamic_cast<CFormDataType*>(app.DataTypes().at(tab));
+        CLxTemplateList* list = module ? module->TemplateList() : nullptr;
+        if (list == nullptr) {
+            continue;
+        }
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        // The operator may use every form and the module's entries.
+        CDaoDatabase* year = app.GetOperEnv().GetDatabase();
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            int templateNumber = 0;
+            FormEntry entry;
+            if (module->GetFormAt(row, templateNumber, entry) && !entry.sRightCode.isEmpty()) {
+                year->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(entry.sRightCode)));
+            }
+        }
+        year->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)")
+                          .arg(SqlQuote(COperEnv::ModuleRightCode(module->GetModuleNumber(), QStringLiteral("16")))));
+        app.GetOperEnv().LoadRights();
+        list->Refill();
+        const int forms = list->GetItemCount();
+        for (int row = 0; row < forms; ++row) {
+            auto rightClickRow = [&] {
+                for (int other = 0; other < list->GetItemCount(); ++other) {
+                    list->SetItemSelected(other, false);
+                }
+                list->SelectRow(row, true);
+                // On the row itself, whichever way the list shows.
+                QAbstractItemView* rows = list->CurrentView();
+                rows->scrollTo(rows->model()->index(row, 0));
+                const QPoint at = rows->visualRect(rows->model()->index(row, 0)).center();
+                QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(rows->viewport(), &event);
+                QApplication::processEvents();
+            };
+            reader.menuItems.clear();
+            rightClickRow();
+            const QList<int> commands = reader.menuItems;
+            for (int id : commands) {
+                // Hiding the box, or adding and deleting forms, would change
+                // the walk under its feet.
+                if (id == ID_VIEW_TEMPLATE_BOX || id == ID_ITEM_DELETE || id == ID_ADD_FORM || id == fw::ID_EDIT_PASTE) {
+                    continue;
+                }
+                const bool opens = id == ID_ITEM_NEW || id == ID_ITEM_OPEN;
+                auto open = [&] {
+                    CloseWindows(app);
+                    tabs->setCurrentIndex(tab);
+                    reader.planned = id;
+                    reader.accept = opens;
+                    rightClickRow();
+                    reader.accept = false;
+                    reader.planned = 0;
+                    ReadWindows(*frame, reader);
+                    return frame->MDIGetActive() != nullptr;
+                };
+                if (opens) {
+                    WalkViewMenus(*frame, app, reader, open);
+                } else {
+                    open();
+                }
+                CloseWindows(app);
+            }
+        }
+    }
+
+    // Then every command of the menu bar. Leaving the program or closing its windows opens no dialog to read.
+    const std::set<int> skipped = {fw::ID_APP_EXIT, fw::ID_FILE_CLOSE};
     for (int tab = 0; tab < tabs->count(); ++tab) {
         tabs->setCurrentIndex(tab);
         QApplication::processEvents();
@@ -171,14 +437,18 @@ TEST_F(DialogLabels, NoDialogOfTheMenusShowsALiteralAmpersand)
             }
             action->trigger();
             QApplication::processEvents();
-            app.CloseAllDocuments(true);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QApplication::processEvents();
+            ReadWindows(*frame, reader);
+            CloseWindows(app);
         }
     }
-    // The walk reached dialogs: the printer setup, whose "名称(&N)：" showed its "&".
+
+    // The walk reached dialogs: the printer setup, whose "名称(&N)：" showed
+    // its "&"; the forms' windows; and dialogs of dialogs' buttons.
     EXPECT_TRUE(reader.seen.count(QStringLiteral("PrinterSetupDialog 打印设置")));
+    EXPECT_GT(reader.views, 0);
+    EXPECT_TRUE(reader.seen.count(QStringLiteral("VariableDialog 新增变量")));
     EXPECT_TRUE(reader.literals.isEmpty()) << reader.literals.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reader.twice.isEmpty()) << reader.twice.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
 }

@@ -35,12 +35,14 @@
 #include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace treasurytest {
@@ -332,6 +334,34 @@ TEST_F(SlipWindow, TheCardAndTheListViewShowTheListsMenu)
         QApplication::sendEvent(target, &event);
     }
     EXPECT_EQ(doc->printOnSave, 0);
+}
+
+TEST_F(SlipWindow, EachMarkedLabelOfTheCardNamesItsControlAndShowsNoAmpersand)
+{
+    OpenWindow();
+    frame->show();
+    Flush();
+    // Alt and the letter reach the control the label stands before.
+    const std::map<QString, int> named = {
+        {QStringLiteral("&2.支出项目："), CYsBkFrmView::IDC_ITEM},
+        {QStringLiteral("&3.业务部门："), CYsBkFrmView::IDC_DEPT},
+        {QStringLiteral("&4.受款单位："), CYsBkFrmView::IDC_UNIT_CODE},
+        {QStringLiteral("&5.支出类别："), CYsBkFrmView::IDC_CATEGORY_CODE},
+        {QStringLiteral("&T.月    份："), CYsBkFrmView::IDC_MONTH_FILTER},
+        {QStringLiteral("&D.单据类别："), CYsBkFrmView::IDC_KIND_FILTER},
+        {QStringLiteral("&W.受款单位："), CYsBkFrmView::IDC_UNIT_FILTER},
+    };
+    std::map<QString, int> found;
+    for (QLabel* label : card->findChildren<QLabel*>()) {
+        if (!label->text().contains(QLatin1Char('&'))) {
+            continue;
+        }
+        SCOPED_TRACE(label->text().toStdString());
+        ASSERT_TRUE(named.count(label->text()));
+        ASSERT_NE(label->buddy(), nullptr);
+        found[label->text()] = fw::ControlId(label->buddy());
+    }
+    EXPECT_EQ(found, named);
 }
 
 TEST_F(SlipWindow, APrintedCardCarriesTheSlipsValuesInItsCells)

@@ -136,6 +136,32 @@ TEST(DialogFinish, EachLabelNamesTheControlItsLayoutPutsBesideOrBelowIt)
     }
 }
 
+// A form page inside a window binds its own labels: within the page, and
+// not those of a dialog it owns.
+TEST(DialogFinish, APagesLabelsNameThePagesControlsOnly)
+{
+    QWidget window;
+    new QLineEdit(&window);   // controls outside the page are never named
+    auto* page = new QWidget(&window);
+    auto* label = new QLabel(QStringLiteral("&2.支出项目："), page);
+    auto* edit = new QLineEdit(page);
+    auto* last = new QLabel(QStringLiteral("&5.支出类别："), page);   // the page's order wraps
+    new QLineEdit(&window);
+    auto* bare = new QWidget(&window);   // a page with no control: the mark goes
+    auto* alone = new QLabel(QStringLiteral("&T.月    份："), bare);
+    QDialog owned(page);
+    auto* ownLabel = new QLabel(QStringLiteral("&N.名称"), &owned);
+    new QLineEdit(&owned);
+    fw::BindMnemonicLabels(*page);
+    fw::BindMnemonicLabels(*bare);
+    EXPECT_EQ(label->buddy(), edit);
+    EXPECT_EQ(last->buddy(), edit);
+    EXPECT_EQ(ownLabel->buddy(), nullptr);
+    EXPECT_EQ(ownLabel->text(), QStringLiteral("&N.名称"));
+    EXPECT_EQ(alone->buddy(), nullptr);
+    EXPECT_EQ(alone->text(), QStringLiteral("T.月    份："));
+}
+
 TEST(DialogFinish, AFrameworkDialogNamesItsControlsWhenItOpens)
 {
     fw::Dialog d(900);
