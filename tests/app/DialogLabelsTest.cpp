@@ -1,6 +1,7 @@
 // Every dialog the product's menus open shows its labels and buttons as a
 // user reads them: a mnemonic is an underlined letter, never a literal "&".
-#include "app/CLxqkApp.h"
+#include "app/CLxProductApp.h"
+#include "app/Configurations.h"
 #include "core/SystemFolders.h"
 #include "forms/CFormDataType.h"
 #include "forms/CLxTemplateList.h"
@@ -285,7 +286,7 @@ void ReadWindows(CLxMainFrm& frame, DialogReader& reader)
     }
 }
 
-void CloseWindows(CLxqkApp& app)
+void CloseWindows(CLxProductApp& app)
 {
     app.CloseAllDocuments(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -303,7 +304,7 @@ void RightClick(QWidget& target)
 
 // Each command of the active window's views' context menus, chosen in turn
 // on a window opened afresh by `open`.
-void WalkViewMenus(CLxMainFrm& frame, CLxqkApp& app, DialogReader& reader, const std::function<bool()>& open)
+void WalkViewMenus(CLxMainFrm& frame, CLxProductApp& app, DialogReader& reader, const std::function<bool()>& open)
 {
     if (!open()) {
         return;
@@ -335,14 +336,17 @@ void WalkViewMenus(CLxMainFrm& frame, CLxqkApp& app, DialogReader& reader, const
     }
 }
 
-class DialogLabels : public producttest::ProductFixture {
+// Each configuration registers its own modules, so each is walked.
+class DialogLabels : public producttest::ProductFixture, public ::testing::WithParamInterface<const char*> {
 protected:
-    DialogLabels() : ProductFixture(QStringLiteral("标签单位")) {}
+    DialogLabels() : ProductFixture(QStringLiteral("标签单位"), false, QString::fromLatin1(GetParam())) {}
 };
 
-TEST_F(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
+TEST_P(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
 {
-    CLxqkApp app;
+    const std::unique_ptr<CLxProductApp> made = MakeProductApp(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(made);
+    CLxProductApp& app = *made;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, yearFile));
     auto* frame = dynamic_cast<CLxMainFrm*>(app.GetMainWnd());
     ASSERT_TRUE(frame);
@@ -452,5 +456,8 @@ TEST_F(DialogLabels, NoWindowOfTheMenusShowsALiteralAmpersandOrAMnemonicTwice)
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
 }
+
+INSTANTIATE_TEST_SUITE_P(Configurations, DialogLabels, ::testing::Values("qkd", "gkd", "dpx", "tvd"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
