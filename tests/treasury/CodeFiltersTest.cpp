@@ -6,6 +6,7 @@
 #include "multidim/CCkKm.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/CZbRptDoc.h"
+#include "treasury/PaymentSlipStore.h"
 #include "treasury/StatementData.h"
 
 #include <QSet>
@@ -112,6 +113,32 @@ TEST_F(CodeFilters, EveryStatementFilterSelectsOnlyTheCodesOwnRows)
         }
         codes.sort();
         EXPECT_EQ(codes, Below(QStringLiteral("9"), code));
+    }
+}
+
+// The slip lines of a period filtered by a unit take that unit and the
+// units below it only.
+TEST_F(CodeFilters, TheSlipLinesOfAUnitAreItsOwn)
+{
+    int number = 1;
+    for (const char* c : kCodes) {
+        const QString unit = QStringLiteral("9") + QString::fromUtf8(c);
+        ASSERT_TRUE(InsertSlip(Header(0, QString::number(number++).rightJustified(5, u'0')),
+                               {Line(0, QStringLiteral("501"), QStringLiteral("3201"), unit, 10)}, &db))
+            << c;
+    }
+    for (const char* c : kSpecial) {
+        const QString code = QString::fromUtf8(c);
+        SCOPED_TRACE(c);
+        QList<PaymentSlipRow> lines;
+        LoadSlipLinesForPeriod(-1, QString(), QStringLiteral("9") + code, QString(), QString(), QString(),
+                               QStringLiteral("20170101"), QStringLiteral("20171231"), lines, &db);
+        QStringList units;
+        for (const PaymentSlipRow& line : lines) {
+            units << line.KNO4.trimmed();
+        }
+        units.sort();
+        EXPECT_EQ(units, Below(QStringLiteral("9"), code));
     }
 }
 
