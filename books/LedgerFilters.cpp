@@ -1,7 +1,6 @@
 #include "books/LedgerFilters.h"
 
 #include "core/Condition.h"
-#include "platform/jet/SqlQuote.h"
 
 QString EntryStateFilter(const QString& journal, int includeUnreviewed, int secondState)
 {

@@ -13,7 +13,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <QDir>
 

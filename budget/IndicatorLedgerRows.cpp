@@ -4,7 +4,6 @@
 #include "core/Condition.h"
 #include "core/TextHelpers.h"
 #include "multidim/CCkKm.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
 

@@ -10,7 +10,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "multidim/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 

@@ -4,7 +4,6 @@
 #include "core/Condition.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
-#include "platform/jet/SqlQuote.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "multidim/KeySubjectRole.h"
 #include "multidim/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"

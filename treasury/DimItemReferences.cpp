@@ -3,7 +3,6 @@
 #include "core/CLxData.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
-#include "platform/jet/SqlQuote.h"
 
 bool IsDimItemReferencedExcept(const QString& itemCode, const QStringList& excludedTables, CDaoDatabase* db)
 {

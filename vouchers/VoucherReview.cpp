@@ -7,7 +7,6 @@
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
