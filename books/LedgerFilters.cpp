@@ -1,6 +1,6 @@
 #include "books/LedgerFilters.h"
 
-#include "platform/jet/SqlQuote.h"
+#include "core/Condition.h"
 
 QString EntryStateFilter(const QString& journal, int includeUnreviewed, int secondState)
 {
@@ -23,13 +23,16 @@ QString AccountPatternFilter(const QString& codes)
     const QString field = codes.contains(QLatin1Char('?')) || codes.contains(QLatin1Char('*'))
                               ? QStringLiteral("RTrim(KNO)")
                               : QStringLiteral("KNO");
-    const QString literal = SqlEscape(codes);
-    QString self = literal;
-    self.replace(QLatin1Char(';'), QStringLiteral("' Or ") + field + QStringLiteral(" Like '"));
-    QString below = literal;
-    below.replace(QLatin1Char(';'), QStringLiteral("-*' Or KNO Like '"));
-    return QStringLiteral("(") + field + QStringLiteral(" Like '") + self + QStringLiteral("' Or KNO Like '") + below +
-           QStringLiteral("-*')");
+    // Typed patterns: their wildcards are meant.
+    const QStringList list = codes.split(QLatin1Char(';'));
+    QList<Condition> any;
+    for (const QString& code : list) {
+        any << Condition::MatchesPattern(field, code);
+    }
+    for (const QString& code : list) {
+        any << Condition::MatchesPattern(QStringLiteral("KNO"), code + QStringLiteral("-*"));
+    }
+    return Condition::AnyOf(any).Sql();
 }
 
 QString AndCondition(const QString& condition)

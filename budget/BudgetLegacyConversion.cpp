@@ -2,6 +2,7 @@
 
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorRow.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -287,17 +288,25 @@ void RenumberAndRecode(CDaoDatabase* db)
     RunAll(db, {"Update YsMoney Set DH=TT+Mid(DH,3,3)", "Update YsZbDir Set DH=TT+Mid(DH,3,3)",
                  "Update YsZb Set DH=TT+Mid(DH,3,3)"});
     // Each unit level moves up before the level below takes its place.
-    RunAll(db, {"Update YsZb Set KNO4='' Where KNO4 Like '92*'",
-                 "Update YsZb Set KNO4='92'+Mid(KNO4,3,3) Where KNO4 Like '91*'",
-                 "Update YsZb Set KNO4='91'+Mid(KNO4,3,3) Where KNO4 Like '90*'",
-                 "Update YsMoney Set KNO4='92'+Mid(KNO4,3,3) Where KNO4 Like '91*'",
-                 "Update YsMoney Set KNO4='91'+Mid(KNO4,3,3) Where KNO4 Like '90*'",
-                 "Update PM Set KNO4='92'+Mid(KNO4,3,3) Where KNO4 Like '91*'",
-                 "Update PM Set KNO4='91'+Mid(KNO4,3,3) Where KNO4 Like '90*'",
-                 "Update YsBank Set DNO='92'+Mid(DNO,3,3) Where DNO Like '91*'",
-                 "Update YsBank Set DNO='91'+Mid(DNO,3,3) Where DNO Like '90*'",
-                 "Update PRG Set KNO='92'+Mid(KNO,3,3) Where KNO<>'91' And KNO Like '91*'",
-                 "Update PRG Set KNO='91'+Mid(KNO,3,3) Where KNO<>'90' And KNO Like '90*'"});
+    const QString kno4 = QStringLiteral("KNO4");
+    Run(db, QStringLiteral("Update YsZb Set KNO4='' ") + Condition::BeginsWith(kno4, QStringLiteral("92")).Where());
+    const struct {
+        const char* table;
+        const char* column;
+    } recoded[] = {{"YsZb", "KNO4"}, {"YsMoney", "KNO4"}, {"PM", "KNO4"}, {"YsBank", "DNO"}, {"PRG", "KNO"}};
+    for (const auto& [table, name] : recoded) {
+        const QString column = QString::fromLatin1(name);
+        for (const auto& [to, from] : {std::pair{"92", "91"}, std::pair{"91", "90"}}) {
+            const QString level = QString::fromLatin1(from);
+            Condition moved = Condition::BeginsWith(column, level);
+            if (column == QStringLiteral("KNO")) {
+                moved = Condition::NotEquals(column, level) && moved; // the level's own item stays
+            }
+            Run(db, QStringLiteral("Update %1 Set %2='%3'+Mid(%2,3,3) ")
+                        .arg(QString::fromLatin1(table), column, QString::fromLatin1(to)) +
+                        moved.Where());
+        }
+    }
     // Document kinds.
     RunAll(db, {"Update YsZbDir Set LB='00',KNO1='' Where Left(KNO0,1)<='2'",
                  "Update YsZb Set LB='00',KNO1='',KNO2='' Where Left(KNO0,1)<='2'",

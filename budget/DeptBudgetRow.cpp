@@ -1,6 +1,7 @@
 #include "budget/DeptBudgetRow.h"
 
 #include "budget/IndicatorRow.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
@@ -12,7 +13,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <QDir>
 
@@ -68,7 +68,7 @@ QString ParentItemCode(const QString& code, CDaoDatabase* db)
 // itself, whatever it holds.
 QString UnitPrefixCondition(const QString& unit)
 {
-    return QStringLiteral("DNO Like '%1*'").arg(SqlLikeEscape(unit));
+    return Condition::BeginsWith(QStringLiteral("DNO"), unit).Sql();
 }
 
 // The first amount of the data file that is no number or lies beyond the

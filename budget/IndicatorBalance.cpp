@@ -1,6 +1,7 @@
 #include "budget/IndicatorBalance.h"
 
 #include "budget/IndicatorStore.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
@@ -81,13 +82,15 @@ double IndicatorBalance(int kind, const QString& source, const QString& excluded
 {
     if (kind == 1) {
         return SelectDouble(db,
-                            QStringLiteral("Select iif(Count(*)>0,sum(iif(LB='11',1,-1)*MY),0) From YsZb Where "
-                                           "LB Like '1?*' And KNO0=? And DH<>? And (DH=? Or DM=?) And Jc='0'"),
+                            QStringLiteral("Select iif(Count(*)>0,sum(iif(LB='11',1,-1)*MY),0) From YsZb Where ") +
+                                Condition::MatchesPattern(QStringLiteral("LB"), QStringLiteral("1?*")).Sql() +
+                                QStringLiteral(" And KNO0=? And DH<>? And (DH=? Or DM=?) And Jc='0'"),
                             {subject, excluded, source, source});
     }
     return SelectDouble(db,
-                        QStringLiteral("Select iif(Count(*)>0,sum(iif(LB='22',1,-1)*MY),0) From YsZb Where "
-                                       "LB Like '2?*' And KNO0=? And DH<>? And Jc='0'"),
+                        QStringLiteral("Select iif(Count(*)>0,sum(iif(LB='22',1,-1)*MY),0) From YsZb Where ") +
+                            Condition::MatchesPattern(QStringLiteral("LB"), QStringLiteral("2?*")).Sql() +
+                            QStringLiteral(" And KNO0=? And DH<>? And Jc='0'"),
                         {subject, excluded});
 }
 

@@ -1,9 +1,9 @@
 // IndicatorRow: the rows of the indicator ledgers.
 #include "budget/IndicatorRow.h"
 
+#include "core/Condition.h"
 #include "core/TextHelpers.h"
 #include "multidim/CCkKm.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
 
@@ -29,11 +29,10 @@ IndicatorRow HeaderRow(const QString& subject, qsizetype columns)
     return header;
 }
 
-// The codes as typed, between the apostrophes of a Like pattern: quotes
-// doubled, wildcards kept.
+// The codes as typed, a pattern whose wildcards are kept.
 QString LikePrefix(const QString& column, const QString& code)
 {
-    return QStringLiteral(" And ") + column + QStringLiteral(" Like '") + SqlEscape(code) + QStringLiteral("*'");
+    return QStringLiteral(" And ") + Condition::MatchesPattern(column, code + QLatin1Char('*')).Sql();
 }
 
 } // namespace
@@ -54,7 +53,7 @@ QString IndicatorRow::BuildLedgerFilter(int group, const QString& subject, const
 {
     QString where = QStringLiteral("Where Jc='0'");
     if (group >= 0) {
-        where += QStringLiteral(" And KNO0 Like '%1*'").arg(group);
+        where += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(group)).Sql();
         if (!subject.isEmpty()) {
             where += LikePrefix(QStringLiteral("KNO0"), subject);
         }

@@ -2,6 +2,7 @@
 
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorNotice.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -309,16 +310,16 @@ QString IndicatorDocCondition(const IndicatorDocFilter& filter)
     if (!filter.expenditure) {
         where = filter.classIndex <= 0
                     ? QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)<='2')")
-                    : QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And KNO0 Like '%1*')")
-                          .arg(filter.classIndex - 1);
+                    : QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And %1)")
+                          .arg(Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(filter.classIndex - 1)).Sql());
     } else {
-        where = QStringLiteral("Where LB Like '%1*'").arg(SqlEscape(filter.kindPattern));
+        where = Condition::MatchesPattern(QStringLiteral("LB"), filter.kindPattern + QLatin1Char('*')).Where();
         if (filter.classIndex < 1) {
             where += QStringLiteral(
                 " And DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)>='3' And Left(KNO0,1)<='5')");
         } else {
-            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0' And KNO0 Like '%1*')")
-                         .arg(filter.classIndex + 2);
+            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0' And %1)")
+                         .arg(Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(filter.classIndex + 2)).Sql());
         }
         if (!filter.department.isEmpty()) {
             where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0'  And KNO1=%1)")

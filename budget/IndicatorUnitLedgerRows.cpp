@@ -1,6 +1,7 @@
 // IndicatorRow: the rows of the unit, three-column and payment ledgers.
 #include "budget/IndicatorRow.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "multidim/KeySubjectRole.h"
@@ -19,6 +20,12 @@
 #include <tuple>
 
 namespace {
+
+// The kinds of the allocations, "00", "10" and "20".
+Condition AllocationKinds()
+{
+    return Condition::MatchesPattern(QStringLiteral("LB"), QStringLiteral("?0*"));
+}
 
 void SetNumberText(IndicatorRow& row)
 {
@@ -160,8 +167,10 @@ int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& cat
         prefixes << list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     }
     IndicatorRowArray loaded;
-    LoadIndicatorRows(QStringLiteral("Where KNO4 Like '") + SqlEscape(unit) + QStringLiteral("*'"),
-                      QStringLiteral("Order By KNO0,WNZ,WNO"), loaded, db);
+    // The unit and the units below it; the code matches only itself.
+    const Condition units = Condition::BeginsWith(QStringLiteral("KNO4"), unit);
+    LoadIndicatorRows(QStringLiteral("Where ") + units.BoundSql(), QStringLiteral("Order By KNO0,WNZ,WNO"), loaded, db,
+                      units.Params());
     for (IndicatorRow& row : loaded) {
         SetNumberText(row);
         row.ColumnAmounts[0] = row.MY;
@@ -194,7 +203,8 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
                                           CDaoDatabase* db, UserMessage* why)
 {
     StartLedger(6);
-    LoadIndicatorRows(QStringLiteral("Where KNO4=? And LB Like '?0*' And (Jc='0' Or (Jc='1' And LB<>'11'))"),
+    LoadIndicatorRows(QStringLiteral("Where KNO4=? And ") + AllocationKinds().Sql() +
+                          QStringLiteral(" And (Jc='0' Or (Jc='1' And LB<>'11'))"),
                       QStringLiteral("Order By KNO0,T,DH"), rows, db, {unit});
     for (IndicatorRow& row : rows) {
         row.Mry = QStringLiteral("%1:%2").arg(NumberText(row), row.Mry);
@@ -295,7 +305,8 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
                                          CDaoDatabase* db, CDaoDatabase* other)
 {
     StartLedger(3);
-    LoadIndicatorRows(QStringLiteral("Where KNO4=? And LB Like '?0*' And Jc='0'"), QStringLiteral("Order By KNO0,WNZ,WNO"),
+    LoadIndicatorRows(QStringLiteral("Where KNO4=? And ") + AllocationKinds().Sql() + QStringLiteral(" And Jc='0'"),
+                      QStringLiteral("Order By KNO0,WNZ,WNO"),
                       rows, db, {unit});
     IndicatorRowArray counterparts;
     if (other) {
@@ -396,7 +407,7 @@ int IndicatorRow::LoadThreeColumnRows(int group, const QString& subject, const Q
     }
     QString where = BuildLedgerFilter(group, subject, QString());
     if (!unit.isEmpty()) {
-        where += QStringLiteral(" And KNO4 Like '") + SqlEscape(unit) + QStringLiteral("*'");
+        where += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("KNO4"), unit).Sql();
     }
     QString kinds;
     if (flags[2]) {

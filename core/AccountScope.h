@@ -4,7 +4,8 @@
 // ("-" for accounts and items); the subtree is the code itself and every code
 // that starts with the code and the separator. The code is quoted and its
 // Like wildcards (* ? # [) match only themselves, so any code, whatever it
-// holds, selects exactly its own rows.
+// holds, selects exactly its own rows. These are the text forms of
+// Condition::CodeOrBelow and Condition::CodesBelow (core/Condition.h).
 #include "platform/jet/DaoTypes.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -352,18 +353,18 @@ QString CLxData::BuildWhere(const FieldLayout& layout, int mode) const
             if (layout.levelIndex >= 0) {
                 conditions << FormatString("%s=1", layout.LevelColumn());
             } else {
-                conditions << column + QStringLiteral(" Not Like '*") + SqlLikeEscape(layout.separator) +
-                                  QStringLiteral("*'");
+                conditions << (!Condition::Contains(column, layout.separator)).Sql();
             }
         } else {
-            const QString below = SqlLikeEscape(value + layout.separator);
+            const QString below = Condition::CodesBelow(column, value, layout.separator).Sql();
             if (layout.levelIndex >= 0) {
-                conditions << column + QStringLiteral(" Like '") + below + QStringLiteral("*' And  ") +
+                conditions << below + QStringLiteral(" And  ") +
                                   FormatString("%s=%d", layout.LevelColumn(), LevelOf(value) + 1);
             } else {
-                conditions << column + QStringLiteral(" Like '") + below + QStringLiteral("*' And ") + column +
-                                  QStringLiteral(" Not Like '") + below + QStringLiteral("*") +
-                                  SqlLikeEscape(layout.separator) + QStringLiteral("*'");
+                // Below it, but not two levels below.
+                const QString deeper =
+                    LikeLiteral(value + layout.separator) + QLatin1Char('*') + LikeLiteral(layout.separator) + QLatin1Char('*');
+                conditions << below + QStringLiteral(" And ") + (!Condition::MatchesPattern(column, deeper)).Sql();
             }
         }
     }

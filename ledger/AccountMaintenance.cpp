@@ -2,6 +2,7 @@
 
 #include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -217,14 +218,14 @@ QString AccountMaintenance::SuggestCode(const QString& prefix, int maxOwnLength)
         }
     } else {
         const int level = CLxData::LevelOf(prefix.left(prefix.size() - 1)) + 1;
-        const QString pattern = SqlLikeEscape(prefix);
-        if (SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where KNO Like '%2*' And CLAS=%3")
-                                 .arg(Table(), pattern)
-                                 .arg(level)) > 0) {
-            highest = SelectDouble(m_db, QStringLiteral("Select Max(Val(Mid(KNO,%1))) From %2 Where KNO Like '%3*' And CLAS=%4")
-                                             .arg(prefix.size() + 1)
-                                             .arg(Table(), pattern)
-                                             .arg(level));
+        const Condition below =
+            Condition::BeginsWith(QStringLiteral("KNO"), prefix) && Condition::Equals(QStringLiteral("CLAS"), level);
+        if (SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where ").arg(Table()) + below.BoundSql(),
+                       below.Params()) > 0) {
+            highest = SelectDouble(m_db,
+                                   QStringLiteral("Select Max(Val(Mid(KNO,%1))) From %2 Where ").arg(prefix.size() + 1).arg(Table()) +
+                                       below.BoundSql(),
+                                   below.Params());
         }
     }
     const QString suggestion = FormatString("%d", int(highest) + 1);
@@ -240,8 +241,8 @@ OpeningLayout AccountMaintenance::OpeningFields(const QString& prefix, const QSt
     bool leaf = true;
     if (isNew) {
         out.offered = prefix.isEmpty() ||
-                      SelectLong(m_db, QStringLiteral("Select Count(*) From %1 Where KNO Like '%2*'")
-                                           .arg(Table(), SqlLikeEscape(prefix))) > 0 ||
+                      SelectLong(m_db, QStringLiteral("Select Count(*) From %1 ").arg(Table()) +
+                                           Condition::BeginsWith(QStringLiteral("KNO"), prefix).Where()) > 0 ||
                       TableExists(m_db, Journal());
     } else {
         leaf = exists && IsLeaf(code);

@@ -2,6 +2,7 @@
 
 #include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -45,8 +46,11 @@ bool GroupInUse(CDaoDatabase* db, int group)
 {
     const QString g = QString::number(group);
     ParamRec definition;
-    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO0 Like '%1*' Or KNO1 Like '%1*'").arg(g)) > 0 ||
-           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(g)) > 0 ||
+    const Condition journal =
+        Condition::BeginsWith(QStringLiteral("KNO0"), g) || Condition::BeginsWith(QStringLiteral("KNO1"), g);
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM ") + journal.Where()) > 0 ||
+           SelectLong(db, QStringLiteral("Select Count(*) From PRG ") +
+                              Condition::BeginsWith(QStringLiteral("KNO"), g).Where()) > 0 ||
            SelectLong(db, QStringLiteral("Select Count(*) From SUBT Where K0='%1' Or K1='%1'").arg(g)) > 0 ||
            ParamRec(db).Load(kGroupNames, group, definition) > 0;
 }

@@ -1,5 +1,6 @@
 #include "ledger/LedgerSchema.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -69,7 +70,8 @@ void MoveItemGroupNine(CDaoDatabase* db, int k)
 {
     ParamRec params(db);
     params.Delete(kGroupNames, k);
-    ExecSchema(db, FormatString("Update PRG Set KNO='%d'+Mid(KNO,2,15) Where KNO Like '9*'", k));
+    ExecSchema(db, FormatString("Update PRG Set KNO='%d'+Mid(KNO,2,15) ", k) +
+                       Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9")).Where());
     RenumberParam(params, kGroupNames, 9, k);
     for (int r = 0; r < 2; ++r) {
         ExecSchema(db, FormatString("Update SUBT Set K%d='%d' Where K%d='9'", r, k, r));
@@ -100,7 +102,9 @@ void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
     QString moved;
     if (movedGroup > 0) {
         for (int r = 0; r < 2; ++r) {
-            moved += FormatString("KNO%d=iif(KNO%d Like '9*','%d'+Mid(KNO%d,2,15),KNO%d),", r, r, movedGroup, r, r);
+            const QString column = FormatString("KNO%d", r);
+            moved += FormatString("%s=iif(%s,'%d'+Mid(%s,2,15),%s),", column,
+                                  Condition::BeginsWith(column, QStringLiteral("9")).Sql(), movedGroup, column, column);
         }
     }
     ExecSchema(

@@ -1,5 +1,6 @@
 #include "multidim/CCkKm.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -77,14 +78,16 @@ void CCkKm::Clear()
 
 void CCkKm::GetReferenceQueries(QStringList& queries) const
 {
-    const QString like = SqlLikeEscape(KNO);
-    queries << FormatString("PM Where KNO0 Like '%s*' Or KNO1 Like '%s*' Or KNO2 Like '%s*' Or KNO3 Like '%s*' Or "
-                            "KNO4 Like '%s*'",
-                            like, like, like, like, like);
+    // The statements read as they always have: they are shown when one fails.
+    QStringList journal;
+    for (int i = 0; i < 5; ++i) {
+        journal << Condition::BeginsWith(FormatString("KNO%d", i), KNO).Sql();
+    }
+    queries << QStringLiteral("PM Where ") + journal.join(QStringLiteral(" Or "));
     QStringList tables, columns, conditions;
     ItemHolders(tables, columns, conditions);
     for (qsizetype i = 0; i < tables.size(); ++i) {
-        queries << FormatString("%s where %s Like '%s*'", tables[i], columns.value(i), like) +
+        queries << tables[i] + QStringLiteral(" where ") + Condition::BeginsWith(columns.value(i), KNO).Sql() +
                        JoinCondition(conditions.value(i));
     }
 }
@@ -93,18 +96,18 @@ void CCkKm::RenameInReferences(CDaoDatabase* db, const CCkKm& old) const
 {
     const int n = int(old.KNO.size()) + 1;
     const QString code = SqlEscape(KNO);
-    const QString like = SqlLikeEscape(old.KNO);
     for (int i = 0; i < 5; ++i) {
-        db->Execute(FormatString("Update PM Set KNO%d='%s'+Mid(KNO%d,%d) Where KNO%d Like '%s*'", i, code, i, n, i, like),
+        const QString column = FormatString("KNO%d", i);
+        db->Execute(FormatString("Update PM Set %s='%s'+Mid(%s,%d) ", column, code, column, n) +
+                        Condition::BeginsWith(column, old.KNO).Where(),
                     dbFailOnError);
     }
     QStringList tables, columns, conditions;
     ItemHolders(tables, columns, conditions);
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString& column = columns.value(i);
-        db->Execute(FormatString("Update %s Set %s='%s'+Mid(%s,%d) Where %s Like '%s*'", tables[i], column, code, column,
-                                 n, column, like) +
-                        JoinCondition(conditions.value(i)),
+        db->Execute(FormatString("Update %s Set %s='%s'+Mid(%s,%d) ", tables[i], column, code, column, n) +
+                        Condition::BeginsWith(column, old.KNO).Where() + JoinCondition(conditions.value(i)),
                     dbFailOnError);
     }
 }
@@ -522,7 +525,7 @@ int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& f
         }
     }
     if (level >= 0) {
-        sql += FormatString(" And KNO%d Like '%s*'", position, SqlLikeEscape(KNO));
+        sql += QStringLiteral(" And ") + Condition::BeginsWith(FormatString("KNO%d", position), KNO).Sql();
     }
     sql += FormatString(" Group By Rtrim(KNO%d)", position);
     try {
@@ -600,14 +603,17 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
     if (newLength + DimCodeLength(group, 5) - oldLength >= 16) {
         return refuse(QStringLiteral("代码长度超界！"));
     }
-    const QString filter = prefix.isEmpty() ? QString() : FormatString(" And KNO Like '%s*'", SqlLikeEscape(prefix));
+    const QString kno = QStringLiteral("KNO");
+    const QString filter =
+        prefix.isEmpty() ? QString() : QStringLiteral(" And ") + Condition::BeginsWith(kno, prefix).Sql();
+    const QString inGroup = Condition::BeginsWith(kno, QString::number(group)).Sql();
     const int p = level == 0 ? 1 : 1 + DimCodeLength(group, level - 1);
     QString statement;
     if (newLength < oldLength) {
         const double largest = SelectDouble(
-            db, FormatString("Select iif(Count(*)>0,val(Max(Mid(KNO,%d,%d))),-1) From PRG Where KNO Like '%d*' And "
+            db, FormatString("Select iif(Count(*)>0,val(Max(Mid(KNO,%d,%d))),-1) From PRG Where %s And "
                              "Len(RTrim(KNO))=%d%s",
-                             p + 1, oldLength, group, 1 + DimCodeLength(group, level), filter));
+                             p + 1, oldLength, inGroup, 1 + DimCodeLength(group, level), filter));
         if (largest < 0) {
             return true;
         }
@@ -615,12 +621,12 @@ bool CCkKm::ChangeLevelLength(CDaoDatabase* db, int group, int level, int oldLen
         if (newLength == 0 || newLength < digits) {
             return refuse(QStringLiteral("本级代码长度过小！"));
         }
-        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+Mid(KNO,%d) Where KNO Like '%d*' And Len(RTrim(KNO))>%d%s",
-                                 p, p + oldLength - newLength + 1, group, p, filter);
+        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+Mid(KNO,%d) Where %s And Len(RTrim(KNO))>%d%s", p,
+                                 p + oldLength - newLength + 1, inGroup, p, filter);
     } else {
-        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+'%s'+Mid(KNO,%d) Where KNO Like '%d*' And "
+        statement = FormatString("Update PRG Set KNO=Left(KNO,%d)+'%s'+Mid(KNO,%d) Where %s And "
                                  "Len(Rtrim(KNO))>%d%s",
-                                 p, QString(newLength - oldLength, QLatin1Char('0')), p + 1, group, p, filter);
+                                 p, QString(newLength - oldLength, QLatin1Char('0')), p + 1, inGroup, p, filter);
     }
     const QString journal = ReplaceAll(statement, QStringLiteral("PRG"), QStringLiteral("PM"));
     QStringList tables, columns, conditions;
@@ -653,9 +659,10 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
     const int a = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Max(KNO))),1) From PRG Where "
                                                   "KNO<>'%s' And '%s' Like RTrim(KNO)+'*'",
                                                   s, s));
-    const int m = SelectLong(source, FormatString("Select iif(Count(*)>0,Len(Rtrim(Min(KNO))),0) From PRG Where "
-                                                  "KNO<>'%s' And KNO Like '%s*'",
-                                                  s, s));
+    const int m = SelectLong(source, QStringLiteral("Select iif(Count(*)>0,Len(Rtrim(Min(KNO))),0) From PRG ") +
+                                         (Condition::NotEquals(QStringLiteral("KNO"), s) &&
+                                          Condition::BeginsWith(QStringLiteral("KNO"), s))
+                                             .Where());
     const int d = DimCodeLevel(t) + 1;
     if (d < 0 || d > 5) {
         return false;
@@ -732,7 +739,10 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
         if (m > 0) {
             CCkKmArray children;
             CCkKm(s).LoadArray(source, children, kExact,
-                               FormatString("Where KNO Like '%s*' And Len(Rtrim(KNO))=%d", s, m), QString(), &failed);
+                               (Condition::BeginsWith(QStringLiteral("KNO"), s) &&
+                                Condition::Fixed(FormatString("Len(Rtrim(KNO))=%d", m)))
+                                   .Where(),
+                               QString(), &failed);
             if (!failed.IsEmpty()) {
                 return stop();
             }
@@ -931,7 +941,7 @@ bool CCkKm::IsLeafUnitItem(const QString& code, CDaoDatabase* db, UserMessage* w
 
 int CCkKm::CountWithPrefix(const QString& code, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(code)));
+    return SelectLong(db, QStringLiteral("Select Count(*) From PRG ") + Condition::BeginsWith(QStringLiteral("KNO"), code).Where());
 }
 
 int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase* db, UserMessage* why)

@@ -1,5 +1,6 @@
 #include "multidim/CCkRptDoc.h"
 
+#include "core/Condition.h"
 #include "core/AccountScope.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
@@ -51,7 +52,7 @@ const QString kLevelLabels = QStringLiteral("⑴⑵⑶⑷⑸⑹①②③④⑤�
 // other character (an apostrophe, "#", "[") matches only itself.
 QString ItemLikePattern(const QString& text)
 {
-    QString out = SqlLikeEscape(text);
+    QString out = LikeLiteral(text);
     out.replace(QStringLiteral("[*]"), QStringLiteral("*"));
     out.replace(QStringLiteral("[?]"), QStringLiteral("?"));
     return out;
@@ -503,10 +504,11 @@ void CCkRptDoc::QueryPeriodSums(DetailQueryResult& result)
     }
     for (int f = 0; f < 5; ++f) {
         if (m_itemGroup[size_t(f)] >= 0) {
-            where += QStringLiteral(" And KNO%1 Like '%2%3*'")
-                         .arg(f)
-                         .arg(m_itemGroup[size_t(f)])
-                         .arg(ItemLikePattern(m_itemFilter[size_t(f)]));
+            where += QStringLiteral(" And ") +
+                     Condition::MatchesPattern(QStringLiteral("KNO%1").arg(f),
+                                               QString::number(m_itemGroup[size_t(f)]) +
+                                                   ItemLikePattern(m_itemFilter[size_t(f)]) + QLatin1Char('*'))
+                         .Sql();
         }
     }
     if (!m_accountFilter.isEmpty()) {
@@ -639,14 +641,20 @@ void CCkRptDoc::LoadLevelItems(int level, LevelItems& items)
     const int bottom = m_bottomLevel[size_t(rowKind)];
     const int group = m_itemGroup[size_t(rowKind)];
     if (group >= 0) {
-        load(FormatString("Select Rtrim(KNO),Rtrim(NA) From PRG Where KNO Like '%d*' And Len(Rtrim(KNO))<=%d "
-                          "Order By KNO",
-                          group, DimCodeLength(group, bottom) + 1));
+        load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG ") +
+             (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(group)) &&
+              Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(group, bottom) + 1)))
+                 .Where() +
+             QStringLiteral(" Order By KNO"));
         return;
     }
     QStringList conditions;
     for (int g = 0; g < 10; ++g) {
-        conditions << FormatString("(KNO Like '%d*' And Len(Rtrim(KNO))<=%d)", g, DimCodeLength(g, bottom) + 1);
+        conditions << QLatin1Char('(') +
+                          (Condition::BeginsWith(QStringLiteral("KNO"), QString::number(g)) &&
+                           Condition::Fixed(FormatString("Len(Rtrim(KNO))<=%d", DimCodeLength(g, bottom) + 1)))
+                              .Sql() +
+                          QLatin1Char(')');
     }
     load(QStringLiteral("Select Rtrim(KNO),Rtrim(NA) From PRG Where ") + conditions.join(QStringLiteral(" Or ")) +
          QStringLiteral(" Order By KNO"));

@@ -6,6 +6,7 @@
 
 #include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/TextHelpers.h"
@@ -204,12 +205,14 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
         }
         sub.itemExists = found > 0;
         const bool itemLowest = found == 1;
-        const QString pattern = SqlLikeEscape(sub.item.KNO);
+        QList<Condition> anyPosition;
+        for (int d = 0; d < 5; ++d) {
+            anyPosition << Condition::BeginsWith(FormatString("KNO%d", d), sub.item.KNO);
+        }
+        const Condition used = Condition::AnyOf(anyPosition);
         const bool itemInUse =
             sub.itemExists &&
-            SelectLong(db, FormatString("Select Count(*) from PM where KNO0 Like '%s*' Or KNO1 Like '%s*' Or KNO2 Like "
-                                        "'%s*' Or KNO3 Like '%s*' Or KNO4 Like '%s*'",
-                                        pattern, pattern, pattern, pattern, pattern)) > 0;
+            SelectLong(db, QStringLiteral("Select Count(*) from PM Where ") + used.BoundSql(), used.Params()) > 0;
         const QString shortCode = sub.item.KNO.mid(1);
         if (sub.lowest && sub.inUse && sub.itemExists && !itemLowest) {
             return RefuseConversion(told, FormatString("会计科目%s已按多维子目核算或是在使用最低级明细科目，\n但转换后的子目%s非最低级明细科目！",
@@ -308,7 +311,8 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
         sub.Name() = item.NA.trimmed();
         sub.Level() = CLxData::LevelOf(code);
         sub.DimGroup(position).clear();
-        if (SelectLong(db, FormatString("Select Count(*) from PRG where KNO Like '%s*'", SqlLikeEscape(itemCode))) > 1) {
+        const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), itemCode);
+        if (SelectLong(db, QStringLiteral("Select Count(*) from PRG Where ") + below.BoundSql(), below.Params()) > 1) {
             for (int d = 0; d < 5; ++d) {
                 sub.DimGroup(d).clear();
             }

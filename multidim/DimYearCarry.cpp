@@ -1,5 +1,6 @@
 #include "multidim/DimYearCarry.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
@@ -9,7 +10,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "multidim/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 
@@ -36,16 +36,16 @@ void ShowStep(QWidget* progress, const QString& text)
 // The account exists in the target and has no sub-account there.
 bool IsLeafAccount(const QString& code, CDaoDatabase* db)
 {
+    const Condition below = Condition::CodesBelow(QStringLiteral("KNO"), code);
     return SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO=?"), {code}) > 0 &&
-           SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO Like '") +
-                              SqlLikeEscape(code + QLatin1Char('-')) + QStringLiteral("*'")) == 0;
+           SelectLong(db, QStringLiteral("Select Count(*) From Subt Where ") + below.BoundSql(), below.Params()) == 0;
 }
 
 bool IsLeafItem(const QString& code, CDaoDatabase* db)
 {
+    const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), code);
     return SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {code}) == 1 &&
-           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '") + SqlLikeEscape(code) +
-                              QStringLiteral("*'")) == 1;
+           SelectLong(db, QStringLiteral("Select Count(*) From PRG Where ") + below.BoundSql(), below.Params()) == 1;
 }
 
 } // namespace

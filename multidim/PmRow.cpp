@@ -1,5 +1,6 @@
 #include "multidim/PmRow.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -216,7 +217,7 @@ QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool i
     QString where = FormatString("Where JC='0' And KNO='%s'", SqlEscape(account));
     for (int i = 0; i < 5; ++i) {
         if (!prefixes.value(i).isEmpty()) {
-            where += FormatString(" And KNO%d Like '%s*'", i, SqlLikeEscape(prefixes.value(i)));
+            where += QStringLiteral(" And ") + Condition::BeginsWith(FormatString("KNO%d", i), prefixes.value(i)).Sql();
         }
     }
     if (!includeUnreviewed) {
@@ -379,7 +380,8 @@ void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringL
         filter = type->GetConsolidationFilter(db, month);
     }
     for (const QString& unit : unitCodes) {
-        QString sql = FormatString("Delete From PM Where JC='1' %s And KNO4 Like '9%s*'", filter, SqlLikeEscape(unit));
+        QString sql = FormatString("Delete From PM Where JC='1' %s And ", filter) +
+                      Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + unit).Sql();
         if (!month.isEmpty()) {
             sql += FormatString(" And TT='%s'", SqlEscape(month));
         }

@@ -2,6 +2,7 @@
 
 #include "multidim/TreasuryEdition.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
@@ -302,7 +303,8 @@ CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, User
 {
     CCkKmArray units;
     CCkKm(QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
-                                                 FormatString("Where KNO Like '9%s*'", SqlLikeEscape(code)), QString(),
+                                                 Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9") + code).Where(),
+                                                 QString(),
                                                  why);
     CCkKmArray leaves;
     for (const CCkKm& unit : units) {

@@ -1,5 +1,6 @@
 #include "report/ReportCatalog.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -27,7 +28,10 @@ bool RenumberSubTable(const ReportCatalogEntry& to, const ReportCatalogEntry& fr
                       QString& refusal)
 {
     const int nNo = from.nNo;
-    const QString oldLike = SqlLikeEscape(from.sSubNo) + QStringLiteral("\\*");
+    const QString sub = QStringLiteral("sSubNo");
+    const QString separator = QStringLiteral("\\");
+    const Condition tree = Condition::CodeOrBelow(sub, from.sSubNo, separator);
+    const Condition below = Condition::CodesBelow(sub, from.sSubNo, separator);
     return RunInTransactionIf(db, [&] {
         db->Execute(QStringLiteral("Update bbInfo7 Set sSubNo=?,sNa=?,srptNo=? \t\t\tWhere nNo=%1 And sSubNo=?").arg(nNo),
                     dbFailOnError, JetParams{to.sSubNo, to.sNa, to.srptNo, from.sSubNo});
@@ -38,9 +42,9 @@ bool RenumberSubTable(const ReportCatalogEntry& to, const ReportCatalogEntry& fr
             return false;
         }
         int longest = SelectLong(db, QStringLiteral("Select iif(Count(*)>0,max(Len(Rtrim(sSubNo))),0) From bbInfo7 "
-                                                    "Where nNo=%1 And (sSubNo=%2 Or sSubNo Like '%3')")
-                                         .arg(nNo)
-                                         .arg(SqlQuote(from.sSubNo), oldLike));
+                                                    "Where nNo=%1 And ")
+                                             .arg(nNo) +
+                                         tree.Sql());
         if (longest == 0) {
             longest = int(from.sSubNo.size());
         }
@@ -52,15 +56,15 @@ bool RenumberSubTable(const ReportCatalogEntry& to, const ReportCatalogEntry& fr
             return true;
         }
         const QString start = QString::number(from.sSubNo.size() + 1);
-        db->Execute(QStringLiteral("Update bbInfo6 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And (sSubNo=%4 Or sSubNo Like '%5')")
-                        .arg(SqlQuote(to.sSubNo), start)
-                        .arg(nNo)
-                        .arg(SqlQuote(from.sSubNo), oldLike),
+        db->Execute(QStringLiteral("Update bbInfo6 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And ")
+                            .arg(SqlQuote(to.sSubNo), start)
+                            .arg(nNo) +
+                        tree.Sql(),
                     dbFailOnError);
-        db->Execute(QStringLiteral("Update bbInfo7 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And sSubNo Like '%4'")
-                        .arg(SqlQuote(to.sSubNo), start)
-                        .arg(nNo)
-                        .arg(oldLike),
+        db->Execute(QStringLiteral("Update bbInfo7 Set sSubNo=%1+Mid(sSubNo,%2,15) Where nNo=%3 And ")
+                            .arg(SqlQuote(to.sSubNo), start)
+                            .arg(nNo) +
+                        below.Sql(),
                     dbFailOnError);
         return true;
     });
@@ -126,9 +130,10 @@ void DeleteReport(int number, const QString& subNo, CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
         if (!subNo.isEmpty()) {
-            const QString tree = QStringLiteral("nNo=%1 And (sSubNo=%2 Or sSubNo Like '%3\\*')")
-                                     .arg(number)
-                                     .arg(SqlQuote(subNo), SqlLikeEscape(subNo));
+            const QString tree =
+                (Condition::Equals(QStringLiteral("nNo"), number) &&
+                 Condition::CodeOrBelow(QStringLiteral("sSubNo"), subNo, QStringLiteral("\\")))
+                    .Sql();
             db->Execute(QStringLiteral("Delete From bbInfo6 Where ") + tree, dbFailOnError);
             db->Execute(QStringLiteral("Delete From bbInfo7 Where ") + tree, dbFailOnError);
             return;
@@ -187,7 +192,9 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
     QList<ReportCatalogEntry> rows;
     ReportCatalogEntry::LoadList(sourcePrefix.isEmpty()
                                      ? QStringLiteral("Where nNo=%1 And sSubNo<>''").arg(sourceNo)
-                                     : QStringLiteral("Where nNo=%1 And sSubNo Like '%2\\*'").arg(sourceNo).arg(SqlLikeEscape(sourcePrefix)),
+                                     : (Condition::Equals(QStringLiteral("nNo"), sourceNo) &&
+                                        Condition::CodesBelow(QStringLiteral("sSubNo"), sourcePrefix, QStringLiteral("\\")))
+                                           .Where(),
                                  rows, source);
     RunInTransaction(target, [&] {
         for (const ReportCatalogEntry& row : rows) {
@@ -222,9 +229,11 @@ bool RefuseWhenItHasSubTables(int number, const QString& parent, CDaoDatabase* d
 {
     const int children = parent.isEmpty()
                              ? SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 Where nNo=%1 And sSubNo<>''").arg(number))
-                             : SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 Where nNo=%1 And sSubNo Like '%2\\*'")
-                                                  .arg(number)
-                                                  .arg(SqlLikeEscape(parent)));
+                             : SelectLong(db, QStringLiteral("Select Count(*) From bbinfo7 ") +
+                                                  (Condition::Equals(QStringLiteral("nNo"), number) &&
+                                                   Condition::CodesBelow(QStringLiteral("sSubNo"), parent,
+                                                                         QStringLiteral("\\")))
+                                                      .Where());
     if (children > 0) {
         refusal = {QStringLiteral("该表已有子表！"), fw::MB_ICONSTOP};
         return true;
@@ -271,7 +280,8 @@ bool FileKeepsUnits(CDaoDatabase* db)
 {
     try {
         return db && TableExists(db, QStringLiteral("PRG"))
-               && SelectLong(db, QStringLiteral("Select Count(*) From Prg Where KNO Like '9*'")) != 0;
+               && SelectLong(db, QStringLiteral("Select Count(*) From Prg ") +
+                                     Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9")).Where()) != 0;
     } catch (const CDaoException&) {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "report/ReportSumProgram.h"
 
 #include "core/CFileTool.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/PathHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -107,24 +108,24 @@ QString ParentFolder(const QString& path)
 
 // A "." in a pattern stands for the target's sub-table part and "#XH" for
 // its last level; both are matched literally, the rest is the user's Like
-// pattern with its apostrophes doubled.
+// pattern.
 QString LikePattern(const QString& pattern, const QString& subNo)
 {
     const QString lastLevel = subNo.mid(subNo.lastIndexOf(QLatin1Char('\\')) + 1);
     QString out;
     QString plain;
     const auto flush = [&] {
-        out += SqlEscape(plain);
+        out += plain;
         plain.clear();
     };
     for (qsizetype i = 0; i < pattern.size();) {
         if (pattern.at(i) == QLatin1Char('.')) {
             flush();
-            out += SqlLikeEscape(subNo);
+            out += LikeLiteral(subNo);
             ++i;
         } else if (QStringView(pattern).mid(i).startsWith(u"#XH", Qt::CaseInsensitive)) {
             flush();
-            out += SqlLikeEscape(lastLevel);
+            out += LikeLiteral(lastLevel);
             i += 3;
         } else {
             plain += pattern.at(i++);
@@ -373,9 +374,11 @@ bool ReportSumProgram::RunBlock(const Block& block, QStringList& sources, QSet<Q
                                 }
                                 QList<ReportCatalogEntry> rows;
                                 ReportCatalogEntry::LoadList(
-                                    QStringLiteral("Where nNo=%1 And Rtrim(sSubNo) Like '%2' Order By sSubNo")
-                                        .arg(n)
-                                        .arg(LikePattern(pattern, m_target.sSubNo)),
+                                    (Condition::Equals(QStringLiteral("nNo"), n) &&
+                                     Condition::MatchesPattern(QStringLiteral("Rtrim(sSubNo)"),
+                                                               LikePattern(pattern, m_target.sSubNo)))
+                                            .Where() +
+                                        QStringLiteral(" Order By sSubNo"),
                                     rows, db);
                                 for (const ReportCatalogEntry& row : rows) {
                                     const QString sub = row.sSubNo.trimmed();

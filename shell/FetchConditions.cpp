@@ -1,9 +1,9 @@
 #include "shell/FetchConditions.h"
 
 #include "core/CCaculate.h"
+#include "core/Condition.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
-#include "platform/jet/SqlQuote.h"
 
 namespace {
 
@@ -142,16 +142,15 @@ bool BuildCodeMaskCondition(CCaculate& calc, QString& mask, const QString& colum
             }
             x = value;
         }
-        // An evaluated code holding an apostrophe stays one literal.
-        const QString quoted = SqlEscape(x);
+        // A mask's wildcards are meant; an evaluated code holding an
+        // apostrophe stays one literal.
         if (!separator.isEmpty()) {
-            if (x.contains(QLatin1Char('*')) || x.contains(QLatin1Char('?'))) {
-                condition += QStringLiteral("Rtrim(%1) Like '%2' Or ").arg(column, quoted);
-            } else {
-                condition += QStringLiteral("%1='%2' Or ").arg(column, quoted);
-            }
+            const Condition self = x.contains(QLatin1Char('*')) || x.contains(QLatin1Char('?'))
+                                       ? Condition::MatchesPattern(QStringLiteral("Rtrim(%1)").arg(column), x)
+                                       : Condition::Equals(column, x);
+            condition += self.Sql() + QStringLiteral(" Or ");
         }
-        condition += QStringLiteral("%1 Like '%2%3*'").arg(column, quoted, SqlEscape(separator));
+        condition += Condition::MatchesPattern(column, x + separator + QLatin1Char('*')).Sql();
         if (i + 1 < fields) {
             condition += QStringLiteral(" OR ");
         }

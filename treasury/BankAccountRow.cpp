@@ -1,5 +1,6 @@
 #include "treasury/BankAccountRow.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -78,7 +79,7 @@ int BankAccountRow::FilterList(const BankAccountRow& filter, bool inUse, bool cl
         if (kind <= 1 && (!filter.DNO.isEmpty() || filter.Fs >= 0)) {
             clause += QStringLiteral(" Or (jb='%1'").arg(kind);
             if (!filter.DNO.isEmpty()) {
-                clause += QStringLiteral(" And DNO Like '%1*'").arg(SqlLikeEscape(filter.DNO));
+                clause += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("DNO"), filter.DNO).Sql();
             }
             if (filter.Fs >= 0) {
                 clause += QStringLiteral(" And FS='%1'").arg(filter.Fs);
@@ -91,20 +92,20 @@ int BankAccountRow::FilterList(const BankAccountRow& filter, bool inUse, bool cl
     if (!clause.isEmpty()) {
         clause = QStringLiteral(" And(") + clause.mid(3) + QLatin1Char(')');
     }
-    // Typed texts match as typed, wildcards included.
+    // Typed texts match as typed: a wildcard in them matches only itself.
     if (!filter.NA.isEmpty()) {
-        clause += QStringLiteral(" And NA Like '*%1*'").arg(SqlLikeEscape(filter.NA));
+        clause += QStringLiteral(" And ") + Condition::Contains(QStringLiteral("NA"), filter.NA).Sql();
     }
     if (!filter.BkNa.isEmpty()) {
-        clause += QStringLiteral(" And BkNa Like '*%1*'").arg(SqlLikeEscape(filter.BkNa));
+        clause += QStringLiteral(" And ") + Condition::Contains(QStringLiteral("BkNa"), filter.BkNa).Sql();
     }
     if (!filter.T0.isEmpty()) {
-        clause += QStringLiteral(" And T0 Like '%1*'").arg(SqlLikeEscape(filter.T0));
+        clause += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("T0"), filter.T0).Sql();
     }
     if (inUse) {
         clause += QStringLiteral(" And T1=''");
     } else if (!filter.T1.isEmpty()) {
-        clause += QStringLiteral(" And T1 Like '%1*'").arg(SqlLikeEscape(filter.T1));
+        clause += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("T1"), filter.T1).Sql();
     } else if (closed) {
         clause += QStringLiteral(" And T1<>''");
     }
@@ -157,7 +158,8 @@ bool BankAccountRow::Validate(CDaoDatabase* db, UserMessage* why) const
         if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO='%1'").arg(E(DNO))) != 1) {
             return Stop(QStringLiteral("所属单位不存在！"), why);
         }
-        if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO Like '%1*'").arg(SqlLikeEscape(DNO))) != 1) {
+        const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), DNO);
+        if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where ") + below.BoundSql(), below.Params()) != 1) {
             return Stop(QStringLiteral("不是末级预算单位！"), why);
         }
     }
@@ -167,7 +169,8 @@ bool BankAccountRow::Validate(CDaoDatabase* db, UserMessage* why) const
     if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1'").arg(E(KKO))) != 1) {
         return Stop(QStringLiteral("对应会计科目不存在！"), why);
     }
-    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO Like '%1-*'").arg(SqlLikeEscape(KKO))) != 0) {
+    const Condition below = Condition::CodesBelow(QStringLiteral("KNO"), KKO);
+    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where ") + below.BoundSql(), below.Params()) != 0) {
         return Stop(QStringLiteral("对应会计科目非最低级！"), why);
     }
     if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1' And OP='0'").arg(E(KKO))) != 1) {

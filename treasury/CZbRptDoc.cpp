@@ -1,6 +1,7 @@
 #include "treasury/CZbRptDoc.h"
 
 #include "budget/CZbDataType.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
@@ -10,7 +11,6 @@
 #include "multidim/KeySubjectRole.h"
 #include "multidim/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "resources/Resource.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
@@ -373,7 +373,8 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
     QString where;
     const bool filtered = q.groupFilter[d] >= 0;
     if (filtered) {
-        where = QStringLiteral("Where Rtrim(KNO) Like '%1%2*'").arg(q.groupFilter[d]).arg(SqlEscape(q.codeFilter[d]));
+        where = Condition::BeginsWith(QStringLiteral("Rtrim(KNO)"), QString::number(q.groupFilter[d]) + q.codeFilter[d])
+                    .Where();
         if (d == 0) {
             where += QStringLiteral(" And Len(Rtrim(KNO))<=%1").arg(DimCodeLength(q.groupFilter[d], m_level) + 1);
         }

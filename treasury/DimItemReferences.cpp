@@ -1,8 +1,8 @@
 #include "treasury/DimItemReferences.h"
 
 #include "core/CLxData.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
-#include "platform/jet/SqlQuote.h"
 
 bool IsDimItemReferencedExcept(const QString& itemCode, const QStringList& excludedTables, CDaoDatabase* db)
 {
@@ -12,9 +12,8 @@ bool IsDimItemReferencedExcept(const QString& itemCode, const QStringList& exclu
         if (excludedTables.contains(tables[i], Qt::CaseInsensitive) || !TableExists(db, tables[i])) {
             continue;
         }
-        const QString sql = QStringLiteral("Select Count(*) From %1 Where %2 Like '%3*'")
-                                .arg(tables[i], columns[i], SqlLikeEscape(itemCode)) +
-                            conditions[i];
+        const QString sql = QStringLiteral("Select Count(*) From %1 ").arg(tables[i]) +
+                            Condition::BeginsWith(columns[i], itemCode).Where() + conditions[i];
         if (SelectLong(db, sql) > 0) {
             return true;
         }

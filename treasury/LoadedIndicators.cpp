@@ -1,6 +1,7 @@
 #include "treasury/LoadedIndicators.h"
 
 #include "budget/IndicatorStore.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
@@ -71,8 +72,8 @@ void DeleteLoadedIndicatorRows(CDaoDatabase* db, const QString& month, const QSt
     RunInTransaction(db, [&] {
         for (const QString& code : unitCodes) {
             // The prefix takes the unit and every unit below it.
-            db->Execute(QStringLiteral("Delete From YsZb Where JC='1' And KNO4 Like '9%1*'").arg(SqlLikeEscape(code)) +
-                            inMonth,
+            db->Execute(QStringLiteral("Delete From YsZb Where JC='1' And ") +
+                            Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + code).Sql() + inMonth,
                         dbFailOnError);
         }
     });

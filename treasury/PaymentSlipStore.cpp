@@ -1,5 +1,6 @@
 #include "treasury/PaymentSlipStore.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -332,7 +333,7 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
     QString where = QStringLiteral("Where T>='%1' And T<='%2' And Fs").arg(SqlEscape(first), SqlEscape(last));
     where += kind < 0 ? QStringLiteral("<='3'") : QStringLiteral("='%1'").arg(kind);
     if (!unitPrefix.isEmpty()) {
-        where += QStringLiteral(" And KNO4 Like '%1*'").arg(SqlLikeEscape(unitPrefix));
+        where += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("KNO4"), unitPrefix).Sql();
     }
     if (!payer.isEmpty()) {
         where += QStringLiteral(" And MNO0='%1'").arg(SqlEscape(payer));

@@ -1,5 +1,6 @@
 #include "treasury/StatementData.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/fw/ModalSeam.h"
@@ -40,8 +41,10 @@ QString CommonFilter(const StatementQuery& q)
     QString where = QStringLiteral("Where TT<='%1'").arg(SqlEscape(q.month));
     for (int d = 0; d < 5; ++d) {
         if (q.groupFilter[d] >= 0) {
-            // A typed "*" or "?" stays a wildcard of the pattern.
-            where += QStringLiteral(" And KNO%1 Like '%2%3*'").arg(d).arg(q.groupFilter[d]).arg(SqlEscape(q.codeFilter[d]));
+            // The group's items below the code; the code matches only itself.
+            where += QStringLiteral(" And ") +
+                     Condition::BeginsWith(QStringLiteral("KNO%1").arg(d), QString::number(q.groupFilter[d]) + q.codeFilter[d])
+                         .Sql();
         }
     }
     switch (q.itemKind) {
@@ -58,7 +61,8 @@ QString CommonFilter(const StatementQuery& q)
         break;
     }
     if (!q.department.isEmpty()) {
-        where += QStringLiteral(" And KNO1 Like '8%1*'").arg(SqlEscape(q.department));
+        where += QStringLiteral(" And ") +
+                 Condition::BeginsWith(QStringLiteral("KNO1"), QStringLiteral("8") + q.department).Sql();
     }
     return where;
 }
@@ -185,11 +189,12 @@ QString StatementData::Statement(const StatementQuery& q, int pass, int table)
     if (!accounts.isEmpty()) {
         // A superset (each account and every code it begins), which the
         // account index serves; the fetches match the keys exactly.
-        QStringList any;
+        // A key's "*" and "?" are wildcards (see KeyMatches).
+        QList<Condition> any;
         for (const QString& account : accounts) {
-            any << QStringLiteral("KNO Like '%1*'").arg(SqlEscape(account));
+            any << Condition::MatchesPattern(QStringLiteral("KNO"), account + QLatin1Char('*'));
         }
-        sql += QStringLiteral(" And (%1)").arg(any.join(QStringLiteral(" Or ")));
+        sql += QStringLiteral(" And ") + Condition::AnyOf(any).Sql();
     }
     sql += QStringLiteral(" Group By %1").arg(QString::fromLatin1(s.groups));
     return sql;

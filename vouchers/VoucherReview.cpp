@@ -1,12 +1,12 @@
 #include "vouchers/VoucherReview.h"
 
 #include "core/AccountScope.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
@@ -115,10 +115,8 @@ QString CheckSubAccountRows(const QString& prefix, const VoucherEntry& line, con
             if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {row.items[d]}) != 1) {
                 return QStringLiteral("%1的附表中有非法科目，不能复核！").arg(prefix);
             }
-            if (SelectLong(db,
-                           QStringLiteral("Select Count(*) From PRG Where KNO Like '") + SqlLikeEscape(row.items[d])
-                               + QStringLiteral("*'"))
-                != 1) {
+            const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), row.items[d]);
+            if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where ") + below.BoundSql(), below.Params()) != 1) {
                 return QStringLiteral("%1的附表中有非最低级的科目，不能复核！").arg(prefix);
             }
         }

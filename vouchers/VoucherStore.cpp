@@ -1,5 +1,6 @@
 #include "vouchers/VoucherStore.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -43,7 +44,7 @@ struct NumberingScope {
     // prefix, which lets the engine serve it from the index.
     QString Condition() const
     {
-        return QStringLiteral("TT=? And Cer Like '") + SqlLikeEscape(category) + QStringLiteral("*'");
+        return QStringLiteral("TT=? And ") + ::Condition::BeginsWith(QStringLiteral("Cer"), category).Sql();
     }
 };
 
@@ -423,7 +424,7 @@ QString VoucherListCondition(const VoucherListFilter& filter, const QString& ope
         condition += QStringLiteral(" And TT='") + SqlEscape(filter.month) + QLatin1Char('\'');
     }
     if (!filter.category.isEmpty()) {
-        condition += QStringLiteral(" And CER Like '") + SqlLikeEscape(filter.category) + QStringLiteral("*'");
+        condition += QStringLiteral(" And ") + ::Condition::BeginsWith(QStringLiteral("CER"), filter.category).Sql();
     }
     if (!filter.maker.isEmpty()) {
         condition += QStringLiteral(" And OPP='") + SqlEscape(filter.maker) + QLatin1Char('\'');

@@ -14,7 +14,7 @@ QString SqlQuote(const QString& text)
     return QLatin1Char('\'') + SqlEscape(text) + QLatin1Char('\'');
 }
 
-QString SqlLikeEscape(const QString& text)
+QString LikeLiteral(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 8);
@@ -23,13 +23,16 @@ QString SqlLikeEscape(const QString& text)
             out += QLatin1Char('[');
             out += c;
             out += QLatin1Char(']');
-        } else if (c == QLatin1Char('\'')) {
-            out += QStringLiteral("''");
         } else {
             out += c;
         }
     }
     return out;
+}
+
+QString SqlLikeEscape(const QString& text)
+{
+    return SqlEscape(LikeLiteral(text));
 }
 
 QString SqlName(const QString& name)

@@ -16,6 +16,11 @@ QString SqlEscape(const QString& text);
 // Like pattern where the text must match only itself ("KNO Like '%1-*'").
 QString SqlLikeEscape(const QString& text);
 
+// The text with each Like wildcard (* ? # [) written as a one-character class
+// and apostrophes left as they are: a pattern matching only the text, for a
+// bound value. SqlLikeEscape is this with the apostrophes doubled.
+QString LikeLiteral(const QString& text);
+
 // A table, column or index name in brackets. Names holding a bracket cannot
 // be written and raise CDaoException 3125.
 QString SqlName(const QString& name);

@@ -211,6 +211,54 @@ TEST_F(UnitLedgerRows, AUnitWithoutRowsHasTheYearTotalOnlyAndTheOtherLedgersNoth
     EXPECT_THAT(ThreeColumn(1, 0, 0, QStringLiteral("9'2")), ElementsAre("3200102|20160315|00002|指标|0/7/7"));
 }
 
+// The unit ledger and the three-column ledger read a unit and the units
+// below it: a unit holding a character with a meaning in a pattern reads
+// its own rows, never those of units the pattern would match.
+TEST_F(UnitLedgerRows, AUnitCodeSelectsOnlyItsOwnRowsWhateverItHolds)
+{
+    Exec(QStringLiteral("Delete From YsZb"));
+    const char* const units[] = {"9_1", "9%1", "9*1", "9?1", "9#1", "9[1", "9'1", "911", "9x1", "9[1]1"};
+    int n = 1;
+    for (const char* unit : units) {
+        Put(QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')).toLatin1().constData(), 10, "3200102", unit, n,
+            "20160310", n);
+        ++n;
+    }
+    const auto documents = [](const IndicatorRowArray& rows) {
+        QStringList found;
+        for (const IndicatorRow& r : rows) {
+            if (!r.DH.isEmpty()) {
+                found << r.DH;
+            }
+        }
+        return found;
+    };
+    for (const char* unit : units) {
+        const QString code = QString::fromLatin1(unit);
+        if (code == QStringLiteral("911")) {
+            break; // the rest are only there to be missed
+        }
+        SCOPED_TRACE(unit);
+        // Its own document and those of the units below it ("9[1]1" is below "9[1").
+        QStringList own;
+        n = 1;
+        for (const char* other : units) {
+            if (QString::fromLatin1(other).startsWith(code)) {
+                own << QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0'));
+            }
+            ++n;
+        }
+        IndicatorRow work;
+        IndicatorRowArray rows;
+        work.LoadUnitLedgerRows(code, {QStringLiteral("01")}, rows, &db);
+        EXPECT_EQ(documents(rows), own);
+        const int flags[3] = {1, 0, 0}; // the allocations, kind 10 among them
+        IndicatorRowArray three;
+        IndicatorRow().LoadThreeColumnRows(3, QString(), code, flags, three, &db);
+        EXPECT_EQ(documents(three), own);
+    }
+}
+
 TEST_F(UnitLedgerRows, ExpenditureFromVouchersAndSlips)
 {
     Put("00001", 10, "3200102", "9201", 1000, "20160305", 1);

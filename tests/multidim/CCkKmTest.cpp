@@ -258,6 +258,38 @@ TEST_F(Items, BadInputIsRefusedWithTheFieldsMessage)
 // A query the engine refuses comes back to the caller as the error box that
 // names the statement; nothing is shown on the way and the reader finds
 // nothing. A query that runs leaves why alone.
+// The item lists: a code holding a character with a meaning in a Like
+// pattern lists, counts and finds the children of its own subtree only.
+TEST_F(Items, ACodeHoldingAWildcardListsOnlyItsOwnSubtree)
+{
+    const char* const codes[] = {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1", "111", "1x1"};
+    for (const char* c : codes) {
+        for (const QString& code : {QString::fromLatin1(c), QString::fromLatin1(c) + QStringLiteral("01")}) {
+            db.Execute(QStringLiteral("INSERT INTO PRG(KNO,NA,UN,Path) VALUES(?,'项目','','')"), dbFailOnError, {code});
+        }
+    }
+    for (const char* c : codes) {
+        const QString code = QString::fromLatin1(c);
+        if (code == QStringLiteral("111")) {
+            break; // the rest are only there to be missed
+        }
+        SCOPED_TRACE(c);
+        const QStringList subtree{code, code + QStringLiteral("01")};
+        EXPECT_EQ(CCkKm::CountWithPrefix(code, &db), 2);
+        for (const auto& [mode, expected] : {std::pair{int(CCkKm::kSubtree), subtree},
+                                             std::pair{int(CCkKm::kChildren), QStringList{subtree[1]}}}) {
+            CCkKmArray items;
+            CCkKm(code).LoadArray(&db, items, mode);
+            QStringList found;
+            for (const CCkKm& item : items) {
+                found << item.KNO.trimmed();
+            }
+            found.sort();
+            EXPECT_EQ(found, expected) << mode;
+        }
+    }
+}
+
 TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
 {
     AddItem(QStringLiteral("101"), QStringLiteral("甲"));

@@ -205,7 +205,7 @@ TEST_F(StatementYear, TheExtraBudgetaryEditionReadsNoIndicatorRowsAndTheDataBoxe
     EXPECT_DOUBLE_EQ(Fetch(data, "f", "02-501", true), 153);
 }
 
-TEST_F(StatementYear, CodesAndPatternsStayLiteralsAndWildcardsStayWildcards)
+TEST_F(StatementYear, ItemCodesAndDepartmentsMatchOnlyThemselves)
 {
     OpenWithTables(QStringLiteral("tvd"));
     Month();
@@ -217,7 +217,11 @@ TEST_F(StatementYear, CodesAndPatternsStayLiteralsAndWildcardsStayWildcards)
     data.Query(q, &db, QString());   // a stray quote would show the engine's error
     EXPECT_EQ(data.Size(), 0);
     q.department.clear();
+    // A "?" in an item code is the code's own character, not a wildcard.
     q.codeFilter[0] = QStringLiteral("2?1");
+    data.Query(q, &db, QString());
+    EXPECT_EQ(data.Size(), 0);
+    q.codeFilter[0] = QStringLiteral("201");
     data.Query(q, &db, QString());
     EXPECT_DOUBLE_EQ(Fetch(data, "n0", "00-501", true), 370);
 }

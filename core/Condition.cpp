@@ -1,0 +1,189 @@
+#include "core/Condition.h"
+
+#include "platform/jet/SqlQuote.h"
+
+namespace {
+
+bool IsText(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QChar ||
+           value.typeId() == QMetaType::QByteArray;
+}
+
+QString Literal(const QVariant& value)
+{
+    if (IsText(value)) {
+        return SqlQuote(value.toString());
+    }
+    if (value.typeId() == QMetaType::Double) {
+        return QString::number(value.toDouble(), 'g', 17);
+    }
+    return value.toString();
+}
+
+} // namespace
+
+Condition Condition::Leaf(const QString& literal, const QString& bound, const JetParams& params)
+{
+    Condition c;
+    c.m_kind = Kind::Leaf;
+    c.m_literal = literal;
+    c.m_bound = bound;
+    c.m_params = params;
+    return c;
+}
+
+Condition Condition::Like(const QString& column, const QString& pattern, bool negate)
+{
+    const QString op = negate ? QStringLiteral(" Not Like ") : QStringLiteral(" Like ");
+    Condition c = Leaf(column + op + SqlQuote(pattern), column + op + QLatin1Char('?'), {pattern});
+    c.m_kind = Kind::Like;
+    c.m_column = column;
+    c.m_pattern = pattern;
+    c.m_negate = negate;
+    return c;
+}
+
+Condition Condition::Equals(const QString& column, const QVariant& value)
+{
+    return Leaf(column + QLatin1Char('=') + Literal(value), column + QStringLiteral("=?"), {value});
+}
+
+Condition Condition::NotEquals(const QString& column, const QVariant& value)
+{
+    return Leaf(column + QStringLiteral("<>") + Literal(value), column + QStringLiteral("<>?"), {value});
+}
+
+Condition Condition::Between(const QString& column, const QVariant& low, const QVariant& high)
+{
+    Condition c;
+    if (low.isValid()) {
+        c = c && Leaf(column + QStringLiteral(">=") + Literal(low), column + QStringLiteral(">=?"), {low});
+    }
+    if (high.isValid()) {
+        c = c && Leaf(column + QStringLiteral("<=") + Literal(high), column + QStringLiteral("<=?"), {high});
+    }
+    return c;
+}
+
+Condition Condition::In(const QString& column, const QStringList& values)
+{
+    if (values.isEmpty()) {
+        return Fixed(QStringLiteral("1=0"));
+    }
+    QStringList literals;
+    QStringList marks;
+    JetParams params;
+    for (const QString& v : values) {
+        literals << SqlQuote(v);
+        marks << QStringLiteral("?");
+        params << v;
+    }
+    return Leaf(column + QStringLiteral(" In (") + literals.join(QLatin1Char(',')) + QLatin1Char(')'),
+                column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
+}
+
+Condition Condition::BeginsWith(const QString& column, const QString& prefix)
+{
+    return Like(column, LikeLiteral(prefix) + QLatin1Char('*'));
+}
+
+Condition Condition::Contains(const QString& column, const QString& text)
+{
+    return Like(column, QLatin1Char('*') + LikeLiteral(text) + QLatin1Char('*'));
+}
+
+Condition Condition::CodeOrBelow(const QString& column, const QString& code, const QString& separator)
+{
+    return Equals(column, code) || CodesBelow(column, code, separator);
+}
+
+Condition Condition::CodesBelow(const QString& column, const QString& code, const QString& separator)
+{
+    return Like(column, LikeLiteral(code + separator) + QLatin1Char('*'));
+}
+
+Condition Condition::MatchesPattern(const QString& column, const QString& pattern)
+{
+    return Like(column, pattern);
+}
+
+Condition Condition::Fixed(const QString& sql)
+{
+    return Leaf(sql, sql, {});
+}
+
+Condition Condition::operator&&(const Condition& other) const
+{
+    if (other.IsEmpty()) {
+        return *this;
+    }
+    if (IsEmpty()) {
+        return other;
+    }
+    Condition c;
+    c.m_kind = Kind::And;
+    c.m_literal = m_literal + QStringLiteral(" And ") + other.m_literal;
+    c.m_bound = m_bound + QStringLiteral(" And ") + other.m_bound;
+    c.m_params = m_params + other.m_params;
+    return c;
+}
+
+Condition Condition::operator||(const Condition& other) const
+{
+    return AnyOf({*this, other});
+}
+
+Condition Condition::AnyOf(const QList<Condition>& conditions)
+{
+    QStringList literals;
+    QStringList bounds;
+    JetParams params;
+    for (const Condition& c : conditions) {
+        if (c.IsEmpty()) {
+            return {}; // one side holds for every row
+        }
+        // An Or inside an Or loses its own parentheses: the text reads as written by hand.
+        const bool inner = c.m_kind == Kind::Or;
+        literals << (inner ? c.m_literal.mid(1, c.m_literal.size() - 2) : c.m_literal);
+        bounds << (inner ? c.m_bound.mid(1, c.m_bound.size() - 2) : c.m_bound);
+        params += c.m_params;
+    }
+    if (literals.isEmpty()) {
+        return Fixed(QStringLiteral("1=0"));
+    }
+    Condition c;
+    c.m_kind = Kind::Or;
+    c.m_literal = QLatin1Char('(') + literals.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+    c.m_bound = QLatin1Char('(') + bounds.join(QStringLiteral(" Or ")) + QLatin1Char(')');
+    c.m_params = params;
+    return c;
+}
+
+Condition Condition::operator!() const
+{
+    if (m_kind == Kind::Like) {
+        return Like(m_column, m_pattern, !m_negate);
+    }
+    if (IsEmpty()) {
+        return Fixed(QStringLiteral("1=0"));
+    }
+    const bool bare = m_kind == Kind::Or;
+    return Leaf(QStringLiteral("Not ") + (bare ? m_literal : QLatin1Char('(') + m_literal + QLatin1Char(')')),
+                QStringLiteral("Not ") + (bare ? m_bound : QLatin1Char('(') + m_bound + QLatin1Char(')')), m_params);
+}
+
+QString Condition::Sql() const
+{
+    return m_literal;
+}
+
+QString Condition::Where() const
+{
+    return IsEmpty() ? QString() : QStringLiteral("Where ") + m_literal;
+}
+
+QString Condition::BoundSql() const
+{
+    return m_bound;
+}

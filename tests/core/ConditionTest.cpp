@@ -1,0 +1,124 @@
+// The condition builder: how each form reads, and that every form selects the
+// same rows written with literals and bound, whatever the codes hold.
+#include "core/Condition.h"
+
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "tests/common/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Condition, EachFormReadsAsWrittenByHand)
+{
+    const QString k = QStringLiteral("KNO");
+    struct Case {
+        Condition condition;
+        const char* sql;
+        const char* bound;
+        int params;
+    };
+    const Case cases[] = {
+        {Condition(), "", "", 0},
+        {Condition::Equals(k, QStringLiteral("1'1")), "KNO='1''1'", "KNO=?", 1},
+        {Condition::Equals(QStringLiteral("CLAS"), 2), "CLAS=2", "CLAS=?", 1},
+        {Condition::NotEquals(k, QStringLiteral("9")), "KNO<>'9'", "KNO<>?", 1},
+        {Condition::Between(QStringLiteral("TT"), QStringLiteral("01"), QStringLiteral("03")), "TT>='01' And TT<='03'",
+         "TT>=? And TT<=?", 2},
+        {Condition::Between(QStringLiteral("TT"), QVariant(), QStringLiteral("03")), "TT<='03'", "TT<=?", 1},
+        {Condition::In(k, {QStringLiteral("1"), QStringLiteral("2'")}), "KNO In ('1','2''')", "KNO In (?,?)", 2},
+        {Condition::In(k, {}), "1=0", "1=0", 0},
+        {Condition::BeginsWith(k, QStringLiteral("1*'?#[_%")), "KNO Like '1[*]''[?][#][[]_%*'", "KNO Like ?", 1},
+        {Condition::Contains(QStringLiteral("NA"), QStringLiteral("a*")), "NA Like '*a[*]*'", "NA Like ?", 1},
+        {Condition::CodeOrBelow(k, QStringLiteral("1*")), "(KNO='1*' Or KNO Like '1[*]-*')", "(KNO=? Or KNO Like ?)", 2},
+        {Condition::CodesBelow(k, QStringLiteral("101"), QStringLiteral(".")), "KNO Like '101.*'", "KNO Like ?", 1},
+        {Condition::MatchesPattern(k, QStringLiteral("5?1'*")), "KNO Like '5?1''*'", "KNO Like ?", 1},
+        {!Condition::BeginsWith(k, QStringLiteral("9")), "KNO Not Like '9*'", "KNO Not Like ?", 1},
+        {!Condition::Equals(k, QStringLiteral("9")), "Not (KNO='9')", "Not (KNO=?)", 1},
+        {Condition::Fixed(QStringLiteral("Jc='0'")) && Condition::BeginsWith(k, QStringLiteral("3")) && Condition(),
+         "Jc='0' And KNO Like '3*'", "Jc='0' And KNO Like ?", 1},
+        {Condition::Fixed(QStringLiteral("Jc='0'")) &&
+             (Condition::BeginsWith(k, QStringLiteral("3")) || Condition::BeginsWith(k, QStringLiteral("4"))),
+         "Jc='0' And (KNO Like '3*' Or KNO Like '4*')", "Jc='0' And (KNO Like ? Or KNO Like ?)", 2},
+        {Condition::AnyOf({Condition::CodeOrBelow(k, QStringLiteral("1")), Condition::CodeOrBelow(k, QStringLiteral("2"))}),
+         "(KNO='1' Or KNO Like '1-*' Or KNO='2' Or KNO Like '2-*')", "(KNO=? Or KNO Like ? Or KNO=? Or KNO Like ?)", 4},
+        {Condition::AnyOf({}), "1=0", "1=0", 0},
+        {Condition::BeginsWith(k, QStringLiteral("1")) || Condition(), "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(c.condition.Sql(), QString::fromUtf8(c.sql));
+        EXPECT_EQ(c.condition.BoundSql(), QString::fromUtf8(c.bound));
+        EXPECT_EQ(c.condition.Params().size(), c.params);
+        EXPECT_EQ(c.condition.Where(), c.condition.IsEmpty() ? QString() : QStringLiteral("Where ") + c.sql);
+    }
+}
+
+class ConditionRows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.Create(lxtest::MakeTempDir(QStringLiteral("condition")) + QStringLiteral("/c.qkd"));
+        db.Execute(QStringLiteral("Create Table C(KNO Char(12))"));
+        for (const char* code : kCodes) {
+            db.Execute(QStringLiteral("Insert Into C(KNO) Values(?)"), dbFailOnError, {QString::fromUtf8(code)});
+        }
+    }
+    QStringList Codes(const QString& where, const JetParams& params = {})
+    {
+        QStringList out;
+        CDaoRowReader reader(&db, QStringLiteral("Select KNO From C ") + where + QStringLiteral(" Order By KNO"),
+                             params);
+        while (reader.MoveNext()) {
+            out << QString::fromUtf8(reader.GetUtf8(0).toByteArray()).trimmed();
+        }
+        out.sort();
+        return out;
+    }
+    // Each code with a character meaning something in a pattern, its
+    // subtree, and codes such a pattern would also match.
+    static constexpr const char* kCodes[] = {
+        "1_1", "1_1-2", "1%1", "1%1-2", "1*1", "1*1-2", "1?1", "1?1-2", "1#1", "1#1-2", "1[1", "1[1-2",
+        "1'1", "1'1-2", "111", "111-2", "1x1", "1x1-2", "1[1]1", "1_1x",
+    };
+    CDaoDatabase db;
+};
+
+TEST_F(ConditionRows, ACodeSelectsItsOwnRowsLiteralOrBound)
+{
+    const QString k = QStringLiteral("KNO");
+    for (const char* c : {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1", "111"}) {
+        const QString code = QString::fromUtf8(c);
+        SCOPED_TRACE(c);
+        const QStringList subtree{code, code + QStringLiteral("-2")};
+        QStringList begins;
+        for (const char* other : kCodes) {
+            if (QString::fromUtf8(other).startsWith(code)) {
+                begins << QString::fromUtf8(other);
+            }
+        }
+        begins.sort();
+        struct Form {
+            Condition condition;
+            QStringList rows;
+        };
+        const Form forms[] = {
+            {Condition::Equals(k, code), {code}},
+            {Condition::In(k, {code, QStringLiteral("none")}), {code}},
+            {Condition::BeginsWith(k, code), begins},
+            {Condition::CodeOrBelow(k, code), subtree},
+            {Condition::CodesBelow(k, code), {code + QStringLiteral("-2")}},
+            {Condition::Fixed(QStringLiteral("KNO<>''")) && Condition::CodeOrBelow(k, code) &&
+                 !Condition::CodesBelow(k, code),
+             {code}},
+        };
+        for (const Form& f : forms) {
+            SCOPED_TRACE(f.condition.Sql().toStdString());
+            EXPECT_EQ(Codes(f.condition.Where()), f.rows);
+            EXPECT_EQ(Codes(QStringLiteral("Where ") + f.condition.BoundSql(), f.condition.Params()), f.rows);
+        }
+    }
+}
+
+} // namespace
