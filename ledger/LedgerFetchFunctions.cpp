@@ -1,5 +1,6 @@
 #include "ledger/LedgerFetchFunctions.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
@@ -329,7 +330,7 @@ bool LedgerFetchFunctions::AccountMaskCondition(QString& mask)
     }
     if (!prefix.isEmpty()) {
         // Implied by the pattern, and it lets the account's index find the rows.
-        mask = QStringLiteral("(%1 And KNO Like '%2*')").arg(mask, SqlEscape(prefix));
+        mask = QStringLiteral("(%1 And %2)").arg(mask, Condition::BeginsWith(QStringLiteral("KNO"), prefix).Sql());
     }
     return true;
 }
