@@ -9,6 +9,7 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
 #include "report/ReportCursor.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
 #include <QApplication>
@@ -80,6 +81,44 @@ CLxbbView::CLxbbView()
 
 CLxbbView::~CLxbbView() = default;
 
+struct CLxbbView::CommandTargets {
+    CommandTargets(CLxbbView& view, CLxbbDoc& d) : doc(&d), cursor(d.bbData), undo(view, d, cursor) {}
+    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui) { return undo.OnCmdMsg(id, kind, ui); }
+
+    CLxbbDoc* doc;
+    ReportCursor cursor;
+    ReportUndoCommands undo;
+};
+
+CLxbbView::CommandTargets* CLxbbView::Targets() const
+{
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        m_targets.reset();
+    } else if (!m_targets || m_targets->doc != doc) {
+        m_targets = std::make_unique<CommandTargets>(const_cast<CLxbbView&>(*this), *doc);
+    }
+    return m_targets.get();
+}
+
+ReportUndoCommands* CLxbbView::UndoCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->undo : nullptr;
+}
+
+bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
+{
+    if (HandleOwnCommand(id, kind, ui)) {
+        return true;
+    }
+    if (CommandTargets* targets = Targets(); targets && targets->OnCmdMsg(id, kind, ui)) {
+        return true;
+    }
+    CLxbbDoc* doc = GetDocument();
+    return doc && doc->OnCmdMsg(id, kind, ui);
+}
+
 void CLxbbView::MapEditCommands()
 {
     // Commands run from menus and keys with no Shift or Ctrl of the view's own.
@@ -89,8 +128,6 @@ void CLxbbView::MapEditCommands()
             (this->*handler)();
         };
     };
-    MapCommand(fw::ID_EDIT_UNDO, run(&CLxbbView::OnUndo));
-    MapCommand(fw::ID_EDIT_REDO, run(&CLxbbView::OnRedo));
     MapCommand(fw::ID_EDIT_COPY, [this] {
         m_keyMods = Qt::NoModifier;
         OnCopy();
@@ -98,14 +135,6 @@ void CLxbbView::MapEditCommands()
     MapCommand(fw::ID_EDIT_CUT, run(&CLxbbView::OnCut));
     MapCommand(fw::ID_EDIT_PASTE, run(&CLxbbView::OnPaste));
     MapCommand(ID_EDIT_CELL_FORMULA, run(&CLxbbView::OnEditCellFormula));
-    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
-        const CLxbbDoc* doc = GetDocument();
-        ui.Enable(IsEditable() && !doc->undoStack.Records(true).isEmpty());
-    });
-    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
-        const CLxbbDoc* doc = GetDocument();
-        ui.Enable(doc && !doc->bReadOnly && !doc->undoStack.Records(false).isEmpty());
-    });
     const auto copyable = [this] {
         const CLxbbData& g = Grid();
         return !IsEmptyGrid() && g.nSelMode > 0 && g.arrSelRects.isEmpty();

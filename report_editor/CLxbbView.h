@@ -29,6 +29,7 @@
 
 class CLxbbDoc;
 class CLxbbChildFrm;
+class ReportUndoCommands;
 class CPrintJobBase;
 class PrintDC;
 struct CPrintInfo;
@@ -63,6 +64,10 @@ public:
     const CLxbbData& Grid() const;
 
     void OnInitialUpdate() override;
+    // This view's own commands, then its command targets, then the document.
+    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui) override;
+    // The command targets of the document shown; null without a document.
+    ReportUndoCommands* UndoCommands() const;
     void OnUpdate(fw::View* sender) override;
 
     // ---- geometry -----------------------------------------------------
@@ -203,18 +208,6 @@ public:
     // Removes the selected text piece, or empties the selected cells' parts.
     void DeleteSelection();
 
-    // ---- undo and redo, in CLxbbViewUndo.cpp ----------------------------
-    void OnUndo();
-    void OnRedo();
-    void UndoRedo(bool undo);
-    void RestoreCellText(const CReportUndoRecord& record, bool undo, bool stateChanged);
-    void RestoreRangeText(const CReportUndoRecord& record, bool undo);
-    void RestoreSizes(const CReportUndoRecord& record, bool undo);
-    void RestoreCellFormats(const CReportUndoRecord& record, bool undo);
-    void RestoreLines(const CReportUndoRecord& record, bool undo);
-    void RestoreNumberFormats(const CReportUndoRecord& record, bool undo);
-    void RestoreSnapshot(const CReportUndoRecord& record, bool undo);
-
     // ---- format, alignment and line commands, in CLxbbViewFormat.cpp ----
     // Shows the selection's font, styles and alignment on the format bar and
     // the current cell in the status bar.
@@ -268,6 +261,7 @@ public:
     void OnHelp() {}
     // Rows and columns present and the report not read-only.
     void OnUpdateEditable(fw::CmdUI& ui) const;
+    bool IsEditable() const;
     // Whether F5 (audit false) or F7 (audit true) can run now.
     bool CanRunOnSubTable(bool audit) const;
 
@@ -355,6 +349,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The command targets over one document and its cursor, made again
+    // when the view shows another document.
+    struct CommandTargets;
+    CommandTargets* Targets() const;
     CLxbbChildFrm* Frame() const;
     QList<CLxbbView*> Panes() const;
     // Row and column of this pane in the frame's splitter; (0, 0) alone.
@@ -397,7 +395,6 @@ private:
                          int kind);
     bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
     bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
-    bool IsEditable() const;
     // A change the year file could not store: refused at the cell.
     void RefuseOverlongPart();
     // Moves the current cell or the selection's second corner to a cell
@@ -448,4 +445,5 @@ private:
     bool m_blinkOn = true;
     QRect m_caretRect;
     QTimer* m_blink = nullptr;
+    mutable std::unique_ptr<CommandTargets> m_targets;
 };

@@ -6,6 +6,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
@@ -102,7 +103,7 @@ TEST_F(ReportWindow, CtrlEnterPutsTheFormulaIntoTheCellAsOneStep)
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true).last().nKind, CReportUndoRecord::kCellTyping);
     EXPECT_EQ(doc->bbData.nCurRow, 0);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("12"));
 
     // Cancel changes nothing; a read-only report offers no dialog.

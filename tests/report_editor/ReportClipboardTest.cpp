@@ -5,6 +5,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "tests/common/UiScript.h"
 #include "tests/report_editor/ReportEditorKeys.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -92,9 +93,9 @@ TEST_F(ReportClipboard, ARangeGoesOutPlainAndStaysFormattedInTheProgram)
     EXPECT_TRUE(CBbDataType::CopyBuffer().isEmpty());
 
     // Undo and redo of the table paste.
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(Cell(doc, 2, 3), QString());
-    view->OnRedo();
+    view->UndoCommands()->OnRedo();
     EXPECT_EQ(Cell(doc, 3, 3), QStringLiteral("12"));
 }
 
@@ -123,7 +124,7 @@ TEST_F(ReportClipboard, OneFieldGoesInAtTheCaretAsOneStep)
     view->OnPaste();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("a中b\x01") + QStringLiteral("f"));
     EXPECT_EQ(doc->bbData.nCaret, 3);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("ab\x01") + QStringLiteral("f"));
 }
 
@@ -165,7 +166,7 @@ TEST_F(ReportClipboard, CutEmptiesThePartOfTheStateAndOneUndoBringsItBack)
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     // The record is placed at the changed cells, not at the selection's corner.
     EXPECT_EQ(doc->undoStack.Records(true).last().nCol, 1);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(Cell(doc, 1, 0), QStringLiteral("1\x01") + QStringLiteral("f1"));
     EXPECT_EQ(Cell(doc, 1, 1), QStringLiteral("2\x01") + QStringLiteral("f2"));
     EXPECT_EQ(Cell(doc, 0, 0), QString());
@@ -185,7 +186,7 @@ TEST_F(ReportClipboard, ATextPieceIsCopiedAndCut)
     EXPECT_EQ(CBbDataType::CopyBuffer(), buffer);
     EXPECT_EQ(Cell(doc, 0, 0), kBold + QStringLiteral("中"));
     EXPECT_EQ(doc->bbData.nCaret, 2);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(Cell(doc, 0, 0), kBold + QStringLiteral("中文ab"));
 }
 

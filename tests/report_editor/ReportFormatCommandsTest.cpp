@@ -8,6 +8,7 @@
 #include "report/LineSettings.h"
 #include "report_editor/AlignmentDialog.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "report_editor/TableLineDialog.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
@@ -117,11 +118,11 @@ TEST_F(FormatCommands, ThickFrameThenNoFrameAndUndoBackToThinGrey)
     EXPECT_EQ(s.colours, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(UndoSteps(doc), 2);
     EXPECT_EQ(Changes(doc), 2);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     SelectRange(doc->bbData, 1, 1, 3, 3);
     s = Lines(doc);
     EXPECT_EQ(s.styles, (std::array<int, 4>{2, 2, 2, 2}));
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrLineStyle, original.arrLineStyle);
     EXPECT_EQ(doc->bbData.arrLineColor, original.arrLineColor);
     EXPECT_EQ(Changes(doc), 0);
@@ -185,7 +186,7 @@ TEST_F(FormatCommands, BoldOnAHalfBoldSelectionThenOffAgain)
         EXPECT_FALSE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
     EXPECT_EQ(UndoSteps(doc), 2);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
@@ -269,10 +270,10 @@ TEST_F(FormatCommands, UndoOfAnAlignmentPutsTheBlocksBack)
     view->MoveCurrentCell(2, 0, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_ALIGN_RIGHT));  // dissolves the block
     EXPECT_EQ(doc->bbData.arrAlign[doc->bbData.CellIndex(4, 0)].first, 0);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrAlign[doc->bbData.CellIndex(4, 0)].first, 6);
     EXPECT_EQ(doc->bbData.arrSpanStart[doc->bbData.CellIndex(4, 0)].first, 1);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrAlign, original.arrAlign);
     EXPECT_EQ(doc->bbData.arrSpanStart, original.arrSpanStart);
     EXPECT_EQ(doc->bbData.arrSpanEnd, original.arrSpanEnd);

@@ -3,6 +3,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "tests/common/UiScript.h"
 #include "tests/report_editor/ReportEditorKeys.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -65,9 +66,9 @@ TEST_F(ReportWindow, TypingInOneCellIsOneUndoStepUntilAMove)
     EXPECT_EQ(doc->undoStack.Records(true).size(), 3);
 
     // One undo takes back the whole first run of typing in the cell.
-    view->OnUndo();
-    view->OnUndo();
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
+    view->UndoCommands()->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("x"));
     EXPECT_EQ(Cell(doc, 0, 1), QString());
 }

@@ -3,6 +3,7 @@
 // the right button and the context menu's enabling.
 #include "platform/fw/FrameworkIds.h"
 #include "report/CReportUndoRecord.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "resources/ReportRowIds.h"
 #include "tests/common/UiScript.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -173,7 +174,7 @@ TEST_F(ReportMouse, RowLineDraggedAboveItsRowCollapsesIt)
     EXPECT_EQ(g.arrRowHeight[1], 70);
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true)[0].nKind, CReportUndoRecord::kSizes);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(g.arrRowHeight, QList<qint32>(10, 70));
 }
 

@@ -5,6 +5,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "report_editor/RowColumnOpDialog.h"
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
@@ -126,10 +127,10 @@ TEST_F(RowCommands, UndoGivesBackTheGridExactly)
         }
         EXPECT_TRUE(doc->bbData.HasConsistentSizes());
         EXPECT_NE(doc->bbData.nRowNum * 100 + doc->bbData.nColNum, before.nRowNum * 100 + before.nColNum);
-        view->OnUndo();
+        view->UndoCommands()->OnUndo();
         reporttest::ExpectSameFields(doc->bbData, before);
         EXPECT_TRUE(doc->arrShapeChange.isEmpty());
-        view->OnRedo();
+        view->UndoCommands()->OnRedo();
         EXPECT_TRUE(doc->bbData.HasConsistentSizes());
         EXPECT_EQ(doc->arrShapeChange.size(), 1);
         app.CloseAllDocuments(true);
