@@ -9,6 +9,7 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
 #include "report/ReportCursor.h"
+#include "report_editor/ReportClipboardCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
@@ -82,12 +83,19 @@ CLxbbView::CLxbbView()
 CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
-    CommandTargets(CLxbbView& view, CLxbbDoc& d) : doc(&d), cursor(d.bbData), undo(view, d, cursor) {}
-    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui) { return undo.OnCmdMsg(id, kind, ui); }
+    CommandTargets(CLxbbView& view, CLxbbDoc& d)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor)
+    {
+    }
+    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
+    {
+        return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui);
+    }
 
     CLxbbDoc* doc;
     ReportCursor cursor;
     ReportUndoCommands undo;
+    ReportClipboardCommands clipboard;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -105,6 +113,12 @@ ReportUndoCommands* CLxbbView::UndoCommands() const
 {
     CommandTargets* targets = Targets();
     return targets ? &targets->undo : nullptr;
+}
+
+ReportClipboardCommands* CLxbbView::ClipboardCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->clipboard : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
@@ -128,20 +142,7 @@ void CLxbbView::MapEditCommands()
             (this->*handler)();
         };
     };
-    MapCommand(fw::ID_EDIT_COPY, [this] {
-        m_keyMods = Qt::NoModifier;
-        OnCopy();
-    });
-    MapCommand(fw::ID_EDIT_CUT, run(&CLxbbView::OnCut));
-    MapCommand(fw::ID_EDIT_PASTE, run(&CLxbbView::OnPaste));
     MapCommand(ID_EDIT_CELL_FORMULA, run(&CLxbbView::OnEditCellFormula));
-    const auto copyable = [this] {
-        const CLxbbData& g = Grid();
-        return !IsEmptyGrid() && g.nSelMode > 0 && g.arrSelRects.isEmpty();
-    };
-    MapUpdate(fw::ID_EDIT_COPY, [copyable](fw::CmdUI& ui) { ui.Enable(copyable()); });
-    MapUpdate(fw::ID_EDIT_CUT, [this, copyable](fw::CmdUI& ui) { ui.Enable(copyable() && IsEditable()); });
-    MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(IsEditable() && IsClipboardFormatAvailable(1)); });
     MapUpdate(ID_EDIT_CELL_FORMULA, [this](fw::CmdUI& ui) { ui.Enable(IsEditable() && Grid().nSelMode == 0); });
 }
 

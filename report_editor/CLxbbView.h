@@ -29,6 +29,7 @@
 
 class CLxbbDoc;
 class CLxbbChildFrm;
+class ReportClipboardCommands;
 class ReportUndoCommands;
 class CPrintJobBase;
 class PrintDC;
@@ -68,6 +69,7 @@ public:
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui) override;
     // The command targets of the document shown; null without a document.
     ReportUndoCommands* UndoCommands() const;
+    ReportClipboardCommands* ClipboardCommands() const;
     void OnUpdate(fw::View* sender) override;
 
     // ---- geometry -----------------------------------------------------
@@ -200,14 +202,6 @@ public:
     void OnEditCellFormula();
     void SetKeyModifiers(Qt::KeyboardModifiers mods) { m_keyMods = mods; }
 
-    // ---- clipboard, in CLxbbViewClipboard.cpp ---------------------------
-    // True when the clipboard was filled.
-    bool OnCopy();
-    void OnCut();
-    void OnPaste();
-    // Removes the selected text piece, or empties the selected cells' parts.
-    void DeleteSelection();
-
     // ---- format, alignment and line commands, in CLxbbViewFormat.cpp ----
     // Shows the selection's font, styles and alignment on the format bar and
     // the current cell in the status bar.
@@ -262,6 +256,9 @@ public:
     // Rows and columns present and the report not read-only.
     void OnUpdateEditable(fw::CmdUI& ui) const;
     bool IsEditable() const;
+    bool IsEmptyGrid() const;
+    // A change the year file could not store: refused at the cell.
+    void RefuseOverlongPart();
     // Whether F5 (audit false) or F7 (audit true) can run now.
     bool CanRunOnSubTable(bool audit) const;
 
@@ -360,7 +357,6 @@ private:
     QSize ClientSize() const;
     int ColumnLeft(int col) const;  // without margin
     int RowTop(int row) const;
-    bool IsEmptyGrid() const;
     bool IsActivePane() const;
     ReportGridPainter::Geometry ScreenGeometry() const;
     ReportGridPainter::Colours ScreenColours() const;
@@ -395,8 +391,6 @@ private:
                          int kind);
     bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
     bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
-    // A change the year file could not store: refused at the cell.
-    void RefuseOverlongPart();
     // Moves the current cell or the selection's second corner to a cell
     // found by a key, scrolling one line when it lies outside the data area.
     void MoveToFoundCell(int key, int col, int row, bool vertical, bool extend);

@@ -12,6 +12,7 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CellFormulaDialog.h"
 #include "report/ReportCursor.h"
+#include "report_editor/ReportClipboardCommands.h"
 
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -441,7 +442,7 @@ void CLxbbView::OnChar(char32_t ch)
     CLxbbData& g = doc->bbData;
     m_typing = QString::fromUcs4(&ch, 1);
     if (g.nSelMode == 1) {
-        DeleteSelection();
+        ClipboardCommands()->DeleteSelection();
     }
     const int mode = g.nSelMode;
     PrepareKeyMove(int(ch));
@@ -481,7 +482,7 @@ void CLxbbView::DeleteAtCaret(int key)
     }
     CLxbbData& g = doc->bbData;
     if (g.nSelMode != 0) {
-        DeleteSelection();
+        ClipboardCommands()->DeleteSelection();
         return;
     }
     const int col = g.nCurCol;
