@@ -6,6 +6,7 @@
 #include "platform/fw/Resources.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportFormatCommands.h"
 #include "report_editor/CReportFormatBar.h"
 #include "report_editor/CReportSplitter.h"
 #include "resources/ReportCalcIds.h"
@@ -187,10 +188,13 @@ void CLxbbChildFrm::RouteComboNotices()
         if (view == nullptr) {
             return;
         }
-        switch (id) {
-        case IDC_REPORT_FACE: view->OnFaceCloseUp(); break;
-        case IDC_REPORT_SIZE: view->OnSizeCloseUp(); break;
-        default: view->OnPercentCloseUp(); break;
+        ReportFormatCommands* format = view->FormatCommands();
+        if (id == IDC_REPORT_FACE && format) {
+            format->OnFaceCloseUp();
+        } else if (id == IDC_REPORT_SIZE && format) {
+            format->OnSizeCloseUp();
+        } else if (id != IDC_REPORT_FACE && id != IDC_REPORT_SIZE) {
+            view->OnPercentCloseUp();
         }
     });
 }

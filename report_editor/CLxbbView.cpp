@@ -1,6 +1,7 @@
 #include "report_editor/CLxbbView.h"
 
 #include "core/CFileTool.h"
+#include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "report/CLxbbDoc.h"
@@ -10,11 +11,13 @@
 #include "report_editor/CReportSplitter.h"
 #include "report/ReportCursor.h"
 #include "report_editor/ReportClipboardCommands.h"
+#include "report_editor/ReportFormatCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -67,7 +70,6 @@ CLxbbView::CLxbbView()
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
     MapEditCommands();
-    MapFormatCommands();
     MapRowCommands();
     MapStateCommands();
     MapSumCommands();
@@ -84,18 +86,19 @@ CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
     CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor)
     {
     }
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
     {
-        return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui);
+        return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui);
     }
 
     CLxbbDoc* doc;
     ReportCursor cursor;
     ReportUndoCommands undo;
     ReportClipboardCommands clipboard;
+    ReportFormatCommands format;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -119,6 +122,12 @@ ReportClipboardCommands* CLxbbView::ClipboardCommands() const
 {
     CommandTargets* targets = Targets();
     return targets ? &targets->clipboard : nullptr;
+}
+
+ReportFormatCommands* CLxbbView::FormatCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->format : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
@@ -840,7 +849,9 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
     if (g.nSelMode == 0) {
         ReportCursor(g).PlaceCaret(g.nCaret);
     }
-    UpdateFormatBar();
+    if (ReportFormatCommands* format = FormatCommands()) {
+        format->UpdateFormatBar();
+    }
     if (doc->bReadOnly) {
         return;
     }
@@ -964,33 +975,51 @@ void CLxbbView::OnPercentCloseUp()
     ++doc->arrChangeCount[8];
 }
 
-void CLxbbView::ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change)
+void CLxbbView::keyReleaseEvent(QKeyEvent* event)
 {
-    CLxbbDoc* doc = GetDocument();
-    LOGFONT font;
-    COLORREF colour = 0;
-    QString codes;
-    CellText::GetSelectionFormat(doc->bbData, doc->nEditState, font, colour, codes);
-    change(font);
-    ApplyFont(font, colour, codeSet);
+    fw::View::keyReleaseEvent(event);
+    if (Grid().nSelMode > 0) {
+        if (ReportFormatCommands* format = FormatCommands()) {
+            format->UpdateFormatBar();
+        }
+    }
 }
 
-void CLxbbView::OnFaceCloseUp()
+void CLxbbView::SetStatusPaneText(int pane, const QString& text)
 {
-    QComboBox* face = ChosenCombo(GetFaceCombo());
-    if (face == nullptr) {
+    if (IsEmptyGrid()) {
         return;
     }
-    const QString name = face->currentText();
-    ApplyFontCode(QStringLiteral("\x1bO"), [&](LOGFONT& f) { f.lfFaceName = name; });
+    if (CLxbbChildFrm* frame = Frame()) {
+        frame->SetPaneText(pane, text);
+    }
 }
 
-void CLxbbView::OnSizeCloseUp()
+void CLxbbView::ShowCurrentCellStatus()
 {
-    QComboBox* size = ChosenCombo(GetSizeCombo());
-    if (size == nullptr) {
+    const CLxbbData& g = Grid();
+    SetStatusPaneText(2, QStringLiteral("%1栏,%2行").arg(ColumnIndexToLetters(g.nCurCol)).arg(g.nCurRow + 1));
+}
+
+void CLxbbView::ShowResizeStatus(int phase, bool rowLine, int index, int mousePos)
+{
+    if (phase == 2) {
+        SetStatusPaneText(0, QString());
         return;
     }
-    const int height = size->currentText().trimmed().toInt();
-    ApplyFontCode(QStringLiteral("\x1bP"), [&](LOGFONT& f) { f.lfHeight = height; });
+    const CLxbbDoc* doc = GetDocument();
+    const CLxbbData& g = Grid();
+    if (doc == nullptr) {
+        return;
+    }
+    const double factor = rowLine ? doc->dScreenFactorY : doc->dScreenFactorX;
+    // Pixels per millimetre at the report's scale.
+    const double perMm = g.nScrFact * (factor > 0 ? factor : kScreenFactor) * 0.01 * 10;
+    const PixRect cell = GetCellRect(rowLine ? 0 : index, rowLine ? index : 0);
+    const double mm = (mousePos - (rowLine ? cell.top : cell.left)) / perMm;
+    if (rowLine) {
+        SetStatusPaneText(0, QStringLiteral("%1 行高：%2毫米").arg(index + 1).arg(mm, 0, 'f', 1));
+    } else {
+        SetStatusPaneText(0, QStringLiteral("%1 栏宽：%2毫米").arg(ColumnIndexToLetters(index)).arg(mm, 0, 'f', 1));
+    }
 }

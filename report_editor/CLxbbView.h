@@ -30,6 +30,7 @@
 class CLxbbDoc;
 class CLxbbChildFrm;
 class ReportClipboardCommands;
+class ReportFormatCommands;
 class ReportUndoCommands;
 class CPrintJobBase;
 class PrintDC;
@@ -70,6 +71,7 @@ public:
     // The command targets of the document shown; null without a document.
     ReportUndoCommands* UndoCommands() const;
     ReportClipboardCommands* ClipboardCommands() const;
+    ReportFormatCommands* FormatCommands() const;
     void OnUpdate(fw::View* sender) override;
 
     // ---- geometry -----------------------------------------------------
@@ -171,8 +173,6 @@ public:
     // comes back only when the user chose an entry from it.
     QComboBox* ChosenCombo(QComboBox* combo);
     void OnPercentCloseUp();
-    void OnFaceCloseUp();
-    void OnSizeCloseUp();
     QComboBox* GetFaceCombo() const;
     QComboBox* GetSizeCombo() const;
     QComboBox* GetPercentCombo() const;
@@ -202,20 +202,7 @@ public:
     void OnEditCellFormula();
     void SetKeyModifiers(Qt::KeyboardModifiers mods) { m_keyMods = mods; }
 
-    // ---- format, alignment and line commands, in CLxbbViewFormat.cpp ----
-    // Shows the selection's font, styles and alignment on the format bar and
-    // the current cell in the status bar.
-    void UpdateFormatBar();
-    // Applies a character format to the selection as one undo step.
-    void ApplyFont(const LOGFONT& font, COLORREF colour, const QString& codes);
-    void OnFont();
-    void OnBold();
-    void OnItalic();
-    void OnUnderline();
-    // Codes 0 to 7 horizontal, 10 and above vertical (code - 10), -1 the dialog.
-    void ApplyAlignment(int code);
-    // Presets 0 to 8, -1 the dialog.
-    void ApplyTableLines(int preset);
+    // ---- status bar ------------------------------------------------
     void SetStatusPaneText(int pane, const QString& text);
     void ShowCurrentCellStatus();
     // While a grid line is dragged: the row (rowLine) or column whose far
@@ -366,12 +353,10 @@ private:
     void PlaceScrollBars();
     void SetScrollPosition(int x, int y);
     void OnBarAction(bool horizontal, int action);
-    void ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change);
     // The walk both scroll handlers share: the new first column or row of
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
     void MapEditCommands();
-    void MapFormatCommands();
     void MapRowCommands();
     void MapStateCommands();
     void MapSumCommands();

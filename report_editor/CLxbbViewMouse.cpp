@@ -13,6 +13,7 @@
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/ReportFormatCommands.h"
 #include "report_editor/CReportSplitter.h"
 #include "report/ReportCursor.h"
 #include "resources/ReportCalcIds.h"
@@ -427,7 +428,9 @@ void CLxbbView::OnLButtonUp(QPoint client)
         DragGridLine(client.x() + m_scrollX, client.y() + m_scrollY, 2);
     }
     if (Grid().nSelMode > 0) {
-        UpdateFormatBar();
+        if (ReportFormatCommands* format = FormatCommands()) {
+            format->UpdateFormatBar();
+        }
     }
     ReleaseMouse();
 }

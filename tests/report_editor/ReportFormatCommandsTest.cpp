@@ -8,6 +8,7 @@
 #include "report/LineSettings.h"
 #include "report_editor/AlignmentDialog.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportFormatCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "report_editor/TableLineDialog.h"
 #include "resources/Resource.h"
@@ -109,8 +110,8 @@ TEST_F(FormatCommands, ThickFrameThenNoFrameAndUndoBackToThinGrey)
     ASSERT_TRUE(doc && view);
     const CLxbbData original = doc->bbData;
     SelectRange(doc->bbData, 1, 1, 3, 3);
-    view->ApplyTableLines(1);  // 框粗网无
-    view->ApplyTableLines(8);  // 去掉边框线
+    view->FormatCommands()->ApplyTableLines(1);  // 框粗网无
+    view->FormatCommands()->ApplyTableLines(8);  // 去掉边框线
     LineSettings s = Lines(doc);
     EXPECT_EQ(s.styles, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(s.innerStyle, 0);
@@ -173,13 +174,13 @@ TEST_F(FormatCommands, BoldOnAHalfBoldSelectionThenOffAgain)
     ASSERT_TRUE(doc && view);
     CLxbbData& g = doc->bbData;
     SelectRange(g, 0, 0, 1, 1);
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(fw::QueryCommand(view, ID_REPORT_BOLD).check, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_BOLD));
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(fw::QueryCommand(view, ID_REPORT_BOLD).check, 1);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_BOLD));
     for (int i = 0; i < 4; ++i) {
@@ -199,10 +200,10 @@ TEST_F(FormatCommands, ItalicAndUnderlineToggleTheSameWay)
     SelectRange(doc->bbData, 0, 0, 1, 0);
     for (int id : {ID_REPORT_ITALIC, ID_REPORT_UNDERLINE}) {
         ASSERT_TRUE(fw::ExecuteCommand(view, id));
-        view->UpdateFormatBar();
+        view->FormatCommands()->UpdateFormatBar();
         EXPECT_EQ(fw::QueryCommand(view, id).check, 1) << id;
         ASSERT_TRUE(fw::ExecuteCommand(view, id));
-        view->UpdateFormatBar();
+        view->FormatCommands()->UpdateFormatBar();
         EXPECT_EQ(fw::QueryCommand(view, id).check, 0) << id;
     }
 }
@@ -214,10 +215,10 @@ TEST_F(FormatCommands, FaceBoxIsEmptyForMixedFacesAndShowsAUniformOne)
     QComboBox* face = view->GetFaceCombo();
     ASSERT_TRUE(face);
     SelectRange(doc->bbData, 0, 0, 1, 0);
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(face->currentIndex(), -1);
     SelectRange(doc->bbData, 1, 0, 1, 0);
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(face->currentText(), QStringLiteral("宋体"));
 }
 
@@ -249,7 +250,7 @@ TEST_F(FormatCommands, SpanButtonsShowAppliedBlocksButNotOnASingleCell)
     doc->bbData.nSelMode = 0;
     view->MoveCurrentCell(4, 4, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_SPAN_LEFT));
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     for (int id : {ID_REPORT_SPAN_LEFT, ID_REPORT_SPAN_RIGHT, ID_REPORT_SPAN_CENTRE, ID_REPORT_SPAN_SPREAD,
                    ID_REPORT_ROWS_CENTRE}) {
         EXPECT_EQ(fw::QueryCommand(view, id).check, 0) << id;

@@ -1,0 +1,45 @@
+#pragma once
+// The character-format, alignment and table-line commands of a report
+// window and the format bar's display of the selection. Each command that
+// changes the grid records one undo step, and only when the grid really
+// changed. The report view routes these commands here.
+#include "core/LOGFONT.h"
+#include "platform/COLORREF.h"
+#include "platform/fw/CmdTarget.h"
+
+#include <QString>
+
+#include <functional>
+
+class CLxbbDoc;
+class CLxbbView;
+class ReportCursor;
+
+class ReportFormatCommands : public fw::CmdTarget {
+public:
+    ReportFormatCommands(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor);
+
+    // Shows the selection's font, styles and alignment on the format bar and
+    // the current cell in the status bar.
+    void UpdateFormatBar();
+    // Applies a character format to the selection as one undo step.
+    void ApplyFont(const LOGFONT& font, COLORREF colour, const QString& codes);
+    void OnFont();
+    void OnBold();
+    void OnItalic();
+    void OnUnderline();
+    // Codes 0 to 7 horizontal, 10 and above vertical (code - 10), -1 the dialog.
+    void ApplyAlignment(int code);
+    // Presets 0 to 8, -1 the dialog.
+    void ApplyTableLines(int preset);
+    // A face or size chosen on the format bar.
+    void OnFaceCloseUp();
+    void OnSizeCloseUp();
+
+private:
+    void ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change);
+
+    CLxbbView& m_view;
+    CLxbbDoc& m_doc;
+    ReportCursor& m_cursor;
+};
