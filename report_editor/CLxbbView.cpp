@@ -12,6 +12,7 @@
 #include "report/ReportCursor.h"
 #include "report_editor/ReportClipboardCommands.h"
 #include "report_editor/ReportFormatCommands.h"
+#include "report_editor/ReportRowColumnCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
@@ -70,7 +71,6 @@ CLxbbView::CLxbbView()
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
     MapEditCommands();
-    MapRowCommands();
     MapStateCommands();
     MapSumCommands();
     MapPrintCommands();
@@ -86,12 +86,13 @@ CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
     CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor)
     {
     }
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
     {
-        return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui);
+        return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui)
+               || rows.OnCmdMsg(id, kind, ui);
     }
 
     CLxbbDoc* doc;
@@ -99,6 +100,7 @@ struct CLxbbView::CommandTargets {
     ReportUndoCommands undo;
     ReportClipboardCommands clipboard;
     ReportFormatCommands format;
+    ReportRowColumnCommands rows;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -128,6 +130,12 @@ ReportFormatCommands* CLxbbView::FormatCommands() const
 {
     CommandTargets* targets = Targets();
     return targets ? &targets->format : nullptr;
+}
+
+ReportRowColumnCommands* CLxbbView::RowColumnCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->rows : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)

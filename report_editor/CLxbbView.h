@@ -31,6 +31,7 @@ class CLxbbDoc;
 class CLxbbChildFrm;
 class ReportClipboardCommands;
 class ReportFormatCommands;
+class ReportRowColumnCommands;
 class ReportUndoCommands;
 class CPrintJobBase;
 class PrintDC;
@@ -72,6 +73,7 @@ public:
     ReportUndoCommands* UndoCommands() const;
     ReportClipboardCommands* ClipboardCommands() const;
     ReportFormatCommands* FormatCommands() const;
+    ReportRowColumnCommands* RowColumnCommands() const;
     void OnUpdate(fw::View* sender) override;
 
     // ---- geometry -----------------------------------------------------
@@ -208,15 +210,6 @@ public:
     // While a grid line is dragged: the row (rowLine) or column whose far
     // line it is and the mouse position in logical pixels; phase 2 ends.
     void ShowResizeStatus(int phase, bool rowLine = false, int index = 0, int mousePos = 0);
-
-    // ---- row and column commands, in CLxbbViewRows.cpp -----------------
-    // Dialog 825, then the change as one undo step kept as a snapshot.
-    void OnInsertRowsColumns();
-    void OnDeleteRowsColumns();
-    // Dialog 829, then the sizes as one undo step when any changed.
-    void OnRowHeightColumnWidth();
-    // Dialog 833, then the formats as one undo step when any changed.
-    void OnNumberFormat();
 
     // ---- edit states, print order, calculation and audit, in CLxbbViewCalc.cpp
     // Shows and edits part state (0 text, 1 fetch formula, 2 audit formula,
@@ -357,7 +350,6 @@ private:
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
     void MapEditCommands();
-    void MapRowCommands();
     void MapStateCommands();
     void MapSumCommands();
     void MapPrintCommands();

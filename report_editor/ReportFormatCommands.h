@@ -41,5 +41,5 @@ private:
 
     CLxbbView& m_view;
     CLxbbDoc& m_doc;
-    ReportCursor& m_cursor;
+    [[maybe_unused]] ReportCursor& m_cursor;  // the selection these commands act on lies in the grid
 };

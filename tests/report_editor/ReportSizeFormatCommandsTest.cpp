@@ -6,6 +6,7 @@
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
 #include "report_editor/NumberFormatDialog.h"
+#include "report_editor/ReportRowColumnCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "report_editor/RowHeightColumnWidthDialog.h"
 #include "resources/ReportRowIds.h"
@@ -180,7 +181,7 @@ TEST_F(SizeFormatCommands, ReadOnlyReportsRefuseFormatsButTakeSizes)
     ASSERT_TRUE(doc && view);
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_NUMBER_FORMAT).enabled);
-    view->OnNumberFormat();  // no dialog
+    view->RowColumnCommands()->OnNumberFormat();  // no dialog
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
     EXPECT_TRUE(fw::QueryCommand(view, ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH).enabled);
     lxtest::UiScript ui;
