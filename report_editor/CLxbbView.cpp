@@ -13,6 +13,7 @@
 #include "report_editor/ReportClipboardCommands.h"
 #include "report_editor/ReportFormatCommands.h"
 #include "report_editor/ReportRowColumnCommands.h"
+#include "report_editor/ReportSumCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
@@ -72,7 +73,6 @@ CLxbbView::CLxbbView()
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
     MapEditCommands();
     MapStateCommands();
-    MapSumCommands();
     MapPrintCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
@@ -86,13 +86,14 @@ CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
     CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor)
     {
     }
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
     {
         return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui)
-               || rows.OnCmdMsg(id, kind, ui);
+               || rows.OnCmdMsg(id, kind, ui)
+               || sums.OnCmdMsg(id, kind, ui);
     }
 
     CLxbbDoc* doc;
@@ -101,6 +102,7 @@ struct CLxbbView::CommandTargets {
     ReportClipboardCommands clipboard;
     ReportFormatCommands format;
     ReportRowColumnCommands rows;
+    ReportSumCommands sums;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -136,6 +138,12 @@ ReportRowColumnCommands* CLxbbView::RowColumnCommands() const
 {
     CommandTargets* targets = Targets();
     return targets ? &targets->rows : nullptr;
+}
+
+ReportSumCommands* CLxbbView::SumCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->sums : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)

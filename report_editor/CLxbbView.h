@@ -31,6 +31,7 @@ class CLxbbDoc;
 class CLxbbChildFrm;
 class ReportClipboardCommands;
 class ReportFormatCommands;
+class ReportSumCommands;
 class ReportRowColumnCommands;
 class ReportUndoCommands;
 class CPrintJobBase;
@@ -73,6 +74,7 @@ public:
     ReportUndoCommands* UndoCommands() const;
     ReportClipboardCommands* ClipboardCommands() const;
     ReportFormatCommands* FormatCommands() const;
+    ReportSumCommands* SumCommands() const;
     ReportRowColumnCommands* RowColumnCommands() const;
     void OnUpdate(fw::View* sender) override;
 
@@ -211,7 +213,7 @@ public:
     // line it is and the mouse position in logical pixels; phase 2 ends.
     void ShowResizeStatus(int phase, bool rowLine = false, int index = 0, int mousePos = 0);
 
-    // ---- edit states, print order, calculation and audit, in CLxbbViewCalc.cpp
+    // ---- edit states and print order, in CLxbbViewCalc.cpp
     // Shows and edits part state (0 text, 1 fetch formula, 2 audit formula,
     // 3 sub-table value) of every cell.
     void SetEditState(int state);
@@ -223,14 +225,6 @@ public:
     void OnPrintByRows();
     void OnPrintByColumns();
     void OnVariableTable();
-    // F5: dialog 834, then its values and formulas into the grid as one undo step.
-    void OnReportCalculation();
-    // F7: dialog 838; its audit formulas go back as one undo step when changed.
-    void OnAudit();
-    // F8: dialog 839; the sums go into the values of the edit state as one undo step.
-    void OnSummation();
-    // Whether F8 can run now: a sub-table open and, in the year file, numbered.
-    bool CanSum() const;
     // The help file has no counterpart here: F1 does nothing.
     void OnHelp() {}
     // Rows and columns present and the report not read-only.
@@ -239,8 +233,6 @@ public:
     bool IsEmptyGrid() const;
     // A change the year file could not store: refused at the cell.
     void RefuseOverlongPart();
-    // Whether F5 (audit false) or F7 (audit true) can run now.
-    bool CanRunOnSubTable(bool audit) const;
 
     // ---- printing, page setup and the calculator, in CLxbbViewPrint.cpp --
     // 57607 through the print dialog, 57608 at once, 57609 in a preview.
@@ -351,7 +343,6 @@ private:
     int ScrollTarget(bool horizontal, int code, int pos) const;
     void MapEditCommands();
     void MapStateCommands();
-    void MapSumCommands();
     void MapPrintCommands();
     // The left press's work without the framework message: also the right
     // press on a grid without a selection.
@@ -361,11 +352,6 @@ private:
     // One block of a page at (x, y) of the printable rectangle.
     static void PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
                            int r1, int x, int y, bool closeRight, bool closeBottom);
-    // Writes a dialog's results into the grid: values into part valuePart
-    // (-1: none) and formulas into part formulaPart (-1: none), then one undo step of
-    // that kind when anything changed.
-    void StoreRunResults(const QStringList& values, int valuePart, const QStringList& formulas, int formulaPart,
-                         int kind);
     bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
     bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
     // Moves the current cell or the selection's second corner to a cell

@@ -1,15 +1,9 @@
-// The report view's edit states, print order, variable table, calculation
-// and audit. A dialog works on its own copy of the report; its results come
-// back here as one undo step, so a cancelled run changes nothing.
+// The report view's edit states, print order and variable table.
 #include "report_editor/CLxbbView.h"
 
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CLxbbDoc.h"
-#include "report/CReportUndoRecord.h"
-#include "report/CellText.h"
-#include "report_editor/ReportAuditDialog.h"
-#include "report_editor/ReportCalcDialog.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/Resource.h"
 #include "shell/VariableTableDialog.h"
@@ -18,19 +12,6 @@ namespace {
 
 // The change counter of other settings, which the variables belong to.
 constexpr int kSettingsChange = 8;
-
-// Writes part n of every cell whose part differs; a cell left equal keeps its
-// text exactly, so an unchanged run leaves nothing to undo.
-void StoreChangedParts(CLxbbData& grid, const QStringList& parts, int n)
-{
-    for (int i = 0; i < grid.CellCount() && i < parts.size(); ++i) {
-        QString& cell = grid.arrCellText[i];
-        if (CellText::GetPartVisibleText(cell, n) == parts[i]) {
-            continue;
-        }
-        cell = CellText::ReplaceCellPart(cell, n == 0 ? CellText::ReplaceVisibleText(cell, parts[i]) : parts[i], n);
-    }
-}
 
 } // namespace
 
@@ -63,28 +44,12 @@ void CLxbbView::MapStateCommands()
     });
     MapCommand(ID_VARIABLE_TABLE, [this] { OnVariableTable(); });
     MapUpdate(ID_VARIABLE_TABLE, [this](fw::CmdUI& ui) { OnUpdateEditable(ui); });
-    MapCommand(ID_REPORT_CALCULATION, [this] { OnReportCalculation(); });
-    MapUpdate(ID_REPORT_CALCULATION, [this](fw::CmdUI& ui) { ui.Enable(CanRunOnSubTable(false)); });
-    MapCommand(ID_REPORT_AUDIT, [this] { OnAudit(); });
-    MapUpdate(ID_REPORT_AUDIT, [this](fw::CmdUI& ui) { ui.Enable(CanRunOnSubTable(true)); });
     MapCommand(fw::ID_HELP, [this] { OnHelp(); });
 }
 
 void CLxbbView::OnUpdateEditable(fw::CmdUI& ui) const
 {
     ui.Enable(IsEditable());
-}
-
-bool CLxbbView::CanRunOnSubTable(bool audit) const
-{
-    const CLxbbDoc* doc = GetDocument();
-    if (!IsEditable() || !doc->bSubTable) {
-        return false;
-    }
-    if (doc->nEditState == (audit ? 1 : 2)) {
-        return false;
-    }
-    return !doc->bInDatabase || (doc->nNo > 0 && !doc->sSubNo.isEmpty());
 }
 
 void CLxbbView::SetEditState(int state)
@@ -131,62 +96,3 @@ void CLxbbView::OnVariableTable()
     ++doc->arrChangeCount[kSettingsChange];
 }
 
-void CLxbbView::OnReportCalculation()
-{
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || !CanRunOnSubTable(false)) {
-        return;
-    }
-    ReportCalcDialog dialog(doc, this);
-    if (dialog.DoModal() != fw::IDOK) {
-        return;
-    }
-    const QStringList values = dialog.Values();
-    StoreRunResults(values, doc->bSubTable ? 3 : 0, dialog.Formulas(), 1, CReportUndoRecord::kCalculation);
-}
-
-void CLxbbView::OnAudit()
-{
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || !CanRunOnSubTable(true)) {
-        return;
-    }
-    ReportAuditDialog dialog(doc, this);
-    if (dialog.DoModal() != fw::IDOK) {
-        return;
-    }
-    StoreRunResults({}, -1, dialog.Formulas(), 2, CReportUndoRecord::kAudit);
-}
-
-void CLxbbView::StoreRunResults(const QStringList& values, int valuePart, const QStringList& formulas,
-                                int formulaPart, int kind)
-{
-    CLxbbDoc* doc = GetDocument();
-    CLxbbData& g = doc->bbData;
-    // Results of another shape (the grid changed under the dialog) are not stored.
-    if ((valuePart >= 0 && values.size() != g.CellCount()) || (formulaPart >= 0 && formulas.size() != g.CellCount())
-        || g.arrCellText.size() != g.CellCount()) {
-        return;
-    }
-    const CLxbbData before = g;
-    doc->nEditState = doc->bSubTable ? 3 : 0;
-    if (valuePart >= 0) {
-        StoreChangedParts(g, values, valuePart);
-    }
-    if (formulaPart >= 0) {
-        StoreChangedParts(g, formulas, formulaPart);
-    }
-    RefreshAllPanes(false);
-    GridRect changed;
-    const QString oldTexts = g.GetRangeText(before, changed);
-    if (oldTexts.isEmpty()) {
-        return;
-    }
-    CReportUndoRecord record;
-    record.nKind = kind;
-    record.nCaretPos = 0;
-    record.nCol = changed.left;
-    record.nRow = changed.top;
-    record.sText = oldTexts;
-    doc->PushUndoRecord(record, false, true, true);
-}

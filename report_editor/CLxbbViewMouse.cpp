@@ -14,6 +14,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/ReportFormatCommands.h"
+#include "report_editor/ReportSumCommands.h"
 #include "report_editor/CReportSplitter.h"
 #include "report/ReportCursor.h"
 #include "resources/ReportCalcIds.h"
@@ -593,7 +594,8 @@ void CLxbbView::OnContextMenu(QPoint global)
     item(fw::ID_EDIT_COPY, "复制(&C)", range);
     item(fw::ID_EDIT_PASTE, "粘贴(&P)", canPaste);
     separator();
-    item(ID_REPORT_CALCULATION, "报表计算 F5", writable && doc->nEditState != 2 && CanRunOnSubTable(false));
+    item(ID_REPORT_CALCULATION, "报表计算 F5",
+         writable && doc->nEditState != 2 && SumCommands()->CanRunOnSubTable(false));
     separator();
     item(ID_REPORT_FONT, "字体", true);
     item(ID_REPORT_LINES_DIALOG, "表线、背景色", true);
