@@ -12,17 +12,20 @@
 #include "report/ReportCursor.h"
 #include "report_editor/ReportClipboardCommands.h"
 #include "report_editor/ReportFormatCommands.h"
+#include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportRowColumnCommands.h"
 #include "report_editor/ReportSumCommands.h"
+#include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -71,7 +74,6 @@ CLxbbView::CLxbbView()
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
-    MapEditCommands();
     MapStateCommands();
     MapPrintCommands();
     m_blink = new QTimer(this);
@@ -86,14 +88,15 @@ CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
     CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor)
     {
     }
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
     {
         return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui)
                || rows.OnCmdMsg(id, kind, ui)
-               || sums.OnCmdMsg(id, kind, ui);
+               || sums.OnCmdMsg(id, kind, ui)
+               || keys.OnCmdMsg(id, kind, ui);
     }
 
     CLxbbDoc* doc;
@@ -103,6 +106,7 @@ struct CLxbbView::CommandTargets {
     ReportFormatCommands format;
     ReportRowColumnCommands rows;
     ReportSumCommands sums;
+    ReportKeyInput keys;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -146,6 +150,12 @@ ReportSumCommands* CLxbbView::SumCommands() const
     return targets ? &targets->sums : nullptr;
 }
 
+ReportKeyInput* CLxbbView::KeyInput() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->keys : nullptr;
+}
+
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
 {
     if (HandleOwnCommand(id, kind, ui)) {
@@ -156,19 +166,6 @@ bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
     }
     CLxbbDoc* doc = GetDocument();
     return doc && doc->OnCmdMsg(id, kind, ui);
-}
-
-void CLxbbView::MapEditCommands()
-{
-    // Commands run from menus and keys with no Shift or Ctrl of the view's own.
-    const auto run = [this](void (CLxbbView::*handler)()) {
-        return [this, handler] {
-            m_keyMods = Qt::NoModifier;
-            (this->*handler)();
-        };
-    };
-    MapCommand(ID_EDIT_CELL_FORMULA, run(&CLxbbView::OnEditCellFormula));
-    MapUpdate(ID_EDIT_CELL_FORMULA, [this](fw::CmdUI& ui) { ui.Enable(IsEditable() && Grid().nSelMode == 0); });
 }
 
 CLxbbDoc* CLxbbView::GetDocument() const
@@ -1037,5 +1034,100 @@ void CLxbbView::ShowResizeStatus(int phase, bool rowLine, int index, int mousePo
         SetStatusPaneText(0, QStringLiteral("%1 行高：%2毫米").arg(index + 1).arg(mm, 0, 'f', 1));
     } else {
         SetStatusPaneText(0, QStringLiteral("%1 栏宽：%2毫米").arg(ColumnIndexToLetters(index)).arg(mm, 0, 'f', 1));
+    }
+}
+
+namespace {
+
+bool IsMapKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// ---- keys ------------------------------------------------------------------------
+
+bool CLxbbView::IsEditable() const
+{
+    const CLxbbDoc* doc = GetDocument();
+    return doc && !doc->bReadOnly && !IsEmptyGrid();
+}
+
+void CLxbbView::RefuseOverlongPart()
+{
+    fw::MessageBeep();
+    if (CLxbbChildFrm* frame = Frame()) {
+        frame->SetPaneText(0, QStringLiteral("单元格文本不能超过%1个字节！").arg(CellText::kMaxStoredPartBytes));
+    }
+}
+
+// ---- Qt events ------------------------------------------------------------
+
+bool CLxbbView::focusNextPrevChild(bool next)
+{
+    Q_UNUSED(next);
+    return false;
+}
+
+void CLxbbView::keyPressEvent(QKeyEvent* event)
+{
+    m_keyMods = event->modifiers();
+    // Shift+Tab arrives as a key of its own.
+    const int key = event->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : event->key();
+    if (IsMapKey(key)) {
+        if (ReportKeyInput* keys = KeyInput()) {
+            keys->OnKeyDown(key);
+        }
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        fw::View::keyPressEvent(event);
+        return;
+    }
+    if (ReportKeyInput* keys = KeyInput()) {
+        for (char32_t ch : text.toUcs4()) {
+            keys->OnChar(ch);
+        }
+    }
+    event->accept();
+}
+
+void CLxbbView::inputMethodEvent(QInputMethodEvent* event)
+{
+    // What an input method composes arrives here as finished text.
+    m_keyMods = QGuiApplication::keyboardModifiers();
+    if (ReportKeyInput* keys = KeyInput()) {
+        for (char32_t ch : event->commitString().toUcs4()) {
+            keys->OnChar(ch);
+        }
+    }
+    event->accept();
+}
+
+QVariant CLxbbView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled: return IsEditable();
+    case Qt::ImCursorRectangle: return m_caretRect;
+    default: return fw::View::inputMethodQuery(query);
     }
 }

@@ -31,6 +31,7 @@ class CLxbbDoc;
 class CLxbbChildFrm;
 class ReportClipboardCommands;
 class ReportFormatCommands;
+class ReportKeyInput;
 class ReportSumCommands;
 class ReportRowColumnCommands;
 class ReportUndoCommands;
@@ -74,6 +75,7 @@ public:
     ReportUndoCommands* UndoCommands() const;
     ReportClipboardCommands* ClipboardCommands() const;
     ReportFormatCommands* FormatCommands() const;
+    ReportKeyInput* KeyInput() const;
     ReportSumCommands* SumCommands() const;
     ReportRowColumnCommands* RowColumnCommands() const;
     void OnUpdate(fw::View* sender) override;
@@ -92,6 +94,9 @@ public:
     // Scaled extents in pixels (0 for a column or row outside the grid).
     int ColumnExtent(int col) const;
     int RowExtent(int row) const;
+    // Scaled offsets of a column's left (row's top) edge, without margins.
+    int ColumnLeft(int col) const;
+    int RowTop(int row) const;
     // The column (row) whose right (bottom) edge first reaches pos; pos
     // becomes that column's left edge. Without margins.
     int ColumnAtScrollPos(int& pos) const;
@@ -181,30 +186,10 @@ public:
     QComboBox* GetSizeCombo() const;
     QComboBox* GetPercentCombo() const;
 
-    // ---- keyboard and in-cell editing, in CLxbbViewKeys.cpp -------------
-    // Keys are Qt key codes; Shift and Ctrl are those of the key being handled.
-    void OnKeyDown(int key);
-    // One typed character (a code point): inserted at the caret of the
-    // current cell's part; refused with a beep when GBK cannot hold it or
-    // the part would outgrow what the year file stores.
-    void OnChar(char32_t ch);
-    void PrepareKeyMove(int key);
-    void MoveVertical(int key);
-    void MoveHorizontal(int key);
-    void MovePage(int key);
-    void MoveHomeEnd(int key);
-    // True when the caret moved inside the current cell's text.
-    bool MoveCaretRight();
-    bool MoveCaretLeft();
-    // The target row (column) of a move from the one given; false when
-    // there is none or it is the start.
-    bool FindNextRow(int key, int& row) const;
-    bool FindNextColumn(int key, int& col) const;
-    bool FindPageRow(int key, int& row) const;
-    void DeleteAtCaret(int key);
-    // Ctrl+Enter: the current cell's fetch formula in dialog 840.
-    void OnEditCellFormula();
+    // ---- keyboard: the modifiers of the key or press being handled ------
     void SetKeyModifiers(Qt::KeyboardModifiers mods) { m_keyMods = mods; }
+    bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
+    bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
 
     // ---- status bar ------------------------------------------------
     void SetStatusPaneText(int pane, const QString& text);
@@ -327,8 +312,6 @@ private:
     // Row and column of this pane in the frame's splitter; (0, 0) alone.
     QPoint PanePlace() const;
     QSize ClientSize() const;
-    int ColumnLeft(int col) const;  // without margin
-    int RowTop(int row) const;
     bool IsActivePane() const;
     ReportGridPainter::Geometry ScreenGeometry() const;
     ReportGridPainter::Colours ScreenColours() const;
@@ -341,7 +324,6 @@ private:
     // The walk both scroll handlers share: the new first column or row of
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
-    void MapEditCommands();
     void MapStateCommands();
     void MapPrintCommands();
     // The left press's work without the framework message: also the right
@@ -352,11 +334,6 @@ private:
     // One block of a page at (x, y) of the printable rectangle.
     static void PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
                            int r1, int x, int y, bool closeRight, bool closeBottom);
-    bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
-    bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
-    // Moves the current cell or the selection's second corner to a cell
-    // found by a key, scrolling one line when it lies outside the data area.
-    void MoveToFoundCell(int key, int col, int row, bool vertical, bool extend);
 
     // caret
     void CreateSolidCaret(int width, int height);
@@ -369,7 +346,6 @@ private:
     int m_savedCaretY = -100;
     int m_firstCol = 0;
     int m_firstRow = 0;
-    QString m_typing;
     Qt::KeyboardModifiers m_keyMods;
     bool m_comboChosen = false;
     int m_pageNo = 0;

@@ -13,6 +13,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportFormatBar.h"
+#include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportPageSetupDialog.h"
 #include "resources/Resource.h"
 #include "ui/CPrintInfo.h"
@@ -433,5 +434,7 @@ void CLxbbView::OnCalculator()
     doc->PushUndoRecord(record, true, true, true);
     CellText::SetCellPart(g, doc->nEditState, col, row, dialog.GetResult());
     MoveCurrentCell(col, row, 1);
-    m_typing.clear();
+    if (ReportKeyInput* keys = KeyInput()) {
+        keys->ClearTyping();
+    }
 }

@@ -6,6 +6,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
@@ -108,7 +109,7 @@ TEST_F(ReportWindow, CtrlEnterPutsTheFormulaIntoTheCellAsOneStep)
 
     // Cancel changes nothing; a read-only report offers no dialog.
     ui.ExpectDialog(IDD_CELL_FORMULA, [](QDialog& d) { lxtest::Click(d, fw::IDCANCEL); });
-    view->OnEditCellFormula();
+    view->KeyInput()->OnEditCellFormula();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("12"));
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, ID_EDIT_CELL_FORMULA).enabled);

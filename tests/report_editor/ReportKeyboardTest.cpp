@@ -3,6 +3,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "tests/common/UiScript.h"
 #include "tests/report_editor/ReportEditorKeys.h"
@@ -238,7 +239,7 @@ TEST_F(ReportWindow, PageKeysScrollByAScreenful)
     ASSERT_EQ(view->FirstVisibleRow(), 199);
     SetCurrent(doc, 0, 199);
     int row = 199;
-    EXPECT_FALSE(view->FindPageRow(Qt::Key_PageDown, row));
+    EXPECT_FALSE(view->KeyInput()->FindPageRow(Qt::Key_PageDown, row));
     Press(view, Qt::Key_PageDown);
     EXPECT_EQ(doc->bbData.nCurRow, 199);
 }
