@@ -16,6 +16,7 @@
 #include "report_editor/ReportRowColumnCommands.h"
 #include "report_editor/ReportSumCommands.h"
 #include "report_editor/ReportKeyInput.h"
+#include "report_editor/ReportStateCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
@@ -23,9 +24,9 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -74,7 +75,6 @@ CLxbbView::CLxbbView()
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
-    MapStateCommands();
     MapPrintCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
@@ -88,7 +88,7 @@ CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
     CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor), states(view, d, cursor)
     {
     }
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
@@ -96,7 +96,8 @@ struct CLxbbView::CommandTargets {
         return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui)
                || rows.OnCmdMsg(id, kind, ui)
                || sums.OnCmdMsg(id, kind, ui)
-               || keys.OnCmdMsg(id, kind, ui);
+               || keys.OnCmdMsg(id, kind, ui)
+               || states.OnCmdMsg(id, kind, ui);
     }
 
     CLxbbDoc* doc;
@@ -107,6 +108,7 @@ struct CLxbbView::CommandTargets {
     ReportRowColumnCommands rows;
     ReportSumCommands sums;
     ReportKeyInput keys;
+    ReportStateCommands states;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -154,6 +156,12 @@ ReportKeyInput* CLxbbView::KeyInput() const
 {
     CommandTargets* targets = Targets();
     return targets ? &targets->keys : nullptr;
+}
+
+ReportStateCommands* CLxbbView::StateCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->states : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)

@@ -31,6 +31,7 @@ class CLxbbDoc;
 class CLxbbChildFrm;
 class ReportClipboardCommands;
 class ReportFormatCommands;
+class ReportStateCommands;
 class ReportKeyInput;
 class ReportSumCommands;
 class ReportRowColumnCommands;
@@ -75,6 +76,7 @@ public:
     ReportUndoCommands* UndoCommands() const;
     ReportClipboardCommands* ClipboardCommands() const;
     ReportFormatCommands* FormatCommands() const;
+    ReportStateCommands* StateCommands() const;
     ReportKeyInput* KeyInput() const;
     ReportSumCommands* SumCommands() const;
     ReportRowColumnCommands* RowColumnCommands() const;
@@ -198,22 +200,8 @@ public:
     // line it is and the mouse position in logical pixels; phase 2 ends.
     void ShowResizeStatus(int phase, bool rowLine = false, int index = 0, int mousePos = 0);
 
-    // ---- edit states and print order, in CLxbbViewCalc.cpp
-    // Shows and edits part state (0 text, 1 fetch formula, 2 audit formula,
-    // 3 sub-table value) of every cell.
-    void SetEditState(int state);
-    void OnEditStateText() { SetEditState(0); }
-    void OnEditStateSubTable() { SetEditState(3); }
-    void OnEditStateFetch() { SetEditState(1); }
-    void OnEditStateAudit() { SetEditState(2); }
-    // At most one of the two print orders is on.
-    void OnPrintByRows();
-    void OnPrintByColumns();
-    void OnVariableTable();
-    // The help file has no counterpart here: F1 does nothing.
-    void OnHelp() {}
+    // ---- editability ----------------------------------------------------
     // Rows and columns present and the report not read-only.
-    void OnUpdateEditable(fw::CmdUI& ui) const;
     bool IsEditable() const;
     bool IsEmptyGrid() const;
     // A change the year file could not store: refused at the cell.
@@ -324,7 +312,6 @@ private:
     // The walk both scroll handlers share: the new first column or row of
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
-    void MapStateCommands();
     void MapPrintCommands();
     // The left press's work without the framework message: also the right
     // press on a grid without a selection.
