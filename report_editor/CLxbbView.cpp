@@ -13,6 +13,7 @@
 #include "report_editor/ReportClipboardCommands.h"
 #include "report_editor/ReportFormatCommands.h"
 #include "report_editor/ReportKeyInput.h"
+#include "report_editor/ReportMouseInput.h"
 #include "report_editor/ReportRowColumnCommands.h"
 #include "report_editor/ReportSumCommands.h"
 #include "report_editor/ReportKeyInput.h"
@@ -26,7 +27,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -88,7 +91,7 @@ CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
     CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor), states(view, d, cursor)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor), states(view, d, cursor), mouse(view, d, cursor)
     {
     }
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
@@ -97,7 +100,8 @@ struct CLxbbView::CommandTargets {
                || rows.OnCmdMsg(id, kind, ui)
                || sums.OnCmdMsg(id, kind, ui)
                || keys.OnCmdMsg(id, kind, ui)
-               || states.OnCmdMsg(id, kind, ui);
+               || states.OnCmdMsg(id, kind, ui)
+               || mouse.OnCmdMsg(id, kind, ui);
     }
 
     CLxbbDoc* doc;
@@ -109,6 +113,7 @@ struct CLxbbView::CommandTargets {
     ReportSumCommands sums;
     ReportKeyInput keys;
     ReportStateCommands states;
+    ReportMouseInput mouse;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -162,6 +167,12 @@ ReportStateCommands* CLxbbView::StateCommands() const
 {
     CommandTargets* targets = Targets();
     return targets ? &targets->states : nullptr;
+}
+
+ReportMouseInput* CLxbbView::MouseInput() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->mouse : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
@@ -1138,4 +1149,51 @@ QVariant CLxbbView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImCursorRectangle: return m_caretRect;
     default: return fw::View::inputMethodQuery(query);
     }
+}
+
+// ---- mouse -----------------------------------------------------------------------
+
+void CLxbbView::mousePressEvent(QMouseEvent* event)
+{
+    fw::View::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (ReportMouseInput* mouse = MouseInput()) {
+            mouse->OnLButtonDown(event->position().toPoint(), event->modifiers());
+        }
+    } else if (event->button() == Qt::RightButton) {
+        if (ReportMouseInput* mouse = MouseInput()) {
+            mouse->OnRButtonDown(event->position().toPoint(), event->modifiers());
+        }
+    }
+}
+
+void CLxbbView::mouseMoveEvent(QMouseEvent* event)
+{
+    fw::View::mouseMoveEvent(event);
+    if (ReportMouseInput* mouse = MouseInput()) {
+        mouse->OnMouseMove(event->position().toPoint());
+    }
+}
+
+void CLxbbView::mouseReleaseEvent(QMouseEvent* event)
+{
+    fw::View::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (ReportMouseInput* mouse = MouseInput()) {
+            mouse->OnLButtonUp(event->position().toPoint());
+        }
+    }
+}
+
+void CLxbbView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (ReportMouseInput* mouse = MouseInput()) {
+        mouse->OnContextMenu(event->globalPos());
+    }
+}
+
+void CLxbbView::SetDragLine(int pos, bool rowLine)
+{
+    m_dragRowLine = rowLine;
+    m_dragLine = pos;
 }

@@ -31,6 +31,7 @@ class CLxbbDoc;
 class CLxbbChildFrm;
 class ReportClipboardCommands;
 class ReportFormatCommands;
+class ReportMouseInput;
 class ReportStateCommands;
 class ReportKeyInput;
 class ReportSumCommands;
@@ -76,6 +77,7 @@ public:
     ReportUndoCommands* UndoCommands() const;
     ReportClipboardCommands* ClipboardCommands() const;
     ReportFormatCommands* FormatCommands() const;
+    ReportMouseInput* MouseInput() const;
     ReportStateCommands* StateCommands() const;
     ReportKeyInput* KeyInput() const;
     ReportSumCommands* SumCommands() const;
@@ -96,6 +98,10 @@ public:
     // Scaled extents in pixels (0 for a column or row outside the grid).
     int ColumnExtent(int col) const;
     int RowExtent(int row) const;
+    QList<CLxbbView*> Panes() const;
+    // Row and column of this pane in the frame's splitter; (0, 0) alone.
+    QPoint PanePlace() const;
+    QSize ClientSize() const;
     // Scaled offsets of a column's left (row's top) edge, without margins.
     int ColumnLeft(int col) const;
     int RowTop(int row) const;
@@ -238,39 +244,10 @@ public:
     // current cell of an editable report as one undo step.
     void OnCalculator();
 
-    // ---- mouse, in CLxbbViewMouse.cpp ------------------------------------
-    // What a press or the hover hit.
-    enum HitKind : int {
-        kHitNothing = 0,
-        kHitHeader = 1,       // a header or the corner box
-        kHitLine = 2,         // a column or row line
-        kHitHiddenLine = 3,   // the line of a zero-size column or row after it
-        kHitCell = 10,
-        kHitCurrentCell = 11,
-    };
-    // The drag's scroll timer.
-    static constexpr int kDragTimer = 1;
-    // Positions are logical: client coordinates plus the scroll position.
-    int HitTestCell(int x, int y, int& col, int& row, PixRect& rect);
-    // The line position and the grip offset are kept for a line drag.
-    int HitTestHeader(int x, int y, int& col, int& row);
-    void ClickSelect(int x, int y);
-    void DragSelect(int x, int y);
-    // Phase 0 starts, 1 moves, 2 ends the drag of a grid line.
-    void DragGridLine(int x, int y, int phase);
-    void DrawDragLine(int x, int y, int phase);
-    void ApplyGridLineDrag();
-    // Client positions, as the window gives them.
-    void OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods);
-    void OnMouseMove(QPoint client);
-    void OnLButtonUp(QPoint client);
-    void OnTimer(int id);
-    void OnRButtonDown(QPoint client, Qt::KeyboardModifiers mods);
-    void OnContextMenu(QPoint global);
-    bool IsMouseCaptured() const { return m_captured; }
-    int PressKind() const { return m_pressKind; }
-    // The drag line shown in this pane (logical), -1 when none.
+    // ---- mouse: the drag line shown while a grid line is dragged ----------
+    // In this pane (logical), -1 when none.
     int DragLinePosition() const { return m_dragLine; }
+    void SetDragLine(int pos, bool rowLine);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -296,10 +273,6 @@ private:
     struct CommandTargets;
     CommandTargets* Targets() const;
     CLxbbChildFrm* Frame() const;
-    QList<CLxbbView*> Panes() const;
-    // Row and column of this pane in the frame's splitter; (0, 0) alone.
-    QPoint PanePlace() const;
-    QSize ClientSize() const;
     bool IsActivePane() const;
     ReportGridPainter::Geometry ScreenGeometry() const;
     ReportGridPainter::Colours ScreenColours() const;
@@ -313,11 +286,6 @@ private:
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
     void MapPrintCommands();
-    // The left press's work without the framework message: also the right
-    // press on a grid without a selection.
-    void PressAt(QPoint client, Qt::KeyboardModifiers mods);
-    void ReleaseMouse();
-    void SetHitCursor(int kind, bool rowLine);
     // One block of a page at (x, y) of the printable rectangle.
     static void PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
                            int r1, int x, int y, bool closeRight, bool closeBottom);
@@ -340,15 +308,6 @@ private:
     // The printer's device unit of lines and text insets.
     int m_printUnit = 1;
 
-    // The press being dragged: what it hit, the grid line and the grip.
-    int m_pressKind = 0;
-    int m_pressCol = 0;
-    int m_pressRow = 0;
-    int m_linePos = 0;
-    int m_grip = 0;
-    bool m_captured = false;
-    QPoint m_lastMouse;     // client position of the last move
-    QTimer* m_dragTimer = nullptr;
     int m_dragLine = -1;    // shown drag line, logical x (column) or y (row)
     bool m_dragRowLine = false;
 
