@@ -18,6 +18,7 @@
 #include "report_editor/ReportSumCommands.h"
 #include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportStateCommands.h"
+#include "report_editor/ReportPrintCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
@@ -78,7 +79,6 @@ CLxbbView::CLxbbView()
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
-    MapPrintCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {
@@ -91,7 +91,7 @@ CLxbbView::~CLxbbView() = default;
 
 struct CLxbbView::CommandTargets {
     CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor), states(view, d, cursor), mouse(view, d, cursor)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor), states(view, d, cursor), mouse(view, d, cursor), print(view, d, cursor)
     {
     }
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
@@ -101,7 +101,8 @@ struct CLxbbView::CommandTargets {
                || sums.OnCmdMsg(id, kind, ui)
                || keys.OnCmdMsg(id, kind, ui)
                || states.OnCmdMsg(id, kind, ui)
-               || mouse.OnCmdMsg(id, kind, ui);
+               || mouse.OnCmdMsg(id, kind, ui)
+               || print.OnCmdMsg(id, kind, ui);
     }
 
     CLxbbDoc* doc;
@@ -114,6 +115,7 @@ struct CLxbbView::CommandTargets {
     ReportKeyInput keys;
     ReportStateCommands states;
     ReportMouseInput mouse;
+    ReportPrintCommands print;
 };
 
 CLxbbView::CommandTargets* CLxbbView::Targets() const
@@ -173,6 +175,12 @@ ReportMouseInput* CLxbbView::MouseInput() const
 {
     CommandTargets* targets = Targets();
     return targets ? &targets->mouse : nullptr;
+}
+
+ReportPrintCommands* CLxbbView::PrintCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->print : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)

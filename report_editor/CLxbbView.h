@@ -31,6 +31,7 @@ class CLxbbDoc;
 class CLxbbChildFrm;
 class ReportClipboardCommands;
 class ReportFormatCommands;
+class ReportPrintCommands;
 class ReportMouseInput;
 class ReportStateCommands;
 class ReportKeyInput;
@@ -77,6 +78,7 @@ public:
     ReportUndoCommands* UndoCommands() const;
     ReportClipboardCommands* ClipboardCommands() const;
     ReportFormatCommands* FormatCommands() const;
+    ReportPrintCommands* PrintCommands() const;
     ReportMouseInput* MouseInput() const;
     ReportStateCommands* StateCommands() const;
     ReportKeyInput* KeyInput() const;
@@ -98,6 +100,8 @@ public:
     // Scaled extents in pixels (0 for a column or row outside the grid).
     int ColumnExtent(int col) const;
     int RowExtent(int row) const;
+    CLxbbChildFrm* Frame() const;
+    ReportGridPainter::Colours ScreenColours() const;
     QList<CLxbbView*> Panes() const;
     // Row and column of this pane in the frame's splitter; (0, 0) alone.
     QPoint PanePlace() const;
@@ -213,36 +217,8 @@ public:
     // A change the year file could not store: refused at the cell.
     void RefuseOverlongPart();
 
-    // ---- printing, page setup and the calculator, in CLxbbViewPrint.cpp --
-    // 57607 through the print dialog, 57608 at once, 57609 in a preview.
-    void Print(int commandId);
-    // Sets up the printer for the report's page and counts the pages; false
-    // (nothing changed) when the printer refuses, nothing fits or the user
-    // cancels.
-    bool OnPreparePrinting(CPrintInfo& info, CPrintJobBase& job);
-    void OnBeginPrinting(PrintDC& dc, CPrintInfo& info);
-    void OnPrint(PrintDC& dc, CPrintInfo& info);
-    void OnEndPrinting(PrintDC& dc, CPrintInfo& info);
-    // The room inside the margins in printer pixels; false when there is none.
-    bool GetPrintableRect(PixRect& rect) const;
-    // The printable rectangle when printing, else the data area.
-    PixRect GetDrawArea(bool printing) const;
-    QSize SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const;
-    QPoint GetCellOrigin(int col, int row, bool printing) const;
-    // The page's painter: printer sizes, no selection, the page numbers.
-    ReportGridPainter PaperPainter(const PixRect& printable);
-    // Draws a block of cells with the page's painter, its origin at the
-    // painter's origin, closing its right and bottom sides when told.
-    static void PrintCellBlock(ReportGridPainter& paper, int c0, int r0, int c1, int r1, QPainter& p, bool closeRight,
-                               bool closeBottom);
-    // Page column (x) and page row (y) of page number page (from 1).
-    QPoint PagePosition(int page) const;
-    int PrintPageNumber() const { return m_pageNo; }
-    int PrintPageCount() const { return m_pageCount; }
-    void OnPageSetup();
-    // F12: the calculator on the selection's sum; its result goes into the
-    // current cell of an editable report as one undo step.
-    void OnCalculator();
+    // ---- font cache shared by the screen and the paper painters --------
+    ReportGridPainter::FontCache& Fonts() { return m_fonts; }
 
     // ---- mouse: the drag line shown while a grid line is dragged ----------
     // In this pane (logical), -1 when none.
@@ -272,10 +248,8 @@ private:
     // when the view shows another document.
     struct CommandTargets;
     CommandTargets* Targets() const;
-    CLxbbChildFrm* Frame() const;
     bool IsActivePane() const;
     ReportGridPainter::Geometry ScreenGeometry() const;
-    ReportGridPainter::Colours ScreenColours() const;
     ReportGridPainter ScreenPainter();
     void PaintCurrentCellHere(QPainter& p, ReportGridPainter& painter, bool active);
     void DrawGrid(QPainter& p, ReportGridPainter& painter);
@@ -285,10 +259,6 @@ private:
     // The walk both scroll handlers share: the new first column or row of
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
-    void MapPrintCommands();
-    // One block of a page at (x, y) of the printable rectangle.
-    static void PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
-                           int r1, int x, int y, bool closeRight, bool closeBottom);
 
     // caret
     void CreateSolidCaret(int width, int height);
@@ -303,10 +273,6 @@ private:
     int m_firstRow = 0;
     Qt::KeyboardModifiers m_keyMods;
     bool m_comboChosen = false;
-    int m_pageNo = 0;
-    int m_pageCount = 0;
-    // The printer's device unit of lines and text insets.
-    int m_printUnit = 1;
 
     int m_dragLine = -1;    // shown drag line, logical x (column) or y (row)
     bool m_dragRowLine = false;

@@ -11,7 +11,7 @@
 namespace {
 
 // The change counter of other settings, which the variables belong to.
-constexpr int kSettingsChange = 8;
+constexpr int kVariablesChange = 8;
 
 } // namespace
 
@@ -82,6 +82,6 @@ void ReportStateCommands::OnVariableTable()
         return;
     }
     doc->bbData.varSet = dialog.m_varSet;
-    ++doc->arrChangeCount[kSettingsChange];
+    ++doc->arrChangeCount[kVariablesChange];
 }
 
