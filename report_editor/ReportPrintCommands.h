@@ -60,7 +60,7 @@ private:
 
     CLxbbView& m_view;
     CLxbbDoc& m_doc;
-    [[maybe_unused]] ReportCursor& m_cursor;  // the selection these commands act on lies in the grid
+    [[maybe_unused]] ReportCursor& m_cursor;  // these commands read the selection the grid keeps
     int m_pageNo = 0;
     int m_pageCount = 0;
     // The printer's device unit of lines and text insets.

@@ -35,5 +35,5 @@ private:
 
     CLxbbView& m_view;
     CLxbbDoc& m_doc;
-    [[maybe_unused]] ReportCursor& m_cursor;  // the selection these commands act on lies in the grid
+    [[maybe_unused]] ReportCursor& m_cursor;  // these commands read the selection the grid keeps
 };
