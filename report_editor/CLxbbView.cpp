@@ -871,7 +871,7 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
         const int oldCol = g.nCurCol;
         const int oldRow = g.nCurRow;
         for (CLxbbView* pane : panes) {
-            paintIn(pane, [&](QPainter& p) { pane->DrawCurrentCell(p, oldCol, oldRow, nullptr, false); });
+            paintIn(pane, [&](QPainter& p) { pane->ScreenPainter().DrawCurrentCell(p, oldCol, oldRow, nullptr, false); });
         }
     }
     ReportCursor(g).SetCurrent(col, row);
@@ -882,7 +882,7 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
         DestroyCaret();
     }
     for (CLxbbView* pane : panes) {
-        paintIn(pane, [&](QPainter& p) { pane->DrawCurrentCell(p, g.nCurCol, g.nCurRow, nullptr, pane == this); });
+        paintIn(pane, [&](QPainter& p) { pane->ScreenPainter().DrawCurrentCell(p, g.nCurCol, g.nCurRow, nullptr, pane == this); });
     }
     QPoint pos;
     const QSize size = ComputeCaret(nullptr, pos);

@@ -135,44 +135,12 @@ public:
     void DrawNow();
     const QImage& BackBuffer() const { return m_buffer; }
     void OnDraw(QPainter& p);
-    void DrawHeaders(QPainter& p) { ScreenPainter().DrawHeaders(p); }
-    void DrawHeaderCell(QPainter& p, int col, int row, const PixRect& rect)
-    {
-        ScreenPainter().DrawHeaderCell(p, col, row, rect);
-    }
+    // The grid painter with this pane's geometry; it draws headers, cells,
+    // lines and the current cell.
+    ReportGridPainter ScreenPainter();
+    using TextRunArgs = ReportGridPainter::TextRunArgs;
     // The current cell first (with the caret), then the other visible cells.
     void DrawGrid(QPainter& p);
-    void DrawCellContent(QPainter& p, int col, int row, const PixRect& rect, COLORREF background, IntPair align,
-                         IntPair spanStart, IntPair spanEnd, const QString& text, const std::array<int, 4>& styles)
-    {
-        ScreenPainter().DrawCellContent(p, col, row, rect, background, align, spanStart, spanEnd, text, styles);
-    }
-    void DrawSpannedCell(QPainter& p, int col, int row, const PixRect& rect, IntPair align, IntPair spanStart,
-                         IntPair spanEnd, const std::array<int, 4>& styles)
-    {
-        ScreenPainter().DrawSpannedCell(p, col, row, rect, align, spanStart, spanEnd, styles);
-    }
-    // Measures (pos null) or draws a text with its format codes; see the
-    // parameters of TextRunArgs. Returns the total width and the height.
-    using TextRunArgs = ReportGridPainter::TextRunArgs;
-    QSize DrawTextRuns(QPainter* p, int col, int row, const QString& text, TextRunArgs args)
-    {
-        return ScreenPainter().DrawTextRuns(p, col, row, text, args);
-    }
-    void DrawCellLines(QPainter& p, int col, int row, const PixRect& rect, const std::array<int, 4>& styles,
-                       const std::array<int, 4>& colours, IntPair align, IntPair spanStart)
-    {
-        ScreenPainter().DrawCellLines(p, col, row, rect, styles, colours, align, spanStart);
-    }
-    void DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, int style, COLORREF colour, int side)
-    {
-        ScreenPainter().DrawLine(p, col, row, from, to, style, colour, side);
-    }
-    void RedrawCellFrame(QPainter& p, int col, int row) { ScreenPainter().RedrawCellFrame(p, col, row); }
-    void DrawCurrentCell(QPainter& p, int col, int row, const PixRect* rect, bool active)
-    {
-        ScreenPainter().DrawCurrentCell(p, col, row, rect, active);
-    }
     // The caret's size; its place goes to caretPos, nCaret to the position reached.
     QSize ComputeCaret(QPainter* p, QPoint& caretPos);
     // Mode 0 erases the old current cell, sets the new one and draws it with
@@ -250,7 +218,6 @@ private:
     CommandTargets* Targets() const;
     bool IsActivePane() const;
     ReportGridPainter::Geometry ScreenGeometry() const;
-    ReportGridPainter ScreenPainter();
     void PaintCurrentCellHere(QPainter& p, ReportGridPainter& painter, bool active);
     void DrawGrid(QPainter& p, ReportGridPainter& painter);
     void PlaceScrollBars();

@@ -67,7 +67,7 @@ int CaretIndexAt(CLxbbView& view, const CLxbbDoc& doc, int x)
     args.from = g.nFirstChar;
     args.hitX = std::max(0, x - cell.left - 3);
     args.hitIndex = &index;
-    view.DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, part, args);
+    view.ScreenPainter().DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, part, args);
     return std::max(index, int(g.nFirstChar));
 }
 

@@ -119,7 +119,7 @@ TEST_F(ReportMouse, ClickOnTheCurrentCellPlacesTheCaretAtTheCharacter)
     ASSERT_NE(doc, nullptr);
     CLxbbView::TextRunArgs upTo3;
     upTo3.to = 3;
-    const int w = view->DrawTextRuns(nullptr, 1, 1, QStringLiteral("ABCDEF"), upTo3).width();
+    const int w = view->ScreenPainter().DrawTextRuns(nullptr, 1, 1, QStringLiteral("ABCDEF"), upTo3).width();
     const PixRect cell = view->GetCellRect(1, 1);
     Click(Client(cell.left + 3 + w + 1, (cell.top + cell.bottom) / 2));
     EXPECT_EQ(QPoint(doc->bbData.nCurCol, doc->bbData.nCurRow), QPoint(1, 1));
