@@ -179,8 +179,9 @@ void CLxbbChildFrm::RouteComboNotices()
     // The active view handles what the combo boxes send.
     const auto active = [this] { return qobject_cast<CLxbbView*>(GetActiveView()); };
     connect(m_formatBar, &CReportFormatBar::SelEndOk, this, [active] {
-        if (CLxbbView* view = active()) {
-            view->OnComboSelEndOk();
+        CLxbbView* view = active();
+        if (ReportFormatCommands* format = view ? view->FormatCommands() : nullptr) {
+            format->OnComboSelEndOk();
         }
     });
     connect(m_formatBar, &CReportFormatBar::CloseUp, this, [active](int id) {
@@ -189,12 +190,13 @@ void CLxbbChildFrm::RouteComboNotices()
             return;
         }
         ReportFormatCommands* format = view->FormatCommands();
-        if (id == IDC_REPORT_FACE && format) {
-            format->OnFaceCloseUp();
-        } else if (id == IDC_REPORT_SIZE && format) {
-            format->OnSizeCloseUp();
-        } else if (id != IDC_REPORT_FACE && id != IDC_REPORT_SIZE) {
-            view->OnPercentCloseUp();
+        if (format == nullptr) {
+            return;
+        }
+        switch (id) {
+        case IDC_REPORT_FACE: format->OnFaceCloseUp(); break;
+        case IDC_REPORT_SIZE: format->OnSizeCloseUp(); break;
+        default: format->OnPercentCloseUp(); break;
         }
     });
 }

@@ -23,9 +23,7 @@
 #include "resources/Resource.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QContextMenuEvent>
@@ -587,7 +585,9 @@ void CLxbbView::OnInitialUpdate()
     UpdateDeviceFactors();
     UpdateScrollSizes();
     SetScrollPosition(0, 0);
-    FillFormatBarCombos();
+    if (ReportFormatCommands* format = FormatCommands()) {
+        format->FillFormatBarCombos();
+    }
 }
 
 void CLxbbView::OnUpdate(fw::View* sender)
@@ -901,118 +901,6 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
     const bool inside = cell.Contains(pos.x(), pos.y()) && data.Contains(pos.x(), pos.y());
     SetCaretPos(inside ? pos - QPoint(m_scrollX, m_scrollY) : QPoint(-100, -100));
     ShowCaret();
-}
-
-// ---- format bar --------------------------------------------------------------------
-
-QComboBox* CLxbbView::GetFaceCombo() const
-{
-    CLxbbChildFrm* frame = Frame();
-    return frame ? frame->FaceCombo() : nullptr;
-}
-
-QComboBox* CLxbbView::GetSizeCombo() const
-{
-    CLxbbChildFrm* frame = Frame();
-    return frame ? frame->SizeCombo() : nullptr;
-}
-
-QComboBox* CLxbbView::GetPercentCombo() const
-{
-    CLxbbChildFrm* frame = Frame();
-    return frame ? frame->PercentCombo() : nullptr;
-}
-
-void CLxbbView::FillFormatBarCombos()
-{
-    m_comboChosen = false;
-    QComboBox* face = GetFaceCombo();
-    QComboBox* percent = GetPercentCombo();
-    if (face == nullptr || percent == nullptr) {
-        return;
-    }
-    if (face->count() > 0) {
-        percent->setCurrentIndex((Scale() - 25) / 25);
-        return;
-    }
-    const QStringList families = QFontDatabase::families();
-    QStringList names;
-    for (const QString& family : families) {
-        if (!names.contains(family)) {
-            names.append(family);
-        }
-    }
-    // The substitute of "宋体" is offered under the name the reports use.
-    if (!names.contains(QStringLiteral("宋体"))) {
-        names.append(QStringLiteral("宋体"));
-    }
-    names.sort();
-    face->addItems(names);
-    face->setCurrentIndex(face->findText(QStringLiteral("宋体")));
-    FillSizeAndPercentCombos();
-    if (QComboBox* size = GetSizeCombo()) {
-        size->setCurrentIndex(size->findText(QStringLiteral("12")));
-    }
-    percent->setCurrentIndex((Scale() - 25) / 25);
-}
-
-void CLxbbView::FillSizeAndPercentCombos()
-{
-    QComboBox* size = GetSizeCombo();
-    QComboBox* percent = GetPercentCombo();
-    if (size == nullptr || percent == nullptr || size->count() > 0) {
-        return;
-    }
-    static const QStringList sizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
-                                      QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                                      QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
-                                      QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
-    static const QStringList percents = {QStringLiteral(" 25%"), QStringLiteral(" 50%"), QStringLiteral(" 75%"),
-                                         QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"),
-                                         QStringLiteral("175%"), QStringLiteral("200%")};
-    size->addItems(sizes);
-    percent->addItems(percents);
-}
-
-void CLxbbView::OnComboSelEndOk()
-{
-    if (!IsEmptyGrid()) {
-        m_comboChosen = true;
-    }
-}
-
-QComboBox* CLxbbView::ChosenCombo(QComboBox* combo)
-{
-    if (IsEmptyGrid()) {
-        return nullptr;
-    }
-    setFocus();
-    if (!m_comboChosen) {
-        return nullptr;
-    }
-    m_comboChosen = false;
-    return combo != nullptr && combo->currentIndex() >= 0 ? combo : nullptr;
-}
-
-void CLxbbView::OnPercentCloseUp()
-{
-    QComboBox* percent = ChosenCombo(GetPercentCombo());
-    if (percent == nullptr) {
-        return;
-    }
-    CLxbbDoc* doc = GetDocument();
-    const int scale = percent->currentIndex() * 25 + 25;
-    if (scale == doc->bbData.nScrFact) {
-        return;
-    }
-    doc->bbData.nScrFact = scale;
-    m_fonts.clear();
-    for (CLxbbView* pane : Panes()) {
-        pane->m_fonts.clear();
-    }
-    RefreshAllPanes(true);
-    EnsureCellVisible();
-    ++doc->arrChangeCount[8];
 }
 
 void CLxbbView::keyReleaseEvent(QKeyEvent* event)

@@ -42,7 +42,6 @@ class CPrintJobBase;
 class PrintDC;
 struct CPrintInfo;
 struct CReportUndoRecord;
-class QComboBox;
 class QPainter;
 class QScrollBar;
 class QTimer;
@@ -153,19 +152,6 @@ public:
     bool CaretShown() const { return m_caretCreated && m_caretShown; }
     QRect CaretRect() const { return m_caretRect; }
 
-    // ---- format bar ---------------------------------------------------
-    void FillFormatBarCombos();
-    void FillSizeAndPercentCombos();
-    // The combo notifications: a confirmed selection, and each drop-down closing.
-    void OnComboSelEndOk();
-    // When a format-bar list closes, focus returns to the view; the combo
-    // comes back only when the user chose an entry from it.
-    QComboBox* ChosenCombo(QComboBox* combo);
-    void OnPercentCloseUp();
-    QComboBox* GetFaceCombo() const;
-    QComboBox* GetSizeCombo() const;
-    QComboBox* GetPercentCombo() const;
-
     // ---- keyboard: the modifiers of the key or press being handled ------
     void SetKeyModifiers(Qt::KeyboardModifiers mods) { m_keyMods = mods; }
     bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
@@ -239,7 +225,6 @@ private:
     int m_firstCol = 0;
     int m_firstRow = 0;
     Qt::KeyboardModifiers m_keyMods;
-    bool m_comboChosen = false;
 
     int m_dragLine = -1;    // shown drag line, logical x (column) or y (row)
     bool m_dragRowLine = false;

@@ -7,12 +7,14 @@
 #include "report/FormatUniformity.h"
 #include "report/LineSettings.h"
 #include "report_editor/AlignmentDialog.h"
+#include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CLxbbView.h"
 #include "report_editor/TableLineDialog.h"
 #include "resources/Resource.h"
 #include "ui/FontStyleDialog.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QList>
 #include <QString>
 
@@ -122,10 +124,10 @@ void ReportFormatCommands::UpdateFormatBar()
     // not by the codes met: a wholly bold range opens every cell with a
     // bold code, and must still show and toggle as bold.
     const FormatUniformity same = FormatUniformity::OfSelection(doc->bbData, doc->nEditState);
-    if (QComboBox* face = m_view.GetFaceCombo()) {
+    if (QComboBox* face = GetFaceCombo()) {
         face->setCurrentIndex(same.face ? face->findText(font.lfFaceName) : -1);
     }
-    if (QComboBox* size = m_view.GetSizeCombo()) {
+    if (QComboBox* size = GetSizeCombo()) {
         size->setCurrentIndex(same.size ? size->findText(QString::number(font.lfHeight)) : -1);
     }
     doc->bSelBold = same.bold && font.lfWeight == 700 ? 1 : 0;
@@ -338,7 +340,7 @@ void ReportFormatCommands::ApplyFontCode(const QString& codeSet, const std::func
 
 void ReportFormatCommands::OnFaceCloseUp()
 {
-    QComboBox* face = m_view.ChosenCombo(m_view.GetFaceCombo());
+    QComboBox* face = ChosenCombo(GetFaceCombo());
     if (face == nullptr) {
         return;
     }
@@ -348,10 +350,122 @@ void ReportFormatCommands::OnFaceCloseUp()
 
 void ReportFormatCommands::OnSizeCloseUp()
 {
-    QComboBox* size = m_view.ChosenCombo(m_view.GetSizeCombo());
+    QComboBox* size = ChosenCombo(GetSizeCombo());
     if (size == nullptr) {
         return;
     }
     const int height = size->currentText().trimmed().toInt();
     ApplyFontCode(QStringLiteral("\x1bP"), [&](LOGFONT& f) { f.lfHeight = height; });
+}
+
+// ---- the format bar's lists --------------------------------------------------------------------
+
+QComboBox* ReportFormatCommands::GetFaceCombo() const
+{
+    CLxbbChildFrm* frame = m_view.Frame();
+    return frame ? frame->FaceCombo() : nullptr;
+}
+
+QComboBox* ReportFormatCommands::GetSizeCombo() const
+{
+    CLxbbChildFrm* frame = m_view.Frame();
+    return frame ? frame->SizeCombo() : nullptr;
+}
+
+QComboBox* ReportFormatCommands::GetPercentCombo() const
+{
+    CLxbbChildFrm* frame = m_view.Frame();
+    return frame ? frame->PercentCombo() : nullptr;
+}
+
+void ReportFormatCommands::FillFormatBarCombos()
+{
+    m_comboChosen = false;
+    QComboBox* face = GetFaceCombo();
+    QComboBox* percent = GetPercentCombo();
+    if (face == nullptr || percent == nullptr) {
+        return;
+    }
+    if (face->count() > 0) {
+        percent->setCurrentIndex((m_view.Scale() - 25) / 25);
+        return;
+    }
+    const QStringList families = QFontDatabase::families();
+    QStringList names;
+    for (const QString& family : families) {
+        if (!names.contains(family)) {
+            names.append(family);
+        }
+    }
+    // The substitute of "宋体" is offered under the name the reports use.
+    if (!names.contains(QStringLiteral("宋体"))) {
+        names.append(QStringLiteral("宋体"));
+    }
+    names.sort();
+    face->addItems(names);
+    face->setCurrentIndex(face->findText(QStringLiteral("宋体")));
+    FillSizeAndPercentCombos();
+    if (QComboBox* size = GetSizeCombo()) {
+        size->setCurrentIndex(size->findText(QStringLiteral("12")));
+    }
+    percent->setCurrentIndex((m_view.Scale() - 25) / 25);
+}
+
+void ReportFormatCommands::FillSizeAndPercentCombos()
+{
+    QComboBox* size = GetSizeCombo();
+    QComboBox* percent = GetPercentCombo();
+    if (size == nullptr || percent == nullptr || size->count() > 0) {
+        return;
+    }
+    static const QStringList sizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
+                                      QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                                      QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
+                                      QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
+    static const QStringList percents = {QStringLiteral(" 25%"), QStringLiteral(" 50%"), QStringLiteral(" 75%"),
+                                         QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"),
+                                         QStringLiteral("175%"), QStringLiteral("200%")};
+    size->addItems(sizes);
+    percent->addItems(percents);
+}
+
+void ReportFormatCommands::OnComboSelEndOk()
+{
+    if (!m_view.IsEmptyGrid()) {
+        m_comboChosen = true;
+    }
+}
+
+QComboBox* ReportFormatCommands::ChosenCombo(QComboBox* combo)
+{
+    if (m_view.IsEmptyGrid()) {
+        return nullptr;
+    }
+    m_view.setFocus();
+    if (!m_comboChosen) {
+        return nullptr;
+    }
+    m_comboChosen = false;
+    return combo != nullptr && combo->currentIndex() >= 0 ? combo : nullptr;
+}
+
+void ReportFormatCommands::OnPercentCloseUp()
+{
+    QComboBox* percent = ChosenCombo(GetPercentCombo());
+    if (percent == nullptr) {
+        return;
+    }
+    CLxbbDoc* doc = &m_doc;
+    const int scale = percent->currentIndex() * 25 + 25;
+    if (scale == doc->bbData.nScrFact) {
+        return;
+    }
+    doc->bbData.nScrFact = scale;
+    m_view.Fonts().clear();
+    for (CLxbbView* pane : m_view.Panes()) {
+        pane->Fonts().clear();
+    }
+    m_view.RefreshAllPanes(true);
+    m_view.EnsureCellVisible();
+    ++doc->arrChangeCount[8];
 }

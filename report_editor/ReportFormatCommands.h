@@ -13,6 +13,7 @@
 
 class CLxbbDoc;
 class CLxbbView;
+class QComboBox;
 class ReportCursor;
 
 class ReportFormatCommands : public fw::CmdTarget {
@@ -36,10 +37,24 @@ public:
     void OnFaceCloseUp();
     void OnSizeCloseUp();
 
+    // The format bar's lists of faces, sizes and scales.
+    void FillFormatBarCombos();
+    void FillSizeAndPercentCombos();
+    // The combo notifications: a confirmed selection, and each drop-down closing.
+    void OnComboSelEndOk();
+    // When a format-bar list closes, focus returns to the view; the combo
+    // comes back only when the user chose an entry from it.
+    QComboBox* ChosenCombo(QComboBox* combo);
+    void OnPercentCloseUp();
+    QComboBox* GetFaceCombo() const;
+    QComboBox* GetSizeCombo() const;
+    QComboBox* GetPercentCombo() const;
+
 private:
     void ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change);
 
     CLxbbView& m_view;
     CLxbbDoc& m_doc;
     [[maybe_unused]] ReportCursor& m_cursor;  // these commands read the selection the grid keeps
+    bool m_comboChosen = false;
 };

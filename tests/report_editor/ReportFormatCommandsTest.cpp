@@ -212,7 +212,7 @@ TEST_F(FormatCommands, FaceBoxIsEmptyForMixedFacesAndShowsAUniformOne)
 {
     CLxbbDoc* doc = Open(MakeGrid(2, 1, {QStringLiteral("\x1bO黑体\x1c甲"), QStringLiteral("乙")}));
     ASSERT_TRUE(doc && view);
-    QComboBox* face = view->GetFaceCombo();
+    QComboBox* face = view->FormatCommands()->GetFaceCombo();
     ASSERT_TRUE(face);
     SelectRange(doc->bbData, 0, 0, 1, 0);
     view->FormatCommands()->UpdateFormatBar();
