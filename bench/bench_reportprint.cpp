@@ -8,6 +8,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "report/CLxbbDoc.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportPrintCommands.h"
 #include "tests/report/GridMaker.h"
 #include "ui/PrintHost.h"
 
@@ -132,10 +133,11 @@ void BM_PrintToPdf(benchmark::State& state)
     PdfHost host(g_dir + QStringLiteral("/report.pdf"));
     PrintHost* previous = GetPrintHost();
     SetPrintHost(&host);
+    ReportPrintCommands* printing = g_report->view.PrintCommands();
     for (auto _ : state) {
-        g_report->view.Print(fw::ID_FILE_PRINT_DIRECT);
+        printing->Print(fw::ID_FILE_PRINT_DIRECT);
     }
-    state.counters["pages"] = g_report->view.PrintPageCount();
+    state.counters["pages"] = printing->PrintPageCount();
     SetPrintHost(previous);
 }
 

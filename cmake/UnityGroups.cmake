@@ -26,7 +26,7 @@ set(LX_UNITY_GROUP1
     report/CLxbbDocStorage.cpp
     report/ReportExchange.cpp
     report/ReportSumProgram.cpp
-    report_editor/CLxbbViewPrint.cpp
+    report_editor/ReportPrintCommands.cpp
     shell/CLxMDBBak.cpp
     shell/LoginDialog.cpp
     tests/app/ProductWindowsTest.cpp

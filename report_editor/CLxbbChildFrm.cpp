@@ -6,6 +6,7 @@
 #include "platform/fw/Resources.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportFormatCommands.h"
 #include "report_editor/CReportFormatBar.h"
 #include "report_editor/CReportSplitter.h"
 #include "resources/ReportCalcIds.h"
@@ -178,8 +179,9 @@ void CLxbbChildFrm::RouteComboNotices()
     // The active view handles what the combo boxes send.
     const auto active = [this] { return qobject_cast<CLxbbView*>(GetActiveView()); };
     connect(m_formatBar, &CReportFormatBar::SelEndOk, this, [active] {
-        if (CLxbbView* view = active()) {
-            view->OnComboSelEndOk();
+        CLxbbView* view = active();
+        if (ReportFormatCommands* format = view ? view->FormatCommands() : nullptr) {
+            format->OnComboSelEndOk();
         }
     });
     connect(m_formatBar, &CReportFormatBar::CloseUp, this, [active](int id) {
@@ -187,10 +189,14 @@ void CLxbbChildFrm::RouteComboNotices()
         if (view == nullptr) {
             return;
         }
+        ReportFormatCommands* format = view->FormatCommands();
+        if (format == nullptr) {
+            return;
+        }
         switch (id) {
-        case IDC_REPORT_FACE: view->OnFaceCloseUp(); break;
-        case IDC_REPORT_SIZE: view->OnSizeCloseUp(); break;
-        default: view->OnPercentCloseUp(); break;
+        case IDC_REPORT_FACE: format->OnFaceCloseUp(); break;
+        case IDC_REPORT_SIZE: format->OnSizeCloseUp(); break;
+        default: format->OnPercentCloseUp(); break;
         }
     });
 }

@@ -1,6 +1,7 @@
 #include "report_editor/CLxbbView.h"
 
 #include "core/CFileTool.h"
+#include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
 #include "platform/fw/FrameworkIds.h"
 #include "report/CLxbbDoc.h"
@@ -9,13 +10,25 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
 #include "report/ReportCursor.h"
+#include "report_editor/ReportClipboardCommands.h"
+#include "report_editor/ReportFormatCommands.h"
+#include "report_editor/ReportKeyInput.h"
+#include "report_editor/ReportMouseInput.h"
+#include "report_editor/ReportRowColumnCommands.h"
+#include "report_editor/ReportSumCommands.h"
+#include "report_editor/ReportKeyInput.h"
+#include "report_editor/ReportStateCommands.h"
+#include "report_editor/ReportPrintCommands.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -64,12 +77,6 @@ CLxbbView::CLxbbView()
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
-    MapEditCommands();
-    MapFormatCommands();
-    MapRowCommands();
-    MapStateCommands();
-    MapSumCommands();
-    MapPrintCommands();
     m_blink = new QTimer(this);
     m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
     connect(m_blink, &QTimer::timeout, this, [this] {
@@ -80,40 +87,110 @@ CLxbbView::CLxbbView()
 
 CLxbbView::~CLxbbView() = default;
 
-void CLxbbView::MapEditCommands()
+struct CLxbbView::CommandTargets {
+    CommandTargets(CLxbbView& view, CLxbbDoc& d)
+        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor), states(view, d, cursor), mouse(view, d, cursor), print(view, d, cursor)
+    {
+    }
+    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
+    {
+        return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui)
+               || rows.OnCmdMsg(id, kind, ui)
+               || sums.OnCmdMsg(id, kind, ui)
+               || keys.OnCmdMsg(id, kind, ui)
+               || states.OnCmdMsg(id, kind, ui)
+               || mouse.OnCmdMsg(id, kind, ui)
+               || print.OnCmdMsg(id, kind, ui);
+    }
+
+    CLxbbDoc* doc;
+    ReportCursor cursor;
+    ReportUndoCommands undo;
+    ReportClipboardCommands clipboard;
+    ReportFormatCommands format;
+    ReportRowColumnCommands rows;
+    ReportSumCommands sums;
+    ReportKeyInput keys;
+    ReportStateCommands states;
+    ReportMouseInput mouse;
+    ReportPrintCommands print;
+};
+
+CLxbbView::CommandTargets* CLxbbView::Targets() const
 {
-    // Commands run from menus and keys with no Shift or Ctrl of the view's own.
-    const auto run = [this](void (CLxbbView::*handler)()) {
-        return [this, handler] {
-            m_keyMods = Qt::NoModifier;
-            (this->*handler)();
-        };
-    };
-    MapCommand(fw::ID_EDIT_UNDO, run(&CLxbbView::OnUndo));
-    MapCommand(fw::ID_EDIT_REDO, run(&CLxbbView::OnRedo));
-    MapCommand(fw::ID_EDIT_COPY, [this] {
-        m_keyMods = Qt::NoModifier;
-        OnCopy();
-    });
-    MapCommand(fw::ID_EDIT_CUT, run(&CLxbbView::OnCut));
-    MapCommand(fw::ID_EDIT_PASTE, run(&CLxbbView::OnPaste));
-    MapCommand(ID_EDIT_CELL_FORMULA, run(&CLxbbView::OnEditCellFormula));
-    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
-        const CLxbbDoc* doc = GetDocument();
-        ui.Enable(IsEditable() && !doc->undoStack.Records(true).isEmpty());
-    });
-    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
-        const CLxbbDoc* doc = GetDocument();
-        ui.Enable(doc && !doc->bReadOnly && !doc->undoStack.Records(false).isEmpty());
-    });
-    const auto copyable = [this] {
-        const CLxbbData& g = Grid();
-        return !IsEmptyGrid() && g.nSelMode > 0 && g.arrSelRects.isEmpty();
-    };
-    MapUpdate(fw::ID_EDIT_COPY, [copyable](fw::CmdUI& ui) { ui.Enable(copyable()); });
-    MapUpdate(fw::ID_EDIT_CUT, [this, copyable](fw::CmdUI& ui) { ui.Enable(copyable() && IsEditable()); });
-    MapUpdate(fw::ID_EDIT_PASTE, [this](fw::CmdUI& ui) { ui.Enable(IsEditable() && IsClipboardFormatAvailable(1)); });
-    MapUpdate(ID_EDIT_CELL_FORMULA, [this](fw::CmdUI& ui) { ui.Enable(IsEditable() && Grid().nSelMode == 0); });
+    CLxbbDoc* doc = GetDocument();
+    if (doc == nullptr) {
+        m_targets.reset();
+    } else if (!m_targets || m_targets->doc != doc) {
+        m_targets = std::make_unique<CommandTargets>(const_cast<CLxbbView&>(*this), *doc);
+    }
+    return m_targets.get();
+}
+
+ReportUndoCommands* CLxbbView::UndoCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->undo : nullptr;
+}
+
+ReportClipboardCommands* CLxbbView::ClipboardCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->clipboard : nullptr;
+}
+
+ReportFormatCommands* CLxbbView::FormatCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->format : nullptr;
+}
+
+ReportRowColumnCommands* CLxbbView::RowColumnCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->rows : nullptr;
+}
+
+ReportSumCommands* CLxbbView::SumCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->sums : nullptr;
+}
+
+ReportKeyInput* CLxbbView::KeyInput() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->keys : nullptr;
+}
+
+ReportStateCommands* CLxbbView::StateCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->states : nullptr;
+}
+
+ReportMouseInput* CLxbbView::MouseInput() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->mouse : nullptr;
+}
+
+ReportPrintCommands* CLxbbView::PrintCommands() const
+{
+    CommandTargets* targets = Targets();
+    return targets ? &targets->print : nullptr;
+}
+
+bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
+{
+    if (HandleOwnCommand(id, kind, ui)) {
+        return true;
+    }
+    if (CommandTargets* targets = Targets(); targets && targets->OnCmdMsg(id, kind, ui)) {
+        return true;
+    }
+    CLxbbDoc* doc = GetDocument();
+    return doc && doc->OnCmdMsg(id, kind, ui);
 }
 
 CLxbbDoc* CLxbbView::GetDocument() const
@@ -508,7 +585,9 @@ void CLxbbView::OnInitialUpdate()
     UpdateDeviceFactors();
     UpdateScrollSizes();
     SetScrollPosition(0, 0);
-    FillFormatBarCombos();
+    if (ReportFormatCommands* format = FormatCommands()) {
+        format->FillFormatBarCombos();
+    }
 }
 
 void CLxbbView::OnUpdate(fw::View* sender)
@@ -792,7 +871,7 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
         const int oldCol = g.nCurCol;
         const int oldRow = g.nCurRow;
         for (CLxbbView* pane : panes) {
-            paintIn(pane, [&](QPainter& p) { pane->DrawCurrentCell(p, oldCol, oldRow, nullptr, false); });
+            paintIn(pane, [&](QPainter& p) { pane->ScreenPainter().DrawCurrentCell(p, oldCol, oldRow, nullptr, false); });
         }
     }
     ReportCursor(g).SetCurrent(col, row);
@@ -803,14 +882,16 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
         DestroyCaret();
     }
     for (CLxbbView* pane : panes) {
-        paintIn(pane, [&](QPainter& p) { pane->DrawCurrentCell(p, g.nCurCol, g.nCurRow, nullptr, pane == this); });
+        paintIn(pane, [&](QPainter& p) { pane->ScreenPainter().DrawCurrentCell(p, g.nCurCol, g.nCurRow, nullptr, pane == this); });
     }
     QPoint pos;
     const QSize size = ComputeCaret(nullptr, pos);
     if (g.nSelMode == 0) {
         ReportCursor(g).PlaceCaret(g.nCaret);
     }
-    UpdateFormatBar();
+    if (ReportFormatCommands* format = FormatCommands()) {
+        format->UpdateFormatBar();
+    }
     if (doc->bReadOnly) {
         return;
     }
@@ -822,145 +903,193 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
     ShowCaret();
 }
 
-// ---- format bar --------------------------------------------------------------------
-
-QComboBox* CLxbbView::GetFaceCombo() const
+void CLxbbView::keyReleaseEvent(QKeyEvent* event)
 {
-    CLxbbChildFrm* frame = Frame();
-    return frame ? frame->FaceCombo() : nullptr;
-}
-
-QComboBox* CLxbbView::GetSizeCombo() const
-{
-    CLxbbChildFrm* frame = Frame();
-    return frame ? frame->SizeCombo() : nullptr;
-}
-
-QComboBox* CLxbbView::GetPercentCombo() const
-{
-    CLxbbChildFrm* frame = Frame();
-    return frame ? frame->PercentCombo() : nullptr;
-}
-
-void CLxbbView::FillFormatBarCombos()
-{
-    m_comboChosen = false;
-    QComboBox* face = GetFaceCombo();
-    QComboBox* percent = GetPercentCombo();
-    if (face == nullptr || percent == nullptr) {
-        return;
-    }
-    if (face->count() > 0) {
-        percent->setCurrentIndex((Scale() - 25) / 25);
-        return;
-    }
-    const QStringList families = QFontDatabase::families();
-    QStringList names;
-    for (const QString& family : families) {
-        if (!names.contains(family)) {
-            names.append(family);
+    fw::View::keyReleaseEvent(event);
+    if (Grid().nSelMode > 0) {
+        if (ReportFormatCommands* format = FormatCommands()) {
+            format->UpdateFormatBar();
         }
     }
-    // The substitute of "宋体" is offered under the name the reports use.
-    if (!names.contains(QStringLiteral("宋体"))) {
-        names.append(QStringLiteral("宋体"));
-    }
-    names.sort();
-    face->addItems(names);
-    face->setCurrentIndex(face->findText(QStringLiteral("宋体")));
-    FillSizeAndPercentCombos();
-    if (QComboBox* size = GetSizeCombo()) {
-        size->setCurrentIndex(size->findText(QStringLiteral("12")));
-    }
-    percent->setCurrentIndex((Scale() - 25) / 25);
 }
 
-void CLxbbView::FillSizeAndPercentCombos()
-{
-    QComboBox* size = GetSizeCombo();
-    QComboBox* percent = GetPercentCombo();
-    if (size == nullptr || percent == nullptr || size->count() > 0) {
-        return;
-    }
-    static const QStringList sizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
-                                      QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
-                                      QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
-                                      QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
-    static const QStringList percents = {QStringLiteral(" 25%"), QStringLiteral(" 50%"), QStringLiteral(" 75%"),
-                                         QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"),
-                                         QStringLiteral("175%"), QStringLiteral("200%")};
-    size->addItems(sizes);
-    percent->addItems(percents);
-}
-
-void CLxbbView::OnComboSelEndOk()
-{
-    if (!IsEmptyGrid()) {
-        m_comboChosen = true;
-    }
-}
-
-QComboBox* CLxbbView::ChosenCombo(QComboBox* combo)
+void CLxbbView::SetStatusPaneText(int pane, const QString& text)
 {
     if (IsEmptyGrid()) {
-        return nullptr;
-    }
-    setFocus();
-    if (!m_comboChosen) {
-        return nullptr;
-    }
-    m_comboChosen = false;
-    return combo != nullptr && combo->currentIndex() >= 0 ? combo : nullptr;
-}
-
-void CLxbbView::OnPercentCloseUp()
-{
-    QComboBox* percent = ChosenCombo(GetPercentCombo());
-    if (percent == nullptr) {
         return;
     }
-    CLxbbDoc* doc = GetDocument();
-    const int scale = percent->currentIndex() * 25 + 25;
-    if (scale == doc->bbData.nScrFact) {
-        return;
+    if (CLxbbChildFrm* frame = Frame()) {
+        frame->SetPaneText(pane, text);
     }
-    doc->bbData.nScrFact = scale;
-    m_fonts.clear();
-    for (CLxbbView* pane : Panes()) {
-        pane->m_fonts.clear();
-    }
-    RefreshAllPanes(true);
-    EnsureCellVisible();
-    ++doc->arrChangeCount[8];
 }
 
-void CLxbbView::ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change)
+void CLxbbView::ShowCurrentCellStatus()
 {
-    CLxbbDoc* doc = GetDocument();
-    LOGFONT font;
-    COLORREF colour = 0;
-    QString codes;
-    CellText::GetSelectionFormat(doc->bbData, doc->nEditState, font, colour, codes);
-    change(font);
-    ApplyFont(font, colour, codeSet);
+    const CLxbbData& g = Grid();
+    SetStatusPaneText(2, QStringLiteral("%1栏,%2行").arg(ColumnIndexToLetters(g.nCurCol)).arg(g.nCurRow + 1));
 }
 
-void CLxbbView::OnFaceCloseUp()
+void CLxbbView::ShowResizeStatus(int phase, bool rowLine, int index, int mousePos)
 {
-    QComboBox* face = ChosenCombo(GetFaceCombo());
-    if (face == nullptr) {
+    if (phase == 2) {
+        SetStatusPaneText(0, QString());
         return;
     }
-    const QString name = face->currentText();
-    ApplyFontCode(QStringLiteral("\x1bO"), [&](LOGFONT& f) { f.lfFaceName = name; });
+    const CLxbbDoc* doc = GetDocument();
+    const CLxbbData& g = Grid();
+    if (doc == nullptr) {
+        return;
+    }
+    const double factor = rowLine ? doc->dScreenFactorY : doc->dScreenFactorX;
+    // Pixels per millimetre at the report's scale.
+    const double perMm = g.nScrFact * (factor > 0 ? factor : kScreenFactor) * 0.01 * 10;
+    const PixRect cell = GetCellRect(rowLine ? 0 : index, rowLine ? index : 0);
+    const double mm = (mousePos - (rowLine ? cell.top : cell.left)) / perMm;
+    if (rowLine) {
+        SetStatusPaneText(0, QStringLiteral("%1 行高：%2毫米").arg(index + 1).arg(mm, 0, 'f', 1));
+    } else {
+        SetStatusPaneText(0, QStringLiteral("%1 栏宽：%2毫米").arg(ColumnIndexToLetters(index)).arg(mm, 0, 'f', 1));
+    }
 }
 
-void CLxbbView::OnSizeCloseUp()
+namespace {
+
+bool IsMapKey(int key)
 {
-    QComboBox* size = ChosenCombo(GetSizeCombo());
-    if (size == nullptr) {
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+// ---- keys ------------------------------------------------------------------------
+
+bool CLxbbView::IsEditable() const
+{
+    const CLxbbDoc* doc = GetDocument();
+    return doc && !doc->bReadOnly && !IsEmptyGrid();
+}
+
+void CLxbbView::RefuseOverlongPart()
+{
+    fw::MessageBeep();
+    if (CLxbbChildFrm* frame = Frame()) {
+        frame->SetPaneText(0, QStringLiteral("单元格文本不能超过%1个字节！").arg(CellText::kMaxStoredPartBytes));
+    }
+}
+
+// ---- Qt events ------------------------------------------------------------
+
+bool CLxbbView::focusNextPrevChild(bool next)
+{
+    Q_UNUSED(next);
+    return false;
+}
+
+void CLxbbView::keyPressEvent(QKeyEvent* event)
+{
+    m_keyMods = event->modifiers();
+    // Shift+Tab arrives as a key of its own.
+    const int key = event->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : event->key();
+    if (IsMapKey(key)) {
+        if (ReportKeyInput* keys = KeyInput()) {
+            keys->OnKeyDown(key);
+        }
+        event->accept();
         return;
     }
-    const int height = size->currentText().trimmed().toInt();
-    ApplyFontCode(QStringLiteral("\x1bP"), [&](LOGFONT& f) { f.lfHeight = height; });
+    const QString text = event->text();
+    if (text.isEmpty()) {
+        fw::View::keyPressEvent(event);
+        return;
+    }
+    if (ReportKeyInput* keys = KeyInput()) {
+        for (char32_t ch : text.toUcs4()) {
+            keys->OnChar(ch);
+        }
+    }
+    event->accept();
+}
+
+void CLxbbView::inputMethodEvent(QInputMethodEvent* event)
+{
+    // What an input method composes arrives here as finished text.
+    m_keyMods = QGuiApplication::keyboardModifiers();
+    if (ReportKeyInput* keys = KeyInput()) {
+        for (char32_t ch : event->commitString().toUcs4()) {
+            keys->OnChar(ch);
+        }
+    }
+    event->accept();
+}
+
+QVariant CLxbbView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    switch (query) {
+    case Qt::ImEnabled: return IsEditable();
+    case Qt::ImCursorRectangle: return m_caretRect;
+    default: return fw::View::inputMethodQuery(query);
+    }
+}
+
+// ---- mouse -----------------------------------------------------------------------
+
+void CLxbbView::mousePressEvent(QMouseEvent* event)
+{
+    fw::View::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (ReportMouseInput* mouse = MouseInput()) {
+            mouse->OnLButtonDown(event->position().toPoint(), event->modifiers());
+        }
+    } else if (event->button() == Qt::RightButton) {
+        if (ReportMouseInput* mouse = MouseInput()) {
+            mouse->OnRButtonDown(event->position().toPoint(), event->modifiers());
+        }
+    }
+}
+
+void CLxbbView::mouseMoveEvent(QMouseEvent* event)
+{
+    fw::View::mouseMoveEvent(event);
+    if (ReportMouseInput* mouse = MouseInput()) {
+        mouse->OnMouseMove(event->position().toPoint());
+    }
+}
+
+void CLxbbView::mouseReleaseEvent(QMouseEvent* event)
+{
+    fw::View::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (ReportMouseInput* mouse = MouseInput()) {
+            mouse->OnLButtonUp(event->position().toPoint());
+        }
+    }
+}
+
+void CLxbbView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (ReportMouseInput* mouse = MouseInput()) {
+        mouse->OnContextMenu(event->globalPos());
+    }
+}
+
+void CLxbbView::SetDragLine(int pos, bool rowLine)
+{
+    m_dragRowLine = rowLine;
+    m_dragLine = pos;
 }

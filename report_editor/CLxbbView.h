@@ -29,11 +29,19 @@
 
 class CLxbbDoc;
 class CLxbbChildFrm;
+class ReportClipboardCommands;
+class ReportFormatCommands;
+class ReportPrintCommands;
+class ReportMouseInput;
+class ReportStateCommands;
+class ReportKeyInput;
+class ReportSumCommands;
+class ReportRowColumnCommands;
+class ReportUndoCommands;
 class CPrintJobBase;
 class PrintDC;
 struct CPrintInfo;
 struct CReportUndoRecord;
-class QComboBox;
 class QPainter;
 class QScrollBar;
 class QTimer;
@@ -63,6 +71,18 @@ public:
     const CLxbbData& Grid() const;
 
     void OnInitialUpdate() override;
+    // This view's own commands, then its command targets, then the document.
+    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui) override;
+    // The command targets of the document shown; null without a document.
+    ReportUndoCommands* UndoCommands() const;
+    ReportClipboardCommands* ClipboardCommands() const;
+    ReportFormatCommands* FormatCommands() const;
+    ReportPrintCommands* PrintCommands() const;
+    ReportMouseInput* MouseInput() const;
+    ReportStateCommands* StateCommands() const;
+    ReportKeyInput* KeyInput() const;
+    ReportSumCommands* SumCommands() const;
+    ReportRowColumnCommands* RowColumnCommands() const;
     void OnUpdate(fw::View* sender) override;
 
     // ---- geometry -----------------------------------------------------
@@ -79,6 +99,15 @@ public:
     // Scaled extents in pixels (0 for a column or row outside the grid).
     int ColumnExtent(int col) const;
     int RowExtent(int row) const;
+    CLxbbChildFrm* Frame() const;
+    ReportGridPainter::Colours ScreenColours() const;
+    QList<CLxbbView*> Panes() const;
+    // Row and column of this pane in the frame's splitter; (0, 0) alone.
+    QPoint PanePlace() const;
+    QSize ClientSize() const;
+    // Scaled offsets of a column's left (row's top) edge, without margins.
+    int ColumnLeft(int col) const;
+    int RowTop(int row) const;
     // The column (row) whose right (bottom) edge first reaches pos; pos
     // becomes that column's left edge. Without margins.
     int ColumnAtScrollPos(int& pos) const;
@@ -105,44 +134,12 @@ public:
     void DrawNow();
     const QImage& BackBuffer() const { return m_buffer; }
     void OnDraw(QPainter& p);
-    void DrawHeaders(QPainter& p) { ScreenPainter().DrawHeaders(p); }
-    void DrawHeaderCell(QPainter& p, int col, int row, const PixRect& rect)
-    {
-        ScreenPainter().DrawHeaderCell(p, col, row, rect);
-    }
+    // The grid painter with this pane's geometry; it draws headers, cells,
+    // lines and the current cell.
+    ReportGridPainter ScreenPainter();
+    using TextRunArgs = ReportGridPainter::TextRunArgs;
     // The current cell first (with the caret), then the other visible cells.
     void DrawGrid(QPainter& p);
-    void DrawCellContent(QPainter& p, int col, int row, const PixRect& rect, COLORREF background, IntPair align,
-                         IntPair spanStart, IntPair spanEnd, const QString& text, const std::array<int, 4>& styles)
-    {
-        ScreenPainter().DrawCellContent(p, col, row, rect, background, align, spanStart, spanEnd, text, styles);
-    }
-    void DrawSpannedCell(QPainter& p, int col, int row, const PixRect& rect, IntPair align, IntPair spanStart,
-                         IntPair spanEnd, const std::array<int, 4>& styles)
-    {
-        ScreenPainter().DrawSpannedCell(p, col, row, rect, align, spanStart, spanEnd, styles);
-    }
-    // Measures (pos null) or draws a text with its format codes; see the
-    // parameters of TextRunArgs. Returns the total width and the height.
-    using TextRunArgs = ReportGridPainter::TextRunArgs;
-    QSize DrawTextRuns(QPainter* p, int col, int row, const QString& text, TextRunArgs args)
-    {
-        return ScreenPainter().DrawTextRuns(p, col, row, text, args);
-    }
-    void DrawCellLines(QPainter& p, int col, int row, const PixRect& rect, const std::array<int, 4>& styles,
-                       const std::array<int, 4>& colours, IntPair align, IntPair spanStart)
-    {
-        ScreenPainter().DrawCellLines(p, col, row, rect, styles, colours, align, spanStart);
-    }
-    void DrawLine(QPainter& p, int col, int row, QPoint from, QPoint to, int style, COLORREF colour, int side)
-    {
-        ScreenPainter().DrawLine(p, col, row, from, to, style, colour, side);
-    }
-    void RedrawCellFrame(QPainter& p, int col, int row) { ScreenPainter().RedrawCellFrame(p, col, row); }
-    void DrawCurrentCell(QPainter& p, int col, int row, const PixRect* rect, bool active)
-    {
-        ScreenPainter().DrawCurrentCell(p, col, row, rect, active);
-    }
     // The caret's size; its place goes to caretPos, nCaret to the position reached.
     QSize ComputeCaret(QPainter* p, QPoint& caretPos);
     // Mode 0 erases the old current cell, sets the new one and draws it with
@@ -155,186 +152,32 @@ public:
     bool CaretShown() const { return m_caretCreated && m_caretShown; }
     QRect CaretRect() const { return m_caretRect; }
 
-    // ---- format bar ---------------------------------------------------
-    void FillFormatBarCombos();
-    void FillSizeAndPercentCombos();
-    // The combo notifications: a confirmed selection, and each drop-down closing.
-    void OnComboSelEndOk();
-    // When a format-bar list closes, focus returns to the view; the combo
-    // comes back only when the user chose an entry from it.
-    QComboBox* ChosenCombo(QComboBox* combo);
-    void OnPercentCloseUp();
-    void OnFaceCloseUp();
-    void OnSizeCloseUp();
-    QComboBox* GetFaceCombo() const;
-    QComboBox* GetSizeCombo() const;
-    QComboBox* GetPercentCombo() const;
-
-    // ---- keyboard and in-cell editing, in CLxbbViewKeys.cpp -------------
-    // Keys are Qt key codes; Shift and Ctrl are those of the key being handled.
-    void OnKeyDown(int key);
-    // One typed character (a code point): inserted at the caret of the
-    // current cell's part; refused with a beep when GBK cannot hold it or
-    // the part would outgrow what the year file stores.
-    void OnChar(char32_t ch);
-    void PrepareKeyMove(int key);
-    void MoveVertical(int key);
-    void MoveHorizontal(int key);
-    void MovePage(int key);
-    void MoveHomeEnd(int key);
-    // True when the caret moved inside the current cell's text.
-    bool MoveCaretRight();
-    bool MoveCaretLeft();
-    // The target row (column) of a move from the one given; false when
-    // there is none or it is the start.
-    bool FindNextRow(int key, int& row) const;
-    bool FindNextColumn(int key, int& col) const;
-    bool FindPageRow(int key, int& row) const;
-    void DeleteAtCaret(int key);
-    // Ctrl+Enter: the current cell's fetch formula in dialog 840.
-    void OnEditCellFormula();
+    // ---- keyboard: the modifiers of the key or press being handled ------
     void SetKeyModifiers(Qt::KeyboardModifiers mods) { m_keyMods = mods; }
+    bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
+    bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
 
-    // ---- clipboard, in CLxbbViewClipboard.cpp ---------------------------
-    // True when the clipboard was filled.
-    bool OnCopy();
-    void OnCut();
-    void OnPaste();
-    // Removes the selected text piece, or empties the selected cells' parts.
-    void DeleteSelection();
-
-    // ---- undo and redo, in CLxbbViewUndo.cpp ----------------------------
-    void OnUndo();
-    void OnRedo();
-    void UndoRedo(bool undo);
-    void RestoreCellText(const CReportUndoRecord& record, bool undo, bool stateChanged);
-    void RestoreRangeText(const CReportUndoRecord& record, bool undo);
-    void RestoreSizes(const CReportUndoRecord& record, bool undo);
-    void RestoreCellFormats(const CReportUndoRecord& record, bool undo);
-    void RestoreLines(const CReportUndoRecord& record, bool undo);
-    void RestoreNumberFormats(const CReportUndoRecord& record, bool undo);
-    void RestoreSnapshot(const CReportUndoRecord& record, bool undo);
-
-    // ---- format, alignment and line commands, in CLxbbViewFormat.cpp ----
-    // Shows the selection's font, styles and alignment on the format bar and
-    // the current cell in the status bar.
-    void UpdateFormatBar();
-    // Applies a character format to the selection as one undo step.
-    void ApplyFont(const LOGFONT& font, COLORREF colour, const QString& codes);
-    void OnFont();
-    void OnBold();
-    void OnItalic();
-    void OnUnderline();
-    // Codes 0 to 7 horizontal, 10 and above vertical (code - 10), -1 the dialog.
-    void ApplyAlignment(int code);
-    // Presets 0 to 8, -1 the dialog.
-    void ApplyTableLines(int preset);
+    // ---- status bar ------------------------------------------------
     void SetStatusPaneText(int pane, const QString& text);
     void ShowCurrentCellStatus();
     // While a grid line is dragged: the row (rowLine) or column whose far
     // line it is and the mouse position in logical pixels; phase 2 ends.
     void ShowResizeStatus(int phase, bool rowLine = false, int index = 0, int mousePos = 0);
 
-    // ---- row and column commands, in CLxbbViewRows.cpp -----------------
-    // Dialog 825, then the change as one undo step kept as a snapshot.
-    void OnInsertRowsColumns();
-    void OnDeleteRowsColumns();
-    // Dialog 829, then the sizes as one undo step when any changed.
-    void OnRowHeightColumnWidth();
-    // Dialog 833, then the formats as one undo step when any changed.
-    void OnNumberFormat();
-
-    // ---- edit states, print order, calculation and audit, in CLxbbViewCalc.cpp
-    // Shows and edits part state (0 text, 1 fetch formula, 2 audit formula,
-    // 3 sub-table value) of every cell.
-    void SetEditState(int state);
-    void OnEditStateText() { SetEditState(0); }
-    void OnEditStateSubTable() { SetEditState(3); }
-    void OnEditStateFetch() { SetEditState(1); }
-    void OnEditStateAudit() { SetEditState(2); }
-    // At most one of the two print orders is on.
-    void OnPrintByRows();
-    void OnPrintByColumns();
-    void OnVariableTable();
-    // F5: dialog 834, then its values and formulas into the grid as one undo step.
-    void OnReportCalculation();
-    // F7: dialog 838; its audit formulas go back as one undo step when changed.
-    void OnAudit();
-    // F8: dialog 839; the sums go into the values of the edit state as one undo step.
-    void OnSummation();
-    // Whether F8 can run now: a sub-table open and, in the year file, numbered.
-    bool CanSum() const;
-    // The help file has no counterpart here: F1 does nothing.
-    void OnHelp() {}
+    // ---- editability ----------------------------------------------------
     // Rows and columns present and the report not read-only.
-    void OnUpdateEditable(fw::CmdUI& ui) const;
-    // Whether F5 (audit false) or F7 (audit true) can run now.
-    bool CanRunOnSubTable(bool audit) const;
+    bool IsEditable() const;
+    bool IsEmptyGrid() const;
+    // A change the year file could not store: refused at the cell.
+    void RefuseOverlongPart();
 
-    // ---- printing, page setup and the calculator, in CLxbbViewPrint.cpp --
-    // 57607 through the print dialog, 57608 at once, 57609 in a preview.
-    void Print(int commandId);
-    // Sets up the printer for the report's page and counts the pages; false
-    // (nothing changed) when the printer refuses, nothing fits or the user
-    // cancels.
-    bool OnPreparePrinting(CPrintInfo& info, CPrintJobBase& job);
-    void OnBeginPrinting(PrintDC& dc, CPrintInfo& info);
-    void OnPrint(PrintDC& dc, CPrintInfo& info);
-    void OnEndPrinting(PrintDC& dc, CPrintInfo& info);
-    // The room inside the margins in printer pixels; false when there is none.
-    bool GetPrintableRect(PixRect& rect) const;
-    // The printable rectangle when printing, else the data area.
-    PixRect GetDrawArea(bool printing) const;
-    QSize SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const;
-    QPoint GetCellOrigin(int col, int row, bool printing) const;
-    // The page's painter: printer sizes, no selection, the page numbers.
-    ReportGridPainter PaperPainter(const PixRect& printable);
-    // Draws a block of cells with the page's painter, its origin at the
-    // painter's origin, closing its right and bottom sides when told.
-    static void PrintCellBlock(ReportGridPainter& paper, int c0, int r0, int c1, int r1, QPainter& p, bool closeRight,
-                               bool closeBottom);
-    // Page column (x) and page row (y) of page number page (from 1).
-    QPoint PagePosition(int page) const;
-    int PrintPageNumber() const { return m_pageNo; }
-    int PrintPageCount() const { return m_pageCount; }
-    void OnPageSetup();
-    // F12: the calculator on the selection's sum; its result goes into the
-    // current cell of an editable report as one undo step.
-    void OnCalculator();
+    // ---- font cache shared by the screen and the paper painters --------
+    ReportGridPainter::FontCache& Fonts() { return m_fonts; }
 
-    // ---- mouse, in CLxbbViewMouse.cpp ------------------------------------
-    // What a press or the hover hit.
-    enum HitKind : int {
-        kHitNothing = 0,
-        kHitHeader = 1,       // a header or the corner box
-        kHitLine = 2,         // a column or row line
-        kHitHiddenLine = 3,   // the line of a zero-size column or row after it
-        kHitCell = 10,
-        kHitCurrentCell = 11,
-    };
-    // The drag's scroll timer.
-    static constexpr int kDragTimer = 1;
-    // Positions are logical: client coordinates plus the scroll position.
-    int HitTestCell(int x, int y, int& col, int& row, PixRect& rect);
-    // The line position and the grip offset are kept for a line drag.
-    int HitTestHeader(int x, int y, int& col, int& row);
-    void ClickSelect(int x, int y);
-    void DragSelect(int x, int y);
-    // Phase 0 starts, 1 moves, 2 ends the drag of a grid line.
-    void DragGridLine(int x, int y, int phase);
-    void DrawDragLine(int x, int y, int phase);
-    void ApplyGridLineDrag();
-    // Client positions, as the window gives them.
-    void OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods);
-    void OnMouseMove(QPoint client);
-    void OnLButtonUp(QPoint client);
-    void OnTimer(int id);
-    void OnRButtonDown(QPoint client, Qt::KeyboardModifiers mods);
-    void OnContextMenu(QPoint global);
-    bool IsMouseCaptured() const { return m_captured; }
-    int PressKind() const { return m_pressKind; }
-    // The drag line shown in this pane (logical), -1 when none.
+    // ---- mouse: the drag line shown while a grid line is dragged ----------
+    // In this pane (logical), -1 when none.
     int DragLinePosition() const { return m_dragLine; }
+    void SetDragLine(int pos, bool rowLine);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -355,54 +198,20 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    CLxbbChildFrm* Frame() const;
-    QList<CLxbbView*> Panes() const;
-    // Row and column of this pane in the frame's splitter; (0, 0) alone.
-    QPoint PanePlace() const;
-    QSize ClientSize() const;
-    int ColumnLeft(int col) const;  // without margin
-    int RowTop(int row) const;
-    bool IsEmptyGrid() const;
+    // The command targets over one document and its cursor, made again
+    // when the view shows another document.
+    struct CommandTargets;
+    CommandTargets* Targets() const;
     bool IsActivePane() const;
     ReportGridPainter::Geometry ScreenGeometry() const;
-    ReportGridPainter::Colours ScreenColours() const;
-    ReportGridPainter ScreenPainter();
     void PaintCurrentCellHere(QPainter& p, ReportGridPainter& painter, bool active);
     void DrawGrid(QPainter& p, ReportGridPainter& painter);
     void PlaceScrollBars();
     void SetScrollPosition(int x, int y);
     void OnBarAction(bool horizontal, int action);
-    void ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change);
     // The walk both scroll handlers share: the new first column or row of
     // an axis, or -1 when the code changes nothing.
     int ScrollTarget(bool horizontal, int code, int pos) const;
-    void MapEditCommands();
-    void MapFormatCommands();
-    void MapRowCommands();
-    void MapStateCommands();
-    void MapSumCommands();
-    void MapPrintCommands();
-    // The left press's work without the framework message: also the right
-    // press on a grid without a selection.
-    void PressAt(QPoint client, Qt::KeyboardModifiers mods);
-    void ReleaseMouse();
-    void SetHitCursor(int kind, bool rowLine);
-    // One block of a page at (x, y) of the printable rectangle.
-    static void PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
-                           int r1, int x, int y, bool closeRight, bool closeBottom);
-    // Writes a dialog's results into the grid: values into part valuePart
-    // (-1: none) and formulas into part formulaPart (-1: none), then one undo step of
-    // that kind when anything changed.
-    void StoreRunResults(const QStringList& values, int valuePart, const QStringList& formulas, int formulaPart,
-                         int kind);
-    bool ShiftDown() const { return m_keyMods.testFlag(Qt::ShiftModifier); }
-    bool CtrlDown() const { return m_keyMods.testFlag(Qt::ControlModifier); }
-    bool IsEditable() const;
-    // A change the year file could not store: refused at the cell.
-    void RefuseOverlongPart();
-    // Moves the current cell or the selection's second corner to a cell
-    // found by a key, scrolling one line when it lies outside the data area.
-    void MoveToFoundCell(int key, int col, int row, bool vertical, bool extend);
 
     // caret
     void CreateSolidCaret(int width, int height);
@@ -415,23 +224,8 @@ private:
     int m_savedCaretY = -100;
     int m_firstCol = 0;
     int m_firstRow = 0;
-    QString m_typing;
     Qt::KeyboardModifiers m_keyMods;
-    bool m_comboChosen = false;
-    int m_pageNo = 0;
-    int m_pageCount = 0;
-    // The printer's device unit of lines and text insets.
-    int m_printUnit = 1;
 
-    // The press being dragged: what it hit, the grid line and the grip.
-    int m_pressKind = 0;
-    int m_pressCol = 0;
-    int m_pressRow = 0;
-    int m_linePos = 0;
-    int m_grip = 0;
-    bool m_captured = false;
-    QPoint m_lastMouse;     // client position of the last move
-    QTimer* m_dragTimer = nullptr;
     int m_dragLine = -1;    // shown drag line, logical x (column) or y (row)
     bool m_dragRowLine = false;
 
@@ -448,4 +242,5 @@ private:
     bool m_blinkOn = true;
     QRect m_caretRect;
     QTimer* m_blink = nullptr;
+    mutable std::unique_ptr<CommandTargets> m_targets;
 };

@@ -1,6 +1,7 @@
 #include "report_editor/ReportGridPainter.h"
 
 #include "core/CFileTool.h"
+#include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
 #include "platform/GbkText.h"
 #include "report/CLxbbDoc.h"

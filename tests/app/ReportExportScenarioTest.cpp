@@ -12,6 +12,7 @@
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CLxbbView.h"
 #include "report_editor/CReportSplitter.h"
+#include "report_editor/ReportPageSetupDialog.h"
 #include "report_editor/RowColumnOpDialog.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/ReportRowIds.h"
@@ -23,6 +24,8 @@
 #include "tests/app/ProductFixture.h"
 #include "tests/app/ReportTreeClicks.h"
 #include "tests/common/Controls.h"
+#include "tests/common/PdfReader.h"
+#include "tests/common/PrintFixtures.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/common/WorkbookReadBack.h"
@@ -32,7 +35,9 @@
 #include <QContextMenuEvent>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QFile>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -301,6 +306,57 @@ TEST_F(ReportExportScenario, FormulasKeepTheirSignsAndMessagesNameWhatTheUserWro
     CLxbbData values;
     ASSERT_TRUE(values.LoadFromDatabase(1, QStringLiteral("1"), false, app->GetYearDatabase()));
     EXPECT_EQ(CellText::GetPartVisibleText(values.arrCellText.value(below), 3), QStringLiteral("B2+B3-B4+B5"));
+}
+
+// A new report's fixed region (two head rows, one tail row, a column each
+// side) covers every row of a two-row report: there is no body, so neither
+// the preview nor the print starts, and nothing is said. Once the page setup
+// leaves a body row the sub-table prints with its own values.
+TEST_F(ReportExportScenario, ASmallSubTablePrintsOnceThePageSetupLeavesItABody)
+{
+    lxtest::UiScript ui;
+    CLxbbView* view = NewReport(ui, 2, 3);
+    ASSERT_TRUE(view);
+    TypeKeyStrokes(view, QStringLiteral("KA"));
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("文件(&F)"), QStringLiteral("表保存格式：数据库")}));
+    Save(ui, QStringLiteral("小表"));
+    ASSERT_EQ(view->GetDocument()->nNo, 1);
+
+    CLxbbView* sub = OpenSubTable(ui, QStringLiteral("(1)小表"), 1);
+    ASSERT_TRUE(sub);
+    sub->setFocus();
+    PressKeyWith(sub, Qt::Key_Tab);
+    TypeKeyStrokes(sub, QStringLiteral("777"));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+
+    const QStringList preview{QStringLiteral("打印(&P)"), QStringLiteral("打印预览(&V)")};
+    const QStringList print{QStringLiteral("打印(&P)"), QStringLiteral("打印 ...")};
+    const QString pdf = lxtest::MakeTempDir(QStringLiteral("subprint")) + QStringLiteral("/sub.pdf");
+    lxtest::PdfPrintHost host(pdf);
+    ASSERT_TRUE(menutest::Choose(bar, preview));
+    ASSERT_TRUE(menutest::Choose(bar, print));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    EXPECT_TRUE(ui.Messages().isEmpty()) << ui.Messages().join('\n').toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    ui.ExpectDialog(ReportPageSetupDialog::IDD, [](QDialog& d) {
+        lxtest::Control<QLineEdit>(d, ReportPageSetupDialog::IDC_HEAD_ROWS)->setText(QStringLiteral("1"));
+        lxtest::Control<QLineEdit>(d, ReportPageSetupDialog::IDC_TAIL_ROWS)->setText(QStringLiteral("0"));
+        static_cast<ReportPageSetupDialog&>(d).OnCommand(fw::IDOK);
+    });
+    ASSERT_TRUE(menutest::Choose(bar, {QStringLiteral("打印(&P)"), QStringLiteral("页面设置(&L)...")}));
+    int pages = 0;
+    lxtest::ExpectPreview(ui, [&](QPrintPreviewWidget& shown) { pages = shown.pageCount(); });
+    ASSERT_TRUE(menutest::Choose(bar, preview));
+    EXPECT_EQ(pages, 1);
+    lxtest::ExpectPrintDialog(ui, {});
+    ASSERT_TRUE(menutest::Choose(bar, print));
+    EXPECT_TRUE(ui.Done()) << ui.Messages().join('\n').toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(lxtest::PdfPageCount(pdf), 1);
+    const QString text = lxtest::PdfText(pdf, 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("KA"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("777"))) << text.toStdString();
 }
 
 } // namespace

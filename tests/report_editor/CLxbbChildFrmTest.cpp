@@ -3,6 +3,7 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "report_editor/CReportFormatBar.h"
+#include "report_editor/ReportFormatCommands.h"
 #include "tests/report_editor/ReportWindowFixture.h"
 
 #include <QComboBox>
@@ -86,18 +87,18 @@ TEST_F(ReportWindow, PercentComboChangesTheScaleOnlyOnAConfirmedNewChoice)
     ASSERT_EQ(percent->currentText(), QStringLiteral("100%"));
 
     // The entry already chosen: nothing changes, nothing is counted.
-    view->OnComboSelEndOk();
-    view->OnPercentCloseUp();
+    view->FormatCommands()->OnComboSelEndOk();
+    view->FormatCommands()->OnPercentCloseUp();
     EXPECT_EQ(doc->bbData.nScrFact, 100);
     EXPECT_EQ(doc->arrChangeCount[8], 0);
 
     // Closed without confirming (Escape): unchanged.
     percent->setCurrentIndex(7);
-    view->OnPercentCloseUp();
+    view->FormatCommands()->OnPercentCloseUp();
     EXPECT_EQ(doc->bbData.nScrFact, 100);
 
-    view->OnComboSelEndOk();
-    view->OnPercentCloseUp();
+    view->FormatCommands()->OnComboSelEndOk();
+    view->FormatCommands()->OnPercentCloseUp();
     EXPECT_EQ(doc->bbData.nScrFact, 200);
     EXPECT_EQ(doc->arrChangeCount[8], 1);
     EXPECT_EQ(view->GetHeaderMargins(), QSize(60, 40));

@@ -8,6 +8,8 @@
 #include "report/LineSettings.h"
 #include "report_editor/AlignmentDialog.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportFormatCommands.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "report_editor/TableLineDialog.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
@@ -108,8 +110,8 @@ TEST_F(FormatCommands, ThickFrameThenNoFrameAndUndoBackToThinGrey)
     ASSERT_TRUE(doc && view);
     const CLxbbData original = doc->bbData;
     SelectRange(doc->bbData, 1, 1, 3, 3);
-    view->ApplyTableLines(1);  // 框粗网无
-    view->ApplyTableLines(8);  // 去掉边框线
+    view->FormatCommands()->ApplyTableLines(1);  // 框粗网无
+    view->FormatCommands()->ApplyTableLines(8);  // 去掉边框线
     LineSettings s = Lines(doc);
     EXPECT_EQ(s.styles, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(s.innerStyle, 0);
@@ -117,11 +119,11 @@ TEST_F(FormatCommands, ThickFrameThenNoFrameAndUndoBackToThinGrey)
     EXPECT_EQ(s.colours, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(UndoSteps(doc), 2);
     EXPECT_EQ(Changes(doc), 2);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     SelectRange(doc->bbData, 1, 1, 3, 3);
     s = Lines(doc);
     EXPECT_EQ(s.styles, (std::array<int, 4>{2, 2, 2, 2}));
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrLineStyle, original.arrLineStyle);
     EXPECT_EQ(doc->bbData.arrLineColor, original.arrLineColor);
     EXPECT_EQ(Changes(doc), 0);
@@ -172,20 +174,20 @@ TEST_F(FormatCommands, BoldOnAHalfBoldSelectionThenOffAgain)
     ASSERT_TRUE(doc && view);
     CLxbbData& g = doc->bbData;
     SelectRange(g, 0, 0, 1, 1);
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(fw::QueryCommand(view, ID_REPORT_BOLD).check, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_BOLD));
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(fw::QueryCommand(view, ID_REPORT_BOLD).check, 1);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_BOLD));
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
     EXPECT_EQ(UndoSteps(doc), 2);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
@@ -198,10 +200,10 @@ TEST_F(FormatCommands, ItalicAndUnderlineToggleTheSameWay)
     SelectRange(doc->bbData, 0, 0, 1, 0);
     for (int id : {ID_REPORT_ITALIC, ID_REPORT_UNDERLINE}) {
         ASSERT_TRUE(fw::ExecuteCommand(view, id));
-        view->UpdateFormatBar();
+        view->FormatCommands()->UpdateFormatBar();
         EXPECT_EQ(fw::QueryCommand(view, id).check, 1) << id;
         ASSERT_TRUE(fw::ExecuteCommand(view, id));
-        view->UpdateFormatBar();
+        view->FormatCommands()->UpdateFormatBar();
         EXPECT_EQ(fw::QueryCommand(view, id).check, 0) << id;
     }
 }
@@ -210,13 +212,13 @@ TEST_F(FormatCommands, FaceBoxIsEmptyForMixedFacesAndShowsAUniformOne)
 {
     CLxbbDoc* doc = Open(MakeGrid(2, 1, {QStringLiteral("\x1bO黑体\x1c甲"), QStringLiteral("乙")}));
     ASSERT_TRUE(doc && view);
-    QComboBox* face = view->GetFaceCombo();
+    QComboBox* face = view->FormatCommands()->GetFaceCombo();
     ASSERT_TRUE(face);
     SelectRange(doc->bbData, 0, 0, 1, 0);
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(face->currentIndex(), -1);
     SelectRange(doc->bbData, 1, 0, 1, 0);
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     EXPECT_EQ(face->currentText(), QStringLiteral("宋体"));
 }
 
@@ -248,7 +250,7 @@ TEST_F(FormatCommands, SpanButtonsShowAppliedBlocksButNotOnASingleCell)
     doc->bbData.nSelMode = 0;
     view->MoveCurrentCell(4, 4, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_SPAN_LEFT));
-    view->UpdateFormatBar();
+    view->FormatCommands()->UpdateFormatBar();
     for (int id : {ID_REPORT_SPAN_LEFT, ID_REPORT_SPAN_RIGHT, ID_REPORT_SPAN_CENTRE, ID_REPORT_SPAN_SPREAD,
                    ID_REPORT_ROWS_CENTRE}) {
         EXPECT_EQ(fw::QueryCommand(view, id).check, 0) << id;
@@ -269,10 +271,10 @@ TEST_F(FormatCommands, UndoOfAnAlignmentPutsTheBlocksBack)
     view->MoveCurrentCell(2, 0, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_ALIGN_RIGHT));  // dissolves the block
     EXPECT_EQ(doc->bbData.arrAlign[doc->bbData.CellIndex(4, 0)].first, 0);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrAlign[doc->bbData.CellIndex(4, 0)].first, 6);
     EXPECT_EQ(doc->bbData.arrSpanStart[doc->bbData.CellIndex(4, 0)].first, 1);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrAlign, original.arrAlign);
     EXPECT_EQ(doc->bbData.arrSpanStart, original.arrSpanStart);
     EXPECT_EQ(doc->bbData.arrSpanEnd, original.arrSpanEnd);

@@ -3,6 +3,8 @@
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportKeyInput.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "tests/common/UiScript.h"
 #include "tests/report_editor/ReportEditorKeys.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -65,9 +67,9 @@ TEST_F(ReportWindow, TypingInOneCellIsOneUndoStepUntilAMove)
     EXPECT_EQ(doc->undoStack.Records(true).size(), 3);
 
     // One undo takes back the whole first run of typing in the cell.
-    view->OnUndo();
-    view->OnUndo();
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
+    view->UndoCommands()->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("x"));
     EXPECT_EQ(Cell(doc, 0, 1), QString());
 }
@@ -237,7 +239,7 @@ TEST_F(ReportWindow, PageKeysScrollByAScreenful)
     ASSERT_EQ(view->FirstVisibleRow(), 199);
     SetCurrent(doc, 0, 199);
     int row = 199;
-    EXPECT_FALSE(view->FindPageRow(Qt::Key_PageDown, row));
+    EXPECT_FALSE(view->KeyInput()->FindPageRow(Qt::Key_PageDown, row));
     Press(view, Qt::Key_PageDown);
     EXPECT_EQ(doc->bbData.nCurRow, 199);
 }

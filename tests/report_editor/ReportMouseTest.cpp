@@ -3,6 +3,8 @@
 // the right button and the context menu's enabling.
 #include "platform/fw/FrameworkIds.h"
 #include "report/CReportUndoRecord.h"
+#include "report_editor/ReportMouseInput.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "resources/ReportRowIds.h"
 #include "tests/common/UiScript.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -35,8 +37,8 @@ protected:
     int HeaderX() const { return view->ScrollPosition().x() + view->GetHeaderMargins().width() / 2; }
     void Click(QPoint client, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        view->OnLButtonDown(client, mods);
-        view->OnLButtonUp(client);
+        view->MouseInput()->OnLButtonDown(client, mods);
+        view->MouseInput()->OnLButtonUp(client);
     }
     int RowPixels(int row) const { return view->RowExtent(row); }
 };
@@ -54,21 +56,21 @@ TEST_F(ReportMouse, ColumnLineIsGrabbedThreePixelsEitherSide)
         int kind;
         int col;
     } cases[] = {
-        {edgeB, -4, View::kHitHeader, 1}, {edgeB, -3, View::kHitLine, 1}, {edgeB, 0, View::kHitLine, 1},
-        {edgeB, 3, View::kHitLine, 1},    {edgeB, 4, View::kHitHeader, 2}, {edgeC, -1, View::kHitLine, 2},
-        {edgeC, 0, View::kHitHiddenLine, 3}, {edgeC, 3, View::kHitHiddenLine, 3},
+        {edgeB, -4, ReportMouseInput::kHitHeader, 1}, {edgeB, -3, ReportMouseInput::kHitLine, 1}, {edgeB, 0, ReportMouseInput::kHitLine, 1},
+        {edgeB, 3, ReportMouseInput::kHitLine, 1},    {edgeB, 4, ReportMouseInput::kHitHeader, 2}, {edgeC, -1, ReportMouseInput::kHitLine, 2},
+        {edgeC, 0, ReportMouseInput::kHitHiddenLine, 3}, {edgeC, 3, ReportMouseInput::kHitHiddenLine, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.edge) + " " + std::to_string(c.dx));
         int col = -9;
         int row = -9;
-        EXPECT_EQ(view->HitTestHeader(c.edge + c.dx, HeaderY(), col, row), c.kind);
+        EXPECT_EQ(view->MouseInput()->HitTestHeader(c.edge + c.dx, HeaderY(), col, row), c.kind);
         EXPECT_EQ(col, c.col);
         EXPECT_EQ(row, -1);
     }
     int col = 0;
     int row = 0;
-    EXPECT_EQ(view->HitTestHeader(HeaderX(), HeaderY(), col, row), View::kHitHeader);
+    EXPECT_EQ(view->MouseInput()->HitTestHeader(HeaderX(), HeaderY(), col, row), ReportMouseInput::kHitHeader);
     EXPECT_EQ(QPoint(col, row), QPoint(-1, -1));
 }
 
@@ -117,7 +119,7 @@ TEST_F(ReportMouse, ClickOnTheCurrentCellPlacesTheCaretAtTheCharacter)
     ASSERT_NE(doc, nullptr);
     CLxbbView::TextRunArgs upTo3;
     upTo3.to = 3;
-    const int w = view->DrawTextRuns(nullptr, 1, 1, QStringLiteral("ABCDEF"), upTo3).width();
+    const int w = view->ScreenPainter().DrawTextRuns(nullptr, 1, 1, QStringLiteral("ABCDEF"), upTo3).width();
     const PixRect cell = view->GetCellRect(1, 1);
     Click(Client(cell.left + 3 + w + 1, (cell.top + cell.bottom) / 2));
     EXPECT_EQ(QPoint(doc->bbData.nCurCol, doc->bbData.nCurRow), QPoint(1, 1));
@@ -135,22 +137,22 @@ TEST_F(ReportMouse, HeldBelowThePaneScrollsOneRowPerTick)
     CLxbbDoc* doc = Open(MakeGrid(4, 300));
     ASSERT_NE(doc, nullptr);
     const QPoint press = CellCentre(1, 0);
-    view->OnLButtonDown(press, Qt::NoModifier);
-    ASSERT_TRUE(view->IsMouseCaptured());
+    view->MouseInput()->OnLButtonDown(press, Qt::NoModifier);
+    ASSERT_TRUE(view->MouseInput()->IsMouseCaptured());
     const int below = view->GetDataRect(true).bottom + 20;
-    view->OnMouseMove(QPoint(press.x(), below));
+    view->MouseInput()->OnMouseMove(QPoint(press.x(), below));
     const int first = view->FirstVisibleRow();
     EXPECT_GE(first, 1);
     for (int tick = 1; tick <= 4; ++tick) {
-        view->OnTimer(View::kDragTimer);  // the 100 ms timer's slot, the mouse not moving
+        view->MouseInput()->OnTimer(ReportMouseInput::kDragTimer);  // the 100 ms timer's slot, the mouse not moving
         EXPECT_EQ(view->FirstVisibleRow(), first + tick);
     }
     const int bottom = doc->bbData.rectSel.bottom;
     EXPECT_GT(bottom, 4);
     EXPECT_EQ(doc->bbData.nSelMode, 2);
-    view->OnLButtonUp(QPoint(press.x(), below));
-    EXPECT_FALSE(view->IsMouseCaptured());
-    view->OnTimer(View::kDragTimer);  // released: no more scrolling
+    view->MouseInput()->OnLButtonUp(QPoint(press.x(), below));
+    EXPECT_FALSE(view->MouseInput()->IsMouseCaptured());
+    view->MouseInput()->OnTimer(ReportMouseInput::kDragTimer);  // released: no more scrolling
     EXPECT_EQ(view->FirstVisibleRow(), first + 4);
 }
 
@@ -161,19 +163,19 @@ TEST_F(ReportMouse, RowLineDraggedAboveItsRowCollapsesIt)
     CLxbbData& g = doc->bbData;
     const PixRect row3 = view->GetCellRect(0, 3);
     const PixRect row2 = view->GetCellRect(0, 2);
-    view->OnLButtonDown(Client(HeaderX(), row3.bottom), Qt::NoModifier);
-    ASSERT_EQ(view->PressKind(), View::kHitLine);
+    view->MouseInput()->OnLButtonDown(Client(HeaderX(), row3.bottom), Qt::NoModifier);
+    ASSERT_EQ(view->MouseInput()->PressKind(), ReportMouseInput::kHitLine);
     const int drop = row2.top + 10;
-    view->OnMouseMove(Client(HeaderX(), drop));
+    view->MouseInput()->OnMouseMove(Client(HeaderX(), drop));
     EXPECT_EQ(view->DragLinePosition(), drop);
-    view->OnLButtonUp(Client(HeaderX(), drop));
+    view->MouseInput()->OnLButtonUp(Client(HeaderX(), drop));
     EXPECT_EQ(view->DragLinePosition(), -1);
     EXPECT_EQ(g.arrRowHeight[3], 0);
     EXPECT_EQ(g.arrRowHeight[2], int(10 / (view->Scale() * doc->dScreenFactorY * 0.01)));
     EXPECT_EQ(g.arrRowHeight[1], 70);
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true)[0].nKind, CReportUndoRecord::kSizes);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(g.arrRowHeight, QList<qint32>(10, 70));
 }
 
@@ -185,9 +187,9 @@ TEST_F(ReportMouse, WholeSelectedRowsTakeTheDraggedRowsHeight)
     g.nSelMode = 2;
     g.rectSel = GridRect{0, 2, 3, 5};  // rows 3 to 6
     const PixRect row4 = view->GetCellRect(0, 3);
-    view->OnLButtonDown(Client(HeaderX(), row4.bottom), Qt::NoModifier);
-    view->OnMouseMove(Client(HeaderX(), row4.bottom + 12));
-    view->OnLButtonUp(Client(HeaderX(), row4.bottom + 12));
+    view->MouseInput()->OnLButtonDown(Client(HeaderX(), row4.bottom), Qt::NoModifier);
+    view->MouseInput()->OnMouseMove(Client(HeaderX(), row4.bottom + 12));
+    view->MouseInput()->OnLButtonUp(Client(HeaderX(), row4.bottom + 12));
     const int height = g.arrRowHeight[3];
     EXPECT_GT(height, 70);
     for (int r = 2; r <= 5; ++r) {
@@ -203,10 +205,10 @@ TEST_F(ReportMouse, DroppingALineWhereItWasRecordsNothing)
     CLxbbDoc* doc = Open(MakeGrid(4, 10));
     ASSERT_NE(doc, nullptr);
     const PixRect colB = view->GetCellRect(1, 0);
-    view->OnLButtonDown(Client(colB.right + 2, HeaderY()), Qt::NoModifier);
-    ASSERT_EQ(view->PressKind(), View::kHitLine);
-    view->OnMouseMove(Client(colB.right + 30, HeaderY()));
-    view->OnLButtonUp(Client(colB.right + 2, HeaderY()));
+    view->MouseInput()->OnLButtonDown(Client(colB.right + 2, HeaderY()), Qt::NoModifier);
+    ASSERT_EQ(view->MouseInput()->PressKind(), ReportMouseInput::kHitLine);
+    view->MouseInput()->OnMouseMove(Client(colB.right + 30, HeaderY()));
+    view->MouseInput()->OnLButtonUp(Client(colB.right + 2, HeaderY()));
     EXPECT_EQ(doc->bbData.arrColWidth, QList<qint32>(4, 300));
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
     EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
@@ -217,13 +219,13 @@ TEST_F(ReportMouse, RightButtonKeepsARangeAndMovesWithout)
     CLxbbDoc* doc = Open(MakeGrid(6, 10));
     ASSERT_NE(doc, nullptr);
     CLxbbData& g = doc->bbData;
-    view->OnRButtonDown(CellCentre(3, 4), Qt::NoModifier);
+    view->MouseInput()->OnRButtonDown(CellCentre(3, 4), Qt::NoModifier);
     EXPECT_EQ(QPoint(g.nCurCol, g.nCurRow), QPoint(3, 4));
-    EXPECT_FALSE(view->IsMouseCaptured());
+    EXPECT_FALSE(view->MouseInput()->IsMouseCaptured());
 
     g.nSelMode = 2;
     g.rectSel = GridRect{1, 1, 4, 5};
-    view->OnRButtonDown(CellCentre(2, 2), Qt::NoModifier);
+    view->MouseInput()->OnRButtonDown(CellCentre(2, 2), Qt::NoModifier);
     EXPECT_EQ(g.nSelMode, 2);
     EXPECT_EQ(g.rectSel, (GridRect{1, 1, 4, 5}));
 }
@@ -252,7 +254,7 @@ TEST_F(ReportMouse, ContextMenuEnablesWhatTheReportAllows)
         ASSERT_NE(doc, nullptr);
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(0);
-        view->OnContextMenu(QPoint(10, 10));
+        view->MouseInput()->OnContextMenu(QPoint(10, 10));
         ASSERT_EQ(ui.Transcript().size(), 1);
         QList<int> enabled = ui.Transcript()[0].enabledCommands;
         std::sort(enabled.begin(), enabled.end());

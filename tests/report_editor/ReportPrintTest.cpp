@@ -3,6 +3,7 @@
 // back, and F12. Printing and preview never change the report.
 #include "platform/PrinterBackend.h"
 #include "platform/fw/FrameworkIds.h"
+#include "report_editor/ReportPrintCommands.h"
 #include "shell/AppPrinter.h"
 #include "report_editor/ReportPageSetupDialog.h"
 #include "report_editor/CReportFormatBar.h"
@@ -78,7 +79,7 @@ TEST_F(ReportPrint, ThreePagesToPdfHoldTheirRowsWithHeadAndPageNumbers)
     ASSERT_EQ(doc->CountPages(100), QSize(1, 3));
 
     lxtest::UiScript ui;
-    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
 
     ASSERT_EQ(lxtest::PdfPageCount(pdf), 3);
     for (int page = 1; page <= 3; ++page) {
@@ -111,7 +112,7 @@ TEST_F(ReportPrint, PagesLandOnPaperInsideTheMargins)
     g.arrRowHeight[1] = 0;  // a hidden row takes no room
     ASSERT_NE(Open(g), nullptr);
     lxtest::UiScript ui;
-    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
     QList<lxtest::PdfPage> pages;
     const QList<lxtest::PdfWord> words = lxtest::PdfWords(pdf, &pages);
     ASSERT_EQ(pages.size(), 1);
@@ -162,7 +163,7 @@ TEST_F(ReportPrint, ScreenAndPaperPlaceTheSameTextsInProportion)
     const QPoint gridOrigin = view->GetCellScreenOrigin(0, 0);
 
     lxtest::UiScript ui;
-    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
     const QList<lxtest::PdfWord> printed = lxtest::PdfWords(pdf);
 
     for (const Word& w : words) {
@@ -210,7 +211,7 @@ TEST_F(ReportPrint, AFixedColumnMeetsTheBodyWhereTheCellWouldStand)
     const auto distance = [&] {
         QFile::remove(pdf);
         lxtest::UiScript ui;
-        view->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
         double a = -1;
         double b = -1;
         for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
@@ -248,7 +249,7 @@ TEST_F(ReportPrint, PageOrderFollowsTheRowsFirstBit)
         doc->bbData.bIsRowFirst = c.rowFirst;
         QFile::remove(pdf);
         lxtest::UiScript ui;
-        view->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
         ASSERT_EQ(lxtest::PdfPageCount(pdf), 4);
         for (int p = 0; p < 4; ++p) {
             EXPECT_EQ(lxtest::PdfText(pdf, p + 1).trimmed(), QString::fromUtf8(c.pages[p])) << p;
@@ -256,9 +257,9 @@ TEST_F(ReportPrint, PageOrderFollowsTheRowsFirstBit)
     }
     // Landscape keeps the order of bit 0 alone.
     doc->bbData.bIsRowFirst = 3;
-    EXPECT_EQ(view->PagePosition(2), QPoint(1, 0));
+    EXPECT_EQ(view->PrintCommands()->PagePosition(2), QPoint(1, 0));
     doc->bbData.bIsRowFirst = 2;
-    EXPECT_EQ(view->PagePosition(2), QPoint(0, 1));
+    EXPECT_EQ(view->PrintCommands()->PagePosition(2), QPoint(0, 1));
 }
 
 TEST_F(ReportPrint, RowByRowStatePrintsEachRowBetweenHeadAndTail)
@@ -274,7 +275,7 @@ TEST_F(ReportPrint, RowByRowStatePrintsEachRowBetweenHeadAndTail)
     ASSERT_NE(doc, nullptr);
     doc->bPrintByRows = 1;
     lxtest::UiScript ui;
-    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
     ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
     QStringList order;
     double last = -1;
@@ -298,7 +299,7 @@ TEST_F(ReportPrint, ColumnByColumnStatePrintsEachColumnBesideTheFixedOnes)
     ASSERT_NE(doc, nullptr);
     doc->bPrintByColumns = 1;
     lxtest::UiScript ui;
-    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
     QStringList order;
     for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
         order.append(w.text);
@@ -316,7 +317,7 @@ TEST_F(ReportPrint, RefusedPrinterOrCancelledDialogPrintsNothingAndKeepsTheJob)
     host.refuse = true;
     {
         lxtest::UiScript ui;
-        view->Print(fw::ID_FILE_PRINT);
+        view->PrintCommands()->Print(fw::ID_FILE_PRINT);
     }
     EXPECT_FALSE(QFile::exists(pdf));
     ASSERT_EQ(host.requests.size(), 1);
@@ -327,19 +328,19 @@ TEST_F(ReportPrint, RefusedPrinterOrCancelledDialogPrintsNothingAndKeepsTheJob)
     {
         lxtest::UiScript ui;
         lxtest::ExpectPrintDialog(ui, {.ok = false});
-        view->Print(fw::ID_FILE_PRINT);
+        view->PrintCommands()->Print(fw::ID_FILE_PRINT);
     }
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(doc->nPageCols, 0);
     EXPECT_EQ(doc->nLastPageRow, -1);
-    EXPECT_EQ(view->PrintPageCount(), 0);
+    EXPECT_EQ(view->PrintCommands()->PrintPageCount(), 0);
     EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
 
     // Margins that leave no room: no job, no message.
     doc->bbData.rectBound = GridRect{1500, 200, 1500, 200};
     {
         lxtest::UiScript ui;
-        view->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
     }
     EXPECT_FALSE(QFile::exists(pdf));
 }
@@ -427,7 +428,7 @@ TEST_F(ReportPrint, ThePrintersRefusalIsShownAndNothingPrints)
         if (c.message) {
             ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
         }
-        view->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
         EXPECT_EQ(QFile::exists(pdf), c.message == nullptr);
         EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
         app.CloseAllDocuments(true);
@@ -448,7 +449,7 @@ TEST_F(ReportPrint, PreviewDrawsThePagesAndLeavesTheReport)
         barHidden = !frame->FormatBar()->isVisible();
     });
     const bool barShown = frame->FormatBar()->isVisible();
-    view->Print(fw::ID_FILE_PRINT_PREVIEW);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(pages, 3);
     EXPECT_TRUE(barHidden);
     EXPECT_EQ(frame->FormatBar()->isVisible(), barShown);
@@ -477,9 +478,9 @@ TEST_F(ReportPrint, TheScreenKeepsItsPixelsWhilePagesArePrintedAndAfter)
         // below, the same above.
         sameDuringPreview = view->BackBuffer().copy(QRect(QPoint(0, 0), before.size())) == before;
     });
-    view->Print(fw::ID_FILE_PRINT_PREVIEW);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_TRUE(sameDuringPreview);
-    view->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_GT(lxtest::PdfPageCount(pdf), 1);
     view->DrawNow();
     EXPECT_TRUE(view->BackBuffer() == before);
@@ -501,7 +502,7 @@ TEST_F(ReportPrint, PageSetupWritesBackAndItsColumnBreakPaginatesAfterTheNextCol
             lxtest::Control<QLineEdit>(d, ReportPageSetupDialog::IDC_LEFT)->setText(QStringLiteral("15.00"));
             static_cast<ReportPageSetupDialog&>(d).OnCommand(fw::IDOK);
         });
-        view->OnPageSetup();
+        view->PrintCommands()->OnPageSetup();
     }
     EXPECT_EQ(doc->bbData.arrColBreak, (QList<qint32>{2}));
     EXPECT_EQ(doc->bbData.rectBound, (GridRect{150, 200, 200, 200}));
@@ -518,7 +519,7 @@ TEST_F(ReportPrint, PageSetupWritesBackAndItsColumnBreakPaginatesAfterTheNextCol
             lxtest::Control<QLineEdit>(d, ReportPageSetupDialog::IDC_TOP)->setText(QStringLiteral("1"));
             static_cast<ReportPageSetupDialog&>(d).OnCommand(fw::IDCANCEL);
         });
-        view->OnPageSetup();
+        view->PrintCommands()->OnPageSetup();
     }
     EXPECT_EQ(doc->bbData.rectBound, before.rectBound);
     EXPECT_EQ(doc->arrChangeCount[8], 1);
@@ -545,7 +546,7 @@ TEST_F(ReportPrint, CalculatorWritesBackOnlyIntoAnEditableReport)
             calc.Compute();
             calc.EndDialog(fw::IDOK);
         });
-        view->OnCalculator();
+        view->PrintCommands()->OnCalculator();
         const QString written = doc->bbData.arrCellText.value(doc->bbData.CellIndex(2, 0));
         if (readOnly) {
             EXPECT_EQ(written, QString());

@@ -5,6 +5,8 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportRowColumnCommands.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "report_editor/RowColumnOpDialog.h"
 #include "resources/ReportRowIds.h"
 #include "resources/Resource.h"
@@ -126,10 +128,10 @@ TEST_F(RowCommands, UndoGivesBackTheGridExactly)
         }
         EXPECT_TRUE(doc->bbData.HasConsistentSizes());
         EXPECT_NE(doc->bbData.nRowNum * 100 + doc->bbData.nColNum, before.nRowNum * 100 + before.nColNum);
-        view->OnUndo();
+        view->UndoCommands()->OnUndo();
         reporttest::ExpectSameFields(doc->bbData, before);
         EXPECT_TRUE(doc->arrShapeChange.isEmpty());
-        view->OnRedo();
+        view->UndoCommands()->OnRedo();
         EXPECT_TRUE(doc->bbData.HasConsistentSizes());
         EXPECT_EQ(doc->arrShapeChange.size(), 1);
         app.CloseAllDocuments(true);
@@ -141,7 +143,7 @@ TEST_F(RowCommands, LimitsAndReadOnlyReportsAreRefused)
     CLxbbDoc* doc = Open(MakeGrid(2, 900));
     ASSERT_TRUE(doc && view);
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_INSERT_ROWS_COLUMNS).enabled);
-    view->OnInsertRowsColumns();  // no dialog
+    view->RowColumnCommands()->OnInsertRowsColumns();  // no dialog
     EXPECT_EQ(doc->bbData.nRowNum, 900);
     app.CloseAllDocuments(true);
 
@@ -150,8 +152,8 @@ TEST_F(RowCommands, LimitsAndReadOnlyReportsAreRefused)
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_INSERT_ROWS_COLUMNS).enabled);
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_DELETE_ROWS_COLUMNS).enabled);
-    view->OnInsertRowsColumns();
-    view->OnDeleteRowsColumns();
+    view->RowColumnCommands()->OnInsertRowsColumns();
+    view->RowColumnCommands()->OnDeleteRowsColumns();
     EXPECT_EQ(doc->bbData.nRowNum, 3);
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
     app.CloseAllDocuments(true);

@@ -6,6 +6,8 @@
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
 #include "report_editor/NumberFormatDialog.h"
+#include "report_editor/ReportRowColumnCommands.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "report_editor/RowHeightColumnWidthDialog.h"
 #include "resources/ReportRowIds.h"
 #include "tests/common/Controls.h"
@@ -73,10 +75,10 @@ TEST_F(SizeFormatCommands, SizesApplyToTheRangeAndUndoInOneStep)
     ASSERT_EQ(undo.size(), 1);
     EXPECT_EQ(undo.back().nKind, CReportUndoRecord::kSizes);
     EXPECT_TRUE(doc->IsModified());
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrRowHeight, before.arrRowHeight);
     EXPECT_EQ(doc->bbData.arrColWidth, before.arrColWidth);
-    view->OnRedo();
+    view->UndoCommands()->OnRedo();
     EXPECT_EQ(doc->bbData.arrRowHeight[3], 125);
     EXPECT_EQ(doc->bbData.arrColWidth[1], 400);
 }
@@ -138,7 +140,7 @@ TEST_F(SizeFormatCommands, NumberFormatAppliesToTheSelectionAndUndoes)
     EXPECT_EQ(g.arrNumFormat[g.CellIndex(2, 1)], (IntPair{2, 2}));
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true).back().nKind, CReportUndoRecord::kNumberFormats);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrNumFormat, before.arrNumFormat);
 
     // The text type, then the same again: the second changes nothing.
@@ -179,7 +181,7 @@ TEST_F(SizeFormatCommands, ReadOnlyReportsRefuseFormatsButTakeSizes)
     ASSERT_TRUE(doc && view);
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_NUMBER_FORMAT).enabled);
-    view->OnNumberFormat();  // no dialog
+    view->RowColumnCommands()->OnNumberFormat();  // no dialog
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
     EXPECT_TRUE(fw::QueryCommand(view, ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH).enabled);
     lxtest::UiScript ui;

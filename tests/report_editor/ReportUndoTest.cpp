@@ -4,6 +4,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportUndoCommands.h"
 #include "tests/report_editor/ReportEditorKeys.h"
 #include "tests/report_editor/ReportWindowFixture.h"
 
@@ -45,7 +46,7 @@ TEST_F(ReportWindow, UndoingEveryChangeLeavesTheCountersAtZero)
     EXPECT_FALSE(NoChanges(doc));
 
     while (!doc->undoStack.Records(true).isEmpty()) {
-        view->OnUndo();
+        view->UndoCommands()->OnUndo();
     }
     EXPECT_TRUE(NoChanges(doc));
     EXPECT_EQ(doc->bbData.arrCellText, stored.arrCellText);
@@ -54,7 +55,7 @@ TEST_F(ReportWindow, UndoingEveryChangeLeavesTheCountersAtZero)
 
     // Redo brings every change back, in order.
     while (!doc->undoStack.Records(false).isEmpty()) {
-        view->OnRedo();
+        view->UndoCommands()->OnRedo();
     }
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("ab1"));
     EXPECT_EQ(doc->bbData.arrCellText.value(3), QStringLiteral("c"));
@@ -71,7 +72,7 @@ TEST_F(ReportWindow, UndoGoesBackToTheEditStateOfTheChange)
     Type(view, QStringLiteral("a1"));
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("10\x01") + QStringLiteral("a1"));
     doc->nEditState = 0;
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->nEditState, 1);
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("10"));
     EXPECT_EQ(doc->undoStack.Records(false).size(), 1);
@@ -79,7 +80,7 @@ TEST_F(ReportWindow, UndoGoesBackToTheEditStateOfTheChange)
     Type(view, QStringLiteral("b"));
     EXPECT_TRUE(doc->undoStack.Records(false).isEmpty());
     const QString now = doc->bbData.arrCellText.value(0);
-    view->OnRedo();
+    view->UndoCommands()->OnRedo();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), now);
 }
 
@@ -109,7 +110,7 @@ TEST_F(ReportWindow, AttributeKindsAreUndoneAndRedone)
     EXPECT_EQ(doc->arrChangeCount[5] + doc->arrChangeCount[6] + doc->arrChangeCount[7], 3);
 
     for (int i = 0; i < 3; ++i) {
-        view->OnUndo();
+        view->UndoCommands()->OnUndo();
     }
     EXPECT_EQ(g.arrAlign, before.arrAlign);
     EXPECT_EQ(g.arrLineStyle, before.arrLineStyle);
@@ -117,7 +118,7 @@ TEST_F(ReportWindow, AttributeKindsAreUndoneAndRedone)
     EXPECT_EQ(g.arrNumFormat, before.arrNumFormat);
     EXPECT_TRUE(NoChanges(doc));
     for (int i = 0; i < 3; ++i) {
-        view->OnRedo();
+        view->UndoCommands()->OnRedo();
     }
     EXPECT_EQ(g.arrAlign[4], (IntPair{1, 2}));
     EXPECT_EQ(g.arrLineStyle[5], (IntPair{2, 2}));
@@ -140,20 +141,20 @@ TEST_F(ReportWindow, UndoingAnInsertionRestoresTheWholeGrid)
     shape.sText = QStringLiteral("0 1 0 2 ");
     doc->PushUndoRecord(shape, true, true, true);
 
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.nRowNum, 2);
     EXPECT_EQ(doc->bbData.arrRowHeight, before.arrRowHeight);
     EXPECT_EQ(doc->bbData.arrCellText, before.arrCellText);
     EXPECT_TRUE(doc->arrShapeChange.isEmpty());
     // The variables stay those of the report.
     EXPECT_EQ(doc->bbData.varSet.nNo, 7);
-    view->OnRedo();
+    view->UndoCommands()->OnRedo();
     EXPECT_EQ(doc->bbData.nRowNum, 4);
     ASSERT_EQ(doc->arrShapeChange.size(), 1);
     EXPECT_EQ(doc->arrShapeChange[0].nRows, 2);
     // Undone once more past a save: the opposite change is remembered.
     doc->arrShapeChange.clear();
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     ASSERT_EQ(doc->arrShapeChange.size(), 1);
     EXPECT_EQ(doc->arrShapeChange[0].nRows, -2);
     // A shape record without its snapshot does nothing.
@@ -162,7 +163,7 @@ TEST_F(ReportWindow, UndoingAnInsertionRestoresTheWholeGrid)
         CLxbbData dropped;
         doc->undoStack.PopSnapshot(true, dropped);
     }
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.nRowNum, 2);
 }
 
@@ -173,7 +174,7 @@ TEST_F(ReportWindow, UndoNeverChangesAReadOnlyReport)
     Type(view, QStringLiteral("x"));
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, fw::ID_EDIT_UNDO).enabled);
-    view->OnUndo();
+    view->UndoCommands()->OnUndo();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("x"));
     EXPECT_EQ(doc->undoStack.Records(true).size(), 1);
     doc->bReadOnly = 0;
@@ -194,7 +195,7 @@ TEST_F(ReportWindow, TwentyChangesAreKept)
     }
     EXPECT_EQ(doc->undoStack.Records(true).size(), 20);
     while (!doc->undoStack.Records(true).isEmpty()) {
-        view->OnUndo();
+        view->UndoCommands()->OnUndo();
     }
     // The first change can no longer be undone.
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("x"));

@@ -1,10 +1,8 @@
-// The report view's clipboard: cells travel as plain text (TAB between
-// cells, a line feed after each row) in the part of the present edit state;
-// the report module keeps the same range with its format codes.
-#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportClipboardCommands.h"
 
 #include "core/FileToolText.h"
 #include "core/SystemHelpers.h"
+#include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CBbDataType.h"
 #include "report/CLxbbDoc.h"
@@ -13,6 +11,8 @@
 #include "report/GridSelection.h"
 #include "report/ReportClipboardText.h"
 #include "report/ReportCursor.h"
+#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportKeyInput.h"
 
 #include <QList>
 #include <QString>
@@ -27,11 +27,34 @@ constexpr int kTextFormat = 1;
 
 } // namespace
 
-bool CLxbbView::OnCopy()
+ReportClipboardCommands::ReportClipboardCommands(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor)
+    : m_view(view), m_doc(doc), m_cursor(cursor)
 {
-    setFocus();
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid()) {
+    // Run from menus and keys with no Shift or Ctrl of the view's own.
+    const auto run = [this](auto handler) {
+        return [this, handler] {
+            m_view.SetKeyModifiers(Qt::NoModifier);
+            (this->*handler)();
+        };
+    };
+    MapCommand(fw::ID_EDIT_COPY, run(&ReportClipboardCommands::OnCopy));
+    MapCommand(fw::ID_EDIT_CUT, run(&ReportClipboardCommands::OnCut));
+    MapCommand(fw::ID_EDIT_PASTE, run(&ReportClipboardCommands::OnPaste));
+    const auto copyable = [this] {
+        const CLxbbData& g = m_doc.bbData;
+        return !m_view.IsEmptyGrid() && g.nSelMode > 0 && g.arrSelRects.isEmpty();
+    };
+    MapUpdate(fw::ID_EDIT_COPY, [copyable](fw::CmdUI& ui) { ui.Enable(copyable()); });
+    MapUpdate(fw::ID_EDIT_CUT, [this, copyable](fw::CmdUI& ui) { ui.Enable(copyable() && m_view.IsEditable()); });
+    MapUpdate(fw::ID_EDIT_PASTE,
+              [this](fw::CmdUI& ui) { ui.Enable(m_view.IsEditable() && IsClipboardFormatAvailable(kTextFormat)); });
+}
+
+bool ReportClipboardCommands::OnCopy()
+{
+    m_view.setFocus();
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid()) {
         return false;
     }
     CLxbbData& g = doc->bbData;
@@ -64,18 +87,18 @@ bool CLxbbView::OnCopy()
     return PutClipboardText(text, kTextFormat);
 }
 
-void CLxbbView::OnCut()
+void ReportClipboardCommands::OnCut()
 {
-    setFocus();
-    if (OnCopy() && IsEditable()) {
+    m_view.setFocus();
+    if (OnCopy() && m_view.IsEditable()) {
         DeleteSelection();
     }
 }
 
-void CLxbbView::DeleteSelection()
+void ReportClipboardCommands::DeleteSelection()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (!IsEditable()) {
+    CLxbbDoc* doc = &m_doc;
+    if (!m_view.IsEditable()) {
         return;
     }
     CLxbbData& g = doc->bbData;
@@ -83,7 +106,7 @@ void CLxbbView::DeleteSelection()
         const int caret = std::min(g.nTextSelStart, g.nTextSelEnd);
         if (g.nTextSelStart == g.nTextSelEnd) {
             // An empty piece: nothing to take away, nothing to record.
-            ReportCursor(g).ShowCurrentCell();
+            m_cursor.ShowCurrentCell();
             return;
         }
         CReportUndoRecord record;
@@ -92,12 +115,12 @@ void CLxbbView::DeleteSelection()
         doc->PushUndoRecord(record, true, true, true);
         QString part = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState);
         CellText::GetTextRange(part, g.nTextSelStart, g.nTextSelEnd);
-        ReportCursor cursor(g);
+        ReportCursor& cursor = m_cursor;
         cursor.PlaceCaret(caret);
         // The piece is gone, and with it the text selection.
         cursor.ShowCurrentCell();
         CellText::SetCellPart(g, doc->nEditState, g.nCurCol, g.nCurRow, part);
-        MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
+        m_view.MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
         return;
     }
     const CLxbbData before = g;
@@ -110,10 +133,10 @@ void CLxbbView::DeleteSelection()
             }
         }
     }
-    ReportCursor cursor(g);
+    ReportCursor& cursor = m_cursor;
     cursor.MoveTo(r.left, r.top);
     cursor.PlaceCaret(0);
-    RefreshAllPanes(false);
+    m_view.RefreshAllPanes(false);
     GridRect changed;
     const QString range = g.GetRangeText(before, changed);
     if (!range.isEmpty()) {
@@ -126,11 +149,11 @@ void CLxbbView::DeleteSelection()
     }
 }
 
-void CLxbbView::OnPaste()
+void ReportClipboardCommands::OnPaste()
 {
-    setFocus();
-    CLxbbDoc* doc = GetDocument();
-    if (!IsEditable()) {
+    m_view.setFocus();
+    CLxbbDoc* doc = &m_doc;
+    if (!m_view.IsEditable()) {
         return;
     }
     QString raw;
@@ -147,7 +170,7 @@ void CLxbbView::OnPaste()
     if (g.nSelMode == 1) {
         DeleteSelection();
     } else if (g.nSelMode == 2) {
-        PrepareKeyMove(Qt::Key_Escape);
+        m_view.KeyInput()->PrepareKeyMove(Qt::Key_Escape);
         doc->CloseTypingStep();
         return;
     }
@@ -173,7 +196,7 @@ void CLxbbView::OnPaste()
             return;
         }
         if (!CellText::PartFitsStorage(before, after, state)) {
-            RefuseOverlongPart();
+            m_view.RefuseOverlongPart();
             return;
         }
         CReportUndoRecord record;
@@ -182,8 +205,8 @@ void CLxbbView::OnPaste()
         doc->PushUndoRecord(record, true, true, true);
         g.arrCellText[g.CellIndex(col, row)] = after;
         g.nCaret = caret;
-        ReportCursor(g).ShowCurrentCell();
-        MoveCurrentCell(col, row, 1);
+        m_cursor.ShowCurrentCell();
+        m_view.MoveCurrentCell(col, row, 1);
         return;
     }
     const CLxbbData before = g;
@@ -216,10 +239,10 @@ void CLxbbView::OnPaste()
             cell = after;
         }
     }
-    ReportCursor cursor(g);
+    ReportCursor& cursor = m_cursor;
     cursor.Collapse();
     cursor.PlaceCaret(0);
-    RefreshAllPanes(false);
+    m_view.RefreshAllPanes(false);
     GridRect changed;
     const QString range = g.GetRangeText(before, changed);
     if (!range.isEmpty()) {
@@ -231,6 +254,6 @@ void CLxbbView::OnPaste()
         doc->PushUndoRecord(record, false, true, true);
     }
     if (refused) {
-        RefuseOverlongPart();
+        m_view.RefuseOverlongPart();
     }
 }

@@ -1,9 +1,4 @@
-// The report view's mouse: choosing the current cell and the caret in it,
-// selecting ranges, whole rows, columns and the grid, Ctrl for several
-// rectangles, scrolling while a selection is dragged beyond the pane, sizing
-// columns and rows by dragging their lines in the headers, and the context
-// menu.
-#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportMouseInput.h"
 
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
@@ -12,7 +7,9 @@
 #include "report/CReportUndoRecord.h"
 #include "report/CellText.h"
 #include "report/GridSelection.h"
-#include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportFormatCommands.h"
+#include "report_editor/ReportSumCommands.h"
 #include "report_editor/CReportSplitter.h"
 #include "report/ReportCursor.h"
 #include "resources/ReportCalcIds.h"
@@ -20,12 +17,10 @@
 #include "resources/Resource.h"
 
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QList>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
@@ -72,18 +67,25 @@ int CaretIndexAt(CLxbbView& view, const CLxbbDoc& doc, int x)
     args.from = g.nFirstChar;
     args.hitX = std::max(0, x - cell.left - 3);
     args.hitIndex = &index;
-    view.DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, part, args);
+    view.ScreenPainter().DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, part, args);
     return std::max(index, int(g.nFirstChar));
 }
 
 } // namespace
 
+ReportMouseInput::ReportMouseInput(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor)
+    : m_view(view), m_doc(doc), m_cursor(cursor)
+{
+}
+
+ReportMouseInput::~ReportMouseInput() = default;
+
 // ---- hit tests ----------------------------------------------------------------
 
-int CLxbbView::HitTestCell(int x, int y, int& col, int& row, PixRect& rect)
+int ReportMouseInput::HitTestCell(int x, int y, int& col, int& row, PixRect& rect)
 {
-    const CLxbbData& g = Grid();
-    const PixRect data = GetDataRect();
+    const CLxbbData& g = m_view.Grid();
+    const PixRect data = m_view.GetDataRect();
     if (!m_captured && !data.Contains(x, y)) {
         return kHitNothing;
     }
@@ -106,33 +108,33 @@ int CLxbbView::HitTestCell(int x, int y, int& col, int& row, PixRect& rect)
         lo = hi = edge;
         return count;
     };
-    col = find(x, data.left, m_firstCol, g.nColNum, [this](int c) { return ColumnExtent(c); }, rect.left, rect.right);
-    row = find(y, data.top, m_firstRow, g.nRowNum, [this](int r) { return RowExtent(r); }, rect.top, rect.bottom);
+    col = find(x, data.left, m_view.FirstVisibleColumn(), g.nColNum, [this](int c) { return m_view.ColumnExtent(c); }, rect.left, rect.right);
+    row = find(y, data.top, m_view.FirstVisibleRow(), g.nRowNum, [this](int r) { return m_view.RowExtent(r); }, rect.top, rect.bottom);
     if (!m_captured && (col >= g.nColNum || row >= g.nRowNum)) {
         return kHitNothing;
     }
     if (col == g.nCurCol && row == g.nCurRow) {
-        setCursor(Qt::IBeamCursor);
+        m_view.setCursor(Qt::IBeamCursor);
         return kHitCurrentCell;
     }
     if (!data.Contains(x, y)) {
         return kHitNothing;
     }
-    setCursor(CursorShape(IDC_CELLS));
+    m_view.setCursor(CursorShape(IDC_CELLS));
     return kHitCell;
 }
 
-int CLxbbView::HitTestHeader(int x, int y, int& col, int& row)
+int ReportMouseInput::HitTestHeader(int x, int y, int& col, int& row)
 {
-    const CLxbbData& g = Grid();
-    const QSize margins = GetHeaderMargins();
-    const int left = m_scrollX;
-    const int top = m_scrollY;
+    const CLxbbData& g = m_view.Grid();
+    const QSize margins = m_view.GetHeaderMargins();
+    const int left = m_view.ScrollPosition().x();
+    const int top = m_view.ScrollPosition().y();
     const bool inColumnBand = y >= top && y < top + margins.height();
     const bool inRowBand = x >= left && x < left + margins.width();
     if (inColumnBand && inRowBand) {
         col = row = -1;
-        setCursor(CursorShape(IDC_CELLS));
+        m_view.setCursor(CursorShape(IDC_CELLS));
         return kHitHeader;
     }
     // One axis of the walk: the line of a column reaches 3 pixels either
@@ -146,7 +148,7 @@ int CLxbbView::HitTestHeader(int x, int y, int& col, int& row)
                     return int(kHitNothing);
                 }
                 index = i;
-                setCursor(CursorShape(IDC_CELLS));
+                m_view.setCursor(CursorShape(IDC_CELLS));
                 return int(kHitHeader);
             }
             if (pos <= e + kLineGrip) {
@@ -154,11 +156,11 @@ int CLxbbView::HitTestHeader(int x, int y, int& col, int& row)
                 m_grip = pos - e;
                 if (i + 1 < count && extent(i + 1) == 0 && pos >= e) {
                     index = i + 1;
-                    setCursor(CursorShape(rowLine ? IDC_HIDDEN_ROW_LINE : IDC_HIDDEN_COLUMN_LINE));
+                    m_view.setCursor(CursorShape(rowLine ? IDC_HIDDEN_ROW_LINE : IDC_HIDDEN_COLUMN_LINE));
                     return int(kHitHiddenLine);
                 }
                 index = i;
-                setCursor(CursorShape(rowLine ? IDC_ROW_LINE : IDC_COLUMN_LINE));
+                m_view.setCursor(CursorShape(rowLine ? IDC_ROW_LINE : IDC_COLUMN_LINE));
                 return int(kHitLine);
             }
             edge = e;
@@ -167,12 +169,12 @@ int CLxbbView::HitTestHeader(int x, int y, int& col, int& row)
     };
     if (inColumnBand) {
         row = -1;
-        return walk(x, left + margins.width(), m_firstCol, g.nColNum, [this](int c) { return ColumnExtent(c); }, col,
+        return walk(x, left + margins.width(), m_view.FirstVisibleColumn(), g.nColNum, [this](int c) { return m_view.ColumnExtent(c); }, col,
                     false);
     }
     if (inRowBand) {
         col = -1;
-        return walk(y, top + margins.height(), m_firstRow, g.nRowNum, [this](int r) { return RowExtent(r); }, row,
+        return walk(y, top + margins.height(), m_view.FirstVisibleRow(), g.nRowNum, [this](int r) { return m_view.RowExtent(r); }, row,
                     true);
     }
     return kHitNothing;
@@ -180,50 +182,21 @@ int CLxbbView::HitTestHeader(int x, int y, int& col, int& row)
 
 // ---- presses and moves ----------------------------------------------------------
 
-void CLxbbView::mousePressEvent(QMouseEvent* event)
+void ReportMouseInput::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
 {
-    fw::View::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonDown(event->position().toPoint(), event->modifiers());
-    } else if (event->button() == Qt::RightButton) {
-        OnRButtonDown(event->position().toPoint(), event->modifiers());
-    }
-}
-
-void CLxbbView::mouseMoveEvent(QMouseEvent* event)
-{
-    fw::View::mouseMoveEvent(event);
-    OnMouseMove(event->position().toPoint());
-}
-
-void CLxbbView::mouseReleaseEvent(QMouseEvent* event)
-{
-    fw::View::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton) {
-        OnLButtonUp(event->position().toPoint());
-    }
-}
-
-void CLxbbView::contextMenuEvent(QContextMenuEvent* event)
-{
-    OnContextMenu(event->globalPos());
-}
-
-void CLxbbView::OnLButtonDown(QPoint client, Qt::KeyboardModifiers mods)
-{
-    if (IsEmptyGrid() || GetDocument() == nullptr) {
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     PressAt(client, mods);
 }
 
-void CLxbbView::PressAt(QPoint client, Qt::KeyboardModifiers mods)
+void ReportMouseInput::PressAt(QPoint client, Qt::KeyboardModifiers mods)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     doc->CloseTypingStep();
-    m_keyMods = mods;
-    const int x = client.x() + m_scrollX;
-    const int y = client.y() + m_scrollY;
+    m_view.SetKeyModifiers(mods);
+    const int x = client.x() + m_view.ScrollPosition().x();
+    const int y = client.y() + m_view.ScrollPosition().y();
     m_lastMouse = client;
     PixRect rect;
     int col = 0;
@@ -244,73 +217,73 @@ void CLxbbView::PressAt(QPoint client, Qt::KeyboardModifiers mods)
         ClickSelect(x, y);
     }
     m_captured = true;
-    grabMouse();
+    m_view.grabMouse();
     if (m_dragTimer == nullptr) {
-        m_dragTimer = new QTimer(this);
+        m_dragTimer = std::make_unique<QTimer>();
         m_dragTimer->setInterval(100);
-        connect(m_dragTimer, &QTimer::timeout, this, [this] { OnTimer(kDragTimer); });
+        QObject::connect(m_dragTimer.get(), &QTimer::timeout, m_dragTimer.get(), [this] { OnTimer(kDragTimer); });
     }
     m_dragTimer->start();
 }
 
-void CLxbbView::ClickSelect(int x, int y)
+void ReportMouseInput::ClickSelect(int x, int y)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
     const int c = m_pressCol;
     const int r = m_pressRow;
-    const bool shift = ShiftDown();
-    const bool ctrl = CtrlDown();
+    const bool shift = m_view.ShiftDown();
+    const bool ctrl = m_view.CtrlDown();
     const bool onCell = m_pressKind == kHitCell || m_pressKind == kHitCurrentCell;
-    ReportCursor cursor(g);
+    ReportCursor& cursor = m_cursor;
     GridSelection::ExtendMultiSelection(g, c, r, shift, ctrl);
     if (!shift && !ctrl) {
         if (onCell) {
             if (g.nSelMode == 2) {
                 cursor.MoveTo(c, r);
                 GridSelection::ClampSelection(g);
-                RefreshAllPanes(false);
+                m_view.RefreshAllPanes(false);
                 return;
             }
             cursor.SelectCell(c, r);
             if (m_pressKind == kHitCell) {
-                MoveCurrentCell(c, r, 0);
+                m_view.MoveCurrentCell(c, r, 0);
             } else {
                 // The caret goes to the character under the mouse.
-                const int index = CaretIndexAt(*this, *doc, x);
+                const int index = CaretIndexAt(m_view, *doc, x);
                 cursor.PlaceCaret(index);
-                MoveCurrentCell(c, r, 1);
+                m_view.MoveCurrentCell(c, r, 1);
             }
             GridSelection::ClampSelection(g);
             return;
         }
         cursor.SelectLines(c, r);
-        RefreshAllPanes(false);
+        m_view.RefreshAllPanes(false);
         return;
     }
     if (onCell) {
         if (g.nSelMode != 2 && m_pressKind == kHitCurrentCell) {
-            cursor.ExtendText(CaretIndexAt(*this, *doc, x));
-            MoveCurrentCell(c, r, 1);
+            cursor.ExtendText(CaretIndexAt(m_view, *doc, x));
+            m_view.MoveCurrentCell(c, r, 1);
             return;
         }
         cursor.ExtendTo(c, r);
-        RefreshAllPanes(false);
+        m_view.RefreshAllPanes(false);
         return;
     }
     cursor.ExtendLines(c, r);
-    RefreshAllPanes(false);
+    m_view.RefreshAllPanes(false);
     (void)y;
 }
 
-void CLxbbView::OnMouseMove(QPoint client)
+void ReportMouseInput::OnMouseMove(QPoint client)
 {
-    if (IsEmptyGrid() || GetDocument() == nullptr) {
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     m_lastMouse = client;
-    const int x = client.x() + m_scrollX;
-    const int y = client.y() + m_scrollY;
+    const int x = client.x() + m_view.ScrollPosition().x();
+    const int y = client.y() + m_view.ScrollPosition().y();
     if (m_captured) {
         if (m_pressKind == kHitLine || m_pressKind == kHitHiddenLine) {
             DragGridLine(x, y, 1);
@@ -326,25 +299,25 @@ void CLxbbView::OnMouseMove(QPoint client)
     int col = 0;
     int row = 0;
     if (HitTestCell(x, y, col, row, rect) == kHitNothing && HitTestHeader(x, y, col, row) == kHitNothing) {
-        setCursor(Qt::ArrowCursor);
+        m_view.setCursor(Qt::ArrowCursor);
     }
     m_linePos = savedLine;
     m_grip = savedGrip;
 }
 
-void CLxbbView::DragSelect(int x, int y)
+void ReportMouseInput::DragSelect(int x, int y)
 {
     if (!m_captured || m_pressKind == kHitLine || m_pressKind == kHitHiddenLine) {
         return;
     }
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
     PixRect rect;
     int c = 0;
     int r = 0;
     const int kind = HitTestCell(x, y, c, r, rect);
     const bool fromHeader = m_pressKind == kHitHeader;
-    ReportCursor cursor(g);
+    ReportCursor& cursor = m_cursor;
     if (kind == kHitCurrentCell && !fromHeader) {
         const int before = g.nSelMode;
         if (before == 2) {
@@ -352,14 +325,14 @@ void CLxbbView::DragSelect(int x, int y)
             // text is selected from now on.
             cursor.ExtendTo(g.nCurCol, g.nCurRow);
             cursor.ShowTextRange();
-            RefreshAllPanes(false);
+            m_view.RefreshAllPanes(false);
             return;
         }
-        cursor.ExtendText(CaretIndexAt(*this, *doc, x));
+        cursor.ExtendText(CaretIndexAt(m_view, *doc, x));
         if (before == 0 && g.nTextSelStart == g.nTextSelEnd) {
             cursor.ShowCurrentCell();
         }
-        MoveCurrentCell(c, r, 1);
+        m_view.MoveCurrentCell(c, r, 1);
         return;
     }
     if ((kind == kHitCell || kind == kHitCurrentCell) && !fromHeader) {
@@ -368,7 +341,7 @@ void CLxbbView::DragSelect(int x, int y)
         }
         cursor.ExtendTo(c, r);
         GridSelection::ClampSelection(g);
-        RefreshAllPanes(false);
+        m_view.RefreshAllPanes(false);
         return;
     }
     // Outside the data area, or a drag begun on a header: the moving corner
@@ -389,53 +362,55 @@ void CLxbbView::DragSelect(int x, int y)
     if (changed) {
         cursor.ExtendTo(corner.x(), corner.y());
         GridSelection::ClampSelection(g);
-        RefreshAllPanes(false);
+        m_view.RefreshAllPanes(false);
     }
     // Beyond the pane it scrolls one line, as the arrow keys do, on every
     // tick of the timer while the button is held.
-    const PixRect data = GetDataRect();
+    const PixRect data = m_view.GetDataRect();
     if (y < data.top) {
-        ScrollRowsInAllPanes(SB_LINEUP, 0);
+        m_view.ScrollRowsInAllPanes(CLxbbView::SB_LINEUP, 0);
     } else if (y >= data.bottom) {
-        ScrollRowsInAllPanes(SB_LINEDOWN, 0);
+        m_view.ScrollRowsInAllPanes(CLxbbView::SB_LINEDOWN, 0);
     } else if (x < data.left) {
-        ScrollColumnsInAllPanes(SB_LINEUP, 0);
+        m_view.ScrollColumnsInAllPanes(CLxbbView::SB_LINEUP, 0);
     } else if (x >= data.right) {
-        ScrollColumnsInAllPanes(SB_LINEDOWN, 0);
+        m_view.ScrollColumnsInAllPanes(CLxbbView::SB_LINEDOWN, 0);
     } else {
         return;
     }
-    const QSize client = ClientSize();
+    const QSize client = m_view.ClientSize();
     m_lastMouse.setX(std::clamp(m_lastMouse.x(), -kPullBack, client.width() + kPullBack));
     m_lastMouse.setY(std::clamp(m_lastMouse.y(), -kPullBack, client.height() + kPullBack));
 }
 
-void CLxbbView::OnTimer(int id)
+void ReportMouseInput::OnTimer(int id)
 {
     if (id == kDragTimer && m_captured) {
-        DragSelect(m_lastMouse.x() + m_scrollX, m_lastMouse.y() + m_scrollY);
+        DragSelect(m_lastMouse.x() + m_view.ScrollPosition().x(), m_lastMouse.y() + m_view.ScrollPosition().y());
     }
 }
 
-void CLxbbView::OnLButtonUp(QPoint client)
+void ReportMouseInput::OnLButtonUp(QPoint client)
 {
-    if (IsEmptyGrid() || GetDocument() == nullptr) {
+    if (m_view.IsEmptyGrid()) {
         ReleaseMouse();
         return;
     }
     if (m_captured && (m_pressKind == kHitLine || m_pressKind == kHitHiddenLine)) {
-        DragGridLine(client.x() + m_scrollX, client.y() + m_scrollY, 2);
+        DragGridLine(client.x() + m_view.ScrollPosition().x(), client.y() + m_view.ScrollPosition().y(), 2);
     }
-    if (Grid().nSelMode > 0) {
-        UpdateFormatBar();
+    if (m_view.Grid().nSelMode > 0) {
+        if (ReportFormatCommands* format = m_view.FormatCommands()) {
+            format->UpdateFormatBar();
+        }
     }
     ReleaseMouse();
 }
 
-void CLxbbView::ReleaseMouse()
+void ReportMouseInput::ReleaseMouse()
 {
     if (m_captured) {
-        releaseMouse();
+        m_view.releaseMouse();
     }
     if (m_dragTimer) {
         m_dragTimer->stop();
@@ -446,22 +421,25 @@ void CLxbbView::ReleaseMouse()
 
 // ---- grid lines -------------------------------------------------------------------
 
-void CLxbbView::DragGridLine(int x, int y, int phase)
+void ReportMouseInput::DragGridLine(int x, int y, int phase)
 {
     const bool rowLine = m_pressCol < 0;
-    const QPoint place = PanePlace();
-    QList<CLxbbView*> panes;
-    for (CLxbbView* pane : Panes()) {
+    const QPoint place = m_view.PanePlace();
+    QList<ReportMouseInput*> panes;
+    for (CLxbbView* pane : m_view.Panes()) {
         // A column line spans the panes of its splitter column, a row line those of its row.
-        if (pane == this || (rowLine ? pane->PanePlace().y() == place.y() : pane->PanePlace().x() == place.x())) {
-            panes.append(pane);
+        ReportMouseInput* mouse = pane->MouseInput();
+        if (mouse
+            && (pane == &m_view
+                || (rowLine ? pane->PanePlace().y() == place.y() : pane->PanePlace().x() == place.x()))) {
+            panes.append(mouse);
         }
     }
     if (!panes.contains(this)) {
         panes.append(this);
     }
     if (phase == 0) {
-        for (CLxbbView* pane : panes) {
+        for (ReportMouseInput* pane : panes) {
             pane->m_pressKind = m_pressKind;
             pane->m_pressCol = m_pressCol;
             pane->m_pressRow = m_pressRow;
@@ -471,7 +449,7 @@ void CLxbbView::DragGridLine(int x, int y, int phase)
     }
     // Those panes scroll together along the line's axis: the logical
     // position is the same in each.
-    for (CLxbbView* pane : panes) {
+    for (ReportMouseInput* pane : panes) {
         pane->DrawDragLine(x, y, phase);
     }
     if (phase == 2) {
@@ -479,26 +457,25 @@ void CLxbbView::DragGridLine(int x, int y, int phase)
     }
 }
 
-void CLxbbView::DrawDragLine(int x, int y, int phase)
+void ReportMouseInput::DrawDragLine(int x, int y, int phase)
 {
     const bool rowLine = m_pressCol < 0;
     const int pos = (rowLine ? y : x) - m_grip;
-    const PixRect data = GetDataRect();
+    const PixRect data = m_view.GetDataRect();
     if (rowLine ? (pos < data.top || pos >= data.bottom) : (pos < data.left || pos >= data.right)) {
         return;
     }
-    m_dragRowLine = rowLine;
-    m_dragLine = phase == 1 ? pos : -1;
+    m_view.SetDragLine(phase == 1 ? pos : -1, rowLine);
     if (phase != 0) {
         m_linePos = pos;
     }
-    update();
-    ShowResizeStatus(phase, rowLine, rowLine ? m_pressRow : m_pressCol, pos);
+    m_view.update();
+    m_view.ShowResizeStatus(phase, rowLine, rowLine ? m_pressRow : m_pressCol, pos);
 }
 
-void CLxbbView::ApplyGridLineDrag()
+void ReportMouseInput::ApplyGridLineDrag()
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
     const bool rowLine = m_pressCol < 0;
     const int index = rowLine ? m_pressRow : m_pressCol;
@@ -510,9 +487,9 @@ void CLxbbView::ApplyGridLineDrag()
     const QList<qint32> oldHeights = g.arrRowHeight;
     const double factor = rowLine ? doc->dScreenFactorY : doc->dScreenFactorX;
     const auto exact = [&](int i) {
-        return (rowLine ? g.arrRowHeight.value(i) : g.arrColWidth.value(i)) * Scale() * factor * 0.01;
+        return (rowLine ? g.arrRowHeight.value(i) : g.arrColWidth.value(i)) * m_view.Scale() * factor * 0.01;
     };
-    const QPoint origin = GetCellScreenOrigin(rowLine ? 0 : index, rowLine ? index : 0);
+    const QPoint origin = m_view.GetCellScreenOrigin(rowLine ? 0 : index, rowLine ? index : 0);
     int start = rowLine ? origin.y() : origin.x();
     int size = 0;
     bool changed = false;
@@ -540,8 +517,8 @@ void CLxbbView::ApplyGridLineDrag()
         return;
     }
     doc->ApplySizeToSelection(rowLine ? -1 : index, rowLine ? index : -1, size);
-    RefreshAllPanes(true);
-    EnsureCellVisible(0, true);
+    m_view.RefreshAllPanes(true);
+    m_view.EnsureCellVisible(0, true);
     CReportUndoRecord record;
     record.nKind = CReportUndoRecord::kSizes;
     if (doc->BuildSizeUndoText(oldWidths, oldHeights, record)) {
@@ -551,9 +528,9 @@ void CLxbbView::ApplyGridLineDrag()
 
 // ---- right button and context menu ------------------------------------------------
 
-void CLxbbView::OnRButtonDown(QPoint client, Qt::KeyboardModifiers mods)
+void ReportMouseInput::OnRButtonDown(QPoint client, Qt::KeyboardModifiers mods)
 {
-    if (IsEmptyGrid() || GetDocument() == nullptr || Grid().nSelMode != 0) {
+    if (m_view.IsEmptyGrid() || m_view.Grid().nSelMode != 0) {
         return;
     }
     // With nothing selected the right press moves the current cell first.
@@ -561,10 +538,10 @@ void CLxbbView::OnRButtonDown(QPoint client, Qt::KeyboardModifiers mods)
     OnLButtonUp(client);
 }
 
-void CLxbbView::OnContextMenu(QPoint global)
+void ReportMouseInput::OnContextMenu(QPoint global)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     const CLxbbData& g = doc->bbData;
@@ -590,7 +567,8 @@ void CLxbbView::OnContextMenu(QPoint global)
     item(fw::ID_EDIT_COPY, "复制(&C)", range);
     item(fw::ID_EDIT_PASTE, "粘贴(&P)", canPaste);
     separator();
-    item(ID_REPORT_CALCULATION, "报表计算 F5", writable && doc->nEditState != 2 && CanRunOnSubTable(false));
+    item(ID_REPORT_CALCULATION, "报表计算 F5",
+         writable && doc->nEditState != 2 && m_view.SumCommands()->CanRunOnSubTable(false));
     separator();
     item(ID_REPORT_FONT, "字体", true);
     item(ID_REPORT_LINES_DIALOG, "表线、背景色", true);
@@ -600,7 +578,7 @@ void CLxbbView::OnContextMenu(QPoint global)
     const int chosen = fw::TrackPopupMenu(request);
     for (const fw::PopupMenuItem& i : request.items) {
         if (chosen != 0 && i.id == chosen && i.enabled) {
-            fw::ExecuteCommand(this, chosen);
+            fw::ExecuteCommand(&m_view, chosen);
             return;
         }
     }

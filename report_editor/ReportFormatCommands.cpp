@@ -1,10 +1,5 @@
-// The report view's character-format, alignment and table-line commands,
-// the format bar's display of the selection and the status bar texts. Each
-// command that changes the grid records one undo step, and only when the
-// grid really changed.
-#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportFormatCommands.h"
 
-#include "core/NumberFormat.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
@@ -13,12 +8,13 @@
 #include "report/LineSettings.h"
 #include "report_editor/AlignmentDialog.h"
 #include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CLxbbView.h"
 #include "report_editor/TableLineDialog.h"
 #include "resources/Resource.h"
 #include "ui/FontStyleDialog.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
+#include <QFontDatabase>
 #include <QList>
 #include <QString>
 
@@ -83,22 +79,23 @@ const QString kUnderlineOff = QStringLiteral("\x1b" "D");
 
 } // namespace
 
-void CLxbbView::MapFormatCommands()
+ReportFormatCommands::ReportFormatCommands(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor)
+    : m_view(view), m_doc(doc), m_cursor(cursor)
 {
-    const auto editable = [this](fw::CmdUI& ui) { ui.Enable(IsEditable()); };
+    const auto editable = [this](fw::CmdUI& ui) { ui.Enable(m_view.IsEditable()); };
     MapCommand(ID_REPORT_FONT, [this] { OnFont(); });
     MapUpdate(ID_REPORT_FONT, editable);
     MapCommand(ID_REPORT_BOLD, [this] { OnBold(); });
     MapCommand(ID_REPORT_ITALIC, [this] { OnItalic(); });
     MapCommand(ID_REPORT_UNDERLINE, [this] { OnUnderline(); });
-    MapUpdate(ID_REPORT_BOLD, [this](fw::CmdUI& ui) { ui.SetCheck(GetDocument()->bSelBold); });
-    MapUpdate(ID_REPORT_ITALIC, [this](fw::CmdUI& ui) { ui.SetCheck(GetDocument()->bSelItalic); });
-    MapUpdate(ID_REPORT_UNDERLINE, [this](fw::CmdUI& ui) { ui.SetCheck(GetDocument()->bSelUnderline); });
+    MapUpdate(ID_REPORT_BOLD, [this](fw::CmdUI& ui) { ui.SetCheck(m_doc.bSelBold); });
+    MapUpdate(ID_REPORT_ITALIC, [this](fw::CmdUI& ui) { ui.SetCheck(m_doc.bSelItalic); });
+    MapUpdate(ID_REPORT_UNDERLINE, [this](fw::CmdUI& ui) { ui.SetCheck(m_doc.bSelUnderline); });
     for (const AlignCommand& command : kAlignCommands) {
         const int code = command.code;
         MapCommand(command.id, [this, code] { ApplyAlignment(code); });
         MapUpdate(command.id, [this, code](fw::CmdUI& ui) {
-            const CLxbbDoc* doc = GetDocument();
+            const CLxbbDoc* doc = &m_doc;
             ui.SetCheck(code < 10 ? doc->nSelHAlign == code : doc->nSelVAlign == code - 10);
         });
     }
@@ -113,10 +110,10 @@ void CLxbbView::MapFormatCommands()
     MapUpdate(ID_REPORT_LINES_DIALOG, editable);
 }
 
-void CLxbbView::UpdateFormatBar()
+void ReportFormatCommands::UpdateFormatBar()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     LOGFONT font;
@@ -143,21 +140,13 @@ void CLxbbView::UpdateFormatBar()
     doc->GetSelectionAlignment(align, hUniform, vUniform, multiple);
     doc->nSelHAlign = hUniform && align.first >= 0 ? align.first : -1;
     doc->nSelVAlign = vUniform && align.second >= 0 ? align.second : -1;
-    ShowCurrentCellStatus();
+    m_view.ShowCurrentCellStatus();
 }
 
-void CLxbbView::keyReleaseEvent(QKeyEvent* event)
+void ReportFormatCommands::ApplyFont(const LOGFONT& font, COLORREF colour, const QString& codes)
 {
-    fw::View::keyReleaseEvent(event);
-    if (Grid().nSelMode > 0) {
-        UpdateFormatBar();
-    }
-}
-
-void CLxbbView::ApplyFont(const LOGFONT& font, COLORREF colour, const QString& codes)
-{
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid() || doc->bReadOnly) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid() || doc->bReadOnly) {
         return;
     }
     CellText::FontUndoRecord undo;
@@ -173,21 +162,21 @@ void CLxbbView::ApplyFont(const LOGFONT& font, COLORREF colour, const QString& c
     record.nCaretPos = undo.caret;
     record.sText = undo.text;
     doc->PushUndoRecord(record, false, true, true);
-    RefreshAllPanes(false);
-    MoveCurrentCell(doc->bbData.nCurCol, doc->bbData.nCurRow, 1);
+    m_view.RefreshAllPanes(false);
+    m_view.MoveCurrentCell(doc->bbData.nCurCol, doc->bbData.nCurRow, 1);
 }
 
-void CLxbbView::OnFont()
+void ReportFormatCommands::OnFont()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     LOGFONT font;
     COLORREF colour = 0;
     QString codes;
     CellText::GetSelectionFormat(doc->bbData, doc->nEditState, font, colour, codes);
-    FontStyleDialog dialog(font, colour, codes, this);
+    FontStyleDialog dialog(font, colour, codes, &m_view);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
@@ -197,7 +186,7 @@ void CLxbbView::OnFont()
 }
 
 // Bold, italic or underline: on everywhere unless the whole selection has it.
-static void RunToggle(CLxbbView& view, int& flag, bool FormatUniformity::*member,
+static void RunToggle(CLxbbView& view, ReportFormatCommands& commands, int& flag, bool FormatUniformity::*member,
                       bool (*isSet)(const LOGFONT&), void (*set)(LOGFONT&, bool), const QString& on,
                       const QString& off)
 {
@@ -210,44 +199,44 @@ static void RunToggle(CLxbbView& view, int& flag, bool FormatUniformity::*member
     const FormatUniformity same = FormatUniformity::OfSelection(doc->bbData, doc->nEditState);
     flag = (same.*member && isSet(font)) ? 0 : 1;
     set(font, flag != 0);
-    view.ApplyFont(font, colour, flag ? on : off);
+    commands.ApplyFont(font, colour, flag ? on : off);
 }
 
-void CLxbbView::OnBold()
+void ReportFormatCommands::OnBold()
 {
-    if (IsEmptyGrid()) {
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     RunToggle(
-        *this, GetDocument()->bSelBold, &FormatUniformity::bold, [](const LOGFONT& f) { return f.lfWeight == 700; },
+        m_view, *this, m_doc.bSelBold, &FormatUniformity::bold, [](const LOGFONT& f) { return f.lfWeight == 700; },
         [](LOGFONT& f, bool on) { f.lfWeight = on ? 700 : 400; }, kBoldOn, kBoldOff);
 }
 
-void CLxbbView::OnItalic()
+void ReportFormatCommands::OnItalic()
 {
-    if (IsEmptyGrid()) {
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     RunToggle(
-        *this, GetDocument()->bSelItalic, &FormatUniformity::italic, [](const LOGFONT& f) { return f.lfItalic != 0; },
+        m_view, *this, m_doc.bSelItalic, &FormatUniformity::italic, [](const LOGFONT& f) { return f.lfItalic != 0; },
         [](LOGFONT& f, bool on) { f.lfItalic = on ? 1 : 0; }, kItalicOn, kItalicOff);
 }
 
-void CLxbbView::OnUnderline()
+void ReportFormatCommands::OnUnderline()
 {
-    if (IsEmptyGrid()) {
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     RunToggle(
-        *this, GetDocument()->bSelUnderline, &FormatUniformity::underline,
+        m_view, *this, m_doc.bSelUnderline, &FormatUniformity::underline,
         [](const LOGFONT& f) { return f.lfUnderline != 0; }, [](LOGFONT& f, bool on) { f.lfUnderline = on ? 1 : 0; },
         kUnderlineOn, kUnderlineOff);
 }
 
-void CLxbbView::ApplyAlignment(int code)
+void ReportFormatCommands::ApplyAlignment(int code)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || code < -1 || IsEmptyGrid() || doc->bReadOnly || doc->RefuseDamagedGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (code < -1 || m_view.IsEmptyGrid() || doc->bReadOnly || doc->RefuseDamagedGrid()) {
         return;
     }
     IntPair align;
@@ -260,7 +249,7 @@ void CLxbbView::ApplyAlignment(int code)
     bool setH = false;
     bool setV = false;
     if (code == -1) {
-        AlignmentDialog dialog(this);
+        AlignmentDialog dialog(&m_view);
         dialog.nHorizontal = align.first;
         dialog.nVertical = align.second;
         dialog.bSetHorizontal = hUniform;
@@ -298,7 +287,7 @@ void CLxbbView::ApplyAlignment(int code)
     const QList<IntPair> oldStart = g.arrSpanStart;
     const QList<IntPair> oldEnd = g.arrSpanEnd;
     if (doc->SetSelectionAlignment(h, v, setH, setV)) {
-        RefreshAllPanes(false);
+        m_view.RefreshAllPanes(false);
     }
     CReportUndoRecord record;
     if (doc->BuildCellFormatUndoText(oldAlign, oldStart, oldEnd, record)) {
@@ -307,10 +296,10 @@ void CLxbbView::ApplyAlignment(int code)
     UpdateFormatBar();
 }
 
-void CLxbbView::ApplyTableLines(int preset)
+void ReportFormatCommands::ApplyTableLines(int preset)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || preset < -1 || preset > 8 || IsEmptyGrid() || doc->bReadOnly || doc->RefuseDamagedGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (preset < -1 || preset > 8 || m_view.IsEmptyGrid() || doc->bReadOnly || doc->RefuseDamagedGrid()) {
         return;
     }
     LineSettings settings;
@@ -322,7 +311,7 @@ void CLxbbView::ApplyTableLines(int preset)
     const QList<IntPair> oldColours = g.arrLineColor;
     const QList<qint32> oldCellColours = g.arrCellColor;
     if (preset == -1) {
-        TableLineDialog dialog(settings, this);
+        TableLineDialog dialog(settings, &m_view);
         if (dialog.DoModal() != fw::IDOK) {
             return;
         }
@@ -331,48 +320,152 @@ void CLxbbView::ApplyTableLines(int preset)
         settings = PresetSettings(preset);
     }
     doc->ApplyLines(settings);
-    RefreshAllPanes(false);
+    m_view.RefreshAllPanes(false);
     CReportUndoRecord record;
     if (doc->BuildLineUndoText(oldStyles, oldColours, oldCellColours, record)) {
         doc->PushUndoRecord(record, true, true, true);
     }
 }
 
-void CLxbbView::SetStatusPaneText(int pane, const QString& text)
+void ReportFormatCommands::ApplyFontCode(const QString& codeSet, const std::function<void(LOGFONT&)>& change)
 {
-    if (IsEmptyGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    LOGFONT font;
+    COLORREF colour = 0;
+    QString codes;
+    CellText::GetSelectionFormat(doc->bbData, doc->nEditState, font, colour, codes);
+    change(font);
+    ApplyFont(font, colour, codeSet);
+}
+
+void ReportFormatCommands::OnFaceCloseUp()
+{
+    QComboBox* face = ChosenCombo(GetFaceCombo());
+    if (face == nullptr) {
         return;
     }
-    if (CLxbbChildFrm* frame = Frame()) {
-        frame->SetPaneText(pane, text);
+    const QString name = face->currentText();
+    ApplyFontCode(QStringLiteral("\x1bO"), [&](LOGFONT& f) { f.lfFaceName = name; });
+}
+
+void ReportFormatCommands::OnSizeCloseUp()
+{
+    QComboBox* size = ChosenCombo(GetSizeCombo());
+    if (size == nullptr) {
+        return;
+    }
+    const int height = size->currentText().trimmed().toInt();
+    ApplyFontCode(QStringLiteral("\x1bP"), [&](LOGFONT& f) { f.lfHeight = height; });
+}
+
+// ---- the format bar's lists --------------------------------------------------------------------
+
+QComboBox* ReportFormatCommands::GetFaceCombo() const
+{
+    CLxbbChildFrm* frame = m_view.Frame();
+    return frame ? frame->FaceCombo() : nullptr;
+}
+
+QComboBox* ReportFormatCommands::GetSizeCombo() const
+{
+    CLxbbChildFrm* frame = m_view.Frame();
+    return frame ? frame->SizeCombo() : nullptr;
+}
+
+QComboBox* ReportFormatCommands::GetPercentCombo() const
+{
+    CLxbbChildFrm* frame = m_view.Frame();
+    return frame ? frame->PercentCombo() : nullptr;
+}
+
+void ReportFormatCommands::FillFormatBarCombos()
+{
+    m_comboChosen = false;
+    QComboBox* face = GetFaceCombo();
+    QComboBox* percent = GetPercentCombo();
+    if (face == nullptr || percent == nullptr) {
+        return;
+    }
+    if (face->count() > 0) {
+        percent->setCurrentIndex((m_view.Scale() - 25) / 25);
+        return;
+    }
+    const QStringList families = QFontDatabase::families();
+    QStringList names;
+    for (const QString& family : families) {
+        if (!names.contains(family)) {
+            names.append(family);
+        }
+    }
+    // The substitute of "宋体" is offered under the name the reports use.
+    if (!names.contains(QStringLiteral("宋体"))) {
+        names.append(QStringLiteral("宋体"));
+    }
+    names.sort();
+    face->addItems(names);
+    face->setCurrentIndex(face->findText(QStringLiteral("宋体")));
+    FillSizeAndPercentCombos();
+    if (QComboBox* size = GetSizeCombo()) {
+        size->setCurrentIndex(size->findText(QStringLiteral("12")));
+    }
+    percent->setCurrentIndex((m_view.Scale() - 25) / 25);
+}
+
+void ReportFormatCommands::FillSizeAndPercentCombos()
+{
+    QComboBox* size = GetSizeCombo();
+    QComboBox* percent = GetPercentCombo();
+    if (size == nullptr || percent == nullptr || size->count() > 0) {
+        return;
+    }
+    static const QStringList sizes = {QStringLiteral("8"),  QStringLiteral("9"),  QStringLiteral("10"), QStringLiteral("11"),
+                                      QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("18"),
+                                      QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
+                                      QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
+    static const QStringList percents = {QStringLiteral(" 25%"), QStringLiteral(" 50%"), QStringLiteral(" 75%"),
+                                         QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%"),
+                                         QStringLiteral("175%"), QStringLiteral("200%")};
+    size->addItems(sizes);
+    percent->addItems(percents);
+}
+
+void ReportFormatCommands::OnComboSelEndOk()
+{
+    if (!m_view.IsEmptyGrid()) {
+        m_comboChosen = true;
     }
 }
 
-void CLxbbView::ShowCurrentCellStatus()
+QComboBox* ReportFormatCommands::ChosenCombo(QComboBox* combo)
 {
-    const CLxbbData& g = Grid();
-    SetStatusPaneText(2, QStringLiteral("%1栏,%2行").arg(ColumnIndexToLetters(g.nCurCol)).arg(g.nCurRow + 1));
+    if (m_view.IsEmptyGrid()) {
+        return nullptr;
+    }
+    m_view.setFocus();
+    if (!m_comboChosen) {
+        return nullptr;
+    }
+    m_comboChosen = false;
+    return combo != nullptr && combo->currentIndex() >= 0 ? combo : nullptr;
 }
 
-void CLxbbView::ShowResizeStatus(int phase, bool rowLine, int index, int mousePos)
+void ReportFormatCommands::OnPercentCloseUp()
 {
-    if (phase == 2) {
-        SetStatusPaneText(0, QString());
+    QComboBox* percent = ChosenCombo(GetPercentCombo());
+    if (percent == nullptr) {
         return;
     }
-    const CLxbbDoc* doc = GetDocument();
-    const CLxbbData& g = Grid();
-    if (doc == nullptr) {
+    CLxbbDoc* doc = &m_doc;
+    const int scale = percent->currentIndex() * 25 + 25;
+    if (scale == doc->bbData.nScrFact) {
         return;
     }
-    const double factor = rowLine ? doc->dScreenFactorY : doc->dScreenFactorX;
-    // Pixels per millimetre at the report's scale.
-    const double perMm = g.nScrFact * (factor > 0 ? factor : kScreenFactor) * 0.01 * 10;
-    const PixRect cell = GetCellRect(rowLine ? 0 : index, rowLine ? index : 0);
-    const double mm = (mousePos - (rowLine ? cell.top : cell.left)) / perMm;
-    if (rowLine) {
-        SetStatusPaneText(0, QStringLiteral("%1 行高：%2毫米").arg(index + 1).arg(mm, 0, 'f', 1));
-    } else {
-        SetStatusPaneText(0, QStringLiteral("%1 栏宽：%2毫米").arg(ColumnIndexToLetters(index)).arg(mm, 0, 'f', 1));
+    doc->bbData.nScrFact = scale;
+    m_view.Fonts().clear();
+    for (CLxbbView* pane : m_view.Panes()) {
+        pane->Fonts().clear();
     }
+    m_view.RefreshAllPanes(true);
+    m_view.EnsureCellVisible();
+    ++doc->arrChangeCount[8];
 }

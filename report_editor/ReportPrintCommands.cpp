@@ -1,8 +1,4 @@
-// The report view's printing and preview: a page grid of body cells with the
-// fixed rows and columns repeated on every page, the row-by-row and
-// column-by-column print states, the page setup command and the calculator.
-// Printing reads the report and never changes it.
-#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportPrintCommands.h"
 
 #include "core/FileToolText.h"
 #include "platform/fw/FrameworkIds.h"
@@ -12,7 +8,9 @@
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CLxbbView.h"
 #include "report_editor/CReportFormatBar.h"
+#include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportPageSetupDialog.h"
 #include "resources/Resource.h"
 #include "ui/CPrintInfo.h"
@@ -36,14 +34,14 @@ constexpr int kSettingsChange = 8;
 // The framework's page loop, drawing the view's pages.
 class ReportPrintJob : public CPrintJobBase {
 public:
-    explicit ReportPrintJob(CLxbbView& view) : m_view(view) {}
-    bool OnPreparePrinting(CPrintInfo& info) override { return m_view.OnPreparePrinting(info, *this); }
-    void OnBeginPrinting(PrintDC& dc, CPrintInfo& info) override { m_view.OnBeginPrinting(dc, info); }
-    void PrintPage(PrintDC& dc, CPrintInfo& info) override { m_view.OnPrint(dc, info); }
-    void OnEndPrinting(PrintDC& dc, CPrintInfo& info) override { m_view.OnEndPrinting(dc, info); }
+    explicit ReportPrintJob(ReportPrintCommands& commands) : m_commands(commands) {}
+    bool OnPreparePrinting(CPrintInfo& info) override { return m_commands.OnPreparePrinting(info, *this); }
+    void OnBeginPrinting(PrintDC& dc, CPrintInfo& info) override { m_commands.OnBeginPrinting(dc, info); }
+    void PrintPage(PrintDC& dc, CPrintInfo& info) override { m_commands.OnPrint(dc, info); }
+    void OnEndPrinting(PrintDC& dc, CPrintInfo& info) override { m_commands.OnEndPrinting(dc, info); }
 
 private:
-    CLxbbView& m_view;
+    ReportPrintCommands& m_commands;
 };
 
 using Band = std::pair<int, int>;  // first and end (exclusive) index
@@ -55,9 +53,10 @@ bool Empty(const Band& b)
 
 } // namespace
 
-void CLxbbView::MapPrintCommands()
+ReportPrintCommands::ReportPrintCommands(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor)
+    : m_view(view), m_doc(doc), m_cursor(cursor)
 {
-    const auto hasCells = [this](fw::CmdUI& ui) { ui.Enable(!IsEmptyGrid()); };
+    const auto hasCells = [this](fw::CmdUI& ui) { ui.Enable(!m_view.IsEmptyGrid()); };
     MapCommand(fw::ID_FILE_PRINT, [this] { Print(fw::ID_FILE_PRINT); });
     MapCommand(fw::ID_FILE_PRINT_DIRECT, [this] { Print(fw::ID_FILE_PRINT_DIRECT); });
     MapCommand(fw::ID_FILE_PRINT_PREVIEW, [this] { Print(fw::ID_FILE_PRINT_PREVIEW); });
@@ -70,10 +69,10 @@ void CLxbbView::MapPrintCommands()
     MapUpdate(ID_CALCULATOR, [](fw::CmdUI& ui) { ui.Enable(true); });
 }
 
-void CLxbbView::Print(int commandId)
+void ReportPrintCommands::Print(int commandId)
 {
     // The format bar stays hidden for as long as the preview shows.
-    QWidget* bar = Frame() ? Frame()->FormatBar() : nullptr;
+    QWidget* bar = m_view.Frame() ? m_view.Frame()->FormatBar() : nullptr;
     const bool hideBar = commandId == fw::ID_FILE_PRINT_PREVIEW && bar && bar->isVisible();
     if (hideBar) {
         bar->hide();
@@ -85,10 +84,10 @@ void CLxbbView::Print(int commandId)
     }
 }
 
-bool CLxbbView::OnPreparePrinting(CPrintInfo& info, CPrintJobBase& job)
+bool ReportPrintCommands::OnPreparePrinting(CPrintInfo& info, CPrintJobBase& job)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid()) {
         return false;
     }
     const CLxbbData& g = doc->bbData;
@@ -140,13 +139,10 @@ bool CLxbbView::OnPreparePrinting(CPrintInfo& info, CPrintJobBase& job)
     return false;
 }
 
-void CLxbbView::OnBeginPrinting(PrintDC& dc, CPrintInfo& info)
+void ReportPrintCommands::OnBeginPrinting(PrintDC& dc, CPrintInfo& info)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr) {
-        return;
-    }
-    UpdateDeviceFactors();
+    CLxbbDoc* doc = &m_doc;
+    m_view.UpdateDeviceFactors();
     const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
     const int dpiY = dc.GetDeviceCaps(LOGPIXELSY);
     doc->dPrintFactorX = dpiX > 0 ? dpiX / 254.0 : doc->dScreenFactorX;
@@ -155,20 +151,17 @@ void CLxbbView::OnBeginPrinting(PrintDC& dc, CPrintInfo& info)
     (void)info;
 }
 
-void CLxbbView::OnEndPrinting(PrintDC& dc, CPrintInfo& info)
+void ReportPrintCommands::OnEndPrinting(PrintDC& dc, CPrintInfo& info)
 {
     // The preview's format bar comes back when the preview closes (Print).
     (void)dc;
     (void)info;
 }
 
-bool CLxbbView::GetPrintableRect(PixRect& rect) const
+bool ReportPrintCommands::GetPrintableRect(PixRect& rect) const
 {
-    const CLxbbDoc* doc = GetDocument();
+    const CLxbbDoc* doc = &m_doc;
     rect = {};
-    if (doc == nullptr) {
-        return false;
-    }
     const CLxbbData& g = doc->bbData;
     const int left = std::max(0, g.rectBound.left);
     const int top = std::max(0, g.rectBound.top);
@@ -191,24 +184,21 @@ bool CLxbbView::GetPrintableRect(PixRect& rect) const
     return !rect.IsEmpty();
 }
 
-PixRect CLxbbView::GetDrawArea(bool printing) const
+PixRect ReportPrintCommands::GetDrawArea(bool printing) const
 {
     if (!printing) {
-        return GetDataRect();
+        return m_view.GetDataRect();
     }
     PixRect printable;
     GetPrintableRect(printable);
     return printable;
 }
 
-QSize CLxbbView::SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const
+QSize ReportPrintCommands::SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) const
 {
-    const CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr) {
-        return {};
-    }
+    const CLxbbDoc* doc = &m_doc;
     const CLxbbData& g = doc->bbData;
-    const int scale = printing ? doc->PrintScale() : Scale();
+    const int scale = printing ? doc->PrintScale() : m_view.Scale();
     const double fx = printing ? doc->dPrintFactorX : doc->dScreenFactorX;
     const double fy = printing ? doc->dPrintFactorY : doc->dScreenFactorY;
     int w = 0;
@@ -224,22 +214,19 @@ QSize CLxbbView::SumScaledExtent(int c0, int r0, int c1, int r1, bool printing) 
     return {w, h};
 }
 
-QPoint CLxbbView::GetCellOrigin(int col, int row, bool printing) const
+QPoint ReportPrintCommands::GetCellOrigin(int col, int row, bool printing) const
 {
     if (!printing) {
-        const QSize margins = GetHeaderMargins();
-        return {margins.width() + ColumnLeft(col), margins.height() + RowTop(row)};
+        const QSize margins = m_view.GetHeaderMargins();
+        return {margins.width() + m_view.ColumnLeft(col), margins.height() + m_view.RowTop(row)};
     }
     const QSize s = SumScaledExtent(0, 0, col, row, true);
     return {s.width(), s.height()};
 }
 
-QPoint CLxbbView::PagePosition(int page) const
+QPoint ReportPrintCommands::PagePosition(int page) const
 {
-    const CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr) {
-        return {};
-    }
+    const CLxbbDoc* doc = &m_doc;
     const int nc = std::max(1, doc->nLastPageCol - doc->nFirstPageCol + 1);
     const int nr = std::max(1, doc->nLastPageRow - doc->nFirstPageRow + 1);
     const int p = std::max(0, page - 1);
@@ -249,9 +236,9 @@ QPoint CLxbbView::PagePosition(int page) const
     return {doc->nFirstPageCol + p / nr, doc->nFirstPageRow + p % nr};
 }
 
-ReportGridPainter CLxbbView::PaperPainter(const PixRect& printable)
+ReportGridPainter ReportPrintCommands::PaperPainter(const PixRect& printable)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     ReportGridPainter::Geometry geo;
     geo.scale = doc->PrintScale();
     geo.factorX = doc->dPrintFactorX;
@@ -265,12 +252,12 @@ ReportGridPainter CLxbbView::PaperPainter(const PixRect& printable)
         doc->dScreenFactorY > 0 ? doc->dPrintFactorY / doc->dScreenFactorY * doc->PrintScale() / 100.0 : 1.0;
     geo.pageNo = m_pageNo;
     geo.pageCount = m_pageCount;
-    ReportGridPainter paper(doc, m_fonts, ScreenColours(), geo);
+    ReportGridPainter paper(doc, m_view.Fonts(), m_view.ScreenColours(), geo);
     paper.CacheOrigins();
     return paper;
 }
 
-void CLxbbView::PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
+void ReportPrintCommands::PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect& printable, int c0, int c1, int r0,
                            int r1, int x, int y, bool closeRight, bool closeBottom)
 {
     if (c1 <= c0 || r1 <= r0) {
@@ -288,7 +275,7 @@ void CLxbbView::PrintBlock(ReportGridPainter& paper, QPainter& p, const PixRect&
     p.restore();
 }
 
-void CLxbbView::PrintCellBlock(ReportGridPainter& paper, int c0, int r0, int c1, int r1, QPainter& p, bool closeRight,
+void ReportPrintCommands::PrintCellBlock(ReportGridPainter& paper, int c0, int r0, int c1, int r1, QPainter& p, bool closeRight,
                                bool closeBottom)
 {
     ReportGridPainter::Geometry& geo = paper.Geom();
@@ -297,12 +284,12 @@ void CLxbbView::PrintCellBlock(ReportGridPainter& paper, int c0, int r0, int c1,
     paper.PrintCellBlock(p, c0, r0, c1, r1);
 }
 
-void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
+void ReportPrintCommands::OnPrint(PrintDC& dc, CPrintInfo& info)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     PixRect P;
     PageCells body;
-    if (doc == nullptr || !GetPrintableRect(P) || !doc->GetBodyRange(body)) {
+    if (!GetPrintableRect(P) || !doc->GetBodyRange(body)) {
         return;
     }
     const CLxbbData& g = doc->bbData;
@@ -372,15 +359,15 @@ void CLxbbView::OnPrint(PrintDC& dc, CPrintInfo& info)
     }
 }
 
-void CLxbbView::OnPageSetup()
+void ReportPrintCommands::OnPageSetup()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     CLxbbData& g = doc->bbData;
     const bool landscape = g.bIsRowFirst / 2 != 0;
-    ReportPageSetupDialog dialog(this);
+    ReportPageSetupDialog dialog(&m_view);
     dialog.bRowFirst = g.bIsRowFirst & 1;
     dialog.bColumnFirst = dialog.bRowFirst ? 0 : 1;
     dialog.bLandscape = landscape ? 1 : 0;
@@ -408,20 +395,17 @@ void CLxbbView::OnPageSetup()
     g.nRowNum = dialog.nRowNum;
     g.nColNum = dialog.nColNum;
     doc->arrChangeCount[kSettingsChange] += 1;
-    RefreshAllPanes(false);
+    m_view.RefreshAllPanes(false);
 }
 
-void CLxbbView::OnCalculator()
+void ReportPrintCommands::OnCalculator()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr) {
-        return;
-    }
-    setFocus();
+    CLxbbDoc* doc = &m_doc;
+    m_view.setFocus();
     CLxbbData& g = doc->bbData;
     GridSelection::ClampSelection(g);
-    const bool editable = !IsEmptyGrid() && !doc->bReadOnly && g.IsCell(g.nCurCol, g.nCurRow);
-    CalculatorDialog dialog(editable, GridSelection::BuildSelectionSumExpression(g, doc->nEditState), this);
+    const bool editable = !m_view.IsEmptyGrid() && !doc->bReadOnly && g.IsCell(g.nCurCol, g.nCurRow);
+    CalculatorDialog dialog(editable, GridSelection::BuildSelectionSumExpression(g, doc->nEditState), &m_view);
     if (dialog.DoModal() != fw::IDOK || !editable) {
         return;
     }
@@ -432,6 +416,8 @@ void CLxbbView::OnCalculator()
     record.sText = g.arrCellText.value(g.CellIndex(col, row));
     doc->PushUndoRecord(record, true, true, true);
     CellText::SetCellPart(g, doc->nEditState, col, row, dialog.GetResult());
-    MoveCurrentCell(col, row, 1);
-    m_typing.clear();
+    m_view.MoveCurrentCell(col, row, 1);
+    if (ReportKeyInput* keys = m_view.KeyInput()) {
+        keys->ClearTyping();
+    }
 }

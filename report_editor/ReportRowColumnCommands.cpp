@@ -1,15 +1,10 @@
-// The report view's commands that insert and delete rows and columns, set
-// sizes and number formats. Insert and delete keep the grid as it was on the
-// snapshot stack and record the shape change for the save; every command
-// pushes at most one undo step, and none when nothing changed. What the
-// dialog passed is checked again by the grid operation, so no caller can
-// pass the editor's limits.
-#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportRowColumnCommands.h"
 
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "platform/fw/ModalSeam.h"
 #include "report/GridSelection.h"
+#include "report_editor/CLxbbView.h"
 #include "report_editor/NumberFormatDialog.h"
 #include "report_editor/RowColumnOpDialog.h"
 #include "report_editor/RowHeightColumnWidthDialog.h"
@@ -43,35 +38,35 @@ void RecordShapeChange(CLxbbDoc* doc, int col, int row, int cols, int rows)
 
 } // namespace
 
-void CLxbbView::MapRowCommands()
+ReportRowColumnCommands::ReportRowColumnCommands(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor)
+    : m_view(view), m_doc(doc), m_cursor(cursor)
 {
     MapCommand(ID_REPORT_INSERT_ROWS_COLUMNS, [this] { OnInsertRowsColumns(); });
     MapUpdate(ID_REPORT_INSERT_ROWS_COLUMNS, [this](fw::CmdUI& ui) {
-        const CLxbbDoc* doc = GetDocument();
-        const CLxbbData& g = Grid();
-        ui.Enable(doc && !doc->bReadOnly && g.nRowNum < RowColumnOpDialog::kMaxRows
+        const CLxbbData& g = m_doc.bbData;
+        ui.Enable(!m_doc.bReadOnly && g.nRowNum < RowColumnOpDialog::kMaxRows
                   && g.nColNum < RowColumnOpDialog::kMaxColumns);
     });
     MapCommand(ID_REPORT_DELETE_ROWS_COLUMNS, [this] { OnDeleteRowsColumns(); });
-    MapUpdate(ID_REPORT_DELETE_ROWS_COLUMNS, [this](fw::CmdUI& ui) { ui.Enable(IsEditable()); });
+    MapUpdate(ID_REPORT_DELETE_ROWS_COLUMNS, [this](fw::CmdUI& ui) { ui.Enable(m_view.IsEditable()); });
     // Sizes only change the view of a read-only report: it is never saved.
     MapCommand(ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH, [this] { OnRowHeightColumnWidth(); });
-    MapUpdate(ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH, [this](fw::CmdUI& ui) { ui.Enable(!IsEmptyGrid()); });
+    MapUpdate(ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH, [this](fw::CmdUI& ui) { ui.Enable(!m_view.IsEmptyGrid()); });
     MapCommand(ID_REPORT_NUMBER_FORMAT, [this] { OnNumberFormat(); });
-    MapUpdate(ID_REPORT_NUMBER_FORMAT, [this](fw::CmdUI& ui) { ui.Enable(IsEditable()); });
+    MapUpdate(ID_REPORT_NUMBER_FORMAT, [this](fw::CmdUI& ui) { ui.Enable(m_view.IsEditable()); });
 }
 
-void CLxbbView::OnInsertRowsColumns()
+void ReportRowColumnCommands::OnInsertRowsColumns()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || doc->bReadOnly || doc->RefuseDamagedGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (doc->bReadOnly || doc->RefuseDamagedGrid()) {
         return;
     }
     const CLxbbData& g = doc->bbData;
     if (g.nRowNum >= RowColumnOpDialog::kMaxRows || g.nColNum >= RowColumnOpDialog::kMaxColumns) {
         return;
     }
-    RowColumnOpDialog dialog(1, this);
+    RowColumnOpDialog dialog(1, &m_view);
     if (!AskRowsColumns(g, dialog)) {
         return;
     }
@@ -84,17 +79,17 @@ void CLxbbView::OnInsertRowsColumns()
     RecordShapeChange(doc, dialog.nStartCol, dialog.nStartRow, cols, rows);
     doc->InsertColumns(dialog.nStartCol, cols);
     doc->InsertRows(dialog.nStartRow, rows);
-    RefreshAllPanes(true);
+    m_view.RefreshAllPanes(true);
 }
 
-void CLxbbView::OnDeleteRowsColumns()
+void ReportRowColumnCommands::OnDeleteRowsColumns()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || !IsEditable() || doc->RefuseDamagedGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (!m_view.IsEditable() || doc->RefuseDamagedGrid()) {
         return;
     }
     const CLxbbData& g = doc->bbData;
-    RowColumnOpDialog dialog(0, this);
+    RowColumnOpDialog dialog(0, &m_view);
     if (!AskRowsColumns(g, dialog)) {
         return;
     }
@@ -107,17 +102,17 @@ void CLxbbView::OnDeleteRowsColumns()
     }
     RecordShapeChange(doc, col, row, -cols, -rows);
     doc->DeleteRowsColumns(col, row, cols, rows);
-    RefreshAllPanes(true);
+    m_view.RefreshAllPanes(true);
 }
 
-void CLxbbView::OnRowHeightColumnWidth()
+void ReportRowColumnCommands::OnRowHeightColumnWidth()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid() || doc->RefuseDamagedGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid() || doc->RefuseDamagedGrid()) {
         return;
     }
     CLxbbData& g = doc->bbData;
-    RowHeightColumnWidthDialog dialog(this);
+    RowHeightColumnWidthDialog dialog(&m_view);
     GridRect range;
     doc->GetSizeSelection(range, dialog.nWidth, dialog.nHeight, dialog.bSetWidth, dialog.bSetHeight);
     dialog.nStartCol = range.left;
@@ -139,21 +134,21 @@ void CLxbbView::OnRowHeightColumnWidth()
     if (!doc->BuildSizeUndoText(oldWidths, oldHeights, record)) {
         return;
     }
-    RefreshAllPanes(true);
-    EnsureCellVisible(0, true);
+    m_view.RefreshAllPanes(true);
+    m_view.EnsureCellVisible(0, true);
     doc->PushUndoRecord(record, true, true, true);
 }
 
-void CLxbbView::OnNumberFormat()
+void ReportRowColumnCommands::OnNumberFormat()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || !IsEditable() || doc->RefuseDamagedGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (!m_view.IsEditable() || doc->RefuseDamagedGrid()) {
         return;
     }
     IntPair format;
     bool uniform = true;
     GridSelection::GetSelectionNumberFormat(doc->bbData, format, uniform);
-    NumberFormatDialog dialog(format.first, format.second, uniform, this);
+    NumberFormatDialog dialog(format.first, format.second, uniform, &m_view);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
@@ -164,6 +159,6 @@ void CLxbbView::OnNumberFormat()
     if (record.sText.isEmpty()) {
         return;
     }
-    RefreshAllPanes(false);
+    m_view.RefreshAllPanes(false);
     doc->PushUndoRecord(record, true, true, true);
 }

@@ -1,7 +1,4 @@
-// The report view's keyboard: the key map, moves between cells and inside
-// the current cell's text, typing and deleting in place, and the cell
-// formula dialog.
-#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportKeyInput.h"
 
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
@@ -9,13 +6,12 @@
 #include "report/CReportUndoRecord.h"
 #include "report/CellText.h"
 #include "report/GridSelection.h"
-#include "report_editor/CLxbbChildFrm.h"
+#include "report_editor/CLxbbView.h"
+#include "resources/Resource.h"
 #include "report_editor/CellFormulaDialog.h"
 #include "report/ReportCursor.h"
+#include "report_editor/ReportClipboardCommands.h"
 
-#include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -42,27 +38,6 @@ bool NextShownLine(int& line, int count, bool forward, bool toEnd, Shown shown)
     return true;
 }
 
-bool IsMapKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right: return true;
-    default: return false;
-    }
-}
-
 bool IsDownKey(int key)
 {
     return key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -70,74 +45,24 @@ bool IsDownKey(int key)
 
 } // namespace
 
-bool CLxbbView::IsEditable() const
+ReportKeyInput::ReportKeyInput(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor)
+    : m_view(view), m_doc(doc), m_cursor(cursor)
 {
-    const CLxbbDoc* doc = GetDocument();
-    return doc && !doc->bReadOnly && !IsEmptyGrid();
-}
-
-void CLxbbView::RefuseOverlongPart()
-{
-    fw::MessageBeep();
-    if (CLxbbChildFrm* frame = Frame()) {
-        frame->SetPaneText(0, QStringLiteral("单元格文本不能超过%1个字节！").arg(CellText::kMaxStoredPartBytes));
-    }
-}
-
-// ---- Qt events ------------------------------------------------------------
-
-bool CLxbbView::focusNextPrevChild(bool next)
-{
-    Q_UNUSED(next);
-    return false;
-}
-
-void CLxbbView::keyPressEvent(QKeyEvent* event)
-{
-    m_keyMods = event->modifiers();
-    // Shift+Tab arrives as a key of its own.
-    const int key = event->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : event->key();
-    if (IsMapKey(key)) {
-        OnKeyDown(key);
-        event->accept();
-        return;
-    }
-    const QString text = event->text();
-    if (text.isEmpty()) {
-        fw::View::keyPressEvent(event);
-        return;
-    }
-    for (char32_t ch : text.toUcs4()) {
-        OnChar(ch);
-    }
-    event->accept();
-}
-
-void CLxbbView::inputMethodEvent(QInputMethodEvent* event)
-{
-    // What an input method composes arrives here as finished text.
-    m_keyMods = QGuiApplication::keyboardModifiers();
-    for (char32_t ch : event->commitString().toUcs4()) {
-        OnChar(ch);
-    }
-    event->accept();
-}
-
-QVariant CLxbbView::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    switch (query) {
-    case Qt::ImEnabled: return IsEditable();
-    case Qt::ImCursorRectangle: return m_caretRect;
-    default: return fw::View::inputMethodQuery(query);
-    }
+    // Ctrl+Enter, also from the menu, with no Shift or Ctrl of the view's own.
+    MapCommand(ID_EDIT_CELL_FORMULA, [this] {
+        m_view.SetKeyModifiers(Qt::NoModifier);
+        OnEditCellFormula();
+    });
+    MapUpdate(ID_EDIT_CELL_FORMULA,
+              [this](fw::CmdUI& ui) { ui.Enable(m_view.IsEditable() && m_doc.bbData.nSelMode == 0); });
 }
 
 // ---- the key map ------------------------------------------------------------
 
-void CLxbbView::OnKeyDown(int key)
+void ReportKeyInput::OnKeyDown(int key)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || IsEmptyGrid()) {
+    CLxbbDoc* doc = &m_doc;
+    if (m_view.IsEmptyGrid()) {
         return;
     }
     switch (key) {
@@ -175,22 +100,22 @@ void CLxbbView::OnKeyDown(int key)
     doc->CloseTypingStep();
 }
 
-void CLxbbView::PrepareKeyMove(int key)
+void ReportKeyInput::PrepareKeyMove(int key)
 {
     if (key == Qt::Key_Backspace || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Delete) {
         return;
     }
-    CLxbbData& g = GetDocument()->bbData;
+    CLxbbData& g = m_doc.bbData;
     // Ctrl keeps the present rectangle among the earlier ones and starts a
     // new one at the current cell.
-    const bool hadRects = GridSelection::ExtendMultiSelection(g, g.nCurCol, g.nCurRow, ShiftDown(), CtrlDown());
-    const bool dropped = hadRects || (!ShiftDown() && g.nSelMode > 0);
-    if (!ShiftDown() || g.nSelMode == 0) {
-        ReportCursor cursor(g);
+    const bool hadRects = GridSelection::ExtendMultiSelection(g, g.nCurCol, g.nCurRow, m_view.ShiftDown(), m_view.CtrlDown());
+    const bool dropped = hadRects || (!m_view.ShiftDown() && g.nSelMode > 0);
+    if (!m_view.ShiftDown() || g.nSelMode == 0) {
+        ReportCursor& cursor = m_cursor;
         cursor.PlaceCaret(g.nCaret);
         cursor.Collapse();
     }
-    if (ShiftDown()) {
+    if (m_view.ShiftDown()) {
         switch (key) {
         case Qt::Key_Tab:
         case Qt::Key_Return:
@@ -208,44 +133,44 @@ void CLxbbView::PrepareKeyMove(int key)
         default: break;
         }
     }
-    EnsureCellVisible(key, dropped, g.nCurCol, g.nCurRow);
+    m_view.EnsureCellVisible(key, dropped, g.nCurCol, g.nCurRow);
 }
 
 // ---- moves between cells ------------------------------------------------------
 
-bool CLxbbView::FindNextRow(int key, int& row) const
+bool ReportKeyInput::FindNextRow(int key, int& row) const
 {
-    return NextShownLine(row, Grid().nRowNum, IsDownKey(key), CtrlDown(), [this](int r) { return RowExtent(r) > 0; });
+    return NextShownLine(row, m_view.Grid().nRowNum, IsDownKey(key), m_view.CtrlDown(), [this](int r) { return m_view.RowExtent(r) > 0; });
 }
 
-bool CLxbbView::FindNextColumn(int key, int& col) const
+bool ReportKeyInput::FindNextColumn(int key, int& col) const
 {
-    return NextShownLine(col, Grid().nColNum, key == Qt::Key_Tab || key == Qt::Key_Right, CtrlDown(),
-                         [this](int c) { return ColumnExtent(c) > 0; });
+    return NextShownLine(col, m_view.Grid().nColNum, key == Qt::Key_Tab || key == Qt::Key_Right, m_view.CtrlDown(),
+                         [this](int c) { return m_view.ColumnExtent(c) > 0; });
 }
 
-bool CLxbbView::FindPageRow(int key, int& row) const
+bool ReportKeyInput::FindPageRow(int key, int& row) const
 {
-    const CLxbbData& g = Grid();
+    const CLxbbData& g = m_view.Grid();
     const int last = g.nRowNum - 1;
-    if ((key == Qt::Key_PageUp && m_firstRow == 0) || (key == Qt::Key_PageDown && m_firstRow >= last)) {
+    if ((key == Qt::Key_PageUp && m_view.FirstVisibleRow() == 0) || (key == Qt::Key_PageDown && m_view.FirstVisibleRow() >= last)) {
         return false;
     }
     const int start = std::clamp(row, 0, last);
-    const int height = GetDataRect(true).Height();
-    const int y = RowTop(start);
+    const int height = m_view.GetDataRect(true).Height();
+    const int y = m_view.RowTop(start);
     int target = start;
     if (key == Qt::Key_PageDown) {
         target = last;
         for (int r = start + 1; r <= last; ++r) {
-            if (RowTop(r) + RowExtent(r) >= y + height) {
+            if (m_view.RowTop(r) + m_view.RowExtent(r) >= y + height) {
                 target = r;
                 break;
             }
         }
     } else {
         target = std::max(start - 1, 0);
-        while (target > 0 && y - RowTop(target - 1) <= height) {
+        while (target > 0 && y - m_view.RowTop(target - 1) <= height) {
             --target;
         }
     }
@@ -256,55 +181,51 @@ bool CLxbbView::FindPageRow(int key, int& row) const
     return true;
 }
 
-void CLxbbView::MoveToFoundCell(int key, int col, int row, bool vertical, bool extend)
+void ReportKeyInput::MoveToFoundCell(int key, int col, int row, bool vertical, bool extend)
 {
-    CLxbbData& g = GetDocument()->bbData;
-    ReportCursor cursor(g);
+    CLxbbData& g = m_doc.bbData;
+    ReportCursor& cursor = m_cursor;
     if (extend) {
         cursor.ExtendTo(col, row);
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         g.nCaret = 0;
     }
-    const PixRect cell = GetCellRect(col, row);
-    const PixRect data = GetDataRect();
+    const PixRect cell = m_view.GetCellRect(col, row);
+    const PixRect data = m_view.GetDataRect();
     const bool outside = vertical ? (cell.top < data.top || cell.bottom >= data.bottom)
                                   : (cell.left < data.left || cell.right >= data.right);
     if (outside) {
         if (!extend) {
             cursor.SetCurrent(col, row);
         }
-        if (CtrlDown()) {
-            EnsureCellVisible(key, true, col, row);
+        if (m_view.CtrlDown()) {
+            m_view.EnsureCellVisible(key, true, col, row);
             return;
         }
         const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
-        const QPoint first(m_firstCol, m_firstRow);
+        const QPoint first(m_view.FirstVisibleColumn(), m_view.FirstVisibleRow());
         if (vertical) {
-            ScrollRowsInAllPanes(back ? SB_LINEUP : SB_LINEDOWN, 0);
+            m_view.ScrollRowsInAllPanes(back ? CLxbbView::SB_LINEUP : CLxbbView::SB_LINEDOWN, 0);
         } else {
-            ScrollColumnsInAllPanes(back ? SB_LINEUP : SB_LINEDOWN, 0);
+            m_view.ScrollColumnsInAllPanes(back ? CLxbbView::SB_LINEUP : CLxbbView::SB_LINEDOWN, 0);
         }
         // A pane that could not scroll any further still shows the new cell.
-        if (first == QPoint(m_firstCol, m_firstRow)) {
-            RefreshAllPanes(false);
+        if (first == QPoint(m_view.FirstVisibleColumn(), m_view.FirstVisibleRow())) {
+            m_view.RefreshAllPanes(false);
         }
         return;
     }
     if (extend) {
-        RefreshAllPanes(false);
+        m_view.RefreshAllPanes(false);
     } else {
-        MoveCurrentCell(col, row, 0);
+        m_view.MoveCurrentCell(col, row, 0);
     }
 }
 
-void CLxbbView::MoveVertical(int key)
+void ReportKeyInput::MoveVertical(int key)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr) {
-        return;
-    }
-    const ReportCursor cursor(doc->bbData);
-    const bool extend = ShiftDown();
+    const ReportCursor& cursor = m_cursor;
+    const bool extend = m_view.ShiftDown();
     const QPoint from = extend ? cursor.MovingCorner() : cursor.Current();
     const int col = from.x();
     int row = from.y();
@@ -314,17 +235,13 @@ void CLxbbView::MoveVertical(int key)
     MoveToFoundCell(key, col, row, true, extend);
 }
 
-void CLxbbView::MoveHorizontal(int key)
+void ReportKeyInput::MoveHorizontal(int key)
 {
     if ((key == Qt::Key_Left && MoveCaretLeft()) || (key == Qt::Key_Right && MoveCaretRight())) {
         return;
     }
-    CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr) {
-        return;
-    }
-    const ReportCursor cursor(doc->bbData);
-    const bool extend = ShiftDown();
+    const ReportCursor& cursor = m_cursor;
+    const bool extend = m_view.ShiftDown();
     const QPoint from = extend ? cursor.MovingCorner() : cursor.Current();
     int col = from.x();
     const int row = from.y();
@@ -334,11 +251,10 @@ void CLxbbView::MoveHorizontal(int key)
     MoveToFoundCell(key, col, row, false, extend);
 }
 
-void CLxbbView::MovePage(int key)
+void ReportKeyInput::MovePage(int key)
 {
-    CLxbbData& g = GetDocument()->bbData;
-    const bool extend = ShiftDown();
-    ReportCursor cursor(g);
+    const bool extend = m_view.ShiftDown();
+    ReportCursor& cursor = m_cursor;
     const QPoint from = extend ? cursor.MovingCorner() : cursor.Current();
     int row = from.y();
     if (!FindPageRow(key, row)) {
@@ -349,20 +265,20 @@ void CLxbbView::MovePage(int key)
     } else {
         cursor.SetCurrent(from.x(), row);
     }
-    const int first = m_firstRow;
-    ScrollRowsInAllPanes(key == Qt::Key_PageUp ? SB_PAGEUP : SB_PAGEDOWN, 0);
-    if (first == m_firstRow) {
-        RefreshAllPanes(false);
+    const int first = m_view.FirstVisibleRow();
+    m_view.ScrollRowsInAllPanes(key == Qt::Key_PageUp ? CLxbbView::SB_PAGEUP : CLxbbView::SB_PAGEDOWN, 0);
+    if (first == m_view.FirstVisibleRow()) {
+        m_view.RefreshAllPanes(false);
     }
 }
 
-void CLxbbView::MoveHomeEnd(int key)
+void ReportKeyInput::MoveHomeEnd(int key)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
     const bool home = key == Qt::Key_Home;
-    if (doc->bReadOnly || CtrlDown() || g.nSelMode == 2) {
-        if (CtrlDown()) {
+    if (doc->bReadOnly || m_view.CtrlDown() || g.nSelMode == 2) {
+        if (m_view.CtrlDown()) {
             MoveVertical(home ? Qt::Key_Up : Qt::Key_Down);
         }
         MoveHorizontal(home ? Qt::Key_Left : Qt::Key_Right);
@@ -374,19 +290,19 @@ void CLxbbView::MoveHomeEnd(int key)
     } else {
         g.nCaret = CellText::VisibleLength(CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState));
     }
-    if (ShiftDown()) {
-        ReportCursor(g).ExtendText(g.nCaret);
+    if (m_view.ShiftDown()) {
+        m_cursor.ExtendText(g.nCaret);
     }
-    MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
+    m_view.MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
 }
 
 // ---- the caret inside the text -------------------------------------------------
 
-bool CLxbbView::MoveCaretRight()
+bool ReportKeyInput::MoveCaretRight()
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
-    if (doc->bReadOnly || CtrlDown() || g.nSelMode == 2) {
+    if (doc->bReadOnly || m_view.CtrlDown() || g.nSelMode == 2) {
         return false;
     }
     const QString visible =
@@ -397,37 +313,37 @@ bool CLxbbView::MoveCaretRight()
     }
     const qsizetype at = GbkIndexAtByte(visible, std::max(0, int(g.nCaret)));
     g.nCaret = std::min(length, GbkByteOffset(visible, at) + GbkCharBytes(visible, at));
-    if (ShiftDown()) {
-        ReportCursor(g).ExtendText(g.nCaret);
+    if (m_view.ShiftDown()) {
+        m_cursor.ExtendText(g.nCaret);
     }
-    MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
+    m_view.MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
     return true;
 }
 
-bool CLxbbView::MoveCaretLeft()
+bool ReportKeyInput::MoveCaretLeft()
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
-    if (doc->bReadOnly || CtrlDown() || g.nSelMode == 2 || g.nCaret <= 0) {
+    if (doc->bReadOnly || m_view.CtrlDown() || g.nSelMode == 2 || g.nCaret <= 0) {
         return false;
     }
     const QString visible =
         CellText::GetVisibleText(CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState));
     const int caret = std::min(int(g.nCaret), GbkLength(visible));
     g.nCaret = caret > 0 ? GbkByteOffset(visible, GbkIndexAtByte(visible, caret - 1)) : 0;
-    if (ShiftDown()) {
-        ReportCursor(g).ExtendText(g.nCaret);
+    if (m_view.ShiftDown()) {
+        m_cursor.ExtendText(g.nCaret);
     }
-    MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
+    m_view.MoveCurrentCell(g.nCurCol, g.nCurRow, 1);
     return true;
 }
 
 // ---- typing and deleting ---------------------------------------------------------
 
-void CLxbbView::OnChar(char32_t ch)
+void ReportKeyInput::OnChar(char32_t ch)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (!IsEditable()) {
+    CLxbbDoc* doc = &m_doc;
+    if (!m_view.IsEditable()) {
         return;
     }
     if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && ch < 0xA0)) {
@@ -441,7 +357,7 @@ void CLxbbView::OnChar(char32_t ch)
     CLxbbData& g = doc->bbData;
     m_typing = QString::fromUcs4(&ch, 1);
     if (g.nSelMode == 1) {
-        DeleteSelection();
+        m_view.ClipboardCommands()->DeleteSelection();
     }
     const int mode = g.nSelMode;
     PrepareKeyMove(int(ch));
@@ -459,7 +375,7 @@ void CLxbbView::OnChar(char32_t ch)
     m_typing.clear();
     const QString after = CellText::ReplaceCellPart(before, part, doc->nEditState);
     if (!CellText::PartFitsStorage(before, after, doc->nEditState)) {
-        RefuseOverlongPart();
+        m_view.RefuseOverlongPart();
         return;
     }
     if (!doc->IsOpenTypingStep(col, row)) {
@@ -470,18 +386,18 @@ void CLxbbView::OnChar(char32_t ch)
     }
     g.arrCellText[g.CellIndex(col, row)] = after;
     g.nCaret = caret;
-    MoveCurrentCell(col, row, 1);
+    m_view.MoveCurrentCell(col, row, 1);
 }
 
-void CLxbbView::DeleteAtCaret(int key)
+void ReportKeyInput::DeleteAtCaret(int key)
 {
-    CLxbbDoc* doc = GetDocument();
-    if (!IsEditable()) {
+    CLxbbDoc* doc = &m_doc;
+    if (!m_view.IsEditable()) {
         return;
     }
     CLxbbData& g = doc->bbData;
     if (g.nSelMode != 0) {
-        DeleteSelection();
+        m_view.ClipboardCommands()->DeleteSelection();
         return;
     }
     const int col = g.nCurCol;
@@ -508,18 +424,18 @@ void CLxbbView::DeleteAtCaret(int key)
     record.nRow = row;
     record.sText = kept;
     doc->PushUndoRecord(record, false, true, true);
-    MoveCurrentCell(col, row, 1);
+    m_view.MoveCurrentCell(col, row, 1);
 }
 
 // ---- the cell formula dialog -------------------------------------------------------
 
-void CLxbbView::OnEditCellFormula()
+void ReportKeyInput::OnEditCellFormula()
 {
-    CLxbbDoc* doc = GetDocument();
-    if (!IsEditable() || doc->bbData.nSelMode != 0) {
+    CLxbbDoc* doc = &m_doc;
+    if (!m_view.IsEditable() || doc->bbData.nSelMode != 0) {
         return;
     }
-    CellFormulaDialog dialog(doc, this);
+    CellFormulaDialog dialog(doc, &m_view);
     if (dialog.DoModal() != fw::IDOK) {
         return;
     }
@@ -532,7 +448,7 @@ void CLxbbView::OnEditCellFormula()
         return;
     }
     if (!CellText::PartFitsStorage(before, after, 1)) {
-        RefuseOverlongPart();
+        m_view.RefuseOverlongPart();
         return;
     }
     if (!doc->IsOpenTypingStep(col, row)) {
@@ -542,5 +458,5 @@ void CLxbbView::OnEditCellFormula()
         doc->PushUndoRecord(record, true, true, true);
     }
     g.arrCellText[g.CellIndex(col, row)] = after;
-    MoveCurrentCell(col, row, 1);
+    m_view.MoveCurrentCell(col, row, 1);
 }

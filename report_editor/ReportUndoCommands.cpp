@@ -1,12 +1,12 @@
-// Undo and redo in the report view: each record goes to the restorer of
-// its kind, which puts the grid back and writes the opposite record onto
-// the other stack.
-#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportUndoCommands.h"
 
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report/GridSelection.h"
 #include "report/ReportCursor.h"
+#include "report_editor/CLxbbView.h"
+#include "report_editor/ReportKeyInput.h"
+#include "platform/fw/FrameworkIds.h"
 
 #include <QList>
 #include <QString>
@@ -14,22 +14,42 @@
 
 #include <algorithm>
 
-void CLxbbView::OnUndo()
+ReportUndoCommands::ReportUndoCommands(CLxbbView& view, CLxbbDoc& doc, ReportCursor& cursor)
+    : m_view(view), m_doc(doc), m_cursor(cursor)
+{
+    // Run from menus and keys with no Shift or Ctrl of the view's own.
+    MapCommand(fw::ID_EDIT_UNDO, [this] {
+        m_view.SetKeyModifiers(Qt::NoModifier);
+        OnUndo();
+    });
+    MapCommand(fw::ID_EDIT_REDO, [this] {
+        m_view.SetKeyModifiers(Qt::NoModifier);
+        OnRedo();
+    });
+    MapUpdate(fw::ID_EDIT_UNDO, [this](fw::CmdUI& ui) {
+        ui.Enable(m_view.IsEditable() && !m_doc.undoStack.Records(true).isEmpty());
+    });
+    MapUpdate(fw::ID_EDIT_REDO, [this](fw::CmdUI& ui) {
+        ui.Enable(!m_doc.bReadOnly && !m_doc.undoStack.Records(false).isEmpty());
+    });
+}
+
+void ReportUndoCommands::OnUndo()
 {
     UndoRedo(true);
 }
 
-void CLxbbView::OnRedo()
+void ReportUndoCommands::OnRedo()
 {
     UndoRedo(false);
 }
 
-void CLxbbView::UndoRedo(bool undo)
+void ReportUndoCommands::UndoRedo(bool undo)
 {
-    setFocus();
-    CLxbbDoc* doc = GetDocument();
+    m_view.setFocus();
+    CLxbbDoc* doc = &m_doc;
     // A read-only report is never changed, by undo neither.
-    if (doc == nullptr || doc->bReadOnly) {
+    if (doc->bReadOnly) {
         return;
     }
     CReportUndoRecord record;
@@ -52,16 +72,16 @@ void CLxbbView::UndoRedo(bool undo)
     default: break;
     }
     // As after a key without a function: the selection is the current cell.
-    m_keyMods = Qt::NoModifier;
-    PrepareKeyMove(0);
+    m_view.SetKeyModifiers(Qt::NoModifier);
+    m_view.KeyInput()->PrepareKeyMove(0);
 }
 
-void CLxbbView::RestoreCellText(const CReportUndoRecord& record, bool undo, bool stateChanged)
+void ReportUndoCommands::RestoreCellText(const CReportUndoRecord& record, bool undo, bool stateChanged)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
     if (stateChanged) {
-        RefreshAllPanes(false);
+        m_view.RefreshAllPanes(false);
     }
     if (!g.IsCell(record.nCol, record.nRow)) {
         return;
@@ -71,84 +91,83 @@ void CLxbbView::RestoreCellText(const CReportUndoRecord& record, bool undo, bool
     opposite.sText = cell;
     cell = record.sText;
     g.nCaret = record.nCaretPos;
-    MoveCurrentCell(record.nCol, record.nRow, 0);
+    m_view.MoveCurrentCell(record.nCol, record.nRow, 0);
     doc->PushUndoRecord(opposite, true, !undo, false);
 }
 
-void CLxbbView::RestoreRangeText(const CReportUndoRecord& record, bool undo)
+void ReportUndoCommands::RestoreRangeText(const CReportUndoRecord& record, bool undo)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData& g = doc->bbData;
     CReportUndoRecord opposite = record;
     opposite.sText = g.PasteText(record.sText, record.nCol, record.nRow);
     if (opposite.sText.isEmpty()) {
         return;
     }
-    ReportCursor cursor(g);
-    cursor.MoveTo(record.nCol, record.nRow);
-    cursor.PlaceCaret(0);
-    RefreshAllPanes(false);
+    m_cursor.MoveTo(record.nCol, record.nRow);
+    m_cursor.PlaceCaret(0);
+    m_view.RefreshAllPanes(false);
     doc->PushUndoRecord(opposite, false, !undo, false);
 }
 
-void CLxbbView::RestoreSizes(const CReportUndoRecord& record, bool undo)
+void ReportUndoCommands::RestoreSizes(const CReportUndoRecord& record, bool undo)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     const QList<qint32> widths = doc->bbData.arrColWidth;
     const QList<qint32> heights = doc->bbData.arrRowHeight;
     doc->ApplySizeUndoText(record);
-    RefreshAllPanes(true);
+    m_view.RefreshAllPanes(true);
     CReportUndoRecord opposite = record;
     if (doc->BuildSizeUndoText(widths, heights, opposite)) {
         doc->PushUndoRecord(opposite, true, !undo, false);
     }
 }
 
-void CLxbbView::RestoreCellFormats(const CReportUndoRecord& record, bool undo)
+void ReportUndoCommands::RestoreCellFormats(const CReportUndoRecord& record, bool undo)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     const CLxbbData& g = doc->bbData;
     const QList<IntPair> align = g.arrAlign;
     const QList<IntPair> spanStart = g.arrSpanStart;
     const QList<IntPair> spanEnd = g.arrSpanEnd;
     doc->ApplyCellFormatUndoText(record);
-    RefreshAllPanes(true);
+    m_view.RefreshAllPanes(true);
     CReportUndoRecord opposite = record;
     if (doc->BuildCellFormatUndoText(align, spanStart, spanEnd, opposite)) {
         doc->PushUndoRecord(opposite, true, !undo, false);
     }
 }
 
-void CLxbbView::RestoreLines(const CReportUndoRecord& record, bool undo)
+void ReportUndoCommands::RestoreLines(const CReportUndoRecord& record, bool undo)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     const CLxbbData& g = doc->bbData;
     const QList<IntPair> styles = g.arrLineStyle;
     const QList<IntPair> colours = g.arrLineColor;
     const QList<qint32> cellColours = g.arrCellColor;
     doc->ApplyLineUndoText(record);
-    RefreshAllPanes(true);
+    m_view.RefreshAllPanes(true);
     CReportUndoRecord opposite = record;
     if (doc->BuildLineUndoText(styles, colours, cellColours, opposite)) {
         doc->PushUndoRecord(opposite, true, !undo, false);
     }
 }
 
-void CLxbbView::RestoreNumberFormats(const CReportUndoRecord& record, bool undo)
+void ReportUndoCommands::RestoreNumberFormats(const CReportUndoRecord& record, bool undo)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CReportUndoRecord opposite = record;
     opposite.sText = GridSelection::RestoreNumberFormats(doc->bbData, record.sText);
     if (opposite.sText.isEmpty()) {
         return;
     }
-    RefreshAllPanes(false);
+    m_view.RefreshAllPanes(false);
     doc->PushUndoRecord(opposite, true, !undo, false);
 }
 
-void CLxbbView::RestoreSnapshot(const CReportUndoRecord& record, bool undo)
+void ReportUndoCommands::RestoreSnapshot(const CReportUndoRecord& record, bool undo)
 {
-    CLxbbDoc* doc = GetDocument();
+    CLxbbDoc* doc = &m_doc;
     CLxbbData snapshot;
     if (!doc->undoStack.PopSnapshot(undo, snapshot)) {
         return;
@@ -171,5 +190,5 @@ void CLxbbView::RestoreSnapshot(const CReportUndoRecord& record, bool undo)
     doc->bbData = snapshot;
     CReportUndoRecord opposite = record;
     doc->PushUndoRecord(opposite, true, !undo, false);
-    RefreshAllPanes(true);
+    m_view.RefreshAllPanes(true);
 }
