@@ -299,6 +299,33 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
     return QString();
 }
 
+QStringList ImportUnitsUnder(const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk)
+{
+    const auto tell = [&](const UserMessage& message) {
+        if (talk.tell && !message.IsEmpty()) {
+            talk.tell(message);
+        }
+    };
+    UserMessage unread;
+    const CCkKmArray units = UnitsToImportUnder(code, summaryDb, &unread);
+    tell(unread);
+    QStringList failures;
+    for (const CCkKm& unit : units) {
+        UserMessage told;
+        QString reason;
+        try {
+            reason = ImportUnitTotals(unit, summaryDb, talk.ask, &told);
+        } catch (const CDaoException& e) {
+            reason = e.GetErrorMessage();
+        }
+        tell(told);
+        if (!reason.isEmpty()) {
+            failures << unit.NA + QStringLiteral("：") + reason;
+        }
+    }
+    return failures;
+}
+
 CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, UserMessage* why)
 {
     CCkKmArray units;

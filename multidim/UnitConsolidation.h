@@ -41,6 +41,11 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
 // The leaf units at or below "9" + code, in code order: the units an
 // import of the code takes in. A failed query goes to why (see CCkKm).
 CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, UserMessage* why = nullptr);
+// Imports every leaf unit at or below "9" + code, in code order
+// (ImportUnitTotals each); what the checks find and a failed query go to
+// talk.tell as they arise. The units that did not come in, as
+// "name：why not".
+QStringList ImportUnitsUnder(const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk);
 // Deletes the chosen units' imports of the month (of the year when empty),
 // one unit of work.
 void DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);

@@ -13,23 +13,9 @@ bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb)
 {
     WaitPopup wait;
     QStringList failures;
+    const UserTalk talk{AskUser, [](const UserMessage& message) { ShowUserMessage(message); }};
     for (const QString& code : codes) {
-        UserMessage unread;
-        const CCkKmArray units = UnitsToImportUnder(code, summaryDb, &unread);
-        ShowUserMessage(unread);
-        for (const CCkKm& unit : units) {
-            UserMessage told;
-            QString reason;
-            try {
-                reason = ImportUnitTotals(unit, summaryDb, AskUser, &told);
-            } catch (const CDaoException& e) {
-                reason = e.GetErrorMessage();
-            }
-            ShowUserMessage(told);
-            if (!reason.isEmpty()) {
-                failures << unit.NA + QStringLiteral("：") + reason;
-            }
-        }
+        failures << ImportUnitsUnder(code, summaryDb, talk);
     }
     wait.Hide();
     if (failures.isEmpty()) {
