@@ -1,6 +1,6 @@
 #include "budget/CZbBookDoc.h"
 
-#include "budget/DeptLedgerOpenDialog.h"
+#include "budget/IndicatorLedgerQueryDialog.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "multidim/CCkKm.h"
@@ -125,7 +125,7 @@ bool CZbBookDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    DeptLedgerOpenDialog dialog(nKind, m_pDatabase, nGroup, sSubject, sDepartment, nOption);
+    IndicatorLedgerQueryDialog dialog(nKind, m_pDatabase, nGroup, sSubject, sDepartment, nOption);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

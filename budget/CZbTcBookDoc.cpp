@@ -1,6 +1,6 @@
 #include "budget/CZbTcBookDoc.h"
 
-#include "budget/UnitLedgerOpenDialog.h"
+#include "budget/ThreeColumnLedgerQueryDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/WaitPopup.h"
 
@@ -45,7 +45,7 @@ bool CZbTcBookDoc::AskQueryParameters(int load)
     if (!load) {
         return false;
     }
-    UnitLedgerOpenDialog dialog(m_pDatabase, nGroup, sSubject, sUnit, nKindFlags[0], nKindFlags[1], nKindFlags[2]);
+    ThreeColumnLedgerQueryDialog dialog(m_pDatabase, nGroup, sSubject, sUnit, nKindFlags[0], nKindFlags[1], nKindFlags[2]);
     if (dialog.DoModal() != fw::IDOK) {
         return false;
     }

@@ -1,4 +1,4 @@
-#include "budget/DeptLedgerOpenDialog.h"
+#include "budget/IndicatorLedgerQueryDialog.h"
 
 #include "budget/ClassItemCombo.h"
 #include "multidim/ClassificationGroup.h"
@@ -36,7 +36,7 @@ int DepartmentGroup()
 
 } // namespace
 
-DeptLedgerOpenDialog::DeptLedgerOpenDialog(int kind, CDaoDatabase* db, int classDigit, const QString& subject,
+IndicatorLedgerQueryDialog::IndicatorLedgerQueryDialog(int kind, CDaoDatabase* db, int classDigit, const QString& subject,
                                            const QString& department, int includeDistribution, QWidget* parent)
     : IndicatorLedgerDialog(IDD, db, classDigit, subject, parent), ledgerKind(kind)
 {
@@ -60,20 +60,20 @@ DeptLedgerOpenDialog::DeptLedgerOpenDialog(int kind, CDaoDatabase* db, int class
     layout->addLayout(MakeButtonRow());
 }
 
-DeptLedgerOpenDialog::~DeptLedgerOpenDialog() = default;
+IndicatorLedgerQueryDialog::~IndicatorLedgerQueryDialog() = default;
 
-int DeptLedgerOpenDialog::IndexOfClass(int digit) const
+int IndicatorLedgerQueryDialog::IndexOfClass(int digit) const
 {
     return digit >= 3 && digit <= 5 ? digit - 2 : 0;
 }
 
-void DeptLedgerOpenDialog::ReadClass()
+void IndicatorLedgerQueryDialog::ReadClass()
 {
     IndicatorLedgerDialog::ReadClass();
     classDigit = classIndex >= 1 && classIndex <= 3 ? classIndex + 2 : -1;
 }
 
-bool DeptLedgerOpenDialog::OnInitDialog()
+bool IndicatorLedgerQueryDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
     setWindowTitle(QStringLiteral("打开") + LedgerName(ledgerKind));
@@ -102,7 +102,7 @@ bool DeptLedgerOpenDialog::OnInitDialog()
     return true;
 }
 
-bool DeptLedgerOpenDialog::ValidateOK()
+bool IndicatorLedgerQueryDialog::ValidateOK()
 {
     ReadClass();
     const QString subject = subjectEdit->text().trimmed();

@@ -3,15 +3,15 @@
 // 本级待分指标账 (2): class, subject, business department, 含分配业务.
 #include "budget/IndicatorLedgerDialog.h"
 
-class DeptLedgerOpenDialog : public IndicatorLedgerDialog {
+class IndicatorLedgerQueryDialog : public IndicatorLedgerDialog {
     Q_OBJECT
 public:
     enum : int { IDD = 926 };
 
     // subject and department with their group digits, or empty.
-    DeptLedgerOpenDialog(int kind, CDaoDatabase* db, int classDigit, const QString& subject,
+    IndicatorLedgerQueryDialog(int kind, CDaoDatabase* db, int classDigit, const QString& subject,
                          const QString& department, int includeDistribution, QWidget* parent = nullptr);
-    ~DeptLedgerOpenDialog() override;
+    ~IndicatorLedgerQueryDialog() override;
 
     bool OnInitDialog() override;
     // Never refuses: fills in the class, subject and department.

@@ -1,4 +1,4 @@
-#include "budget/UnitLedgerOpenDialog.h"
+#include "budget/ThreeColumnLedgerQueryDialog.h"
 
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-UnitLedgerOpenDialog::UnitLedgerOpenDialog(CDaoDatabase* db, int classDigit, const QString& subject,
+ThreeColumnLedgerQueryDialog::ThreeColumnLedgerQueryDialog(CDaoDatabase* db, int classDigit, const QString& subject,
                                            const QString& unit, int distributed, int superiorUndistributed,
                                            int ownUndistributed, QWidget* parent)
     : IndicatorLedgerDialog(IDD, db, classDigit, subject, parent), unitCode(unit.mid(1)), distributed(distributed),
@@ -22,7 +22,7 @@ UnitLedgerOpenDialog::UnitLedgerOpenDialog(CDaoDatabase* db, int classDigit, con
     unitEdit = new CFilterEdit(this);
     fw::SetControlId(unitEdit, IDC_UNIT);
     unitButton = MakeButton(IDC_PICK_UNIT, QStringLiteral("…"));
-    connect(unitButton, &QPushButton::clicked, this, &UnitLedgerOpenDialog::OnPickUnit);
+    connect(unitButton, &QPushButton::clicked, this, &ThreeColumnLedgerQueryDialog::OnPickUnit);
     auto* kinds = new QGroupBox(this);
     auto* kindRow = new QHBoxLayout(kinds);
     const char* const captions[] = {"&0.已分指标", "&1.上级待分", "&2.本级待分"};
@@ -43,20 +43,20 @@ UnitLedgerOpenDialog::UnitLedgerOpenDialog(CDaoDatabase* db, int classDigit, con
     layout->addLayout(MakeButtonRow());
 }
 
-UnitLedgerOpenDialog::~UnitLedgerOpenDialog() = default;
+ThreeColumnLedgerQueryDialog::~ThreeColumnLedgerQueryDialog() = default;
 
-int UnitLedgerOpenDialog::IndexOfClass(int digit) const
+int ThreeColumnLedgerQueryDialog::IndexOfClass(int digit) const
 {
     return digit >= 3 && digit <= 5 ? digit - 3 : 0;
 }
 
-void UnitLedgerOpenDialog::ReadClass()
+void ThreeColumnLedgerQueryDialog::ReadClass()
 {
     IndicatorLedgerDialog::ReadClass();
     classDigit = classIndex >= 0 && classIndex <= 2 ? classIndex + 3 : -1;
 }
 
-bool UnitLedgerOpenDialog::OnInitDialog()
+bool ThreeColumnLedgerQueryDialog::OnInitDialog()
 {
     CLxDlg::OnInitDialog();
     classCombo->setCurrentIndex(IndexOfClass(classDigit));
@@ -69,12 +69,12 @@ bool UnitLedgerOpenDialog::OnInitDialog()
     kindChecks[1]->setChecked(superiorUndistributed != 0);
     kindChecks[2]->setChecked(ownUndistributed != 0);
     ApplyUnitRule();
-    connect(unitEdit, &QLineEdit::textChanged, this, &UnitLedgerOpenDialog::ApplyUnitRule);
+    connect(unitEdit, &QLineEdit::textChanged, this, &ThreeColumnLedgerQueryDialog::ApplyUnitRule);
     FollowClassChanges();
     return true;
 }
 
-void UnitLedgerOpenDialog::ApplyUnitRule()
+void ThreeColumnLedgerQueryDialog::ApplyUnitRule()
 {
     const bool withUnit = !unitEdit->text().trimmed().isEmpty();
     for (int i = 1; i < 3; ++i) {
@@ -85,7 +85,7 @@ void UnitLedgerOpenDialog::ApplyUnitRule()
     }
 }
 
-void UnitLedgerOpenDialog::OnPickUnit()
+void ThreeColumnLedgerQueryDialog::OnPickUnit()
 {
     QString code = QStringLiteral("9") + unitEdit->text().trimmed();
     if (PickDimItem(database, 9, 2, code, this)) {
@@ -95,7 +95,7 @@ void UnitLedgerOpenDialog::OnPickUnit()
     }
 }
 
-bool UnitLedgerOpenDialog::ValidateOK()
+bool ThreeColumnLedgerQueryDialog::ValidateOK()
 {
     ReadClass();
     if (classDigit < 0) {

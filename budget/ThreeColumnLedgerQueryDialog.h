@@ -3,7 +3,7 @@
 // budget unit and the kinds of indicators to include.
 #include "budget/IndicatorLedgerDialog.h"
 
-class UnitLedgerOpenDialog : public IndicatorLedgerDialog {
+class ThreeColumnLedgerQueryDialog : public IndicatorLedgerDialog {
     Q_OBJECT
 public:
     enum : int {
@@ -16,9 +16,9 @@ public:
     };
 
     // subject and unit with their group digits, or empty.
-    UnitLedgerOpenDialog(CDaoDatabase* db, int classDigit, const QString& subject, const QString& unit, int distributed,
+    ThreeColumnLedgerQueryDialog(CDaoDatabase* db, int classDigit, const QString& subject, const QString& unit, int distributed,
                          int superiorUndistributed, int ownUndistributed, QWidget* parent = nullptr);
-    ~UnitLedgerOpenDialog() override;
+    ~ThreeColumnLedgerQueryDialog() override;
 
     bool OnInitDialog() override;
     // Refuses without a class or without any of the three kinds.

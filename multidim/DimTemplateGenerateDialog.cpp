@@ -35,7 +35,7 @@ DimTemplateGenerateDialog::DimTemplateGenerateDialog(const QString& templateNumb
 
 DimTemplateGenerateDialog::~DimTemplateGenerateDialog() = default;
 
-bool DimTemplateGenerateDialog::LoadTemplateLines()
+bool DimTemplateGenerateDialog::LoadEntries()
 {
     TemplateEntryArray& lines = Lines();
     lines.clear();

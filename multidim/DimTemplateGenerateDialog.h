@@ -22,7 +22,7 @@ public:
     // Reads the template's lines and expands each path; false when the
     // template has no line. A path of more than six fields is told
     // ("科目“…”出错！") and left out.
-    bool LoadTemplateLines() override;
+    bool LoadEntries() override;
     // The line at the index replaced by its account lines with their
     // combinations.
     void ExpandTemplateLine(int index) override;

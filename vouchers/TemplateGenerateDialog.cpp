@@ -131,7 +131,7 @@ void TemplateGenerateDialog::PrepareCalculator()
 bool TemplateGenerateDialog::StartGeneration()
 {
     PrepareCalculator();
-    if (!LoadTemplateLines()) {
+    if (!LoadEntries()) {
         fw::MessageBox(QStringLiteral("此模板未定义凭证分录行！"), QStringLiteral("Quorel软件"));
         EndDialog(fw::IDCANCEL);
         return false;
@@ -140,7 +140,7 @@ bool TemplateGenerateDialog::StartGeneration()
     return true;
 }
 
-bool TemplateGenerateDialog::LoadTemplateLines()
+bool TemplateGenerateDialog::LoadEntries()
 {
     m_lines.clear();
     if (!m_db || TemplateEntryRecord::ReadTemplateEntries(m_templateNumber, m_lines, m_db) == 0) {

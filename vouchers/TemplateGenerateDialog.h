@@ -32,7 +32,7 @@ public:
 
     // Reads the template's lines and expands them; false (and the dialog
     // ends as cancelled) when the template has none.
-    virtual bool LoadTemplateLines();
+    virtual bool LoadEntries();
     // Replaces the line at the index by one copy per lowest-level account
     // its mask names; a blank or bad mask drops it.
     virtual void ExpandTemplateLine(int index);

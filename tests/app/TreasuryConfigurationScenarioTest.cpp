@@ -7,7 +7,7 @@
 #include "budget/CYsZbFormView.h"
 #include "budget/CYsZbView.h"
 #include "budget/CZbBookDoc.h"
-#include "budget/DeptLedgerOpenDialog.h"
+#include "budget/IndicatorLedgerQueryDialog.h"
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
 #include "core/DatabaseAccess.h"
@@ -159,9 +159,9 @@ TEST_F(TreasuryConfigurationScenario, AnIndicatorDocumentIsEnteredReviewedPrinte
 
     // 指标总账 of 一般预算支出: the year's total holds the 500.
     auto* ledger = qobject_cast<CZbBookDoc*>(OpenForm(223, 0, ui, [](lxtest::UiScript& asked) {
-        asked.ExpectDialog(DeptLedgerOpenDialog::IDD, [](QDialog& d) {
-            lxtest::Control<QComboBox>(d, DeptLedgerOpenDialog::IDC_CLASS)->setCurrentIndex(1);
-            static_cast<DeptLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
+        asked.ExpectDialog(IndicatorLedgerQueryDialog::IDD, [](QDialog& d) {
+            lxtest::Control<QComboBox>(d, IndicatorLedgerQueryDialog::IDC_CLASS)->setCurrentIndex(1);
+            static_cast<IndicatorLedgerQueryDialog&>(d).OnCommand(fw::IDOK);
         });
     }));
     ASSERT_TRUE(ledger);

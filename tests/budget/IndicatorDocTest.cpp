@@ -12,7 +12,7 @@
 #include "budget/IndicatorDocListDialog.h"
 #include "budget/IndicatorDocPrintSettings.h"
 #include "budget/CZbTcBookDoc.h"
-#include "budget/UnitLedgerOpenDialog.h"
+#include "budget/ThreeColumnLedgerQueryDialog.h"
 #include "budget/IndicatorStore.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
@@ -233,13 +233,13 @@ protected:
             }
         }
         ui.ExpectPopupMenu(QStringLiteral("打开(&O)..."));
-        ui.ExpectDialog(UnitLedgerOpenDialog::IDD, [=](QDialog& d) {
-            lxtest::Control<QComboBox>(d, UnitLedgerOpenDialog::IDC_CLASS)->setCurrentIndex(subject[0].digitValue() - 3);
-            lxtest::Control<QLineEdit>(d, UnitLedgerOpenDialog::IDC_SUBJECT)->setText(subject.mid(1));
-            lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_DISTRIBUTED)->setChecked(allocated);
-            lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_SUPERIOR_UNDISTRIBUTED)->setChecked(superior);
-            lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_OWN_UNDISTRIBUTED)->setChecked(own);
-            static_cast<UnitLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
+        ui.ExpectDialog(ThreeColumnLedgerQueryDialog::IDD, [=](QDialog& d) {
+            lxtest::Control<QComboBox>(d, ThreeColumnLedgerQueryDialog::IDC_CLASS)->setCurrentIndex(subject[0].digitValue() - 3);
+            lxtest::Control<QLineEdit>(d, ThreeColumnLedgerQueryDialog::IDC_SUBJECT)->setText(subject.mid(1));
+            lxtest::Control<QCheckBox>(d, ThreeColumnLedgerQueryDialog::IDC_DISTRIBUTED)->setChecked(allocated);
+            lxtest::Control<QCheckBox>(d, ThreeColumnLedgerQueryDialog::IDC_SUPERIOR_UNDISTRIBUTED)->setChecked(superior);
+            lxtest::Control<QCheckBox>(d, ThreeColumnLedgerQueryDialog::IDC_OWN_UNDISTRIBUTED)->setChecked(own);
+            static_cast<ThreeColumnLedgerQueryDialog&>(d).OnCommand(fw::IDOK);
         });
         for (QAbstractItemView* rows : list->findChildren<QAbstractItemView*>()) {
             if (rows->isVisible()) {

@@ -282,11 +282,11 @@ TEST_F(IndicatorEntryScenario, TypedPastedSavedSteppedAndReadInTheLedgers)
     Flush();
 
     // 三栏式指标账 of 基金预算支出 for 一乡 through dialog 935: only the 300.
-    CZbBookDoc* unitLedger = OpenFromList(229, UnitLedgerOpenDialog::IDD, [](QDialog& d) {
-        lxtest::Control<QComboBox>(d, UnitLedgerOpenDialog::IDC_CLASS)->setCurrentIndex(1);
-        lxtest::Control<QLineEdit>(d, UnitLedgerOpenDialog::IDC_UNIT)->setText(QStringLiteral("201"));
-        lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_DISTRIBUTED)->setChecked(true);
-        static_cast<UnitLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
+    CZbBookDoc* unitLedger = OpenFromList(229, ThreeColumnLedgerQueryDialog::IDD, [](QDialog& d) {
+        lxtest::Control<QComboBox>(d, ThreeColumnLedgerQueryDialog::IDC_CLASS)->setCurrentIndex(1);
+        lxtest::Control<QLineEdit>(d, ThreeColumnLedgerQueryDialog::IDC_UNIT)->setText(QStringLiteral("201"));
+        lxtest::Control<QCheckBox>(d, ThreeColumnLedgerQueryDialog::IDC_DISTRIBUTED)->setChecked(true);
+        static_cast<ThreeColumnLedgerQueryDialog&>(d).OnCommand(fw::IDOK);
     });
     ASSERT_TRUE(unitLedger);
     QStringList lines = Rows(unitLedger);

@@ -1,5 +1,5 @@
-#include "budget/DeptLedgerOpenDialog.h"
-#include "budget/UnitLedgerOpenDialog.h"
+#include "budget/IndicatorLedgerQueryDialog.h"
+#include "budget/ThreeColumnLedgerQueryDialog.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "tests/budget/IndicatorFixture.h"
@@ -82,7 +82,7 @@ protected:
 
 TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogHasItsControlsAndItsCaptionPerLedger)
 {
-    using D = DeptLedgerOpenDialog;
+    using D = IndicatorLedgerQueryDialog;
     struct Case {
         int kind;
         const char* caption;
@@ -114,7 +114,7 @@ TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogHasItsControlsAndItsCaptionPer
 
 TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogReturnsClassSubjectAndDepartment)
 {
-    using D = DeptLedgerOpenDialog;
+    using D = IndicatorLedgerQueryDialog;
     D dialog(1, &db, 4, QStringLiteral("420"), QStringLiteral("802"), 1);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
@@ -146,7 +146,7 @@ TEST_F(IndicatorLedgerDialogs, TheDepartmentDialogReturnsClassSubjectAndDepartme
 
 TEST_F(IndicatorLedgerDialogs, TheEmptyClassEmptiesAndDisablesTheSubject)
 {
-    using D = DeptLedgerOpenDialog;
+    using D = IndicatorLedgerQueryDialog;
     // A class the dialog does not offer stands for none.
     D unknown(0, &db, 2, QStringLiteral("320"), QString(), 0);
     EXPECT_EQ(Run<D>(unknown,
@@ -185,7 +185,7 @@ TEST_F(IndicatorLedgerDialogs, TheEmptyClassEmptiesAndDisablesTheSubject)
 
 TEST_F(IndicatorLedgerDialogs, ADepartmentIsReturnedAsItsFirstLevelCodeWithTheGroupDigit)
 {
-    using D = DeptLedgerOpenDialog;
+    using D = IndicatorLedgerQueryDialog;
     // A deeper department given by the ledger stands for its first level.
     D dialog(0, &db, 3, QString(), QStringLiteral("80101"), 0);
     EXPECT_EQ(Run<D>(dialog,
@@ -211,7 +211,7 @@ TEST_F(IndicatorLedgerDialogs, ADepartmentIsReturnedAsItsFirstLevelCodeWithTheGr
 
 TEST_F(IndicatorLedgerDialogs, TheSubjectPickerFillsTheSubjectAndACancelledOneChangesNothing)
 {
-    using D = DeptLedgerOpenDialog;
+    using D = IndicatorLedgerQueryDialog;
     D dialog(1, &db, 3, QString(), QString(), 0);
     EXPECT_EQ(Run<D>(dialog,
                      [this](D& d) {
@@ -232,7 +232,7 @@ TEST_F(IndicatorLedgerDialogs, TheSubjectPickerFillsTheSubjectAndACancelledOneCh
     EXPECT_TRUE(ui.Done());
     EXPECT_EQ(dialog.subjectCode, QString());
 
-    using U = UnitLedgerOpenDialog;
+    using U = ThreeColumnLedgerQueryDialog;
     U unit(&db, 3, QString(), QString(), 1, 0, 0);
     EXPECT_EQ(Run<U>(unit,
                      [this](U& d) {
@@ -246,7 +246,7 @@ TEST_F(IndicatorLedgerDialogs, TheSubjectPickerFillsTheSubjectAndACancelledOneCh
 
 TEST_F(IndicatorLedgerDialogs, TheUnitDialogHasItsControls)
 {
-    using D = UnitLedgerOpenDialog;
+    using D = ThreeColumnLedgerQueryDialog;
     D dialog(&db, 0, QString(), QString(), 1, 0, 0);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
@@ -275,7 +275,7 @@ TEST_F(IndicatorLedgerDialogs, TheUnitDialogHasItsControls)
 
 TEST_F(IndicatorLedgerDialogs, TheUnitDialogRefusesWithoutClassOrKind)
 {
-    using D = UnitLedgerOpenDialog;
+    using D = ThreeColumnLedgerQueryDialog;
     D dialog(&db, 4, QString(), QString(), 0, 0, 0);
     EXPECT_EQ(Run<D>(dialog,
                      [this](D& d) {
@@ -308,7 +308,7 @@ TEST_F(IndicatorLedgerDialogs, TheUnitDialogRefusesWithoutClassOrKind)
 
 TEST_F(IndicatorLedgerDialogs, AUnitClearsAndDisablesTheUndistributedKindsUntilItIsDeleted)
 {
-    using D = UnitLedgerOpenDialog;
+    using D = ThreeColumnLedgerQueryDialog;
     D dialog(&db, 3, QString(), QString(), 0, 1, 1);
     EXPECT_EQ(Run<D>(dialog,
                      [](D& d) {
@@ -348,7 +348,7 @@ TEST_F(IndicatorLedgerDialogs, AUnitClearsAndDisablesTheUndistributedKindsUntilI
 
 TEST_F(IndicatorLedgerDialogs, TheUnitPickerFillsTheUnitAppliesTheRuleAndACancelledOneChangesNothing)
 {
-    using D = UnitLedgerOpenDialog;
+    using D = ThreeColumnLedgerQueryDialog;
     D dialog(&db, 3, QString(), QString(), 0, 1, 0);
     EXPECT_EQ(Run<D>(dialog,
                      [this](D& d) {

@@ -209,11 +209,11 @@ TEST_F(IndicatorLedgerDocs, TheQueryIsKeptAtCloseAndProposedAtTheNextOpen)
     EXPECT_EQ(doc->nOption, 1);
     app.CloseAllDocuments(true);
     Flush();
-    CZbBookDoc* again = OpenFromList(224, DeptLedgerOpenDialog::IDD, [](QDialog& d) {
-        EXPECT_EQ(lxtest::Control<QComboBox>(d, DeptLedgerOpenDialog::IDC_CLASS)->currentText(), QStringLiteral("基金预算支出"));
-        EXPECT_EQ(lxtest::Control<QLineEdit>(d, DeptLedgerOpenDialog::IDC_SUBJECT)->text(), QStringLiteral("20"));
-        EXPECT_TRUE(lxtest::Control<QCheckBox>(d, DeptLedgerOpenDialog::IDC_INCLUDE_DISTRIBUTION)->isChecked());
-        static_cast<DeptLedgerOpenDialog&>(d).OnCommand(fw::IDCANCEL);
+    CZbBookDoc* again = OpenFromList(224, IndicatorLedgerQueryDialog::IDD, [](QDialog& d) {
+        EXPECT_EQ(lxtest::Control<QComboBox>(d, IndicatorLedgerQueryDialog::IDC_CLASS)->currentText(), QStringLiteral("基金预算支出"));
+        EXPECT_EQ(lxtest::Control<QLineEdit>(d, IndicatorLedgerQueryDialog::IDC_SUBJECT)->text(), QStringLiteral("20"));
+        EXPECT_TRUE(lxtest::Control<QCheckBox>(d, IndicatorLedgerQueryDialog::IDC_INCLUDE_DISTRIBUTION)->isChecked());
+        static_cast<IndicatorLedgerQueryDialog&>(d).OnCommand(fw::IDCANCEL);
     });
     EXPECT_EQ(again, nullptr);
 }

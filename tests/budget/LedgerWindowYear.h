@@ -5,8 +5,8 @@
 // context menu, the query answered by a script.
 #include "budget/CZbBookDoc.h"
 #include "budget/CZbBookView.h"
-#include "budget/DeptLedgerOpenDialog.h"
-#include "budget/UnitLedgerOpenDialog.h"
+#include "budget/IndicatorLedgerQueryDialog.h"
+#include "budget/ThreeColumnLedgerQueryDialog.h"
 #include "forms/CLxTemplateList.h"
 #include "forms/FormNote.h"
 #include "platform/fw/App.h"
@@ -147,12 +147,12 @@ protected:
     }
     CZbBookDoc* OpenLedger(int templateNumber, LedgerQuery q)
     {
-        return OpenFromList(templateNumber, DeptLedgerOpenDialog::IDD, [q](QDialog& d) {
-            lxtest::Control<QComboBox>(d, DeptLedgerOpenDialog::IDC_CLASS)->setCurrentIndex(q.groupRow);
-            lxtest::Control<QLineEdit>(d, DeptLedgerOpenDialog::IDC_SUBJECT)->setText(QString::fromUtf8(q.subject));
-            lxtest::Control<QComboBox>(d, DeptLedgerOpenDialog::IDC_DEPARTMENT)->setCurrentIndex(q.departmentRow);
-            lxtest::Control<QCheckBox>(d, DeptLedgerOpenDialog::IDC_INCLUDE_DISTRIBUTION)->setChecked(q.option);
-            static_cast<DeptLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
+        return OpenFromList(templateNumber, IndicatorLedgerQueryDialog::IDD, [q](QDialog& d) {
+            lxtest::Control<QComboBox>(d, IndicatorLedgerQueryDialog::IDC_CLASS)->setCurrentIndex(q.groupRow);
+            lxtest::Control<QLineEdit>(d, IndicatorLedgerQueryDialog::IDC_SUBJECT)->setText(QString::fromUtf8(q.subject));
+            lxtest::Control<QComboBox>(d, IndicatorLedgerQueryDialog::IDC_DEPARTMENT)->setCurrentIndex(q.departmentRow);
+            lxtest::Control<QCheckBox>(d, IndicatorLedgerQueryDialog::IDC_INCLUDE_DISTRIBUTION)->setChecked(q.option);
+            static_cast<IndicatorLedgerQueryDialog&>(d).OnCommand(fw::IDOK);
         });
     }
     static CZbBookView* ViewOf(CLxDoc* doc)

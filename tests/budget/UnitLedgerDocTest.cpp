@@ -331,14 +331,14 @@ TEST_F(UnitLedgerDocs, TheThreeColumnLedgerOpensThroughItsDialog)
     Put(QStringLiteral("00003"), 11, QStringLiteral("4200102"), QStringLiteral("801"), QStringLiteral("9201"), 7, 3,
         QStringLiteral("20160421"));
     // Closing the dialog opens no ledger.
-    EXPECT_EQ(OpenFromList(229, UnitLedgerOpenDialog::IDD,
-                           [](QDialog& d) { static_cast<UnitLedgerOpenDialog&>(d).OnCommand(fw::IDCANCEL); }),
+    EXPECT_EQ(OpenFromList(229, ThreeColumnLedgerQueryDialog::IDD,
+                           [](QDialog& d) { static_cast<ThreeColumnLedgerQueryDialog&>(d).OnCommand(fw::IDCANCEL); }),
               nullptr);
-    CZbBookDoc* doc = OpenFromList(229, UnitLedgerOpenDialog::IDD, [](QDialog& d) {
-        lxtest::Control<QComboBox>(d, UnitLedgerOpenDialog::IDC_CLASS)->setCurrentIndex(1);
-        lxtest::Control<QLineEdit>(d, UnitLedgerOpenDialog::IDC_UNIT)->setText(QStringLiteral("201"));
-        EXPECT_TRUE(lxtest::Control<QCheckBox>(d, UnitLedgerOpenDialog::IDC_DISTRIBUTED)->isChecked());
-        static_cast<UnitLedgerOpenDialog&>(d).OnCommand(fw::IDOK);
+    CZbBookDoc* doc = OpenFromList(229, ThreeColumnLedgerQueryDialog::IDD, [](QDialog& d) {
+        lxtest::Control<QComboBox>(d, ThreeColumnLedgerQueryDialog::IDC_CLASS)->setCurrentIndex(1);
+        lxtest::Control<QLineEdit>(d, ThreeColumnLedgerQueryDialog::IDC_UNIT)->setText(QStringLiteral("201"));
+        EXPECT_TRUE(lxtest::Control<QCheckBox>(d, ThreeColumnLedgerQueryDialog::IDC_DISTRIBUTED)->isChecked());
+        static_cast<ThreeColumnLedgerQueryDialog&>(d).OnCommand(fw::IDOK);
     });
     ASSERT_TRUE(doc);
     ASSERT_TRUE(qobject_cast<CZbTcBookDoc*>(doc));
