@@ -115,14 +115,8 @@ protected:
     {
         ProductFixture::SetUp();
         app = std::make_unique<CLxqkApp>();
-        {
-            lxtest::UiScript login;
-            sessiontest::ExpectLogin(login, yearFile, QStringLiteral("102"));
-            ASSERT_TRUE(app->InitInstance());
-        }
-        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        frame = producttest::StartAsBookkeeper<CLxMainFrm>(*app, yearFile);
         ASSERT_TRUE(frame);
-        frame->resize(1000, 760);
         frame->show();
         // Items of the budget-revenue group (1) and the expenditure group (3)
         // and an account kept by both, as the item and account dialogs leave them.

@@ -7,6 +7,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "tests/common/TestEnv.h"
+#include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,29 @@ void CloseRunningProduct(std::unique_ptr<App>& app, Frame* frame)
     }
     app->ExitInstance();
     app.reset();
+}
+
+// Starts a program as the bookkeeper 102 logs in to yearFile and hands back
+// its main window at the given size; nullptr, with the test failed, when the
+// program did not start.
+template <class Frame, class App>
+Frame* StartAsBookkeeper(App& app, const QString& yearFile, int width = 1000, int height = 760)
+{
+    {
+        lxtest::UiScript login;
+        sessiontest::ExpectLogin(login, yearFile, QStringLiteral("102"));
+        if (!app.InitInstance()) {
+            ADD_FAILURE() << "the program did not start on " << yearFile.toStdString();
+            return nullptr;
+        }
+    }
+    auto* frame = dynamic_cast<Frame*>(app.GetMainWnd());
+    if (frame == nullptr) {
+        ADD_FAILURE() << "the program has no main window";
+        return nullptr;
+    }
+    frame->resize(width, height);
+    return frame;
 }
 
 class ProductFixture : public ::testing::Test {

@@ -80,14 +80,8 @@ protected:
     {
         ProductFixture::SetUp();
         app = std::make_unique<CLxqkApp>();
-        {
-            lxtest::UiScript login;
-            sessiontest::ExpectLogin(login, yearFile, QStringLiteral("102"));
-            ASSERT_TRUE(app->InitInstance());
-        }
-        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        frame = producttest::StartAsBookkeeper<CLxMainFrm>(*app, yearFile);
         ASSERT_TRUE(frame);
-        frame->resize(1000, 760);
         frame->show();
         bar = frame->menuBar();
         frame->TemplateBox()->Tabs()->setCurrentIndex(1);

@@ -72,14 +72,8 @@ protected:
             sessiontest::MakeYearFile(maker, yearFile, 2016);
         }
         app = std::make_unique<CLxqkApp>();
-        {
-            lxtest::UiScript login;
-            sessiontest::ExpectLogin(login, yearFile, QStringLiteral("102"));
-            ASSERT_TRUE(app->InitInstance());
-        }
-        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        frame = producttest::StartAsBookkeeper<CLxMainFrm>(*app, yearFile, 1200, 800);
         ASSERT_TRUE(frame);
-        frame->resize(1200, 800);
         frame->show();
     }
     void TearDown() override

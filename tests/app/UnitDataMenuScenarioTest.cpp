@@ -51,14 +51,8 @@ protected:
     {
         ProductFixture::SetUp();
         app = std::make_unique<CLxqkApp>();
-        {
-            lxtest::UiScript login;
-            sessiontest::ExpectLogin(login, yearFile, QStringLiteral("102"));
-            ASSERT_TRUE(app->InitInstance());
-        }
-        frame = dynamic_cast<CLxMainFrm*>(app->GetMainWnd());
+        frame = producttest::StartAsBookkeeper<CLxMainFrm>(*app, yearFile);
         ASSERT_TRUE(frame);
-        frame->resize(1000, 760);
         for (const char* right : {"0112", "0141"}) {
             Year()->Execute(QStringLiteral("Insert Into PWR(OPNO,PWR) Values('102',%1)").arg(SqlQuote(QString::fromLatin1(right))));
         }
