@@ -44,6 +44,7 @@
 #include "shell/COperEnv.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/CLxTemplateBox.h"
+#include "tests/app/CashWithdrawal.h"
 #include "tests/app/MenuDriver.h"
 #include "vouchers/VoucherListDialog.h"
 #include "vouchers/VoucherStore.h"
@@ -319,8 +320,7 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
     // Two accounts and one posted voucher, so that the books and the voucher
     // lists have something to show.
     CDaoDatabase* year = app.GetOperEnv().GetDatabase();
-    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"},
-                                     std::pair{"501", "一般预算支出"}, std::pair{"502", "基金预算支出"}}) {
+    for (const auto& [code, name] : {std::pair{"501", "一般预算支出"}, std::pair{"502", "基金预算支出"}}) {
         CZwSubt account(CZwSubt::kAccounts);
         account.Code() = QString::fromUtf8(code);
         account.Name() = QString::fromUtf8(name);
@@ -343,24 +343,8 @@ TEST_P(CommandReach, EveryHandledCommandIsOnAMenuToolbarKeyOrContextMenu)
                           .arg(role)
                           .arg(QLatin1String(code)));
     }
-    {
-        VoucherRecord header;
-        header.T = QStringLiteral("20160105");
-        header.TT = QStringLiteral("01");
-        header.CER = QStringLiteral("0001");
-        header.OPP = QStringLiteral("102");
-        // Reviewed and posted, so that the books show it.
-        header.OPN = QStringLiteral("101");
-        header.MK = QStringLiteral("4");
-        VoucherEntryArray lines(2);
-        for (int i = 0; i < 2; ++i) {
-            lines[i].summary = QStringLiteral("提现");
-            lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
-            lines[i].direction = i == 0 ? 1 : -1;
-            lines[i].amount = 50;
-        }
-        ASSERT_EQ(InsertVoucher(header, lines, year), 1);
-    }
+    // Reviewed and posted, so that the books show it.
+    ASSERT_TRUE(producttest::StoreCashWithdrawal(year, true));
     Walk walk;
     ContextMenus menus;
 

@@ -24,6 +24,7 @@
 #include "shell/COperEnv.h"
 #include "shell/CLxDataType.h"
 #include "shell/CLxTemplateBox.h"
+#include "tests/app/CashWithdrawal.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -189,27 +190,7 @@ TEST_F(ProductWindows, AFormWindowFillsTheClientAreaWithoutEnlargingTheMainWindo
     const QSize size = frame->size();
     // Two accounts and one voucher, for the summary to show.
     CDaoDatabase* year = app.GetOperEnv().GetDatabase();
-    year->Execute(QStringLiteral("Delete From P0"));
-    year->Execute(QStringLiteral("Delete From CerDir"));
-    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"}}) {
-        CZwSubt account(CZwSubt::kAccounts);
-        account.Code() = QString::fromUtf8(code);
-        account.Name() = QString::fromUtf8(name);
-        account.Insert(year);
-    }
-    VoucherRecord header;
-    header.T = QStringLiteral("20160105");
-    header.TT = QStringLiteral("01");
-    header.CER = QStringLiteral("0001");
-    header.OPP = QStringLiteral("102");
-    VoucherEntryArray lines(2);
-    for (int i = 0; i < 2; ++i) {
-        lines[i].summary = QStringLiteral("提现");
-        lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
-        lines[i].direction = i == 0 ? 1 : -1;
-        lines[i].amount = 50;
-    }
-    ASSERT_EQ(InsertVoucher(header, lines, year), 1);
+    ASSERT_TRUE(producttest::StoreCashWithdrawal(year));
 
     struct Case {
         int templateNumber;

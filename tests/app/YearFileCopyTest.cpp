@@ -7,6 +7,7 @@
 #include "platform/fw/App.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"
+#include "tests/app/CashWithdrawal.h"
 #include "tests/app/ProductFixture.h"
 #include "tests/common/ChildTest.h"
 #include "tests/common/TestEnv.h"
@@ -36,27 +37,7 @@ TEST(YearFileCopyChild, DISABLED_StoreAVoucherAndWorkOn)
     CLxqkApp app;
     ASSERT_TRUE(sessiontest::StartWithLogin(app, qEnvironmentVariable(kYearVar)));
     CDaoDatabase* year = app.GetOperEnv().GetDatabase();
-    year->Execute(QStringLiteral("Delete From P0"));
-    year->Execute(QStringLiteral("Delete From CerDir"));
-    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"}}) {
-        CZwSubt account(CZwSubt::kAccounts);
-        account.Code() = QString::fromUtf8(code);
-        account.Name() = QString::fromUtf8(name);
-        account.Insert(year);
-    }
-    VoucherRecord header;
-    header.T = QStringLiteral("20160105");
-    header.TT = QStringLiteral("01");
-    header.CER = QStringLiteral("0001");
-    header.OPP = QStringLiteral("102");
-    VoucherEntryArray lines(2);
-    for (int i = 0; i < 2; ++i) {
-        lines[i].summary = QStringLiteral("提现");
-        lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
-        lines[i].direction = i == 0 ? 1 : -1;
-        lines[i].amount = 50;
-    }
-    ASSERT_EQ(InsertVoucher(header, lines, year), 1);
+    ASSERT_TRUE(producttest::StoreCashWithdrawal(year));
     lxtest::TellParent("stored");
     QThread::sleep(120);
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The first book entries a test's year file needs for its books and lists to
+// show something: the cash and bank accounts and one voucher drawing 50 from
+// the bank.
+#include "ledger/CZwSubt.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "vouchers/VoucherStore.h"
+
+#include <utility>
+
+namespace producttest {
+
+// Replaces year's vouchers by voucher 0001 of 5 January 2016, entered by 102
+// (reviewed and posted by 101 when reviewed), over accounts 101 现金 and 102
+// 银行存款, which are added when missing. True when the voucher is stored.
+inline bool StoreCashWithdrawal(CDaoDatabase* year, bool reviewed = false)
+{
+    year->Execute(QStringLiteral("Delete From P0"));
+    year->Execute(QStringLiteral("Delete From CerDir"));
+    for (const auto& [code, name] : {std::pair{"101", "现金"}, std::pair{"102", "银行存款"}}) {
+        CZwSubt account(CZwSubt::kAccounts);
+        account.Code() = QString::fromUtf8(code);
+        account.Name() = QString::fromUtf8(name);
+        account.Insert(year);
+    }
+    VoucherRecord header;
+    header.T = QStringLiteral("20160105");
+    header.TT = QStringLiteral("01");
+    header.CER = QStringLiteral("0001");
+    header.OPP = QStringLiteral("102");
+    if (reviewed) {
+        header.OPN = QStringLiteral("101");
+        header.MK = QStringLiteral("4");
+    }
+    VoucherEntryArray lines(2);
+    for (int i = 0; i < 2; ++i) {
+        lines[i].summary = QStringLiteral("提现");
+        lines[i].account = i == 0 ? QStringLiteral("101") : QStringLiteral("102");
+        lines[i].direction = i == 0 ? 1 : -1;
+        lines[i].amount = 50;
+    }
+    return InsertVoucher(header, lines, year) == 1;
+}
+
+} // namespace producttest
