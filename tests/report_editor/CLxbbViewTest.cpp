@@ -191,6 +191,33 @@ TEST_F(ReportWindow, ReadOnlyReportsNeverHaveACaret)
     }
 }
 
+// Leaving the window and coming back keeps the caret where the text put it,
+// and the pane draws it inverted over the cell.
+TEST_F(ReportWindow, TheCaretComesBackWhereItWasWhenTheFocusReturns)
+{
+    CLxbbDoc* doc = Open(BlackGrid(3, 3, {QStringLiteral("甲乙丙")}));
+    ASSERT_TRUE(doc && view);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(view, &in);
+    view->MoveCurrentCell(0, 0, 0);
+    ASSERT_TRUE(view->Caret().CaretShown());
+    const QRect placed = view->Caret().CaretRect();
+    ASSERT_GE(placed.left(), 0);
+
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(view, &out);
+    EXPECT_FALSE(view->Caret().CaretShown());
+    QApplication::sendEvent(view, &in);
+    EXPECT_TRUE(view->Caret().CaretShown());
+    EXPECT_EQ(view->Caret().CaretRect().topLeft(), placed.topLeft());
+
+    // Shown: the pixels under it differ from the back buffer's.
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = view->Caret().CaretRect().center();
+    EXPECT_NE(shown.pixel(at) & 0xFFFFFF, view->BackBuffer().pixel(at) & 0xFFFFFF);
+    doc->OnCloseDocument();
+}
+
 // The buffer against an image drawn from the geometry alone: white cells and
 // one-pixel black lines at each column's and row's edge.
 TEST_F(ReportWindow, GridLinesStandWhereTheGeometryPutsThem)
