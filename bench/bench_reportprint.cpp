@@ -8,6 +8,7 @@
 #include "platform/fw/FrameworkIds.h"
 #include "report/CLxbbDoc.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportPrintCommands.h"
 #include "tests/report/GridMaker.h"
 #include "ui/PrintHost.h"
@@ -133,7 +134,7 @@ void BM_PrintToPdf(benchmark::State& state)
     PdfHost host(g_dir + QStringLiteral("/report.pdf"));
     PrintHost* previous = GetPrintHost();
     SetPrintHost(&host);
-    ReportPrintCommands* printing = g_report->view.PrintCommands();
+    ReportPrintCommands* printing = &g_report->view.Commands()->print;
     for (auto _ : state) {
         printing->Print(fw::ID_FILE_PRINT_DIRECT);
     }

@@ -6,6 +6,8 @@
 #include "platform/fw/Resources.h"
 #include "report/CLxbbDocTemplate.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportFormatCommands.h"
 #include "report_editor/CReportFormatBar.h"
 #include "report_editor/CReportSplitter.h"
@@ -180,8 +182,8 @@ void CLxbbChildFrm::RouteComboNotices()
     const auto active = [this] { return qobject_cast<CLxbbView*>(GetActiveView()); };
     connect(m_formatBar, &CReportFormatBar::SelEndOk, this, [active] {
         CLxbbView* view = active();
-        if (ReportFormatCommands* format = view ? view->FormatCommands() : nullptr) {
-            format->OnComboSelEndOk();
+        if (ReportCommandTargets* targets = view ? view->Commands() : nullptr) {
+            targets->format.OnComboSelEndOk();
         }
     });
     connect(m_formatBar, &CReportFormatBar::CloseUp, this, [active](int id) {
@@ -189,10 +191,11 @@ void CLxbbChildFrm::RouteComboNotices()
         if (view == nullptr) {
             return;
         }
-        ReportFormatCommands* format = view->FormatCommands();
-        if (format == nullptr) {
+        ReportCommandTargets* targets = view->Commands();
+        if (targets == nullptr) {
             return;
         }
+        ReportFormatCommands* format = &targets->format;
         switch (id) {
         case IDC_REPORT_FACE: format->OnFaceCloseUp(); break;
         case IDC_REPORT_SIZE: format->OnSizeCloseUp(); break;

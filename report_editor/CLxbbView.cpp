@@ -9,20 +9,9 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CReportSplitter.h"
-#include "report/ReportCursor.h"
-#include "report_editor/ReportClipboardCommands.h"
-#include "report_editor/ReportFormatCommands.h"
-#include "report_editor/ReportKeyInput.h"
-#include "report_editor/ReportMouseInput.h"
-#include "report_editor/ReportRowColumnCommands.h"
-#include "report_editor/ReportSumCommands.h"
-#include "report_editor/ReportKeyInput.h"
-#include "report_editor/ReportStateCommands.h"
-#include "report_editor/ReportPrintCommands.h"
-#include "report_editor/ReportUndoCommands.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "resources/Resource.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -34,36 +23,9 @@
 #include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
-
-namespace {
-
-// The column or row that holds the scroll position pos, which moves to its
-// start; the last one past the end, the first when there are fewer than two.
-template <class Extent, class Start>
-int LineAtScrollPos(int& pos, int count, Extent extent, Start start)
-{
-    if (count < 2) {
-        pos = 0;
-        return 0;
-    }
-    int end = 0;
-    for (int i = 0; i < count; ++i) {
-        end += extent(i);
-        if (end >= pos) {
-            pos = end - extent(i);
-            return i;
-        }
-    }
-    pos = start(count - 1);
-    return count - 1;
-}
-
-
-} // namespace
 
 CLxbbView::CLxbbView()
 {
@@ -77,108 +39,19 @@ CLxbbView::CLxbbView()
     m_vBar = new QScrollBar(Qt::Vertical, this);
     connect(m_hBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(true, action); });
     connect(m_vBar, &QScrollBar::actionTriggered, this, [this](int action) { OnBarAction(false, action); });
-    m_blink = new QTimer(this);
-    m_blink->setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 500);
-    connect(m_blink, &QTimer::timeout, this, [this] {
-        m_blinkOn = !m_blinkOn;
-        update(m_caretRect);
-    });
 }
 
 CLxbbView::~CLxbbView() = default;
 
-struct CLxbbView::CommandTargets {
-    CommandTargets(CLxbbView& view, CLxbbDoc& d)
-        : doc(&d), cursor(d.bbData), undo(view, d, cursor), clipboard(view, d, cursor), format(view, d, cursor), rows(view, d, cursor), sums(view, d, cursor), keys(view, d, cursor), states(view, d, cursor), mouse(view, d, cursor), print(view, d, cursor)
-    {
-    }
-    bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
-    {
-        return undo.OnCmdMsg(id, kind, ui) || clipboard.OnCmdMsg(id, kind, ui) || format.OnCmdMsg(id, kind, ui)
-               || rows.OnCmdMsg(id, kind, ui)
-               || sums.OnCmdMsg(id, kind, ui)
-               || keys.OnCmdMsg(id, kind, ui)
-               || states.OnCmdMsg(id, kind, ui)
-               || mouse.OnCmdMsg(id, kind, ui)
-               || print.OnCmdMsg(id, kind, ui);
-    }
-
-    CLxbbDoc* doc;
-    ReportCursor cursor;
-    ReportUndoCommands undo;
-    ReportClipboardCommands clipboard;
-    ReportFormatCommands format;
-    ReportRowColumnCommands rows;
-    ReportSumCommands sums;
-    ReportKeyInput keys;
-    ReportStateCommands states;
-    ReportMouseInput mouse;
-    ReportPrintCommands print;
-};
-
-CLxbbView::CommandTargets* CLxbbView::Targets() const
+ReportCommandTargets* CLxbbView::Commands() const
 {
     CLxbbDoc* doc = GetDocument();
     if (doc == nullptr) {
         m_targets.reset();
     } else if (!m_targets || m_targets->doc != doc) {
-        m_targets = std::make_unique<CommandTargets>(const_cast<CLxbbView&>(*this), *doc);
+        m_targets = std::make_unique<ReportCommandTargets>(const_cast<CLxbbView&>(*this), *doc);
     }
     return m_targets.get();
-}
-
-ReportUndoCommands* CLxbbView::UndoCommands() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->undo : nullptr;
-}
-
-ReportClipboardCommands* CLxbbView::ClipboardCommands() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->clipboard : nullptr;
-}
-
-ReportFormatCommands* CLxbbView::FormatCommands() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->format : nullptr;
-}
-
-ReportRowColumnCommands* CLxbbView::RowColumnCommands() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->rows : nullptr;
-}
-
-ReportSumCommands* CLxbbView::SumCommands() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->sums : nullptr;
-}
-
-ReportKeyInput* CLxbbView::KeyInput() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->keys : nullptr;
-}
-
-ReportStateCommands* CLxbbView::StateCommands() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->states : nullptr;
-}
-
-ReportMouseInput* CLxbbView::MouseInput() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->mouse : nullptr;
-}
-
-ReportPrintCommands* CLxbbView::PrintCommands() const
-{
-    CommandTargets* targets = Targets();
-    return targets ? &targets->print : nullptr;
 }
 
 bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
@@ -186,7 +59,7 @@ bool CLxbbView::OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui)
     if (HandleOwnCommand(id, kind, ui)) {
         return true;
     }
-    if (CommandTargets* targets = Targets(); targets && targets->OnCmdMsg(id, kind, ui)) {
+    if (ReportCommandTargets* targets = Commands(); targets && targets->OnCmdMsg(id, kind, ui)) {
         return true;
     }
     CLxbbDoc* doc = GetDocument();
@@ -255,9 +128,21 @@ bool CLxbbView::IsActivePane() const
 
 // ---- geometry ---------------------------------------------------------------
 
-int CLxbbView::Scale() const
+ReportViewGeometry CLxbbView::Geometry() const
 {
-    return std::clamp(int(Grid().nScrFact), 25, 200);
+    const CLxbbDoc* doc = GetDocument();
+    const CLxbbData& g = Grid();
+    ReportViewGeometry::Pane pane;
+    pane.scale = std::clamp(int(g.nScrFact), 25, 200);
+    pane.factorX = doc ? doc->dScreenFactorX : kScreenFactor;
+    pane.factorY = doc ? doc->dScreenFactorY : kScreenFactor;
+    const QPoint place = PanePlace();
+    pane.margins = {place.x() == 0 ? pane.scale * 30 / 100 : 0, place.y() == 0 ? pane.scale * 20 / 100 : 0};
+    pane.client = ClientSize();
+    pane.scroll = {m_scrollX, m_scrollY};
+    pane.firstCol = m_firstCol;
+    pane.firstRow = m_firstRow;
+    return ReportViewGeometry(g, pane);
 }
 
 void CLxbbView::UpdateDeviceFactors()
@@ -266,44 +151,6 @@ void CLxbbView::UpdateDeviceFactors()
         doc->dScreenFactorX = kScreenFactor;
         doc->dScreenFactorY = kScreenFactor;
     }
-}
-
-int CLxbbView::ColumnExtent(int col) const
-{
-    const CLxbbDoc* doc = GetDocument();
-    const CLxbbData& g = Grid();
-    if (doc == nullptr || col < 0 || col >= g.nColNum) {
-        return 0;
-    }
-    return ReportGridPainter::ScaledExtent(g.arrColWidth.value(col), Scale(), doc->dScreenFactorX);
-}
-
-int CLxbbView::RowExtent(int row) const
-{
-    const CLxbbDoc* doc = GetDocument();
-    const CLxbbData& g = Grid();
-    if (doc == nullptr || row < 0 || row >= g.nRowNum) {
-        return 0;
-    }
-    return ReportGridPainter::ScaledExtent(g.arrRowHeight.value(row), Scale(), doc->dScreenFactorY);
-}
-
-int CLxbbView::ColumnLeft(int col) const
-{
-    int x = 0;
-    for (int c = 0; c < col; ++c) {
-        x += ColumnExtent(c);
-    }
-    return x;
-}
-
-int CLxbbView::RowTop(int row) const
-{
-    int y = 0;
-    for (int r = 0; r < row; ++r) {
-        y += RowExtent(r);
-    }
-    return y;
 }
 
 QSize CLxbbView::ClientSize() const
@@ -320,50 +167,6 @@ int CLxbbView::GetPaneIndex() const
     }
     const QPoint place = PanePlace();
     return place.y() * splitter->ColumnCount() + place.x();
-}
-
-QSize CLxbbView::GetHeaderMargins() const
-{
-    const QPoint place = PanePlace();
-    return {place.x() == 0 ? Scale() * 30 / 100 : 0, place.y() == 0 ? Scale() * 20 / 100 : 0};
-}
-
-PixRect CLxbbView::GetDataRect(bool window) const
-{
-    const QSize client = ClientSize();
-    const QSize margins = GetHeaderMargins();
-    PixRect r{margins.width(), margins.height(), client.width(), client.height()};
-    if (!window) {
-        r.left += m_scrollX;
-        r.right += m_scrollX;
-        r.top += m_scrollY;
-        r.bottom += m_scrollY;
-    }
-    return r;
-}
-
-QPoint CLxbbView::GetCellScreenOrigin(int cols, int rows) const
-{
-    const QSize margins = GetHeaderMargins();
-    return {margins.width() + ColumnLeft(cols), margins.height() + RowTop(rows)};
-}
-
-PixRect CLxbbView::GetCellRect(int col, int row) const
-{
-    const QPoint o = GetCellScreenOrigin(col, row);
-    return {o.x(), o.y(), o.x() + ColumnExtent(col), o.y() + RowExtent(row)};
-}
-
-int CLxbbView::ColumnAtScrollPos(int& pos) const
-{
-    return LineAtScrollPos(pos, Grid().nColNum, [this](int c) { return ColumnExtent(c); },
-                           [this](int c) { return ColumnLeft(c); });
-}
-
-int CLxbbView::RowAtScrollPos(int& pos) const
-{
-    return LineAtScrollPos(pos, Grid().nRowNum, [this](int r) { return RowExtent(r); },
-                           [this](int r) { return RowTop(r); });
 }
 
 void CLxbbView::PlaceScrollBars()
@@ -388,7 +191,7 @@ void CLxbbView::SetScrollPosition(int x, int y)
 void CLxbbView::UpdateScrollSizes()
 {
     const CLxbbData& g = Grid();
-    const QPoint corner = GetCellScreenOrigin(std::max(0, int(g.nColNum)), std::max(0, int(g.nRowNum)));
+    const QPoint corner = Geometry().GetCellScreenOrigin(std::max(0, int(g.nColNum)), std::max(0, int(g.nRowNum)));
     const QSize client = ClientSize();
     // Room for one screen beyond the last column and row, so that either
     // can scroll up to the top left.
@@ -432,61 +235,19 @@ void CLxbbView::OnBarAction(bool horizontal, int action)
     bar->setSliderPosition(horizontal ? m_scrollX : m_scrollY);
 }
 
-int CLxbbView::ScrollTarget(bool horizontal, int code, int pos) const
-{
-    const CLxbbData& g = Grid();
-    const int last = (horizontal ? g.nColNum : g.nRowNum) - 1;
-    const auto start = [&](int i) { return horizontal ? ColumnLeft(i) : RowTop(i); };
-    const auto extent = [&](int i) { return horizontal ? ColumnExtent(i) : RowExtent(i); };
-    const int first = std::clamp(horizontal ? m_firstCol : m_firstRow, 0, last);
-    const int p0 = start(first);
-    const PixRect data = GetDataRect(true);
-    const int span = horizontal ? data.Width() : data.Height();
-    int next = first;
-    switch (code) {
-    case SB_LINEUP: next = std::max(first - 1, 0); break;
-    case SB_LINEDOWN: next = std::min(first + 1, last); break;
-    case SB_PAGEUP:
-        while (next > 0) {
-            if (next != first && p0 - start(next - 1) > span) {
-                break;
-            }
-            --next;
-        }
-        break;
-    case SB_PAGEDOWN:
-        if (first == last) {
-            return -1;
-        }
-        next = last;
-        for (int k = first + 1; k <= last; ++k) {
-            if (start(k) + extent(k) >= p0 + span) {
-                next = k;
-                break;
-            }
-        }
-        break;
-    case SB_THUMBTRACK: next = horizontal ? ColumnAtScrollPos(pos) : RowAtScrollPos(pos); break;
-    // Only rows go to either end; columns stay where they are.
-    case SB_TOP: return horizontal ? -1 : 0;
-    case SB_BOTTOM: return horizontal ? -1 : last;
-    default: return -1;  // the thumb's release and the end of scrolling
-    }
-    return next;
-}
-
 void CLxbbView::OnHScroll(int code, int pos)
 {
     if (IsEmptyGrid()) {
         return;
     }
-    const int p0 = ColumnLeft(std::clamp(m_firstCol, 0, Grid().nColNum - 1));
-    const int next = ScrollTarget(true, code, pos);
-    if (next < 0 || (ColumnLeft(next) == p0 && next == m_firstCol)) {
+    const ReportViewGeometry geo = Geometry();
+    const int p0 = geo.ColumnLeft(std::clamp(m_firstCol, 0, Grid().nColNum - 1));
+    const int next = geo.ScrollTarget(true, code, pos);
+    if (next < 0 || (geo.ColumnLeft(next) == p0 && next == m_firstCol)) {
         return;
     }
     m_firstCol = next;
-    SetScrollPosition(ColumnLeft(next), m_scrollY);
+    SetScrollPosition(geo.ColumnLeft(next), m_scrollY);
     DrawNow();
 }
 
@@ -495,13 +256,14 @@ void CLxbbView::OnVScroll(int code, int pos)
     if (IsEmptyGrid()) {
         return;
     }
-    const int p0 = RowTop(std::clamp(m_firstRow, 0, Grid().nRowNum - 1));
-    const int next = ScrollTarget(false, code, pos);
-    if (next < 0 || (RowTop(next) == p0 && next == m_firstRow)) {
+    const ReportViewGeometry geo = Geometry();
+    const int p0 = geo.RowTop(std::clamp(m_firstRow, 0, Grid().nRowNum - 1));
+    const int next = geo.ScrollTarget(false, code, pos);
+    if (next < 0 || (geo.RowTop(next) == p0 && next == m_firstRow)) {
         return;
     }
     m_firstRow = next;
-    SetScrollPosition(m_scrollX, RowTop(next));
+    SetScrollPosition(m_scrollX, geo.RowTop(next));
     DrawNow();
 }
 
@@ -515,7 +277,7 @@ void CLxbbView::ScrollColumnsInAllPanes(int code, int pos)
         }
         if (pane->PanePlace().x() == place.x()) {
             pane->m_firstCol = m_firstCol;
-            pane->SetScrollPosition(pane->ColumnLeft(m_firstCol), pane->m_scrollY);
+            pane->SetScrollPosition(pane->Geometry().ColumnLeft(m_firstCol), pane->m_scrollY);
         }
         pane->DrawNow();
     }
@@ -531,7 +293,7 @@ void CLxbbView::ScrollRowsInAllPanes(int code, int pos)
         }
         if (pane->PanePlace().y() == place.y()) {
             pane->m_firstRow = m_firstRow;
-            pane->SetScrollPosition(pane->m_scrollX, pane->RowTop(m_firstRow));
+            pane->SetScrollPosition(pane->m_scrollX, pane->Geometry().RowTop(m_firstRow));
         }
         pane->DrawNow();
     }
@@ -542,7 +304,8 @@ void CLxbbView::RefreshAllPanes(bool scrollReset)
     for (CLxbbView* pane : Panes()) {
         if (scrollReset) {
             pane->UpdateScrollSizes();
-            pane->SetScrollPosition(pane->ColumnLeft(pane->m_firstCol), pane->RowTop(pane->m_firstRow));
+            const ReportViewGeometry geo = pane->Geometry();
+            pane->SetScrollPosition(geo.ColumnLeft(pane->m_firstCol), geo.RowTop(pane->m_firstRow));
         }
         pane->DrawNow();
     }
@@ -559,8 +322,9 @@ void CLxbbView::EnsureCellVisible(int key, bool refresh, int col, int row)
         col = g.nCurCol;
         row = g.nCurRow;
     }
-    const PixRect cell = GetCellRect(col, row);
-    const PixRect data = GetDataRect();
+    const ReportViewGeometry geo = Geometry();
+    const PixRect cell = geo.GetCellRect(col, row);
+    const PixRect data = geo.GetDataRect();
     if (data.Contains(cell.left, cell.top)) {
         if (refresh) {
             RefreshAllPanes(false);
@@ -585,8 +349,8 @@ void CLxbbView::OnInitialUpdate()
     UpdateDeviceFactors();
     UpdateScrollSizes();
     SetScrollPosition(0, 0);
-    if (ReportFormatCommands* format = FormatCommands()) {
-        format->FillFormatBarCombos();
+    if (ReportCommandTargets* targets = Commands()) {
+        targets->format.FillFormatBarCombos();
     }
 }
 
@@ -617,10 +381,7 @@ void CLxbbView::paintEvent(QPaintEvent* event)
     const QSize client = ClientSize();
     p.fillRect(QRect(client.width(), client.height(), width() - client.width(), height() - client.height()),
                palette().color(QPalette::Window));
-    if (CaretShown() && m_blinkOn && m_caretRect.left() >= 0 && m_caretRect.top() >= 0) {
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.fillRect(m_caretRect, Qt::white);
-    }
+    m_caret.Paint(p);
     // A dragged grid line lies over the buffer, which keeps the cells under it.
     if (m_dragLine >= 0) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -644,9 +405,7 @@ void CLxbbView::focusInEvent(QFocusEvent* event)
     fw::View::focusInEvent(event);
     const CLxbbDoc* doc = GetDocument();
     if (doc && !doc->bReadOnly) {
-        CreateSolidCaret(2, 15);
-        ShowCaret();
-        SetCaretPos({m_savedCaretX, m_savedCaretY});
+        m_caret.Resume(QSize(2, 15));
     }
 }
 
@@ -655,84 +414,11 @@ void CLxbbView::focusOutEvent(QFocusEvent* event)
     fw::View::focusOutEvent(event);
     const CLxbbDoc* doc = GetDocument();
     if (doc && !doc->bReadOnly) {
-        m_savedCaretX = m_caretRect.x();
-        m_savedCaretY = m_caretRect.y();
-        HideCaret();
-        DestroyCaret();
+        m_caret.Suspend();
     }
-}
-
-// ---- caret ------------------------------------------------------------------
-
-void CLxbbView::CreateSolidCaret(int width, int height)
-{
-    const CLxbbDoc* doc = GetDocument();
-    if (doc == nullptr || doc->bReadOnly) {
-        return;
-    }
-    update(m_caretRect);
-    m_caretCreated = true;
-    m_caretShown = false;
-    m_caretRect = QRect(m_caretRect.topLeft(), QSize(width, height));
-}
-
-void CLxbbView::DestroyCaret()
-{
-    update(m_caretRect);
-    m_caretCreated = false;
-    m_caretShown = false;
-    m_blink->stop();
-}
-
-void CLxbbView::ShowCaret()
-{
-    if (!m_caretCreated) {
-        return;
-    }
-    m_caretShown = true;
-    m_blinkOn = true;
-    m_blink->start();
-    update(m_caretRect);
-}
-
-void CLxbbView::HideCaret()
-{
-    if (!m_caretCreated) {
-        return;
-    }
-    m_caretShown = false;
-    m_blink->stop();
-    update(m_caretRect);
-}
-
-void CLxbbView::SetCaretPos(QPoint pos)
-{
-    update(m_caretRect);
-    m_caretRect.moveTopLeft(pos);
-    update(m_caretRect);
 }
 
 // ---- painting ---------------------------------------------------------------------
-
-ReportGridPainter::Geometry CLxbbView::ScreenGeometry() const
-{
-    const CLxbbDoc* doc = GetDocument();
-    const CLxbbData& g = Grid();
-    const QSize client = ClientSize();
-    ReportGridPainter::Geometry geo;
-    geo.scale = Scale();
-    geo.factorX = doc ? doc->dScreenFactorX : kScreenFactor;
-    geo.factorY = doc ? doc->dScreenFactorY : kScreenFactor;
-    geo.margins = GetHeaderMargins();
-    geo.client = {m_scrollX, m_scrollY, m_scrollX + client.width(), m_scrollY + client.height()};
-    geo.drawArea = GetDataRect();
-    geo.firstCol = m_firstCol;
-    geo.firstRow = m_firstRow;
-    geo.closeCol = g.nColNum - 1;
-    geo.closeRow = g.nRowNum - 1;
-    geo.textFactor = Scale() / 100.0;
-    return geo;
-}
 
 ReportGridPainter::Colours CLxbbView::ScreenColours() const
 {
@@ -743,7 +429,7 @@ ReportGridPainter::Colours CLxbbView::ScreenColours() const
 
 ReportGridPainter CLxbbView::ScreenPainter()
 {
-    return ReportGridPainter(GetDocument(), m_fonts, ScreenColours(), ScreenGeometry());
+    return ReportGridPainter(GetDocument(), m_fonts, ScreenColours(), Geometry().PainterGeometry());
 }
 
 void CLxbbView::DrawNow()
@@ -787,7 +473,7 @@ void CLxbbView::DrawGrid(QPainter& p, ReportGridPainter& painter)
     }
     const CLxbbData& g = doc->bbData;
     if (!doc->bReadOnly) {
-        HideCaret();
+        m_caret.HideCaret();
     }
     const bool hasCurrent = !IsEmptyGrid() && g.IsCell(g.nCurCol, g.nCurRow);
     if (hasCurrent) {
@@ -802,7 +488,7 @@ QSize CLxbbView::ComputeCaret(QPainter* p, QPoint& caretPos)
     CLxbbDoc* doc = GetDocument();
     CLxbbData& g = doc->bbData;
     const QString text = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc->nEditState);
-    const PixRect rect = GetCellRect(g.nCurCol, g.nCurRow);
+    const PixRect rect = Geometry().GetCellRect(g.nCurCol, g.nCurRow);
     ReportGridPainter painter = ScreenPainter();
     const int h = painter.DrawTextRuns(nullptr, g.nCurCol, g.nCurRow, text, {}).height();
     const QSize size(h / 15 + 1, h);
@@ -837,12 +523,11 @@ void CLxbbView::PaintCurrentCellHere(QPainter& p, ReportGridPainter& painter, bo
     }
     QPoint pos;
     const QSize size = ComputeCaret(&p, pos);
-    const PixRect cell = GetCellRect(g.nCurCol, g.nCurRow);
-    const PixRect data = GetDataRect();
-    CreateSolidCaret(size.width(), size.height());
+    const ReportViewGeometry geo = Geometry();
+    const PixRect cell = geo.GetCellRect(g.nCurCol, g.nCurRow);
+    const PixRect data = geo.GetDataRect();
     const bool inside = cell.Contains(pos.x(), pos.y()) && data.Contains(pos.x(), pos.y());
-    SetCaretPos(inside ? pos - QPoint(m_scrollX, m_scrollY) : QPoint(-100, -100));
-    ShowCaret();
+    m_caret.Place(size, inside ? pos - QPoint(m_scrollX, m_scrollY) : QPoint(-100, -100));
 }
 
 void CLxbbView::MoveCurrentCell(int col, int row, int mode)
@@ -853,7 +538,7 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
     }
     CLxbbData& g = doc->bbData;
     if (!doc->bReadOnly) {
-        HideCaret();
+        m_caret.HideCaret();
     }
     const QList<CLxbbView*> panes = Panes();
     const auto paintIn = [](CLxbbView* pane, const std::function<void(QPainter&)>& draw) {
@@ -879,7 +564,7 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
         return;
     }
     if (!doc->bReadOnly) {
-        DestroyCaret();
+        m_caret.DestroyCaret();
     }
     for (CLxbbView* pane : panes) {
         paintIn(pane, [&](QPainter& p) { pane->ScreenPainter().DrawCurrentCell(p, g.nCurCol, g.nCurRow, nullptr, pane == this); });
@@ -889,26 +574,25 @@ void CLxbbView::MoveCurrentCell(int col, int row, int mode)
     if (g.nSelMode == 0) {
         ReportCursor(g).PlaceCaret(g.nCaret);
     }
-    if (ReportFormatCommands* format = FormatCommands()) {
-        format->UpdateFormatBar();
+    if (ReportCommandTargets* targets = Commands()) {
+        targets->format.UpdateFormatBar();
     }
     if (doc->bReadOnly) {
         return;
     }
-    CreateSolidCaret(size.width(), size.height());
-    const PixRect cell = GetCellRect(g.nCurCol, g.nCurRow);
-    const PixRect data = GetDataRect();
+    const ReportViewGeometry geo = Geometry();
+    const PixRect cell = geo.GetCellRect(g.nCurCol, g.nCurRow);
+    const PixRect data = geo.GetDataRect();
     const bool inside = cell.Contains(pos.x(), pos.y()) && data.Contains(pos.x(), pos.y());
-    SetCaretPos(inside ? pos - QPoint(m_scrollX, m_scrollY) : QPoint(-100, -100));
-    ShowCaret();
+    m_caret.Place(size, inside ? pos - QPoint(m_scrollX, m_scrollY) : QPoint(-100, -100));
 }
 
 void CLxbbView::keyReleaseEvent(QKeyEvent* event)
 {
     fw::View::keyReleaseEvent(event);
     if (Grid().nSelMode > 0) {
-        if (ReportFormatCommands* format = FormatCommands()) {
-            format->UpdateFormatBar();
+        if (ReportCommandTargets* targets = Commands()) {
+            targets->format.UpdateFormatBar();
         }
     }
 }
@@ -943,7 +627,7 @@ void CLxbbView::ShowResizeStatus(int phase, bool rowLine, int index, int mousePo
     const double factor = rowLine ? doc->dScreenFactorY : doc->dScreenFactorX;
     // Pixels per millimetre at the report's scale.
     const double perMm = g.nScrFact * (factor > 0 ? factor : kScreenFactor) * 0.01 * 10;
-    const PixRect cell = GetCellRect(rowLine ? 0 : index, rowLine ? index : 0);
+    const PixRect cell = Geometry().GetCellRect(rowLine ? 0 : index, rowLine ? index : 0);
     const double mm = (mousePos - (rowLine ? cell.top : cell.left)) / perMm;
     if (rowLine) {
         SetStatusPaneText(0, QStringLiteral("%1 行高：%2毫米").arg(index + 1).arg(mm, 0, 'f', 1));
@@ -1007,8 +691,8 @@ void CLxbbView::keyPressEvent(QKeyEvent* event)
     // Shift+Tab arrives as a key of its own.
     const int key = event->key() == Qt::Key_Backtab ? int(Qt::Key_Tab) : event->key();
     if (IsMapKey(key)) {
-        if (ReportKeyInput* keys = KeyInput()) {
-            keys->OnKeyDown(key);
+        if (ReportCommandTargets* targets = Commands()) {
+            targets->keys.OnKeyDown(key);
         }
         event->accept();
         return;
@@ -1018,9 +702,9 @@ void CLxbbView::keyPressEvent(QKeyEvent* event)
         fw::View::keyPressEvent(event);
         return;
     }
-    if (ReportKeyInput* keys = KeyInput()) {
+    if (ReportCommandTargets* targets = Commands()) {
         for (char32_t ch : text.toUcs4()) {
-            keys->OnChar(ch);
+            targets->keys.OnChar(ch);
         }
     }
     event->accept();
@@ -1030,9 +714,9 @@ void CLxbbView::inputMethodEvent(QInputMethodEvent* event)
 {
     // What an input method composes arrives here as finished text.
     m_keyMods = QGuiApplication::keyboardModifiers();
-    if (ReportKeyInput* keys = KeyInput()) {
+    if (ReportCommandTargets* targets = Commands()) {
         for (char32_t ch : event->commitString().toUcs4()) {
-            keys->OnChar(ch);
+            targets->keys.OnChar(ch);
         }
     }
     event->accept();
@@ -1042,7 +726,7 @@ QVariant CLxbbView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
     case Qt::ImEnabled: return IsEditable();
-    case Qt::ImCursorRectangle: return m_caretRect;
+    case Qt::ImCursorRectangle: return m_caret.CaretRect();
     default: return fw::View::inputMethodQuery(query);
     }
 }
@@ -1053,12 +737,12 @@ void CLxbbView::mousePressEvent(QMouseEvent* event)
 {
     fw::View::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
-        if (ReportMouseInput* mouse = MouseInput()) {
-            mouse->OnLButtonDown(event->position().toPoint(), event->modifiers());
+        if (ReportCommandTargets* targets = Commands()) {
+            targets->mouse.OnLButtonDown(event->position().toPoint(), event->modifiers());
         }
     } else if (event->button() == Qt::RightButton) {
-        if (ReportMouseInput* mouse = MouseInput()) {
-            mouse->OnRButtonDown(event->position().toPoint(), event->modifiers());
+        if (ReportCommandTargets* targets = Commands()) {
+            targets->mouse.OnRButtonDown(event->position().toPoint(), event->modifiers());
         }
     }
 }
@@ -1066,8 +750,8 @@ void CLxbbView::mousePressEvent(QMouseEvent* event)
 void CLxbbView::mouseMoveEvent(QMouseEvent* event)
 {
     fw::View::mouseMoveEvent(event);
-    if (ReportMouseInput* mouse = MouseInput()) {
-        mouse->OnMouseMove(event->position().toPoint());
+    if (ReportCommandTargets* targets = Commands()) {
+        targets->mouse.OnMouseMove(event->position().toPoint());
     }
 }
 
@@ -1075,16 +759,16 @@ void CLxbbView::mouseReleaseEvent(QMouseEvent* event)
 {
     fw::View::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) {
-        if (ReportMouseInput* mouse = MouseInput()) {
-            mouse->OnLButtonUp(event->position().toPoint());
+        if (ReportCommandTargets* targets = Commands()) {
+            targets->mouse.OnLButtonUp(event->position().toPoint());
         }
     }
 }
 
 void CLxbbView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (ReportMouseInput* mouse = MouseInput()) {
-        mouse->OnContextMenu(event->globalPos());
+    if (ReportCommandTargets* targets = Commands()) {
+        targets->mouse.OnContextMenu(event->globalPos());
     }
 }
 

@@ -10,11 +10,18 @@
 // puts it; the paint event only copies the buffer to the screen and adds
 // the caret. A print run draws its pages with a painter of its own. The
 // current cell and the selection move through a report cursor.
+//
+// The view keeps events, scrolling and painting. Where things lie is a
+// geometry it hands out; the caret is an object of its own; each command
+// group is a command target over the document and the cursor, which the
+// view routes to.
 #include "core/LOGFONT.h"
 #include "platform/COLORREF.h"
 #include "platform/fw/View.h"
 #include "report/CLxbbData.h"
+#include "report_editor/ReportCaret.h"
 #include "report_editor/ReportGridPainter.h"
+#include "report_editor/ReportViewGeometry.h"
 
 #include <QImage>
 #include <QList>
@@ -29,22 +36,13 @@
 
 class CLxbbDoc;
 class CLxbbChildFrm;
-class ReportClipboardCommands;
-class ReportFormatCommands;
-class ReportPrintCommands;
-class ReportMouseInput;
-class ReportStateCommands;
-class ReportKeyInput;
-class ReportSumCommands;
-class ReportRowColumnCommands;
-class ReportUndoCommands;
+struct ReportCommandTargets;
 class CPrintJobBase;
 class PrintDC;
 struct CPrintInfo;
 struct CReportUndoRecord;
 class QPainter;
 class QScrollBar;
-class QTimer;
 
 class CLxbbView : public fw::View {
     Q_OBJECT
@@ -52,17 +50,8 @@ public:
     // Pixels per 0.1 mm on every screen.
     static constexpr double kScreenFactor = 0.379147;
     // Scroll codes of the scroll handlers.
-    enum ScrollCode {
-        SB_LINEUP = 0,
-        SB_LINEDOWN = 1,
-        SB_PAGEUP = 2,
-        SB_PAGEDOWN = 3,
-        SB_THUMBPOSITION = 4,
-        SB_THUMBTRACK = 5,
-        SB_TOP = 6,
-        SB_BOTTOM = 7,
-        SB_ENDSCROLL = 8,
-    };
+    using ScrollCode = ReportViewGeometry::ScrollCode;
+    using enum ReportViewGeometry::ScrollCode;
 
     CLxbbView();
     ~CLxbbView() override;
@@ -73,59 +62,31 @@ public:
     void OnInitialUpdate() override;
     // This view's own commands, then its command targets, then the document.
     bool OnCmdMsg(int id, fw::CmdKind kind, fw::CmdUI* ui) override;
-    // The command targets of the document shown; null without a document.
-    ReportUndoCommands* UndoCommands() const;
-    ReportClipboardCommands* ClipboardCommands() const;
-    ReportFormatCommands* FormatCommands() const;
-    ReportPrintCommands* PrintCommands() const;
-    ReportMouseInput* MouseInput() const;
-    ReportStateCommands* StateCommands() const;
-    ReportKeyInput* KeyInput() const;
-    ReportSumCommands* SumCommands() const;
-    ReportRowColumnCommands* RowColumnCommands() const;
+    // The command targets over the document shown and its cursor; null
+    // without a document.
+    ReportCommandTargets* Commands() const;
     void OnUpdate(fw::View* sender) override;
 
     // ---- geometry -----------------------------------------------------
     void UpdateDeviceFactors();
     void UpdateScrollSizes();
     int GetPaneIndex() const;
-    // The header margins (left, top) of this pane.
-    QSize GetHeaderMargins() const;
-    // The client area without the scroll bars, moved inward by the margins;
-    // in logical coordinates (offset by the scroll position) unless window.
-    PixRect GetDataRect(bool window = false) const;
-    QPoint GetCellScreenOrigin(int cols, int rows) const;
-    PixRect GetCellRect(int col, int row) const;
-    // Scaled extents in pixels (0 for a column or row outside the grid).
-    int ColumnExtent(int col) const;
-    int RowExtent(int row) const;
+    // This pane's geometry as it stands now: cell rectangles, the data
+    // area, the first visible cells and the scroll position.
+    ReportViewGeometry Geometry() const;
     CLxbbChildFrm* Frame() const;
     ReportGridPainter::Colours ScreenColours() const;
     QList<CLxbbView*> Panes() const;
     // Row and column of this pane in the frame's splitter; (0, 0) alone.
     QPoint PanePlace() const;
+    // The client area without the scroll bars.
     QSize ClientSize() const;
-    // Scaled offsets of a column's left (row's top) edge, without margins.
-    int ColumnLeft(int col) const;
-    int RowTop(int row) const;
-    // The column (row) whose right (bottom) edge first reaches pos; pos
-    // becomes that column's left edge. Without margins.
-    int ColumnAtScrollPos(int& pos) const;
-    int RowAtScrollPos(int& pos) const;
     void EnsureCellVisible(int key = 0, bool refresh = false, int col = -1, int row = -1);
     void RefreshAllPanes(bool scrollReset);
     void ScrollColumnsInAllPanes(int code, int pos);
     void ScrollRowsInAllPanes(int code, int pos);
     void OnHScroll(int code, int pos);
     void OnVScroll(int code, int pos);
-    // The report's scale as drawn: 25 to 200 whatever the file says.
-    int Scale() const;
-
-    int FirstVisibleColumn() const { return m_firstCol; }
-    int FirstVisibleRow() const { return m_firstRow; }
-    QPoint ScrollPosition() const { return {m_scrollX, m_scrollY}; }
-    QScrollBar* HorizontalBar() const { return m_hBar; }
-    QScrollBar* VerticalBar() const { return m_vBar; }
 
     // ---- painting -----------------------------------------------------
     // The screen is drawn by a grid painter with this pane's geometry: the
@@ -148,9 +109,7 @@ public:
     void MoveCurrentCell(int col, int row, int mode);
 
     // ---- caret --------------------------------------------------------
-    bool HasCaret() const { return m_caretCreated; }
-    bool CaretShown() const { return m_caretCreated && m_caretShown; }
-    QRect CaretRect() const { return m_caretRect; }
+    const ReportCaret& Caret() const { return m_caret; }
 
     // ---- keyboard: the modifiers of the key or press being handled ------
     void SetKeyModifiers(Qt::KeyboardModifiers mods) { m_keyMods = mods; }
@@ -198,30 +157,13 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The command targets over one document and its cursor, made again
-    // when the view shows another document.
-    struct CommandTargets;
-    CommandTargets* Targets() const;
     bool IsActivePane() const;
-    ReportGridPainter::Geometry ScreenGeometry() const;
     void PaintCurrentCellHere(QPainter& p, ReportGridPainter& painter, bool active);
     void DrawGrid(QPainter& p, ReportGridPainter& painter);
     void PlaceScrollBars();
     void SetScrollPosition(int x, int y);
     void OnBarAction(bool horizontal, int action);
-    // The walk both scroll handlers share: the new first column or row of
-    // an axis, or -1 when the code changes nothing.
-    int ScrollTarget(bool horizontal, int code, int pos) const;
 
-    // caret
-    void CreateSolidCaret(int width, int height);
-    void DestroyCaret();
-    void ShowCaret();
-    void HideCaret();
-    void SetCaretPos(QPoint pos);
-
-    int m_savedCaretX = -100;
-    int m_savedCaretY = -100;
     int m_firstCol = 0;
     int m_firstRow = 0;
     Qt::KeyboardModifiers m_keyMods;
@@ -237,10 +179,6 @@ private:
     QImage m_buffer;
     ReportGridPainter::FontCache m_fonts;
 
-    bool m_caretCreated = false;
-    bool m_caretShown = false;
-    bool m_blinkOn = true;
-    QRect m_caretRect;
-    QTimer* m_blink = nullptr;
-    mutable std::unique_ptr<CommandTargets> m_targets;
+    ReportCaret m_caret{*this};
+    mutable std::unique_ptr<ReportCommandTargets> m_targets;
 };

@@ -12,6 +12,7 @@
 #include "report/ReportClipboardText.h"
 #include "report/ReportCursor.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportKeyInput.h"
 
 #include <QList>
@@ -170,7 +171,7 @@ void ReportClipboardCommands::OnPaste()
     if (g.nSelMode == 1) {
         DeleteSelection();
     } else if (g.nSelMode == 2) {
-        m_view.KeyInput()->PrepareKeyMove(Qt::Key_Escape);
+        m_view.Commands()->keys.PrepareKeyMove(Qt::Key_Escape);
         doc->CloseTypingStep();
         return;
     }

@@ -387,7 +387,7 @@ void ReportFormatCommands::FillFormatBarCombos()
         return;
     }
     if (face->count() > 0) {
-        percent->setCurrentIndex((m_view.Scale() - 25) / 25);
+        percent->setCurrentIndex((m_view.Geometry().Scale() - 25) / 25);
         return;
     }
     const QStringList families = QFontDatabase::families();
@@ -408,7 +408,7 @@ void ReportFormatCommands::FillFormatBarCombos()
     if (QComboBox* size = GetSizeCombo()) {
         size->setCurrentIndex(size->findText(QStringLiteral("12")));
     }
-    percent->setCurrentIndex((m_view.Scale() - 25) / 25);
+    percent->setCurrentIndex((m_view.Geometry().Scale() - 25) / 25);
 }
 
 void ReportFormatCommands::FillSizeAndPercentCombos()

@@ -7,6 +7,8 @@
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
+#include "report_editor/ReportViewGeometry.h"
 #include "resources/Resource.h"
 #include "report_editor/CellFormulaDialog.h"
 #include "report/ReportCursor.h"
@@ -140,37 +142,40 @@ void ReportKeyInput::PrepareKeyMove(int key)
 
 bool ReportKeyInput::FindNextRow(int key, int& row) const
 {
-    return NextShownLine(row, m_view.Grid().nRowNum, IsDownKey(key), m_view.CtrlDown(), [this](int r) { return m_view.RowExtent(r) > 0; });
+    const ReportViewGeometry geo = m_view.Geometry();
+    return NextShownLine(row, m_view.Grid().nRowNum, IsDownKey(key), m_view.CtrlDown(), [&geo](int r) { return geo.RowExtent(r) > 0; });
 }
 
 bool ReportKeyInput::FindNextColumn(int key, int& col) const
 {
+    const ReportViewGeometry geo = m_view.Geometry();
     return NextShownLine(col, m_view.Grid().nColNum, key == Qt::Key_Tab || key == Qt::Key_Right, m_view.CtrlDown(),
-                         [this](int c) { return m_view.ColumnExtent(c) > 0; });
+                         [&geo](int c) { return geo.ColumnExtent(c) > 0; });
 }
 
 bool ReportKeyInput::FindPageRow(int key, int& row) const
 {
     const CLxbbData& g = m_view.Grid();
     const int last = g.nRowNum - 1;
-    if ((key == Qt::Key_PageUp && m_view.FirstVisibleRow() == 0) || (key == Qt::Key_PageDown && m_view.FirstVisibleRow() >= last)) {
+    const ReportViewGeometry geo = m_view.Geometry();
+    if ((key == Qt::Key_PageUp && geo.FirstVisibleRow() == 0) || (key == Qt::Key_PageDown && geo.FirstVisibleRow() >= last)) {
         return false;
     }
     const int start = std::clamp(row, 0, last);
-    const int height = m_view.GetDataRect(true).Height();
-    const int y = m_view.RowTop(start);
+    const int height = geo.GetDataRect(true).Height();
+    const int y = geo.RowTop(start);
     int target = start;
     if (key == Qt::Key_PageDown) {
         target = last;
         for (int r = start + 1; r <= last; ++r) {
-            if (m_view.RowTop(r) + m_view.RowExtent(r) >= y + height) {
+            if (geo.RowTop(r) + geo.RowExtent(r) >= y + height) {
                 target = r;
                 break;
             }
         }
     } else {
         target = std::max(start - 1, 0);
-        while (target > 0 && y - m_view.RowTop(target - 1) <= height) {
+        while (target > 0 && y - geo.RowTop(target - 1) <= height) {
             --target;
         }
     }
@@ -190,8 +195,9 @@ void ReportKeyInput::MoveToFoundCell(int key, int col, int row, bool vertical, b
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         g.nCaret = 0;
     }
-    const PixRect cell = m_view.GetCellRect(col, row);
-    const PixRect data = m_view.GetDataRect();
+    const ReportViewGeometry geo = m_view.Geometry();
+    const PixRect cell = geo.GetCellRect(col, row);
+    const PixRect data = geo.GetDataRect();
     const bool outside = vertical ? (cell.top < data.top || cell.bottom >= data.bottom)
                                   : (cell.left < data.left || cell.right >= data.right);
     if (outside) {
@@ -203,14 +209,15 @@ void ReportKeyInput::MoveToFoundCell(int key, int col, int row, bool vertical, b
             return;
         }
         const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
-        const QPoint first(m_view.FirstVisibleColumn(), m_view.FirstVisibleRow());
+        const QPoint first(geo.FirstVisibleColumn(), geo.FirstVisibleRow());
         if (vertical) {
             m_view.ScrollRowsInAllPanes(back ? CLxbbView::SB_LINEUP : CLxbbView::SB_LINEDOWN, 0);
         } else {
             m_view.ScrollColumnsInAllPanes(back ? CLxbbView::SB_LINEUP : CLxbbView::SB_LINEDOWN, 0);
         }
         // A pane that could not scroll any further still shows the new cell.
-        if (first == QPoint(m_view.FirstVisibleColumn(), m_view.FirstVisibleRow())) {
+        const ReportViewGeometry after = m_view.Geometry();
+        if (first == QPoint(after.FirstVisibleColumn(), after.FirstVisibleRow())) {
             m_view.RefreshAllPanes(false);
         }
         return;
@@ -265,9 +272,9 @@ void ReportKeyInput::MovePage(int key)
     } else {
         cursor.SetCurrent(from.x(), row);
     }
-    const int first = m_view.FirstVisibleRow();
+    const int first = m_view.Geometry().FirstVisibleRow();
     m_view.ScrollRowsInAllPanes(key == Qt::Key_PageUp ? CLxbbView::SB_PAGEUP : CLxbbView::SB_PAGEDOWN, 0);
-    if (first == m_view.FirstVisibleRow()) {
+    if (first == m_view.Geometry().FirstVisibleRow()) {
         m_view.RefreshAllPanes(false);
     }
 }
@@ -357,7 +364,7 @@ void ReportKeyInput::OnChar(char32_t ch)
     CLxbbData& g = doc->bbData;
     m_typing = QString::fromUcs4(&ch, 1);
     if (g.nSelMode == 1) {
-        m_view.ClipboardCommands()->DeleteSelection();
+        m_view.Commands()->clipboard.DeleteSelection();
     }
     const int mode = g.nSelMode;
     PrepareKeyMove(int(ch));
@@ -397,7 +404,7 @@ void ReportKeyInput::DeleteAtCaret(int key)
     }
     CLxbbData& g = doc->bbData;
     if (g.nSelMode != 0) {
-        m_view.ClipboardCommands()->DeleteSelection();
+        m_view.Commands()->clipboard.DeleteSelection();
         return;
     }
     const int col = g.nCurCol;

@@ -8,6 +8,8 @@
 #include "report/CellText.h"
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
+#include "report_editor/ReportViewGeometry.h"
 #include "report_editor/ReportFormatCommands.h"
 #include "report_editor/ReportSumCommands.h"
 #include "report_editor/CReportSplitter.h"
@@ -60,7 +62,7 @@ constexpr int kPullBack = 100;
 int CaretIndexAt(CLxbbView& view, const CLxbbDoc& doc, int x)
 {
     const CLxbbData& g = doc.bbData;
-    const PixRect cell = view.GetCellRect(g.nCurCol, g.nCurRow);
+    const PixRect cell = view.Geometry().GetCellRect(g.nCurCol, g.nCurRow);
     const QString part = CellText::GetCellPart(g, g.nCurCol, g.nCurRow, doc.nEditState);
     int index = 0;
     CLxbbView::TextRunArgs args;
@@ -85,7 +87,8 @@ ReportMouseInput::~ReportMouseInput() = default;
 int ReportMouseInput::HitTestCell(int x, int y, int& col, int& row, PixRect& rect)
 {
     const CLxbbData& g = m_view.Grid();
-    const PixRect data = m_view.GetDataRect();
+    const ReportViewGeometry geo = m_view.Geometry();
+    const PixRect data = geo.GetDataRect();
     if (!m_captured && !data.Contains(x, y)) {
         return kHitNothing;
     }
@@ -108,8 +111,8 @@ int ReportMouseInput::HitTestCell(int x, int y, int& col, int& row, PixRect& rec
         lo = hi = edge;
         return count;
     };
-    col = find(x, data.left, m_view.FirstVisibleColumn(), g.nColNum, [this](int c) { return m_view.ColumnExtent(c); }, rect.left, rect.right);
-    row = find(y, data.top, m_view.FirstVisibleRow(), g.nRowNum, [this](int r) { return m_view.RowExtent(r); }, rect.top, rect.bottom);
+    col = find(x, data.left, geo.FirstVisibleColumn(), g.nColNum, [&geo](int c) { return geo.ColumnExtent(c); }, rect.left, rect.right);
+    row = find(y, data.top, geo.FirstVisibleRow(), g.nRowNum, [&geo](int r) { return geo.RowExtent(r); }, rect.top, rect.bottom);
     if (!m_captured && (col >= g.nColNum || row >= g.nRowNum)) {
         return kHitNothing;
     }
@@ -127,9 +130,10 @@ int ReportMouseInput::HitTestCell(int x, int y, int& col, int& row, PixRect& rec
 int ReportMouseInput::HitTestHeader(int x, int y, int& col, int& row)
 {
     const CLxbbData& g = m_view.Grid();
-    const QSize margins = m_view.GetHeaderMargins();
-    const int left = m_view.ScrollPosition().x();
-    const int top = m_view.ScrollPosition().y();
+    const ReportViewGeometry geo = m_view.Geometry();
+    const QSize margins = geo.GetHeaderMargins();
+    const int left = geo.ScrollPosition().x();
+    const int top = geo.ScrollPosition().y();
     const bool inColumnBand = y >= top && y < top + margins.height();
     const bool inRowBand = x >= left && x < left + margins.width();
     if (inColumnBand && inRowBand) {
@@ -169,12 +173,12 @@ int ReportMouseInput::HitTestHeader(int x, int y, int& col, int& row)
     };
     if (inColumnBand) {
         row = -1;
-        return walk(x, left + margins.width(), m_view.FirstVisibleColumn(), g.nColNum, [this](int c) { return m_view.ColumnExtent(c); }, col,
+        return walk(x, left + margins.width(), geo.FirstVisibleColumn(), g.nColNum, [&geo](int c) { return geo.ColumnExtent(c); }, col,
                     false);
     }
     if (inRowBand) {
         col = -1;
-        return walk(y, top + margins.height(), m_view.FirstVisibleRow(), g.nRowNum, [this](int r) { return m_view.RowExtent(r); }, row,
+        return walk(y, top + margins.height(), geo.FirstVisibleRow(), g.nRowNum, [&geo](int r) { return geo.RowExtent(r); }, row,
                     true);
     }
     return kHitNothing;
@@ -195,8 +199,9 @@ void ReportMouseInput::PressAt(QPoint client, Qt::KeyboardModifiers mods)
     CLxbbDoc* doc = &m_doc;
     doc->CloseTypingStep();
     m_view.SetKeyModifiers(mods);
-    const int x = client.x() + m_view.ScrollPosition().x();
-    const int y = client.y() + m_view.ScrollPosition().y();
+    const QPoint scroll = m_view.Geometry().ScrollPosition();
+    const int x = client.x() + scroll.x();
+    const int y = client.y() + scroll.y();
     m_lastMouse = client;
     PixRect rect;
     int col = 0;
@@ -282,8 +287,9 @@ void ReportMouseInput::OnMouseMove(QPoint client)
         return;
     }
     m_lastMouse = client;
-    const int x = client.x() + m_view.ScrollPosition().x();
-    const int y = client.y() + m_view.ScrollPosition().y();
+    const QPoint scroll = m_view.Geometry().ScrollPosition();
+    const int x = client.x() + scroll.x();
+    const int y = client.y() + scroll.y();
     if (m_captured) {
         if (m_pressKind == kHitLine || m_pressKind == kHitHiddenLine) {
             DragGridLine(x, y, 1);
@@ -366,7 +372,7 @@ void ReportMouseInput::DragSelect(int x, int y)
     }
     // Beyond the pane it scrolls one line, as the arrow keys do, on every
     // tick of the timer while the button is held.
-    const PixRect data = m_view.GetDataRect();
+    const PixRect data = m_view.Geometry().GetDataRect();
     if (y < data.top) {
         m_view.ScrollRowsInAllPanes(CLxbbView::SB_LINEUP, 0);
     } else if (y >= data.bottom) {
@@ -386,7 +392,8 @@ void ReportMouseInput::DragSelect(int x, int y)
 void ReportMouseInput::OnTimer(int id)
 {
     if (id == kDragTimer && m_captured) {
-        DragSelect(m_lastMouse.x() + m_view.ScrollPosition().x(), m_lastMouse.y() + m_view.ScrollPosition().y());
+        const QPoint scroll = m_view.Geometry().ScrollPosition();
+        DragSelect(m_lastMouse.x() + scroll.x(), m_lastMouse.y() + scroll.y());
     }
 }
 
@@ -397,11 +404,12 @@ void ReportMouseInput::OnLButtonUp(QPoint client)
         return;
     }
     if (m_captured && (m_pressKind == kHitLine || m_pressKind == kHitHiddenLine)) {
-        DragGridLine(client.x() + m_view.ScrollPosition().x(), client.y() + m_view.ScrollPosition().y(), 2);
+        const QPoint scroll = m_view.Geometry().ScrollPosition();
+        DragGridLine(client.x() + scroll.x(), client.y() + scroll.y(), 2);
     }
     if (m_view.Grid().nSelMode > 0) {
-        if (ReportFormatCommands* format = m_view.FormatCommands()) {
-            format->UpdateFormatBar();
+        if (ReportCommandTargets* targets = m_view.Commands()) {
+            targets->format.UpdateFormatBar();
         }
     }
     ReleaseMouse();
@@ -428,7 +436,8 @@ void ReportMouseInput::DragGridLine(int x, int y, int phase)
     QList<ReportMouseInput*> panes;
     for (CLxbbView* pane : m_view.Panes()) {
         // A column line spans the panes of its splitter column, a row line those of its row.
-        ReportMouseInput* mouse = pane->MouseInput();
+        ReportCommandTargets* targets = pane->Commands();
+        ReportMouseInput* mouse = targets ? &targets->mouse : nullptr;
         if (mouse
             && (pane == &m_view
                 || (rowLine ? pane->PanePlace().y() == place.y() : pane->PanePlace().x() == place.x()))) {
@@ -461,7 +470,7 @@ void ReportMouseInput::DrawDragLine(int x, int y, int phase)
 {
     const bool rowLine = m_pressCol < 0;
     const int pos = (rowLine ? y : x) - m_grip;
-    const PixRect data = m_view.GetDataRect();
+    const PixRect data = m_view.Geometry().GetDataRect();
     if (rowLine ? (pos < data.top || pos >= data.bottom) : (pos < data.left || pos >= data.right)) {
         return;
     }
@@ -486,10 +495,11 @@ void ReportMouseInput::ApplyGridLineDrag()
     const QList<qint32> oldWidths = g.arrColWidth;
     const QList<qint32> oldHeights = g.arrRowHeight;
     const double factor = rowLine ? doc->dScreenFactorY : doc->dScreenFactorX;
+    const ReportViewGeometry geo = m_view.Geometry();
     const auto exact = [&](int i) {
-        return (rowLine ? g.arrRowHeight.value(i) : g.arrColWidth.value(i)) * m_view.Scale() * factor * 0.01;
+        return (rowLine ? g.arrRowHeight.value(i) : g.arrColWidth.value(i)) * geo.Scale() * factor * 0.01;
     };
-    const QPoint origin = m_view.GetCellScreenOrigin(rowLine ? 0 : index, rowLine ? index : 0);
+    const QPoint origin = geo.GetCellScreenOrigin(rowLine ? 0 : index, rowLine ? index : 0);
     int start = rowLine ? origin.y() : origin.x();
     int size = 0;
     bool changed = false;
@@ -568,7 +578,7 @@ void ReportMouseInput::OnContextMenu(QPoint global)
     item(fw::ID_EDIT_PASTE, "粘贴(&P)", canPaste);
     separator();
     item(ID_REPORT_CALCULATION, "报表计算 F5",
-         writable && doc->nEditState != 2 && m_view.SumCommands()->CanRunOnSubTable(false));
+         writable && doc->nEditState != 2 && m_view.Commands()->sums.CanRunOnSubTable(false));
     separator();
     item(ID_REPORT_FONT, "字体", true);
     item(ID_REPORT_LINES_DIALOG, "表线、背景色", true);

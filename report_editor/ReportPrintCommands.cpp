@@ -9,6 +9,7 @@
 #include "report/GridSelection.h"
 #include "report_editor/CLxbbChildFrm.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/CReportFormatBar.h"
 #include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportPageSetupDialog.h"
@@ -187,7 +188,7 @@ bool ReportPrintCommands::GetPrintableRect(PixRect& rect) const
 PixRect ReportPrintCommands::GetDrawArea(bool printing) const
 {
     if (!printing) {
-        return m_view.GetDataRect();
+        return m_view.Geometry().GetDataRect();
     }
     PixRect printable;
     GetPrintableRect(printable);
@@ -198,7 +199,7 @@ QSize ReportPrintCommands::SumScaledExtent(int c0, int r0, int c1, int r1, bool 
 {
     const CLxbbDoc* doc = &m_doc;
     const CLxbbData& g = doc->bbData;
-    const int scale = printing ? doc->PrintScale() : m_view.Scale();
+    const int scale = printing ? doc->PrintScale() : m_view.Geometry().Scale();
     const double fx = printing ? doc->dPrintFactorX : doc->dScreenFactorX;
     const double fy = printing ? doc->dPrintFactorY : doc->dScreenFactorY;
     int w = 0;
@@ -217,8 +218,7 @@ QSize ReportPrintCommands::SumScaledExtent(int c0, int r0, int c1, int r1, bool 
 QPoint ReportPrintCommands::GetCellOrigin(int col, int row, bool printing) const
 {
     if (!printing) {
-        const QSize margins = m_view.GetHeaderMargins();
-        return {margins.width() + m_view.ColumnLeft(col), margins.height() + m_view.RowTop(row)};
+        return m_view.Geometry().GetCellScreenOrigin(col, row);
     }
     const QSize s = SumScaledExtent(0, 0, col, row, true);
     return {s.width(), s.height()};
@@ -417,7 +417,7 @@ void ReportPrintCommands::OnCalculator()
     doc->PushUndoRecord(record, true, true, true);
     CellText::SetCellPart(g, doc->nEditState, col, row, dialog.GetResult());
     m_view.MoveCurrentCell(col, row, 1);
-    if (ReportKeyInput* keys = m_view.KeyInput()) {
-        keys->ClearTyping();
+    if (ReportCommandTargets* targets = m_view.Commands()) {
+        targets->keys.ClearTyping();
     }
 }

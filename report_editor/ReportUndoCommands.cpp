@@ -5,6 +5,7 @@
 #include "report/GridSelection.h"
 #include "report/ReportCursor.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportKeyInput.h"
 #include "platform/fw/FrameworkIds.h"
 
@@ -73,7 +74,7 @@ void ReportUndoCommands::UndoRedo(bool undo)
     }
     // As after a key without a function: the selection is the current cell.
     m_view.SetKeyModifiers(Qt::NoModifier);
-    m_view.KeyInput()->PrepareKeyMove(0);
+    m_view.Commands()->keys.PrepareKeyMove(0);
 }
 
 void ReportUndoCommands::RestoreCellText(const CReportUndoRecord& record, bool undo, bool stateChanged)

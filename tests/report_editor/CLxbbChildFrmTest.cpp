@@ -3,6 +3,7 @@
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "report_editor/CReportFormatBar.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportFormatCommands.h"
 #include "tests/report_editor/ReportWindowFixture.h"
 
@@ -87,21 +88,21 @@ TEST_F(ReportWindow, PercentComboChangesTheScaleOnlyOnAConfirmedNewChoice)
     ASSERT_EQ(percent->currentText(), QStringLiteral("100%"));
 
     // The entry already chosen: nothing changes, nothing is counted.
-    view->FormatCommands()->OnComboSelEndOk();
-    view->FormatCommands()->OnPercentCloseUp();
+    view->Commands()->format.OnComboSelEndOk();
+    view->Commands()->format.OnPercentCloseUp();
     EXPECT_EQ(doc->bbData.nScrFact, 100);
     EXPECT_EQ(doc->arrChangeCount[8], 0);
 
     // Closed without confirming (Escape): unchanged.
     percent->setCurrentIndex(7);
-    view->FormatCommands()->OnPercentCloseUp();
+    view->Commands()->format.OnPercentCloseUp();
     EXPECT_EQ(doc->bbData.nScrFact, 100);
 
-    view->FormatCommands()->OnComboSelEndOk();
-    view->FormatCommands()->OnPercentCloseUp();
+    view->Commands()->format.OnComboSelEndOk();
+    view->Commands()->format.OnPercentCloseUp();
     EXPECT_EQ(doc->bbData.nScrFact, 200);
     EXPECT_EQ(doc->arrChangeCount[8], 1);
-    EXPECT_EQ(view->GetHeaderMargins(), QSize(60, 40));
+    EXPECT_EQ(view->Geometry().GetHeaderMargins(), QSize(60, 40));
 
     // A choice from the list as the user makes it, the list already closed.
     percent->setCurrentIndex(5);

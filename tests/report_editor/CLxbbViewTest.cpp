@@ -64,12 +64,12 @@ TEST_F(ReportWindow, GeometryFollowsTheScreenFactorAndTheScale)
     ASSERT_TRUE(doc && view);
     EXPECT_DOUBLE_EQ(doc->dScreenFactorX, 0.379147);
     // 300 x 0.379147 = 113.7: 113 pixels; column 3 after three of them at 30 + 339.
-    EXPECT_EQ(view->ColumnExtent(0), 113);
-    EXPECT_EQ(view->GetCellScreenOrigin(3, 0).x(), 369);
-    EXPECT_EQ(view->GetHeaderMargins(), QSize(30, 20));
+    EXPECT_EQ(view->Geometry().ColumnExtent(0), 113);
+    EXPECT_EQ(view->Geometry().GetCellScreenOrigin(3, 0).x(), 369);
+    EXPECT_EQ(view->Geometry().GetHeaderMargins(), QSize(30, 20));
     // 70 x 0.379147 = 26.5: 26 pixels.
-    EXPECT_EQ(view->GetCellRect(1, 2), (PixRect{30 + 113, 20 + 52, 30 + 226, 20 + 78}));
-    EXPECT_EQ(view->GetCellScreenOrigin(-1, -1), QPoint(30, 20));
+    EXPECT_EQ(view->Geometry().GetCellRect(1, 2), (PixRect{30 + 113, 20 + 52, 30 + 226, 20 + 78}));
+    EXPECT_EQ(view->Geometry().GetCellScreenOrigin(-1, -1), QPoint(30, 20));
 
     const struct {
         int pos;
@@ -78,16 +78,16 @@ TEST_F(ReportWindow, GeometryFollowsTheScreenFactorAndTheScale)
     } cases[] = {{0, 0, 0}, {113, 0, 0}, {114, 1, 113}, {300, 2, 226}, {100000, 3, 339}};
     for (const auto& c : cases) {
         int pos = c.pos;
-        EXPECT_EQ(view->ColumnAtScrollPos(pos), c.col) << c.pos;
+        EXPECT_EQ(view->Geometry().ColumnAtScrollPos(pos), c.col) << c.pos;
         EXPECT_EQ(pos, c.left) << c.pos;
     }
 
     // A pane of the second splitter column has no row headers.
     frame->Splitter()->Split(1, 2);
     CLxbbView* right = frame->Splitter()->Pane(0, 1);
-    EXPECT_EQ(right->GetCellScreenOrigin(0, 0), QPoint(0, 20));
+    EXPECT_EQ(right->Geometry().GetCellScreenOrigin(0, 0), QPoint(0, 20));
     EXPECT_EQ(right->GetPaneIndex(), 1);
-    EXPECT_EQ(frame->Splitter()->Pane(1, 1)->GetHeaderMargins(), QSize(0, 0));
+    EXPECT_EQ(frame->Splitter()->Pane(1, 1)->Geometry().GetHeaderMargins(), QSize(0, 0));
 }
 
 TEST_F(ReportWindow, ScrollingMovesByWholeColumnsAndRows)
@@ -119,35 +119,35 @@ TEST_F(ReportWindow, ScrollingMovesByWholeColumnsAndRows)
     for (const auto& s : steps) {
         if (s.horizontal) {
             view->OnHScroll(s.code, s.pos);
-            EXPECT_EQ(view->FirstVisibleColumn(), s.expected) << s.code;
-            EXPECT_EQ(view->ScrollPosition().x(), 113 * s.expected);
+            EXPECT_EQ(view->Geometry().FirstVisibleColumn(), s.expected) << s.code;
+            EXPECT_EQ(view->Geometry().ScrollPosition().x(), 113 * s.expected);
         } else {
             view->OnVScroll(s.code, s.pos);
-            EXPECT_EQ(view->FirstVisibleRow(), s.expected) << s.code;
-            EXPECT_EQ(view->ScrollPosition().y(), 26 * s.expected);
+            EXPECT_EQ(view->Geometry().FirstVisibleRow(), s.expected) << s.code;
+            EXPECT_EQ(view->Geometry().ScrollPosition().y(), 26 * s.expected);
         }
     }
 
     // A page right ends at the column the data area's right edge cuts.
     view->OnVScroll(CLxbbView::SB_TOP, 0);
     view->OnHScroll(CLxbbView::SB_THUMBTRACK, 0);
-    const int dataWidth = view->GetDataRect(true).Width();
+    const int dataWidth = view->Geometry().GetDataRect(true).Width();
     view->OnHScroll(CLxbbView::SB_PAGEDOWN, 0);
-    EXPECT_EQ(view->FirstVisibleColumn(), dataWidth / 113 - (dataWidth % 113 == 0 ? 1 : 0));
+    EXPECT_EQ(view->Geometry().FirstVisibleColumn(), dataWidth / 113 - (dataWidth % 113 == 0 ? 1 : 0));
     view->OnHScroll(CLxbbView::SB_PAGEUP, 0);
-    EXPECT_EQ(view->FirstVisibleColumn(), 0);
+    EXPECT_EQ(view->Geometry().FirstVisibleColumn(), 0);
 
     // However far the wheel turns, one notice is one row.
     QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(view, &wheel);
-    EXPECT_EQ(view->FirstVisibleRow(), 1);
+    EXPECT_EQ(view->Geometry().FirstVisibleRow(), 1);
 
     // Panes of one splitter row keep their first rows together.
     frame->Splitter()->Split(1, 2);
     view->ScrollRowsInAllPanes(CLxbbView::SB_LINEDOWN, 0);
-    EXPECT_EQ(frame->Splitter()->Pane(0, 1)->FirstVisibleRow(), 2);
-    EXPECT_EQ(frame->Splitter()->Pane(0, 1)->FirstVisibleColumn(), 0);
+    EXPECT_EQ(frame->Splitter()->Pane(0, 1)->Geometry().FirstVisibleRow(), 2);
+    EXPECT_EQ(frame->Splitter()->Pane(0, 1)->Geometry().FirstVisibleColumn(), 0);
 }
 
 TEST_F(ReportWindow, SmallAndEmptyGridsDoNotScroll)
@@ -156,13 +156,13 @@ TEST_F(ReportWindow, SmallAndEmptyGridsDoNotScroll)
     ASSERT_TRUE(doc && view);
     for (int code : {CLxbbView::SB_LINEDOWN, CLxbbView::SB_PAGEDOWN, CLxbbView::SB_THUMBTRACK}) {
         view->OnHScroll(code, 500);
-        EXPECT_EQ(view->FirstVisibleColumn(), 0);
-        EXPECT_EQ(view->ScrollPosition().x(), 0);
+        EXPECT_EQ(view->Geometry().FirstVisibleColumn(), 0);
+        EXPECT_EQ(view->Geometry().ScrollPosition().x(), 0);
     }
     doc->bbData = CLxbbData();
     view->OnVScroll(CLxbbView::SB_THUMBTRACK, 300);
     view->OnHScroll(CLxbbView::SB_THUMBTRACK, 300);
-    EXPECT_EQ(view->ScrollPosition(), QPoint(0, 0));
+    EXPECT_EQ(view->Geometry().ScrollPosition(), QPoint(0, 0));
     // An empty grid still paints: headers' corner and the window colour.
     view->RefreshAllPanes(true);
     EXPECT_FALSE(view->BackBuffer().isNull());
@@ -176,19 +176,46 @@ TEST_F(ReportWindow, ReadOnlyReportsNeverHaveACaret)
         QFocusEvent in(QEvent::FocusIn);
         QApplication::sendEvent(view, &in);
         view->MoveCurrentCell(1, 1, 0);
-        EXPECT_EQ(view->HasCaret(), !readOnly);
+        EXPECT_EQ(view->Caret().HasCaret(), !readOnly);
         EXPECT_EQ(doc->bbData.nCurCol, 1);
         if (!readOnly) {
             // The caret stands in the current cell.
-            const PixRect cell = view->GetCellRect(1, 1);
-            EXPECT_GE(view->CaretRect().left(), cell.left);
-            EXPECT_LT(view->CaretRect().left(), cell.right);
+            const PixRect cell = view->Geometry().GetCellRect(1, 1);
+            EXPECT_GE(view->Caret().CaretRect().left(), cell.left);
+            EXPECT_LT(view->Caret().CaretRect().left(), cell.right);
             QFocusEvent out(QEvent::FocusOut);
             QApplication::sendEvent(view, &out);
-            EXPECT_FALSE(view->HasCaret());
+            EXPECT_FALSE(view->Caret().HasCaret());
         }
         doc->OnCloseDocument();
     }
+}
+
+// Leaving the window and coming back keeps the caret where the text put it,
+// and the pane draws it inverted over the cell.
+TEST_F(ReportWindow, TheCaretComesBackWhereItWasWhenTheFocusReturns)
+{
+    CLxbbDoc* doc = Open(BlackGrid(3, 3, {QStringLiteral("甲乙丙")}));
+    ASSERT_TRUE(doc && view);
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(view, &in);
+    view->MoveCurrentCell(0, 0, 0);
+    ASSERT_TRUE(view->Caret().CaretShown());
+    const QRect placed = view->Caret().CaretRect();
+    ASSERT_GE(placed.left(), 0);
+
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(view, &out);
+    EXPECT_FALSE(view->Caret().CaretShown());
+    QApplication::sendEvent(view, &in);
+    EXPECT_TRUE(view->Caret().CaretShown());
+    EXPECT_EQ(view->Caret().CaretRect().topLeft(), placed.topLeft());
+
+    // Shown: the pixels under it differ from the back buffer's.
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = view->Caret().CaretRect().center();
+    EXPECT_NE(shown.pixel(at) & 0xFFFFFF, view->BackBuffer().pixel(at) & 0xFFFFFF);
+    doc->OnCloseDocument();
 }
 
 // The buffer against an image drawn from the geometry alone: white cells and
@@ -205,15 +232,15 @@ TEST_F(ReportWindow, GridLinesStandWhereTheGeometryPutsThem)
 
     QImage reference(image.size(), QImage::Format_RGB32);
     reference.fill(Qt::white);
-    const PixRect last = view->GetCellRect(3, 4);
+    const PixRect last = view->Geometry().GetCellRect(3, 4);
     for (int c = 0; c <= 4; ++c) {
-        const int x = view->GetCellScreenOrigin(c, 0).x();
+        const int x = view->Geometry().GetCellScreenOrigin(c, 0).x();
         for (int y = 20; y <= last.bottom; ++y) {
             reference.setPixel(x, y, qRgb(0, 0, 0));
         }
     }
     for (int r = 0; r <= 5; ++r) {
-        const int y = view->GetCellScreenOrigin(0, r).y();
+        const int y = view->Geometry().GetCellScreenOrigin(0, r).y();
         for (int x = 30; x <= last.right; ++x) {
             reference.setPixel(x, y, qRgb(0, 0, 0));
         }
@@ -230,7 +257,7 @@ TEST_F(ReportWindow, GridLinesStandWhereTheGeometryPutsThem)
     }
     EXPECT_EQ(differences, 0);
     // Headers: the column letters sit in the top band, centred over their column.
-    const PixRect b = view->GetCellRect(1, 0);
+    const PixRect b = view->Geometry().GetCellRect(1, 0);
     const QList<QPair<int, int>> letter = Blobs(InkColumns(image, b.left + 3, b.right - 3, 2, 17));
     ASSERT_EQ(letter.size(), 1);
     EXPECT_NEAR((letter[0].first + letter[0].second) / 2.0, (b.left + b.right) / 2.0, 3);
@@ -249,7 +276,7 @@ TEST_F(ReportWindow, ThickLinesAreThreePixelsExceptAtThePaneEdge)
     doc->bbData.nCurRow = 2;
     view->RefreshAllPanes(true);
     const QImage& image = view->BackBuffer();
-    const PixRect cell = view->GetCellRect(1, 1);
+    const PixRect cell = view->Geometry().GetCellRect(1, 1);
     const int y = (cell.top + cell.bottom) / 2;
     const auto inkAt = [&](int x, int yy) {
         QList<int> xs;
@@ -261,11 +288,11 @@ TEST_F(ReportWindow, ThickLinesAreThreePixelsExceptAtThePaneEdge)
         return xs;
     };
     // At the pane's edge the thick line is as wide as a thin one (row 0's).
-    const PixRect a0 = view->GetCellRect(0, 0);
+    const PixRect a0 = view->Geometry().GetCellRect(0, 0);
     EXPECT_EQ(inkAt(30, y), inkAt(30, (a0.top + a0.bottom) / 2));
     EXPECT_EQ(inkAt(cell.left, y), (QList<int>{cell.left - 2, cell.left - 1, cell.left}));
     // Dotted: not every pixel down the line.
-    const int dotted = view->GetCellRect(2, 1).left;
+    const int dotted = view->Geometry().GetCellRect(2, 1).left;
     int inked = 0;
     for (int yy = cell.top + 1; yy < cell.bottom - 1; ++yy) {
         inked += IsInk(image.pixel(dotted, yy)) ? 1 : 0;
@@ -288,7 +315,7 @@ TEST_F(ReportWindow, DistributedTextHasEqualGapsAroundDoubleByteCharacters)
     view->RefreshAllPanes(true);
     const QImage& image = view->BackBuffer();
 
-    const PixRect cell = view->GetCellRect(0, 0);
+    const PixRect cell = view->Geometry().GetCellRect(0, 0);
     const int left = cell.left + 5;
     const int right = cell.right - 5;
     const QList<QPair<int, int>> chars = Blobs(InkColumns(image, left, right, cell.top + 4, cell.bottom - 3), 4);
@@ -303,7 +330,7 @@ TEST_F(ReportWindow, DistributedTextHasEqualGapsAroundDoubleByteCharacters)
     EXPECT_GT(c2 - c1, (right - left) / 3.0 - 2);
 
     // Two single-byte characters stay together, centred.
-    const PixRect ab = view->GetCellRect(1, 0);
+    const PixRect ab = view->Geometry().GetCellRect(1, 0);
     const QList<QPair<int, int>> latin = Blobs(InkColumns(image, ab.left + 5, ab.right - 5, ab.top + 4, ab.bottom - 3), 6);
     ASSERT_EQ(latin.size(), 1);
     EXPECT_NEAR((latin[0].first + latin[0].second) / 2.0, (ab.left + ab.right) / 2.0, 3);
@@ -324,8 +351,8 @@ TEST_F(ReportWindow, SpannedTextIsLaidOutOverTheWholeSpan)
     doc->bbData.nCurCol = 4;
     doc->bbData.nCurRow = 1;
     view->RefreshAllPanes(true);
-    const PixRect b = view->GetCellRect(1, 0);
-    const PixRect d = view->GetCellRect(3, 0);
+    const PixRect b = view->Geometry().GetCellRect(1, 0);
+    const PixRect d = view->Geometry().GetCellRect(3, 0);
     const double centre = (b.left + d.right) / 2.0;
     // The ink of the row band inside the span's lines.
     const auto textBlob = [&](int from, int to) {
@@ -336,14 +363,14 @@ TEST_F(ReportWindow, SpannedTextIsLaidOutOverTheWholeSpan)
     EXPECT_NEAR((blobs.first().first + blobs.last().second) / 2.0, centre, 3);
     // No line between the cells of the span.
     const int y = (b.top + b.bottom) / 2;
-    EXPECT_FALSE(IsInk(view->BackBuffer().pixel(view->GetCellRect(2, 0).left, y)));
+    EXPECT_FALSE(IsInk(view->BackBuffer().pixel(view->Geometry().GetCellRect(2, 0).left, y)));
 
     // Column B scrolled out of view: what shows of the text stays where it was.
     view->OnHScroll(CLxbbView::SB_LINEDOWN, 0);
-    ASSERT_EQ(view->FirstVisibleColumn(), 1);
+    ASSERT_EQ(view->Geometry().FirstVisibleColumn(), 1);
     view->OnHScroll(CLxbbView::SB_LINEDOWN, 0);
-    ASSERT_EQ(view->FirstVisibleColumn(), 2);
-    blobs = textBlob(view->GetDataRect(true).left + 2, d.right - 2 * 113 - 3);
+    ASSERT_EQ(view->Geometry().FirstVisibleColumn(), 2);
+    blobs = textBlob(view->Geometry().GetDataRect(true).left + 2, d.right - 2 * 113 - 3);
     ASSERT_FALSE(blobs.isEmpty());
     const double shiftedCentre = centre - 2 * 113;
     EXPECT_NEAR((blobs.first().first + blobs.last().second) / 2.0, shiftedCentre, 3);
@@ -362,7 +389,7 @@ TEST_F(ReportWindow, SelectedWhiteCellIsBlackWithWhiteText)
     ASSERT_TRUE(doc && view);
     view->RefreshAllPanes(true);
     const QImage& image = view->BackBuffer();
-    const PixRect cell = view->GetCellRect(1, 1);
+    const PixRect cell = view->Geometry().GetCellRect(1, 1);
     EXPECT_EQ(QColor(image.pixel(cell.left + 3, cell.top + 3)), QColor(Qt::black));
     int light = 0;
     for (int x = cell.left + 5; x < cell.right - 5; ++x) {
@@ -372,7 +399,7 @@ TEST_F(ReportWindow, SelectedWhiteCellIsBlackWithWhiteText)
     }
     EXPECT_GT(light, 10);
     // Unselected neighbours stay white.
-    const PixRect next = view->GetCellRect(0, 1);
+    const PixRect next = view->Geometry().GetCellRect(0, 1);
     EXPECT_EQ(QColor(image.pixel(next.left + 3, next.top + 3)), QColor(Qt::white));
 }
 
@@ -390,11 +417,11 @@ TEST_F(ReportWindow, DamagedOrOddReportsStillOpenAndPaint)
     ASSERT_TRUE(doc && view);
     const CLxbbData before = doc->bbData;
     view->RefreshAllPanes(true);
-    EXPECT_EQ(view->Scale(), 200);
-    EXPECT_EQ(view->GetHeaderMargins(), QSize(60, 40));
+    EXPECT_EQ(view->Geometry().Scale(), 200);
+    EXPECT_EQ(view->Geometry().GetHeaderMargins(), QSize(60, 40));
     EXPECT_EQ(doc->bbData.nScrFact, 300);
     EXPECT_EQ(doc->bbData.arrSpanStart, before.arrSpanStart);
-    const PixRect a1 = view->GetCellRect(0, 0);
+    const PixRect a1 = view->Geometry().GetCellRect(0, 0);
     EXPECT_FALSE(InkColumns(view->BackBuffer(), a1.left + 3, a1.right - 3, a1.top + 3, a1.bottom - 3).isEmpty());
 
     // No rows at all.

@@ -6,6 +6,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/Resource.h"
@@ -104,12 +105,12 @@ TEST_F(ReportWindow, CtrlEnterPutsTheFormulaIntoTheCellAsOneStep)
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true).last().nKind, CReportUndoRecord::kCellTyping);
     EXPECT_EQ(doc->bbData.nCurRow, 0);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("12"));
 
     // Cancel changes nothing; a read-only report offers no dialog.
     ui.ExpectDialog(IDD_CELL_FORMULA, [](QDialog& d) { lxtest::Click(d, fw::IDCANCEL); });
-    view->KeyInput()->OnEditCellFormula();
+    view->Commands()->keys.OnEditCellFormula();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("12"));
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, ID_EDIT_CELL_FORMULA).enabled);

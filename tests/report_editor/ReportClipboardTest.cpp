@@ -5,6 +5,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportClipboardCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "tests/common/UiScript.h"
@@ -65,18 +66,18 @@ TEST_F(ReportClipboard, ARangeGoesOutPlainAndStaysFormattedInTheProgram)
                                          QString(), QStringLiteral("支出"), QStringLiteral("3\x01=A1"), QString()}));
     ASSERT_TRUE(doc && view);
     // Copying needs a range or a text piece.
-    EXPECT_FALSE(view->ClipboardCommands()->OnCopy());
+    EXPECT_FALSE(view->Commands()->clipboard.OnCopy());
     EXPECT_FALSE(fw::QueryCommand(view, fw::ID_EDIT_COPY).enabled);
     Select(doc, GridRect{2, 2, 1, 1});
     EXPECT_TRUE(fw::QueryCommand(view, fw::ID_EDIT_COPY).enabled);
-    ASSERT_TRUE(view->ClipboardCommands()->OnCopy());
+    ASSERT_TRUE(view->Commands()->clipboard.OnCopy());
     // Another program reads plain text.
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("收入\t12\n支出\t3\n"));
     EXPECT_EQ(CBbDataType::CopyBuffer(), kBold + QStringLiteral("收入\t12\n支出\t3\n"));
 
     // Pasted in this program the bold code comes along.
     SetCurrent(doc, 0, 0);
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 0, 0), kBold + QStringLiteral("收入"));
     EXPECT_EQ(Cell(doc, 1, 0), QStringLiteral("12"));
     EXPECT_EQ(Cell(doc, 0, 1), QStringLiteral("支出"));
@@ -88,15 +89,15 @@ TEST_F(ReportClipboard, ARangeGoesOutPlainAndStaysFormattedInTheProgram)
     // the formatted copy is forgotten.
     QGuiApplication::clipboard()->setText(QStringLiteral("收入\t12\n"));
     SetCurrent(doc, 2, 3);
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 2, 3), QStringLiteral("收入"));
     EXPECT_EQ(Cell(doc, 3, 3), QStringLiteral("12"));
     EXPECT_TRUE(CBbDataType::CopyBuffer().isEmpty());
 
     // Undo and redo of the table paste.
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(Cell(doc, 2, 3), QString());
-    view->UndoCommands()->OnRedo();
+    view->Commands()->undo.OnRedo();
     EXPECT_EQ(Cell(doc, 3, 3), QStringLiteral("12"));
 }
 
@@ -106,13 +107,13 @@ TEST_F(ReportClipboard, FormulasTravelInTheFormulaState)
     ASSERT_TRUE(doc && view);
     doc->nEditState = 1;
     Select(doc, GridRect{0, 0, 0, 0});
-    ASSERT_TRUE(view->ClipboardCommands()->OnCopy());
+    ASSERT_TRUE(view->Commands()->clipboard.OnCopy());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("bb()+1\n"));
     // Pasted in the text state they become texts.
     doc->nEditState = 0;
     QGuiApplication::clipboard()->setText(QStringLiteral("bb()+1\tx\n"));
     SetCurrent(doc, 0, 1);
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 0, 1), QStringLiteral("bb()+1"));
 }
 
@@ -122,10 +123,10 @@ TEST_F(ReportClipboard, OneFieldGoesInAtTheCaretAsOneStep)
     ASSERT_TRUE(doc && view);
     SetCurrent(doc, 0, 0, 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("中"));
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("a中b\x01") + QStringLiteral("f"));
     EXPECT_EQ(doc->bbData.nCaret, 3);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("ab\x01") + QStringLiteral("f"));
 }
 
@@ -135,7 +136,7 @@ TEST_F(ReportClipboard, ATableIsCutAtTheGridsEdge)
     ASSERT_TRUE(doc && view);
     SetCurrent(doc, 2, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("a\tb\tc\nd\te\tf\ng\th\ti\n"));
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 2, 2), QStringLiteral("a"));
     EXPECT_EQ(Cell(doc, 3, 2), QStringLiteral("b"));
     EXPECT_EQ(Cell(doc, 3, 3), QStringLiteral("e"));
@@ -146,7 +147,7 @@ TEST_F(ReportClipboard, ATableIsCutAtTheGridsEdge)
 
     // A paste over a range of cells only drops the range.
     Select(doc, GridRect{0, 0, 1, 1});
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(doc->bbData.nSelMode, 0);
     EXPECT_EQ(Cell(doc, 0, 0), QString());
     EXPECT_EQ(doc->undoStack.Records(true).size(), 1);
@@ -159,7 +160,7 @@ TEST_F(ReportClipboard, CutEmptiesThePartOfTheStateAndOneUndoBringsItBack)
     ASSERT_TRUE(doc && view);
     doc->nEditState = 1;
     Select(doc, GridRect{0, 0, 2, 2});
-    view->ClipboardCommands()->OnCut();
+    view->Commands()->clipboard.OnCut();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\tf1\t\n\tf2\t\n\t\t\n"));
     EXPECT_EQ(doc->bbData.arrCellText.value(1).section(QChar(1), 0, 0), QStringLiteral("1"));
     EXPECT_TRUE(doc->bbData.arrCellText.value(1).section(QChar(1), 1, 1).isEmpty());
@@ -167,7 +168,7 @@ TEST_F(ReportClipboard, CutEmptiesThePartOfTheStateAndOneUndoBringsItBack)
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     // The record is placed at the changed cells, not at the selection's corner.
     EXPECT_EQ(doc->undoStack.Records(true).last().nCol, 1);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(Cell(doc, 1, 0), QStringLiteral("1\x01") + QStringLiteral("f1"));
     EXPECT_EQ(Cell(doc, 1, 1), QStringLiteral("2\x01") + QStringLiteral("f2"));
     EXPECT_EQ(Cell(doc, 0, 0), QString());
@@ -182,12 +183,12 @@ TEST_F(ReportClipboard, ATextPieceIsCopiedAndCut)
     EXPECT_EQ(doc->bbData.nSelMode, 1);
     const QString buffer = QStringLiteral("kept");
     CBbDataType::CopyBuffer() = buffer;
-    view->ClipboardCommands()->OnCut();
+    view->Commands()->clipboard.OnCut();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("文ab"));
     EXPECT_EQ(CBbDataType::CopyBuffer(), buffer);
     EXPECT_EQ(Cell(doc, 0, 0), kBold + QStringLiteral("中"));
     EXPECT_EQ(doc->bbData.nCaret, 2);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(Cell(doc, 0, 0), kBold + QStringLiteral("中文ab"));
 }
 
@@ -203,13 +204,13 @@ TEST_F(ReportClipboard, OutsideDataIsCleanedOrRefused)
     image->setImageData(QImage(4, 4, QImage::Format_RGB32));
     QGuiApplication::clipboard()->setMimeData(image);
     EXPECT_FALSE(fw::QueryCommand(view, fw::ID_EDIT_PASTE).enabled);
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
 
     // Control bytes and characters GBK lacks are dropped; the rest is pasted.
     QGuiApplication::clipboard()->setText(QStringLiteral("a\x07" "b\x1b" "G") + QString::fromUcs4(U"\U0001F600") +
                                           QStringLiteral("中"));
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("abG中"));
 
     // A row of 70 fields: the first 60 are read.
@@ -219,13 +220,13 @@ TEST_F(ReportClipboard, OutsideDataIsCleanedOrRefused)
     }
     QGuiApplication::clipboard()->setText(fields.join(QLatin1Char('\t')) + QLatin1Char('\n'));
     SetCurrent(doc, 0, 1);
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 59, 1), QStringLiteral("59"));
 
     // A field the year file could not store is refused at its cell.
     QGuiApplication::clipboard()->setText(QString(251, QLatin1Char('x')) + QStringLiteral("\tok\n"));
     SetCurrent(doc, 0, 2);
-    view->ClipboardCommands()->OnPaste();
+    view->Commands()->clipboard.OnPaste();
     EXPECT_EQ(Cell(doc, 0, 2), QString());
     EXPECT_EQ(Cell(doc, 1, 2), QStringLiteral("ok"));
     int beeps = 0;

@@ -5,6 +5,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/ReportCalcIds.h"
 #include "resources/Resource.h"
@@ -157,9 +158,9 @@ TEST_F(ReportWindow, CalculatedValuesAndEditedFormulasAreOneUndoStep)
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true).last().nKind, CReportUndoRecord::kCalculation);
 
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrCellText, before);
-    view->UndoCommands()->OnRedo();
+    view->Commands()->undo.OnRedo();
     EXPECT_EQ(doc->bbData.arrCellText.value(2), kSep + QStringLiteral("5*2") + kSep + kSep + QStringLiteral("10"));
 
     // A run that changes nothing records nothing.

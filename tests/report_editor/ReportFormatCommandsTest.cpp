@@ -8,6 +8,7 @@
 #include "report/LineSettings.h"
 #include "report_editor/AlignmentDialog.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportFormatCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "report_editor/TableLineDialog.h"
@@ -110,8 +111,8 @@ TEST_F(FormatCommands, ThickFrameThenNoFrameAndUndoBackToThinGrey)
     ASSERT_TRUE(doc && view);
     const CLxbbData original = doc->bbData;
     SelectRange(doc->bbData, 1, 1, 3, 3);
-    view->FormatCommands()->ApplyTableLines(1);  // 框粗网无
-    view->FormatCommands()->ApplyTableLines(8);  // 去掉边框线
+    view->Commands()->format.ApplyTableLines(1);  // 框粗网无
+    view->Commands()->format.ApplyTableLines(8);  // 去掉边框线
     LineSettings s = Lines(doc);
     EXPECT_EQ(s.styles, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(s.innerStyle, 0);
@@ -119,11 +120,11 @@ TEST_F(FormatCommands, ThickFrameThenNoFrameAndUndoBackToThinGrey)
     EXPECT_EQ(s.colours, (std::array<int, 4>{0, 0, 0, 0}));
     EXPECT_EQ(UndoSteps(doc), 2);
     EXPECT_EQ(Changes(doc), 2);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     SelectRange(doc->bbData, 1, 1, 3, 3);
     s = Lines(doc);
     EXPECT_EQ(s.styles, (std::array<int, 4>{2, 2, 2, 2}));
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrLineStyle, original.arrLineStyle);
     EXPECT_EQ(doc->bbData.arrLineColor, original.arrLineColor);
     EXPECT_EQ(Changes(doc), 0);
@@ -174,20 +175,20 @@ TEST_F(FormatCommands, BoldOnAHalfBoldSelectionThenOffAgain)
     ASSERT_TRUE(doc && view);
     CLxbbData& g = doc->bbData;
     SelectRange(g, 0, 0, 1, 1);
-    view->FormatCommands()->UpdateFormatBar();
+    view->Commands()->format.UpdateFormatBar();
     EXPECT_EQ(fw::QueryCommand(view, ID_REPORT_BOLD).check, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_BOLD));
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
-    view->FormatCommands()->UpdateFormatBar();
+    view->Commands()->format.UpdateFormatBar();
     EXPECT_EQ(fw::QueryCommand(view, ID_REPORT_BOLD).check, 1);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_BOLD));
     for (int i = 0; i < 4; ++i) {
         EXPECT_FALSE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
     EXPECT_EQ(UndoSteps(doc), 2);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(IsBoldAt(g, i % 2, i / 2)) << i;
     }
@@ -200,10 +201,10 @@ TEST_F(FormatCommands, ItalicAndUnderlineToggleTheSameWay)
     SelectRange(doc->bbData, 0, 0, 1, 0);
     for (int id : {ID_REPORT_ITALIC, ID_REPORT_UNDERLINE}) {
         ASSERT_TRUE(fw::ExecuteCommand(view, id));
-        view->FormatCommands()->UpdateFormatBar();
+        view->Commands()->format.UpdateFormatBar();
         EXPECT_EQ(fw::QueryCommand(view, id).check, 1) << id;
         ASSERT_TRUE(fw::ExecuteCommand(view, id));
-        view->FormatCommands()->UpdateFormatBar();
+        view->Commands()->format.UpdateFormatBar();
         EXPECT_EQ(fw::QueryCommand(view, id).check, 0) << id;
     }
 }
@@ -212,13 +213,13 @@ TEST_F(FormatCommands, FaceBoxIsEmptyForMixedFacesAndShowsAUniformOne)
 {
     CLxbbDoc* doc = Open(MakeGrid(2, 1, {QStringLiteral("\x1bO黑体\x1c甲"), QStringLiteral("乙")}));
     ASSERT_TRUE(doc && view);
-    QComboBox* face = view->FormatCommands()->GetFaceCombo();
+    QComboBox* face = view->Commands()->format.GetFaceCombo();
     ASSERT_TRUE(face);
     SelectRange(doc->bbData, 0, 0, 1, 0);
-    view->FormatCommands()->UpdateFormatBar();
+    view->Commands()->format.UpdateFormatBar();
     EXPECT_EQ(face->currentIndex(), -1);
     SelectRange(doc->bbData, 1, 0, 1, 0);
-    view->FormatCommands()->UpdateFormatBar();
+    view->Commands()->format.UpdateFormatBar();
     EXPECT_EQ(face->currentText(), QStringLiteral("宋体"));
 }
 
@@ -228,10 +229,10 @@ TEST_F(FormatCommands, StatusPanesShowTheCellAndADraggedSize)
     ASSERT_TRUE(doc && view);
     view->MoveCurrentCell(1, 2, 0);
     EXPECT_EQ(frame->PaneText(2), QStringLiteral("B栏,3行"));
-    const PixRect cell = view->GetCellRect(0, 2);
+    const PixRect cell = view->Geometry().GetCellRect(0, 2);
     view->ShowResizeStatus(1, true, 2, cell.top + 38);
     EXPECT_EQ(frame->PaneText(0), QStringLiteral("3 行高：10.0毫米"));
-    const PixRect col = view->GetCellRect(3, 0);
+    const PixRect col = view->Geometry().GetCellRect(3, 0);
     view->ShowResizeStatus(1, false, 3, col.left + 76);
     EXPECT_EQ(frame->PaneText(0), QStringLiteral("D 栏宽：20.0毫米"));
     view->ShowResizeStatus(2);
@@ -250,7 +251,7 @@ TEST_F(FormatCommands, SpanButtonsShowAppliedBlocksButNotOnASingleCell)
     doc->bbData.nSelMode = 0;
     view->MoveCurrentCell(4, 4, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_SPAN_LEFT));
-    view->FormatCommands()->UpdateFormatBar();
+    view->Commands()->format.UpdateFormatBar();
     for (int id : {ID_REPORT_SPAN_LEFT, ID_REPORT_SPAN_RIGHT, ID_REPORT_SPAN_CENTRE, ID_REPORT_SPAN_SPREAD,
                    ID_REPORT_ROWS_CENTRE}) {
         EXPECT_EQ(fw::QueryCommand(view, id).check, 0) << id;
@@ -271,10 +272,10 @@ TEST_F(FormatCommands, UndoOfAnAlignmentPutsTheBlocksBack)
     view->MoveCurrentCell(2, 0, 0);
     ASSERT_TRUE(fw::ExecuteCommand(view, ID_REPORT_ALIGN_RIGHT));  // dissolves the block
     EXPECT_EQ(doc->bbData.arrAlign[doc->bbData.CellIndex(4, 0)].first, 0);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrAlign[doc->bbData.CellIndex(4, 0)].first, 6);
     EXPECT_EQ(doc->bbData.arrSpanStart[doc->bbData.CellIndex(4, 0)].first, 1);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrAlign, original.arrAlign);
     EXPECT_EQ(doc->bbData.arrSpanStart, original.arrSpanStart);
     EXPECT_EQ(doc->bbData.arrSpanEnd, original.arrSpanEnd);

@@ -3,6 +3,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CellText.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportKeyInput.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "tests/common/UiScript.h"
@@ -67,9 +68,9 @@ TEST_F(ReportWindow, TypingInOneCellIsOneUndoStepUntilAMove)
     EXPECT_EQ(doc->undoStack.Records(true).size(), 3);
 
     // One undo takes back the whole first run of typing in the cell.
-    view->UndoCommands()->OnUndo();
-    view->UndoCommands()->OnUndo();
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
+    view->Commands()->undo.OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(Cell(doc, 0, 0), QStringLiteral("x"));
     EXPECT_EQ(Cell(doc, 0, 1), QString());
 }
@@ -227,19 +228,19 @@ TEST_F(ReportWindow, PageKeysScrollByAScreenful)
     Press(view, Qt::Key_PageDown);
     const int afterOne = doc->bbData.nCurRow;
     EXPECT_GT(afterOne, 1);
-    EXPECT_GT(view->FirstVisibleRow(), 0);
+    EXPECT_GT(view->Geometry().FirstVisibleRow(), 0);
     Press(view, Qt::Key_PageUp);
     EXPECT_EQ(doc->bbData.nCurRow, 0);
-    EXPECT_EQ(view->FirstVisibleRow(), 0);
+    EXPECT_EQ(view->Geometry().FirstVisibleRow(), 0);
     // Page Up with the pane at row 0 does nothing.
     Press(view, Qt::Key_PageUp);
     EXPECT_EQ(doc->bbData.nCurRow, 0);
     // Page Down while the pane already starts at the last row does nothing.
     view->ScrollRowsInAllPanes(CLxbbView::SB_BOTTOM, 0);
-    ASSERT_EQ(view->FirstVisibleRow(), 199);
+    ASSERT_EQ(view->Geometry().FirstVisibleRow(), 199);
     SetCurrent(doc, 0, 199);
     int row = 199;
-    EXPECT_FALSE(view->KeyInput()->FindPageRow(Qt::Key_PageDown, row));
+    EXPECT_FALSE(view->Commands()->keys.FindPageRow(Qt::Key_PageDown, row));
     Press(view, Qt::Key_PageDown);
     EXPECT_EQ(doc->bbData.nCurRow, 199);
 }

@@ -3,6 +3,7 @@
 // the right button and the context menu's enabling.
 #include "platform/fw/FrameworkIds.h"
 #include "report/CReportUndoRecord.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportMouseInput.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/ReportRowIds.h"
@@ -26,21 +27,21 @@ using View = CLxbbView;
 class ReportMouse : public editortest::ReportWindow {
 protected:
     // The client point of a logical one.
-    QPoint Client(int x, int y) const { return QPoint(x, y) - view->ScrollPosition(); }
+    QPoint Client(int x, int y) const { return QPoint(x, y) - view->Geometry().ScrollPosition(); }
     QPoint CellCentre(int col, int row) const
     {
-        const PixRect r = view->GetCellRect(col, row);
+        const PixRect r = view->Geometry().GetCellRect(col, row);
         return Client((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     // Logical y in the column header band and x in the row header band.
-    int HeaderY() const { return view->ScrollPosition().y() + view->GetHeaderMargins().height() / 2; }
-    int HeaderX() const { return view->ScrollPosition().x() + view->GetHeaderMargins().width() / 2; }
+    int HeaderY() const { return view->Geometry().ScrollPosition().y() + view->Geometry().GetHeaderMargins().height() / 2; }
+    int HeaderX() const { return view->Geometry().ScrollPosition().x() + view->Geometry().GetHeaderMargins().width() / 2; }
     void Click(QPoint client, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        view->MouseInput()->OnLButtonDown(client, mods);
-        view->MouseInput()->OnLButtonUp(client);
+        view->Commands()->mouse.OnLButtonDown(client, mods);
+        view->Commands()->mouse.OnLButtonUp(client);
     }
-    int RowPixels(int row) const { return view->RowExtent(row); }
+    int RowPixels(int row) const { return view->Geometry().RowExtent(row); }
 };
 
 TEST_F(ReportMouse, ColumnLineIsGrabbedThreePixelsEitherSide)
@@ -48,8 +49,8 @@ TEST_F(ReportMouse, ColumnLineIsGrabbedThreePixelsEitherSide)
     CLxbbData g = MakeGrid(6, 10);
     g.arrColWidth[3] = 0;  // column D hidden
     ASSERT_NE(Open(g), nullptr);
-    const int edgeB = view->GetCellRect(1, 0).right;
-    const int edgeC = view->GetCellRect(2, 0).right;
+    const int edgeB = view->Geometry().GetCellRect(1, 0).right;
+    const int edgeC = view->Geometry().GetCellRect(2, 0).right;
     struct Case {
         int edge;
         int dx;
@@ -64,13 +65,13 @@ TEST_F(ReportMouse, ColumnLineIsGrabbedThreePixelsEitherSide)
         SCOPED_TRACE(std::to_string(c.edge) + " " + std::to_string(c.dx));
         int col = -9;
         int row = -9;
-        EXPECT_EQ(view->MouseInput()->HitTestHeader(c.edge + c.dx, HeaderY(), col, row), c.kind);
+        EXPECT_EQ(view->Commands()->mouse.HitTestHeader(c.edge + c.dx, HeaderY(), col, row), c.kind);
         EXPECT_EQ(col, c.col);
         EXPECT_EQ(row, -1);
     }
     int col = 0;
     int row = 0;
-    EXPECT_EQ(view->MouseInput()->HitTestHeader(HeaderX(), HeaderY(), col, row), ReportMouseInput::kHitHeader);
+    EXPECT_EQ(view->Commands()->mouse.HitTestHeader(HeaderX(), HeaderY(), col, row), ReportMouseInput::kHitHeader);
     EXPECT_EQ(QPoint(col, row), QPoint(-1, -1));
 }
 
@@ -99,7 +100,7 @@ TEST_F(ReportMouse, ClicksSelectCellsRowsColumnsAndRectangles)
     EXPECT_EQ(QPoint(g.nCurCol, g.nCurRow), QPoint(5, 8));
 
     // Row 5's header: the row across every column, current cell in column A.
-    const PixRect row5 = view->GetCellRect(0, 4);
+    const PixRect row5 = view->Geometry().GetCellRect(0, 4);
     Click(Client(HeaderX(), (row5.top + row5.bottom) / 2));
     EXPECT_EQ(g.nSelMode, 2);
     EXPECT_EQ(g.rectSel, (GridRect{0, 4, 5, 4}));
@@ -120,7 +121,7 @@ TEST_F(ReportMouse, ClickOnTheCurrentCellPlacesTheCaretAtTheCharacter)
     CLxbbView::TextRunArgs upTo3;
     upTo3.to = 3;
     const int w = view->ScreenPainter().DrawTextRuns(nullptr, 1, 1, QStringLiteral("ABCDEF"), upTo3).width();
-    const PixRect cell = view->GetCellRect(1, 1);
+    const PixRect cell = view->Geometry().GetCellRect(1, 1);
     Click(Client(cell.left + 3 + w + 1, (cell.top + cell.bottom) / 2));
     EXPECT_EQ(QPoint(doc->bbData.nCurCol, doc->bbData.nCurRow), QPoint(1, 1));
     EXPECT_EQ(doc->bbData.nCaret, 3);
@@ -137,23 +138,23 @@ TEST_F(ReportMouse, HeldBelowThePaneScrollsOneRowPerTick)
     CLxbbDoc* doc = Open(MakeGrid(4, 300));
     ASSERT_NE(doc, nullptr);
     const QPoint press = CellCentre(1, 0);
-    view->MouseInput()->OnLButtonDown(press, Qt::NoModifier);
-    ASSERT_TRUE(view->MouseInput()->IsMouseCaptured());
-    const int below = view->GetDataRect(true).bottom + 20;
-    view->MouseInput()->OnMouseMove(QPoint(press.x(), below));
-    const int first = view->FirstVisibleRow();
+    view->Commands()->mouse.OnLButtonDown(press, Qt::NoModifier);
+    ASSERT_TRUE(view->Commands()->mouse.IsMouseCaptured());
+    const int below = view->Geometry().GetDataRect(true).bottom + 20;
+    view->Commands()->mouse.OnMouseMove(QPoint(press.x(), below));
+    const int first = view->Geometry().FirstVisibleRow();
     EXPECT_GE(first, 1);
     for (int tick = 1; tick <= 4; ++tick) {
-        view->MouseInput()->OnTimer(ReportMouseInput::kDragTimer);  // the 100 ms timer's slot, the mouse not moving
-        EXPECT_EQ(view->FirstVisibleRow(), first + tick);
+        view->Commands()->mouse.OnTimer(ReportMouseInput::kDragTimer);  // the 100 ms timer's slot, the mouse not moving
+        EXPECT_EQ(view->Geometry().FirstVisibleRow(), first + tick);
     }
     const int bottom = doc->bbData.rectSel.bottom;
     EXPECT_GT(bottom, 4);
     EXPECT_EQ(doc->bbData.nSelMode, 2);
-    view->MouseInput()->OnLButtonUp(QPoint(press.x(), below));
-    EXPECT_FALSE(view->MouseInput()->IsMouseCaptured());
-    view->MouseInput()->OnTimer(ReportMouseInput::kDragTimer);  // released: no more scrolling
-    EXPECT_EQ(view->FirstVisibleRow(), first + 4);
+    view->Commands()->mouse.OnLButtonUp(QPoint(press.x(), below));
+    EXPECT_FALSE(view->Commands()->mouse.IsMouseCaptured());
+    view->Commands()->mouse.OnTimer(ReportMouseInput::kDragTimer);  // released: no more scrolling
+    EXPECT_EQ(view->Geometry().FirstVisibleRow(), first + 4);
 }
 
 TEST_F(ReportMouse, RowLineDraggedAboveItsRowCollapsesIt)
@@ -161,21 +162,21 @@ TEST_F(ReportMouse, RowLineDraggedAboveItsRowCollapsesIt)
     CLxbbDoc* doc = Open(MakeGrid(4, 10));
     ASSERT_NE(doc, nullptr);
     CLxbbData& g = doc->bbData;
-    const PixRect row3 = view->GetCellRect(0, 3);
-    const PixRect row2 = view->GetCellRect(0, 2);
-    view->MouseInput()->OnLButtonDown(Client(HeaderX(), row3.bottom), Qt::NoModifier);
-    ASSERT_EQ(view->MouseInput()->PressKind(), ReportMouseInput::kHitLine);
+    const PixRect row3 = view->Geometry().GetCellRect(0, 3);
+    const PixRect row2 = view->Geometry().GetCellRect(0, 2);
+    view->Commands()->mouse.OnLButtonDown(Client(HeaderX(), row3.bottom), Qt::NoModifier);
+    ASSERT_EQ(view->Commands()->mouse.PressKind(), ReportMouseInput::kHitLine);
     const int drop = row2.top + 10;
-    view->MouseInput()->OnMouseMove(Client(HeaderX(), drop));
+    view->Commands()->mouse.OnMouseMove(Client(HeaderX(), drop));
     EXPECT_EQ(view->DragLinePosition(), drop);
-    view->MouseInput()->OnLButtonUp(Client(HeaderX(), drop));
+    view->Commands()->mouse.OnLButtonUp(Client(HeaderX(), drop));
     EXPECT_EQ(view->DragLinePosition(), -1);
     EXPECT_EQ(g.arrRowHeight[3], 0);
-    EXPECT_EQ(g.arrRowHeight[2], int(10 / (view->Scale() * doc->dScreenFactorY * 0.01)));
+    EXPECT_EQ(g.arrRowHeight[2], int(10 / (view->Geometry().Scale() * doc->dScreenFactorY * 0.01)));
     EXPECT_EQ(g.arrRowHeight[1], 70);
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true)[0].nKind, CReportUndoRecord::kSizes);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(g.arrRowHeight, QList<qint32>(10, 70));
 }
 
@@ -186,10 +187,10 @@ TEST_F(ReportMouse, WholeSelectedRowsTakeTheDraggedRowsHeight)
     CLxbbData& g = doc->bbData;
     g.nSelMode = 2;
     g.rectSel = GridRect{0, 2, 3, 5};  // rows 3 to 6
-    const PixRect row4 = view->GetCellRect(0, 3);
-    view->MouseInput()->OnLButtonDown(Client(HeaderX(), row4.bottom), Qt::NoModifier);
-    view->MouseInput()->OnMouseMove(Client(HeaderX(), row4.bottom + 12));
-    view->MouseInput()->OnLButtonUp(Client(HeaderX(), row4.bottom + 12));
+    const PixRect row4 = view->Geometry().GetCellRect(0, 3);
+    view->Commands()->mouse.OnLButtonDown(Client(HeaderX(), row4.bottom), Qt::NoModifier);
+    view->Commands()->mouse.OnMouseMove(Client(HeaderX(), row4.bottom + 12));
+    view->Commands()->mouse.OnLButtonUp(Client(HeaderX(), row4.bottom + 12));
     const int height = g.arrRowHeight[3];
     EXPECT_GT(height, 70);
     for (int r = 2; r <= 5; ++r) {
@@ -204,11 +205,11 @@ TEST_F(ReportMouse, DroppingALineWhereItWasRecordsNothing)
 {
     CLxbbDoc* doc = Open(MakeGrid(4, 10));
     ASSERT_NE(doc, nullptr);
-    const PixRect colB = view->GetCellRect(1, 0);
-    view->MouseInput()->OnLButtonDown(Client(colB.right + 2, HeaderY()), Qt::NoModifier);
-    ASSERT_EQ(view->MouseInput()->PressKind(), ReportMouseInput::kHitLine);
-    view->MouseInput()->OnMouseMove(Client(colB.right + 30, HeaderY()));
-    view->MouseInput()->OnLButtonUp(Client(colB.right + 2, HeaderY()));
+    const PixRect colB = view->Geometry().GetCellRect(1, 0);
+    view->Commands()->mouse.OnLButtonDown(Client(colB.right + 2, HeaderY()), Qt::NoModifier);
+    ASSERT_EQ(view->Commands()->mouse.PressKind(), ReportMouseInput::kHitLine);
+    view->Commands()->mouse.OnMouseMove(Client(colB.right + 30, HeaderY()));
+    view->Commands()->mouse.OnLButtonUp(Client(colB.right + 2, HeaderY()));
     EXPECT_EQ(doc->bbData.arrColWidth, QList<qint32>(4, 300));
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
     EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
@@ -219,13 +220,13 @@ TEST_F(ReportMouse, RightButtonKeepsARangeAndMovesWithout)
     CLxbbDoc* doc = Open(MakeGrid(6, 10));
     ASSERT_NE(doc, nullptr);
     CLxbbData& g = doc->bbData;
-    view->MouseInput()->OnRButtonDown(CellCentre(3, 4), Qt::NoModifier);
+    view->Commands()->mouse.OnRButtonDown(CellCentre(3, 4), Qt::NoModifier);
     EXPECT_EQ(QPoint(g.nCurCol, g.nCurRow), QPoint(3, 4));
-    EXPECT_FALSE(view->MouseInput()->IsMouseCaptured());
+    EXPECT_FALSE(view->Commands()->mouse.IsMouseCaptured());
 
     g.nSelMode = 2;
     g.rectSel = GridRect{1, 1, 4, 5};
-    view->MouseInput()->OnRButtonDown(CellCentre(2, 2), Qt::NoModifier);
+    view->Commands()->mouse.OnRButtonDown(CellCentre(2, 2), Qt::NoModifier);
     EXPECT_EQ(g.nSelMode, 2);
     EXPECT_EQ(g.rectSel, (GridRect{1, 1, 4, 5}));
 }
@@ -254,7 +255,7 @@ TEST_F(ReportMouse, ContextMenuEnablesWhatTheReportAllows)
         ASSERT_NE(doc, nullptr);
         lxtest::UiScript ui;
         ui.ExpectPopupMenu(0);
-        view->MouseInput()->OnContextMenu(QPoint(10, 10));
+        view->Commands()->mouse.OnContextMenu(QPoint(10, 10));
         ASSERT_EQ(ui.Transcript().size(), 1);
         QList<int> enabled = ui.Transcript()[0].enabledCommands;
         std::sort(enabled.begin(), enabled.end());

@@ -3,6 +3,7 @@
 // back, and F12. Printing and preview never change the report.
 #include "platform/PrinterBackend.h"
 #include "platform/fw/FrameworkIds.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportPrintCommands.h"
 #include "shell/AppPrinter.h"
 #include "report_editor/ReportPageSetupDialog.h"
@@ -79,7 +80,7 @@ TEST_F(ReportPrint, ThreePagesToPdfHoldTheirRowsWithHeadAndPageNumbers)
     ASSERT_EQ(doc->CountPages(100), QSize(1, 3));
 
     lxtest::UiScript ui;
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
 
     ASSERT_EQ(lxtest::PdfPageCount(pdf), 3);
     for (int page = 1; page <= 3; ++page) {
@@ -112,7 +113,7 @@ TEST_F(ReportPrint, PagesLandOnPaperInsideTheMargins)
     g.arrRowHeight[1] = 0;  // a hidden row takes no room
     ASSERT_NE(Open(g), nullptr);
     lxtest::UiScript ui;
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
     QList<lxtest::PdfPage> pages;
     const QList<lxtest::PdfWord> words = lxtest::PdfWords(pdf, &pages);
     ASSERT_EQ(pages.size(), 1);
@@ -160,17 +161,17 @@ TEST_F(ReportPrint, ScreenAndPaperPlaceTheSameTextsInProportion)
     ASSERT_NE(doc, nullptr);
     view->RefreshAllPanes(true);
     const QImage screen = view->BackBuffer();
-    const QPoint gridOrigin = view->GetCellScreenOrigin(0, 0);
+    const QPoint gridOrigin = view->Geometry().GetCellScreenOrigin(0, 0);
 
     lxtest::UiScript ui;
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
     const QList<lxtest::PdfWord> printed = lxtest::PdfWords(pdf);
 
     for (const Word& w : words) {
         SCOPED_TRACE(w.text);
         // The ink of the text on the screen, in tenths of a millimetre from
         // the grid's corner.
-        const PixRect cell = view->GetCellRect(w.col, w.row);
+        const PixRect cell = view->Geometry().GetCellRect(w.col, w.row);
         QRect ink;
         for (int y = cell.top + 3; y < cell.bottom - 3; ++y) {
             for (int x = cell.left + 3; x < cell.right - 3; ++x) {
@@ -211,7 +212,7 @@ TEST_F(ReportPrint, AFixedColumnMeetsTheBodyWhereTheCellWouldStand)
     const auto distance = [&] {
         QFile::remove(pdf);
         lxtest::UiScript ui;
-        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
         double a = -1;
         double b = -1;
         for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
@@ -249,7 +250,7 @@ TEST_F(ReportPrint, PageOrderFollowsTheRowsFirstBit)
         doc->bbData.bIsRowFirst = c.rowFirst;
         QFile::remove(pdf);
         lxtest::UiScript ui;
-        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
         ASSERT_EQ(lxtest::PdfPageCount(pdf), 4);
         for (int p = 0; p < 4; ++p) {
             EXPECT_EQ(lxtest::PdfText(pdf, p + 1).trimmed(), QString::fromUtf8(c.pages[p])) << p;
@@ -257,9 +258,9 @@ TEST_F(ReportPrint, PageOrderFollowsTheRowsFirstBit)
     }
     // Landscape keeps the order of bit 0 alone.
     doc->bbData.bIsRowFirst = 3;
-    EXPECT_EQ(view->PrintCommands()->PagePosition(2), QPoint(1, 0));
+    EXPECT_EQ(view->Commands()->print.PagePosition(2), QPoint(1, 0));
     doc->bbData.bIsRowFirst = 2;
-    EXPECT_EQ(view->PrintCommands()->PagePosition(2), QPoint(0, 1));
+    EXPECT_EQ(view->Commands()->print.PagePosition(2), QPoint(0, 1));
 }
 
 TEST_F(ReportPrint, RowByRowStatePrintsEachRowBetweenHeadAndTail)
@@ -275,7 +276,7 @@ TEST_F(ReportPrint, RowByRowStatePrintsEachRowBetweenHeadAndTail)
     ASSERT_NE(doc, nullptr);
     doc->bPrintByRows = 1;
     lxtest::UiScript ui;
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
     ASSERT_EQ(lxtest::PdfPageCount(pdf), 1);
     QStringList order;
     double last = -1;
@@ -299,7 +300,7 @@ TEST_F(ReportPrint, ColumnByColumnStatePrintsEachColumnBesideTheFixedOnes)
     ASSERT_NE(doc, nullptr);
     doc->bPrintByColumns = 1;
     lxtest::UiScript ui;
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
     QStringList order;
     for (const lxtest::PdfWord& w : lxtest::PdfWords(pdf)) {
         order.append(w.text);
@@ -317,7 +318,7 @@ TEST_F(ReportPrint, RefusedPrinterOrCancelledDialogPrintsNothingAndKeepsTheJob)
     host.refuse = true;
     {
         lxtest::UiScript ui;
-        view->PrintCommands()->Print(fw::ID_FILE_PRINT);
+        view->Commands()->print.Print(fw::ID_FILE_PRINT);
     }
     EXPECT_FALSE(QFile::exists(pdf));
     ASSERT_EQ(host.requests.size(), 1);
@@ -328,19 +329,19 @@ TEST_F(ReportPrint, RefusedPrinterOrCancelledDialogPrintsNothingAndKeepsTheJob)
     {
         lxtest::UiScript ui;
         lxtest::ExpectPrintDialog(ui, {.ok = false});
-        view->PrintCommands()->Print(fw::ID_FILE_PRINT);
+        view->Commands()->print.Print(fw::ID_FILE_PRINT);
     }
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(doc->nPageCols, 0);
     EXPECT_EQ(doc->nLastPageRow, -1);
-    EXPECT_EQ(view->PrintCommands()->PrintPageCount(), 0);
+    EXPECT_EQ(view->Commands()->print.PrintPageCount(), 0);
     EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
 
     // Margins that leave no room: no job, no message.
     doc->bbData.rectBound = GridRect{1500, 200, 1500, 200};
     {
         lxtest::UiScript ui;
-        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
     }
     EXPECT_FALSE(QFile::exists(pdf));
 }
@@ -428,7 +429,7 @@ TEST_F(ReportPrint, ThePrintersRefusalIsShownAndNothingPrints)
         if (c.message) {
             ui.ExpectMessage(QString::fromUtf8(c.message), fw::IDOK);
         }
-        view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+        view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
         EXPECT_EQ(QFile::exists(pdf), c.message == nullptr);
         EXPECT_EQ(doc->arrChangeCount, (std::array<int, 10>{}));
         app.CloseAllDocuments(true);
@@ -449,7 +450,7 @@ TEST_F(ReportPrint, PreviewDrawsThePagesAndLeavesTheReport)
         barHidden = !frame->FormatBar()->isVisible();
     });
     const bool barShown = frame->FormatBar()->isVisible();
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_PREVIEW);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_EQ(pages, 3);
     EXPECT_TRUE(barHidden);
     EXPECT_EQ(frame->FormatBar()->isVisible(), barShown);
@@ -478,9 +479,9 @@ TEST_F(ReportPrint, TheScreenKeepsItsPixelsWhilePagesArePrintedAndAfter)
         // below, the same above.
         sameDuringPreview = view->BackBuffer().copy(QRect(QPoint(0, 0), before.size())) == before;
     });
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_PREVIEW);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_PREVIEW);
     EXPECT_TRUE(sameDuringPreview);
-    view->PrintCommands()->Print(fw::ID_FILE_PRINT_DIRECT);
+    view->Commands()->print.Print(fw::ID_FILE_PRINT_DIRECT);
     EXPECT_GT(lxtest::PdfPageCount(pdf), 1);
     view->DrawNow();
     EXPECT_TRUE(view->BackBuffer() == before);
@@ -502,7 +503,7 @@ TEST_F(ReportPrint, PageSetupWritesBackAndItsColumnBreakPaginatesAfterTheNextCol
             lxtest::Control<QLineEdit>(d, ReportPageSetupDialog::IDC_LEFT)->setText(QStringLiteral("15.00"));
             static_cast<ReportPageSetupDialog&>(d).OnCommand(fw::IDOK);
         });
-        view->PrintCommands()->OnPageSetup();
+        view->Commands()->print.OnPageSetup();
     }
     EXPECT_EQ(doc->bbData.arrColBreak, (QList<qint32>{2}));
     EXPECT_EQ(doc->bbData.rectBound, (GridRect{150, 200, 200, 200}));
@@ -519,7 +520,7 @@ TEST_F(ReportPrint, PageSetupWritesBackAndItsColumnBreakPaginatesAfterTheNextCol
             lxtest::Control<QLineEdit>(d, ReportPageSetupDialog::IDC_TOP)->setText(QStringLiteral("1"));
             static_cast<ReportPageSetupDialog&>(d).OnCommand(fw::IDCANCEL);
         });
-        view->PrintCommands()->OnPageSetup();
+        view->Commands()->print.OnPageSetup();
     }
     EXPECT_EQ(doc->bbData.rectBound, before.rectBound);
     EXPECT_EQ(doc->arrChangeCount[8], 1);
@@ -546,7 +547,7 @@ TEST_F(ReportPrint, CalculatorWritesBackOnlyIntoAnEditableReport)
             calc.Compute();
             calc.EndDialog(fw::IDOK);
         });
-        view->PrintCommands()->OnCalculator();
+        view->Commands()->print.OnCalculator();
         const QString written = doc->bbData.arrCellText.value(doc->bbData.CellIndex(2, 0));
         if (readOnly) {
             EXPECT_EQ(written, QString());

@@ -5,6 +5,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportRowColumnCommands.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "report_editor/RowColumnOpDialog.h"
@@ -128,10 +129,10 @@ TEST_F(RowCommands, UndoGivesBackTheGridExactly)
         }
         EXPECT_TRUE(doc->bbData.HasConsistentSizes());
         EXPECT_NE(doc->bbData.nRowNum * 100 + doc->bbData.nColNum, before.nRowNum * 100 + before.nColNum);
-        view->UndoCommands()->OnUndo();
+        view->Commands()->undo.OnUndo();
         reporttest::ExpectSameFields(doc->bbData, before);
         EXPECT_TRUE(doc->arrShapeChange.isEmpty());
-        view->UndoCommands()->OnRedo();
+        view->Commands()->undo.OnRedo();
         EXPECT_TRUE(doc->bbData.HasConsistentSizes());
         EXPECT_EQ(doc->arrShapeChange.size(), 1);
         app.CloseAllDocuments(true);
@@ -143,7 +144,7 @@ TEST_F(RowCommands, LimitsAndReadOnlyReportsAreRefused)
     CLxbbDoc* doc = Open(MakeGrid(2, 900));
     ASSERT_TRUE(doc && view);
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_INSERT_ROWS_COLUMNS).enabled);
-    view->RowColumnCommands()->OnInsertRowsColumns();  // no dialog
+    view->Commands()->rows.OnInsertRowsColumns();  // no dialog
     EXPECT_EQ(doc->bbData.nRowNum, 900);
     app.CloseAllDocuments(true);
 
@@ -152,8 +153,8 @@ TEST_F(RowCommands, LimitsAndReadOnlyReportsAreRefused)
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_INSERT_ROWS_COLUMNS).enabled);
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_DELETE_ROWS_COLUMNS).enabled);
-    view->RowColumnCommands()->OnInsertRowsColumns();
-    view->RowColumnCommands()->OnDeleteRowsColumns();
+    view->Commands()->rows.OnInsertRowsColumns();
+    view->Commands()->rows.OnDeleteRowsColumns();
     EXPECT_EQ(doc->bbData.nRowNum, 3);
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
     app.CloseAllDocuments(true);

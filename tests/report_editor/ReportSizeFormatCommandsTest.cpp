@@ -5,6 +5,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/NumberFormatDialog.h"
 #include "report_editor/ReportRowColumnCommands.h"
 #include "report_editor/ReportUndoCommands.h"
@@ -75,10 +76,10 @@ TEST_F(SizeFormatCommands, SizesApplyToTheRangeAndUndoInOneStep)
     ASSERT_EQ(undo.size(), 1);
     EXPECT_EQ(undo.back().nKind, CReportUndoRecord::kSizes);
     EXPECT_TRUE(doc->IsModified());
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrRowHeight, before.arrRowHeight);
     EXPECT_EQ(doc->bbData.arrColWidth, before.arrColWidth);
-    view->UndoCommands()->OnRedo();
+    view->Commands()->undo.OnRedo();
     EXPECT_EQ(doc->bbData.arrRowHeight[3], 125);
     EXPECT_EQ(doc->bbData.arrColWidth[1], 400);
 }
@@ -140,7 +141,7 @@ TEST_F(SizeFormatCommands, NumberFormatAppliesToTheSelectionAndUndoes)
     EXPECT_EQ(g.arrNumFormat[g.CellIndex(2, 1)], (IntPair{2, 2}));
     ASSERT_EQ(doc->undoStack.Records(true).size(), 1);
     EXPECT_EQ(doc->undoStack.Records(true).back().nKind, CReportUndoRecord::kNumberFormats);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrNumFormat, before.arrNumFormat);
 
     // The text type, then the same again: the second changes nothing.
@@ -181,7 +182,7 @@ TEST_F(SizeFormatCommands, ReadOnlyReportsRefuseFormatsButTakeSizes)
     ASSERT_TRUE(doc && view);
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, ID_REPORT_NUMBER_FORMAT).enabled);
-    view->RowColumnCommands()->OnNumberFormat();  // no dialog
+    view->Commands()->rows.OnNumberFormat();  // no dialog
     EXPECT_TRUE(doc->undoStack.Records(true).isEmpty());
     EXPECT_TRUE(fw::QueryCommand(view, ID_REPORT_ROW_HEIGHT_COLUMN_WIDTH).enabled);
     lxtest::UiScript ui;

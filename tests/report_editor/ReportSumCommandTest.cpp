@@ -6,6 +6,7 @@
 #include "report/CReportUndoRecord.h"
 #include "report/ReportSumDialog.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "resources/ReportSumIds.h"
 #include "shell/COperEnv.h"
@@ -119,7 +120,7 @@ TEST_F(ReportWindow, SummationIsOneUndoStep)
     // Undo puts back the cells the sums changed; a cell they left equal
     // keeps what happened to it since.
     doc->bbData.arrCellText[0] = SubValue("丙", "丙");
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrCellText,
               QStringList({SubValue("丙", "丙"), SubValue("", "5"), SubValue("乙", "乙"), SubValue("", "1")}));
     doc->SetDatabase(nullptr);

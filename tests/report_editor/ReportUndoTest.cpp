@@ -4,6 +4,7 @@
 #include "report/CLxbbDoc.h"
 #include "report/CReportUndoRecord.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportCommandTargets.h"
 #include "report_editor/ReportUndoCommands.h"
 #include "tests/report_editor/ReportEditorKeys.h"
 #include "tests/report_editor/ReportWindowFixture.h"
@@ -46,7 +47,7 @@ TEST_F(ReportWindow, UndoingEveryChangeLeavesTheCountersAtZero)
     EXPECT_FALSE(NoChanges(doc));
 
     while (!doc->undoStack.Records(true).isEmpty()) {
-        view->UndoCommands()->OnUndo();
+        view->Commands()->undo.OnUndo();
     }
     EXPECT_TRUE(NoChanges(doc));
     EXPECT_EQ(doc->bbData.arrCellText, stored.arrCellText);
@@ -55,7 +56,7 @@ TEST_F(ReportWindow, UndoingEveryChangeLeavesTheCountersAtZero)
 
     // Redo brings every change back, in order.
     while (!doc->undoStack.Records(false).isEmpty()) {
-        view->UndoCommands()->OnRedo();
+        view->Commands()->undo.OnRedo();
     }
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("ab1"));
     EXPECT_EQ(doc->bbData.arrCellText.value(3), QStringLiteral("c"));
@@ -72,7 +73,7 @@ TEST_F(ReportWindow, UndoGoesBackToTheEditStateOfTheChange)
     Type(view, QStringLiteral("a1"));
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("10\x01") + QStringLiteral("a1"));
     doc->nEditState = 0;
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->nEditState, 1);
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("10"));
     EXPECT_EQ(doc->undoStack.Records(false).size(), 1);
@@ -80,7 +81,7 @@ TEST_F(ReportWindow, UndoGoesBackToTheEditStateOfTheChange)
     Type(view, QStringLiteral("b"));
     EXPECT_TRUE(doc->undoStack.Records(false).isEmpty());
     const QString now = doc->bbData.arrCellText.value(0);
-    view->UndoCommands()->OnRedo();
+    view->Commands()->undo.OnRedo();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), now);
 }
 
@@ -110,7 +111,7 @@ TEST_F(ReportWindow, AttributeKindsAreUndoneAndRedone)
     EXPECT_EQ(doc->arrChangeCount[5] + doc->arrChangeCount[6] + doc->arrChangeCount[7], 3);
 
     for (int i = 0; i < 3; ++i) {
-        view->UndoCommands()->OnUndo();
+        view->Commands()->undo.OnUndo();
     }
     EXPECT_EQ(g.arrAlign, before.arrAlign);
     EXPECT_EQ(g.arrLineStyle, before.arrLineStyle);
@@ -118,7 +119,7 @@ TEST_F(ReportWindow, AttributeKindsAreUndoneAndRedone)
     EXPECT_EQ(g.arrNumFormat, before.arrNumFormat);
     EXPECT_TRUE(NoChanges(doc));
     for (int i = 0; i < 3; ++i) {
-        view->UndoCommands()->OnRedo();
+        view->Commands()->undo.OnRedo();
     }
     EXPECT_EQ(g.arrAlign[4], (IntPair{1, 2}));
     EXPECT_EQ(g.arrLineStyle[5], (IntPair{2, 2}));
@@ -141,20 +142,20 @@ TEST_F(ReportWindow, UndoingAnInsertionRestoresTheWholeGrid)
     shape.sText = QStringLiteral("0 1 0 2 ");
     doc->PushUndoRecord(shape, true, true, true);
 
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.nRowNum, 2);
     EXPECT_EQ(doc->bbData.arrRowHeight, before.arrRowHeight);
     EXPECT_EQ(doc->bbData.arrCellText, before.arrCellText);
     EXPECT_TRUE(doc->arrShapeChange.isEmpty());
     // The variables stay those of the report.
     EXPECT_EQ(doc->bbData.varSet.nNo, 7);
-    view->UndoCommands()->OnRedo();
+    view->Commands()->undo.OnRedo();
     EXPECT_EQ(doc->bbData.nRowNum, 4);
     ASSERT_EQ(doc->arrShapeChange.size(), 1);
     EXPECT_EQ(doc->arrShapeChange[0].nRows, 2);
     // Undone once more past a save: the opposite change is remembered.
     doc->arrShapeChange.clear();
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     ASSERT_EQ(doc->arrShapeChange.size(), 1);
     EXPECT_EQ(doc->arrShapeChange[0].nRows, -2);
     // A shape record without its snapshot does nothing.
@@ -163,7 +164,7 @@ TEST_F(ReportWindow, UndoingAnInsertionRestoresTheWholeGrid)
         CLxbbData dropped;
         doc->undoStack.PopSnapshot(true, dropped);
     }
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.nRowNum, 2);
 }
 
@@ -174,7 +175,7 @@ TEST_F(ReportWindow, UndoNeverChangesAReadOnlyReport)
     Type(view, QStringLiteral("x"));
     doc->bReadOnly = 1;
     EXPECT_FALSE(fw::QueryCommand(view, fw::ID_EDIT_UNDO).enabled);
-    view->UndoCommands()->OnUndo();
+    view->Commands()->undo.OnUndo();
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("x"));
     EXPECT_EQ(doc->undoStack.Records(true).size(), 1);
     doc->bReadOnly = 0;
@@ -195,7 +196,7 @@ TEST_F(ReportWindow, TwentyChangesAreKept)
     }
     EXPECT_EQ(doc->undoStack.Records(true).size(), 20);
     while (!doc->undoStack.Records(true).isEmpty()) {
-        view->UndoCommands()->OnUndo();
+        view->Commands()->undo.OnUndo();
     }
     // The first change can no longer be undone.
     EXPECT_EQ(doc->bbData.arrCellText.value(0), QStringLiteral("x"));
