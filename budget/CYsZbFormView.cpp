@@ -1,9 +1,6 @@
 #include "budget/CYsZbFormView.h"
 
 #include "budget/CYsZbDoc.h"
-#include "budget/CYsZbFormView0.h"
-#include "budget/CYsZbFormView1.h"
-#include "budget/CYsZbFormView2.h"
 #include "budget/DocNumberWordList.h"
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
@@ -199,17 +196,6 @@ CYsZbFormView::CYsZbFormView(int dialogId)
 }
 
 CYsZbFormView::~CYsZbFormView() = default;
-
-CYsZbFormView* CYsZbFormView::CreateForKind(int kind)
-{
-    if (kind == 0) {
-        return new CYsZbFormView0;
-    }
-    if (kind <= 2) {
-        return new CYsZbFormView1;
-    }
-    return new CYsZbFormView2;
-}
 
 CYsZbDoc* CYsZbFormView::GetIndicatorDocument() const
 {

@@ -57,10 +57,6 @@ public:
     explicit CYsZbFormView(int dialogId);
     ~CYsZbFormView() override;
 
-    // The variant for a document kind: 0 form 921, 1 and 2 form 922, 3 and 4
-    // form 923.
-    static CYsZbFormView* CreateForKind(int kind);
-
     int DialogId() const { return m_dialogId; }
     CYsZbDoc* GetIndicatorDocument() const;
 

@@ -11,10 +11,9 @@
 #include "treasury/BankAccountRow.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-
-class CLxDocTemplate;
 
 // The maker of the shown slip: number and name only; the card never needs
 // the operator's password.
@@ -34,9 +33,6 @@ public:
 
     CYsBkDoc();
     ~CYsBkDoc() override;
-
-    // The template with its one form "拨款单"; the window shows the card.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void OnCloseDocument() override;
     void InitQueryParameters() override;
@@ -64,6 +60,14 @@ public:
     // save; without a card view the slip stays as the document holds it.
     std::function<void()> takeControls;
     std::function<bool()> saveCard;
+    // ... and to show the slip chosen in the list.
+    std::function<void()> showSlip;
+
+    // The list chose its rows: one stored slip, a new slip (newSlipText;
+    // it keeps the entries of the slip shown before, with the next number,
+    // today and the session's operator), or none or several (an empty slip).
+    // The card shows it.
+    void ChooseSlip(const QStringList& chosen, const QString& newSlipText);
 
     QString unitFilter;
     PaymentSlipRow slip;

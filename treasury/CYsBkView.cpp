@@ -220,6 +220,7 @@ void CYsBkFrmView::OnInitialUpdate()
     }
     doc->takeControls = [this] { ExchangeSlip(1); };
     doc->saveCard = [this] { return Save(); };
+    doc->showSlip = [this] { ShowSlip(); };
     doc->loadedSlip.Clear();
     // The list beside the card chooses the slip: its last row, or the card
     // shows what the document holds when the list has none.
