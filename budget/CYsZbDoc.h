@@ -102,6 +102,35 @@ public:
     // The document shown was found in the store.
     bool IsStored() const { return m_stored; }
 
+    // ---- typed codes of the grid ----------------------------------------------
+    // The column id (1 to 7) of a shown column, 0 for none.
+    int ColumnId(int col) const;
+    static bool IsCodedColumn(int id) { return id >= kDepartmentColumn && id <= kCategoryColumn; }
+    static bool IsSubjectColumn(int id) { return id == kSourceColumn || id == kSubjectColumn; }
+    // The hidden cell (after the shown ones) of a subject column's full code.
+    static int FullCodeCell(int id) { return id == kSourceColumn ? kSourceCodeCell : kSubjectCodeCell; }
+    // The group digit of a coded cell: the column's own group, or for a
+    // subject the group typed with it ("4-0101", taken off the code), its
+    // full code's, or the document kind's.
+    int GroupOfCell(int row, int id, QString& code) const;
+    // What a typed code did: a beep for a doubtful code (unknown or not of
+    // the lowest level), the subject's name cell to redraw (-1 none).
+    struct CodeChange {
+        bool beep = false;
+        int nameCell = -1;
+    };
+    // The code typed into a department, source, unit, subject or category
+    // cell: the code without its group, the full code of a subject, the
+    // names and the doubt marks.
+    CodeChange OnCodeCellChanged(const QString& text, int row, int col);
+    // The picker's choice into the cell and, for a subject, its full code.
+    void SetPickedCode(int row, int col, const QString& code, int group);
+    // The display toggles of the grid.
+    void ToggleAbbreviated();
+    void ToggleShowCode() { showCode = showCode ? 0 : 1; }
+    // Another document of the list (step -1 or 1, round), loaded.
+    void StepDocument(int step);
+
     // Query-text forms of the two texts: line breaks escaped and cut into
     // pieces on character boundaries (a body over 4900 bytes keeps 4900, an
     // annotation 588).
