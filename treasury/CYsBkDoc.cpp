@@ -344,3 +344,40 @@ void CYsBkDoc::ChooseSlip(const QStringList& chosen, const QString& newSlipText)
         loadedSlip = slip;
     }
 }
+
+void CYsBkDoc::TakeBudgetItem()
+{
+    budgetItem.KNO = slip.KNO0;
+    UserMessage why;
+    const int found = budgetItem.Select(m_pDatabase, CCkKm::kExact, &why);
+    ShowUserMessage(why);
+    if (found == 0) {
+        budgetItem.Clear();
+    }
+}
+
+void CYsBkDoc::SetAmount(double amount)
+{
+    slip.My = amount;
+    m_layout.cells[WordsCell()].sText = AmountInWords(slip.My);
+}
+
+void CYsBkDoc::TakePayerAccount()
+{
+    if (!LoadBankAccount(slip.MNO0, payerAccount, m_pDatabase)) {
+        payerAccount.Clear();
+    }
+}
+
+void CYsBkDoc::SetBudgetSubject(int group, const QString& code)
+{
+    slip.KNO0 = QString::number(group) + code;
+}
+
+QString CYsBkDoc::PayeeUnitPickerStart()
+{
+    if (slip.KNO4.isEmpty()) {
+        slip.KNO4 = QStringLiteral("9");
+    }
+    return slip.KNO4;
+}

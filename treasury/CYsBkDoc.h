@@ -63,6 +63,34 @@ public:
     // ... and to show the slip chosen in the list.
     std::function<void()> showSlip;
 
+    // ---- the card's entries ------------------------------------------------------
+    // The budget item of the slip's subject (cleared when there is none).
+    void TakeBudgetItem();
+    // The slip's amount, and its words on the card.
+    void SetAmount(double amount);
+    // The payer's account of the slip's MNO0 (cleared when there is none).
+    void TakePayerAccount();
+    // The picker's budget subject (group 3 or 4) into the slip.
+    void SetBudgetSubject(int group, const QString& code);
+    // The code the payee unit's picker starts from: the slip's unit, or the
+    // unit group alone.
+    QString PayeeUnitPickerStart();
+
+    // The entries of the card a refusal of the save points at.
+    enum class CardField { None, Year, Month, Day, Amount, Purpose, Item, BudgetCode, Category, Department, Unit, Payer, Payee };
+    struct Refusal {
+        QString text;
+        CardField field = CardField::None;
+    };
+    // Checks the slip as the card holds it (the date as typed) and stores
+    // it with the quota check in one transaction. Every refusal is collected
+    // in the checks' order and nothing is stored then; a stored slip becomes
+    // the loaded one and the list's filters show its month. FALSE when
+    // refused or not stored.
+    bool SaveCardSlip(const QString& yearText, int month, int day, QList<Refusal>& refusals);
+    // An item that exists and has nothing below it.
+    static bool IsLeafItem(const QString& code, CDaoDatabase* db);
+
     // The list chose its rows: one stored slip, a new slip (newSlipText;
     // it keeps the entries of the slip shown before, with the next number,
     // today and the session's operator), or none or several (an empty slip).
