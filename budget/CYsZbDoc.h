@@ -102,6 +102,25 @@ public:
     // The document shown was found in the store.
     bool IsStored() const { return m_stored; }
 
+    // ---- the header form's rules ----------------------------------------------
+    // The widths of the texts in GBK bytes (the summary in characters).
+    static constexpr int kBodyLimit = 4900;
+    static constexpr int kTitleLimit = 200;
+    static constexpr int kNoteLimit = 490;
+    static constexpr int kSummaryLimit = 80;
+    // A new document takes the next free processing number of its class.
+    void NumberNewDocument();
+    // The next free number under the header's word.
+    void SuggestDocumentNumber();
+    // The title from the summary (FALSE and nothing changed without one),
+    // the notice's body from the valid rows, the copy-to note; each kept as
+    // generated so that a later change by hand is seen.
+    bool GenerateTitle();
+    void GenerateBody();
+    void GenerateNote();
+    // The superior document the rows are allocated from, and its rows.
+    void ChooseSource(const QString& number);
+
     // ---- typed codes of the grid ----------------------------------------------
     // The column id (1 to 7) of a shown column, 0 for none.
     int ColumnId(int col) const;

@@ -213,10 +213,7 @@ void CYsZbFormView::OnInitialUpdate()
     m_month->SetFilter(QStringLiteral("STRING DIGIT"), 2);
     m_day->SetFilter(QStringLiteral("STRING DIGIT"), 2);
     m_number->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 5);
-    if (!doc->IsStored() && doc->m_pDatabase) {
-        doc->header.DH = NextProcessingNumber(doc->m_pDatabase, doc->kind);
-        doc->loadedHeader.DH = doc->header.DH;
-    }
+    doc->NumberNewDocument();
     m_summary->Init(12, 10 * m_dialogId + 1, doc->m_pDatabase, QStringLiteral("'|[]\\"));
     m_summary->lineEdit()->setMaxLength(kSummaryLimit);
     if (m_yearLabel) {
@@ -534,8 +531,7 @@ void CYsZbFormView::SuggestNumber()
         return;
     }
     SaveToDocument();
-    doc->header.WNO = NextDocumentNumber(doc->header.WNZ, doc->m_pDatabase);
-    doc->numberText = QString::number(doc->header.WNO);
+    doc->SuggestDocumentNumber();
     ShowValues();
 }
 
@@ -625,8 +621,7 @@ void CYsZbFormView::OnChooseSource()
     if (dialog.DoModal() != fw::IDOK || dialog.ChosenNumbers().isEmpty() || dialog.ChosenNumbers().first().isEmpty()) {
         return;
     }
-    doc->header.DM = dialog.ChosenNumbers().first();
-    doc->LoadSourceRows();
+    doc->ChooseSource(dialog.ChosenNumbers().first());
     Q_EMIT doc->Changed(this);
     LoadExpenditureFields();
     MarkGridEdited();
@@ -638,9 +633,7 @@ void CYsZbFormView::GenerateTitle()
     if (!doc || !Editable() || !m_title) {
         return;
     }
-    if (!doc->header.Mry.isEmpty()) {
-        doc->header.TP = GbkLeft(doc->header.Mry, kTitleLimit);
-        doc->generatedTexts[0] = doc->header.TP;
+    if (doc->GenerateTitle()) {
         ShowValues();
     }
 }
@@ -651,13 +644,7 @@ void CYsZbFormView::GenerateBody()
     if (!doc || !Editable() || !m_body) {
         return;
     }
-    IndicatorRowArray rows;
-    doc->ValidateRows(rows);
-    const IndicatorRow copy = doc->header;
-    QList<UserMessage> told;
-    doc->header.TXT = GbkLeft(ComposeIndicatorNotice(copy, rows, doc->m_pDatabase, &told), kBodyLimit);
-    ShowUserMessages(told);
-    doc->generatedTexts[1] = doc->header.TXT;
+    doc->GenerateBody();
     ShowValues();
 }
 
@@ -667,9 +654,7 @@ void CYsZbFormView::GenerateNote()
     if (!doc || !Editable() || !m_note) {
         return;
     }
-    const IndicatorRow copy = doc->header;
-    doc->header.NT = GbkLeft(ComposeCopyToText(copy), kNoteLimit);
-    doc->generatedTexts[2] = doc->header.NT;
+    doc->GenerateNote();
     ShowValues();
 }
 

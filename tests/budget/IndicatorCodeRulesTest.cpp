@@ -141,5 +141,29 @@ TEST_F(IndicatorCodeRules, ThePickerSetsTheCodeAndTheSubjectsFullCode)
     EXPECT_EQ(doc->GroupOfCell(0, CYsZbDoc::kUnitColumn, code), CYsZbDoc::kUnitGroup);
 }
 
+TEST_F(IndicatorCodeRules, TheHeaderTakesItsNumbersAndGeneratedTexts)
+{
+    auto doc = NewDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->NumberNewDocument();
+    EXPECT_EQ(doc->header.DH.size(), 5);
+    EXPECT_EQ(doc->loadedHeader.DH, doc->header.DH);
+    doc->header.WNZ = QStringLiteral("财预");
+    doc->SuggestDocumentNumber();
+    EXPECT_EQ(doc->header.WNO, 1);
+    EXPECT_EQ(doc->numberText, QStringLiteral("1"));
+    // No summary, no title; a long one is cut on a character within the width.
+    doc->header.Mry.clear();
+    doc->header.TP = QStringLiteral("手写标题");
+    EXPECT_FALSE(doc->GenerateTitle());
+    EXPECT_EQ(doc->header.TP, QStringLiteral("手写标题"));
+    doc->header.Mry = QString(150, QChar(u'预'));
+    EXPECT_TRUE(doc->GenerateTitle());
+    EXPECT_EQ(doc->header.TP, QString(100, QChar(u'预')));
+    EXPECT_EQ(doc->generatedTexts[0], doc->header.TP);
+    doc->GenerateNote();
+    EXPECT_EQ(doc->generatedTexts[2], doc->header.NT);
+}
+
 } // namespace
 } // namespace budgettest
