@@ -1,6 +1,6 @@
 #include "budget/BudgetLegacyConversion.h"
 
-#include "budget/CZbDataType.h"
+#include "budget/BudgetTables.h"
 #include "budget/IndicatorRow.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -250,7 +250,7 @@ void ConvertJournal(CDaoDatabase* db, const ItemTypes& types)
 
 void ConvertDocuments(CDaoDatabase* db)
 {
-    CZbDataType::CreateYsZbDirTable(CZbDataType::kWordWidth, QStringLiteral("YsZbDir1"), db);
+    BudgetTables::CreateYsZbDirTable(BudgetTables::kWordWidth, QStringLiteral("YsZbDir1"), db);
     for (const ItemTypePair& p : kPairs) {
         Run(db, QStringLiteral("Update YsZbDir Set Xm='%1' Where Xm='%2'").arg(p.digit).arg(p.type));
     }
@@ -258,7 +258,7 @@ void ConvertDocuments(CDaoDatabase* db)
                             "KNO0,KNO1) Select T,TT,DH,'',WNO,0,Mry,TP,TXT0,TXT1,TXT2,OPNO0,OPNO0,OPNO1,'',Zb,'0',Xm,'8'+Dep "
                             "From YsZbDir"));
     Run(db, QStringLiteral("Drop Table YsZbDir"));
-    CZbDataType::CreateYsZbDirTable(CZbDataType::kWordWidth, QStringLiteral("YsZbDir"), db);
+    BudgetTables::CreateYsZbDirTable(BudgetTables::kWordWidth, QStringLiteral("YsZbDir"), db);
     const QString headerColumns = QStringLiteral("T,TT,DH,DM,WNZ,WNO,Mry,TP,OPNO0,OPNO1,OPNO2,OPNO3,LB,OP,KNO0,KNO1");
     Run(db, QStringLiteral("Insert Into YsZbDir(%1) Select %1 From YsZbDir1").arg(headerColumns));
     // The texts go under the processing number the headers get at the
@@ -268,7 +268,7 @@ void ConvertDocuments(CDaoDatabase* db)
                  " From YsZbDir1 Where TXT0<>'' Or TXT1<>'' Or TXT2<>''",
                  "Drop Table YsZbDir1"});
 
-    CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb1"), db);
+    BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb1"), db);
     for (const ItemTypePair& p : kPairs) {
         Run(db, QStringLiteral("Update YsZb Set KNO='%1'+KNO Where Xm='%2'").arg(p.digit).arg(p.type));
     }
@@ -277,7 +277,7 @@ void ConvertDocuments(CDaoDatabase* db)
                             "JC,RN,My From YsZb")
                  .arg(rowColumns));
     Run(db, QStringLiteral("Drop Table YsZb"));
-    CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), db);
+    BudgetTables::CreateYsZbTable(BudgetTables::kWordWidth, QStringLiteral("YsZb"), db);
     Run(db, QStringLiteral("Insert Into YsZb(%1) Select %1 From YsZb1").arg(rowColumns));
     Run(db, QStringLiteral("Drop Table YsZb1"));
 }

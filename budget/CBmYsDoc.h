@@ -65,6 +65,28 @@ public:
     const QString& RowKey(int row) const;
     void SetRowKey(int row, const QString& key);
 
+    // ---- typed subjects --------------------------------------------------------
+    // The column id of a shown column, -1 for none.
+    int ColumnId(int col) const;
+    // What a typed subject did: a beep for one that is no lowest-level item,
+    // and the name cells to redraw.
+    struct SubjectChange {
+        bool beep = false;
+        QList<int> nameCells;
+    };
+    // The subject typed into the code column ("4-0101" carries its group):
+    // the row's key, its name in the name column and the doubt mark.
+    SubjectChange EnterSubjectCode(const QString& typed, int row, int col);
+    // TRUE when the row's key is a lowest-level item (Enter then moves on).
+    bool IsLeafSubject(int row) const;
+    // The code the subject picker starts from; a typed group is taken off
+    // the cell into the row's key.
+    QString SubjectPickerStart(int row, int col);
+    // The picker's choice into the cell and the row's key.
+    void SetPickedSubject(int row, int col, int group, const QString& picked);
+    // The overview's relation marks ("√" or "×") of the selected cells.
+    void MarkRelations(int row0, int col0, int row1, int col1);
+
     CCkKm m_unit;                 // KNO with the group digit 9
     int m_nOpenReadOnly = 0;
     int m_nCheckMode = 0;

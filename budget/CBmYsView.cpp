@@ -63,10 +63,7 @@ void CBmYsView::RefreshFromDocument()
 int CBmYsView::ColumnId(int col) const
 {
     const CBmYsDoc* doc = GetBudgetDocument();
-    if (!doc || col < 0 || col >= doc->m_shownMap.size()) {
-        return -1;
-    }
-    return doc->m_definition.m_columns.value(doc->m_shownMap[col]).ColumnId();
+    return doc ? doc->ColumnId(col) : -1;
 }
 
 void CBmYsView::GetCell(int row, int col, const QString& area, QString& text, QString& type, int& limit1,
@@ -94,38 +91,12 @@ bool CBmYsView::CopyToClipboard()
 
 void CBmYsView::EnterSubjectCode(const QString& typed, int row, int col)
 {
-    CBmYsDoc* doc = GetBudgetDocument();
-    QString text = typed;
-    QString key = doc->RowKey(row);
-    if (text.size() > 1 && text[1] == u'-') {
-        // Copied with its group digit.
-        key = text.left(1) + text.mid(2);
-        text = text.mid(2);
-        doc->m_rows[row][col] = text;
-    }
-    const int group = key.isEmpty() ? 3 : key[0].digitValue();
-    key = QString::number(group) + text;
-    doc->SetRowKey(row, key);
-    CCkKm item(key);
-    QString name;
-    QChar flag = u'0';
-    UserMessage why;
-    const bool leaf = !text.isEmpty() && item.Select(doc->m_pDatabase, CCkKm::kSubtree, &why) == 1;
-    ShowUserMessage(why);
-    if (leaf) {
-        name = item.NA;
-    } else {
+    const CBmYsDoc::SubjectChange change = GetBudgetDocument()->EnterSubjectCode(typed, row, col);
+    if (change.beep) {
         fw::MessageBeep();
-        flag = u'1';
     }
-    if (row < doc->m_rowMarks.size() && col < doc->m_rowMarks[row].size()) {
-        doc->m_rowMarks[row][col] = flag;
-    }
-    for (int c = 0; c < doc->m_nShown; ++c) {
-        if (ColumnId(c) == 2) {
-            doc->m_rows[row][c] = name;
-            RedrawTextCell(row, c);
-        }
+    for (int c : change.nameCells) {
+        RedrawTextCell(row, c);
     }
 }
 
@@ -165,12 +136,7 @@ bool CBmYsView::OnEnterKey()
         !CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea())) {
         return CForthView::OnEnterKey();
     }
-    const QString& key = doc->RowKey(Cursor().nCurRow());
-    UserMessage why;
-    const bool leaf = key.size() > 1 && CCkKm(key).Select(doc->m_pDatabase, CCkKm::kExact, &why) == 1 &&
-                      CCkKm(key).Select(doc->m_pDatabase, CCkKm::kSubtree, &why) == 1;
-    ShowUserMessage(why);
-    if (leaf) {
+    if (doc->IsLeafSubject(Cursor().nCurRow())) {
         return CForthView::OnEnterKey();
     }
     ActivateCell();
@@ -198,23 +164,13 @@ void CBmYsView::ActivateCell()
 void CBmYsView::PickSubject()
 {
     CBmYsDoc* doc = GetBudgetDocument();
-    while (doc->GetRowCount() <= Cursor().nCurRow()) {
-        doc->AddBlankRow();
-    }
-    QString text = doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()];
-    if (text.size() > 1 && text[1] == u'-') {
-        doc->SetRowKey(Cursor().nCurRow(), text.left(1) + text.mid(2));
-        text = text.mid(2);
-        doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = text;
-    }
-    const QString key = doc->RowKey(Cursor().nCurRow());
-    DimItemListDialog picker(doc->m_pDatabase, 1, key.isEmpty() ? QStringLiteral("3") + text : key, true, false, this);
+    const QString start = doc->SubjectPickerStart(Cursor().nCurRow(), Cursor().nCurCol());
+    DimItemListDialog picker(doc->m_pDatabase, 1, start, true, false, this);
     if (picker.DoModal() != fw::IDOK) {
         return;
     }
     const QString picked = picker.CurrentLevel();
-    doc->SetRowKey(Cursor().nCurRow(), QString::number(picker.Group()) + picked);
-    doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = picked;
+    doc->SetPickedSubject(Cursor().nCurRow(), Cursor().nCurCol(), picker.Group(), picked);
     OnCellChanged(picked, Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
     SetCurrentCell(Cursor().nCurRow(), Cursor().nCurCol(), 0, Cursor().szCurArea());
     bModified = 1;
@@ -327,16 +283,7 @@ void CBmYsView::OnCheckRelations()
         return;
     }
     WaitPopup wait;
-    for (int col = std::min(col0, col1); col <= std::max(col0, col1); ++col) {
-        const int table = doc->TableNumberOf(col);
-        if (table < 0) {
-            continue;
-        }
-        for (int row = std::min(row0, row1); row <= std::max(row0, row1); ++row) {
-            const QString failure = doc->CheckTableRelations(table, doc->RowKey(row));
-            doc->m_rows[row][col] = failure.isEmpty() ? QStringLiteral("√") : QStringLiteral("×");
-        }
-    }
+    doc->MarkRelations(row0, col0, row1, col1);
     update();
 }
 

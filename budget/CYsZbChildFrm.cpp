@@ -13,6 +13,17 @@ CYsZbChildFrm::CYsZbChildFrm(QSize headerSize, QSize gridSize) : m_headerSize(he
 
 CYsZbChildFrm::~CYsZbChildFrm() = default;
 
+CYsZbFormView* CYsZbChildFrm::CreateForKind(int kind)
+{
+    if (kind == 0) {
+        return new CYsZbFormView0;
+    }
+    if (kind <= 2) {
+        return new CYsZbFormView1;
+    }
+    return new CYsZbFormView2;
+}
+
 fw::View* CYsZbChildFrm::CreateHeaderView(fw::CreateContext&)
 {
     return nullptr;

@@ -9,6 +9,7 @@
 #include <QSize>
 
 class QSplitter;
+class CYsZbFormView;
 class CYsZbView;
 
 class CYsZbChildFrm : public CFormChildFrm {
@@ -16,6 +17,10 @@ class CYsZbChildFrm : public CFormChildFrm {
 public:
     CYsZbChildFrm(QSize headerSize, QSize gridSize);
     ~CYsZbChildFrm() override;
+
+    // The header form for a document kind: 0 form 921, 1 and 2 form 922,
+    // 3 and 4 form 923.
+    static CYsZbFormView* CreateForKind(int kind);
 
     QSplitter* Splitter() const { return m_splitter; }
     CYsZbView* GridView() const { return m_grid; }

@@ -114,6 +114,111 @@ bool CYsZbDoc::LookUpCode(const QString& code, CDaoDatabase* db, QString* name, 
     return true;
 }
 
+int CYsZbDoc::ColumnId(int col) const
+{
+    for (int id = 1; id <= 7; ++id) {
+        if (ColumnIndex(id) == col && col >= 0) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+int CYsZbDoc::GroupOfCell(int row, int id, QString& code) const
+{
+    switch (id) {
+    case kDepartmentColumn:
+        return kDepartmentGroup;
+    case kUnitColumn:
+        return kUnitGroup;
+    case kCategoryColumn:
+        return kCategoryGroup;
+    default:
+        break;
+    }
+    if (code.size() >= 2 && code[1] == u'-' && code[0].isDigit()) {
+        const int group = code[0].digitValue();
+        code = code.mid(2);
+        return group;
+    }
+    const QString full = m_rows.value(row).value(m_nShown + FullCodeCell(id));
+    if (!full.isEmpty() && full[0].isDigit()) {
+        return full[0].digitValue();
+    }
+    return kind == 0 ? 0 : 3;
+}
+
+CYsZbDoc::CodeChange CYsZbDoc::OnCodeCellChanged(const QString& text, int row, int col)
+{
+    CodeChange change;
+    const int id = ColumnId(col);
+    if (row < 0 || row >= GetRowCount() || !IsCodedColumn(id)) {
+        return change;
+    }
+    QString code = text;
+    const int group = GroupOfCell(row, id, code);
+    QStringList& cells = m_rows[row];
+    cells[col] = code;
+    const QString full = QString::number(group) + code;
+    if (IsSubjectColumn(id)) {
+        cells[m_nShown + FullCodeCell(id)] = code.isEmpty() ? QString() : full;
+    }
+    QString name;
+    bool leaf = false;
+    const bool known = !code.isEmpty() && LookUpCode(full, m_pDatabase, &name, &leaf);
+    cells[m_nShown + id - 1] = known ? name : QString();
+    const int nameCell = ColumnIndex(kSubjectNameColumn);
+    if (id == kSubjectColumn && nameCell >= 0) {
+        cells[nameCell] = known ? name : QString();
+        change.nameCell = nameCell;
+    }
+    QChar flag = u'0';
+    if (!code.isEmpty() && !(known && leaf)) {
+        change.beep = true;
+        flag = u'1';
+    }
+    if (row < m_rowMarks.size() && col < m_rowMarks[row].size()) {
+        m_rowMarks[row][col] = flag;
+        if (id == kSubjectColumn && nameCell >= 0 && nameCell < m_rowMarks[row].size()) {
+            m_rowMarks[row][nameCell] = flag;
+        }
+    }
+    return change;
+}
+
+void CYsZbDoc::SetPickedCode(int row, int col, const QString& code, int group)
+{
+    if (row < 0 || row >= GetRowCount()) {
+        return;
+    }
+    const int id = ColumnId(col);
+    QStringList& cells = m_rows[row];
+    cells[col] = code;
+    if (IsSubjectColumn(id)) {
+        cells[m_nShown + FullCodeCell(id)] = QString::number(group) + code;
+    }
+}
+
+void CYsZbDoc::StepDocument(int step)
+{
+    const int count = int(docNumbers.size());
+    if (count == 0) {
+        return;
+    }
+    currentIndex = (currentIndex + count + step) % count;
+    LoadRows();
+}
+
+void CYsZbDoc::ToggleAbbreviated()
+{
+    abbreviated = abbreviated ? 0 : 1;
+    if (abbreviated) {
+        CompressRepeatedCells();
+    } else {
+        ExpandRepeatedCells();
+    }
+}
+
 CYsZbDoc::CYsZbDoc() = default;
 
 CYsZbDoc::~CYsZbDoc() = default;

@@ -102,6 +102,54 @@ public:
     // The document shown was found in the store.
     bool IsStored() const { return m_stored; }
 
+    // ---- the header form's rules ----------------------------------------------
+    // The widths of the texts in GBK bytes (the summary in characters).
+    static constexpr int kBodyLimit = 4900;
+    static constexpr int kTitleLimit = 200;
+    static constexpr int kNoteLimit = 490;
+    static constexpr int kSummaryLimit = 80;
+    // A new document takes the next free processing number of its class.
+    void NumberNewDocument();
+    // The next free number under the header's word.
+    void SuggestDocumentNumber();
+    // The title from the summary (FALSE and nothing changed without one),
+    // the notice's body from the valid rows, the copy-to note; each kept as
+    // generated so that a later change by hand is seen.
+    bool GenerateTitle();
+    void GenerateBody();
+    void GenerateNote();
+    // The superior document the rows are allocated from, and its rows.
+    void ChooseSource(const QString& number);
+
+    // ---- typed codes of the grid ----------------------------------------------
+    // The column id (1 to 7) of a shown column, 0 for none.
+    int ColumnId(int col) const;
+    static bool IsCodedColumn(int id) { return id >= kDepartmentColumn && id <= kCategoryColumn; }
+    static bool IsSubjectColumn(int id) { return id == kSourceColumn || id == kSubjectColumn; }
+    // The hidden cell (after the shown ones) of a subject column's full code.
+    static int FullCodeCell(int id) { return id == kSourceColumn ? kSourceCodeCell : kSubjectCodeCell; }
+    // The group digit of a coded cell: the column's own group, or for a
+    // subject the group typed with it ("4-0101", taken off the code), its
+    // full code's, or the document kind's.
+    int GroupOfCell(int row, int id, QString& code) const;
+    // What a typed code did: a beep for a doubtful code (unknown or not of
+    // the lowest level), the subject's name cell to redraw (-1 none).
+    struct CodeChange {
+        bool beep = false;
+        int nameCell = -1;
+    };
+    // The code typed into a department, source, unit, subject or category
+    // cell: the code without its group, the full code of a subject, the
+    // names and the doubt marks.
+    CodeChange OnCodeCellChanged(const QString& text, int row, int col);
+    // The picker's choice into the cell and, for a subject, its full code.
+    void SetPickedCode(int row, int col, const QString& code, int group);
+    // The display toggles of the grid.
+    void ToggleAbbreviated();
+    void ToggleShowCode() { showCode = showCode ? 0 : 1; }
+    // Another document of the list (step -1 or 1, round), loaded.
+    void StepDocument(int step);
+
     // Query-text forms of the two texts: line breaks escaped and cut into
     // pieces on character boundaries (a body over 4900 bytes keeps 4900, an
     // annotation 588).

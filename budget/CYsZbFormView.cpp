@@ -1,9 +1,6 @@
 #include "budget/CYsZbFormView.h"
 
 #include "budget/CYsZbDoc.h"
-#include "budget/CYsZbFormView0.h"
-#include "budget/CYsZbFormView1.h"
-#include "budget/CYsZbFormView2.h"
 #include "budget/DocNumberWordList.h"
 #include "budget/IndicatorDocFilterDialog.h"
 #include "budget/IndicatorDocListCtrl.h"
@@ -200,17 +197,6 @@ CYsZbFormView::CYsZbFormView(int dialogId)
 
 CYsZbFormView::~CYsZbFormView() = default;
 
-CYsZbFormView* CYsZbFormView::CreateForKind(int kind)
-{
-    if (kind == 0) {
-        return new CYsZbFormView0;
-    }
-    if (kind <= 2) {
-        return new CYsZbFormView1;
-    }
-    return new CYsZbFormView2;
-}
-
 CYsZbDoc* CYsZbFormView::GetIndicatorDocument() const
 {
     return qobject_cast<CYsZbDoc*>(GetDocument());
@@ -227,10 +213,7 @@ void CYsZbFormView::OnInitialUpdate()
     m_month->SetFilter(QStringLiteral("STRING DIGIT"), 2);
     m_day->SetFilter(QStringLiteral("STRING DIGIT"), 2);
     m_number->SetFilter(QStringLiteral("STRING 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), 5);
-    if (!doc->IsStored() && doc->m_pDatabase) {
-        doc->header.DH = NextProcessingNumber(doc->m_pDatabase, doc->kind);
-        doc->loadedHeader.DH = doc->header.DH;
-    }
+    doc->NumberNewDocument();
     m_summary->Init(12, 10 * m_dialogId + 1, doc->m_pDatabase, QStringLiteral("'|[]\\"));
     m_summary->lineEdit()->setMaxLength(kSummaryLimit);
     if (m_yearLabel) {
@@ -548,8 +531,7 @@ void CYsZbFormView::SuggestNumber()
         return;
     }
     SaveToDocument();
-    doc->header.WNO = NextDocumentNumber(doc->header.WNZ, doc->m_pDatabase);
-    doc->numberText = QString::number(doc->header.WNO);
+    doc->SuggestDocumentNumber();
     ShowValues();
 }
 
@@ -639,8 +621,7 @@ void CYsZbFormView::OnChooseSource()
     if (dialog.DoModal() != fw::IDOK || dialog.ChosenNumbers().isEmpty() || dialog.ChosenNumbers().first().isEmpty()) {
         return;
     }
-    doc->header.DM = dialog.ChosenNumbers().first();
-    doc->LoadSourceRows();
+    doc->ChooseSource(dialog.ChosenNumbers().first());
     Q_EMIT doc->Changed(this);
     LoadExpenditureFields();
     MarkGridEdited();
@@ -652,9 +633,7 @@ void CYsZbFormView::GenerateTitle()
     if (!doc || !Editable() || !m_title) {
         return;
     }
-    if (!doc->header.Mry.isEmpty()) {
-        doc->header.TP = GbkLeft(doc->header.Mry, kTitleLimit);
-        doc->generatedTexts[0] = doc->header.TP;
+    if (doc->GenerateTitle()) {
         ShowValues();
     }
 }
@@ -665,13 +644,7 @@ void CYsZbFormView::GenerateBody()
     if (!doc || !Editable() || !m_body) {
         return;
     }
-    IndicatorRowArray rows;
-    doc->ValidateRows(rows);
-    const IndicatorRow copy = doc->header;
-    QList<UserMessage> told;
-    doc->header.TXT = GbkLeft(ComposeIndicatorNotice(copy, rows, doc->m_pDatabase, &told), kBodyLimit);
-    ShowUserMessages(told);
-    doc->generatedTexts[1] = doc->header.TXT;
+    doc->GenerateBody();
     ShowValues();
 }
 
@@ -681,9 +654,7 @@ void CYsZbFormView::GenerateNote()
     if (!doc || !Editable() || !m_note) {
         return;
     }
-    const IndicatorRow copy = doc->header;
-    doc->header.NT = GbkLeft(ComposeCopyToText(copy), kNoteLimit);
-    doc->generatedTexts[2] = doc->header.NT;
+    doc->GenerateNote();
     ShowValues();
 }
 

@@ -5,6 +5,7 @@
 // numbers, composes the notice texts on request, keeps the grid in step
 // after every edit and prints the document as an official notice. The three
 // variants (forms 921, 922, 923) differ in the controls they carry.
+#include "budget/CYsZbDoc.h"
 #include "budget/IndicatorDocPrinter.h"
 #include "platform/fw/View.h"
 
@@ -13,7 +14,6 @@
 #include <array>
 
 class CFilterEdit;
-class CYsZbDoc;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -49,17 +49,13 @@ public:
         IDC_MAKE_NOTE = 1051,
     };
     // Text limits of the notice texts (GBK bytes).
-    static constexpr int kBodyLimit = 4900;
-    static constexpr int kTitleLimit = 200;
-    static constexpr int kNoteLimit = 490;
-    static constexpr int kSummaryLimit = 80;
+    static constexpr int kBodyLimit = CYsZbDoc::kBodyLimit;
+    static constexpr int kTitleLimit = CYsZbDoc::kTitleLimit;
+    static constexpr int kNoteLimit = CYsZbDoc::kNoteLimit;
+    static constexpr int kSummaryLimit = CYsZbDoc::kSummaryLimit;
 
     explicit CYsZbFormView(int dialogId);
     ~CYsZbFormView() override;
-
-    // The variant for a document kind: 0 form 921, 1 and 2 form 922, 3 and 4
-    // form 923.
-    static CYsZbFormView* CreateForKind(int kind);
 
     int DialogId() const { return m_dialogId; }
     CYsZbDoc* GetIndicatorDocument() const;

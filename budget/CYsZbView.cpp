@@ -23,26 +23,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool IsCodedColumn(int id)
-{
-    return id >= CYsZbDoc::kDepartmentColumn && id <= CYsZbDoc::kCategoryColumn;
-}
-
-bool IsSubjectColumn(int id)
-{
-    return id == CYsZbDoc::kSourceColumn || id == CYsZbDoc::kSubjectColumn;
-}
-
-// The hidden cell (after the shown ones) of a subject column's full code.
-int FullCodeCell(int id)
-{
-    return id == CYsZbDoc::kSourceColumn ? CYsZbDoc::kSourceCodeCell : CYsZbDoc::kSubjectCodeCell;
-}
-
-} // namespace
-
 CYsZbView::CYsZbView()
 {
     MapCommand(ID_GO_BACK, [this] { OnPreviousDocument(); });
@@ -65,40 +45,13 @@ CYsZbDoc* CYsZbView::GetIndicatorDocument() const
 int CYsZbView::ColumnId(int col) const
 {
     const CYsZbDoc* doc = GetIndicatorDocument();
-    if (!doc) {
-        return 0;
-    }
-    for (int id = 1; id <= 7; ++id) {
-        if (doc->ColumnIndex(id) == col && col >= 0) {
-            return id;
-        }
-    }
-    return 0;
+    return doc ? doc->ColumnId(col) : 0;
 }
 
 int CYsZbView::GroupOfCell(int row, int id, QString& code) const
 {
     const CYsZbDoc* doc = GetIndicatorDocument();
-    switch (id) {
-    case CYsZbDoc::kDepartmentColumn:
-        return CYsZbDoc::kDepartmentGroup;
-    case CYsZbDoc::kUnitColumn:
-        return CYsZbDoc::kUnitGroup;
-    case CYsZbDoc::kCategoryColumn:
-        return CYsZbDoc::kCategoryGroup;
-    default:
-        break;
-    }
-    if (code.size() >= 2 && code[1] == u'-' && code[0].isDigit()) {
-        const int group = code[0].digitValue();
-        code = code.mid(2);
-        return group;
-    }
-    const QString full = doc ? doc->m_rows.value(row).value(doc->m_nShown + FullCodeCell(id)) : QString();
-    if (!full.isEmpty() && full[0].isDigit()) {
-        return full[0].digitValue();
-    }
-    return doc && doc->kind == 0 ? 0 : 3;
+    return doc ? doc->GroupOfCell(row, id, code) : 3;
 }
 
 // ---- hooks ------------------------------------------------------------------------------------
@@ -115,7 +68,7 @@ void CYsZbView::GetCell(int row, int col, const QString& area, QString& text, QS
     CForthView::GetCell(row, col, area, text, type, limit1, limit2, forEditing);
     const CYsZbDoc* doc = GetIndicatorDocument();
     const int id = ColumnId(col);
-    if (!doc || area != u"TEXT" || !IsSubjectColumn(id)) {
+    if (!doc || area != u"TEXT" || !CYsZbDoc::IsSubjectColumn(id)) {
         return;
     }
     // A subject may be typed or pasted with its group: "4-0101".
@@ -124,7 +77,7 @@ void CYsZbView::GetCell(int row, int col, const QString& area, QString& text, QS
         return;
     }
     // A copied subject carries its group, so that it pastes back into it.
-    const QString full = doc->m_rows.value(row).value(doc->m_nShown + FullCodeCell(id));
+    const QString full = doc->m_rows.value(row).value(doc->m_nShown + CYsZbDoc::FullCodeCell(id));
     text = QStringLiteral("%1-%2").arg(full.isEmpty() ? QChar(u'3') : full[0], text);
 }
 
@@ -148,36 +101,15 @@ void CYsZbView::OnCellChanged(const QString& text, int row, int col, const QStri
         RedrawTotals();
         return;
     }
-    if (!IsCodedColumn(id)) {
+    if (!CYsZbDoc::IsCodedColumn(id)) {
         return;
     }
-    QString code = text;
-    const int group = GroupOfCell(row, id, code);
-    QStringList& cells = doc->m_rows[row];
-    cells[col] = code;
-    const QString full = QString::number(group) + code;
-    if (IsSubjectColumn(id)) {
-        cells[doc->m_nShown + FullCodeCell(id)] = code.isEmpty() ? QString() : full;
+    const CYsZbDoc::CodeChange change = doc->OnCodeCellChanged(text, row, col);
+    if (change.nameCell >= 0) {
+        RedrawTextCell(row, change.nameCell);
     }
-    QString name;
-    bool leaf = false;
-    const bool known = !code.isEmpty() && CYsZbDoc::LookUpCode(full, doc->m_pDatabase, &name, &leaf);
-    cells[doc->m_nShown + id - 1] = known ? name : QString();
-    const int nameCell = doc->ColumnIndex(CYsZbDoc::kSubjectNameColumn);
-    if (id == CYsZbDoc::kSubjectColumn && nameCell >= 0) {
-        cells[nameCell] = known ? name : QString();
-        RedrawTextCell(row, nameCell);
-    }
-    QChar flag = u'0';
-    if (!code.isEmpty() && !(known && leaf)) {
+    if (change.beep) {
         fw::MessageBeep();
-        flag = u'1';
-    }
-    if (row < doc->m_rowMarks.size() && col < doc->m_rowMarks[row].size()) {
-        doc->m_rowMarks[row][col] = flag;
-        if (id == CYsZbDoc::kSubjectColumn && nameCell >= 0 && nameCell < doc->m_rowMarks[row].size()) {
-            doc->m_rowMarks[row][nameCell] = flag;
-        }
     }
     RedrawTextCell(row, col);
 }
@@ -280,7 +212,7 @@ bool CYsZbView::OnEnterKey()
     }
     const int id = ColumnId(Cursor().nCurCol());
     const QString cell = doc->m_rows.value(Cursor().nCurRow()).value(Cursor().nCurCol());
-    if (IsCodedColumn(id)) {
+    if (CYsZbDoc::IsCodedColumn(id)) {
         QString code = cell;
         const QString full = QString::number(GroupOfCell(Cursor().nCurRow(), id, code)) + code;
         bool leaf = false;
@@ -313,23 +245,19 @@ void CYsZbView::ActivateCell()
         ShowBalance();
         return;
     }
-    if (!IsCodedColumn(id)) {
+    if (!CYsZbDoc::IsCodedColumn(id)) {
         return;
     }
     QString code = doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()];
     const int group = GroupOfCell(Cursor().nCurRow(), id, code);
     const bool readOnly = doc->IsReadOnly();
-    DimItemListDialog picker(doc->m_pDatabase, readOnly ? 0 : 1, QString::number(group) + code, IsSubjectColumn(id),
+    DimItemListDialog picker(doc->m_pDatabase, readOnly ? 0 : 1, QString::number(group) + code, CYsZbDoc::IsSubjectColumn(id),
                              false, this);
     if (picker.DoModal() != fw::IDOK || readOnly) {
         return;
     }
     const QString picked = picker.CurrentLevel();
-    QStringList& cells = doc->m_rows[Cursor().nCurRow()];
-    cells[Cursor().nCurCol()] = picked;
-    if (IsSubjectColumn(id)) {
-        cells[doc->m_nShown + FullCodeCell(id)] = QString::number(picker.Group()) + picked;
-    }
+    doc->SetPickedCode(Cursor().nCurRow(), Cursor().nCurCol(), picked, picker.Group());
     OnCellChanged(picked, Cursor().nCurRow(), Cursor().nCurCol(), QStringLiteral("TEXT"));
     SetCurrentCell(Cursor().nCurRow(), Cursor().nCurCol(), 0, QStringLiteral("TEXT"));
     bModified = 1;
@@ -368,7 +296,7 @@ bool CYsZbView::DrawCellCustom(PrintDC& dc, int row, int col, const QString& are
 {
     const CYsZbDoc* doc = GetIndicatorDocument();
     const int id = ColumnId(col);
-    if (!doc || area != u"TEXT" || !IsCodedColumn(id)) {
+    if (!doc || area != u"TEXT" || !CYsZbDoc::IsCodedColumn(id)) {
         return CForthView::DrawCellCustom(dc, row, col, area);
     }
     if (id == CYsZbDoc::kSubjectColumn && doc->ColumnIndex(CYsZbDoc::kSubjectNameColumn) >= 0) {
@@ -439,11 +367,9 @@ void CYsZbView::StepDocument(int step)
         return;
     }
     GoToFirstTextCell();
-    const int count = int(doc->docNumbers.size());
-    doc->currentIndex = (doc->currentIndex + count + step) % count;
     arUndo.clear();
     arRedo.clear();
-    doc->LoadRows();
+    doc->StepDocument(step);
     TakeRows(false);
     // The header form shows the new document too.
     for (fw::View* view : doc->Views()) {
@@ -469,12 +395,7 @@ void CYsZbView::OnAbbreviated()
     if (!doc) {
         return;
     }
-    doc->abbreviated = doc->abbreviated ? 0 : 1;
-    if (doc->abbreviated) {
-        doc->CompressRepeatedCells();
-    } else {
-        doc->ExpandRepeatedCells();
-    }
+    doc->ToggleAbbreviated();
     LoadCurrentCell();
     update();
 }
@@ -482,7 +403,7 @@ void CYsZbView::OnAbbreviated()
 void CYsZbView::OnShowCode()
 {
     if (CYsZbDoc* doc = GetIndicatorDocument()) {
-        doc->showCode = doc->showCode ? 0 : 1;
+        doc->ToggleShowCode();
         update();
     }
 }

@@ -257,3 +257,14 @@ void CZbBookDoc::UpdateHeadTexts()
         sSubjectHead = GroupHeadText();
     }
 }
+
+void CZbBookDoc::ToggleSource(int index)
+{
+    if (index < 0 || index > 1) {
+        return;
+    }
+    nSourceFlags[index] = nSourceFlags[index] == 0 ? 1 : 0;
+    if (nSourceFlags[0] == 0 && nSourceFlags[1] == 0) {
+        nSourceFlags[1 - index] = 1;
+    }
+}

@@ -48,6 +48,11 @@ public:
     void FillLedgerRows(const QList<int>& map, const IndicatorRowArray& rows);
     // The shown index of the column ids 1 to nFixedColumns.
     QList<int> ColumnMap() const;
+    // Hides the matched rows, or shows them again.
+    void ToggleHideMatched() { nOption = nOption == 0 ? 1 : 0; }
+    // Takes the slips (0) or the vouchers (1) in or out; one source always
+    // stays in.
+    void ToggleSource(int index);
 
     int nGroup = 0;
     QString sDepartment;

@@ -70,7 +70,7 @@ bool CZbBookView::IsContextCommandChecked(int command)
 void CZbBookView::OnHideMatched()
 {
     if (CZbBookDoc* doc = GetLedgerDocument()) {
-        doc->nOption = doc->nOption == 0 ? 1 : 0;
+        doc->ToggleHideMatched();
         Reload();
     }
 }
@@ -81,11 +81,7 @@ void CZbBookView::ToggleSource(int index)
     if (!doc) {
         return;
     }
-    int* flags = doc->nSourceFlags;
-    flags[index] = flags[index] == 0 ? 1 : 0;
-    if (flags[0] == 0 && flags[1] == 0) {
-        flags[1 - index] = 1;
-    }
+    doc->ToggleSource(index);
     Reload();
 }
 

@@ -48,13 +48,6 @@
 
 namespace {
 
-// Every schema statement goes through the one schema runner, so that tests
-// can make the engine refuse any of them.
-void Exec(CDaoDatabase* db, const QString& sql)
-{
-    ExecSchema(db, sql);
-}
-
 // ---- templates, rights, references -----------------------------------------
 
 struct BudgetForm {
@@ -582,82 +575,6 @@ bool CZbDataType::CheckTemplateCommand(int id)
         return list->GetSelectedCount() == 1 && rowsOfForm(entry.nForm) == 0;
     }
     return true;
-}
-
-void CZbDataType::CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db)
-{
-    // A table and its indexes appear together or not at all.
-    RunInTransaction(db, [&] {
-        Exec(db, QStringLiteral("CREATE TABLE ") + table +
-                     QStringLiteral("(T CHAR(8),TT CHAR(2),DH CHAR(5),DM CHAR(16),DK Char(16),WNZ CHAR(%1),WNO Long,")
-                         .arg(wordWidth) +
-                     QStringLiteral("Mry CHAR(80),MK CHAR(1),LB CHAR(2),OP CHAR(1),KNO0 CHAR(16),KNO1 CHAR(16),") +
-                     QStringLiteral("KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),JC CHAR(1),RN long,MY Double)"));
-        if (table.compare(QLatin1String("YsZb"), Qt::CaseInsensitive) == 0) {
-            Exec(db, QStringLiteral("CREATE INDEX YsZB ON YsZB(KNO0,KNO1)"));
-            Exec(db, QStringLiteral("CREATE INDEX YsZB0 ON YsZB(DH)"));
-        }
-    });
-}
-
-void CZbDataType::CreateYsZbDirTable(int wordWidth, const QString& table, CDaoDatabase* db)
-{
-    const bool own = table.compare(QLatin1String("YsZbDir"), Qt::CaseInsensitive) == 0;
-    RunInTransaction(db, [&] {
-        QString sql = QStringLiteral("CREATE TABLE ") + table +
-                      QStringLiteral("(T CHAR(8),TT CHAR(2),DH CHAR(5),DM CHAR(16),WNZ CHAR(%1),WNO Long,").arg(wordWidth) +
-                      QStringLiteral("Mry CHAR(80),TP CHAR(200),");
-        if (!own) {
-            for (int i = 0; i < 3; ++i) {
-                sql += QStringLiteral("TXT%1 CHAR(250),").arg(i);
-            }
-        }
-        for (int i = 0; i < 4; ++i) {
-            sql += QStringLiteral("OPNO%1 CHAR(3),").arg(i);
-        }
-        sql += QStringLiteral("LB CHAR(2),OP CHAR(1),KNO0 CHAR(1),KNO1 CHAR(16))");
-        Exec(db, sql);
-        if (own) {
-            Exec(db, QStringLiteral("CREATE INDEX YsZBDir ON YsZBDir(KNO0,KNO1)"));
-            Exec(db, QStringLiteral("CREATE INDEX YsZBDir0 ON YsZBDir(DH)"));
-            CreateYsZbFileTables(db);
-        }
-    });
-}
-
-void CZbDataType::CreateYsZbFileTables(CDaoDatabase* db)
-{
-    RunInTransaction(db, [&] {
-        for (int n = 0; n < 4; ++n) {
-            QString sql = QStringLiteral("CREATE TABLE YsZbFile%1(DH CHAR(5)").arg(n);
-            for (int i = 0; i < 5; ++i) {
-                sql += QStringLiteral(",TXT%1 CHAR(250)").arg(i);
-            }
-            const int noteWidth = n == 0 ? 250 : 1;
-            for (int i = 0; i < 2; ++i) {
-                sql += QStringLiteral(",NT%1 CHAR(%2)").arg(i).arg(noteWidth);
-            }
-            sql += QLatin1Char(')');
-            Exec(db, sql);
-            Exec(db, QStringLiteral("CREATE INDEX YsZBFile%1 ON YsZBFile%1(DH)").arg(n));
-        }
-    });
-}
-
-void CZbDataType::CreateBmYsTable(CDaoDatabase* db)
-{
-    RunInTransaction(db, [&] {
-        QString sql = QStringLiteral("CREATE TABLE BmYs(nFlag Long,nForm Long,DNO Char(16),nr Long");
-        for (int i = 0; i < 5; ++i) {
-            sql += QStringLiteral(",bs%1 Char(80)").arg(i);
-        }
-        for (int i = 0; i < 25; ++i) {
-            sql += QStringLiteral(",bd%1 Double").arg(i);
-        }
-        sql += QLatin1Char(')');
-        Exec(db, sql);
-        Exec(db, QStringLiteral("CREATE INDEX BmYs ON BmYs(nFlag,nForm,DNO)"));
-    });
 }
 
 CZbDataType* GetBudgetDataType()

@@ -6,6 +6,7 @@
 // register this one (the treasury module's exchange files) builds the same
 // tables.
 #include "budget/BudgetRights.h"
+#include "budget/BudgetTables.h"
 #include "forms/CFormDataType.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
     // The department budget table, the one template of edition dpx.
     static constexpr int kDeptBudgetTemplate = 235;
     // The width of the document-number word WNZ in every table built here.
-    static constexpr int kWordWidth = 40;
+    static constexpr int kWordWidth = BudgetTables::kWordWidth;
 
     CZbDataType();
     ~CZbDataType() override;
@@ -69,15 +70,15 @@ public:
 
     // A YsZb-shaped table; the two indexes of the year file's own YsZb only
     // when the name is "YsZb" (any case).
-    static void CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db);
+    static void CreateYsZbTable(int wordWidth, const QString& table, CDaoDatabase* db) { BudgetTables::CreateYsZbTable(wordWidth, table, db); }
     // Named "YsZbDir" (any case): the header table with its two indexes and
     // the four text tables. Any other name: a staging table of the older
     // layout, which keeps three body columns TXT0 … TXT2 after TP.
-    static void CreateYsZbDirTable(int wordWidth, const QString& table, CDaoDatabase* db);
+    static void CreateYsZbDirTable(int wordWidth, const QString& table, CDaoDatabase* db) { BudgetTables::CreateYsZbDirTable(wordWidth, table, db); }
     // YsZbFile0 … YsZbFile3, each indexed on DH; the note columns NT0 and
     // NT1 are 250 bytes wide in the first and one byte in the others.
-    static void CreateYsZbFileTables(CDaoDatabase* db);
-    static void CreateBmYsTable(CDaoDatabase* db);
+    static void CreateYsZbFileTables(CDaoDatabase* db) { BudgetTables::CreateYsZbFileTables(db); }
+    static void CreateBmYsTable(CDaoDatabase* db) { BudgetTables::CreateBmYsTable(db); }
 };
 
 // The registered budget module descriptor; nullptr when the application

@@ -1,6 +1,6 @@
 #include "budget/IndicatorBalance.h"
 
-#include "budget/IndicatorStore.h"
+#include "budget/IndicatorRow.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"

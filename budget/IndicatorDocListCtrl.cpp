@@ -1,6 +1,6 @@
 #include "budget/IndicatorDocListCtrl.h"
 
-#include "budget/CZbDataType.h"
+#include "budget/BudgetRights.h"
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorDocPrinter.h"
 #include "budget/IndicatorNotice.h"
@@ -156,17 +156,17 @@ bool IndicatorDocListCtrl::AllowCommand(int id) const
     case ID_ITEM_OPEN:
         return !m_showBalance || selected == 1;
     case ID_ITEM_DELETE:
-        if (selected < 1 || m_deleteRight.isEmpty() || !HasModuleRight(CZbDataType::kModuleNumber, m_deleteRight)) {
+        if (selected < 1 || m_deleteRight.isEmpty() || !HasModuleRight(BudgetRights::kModule, m_deleteRight)) {
             return false;
         }
         return one < 0 || GetItemText(one, MakerColumn()) == me;
     case ID_INDICATOR_REVIEW:
-        if (selected < 1 || !HasModuleRight(CZbDataType::kModuleNumber, QString::fromLatin1(kReviewRight))) {
+        if (selected < 1 || !HasModuleRight(BudgetRights::kModule, QString::fromLatin1(kReviewRight))) {
             return false;
         }
         return one < 0 || GetItemText(one, ReviewerColumn()).isEmpty();
     case ID_INDICATOR_UNREVIEW: {
-        if (selected < 1 || !HasModuleRight(CZbDataType::kModuleNumber, QString::fromLatin1(kReviewRight))) {
+        if (selected < 1 || !HasModuleRight(BudgetRights::kModule, QString::fromLatin1(kReviewRight))) {
             return false;
         }
         if (one < 0) {

@@ -7,6 +7,8 @@
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/SqlQuote.h"
 
+#include <QHash>
+
 #include <cmath>
 
 namespace {
@@ -250,4 +252,45 @@ void IndicatorRow::SplitLegacyDocumentNumber()
             break;
         }
     }
+}
+
+int MergeRowsByDimension(IndicatorRowArray& rows, int d)
+{
+    // The rows of each code found through a hash, not by comparing every
+    // pair: a source drawn on by thousands of rows is checked in one pass.
+    // The first row of a code takes the others' amounts from the last one
+    // up, the order of a pairwise walk, so that the sums keep every bit.
+    QHash<QString, qsizetype> groupOf;
+    QList<QList<qsizetype>> groups;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const auto found = groupOf.constFind(rows[i].Kno(d));
+        if (found == groupOf.constEnd()) {
+            groupOf.insert(rows[i].Kno(d), groups.size());
+            groups.append(QList<qsizetype>{i});
+        } else {
+            groups[found.value()].append(i);
+        }
+    }
+    if (groups.size() == rows.size()) {
+        return int(rows.size());
+    }
+    IndicatorRowArray kept;
+    kept.reserve(groups.size());
+    for (const QList<qsizetype>& group : groups) {
+        IndicatorRow& first = rows[group.first()];
+        for (qsizetype k = group.size() - 1; k >= 1; --k) {
+            first.MY += rows[group[k]].MY;
+        }
+        kept << std::move(first);
+    }
+    rows = std::move(kept);
+    return int(rows.size());
+}
+
+int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, CDaoDatabase* db)
+{
+    IndicatorRow work;
+    return work.LoadIndicatorRows(QStringLiteral("Where DH=") + SqlQuote(number) +
+                                      QStringLiteral(" And Lb='%1%2'").arg(kind / 10).arg(kind % 10),
+                                  QStringLiteral("Order By RN"), rows, db);
 }

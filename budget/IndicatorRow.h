@@ -236,3 +236,8 @@ private:
                                UserMessage* told);
 };
 
+// Merges rows of equal KNO<d> into the first of them (amounts summed);
+// returns the number of rows left.
+int MergeRowsByDimension(IndicatorRowArray& rows, int d);
+// The rows of one document and kind, in line order.
+int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, CDaoDatabase* db);

@@ -65,12 +65,7 @@ void InsertIndicatorRows(int state, int origin, const IndicatorRowArray& rows, C
 // found goes to *why when given.
 void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& rows, CDaoDatabase* db,
                                UserMessage* why = nullptr);
-// Merges rows of equal KNO<d> into the first of them (amounts summed);
-// returns the number of rows left.
-int MergeRowsByDimension(IndicatorRowArray& rows, int d);
 
-// The rows of one document and kind, in line order.
-int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, CDaoDatabase* db);
 
 // Deletes a document unless it is reviewed, someone else's (unless the maker
 // check is skipped), in a closed month, or a superior document others draw on

@@ -62,6 +62,7 @@ set(LX_UNITY_GROUP1
 )
 set(LX_UNITY_GROUP2
     books/CZwSanLDoc.cpp
+    budget/IndicatorUnitLedgerRows.cpp
     books/VoucherDrillDown.cpp
     forms/CLxFormViewClipboard.cpp
     ledger/VoucherCategoryList.cpp

@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/check-includes.sh
+bash scripts/check-file-cycles.sh
 bash scripts/check-readme.sh
 BUILD=${LX_BUILD_DIR:-build/debug}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLX_BUILD_TESTS=ON >/dev/null

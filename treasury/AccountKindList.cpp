@@ -9,7 +9,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/AccountKindEditDialog.h"
-#include "treasury/AccountKindListDialog.h"
 #include "treasury/DimItemReferences.h"
 #include "treasury/TreasuryRights.h"
 #include "ui/UserMessageBox.h"
@@ -44,7 +43,7 @@ void AccountKindList::Reload()
     m_settingsRows = 0;
     m_builtInRows = 0;
     const bool carrierShown = !RoleTablePolicy::For(Edition::Current()).extraBudgetaryRoles;
-    if (m_mode == AccountKindListDialog::Management && carrierShown) {
+    if (m_mode == Management && carrierShown) {
         ParamRec params(Database());
         // The carrier unit is shown without its group digit.
         AddRow({params.GetValue(TreasurySettings::kCode, TreasurySettings::kIncomeCarrierUnit).mid(1),
@@ -72,7 +71,7 @@ bool AccountKindList::AllowCommand(int id) const
     case ID_ITEM_NEW:
         return MaySetAccounts();
     case ID_ITEM_OPEN:
-        return one && (m_mode == AccountKindListDialog::Picker || MaySetAccounts());
+        return one && (m_mode == Picker || MaySetAccounts());
     case ID_ITEM_MODIFY:
     case ID_ITEM_DELETE:
         return one && MaySetAccounts();
@@ -118,7 +117,7 @@ void AccountKindList::OnNew()
 
 void AccountKindList::OnOpen()
 {
-    if (m_mode == AccountKindListDialog::Picker) {
+    if (m_mode == Picker) {
         Q_EMIT PickRequested();
     } else {
         OnModify();

@@ -10,6 +10,9 @@ class CDaoDatabase;
 class AccountKindList : public RecordListCtrl {
     Q_OBJECT
 public:
+    // What the list is open for; the dialog names the same modes.
+    enum Mode { Management = 0, Picker = 1 };
+
     AccountKindList(int mode, CDaoDatabase* db, QWidget* parent = nullptr);
     ~AccountKindList() override;
 

@@ -3,16 +3,18 @@
 // settings of the year file. In management mode (command 44406) it edits
 // them; in picker mode it chooses a multi-dimensional account kept by unit
 // (a current-account subject) and closes only on one.
+#include "treasury/AccountKindList.h"
 #include "ui/CLxDlg.h"
 
-class AccountKindList;
 class CDaoDatabase;
 
 class AccountKindListDialog : public CLxDlg {
     Q_OBJECT
 public:
     enum : int { IDD = 952, IDC_LIST = 1000 };
-    enum Mode { Management = 0, Picker = 1 };
+    using Mode = AccountKindList::Mode;
+    static constexpr Mode Management = AccountKindList::Management;
+    static constexpr Mode Picker = AccountKindList::Picker;
 
     AccountKindListDialog(int mode, const QString& initialCode, CDaoDatabase* db, QWidget* parent = nullptr);
     ~AccountKindListDialog() override;

@@ -5,7 +5,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/BankAccountEditDialog.h"
-#include "treasury/BankAccountListDialog.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/TreasuryRights.h"
 #include "ui/UserMessageBox.h"
@@ -72,10 +71,10 @@ bool BankAccountList::AllowCommand(int id) const
     case ID_ITEM_NEW:
         return MaySetAccounts();
     case ID_ITEM_OPEN:
-        if (m_mode == BankAccountListDialog::Pick) {
+        if (m_mode == Pick) {
             return one;
         }
-        return m_mode != BankAccountListDialog::Maintain || (one && MaySetAccounts());
+        return m_mode != Maintain || (one && MaySetAccounts());
     case ID_ITEM_MODIFY:
     case ID_ITEM_DELETE:
         return one && MaySetAccounts();
@@ -125,9 +124,9 @@ void BankAccountList::OnNew()
 
 void BankAccountList::OnOpen()
 {
-    if (m_mode == BankAccountListDialog::Pick) {
+    if (m_mode == Pick) {
         Q_EMIT PickRequested();
-    } else if (m_mode == BankAccountListDialog::Maintain) {
+    } else if (m_mode == Maintain) {
         OnModify();
     }
 }

@@ -10,6 +10,9 @@ class CDaoDatabase;
 class BankAccountList : public RecordListCtrl {
     Q_OBJECT
 public:
+    // What the list is open for; the dialog names the same modes.
+    enum Mode { Maintain = 0, Pick = 1 };
+
     BankAccountList(int mode, const QString& unit, int kinds, CDaoDatabase* db, QWidget* parent = nullptr);
     ~BankAccountList() override;
 

@@ -1,17 +1,19 @@
 #pragma once
 // Dialog 927 "银行账户": the bank and fund accounts, to maintain them
 // (command 44407) or to pick one (OK only on an existing account).
+#include "treasury/BankAccountList.h"
 #include "treasury/BankAccountRow.h"
 #include "ui/CLxDlg.h"
 
-class BankAccountList;
 class CDaoDatabase;
 
 class BankAccountListDialog : public CLxDlg {
     Q_OBJECT
 public:
     enum : int { IDD = 927, IDC_LIST = 1027 };
-    enum Mode { Maintain = 0, Pick = 1 };
+    using Mode = BankAccountList::Mode;
+    static constexpr Mode Maintain = BankAccountList::Maintain;
+    static constexpr Mode Pick = BankAccountList::Pick;
 
     // unit: an item code with its group digit, or ""; kinds: the decimal
     // digits of the kinds shown, -1 all.

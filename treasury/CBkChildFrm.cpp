@@ -1,9 +1,12 @@
 #include "treasury/CBkChildFrm.h"
 
+#include "forms/CLxDocTemplate.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/Resources.h"
 #include "resources/FormResource.h"
+#include "resources/Resource.h"
+#include "treasury/CBkDoc.h"
 #include "treasury/CBkListView.h"
 #include "treasury/CBkView.h"
 
@@ -20,6 +23,28 @@ CBkChildFrm::CBkChildFrm()
 }
 
 CBkChildFrm::~CBkChildFrm() = default;
+
+CLxDocTemplate* CBkChildFrm::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CBkDoc; }, [] { return new CBkChildFrm; }, [] { return new CBkListView; },
+        CBkDoc::kTemplate, 0);
+    t->m_nModule = moduleNumber;
+    CBkDoc::AddForms(*t);
+    return t;
+}
+
+CForthView* CBkChildFrm::SlipForm() const
+{
+    return m_form;
+}
+
+void CBkChildFrm::ReloadSlip(bool isNew)
+{
+    if (m_form) {
+        m_form->ReloadSlip(isNew);
+    }
+}
 
 QComboBox* CBkChildFrm::PlaceMonthCombo(QToolBar* bar)
 {

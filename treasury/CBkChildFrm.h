@@ -3,14 +3,16 @@
 // form below, and a month filter in the toolbar after its context-help
 // button ("01月" ... "12月", or all months).
 #include "forms/CFormChildFrm.h"
+#include "treasury/SlipWindow.h"
 
 class CBkListView;
 class CBkView;
+class CLxDocTemplate;
 class QComboBox;
 class QSplitter;
 class QToolBar;
 
-class CBkChildFrm : public CFormChildFrm {
+class CBkChildFrm : public CFormChildFrm, public SlipWindow {
     Q_OBJECT
 public:
     static constexpr int IDC_MONTH = 1031;
@@ -18,11 +20,16 @@ public:
     CBkChildFrm();
     ~CBkChildFrm() override;
 
+    // The template with its five forms; the window shows the slip list above the form.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+
     // The month combo placed after the bar's context-help button; nullptr
     // (and nothing placed) on a bar without one.
     static QComboBox* PlaceMonthCombo(QToolBar* bar);
 
-    QComboBox* MonthCombo() const { return m_month; }
+    QComboBox* MonthCombo() const override { return m_month; }
+    CForthView* SlipForm() const override;
+    void ReloadSlip(bool isNew) override;
     QSplitter* Splitter() const { return m_splitter; }
     CBkListView* ListView() const { return m_list; }
     CBkView* FormView() const { return m_form; }

@@ -18,8 +18,6 @@
 #include "shell/COperatorRec.h"
 #include "shell/Session.h"
 #include "treasury/BankAccountRow.h"
-#include "treasury/CBkChildFrm.h"
-#include "treasury/CBkListView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"
 #include "treasury/TreasurySetupHints.h"
@@ -102,16 +100,11 @@ CBkDoc::CBkDoc()
 
 CBkDoc::~CBkDoc() = default;
 
-CLxDocTemplate* CBkDoc::CreateTemplate(int moduleNumber)
+void CBkDoc::AddForms(CLxDocTemplate& t)
 {
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CBkDoc; }, [] { return new CBkChildFrm; }, [] { return new CBkListView; },
-        kTemplate, 0);
-    t->m_nModule = moduleNumber;
     for (const FormInfo& f : kForms) {
-        t->AddForm(f.form, QString::fromUtf8(f.title), QString(), 1, QStringLiteral("0160"), f.icon, 0);
+        t.AddForm(f.form, QString::fromUtf8(f.title), QString(), 1, QStringLiteral("0160"), f.icon, 0);
     }
-    return t;
 }
 
 void CBkDoc::OnCloseDocument()

@@ -17,6 +17,7 @@
 #include <array>
 
 class CLxDocTemplate;
+struct UserMessage;
 
 namespace fw {
 class View;
@@ -61,8 +62,8 @@ public:
     CBkDoc();
     ~CBkDoc() override;
 
-    // The template with its five forms; the frame shows the slip list above the form.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    // The five forms of the slip window's template.
+    static void AddForms(CLxDocTemplate& t);
 
     void OnCloseDocument() override;
     void InitQueryParameters() override;
@@ -98,6 +99,61 @@ public:
     // "" for a blank row, "OK" with the line built, else one message line.
     QString ValidateSlipRow(int row, const ColumnIndex& columns, const QList<KeySubjectRole>& roles,
                             PaymentSlipRow& line);
+
+    // ---- typed cells ----------------------------------------------------------
+    // What the rules of a typed cell did, for the view to show: a beep for a
+    // doubtful entry (an unknown code, or one not of the lowest level), the
+    // totals row, the sizes of the head and tail.
+    struct CellChange {
+        bool beep = false;
+        bool totals = false;
+        bool resize = false;
+    };
+    // The cell's new text is in place; completes the line or the header by
+    // the rules of its column or field.
+    CellChange OnCellChanged(const QString& text, int row, int col, const QString& area);
+    // The rules per field and column; each returns TRUE for a doubtful entry.
+    void OnSlipNumberChanged(const QString& text, int row, int col, const QString& area);
+    bool OnUnitFieldChanged(const QString& text, int row, int col, const QString& area);
+    bool OnAccountFieldChanged(bool payee, const QString& text, int row, int col, const QString& area);
+    // A code of the budget subject ("4-20101" carries its group), department,
+    // category or unit column: the hidden codes and names, and for a subject
+    // the line's account from the key-subject roles and the payer's account;
+    // for a unit its basic account as the payee.
+    bool OnCodeCellChanged(int kind, QString text, int row, int col);
+    // An account: its name, and the budget subject's group it implies.
+    bool OnAccountCellChanged(const QString& text, int row, int col);
+    // Enter on the current cell opens the assist when its entry is not yet
+    // sound: a doubtful code, an unknown account, a zero amount.
+    bool NeedsAssist(int row, int col, const QString& area);
+    // The group digit and code the item picker of a code cell starts from;
+    // a typed group prefix is taken off the shown cell.
+    int AssistGroup(int kind, int row, int col, QString& code);
+    // The 凭证号 assist: the next free number into the header, "" with
+    // refusal set when the slip's date allows none.
+    QString TakeNextSlipNumber(QString& refusal);
+    // The head item (单位, else 部门) or bank account (付款, else 收款) of
+    // the header, from the fields, and set back into it.
+    QString HeadItem(bool unit);
+    void SetHeadItem(bool unit, const QString& code);
+    QString HeadAccount(bool payer);
+    void SetHeadAccount(bool payer, const QString& code);
+    // A hidden cell of a line set as the pickers chose it.
+    void SetHiddenText(int row, int cell, const QString& text);
+    // The quota status of a line's account (the amount's assist); reads only.
+    UserMessage LineQuotaStatus(int row);
+    // The head field the caret starts at on a new slip, "" for none.
+    QString StartField() const;
+    // The doubt mark of a cell: '1' shows it blue.
+    void SetCellMark(int row, int col, const QString& area, bool doubtful);
+    void ToggleShowCode() { showCode = showCode ? 0 : 1; }
+    void ToggleCompactFormat();
+    // The slip the list chose ("" or several: an empty form that takes no
+    // edits); TRUE when it is a new one.
+    bool ChooseSlip(const QStringList& selected, const QString& newSlipText);
+    // One unit on (step 1) or back (-1) through a notice's units; FALSE at an end.
+    bool StepUnit(int step);
+    void ShowUnit(int index) { unitIndex = index; }
 
     // ---- helpers for the views -----------------------------------------------
     // An item code: 0 missing, 1 there, 2 there and of the lowest level;

@@ -7,12 +7,11 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/Session.h"
-#include "treasury/CBkChildFrm.h"
 #include "treasury/CBkDoc.h"
-#include "treasury/CBkView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipVoucherWizard.h"
+#include "treasury/SlipWindow.h"
 #include "ui/CLxListCtrl.h"
 #include "ui/UserMessageBox.h"
 
@@ -46,8 +45,10 @@ CBkListView::CBkListView()
     // The unit steps of form 1 belong to the form.
     for (int id : {int(ID_GO_BACK), int(ID_GO_FORWARD)}) {
         MapCommand(id, [this, id] {
-            if (CBkView* form = FormView()) {
-                id == ID_GO_BACK ? form->OnPreviousUnit() : form->OnNextUnit();
+            CBkDoc* doc = GetSlipDocument();
+            SlipWindow* window = Window();
+            if (doc && window && doc->StepUnit(id == ID_GO_BACK ? -1 : 1)) {
+                window->ReloadSlip(false);
             }
         });
     }
@@ -60,10 +61,9 @@ CBkDoc* CBkListView::GetSlipDocument() const
     return qobject_cast<CBkDoc*>(GetDocument());
 }
 
-CBkView* CBkListView::FormView() const
+SlipWindow* CBkListView::Window() const
 {
-    CBkDoc* doc = GetSlipDocument();
-    return doc ? qobject_cast<CBkView*>(doc->FindView(1)) : nullptr;
+    return dynamic_cast<SlipWindow*>(GetParentFrame());
 }
 
 void CBkListView::OnInitialUpdate()
@@ -79,9 +79,9 @@ void CBkListView::OnInitialUpdate()
         }
     }
     CBkDoc* doc = GetSlipDocument();
-    auto* frame = qobject_cast<CBkChildFrm*>(GetParentFrame());
-    if (doc && frame && frame->MonthCombo()) {
-        frame->MonthCombo()->setCurrentIndex(qBound(0, TextToInt(doc->monthFilter, 0), 12));
+    SlipWindow* window = Window();
+    if (doc && window && window->MonthCombo()) {
+        window->MonthCombo()->setCurrentIndex(qBound(0, TextToInt(doc->monthFilter, 0), 12));
     }
 }
 
@@ -254,30 +254,14 @@ void CBkListView::OnSelectionChanged()
 void CBkListView::OnItemChanged()
 {
     CBkDoc* doc = GetSlipDocument();
-    CBkView* form = FormView();
     if (!doc) {
         return;
     }
-    doc->unitIndex = 0;
-    doc->units.clear();
-    if (m_selected.size() == 1) {
-        const QString text = m_selected.first();
-        doc->m_nLoad = text != NewSlipText() ? 1 : 0;
-        if (doc->m_nLoad) {
-            doc->slipToLoad = text.left(5);
-            if (doc->formNumber == 1) {
-                LoadSlipUnits(doc->slipToLoad, doc->units, doc->m_pDatabase);
-            }
-        }
+    const bool isNew = doc->ChooseSlip(m_selected, NewSlipText());
+    if (SlipWindow* window = Window(); window && window->SlipForm()) {
+        window->ReloadSlip(isNew);
     } else {
-        // None or several: an empty form that takes no edits.
-        doc->m_nLoad = 1;
-        doc->slipToLoad.clear();
-    }
-    if (form) {
-        form->ReloadSlip(doc->m_nLoad == 0);
-    } else {
-        doc->LoadSlip(doc->m_nLoad == 0);
+        doc->LoadSlip(isNew);
     }
 }
 
@@ -399,7 +383,8 @@ void CBkListView::OnGenerateVouchers()
 void CBkListView::OnFilePrint()
 {
     CBkDoc* doc = GetSlipDocument();
-    CBkView* form = FormView();
+    SlipWindow* window = Window();
+    CForthView* form = window ? window->SlipForm() : nullptr;
     if (!doc || !form) {
         return;
     }
@@ -421,14 +406,14 @@ void CBkListView::OnFilePrint()
             break;
         }
         form->SetPrintDirect(1);
-        doc->unitIndex = (doc->unitIndex + 1) % count;
-        form->ReloadSlip(false);
+        doc->ShowUnit((doc->unitIndex + 1) % count);
+        window->ReloadSlip(false);
     }
     form->SetPrintDirect(0);
     if (doc->unitIndex != start) {
         // The unit shown before the run is shown again.
-        doc->unitIndex = start;
-        form->ReloadSlip(false);
+        doc->ShowUnit(start);
+        window->ReloadSlip(false);
     }
     if (stopped) {
         fw::AfxMessageBox(QStringLiteral("打印已中止，其余单位的通知单没有打印。"), fw::MB_ICONINFORMATION);

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 class CBkDoc;
-class CBkView;
+class SlipWindow;
 
 class CBkListView : public CLxListView {
     Q_OBJECT
@@ -25,7 +25,8 @@ public:
     ~CBkListView() override;
 
     CBkDoc* GetSlipDocument() const;
-    CBkView* FormView() const;
+    // The window that holds the list and the slip form, nullptr outside one.
+    SlipWindow* Window() const;
 
     void OnInitialUpdate() override;
     void GetColumns(QList<int>& widths, QStringList& titles) override;

@@ -14,7 +14,6 @@
 #include "resources/Resource.h"
 #include "shell/Session.h"
 #include "treasury/BankAccountRow.h"
-#include "treasury/CBkSheetView.h"
 #include "treasury/PaymentListOpenDialog.h"
 #include "treasury/PaymentSlipStore.h"
 #include "ui/UserMessageBox.h"
@@ -102,16 +101,6 @@ private:
 CBkSheetDoc::CBkSheetDoc() = default;
 
 CBkSheetDoc::~CBkSheetDoc() = default;
-
-CLxDocTemplate* CBkSheetDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CBkSheetDoc; }, [] { return new CFormChildFrm; }, [] { return new CBkSheetView; },
-        kTemplate, 1);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("财政支付业务清单"), QString(), 1, QStringLiteral("0101"), 632, 0);
-    return t;
-}
 
 void CBkSheetDoc::InitQueryParameters()
 {

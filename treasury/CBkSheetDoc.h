@@ -6,7 +6,6 @@
 // form's eight query texts.
 #include "forms/CLxDoc.h"
 
-class CLxDocTemplate;
 
 class CBkSheetDoc : public CLxDoc {
     Q_OBJECT
@@ -15,8 +14,6 @@ public:
 
     CBkSheetDoc();
     ~CBkSheetDoc() override;
-
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;

@@ -1,12 +1,25 @@
 #include "treasury/CBkSheetView.h"
 
 #include "core/DateText.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "forms/FormNote.h"
+#include "resources/Resource.h"
 #include "treasury/CBkSheetDoc.h"
 
 CBkSheetView::CBkSheetView() = default;
 
 CBkSheetView::~CBkSheetView() = default;
+
+CLxDocTemplate* CBkSheetView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CBkSheetDoc; }, [] { return new CFormChildFrm; }, [] { return new CBkSheetView; },
+        CBkSheetDoc::kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("财政支付业务清单"), QString(), 1, QStringLiteral("0101"), 632, 0);
+    return t;
+}
 
 void CBkSheetView::FillNoteText(FormNote& note)
 {

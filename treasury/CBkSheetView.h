@@ -3,11 +3,15 @@
 // query's date range.
 #include "forms/CForthView.h"
 
+class CLxDocTemplate;
+
 class CBkSheetView : public CForthView {
     Q_OBJECT
 public:
     CBkSheetView();
     ~CBkSheetView() override;
+
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void FillNoteText(FormNote& note) override;
 };

@@ -38,30 +38,6 @@ bool IsCodeKind(int kind)
            kind == CBkDoc::kUnit;
 }
 
-// The group digit of a dimension column other than the budget subject.
-int GroupOfKind(int kind)
-{
-    switch (kind) {
-    case CBkDoc::kDepartment:
-        return ClassificationGroup(2);
-    case CBkDoc::kCategory:
-        return ClassificationGroup(1);
-    default:
-        return 9;
-    }
-}
-
-// "4-20101": the group digit and the code.
-bool SplitGroupPrefix(QString& text, QChar& group)
-{
-    if (text.size() >= 2 && text[1] == u'-' && text[0].isDigit()) {
-        group = text[0];
-        text = text.mid(2);
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 CBkView::CBkView()
@@ -89,18 +65,6 @@ QString CBkView::FieldName(int row, int col, const QString& area) const
 {
     const CBkDoc* doc = GetSlipDocument();
     return doc ? doc->NoteName(row, col, area != u"HEAD") : QString();
-}
-
-QChar& CBkView::Mark(int row, int col, const QString& area)
-{
-    static QChar spare;
-    CBkDoc* doc = GetSlipDocument();
-    QStringList& marks = area == u"TEXT" ? doc->m_rowMarks : area == u"HEAD" ? doc->m_headMarks : doc->m_tailMarks;
-    if (row < 0 || row >= marks.size() || col < 0 || col >= marks[row].size()) {
-        spare = u'0';
-        return spare;
-    }
-    return marks[row][col];
 }
 
 void CBkView::OnInitialUpdate()
@@ -132,11 +96,10 @@ void CBkView::RefreshFromDocument()
     if (!doc || doc->IsExistingSlip()) {
         return;
     }
-    const bool payerOnHead = SlipFormPolicy::For(Edition::Current()).payerOnHead;
-    if (!payerOnHead && (doc->formNumber == 9 || doc->formNumber == 18)) {
+    const QString field = doc->StartField();
+    if (field.isEmpty()) {
         return;
     }
-    const QString field = !payerOnHead && doc->formNumber == 8 ? QStringLiteral("单位") : QStringLiteral("付款");
     int row = 0;
     int cell = 0;
     int tail = 0;
@@ -184,195 +147,16 @@ void CBkView::OnCellChanged(const QString& text, int row, int col, const QString
     if (!doc) {
         return;
     }
-    if (IsHeadOrFoot(area)) {
-        const QString name = FieldName(row, col, area);
-        if (name == u"凭证号") {
-            OnSlipNumberChanged(text, row, col, area);
-        } else if (name == u"单位") {
-            OnUnitFieldChanged(text, row, col, area);
-        } else if (name == u"付款") {
-            OnAccountFieldChanged(false, text, row, col, area);
-        } else if (name == u"收款") {
-            OnAccountFieldChanged(true, text, row, col, area);
-        }
-        UpdateScrollSizes(true);
-        return;
-    }
-    const int kind = KindAt(col);
-    if (IsCodeKind(kind)) {
-        OnCodeCellChanged(kind, text, row, col);
-    } else if (kind == CBkDoc::kAccount) {
-        OnAccountCellChanged(text, row, col);
-    } else if (kind == CBkDoc::kAmount) {
-        RedrawTotals();
-    }
-}
-
-void CBkView::OnSlipNumberChanged(const QString& text, int row, int col, const QString& area)
-{
-    QString padded = text;
-    ZeroPadText(padded, 5, false);
-    GetSlipDocument()->SetCellText(row, col, area == u"HEAD" ? u"HEAD" : u"FOOT", padded);
-}
-
-void CBkView::OnUnitFieldChanged(const QString& text, int row, int col, const QString& area)
-{
-    CBkDoc* doc = GetSlipDocument();
-    QString name;
-    const int state = text.isEmpty() ? 0 : CBkDoc::ItemState(QStringLiteral("9") + text, doc->m_pDatabase, &name);
-    if (state == 2) {
-        doc->unitName = name;
-        Mark(row, col, area) = u'0';
-        doc->SetCellText(row, col, area == u"HEAD" ? u"HEAD" : u"FOOT", text);
-        return;
-    }
-    fw::MessageBeep();
-    doc->unitName = name;
-    Mark(row, col, area) = u'1';
-}
-
-void CBkView::OnAccountFieldChanged(bool payee, const QString& text, int row, int col, const QString& area)
-{
-    CBkDoc* doc = GetSlipDocument();
-    QString& name = payee ? doc->payeeName : doc->payerName;
-    BankAccountRow account;
-    if (!text.isEmpty() && LoadBankAccount(text, account, doc->m_pDatabase)) {
-        name = account.NA;
-        Mark(row, col, area) = u'0';
-        doc->SetCellText(row, col, area == u"HEAD" ? u"HEAD" : u"FOOT", text);
-        return;
-    }
-    fw::MessageBeep();
-    name.clear();
-    Mark(row, col, area) = u'1';
-}
-
-void CBkView::OnCodeCellChanged(int kind, QString text, int row, int col)
-{
-    CBkDoc* doc = GetSlipDocument();
-    if (!doc || row < 0 || row >= doc->GetRowCount()) {
-        return;
-    }
-    CDaoDatabase* db = doc->m_pDatabase;
-    const SlipFormPolicy form = SlipFormPolicy::For(Edition::Current());
-    int group = GroupOfKind(kind);
-    if (kind == CBkDoc::kBudgetSubject) {
-        QChar digit;
-        if (SplitGroupPrefix(text, digit)) {
-            QString& full = doc->Hidden(row, CBkDoc::kBudgetCode);
-            full = QString(digit) + full.mid(1);
-            doc->m_rows[row][col] = text;
-        }
-        // The reads below read the same chart: its failure is shown once.
-        FirstMessageShown told;
-        UserMessage why;
-        QString& full = doc->Hidden(row, CBkDoc::kBudgetCode);
-        if (full.isEmpty()) {
-            KeySubjectRole role;
-            const bool found = role.LoadBySubject(doc->HiddenText(row, CBkDoc::kAccountCode), db, &why);
-            told.Show(why);
-            const int r = found ? role.m_role : 0;
-            full = (r == 3 || r == 7 || r == 13) ? QStringLiteral("4") : QStringLiteral("3");
-        }
-        const int t = TextToInt(full.left(1), 3);
-        if (doc->HiddenText(row, CBkDoc::kAccountCode).isEmpty()) {
-            const int u = TextToInt(doc->HiddenText(row, CBkDoc::kUnitCode).left(1), 0);
-            KeySubjectRole role;
-            bool found = false;
-            if (form.upperLevelAccounts && (doc->formNumber == 0 || doc->formNumber == 1) && u > 1) {
-                found = role.LoadByRole(t + 7, QString(), db, &why);
-                told.Show(why);
-            }
-            if (!found) {
-                if (doc->formNumber == 8) {
-                    doc->CheckHeader();
-                }
-                found = role.LoadByRole(t - 1, QString(), db, &why);
-                told.Show(why);
-            }
-            if (found) {
-                doc->Hidden(row, CBkDoc::kAccountCode) = role.m_subject.Code();
-                doc->Hidden(row, CBkDoc::kAccountName) = role.m_subject.Name();
-                const int account = doc->FindShownColumn(CBkDoc::kAccount);
-                if (account >= 0) {
-                    doc->m_rows[row][account] = role.m_subject.Code();
-                }
-            }
-        }
-        const int payer = doc->FindShownColumn(CBkDoc::kPayerAccount);
-        if (!form.payerOnHead && payer >= 0) {
-            BankAccountRow account;
-            const bool bound = account.LoadByKeySubjectRole(t + 5, db, &why);
-            told.Show(why);
-            if (bound) {
-                doc->m_rows[row][payer] = account.KNO;
-                doc->Hidden(row, CBkDoc::kPayerName) = account.NA;
-            }
-        }
-        group = t;
-    } else if (kind == CBkDoc::kUnit) {
-        const int payee = doc->FindShownColumn(CBkDoc::kPayeeAccount);
-        BankAccountRow account;
-        if (payee >= 0 && account.LoadUnitBasicAccount(QStringLiteral("9") + text, db)) {
-            doc->m_rows[row][payee] = account.KNO;
-            doc->Hidden(row, CBkDoc::kPayeeName) = account.NA;
-            const int method = doc->FindShownColumn(CBkDoc::kReceiptMethod);
-            if (method >= 0) {
-                QStringList methods;
-                ListReceiptMethods(methods);
-                doc->m_rows[row][method] = methods.value(account.Fs).mid(2);
-            }
-        }
-    }
-    const QString code = QString::number(group) + text;
-    QString name;
-    const int state = CBkDoc::ItemState(code, db, &name);
-    QChar& mark = Mark(row, col, QStringLiteral("TEXT"));
-    if (state == 2 || text.isEmpty()) {
-        mark = u'0';
-    } else {
-        mark = u'1';
+    const CBkDoc::CellChange change = doc->OnCellChanged(text, row, col, area);
+    if (change.beep) {
         fw::MessageBeep();
     }
-    const int nameCell = kind == CBkDoc::kBudgetSubject ? CBkDoc::kBudgetName
-                         : kind == CBkDoc::kDepartment  ? CBkDoc::kDepartmentName
-                         : kind == CBkDoc::kCategory    ? CBkDoc::kCategoryName
-                                                        : CBkDoc::kUnitName;
-    doc->Hidden(row, nameCell) = name;
-    if (kind == CBkDoc::kBudgetSubject) {
-        doc->Hidden(row, CBkDoc::kBudgetCode) = code;
-    } else if (kind == CBkDoc::kUnit) {
-        doc->Hidden(row, CBkDoc::kUnitCode) = text;
+    if (change.resize) {
+        UpdateScrollSizes(true);
     }
-}
-
-void CBkView::OnAccountCellChanged(const QString& text, int row, int col)
-{
-    CBkDoc* doc = GetSlipDocument();
-    if (!doc || row < 0 || row >= doc->GetRowCount()) {
-        return;
+    if (change.totals) {
+        RedrawTotals();
     }
-    KeySubjectRole role;
-    UserMessage why;
-    const bool found = !text.isEmpty() && role.LoadBySubject(text, doc->m_pDatabase, &why);
-    ShowUserMessage(why);
-    // The account is the line's before its subject is checked again, so
-    // that the check does not fill in another one.
-    doc->Hidden(row, CBkDoc::kAccountCode) = text;
-    doc->Hidden(row, CBkDoc::kAccountName) = found ? role.m_subject.Name() : QString();
-    if (found && !role.m_subject.DimGroup(4).isEmpty()) {
-        Mark(row, col, QStringLiteral("TEXT")) = u'0';
-        const QString k0 = role.m_subject.DimGroup(0);
-        const int budget = doc->FindShownColumn(CBkDoc::kBudgetSubject);
-        if (!k0.isEmpty() && budget >= 0) {
-            QString& full = doc->Hidden(row, CBkDoc::kBudgetCode);
-            full = k0 + full.mid(1);
-            OnCodeCellChanged(CBkDoc::kBudgetSubject, full.mid(1), row, budget);
-        }
-        return;
-    }
-    fw::MessageBeep();
-    Mark(row, col, QStringLiteral("TEXT")) = u'1';
 }
 
 bool CBkView::CopyToClipboard()
@@ -456,7 +240,7 @@ bool CBkView::IsContextCommandChecked(int command)
 void CBkView::OnShowCodeBeforeName()
 {
     if (CBkDoc* doc = GetSlipDocument()) {
-        doc->showCode = doc->showCode ? 0 : 1;
+        doc->ToggleShowCode();
         update();
     }
 }
@@ -467,12 +251,7 @@ void CBkView::OnCompactFormat()
     if (!doc) {
         return;
     }
-    doc->compactFormat = doc->compactFormat ? 0 : 1;
-    if (doc->compactFormat) {
-        doc->CompactRepeatedCells();
-    } else {
-        doc->ExpandRepeatedCells();
-    }
+    doc->ToggleCompactFormat();
     LoadCurrentCell();
     update();
 }
@@ -480,8 +259,7 @@ void CBkView::OnCompactFormat()
 void CBkView::OnNextUnit()
 {
     CBkDoc* doc = GetSlipDocument();
-    if (doc && !doc->units.isEmpty() && doc->unitIndex < doc->units.size() - 1) {
-        ++doc->unitIndex;
+    if (doc && doc->StepUnit(1)) {
         ReloadSlip(false);
     }
 }
@@ -489,8 +267,7 @@ void CBkView::OnNextUnit()
 void CBkView::OnPreviousUnit()
 {
     CBkDoc* doc = GetSlipDocument();
-    if (doc && !doc->units.isEmpty() && doc->unitIndex > 0) {
-        --doc->unitIndex;
+    if (doc && doc->StepUnit(-1)) {
         ReloadSlip(false);
     }
 }
@@ -521,44 +298,7 @@ bool CBkView::OnEnterKey()
     if (!doc || !CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea())) {
         return false;
     }
-    CDaoDatabase* db = doc->m_pDatabase;
-    bool assist = false;
-    if (IsHeadOrFoot(Cursor().szCurArea())) {
-        const QString name = FieldName(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
-        if (name == u"单位" || name == u"部门") {
-            doc->UpdateNotes(0);
-            assist = CBkDoc::ItemState(name == u"单位" ? doc->header.KNO4 : doc->header.KNO1, db) != 2;
-        } else if (name == u"付款" || name == u"收款") {
-            doc->UpdateNotes(0);
-            BankAccountRow account;
-            assist = !LoadBankAccount(name == u"付款" ? doc->header.MNO0 : doc->header.MNO1, account, db);
-        }
-    } else if (Cursor().InText()) {
-        const int kind = KindAt(Cursor().nCurCol());
-        QString cell = doc->m_rows.value(Cursor().nCurRow()).value(Cursor().nCurCol());
-        if (kind == CBkDoc::kAmount) {
-            assist = std::abs(TextToDouble(cell)) <= 0.001;
-        } else if (kind == CBkDoc::kAccount) {
-            KeySubjectRole role;
-            UserMessage why;
-            assist = cell.isEmpty() || !role.LoadBySubject(cell, db, &why);
-            ShowUserMessage(why);
-        } else if (IsCodeKind(kind)) {
-            int group = GroupOfKind(kind);
-            if (kind == CBkDoc::kBudgetSubject) {
-                const QString full = doc->HiddenText(Cursor().nCurRow(), CBkDoc::kBudgetCode);
-                group = full.isEmpty() ? 3 : TextToInt(full.left(1), 3);
-                QChar digit;
-                if (SplitGroupPrefix(cell, digit)) {
-                    group = digit.digitValue();
-                    doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = cell;
-                    doc->Hidden(Cursor().nCurRow(), CBkDoc::kBudgetCode) = QString::number(group) + cell;
-                }
-            }
-            assist = CBkDoc::ItemState(QString::number(group) + cell, db) != 2;
-        }
-    }
-    if (!assist) {
+    if (!doc->NeedsAssist(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea())) {
         return false;
     }
     ActivateCell();
@@ -583,45 +323,39 @@ void CBkView::ActivateCell()
         return;
     }
     CDaoDatabase* db = doc->m_pDatabase;
-    const bool editable = CanEditCell(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
+    const int row = Cursor().nCurRow();
+    const int col = Cursor().nCurCol();
+    const bool editable = CanEditCell(row, col, Cursor().szCurArea());
     if (IsHeadOrFoot(Cursor().szCurArea())) {
         if (!editable) {
             return;
         }
-        const QString name = FieldName(Cursor().nCurRow(), Cursor().nCurCol(), Cursor().szCurArea());
+        const QString name = FieldName(row, col, Cursor().szCurArea());
         if (name == u"凭证号") {
-            doc->UpdateNotes(0);
-            const QString refusal = doc->CheckSlipDate();
+            QString refusal;
+            const QString number = doc->TakeNextSlipNumber(refusal);
             if (!refusal.isEmpty()) {
                 fw::AfxMessageBox(refusal + QStringLiteral("\n无法产生凭证号！"));
                 return;
             }
-            UserMessage why;
-            doc->header.DH = NextSlipNumber(doc->FormKind(), db, &why);
-            ShowUserMessage(why);
-            doc->UpdateNotes(1);
-            Commit(doc->header.DH);
+            Commit(number);
         } else if (name == u"单位" || name == u"部门") {
-            doc->UpdateNotes(0);
-            const QString start = name == u"单位" ? doc->header.KNO4 : doc->header.KNO1;
-            DimItemListDialog picker(db, 1, start, false, false, this);
+            const bool unit = name == u"单位";
+            DimItemListDialog picker(db, 1, doc->HeadItem(unit), false, false, this);
             if (picker.DoModal() != fw::IDOK) {
                 return;
             }
             const QString chosen = QString::number(picker.Group()) + picker.CurrentLevel();
-            (name == u"单位" ? doc->header.KNO4 : doc->header.KNO1) = chosen;
-            doc->UpdateNotes(1);
+            doc->SetHeadItem(unit, chosen);
             Commit(chosen.mid(1));
         } else if (name == u"付款" || name == u"收款") {
-            doc->UpdateNotes(0);
             const bool payer = name == u"付款";
-            BankAccountListDialog picker(BankAccountListDialog::Pick, payer ? doc->header.MNO0 : doc->header.MNO1,
-                                         QString(), payer ? 2 : 4310, db, this);
+            BankAccountListDialog picker(BankAccountListDialog::Pick, doc->HeadAccount(payer), QString(),
+                                         payer ? 2 : 4310, db, this);
             if (picker.DoModal() != fw::IDOK) {
                 return;
             }
-            (payer ? doc->header.MNO0 : doc->header.MNO1) = picker.SelectedCode();
-            doc->UpdateNotes(1);
+            doc->SetHeadAccount(payer, picker.SelectedCode());
             Commit(picker.SelectedCode());
         }
         return;
@@ -629,37 +363,24 @@ void CBkView::ActivateCell()
     if (!Cursor().InText()) {
         return;
     }
-    const int kind = KindAt(Cursor().nCurCol());
-    QString cell = doc->m_rows.value(Cursor().nCurRow()).value(Cursor().nCurCol());
+    const int kind = KindAt(col);
     if (kind == CBkDoc::kSummary) {
         FillFromNeighbourCell();
     } else if (kind == CBkDoc::kAccount) {
-        AccountKindListDialog picker(AccountKindListDialog::Picker, cell, db, this);
+        AccountKindListDialog picker(AccountKindListDialog::Picker, doc->m_rows.value(row).value(col), db, this);
         if (picker.DoModal() == fw::IDOK && editable) {
-            doc->Hidden(Cursor().nCurRow(), CBkDoc::kAccountCode) = picker.ResultCode();
+            doc->SetHiddenText(row, CBkDoc::kAccountCode, picker.ResultCode());
             Commit(picker.ResultCode());
         }
     } else if (IsCodeKind(kind)) {
-        int group = GroupOfKind(kind);
-        if (kind == CBkDoc::kBudgetSubject) {
-            QChar digit;
-            group = 3;
-            if (SplitGroupPrefix(cell, digit)) {
-                group = digit.digitValue();
-                doc->m_rows[Cursor().nCurRow()][Cursor().nCurCol()] = cell;
-            }
-            const QString full = doc->HiddenText(Cursor().nCurRow(), CBkDoc::kBudgetCode);
-            if (!full.isEmpty()) {
-                group = TextToInt(full.left(1), group);
-            }
-        }
-        DimItemListDialog picker(db, 1, QString::number(group) + cell, kind == CBkDoc::kBudgetSubject, false, this);
+        QString code;
+        const int group = doc->AssistGroup(kind, row, col, code);
+        DimItemListDialog picker(db, 1, QString::number(group) + code, kind == CBkDoc::kBudgetSubject, false, this);
         if (picker.DoModal() != fw::IDOK || !editable) {
             return;
         }
         if (kind == CBkDoc::kBudgetSubject) {
-            const QString chosen = QString::number(picker.Group()) + picker.CurrentLevel();
-            doc->Hidden(Cursor().nCurRow(), CBkDoc::kBudgetCode) = chosen;
+            doc->SetHiddenText(row, CBkDoc::kBudgetCode, QString::number(picker.Group()) + picker.CurrentLevel());
         }
         Commit(picker.CurrentLevel());
     } else if (kind == CBkDoc::kAmount && editable) {
@@ -669,23 +390,8 @@ void CBkView::ActivateCell()
 
 void CBkView::ShowLineQuota()
 {
-    CBkDoc* doc = GetSlipDocument();
-    doc->UpdateNotes(0);
-    const int row = Cursor().nCurRow();
-    const QString unit = doc->FindShownColumn(CBkDoc::kUnit) < 0
-                             ? doc->header.KNO4
-                             : QStringLiteral("9") + doc->HiddenText(row, CBkDoc::kUnitCode);
-    const QString stored = doc->IsExistingSlip() ? doc->savedHeader.DH : QString();
-    const QString subject = doc->HiddenText(row, CBkDoc::kAccountCode);
     // The status reads the figures only; nothing is stored.
-    UserMessage why;
-    const bool againstBalance = SlipQuotaPolicy::For(Edition::Current()).againstBalance;
-    const UserMessage status =
-        againstBalance ? QkdSlipQuotaStatus(doc->FormKind(), stored, subject, unit, doc->m_pDatabase, &why)
-                       : SlipQuotaStatus(doc->FormKind(), stored, subject, doc->HiddenText(row, CBkDoc::kBudgetCode),
-                                         unit, doc->m_pDatabase, &why);
-    ShowUserMessage(why);
-    ShowUserMessage(status);
+    ShowUserMessage(GetSlipDocument()->LineQuotaStatus(Cursor().nCurRow()));
 }
 
 // ---- drawing ---------------------------------------------------------------------

@@ -42,13 +42,6 @@ public:
     // from its first cell with no edits.
     void ReloadSlip(bool isNew);
 
-    // ---- cell editing ----------------------------------------------------------
-    void OnSlipNumberChanged(const QString& text, int row, int col, const QString& area);
-    void OnUnitFieldChanged(const QString& text, int row, int col, const QString& area);
-    void OnAccountFieldChanged(bool payee, const QString& text, int row, int col, const QString& area);
-    void OnCodeCellChanged(int kind, QString text, int row, int col);
-    void OnAccountCellChanged(const QString& text, int row, int col);
-
     void OnShowCodeBeforeName();
     void OnCompactFormat();
     void OnNextUnit();
@@ -59,7 +52,6 @@ public:
 
 private:
     int KindAt(int col) const;
-    QChar& Mark(int row, int col, const QString& area);
     // The new text of the current cell, as if typed, with its checks.
     void Commit(const QString& text);
     void ShowLineQuota();

@@ -11,7 +11,6 @@
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
-#include "treasury/CQkBookView.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
@@ -32,16 +31,6 @@ QString LedgerAmountText(double value)
 CQkBookDoc::CQkBookDoc() = default;
 
 CQkBookDoc::~CQkBookDoc() = default;
-
-CLxDocTemplate* CQkBookDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CQkBookDoc; }, [] { return new CFormChildFrm; }, [] { return new CQkBookView; },
-        kTemplate, 1);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("支付业务明细账"), QString(), 1, QStringLiteral("0101"), 664, 0);
-    return t;
-}
 
 void CQkBookDoc::InitQueryParameters()
 {

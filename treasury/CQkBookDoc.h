@@ -6,7 +6,6 @@
 // Read-only; the subject and unit are the form's two query texts.
 #include "forms/CLxDoc.h"
 
-class CLxDocTemplate;
 
 class CQkBookDoc : public CLxDoc {
     Q_OBJECT
@@ -15,8 +14,6 @@ public:
 
     CQkBookDoc();
     ~CQkBookDoc() override;
-
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;

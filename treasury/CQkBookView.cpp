@@ -1,11 +1,24 @@
 #include "treasury/CQkBookView.h"
 
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "forms/FormNote.h"
+#include "resources/Resource.h"
 #include "treasury/CQkBookDoc.h"
 
 CQkBookView::CQkBookView() = default;
 
 CQkBookView::~CQkBookView() = default;
+
+CLxDocTemplate* CQkBookView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CQkBookDoc; }, [] { return new CFormChildFrm; }, [] { return new CQkBookView; },
+        CQkBookDoc::kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("支付业务明细账"), QString(), 1, QStringLiteral("0101"), 664, 0);
+    return t;
+}
 
 void CQkBookView::FillNoteText(FormNote& note)
 {

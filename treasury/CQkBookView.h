@@ -3,11 +3,15 @@
 // the document's head texts.
 #include "forms/CForthView.h"
 
+class CLxDocTemplate;
+
 class CQkBookView : public CForthView {
     Q_OBJECT
 public:
     CQkBookView();
     ~CQkBookView() override;
+
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void FillNoteText(FormNote& note) override;
 };

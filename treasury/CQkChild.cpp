@@ -1,10 +1,13 @@
 #include "treasury/CQkChild.h"
 
+#include "forms/CLxDocTemplate.h"
+#include "multidim/CCkDoc.h"
 #include "multidim/TreasuryEdition.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/View.h"
+#include "resources/Resource.h"
 #include "treasury/CQkKjView.h"
 #include "treasury/CQkView.h"
 
@@ -17,6 +20,16 @@
 CQkChild::CQkChild() = default;
 
 CQkChild::~CQkChild() = default;
+
+CLxDocTemplate* CQkChild::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CCkDoc; }, [] { return new CQkChild; }, [] { return new CQkView; }, CQkView::kTemplate,
+        0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);
+    return t;
+}
 
 int CQkChild::OnCreate(fw::CreateContext& context)
 {

@@ -6,6 +6,7 @@
 // it to the voucher pane.
 #include "multidim/CCkpzChild.h"
 
+class CLxDocTemplate;
 class QCheckBox;
 
 class CQkChild : public CCkpzChild {
@@ -15,6 +16,9 @@ public:
 
     CQkChild();
     ~CQkChild() override;
+
+    // Template 100 "记账凭证" on the voucher with item rows, in this window.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     // nullptr outside qkd or when the toolbar has no fetch flag.
     QCheckBox* PoolingBox() const { return m_pooling; }

@@ -1,11 +1,9 @@
 #include "treasury/CQkView.h"
 
-#include "forms/CLxDocTemplate.h"
 #include "multidim/CCkDoc.h"
 #include "platform/COLORREF.h"
 #include "platform/fw/CmdTarget.h"
 #include "resources/Resource.h"
-#include "treasury/CQkChild.h"
 #include "ui/PrintDC.h"
 
 #include <QPainter>
@@ -17,16 +15,6 @@ CQkView::CQkView()
 }
 
 CQkView::~CQkView() = default;
-
-CLxDocTemplate* CQkView::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CCkDoc; }, [] { return new CQkChild; }, [] { return new CQkView; }, kTemplate,
-        0);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("记账凭证"), QStringLiteral("记账凭证"), 0, QStringLiteral("0114"), 636, 0);
-    return t;
-}
 
 void CQkView::OnTogglePooling()
 {

@@ -5,8 +5,6 @@
 // view's corner shows on screen (never on paper).
 #include "multidim/CCkView.h"
 
-class CLxDocTemplate;
-
 class CQkView : public CCkView {
     Q_OBJECT
 public:
@@ -14,9 +12,6 @@ public:
 
     CQkView();
     ~CQkView() override;
-
-    // Template 100 "记账凭证" on the voucher with item rows, in this window.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     // Flags an unflagged voucher and unflags a flagged one; the voucher
     // counts as edited.

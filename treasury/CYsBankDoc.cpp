@@ -6,7 +6,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/BankAccountFilterDialog.h"
-#include "treasury/CYsBankView.h"
 #include "ui/WaitPopup.h"
 
 namespace {
@@ -18,16 +17,6 @@ constexpr int kQueryTexts = 10;
 CYsBankDoc::CYsBankDoc() = default;
 
 CYsBankDoc::~CYsBankDoc() = default;
-
-CLxDocTemplate* CYsBankDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CYsBankDoc; }, [] { return new CFormChildFrm; }, [] { return new CYsBankView; },
-        kTemplate, 0);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("银行账户"), QStringLiteral("银行账户"), 1, QStringLiteral("0109"), 644, 0);
-    return t;
-}
 
 void CYsBankDoc::InitQueryParameters()
 {

@@ -6,7 +6,6 @@
 #include "forms/CLxDoc.h"
 #include "treasury/BankAccountRow.h"
 
-class CLxDocTemplate;
 
 class CYsBankDoc : public CLxDoc {
     Q_OBJECT
@@ -17,8 +16,6 @@ public:
 
     CYsBankDoc();
     ~CYsBankDoc() override;
-
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;

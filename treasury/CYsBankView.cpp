@@ -1,5 +1,7 @@
 #include "treasury/CYsBankView.h"
 
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -24,6 +26,16 @@ CYsBankView::CYsBankView()
 }
 
 CYsBankView::~CYsBankView() = default;
+
+CLxDocTemplate* CYsBankView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CYsBankDoc; }, [] { return new CFormChildFrm; }, [] { return new CYsBankView; },
+        CYsBankDoc::kTemplate, 0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("银行账户"), QStringLiteral("银行账户"), 1, QStringLiteral("0109"), 644, 0);
+    return t;
+}
 
 CYsBankDoc* CYsBankView::GetBankDocument() const
 {

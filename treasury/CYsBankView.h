@@ -3,6 +3,8 @@
 // the account dialogs, and reload.
 #include "forms/CForthView.h"
 
+class CLxDocTemplate;
+
 class CYsBankDoc;
 
 class CYsBankView : public CForthView {
@@ -13,6 +15,8 @@ public:
 
     CYsBankView();
     ~CYsBankView() override;
+
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     CYsBankDoc* GetBankDocument() const;
 

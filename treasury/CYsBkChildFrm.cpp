@@ -1,7 +1,10 @@
 #include "treasury/CYsBkChildFrm.h"
 
+#include "forms/CLxDocTemplate.h"
 #include "platform/fw/App.h"
 #include "platform/fw/MainFrame.h"
+#include "resources/Resource.h"
+#include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"
 #include "treasury/CYsBkView.h"
 
@@ -12,6 +15,16 @@
 CYsBkChildFrm::CYsBkChildFrm() = default;
 
 CYsBkChildFrm::~CYsBkChildFrm() = default;
+
+CLxDocTemplate* CYsBkChildFrm::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CYsBkDoc; }, [] { return new CYsBkChildFrm; }, [] { return new CYsBkListView; },
+        CYsBkDoc::kTemplate, 0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("拨款单"), QString(), 1, QStringLiteral("0160"), 635, 0);
+    return t;
+}
 
 bool CYsBkChildFrm::OnCreateClient(fw::CreateContext& context)
 {

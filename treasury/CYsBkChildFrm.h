@@ -4,6 +4,7 @@
 // (Delete, cut, copy, paste, undo) rather than the window's commands.
 #include "forms/CFormChildFrm.h"
 
+class CLxDocTemplate;
 class QSplitter;
 class CYsBkFrmView;
 class CYsBkListView;
@@ -13,6 +14,9 @@ class CYsBkChildFrm : public CFormChildFrm {
 public:
     CYsBkChildFrm();
     ~CYsBkChildFrm() override;
+
+    // The template with its one form "拨款单"; the window shows the card.
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     QSplitter* Splitter() const { return m_splitter; }
     CYsBkListView* ListView() const { return m_list; }

@@ -14,9 +14,7 @@
 #include "shell/COperatorRec.h"
 #include "resources/Resource.h"
 #include "shell/Session.h"
-#include "treasury/CYsBkChildFrm.h"
-#include "treasury/CYsBkListView.h"
-#include "treasury/CYsBkView.h"
+#include "treasury/PaymentSlipStore.h"
 #include "treasury/TreasurySetupHints.h"
 #include "ui/UserMessageBox.h"
 
@@ -62,16 +60,6 @@ CYsBkDoc::CYsBkDoc()
 }
 
 CYsBkDoc::~CYsBkDoc() = default;
-
-CLxDocTemplate* CYsBkDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CYsBkDoc; }, [] { return new CYsBkChildFrm; }, [] { return new CYsBkListView; },
-        kTemplate, 0);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, Utf("拨款单"), QString(), 1, QStringLiteral("0160"), 635, 0);
-    return t;
-}
 
 void CYsBkDoc::OnCloseDocument()
 {
@@ -314,4 +302,82 @@ void CYsBkDoc::BuildCardLayout(CardCellArray& cells, int fill) const
         add(QString(), {875, 50, 1100, 60, 1, 1, 0, 2, kCaption});
         add(BudgetSubjectText(), {1100, 50, 1580, 60, 0, 1, 2, 2, kValue});
     }
+}
+
+void CYsBkDoc::ChooseSlip(const QStringList& chosen, const QString& newSlipText)
+{
+    CDaoDatabase* db = m_pDatabase;
+    if (chosen.size() == 1) {
+        const QString text = chosen.first();
+        existingSlip = text != newSlipText ? 1 : 0;
+        if (existingSlip) {
+            PaymentSlipRow s;
+            slipLineCount = LoadSlipSummary(s, text, nullptr, db);
+            if (slipLineCount == 0) {
+                s.Clear();
+            }
+            slip = s;
+        } else {
+            // A new slip keeps the entries of the slip shown before.
+            PaymentSlipRow& s = slip;
+            s.OPNO1.clear();
+            s.KTT.clear();
+            s.Cer.clear();
+            s.PR = 0;
+            COperEnv* session = CurrentSession();
+            s.T = QStringLiteral("%1%2").arg(session ? session->GetYear() : 0).arg(NowText(QStringLiteral("%m%d")));
+            UserMessage why;
+            s.DH = NextSlipNumber(0, db, &why);
+            ShowUserMessage(why);
+            s.OPNO0 = session ? session->GetOperatorNo() : QString();
+            slipLineCount = 1;
+        }
+    } else {
+        existingSlip = 1;
+        slip.Clear();
+        slipLineCount = 0;
+    }
+    LoadRows();
+    if (showSlip) {
+        showSlip();
+    } else {
+        loadedSlip = slip;
+    }
+}
+
+void CYsBkDoc::TakeBudgetItem()
+{
+    budgetItem.KNO = slip.KNO0;
+    UserMessage why;
+    const int found = budgetItem.Select(m_pDatabase, CCkKm::kExact, &why);
+    ShowUserMessage(why);
+    if (found == 0) {
+        budgetItem.Clear();
+    }
+}
+
+void CYsBkDoc::SetAmount(double amount)
+{
+    slip.My = amount;
+    m_layout.cells[WordsCell()].sText = AmountInWords(slip.My);
+}
+
+void CYsBkDoc::TakePayerAccount()
+{
+    if (!LoadBankAccount(slip.MNO0, payerAccount, m_pDatabase)) {
+        payerAccount.Clear();
+    }
+}
+
+void CYsBkDoc::SetBudgetSubject(int group, const QString& code)
+{
+    slip.KNO0 = QString::number(group) + code;
+}
+
+QString CYsBkDoc::PayeeUnitPickerStart()
+{
+    if (slip.KNO4.isEmpty()) {
+        slip.KNO4 = QStringLiteral("9");
+    }
+    return slip.KNO4;
 }

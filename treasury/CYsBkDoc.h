@@ -11,10 +11,9 @@
 #include "treasury/BankAccountRow.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-
-class CLxDocTemplate;
 
 // The maker of the shown slip: number and name only; the card never needs
 // the operator's password.
@@ -34,9 +33,6 @@ public:
 
     CYsBkDoc();
     ~CYsBkDoc() override;
-
-    // The template with its one form "拨款单"; the window shows the card.
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void OnCloseDocument() override;
     void InitQueryParameters() override;
@@ -64,6 +60,42 @@ public:
     // save; without a card view the slip stays as the document holds it.
     std::function<void()> takeControls;
     std::function<bool()> saveCard;
+    // ... and to show the slip chosen in the list.
+    std::function<void()> showSlip;
+
+    // ---- the card's entries ------------------------------------------------------
+    // The budget item of the slip's subject (cleared when there is none).
+    void TakeBudgetItem();
+    // The slip's amount, and its words on the card.
+    void SetAmount(double amount);
+    // The payer's account of the slip's MNO0 (cleared when there is none).
+    void TakePayerAccount();
+    // The picker's budget subject (group 3 or 4) into the slip.
+    void SetBudgetSubject(int group, const QString& code);
+    // The code the payee unit's picker starts from: the slip's unit, or the
+    // unit group alone.
+    QString PayeeUnitPickerStart();
+
+    // The entries of the card a refusal of the save points at.
+    enum class CardField { None, Year, Month, Day, Amount, Purpose, Item, BudgetCode, Category, Department, Unit, Payer, Payee };
+    struct Refusal {
+        QString text;
+        CardField field = CardField::None;
+    };
+    // Checks the slip as the card holds it (the date as typed) and stores
+    // it with the quota check in one transaction. Every refusal is collected
+    // in the checks' order and nothing is stored then; a stored slip becomes
+    // the loaded one and the list's filters show its month. FALSE when
+    // refused or not stored.
+    bool SaveCardSlip(const QString& yearText, int month, int day, QList<Refusal>& refusals);
+    // An item that exists and has nothing below it.
+    static bool IsLeafItem(const QString& code, CDaoDatabase* db);
+
+    // The list chose its rows: one stored slip, a new slip (newSlipText;
+    // it keeps the entries of the slip shown before, with the next number,
+    // today and the session's operator), or none or several (an empty slip).
+    // The card shows it.
+    void ChooseSlip(const QStringList& chosen, const QString& newSlipText);
 
     QString unitFilter;
     PaymentSlipRow slip;

@@ -7,7 +7,6 @@
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "treasury/CYsBkDoc.h"
-#include "treasury/CYsBkView.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipOverlayPrint.h"
 #include "treasury/SlipVoucherWizard.h"
@@ -52,20 +51,6 @@ CYsBkListView::~CYsBkListView() = default;
 CYsBkDoc* CYsBkListView::GetSlipDocument() const
 {
     return qobject_cast<CYsBkDoc*>(GetDocument());
-}
-
-CYsBkFrmView* CYsBkListView::CardView() const
-{
-    CYsBkDoc* doc = GetSlipDocument();
-    if (!doc) {
-        return nullptr;
-    }
-    for (fw::View* view : doc->Views()) {
-        if (auto* card = qobject_cast<CYsBkFrmView*>(view)) {
-            return card;
-        }
-    }
-    return nullptr;
 }
 
 void CYsBkListView::OnInitialUpdate()
@@ -300,43 +285,11 @@ void CYsBkListView::LoadSelectedSlip()
     QList<int> items;
     list.GetSelectedItems(items);
     m_shownItems = items;
-    CDaoDatabase* db = doc->m_pDatabase;
-    if (items.size() == 1) {
-        const QString text = list.GetItemText(items.first(), 0);
-        doc->existingSlip = text != NewSlipText() ? 1 : 0;
-        if (doc->existingSlip) {
-            PaymentSlipRow s;
-            doc->slipLineCount = LoadSlipSummary(s, text, nullptr, db);
-            if (doc->slipLineCount == 0) {
-                s.Clear();
-            }
-            doc->slip = s;
-        } else {
-            // A new slip keeps the entries of the slip shown before.
-            PaymentSlipRow& s = doc->slip;
-            s.OPNO1.clear();
-            s.KTT.clear();
-            s.Cer.clear();
-            s.PR = 0;
-            COperEnv* session = CurrentSession();
-            s.T = QStringLiteral("%1%2").arg(session ? session->GetYear() : 0).arg(NowText(QStringLiteral("%m%d")));
-            UserMessage why;
-            s.DH = NextSlipNumber(0, db, &why);
-            ShowUserMessage(why);
-            s.OPNO0 = session ? session->GetOperatorNo() : QString();
-            doc->slipLineCount = 1;
-        }
-    } else {
-        doc->existingSlip = 1;
-        doc->slip.Clear();
-        doc->slipLineCount = 0;
+    QStringList texts;
+    for (int item : items) {
+        texts << list.GetItemText(item, 0);
     }
-    doc->LoadRows();
-    if (CYsBkFrmView* card = CardView()) {
-        card->ShowSlip();
-    } else {
-        doc->loadedSlip = doc->slip;
-    }
+    doc->ChooseSlip(texts, NewSlipText());
 }
 
 void CYsBkListView::OnOverlayPrint()

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 class CYsBkDoc;
-class CYsBkFrmView;
 
 class CYsBkListView : public CLxListView {
     Q_OBJECT
@@ -27,7 +26,6 @@ public:
     ~CYsBkListView() override;
 
     CYsBkDoc* GetSlipDocument() const;
-    CYsBkFrmView* CardView() const;
 
     void OnInitialUpdate() override;
     void GetColumns(QList<int>& widths, QStringList& titles) override;

@@ -54,22 +54,6 @@ bool SelectCode(QComboBox* box, const QString& code)
     return false;
 }
 
-// An item that exists and has nothing below it.
-bool IsLeafItem(const QString& code, CDaoDatabase* db)
-{
-    CCkKm item(code);
-    UserMessage why;
-    const bool found = item.Select(db, CCkKm::kExact, &why) == 1;
-    ShowUserMessage(why);
-    if (!found) {
-        return false;
-    }
-    CCkKm below(code);
-    const bool leaf = below.Select(db, CCkKm::kSubtree, &why) == 1;
-    ShowUserMessage(why);
-    return leaf;
-}
-
 } // namespace
 
 CYsBkFrmView::CYsBkFrmView()
@@ -220,6 +204,7 @@ void CYsBkFrmView::OnInitialUpdate()
     }
     doc->takeControls = [this] { ExchangeSlip(1); };
     doc->saveCard = [this] { return Save(); };
+    doc->showSlip = [this] { ShowSlip(); };
     doc->loadedSlip.Clear();
     // The list beside the card chooses the slip: its last row, or the card
     // shows what the document holds when the list has none.
@@ -498,13 +483,7 @@ void CYsBkFrmView::OnBudgetCodeChange()
         return;
     }
     ExchangeSlip(1);
-    doc->budgetItem.KNO = doc->slip.KNO0;
-    UserMessage why;
-    const int found = doc->budgetItem.Select(doc->m_pDatabase, CCkKm::kExact, &why);
-    ShowUserMessage(why);
-    if (found == 0) {
-        doc->budgetItem.Clear();
-    }
+    doc->TakeBudgetItem();
     doc->BuildCardLayout(0);
     update();
 }
@@ -515,8 +494,7 @@ void CYsBkFrmView::OnAmountChange()
     if (!doc || m_exchanging) {
         return;
     }
-    doc->slip.My = TextToDouble(m_amount->text());
-    doc->m_layout.cells[doc->WordsCell()].sText = AmountInWords(doc->slip.My);
+    doc->SetAmount(TextToDouble(m_amount->text()));
     update();
 }
 
@@ -546,9 +524,7 @@ void CYsBkFrmView::OnPayerAccountCloseUp()
     const QString before = doc->slip.MNO0;
     ExchangeSlip(1);
     if (doc->slip.MNO0 != before) {
-        if (!LoadBankAccount(doc->slip.MNO0, doc->payerAccount, doc->m_pDatabase)) {
-            doc->payerAccount.Clear();
-        }
+        doc->TakePayerAccount();
         doc->BuildCardLayout(0);
         OnUpdate(nullptr);
         update();
@@ -611,14 +587,14 @@ void CYsBkFrmView::OnEnterKey()
     QWidget* focus = focusWidget();
     CDaoDatabase* db = doc->m_pDatabase;
     if (focus == m_budgetCode) {
-        if (!doc->slip.KNO0.isEmpty() && IsLeafItem(doc->slip.KNO0, db)) {
+        if (!doc->slip.KNO0.isEmpty() && CYsBkDoc::IsLeafItem(doc->slip.KNO0, db)) {
             m_unitCode->setFocus();
         } else {
             doc->budgetItem.Clear();
             OnPickBudgetSubject();
         }
     } else if (focus == m_unitCode) {
-        if (!doc->slip.KNO4.isEmpty() && IsLeafItem(doc->slip.KNO4, db)) {
+        if (!doc->slip.KNO4.isEmpty() && CYsBkDoc::IsLeafItem(doc->slip.KNO4, db)) {
             m_payee->setFocus();
         } else {
             OnPickPayeeUnit();
@@ -642,7 +618,7 @@ void CYsBkFrmView::OnPickBudgetSubject()
     if (!PickItem(1, doc->slip.KNO0, code, group) || (group != 3 && group != 4)) {
         return;
     }
-    doc->slip.KNO0 = QString::number(group) + code;
+    doc->SetBudgetSubject(group, code);
     m_exchanging = true;
     m_budgetCode->setText(code);
     m_exchanging = false;
@@ -657,12 +633,10 @@ void CYsBkFrmView::OnPickPayeeUnit()
         return;
     }
     ExchangeSlip(1);
-    if (doc->slip.KNO4.isEmpty()) {
-        doc->slip.KNO4 = QStringLiteral("9");
-    }
+    const QString start = doc->PayeeUnitPickerStart();
     QString code;
     int group = 0;
-    if (!PickItem(1, doc->slip.KNO4, code, group)) {
+    if (!PickItem(1, start, code, group)) {
         return;
     }
     m_exchanging = true;
@@ -823,6 +797,26 @@ bool CYsBkFrmView::Refuse(const QString& text, QWidget* focus)
     return false;
 }
 
+QWidget* CYsBkFrmView::FieldWidget(CYsBkDoc::CardField field) const
+{
+    switch (field) {
+    case CYsBkDoc::CardField::Year: return m_year;
+    case CYsBkDoc::CardField::Month: return m_month;
+    case CYsBkDoc::CardField::Day: return m_day;
+    case CYsBkDoc::CardField::Amount: return m_amount;
+    case CYsBkDoc::CardField::Purpose: return m_purpose;
+    case CYsBkDoc::CardField::Item: return m_item;
+    case CYsBkDoc::CardField::BudgetCode: return m_budgetCode;
+    case CYsBkDoc::CardField::Category: return m_categoryCode;
+    case CYsBkDoc::CardField::Department: return m_dept;
+    case CYsBkDoc::CardField::Unit: return m_unitCode;
+    case CYsBkDoc::CardField::Payer: return m_payer;
+    case CYsBkDoc::CardField::Payee: return m_payee;
+    case CYsBkDoc::CardField::None: break;
+    }
+    return nullptr;
+}
+
 bool CYsBkFrmView::Save()
 {
     CYsBkDoc* doc = GetSlipDocument();
@@ -839,134 +833,26 @@ bool CYsBkFrmView::Save()
         return Refuse(QStringLiteral("列表 框中没有唯一的选择项！"), list);
     }
     ExchangeSlip(1);
-    // The checks work on a copy: whatever refuses, the card keeps the slip
-    // as typed.
-    PaymentSlipRow s = doc->slip;
-    // Every check runs, in its order, and the refusals are told together in
-    // one box, so that the clerk mends the whole card in one round; the
-    // focus goes to the first. A check that needs what an earlier one
-    // refused is left out.
-    QList<std::pair<QString, QWidget*>> refusals;
-    const auto refuse = [&refusals](const char* text, QWidget* focus) {
-        refusals.append({QString::fromUtf8(text), focus});
-    };
-    const int year = TextToInt(m_year->text());
-    const int month = TextToInt(m_month->text());
-    const int day = TextToInt(m_day->text());
-    if (m_year->text() < QLatin1String("1900")) {
-        refuse("年份不合适！", m_year);
-    }
-    if (month < 1 || month > 12) {
-        refuse("月份不合适！", m_month);
-    } else if (day < 1 || day > DaysInMonth(year, month)) {
-        refuse("日期不合适！", m_day);
-    }
-    if (refusals.isEmpty()) {
-        const int period = PeriodOfDate(s.T, db);
-        if (period < 1 || period > 12) {
-            refuse("所录入时间不在本年度内！", m_year);
-        } else {
-            ZeroPadNumber(period, s.TT, 2, true);
-        }
-    }
-    ZeroPadText(s.DH, 5, true);
-    if (s.My < 0.001) {
-        refuse("未录入有效的金额！", m_amount);
-    }
-    if (s.Mry.isEmpty()) {
-        refuse("未指明款项用途！", m_purpose);
-    }
-    KeySubjectRole role;
-    UserMessage chart;
-    const bool found = !s.KNO.isEmpty() && role.LoadBySubject(s.KNO, db, &chart);
-    ShowUserMessage(chart);
-    const bool itemValid = found && role.m_role != 0 && role.m_role != 1 &&
-                           role.m_subject.AccountKind().compare(QLatin1String("a"), Qt::CaseInsensitive) == 0;
-    if (!itemValid) {
-        refuse("未选择支出项目、或支出项目不正确！", m_item);
-    }
-    for (QString* k : {&s.KNO0, &s.KNO1, &s.KNO2, &s.KNO3, &s.KNO4}) {
-        if (k->size() <= 1) {
-            k->clear();
-        }
-    }
-    if (itemValid) {
-        if (!role.m_subject.DimGroup(0).isEmpty() && s.KNO0.isEmpty()) {
-            refuse("未录入预算科目！", m_budgetCode);
-        }
-        if (!role.m_subject.DimGroup(2).isEmpty() && s.KNO2.isEmpty()) {
-            refuse("未选择支出类别！", m_categoryCode);
-        }
-        const int r = role.m_role;
-        const bool groupOfAccount = SlipFormPolicy::For(Edition::Current()).budgetGroupOfAccount;
-        if (groupOfAccount && (r == 2 || r == 3 || r == 6 || r == 7) && !s.KNO0.isEmpty() &&
-            s.KNO0.left(1) != QString::number((r - 2) % 4 + 3)) {
-            refuse("预算科目与会计科目不匹配！", m_item);
-        }
-    }
-    if (s.KNO1.isEmpty() || !IsLeafItem(s.KNO1, db)) {
-        refuse("未选择业务部门、业务部门不正确！", m_dept);
-    }
-    if (!s.KNO2.isEmpty() && !IsLeafItem(s.KNO2, db)) {
-        refuse("支出类别不正确！", m_categoryCode);
-    }
-    if (!s.KNO0.isEmpty() && !IsLeafItem(s.KNO0, db)) {
-        refuse("预算科目不存在、或不是最低级！", m_budgetCode);
-    }
-    if (s.KNO4.isEmpty() || !IsLeafItem(s.KNO4, db)) {
-        refuse("预算单位为空、不存在、或不是最低级！", m_unitCode);
-    }
-    BankAccountRow payer;
-    if (!LoadBankAccount(s.MNO0, payer, db)) {
-        refuse("未选择有效的付款账户！", m_payer);
-    }
-    BankAccountRow payee;
-    if (!LoadBankAccount(s.MNO1, payee, db)) {
-        refuse("未选择有效的收款账户！", m_payee);
-    }
+    QList<CYsBkDoc::Refusal> refusals;
+    const bool stored = doc->SaveCardSlip(m_year->text(), TextToInt(m_month->text()), TextToInt(m_day->text()),
+                                          refusals);
     if (!refusals.isEmpty()) {
         QStringList texts;
-        for (const auto& [text, focus] : refusals) {
-            texts << text;
+        for (const CYsBkDoc::Refusal& r : refusals) {
+            texts << r.text;
         }
-        return Refuse(texts.join(QLatin1Char('\n')), refusals.first().second);
+        return Refuse(texts.join(QLatin1Char('\n')), FieldWidget(refusals.first().field));
     }
-    s.Fs = payee.Fs;
-    COperEnv* session = CurrentSession();
-    s.OPNO0 = session ? session->GetOperatorNo() : QString();
-    const QList<PaymentSlipRow> lines{s};
-    const QString leaveOut = doc->existingSlip ? doc->loadedSlip.DH : QString();
-    // The quota is checked inside the transaction that stores the slip.
-    UserMessage why;
-    const SlipQuotaPolicy quota = SlipQuotaPolicy::For(Edition::Current());
-    const bool stored = StoreSlipWithinQuota(quota, s.Fs, leaveOut, lines, db, AskUser,
-                                             [&](const SlipWriteCheck& check) {
-                                                 return doc->existingSlip
-                                                            ? ReplaceSlip(s, doc->loadedSlip, lines, db, &why, check)
-                                                            : InsertSlip(s, lines, db, &why, check);
-                                             });
-    ShowUserMessage(why);
     m_item->setFocus();
     if (!stored) {
         return false;
     }
-    doc->slip = s;
-    doc->payerAccount = payer;
-    doc->payeeAccount = payee;
-    doc->loadedSlip = s;
+    const PaymentSlipRow s = doc->slip;
     // Printing asks only after the slip is stored.
     if (doc->printOnSave && fw::AfxMessageBox(QStringLiteral("要套打银行凭证吗？"),
                                               fw::MB_YESNOCANCEL | fw::MB_ICONQUESTION) == fw::IDYES) {
         SlipOverlayPrint(s.DH, db);
     }
-    // The list shows the slip's month, every kind, printed or not, every unit.
-    QStringList& texts = doc->QueryTexts();
-    if (texts.size() >= CYsBkDoc::kQueryTextCount) {
-        texts[0] = s.TT;
-        texts[4].clear();
-        texts[5] = QStringLiteral("0");
-    }
-    doc->unitFilter.clear();
     m_exchanging = true;
     SelectCode(m_monthFilter, s.TT);
     m_kindFilter->setCurrentIndex(0);

@@ -4,9 +4,9 @@
 // its empty value cells and the rest in a panel below. It moves the slip
 // between controls and document, checks it field by field and stores it.
 #include "forms/CLxCardFrmView.h"
+#include "treasury/CYsBkDoc.h"
 
 class CFilterEdit;
-class CYsBkDoc;
 class CYsBkListView;
 class QCheckBox;
 class QComboBox;
@@ -107,6 +107,8 @@ private:
     void RefillList();
     QList<QWidget*> EntryControls() const;
     bool Refuse(const QString& text, QWidget* focus);
+    // The control of a card entry a refusal points at.
+    QWidget* FieldWidget(CYsBkDoc::CardField field) const;
 
     CFilterEdit* m_year = nullptr;
     CFilterEdit* m_month = nullptr;

@@ -15,7 +15,6 @@
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
 #include "shell/Session.h"
-#include "treasury/CZbRptDataView.h"
 #include "treasury/IncomeDataOpenDialog.h"
 #include "treasury/IncomeDataStore.h"
 #include "ui/UserMessageBox.h"
@@ -35,16 +34,6 @@ QString IncomeItemName(const QString& code, CDaoDatabase* db)
 CZbRptDataDoc::CZbRptDataDoc() = default;
 
 CZbRptDataDoc::~CZbRptDataDoc() = default;
-
-CLxDocTemplate* CZbRptDataDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CZbRptDataDoc; }, [] { return new CFormChildFrm; },
-        [] { return new CZbRptDataView; }, kTemplate, 0);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("收入数据"), QStringLiteral("收入数据"), 1, QStringLiteral("0114"), 605, 0);
-    return t;
-}
 
 bool CZbRptDataDoc::IsLeafItem(const QString& code, CDaoDatabase* db)
 {

@@ -9,7 +9,6 @@
 #include "forms/CLxDoc.h"
 #include "multidim/PmRow.h"
 
-class CLxDocTemplate;
 
 class CZbRptDataDoc : public CLxDoc {
     Q_OBJECT
@@ -19,8 +18,6 @@ public:
 
     CZbRptDataDoc();
     ~CZbRptDataDoc() override;
-
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;

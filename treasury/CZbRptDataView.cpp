@@ -1,8 +1,11 @@
 #include "treasury/CZbRptDataView.h"
 
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "forms/FormNote.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
+#include "resources/Resource.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "treasury/CZbRptDataDoc.h"
@@ -10,6 +13,16 @@
 CZbRptDataView::CZbRptDataView() = default;
 
 CZbRptDataView::~CZbRptDataView() = default;
+
+CLxDocTemplate* CZbRptDataView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CZbRptDataDoc; }, [] { return new CFormChildFrm; },
+        [] { return new CZbRptDataView; }, CZbRptDataDoc::kTemplate, 0);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("收入数据"), QStringLiteral("收入数据"), 1, QStringLiteral("0114"), 605, 0);
+    return t;
+}
 
 CZbRptDataDoc* CZbRptDataView::GetIncomeDocument() const
 {

@@ -4,6 +4,8 @@
 // the item picker of the 科目 column.
 #include "forms/CForthView.h"
 
+class CLxDocTemplate;
+
 class CZbRptDataDoc;
 
 class CZbRptDataView : public CForthView {
@@ -11,6 +13,8 @@ class CZbRptDataView : public CForthView {
 public:
     CZbRptDataView();
     ~CZbRptDataView() override;
+
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
 
     CZbRptDataDoc* GetIncomeDocument() const;
 

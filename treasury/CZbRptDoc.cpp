@@ -1,6 +1,5 @@
 #include "treasury/CZbRptDoc.h"
 
-#include "budget/CZbDataType.h"
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
@@ -15,7 +14,6 @@
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
-#include "treasury/CZbRptView.h"
 #include "treasury/ReportOpenDialog.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
@@ -70,22 +68,6 @@ private:
 CZbRptDoc::CZbRptDoc() = default;
 
 CZbRptDoc::~CZbRptDoc() = default;
-
-CLxDocTemplate* CZbRptDoc::CreateTemplate(int moduleNumber)
-{
-    auto* t = new CLxDocTemplate(
-        IDR_LEDGER, [] { return new CZbRptDoc; }, [] { return new CFormChildFrm; }, [] { return new CZbRptView; },
-        kTemplate, 1);
-    t->m_nModule = moduleNumber;
-    t->AddForm(0, QStringLiteral("收支明细表"), QString(), 1, QStringLiteral("0163"), 669, 0);
-    return t;
-}
-
-void CZbRptDoc::OfferToBudgetModule()
-{
-    CZbDataType::SetTemplateClasses(
-        kBudgetTemplate, [] { return new CZbRptDoc; }, [] { return new CZbRptView; });
-}
 
 void CZbRptDoc::InitQueryParameters()
 {

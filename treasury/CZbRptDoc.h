@@ -11,7 +11,6 @@
 #include "multidim/CCkRptDoc.h"
 #include "treasury/StatementData.h"
 
-class CLxDocTemplate;
 
 class CZbRptDoc : public CCkRptDoc {
     Q_OBJECT
@@ -21,10 +20,6 @@ public:
 
     CZbRptDoc();
     ~CZbRptDoc() override;
-
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
-    // Gives the budget module's indicator table (234) these classes.
-    static void OfferToBudgetModule();
 
     void InitQueryParameters() override;
     void MakeDefaultFormHeader(FormDefinition& def) override;

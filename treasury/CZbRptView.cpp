@@ -1,10 +1,30 @@
 #include "treasury/CZbRptView.h"
 
+#include "budget/CZbDataType.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
+#include "resources/Resource.h"
 #include "treasury/CZbRptDoc.h"
 
 CZbRptView::CZbRptView() = default;
 
 CZbRptView::~CZbRptView() = default;
+
+CLxDocTemplate* CZbRptView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CZbRptDoc; }, [] { return new CFormChildFrm; }, [] { return new CZbRptView; },
+        CZbRptDoc::kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("收支明细表"), QString(), 1, QStringLiteral("0163"), 669, 0);
+    return t;
+}
+
+void CZbRptView::OfferToBudgetModule()
+{
+    CZbDataType::SetTemplateClasses(
+        CZbRptDoc::kBudgetTemplate, [] { return new CZbRptDoc; }, [] { return new CZbRptView; });
+}
 
 void CZbRptView::RefreshFromDocument()
 {

@@ -5,11 +5,17 @@
 // statement then brings its own total rows).
 #include "multidim/CCkRptView.h"
 
+class CLxDocTemplate;
+
 class CZbRptView : public CCkRptView {
     Q_OBJECT
 public:
     CZbRptView();
     ~CZbRptView() override;
+
+    static CLxDocTemplate* CreateTemplate(int moduleNumber);
+    // Gives the budget module's indicator table (CZbRptDoc::kBudgetTemplate) these classes.
+    static void OfferToBudgetModule();
 
     void RefreshFromDocument() override;
 };

@@ -29,19 +29,19 @@
 #include "resources/Resource.h"
 #include "shell/SchemaCheckMark.h"
 #include "shell/Session.h"
-#include "treasury/CBkDoc.h"
-#include "treasury/CBkSheetDoc.h"
-#include "treasury/CQkBookDoc.h"
+#include "treasury/CBkChildFrm.h"
+#include "treasury/CBkSheetView.h"
+#include "treasury/CQkBookView.h"
+#include "treasury/CQkChild.h"
 #include "treasury/CQkTcDoc.h"
-#include "treasury/CQkView.h"
-#include "treasury/CZbRptDataDoc.h"
-#include "treasury/CYsBankDoc.h"
-#include "treasury/CZbRptDoc.h"
-#include "treasury/CYsBkDoc.h"
+#include "treasury/CYsBankView.h"
+#include "treasury/CYsBkChildFrm.h"
+#include "treasury/CZbRptDataView.h"
+#include "treasury/CZbRptView.h"
 #include "treasury/DimensionGroupRules.h"
 #include "treasury/IncomeDataStore.h"
-#include "treasury/LowerUnitIncomeExport.h"
 #include "treasury/LoadedIndicators.h"
+#include "treasury/LowerUnitIncomeExport.h"
 #include "ui/CPrintSettings.h"
 #include "ui/FolderBrowseDialog.h"
 #include "ui/UserMessageBox.h"
@@ -57,24 +57,24 @@ namespace {
 const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 {
     static const std::map<int, std::function<CLxDocTemplate*(int)>> built = {
-        {100, &CQkView::CreateTemplate},
+        {100, &CQkChild::CreateTemplate},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
         {106, &CCkFseDoc::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         // The extra-budgetary edition's payment ledger; elsewhere the unit expenditure ledger.
         {227, [](int module) {
-             return TreasuryModulePolicy::For(Edition::Current()).paymentLedger ? CQkBookDoc::CreateTemplate(module)
+             return TreasuryModulePolicy::For(Edition::Current()).paymentLedger ? CQkBookView::CreateTemplate(module)
                                                                                  : CZbBookDoc4::CreateTemplate(module);
          }},
-        {230, &CYsBankDoc::CreateTemplate},
-        {231, &CBkDoc::CreateTemplate},
-        {233, &CZbRptDoc::CreateTemplate},
-        {236, &CBkSheetDoc::CreateTemplate},
-        {237, &CYsBkDoc::CreateTemplate},
+        {230, &CYsBankView::CreateTemplate},
+        {231, &CBkChildFrm::CreateTemplate},
+        {233, &CZbRptView::CreateTemplate},
+        {236, &CBkSheetView::CreateTemplate},
+        {237, &CYsBkChildFrm::CreateTemplate},
         {260, &CCkBookDoc::CreateTemplate},
         {238, &CQkTcDoc::CreateTemplate},
-        {232, &CZbRptDataDoc::CreateTemplate},
+        {232, &CZbRptDataView::CreateTemplate},
     };
     return built;
 }
@@ -302,7 +302,7 @@ void CZysDataType::RegisterTemplates()
     // The descriptor enters the module list here, once; its own template
     // set takes the place of the ledger's.
     AddDocTemplate(nullptr);
-    CZbRptDoc::OfferToBudgetModule();
+    CZbRptView::OfferToBudgetModule();
     if (fw::App* app = fw::App::Instance()) {
         for (const TreasuryFormTemplate& t : FormTemplates()) {
             const auto built = BuiltTemplates().find(t.templateNumber);

@@ -337,6 +337,50 @@ TEST_F(DeptBudgetEntryWindow, TypedCodesTakeTheirGroupNameAndFlag)
     }
 }
 
+// The same rules on the document alone, with no window: what the view is
+// told (a beep, the name cells to redraw) and what the picker starts from.
+TEST_F(DeptBudgetEntryWindow, TheTableDocumentCompletesTypedSubjectsWithoutAView)
+{
+    CBmYsDoc* table = Table(QStringLiteral("9201"));
+    ASSERT_EQ(table->ColumnId(0), 1);
+    ASSERT_EQ(table->ColumnId(1), 2);
+    struct Case {
+        const char* typed;
+        int row;
+        const char* key;
+        const char* name;
+        bool beep;
+    };
+    const Case cases[] = {
+        {"200102", 0, "3200102", "一般行政管理事务", false},
+        {"4-100101", 1, "4100101", "文化事业", false},
+        {"100102", 1, "4100102", "", true},
+        {"2001", 2, "32001", "", true},
+        {"", 3, "3", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        while (table->GetRowCount() <= c.row) {
+            table->AddBlankRow();
+        }
+        table->m_rows[c.row][0] = QString::fromUtf8(c.typed);
+        const CBmYsDoc::SubjectChange change = table->EnterSubjectCode(QString::fromUtf8(c.typed), c.row, 0);
+        EXPECT_EQ(table->RowKey(c.row), QString::fromUtf8(c.key));
+        EXPECT_EQ(table->m_rows[c.row][1], QString::fromUtf8(c.name));
+        EXPECT_EQ(change.beep, c.beep);
+        EXPECT_EQ(change.nameCells, QList<int>{1});
+        EXPECT_EQ(table->IsLeafSubject(c.row), !c.beep);
+    }
+    // The picker starts from the row's key, or group 3; a typed group goes
+    // into the key.
+    table->m_rows[2][0] = QStringLiteral("4-1001");
+    EXPECT_EQ(table->SubjectPickerStart(2, 0), QStringLiteral("41001"));
+    EXPECT_EQ(table->m_rows[2][0], QStringLiteral("1001"));
+    table->SetPickedSubject(2, 0, 4, QStringLiteral("100101"));
+    EXPECT_EQ(table->RowKey(2), QStringLiteral("4100101"));
+    EXPECT_EQ(table->m_rows[2][0], QStringLiteral("100101"));
+}
+
 TEST_F(DeptBudgetEntryWindow, TheComputedColumnFollowsTheTypingAndCannotBeTyped)
 {
     ASSERT_TRUE(OpenTable("201"));

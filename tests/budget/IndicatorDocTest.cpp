@@ -3,6 +3,7 @@
 // and 925 with their commands, opened through the module's templates.
 #include "budget/CYsZbDoc.h"
 #include "budget/CYsZbDoc2.h"
+#include "budget/CYsZbChildFrm.h"
 #include "budget/CYsZbFormView.h"
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorNotice.h"
@@ -906,7 +907,7 @@ void ClickClass(QWidget& form, int id)
 // The header form of a document as its window shows it above the grid.
 std::unique_ptr<CYsZbFormView> FormOf(CYsZbDoc* doc)
 {
-    std::unique_ptr<CYsZbFormView> form(CYsZbFormView::CreateForKind(doc->kind));
+    std::unique_ptr<CYsZbFormView> form(CYsZbChildFrm::CreateForKind(doc->kind));
     doc->AddView(form.get());
     form->resize(800, 300);
     form->show();

@@ -245,6 +245,35 @@ TEST_F(UnitLedgerDocs, TheExpenditureSourcesSwitchFromTheContextMenuAndOneStaysO
     EXPECT_EQ(again->nSourceFlags[1], 1);
 }
 
+// The same switch on the document alone: each toggle flips its source, and
+// turning off the last one turns the other on.
+TEST(UnitLedgerSources, OneSourceAlwaysStaysOn)
+{
+    struct Case {
+        int start[2];
+        int toggled;
+        int result[2];
+    };
+    const Case cases[] = {
+        {{1, 1}, 0, {0, 1}}, {{1, 1}, 1, {1, 0}}, {{0, 1}, 1, {1, 0}},
+        {{1, 0}, 0, {0, 1}}, {{0, 1}, 0, {1, 1}}, {{1, 1}, 2, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toggled);
+        CZbBookDoc4 doc;
+        doc.nSourceFlags[0] = c.start[0];
+        doc.nSourceFlags[1] = c.start[1];
+        doc.ToggleSource(c.toggled);
+        EXPECT_EQ(doc.nSourceFlags[0], c.result[0]);
+        EXPECT_EQ(doc.nSourceFlags[1], c.result[1]);
+    }
+    CZbBookDoc4 doc;
+    doc.ToggleHideMatched();
+    EXPECT_EQ(doc.nOption, 1);
+    doc.ToggleHideMatched();
+    EXPECT_EQ(doc.nOption, 0);
+}
+
 TEST_F(UnitLedgerDocs, TheReconciliationPairsTheUnitsFileAndHidesMatchedDocumentsInPlace)
 {
     Put(QStringLiteral("00001"), 10, QStringLiteral("3200102"), QStringLiteral("801"), QStringLiteral("9201"), 100, 1);

@@ -251,6 +251,46 @@ TEST_F(CardDoc, OnlyTheMakersOwnUnreviewedOneRowSlipWithoutVoucherIsEditable)
     }
 }
 
+struct RefusalCase {
+    const char* what;
+    const char* year;
+    int month;
+    int day;
+    QList<CYsBkDoc::CardField> fields;
+};
+
+// The save's checks on the document alone: every refusal in the checks'
+// order, each with the entry the card puts the focus on; nothing stored and
+// the slip kept as typed.
+TEST_F(CardDoc, TheSaveRefusesEveryFaultyEntryInOrderAndStoresNothing)
+{
+    using F = CYsBkDoc::CardField;
+    const QList<F> rest = {F::Amount, F::Purpose, F::Item, F::Department, F::Unit, F::Payer, F::Payee};
+    const RefusalCase cases[] = {
+        {"a year before 1900 and month 13", "1899", 13, 1, QList<F>{F::Year, F::Month} + rest},
+        {"the 30th of February", "2017", 2, 30, QList<F>{F::Day} + rest},
+        {"a date outside the year file", "2017", 3, 10, QList<F>{F::Year} + rest},
+    };
+    doc.slip.T = QStringLiteral("20160310");
+    doc.slip.My = 0;
+    const int before = Count(QStringLiteral("Select Count(*) From YsMoney"));
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<CYsBkDoc::Refusal> refusals;
+        EXPECT_FALSE(doc.SaveCardSlip(QString::fromUtf8(c.year), c.month, c.day, refusals));
+        QList<F> fields;
+        for (const CYsBkDoc::Refusal& r : refusals) {
+            fields << r.field;
+        }
+        EXPECT_EQ(fields, c.fields);
+        ASSERT_FALSE(refusals.isEmpty());
+        EXPECT_EQ(refusals.last().text, QStringLiteral("未选择有效的收款账户！"));
+    }
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From YsMoney")), before);
+    EXPECT_EQ(doc.slip.T, QStringLiteral("20160310"));
+    EXPECT_TRUE(doc.slip.DH.isEmpty()) << "the number is padded on the copy only";
+}
+
 TEST_F(CardDoc, SavePromptOnlyForEditableChangedSlips)
 {
     GrantSlipRight();

@@ -646,6 +646,72 @@ TEST_F(SlipFormWindow, TheNoticePrintsOneUnitAfterAnotherAfterOneDialog)
     EXPECT_TRUE(doc->IsReadOnly());
 }
 
+TEST_F(SlipFormWindow, TheNoticeStepsUnitsFromTheListAndTheFormAlike)
+{
+    ASSERT_TRUE(InsertSlip(Header(0, QStringLiteral("00001")),
+                           {Line(0, k501, k320101, QStringLiteral("9101"), 5), Line(0, k501, k320101, QStringLiteral("9102"), 6)},
+                           &db));
+    ASSERT_TRUE(OpenForm(1));
+    Select({QStringLiteral("00001")});
+    ASSERT_EQ(doc->units.size(), 2);
+    // The list routes the unit steps to the form through the window.
+    frm->SetActiveView(list);
+    EXPECT_TRUE(fw::QueryCommand(list, ID_GO_FORWARD).enabled);
+    fw::ExecuteCommand(list, ID_GO_FORWARD);
+    EXPECT_EQ(doc->unitIndex, 1);
+    EXPECT_EQ(doc->header.KNO4, QStringLiteral("9102"));
+    EXPECT_EQ(doc->CellOfKind(0, CBkDoc::kAmount), QStringLiteral("6"));
+    fw::ExecuteCommand(list, ID_GO_FORWARD);
+    EXPECT_EQ(doc->unitIndex, 1) << "the last unit stays";
+    // The form goes back the same way.
+    frm->SetActiveView(view);
+    fw::ExecuteCommand(view, ID_GO_BACK);
+    EXPECT_EQ(doc->unitIndex, 0);
+    EXPECT_EQ(doc->header.KNO4, QStringLiteral("9101"));
+    EXPECT_EQ(doc->CellOfKind(0, CBkDoc::kAmount), QStringLiteral("5"));
+}
+
+TEST_F(SlipFormWindow, DoubtfulEntriesBeepOnceEachAndShowBlue)
+{
+    ASSERT_TRUE(OpenForm(0));
+    lxtest::UiScript ui;
+    // The beeps of one entry: the caret is on the cell first, then the text
+    // is typed.
+    const auto beepsOf = [&](int row, int kind, const QString& text) {
+        while (doc->GetRowCount() <= row) {
+            doc->AddBlankRow();
+        }
+        const int col = doc->FindShownColumn(kind);
+        frm->SetActiveView(view);
+        view->SetCurrentCell(row, col, 0, QStringLiteral("TEXT"));
+        const auto count = [&ui] {
+            int beeps = 0;
+            for (const fw::ScriptedResponder::Record& r : ui.Transcript()) {
+                beeps += r.kind == fw::ScriptedResponder::Kind::Beep ? 1 : 0;
+            }
+            return beeps;
+        };
+        const int before = count();
+        doc->SetCellText(row, col, u"TEXT", text);
+        view->OnCellChanged(text, row, col, QStringLiteral("TEXT"));
+        return count() - before;
+    };
+    const int budget = doc->FindShownColumn(CBkDoc::kBudgetSubject);
+    EXPECT_EQ(beepsOf(0, CBkDoc::kBudgetSubject, QStringLiteral("201")), 1);
+    EXPECT_EQ(view->GetAreaFont(budget, 0, QStringLiteral("TEXT")), RGB(0, 0, 255));
+    EXPECT_EQ(beepsOf(0, CBkDoc::kBudgetSubject, QStringLiteral("20101")), 0);
+    EXPECT_NE(view->GetAreaFont(budget, 0, QStringLiteral("TEXT")), RGB(0, 0, 255));
+    // An account that moves the subject into a group without it: one beep.
+    EXPECT_EQ(beepsOf(1, CBkDoc::kBudgetSubject, QStringLiteral("20102")), 0);
+    EXPECT_EQ(beepsOf(1, CBkDoc::kAccount, QStringLiteral("502")), 1);
+    EXPECT_EQ(view->GetAreaFont(budget, 1, QStringLiteral("TEXT")), RGB(0, 0, 255));
+    EXPECT_EQ(beepsOf(2, CBkDoc::kAccount, QStringLiteral("999")), 1);
+    EXPECT_EQ(beepsOf(2, CBkDoc::kUnit, QStringLiteral("999")), 1);
+    EXPECT_EQ(beepsOf(2, CBkDoc::kUnit, QStringLiteral("101")), 0);
+    EXPECT_EQ(beepsOf(0, CBkDoc::kAmount, QStringLiteral("12")), 0);
+    EXPECT_TRUE(ui.Done());
+}
+
 class TreasurySlipWindow : public SlipFormWindow {
 protected:
     void SetUp() override { Start(QStringLiteral("tvd")); }
