@@ -38,6 +38,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -430,16 +431,24 @@ BENCHMARK(BM_AllLevelsSums_Raw)->Unit(benchmark::kMillisecond);
 
 // ---- the first table on a fresh connection ----------------------------------------------------------
 
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Each run's processor time (both sides work on this thread alone, on a
+// file in the system's cache): the load of a shared machine does not count.
 template <typename Run>
 void Fresh(benchmark::State& state, const std::string& key, Run&& run)
 {
     run();  // the file is in the operating system's cache, as after any earlier use
     for (auto _ : state) {
         const bench::MemoryWindow window;
-        QElapsedTimer timer;
-        timer.start();
+        const double start = ThreadCpuSeconds();
         run();
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(ThreadCpuSeconds() - start);
         g_growth.Keep(key, window);
     }
 }

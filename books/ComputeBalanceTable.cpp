@@ -50,38 +50,41 @@ QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& a
 namespace {
 
 // The sums of a table of kept totals with first and last dates T1 and T2.
-QString KeptTotalsSql(const QString& table, int includeUnreviewed, const QString& accountCode,
-                      const QString& startDate, const QString& endDate)
+// The dates are bound: one statement's plan serves every range.
+BoundCondition KeptTotalsSql(const QString& table, int includeUnreviewed, const QString& accountCode,
+                             const QString& startDate, const QString& endDate)
 {
-    const QString from = SqlQuote(startDate);
-    const QString to = SqlQuote(endDate);
     // A row counts whole: its dates lie in the range, or before its start
     // (then only in the closing figures). The last column counts the rows
     // that reach over a bound of the range or hold entries without a date.
-    QString sql = QStringLiteral("Select Sum(MJ*iif(T1>=%1 And Cer<>'',1,0)),Sum(NJ*iif(T1>=%1 And Cer<>'',1,0)),"
-                                 "Sum(MD*iif(T1>=%1 And Cer<>'',1,0)),Sum(ND*iif(T1>=%1 And Cer<>'',1,0)),"
-                                 "Sum(MJ-MD),Sum(NJ-ND),KNO,"
-                                 "Sum(iif(T1 Is Null Or T2 Is Null Or T2>%2 Or (Cer<>'' And T1<%1 And T2>=%1),1,0)) "
-                                 "From %3 Where (T1<=%2 Or T1 Is Null)")
-                      .arg(from, to, table);
+    BoundCondition out;
+    out.sql = QStringLiteral("Select Sum(MJ*iif(T1>=? And Cer<>'',1,0)),Sum(NJ*iif(T1>=? And Cer<>'',1,0)),"
+                             "Sum(MD*iif(T1>=? And Cer<>'',1,0)),Sum(ND*iif(T1>=? And Cer<>'',1,0)),"
+                             "Sum(MJ-MD),Sum(NJ-ND),KNO,"
+                             "Sum(iif(T1 Is Null Or T2 Is Null Or T2>? Or (Cer<>'' And T1<? And T2>=?),1,0)) "
+                             "From %1 Where (T1<=? Or T1 Is Null)")
+                  .arg(table);
+    out.params = {startDate, startDate, startDate, startDate, endDate, startDate, startDate, endDate};
     if (!accountCode.isEmpty()) {
-        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), accountCode);
+        const BoundCondition below = CodeOrBelowBound(QStringLiteral("KNO"), accountCode);
+        out.sql += QStringLiteral(" And ") + below.sql;
+        out.params += below.params;
     }
-    sql += AndCondition(EntryStateFilter(QStringLiteral("P0"), includeUnreviewed, 0));
-    sql += QStringLiteral(" Group By KNO");
-    return sql;
+    out.sql += AndCondition(EntryStateFilter(QStringLiteral("P0"), includeUnreviewed, 0));
+    out.sql += QStringLiteral(" Group By KNO");
+    return out;
 }
 
 } // namespace
 
-QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
-                         const QString& endDate)
+BoundCondition BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                                const QString& endDate)
 {
     return KeptTotalsSql(QStringLiteral("P0T"), includeUnreviewed, accountCode, startDate, endDate);
 }
 
-QString BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
-                             const QString& endDate)
+BoundCondition BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                                    const QString& endDate)
 {
     return KeptTotalsSql(QStringLiteral("P0Y"), includeUnreviewed, accountCode, startDate, endDate);
 }
@@ -95,9 +98,9 @@ struct CodeSums {
 
 // The six sums per code of a grouped statement (the code in column 6); with
 // a seventh column, false as soon as a row has it non-zero.
-bool ReadSums(CDaoDatabase* db, const QString& sql, QList<CodeSums>& out)
+bool ReadSums(CDaoDatabase* db, const QString& sql, QList<CodeSums>& out, const JetParams& params = {})
 {
-    CDaoRowReader rows(db, sql);
+    CDaoRowReader rows(db, sql, params);
     while (rows.MoveNext()) {
         if (rows.GetColumnCount() > 7 && rows.GetKind(7) != CDaoRowReader::Null && rows.GetReal(7) != 0) {
             return false;
@@ -124,11 +127,13 @@ QList<CodeSums> ReadBalanceSums(int includeUnreviewed, int secondState, const QS
     if (journal == QLatin1String("P0") && JournalTotalsKept(db)) {
         // The year's totals answer a range that holds every dated entry
         // (up to the openings before it); else the months', else the entries.
-        if (ReadSums(db, BalanceYearTotalsSql(includeUnreviewed, accountCode, startDate, endDate), out)) {
+        const BoundCondition year = BalanceYearTotalsSql(includeUnreviewed, accountCode, startDate, endDate);
+        if (ReadSums(db, year.sql, out, year.params)) {
             return out;
         }
         out.clear();
-        if (ReadSums(db, BalanceTotalsSql(includeUnreviewed, accountCode, startDate, endDate), out)) {
+        const BoundCondition months = BalanceTotalsSql(includeUnreviewed, accountCode, startDate, endDate);
+        if (ReadSums(db, months.sql, out, months.params)) {
             return out;
         }
         out.clear();

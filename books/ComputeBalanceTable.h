@@ -3,6 +3,7 @@
 // the journal, spread over the listed accounts (an entry counts for its own
 // account and for every listed account above it), then the drop options.
 #include "books/LedgerQuery.h"
+#include "core/AccountScope.h"
 
 #include <QList>
 #include <QString>
@@ -42,9 +43,10 @@ QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& a
 // The same sums read from the journal's kept totals of "P0", with a seventh
 // column that is non-zero for an account whose totals cannot answer the
 // range (a month reaching over one of its bounds): the journal then does.
-QString BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
-                         const QString& endDate);
+// The dates and the code are bound parameters of the statement.
+BoundCondition BalanceTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                                const QString& endDate);
 // The same from the year's kept totals: they answer only when no account's
 // year reaches over a bound of the range.
-QString BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
-                             const QString& endDate);
+BoundCondition BalanceYearTotalsSql(int includeUnreviewed, const QString& accountCode, const QString& startDate,
+                                    const QString& endDate);

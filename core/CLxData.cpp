@@ -1019,6 +1019,12 @@ void CLxData::SelectSubtreeColumns(CDaoDatabase* db, const FieldLayout& layout, 
         Refuse(QStringLiteral("错误2：\n") + sql, fw::MB_ICONERROR);
         return;
     }
+    // The set holds its rows whole once open: room for all of them at once.
+    if (!set.IsEOF()) {
+        set.MoveLast();
+        rows.Reserve(rows.GetSize() + set.GetRecordCount());
+        set.MoveFirst();
+    }
     // Every row starts from a record with nothing read, as the record's own
     // pointer slots go with each row of a whole select.
     CLxData blank(*this);

@@ -120,6 +120,18 @@ bool CRegistryKey::WriteString(RegistryRoot root, const QString& subKey, const Q
     return RegistryStore().WriteValue(root, subKey, valueName, value) == RegistryStatus::Success;
 }
 
+bool CRegistryKey::WriteStrings(RegistryRoot root, const QString& subKey, const QList<RegistryValue>& values)
+{
+    CloseKey();
+    return RegistryStore().WriteValues(root, subKey, values) == RegistryStatus::Success;
+}
+
+bool CRegistryKey::ReadStrings(RegistryRoot root, const QString& subKey, QList<RegistryValue>& values)
+{
+    CloseKey();
+    return RegistryStore().ListValues(root, subKey, values) == RegistryStatus::Success;
+}
+
 bool CRegistryKey::DeleteValue(RegistryRoot root, const QString& subKey, const QString& valueName)
 {
     CloseKey();

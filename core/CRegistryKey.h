@@ -21,6 +21,10 @@ public:
     bool ReadString(RegistryRoot root, const QString& subKey, const QString& valueName, QString& value);
     // Creates every missing key of the path first.
     bool WriteString(RegistryRoot root, const QString& subKey, const QString& valueName, const QString& value);
+    // Several values of one key written at once: one change of the settings file.
+    bool WriteStrings(RegistryRoot root, const QString& subKey, const QList<RegistryValue>& values);
+    // Every value of the key in creation order, read at once; false when the key is missing.
+    bool ReadStrings(RegistryRoot root, const QString& subKey, QList<RegistryValue>& values);
     bool DeleteValue(RegistryRoot root, const QString& subKey, const QString& valueName);
     // Fails while the key still has subkeys.
     bool DeleteKey(RegistryRoot root, const QString& subKey);

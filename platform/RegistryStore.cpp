@@ -405,21 +405,28 @@ int RegistryStore::ReadValue(RegistryRoot root, const QString& path, const QStri
 
 int RegistryStore::WriteValue(RegistryRoot root, const QString& path, const QString& name, const QString& text)
 {
+    return WriteValues(root, path, {RegistryValue{name, text}});
+}
+
+int RegistryStore::WriteValues(RegistryRoot root, const QString& path, const QList<RegistryValue>& values)
+{
     const QStringList parts = Components(path);
     if (!std::all_of(parts.begin(), parts.end(), ValidKeyName)) {
         return RegistryStatus::InvalidName;
     }
-    const qsizetype nul = text.indexOf(QChar(0));
-    const QString stored = nul < 0 ? text : text.left(nul);
     return Modify(m_filePath, [&](Hives& hives, bool& dirty) {
         Key* key = FindOrCreate(hives.roots[RootIndex(root)], parts, dirty);
-        const qsizetype at = FindValue(*key, name);
-        if (at < 0) {
-            key->values.append(RegistryValue{name, stored});
-            dirty = true;
-        } else if (key->values[at].text != stored) {
-            key->values[at].text = stored;
-            dirty = true;
+        for (const RegistryValue& value : values) {
+            const qsizetype nul = value.text.indexOf(QChar(0));
+            const QString stored = nul < 0 ? value.text : value.text.left(nul);
+            const qsizetype at = FindValue(*key, value.name);
+            if (at < 0) {
+                key->values.append(RegistryValue{value.name, stored});
+                dirty = true;
+            } else if (key->values[at].text != stored) {
+                key->values[at].text = stored;
+                dirty = true;
+            }
         }
         return RegistryStatus::Success;
     });

@@ -43,6 +43,9 @@ public:
     int ReadValue(RegistryRoot root, const QString& path, const QString& name, QString& text) const;
     // Creates every missing key of the path. A text is kept up to its first NUL.
     int WriteValue(RegistryRoot root, const QString& path, const QString& name, const QString& text);
+    // Several values of one key as one change: the file is written once, or
+    // not at all when every value is stored as given.
+    int WriteValues(RegistryRoot root, const QString& path, const QList<RegistryValue>& values);
     int CreateKey(RegistryRoot root, const QString& path);
     int DeleteValue(RegistryRoot root, const QString& path, const QString& name);
     // Refused (AccessDenied) for a hive and for a key that still has subkeys.

@@ -1107,6 +1107,8 @@ struct CLxApp::LoginChoice {
 
 bool CLxApp::OpenDataFileSession(const QString& path)
 {
+    // The steps of the login hand the open year file on.
+    const COperEnv::LoginScope scope;
     LoginChoice choice;
     if (!PreselectLogin(path, choice)) {
         return false;
@@ -1192,6 +1194,9 @@ bool CLxApp::OpenChosenFile(const LoginChoice& choice, bool& inUse)
         inUse = !opened && env.GetEngineErrorCode() == kFileHeldAlone;
         return false;
     }
+    // The session holds the only handle of this program on the file: a
+    // re-key below needs it alone.
+    COperEnv::CloseKeptFile();
     CDaoDatabase* db = env.GetDatabase();
     if (!OpenAndRekeyDatabase(db) && !ReopenWhenFree(db, env.GetFilePath(), inUse)) {
         return false;

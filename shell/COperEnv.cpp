@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -37,7 +38,43 @@ bool AllDigits(const QString& text)
     return true;
 }
 
+// The year file a login step closed, for the next step that opens it.
+struct KeptFile {
+    int scopes = 0;
+    std::unique_ptr<CDaoDatabase> db;
+    std::unique_ptr<QTimer> timer;
+};
+
+KeptFile& Kept()
+{
+    static KeptFile kept;
+    return kept;
+}
+
+constexpr int kKeptForMs = 1000;
+
 } // namespace
+
+COperEnv::LoginScope::LoginScope()
+{
+    ++Kept().scopes;
+}
+
+COperEnv::LoginScope::~LoginScope()
+{
+    if (--Kept().scopes == 0) {
+        CloseKeptFile();
+        Kept().timer.reset();
+    }
+}
+
+void COperEnv::CloseKeptFile()
+{
+    if (Kept().timer) {
+        Kept().timer->stop();
+    }
+    Kept().db.reset();
+}
 
 COperEnv::COperEnv() : m_dataRoot(DefaultDataRoot()) {}
 
@@ -198,14 +235,26 @@ bool COperEnv::Open(const QString& pathIn, const QString& operatorNo, bool showM
     // of the schema and a check of the log on closing. Another file is first
     // opened on its own, so that the one open stays when it cannot be.
     if (!m_db.IsOpen() || m_db.GetName() != path) {
-        if (m_db.IsOpen() && !CheckOpens(path, showMessages)) {
+        // The file a step of the login closed a moment ago is open already.
+        CDaoDatabase handed;
+        KeptFile& kept = Kept();
+        if (kept.db && kept.db->GetName() == path) {
+            kept.timer->stop();
+            handed.TakeOver(*kept.db);
+            kept.db.reset();
+        }
+        if (!handed.IsOpen() && m_db.IsOpen() && !CheckOpens(path, showMessages)) {
             return false;
         }
         Close();
-        DbOpenError error;
-        if (!OpenDatabase(&m_db, path, &error)) {
-            // Told as for the check: the file is in use, damaged or keyed otherwise.
-            return Fail(ErrCannotOpen, showMessages, error.code, error.text);
+        if (handed.IsOpen()) {
+            m_db.TakeOver(handed);
+        } else {
+            DbOpenError error;
+            if (!OpenDatabase(&m_db, path, &error)) {
+                // Told as for the check: the file is in use, damaged or keyed otherwise.
+                return Fail(ErrCannotOpen, showMessages, error.code, error.text);
+            }
         }
     }
     m_folder = folder;
@@ -267,7 +316,26 @@ bool COperEnv::OpenWhenFree(const QString& path, const QString& operatorNo, bool
 
 void COperEnv::Close()
 {
-    m_db.Close();
+    KeptFile& kept = Kept();
+    if (kept.scopes == 0 || !m_db.IsOpen() || !m_db.CanUpdate() || m_db.IsExclusive()) {
+        m_db.Close();
+        return;
+    }
+    try {
+        auto db = std::make_unique<CDaoDatabase>();
+        db->TakeOver(m_db);
+        kept.db = std::move(db);
+    } catch (const CDaoException&) {
+        // A transaction still under way ends with the file.
+        m_db.Close();
+        return;
+    }
+    if (!kept.timer) {
+        kept.timer = std::make_unique<QTimer>();
+        kept.timer->setSingleShot(true);
+        QObject::connect(kept.timer.get(), &QTimer::timeout, [] { Kept().db.reset(); });
+    }
+    kept.timer->start(kKeptForMs);
 }
 
 bool COperEnv::ReadSysTab(bool showMessages)

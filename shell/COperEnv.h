@@ -46,7 +46,27 @@ public:
     // does while it re-keys it, waits for it under the wait notice, up to the
     // lock-wait limit.
     bool OpenWhenFree(const QString& path, const QString& operatorNo, bool showMessages, const QString& extension);
+    // Closes the file; while a login is under way (LoginScope) it stays open
+    // for the next Open of the same file, for a moment only.
     void Close();
+
+    // A login: each of its steps (the file remembered, the dialog's list of
+    // operators and its password check, the session) opens the year file,
+    // and every open costs the engine a reading of the whole schema. While
+    // one lives, the file a step closed is handed to the next step that
+    // opens it. It is closed when the scope ends or when nothing took it
+    // within a second: the dialog may wait for the user, and the file is
+    // not to be held meanwhile (another user's re-key needs it alone).
+    class LoginScope {
+    public:
+        LoginScope();
+        ~LoginScope();
+        LoginScope(const LoginScope&) = delete;
+        LoginScope& operator=(const LoginScope&) = delete;
+    };
+    // Closes the file a login step handed on, before the file is deleted or
+    // opened alone.
+    static void CloseKeptFile();
     // Validity of a year-file path; the path may be completed with the
     // session's extension. Folder and year of the file name come out.
     bool CheckPath(QString& path, QString& folder, int& year, bool showMessages);

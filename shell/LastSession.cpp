@@ -29,20 +29,28 @@ bool ScanNumber(const QString& text, int& out)
 bool ReadLastSession(QString& path, QString& opno, const QString& internalName, const QString& shortVersion,
                      QString& dataRoot, int& fileDialogMode, int& listStyle)
 {
-    const QString key = KeyPath(internalName, shortVersion);
-    CRegistryKey registry;
+    // The key read once: every read of the settings file parses all of it.
+    QList<RegistryValue> stored;
+    if (!CRegistryKey().ReadStrings(RegistryRoot::CurrentUser, KeyPath(internalName, shortVersion), stored)) {
+        return false;
+    }
+    const auto find = [&](const char* name) -> const QString* {
+        for (const RegistryValue& value : stored) {
+            if (value.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+                return &value.text;
+            }
+        }
+        return nullptr;
+    };
     int read = 0;
     auto readText = [&](const char* name, QString& out) {
-        QString value;
-        if (registry.ReadString(RegistryRoot::CurrentUser, key, QString::fromLatin1(name), value)) {
-            out = value;
+        if (const QString* value = find(name)) {
+            out = *value;
             ++read;
         }
     };
     auto readNumber = [&](const char* name, int& out) {
-        QString value;
-        if (registry.ReadString(RegistryRoot::CurrentUser, key, QString::fromLatin1(name), value) &&
-            ScanNumber(value, out)) {
+        if (const QString* value = find(name); value && ScanNumber(*value, out)) {
             ++read;
         }
     };
@@ -57,19 +65,13 @@ bool ReadLastSession(QString& path, QString& opno, const QString& internalName, 
 bool SaveLastSession(const QString& path, const QString& opno, const QString& internalName,
                      const QString& shortVersion, const QString& dataRoot, int fileDialogMode, int listStyle)
 {
-    const QString key = KeyPath(internalName, shortVersion);
-    CRegistryKey registry;
-    const QString values[][2] = {
-        {QStringLiteral("DataDir"), path},
-        {QStringLiteral("Opno"), opno},
-        {QStringLiteral("IsFileDialogOpenMode"), QString::number(fileDialogMode)},
-        {QStringLiteral("ListStyle"), QString::number(listStyle)},
-        {QStringLiteral("RootDir"), dataRoot},
-    };
-    for (const auto& value : values) {
-        if (!registry.WriteString(RegistryRoot::CurrentUser, key, value[0], value[1])) {
-            return false;
-        }
-    }
-    return true;
+    // One change of the settings file, written (and synced) once.
+    return CRegistryKey().WriteStrings(RegistryRoot::CurrentUser, KeyPath(internalName, shortVersion),
+                                       {
+                                           {QStringLiteral("DataDir"), path},
+                                           {QStringLiteral("Opno"), opno},
+                                           {QStringLiteral("IsFileDialogOpenMode"), QString::number(fileDialogMode)},
+                                           {QStringLiteral("ListStyle"), QString::number(listStyle)},
+                                           {QStringLiteral("RootDir"), dataRoot},
+                                       });
 }

@@ -336,7 +336,10 @@ bool LoginDialog::ValidateOK()
     } catch (const CDaoException&) {
         // A file without the parameter table carries no stamp.
     }
+    // Not held from here to the session's open: another program may take
+    // the file alone meanwhile (its re-key), and the session waits for it.
     m_env.Close();
+    COperEnv::CloseKeptFile();
 
     CLxApp* app = GetApp();
     const long ownVersion = app ? app->GetVersionCode() : 7;

@@ -304,6 +304,7 @@ bool DeleteYearFile(const QString& path)
     }
     // The file may be removed only while nobody has it open, as a file in
     // use cannot be deleted where it is shared; an exclusive open tells.
+    COperEnv::CloseKeptFile();
     {
         CDaoDatabase probe;
         try {

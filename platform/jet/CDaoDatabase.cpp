@@ -5,6 +5,8 @@
 #include "platform/jet/JetConnection.h"
 #include "platform/jet/StatementHook.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace {
 
 // Errors the engine raised for the data of a statement rather than for the
@@ -88,6 +90,19 @@ void CDaoDatabase::Close()
     m_pWorkspace->Detach(this);
     m_connection.reset(); // an unfinished transaction of this file is rolled back
     m_joinedLevel = 0;
+}
+
+void CDaoDatabase::TakeOver(CDaoDatabase& other)
+{
+    if (m_connection || !other.m_connection || other.m_joinedLevel > 0 ||
+        !sqlite3_get_autocommit(other.m_connection->Handle())) {
+        throw CDaoException(3219);
+    }
+    other.m_pWorkspace->Detach(&other);
+    m_connection = std::move(other.m_connection);
+    other.m_joinedLevel = 0;
+    m_joinedLevel = 0;
+    m_pWorkspace->Attach(this);
 }
 
 bool CDaoDatabase::IsOpen() const

@@ -28,6 +28,11 @@ public:
     // it open exclusively. The file is encrypted from its first page on.
     void Create(const QString& path, const QString& locale = QString::fromLatin1(dbLangGeneral), int options = 0);
     void Close();
+    // Takes the other database's open file over, as if this one had opened
+    // it (its catalog, kept statements and copies come along); the other is
+    // left closed. 3219 when this one is open, the other is not, or a
+    // transaction of the other's is under way.
+    void TakeOver(CDaoDatabase& other);
     bool IsOpen() const;
     // The full path of the open file.
     QString GetName() const;

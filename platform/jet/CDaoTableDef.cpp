@@ -12,7 +12,8 @@ void CDaoTableDef::Open(const QString& name)
         throw CDaoException(3219);
     }
     JetConnection* c = m_pDatabase->Connection();
-    c->Tables(); // picks up definitions changed by other users
+    // Picks up definitions changed by other users; only this table's are read.
+    c->HasTable(name);
     const JetTable* t = c->FindTable(name);
     if (!t) {
         throw CDaoException(3265);

@@ -974,6 +974,17 @@ void JetConnection::CheckSchema()
 
 void JetConnection::LoadTable(JetTable& t)
 {
+    // The statements below under one lock of the file, not one each.
+    struct OneRead {
+        JetConnection* c;
+        bool began;
+        ~OneRead()
+        {
+            if (began) {
+                c->EndRead();
+            }
+        }
+    } read{this, BeginRead()};
     auto query = [&](const QString& sql, const std::function<void(sqlite3_stmt*)>& row) {
         sqlite3_stmt* stmt = nullptr;
         const QByteArray text = sql.toUtf8();

@@ -102,6 +102,47 @@ TEST_F(JetDatabase, NewFileIsEncryptedFromTheStartAndOpenExclusively)
     }
 }
 
+TEST_F(JetDatabase, AnOpenFileIsTakenOverWithItsWorkButNotInTheMiddleOfATransaction)
+{
+    const QString path = File("handed.qkd");
+    {
+        CDaoDatabase db;
+        db.Create(path);
+        db.Execute("Create Table A(X Long)");
+    }
+    CDaoDatabase first;
+    first.Open(path);
+    CDaoDatabase second;
+    // A transaction under way stays with its file.
+    CDaoWorkspace::Default().BeginTrans();
+    first.Execute("Insert Into A(X) Values(1)");
+    EXPECT_THROW(second.TakeOver(first), CDaoException);
+    EXPECT_TRUE(first.IsOpen());
+    EXPECT_FALSE(second.IsOpen());
+    CDaoWorkspace::Default().CommitTrans();
+
+    second.TakeOver(first);
+    EXPECT_FALSE(first.IsOpen());
+    ASSERT_TRUE(second.IsOpen());
+    EXPECT_EQ(second.GetName(), QFileInfo(path).absoluteFilePath());
+    EXPECT_EQ(ReadLines(second, "Select Count(*) From A"), QStringList{"1"});
+    // It is the only handle: the file is still held, and the workspace's
+    // transactions reach it under its new owner.
+    EXPECT_EQ(OpenError(path, true), 3045);
+    CDaoWorkspace::Default().BeginTrans();
+    second.Execute("Insert Into A(X) Values(2)");
+    CDaoWorkspace::Default().Rollback();
+    EXPECT_EQ(ReadLines(second, "Select Count(*) From A"), QStringList{"1"});
+    // Neither an open database nor a closed one takes over.
+    CDaoDatabase third;
+    third.Open(path);
+    EXPECT_THROW(third.TakeOver(second), CDaoException);
+    EXPECT_THROW(first.TakeOver(first), CDaoException);
+    second.Close();
+    third.Close();
+    EXPECT_EQ(OpenError(path, true), 0);
+}
+
 TEST_F(JetDatabase, SharedExclusiveAndReadOnlyOpens)
 {
     const QString path = File("modes.qkd");

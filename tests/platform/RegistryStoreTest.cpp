@@ -120,6 +120,41 @@ TEST(RegistryStoreTest, UnchangedWriteLeavesTheFileAlone)
     EXPECT_NE(Inode(path), before) << "a change replaces the file as a whole";
 }
 
+TEST(RegistryStoreTest, SeveralValuesOfAKeyAreOneChangeOfTheFile)
+{
+    const QString path = lxtest::MakeTempDir(QStringLiteral("store")) + QStringLiteral("/registry.reg");
+    RegistryStore store(path);
+    ASSERT_EQ(store.WriteValues(HKCU, QStringLiteral("Software\\K"),
+                                {{QStringLiteral("a"), QStringLiteral("1")},
+                                 {QStringLiteral("B"), QStringLiteral("2") + QChar(0) + QStringLiteral("cut")}}),
+              RegistryStatus::Success);
+    const ino_t before = Inode(path);
+    // The same values, the names in another case: nothing is written.
+    EXPECT_EQ(store.WriteValues(HKCU, QStringLiteral("software\\k"),
+                                {{QStringLiteral("A"), QStringLiteral("1")}, {QStringLiteral("b"), QStringLiteral("2")}}),
+              RegistryStatus::Success);
+    EXPECT_EQ(Inode(path), before);
+    // One changed and one new: the file replaced once, holding both.
+    EXPECT_EQ(store.WriteValues(HKCU, QStringLiteral("Software\\K"),
+                                {{QStringLiteral("a"), QStringLiteral("9")}, {QStringLiteral("c"), QStringLiteral("3")}}),
+              RegistryStatus::Success);
+    EXPECT_NE(Inode(path), before);
+    QList<RegistryValue> values;
+    ASSERT_EQ(RegistryStore(path).ListValues(HKCU, QStringLiteral("Software\\K"), values), RegistryStatus::Success);
+    QStringList read;
+    for (const RegistryValue& v : values) {
+        read << v.name + QLatin1Char('=') + v.text;
+    }
+    EXPECT_EQ(read, (QStringList{"a=9", "B=2", "c=3"}));
+    // A bad key name writes none of them.
+    EXPECT_EQ(store.WriteValues(HKCU, QStringLiteral("Software\\K\\bad") + QChar(1),
+                                {{QStringLiteral("a"), QStringLiteral("0")}}),
+              RegistryStatus::InvalidName);
+    QString text;
+    EXPECT_EQ(store.ReadValue(HKCU, QStringLiteral("Software\\K"), QStringLiteral("a"), text), RegistryStatus::Success);
+    EXPECT_EQ(text, QStringLiteral("9"));
+}
+
 TEST(RegistryStoreTest, WriteThatCannotBeSavedFails)
 {
     const QString dir = lxtest::MakeTempDir(QStringLiteral("store"));

@@ -1,10 +1,14 @@
+#include "core/DatabaseAccess.h"
 #include "platform/RegistryStore.h"
 #include "shell/COperEnv.h"
+#include "shell/YearFiles.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
 #include "ui/UserMessageBox.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -33,6 +37,13 @@ protected:
     TestApp app;
     QString folder;
 };
+
+// Whether this program holds the file: an exclusive open is refused then.
+bool Held(const QString& path)
+{
+    CDaoDatabase alone;
+    return !OpenDatabaseExclusive(&alone, path);
+}
 
 TEST_F(Session, PathChecksRefuseWithTheirCodesAndTexts)
 {
@@ -177,6 +188,60 @@ TEST_F(Session, SwitchingToAFileThatCannotBeOpenedKeepsTheOpenOne)
     EXPECT_EQ(env.GetDatabase()->GetName(), other);
     EXPECT_EQ(env.GetFilePath(), other);
     EXPECT_EQ(env.GetUnitName(), QStringLiteral("××单位"));
+}
+
+TEST_F(Session, TheStepsOfALoginHandTheOpenFileOnAndLetItGoAfterwards)
+{
+    const QString path = Make(QStringLiteral("2016.qkd"), 2016);
+    const QString other = folder + QStringLiteral("/other/2016.qkd");
+    QDir().mkpath(folder + QStringLiteral("/other"));
+    sessiontest::MakeYearFile(app, other, 2016);
+    {
+        const COperEnv::LoginScope login;
+        COperEnv remembered;
+        ASSERT_TRUE(remembered.Open(path, QStringLiteral("101"), false, QStringLiteral("qkd")));
+        remembered.Close();
+        EXPECT_FALSE(remembered.IsDatabaseOpen());
+        EXPECT_TRUE(Held(path)) << "kept open for the next step";
+        // The next step reads what another user wrote meanwhile, for its own operator.
+        sessiontest::Execute(path, QStringLiteral("UPDATE SYSTAB SET NA='改名单位'"));
+        COperEnv dialog;
+        ASSERT_TRUE(dialog.Open(path, QStringLiteral("102"), false, QStringLiteral("qkd")));
+        EXPECT_EQ(dialog.GetUnitName(), QStringLiteral("改名单位"));
+        EXPECT_EQ(dialog.GetOperatorNo(), QStringLiteral("102"));
+        // Switching to another file lets the first one go.
+        ASSERT_TRUE(dialog.Open(other, QString(), false, QStringLiteral("qkd")));
+        EXPECT_EQ(dialog.GetDatabase()->GetName(), other);
+        dialog.Close();
+        EXPECT_FALSE(Held(path));
+        // A file the login kept is let go for its deletion.
+        EXPECT_TRUE(Held(other));
+        EXPECT_TRUE(DeleteYearFile(other));
+        EXPECT_FALSE(QFile::exists(other));
+
+        // Not taken within a moment (the dialog waits for the user): let go.
+        ASSERT_TRUE(remembered.Open(path, QString(), false, QStringLiteral("qkd")));
+        remembered.Close();
+        ASSERT_TRUE(Held(path));
+        QElapsedTimer waited;
+        waited.start();
+        while (Held(path) && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        EXPECT_FALSE(Held(path));
+        EXPECT_GE(waited.elapsed(), 500);
+
+        // The end of the login lets go of what it kept.
+        ASSERT_TRUE(remembered.Open(path, QString(), false, QStringLiteral("qkd")));
+        remembered.Close();
+        EXPECT_TRUE(Held(path));
+    }
+    EXPECT_FALSE(Held(path));
+    // Outside a login a closed file is closed.
+    COperEnv env;
+    ASSERT_TRUE(env.Open(path, QString(), false, QStringLiteral("qkd")));
+    env.Close();
+    EXPECT_FALSE(Held(path));
 }
 
 TEST_F(Session, FileWithoutUnitRowHoldsNoSession)

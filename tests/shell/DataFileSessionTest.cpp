@@ -9,6 +9,8 @@
 #include "shell/CLxTemplateBox.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "shell/LastSession.h"
+#include "tests/common/ChildTest.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/shell/SessionTestSupport.h"
@@ -76,6 +78,23 @@ QStringList LogEntries(const QString& yearFile)
     CDaoDatabase db;
     EXPECT_TRUE(OpenDatabase(&db, path)) << path.toStdString();
     return lxtest::Rows(&db, QStringLiteral("SELECT RTrim(sOp),CStr(nTaskID),RTrim(sNote) FROM LxLog"), 3);
+}
+
+// The next start, in a process of its own: the last session as it reads it.
+TEST(DataFileSessionChild, DISABLED_ReadTheLastSession)
+{
+    RegistryStore::SetFilePath(qEnvironmentVariable("LX_REGISTRY_FILE"));
+    QString path;
+    QString opno;
+    QString root;
+    int mode = -1;
+    int style = -1;
+    ASSERT_TRUE(ReadLastSession(path, opno, QStringLiteral("Lxqk"), QStringLiteral("A4.6"), root, mode, style));
+    for (const QString& line : {QStringLiteral("DataDir=") + path, QStringLiteral("Opno=") + opno,
+                                QStringLiteral("RootDir=") + root, QStringLiteral("Mode=%1").arg(mode),
+                                QStringLiteral("Style=%1").arg(style)}) {
+        lxtest::TellParent(line.toUtf8().constData());
+    }
 }
 
 class DataFileSession : public ::testing::Test {
@@ -283,6 +302,37 @@ TEST_F(DataFileSession, LastSessionAndCommandLinePreselectTheDialog)
     ui.ExpectMessage(QStringLiteral("该文件不存在！"), fw::IDOK);
     SessionApp app;
     EXPECT_FALSE(app.InitInstance());
+}
+
+// Each login writes its session to the settings file as one change; the
+// next start, another process, reads the last one whole.
+TEST_F(DataFileSession, TheLastSessionIsOnDiskWholeForTheNextStart)
+{
+    {
+        lxtest::UiScript ui;
+        ExpectLogin(ui, file, QStringLiteral("101"));
+        SessionApp app;
+        ASSERT_TRUE(app.InitInstance());
+    }
+    const QString otherRoot = lxtest::MakeTempDir(QStringLiteral("cmd"));
+    const QString other = otherRoot + QStringLiteral("/2017.qkd");
+    MakeYearFile(other, 2017);
+    fw::App::SetCommandLineArguments(QStringList{other});
+    {
+        lxtest::UiScript ui;
+        ui.ExpectDialog(IDD_LOGIN, [&](QDialog& d) { Click(d, fw::IDOK); });
+        SessionApp app;
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_EQ(app.GetOperEnv().GetOperatorNo(), QStringLiteral("102"));
+    }
+    lxtest::ChildTest next(QStringLiteral("DataFileSessionChild.DISABLED_ReadTheLastSession"),
+                           {{QStringLiteral("LX_REGISTRY_FILE"), registryFile}});
+    for (const QString& line : {QStringLiteral("DataDir=") + other, QStringLiteral("Opno=102"),
+                                QStringLiteral("RootDir=") + QFileInfo(other).absolutePath(),
+                                QStringLiteral("Mode=1"), QStringLiteral("Style=0")}) {
+        EXPECT_TRUE(next.WaitForLine(line.toUtf8())) << line.toStdString() << "\n" << next.Output();
+    }
+    EXPECT_TRUE(next.Passed()) << next.Output();
 }
 
 TEST_F(DataFileSession, ReloginAsTheSameOperatorNeedsNoPasswordAndACancelKeepsTheFile)
