@@ -139,7 +139,13 @@ void BM_GridCells(benchmark::State& state)
 {
     for (auto _ : state) {
         CLxbbData grid;
-        CLxbbDataDatabase::LoadFromDatabase(grid, kReportNo, QString(), false, g_db);
+        if (!CLxbbDataDatabase::LoadFromDatabase(grid, kReportNo, QString(), false, g_db) ||
+            grid.arrCellText.size() < kSide * kSide) {
+            std::fprintf(stderr, "loaded: %d x %d, %lld texts\n", grid.nRowNum, grid.nColNum,
+                         static_cast<long long>(grid.arrCellText.size()));
+            state.SkipWithError("the report did not load whole");
+            return;
+        }
         qsizetype length = 0;
         for (int i = 0; i < kSide * kSide; ++i) {
             length += CellText::ExtractCellPart(grid.arrCellText.at(i), 0, false).size();
