@@ -5,9 +5,11 @@
 // load is also set beside the best hand-written way: plain SQLite with the
 // year file's report tables as the file declares them (types, text
 // collation, every index the product keeps), holding the same reports, whose
-// rows are replaced by the file's (a plain copy of its tables, attached):
-// each report's old rows deleted on a kept statement, then one
-// INSERT ... SELECT per table, all in one transaction.
+// rows are replaced by the file's (a plain copy of its tables, attached),
+// writing only the rows that differ as the program does: per table one
+// DELETE of the stored rows the file lacks and one INSERT ... SELECT ...
+// EXCEPT, all in one transaction (beside it, every row replaced, set-based
+// and row by row).
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -221,6 +223,10 @@ struct RawRows {
     // The same copy row by row: each row read, bound and inserted.
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* insert = nullptr;
+    // Only what differs: the stored rows of the file's reports that the file
+    // lacks deleted, the file's rows not stored yet inserted.
+    sqlite3_stmt* removeOld = nullptr;
+    sqlite3_stmt* addNew = nullptr;
 };
 
 struct RawLoad {
@@ -302,6 +308,13 @@ void BuildRawLoad(CDaoDatabase* reference)
         t.copy = bench::PrepareRaw(
             g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") SELECT " + columns + " FROM src." + name).c_str());
         RawStep(t.copy);
+        t.removeOld = bench::PrepareRaw(g_raw.db, ("DELETE FROM main." + name + " WHERE nNo IN (SELECT nNo FROM src." +
+                                                   name + ") AND (" + columns + ") NOT IN (SELECT " + columns +
+                                                   " FROM src." + name + ")")
+                                                      .c_str());
+        t.addNew = bench::PrepareRaw(g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") SELECT " + columns +
+                                                " FROM src." + name + " EXCEPT SELECT " + columns + " FROM main." + name)
+                                                   .c_str());
         t.read = bench::PrepareRaw(g_raw.db, ("SELECT " + columns + " FROM src." + name).c_str());
         t.insert =
             bench::PrepareRaw(g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
@@ -324,6 +337,22 @@ void BM_RawLoad(benchmark::State& state)
                 RawStep(t.remove);
             }
             RawStep(t.copy);
+        }
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+}
+
+// The reports replaced writing only what differs, as the program's load
+// does: per table one DELETE of the stored rows the file lacks and one
+// INSERT ... SELECT ... EXCEPT of the file's rows not stored, kept
+// statements, one transaction.
+void BM_RawLoadChanges(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
+        for (RawRows& t : g_raw.tables) {
+            RawStep(t.removeOld);
+            RawStep(t.addNew);
         }
         bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
     }
@@ -360,6 +389,7 @@ BENCHMARK(BM_ReportExport)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMill
 BENCHMARK(BM_ReferenceRestore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReportLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLoadChanges)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoadRowByRow)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -428,9 +458,12 @@ int main(int argc, char** argv)
         bench::Compare("export of the reports", "BM_ReportExport", "backup of the same rows", "BM_ReferenceBackup", 3.0);
         bench::Compare("opening and loading the file", "BM_ReportLoad", "restore of the same rows",
                        "BM_ReferenceRestore", 4.0);
-        bench::Compare("opening and loading the file", "BM_ReportLoad",
+        bench::Compare("  the same load", "BM_ReportLoad",
                        "raw SQLite: deletes and INSERT ... SELECT per table, kept statements, one transaction",
-                       "BM_RawLoad", 1.2);
+                       "BM_RawLoad");
+        bench::Compare("opening and loading the file", "BM_ReportLoad",
+                       "raw SQLite: only the rows that differ deleted and inserted, set-based, one transaction",
+                       "BM_RawLoadChanges", 1.2);
         bench::Compare("  the same load", "BM_ReportLoad", "raw SQLite: the rows copied one by one on kept statements",
                        "BM_RawLoadRowByRow");
         bench::Compare("  restore of the same rows", "BM_ReferenceRestore",
@@ -448,6 +481,8 @@ int main(int argc, char** argv)
         sqlite3_finalize(t.copy);
         sqlite3_finalize(t.read);
         sqlite3_finalize(t.insert);
+        sqlite3_finalize(t.removeOld);
+        sqlite3_finalize(t.addNew);
     }
     sqlite3_close(g_raw.db);
     return result;
