@@ -7,7 +7,8 @@
 // run, on a plain SQLite twin of the year file (its tables and indexes as
 // the file declares them, the same rows, the same kind of key): the backup
 // as every table's rows read on kept statements and written through a
-// large buffer with their SHA-256, synced and renamed into place; the
+// large buffer with their SHA-256 (the crypto library's), synced and
+// renamed into place; the
 // restore as that file read back into a new encrypted file (tables made,
 // rows inserted on kept statements in one transaction, indexes built after
 // them), synced and renamed over the twin; the copy as the file's bytes
@@ -28,13 +29,13 @@
 #include "bench/PeakMemory.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
@@ -231,11 +232,30 @@ void BuildRawTwin(CDaoDatabase* db)
     sqlite3_close(raw);
 }
 
+// SHA-256 by the crypto library's own routine.
+class RawSha256 {
+public:
+    RawSha256() : m_ctx(EVP_MD_CTX_new()) { EVP_DigestInit_ex(m_ctx, EVP_sha256(), nullptr); }
+    ~RawSha256() { EVP_MD_CTX_free(m_ctx); }
+    RawSha256(const RawSha256&) = delete;
+    RawSha256& operator=(const RawSha256&) = delete;
+    void addData(QByteArrayView bytes) { EVP_DigestUpdate(m_ctx, bytes.data(), size_t(bytes.size())); }
+    QByteArray result()
+    {
+        QByteArray digest(32, Qt::Uninitialized);
+        unsigned int size = 0;
+        EVP_DigestFinal_ex(m_ctx, reinterpret_cast<unsigned char*>(digest.data()), &size);
+        return digest;
+    }
+
+private:
+    EVP_MD_CTX* m_ctx;
+};
+
 // A file written through a large buffer whose SHA-256 is taken as it goes.
 class RawOut {
 public:
-    explicit RawOut(const std::string& path)
-        : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)), m_hash(QCryptographicHash::Sha256)
+    explicit RawOut(const std::string& path) : m_fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600))
     {
         m_buffer.reserve(kBuffer);
     }
@@ -268,7 +288,7 @@ private:
         m_buffer.clear();
     }
     int m_fd;
-    QCryptographicHash m_hash;
+    RawSha256 m_hash;
     std::vector<char> m_buffer;
 };
 
@@ -277,7 +297,9 @@ private:
 // kept across runs.
 class RawBackup {
 public:
-    RawBackup() : m_raw(bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas))
+    // The page cache the program's backup keeps (16 MiB).
+    RawBackup()
+        : m_raw(bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, "PRAGMA cache_size=-16384; PRAGMA temp_store=MEMORY"))
     {
         bench::UseLayerCollation(m_raw);
         for (const QString& table : g_rawNames) {
@@ -348,7 +370,7 @@ void BM_RawBackup(benchmark::State& state)
 // A file read through a large buffer.
 class RawIn {
 public:
-    explicit RawIn(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY)), m_hash(QCryptographicHash::Sha256)
+    explicit RawIn(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY))
     {
         struct stat st {};
         m_left = m_fd >= 0 && ::fstat(m_fd, &st) == 0 ? st.st_size - 32 : 0;
@@ -391,7 +413,7 @@ public:
 
 private:
     int m_fd;
-    QCryptographicHash m_hash;
+    RawSha256 m_hash;
     std::vector<char> m_buffer = std::vector<char>(1 << 20);
     size_t m_at = 0;
     size_t m_end = 0;
