@@ -88,6 +88,9 @@ BackupIdentity Identity()
 
 // Runs in a child process, so that building the file leaves the measured
 // process's peak memory alone.
+void BuildRawTwin(CDaoDatabase* db);
+bool MakeRawBackup();
+
 int BuildYearFile()
 {
     int argc = 1;
@@ -136,7 +139,15 @@ int BuildYearFile()
     load.Finish();
     db.CommitTrans();
     db.Close();
-    return 0;
+    // The raw twin and its backup are made here too, so that the memory
+    // their rows pass through is not counted against the runs measured.
+    CDaoDatabase again;
+    if (!OpenDatabase(&again, g_yearPath)) {
+        return 1;
+    }
+    BuildRawTwin(&again);
+    again.Close();
+    return MakeRawBackup() ? 0 : 1;
 }
 
 void BM_EngineBackup(benchmark::State& state)
@@ -212,9 +223,12 @@ QList<QByteArray> g_rawTables;  // CREATE TABLE statements, as the year file dec
 QList<QByteArray> g_rawIndexes; // and its indexes
 QStringList g_rawNames;
 
-// The twin: every table of the year file with its indexes, its very rows.
-void BuildRawTwin(CDaoDatabase* db)
+// The year file's tables, and their definitions as it declares them.
+void ReadRawSchema(CDaoDatabase* db)
 {
+    g_rawNames.clear();
+    g_rawTables.clear();
+    g_rawIndexes.clear();
     sqlite3_stmt* names = db->Connection()->PrepareStorageSql(
         "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%' ORDER BY name");
     while (sqlite3_step(names) == SQLITE_ROW) {
@@ -224,6 +238,12 @@ void BuildRawTwin(CDaoDatabase* db)
     for (const QByteArray& sql : bench::LayerSchema(db, g_rawNames)) {
         (sql.startsWith("CREATE TABLE") ? g_rawTables : g_rawIndexes) << sql;
     }
+}
+
+// The twin: every table of the year file with its indexes, its very rows.
+void BuildRawTwin(CDaoDatabase* db)
+{
+    ReadRawSchema(db);
     sqlite3* raw = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
     bench::CreateLayerSchema(raw, g_rawTables + g_rawIndexes);
     for (const QString& table : g_rawNames) {
@@ -355,6 +375,11 @@ private:
     sqlite3* m_raw;
     std::vector<sqlite3_stmt*> m_reads;
 };
+
+bool MakeRawBackup()
+{
+    return RawBackup().Run();
+}
 
 void BM_RawBackup(benchmark::State& state)
 {
@@ -557,16 +582,11 @@ int main(int argc, char** argv)
     // No run may wait on a message box: any box is answered at once, and its
     // run fails instead.
     fw::ScriptedResponder ui;
-    BuildRawTwin(g_db);
+    ReadRawSchema(g_db);
     // The restores read a backup made before any run, whatever order the
     // runs come in.
     if (!CLxMDBBak(g_db, Identity()).SaveToFile(g_bakPath)) {
         std::fprintf(stderr, "making the backup file failed\n");
-        return 1;
-    }
-    // The raw restores, too.
-    if (!RawBackup().Run()) {
-        std::fprintf(stderr, "making the raw backup failed\n");
         return 1;
     }
 
