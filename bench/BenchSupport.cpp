@@ -87,6 +87,30 @@ void CreateLayerSchema(sqlite3* raw, const QList<QByteArray>& schema)
     }
 }
 
+void CopyLayerRows(CDaoDatabase* layer, const QString& table, sqlite3* raw)
+{
+    const QByteArray name = table.toUtf8();
+    sqlite3_stmt* read = layer->Connection()->PrepareStorageSql("SELECT * FROM \"" + name + "\"");
+    const int columns = sqlite3_column_count(read);
+    QByteArray insert = "INSERT INTO \"" + name + "\" VALUES(";
+    for (int c = 0; c < columns; ++c) {
+        insert += c ? ",?" : "?";
+    }
+    insert += ")";
+    sqlite3_stmt* write = PrepareRaw(raw, insert.constData());
+    CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+        }
+        CheckSqlite(raw, sqlite3_step(write));
+        sqlite3_reset(write);
+    }
+    sqlite3_finalize(read);
+    sqlite3_finalize(write);
+    CheckSqlite(raw, sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr));
+}
+
 double StepOneValue(sqlite3_stmt* stmt)
 {
     double v = 0;

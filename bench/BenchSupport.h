@@ -45,6 +45,10 @@ QList<QByteArray> LayerSchema(CDaoDatabase* layer, const QStringList& tables);
 void UseLayerCollation(sqlite3* raw);
 // Makes the tables on a raw connection (registering the collation first).
 void CreateLayerSchema(sqlite3* raw, const QList<QByteArray>& schema);
+// Copies every stored row of the layer's table into the table of that name
+// on a raw connection (made by CreateLayerSchema), value for value as the
+// file stores them, in one transaction of the raw connection.
+void CopyLayerRows(CDaoDatabase* layer, const QString& table, sqlite3* raw);
 // Steps a one-value statement and resets it; 0 without a row.
 double StepOneValue(sqlite3_stmt* stmt);
 

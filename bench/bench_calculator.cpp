@@ -10,6 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 class VariableCalc : public CCaculate
@@ -73,7 +76,7 @@ void BM_EvaluateFreshFormula(benchmark::State& state)
 }
 BENCHMARK(BM_EvaluateFreshFormula);
 
-// Baseline: the arithmetic on doubles and the result text.
+// The earlier reference: the program's own text helpers around the arithmetic.
 void BM_BareArithmetic(benchmark::State& state)
 {
     const QString a = QStringLiteral("1234.56");
@@ -89,14 +92,63 @@ void BM_BareArithmetic(benchmark::State& state)
 }
 BENCHMARK(BM_BareArithmetic);
 
+// A text of digits as a double without the program's helpers: the UTF-16
+// units narrowed into a buffer on the stack and read by std::from_chars.
+double RawTextToDouble(const QString& text)
+{
+    char digits[64];
+    const qsizetype n = std::min<qsizetype>(text.size(), qsizetype(sizeof digits));
+    for (qsizetype i = 0; i < n; ++i) {
+        digits[i] = char(text[i].unicode());
+    }
+    double value = 0;
+    std::from_chars(digits, digits + n, value);
+    return value;
+}
+
+// The result as the calculator writes it (at most six decimals, trailing
+// zeros dropped) by std::to_chars into a buffer on the stack.
+QString RawResultText(double value)
+{
+    char out[64];
+    char* end = std::to_chars(out, out + sizeof out, value, std::chars_format::fixed, 6).ptr;
+    while (end > out && end[-1] == '0') {
+        --end;
+    }
+    if (end > out && end[-1] == '.') {
+        --end;
+    }
+    return QString::fromLatin1(out, end - out);
+}
+
+// The reference: the arithmetic on doubles read from the same texts and the
+// result text, raw.
+void BM_RawArithmetic(benchmark::State& state)
+{
+    const QString a = QStringLiteral("1234.56");
+    const QString b = QStringLiteral("78.9");
+    QString result;
+    for (auto _ : state) {
+        const double x = RawTextToDouble(a);
+        const double y = RawTextToDouble(b);
+        result = RawResultText(-x * 3 + y / 2 - 1);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel(result.toStdString());
+}
+BENCHMARK(BM_RawArithmetic);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return bench::RunAndReport(argc, argv, [] {
-        bench::Compare("calculator, formula text seen before", "BM_EvaluateFormula", "bare arithmetic + result text",
-                       "BM_BareArithmetic");
-        bench::Compare("calculator, new formula text", "BM_EvaluateFreshFormula", "bare arithmetic + result text",
-                       "BM_BareArithmetic");
+        bench::Compare("calculator, formula text seen before", "BM_EvaluateFormula", "raw: from_chars, arithmetic, to_chars",
+                       "BM_RawArithmetic");
+        bench::Compare("calculator, new formula text", "BM_EvaluateFreshFormula", "raw: from_chars, arithmetic, to_chars",
+                       "BM_RawArithmetic");
+        bench::Compare("  the program's text helpers around the arithmetic", "BM_BareArithmetic",
+                       "raw: from_chars, arithmetic, to_chars", "BM_RawArithmetic");
     });
 }

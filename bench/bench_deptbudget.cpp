@@ -1,9 +1,11 @@
 // Importing department budgets: a ".dpx" file of 100,000 rows for 200 units
 // checked, asked about and imported into a year file that holds the same
 // rows already (so every unit is replaced), against a raw SQLite file of
-// the same table and index that attaches a raw copy of the rows and runs
-// the same deletes and one INSERT ... SELECT in one transaction; and the
-// summed load of one unit prefix against the same GROUP BY run raw.
+// the same table as the year file declares it (types, text collation, every
+// index) that attaches a raw copy of the rows and runs the same deletes (a
+// range of the unit's codes on the index) and one INSERT ... SELECT in one
+// transaction; and the summed load of one unit prefix against the same
+// GROUP BY run raw over the prefix's range of the index.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/BudgetBenchApp.h"
@@ -59,6 +61,24 @@ void RawExec(const QString& sql)
     bench::CheckSqlite(g_raw, sqlite3_exec(g_raw, sql.toUtf8().constData(), nullptr, nullptr, nullptr));
 }
 
+// The attached rows into the year file's table, column by column by name.
+QString RawCopy()
+{
+    QString columns = QStringLiteral("nFlag,nForm,DNO,nr,bs0,bs1,bs2,bs3,bs4");
+    for (int i = 0; i < 25; ++i) {
+        columns += QStringLiteral(",bd%1").arg(i);
+    }
+    return QStringLiteral("INSERT INTO BmYs(%1) SELECT %1 FROM d.BmYs").arg(columns);
+}
+
+// The codes that begin with the prefix, as a range of the index.
+QString RawPrefixRange(const QString& prefix)
+{
+    QString next = prefix;
+    next.back() = QChar(next.back().unicode() + 1);
+    return QStringLiteral("DNO>='%1' AND DNO<'%2'").arg(prefix, next);
+}
+
 void Build(const QString& folder)
 {
     // The .dpx file, and the same rows in the year file.
@@ -99,8 +119,7 @@ void Build(const QString& folder)
     // The raw side: its own table with the same rows and index, and a raw
     // copy of the file's rows to attach.
     g_raw = bench::OpenRawSqlite(folder + QStringLiteral("/raw.db"), bench::kRawPageKey, bench::kRawLayerPragmas);
-    RawExec(QString::fromLatin1(kRawTable).arg(QString()));
-    RawExec(QStringLiteral("CREATE INDEX IF NOT EXISTS BmYsX ON BmYs(nFlag,nForm,DNO)"));
+    bench::CreateLayerSchema(g_raw, bench::LayerSchema(g_year, {QStringLiteral("BmYs")}));
     RawExec(QStringLiteral("ATTACH '%1' AS d KEY \"%2\"").arg(folder + QStringLiteral("/rawdpx.db"), QString::fromLatin1(bench::kRawPageKey)));
     RawExec(QString::fromLatin1(kRawTable).arg(QStringLiteral("d.")));
     sqlite3_stmt* insert = bench::PrepareRaw(
@@ -124,7 +143,7 @@ void Build(const QString& folder)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    RawExec(QStringLiteral("INSERT INTO BmYs SELECT * FROM d.BmYs"));
+    RawExec(RawCopy());
     RawExec(QStringLiteral("COMMIT"));
 }
 
@@ -148,9 +167,9 @@ void BM_RawAttachInsert(benchmark::State& state)
     for (auto _ : state) {
         RawExec(QStringLiteral("BEGIN"));
         for (int u = 0; u < kUnits; ++u) {
-            RawExec(QStringLiteral("DELETE FROM BmYs WHERE DNO LIKE '%1%'").arg(Unit(u)));
+            RawExec(QStringLiteral("DELETE FROM BmYs WHERE ") + RawPrefixRange(Unit(u)));
         }
-        RawExec(QStringLiteral("INSERT INTO BmYs SELECT * FROM d.BmYs"));
+        RawExec(RawCopy());
         RawExec(QStringLiteral("COMMIT"));
     }
 }
@@ -173,7 +192,7 @@ void BM_RawSummed(benchmark::State& state)
     for (int i = 0; i < 25; ++i) {
         sql += QStringLiteral(",sum(bd%1)").arg(i);
     }
-    sql += QStringLiteral(",bs0,bs1,bs2,bs3,bs4 FROM BmYs WHERE nFlag=235 AND nForm=0 AND DNO LIKE '91%' "
+    sql += QStringLiteral(",bs0,bs1,bs2,bs3,bs4 FROM BmYs WHERE nFlag=235 AND nForm=0 AND DNO>='91' AND DNO<'92' "
                           "GROUP BY nFlag,nForm,bs0,bs1,bs2,bs3,bs4 ORDER BY bs0,bs2,bs3,bs4");
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* stmt = bench::PrepareRaw(g_raw, text.constData());

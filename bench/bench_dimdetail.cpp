@@ -4,8 +4,10 @@
 // the whole load of the table's rows (sums, the item tree, the formula
 // column, the dropping of empty rows), each warm and on a fresh connection,
 // against hand-written SQLite on a plain twin with the same indexes in the
-// same run: the same grouped query on a kept statement, and for the rows
-// that query by leaf item rolled up over the sorted item codes.
+// same run: the rows streamed on a kept statement and summed by hand in a
+// hash table (as the product sums them), the same grouped query on a kept
+// statement, and for the rows that query by leaf item rolled up over the
+// sorted item codes.
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "core/DatabaseAccess.h"
@@ -25,7 +27,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <unordered_map>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -336,6 +340,94 @@ BENCHMARK(BM_RawPeriodSums)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRe
 void BM_RawPeriodSumsFresh(benchmark::State& state) { RunRawSums(state, true); }
 BENCHMARK(BM_RawPeriodSumsFresh)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The rows streamed on a kept statement and summed in a hash table keyed by
+// the eight texts, the groups then put in key order: what a skilled hand
+// writes where a grouped query would sort the year's rows first.
+const char* const kRawStream =
+    "SELECT KNO,KNO0,KNO1,KNO2,KNO3,KNO4,JC,bz,F,MY,NU,CER<>'' AND TT=?1,CER<>'' FROM PM "
+    "WHERE TT<=?1 AND JC='0' AND MK='4' AND KNO0 GLOB '1*'";
+
+int StreamSums(sqlite3_stmt* rows, RawSums& out)
+{
+    std::unordered_map<std::string, std::array<double, 10>> groups;
+    sqlite3_bind_text(rows, 1, "12", 2, SQLITE_STATIC);
+    std::string key;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        key.clear();
+        for (int i = 0; i < 8; ++i) {
+            key.append(reinterpret_cast<const char*>(sqlite3_column_text(rows, i)), size_t(sqlite3_column_bytes(rows, i)));
+            key.push_back('\0');
+        }
+        std::array<double, 10>& sums = groups.try_emplace(key).first->second;
+        const double f = sqlite3_column_double(rows, 8);
+        const bool inPeriod = sqlite3_column_int(rows, 11) != 0;
+        const bool booked = sqlite3_column_int(rows, 12) != 0;
+        for (int q = 0; q < 2; ++q) {
+            const double value = sqlite3_column_double(rows, 9 + q);
+            double* s = sums.data() + 5 * q;
+            s[0] += f * value;
+            s[1] += f == 1 && inPeriod ? value : 0;
+            s[2] += f == -1 && inPeriod ? value : 0;
+            s[3] += f == 1 && booked ? value : 0;
+            s[4] += f == -1 && booked ? value : 0;
+        }
+    }
+    sqlite3_reset(rows);
+    std::vector<const std::pair<const std::string, std::array<double, 10>>*> order;
+    order.reserve(groups.size());
+    for (const auto& g : groups) {
+        order.push_back(&g);
+    }
+    std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* g : order) {
+        for (int i = 0; i < 10; ++i) {
+            out.reals[i].push_back(g->second[size_t(i)]);
+        }
+        size_t from = 0;
+        for (int i = 0; i < 8; ++i) {
+            const size_t end = g->first.find('\0', from);
+            out.texts[i].emplace_back(g->first, from, end - from);
+            from = end + 1;
+        }
+    }
+    return int(order.size());
+}
+
+void RunRawStream(benchmark::State& state, bool fresh)
+{
+    sqlite3* warm = OpenRaw();
+    sqlite3_stmt* kept = bench::PrepareRaw(warm, kRawStream);
+    int rows = 0;
+    const bench::MemoryWindow window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3* once = nullptr;
+        if (fresh) {
+            bench::EvictFromOsCache(RawFile().toStdString());
+            once = OpenRaw();
+        }
+        state.ResumeTiming();
+        sqlite3_stmt* stream = fresh ? bench::PrepareRaw(once, kRawStream) : kept;
+        RawSums out;
+        rows = StreamSums(stream, out);
+        if (fresh) {
+            sqlite3_finalize(stream);
+            state.PauseTiming();
+            sqlite3_close(once);
+            state.ResumeTiming();
+        }
+    }
+    g_growth.Keep(fresh ? "BM_RawStreamSumsFresh" : "BM_RawStreamSums", window);
+    state.counters["rows"] = rows;
+    sqlite3_finalize(kept);
+    sqlite3_close(warm);
+}
+
+void BM_RawStreamSums(benchmark::State& state) { RunRawStream(state, false); }
+BENCHMARK(BM_RawStreamSums)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_RawStreamSumsFresh(benchmark::State& state) { RunRawStream(state, true); }
+BENCHMARK(BM_RawStreamSumsFresh)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The rows by hand: closing balances by leaf item in code order, the items
 // of the three levels in code order, each item's balance the sum over the
 // range of leaves under it, rows without figures left out, texts made.
@@ -430,15 +522,19 @@ int main(int argc, char** argv)
     g_app = &app;
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("detail table period sums, 1,000,000 journal rows, 19,600 leaf items (warm)", "BM_PeriodSums",
-                       "raw SQLite, the same grouped query on a kept statement", "BM_RawPeriodSums");
+                       "raw SQLite, rows streamed on a kept statement, summed in a hash table", "BM_RawStreamSums");
+        bench::Compare("  the same", "BM_PeriodSums", "raw SQLite, the same grouped query on a kept statement",
+                       "BM_RawPeriodSums");
         bench::Compare("detail table period sums (fresh connection, file out of the OS cache)", "BM_PeriodSumsFresh",
-                       "raw SQLite, fresh connection", "BM_RawPeriodSumsFresh");
+                       "raw SQLite streamed and hashed, fresh connection", "BM_RawStreamSumsFresh");
+        bench::Compare("  the same", "BM_PeriodSumsFresh", "raw SQLite grouped query, fresh connection",
+                       "BM_RawPeriodSumsFresh");
         bench::Compare("detail table rows: 20,020 items over three levels (warm)", "BM_LoadRows",
                        "raw SQLite, leaf sums rolled up over the items", "BM_RawLoadRows");
         bench::Compare("detail table rows (fresh connection)", "BM_LoadRowsFresh", "raw SQLite, fresh connection",
                        "BM_RawLoadRowsFresh");
         for (const char* name : {"BM_PeriodSums", "BM_PeriodSumsFresh", "BM_LoadRows", "BM_LoadRowsFresh",
-                                 "BM_RawPeriodSums", "BM_RawPeriodSumsFresh", "BM_RawLoadRows", "BM_RawLoadRowsFresh"}) {
+                                 "BM_RawPeriodSums", "BM_RawPeriodSumsFresh", "BM_RawStreamSums", "BM_RawStreamSumsFresh", "BM_RawLoadRows", "BM_RawLoadRowsFresh"}) {
             const double mib = g_growth.MiB(name);
             if (mib >= 0) {
                 bench::Value(std::string("peak memory growth, ") + name, mib, "MiB", "wanted: under 200 MB");

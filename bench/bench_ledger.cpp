@@ -64,7 +64,10 @@ sqlite3* OpenRaw(const QString& path)
 {
     // A page cache at least as large as the layer gives its connections (it
     // sizes them from the file), and temporary storage in memory as the layer's.
-    return bench::OpenRawSqlite(path, kPassword, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
+    sqlite3* db = bench::OpenRawSqlite(path, kPassword, "PRAGMA cache_size=-262144; PRAGMA temp_store=MEMORY");
+    // The year file's text collation, which its journal's text columns carry.
+    bench::UseLayerCollation(db);
+    return db;
 }
 
 // The window of the run being measured, so that the peak read after a run
@@ -166,8 +169,11 @@ struct OldLayoutFiles {
     {
         sqlite3* db = OpenRaw(raw);
         CheckSqlite(db, sqlite3_exec(db,
-                               "CREATE TABLE PM(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,DW TEXT,"
-                               "F INTEGER,MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT);"
+                               "CREATE TABLE PM(T TEXT COLLATE JETTEXT,CER TEXT COLLATE JETTEXT,RN INTEGER,"
+                               "MRY TEXT COLLATE JETTEXT,KNO TEXT COLLATE JETTEXT,KNO0 TEXT COLLATE JETTEXT,"
+                               "KNO1 TEXT COLLATE JETTEXT,DW TEXT COLLATE JETTEXT,F INTEGER,MY REAL,NU REAL,"
+                               "MK TEXT COLLATE JETTEXT,TT TEXT COLLATE JETTEXT,OPNO TEXT COLLATE JETTEXT,"
+                               "LY TEXT COLLATE JETTEXT,bz TEXT COLLATE JETTEXT,JC TEXT COLLATE JETTEXT);"
                                "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
                                "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(DW); BEGIN;",
                                nullptr, nullptr, nullptr));
@@ -232,21 +238,18 @@ BENCHMARK(BM_UpgradeOldLayout)->Iterations(1)->Repetitions(3)->Unit(benchmark::k
 
 // Baseline: the journal made anew in its final layout in one transaction,
 // the items of group 9 moved to 8 and the unit carried into the fifth
-// dimension.
-void BM_RawRebuild(benchmark::State& state)
+// dimension, with the text collation and every index the upgraded file
+// keeps.
+// The journal's final table and its indexes: with the year file's text
+// collation and every index it keeps, or (the earlier reference) plain text
+// columns and seven of its nine indexes.
+std::string RawRebuildSql(bool asKept)
 {
-    OldLayoutFiles& files = OldLayoutFiles::Get();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString copy = FreshCopy(files.raw, QStringLiteral("run.db"));
-        sqlite3* db = OpenRaw(copy);
-        StartPeak();
-        state.ResumeTiming();
-        CheckSqlite(db, sqlite3_exec(
-                      db,
-                      "BEGIN;"
-                      "CREATE TABLE PMnew(T TEXT,CER TEXT,RN INTEGER,MRY TEXT,KNO TEXT,KNO0 TEXT,KNO1 TEXT,F INTEGER,"
-                      "MY REAL,NU REAL,MK TEXT,TT TEXT,OPNO TEXT,LY TEXT,bz TEXT,JC TEXT,KNO2 TEXT,KNO3 TEXT,KNO4 TEXT);"
+    const std::string text = asKept ? " TEXT COLLATE JETTEXT" : " TEXT";
+    std::string sql = "BEGIN;CREATE TABLE PMnew(T" + text + ",CER" + text + ",RN INTEGER,MRY" + text + ",KNO" + text +
+                      ",KNO0" + text + ",KNO1" + text + ",F INTEGER,MY REAL,NU REAL,MK" + text + ",TT" + text +
+                      ",OPNO" + text + ",LY" + text + ",bz" + text + ",JC" + text + ",KNO2" + text + ",KNO3" + text +
+                      ",KNO4" + text + ");"
                       "INSERT INTO PMnew SELECT T,CER,RN,MRY,KNO,"
                       "CASE WHEN KNO0 LIKE '9%' THEN '8'||substr(KNO0,2) ELSE KNO0 END,"
                       "CASE WHEN KNO1 LIKE '9%' THEN '8'||substr(KNO1,2) ELSE KNO1 END,"
@@ -254,15 +257,35 @@ void BM_RawRebuild(benchmark::State& state)
                       "DROP TABLE PM; ALTER TABLE PMnew RENAME TO PM;"
                       "CREATE INDEX PMa ON PM(TT,CER); CREATE INDEX PM0 ON PM(KNO); CREATE INDEX PM1 ON PM(KNO0);"
                       "CREATE INDEX PM2 ON PM(KNO1); CREATE INDEX PM3 ON PM(KNO2); CREATE INDEX PM4 ON PM(KNO3);"
-                      "CREATE INDEX PM5 ON PM(KNO4); COMMIT;",
-                      nullptr, nullptr, nullptr));
+                      "CREATE INDEX PM5 ON PM(KNO4);";
+    if (asKept) {
+        sql += "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1); CREATE INDEX PM7 ON PM(KNO4,KNO0);";
+    }
+    return sql + "COMMIT;";
+}
+
+void RunRawRebuild(benchmark::State& state, bool asKept, const char* name)
+{
+    OldLayoutFiles& files = OldLayoutFiles::Get();
+    const std::string sql = RawRebuildSql(asKept);
+    for (auto _ : state) {
         state.PauseTiming();
-        KeepPeak("BM_RawRebuild");
+        const QString copy = FreshCopy(files.raw, QStringLiteral("run.db"));
+        sqlite3* db = OpenRaw(copy);
+        StartPeak();
+        state.ResumeTiming();
+        CheckSqlite(db, sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr));
+        state.PauseTiming();
+        KeepPeak(name);
         sqlite3_close(db);
         state.ResumeTiming();
     }
     state.counters["rows"] = kDimRows;
 }
+
+void BM_RawRebuild(benchmark::State& state) { RunRawRebuild(state, true, "BM_RawRebuild"); }
+void BM_RawRebuildPlain(benchmark::State& state) { RunRawRebuild(state, false, "BM_RawRebuildPlain"); }
+BENCHMARK(BM_RawRebuildPlain)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawRebuild)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A chart whose account 101 has ten sub-accounts carrying 100,000 journal
@@ -453,7 +476,10 @@ int main(int argc, char** argv)
     app.CreateDataTypes();
     return bench::RunAndReport(argc, argv, [] {
         bench::Compare("ledger upgrade, 10^6 rows, a column dropped", "BM_UpgradeOldLayout",
-                       "hand-written rebuild, one transaction", "BM_RawRebuild", 1.5);
+                       "hand-written rebuild, one transaction, the file's collation and nine indexes", "BM_RawRebuild",
+                       1.5);
+        bench::Compare("  the same upgrade", "BM_UpgradeOldLayout",
+                       "the earlier reference: plain text columns, seven indexes", "BM_RawRebuildPlain");
         auto growth = [](const char* name) { return g_growth.MiB(name); };
         bench::Row("  resident memory growth", growth("BM_UpgradeOldLayout"), "the hand-written rebuild's",
                    growth("BM_RawRebuild"), "MiB");

@@ -4,6 +4,12 @@
 // 1,000 sql fetches of a sum over a 1,000,000-row journal (one account each)
 // against the same statements run straight through the database layer. Both
 // sides start on a fresh calculator or connection, as a user's run does.
+// Each also against the best raw way in the same run: a plain SQLite twin
+// of the year file (the same tables and indexes as the file declares them,
+// the same rows) read on kept statements: the report's stored texts read
+// once into a grid and the 10,000 cells taken from it, and the 1,000 sums
+// run on one kept statement with the account bound, on a new connection.
+#include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
@@ -23,9 +29,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +44,9 @@ constexpr int kSide = 100; // the report is kSide x kSide cells
 constexpr int kReportNo = 12;
 
 QString g_yearPath;
+QString g_rawPath;
+sqlite3* g_raw = nullptr;
+std::vector<std::string> g_rawAccounts;
 CDaoDatabase* g_db = nullptr;
 QStringList g_cellFormulas;
 QStringList g_sqlFormulas;
@@ -127,7 +139,13 @@ void BM_GridCells(benchmark::State& state)
 {
     for (auto _ : state) {
         CLxbbData grid;
-        CLxbbDataDatabase::LoadFromDatabase(grid, kReportNo, QString(), false, g_db);
+        if (!CLxbbDataDatabase::LoadFromDatabase(grid, kReportNo, QString(), false, g_db) ||
+            grid.arrCellText.size() < kSide * kSide) {
+            std::fprintf(stderr, "loaded: %d x %d, %lld texts\n", grid.nRowNum, grid.nColNum,
+                         static_cast<long long>(grid.arrCellText.size()));
+            state.SkipWithError("the report did not load whole");
+            return;
+        }
         qsizetype length = 0;
         for (int i = 0; i < kSide * kSide; ++i) {
             length += CellText::ExtractCellPart(grid.arrCellText.at(i), 0, false).size();
@@ -190,6 +208,69 @@ void BM_SqlFormulas(benchmark::State& state)
 }
 BENCHMARK(BM_SqlFormulas)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
 
+// The raw twin: the year file's P0 and report text tables as it declares
+// them, holding its very rows.
+void BuildRawTwin(CDaoDatabase* db)
+{
+    sqlite3* raw = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+    bench::CreateLayerSchema(raw, bench::LayerSchema(db, {QStringLiteral("P0"), QStringLiteral("bbInfo5")}));
+    bench::CopyLayerRows(db, QStringLiteral("P0"), raw);
+    bench::CopyLayerRows(db, QStringLiteral("bbInfo5"), raw);
+    sqlite3_close(raw);
+    g_raw = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+    bench::UseLayerCollation(g_raw);
+}
+
+// The report's first text parts read once on a kept statement into a grid
+// of texts, then the 10,000 cells read from it.
+void BM_RawGridCells(benchmark::State& state)
+{
+    sqlite3_stmt* read = bench::PrepareRaw(g_raw, "SELECT nx,ny,sValue FROM bbInfo5 WHERE nNo=? AND sFlg='0'");
+    for (auto _ : state) {
+        std::vector<QString> cells(size_t(kSide) * kSide);
+        sqlite3_bind_int(read, 1, kReportNo);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            const int col = sqlite3_column_int(read, 0) - 1;
+            const int row = sqlite3_column_int(read, 1) - 1;
+            if (col >= 0 && col < kSide && row >= 0 && row < kSide) {
+                cells[size_t(row) * kSide + size_t(col)] = QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(read, 2)), sqlite3_column_bytes(read, 2));
+            }
+        }
+        sqlite3_reset(read);
+        qsizetype length = 0;
+        for (int i = 0; i < kSide * kSide; ++i) {
+            length += cells[size_t(i)].size();
+        }
+        if (length == 0) {
+            state.SkipWithError("the raw grid is empty");
+            break;
+        }
+        benchmark::DoNotOptimize(length);
+    }
+    sqlite3_finalize(read);
+}
+BENCHMARK(BM_RawGridCells)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// A new connection, one kept statement, the 1,000 accounts bound in turn.
+void BM_RawSqlSums(benchmark::State& state)
+{
+    for (auto _ : state) {
+        sqlite3* db = bench::OpenRawSqlite(g_rawPath, bench::kRawPageKey, bench::kRawLayerPragmas);
+        bench::UseLayerCollation(db);
+        sqlite3_stmt* sum = bench::PrepareRaw(db, "SELECT SUM(MY) FROM P0 WHERE KNO=?");
+        double total = 0;
+        for (const std::string& account : g_rawAccounts) {
+            sqlite3_bind_text(sum, 1, account.data(), int(account.size()), SQLITE_STATIC);
+            total += bench::StepOneValue(sum);
+        }
+        sqlite3_finalize(sum);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_RawSqlSums)->Unit(benchmark::kMillisecond)->Repetitions(3)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,6 +279,7 @@ int main(int argc, char** argv)
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
     g_yearPath = dir.path() + QStringLiteral("/2026.qkd");
+    g_rawPath = dir.path() + QStringLiteral("/raw.db");
     CLxApp app;
     app.GetOperEnv().SetDataRoot(dir.path());
     (new CellModule)->Create();
@@ -225,14 +307,25 @@ int main(int argc, char** argv)
         const QString statement = QStringLiteral("Select Sum(MY) From P0 Where KNO='5%1'").arg(100 + i);
         g_sqlStatements.append(statement);
         g_sqlFormulas.append(QStringLiteral("sql(\"%1\",1)").arg(statement));
+        g_rawAccounts.push_back("5" + std::to_string(100 + i));
     }
+    BuildRawTwin(&db);
 
     const int result = bench::RunAndReport(argc, argv, [] {
         bench::Compare("10,000 formulas reading cells of one year-file report", "BM_FormulaCells",
                        "the report loaded once, cells read from its grid", "BM_GridCells", 2.0);
         bench::Compare("1,000 sql sums over 10^6 journal rows", "BM_SqlFormulas",
                        "the same statements through the database layer", "BM_SqlStatements", 1.3);
+        bench::Compare("10,000 formulas reading cells of one year-file report", "BM_FormulaCells",
+                       "raw SQLite: the stored texts read once into a grid on a kept statement", "BM_RawGridCells");
+        bench::Compare("  the report loaded once, cells read from its grid", "BM_GridCells",
+                       "raw SQLite: the stored texts read once into a grid on a kept statement", "BM_RawGridCells");
+        bench::Compare("1,000 sql sums over 10^6 journal rows", "BM_SqlFormulas",
+                       "raw SQLite: new connection, one kept statement, the account bound", "BM_RawSqlSums");
+        bench::Compare("  the same statements through the database layer", "BM_SqlStatements",
+                       "raw SQLite: new connection, one kept statement, the account bound", "BM_RawSqlSums");
     });
     db.Close();
+    sqlite3_close(g_raw);
     return result;
 }

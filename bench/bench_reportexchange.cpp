@@ -3,9 +3,13 @@
 // file into a year file that has the reports, each against the backup and
 // the restore of a database holding the same rows, in the same run. The
 // load is also set beside the best hand-written way: plain SQLite with the
-// year file's report tables and indexes, holding the same reports, whose
-// rows are replaced by the file's (read from a plain copy of its tables) on
-// kept statements in one transaction.
+// year file's report tables as the file declares them (types, text
+// collation, every index the product keeps), holding the same reports, whose
+// rows are replaced by the file's (a plain copy of its tables, attached),
+// writing only the rows that differ as the program does: per table one
+// DELETE of the stored rows the file lacks and one INSERT ... SELECT ...
+// EXCEPT, all in one transaction (beside it, every row replaced, set-based
+// and row by row).
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 
@@ -207,23 +211,22 @@ void BM_ReferenceRestore(benchmark::State& state)
 
 // ---- the raw side of the load -----------------------------------------------------------
 
-// The report tables of the year file with their indexes, in plain SQLite.
-struct RawReportTable {
-    const char* name;
-    const char* indexColumns;
-};
-const RawReportTable kRawReportTables[] = {
-    {"bbInfo", "nNo"},           {"bbInfo1", "nNo"},           {"bbInfo2", "nNo,sFlg"},
-    {"bbInfo3", "nNo,sFlg,nxy"}, {"bbInfo4", "nNo,sFlg,nx,ny"}, {"bbInfo5", "nNo,sFlg,nx,ny"},
-    {"bbInfo6", "nNo,sSubNo,nx,ny"}, {"bbInfo7", "nNo,sSubNo"},
-};
+// The report tables of the year file.
+const char* const kRawReportTables[] = {"bbInfo",  "bbInfo1", "bbInfo2", "bbInfo3",
+                                        "bbInfo4", "bbInfo5", "bbInfo6", "bbInfo7"};
 
 // One table's kept statements: the old rows of a report deleted, the
-// file's rows read from the plain copy of the report data file and inserted.
+// file's rows copied from the plain copy of the report data file.
 struct RawRows {
     sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* copy = nullptr;
+    // The same copy row by row: each row read, bound and inserted.
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* insert = nullptr;
+    // Only what differs: the stored rows of the file's reports that the file
+    // lacks deleted, the file's rows not stored yet inserted.
+    sqlite3_stmt* removeOld = nullptr;
+    sqlite3_stmt* addNew = nullptr;
 };
 
 struct RawLoad {
@@ -239,19 +242,6 @@ void RawStep(sqlite3_stmt* stmt)
     sqlite3_reset(stmt);
 }
 
-// Every row the read statement gives, inserted by the insert statement.
-void RawCopyRows(sqlite3_stmt* read, sqlite3_stmt* insert)
-{
-    const int columns = sqlite3_column_count(read);
-    while (sqlite3_step(read) == SQLITE_ROW) {
-        for (int c = 0; c < columns; ++c) {
-            sqlite3_bind_value(insert, c + 1, sqlite3_column_value(read, c));
-        }
-        RawStep(insert);
-    }
-    sqlite3_reset(read);
-}
-
 // The plain year file made with the report tables holding the reference's
 // rows (exactly the rows of the report data file), beside it a plain copy
 // of the report data file's tables (attached as src), and the statements kept.
@@ -264,25 +254,26 @@ void BuildRawLoad(CDaoDatabase* reference)
     for (int n = 1; n <= kReports; ++n) {
         g_raw.reports.push_back(n);
     }
+    QStringList tables;
+    for (const char* table : kRawReportTables) {
+        tables << QLatin1String(table);
+    }
+    bench::CreateLayerSchema(g_raw.db, bench::LayerSchema(reference, tables));
     bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
-    for (const RawReportTable& table : kRawReportTables) {
+    for (const char* table : kRawReportTables) {
         RawRows t;
-        CDaoRowReader rows(reference, QStringLiteral("Select * From %1").arg(QLatin1String(table.name)));
+        CDaoRowReader rows(reference, QStringLiteral("Select * From %1").arg(QLatin1String(table)));
         QStringList names;
         for (int c = 0; c < rows.GetColumnCount(); ++c) {
             names.append(rows.GetColumnName(c));
         }
-        const std::string name = table.name;
+        const std::string name = table;
         const std::string columns = names.join(QLatin1Char(',')).toStdString();
         std::string marks;
         for (int c = 0; c < names.size(); ++c) {
             marks += c ? ",?" : "?";
         }
-        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db,
-                                                  ("CREATE TABLE main." + name + "(" + columns + ");CREATE INDEX main." +
-                                                   name + "i ON " + name + "(" + table.indexColumns +
-                                                   ");CREATE TABLE src." + name + "(" + columns + ")")
-                                                      .c_str(),
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, ("CREATE TABLE src." + name + "(" + columns + ")").c_str(),
                                                   nullptr, nullptr, nullptr));
         sqlite3_stmt* source =
             bench::PrepareRaw(g_raw.db, ("INSERT INTO src." + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
@@ -314,18 +305,28 @@ void BuildRawLoad(CDaoDatabase* reference)
         }
         sqlite3_finalize(source);
         t.remove = bench::PrepareRaw(g_raw.db, ("DELETE FROM main." + name + " WHERE nNo=?").c_str());
+        t.copy = bench::PrepareRaw(
+            g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") SELECT " + columns + " FROM src." + name).c_str());
+        RawStep(t.copy);
+        t.removeOld = bench::PrepareRaw(g_raw.db, ("DELETE FROM main." + name + " WHERE nNo IN (SELECT nNo FROM src." +
+                                                   name + ") AND (" + columns + ") NOT IN (SELECT " + columns +
+                                                   " FROM src." + name + ")")
+                                                      .c_str());
+        t.addNew = bench::PrepareRaw(g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") SELECT " + columns +
+                                                " FROM src." + name + " EXCEPT SELECT " + columns + " FROM main." + name)
+                                                   .c_str());
         t.read = bench::PrepareRaw(g_raw.db, ("SELECT " + columns + " FROM src." + name).c_str());
         t.insert =
             bench::PrepareRaw(g_raw.db, ("INSERT INTO main." + name + "(" + columns + ") VALUES(" + marks + ")").c_str());
-        RawCopyRows(t.read, t.insert);
         g_raw.tables.push_back(t);
     }
     bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
 }
 
 // The reports the file carries replaced in the plain year file: each
-// report's old rows deleted through the index, the file's rows read from
-// its plain copy and inserted, all in one transaction on kept statements.
+// report's old rows deleted through the index, the file's rows copied from
+// its plain copy by one INSERT ... SELECT per table, all in one transaction
+// on kept statements.
 void BM_RawLoad(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -335,7 +336,47 @@ void BM_RawLoad(benchmark::State& state)
                 sqlite3_bind_int(t.remove, 1, n);
                 RawStep(t.remove);
             }
-            RawCopyRows(t.read, t.insert);
+            RawStep(t.copy);
+        }
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+}
+
+// The reports replaced writing only what differs, as the program's load
+// does: per table one DELETE of the stored rows the file lacks and one
+// INSERT ... SELECT ... EXCEPT of the file's rows not stored, kept
+// statements, one transaction.
+void BM_RawLoadChanges(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
+        for (RawRows& t : g_raw.tables) {
+            RawStep(t.removeOld);
+            RawStep(t.addNew);
+        }
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+}
+
+// The same, the rows copied one by one through bound values: the earlier
+// form of the reference, shown beside it.
+void BM_RawLoadRowByRow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "BEGIN", nullptr, nullptr, nullptr));
+        for (RawRows& t : g_raw.tables) {
+            for (int n : g_raw.reports) {
+                sqlite3_bind_int(t.remove, 1, n);
+                RawStep(t.remove);
+            }
+            const int columns = sqlite3_column_count(t.read);
+            while (sqlite3_step(t.read) == SQLITE_ROW) {
+                for (int c = 0; c < columns; ++c) {
+                    sqlite3_bind_value(t.insert, c + 1, sqlite3_column_value(t.read, c));
+                }
+                RawStep(t.insert);
+            }
+            sqlite3_reset(t.read);
         }
         bench::CheckSqlite(g_raw.db, sqlite3_exec(g_raw.db, "COMMIT", nullptr, nullptr, nullptr));
     }
@@ -348,6 +389,8 @@ BENCHMARK(BM_ReportExport)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMill
 BENCHMARK(BM_ReferenceRestore)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReportLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawLoad)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLoadChanges)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawLoadRowByRow)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
@@ -415,11 +458,16 @@ int main(int argc, char** argv)
         bench::Compare("export of the reports", "BM_ReportExport", "backup of the same rows", "BM_ReferenceBackup", 3.0);
         bench::Compare("opening and loading the file", "BM_ReportLoad", "restore of the same rows",
                        "BM_ReferenceRestore", 4.0);
+        bench::Compare("  the same load", "BM_ReportLoad",
+                       "raw SQLite: deletes and INSERT ... SELECT per table, kept statements, one transaction",
+                       "BM_RawLoad");
         bench::Compare("opening and loading the file", "BM_ReportLoad",
-                       "raw SQLite: the file's rows replacing the reports on kept statements, one transaction",
-                       "BM_RawLoad", 1.2);
+                       "raw SQLite: only the rows that differ deleted and inserted, set-based, one transaction",
+                       "BM_RawLoadChanges", 1.2);
+        bench::Compare("  the same load", "BM_ReportLoad", "raw SQLite: the rows copied one by one on kept statements",
+                       "BM_RawLoadRowByRow");
         bench::Compare("  restore of the same rows", "BM_ReferenceRestore",
-                       "raw SQLite: the file's rows replacing the reports on kept statements, one transaction",
+                       "raw SQLite: deletes and INSERT ... SELECT per table, kept statements, one transaction",
                        "BM_RawLoad");
         bench::Row("  export, goal 5 s", bench::Seconds("BM_ReportExport"), "goal", 5.0, "s", 1.0);
         bench::Row("  load, goal 5 s", bench::Seconds("BM_ReportLoad"), "goal", 5.0, "s", 1.0);
@@ -430,8 +478,11 @@ int main(int argc, char** argv)
     db.Close();
     for (RawRows& t : g_raw.tables) {
         sqlite3_finalize(t.remove);
+        sqlite3_finalize(t.copy);
         sqlite3_finalize(t.read);
         sqlite3_finalize(t.insert);
+        sqlite3_finalize(t.removeOld);
+        sqlite3_finalize(t.addNew);
     }
     sqlite3_close(g_raw.db);
     return result;

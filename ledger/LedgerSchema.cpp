@@ -296,11 +296,6 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
             }
         });
         Step(db, [&] {
-            if (!HasIndex(db, "PM", "PM6")) {
-                CreateItemBooksIndex(db);
-            }
-        });
-        Step(db, [&] {
             if (Exists(db, "CKDW") && !HasColumn(db, "CKDW", "Path")) {
                 Inform(tell, QStringLiteral("该年度数据需要升级：支持单位的账套位置！"));
                 ExecAll(db, {"Alter Table CkDw Add Path Char(255)", "Update CkDw Set Path=''"});
@@ -356,6 +351,14 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         Step(db, [&] { RenewJournalTotalsTriggers(db); });
     }
     const bool chart = CZwSubt::CreateOrUpgradeTable(QStringLiteral("SUBT"), db, why);
+    // After the chart's upgrade, which makes the journal of the two-dimension
+    // layout anew: its index of account and items is built once, on the
+    // journal as it stays, not before the table is copied.
+    Step(db, [&] {
+        if (Exists(db, "PM") && !HasIndex(db, "PM", "PM6")) {
+            CreateItemBooksIndex(db);
+        }
+    });
     // After the chart's upgrade: a file of two dimensions gets its unit
     // column there.
     Step(db, [&] {
