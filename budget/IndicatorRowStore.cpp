@@ -4,6 +4,7 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -295,21 +296,21 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
     return saved;
 }
 
-int IndicatorRow::LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers,
-                                       CDaoDatabase* db, const JetParams& params)
+int IndicatorRow::LoadIndicatorHeaders(const Condition& where, const QString& order, IndicatorRowArray& headers,
+                                       CDaoDatabase* db)
 {
-    ReadRecords(true, QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") + where +
-                          QLatin1Char(' ') + order,
-                params, headers, db);
+    ReadRecords(true, QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") +
+                          where.BoundWhere() + QLatin1Char(' ') + order,
+                where.Params(), headers, db);
     return int(headers.size());
 }
 
-int IndicatorRow::LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows,
-                                    CDaoDatabase* db, const JetParams& params)
+int IndicatorRow::LoadIndicatorRows(const Condition& where, const QString& order, IndicatorRowArray& rows,
+                                    CDaoDatabase* db)
 {
-    ReadRecords(false, QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") + where +
-                           QLatin1Char(' ') + order,
-                params, rows, db);
+    ReadRecords(false, QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") +
+                           where.BoundWhere() + QLatin1Char(' ') + order,
+                where.Params(), rows, db);
     return int(rows.size());
 }
 

@@ -172,8 +172,8 @@ void InsertSubjectTransferRows(int state, int origin, const IndicatorRowArray& r
 int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, CDaoDatabase* db)
 {
     IndicatorRow work;
-    return work.LoadIndicatorRows(QStringLiteral("Where DH=") + SqlQuote(number) +
-                                      QStringLiteral(" And Lb='%1%2'").arg(kind / 10).arg(kind % 10),
+    return work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), number) &&
+                                      Condition::Equals(QStringLiteral("Lb"), QStringLiteral("%1%2").arg(kind / 10).arg(kind % 10)),
                                   QStringLiteral("Order By RN"), rows, db);
 }
 
@@ -304,39 +304,42 @@ UserMessage FixLegacyKindCode(CDaoDatabase* db)
     return {QStringLiteral("系统已成功纠错%1处！").arg(count), fw::MB_OK};
 }
 
-QString IndicatorDocCondition(const IndicatorDocFilter& filter)
+Condition IndicatorDocCondition(const IndicatorDocFilter& filter)
 {
-    QString where;
+    const QString rows = QStringLiteral("Select DH From Yszb");
+    const Condition own = Condition::Fixed(QStringLiteral("Jc='0'"));
+    const QString subject = QStringLiteral("KNO0");
+    Condition where;
     if (!filter.expenditure) {
         where = filter.classIndex <= 0
-                    ? QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)<='2')")
-                    : QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And %1)")
-                          .arg(Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(filter.classIndex - 1)).Sql());
+                    ? Condition::InQuery(QStringLiteral("DH"), rows, own && Condition::Fixed(QStringLiteral("Left(KNO0,1)<='2'")))
+                    : Condition::InQuery(QStringLiteral("DH"), rows,
+                                         own && Condition::BeginsWith(subject, QString::number(filter.classIndex - 1)));
     } else {
-        where = Condition::MatchesPattern(QStringLiteral("LB"), filter.kindPattern + QLatin1Char('*')).Where();
+        where = Condition::MatchesPattern(QStringLiteral("LB"), filter.kindPattern + QLatin1Char('*'));
         if (filter.classIndex < 1) {
-            where += QStringLiteral(
-                " And DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)>='3' And Left(KNO0,1)<='5')");
+            where = where && Condition::InQuery(QStringLiteral("DH"), rows,
+                                                own && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3' And Left(KNO0,1)<='5'")));
         } else {
-            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0' And %1)")
-                         .arg(Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(filter.classIndex + 2)).Sql());
+            where = where && Condition::InQuery(QStringLiteral("DH"), rows,
+                                                own && Condition::BeginsWith(subject, QString::number(filter.classIndex + 2)));
         }
         if (!filter.department.isEmpty()) {
-            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0'  And KNO1=%1)")
-                         .arg(SqlQuote(filter.department));
+            where = where && Condition::InQuery(QStringLiteral("DH"), rows,
+                                                own && Condition::Equals(QStringLiteral("KNO1"), filter.department));
         }
         if (!filter.numberWord.isEmpty()) {
-            where += QStringLiteral(" And WNZ=") + SqlQuote(filter.numberWord);
+            where = where && Condition::Equals(QStringLiteral("WNZ"), filter.numberWord);
         }
     }
     if (filter.unreviewed) {
-        where += QStringLiteral(" And Opno2=''");
+        where = where && Condition::Fixed(QStringLiteral("Opno2=''"));
     }
     if (filter.reviewed) {
-        where += QStringLiteral(" And Opno2<>''");
+        where = where && Condition::Fixed(QStringLiteral("Opno2<>''"));
     }
     if (filter.expenditure && !filter.month.isEmpty()) {
-        where += QStringLiteral(" And TT=") + SqlQuote(filter.month);
+        where = where && Condition::Equals(QStringLiteral("TT"), filter.month);
     }
     return where;
 }
@@ -344,7 +347,7 @@ QString IndicatorDocCondition(const IndicatorDocFilter& filter)
 int LoadIndicatorDocList(const IndicatorDocFilter& filter, bool withRemainder, IndicatorRowArray& headers,
                          CDaoDatabase* db)
 {
-    const QString where = IndicatorDocCondition(filter);
+    const Condition where = IndicatorDocCondition(filter);
     const QString order = QStringLiteral("Order By WNZ,WNO,DH");
     if (withRemainder) {
         return LoadHeadersWithRemainder(where, order, headers, db);

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class Condition;
 
 // Document classes of the numbering: 0 income budget, 1 superior
 // indicators, 2 own-level reserve, any other value the expenditure
@@ -40,9 +41,8 @@ struct IndicatorDocFilter {
     bool unreviewed = false;
     bool reviewed = false;
 };
-// "Where …" over YsZbDir selecting the documents of the filter; every value
-// quoted.
-QString IndicatorDocCondition(const IndicatorDocFilter& filter);
+// The condition over YsZbDir selecting the documents of the filter.
+Condition IndicatorDocCondition(const IndicatorDocFilter& filter);
 // Appends the headers of the filter in the order of the document lists
 // (word, number, processing number); withRemainder gives each what it still
 // holds as LoadHeadersWithRemainder does. Returns the array's size.

@@ -295,7 +295,7 @@ int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
     ClearMessage();
     CZwSubt reader(kAccounts);
     CLxDataArray rows;
-    reader.SelectAll(db, rows, kSelf, QStringLiteral("Where OP='a'"), QStringLiteral("Order by KNO"));
+    reader.SelectAll(db, rows, kSelf, Condition::Fixed(QStringLiteral("OP='a'")), QStringLiteral("Order by KNO"));
     KeepFirstMessage(reader.Message());
     int count = 0;
     for (int i = 0; i < rows.GetSize(); ++i) {
@@ -487,14 +487,14 @@ QString AccountAuxiliary(const QString& code, CDaoDatabase* db)
     return SelectText(db, QStringLiteral("Select Trim(FZ) From Subt Where KNO=?"), {code});
 }
 
-QStringList LeafAccountsWhere(CDaoDatabase* db, const QString& condition)
+QStringList LeafAccountsWhere(CDaoDatabase* db, const Condition& condition)
 {
     QStringList matched;
     QStringList all;
     LX_Dbset set(0, 0, 1, db);
     set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition
-                                 + QStringLiteral(" ORDER BY 1"));
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT ") + condition.BoundWhere()
+                                 + QStringLiteral(" ORDER BY 1"), 0, condition.Params());
     for (; !set.IsEOF(); set.MoveNext()) {
         matched << set.m_texts.value(0);
     }

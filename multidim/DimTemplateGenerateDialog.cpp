@@ -1,5 +1,6 @@
 #include "multidim/DimTemplateGenerateDialog.h"
 
+#include "core/Condition.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
@@ -185,7 +186,9 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
         }
         CCkKmArray leaves;
         UserMessage why;
-        CCkKm::LoadLeavesMeeting(groups[d], condition, leaves, db, &why);
+        // The mask's condition, written by the fetch conditions' translator.
+        CCkKm::LoadLeavesMeeting(groups[d], condition.isEmpty() ? Condition() : Condition::Fixed(condition), leaves, db,
+                                 &why);
         ShowUserMessage(why);
         for (const CCkKm& leaf : leaves) {
             items[size_t(d)] << leaf.KNO;

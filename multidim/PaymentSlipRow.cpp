@@ -1,5 +1,6 @@
 #include "multidim/PaymentSlipRow.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -28,14 +29,16 @@ void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
     }
 }
 
-int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
+int LoadPaymentSlipRows(const Condition& where, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
     QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
     columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
     // Walked row by row: a voucher of hundreds of slips reads thousands of
     // lines, and a snapshot would hold them all twice.
-    CDaoRowReader set(db, QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, whereClause, orderClause));
+    CDaoRowReader set(db,
+                      QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, where.BoundWhere(), orderClause),
+                      where.Params());
     while (set.MoveNext()) {
         rows.emplace_back().LoadFromRow(set);
     }

@@ -160,12 +160,14 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
     return true;
 }
 
-int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDaoDatabase* db)
+int LoadPmRows(const Condition& where, const QString& order, PmRowArray& rows, CDaoDatabase* db)
 {
-    CDaoRowReader reader(db, FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
-                                          "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
-                                          "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s Order By %s",
-                                          where, order));
+    CDaoRowReader reader(db,
+                         FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
+                                      "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
+                                      "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s Order By %s",
+                                      where.BoundWhere(), order),
+                         where.Params());
     while (reader.MoveNext()) {
         PmRow row;
         row.F = int(reader.GetInt(1));
@@ -190,7 +192,7 @@ int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDa
 
 int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows)
 {
-    return LoadPmRows(QStringLiteral("Where TT=") + SqlQuote(month) + QStringLiteral(" And Cer=") + SqlQuote(number),
+    return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("Cer"), number),
                       QStringLiteral("RN"), rows, db);
 }
 
@@ -207,21 +209,21 @@ int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDa
 
 int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db)
 {
-    return LoadPmRows(QStringLiteral("Where TT=%1 And KNO=%2 And Left(KNO4,2)<>'92' And LY='d' And Cer<>''")
-                          .arg(SqlQuote(month), SqlQuote(account)),
+    return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("KNO"), account) &&
+                          Condition::Fixed(QStringLiteral("Left(KNO4,2)<>'92' And LY='d' And Cer<>''")),
                       QStringLiteral("KNO4,KNO0"), rows, db);
 }
 
-QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
+Condition BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
 {
-    QString where = FormatString("Where JC='0' And KNO='%s'", SqlEscape(account));
+    Condition where = Condition::Fixed(QStringLiteral("JC='0'")) && Condition::Equals(QStringLiteral("KNO"), account);
     for (int i = 0; i < 5; ++i) {
         if (!prefixes.value(i).isEmpty()) {
-            where += QStringLiteral(" And ") + Condition::BeginsWith(FormatString("KNO%d", i), prefixes.value(i)).Sql();
+            where = where && Condition::BeginsWith(QStringLiteral("KNO%1").arg(i), prefixes.value(i));
         }
     }
     if (!includeUnreviewed) {
-        where += QStringLiteral(" And Mk='4'");
+        where = where && Condition::Fixed(QStringLiteral("Mk='4'"));
     }
     return where;
 }

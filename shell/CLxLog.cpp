@@ -1,5 +1,6 @@
 #include "shell/CLxLog.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
@@ -64,12 +65,12 @@ QString EndText(const QString& operatorText)
 // Reads every row of a query, with its long and text columns bound by name
 // (a computed column is "Expr" + 1000 + its position in the select list).
 void ReadRows(CDaoDatabase* db, const QString& sql, const QStringList& longNames, const QStringList& textNames,
-              const std::function<void(LX_Dbset&)>& row)
+              const std::function<void(LX_Dbset&)>& row, const JetParams& params = {})
 {
     LX_Dbset set(int(longNames.size()), 0, int(textNames.size()), db);
     set.m_longNames = longNames;
     set.m_textNames = textNames;
-    set.Open(dbOpenDynaset, sql);
+    set.Open(dbOpenDynaset, sql, 0, params);
     while (!set.IsEOF()) {
         row(set);
         set.MoveNext();
@@ -342,39 +343,35 @@ bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
     return found;
 }
 
-QString CLxLog::TaskFilter(const QString& month, const QString& day, const QString& computer)
+Condition CLxLog::TaskFilter(const QString& month, const QString& day, const QString& computer)
 {
-    QString condition = day.isEmpty() ? QStringLiteral("Left(sT1,6)=") + SqlQuote(month)
-                                      : QStringLiteral("Left(sT1,8)=") + SqlQuote(month + day);
+    Condition condition = day.isEmpty() ? Condition::Equals(QStringLiteral("Left(sT1,6)"), month)
+                                        : Condition::Equals(QStringLiteral("Left(sT1,8)"), month + day);
     if (!computer.isEmpty()) {
-        condition += QStringLiteral(" And sComputer=") + SqlQuote(computer);
+        condition = condition && Condition::Equals(QStringLiteral("sComputer"), computer);
     }
     return condition;
 }
 
-QString CLxLog::EntryFilter(const QString& operatorText, int operation, int module)
+Condition CLxLog::EntryFilter(const QString& operatorText, int operation, int module)
 {
-    QString condition;
+    Condition condition;
     if (!operatorText.isEmpty()) {
-        condition += QStringLiteral(" And sOp=") + SqlQuote(operatorText);
+        condition = Condition::Equals(QStringLiteral("sOp"), operatorText);
     }
     if (operation >= 0) {
-        condition += QStringLiteral(" And nTaskID=%1").arg(operation);
-    } else {
-        condition += QStringLiteral(" And nTaskID>=%1 And nTaskID<%2").arg(module * 100).arg(module * 100 + 100);
+        return condition && Condition::Equals(QStringLiteral("nTaskID"), operation);
     }
-    return condition.mid(5);
+    return condition && Condition::Between(QStringLiteral("nTaskID"), module * 100, QVariant()) &&
+           Condition::Less(QStringLiteral("nTaskID"), module * 100 + 100);
 }
 
-int CLxLog::ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase* db)
+int CLxLog::ListTasks(const Condition& condition, QList<CLxLog>& out, CDaoDatabase* db)
 {
     out.clear();
-    QString sql = QStringLiteral(
-        "SELECT nTask,nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask");
-    if (!condition.isEmpty()) {
-        sql += QStringLiteral(" Where ") + condition;
-    }
-    sql += QStringLiteral(" Order By nTask");
+    const QString sql = QStringLiteral(
+        "SELECT nTask,nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask ") +
+        condition.BoundWhere() + QStringLiteral(" Order By nTask");
     ReadRows(db, sql, {QStringLiteral("nTask"), QStringLiteral("nThreadID")}, ExprNames(2, 4), [&](LX_Dbset& set) {
         CLxLog row;
         row.m_nTask = set.m_longs[0];
@@ -384,7 +381,7 @@ int CLxLog::ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase
         row.m_sComputer = set.m_texts[2];
         row.m_sUser = set.m_texts[3];
         out.append(row);
-    });
+    }, condition.Params());
     return static_cast<int>(out.size());
 }
 
@@ -404,18 +401,20 @@ int CLxLog::ListComputers(QStringList& out, CDaoDatabase* db)
     return static_cast<int>(out.size());
 }
 
-int CLxLog::CollectTaskNumbers(const QString& condition, QString& out, CDaoDatabase* db)
+int CLxLog::CollectTaskNumbers(const Condition& condition, QString& out, CDaoDatabase* db)
 {
-    if (condition.isEmpty()) {
+    if (condition.IsEmpty()) {
         out = QStringLiteral("all");
         return -1;
     }
     out.clear();
     int count = 0;
-    ReadRows(db, QStringLiteral("SELECT nTask From LxLog Where ") + condition, {QStringLiteral("nTask")}, {}, [&](LX_Dbset& set) {
-        out += QStringLiteral(" %1 ").arg(set.m_longs[0]);
-        ++count;
-    });
+    ReadRows(db, QStringLiteral("SELECT nTask From LxLog ") + condition.BoundWhere(), {QStringLiteral("nTask")}, {},
+             [&](LX_Dbset& set) {
+                 out += QStringLiteral(" %1 ").arg(set.m_longs[0]);
+                 ++count;
+             },
+             condition.Params());
     return count;
 }
 

@@ -1,3 +1,4 @@
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
@@ -324,19 +325,21 @@ TEST_F(LogSession, ViewerQueries)
                                  QStringLiteral("2 d 年度文件信息"), QStringLiteral("1 c 结束工作")}));
 
     QList<CLxLog> tasks;
-    EXPECT_EQ(CLxLog::ListTasks(QString(), tasks, db), 2);
+    EXPECT_EQ(CLxLog::ListTasks(Condition(), tasks, db), 2);
     EXPECT_EQ(tasks[1].m_sComputer, QStringLiteral("ACCT-2"));
-    EXPECT_EQ(CLxLog::ListTasks(QStringLiteral("sComputer='ACCT-2'"), tasks, db), 1);
+    EXPECT_EQ(CLxLog::ListTasks(Condition::Equals(QStringLiteral("sComputer"), QStringLiteral("ACCT-2")), tasks, db), 1);
     QStringList computers;
     EXPECT_EQ(CLxLog::ListComputers(computers, db), 2);
     EXPECT_TRUE(computers.contains(QStringLiteral("ACCT-2")));
 
     QString numbers;
-    EXPECT_EQ(CLxLog::CollectTaskNumbers(QString(), numbers, db), -1);
+    EXPECT_EQ(CLxLog::CollectTaskNumbers(Condition(), numbers, db), -1);
     EXPECT_EQ(numbers, QStringLiteral("all"));
-    EXPECT_EQ(CLxLog::CollectTaskNumbers(QStringLiteral("nTaskID=99"), numbers, db), 0);
+    EXPECT_EQ(CLxLog::CollectTaskNumbers(Condition::Equals(QStringLiteral("nTaskID"), 99), numbers, db), 0);
     EXPECT_EQ(numbers, QString());
-    EXPECT_EQ(CLxLog::CollectTaskNumbers(QStringLiteral("sOp='李四(103)' And nTaskID<13"), numbers, db), 3);
+    EXPECT_EQ(CLxLog::CollectTaskNumbers(
+                  Condition::Equals(QStringLiteral("sOp"), QStringLiteral("李四(103)")) && Condition::Less(QStringLiteral("nTaskID"), 13),
+                  numbers, db), 3);
     EXPECT_EQ(numbers, QStringLiteral(" 2  2  2 "));
 
     CLxLog::DeleteTask(2, db);
