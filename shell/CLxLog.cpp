@@ -14,7 +14,6 @@
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
@@ -209,9 +208,9 @@ void CLxLog::EndWork(const QString& operatorText)
         ~CloseAtEnd() { db->Close(); }
     } closeAtEnd{db};
 
-    const QString session = QStringLiteral(" Where nThreadID=%1 And sT1=%2").arg(m_nThreadID).arg(SqlQuote(m_sT1));
-    if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask") + session) > 0) {
-        db->Execute(QStringLiteral("Update LxTask Set sT2=%1").arg(SqlQuote(GetLogTime())) + session, dbFailOnError);
+    const QString session = QStringLiteral(" Where nThreadID=? And sT1=?");
+    if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask") + session, {m_nThreadID, m_sT1}) > 0) {
+        db->Execute(QStringLiteral("Update LxTask Set sT2=?") + session, dbFailOnError, {GetLogTime(), m_nThreadID, m_sT1});
     }
     const QString text = operatorText.isEmpty() ? CurrentOperatorText() : operatorText;
     InsertLogRow(m_nTask, text, GetLogTime(), 1, EndText(text), db);
@@ -237,12 +236,8 @@ void CLxLog::InsertLogRow(int task, const QString& operatorText, const QString& 
     if (GbkLength(note) > kNoteBytes) {
         note = GbkLeft(note, kNoteBytes) + QStringLiteral("...");
     }
-    db->Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
-                    .arg(task)
-                    .arg(SqlQuote(operatorText), SqlQuote(time))
-                    .arg(code)
-                    .arg(SqlQuote(note)),
-                dbFailOnError);
+    db->Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"), dbFailOnError,
+                {task, operatorText, time, code, note});
 }
 
 QString CLxLog::GetOperationName(int code)
@@ -268,9 +263,8 @@ QString CLxLog::GetOperationName(int code)
 
 bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
 {
-    const int known = SelectLong(db, QStringLiteral("SELECT val(nTask) FROM LxTask Where nThreadID=%1 And sT1=%2")
-                                         .arg(session.m_nThreadID)
-                                         .arg(SqlQuote(session.m_sT1)));
+    const int known = SelectLong(db, QStringLiteral("SELECT val(nTask) FROM LxTask Where nThreadID=? And sT1=?"),
+                                 {session.m_nThreadID, session.m_sT1});
     if (known != 0) {
         session.m_nTask = known;
         return true;
@@ -285,12 +279,10 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
                 ? SelectLong(db, QStringLiteral("SELECT Max(nTask) FROM LxTask")) + 1
                 : 1;
             db->Execute(QStringLiteral("Insert Into LxTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                                       "Values(%1,%2,%3,%4,%5,%6)")
-                            .arg(number)
-                            .arg(session.m_nThreadID)
-                            .arg(SqlQuote(session.m_sT1), SqlQuote(session.m_sT2), SqlQuote(session.m_sComputer),
-                                 SqlQuote(session.m_sUser)),
-                        dbFailOnError);
+                                       "Values(?,?,?,?,?,?)"),
+                        dbFailOnError,
+                        {number, session.m_nThreadID, session.m_sT1, session.m_sT2, session.m_sComputer,
+                         session.m_sUser});
             if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask Where nTask=%1").arg(number)) > 1) {
                 transaction.Rollback();
                 continue;
@@ -313,11 +305,10 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
 
 void CLxLog::RegisterOperator(const QString& operatorText, CDaoDatabase* db)
 {
-    const QString quoted = SqlQuote(operatorText);
     // Written, then given up when another session registered the text first.
     RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(%1)").arg(quoted), dbFailOnError);
-        return SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=%1").arg(quoted)) < 2;
+        db->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(?)"), dbFailOnError, {operatorText});
+        return SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=?"), {operatorText}) < 2;
     });
 }
 

@@ -347,6 +347,34 @@ TEST_F(LogSession, ViewerQueries)
     EXPECT_EQ(SelectLong(db, QStringLiteral("SELECT Count(*) FROM LxTask")), 1);
 }
 
+// Texts are stored as given, whatever they hold: an operator, a note or a
+// computer name with "%4" or an apostrophe is no part of the statement.
+TEST_F(LogSession, TextsHoldingPlaceMarksAndQuotesAreStoredAsGiven)
+{
+    app.GetLog().BeginWork(QString());
+    CDaoDatabase* db = LogDb();
+    CLxLog other;
+    other.m_nThreadID = 4243;
+    other.m_sT1 = other.m_sT2 = QStringLiteral("20160301080000");
+    other.m_sComputer = QStringLiteral("PC%5'%6");
+    other.m_sUser = QStringLiteral("u%3");
+    CLxLog::InsertTask(other, db);
+    const QString op = QStringLiteral("甲%4'%5");
+    CLxLog::InsertLogRow(other.m_nTask, op, QStringLiteral("20160301080005"), 1, QStringLiteral("注%3'%5"), db);
+    CLxLog::RegisterOperator(op, db);
+    QList<LogEntry> entries;
+    ASSERT_EQ(CLxLog::ListEntries(other.m_nTask, entries, db), 1);
+    EXPECT_EQ(entries[0].m_sOp, op);
+    EXPECT_EQ(entries[0].m_sNote, QStringLiteral("注%3'%5"));
+    CLxLog task;
+    ASSERT_TRUE(CLxLog::GetTask(other.m_nTask, task, db));
+    EXPECT_EQ(task.m_sComputer, QStringLiteral("PC%5'%6"));
+    EXPECT_EQ(task.m_sUser, QStringLiteral("u%3"));
+    QStringList operators;
+    CLxLog::ListOperators(operators, db);
+    EXPECT_TRUE(operators.contains(op));
+}
+
 TEST_F(LogSession, FrameworkEntriesNameTheForm)
 {
     app.GetLog().BeginWork(QString());
