@@ -11,7 +11,6 @@
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
@@ -67,25 +66,26 @@ IndicatorRowArray TransferRows(const IndicatorRowArray& rows, const QString& car
 
 } // namespace
 
-QString IndicatorKindFilter(const QString& excluded, int docClass)
+Condition IndicatorKindFilter(const QString& excluded, int docClass)
 {
-    QString condition;
+    Condition condition;
     switch (docClass) {
     case IndicatorClass::Income:
-        condition = QStringLiteral("DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)<='2')");
+        condition = Condition::Fixed(QStringLiteral("DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)<='2')"));
         break;
     case IndicatorClass::Superior:
-        condition = QStringLiteral("LB='11'");
+        condition = Condition::Fixed(QStringLiteral("LB='11'"));
         break;
     case IndicatorClass::Reserve:
-        condition = QStringLiteral("LB='22'");
+        condition = Condition::Fixed(QStringLiteral("LB='22'"));
         break;
     default:
-        condition = QStringLiteral("Mid(LB,2,1)='0' And DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)>='3')");
+        condition = Condition::Fixed(
+            QStringLiteral("Mid(LB,2,1)='0' And DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)>='3')"));
         break;
     }
     if (!excluded.isEmpty()) {
-        condition = QStringLiteral("DH<>") + SqlQuote(excluded) + QStringLiteral(" And ") + condition;
+        condition = Condition::NotEquals(QStringLiteral("DH"), excluded) && condition;
     }
     return condition;
 }
@@ -100,7 +100,8 @@ QString NextProcessingNumber(CDaoDatabase* db, int docClass)
         ZeroPadNumber(int(TextToLong(m) + 1), text, 5, true);
         return text;
     }
-    m = SelectText(db, greatest + QStringLiteral(" Where ") + IndicatorKindFilter(QString(), docClass));
+    const Condition ofClass = IndicatorKindFilter(QString(), docClass);
+    m = SelectText(db, greatest + QLatin1Char(' ') + ofClass.BoundWhere(), ofClass.Params());
     ZeroPadNumber(int(TextToLong(QStringView(m).mid(1)) + 1), text, 4, true);
     return m.left(1) + text;
 }
@@ -181,9 +182,9 @@ void DeleteDocumentBody(const QString& number, CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
         for (int i = 0; i < 4; ++i) {
-            db->Execute(QStringLiteral("Delete From YsZbFile%1 Where DH=").arg(i) + SqlQuote(number), dbFailOnError);
+            db->Execute(QStringLiteral("Delete From YsZbFile%1 Where DH=?").arg(i), dbFailOnError, {number});
         }
-        db->Execute(QStringLiteral("Delete From YsZb Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Delete From YsZb Where DH=?"), dbFailOnError, {number});
     });
 }
 
@@ -213,7 +214,7 @@ bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDat
         return false;
     }
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From YsZbDir Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Delete From YsZbDir Where DH=?"), dbFailOnError, {number});
         DeleteDocumentBody(number, db);
     });
     return true;
@@ -251,12 +252,10 @@ bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db, UserMessag
     }
     RunInTransaction(db, [&] {
         if (doc.OPNO1.isEmpty()) {
-            db->Execute(QStringLiteral("Update YsZbDir Set Opno1=Opno0 Where DH=") + SqlQuote(number), dbFailOnError);
+            db->Execute(QStringLiteral("Update YsZbDir Set Opno1=Opno0 Where DH=?"), dbFailOnError, {number});
         }
-        db->Execute(QStringLiteral("Update YsZbDir Set Opno2=") + SqlQuote(SessionOperator()) + QStringLiteral(" Where DH=") +
-                        SqlQuote(number),
-                    dbFailOnError);
-        db->Execute(QStringLiteral("Update YsZb Set MK='4' Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Update YsZbDir Set Opno2=? Where DH=?"), dbFailOnError, {SessionOperator(), number});
+        db->Execute(QStringLiteral("Update YsZb Set MK='4' Where DH=?"), dbFailOnError, {number});
     });
     return true;
 }
@@ -284,9 +283,8 @@ bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db)
         change = QStringLiteral("Opno1=''");
     }
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Update YsZbDir Set ") + change + QStringLiteral(" Where DH=") + SqlQuote(number),
-                    dbFailOnError);
-        db->Execute(QStringLiteral("Update YsZb Set MK='0' Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Update YsZbDir Set ") + change + QStringLiteral(" Where DH=?"), dbFailOnError, {number});
+        db->Execute(QStringLiteral("Update YsZb Set MK='0' Where DH=?"), dbFailOnError, {number});
     });
     return true;
 }

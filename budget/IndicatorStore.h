@@ -21,9 +21,9 @@ constexpr int Expenditure = 3;
 constexpr int AmendedExpenditure = 4;
 } // namespace IndicatorClass
 
-// The condition that selects the headers of a document class, preceded by
-// "DH<>'excluded' And " when a number to exclude is given.
-QString IndicatorKindFilter(const QString& excluded, int docClass);
+// The condition that selects the headers of a document class, but for the
+// excluded number when one is given.
+Condition IndicatorKindFilter(const QString& excluded, int docClass);
 
 // What a list of stored indicator documents is asked to show.
 struct IndicatorDocFilter {

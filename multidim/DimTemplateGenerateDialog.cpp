@@ -142,15 +142,17 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
     QList<QStringList> combinations;
     if (std::find(posted.begin(), posted.end(), true) != posted.end()) {
         QStringList postedGroups;
-        QStringList conditions;
+        QList<Condition> conditions;
         for (int d = 0; d < kDimensions; ++d) {
             postedGroups << (posted[size_t(d)] ? groups[d] : QString());
-            QString condition;
+            Condition condition;
             if (posted[size_t(d)] && !IsBlank(itemMasks.value(d))) {
-                condition = itemMasks[d].trimmed();
-                if (!BuildCodeMaskCondition(calc, condition, PmItemColumn(d), QString())) {
+                QString mask = itemMasks[d].trimmed();
+                if (!BuildCodeMaskCondition(calc, mask, PmItemColumn(d), QString())) {
                     return -1;
                 }
+                // The mask's condition, written by the fetch conditions' translator.
+                condition = mask.isEmpty() ? Condition() : Condition::Fixed(mask);
             }
             conditions << condition;
         }

@@ -175,9 +175,8 @@ QString PmItemColumn(int position);
 // The distinct item combinations of the reviewed postings not carried in
 // (Mk '4', Jc '0'), five codes each: "" at the positions whose group digit
 // is "", elsewhere a code of that group that meets the position's condition
-// (SQL the program builds on PmItemColumn; "" for none). The number of
-// rows appended.
-int SelectReviewedItemCombinations(const QStringList& groups, const QStringList& conditions,
+// (on PmItemColumn; an empty one for none). The number of rows appended.
+int SelectReviewedItemCombinations(const QStringList& groups, const QList<Condition>& conditions,
                                    QList<QStringList>& rows, CDaoDatabase* db);
 // The distinct non-empty values of the column; their number.
 int SelectDistinctCodes(const QString& table, const QString& column, QStringList& codes, CDaoDatabase* db);
