@@ -109,6 +109,17 @@ protected:
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     }
+    // The processing numbers of the document rows, in ledger order.
+    static QStringList Documents(const IndicatorRowArray& rows)
+    {
+        QStringList found;
+        for (const IndicatorRow& r : rows) {
+            if (!r.DH.isEmpty()) {
+                found << r.DH;
+            }
+        }
+        return found;
+    }
     int line = 0;
 };
 
@@ -222,15 +233,6 @@ TEST_F(UnitLedgerRows, AUnitCodeSelectsOnlyItsOwnRowsWhateverItHolds)
             "20160310", n);
         ++n;
     }
-    const auto documents = [](const IndicatorRowArray& rows) {
-        QStringList found;
-        for (const IndicatorRow& r : rows) {
-            if (!r.DH.isEmpty()) {
-                found << r.DH;
-            }
-        }
-        return found;
-    };
     for (const char* unit : units) {
         const QString code = QString::fromLatin1(unit);
         if (code == QStringLiteral("911")) {
@@ -249,10 +251,10 @@ TEST_F(UnitLedgerRows, AUnitCodeSelectsOnlyItsOwnRowsWhateverItHolds)
         IndicatorRow work;
         IndicatorRowArray rows;
         work.LoadUnitLedgerRows(code, {QStringLiteral("01")}, rows, &db);
-        EXPECT_EQ(documents(rows), own);
+        EXPECT_EQ(Documents(rows), own);
         IndicatorRowArray three; // the allocations, kind 10 among them
         IndicatorRow().LoadThreeColumnRows({3, QString(), code, true, false, false}, three, &db);
-        EXPECT_EQ(documents(three), own);
+        EXPECT_EQ(Documents(three), own);
     }
 }
 
@@ -273,16 +275,6 @@ TEST_F(UnitLedgerRows, TheLedgersOfOneUnitReadItsRowsAloneWhateverItsCodeHolds)
                    dbFailOnError, {QStringLiteral("S") + number, QString::fromLatin1(unit), double(n)});
         ++n;
     }
-    const auto documents = [](const IndicatorRowArray& rows) {
-        QStringList found;
-        for (const IndicatorRow& r : rows) {
-            if (!r.DH.isEmpty()) {
-                found << r.DH;
-            }
-        }
-        found.sort();
-        return found;
-    };
     n = 1;
     for (const char* unit : units) {
         const QString number = QStringLiteral("%1").arg(n++, 4, 10, QLatin1Char('0'));
@@ -290,11 +282,13 @@ TEST_F(UnitLedgerRows, TheLedgersOfOneUnitReadItsRowsAloneWhateverItsCodeHolds)
         SCOPED_TRACE(unit);
         IndicatorRowArray rows;
         IndicatorRow().LoadUnitExpenditureRows({code, true, true}, rows, &db);
-        EXPECT_EQ(documents(rows), (QStringList{QStringLiteral("0") + number, QStringLiteral("S") + number,
-                                                QStringLiteral("V") + number.right(3)}));
+        QStringList found = Documents(rows);
+        found.sort();
+        EXPECT_EQ(found, (QStringList{QStringLiteral("0") + number, QStringLiteral("S") + number,
+                                      QStringLiteral("V") + number.right(3)}));
         IndicatorRowArray reconciled;
         IndicatorRow().LoadReconciliationRows(0, code, reconciled, &db, nullptr);
-        EXPECT_EQ(documents(reconciled), QStringList{QStringLiteral("0") + number});
+        EXPECT_EQ(Documents(reconciled), QStringList{QStringLiteral("0") + number});
     }
 }
 

@@ -103,6 +103,17 @@ protected:
 
     CDaoDatabase* LogDb() { return &app.GetLogDatabase(); }
 
+    // A session of another computer, started at 2016-03-01 08:00.
+    static CLxLog OtherSession(int thread, const QString& computer, const QString& user)
+    {
+        CLxLog other;
+        other.m_nThreadID = thread;
+        other.m_sT1 = other.m_sT2 = QStringLiteral("20160301080000");
+        other.m_sComputer = computer;
+        other.m_sUser = user;
+        return other;
+    }
+
     // The log file of a year, opened on its own.
     QStringList EntriesOf(int year)
     {
@@ -297,11 +308,7 @@ TEST_F(LogSession, ViewerQueries)
 {
     app.GetLog().BeginWork(QString());
     CDaoDatabase* db = LogDb();
-    CLxLog other;
-    other.m_nThreadID = 4242;
-    other.m_sT1 = other.m_sT2 = QStringLiteral("20160301080000");
-    other.m_sComputer = QStringLiteral("ACCT-2");
-    other.m_sUser = QStringLiteral("li");
+    CLxLog other = OtherSession(4242, QStringLiteral("ACCT-2"), QStringLiteral("li"));
     EXPECT_FALSE(CLxLog::InsertTask(other, db));
     EXPECT_EQ(other.m_nTask, 2);
     CLxLog again = other;
@@ -353,11 +360,7 @@ TEST_F(LogSession, TextsHoldingPlaceMarksAndQuotesAreStoredAsGiven)
 {
     app.GetLog().BeginWork(QString());
     CDaoDatabase* db = LogDb();
-    CLxLog other;
-    other.m_nThreadID = 4243;
-    other.m_sT1 = other.m_sT2 = QStringLiteral("20160301080000");
-    other.m_sComputer = QStringLiteral("PC%5'%6");
-    other.m_sUser = QStringLiteral("u%3");
+    CLxLog other = OtherSession(4243, QStringLiteral("PC%5'%6"), QStringLiteral("u%3"));
     CLxLog::InsertTask(other, db);
     const QString op = QStringLiteral("甲%4'%5");
     CLxLog::InsertLogRow(other.m_nTask, op, QStringLiteral("20160301080005"), 1, QStringLiteral("注%3'%5"), db);
