@@ -4,7 +4,6 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <cmath>
 #include <iterator>
@@ -54,10 +53,8 @@ bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& 
     if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
         return true;
     }
-    const QString n = SqlQuote(newStart);
-    const QString o = SqlQuote(oldStart);
-    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
-                                         .arg(n, o));
+    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=? And T<=?) Or (T>=? And T<=?)"),
+                                 {newStart, oldStart, oldStart, newStart});
     if (slips > 0) {
         if (why) {
             *why = {QStringLiteral("在修改的范围内已有拨款单，修改失败!")};
