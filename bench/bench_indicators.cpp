@@ -18,6 +18,7 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorRow.h"
 #include "budget/IndicatorStore.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -501,7 +502,7 @@ void BM_Remainders(benchmark::State& state)
     StartPeak();
     for (auto _ : state) {
         IndicatorRowArray headers;
-        if (LoadHeadersWithRemainder(QStringLiteral("Where LB='11'"), QStringLiteral("Order By DH"), headers, &db) !=
+        if (LoadHeadersWithRemainder(Condition::Fixed(QStringLiteral("LB='11'")), QStringLiteral("Order By DH"), headers, &db) !=
             kSuperior) {
             state.SkipWithError("wrong count");
         }
@@ -531,7 +532,7 @@ void BM_RemaindersFresh(benchmark::State& state)
         OpenDatabase(&db, LayerFile());
         state.ResumeTiming();
         IndicatorRowArray headers;
-        LoadHeadersWithRemainder(QStringLiteral("Where LB='11'"), QStringLiteral("Order By DH"), headers, &db);
+        LoadHeadersWithRemainder(Condition::Fixed(QStringLiteral("LB='11'")), QStringLiteral("Order By DH"), headers, &db);
         state.PauseTiming();
         db.Close();
         state.ResumeTiming();
@@ -567,7 +568,7 @@ void BM_GeneralLedger(benchmark::State& state)
     for (auto _ : state) {
         IndicatorRow work;
         IndicatorRowArray rows;
-        benchmark::DoNotOptimize(work.LoadIndicatorLedgerRows(3, 0, subject, QString(), rows, 0, &db));
+        benchmark::DoNotOptimize(work.LoadIndicatorLedgerRows({3, 0, subject, QString(), false}, rows, &db));
     }
     KeepPeak(state.range(0) == 0 ? "BM_GeneralLedger/all" : "BM_GeneralLedger/one");
 }
@@ -593,7 +594,7 @@ void BM_GeneralLedgerFresh(benchmark::State& state)
         state.ResumeTiming();
         IndicatorRow work;
         IndicatorRowArray rows;
-        work.LoadIndicatorLedgerRows(3, 0, QString::fromLatin1(kLedgerSubjects[1]), QString(), rows, 0, &db);
+        work.LoadIndicatorLedgerRows({3, 0, QString::fromLatin1(kLedgerSubjects[1]), QString(), false}, rows, &db);
         state.PauseTiming();
         db.Close();
         state.ResumeTiming();

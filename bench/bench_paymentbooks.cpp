@@ -510,7 +510,7 @@ StatementQuery MarchQuery()
     q.ownData = true;
     q.lowerData = true;
     q.qkdEdition = true;
-    q.indexDimension[0] = true;
+    q.dimensions[0].indexed = true;
     return q;
 }
 

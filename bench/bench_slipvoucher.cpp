@@ -12,6 +12,7 @@
 #include "bench/BenchSupport.h"
 #include "bench/BenchTable.h"
 #include "bench/PeakMemory.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "platform/RegistryStore.h"
@@ -380,7 +381,7 @@ int ListMonth(CDaoDatabase* db)
 {
     QList<PaymentSlipRow> headers;
     PaymentSlipRow record;
-    return LoadSlipList(record, QStringLiteral("Where TT='03' And Fs<='3'"), headers, db);
+    return LoadSlipList(record, Condition::Equals(QStringLiteral("TT"), QStringLiteral("03")) && Condition::Fixed(SlipKindFilter(0)), headers, db);
 }
 
 void BM_SlipListOfAMonth(benchmark::State& state)

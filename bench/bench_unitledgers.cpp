@@ -341,10 +341,9 @@ void KeepPeak(const char* name)
 
 int Expenditure(CDaoDatabase& db)
 {
-    const int flags[2] = {1, 1};
     IndicatorRow work;
     IndicatorRowArray rows;
-    return work.LoadUnitExpenditureRows(QString::fromLatin1(kUnit), flags, rows, &db);
+    return work.LoadUnitExpenditureRows({QString::fromLatin1(kUnit), true, true}, rows, &db);
 }
 
 int Reconciliation(CDaoDatabase& db)

@@ -4,19 +4,38 @@
 #include "books/LedgerFilters.h"
 #include "books/MonthWalk.h"
 #include "books/PeriodEnds.h"
-#include "core/AccountScope.h"
+#include "core/Condition.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "platform/GbkText.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
 #include <array>
 #include <cmath>
 
 namespace {
+
+// The rows of the query's entry states below its account.
+Condition MultiColumnRows(const LedgerQuery& query)
+{
+    Condition rows;
+    if (const QString states = query.EntryStates(); !states.isEmpty()) {
+        rows = Condition::Fixed(states);
+    }
+    if (!query.accounts.isEmpty()) {
+        rows = rows && Condition::CodesBelow(QStringLiteral("KNO"), query.accounts);
+    }
+    return rows;
+}
+
+// The voucher rows of the query's months.
+Condition PeriodVoucherRows(const LedgerQuery& query)
+{
+    return Condition::Between(QStringLiteral("TT"), query.startMonth, query.endMonth) &&
+           Condition::Fixed(QStringLiteral("Cer<>''")) && MultiColumnRows(query);
+}
 
 // The columns a row's key belongs to: its own code or an ancestor's.
 QList<int> MatchingColumns(const QString& key, const QStringList& columnCodes)
@@ -124,11 +143,6 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
     const QString& journal = query.journal;
     const QString& accountCode = query.accounts;
     const QString& startMonth = query.startMonth;
-    QString condition = query.EntryStates();
-    if (!accountCode.isEmpty()) {
-        condition += (condition.isEmpty() ? QString() : QStringLiteral(" And ")) +
-                     CodesBelow(QStringLiteral("KNO"), accountCode);
-    }
     const QString key = MultiColumnKeyExpression(accountCode);
     QList<int> signs;
     for (int i = 0; i < columnCodes.size(); ++i) {
@@ -140,10 +154,13 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
     LX_Dbset set(0, 1, 1, db);
     set.m_doubleNames = {QStringLiteral("Expr1000")};
     set.m_textNames = {QStringLiteral("Expr1001")};
+    const Condition before =
+        (Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Fixed(QStringLiteral("Cer=''"))) &&
+        MultiColumnRows(query);
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(F*MY),%s From %s Where (TT<'%s' Or Cer='')", key, journal,
-                          SqlEscape(startMonth)) +
-                 AndCondition(condition) + QStringLiteral(" Group By ") + key);
+             FormatString("Select Sum(F*MY),%s From %s ", key, journal) + before.BoundWhere() +
+                 QStringLiteral(" Group By ") + key,
+             0, before.Params());
     int groups = 0;
     for (; !set.IsEOF(); set.MoveNext(), ++groups) {
         for (const int i : MatchingColumns(set.m_texts[0], columnCodes)) {
@@ -159,20 +176,19 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
     }
 
     if (monthSummary) {
-        BuildMultiColumnMonthRows(query, condition, key, signs, columnCodes, rows, db);
+        BuildMultiColumnMonthRows(query, signs, columnCodes, rows, db);
     } else {
-        BuildMultiColumnDetailRows(query, condition, key, signs, columnCodes, rows, db);
+        BuildMultiColumnDetailRows(query, signs, columnCodes, rows, db);
     }
     return guard.Done();
 }
 
-int BuildMultiColumnDetailRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
-                               const QList<int>& signs, const QStringList& columnCodes,
+int BuildMultiColumnDetailRows(const LedgerQuery& query, const QList<int>& signs, const QStringList& columnCodes,
                                QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
 {
     const QString& journal = query.journal;
-    const QString& startMonth = query.startMonth;
-    const QString& endMonth = query.endMonth;
+    const QString keyExpression = MultiColumnKeyExpression(query.accounts);
+    const Condition entries = PeriodVoucherRows(query);
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     PeriodRows p(rows, int(columnCodes.size()));
     PeriodEnds ends(db);
@@ -182,11 +198,10 @@ int BuildMultiColumnDetailRows(const LedgerQuery& query, const QString& conditio
         set.m_textNames[i] = FormatString("Expr%d", 1001 + i);
     }
     set.Open(dbOpenDynaset,
-             FormatString("Select F*MY,RTrim(TT),RTrim(%s),%s,RTrim(T),Mry+'\t'+CER From %s \t\t"
-                          "Where TT>='%s' And TT<='%s' And Cer<>''",
-                          JournalVoucherColumn(journal), keyExpression, journal, SqlEscape(startMonth),
-                          SqlEscape(endMonth)) +
-                 AndCondition(condition) + JournalEntryOrder(journal));
+             FormatString("Select F*MY,RTrim(TT),RTrim(%s),%s,RTrim(T),Mry+'\t'+CER From %s ",
+                          JournalVoucherColumn(journal), keyExpression, journal) +
+                 entries.BoundWhere() + JournalEntryOrder(journal),
+             0, entries.Params());
     WalkMonths(set, 0, [&] {
         p.entryRow.SetDate(set.m_texts[3]);
         p.entryRow.voucherNo = set.m_texts[1];
@@ -207,13 +222,12 @@ int BuildMultiColumnDetailRows(const LedgerQuery& query, const QString& conditio
     return guard.Done();
 }
 
-int BuildMultiColumnMonthRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
-                              const QList<int>& signs, const QStringList& columnCodes,
+int BuildMultiColumnMonthRows(const LedgerQuery& query, const QList<int>& signs, const QStringList& columnCodes,
                               QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db)
 {
     const QString& journal = query.journal;
-    const QString& startMonth = query.startMonth;
-    const QString& endMonth = query.endMonth;
+    const QString keyExpression = MultiColumnKeyExpression(query.accounts);
+    const Condition entries = PeriodVoucherRows(query);
     AppendedRowsGuard<MultiColumnLedgerRow> guard(rows);
     PeriodRows p(rows, int(columnCodes.size()));
     p.monthRow.balance = p.entryRow.balance;
@@ -222,10 +236,9 @@ int BuildMultiColumnMonthRows(const LedgerQuery& query, const QString& condition
     set.m_doubleNames = {QStringLiteral("Expr1000")};
     set.m_textNames = {QStringLiteral("Expr1001"), QStringLiteral("Expr1002")};
     set.Open(dbOpenDynaset,
-             FormatString("Select Sum(F*MY),RTrim(TT),%s From %s \t\tWhere TT>='%s' And TT<='%s' And Cer<>''",
-                          keyExpression, journal, SqlEscape(startMonth), SqlEscape(endMonth)) +
-                 AndCondition(condition) + QStringLiteral(" Group By TT,") + keyExpression +
-                 QStringLiteral(" Order By TT"));
+             FormatString("Select Sum(F*MY),RTrim(TT),%s From %s ", keyExpression, journal) + entries.BoundWhere() +
+                 QStringLiteral(" Group By TT,") + keyExpression + QStringLiteral(" Order By TT"),
+             0, entries.Params());
     WalkMonths(set, 0, [&] {
         const double amount = set.m_doubles[0];
         for (const int i : MatchingColumns(set.m_texts[1], columnCodes)) {

@@ -43,13 +43,12 @@ int BuildMultiColumnLedger(const LedgerQuery& query, const QStringList& columnCo
 // the first row of the array when it holds one. Entries: every entry, then
 // per month "本 月 合 计" when it had more than one entry and always
 // "本 年 累 计". Month totals: per month "本 月 合 计" and "本 年 累 计".
-// The condition text has no leading conjunction; signs hold +1 for a debit
-// column and -1 for a credit column; the query gives the journal and months.
-int BuildMultiColumnDetailRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
-                               const QList<int>& signs, const QStringList& columnCodes,
+// Signs hold +1 for a debit column and -1 for a credit column; the query
+// gives the journal, the months, the entry states and the account whose
+// sub-accounts are the columns.
+int BuildMultiColumnDetailRows(const LedgerQuery& query, const QList<int>& signs, const QStringList& columnCodes,
                                QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
-int BuildMultiColumnMonthRows(const LedgerQuery& query, const QString& condition, const QString& keyExpression,
-                              const QList<int>& signs, const QStringList& columnCodes,
+int BuildMultiColumnMonthRows(const LedgerQuery& query, const QList<int>& signs, const QStringList& columnCodes,
                               QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
 
 // Hides the columns that stay empty (no row above 0.00001 in absolute

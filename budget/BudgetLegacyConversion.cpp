@@ -322,7 +322,7 @@ void SplitDocumentNumbers(CDaoDatabase* db)
 {
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(QStringLiteral("Where WNZ<>''"), QString(), headers, db);
+    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("WNZ<>''")), QString(), headers, db);
     for (IndicatorRow header : headers) {
         header.SplitLegacyDocumentNumber();
         for (const char* table : {"YsZbDir", "YsZb"}) {

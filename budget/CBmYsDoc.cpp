@@ -209,7 +209,7 @@ void CBmYsDoc::LoadOverview()
     const int pairs = store.ListFormsAndUnits(pairUnits, pairForms, m_pDatabase);
     CCkKmArray units;
     UserMessage why;
-    CCkKm(QStringLiteral("9")).LoadArray(m_pDatabase, units, CCkKm::kSubtree, QString(), QString(), &why);
+    CCkKm(QStringLiteral("9")).LoadArray(m_pDatabase, units, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     bool checks = true;
     if (pairs > 100 &&

@@ -154,7 +154,13 @@ void CZbBookDoc::LoadRows()
     IndicatorRowArray rows;
     if (m_pDatabase) {
         IndicatorRow work;
-        work.LoadIndicatorLedgerRows(nGroup, nKind, sSubject, sDepartment, rows, nOption, m_pDatabase);
+        IndicatorLedgerQuery query;
+        query.group = nGroup;
+        query.kind = nKind;
+        query.subject = sSubject;
+        query.department = sDepartment;
+        query.withAllocations = nOption != 0;
+        work.LoadIndicatorLedgerRows(query, rows, m_pDatabase);
     }
     FillLedgerRows(map, rows);
 }

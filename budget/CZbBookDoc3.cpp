@@ -32,7 +32,7 @@ void CZbBookDoc3::MakeDefaultColumns(FormDefinition& def)
     CCkKmArray items;
     if (m_pDatabase) {
         UserMessage why;
-        CCkKm(QStringLiteral("6")).LoadArray(m_pDatabase, items, CCkKm::kSubtree, QString(), QString(), &why);
+        CCkKm(QStringLiteral("6")).LoadArray(m_pDatabase, items, CCkKm::kSubtree, &why);
         ShowUserMessage(why);
     }
     for (const CCkKm& item : items) {

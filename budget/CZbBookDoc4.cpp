@@ -38,7 +38,11 @@ void CZbBookDoc4::LoadRows()
     if (m_pDatabase) {
         IndicatorRow work;
         UserMessage why;
-        work.LoadUnitExpenditureRows(sUnit, nSourceFlags, rows, m_pDatabase, &why);
+        UnitExpenditureQuery query;
+        query.unit = sUnit;
+        query.withSlips = nSourceFlags[0] != 0;
+        query.withVouchers = nSourceFlags[1] != 0;
+        work.LoadUnitExpenditureRows(query, rows, m_pDatabase, &why);
         ShowUserMessage(why);
     }
     FillLedgerRows(map, rows);

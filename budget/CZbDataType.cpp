@@ -17,6 +17,7 @@
 #include "budget/DeptBudgetRow.h"
 #include "budget/IndicatorStore.h"
 #include "core/CCaculate.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
@@ -286,7 +287,7 @@ void AddAllocationSubjects(CDaoDatabase* db, const UserTalk& talk)
                  "Update YsZbDir Set DM='' Where LB='20'"});
     IndicatorRow work;
     IndicatorRowArray headers;
-    work.LoadIndicatorHeaders(QStringLiteral("Where LB='10' Or LB='20'"), QString(), headers, db);
+    work.LoadIndicatorHeaders(Condition::Fixed(QStringLiteral("LB='10' Or LB='20'")), QString(), headers, db);
     struct Rewrite {
         QString number;
         int state = 0;

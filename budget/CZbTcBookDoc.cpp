@@ -67,7 +67,14 @@ void CZbTcBookDoc::LoadRows()
     IndicatorRowArray rows;
     if (m_pDatabase) {
         IndicatorRow work;
-        work.LoadThreeColumnRows(nGroup, sSubject, sUnit, nKindFlags, rows, m_pDatabase);
+        ThreeColumnLedgerQuery query;
+        query.group = nGroup;
+        query.subject = sSubject;
+        query.unit = sUnit;
+        query.allocations = nKindFlags[0] != 0;
+        query.superior = nKindFlags[1] != 0;
+        query.ownLevel = nKindFlags[2] != 0;
+        work.LoadThreeColumnRows(query, rows, m_pDatabase);
     }
     FillLedgerRows(map, rows);
 }

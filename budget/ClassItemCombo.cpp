@@ -13,7 +13,7 @@ int FillClassItemCombo(QComboBox* combo, CDaoDatabase* db)
     const int group = ClassificationGroup(2);
     CCkKmArray items;
     UserMessage why;
-    CCkKm(QString::number(group)).LoadArray(db, items, CCkKm::kChildren, QString(), QString(), &why);
+    CCkKm(QString::number(group)).LoadArray(db, items, CCkKm::kChildren, &why);
     ShowUserMessage(why);
     const int width = DimLevelLength(group, 0) + 1;
     for (const CCkKm& item : items) {

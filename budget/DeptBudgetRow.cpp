@@ -71,6 +71,13 @@ QString UnitPrefixCondition(const QString& unit)
     return Condition::BeginsWith(QStringLiteral("DNO"), unit).Sql();
 }
 
+// The rows of a form of the template, of the unit and the units below it.
+Condition FormRows(int templateNumber, int form, const QString& unit)
+{
+    return Condition::Equals(QStringLiteral("nFlag"), templateNumber) && Condition::Equals(QStringLiteral("nForm"), form) &&
+           Condition::BeginsWith(QStringLiteral("DNO"), unit);
+}
+
 // The first amount of the data file that is no number or lies beyond the
 // voucher bound, named by the file, the row (as the file holds them, from
 // 1) and the value column; empty when every amount may be taken.
@@ -185,9 +192,8 @@ void DeptBudgetRow::InsertRows(const DeptBudgetRowArray& rows, CDaoDatabase* db,
 
 void DeptBudgetRow::DeleteRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Delete From BmYs Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) +
-                    UnitPrefixCondition(unit),
-                dbFailOnError);
+    const Condition rows = FormRows(templateNumber, form, unit);
+    db->Execute(QStringLiteral("Delete From BmYs ") + rows.BoundWhere(), dbFailOnError, rows.Params());
 }
 
 int DeptBudgetRow::CountRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db)
@@ -202,8 +208,8 @@ int DeptBudgetRow::CountRows(int templateNumber, int form, const QString& unit, 
     return SelectLong(db, sql);
 }
 
-int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString& order, DeptBudgetRowArray& rows,
-                            CDaoDatabase* db, const JetParams& params, UserMessage* told)
+int DeptBudgetRow::LoadRows(bool summed, const Condition& condition, const QString& order, DeptBudgetRowArray& rows,
+                            CDaoDatabase* db, UserMessage* told)
 {
     QString sql = QStringLiteral("Select nFlag,nForm,") + (summed ? QStringLiteral("0") : QStringLiteral("nr"));
     for (int i = 0; i < kValues; ++i) {
@@ -212,7 +218,8 @@ int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString
     for (int i = 0; i < kTexts; ++i) {
         sql += QStringLiteral(",bs%1").arg(i);
     }
-    sql += (summed ? QStringLiteral(",''") : QStringLiteral(",DNO")) + QStringLiteral(" From BmYs %1").arg(condition);
+    // Written out: a refused statement is shown as it ran.
+    sql += (summed ? QStringLiteral(",''") : QStringLiteral(",DNO")) + QStringLiteral(" From BmYs ") + condition.Where();
     if (summed) {
         sql += QStringLiteral(" Group By nFlag,nForm");
         for (int i = 0; i < kTexts; ++i) {
@@ -233,7 +240,7 @@ int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString
             set.m_textNames[i] = QStringLiteral("bs%1").arg(i);
         }
         set.m_textNames[kTexts] = summed ? QStringLiteral("Expr1033") : QStringLiteral("DNO");
-        set.Open(dbOpenSnapshot, sql, 0, params);
+        set.Open(dbOpenSnapshot, sql);
         while (!set.IsEOF()) {
             m_templateNumber = set.m_longs[0];
             m_form = set.m_longs[1];
@@ -261,10 +268,8 @@ int DeptBudgetRow::LoadRows(bool summed, const QString& condition, const QString
 int DeptBudgetRow::LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows,
                                 CDaoDatabase* db, UserMessage* told)
 {
-    return LoadRows(false,
-                    QStringLiteral("Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) +
-                        UnitPrefixCondition(unit),
-                    QStringLiteral("Order By bs0,bs2,bs3,bs4,nr"), rows, db, {}, told);
+    return LoadRows(false, FormRows(templateNumber, form, unit), QStringLiteral("Order By bs0,bs2,bs3,bs4,nr"), rows, db,
+                    told);
 }
 
 int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int form, const QString& unit,
@@ -273,9 +278,7 @@ int DeptBudgetRow::LoadTable(bool summed, int decimals, int templateNumber, int 
     if (!summed) {
         return LoadFormRows(templateNumber, form, unit, rows, db, told);
     }
-    LoadRows(true,
-             QStringLiteral("Where nFlag=%1 And nForm=%2 And ").arg(templateNumber).arg(form) + UnitPrefixCondition(unit),
-             QStringLiteral("Order By bs0,bs2,bs3,bs4"), rows, db, {}, told);
+    LoadRows(true, FormRows(templateNumber, form, unit), QStringLiteral("Order By bs0,bs2,bs3,bs4"), rows, db, told);
     for (DeptBudgetRow& row : rows) {
         row.m_texts[1] = QStringLiteral("实体行");
     }
@@ -487,7 +490,7 @@ bool DeptBudgetRow::CheckAndImport(CDaoDatabase* file, CDaoDatabase* db, const U
     }
     DeptBudgetRowArray rows;
     UserMessage unreadable;
-    LoadRows(false, QString(), QString(), rows, file, {}, &unreadable);
+    LoadRows(false, Condition(), QString(), rows, file, &unreadable);
     if (!unreadable.IsEmpty() && told) {
         told->append(unreadable);
     }

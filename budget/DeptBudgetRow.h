@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class Condition;
 class DeptBudgetRow;
 
 using DeptBudgetRowArray = QList<DeptBudgetRow>;
@@ -38,12 +39,12 @@ public:
     void DeleteRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db);
     // form -1: every form; an empty unit: every unit.
     int CountRows(int templateNumber, int form, const QString& unit, CDaoDatabase* db);
-    // Appends the rows the condition selects (its "?" bound to params),
-    // summed per form, subject and item texts when summed; the list's count,
-    // or 0 after an engine error, told naming the statement (the list as it
-    // was).
-    int LoadRows(bool summed, const QString& condition, const QString& order, DeptBudgetRowArray& rows, CDaoDatabase* db,
-                 const JetParams& params = {}, UserMessage* told = nullptr);
+    // Appends the rows the condition selects in the order ("Order By …",
+    // the program's own text), summed per form, subject and item texts when
+    // summed; the list's count, or 0 after an engine error, told naming the
+    // statement as it ran (the list as it was).
+    int LoadRows(bool summed, const Condition& condition, const QString& order, DeptBudgetRowArray& rows,
+                 CDaoDatabase* db, UserMessage* told = nullptr);
     int LoadFormRows(int templateNumber, int form, const QString& unit, DeptBudgetRowArray& rows, CDaoDatabase* db,
                      UserMessage* told = nullptr);
     // What the department budget view shows: the plain rows of the unit

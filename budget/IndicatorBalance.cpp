@@ -124,7 +124,8 @@ bool SuperiorDocumentRemainder(const QString& source, IndicatorRowArray& rows, C
     LoadDocumentRows(source, IndicatorKind::Superior, own, db);
     IndicatorRowArray drawn;
     IndicatorRow work;
-    work.LoadIndicatorRows(QStringLiteral("Where DM=? And LB='10'"), QString(), drawn, db, {source});
+    work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DM"), source) && Condition::Fixed(QStringLiteral("LB='10'")),
+                           QString(), drawn, db);
     drawn = OnSourceSubjects(drawn);
     const bool ok = CheckIndicatorBalances(own, drawn, message);
     for (IndicatorRow& row : own) {
@@ -221,7 +222,7 @@ bool CheckAmendedDocument(const IndicatorRow& header, const IndicatorRowArray& r
     return true;
 }
 
-int LoadHeadersWithRemainder(const QString& where, const QString& order, IndicatorRowArray& headers,
+int LoadHeadersWithRemainder(const Condition& where, const QString& order, IndicatorRowArray& headers,
                              CDaoDatabase* db)
 {
     const qsizetype first = headers.size();
@@ -235,8 +236,8 @@ int LoadHeadersWithRemainder(const QString& where, const QString& order, Indicat
     if (byNumber.isEmpty()) {
         return int(headers.size());
     }
-    AddSums(QStringLiteral("Select sum(MY),rtrim(DH) From YsZb ") + where + QStringLiteral(" Group By DH"), 1.0, byNumber,
-            headers, db);
+    AddSums(QStringLiteral("Select sum(MY),rtrim(DH) From YsZb ") + where.Where() + QStringLiteral(" Group By DH"), 1.0,
+            byNumber, headers, db);
     AddSums(QStringLiteral("Select sum(MY),rtrim(DM) From YsZb Where LB='10' And DM<>'' Group By DM"), -1.0, byNumber,
             headers, db);
     for (qsizetype i = headers.size() - 1; i >= first; --i) {

@@ -29,39 +29,40 @@ IndicatorRow HeaderRow(const QString& subject, qsizetype columns)
     return header;
 }
 
-// The codes as typed, a pattern whose wildcards are kept.
-QString LikePrefix(const QString& column, const QString& code)
+// The code as typed, a pattern whose wildcards are kept.
+Condition TypedPrefix(const QString& column, const QString& code)
 {
-    return QStringLiteral(" And ") + Condition::MatchesPattern(column, code + QLatin1Char('*')).Sql();
+    return Condition::MatchesPattern(column, code + QLatin1Char('*'));
 }
 
 } // namespace
 
-int IndicatorRow::LoadIndicatorLedgerRows(int group, int kind, const QString& subject, const QString& department,
-                                          IndicatorRowArray& rows, int flag, CDaoDatabase* db)
+int IndicatorRow::LoadIndicatorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows,
+                                          CDaoDatabase* db)
 {
-    if (kind == 0) {
-        return LoadGeneralLedgerRows(group, subject, department, rows, db);
+    if (query.kind == 0) {
+        return LoadGeneralLedgerRows(query, rows, db);
     }
-    if (kind == 1 && flag != 0) {
-        return LoadSuperiorLedgerRows(group, subject, department, rows, db);
+    if (query.kind == 1 && query.withAllocations) {
+        return LoadSuperiorLedgerRows(query, rows, db);
     }
-    return LoadPendingLedgerRows(group, kind, subject, department, rows, flag, db);
+    return LoadPendingLedgerRows(query, rows, db);
 }
 
-QString IndicatorRow::BuildLedgerFilter(int group, const QString& subject, const QString& department)
+Condition IndicatorRow::BuildLedgerFilter(int group, const QString& subject, const QString& department,
+                                          const QString& subjectColumn)
 {
-    QString where = QStringLiteral("Where Jc='0'");
+    Condition where = Condition::Fixed(QStringLiteral("Jc='0'"));
     if (group >= 0) {
-        where += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(group)).Sql();
+        where = where && Condition::BeginsWith(subjectColumn, QString::number(group));
         if (!subject.isEmpty()) {
-            where += LikePrefix(QStringLiteral("KNO0"), subject);
+            where = where && TypedPrefix(subjectColumn, subject);
         }
     } else {
-        where += QStringLiteral(" And Left(KNO0,1)>='3'");
+        where = where && Condition::Fixed(QStringLiteral("Left(%1,1)>='3'").arg(subjectColumn));
     }
     if (!department.isEmpty()) {
-        where += LikePrefix(QStringLiteral("KNO1"), department);
+        where = where && TypedPrefix(QStringLiteral("KNO1"), department);
     }
     return where;
 }
@@ -72,29 +73,29 @@ void IndicatorRow::StartLedger(int columns)
     Clear();
 }
 
-int IndicatorRow::LoadGeneralLedgerRows(int group, const QString& subject, const QString& department,
-                                        IndicatorRowArray& rows, CDaoDatabase* db)
+int IndicatorRow::LoadGeneralLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db)
 {
     StartLedger(7);
-    LoadIndicatorRows(BuildLedgerFilter(group, subject, department), QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"), rows,
-                      db);
+    LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department),
+                      QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"), rows, db);
     for (IndicatorRow& row : rows) {
         row.SpreadGeneralLedgerAmounts();
     }
-    return FinishLedger(subject, rows, {2, 5, 6});
+    return FinishLedger(query.subject, rows, {2, 5, 6});
 }
 
-int IndicatorRow::LoadPendingLedgerRows(int group, int kind, const QString& subject, const QString& department,
-                                        IndicatorRowArray& rows, int flag, CDaoDatabase* db)
+int IndicatorRow::LoadPendingLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db)
 {
     StartLedger(3);
-    const QString where = BuildLedgerFilter(group, subject, department);
-    LoadIndicatorRows(where + QStringLiteral(" And LB='%1%1' And OP<>'9'").arg(kind), QStringLiteral("Order By KNO0,WNZ,WNO"),
-                      rows, db);
-    if (flag != 0) {
+    const int kind = query.kind;
+    LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department) &&
+                          Condition::Equals(QStringLiteral("LB"), QStringLiteral("%1%1").arg(kind)) &&
+                          Condition::NotEquals(QStringLiteral("OP"), QStringLiteral("9")),
+                      QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
+    if (query.withAllocations) {
         IndicatorRowArray given;
-        LoadIndicatorRows(ReplaceAll(where, QStringLiteral("KNO0"), QStringLiteral("DK")) +
-                              QStringLiteral(" And LB='%1'").arg(kind * 10),
+        LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department, QStringLiteral("DK")) &&
+                              Condition::Equals(QStringLiteral("LB"), QString::number(kind * 10)),
                           QStringLiteral("Order By DK,WNZ,WNO"), given, db);
         // Each allocation goes after every row whose subject is not greater
         // than its own: a merge of the two ordered lists.
@@ -116,14 +117,14 @@ int IndicatorRow::LoadPendingLedgerRows(int group, int kind, const QString& subj
     for (IndicatorRow& row : rows) {
         row.SpreadBalanceAmounts();
     }
-    return FinishLedger(subject, rows, {2});
+    return FinishLedger(query.subject, rows, {2});
 }
 
-int IndicatorRow::LoadSuperiorLedgerRows(int group, const QString& subject, const QString& department,
-                                         IndicatorRowArray& rows, CDaoDatabase* db)
+int IndicatorRow::LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db)
 {
     StartLedger(3);
-    LoadIndicatorRows(BuildLedgerFilter(group, subject, department) + QStringLiteral(" And LB='11' And OP<>'9'"),
+    LoadIndicatorRows(BuildLedgerFilter(query.group, query.subject, query.department) &&
+                          Condition::Fixed(QStringLiteral("LB='11' And OP<>'9'")),
                       QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
     // Each document's allocations follow the last of its rows.
     IndicatorRowArray listed;
@@ -136,8 +137,10 @@ int IndicatorRow::LoadSuperiorLedgerRows(int group, const QString& subject, cons
             continue;
         }
         IndicatorRowArray given;
-        LoadIndicatorRows(QStringLiteral("Where DM=? And DK=? And LB='10'"), QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"),
-                          given, db, {rows[i].DH, rows[i].KNO0});
+        LoadIndicatorRows(Condition::Equals(QStringLiteral("DM"), rows[i].DH) &&
+                              Condition::Equals(QStringLiteral("DK"), rows[i].KNO0) &&
+                              Condition::Fixed(QStringLiteral("LB='10'")),
+                          QStringLiteral("Order By KNO0,WNZ,WNO,KNO4"), given, db);
         for (IndicatorRow& row : given) {
             row.KNO0 = row.DK;
             listed << std::move(row);
@@ -147,10 +150,10 @@ int IndicatorRow::LoadSuperiorLedgerRows(int group, const QString& subject, cons
     for (IndicatorRow& row : rows) {
         row.SpreadBalanceAmounts();
     }
-    return FinishLedger(subject, rows, {2});
+    return FinishLedger(query.subject, rows, {2});
 }
 
-int IndicatorRow::FinishLedger(const QString& filter, IndicatorRowArray& rows, const QList<int>& detailZeroColumns)
+int IndicatorRow::FinishLedger(const QString& subject, IndicatorRowArray& rows, const QList<int>& detailZeroColumns)
 {
     // A loaded row without a department heads the rows after it, yet its
     // own amount belongs to the year's total.
@@ -161,7 +164,7 @@ int IndicatorRow::FinishLedger(const QString& filter, IndicatorRowArray& rows, c
             headless.AddColumnAmounts(row);
         }
     }
-    InsertSubjectHeaderRows(filter, rows);
+    InsertSubjectHeaderRows(subject, rows);
     SumSubjectHeaderRows(rows);
     AppendYearTotalRow(rows);
     rows.last().AddColumnAmounts(headless);
@@ -200,7 +203,7 @@ void IndicatorRow::SpreadBalanceAmounts()
     ColumnAmounts[2] = ColumnAmounts[0] - ColumnAmounts[1];
 }
 
-void IndicatorRow::InsertSubjectHeaderRows(const QString& filter, IndicatorRowArray& rows)
+void IndicatorRow::InsertSubjectHeaderRows(const QString& subject, IndicatorRowArray& rows)
 {
     // The walk goes upwards from the last row; an inserted header takes the
     // place of the row it heads and is looked at next. A first walk over the
@@ -211,7 +214,7 @@ void IndicatorRow::InsertSubjectHeaderRows(const QString& filter, IndicatorRowAr
     const auto parentOf = [&](const QString& code, const IndicatorRow* above, QString& parent) {
         parent = CCkKm::ParentCode(code);
         const bool filtered =
-            filter.size() > 1 && (parent == filter || !MatchWildcard(parent, filter + QLatin1Char('*')));
+            subject.size() > 1 && (parent == subject || !MatchWildcard(parent, subject + QLatin1Char('*')));
         return !(parent.size() <= 1 || (above && above->KNO0.startsWith(parent)) || filtered);
     };
     const qsizetype n = rows.size();

@@ -290,7 +290,7 @@ int MergeRowsByDimension(IndicatorRowArray& rows, int d)
 int LoadDocumentRows(const QString& number, int kind, IndicatorRowArray& rows, CDaoDatabase* db)
 {
     IndicatorRow work;
-    return work.LoadIndicatorRows(QStringLiteral("Where DH=") + SqlQuote(number) +
-                                      QStringLiteral(" And Lb='%1%2'").arg(kind / 10).arg(kind % 10),
+    return work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), number) &&
+                                      Condition::Equals(QStringLiteral("Lb"), QStringLiteral("%1%2").arg(kind / 10).arg(kind % 10)),
                                   QStringLiteral("Order By RN"), rows, db);
 }

@@ -2,6 +2,7 @@
 // One budget-indicator record: a document header (a row of YsZbDir with the
 // document's texts) or an indicator row (a row of YsZb). The flag `header`
 // of the SQL operations says which table the record stands for.
+#include "budget/IndicatorLedgerQuery.h"
 #include "core/UserMessage.h"
 #include "platform/jet/DaoTypes.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class Condition;
 class LX_Dbset;
 
 // Documents travel between the store, the checks and the ledgers as arrays
@@ -108,14 +110,13 @@ public:
     bool SaveCheckedIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,
                                       const IndicatorRowArray& rows, const UserQuestion& ask,
                                       UserMessage* told = nullptr);
-    // Appends the headers (rows) selected by the where and order texts, each
-    // read into this work record and copied, so that they keep its other
-    // fields. The parameters are bound to the where text's "?". Returns
-    // the array's size.
-    int LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers, CDaoDatabase* db,
-                             const JetParams& params = {});
-    int LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db,
-                          const JetParams& params = {});
+    // Appends the headers (rows) the condition selects in the order ("Order
+    // By …", the program's own text), each read into this work record and
+    // copied, so that they keep its other fields. The condition's values
+    // are bound. Returns the array's size.
+    int LoadIndicatorHeaders(const Condition& where, const QString& order, IndicatorRowArray& headers,
+                             CDaoDatabase* db);
+    int LoadIndicatorRows(const Condition& where, const QString& order, IndicatorRowArray& rows, CDaoDatabase* db);
     // Appends the sums of the reviewed rows up to the month by month,
     // subject, kind and category (of the origin JC when 0 or more, else of
     // both), each as a row numbered "00000" with every other text empty.
@@ -156,29 +157,28 @@ public:
     // ledger's rows in display order (subject headers, detail rows, the
     // year total last) and returns the number of rows.
 
-    // The ledger of a kind: 0 指标总账; 1 with the flag 上级指标账 with the
-    // allocations under each document; otherwise 上级指标账 (1) or
-    // 本级待分指标账 (2), the flag adding the allocations.
-    int LoadIndicatorLedgerRows(int group, int kind, const QString& subject, const QString& department,
-                                IndicatorRowArray& rows, int flag, CDaoDatabase* db);
+    // The ledger of the query's kind: 0 指标总账; 1 with allocations
+    // 上级指标账 with the allocations under each document; otherwise
+    // 上级指标账 (1) or 本级待分指标账 (2), withAllocations adding them.
+    int LoadIndicatorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
     // The rows of a group (3 to 5; negative: every expenditure group) below
     // the subject and department codes; the codes are matched literally
-    // except that "*" and "?" in them stay wildcards.
-    static QString BuildLedgerFilter(int group, const QString& subject, const QString& department);
-    int LoadGeneralLedgerRows(int group, const QString& subject, const QString& department, IndicatorRowArray& rows,
-                              CDaoDatabase* db);
-    int LoadPendingLedgerRows(int group, int kind, const QString& subject, const QString& department,
-                              IndicatorRowArray& rows, int flag, CDaoDatabase* db);
-    int LoadSuperiorLedgerRows(int group, const QString& subject, const QString& department, IndicatorRowArray& rows,
-                               CDaoDatabase* db);
+    // except that "*" and "?" in them stay wildcards. subjectColumn holds
+    // the subject (KNO0, or DK for the allocations of a subject).
+    static Condition BuildLedgerFilter(int group, const QString& subject, const QString& department,
+                                       const QString& subjectColumn = QStringLiteral("KNO0"));
+    int LoadGeneralLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
+    int LoadPendingLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
+    int LoadSuperiorLedgerRows(const IndicatorLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
     // The seven columns of 指标总账 from LB and MY, and the document number
     // in WNZ; the three columns 原指标, 已分指标, 待分数 likewise.
     void SpreadGeneralLedgerAmounts();
     void SpreadBalanceAmounts();
     // Headers before every subject's rows and their parents' headers (not
     // for the filter's own code or codes above it); a subject, document
-    // number and unit shown once where rows repeat them.
-    static void InsertSubjectHeaderRows(const QString& filter, IndicatorRowArray& rows);
+    // number and unit shown once where rows repeat them. subject is the
+    // ledger's subject code as typed ("*" and "?" wildcards).
+    static void InsertSubjectHeaderRows(const QString& subject, IndicatorRowArray& rows);
     // Each header sums the rows below it, without counting anything twice.
     static void SumSubjectHeaderRows(IndicatorRowArray& rows);
     // "    本年合计" over the detail rows, appended.
@@ -191,21 +191,20 @@ public:
     // separated by ';'); a document's rows of one subject merged.
     int LoadUnitLedgerRows(const QString& unit, const QStringList& categoryLists, IndicatorRowArray& rows,
                            CDaoDatabase* db);
-    // 单位指标支出账: indicators, expenditure and quotas of one unit; flags[0]
-    // adds the payment slips, flags[1] the vouchers. 0 rows, no total, when
-    // nothing is found. A chart that cannot be read for the unpaid-quota
-    // role goes to *why when given; the slips then count as unissued.
-    int LoadUnitExpenditureRows(const QString& unit, const int flags[2], IndicatorRowArray& rows, CDaoDatabase* db,
+    // 单位指标支出账: indicators, expenditure and quotas of one unit, with
+    // the payment slips and the vouchers as the query asks. 0 rows, no
+    // total, when nothing is found. A chart that cannot be read for the
+    // unpaid-quota role goes to *why when given; the slips then count as
+    // unissued.
+    int LoadUnitExpenditureRows(const UnitExpenditureQuery& query, IndicatorRowArray& rows, CDaoDatabase* db,
                                 UserMessage* why = nullptr);
     // 上下级指标对账单: what this file gave the unit against what the unit's
     // own year file (other) recorded as received.
     int LoadReconciliationRows(int hideMatched, const QString& unit, IndicatorRowArray& rows, CDaoDatabase* db,
                                CDaoDatabase* other);
-    // 三栏式指标账: the chosen kinds (flags: [0] allocations, [1] superior,
-    // [2] own level) in date order with a running balance, month and
-    // year-to-date lines.
-    int LoadThreeColumnRows(int group, const QString& subject, const QString& unit, const int flags[3],
-                            IndicatorRowArray& rows, CDaoDatabase* db);
+    // 三栏式指标账: the query's kinds in date order with a running balance,
+    // month and year-to-date lines.
+    int LoadThreeColumnRows(const ThreeColumnLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db);
     // 支付业务明细账 (the payment ledger) of one subject and unit. Four
     // columns: 支付指标, 拨款数, 已下额度, 已支额度. The opening balance, the
     // vouchers no slip made and the slips in date order, then "  本年合计",
@@ -228,7 +227,7 @@ private:
     void ReadRecords(bool header, const QString& sql, const JetParams& params, IndicatorRowArray& records,
                      CDaoDatabase* db);
     // The ledger steps after loading; columns cleared on detail rows at the end.
-    int FinishLedger(const QString& filter, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);
+    int FinishLedger(const QString& subject, IndicatorRowArray& rows, const QList<int>& detailZeroColumns);
     void StartLedger(int columns);
 
     bool SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool isUpdate, const QString& oldNumber,

@@ -11,7 +11,6 @@
 #include "multidim/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
@@ -67,25 +66,26 @@ IndicatorRowArray TransferRows(const IndicatorRowArray& rows, const QString& car
 
 } // namespace
 
-QString IndicatorKindFilter(const QString& excluded, int docClass)
+Condition IndicatorKindFilter(const QString& excluded, int docClass)
 {
-    QString condition;
+    Condition condition;
     switch (docClass) {
     case IndicatorClass::Income:
-        condition = QStringLiteral("DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)<='2')");
+        condition = Condition::Fixed(QStringLiteral("DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)<='2')"));
         break;
     case IndicatorClass::Superior:
-        condition = QStringLiteral("LB='11'");
+        condition = Condition::Fixed(QStringLiteral("LB='11'"));
         break;
     case IndicatorClass::Reserve:
-        condition = QStringLiteral("LB='22'");
+        condition = Condition::Fixed(QStringLiteral("LB='22'"));
         break;
     default:
-        condition = QStringLiteral("Mid(LB,2,1)='0' And DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)>='3')");
+        condition = Condition::Fixed(
+            QStringLiteral("Mid(LB,2,1)='0' And DH In (Select DH From Yszb Where Jc='0' And Left(kno0,1)>='3')"));
         break;
     }
     if (!excluded.isEmpty()) {
-        condition = QStringLiteral("DH<>") + SqlQuote(excluded) + QStringLiteral(" And ") + condition;
+        condition = Condition::NotEquals(QStringLiteral("DH"), excluded) && condition;
     }
     return condition;
 }
@@ -100,7 +100,8 @@ QString NextProcessingNumber(CDaoDatabase* db, int docClass)
         ZeroPadNumber(int(TextToLong(m) + 1), text, 5, true);
         return text;
     }
-    m = SelectText(db, greatest + QStringLiteral(" Where ") + IndicatorKindFilter(QString(), docClass));
+    const Condition ofClass = IndicatorKindFilter(QString(), docClass);
+    m = SelectText(db, greatest + QLatin1Char(' ') + ofClass.BoundWhere(), ofClass.Params());
     ZeroPadNumber(int(TextToLong(QStringView(m).mid(1)) + 1), text, 4, true);
     return m.left(1) + text;
 }
@@ -140,9 +141,9 @@ void DeleteDocumentBody(const QString& number, CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
         for (int i = 0; i < 4; ++i) {
-            db->Execute(QStringLiteral("Delete From YsZbFile%1 Where DH=").arg(i) + SqlQuote(number), dbFailOnError);
+            db->Execute(QStringLiteral("Delete From YsZbFile%1 Where DH=?").arg(i), dbFailOnError, {number});
         }
-        db->Execute(QStringLiteral("Delete From YsZb Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Delete From YsZb Where DH=?"), dbFailOnError, {number});
     });
 }
 
@@ -172,7 +173,7 @@ bool DeleteIndicatorDocument(bool skipMakerCheck, const QString& number, CDaoDat
         return false;
     }
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From YsZbDir Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Delete From YsZbDir Where DH=?"), dbFailOnError, {number});
         DeleteDocumentBody(number, db);
     });
     return true;
@@ -210,12 +211,10 @@ bool ReviewIndicatorDocument(const QString& number, CDaoDatabase* db, UserMessag
     }
     RunInTransaction(db, [&] {
         if (doc.OPNO1.isEmpty()) {
-            db->Execute(QStringLiteral("Update YsZbDir Set Opno1=Opno0 Where DH=") + SqlQuote(number), dbFailOnError);
+            db->Execute(QStringLiteral("Update YsZbDir Set Opno1=Opno0 Where DH=?"), dbFailOnError, {number});
         }
-        db->Execute(QStringLiteral("Update YsZbDir Set Opno2=") + SqlQuote(SessionOperator()) + QStringLiteral(" Where DH=") +
-                        SqlQuote(number),
-                    dbFailOnError);
-        db->Execute(QStringLiteral("Update YsZb Set MK='4' Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Update YsZbDir Set Opno2=? Where DH=?"), dbFailOnError, {SessionOperator(), number});
+        db->Execute(QStringLiteral("Update YsZb Set MK='4' Where DH=?"), dbFailOnError, {number});
     });
     return true;
 }
@@ -243,9 +242,8 @@ bool UnreviewIndicatorDocument(const QString& number, CDaoDatabase* db)
         change = QStringLiteral("Opno1=''");
     }
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Update YsZbDir Set ") + change + QStringLiteral(" Where DH=") + SqlQuote(number),
-                    dbFailOnError);
-        db->Execute(QStringLiteral("Update YsZb Set MK='0' Where DH=") + SqlQuote(number), dbFailOnError);
+        db->Execute(QStringLiteral("Update YsZbDir Set ") + change + QStringLiteral(" Where DH=?"), dbFailOnError, {number});
+        db->Execute(QStringLiteral("Update YsZb Set MK='0' Where DH=?"), dbFailOnError, {number});
     });
     return true;
 }
@@ -263,39 +261,42 @@ UserMessage FixLegacyKindCode(CDaoDatabase* db)
     return {QStringLiteral("系统已成功纠错%1处！").arg(count), fw::MB_OK};
 }
 
-QString IndicatorDocCondition(const IndicatorDocFilter& filter)
+Condition IndicatorDocCondition(const IndicatorDocFilter& filter)
 {
-    QString where;
+    const QString rows = QStringLiteral("Select DH From Yszb");
+    const Condition own = Condition::Fixed(QStringLiteral("Jc='0'"));
+    const QString subject = QStringLiteral("KNO0");
+    Condition where;
     if (!filter.expenditure) {
         where = filter.classIndex <= 0
-                    ? QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)<='2')")
-                    : QStringLiteral("Where DH In (Select DH From Yszb Where Jc='0' And %1)")
-                          .arg(Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(filter.classIndex - 1)).Sql());
+                    ? Condition::InQuery(QStringLiteral("DH"), rows, own && Condition::Fixed(QStringLiteral("Left(KNO0,1)<='2'")))
+                    : Condition::InQuery(QStringLiteral("DH"), rows,
+                                         own && Condition::BeginsWith(subject, QString::number(filter.classIndex - 1)));
     } else {
-        where = Condition::MatchesPattern(QStringLiteral("LB"), filter.kindPattern + QLatin1Char('*')).Where();
+        where = Condition::MatchesPattern(QStringLiteral("LB"), filter.kindPattern + QLatin1Char('*'));
         if (filter.classIndex < 1) {
-            where += QStringLiteral(
-                " And DH In (Select DH From Yszb Where Jc='0' And Left(KNO0,1)>='3' And Left(KNO0,1)<='5')");
+            where = where && Condition::InQuery(QStringLiteral("DH"), rows,
+                                                own && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3' And Left(KNO0,1)<='5'")));
         } else {
-            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0' And %1)")
-                         .arg(Condition::BeginsWith(QStringLiteral("KNO0"), QString::number(filter.classIndex + 2)).Sql());
+            where = where && Condition::InQuery(QStringLiteral("DH"), rows,
+                                                own && Condition::BeginsWith(subject, QString::number(filter.classIndex + 2)));
         }
         if (!filter.department.isEmpty()) {
-            where += QStringLiteral(" And DH In (Select DH From Yszb Where Jc='0'  And KNO1=%1)")
-                         .arg(SqlQuote(filter.department));
+            where = where && Condition::InQuery(QStringLiteral("DH"), rows,
+                                                own && Condition::Equals(QStringLiteral("KNO1"), filter.department));
         }
         if (!filter.numberWord.isEmpty()) {
-            where += QStringLiteral(" And WNZ=") + SqlQuote(filter.numberWord);
+            where = where && Condition::Equals(QStringLiteral("WNZ"), filter.numberWord);
         }
     }
     if (filter.unreviewed) {
-        where += QStringLiteral(" And Opno2=''");
+        where = where && Condition::Fixed(QStringLiteral("Opno2=''"));
     }
     if (filter.reviewed) {
-        where += QStringLiteral(" And Opno2<>''");
+        where = where && Condition::Fixed(QStringLiteral("Opno2<>''"));
     }
     if (filter.expenditure && !filter.month.isEmpty()) {
-        where += QStringLiteral(" And TT=") + SqlQuote(filter.month);
+        where = where && Condition::Equals(QStringLiteral("TT"), filter.month);
     }
     return where;
 }
@@ -303,7 +304,7 @@ QString IndicatorDocCondition(const IndicatorDocFilter& filter)
 int LoadIndicatorDocList(const IndicatorDocFilter& filter, bool withRemainder, IndicatorRowArray& headers,
                          CDaoDatabase* db)
 {
-    const QString where = IndicatorDocCondition(filter);
+    const Condition where = IndicatorDocCondition(filter);
     const QString order = QStringLiteral("Order By WNZ,WNO,DH");
     if (withRemainder) {
         return LoadHeadersWithRemainder(where, order, headers, db);

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class Condition;
 
 // Document classes of the numbering: 0 income budget, 1 superior
 // indicators, 2 own-level reserve, any other value the expenditure
@@ -20,9 +21,9 @@ constexpr int Expenditure = 3;
 constexpr int AmendedExpenditure = 4;
 } // namespace IndicatorClass
 
-// The condition that selects the headers of a document class, preceded by
-// "DH<>'excluded' And " when a number to exclude is given.
-QString IndicatorKindFilter(const QString& excluded, int docClass);
+// The condition that selects the headers of a document class, but for the
+// excluded number when one is given.
+Condition IndicatorKindFilter(const QString& excluded, int docClass);
 
 // What a list of stored indicator documents is asked to show.
 struct IndicatorDocFilter {
@@ -40,9 +41,8 @@ struct IndicatorDocFilter {
     bool unreviewed = false;
     bool reviewed = false;
 };
-// "Where …" over YsZbDir selecting the documents of the filter; every value
-// quoted.
-QString IndicatorDocCondition(const IndicatorDocFilter& filter);
+// The condition over YsZbDir selecting the documents of the filter.
+Condition IndicatorDocCondition(const IndicatorDocFilter& filter);
 // Appends the headers of the filter in the order of the document lists
 // (word, number, processing number); withRemainder gives each what it still
 // holds as LoadHeadersWithRemainder does. Returns the array's size.

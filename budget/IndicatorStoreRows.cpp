@@ -4,6 +4,7 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -14,7 +15,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRecordset.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "vouchers/VoucherStore.h"
 
 #include <vector>
@@ -120,7 +120,7 @@ void OpenHeaderSet(LX_Dbset& set, bool header, const QString& sql, const JetPara
 bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, QString& message)
 {
     const QString m =
-        SelectText(db, QStringLiteral("Select Max(DH) From YsZbDir Where DH<>") + SqlQuote(DH));
+        SelectText(db, QStringLiteral("Select Max(DH) From YsZbDir Where DH<>?"), {DH});
     if (m.isEmpty()) {
         return true;
     }
@@ -136,8 +136,9 @@ bool IndicatorRow::CheckProcessingNumberPrefix(CDaoDatabase* db, int docClass, Q
         message = QStringLiteral("处理号的第一位应为一个大写字母！");
         return false;
     }
-    const QString r = SelectText(db, QStringLiteral("Select Max(DH)+'-'+Min(DH) From YsZbDir Where ") +
-                                         IndicatorKindFilter(DH, docClass));
+    const Condition ofClass = IndicatorKindFilter(DH, docClass);
+    const QString r =
+        SelectText(db, QStringLiteral("Select Max(DH)+'-'+Min(DH) From YsZbDir ") + ofClass.BoundWhere(), ofClass.Params());
     if (r.isEmpty()) {
         return true;
     }
@@ -245,15 +246,15 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
             if (body[table * 5].isEmpty() && (table > 0 || note[0].isEmpty())) {
                 break;
             }
-            QString sql = QStringLiteral("Insert Into YsZbFile%1(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) Values(").arg(table) +
-                          SqlQuote(DH);
+            JetParams values{DH};
             for (int i = 0; i < 5; ++i) {
-                sql += QLatin1Char(',') + SqlQuote(body[table * 5 + i]);
+                values << body[table * 5 + i];
             }
-            sql += table == 0 ? QLatin1Char(',') + SqlQuote(note[0]) + QLatin1Char(',') + SqlQuote(note[1])
-                              : QStringLiteral(",'',''");
-            sql += QLatin1Char(')');
-            db->Execute(sql, dbFailOnError);
+            values << (table == 0 ? note[0] : QString()) << (table == 0 ? note[1] : QString());
+            db->Execute(QStringLiteral("Insert Into YsZbFile%1(DH,TXT0,TXT1,TXT2,TXT3,TXT4,NT0,NT1) "
+                                       "Values(?,?,?,?,?,?,?,?)")
+                            .arg(table),
+                        dbFailOnError, values);
         }
         if (rows) {
             // The rows carry the header's columns under its (new) number.
@@ -295,21 +296,21 @@ bool IndicatorRow::SaveIndicatorDocument(CDaoDatabase* db, int docClass, bool is
     return saved;
 }
 
-int IndicatorRow::LoadIndicatorHeaders(const QString& where, const QString& order, IndicatorRowArray& headers,
-                                       CDaoDatabase* db, const JetParams& params)
+int IndicatorRow::LoadIndicatorHeaders(const Condition& where, const QString& order, IndicatorRowArray& headers,
+                                       CDaoDatabase* db)
 {
-    ReadRecords(true, QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") + where +
-                          QLatin1Char(' ') + order,
-                params, headers, db);
+    ReadRecords(true, QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir ") +
+                          where.BoundWhere() + QLatin1Char(' ') + order,
+                where.Params(), headers, db);
     return int(headers.size());
 }
 
-int IndicatorRow::LoadIndicatorRows(const QString& where, const QString& order, IndicatorRowArray& rows,
-                                    CDaoDatabase* db, const JetParams& params)
+int IndicatorRow::LoadIndicatorRows(const Condition& where, const QString& order, IndicatorRowArray& rows,
+                                    CDaoDatabase* db)
 {
-    ReadRecords(false, QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") + where +
-                           QLatin1Char(' ') + order,
-                params, rows, db);
+    ReadRecords(false, QStringLiteral("Select ") + SelectColumnList(false) + QStringLiteral(" From YsZb ") +
+                           where.BoundWhere() + QLatin1Char(' ') + order,
+                where.Params(), rows, db);
     return int(rows.size());
 }
 
@@ -381,8 +382,8 @@ bool IndicatorRow::LoadIndicatorDocument(const QString& number, CDaoDatabase* db
     {
         LX_Dbset set(1, 0, 15, db);
         OpenHeaderSet(set, true,
-                      QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir Where DH=") +
-                          SqlQuote(number));
+                      QStringLiteral("Select ") + SelectColumnList(true) + QStringLiteral(" From YsZbDir Where DH=?"),
+                      {number});
         if (set.IsEOF()) {
             return false;
         }
@@ -399,8 +400,8 @@ bool IndicatorRow::LoadIndicatorDocument(const QString& number, CDaoDatabase* db
         for (int i = 0; i < 5; ++i) {
             sql += QStringLiteral("Rtrim(TXT%1),").arg(i);
         }
-        sql += QStringLiteral("Rtrim(NT0),Rtrim(NT1) From YsZbFile%1 Where DH=").arg(table) + SqlQuote(number);
-        set.Open(dbOpenSnapshot, sql);
+        sql += QStringLiteral("Rtrim(NT0),Rtrim(NT1) From YsZbFile%1 Where DH=?").arg(table);
+        set.Open(dbOpenSnapshot, sql, 0, {number});
         if (set.IsEOF()) {
             break;
         }

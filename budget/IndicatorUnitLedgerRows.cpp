@@ -7,7 +7,6 @@
 #include "multidim/KeySubjectRole.h"
 #include "multidim/PaymentSlipRow.h"
 #include "multidim/PmRow.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
 #include <QHash>
@@ -169,8 +168,7 @@ int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& cat
     IndicatorRowArray loaded;
     // The unit and the units below it; the code matches only itself.
     const Condition units = Condition::BeginsWith(QStringLiteral("KNO4"), unit);
-    LoadIndicatorRows(QStringLiteral("Where ") + units.BoundSql(), QStringLiteral("Order By KNO0,WNZ,WNO"), loaded, db,
-                      units.Params());
+    LoadIndicatorRows(units, QStringLiteral("Order By KNO0,WNZ,WNO"), loaded, db);
     for (IndicatorRow& row : loaded) {
         SetNumberText(row);
         row.ColumnAmounts[0] = row.MY;
@@ -199,13 +197,14 @@ int IndicatorRow::LoadUnitLedgerRows(const QString& unit, const QStringList& cat
     return int(rows.size());
 }
 
-int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2], IndicatorRowArray& rows,
+int IndicatorRow::LoadUnitExpenditureRows(const UnitExpenditureQuery& query, IndicatorRowArray& rows,
                                           CDaoDatabase* db, UserMessage* why)
 {
     StartLedger(6);
-    LoadIndicatorRows(QStringLiteral("Where KNO4=? And ") + AllocationKinds().Sql() +
-                          QStringLiteral(" And (Jc='0' Or (Jc='1' And LB<>'11'))"),
-                      QStringLiteral("Order By KNO0,T,DH"), rows, db, {unit});
+    const QString& unit = query.unit;
+    const Condition ofUnit = Condition::Equals(QStringLiteral("KNO4"), unit);
+    LoadIndicatorRows(ofUnit && AllocationKinds() && Condition::Fixed(QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))")),
+                      QStringLiteral("Order By KNO0,T,DH"), rows, db);
     for (IndicatorRow& row : rows) {
         row.Mry = QStringLiteral("%1:%2").arg(NumberText(row), row.Mry);
         row.ColumnAmounts[0] = row.MY;
@@ -213,10 +212,10 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
     // The loads come in subject and date order, so the rows placed with the
     // ordered insert are merged in at once.
     IndicatorRowArray added;
-    if (flags[1]) {
+    if (query.withVouchers) {
         PmRowArray vouchers;
-        LoadPmRows(QStringLiteral("Where (Left(KNO0,1)='3' Or Left(KNO0,1)='4') And KNO4=") + SqlQuote(unit) +
-                       QStringLiteral(" And JC='0' And bz='0'"),
+        LoadPmRows(Condition::Fixed(QStringLiteral("(Left(KNO0,1)='3' Or Left(KNO0,1)='4')")) && ofUnit &&
+                       Condition::Fixed(QStringLiteral("JC='0' And bz='0'")),
                    QStringLiteral("KNO0,T,Cer"), vouchers, db);
         for (const PmRow& v : vouchers) {
             Clear();
@@ -232,20 +231,20 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
         }
         MergeBySubjectAndDate(rows, added);
     }
-    if (flags[0]) {
+    if (query.withSlips) {
         KeySubjectRole unpaid;
         const bool issuedCounts = unpaid.LoadByRole(12, QString(), db, why);
         // The first row of each month, number and subject, where a slip
         // finds the voucher it produced.
         QHash<QString, qsizetype> firstRow;
-        if (flags[1]) {
+        if (query.withVouchers) {
             for (qsizetype i = rows.size() - 1; i >= 0; --i) {
                 firstRow.insert(VoucherKey(rows[i].TT, rows[i].DH, rows[i].KNO0), i);
             }
         }
         QList<PaymentSlipRow> slips;
-        LoadPaymentSlipRows(QStringLiteral("Where KNO0<>'' And KNO4=") + SqlQuote(unit),
-                            QStringLiteral("Order By KNO0,T,DH"), slips, db);
+        LoadPaymentSlipRows(Condition::Fixed(QStringLiteral("KNO0<>''")) && ofUnit, QStringLiteral("Order By KNO0,T,DH"),
+                            slips, db);
         for (const PaymentSlipRow& slip : slips) {
             Clear();
             T = slip.T;
@@ -262,7 +261,7 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
             } else if (slip.Fs == 9) {
                 ColumnAmounts[4] = slip.My;
             }
-            if (flags[1]) {
+            if (query.withVouchers) {
                 // The voucher the slip produced shows the slip's quota itself.
                 const auto voucher = firstRow.constFind(VoucherKey(slip.KTT, slip.Cer, slip.KNO0));
                 if (voucher != firstRow.constEnd()) {
@@ -276,7 +275,7 @@ int IndicatorRow::LoadUnitExpenditureRows(const QString& unit, const int flags[2
             if (slip.Fs >= 8) {
                 ColumnAmounts[1] = issuedCounts ? ColumnAmounts[3] : ColumnAmounts[4];
             }
-            if (flags[1]) {
+            if (query.withVouchers) {
                 firstRow.insert(VoucherKey(TT, DH, KNO0), rows.size() + added.size());
             }
             added << *this;
@@ -305,16 +304,16 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
                                          CDaoDatabase* db, CDaoDatabase* other)
 {
     StartLedger(3);
-    LoadIndicatorRows(QStringLiteral("Where KNO4=? And ") + AllocationKinds().Sql() + QStringLiteral(" And Jc='0'"),
-                      QStringLiteral("Order By KNO0,WNZ,WNO"),
-                      rows, db, {unit});
+    LoadIndicatorRows(Condition::Equals(QStringLiteral("KNO4"), unit) && AllocationKinds() &&
+                          Condition::Fixed(QStringLiteral("Jc='0'")),
+                      QStringLiteral("Order By KNO0,WNZ,WNO"), rows, db);
     IndicatorRowArray counterparts;
     if (other) {
-        const QString where = QStringLiteral("Where LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')");
+        const Condition where = Condition::Fixed(QStringLiteral("LB='11' And Jc='0' And DH In (Select DH From YszbDir Where LB='11')"));
         // The unit's rows become the statement itself: counted first, so that
         // the array is made once with room for this file's rows and the
         // subject headers, instead of being copied as it grows.
-        const qsizetype expected = SelectLong(other, QStringLiteral("Select Count(*) From YsZb ") + where);
+        const qsizetype expected = SelectLong(other, QStringLiteral("Select Count(*) From YsZb ") + where.Where());
         const qsizetype room = expected + rows.size();
         counterparts.reserve(room + room / 4 + 16);
         LoadIndicatorRows(where, QStringLiteral("Order By KNO0,WNZ,WNO"), counterparts, other);
@@ -393,8 +392,7 @@ int IndicatorRow::LoadReconciliationRows(int hideMatched, const QString& unit, I
     return int(rows.size());
 }
 
-int IndicatorRow::LoadThreeColumnRows(int group, const QString& subject, const QString& unit, const int flags[3],
-                                      IndicatorRowArray& rows, CDaoDatabase* db)
+int IndicatorRow::LoadThreeColumnRows(const ThreeColumnLedgerQuery& query, IndicatorRowArray& rows, CDaoDatabase* db)
 {
     StartLedger(3);
     IndicatorRow yearRow(*this);
@@ -405,28 +403,29 @@ int IndicatorRow::LoadThreeColumnRows(int group, const QString& subject, const Q
     for (int m = 1; m <= 12; ++m) {
         periodEnds << GetPeriodDateText(db, m, true);
     }
-    QString where = BuildLedgerFilter(group, subject, QString());
-    if (!unit.isEmpty()) {
-        where += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("KNO4"), unit).Sql();
+    Condition where = BuildLedgerFilter(query.group, query.subject, QString());
+    if (!query.unit.isEmpty()) {
+        where = where && Condition::BeginsWith(QStringLiteral("KNO4"), query.unit);
     }
-    QString kinds;
-    if (flags[2]) {
-        kinds += QStringLiteral(" Or Lb='22'");
+    QList<Condition> kinds;
+    const auto kind = [&](const char* lb) { kinds << Condition::Fixed(QStringLiteral("Lb='%1'").arg(QLatin1String(lb))); };
+    if (query.ownLevel) {
+        kind("22");
     }
-    if (flags[1]) {
-        kinds += QStringLiteral(" Or Lb='11'");
+    if (query.superior) {
+        kind("11");
     }
-    if (flags[0]) {
-        kinds += QStringLiteral(" Or Lb='00'");
-        if (!flags[2]) {
-            kinds += QStringLiteral(" Or Lb='20'");
+    if (query.allocations) {
+        kind("00");
+        if (!query.ownLevel) {
+            kind("20");
         }
-        if (!flags[1]) {
-            kinds += QStringLiteral(" Or Lb='10'");
+        if (!query.superior) {
+            kind("10");
         }
     }
     if (!kinds.isEmpty()) {
-        where += QStringLiteral(" And (%1)").arg(kinds.mid(4));
+        where = where && Condition::AnyOf(kinds);
     }
     IndicatorRowArray loaded;
     LoadIndicatorRows(where, QStringLiteral("Order By T,DH,RN"), loaded, db);
@@ -503,7 +502,8 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
     if (r != 2 && r != 3 && r != KeySubjectRole::kUserRole) {
         return 0;
     }
-    QString condition;
+    const QString k = QStringLiteral("KNO");
+    Condition condition;
     if (r == 2) {
         KeySubjectRole income;
         KeySubjectRole balance;
@@ -512,15 +512,16 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
             income.m_subject.Code().isEmpty() || balance.m_subject.Code().isEmpty()) {
             return 0;
         }
-        condition = QStringLiteral("(KNO=%1 Or KNO=%2 Or KNO=%3)")
-                        .arg(SqlQuote(balance.m_subject.Code()), SqlQuote(income.m_subject.Code()), SqlQuote(account));
+        condition = Condition::AnyOf({Condition::Equals(k, balance.m_subject.Code()),
+                                      Condition::Equals(k, income.m_subject.Code()), Condition::Equals(k, account)});
     } else if (r == KeySubjectRole::kUserRole) {
-        condition = QStringLiteral("KNO=") + SqlQuote(account);
+        condition = Condition::Equals(k, account);
     }
-    if (!condition.isEmpty()) {
-        condition = QStringLiteral(" And %1 And KNO4=%2").arg(condition, SqlQuote(unit));
-        ColumnAmounts[0] = SelectDouble(
-            db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0' And Cer=''") + condition);
+    if (!condition.IsEmpty()) {
+        condition = condition && Condition::Equals(QStringLiteral("KNO4"), unit);
+        const Condition opening = Condition::Fixed(QStringLiteral("Jc='0' And Cer=''")) && condition;
+        ColumnAmounts[0] = SelectDouble(db, QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM ") + opening.BoundWhere(),
+                                        opening.Params());
         Mry = QStringLiteral("  上年结余");
         if (std::fabs(ColumnAmounts[0]) > 1e-6) {
             rows << *this;
@@ -529,9 +530,9 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
         // A voucher a slip made shows through the slip alone; a slip without
         // a voucher must not empty the list (Not In over a NULL is never true).
         PmRowArray vouchers;
-        LoadPmRows(QStringLiteral("Where Jc='0' And Cer<>''") + condition +
-                       QStringLiteral(" And Rtrim(TT)+Rtrim(Cer) Not In (Select Rtrim(KTT)+Rtrim(Cer) From YsMoney "
-                                      "Where KTT Is Not Null And Cer Is Not Null)"),
+        LoadPmRows(Condition::Fixed(QStringLiteral("Jc='0' And Cer<>''")) && condition &&
+                       Condition::Fixed(QStringLiteral("Rtrim(TT)+Rtrim(Cer) Not In (Select Rtrim(KTT)+Rtrim(Cer) From "
+                                                       "YsMoney Where KTT Is Not Null And Cer Is Not Null)")),
                    QStringLiteral("T,Cer,RN"), vouchers, db);
         for (const PmRow& v : vouchers) {
             Clear();
@@ -545,7 +546,7 @@ int IndicatorRow::BuildPaymentLedgerRows(const QString& account, const QString& 
         }
     }
     QList<PaymentSlipRow> slips;
-    LoadPaymentSlipRows(QStringLiteral("Where KNO=%1 And KNO4=%2").arg(SqlQuote(account), SqlQuote(unit)),
+    LoadPaymentSlipRows(Condition::Equals(k, account) && Condition::Equals(QStringLiteral("KNO4"), unit),
                         QStringLiteral("Order By T,Fs,DH,RN"), slips, db);
     IndicatorRowArray placed;
     for (const PaymentSlipRow& slip : slips) {

@@ -568,7 +568,12 @@ int CLxData::SelectFirst(CDaoDatabase* db, int mode, bool withOrder)
     return count;
 }
 
-int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QString& where, const QString& orderBy)
+int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode)
+{
+    return SelectAll(db, array, mode, Condition());
+}
+
+int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const Condition& where, const QString& orderBy)
 {
     ClearMessage();
     FieldLayout layout;
@@ -576,7 +581,7 @@ int CLxData::SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QS
     LX_Dbset set(layout.nLong, layout.nDouble, layout.nText, db);
     BindRecordset(set, layout);
     const QString sql = QStringLiteral("Select ") + JoinFieldNames(layout.names) + QStringLiteral(" From ") +
-                        layout.table + QLatin1Char(' ') + (where.isEmpty() ? BuildWhere(layout, mode) : where) +
+                        layout.table + QLatin1Char(' ') + (where.IsEmpty() ? BuildWhere(layout, mode) : where.Where()) +
                         QLatin1Char(' ') + (orderBy.isEmpty() ? BuildOrderBy(layout, mode) : orderBy);
     try {
         set.Open(dbOpenDynaset, sql);
@@ -1211,28 +1216,24 @@ int CLxData::LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& code
     }
     const QString ownName = own->CodeOf(layout) == code ? own->m_texts[layout.nameIndex] : m_texts[layout.nameIndex];
     if (codes.size() > 1) {
-        QStringList keys;
+        Condition keys;
         for (int f = 0; f < layout.FieldCount(); ++f) {
             if (!layout.keyFlags[f] || f == layout.nLong + layout.nDouble + layout.codeIndex) {
                 continue;
             }
             if (f < layout.nLong) {
-                keys << FormatString("%s=%d", layout.names[f], m_longs[f]);
+                keys = keys && Condition::Equals(layout.names[f], m_longs[f]);
             } else if (f < layout.nLong + layout.nDouble) {
-                keys << FormatString("%s=%lf", layout.names[f], m_doubles[f - layout.nLong]);
+                keys = keys && Condition::Fixed(FormatString("%s=%lf", layout.names[f], m_doubles[f - layout.nLong]));
             } else {
-                keys << TextEquals(layout.names[f], m_texts[f - layout.nLong - layout.nDouble]);
+                keys = keys && Condition::Equals(layout.names[f], m_texts[f - layout.nLong - layout.nDouble]);
             }
         }
-        QStringList alternatives;
+        QList<Condition> alternatives;
         for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
-            alternatives << TextEquals(layout.CodeColumn(), codes[i]);
+            alternatives << Condition::Equals(layout.CodeColumn(), codes[i]);
         }
-        const QString anyAncestor = QLatin1Char('(') + alternatives.join(QStringLiteral(" Or ")) + QLatin1Char(')');
-        const QString where = keys.isEmpty()
-                                  ? QStringLiteral("Where ") + anyAncestor
-                                  : QStringLiteral("Where ") + keys.join(QStringLiteral(" And ")) +
-                                        QStringLiteral(" And ") + anyAncestor;
+        const Condition where = keys && Condition::AnyOf(alternatives);
         CLxDataArray ancestors;
         std::unique_ptr<CLxData> scratch = CreateObject();
         scratch->Assign(*this);

@@ -31,6 +31,7 @@
 #include <memory>
 
 class CDaoDatabase;
+class Condition;
 class CLxDataArray;
 class LX_Dbset;
 
@@ -125,9 +126,11 @@ public:
     // The number of matching rows; the first is loaded into the record.
     // An engine error gives 0 with its message ("错误1：" and the statement).
     int SelectFirst(CDaoDatabase* db, int mode, bool withOrder = true);
-    // Appends every matching row (a non-empty where or orderBy replaces the
-    // mode's own); returns the number appended; the record holds the last.
-    int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const QString& where = {},
+    // Appends every matching row (a non-empty condition or orderBy, the
+    // program's own "Order By …", replaces the mode's own); returns the
+    // number appended; the record holds the last.
+    int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode);
+    int SelectAll(CDaoDatabase* db, CLxDataArray& array, int mode, const Condition& where,
                   const QString& orderBy = {});
     // The number of rows that hold the record's key after the insert.
     int InsertRow(int options, CDaoDatabase* db);

@@ -33,14 +33,17 @@ Condition Condition::Leaf(const QString& literal, const QString& bound, const Je
     return c;
 }
 
-Condition Condition::Like(const QString& column, const QString& pattern, bool negate)
+Condition Condition::Like(const QString& column, const QString& pattern, bool negate, LikeCase spelling)
 {
-    const QString op = negate ? QStringLiteral(" Not Like ") : QStringLiteral(" Like ");
+    const bool upper = spelling == LikeCase::Upper;
+    const QString op = negate ? (upper ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" Not Like "))
+                              : (upper ? QStringLiteral(" LIKE ") : QStringLiteral(" Like "));
     Condition c = Leaf(column + op + SqlQuote(pattern), column + op + QLatin1Char('?'), {pattern});
     c.m_kind = Kind::Like;
     c.m_column = column;
     c.m_pattern = pattern;
     c.m_negate = negate;
+    c.m_spelling = spelling;
     return c;
 }
 
@@ -52,6 +55,16 @@ Condition Condition::Equals(const QString& column, const QVariant& value)
 Condition Condition::NotEquals(const QString& column, const QVariant& value)
 {
     return Leaf(column + QStringLiteral("<>") + Literal(value), column + QStringLiteral("<>?"), {value});
+}
+
+Condition Condition::Less(const QString& column, const QVariant& value)
+{
+    return Leaf(column + QLatin1Char('<') + Literal(value), column + QStringLiteral("<?"), {value});
+}
+
+Condition Condition::Greater(const QString& column, const QVariant& value)
+{
+    return Leaf(column + QLatin1Char('>') + Literal(value), column + QStringLiteral(">?"), {value});
 }
 
 Condition Condition::Between(const QString& column, const QVariant& low, const QVariant& high)
@@ -83,9 +96,9 @@ Condition Condition::In(const QString& column, const QStringList& values)
                 column + QStringLiteral(" In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), params);
 }
 
-Condition Condition::BeginsWith(const QString& column, const QString& prefix)
+Condition Condition::BeginsWith(const QString& column, const QString& prefix, LikeCase spelling)
 {
-    return Like(column, LikeLiteral(prefix) + QLatin1Char('*'));
+    return Like(column, LikeLiteral(prefix) + QLatin1Char('*'), false, spelling);
 }
 
 Condition Condition::Contains(const QString& column, const QString& text)
@@ -106,6 +119,22 @@ Condition Condition::CodesBelow(const QString& column, const QString& code, cons
 Condition Condition::MatchesPattern(const QString& column, const QString& pattern)
 {
     return Like(column, pattern);
+}
+
+Condition Condition::TextHolds(const QString& text, const QString& expression)
+{
+    const QString pattern = QStringLiteral(" Like '*'+") + expression + QStringLiteral("+'*'");
+    return Leaf(SqlQuote(text) + pattern, QLatin1Char('?') + pattern, {text});
+}
+
+Condition Condition::InQuery(const QString& column, const QString& select, const Condition& where)
+{
+    const QString head = column + QStringLiteral(" In (") + select;
+    if (where.IsEmpty()) {
+        return Leaf(head + QLatin1Char(')'), head + QLatin1Char(')'), {});
+    }
+    return Leaf(head + QStringLiteral(" Where ") + where.m_literal + QLatin1Char(')'),
+                head + QStringLiteral(" Where ") + where.m_bound + QLatin1Char(')'), where.m_params);
 }
 
 Condition Condition::Fixed(const QString& sql)
@@ -163,7 +192,7 @@ Condition Condition::AnyOf(const QList<Condition>& conditions)
 Condition Condition::operator!() const
 {
     if (m_kind == Kind::Like) {
-        return Like(m_column, m_pattern, !m_negate);
+        return Like(m_column, m_pattern, !m_negate, m_spelling);
     }
     if (IsEmpty()) {
         return Fixed(QStringLiteral("1=0"));
@@ -186,4 +215,9 @@ QString Condition::Where() const
 QString Condition::BoundSql() const
 {
     return m_bound;
+}
+
+QString Condition::BoundWhere() const
+{
+    return IsEmpty() ? QString() : QStringLiteral("Where ") + m_bound;
 }

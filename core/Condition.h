@@ -18,6 +18,10 @@
 
 class Condition {
 public:
+    // How the Like operator is spelt in the text. Statements the query-error
+    // box shows keep the spelling they always had.
+    enum class LikeCase { Mixed, Upper };
+
     // No condition: every row. Joining it changes nothing.
     Condition() = default;
 
@@ -25,12 +29,15 @@ public:
     static Condition Equals(const QString& column, const QVariant& value);
     // "col<>v".
     static Condition NotEquals(const QString& column, const QVariant& value);
+    // "col<v" and "col>v".
+    static Condition Less(const QString& column, const QVariant& value);
+    static Condition Greater(const QString& column, const QVariant& value);
     // "col>=low And col<=high"; an invalid bound leaves that side open.
     static Condition Between(const QString& column, const QVariant& low, const QVariant& high);
     // "col In ('a','b')"; no values selects no row.
     static Condition In(const QString& column, const QStringList& values);
     // "col Like 'p*'": the rows whose value begins with the text, whatever it holds.
-    static Condition BeginsWith(const QString& column, const QString& prefix);
+    static Condition BeginsWith(const QString& column, const QString& prefix, LikeCase spelling = LikeCase::Mixed);
     // "col Like '*t*'": the rows whose value holds the text.
     static Condition Contains(const QString& column, const QString& text);
     // "(col='c' Or col Like 'c-*')": this code and everything below it.
@@ -42,6 +49,13 @@ public:
     // "col Like 'p'": a pattern whose wildcards are meant (a pattern the user
     // typed as a pattern, or one the program writes); only its apostrophes are escaped.
     static Condition MatchesPattern(const QString& column, const QString& pattern);
+    // "'text' Like '*'+expr+'*'": the text holds the value of the expression.
+    // The expression's value stands in the pattern, so it must be one the
+    // program owns and that holds no wildcard (a group digit, "Left(KNO,1)").
+    static Condition TextHolds(const QString& text, const QString& expression);
+    // "col In (select Where cond)": the select is the program's own text
+    // ("Select DH From YsZb"); the condition's values are quoted or bound.
+    static Condition InQuery(const QString& column, const QString& select, const Condition& where);
     // A program-owned condition holding no outside value ("Jc='0'", "Len(Rtrim(KNO))<=5").
     static Condition Fixed(const QString& sql);
 
@@ -61,12 +75,15 @@ public:
     QString Where() const;
     // With "?" placeholders, and their values in order.
     QString BoundSql() const;
+    // "Where " + BoundSql(), or "" when empty.
+    QString BoundWhere() const;
     const JetParams& Params() const { return m_params; }
 
 private:
     enum class Kind { Empty, Leaf, Like, And, Or };
     static Condition Leaf(const QString& literal, const QString& bound, const JetParams& params);
-    static Condition Like(const QString& column, const QString& pattern, bool negate = false);
+    static Condition Like(const QString& column, const QString& pattern, bool negate = false,
+                          LikeCase spelling = LikeCase::Mixed);
 
     Kind m_kind = Kind::Empty;
     QString m_literal;
@@ -76,4 +93,5 @@ private:
     QString m_column;
     QString m_pattern;
     bool m_negate = false;
+    LikeCase m_spelling = LikeCase::Mixed;
 };

@@ -295,7 +295,7 @@ int CZwSubt::LoadDimAccounts(CDaoDatabase* db, QList<CZwSubt>& accounts)
     ClearMessage();
     CZwSubt reader(kAccounts);
     CLxDataArray rows;
-    reader.SelectAll(db, rows, kSelf, QStringLiteral("Where OP='a'"), QStringLiteral("Order by KNO"));
+    reader.SelectAll(db, rows, kSelf, Condition::Fixed(QStringLiteral("OP='a'")), QStringLiteral("Order by KNO"));
     KeepFirstMessage(reader.Message());
     int count = 0;
     for (int i = 0; i < rows.GetSize(); ++i) {
@@ -346,7 +346,7 @@ int CZwSubt::SaveDimStructure(CDaoDatabase* db, UserMessage* why)
         if (!CheckDimAccount(message, db)) {
             return false;
         }
-        db->Execute(QStringLiteral("Update Subt Set OP='a' Where KNO=%1").arg(SqlQuote(Code())), dbFailOnError);
+        db->Execute(QStringLiteral("Update Subt Set OP='a' Where KNO=?"), dbFailOnError, {Code()});
         return true;
     });
     if (!saved) {
@@ -379,14 +379,13 @@ int CZwSubt::UpdateDimStructure(const CZwSubt& old, CDaoDatabase* db)
 
 int CZwSubt::ClearDimStructure(CDaoDatabase* db, UserMessage* why)
 {
-    if (SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=%1").arg(SqlQuote(Code()))) > 0) {
+    if (SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=?"), {Code()}) > 0) {
         if (why != nullptr) {
             *why = {QStringLiteral("此科目已有余额或发生额！"), fw::MB_ICONERROR};
         }
         return 0;
     }
-    db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=%1").arg(SqlQuote(Code())),
-                dbFailOnError);
+    db->Execute(QStringLiteral("Update Subt Set OP='0',K0='',K1='',K2='',K3='',K4='' Where KNO=?"), dbFailOnError, {Code()});
     return 1;
 }
 
@@ -464,7 +463,7 @@ int AccountCodeStructure(QList<int>& lengths, CDaoDatabase* db)
 
 QString CurrencyName(const QString& code, CDaoDatabase* db)
 {
-    return SelectText(db, QStringLiteral("Select RTrim(NA) From Wbt Where Trim(Wno)=%1").arg(SqlQuote(code)));
+    return SelectText(db, QStringLiteral("Select RTrim(NA) From Wbt Where Trim(Wno)=?"), {code});
 }
 
 QString AccountName(const QString& code, CDaoDatabase* db)
@@ -487,14 +486,14 @@ QString AccountAuxiliary(const QString& code, CDaoDatabase* db)
     return SelectText(db, QStringLiteral("Select Trim(FZ) From Subt Where KNO=?"), {code});
 }
 
-QStringList LeafAccountsWhere(CDaoDatabase* db, const QString& condition)
+QStringList LeafAccountsWhere(CDaoDatabase* db, const Condition& condition)
 {
     QStringList matched;
     QStringList all;
     LX_Dbset set(0, 0, 1, db);
     set.m_textNames = {QStringLiteral("Expr1000")};
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT WHERE ") + condition
-                                 + QStringLiteral(" ORDER BY 1"));
+    set.Open(dbOpenSnapshot, QStringLiteral("SELECT DISTINCT TRIM(KNO) FROM SUBT ") + condition.BoundWhere()
+                                 + QStringLiteral(" ORDER BY 1"), 0, condition.Params());
     for (; !set.IsEOF(); set.MoveNext()) {
         matched << set.m_texts.value(0);
     }

@@ -15,6 +15,7 @@
 #include <array>
 
 class CDaoDatabase;
+class Condition;
 
 class CZwSubt : public CLxData {
 public:
@@ -124,4 +125,4 @@ QString AccountAuxiliary(const QString& code, CDaoDatabase* db);
 // condition (a where clause on KNO), in code order: vouchers post to those
 // only, and a parent the condition names beside its children would count the
 // same amount twice. Engine errors reach the caller.
-QStringList LeafAccountsWhere(CDaoDatabase* db, const QString& condition);
+QStringList LeafAccountsWhere(CDaoDatabase* db, const Condition& condition);

@@ -279,7 +279,7 @@ void CCkFseDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& v
     if (m_scope == u"0" && p != 2) {
         CCkKm(under).LoadSubtreeUpTo(m_pDatabase, items, 5, &why);
     } else {
-        CCkKm(under).LoadArray(m_pDatabase, items, CCkKm::kChildren, QString(), QString(), &why);
+        CCkKm(under).LoadArray(m_pDatabase, items, CCkKm::kChildren, &why);
     }
     ShowUserMessage(why);
     QStringList listed;

@@ -95,20 +95,20 @@ void CCkKm::GetReferenceQueries(QStringList& queries) const
 void CCkKm::RenameInReferences(CDaoDatabase* db, const CCkKm& old) const
 {
     const int n = int(old.KNO.size()) + 1;
-    const QString code = SqlEscape(KNO);
     for (int i = 0; i < 5; ++i) {
         const QString column = FormatString("KNO%d", i);
-        db->Execute(FormatString("Update PM Set %s='%s'+Mid(%s,%d) ", column, code, column, n) +
-                        Condition::BeginsWith(column, old.KNO).Where(),
-                    dbFailOnError);
+        const Condition held = Condition::BeginsWith(column, old.KNO);
+        db->Execute(FormatString("Update PM Set %s=?+Mid(%s,%d) ", column, column, n) + held.BoundWhere(),
+                    dbFailOnError, JetParams{KNO} + held.Params());
     }
     QStringList tables, columns, conditions;
     ItemHolders(tables, columns, conditions);
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const QString& column = columns.value(i);
-        db->Execute(FormatString("Update %s Set %s='%s'+Mid(%s,%d) ", tables[i], column, code, column, n) +
-                        Condition::BeginsWith(column, old.KNO).Where() + JoinCondition(conditions.value(i)),
-                    dbFailOnError);
+        const Condition held = Condition::BeginsWith(column, old.KNO);
+        db->Execute(FormatString("Update %s Set %s=?+Mid(%s,%d) ", tables[i], column, column, n) + held.BoundWhere() +
+                        JoinCondition(conditions.value(i)),
+                    dbFailOnError, JetParams{KNO} + held.Params());
     }
 }
 
@@ -160,37 +160,39 @@ bool CCkKm::CheckFieldValue(const FieldRule& rule) const
     return true;
 }
 
-QString CCkKm::WhereClause(int mode) const
+Condition CCkKm::WhereClause(int mode) const
 {
+    const QString k = QStringLiteral("KNO");
+    const Condition none = Condition::Fixed(QStringLiteral("1<>1"));
     const int n = int(KNO.size());
     const int g = GroupOf(KNO);
     switch (mode) {
     case kExact:
-        return FormatString("Where KNO='%s'", SqlEscape(KNO));
+        return Condition::Equals(k, KNO);
     case kSubtree:
         if (KNO.isEmpty()) {
-            return QString();
+            return Condition();
         }
         if (n == 1 || DimCodeLevel(KNO) >= 0) {
-            return FormatString("Where KNO LIKE '%s*'", SqlLikeEscape(KNO));
+            return Condition::BeginsWith(k, KNO, Condition::LikeCase::Upper);
         }
-        return QStringLiteral("Where 1<>1");
+        return none;
     case kChildren: {
         if (KNO.isEmpty()) {
-            return QStringLiteral("Where 1<>1");
+            return none;
         }
         int level = -1;
         if (n > 1) {
             level = DimCodeLevel(KNO);
             if (level < 0 || level >= 5) {
-                return QStringLiteral("Where 1<>1");
+                return none;
             }
         }
-        return FormatString("Where KNO LIKE '%s*' And KNO<>'%s' And Len(Rtrim(KNO))=%d", SqlLikeEscape(KNO),
-                            SqlEscape(KNO), 1 + DimCodeLength(g, level + 1));
+        return Condition::BeginsWith(k, KNO, Condition::LikeCase::Upper) && Condition::NotEquals(k, KNO) &&
+               Condition::Fixed(QStringLiteral("Len(Rtrim(KNO))=%1").arg(1 + DimCodeLength(g, level + 1)));
     }
     default:
-        return QStringLiteral("Where 1<>1");
+        return none;
     }
 }
 
@@ -217,7 +219,7 @@ bool CCkKm::IsReferencedExcept(CDaoDatabase* db, const QStringList& tables) cons
 
 int CCkKm::Select(CDaoDatabase* db, int mode, UserMessage* why)
 {
-    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", WhereClause(mode), OrderClause());
+    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", WhereClause(mode).Where(), OrderClause());
     try {
         CDaoRowReader rows(db, sql);
         int count = 0;
@@ -236,10 +238,17 @@ int CCkKm::Select(CDaoDatabase* db, int mode, UserMessage* why)
     }
 }
 
-int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const QString& where, const QString& order,
+int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, UserMessage* why) const
+{
+    return LoadArray(db, items, mode, Condition(), QString(), why);
+}
+
+int CCkKm::LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condition& where, const QString& order,
                      UserMessage* why) const
 {
-    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s", where.isEmpty() ? WhereClause(mode) : where,
+    // Written out rather than bound: a refused statement is shown to the user as it ran.
+    const QString sql = FormatString("Select KNO,NA,UN,Path From PRG %s %s",
+                                     where.IsEmpty() ? WhereClause(mode).Where() : where.Where(),
                                      order.isEmpty() ? OrderClause() : order);
     try {
         CDaoRowReader rows(db, sql);
@@ -276,7 +285,8 @@ int CCkKm::Insert(int options, CDaoDatabase* db, UserMessage* why) const
 
 void CCkKm::Delete(int options, int mode, CDaoDatabase* db) const
 {
-    db->Execute(QStringLiteral("Delete From PRG ") + WhereClause(mode), options | dbFailOnError);
+    const Condition rows = WhereClause(mode);
+    db->Execute(QStringLiteral("Delete From PRG ") + rows.BoundWhere(), options | dbFailOnError, rows.Params());
 }
 
 bool CCkKm::Validate(UserMessage* why) const
@@ -453,15 +463,18 @@ void CCkKm::RenameSubtree(CDaoDatabase* db, const CCkKm& old) const
 {
     // The renamed row itself may lie in the old subtree (a code that grows
     // by a level); it has its code already.
-    db->Execute(FormatString("Update PRG Set KNO='%s'+Mid(KNO,%d) %s And KNO<>'%s'", SqlEscape(KNO),
-                             int(old.KNO.size()) + 1, old.WhereClause(kSubtree), SqlEscape(KNO)),
-                dbFailOnError);
+    const Condition rows = old.WhereClause(kSubtree) && Condition::NotEquals(QStringLiteral("KNO"), KNO);
+    db->Execute(QStringLiteral("Update PRG Set KNO=?+Mid(KNO,%1) ").arg(old.KNO.size() + 1) + rows.BoundWhere(),
+                dbFailOnError, JetParams{KNO} + rows.Params());
 }
 
 int CCkKm::MaxCodeLength(CDaoDatabase* db) const
 {
-    return SelectLong(db, FormatString("Select iif(Count(*)>0,Max(Len(RTrim(KNO))),%d) From PRG %s", int(KNO.size()),
-                                       WhereClause(kSubtree)));
+    const Condition rows = WhereClause(kSubtree);
+    return SelectLong(db,
+                      QStringLiteral("Select iif(Count(*)>0,Max(Len(RTrim(KNO))),%1) From PRG ").arg(KNO.size()) +
+                          rows.BoundWhere(),
+                      rows.Params());
 }
 
 QString CCkKm::ParentCode(const QString& code)
@@ -486,7 +499,7 @@ void CCkKm::AddUnitSubTables(int report, const QString& prefix, const QString& c
 {
     KNO = code;
     CCkKmArray children;
-    LoadArray(db, children, kChildren, QString(), QString(), why);
+    LoadArray(db, children, kChildren, why);
     for (const CCkKm& child : children) {
         const QString number = QString::number(TextToLong(child.KNO.mid(code.size())));
         const QString subNo = prefix.isEmpty() ? number : prefix + QLatin1Char('\\') + number;
@@ -508,7 +521,7 @@ int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& f
     if (level < -1) {
         return 0;
     }
-    if (LoadArray(db, items, kChildren, QString(), QString(), why) == 0) {
+    if (LoadArray(db, items, kChildren, why) == 0) {
         return 0;
     }
     amounts = QList<double>(items.size(), 0.0);
@@ -517,17 +530,18 @@ int CCkKm::LoadChildOpeningBalances(const QString& account, const QStringList& f
     QString name;
     LoadDimGroupDefinition(GroupOf(KNO), quantityFlag, name, db);
 
-    QString sql = FormatString("Select Sum(f*my),Sum(f*nu),Rtrim(KNO%d) From PM Where JC='0' And Cer='' And KNO='%s'",
-                               position, SqlEscape(account));
+    Condition where = Condition::Fixed(QStringLiteral("JC='0' And Cer=''")) && Condition::Equals(QStringLiteral("KNO"), account);
     for (int i = 0; i < 5; ++i) {
         if (i != position && fixedCodes.value(i).size() > 1) {
-            sql += FormatString(" And KNO%d='%s'", i, SqlEscape(fixedCodes.value(i)));
+            where = where && Condition::Equals(FormatString("KNO%d", i), fixedCodes.value(i));
         }
     }
     if (level >= 0) {
-        sql += QStringLiteral(" And ") + Condition::BeginsWith(FormatString("KNO%d", position), KNO).Sql();
+        where = where && Condition::BeginsWith(FormatString("KNO%d", position), KNO);
     }
-    sql += FormatString(" Group By Rtrim(KNO%d)", position);
+    // Written out: a refused statement is shown as it ran.
+    const QString sql = FormatString("Select Sum(f*my),Sum(f*nu),Rtrim(KNO%d) From PM ", position) + where.Where() +
+                        FormatString(" Group By Rtrim(KNO%d)", position);
     try {
         CDaoRowReader rows(db, sql);
         while (rows.MoveNext()) {
@@ -739,9 +753,8 @@ bool CCkKm::PasteSubtree(bool move, CDaoDatabase* target, CDaoDatabase* source, 
         if (m > 0) {
             CCkKmArray children;
             CCkKm(s).LoadArray(source, children, kExact,
-                               (Condition::BeginsWith(QStringLiteral("KNO"), s) &&
-                                Condition::Fixed(FormatString("Len(Rtrim(KNO))=%d", m)))
-                                   .Where(),
+                               Condition::BeginsWith(QStringLiteral("KNO"), s) &&
+                                   Condition::Fixed(FormatString("Len(Rtrim(KNO))=%d", m)),
                                QString(), &failed);
             if (!failed.IsEmpty()) {
                 return stop();
@@ -788,9 +801,11 @@ QString CCkKm::NextChildCode(CDaoDatabase* db) const
             return KNO;
         }
     }
+    const Condition children = WhereClause(kChildren);
     const int largest = SelectLong(
         db, FormatString("Select iif(Count(*)>0,Max(val(Mid(RTrim(KNO),%d))),0) From PRG ", n + 1) +
-                WhereClause(kChildren));
+                children.BoundWhere(),
+        children.Params());
     QString number;
     ZeroPadNumber(largest + 1, number, DimLevelLength(g, childLevel), true);
     return KNO + number;
@@ -828,12 +843,12 @@ int CCkKm::LevelNames(CDaoDatabase* db, QString& text, QStringList& codes, QStri
     }
     const QString last = NA;
     if (codes.size() > 1) {
-        QStringList tests;
+        QList<Condition> tests;
         for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
-            tests << FormatString("KNO='%s'", SqlEscape(codes[i]));
+            tests << Condition::Equals(QStringLiteral("KNO"), codes[i]);
         }
         CCkKmArray ancestors;
-        LoadArray(db, ancestors, kExact, QStringLiteral("Where ") + tests.join(QStringLiteral(" Or ")), QString(), why);
+        LoadArray(db, ancestors, kExact, Condition::AnyOf(tests), QString(), why);
         for (qsizetype i = 0; i + 1 < codes.size(); ++i) {
             QString name;
             for (const CCkKm& a : ancestors) {
@@ -854,7 +869,7 @@ int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group, UserMessage* why)
 {
     KNO = QString::number(group);
     CCkKmArray items;
-    LoadArray(db, items, kSubtree, QString(), QString(), why);
+    LoadArray(db, items, kSubtree, why);
     int found = -1;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const bool leaf = i + 1 >= items.size() || !items[i + 1].KNO.startsWith(items[i].KNO);
@@ -876,7 +891,7 @@ int CCkKm::FindOnlyLeafOfGroup(CDaoDatabase* db, int group, UserMessage* why)
 int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray all;
-    CCkKm(prefix).LoadArray(db, all, kSubtree, QString(), QString(), why);
+    CCkKm(prefix).LoadArray(db, all, kSubtree, why);
     for (qsizetype i = 0; i < all.size(); ++i) {
         if (i + 1 >= all.size() || !all[i + 1].KNO.startsWith(all[i].KNO)) {
             items << all[i];
@@ -885,7 +900,7 @@ int CCkKm::LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db
     return int(items.size());
 }
 
-int CCkKm::LoadLeavesMeeting(const QString& prefix, const QString& condition, CCkKmArray& items,
+int CCkKm::LoadLeavesMeeting(const QString& prefix, const Condition& condition, CCkKmArray& items,
                              CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray leaves;
@@ -897,14 +912,13 @@ int CCkKm::LoadLeavesMeeting(const QString& prefix, const QString& condition, CC
         }
         return int(items.size());
     }
-    if (condition.isEmpty()) {
+    if (condition.IsEmpty()) {
         items << leaves;
         return int(items.size());
     }
     const CCkKm root(prefix);
     CCkKmArray meeting;
-    root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) + QStringLiteral(" And ") + condition, QString(),
-                   why);
+    root.LoadArray(db, meeting, kSubtree, root.WhereClause(kSubtree) && condition, QString(), why);
     QSet<QString> wanted;
     for (const CCkKm& item : meeting) {
         wanted.insert(item.KNO);
@@ -922,8 +936,9 @@ int CCkKm::LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserM
     if (KNO.isEmpty()) {
         return 0;
     }
-    const QString where =
-        WhereClause(kSubtree) + FormatString(" And Len(RTrim(KNO))<=%d", 1 + DimCodeLength(GroupOf(KNO), level));
+    const Condition where =
+        WhereClause(kSubtree) &&
+        Condition::Fixed(QStringLiteral("Len(RTrim(KNO))<=%1").arg(1 + DimCodeLength(GroupOf(KNO), level)));
     CCkKmArray loaded;
     LoadArray(db, loaded, kSubtree, where, QString(), why);
     if (KNO.size() > 1 && !loaded.isEmpty()) {
@@ -948,11 +963,7 @@ int CCkKm::LoadByCodes(const QStringList& codes, CCkKmArray& items, CDaoDatabase
 {
     constexpr qsizetype kCodesAStatement = 200;
     for (qsizetype first = 0; first < codes.size(); first += kCodesAStatement) {
-        QStringList quoted;
-        for (const QString& code : codes.mid(first, kCodesAStatement)) {
-            quoted << SqlQuote(code);
-        }
-        CCkKm().LoadArray(db, items, kExact, QStringLiteral("Where KNO In (%1)").arg(quoted.join(QLatin1Char(','))),
+        CCkKm().LoadArray(db, items, kExact, Condition::In(QStringLiteral("KNO"), codes.mid(first, kCodesAStatement)),
                           QString(), why);
     }
     return int(items.size());

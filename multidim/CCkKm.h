@@ -13,12 +13,13 @@
 
 class CDaoDatabase;
 class CCkKm;
+class Condition;
 
 using CCkKmArray = QList<CCkKm>;
 
 class CCkKm {
 public:
-    // Where-clause modes.
+    // Condition modes.
     enum { kExact = 0, kSubtree = 1, kChildren = 2 };
 
     CCkKm() = default;
@@ -42,7 +43,8 @@ public:
     virtual int CheckDelete(CDaoDatabase* db, QString& message, UserMessage* why = nullptr) const;
     virtual bool IsSameCode(const CCkKm& other) const { return KNO == other.KNO; }
     virtual bool CheckFieldValue(const FieldRule& rule) const;
-    virtual QString WhereClause(int mode) const;
+    // The rows of the mode: the item, its subtree, or its children.
+    virtual Condition WhereClause(int mode) const;
     virtual QString OrderClause() const { return QStringLiteral("Order By KNO"); }
     virtual bool IsReferenced(CDaoDatabase* db) const;
     // As IsReferenced, leaving out the queries on the named tables.
@@ -52,10 +54,14 @@ public:
     // An engine error gives 0 and hands why the error box naming the
     // statement (why is left alone otherwise).
     int Select(CDaoDatabase* db, int mode, UserMessage* why = nullptr);
-    // Appends the rows (where and order default to the mode's); the array's
-    // size afterwards. An engine error goes to why as with Select.
-    int LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const QString& where = QString(),
+    // Appends the rows the condition selects (an empty one: the mode's), in
+    // the order ("Order By …", the program's own text; default the mode's);
+    // the array's size afterwards. An engine error goes to why as with
+    // Select, the statement shown with its values written out.
+    int LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, const Condition& where,
                   const QString& order = QString(), UserMessage* why = nullptr) const;
+    // The mode's rows in the mode's order.
+    int LoadArray(CDaoDatabase* db, CCkKmArray& items, int mode, UserMessage* why = nullptr) const;
     // Whether the message is the error box of a query the engine refused.
     static bool IsQueryFailure(const UserMessage& message);
     // Inserts the row; the number of rows that carry the code afterwards
@@ -113,9 +119,9 @@ public:
     int FindOnlyLeafOfGroup(CDaoDatabase* db, int group, UserMessage* why = nullptr);
     // The lowest-level items at or below the prefix, in code order.
     static int LoadLeaves(const QString& prefix, CCkKmArray& items, CDaoDatabase* db, UserMessage* why = nullptr);
-    // The same, keeping those that meet the condition (SQL the program
-    // builds on the column KNO; "" keeps every one).
-    static int LoadLeavesMeeting(const QString& prefix, const QString& condition, CCkKmArray& items,
+    // The same, keeping those that meet the condition on the column KNO
+    // (an empty one keeps every one).
+    static int LoadLeavesMeeting(const QString& prefix, const Condition& condition, CCkKmArray& items,
                                  CDaoDatabase* db, UserMessage* why = nullptr);
     // The items below the record's code down to the level, in code order.
     int LoadSubtreeUpTo(CDaoDatabase* db, CCkKmArray& items, int level, UserMessage* why = nullptr) const;

@@ -1,5 +1,6 @@
 #include "multidim/CCkType.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "multidim/TreasuryEdition.h"
 #include "core/ParamRec.h"
@@ -443,7 +444,8 @@ bool CCkType::ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* 
                          QList<UserMessage>& told)
 {
     const QString filter = GetConsolidationFilter(yearDb, month);
-    const QString where = filter.isEmpty() ? QString() : QStringLiteral("Where") + filter.mid(3);
+    // The module's own fixed condition, written as "And …".
+    const Condition where = filter.isEmpty() ? Condition() : Condition::Fixed(filter.mid(3).trimmed());
     // The file comes from outside: one value of a wrong shape refuses it all.
     if (!CheckExchangeRows(exchangeDb, told)) {
         return false;

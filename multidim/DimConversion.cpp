@@ -142,7 +142,8 @@ bool PmRow::ConvertSubItemsToDimension(const QString& account, int position, int
     }
     CZwSubt reader(CZwSubt::kAccounts);
     CLxDataArray rows;
-    reader.SelectAll(db, rows, CLxData::kSelf, QStringLiteral("Where ") + below, QStringLiteral("Order by KNO"));
+    reader.SelectAll(db, rows, CLxData::kSelf, Condition::CodesBelow(QStringLiteral("KNO"), account),
+                     QStringLiteral("Order by KNO"));
     if (!reader.Message().IsEmpty()) {
         if (told) {
             *told = reader.Message();
@@ -293,7 +294,7 @@ bool PmRow::CancelMultiDimAccounting(const QString& account, int position, CDaoD
     const QString group = dimAccount.DimGroup(position).trimmed();
     CCkKmArray items;
     UserMessage failure;
-    CCkKm(group).LoadArray(db, items, CCkKm::kSubtree, QString(), QString(), &failure);
+    CCkKm(group).LoadArray(db, items, CCkKm::kSubtree, &failure);
     if (!failure.IsEmpty()) {
         return QueryFailed(told, failure);
     }

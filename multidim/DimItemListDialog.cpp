@@ -253,7 +253,7 @@ void DimItemListDialog::LoadLevel()
             CCkKm(Full(current)).LoadChildOpeningBalances(m_account, m_positionCodes, m_position, db, items, amounts,
                                                           quantityList, flag, &why);
         } else {
-            CCkKm(Full(current)).LoadArray(db, items, CCkKm::kChildren, QString(), QString(), &why);
+            CCkKm(Full(current)).LoadArray(db, items, CCkKm::kChildren, &why);
         }
         ShowUserMessage(why);
     } catch (const CDaoException& e) {

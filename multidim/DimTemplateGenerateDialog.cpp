@@ -1,5 +1,6 @@
 #include "multidim/DimTemplateGenerateDialog.h"
 
+#include "core/Condition.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
@@ -141,15 +142,17 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
     QList<QStringList> combinations;
     if (std::find(posted.begin(), posted.end(), true) != posted.end()) {
         QStringList postedGroups;
-        QStringList conditions;
+        QList<Condition> conditions;
         for (int d = 0; d < kDimensions; ++d) {
             postedGroups << (posted[size_t(d)] ? groups[d] : QString());
-            QString condition;
+            Condition condition;
             if (posted[size_t(d)] && !IsBlank(itemMasks.value(d))) {
-                condition = itemMasks[d].trimmed();
-                if (!BuildCodeMaskCondition(calc, condition, PmItemColumn(d), QString())) {
+                QString mask = itemMasks[d].trimmed();
+                if (!BuildCodeMaskCondition(calc, mask, PmItemColumn(d), QString())) {
                     return -1;
                 }
+                // The mask's condition, written by the fetch conditions' translator.
+                condition = mask.isEmpty() ? Condition() : Condition::Fixed(mask);
             }
             conditions << condition;
         }
@@ -185,7 +188,9 @@ int DimTemplateGenerateDialog::ExpandTemplateLineOverItems(const TemplateEntryRe
         }
         CCkKmArray leaves;
         UserMessage why;
-        CCkKm::LoadLeavesMeeting(groups[d], condition, leaves, db, &why);
+        // The mask's condition, written by the fetch conditions' translator.
+        CCkKm::LoadLeavesMeeting(groups[d], condition.isEmpty() ? Condition() : Condition::Fixed(condition), leaves, db,
+                                 &why);
         ShowUserMessage(why);
         for (const CCkKm& leaf : leaves) {
             items[size_t(d)] << leaf.KNO;

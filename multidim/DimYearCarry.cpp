@@ -70,7 +70,7 @@ bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pro
             // A failed query is told as the copy goes on, as it arises.
             CCkKmArray items;
             UserMessage unread;
-            CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree, QString(), QString(), &unread);
+            CCkKm(QString::number(group)).LoadArray(source, items, CCkKm::kSubtree, &unread);
             talk.Tell(unread);
             for (CCkKm& item : items) {
                 ShowStep(progress, item.KNO);

@@ -1,9 +1,9 @@
 #include "multidim/PaymentSlipRow.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <cmath>
 #include <iterator>
@@ -28,14 +28,16 @@ void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
     }
 }
 
-int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
+int LoadPaymentSlipRows(const Condition& where, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db)
 {
     QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
     columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
     // Walked row by row: a voucher of hundreds of slips reads thousands of
     // lines, and a snapshot would hold them all twice.
-    CDaoRowReader set(db, QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, whereClause, orderClause));
+    CDaoRowReader set(db,
+                      QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, where.BoundWhere(), orderClause),
+                      where.Params());
     while (set.MoveNext()) {
         rows.emplace_back().LoadFromRow(set);
     }
@@ -51,10 +53,8 @@ bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& 
     if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
         return true;
     }
-    const QString n = SqlQuote(newStart);
-    const QString o = SqlQuote(oldStart);
-    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
-                                         .arg(n, o));
+    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=? And T<=?) Or (T>=? And T<=?)"),
+                                 {newStart, oldStart, oldStart, newStart});
     if (slips > 0) {
         if (why) {
             *why = {QStringLiteral("在修改的范围内已有拨款单，修改失败!")};

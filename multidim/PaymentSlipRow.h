@@ -12,6 +12,7 @@
 
 class CDaoDatabase;
 class CDaoRowReader;
+class Condition;
 
 struct PaymentSlipRow {
     int RN = 0;       // line within the slip
@@ -47,10 +48,10 @@ struct PaymentSlipRow {
 // month's slips is enlarged in place rather than moved row by row.
 Q_DECLARE_TYPEINFO(PaymentSlipRow, Q_RELOCATABLE_TYPE);
 
-// Appends the YsMoney rows the clauses select (built by the program, values
-// quoted with SqlEscape) and returns the array's size. Texts are read
-// trimmed. Engine errors reach the caller.
-int LoadPaymentSlipRows(const QString& whereClause, const QString& orderClause, QList<PaymentSlipRow>& rows,
+// Appends the YsMoney rows the condition selects (its values bound) in the
+// order ("Order By …", the program's own text) and returns the array's
+// size. Texts are read trimmed. Engine errors reach the caller.
+int LoadPaymentSlipRows(const Condition& where, const QString& orderClause, QList<PaymentSlipRow>& rows,
                         CDaoDatabase* db);
 
 // Whether the start of an accounting period may move from oldStart to

@@ -32,14 +32,14 @@ bool IsNil(double amount, double quantity)
     return std::fabs(amount) + std::fabs(quantity) <= 0.000001;
 }
 
-// The combination's key test: account and five exact item codes.
-QString CombinationWhere(const PmRow& row)
+// The combination's opening rows: account and five exact item codes.
+Condition CombinationOpening(const PmRow& row)
 {
-    QString where = QStringLiteral("KNO=") + SqlQuote(row.KNO);
+    Condition where = Condition::Equals(QStringLiteral("KNO"), row.KNO);
     for (int i = 0; i < 5; ++i) {
-        where += FormatString(" And KNO%d=", i) + SqlQuote(row.Item(i));
+        where = where && Condition::Equals(QStringLiteral("KNO%1").arg(i), row.Item(i));
     }
-    return where;
+    return where && Condition::Fixed(QStringLiteral("JC='0' And Cer=''"));
 }
 
 } // namespace
@@ -80,8 +80,9 @@ void PmRow::SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase*
 {
     amount = 0;
     quantity = 0;
-    CDaoRowReader rows(db, QStringLiteral("Select Count(*),Sum(f*my),Sum(f*nu) From PM Where ") + CombinationWhere(*this) +
-                               QStringLiteral(" And JC='0' And Cer=''"));
+    const Condition opening = CombinationOpening(*this);
+    CDaoRowReader rows(db, QStringLiteral("Select Count(*),Sum(f*my),Sum(f*nu) From PM ") + opening.BoundWhere(),
+                       opening.Params());
     if (rows.MoveNext() && rows.GetInt(0) > 0) {
         amount = rows.GetReal(1);
         quantity = rows.GetReal(2);
@@ -149,9 +150,8 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
     Mk = 4;
     // The journal's opening and the account's are one unit.
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Delete From PM Where ") + CombinationWhere(*this) +
-                        QStringLiteral(" And JC='0' And Cer=''"),
-                    dbFailOnError);
+        const Condition opening = CombinationOpening(*this);
+        db->Execute(QStringLiteral("Delete From PM ") + opening.BoundWhere(), dbFailOnError, opening.Params());
         Insert(0, 0, db);
         const double total = SelectDouble(
             db, QStringLiteral("Select iif(Count(*)>0,Sum(f*my),0) From PM Where KNO=? And JC='0' And Cer=''"), {KNO});
@@ -160,12 +160,14 @@ bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
     return true;
 }
 
-int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDaoDatabase* db)
+int LoadPmRows(const Condition& where, const QString& order, PmRowArray& rows, CDaoDatabase* db)
 {
-    CDaoRowReader reader(db, FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
-                                          "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
-                                          "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s Order By %s",
-                                          where, order));
+    CDaoRowReader reader(db,
+                         FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
+                                      "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
+                                      "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s Order By %s",
+                                      where.BoundWhere(), order),
+                         where.Params());
     while (reader.MoveNext()) {
         PmRow row;
         row.F = int(reader.GetInt(1));
@@ -190,7 +192,7 @@ int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDa
 
 int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows)
 {
-    return LoadPmRows(QStringLiteral("Where TT=") + SqlQuote(month) + QStringLiteral(" And Cer=") + SqlQuote(number),
+    return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("Cer"), number),
                       QStringLiteral("RN"), rows, db);
 }
 
@@ -207,21 +209,21 @@ int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDa
 
 int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db)
 {
-    return LoadPmRows(QStringLiteral("Where TT=%1 And KNO=%2 And Left(KNO4,2)<>'92' And LY='d' And Cer<>''")
-                          .arg(SqlQuote(month), SqlQuote(account)),
+    return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("KNO"), account) &&
+                          Condition::Fixed(QStringLiteral("Left(KNO4,2)<>'92' And LY='d' And Cer<>''")),
                       QStringLiteral("KNO4,KNO0"), rows, db);
 }
 
-QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
+Condition BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
 {
-    QString where = FormatString("Where JC='0' And KNO='%s'", SqlEscape(account));
+    Condition where = Condition::Fixed(QStringLiteral("JC='0'")) && Condition::Equals(QStringLiteral("KNO"), account);
     for (int i = 0; i < 5; ++i) {
         if (!prefixes.value(i).isEmpty()) {
-            where += QStringLiteral(" And ") + Condition::BeginsWith(FormatString("KNO%d", i), prefixes.value(i)).Sql();
+            where = where && Condition::BeginsWith(QStringLiteral("KNO%1").arg(i), prefixes.value(i));
         }
     }
     if (!includeUnreviewed) {
-        where += QStringLiteral(" And Mk='4'");
+        where = where && Condition::Fixed(QStringLiteral("Mk='4'"));
     }
     return where;
 }
@@ -291,24 +293,23 @@ QString PmItemColumn(int position)
     return QStringLiteral("Rtrim(KNO%1)").arg(position);
 }
 
-int SelectReviewedItemCombinations(const QStringList& groups, const QStringList& conditions,
+int SelectReviewedItemCombinations(const QStringList& groups, const QList<Condition>& conditions,
                                    QList<QStringList>& rows, CDaoDatabase* db)
 {
     constexpr int kPositions = 5;
     QStringList columns;
-    QString where = QStringLiteral("Where Mk='4' And Jc='0'");
+    Condition where = Condition::Fixed(QStringLiteral("Mk='4' And Jc='0'"));
     for (int d = 0; d < kPositions; ++d) {
         if (groups.value(d).isEmpty()) {
             columns << QStringLiteral("''");
             continue;
         }
         columns << PmItemColumn(d);
-        where += QStringLiteral(" And Left(KNO%1,1)=%2").arg(d).arg(SqlQuote(groups[d]));
-        if (!conditions.value(d).isEmpty()) {
-            where += QStringLiteral(" And ") + conditions[d];
-        }
+        where = where && Condition::Equals(QStringLiteral("Left(KNO%1,1)").arg(d), groups[d]) && conditions.value(d);
     }
-    CDaoRowReader reader(db, QStringLiteral("Select Distinct %1 From PM %2").arg(columns.join(QLatin1Char(',')), where));
+    CDaoRowReader reader(db,
+                         QStringLiteral("Select Distinct %1 From PM %2").arg(columns.join(QLatin1Char(',')), where.BoundWhere()),
+                         where.Params());
     const qsizetype before = rows.size();
     while (reader.MoveNext()) {
         QStringList row;

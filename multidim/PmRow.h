@@ -15,6 +15,7 @@
 #include <array>
 
 class CDaoDatabase;
+class Condition;
 class CZwSubt;
 class LedgerRow;
 class MultiColumnLedgerRow;
@@ -76,13 +77,14 @@ public:
     static int ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& query, int columnDimension,
                                         const QStringList& columnCodes, bool monthsOnly,
                                         QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
-    // The two bodies of the multi-column ledger; where is the filter, key
-    // the column key expression, balance the opening balance.
-    static int ComputeMultiColumnDetailRows(const QString& where, const QString& key, double sign,
+    // The two bodies of the multi-column ledger; where is the filter, the
+    // column key the first keyLength characters of the item at position
+    // dimension, balance the opening balance.
+    static int ComputeMultiColumnDetailRows(const Condition& where, int dimension, int keyLength, double sign,
                                             const QStringList& columnCodes, const QString& startMonth,
                                             const QString& endMonth, double balance,
                                             QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
-    static int ComputeMultiColumnMonthRows(const QString& where, const QString& key, double sign,
+    static int ComputeMultiColumnMonthRows(const Condition& where, int dimension, int keyLength, double sign,
                                            const QStringList& columnCodes, const QString& startMonth,
                                            const QString& endMonth, double balance,
                                            QList<MultiColumnLedgerRow>& rows, CDaoDatabase* db);
@@ -143,9 +145,10 @@ public:
     int Mk = 0;
 };
 
-// Appends the rows of "Select ... From PM <where> Order By <order>"; the
-// array's size afterwards. The where text is built by the program.
-int LoadPmRows(const QString& where, const QString& order, PmRowArray& rows, CDaoDatabase* db);
+// Appends the rows of "Select ... From PM <where> Order By <order>", the
+// condition's values bound and the order the program's own column list;
+// the array's size afterwards.
+int LoadPmRows(const Condition& where, const QString& order, PmRowArray& rows, CDaoDatabase* db);
 // The rows of a voucher in line order.
 int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows);
 int CountAccountPmRows(const QString& account, CDaoDatabase* db);
@@ -158,7 +161,7 @@ int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDa
 int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db);
 // The books' filter: own rows of the account, each non-empty item code as a
 // prefix of its position, reviewed rows unless unreviewed are included.
-QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed);
+Condition BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed);
 // Writes the rows with line numbers from 1, skipping nil rows; the number written.
 int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db);
 // The reviewed totals up to the month per direction, month, opening or
@@ -172,9 +175,8 @@ QString PmItemColumn(int position);
 // The distinct item combinations of the reviewed postings not carried in
 // (Mk '4', Jc '0'), five codes each: "" at the positions whose group digit
 // is "", elsewhere a code of that group that meets the position's condition
-// (SQL the program builds on PmItemColumn; "" for none). The number of
-// rows appended.
-int SelectReviewedItemCombinations(const QStringList& groups, const QStringList& conditions,
+// (on PmItemColumn; an empty one for none). The number of rows appended.
+int SelectReviewedItemCombinations(const QStringList& groups, const QList<Condition>& conditions,
                                    QList<QStringList>& rows, CDaoDatabase* db);
 // The distinct non-empty values of the column; their number.
 int SelectDistinctCodes(const QString& table, const QString& column, QStringList& codes, CDaoDatabase* db);

@@ -10,6 +10,7 @@
 #include "books/MonthWalk.h"
 #include "books/MultiColumnLedgerRow.h"
 #include "books/QuantityLedgerRow.h"
+#include "core/Condition.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
@@ -34,6 +35,24 @@ const char* const kDebitMoney = "MY*(abs(F)+F)/2*iif(CER='',0,1)";
 const char* const kCreditMoney = "MY*(abs(F)-F)/2*iif(CER='',0,1)";
 const char* const kDebitUnits = "NU*(abs(F)+F)/2*iif(CER='',0,1)";
 const char* const kCreditUnits = "NU*(abs(F)-F)/2*iif(CER='',0,1)";
+
+// The rows before the first month's vouchers: earlier months and the opening balances.
+Condition OpeningRows(const QString& startMonth)
+{
+    return Condition::Less(QStringLiteral("TT"), startMonth) || Condition::Fixed(QStringLiteral("Cer=''"));
+}
+
+// The voucher rows of the months.
+Condition VoucherRows(const QString& startMonth, const QString& endMonth)
+{
+    return Condition::Fixed(QStringLiteral("CER<>''")) && Condition::Between(QStringLiteral("TT"), startMonth, endMonth);
+}
+
+// The multi-column ledger's column: the first characters of an item code.
+QString ColumnKey(int dimension, int length)
+{
+    return QStringLiteral("Left(KNO%1,%2)").arg(dimension).arg(length);
+}
 
 QString PeriodDate(CDaoDatabase* db, const QString& month, bool end)
 {
@@ -105,13 +124,14 @@ int PmRow::ComputeAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows,
     AppendedRowsGuard<LedgerRow> guard(rows);
     const QString& startMonth = query.startMonth;
     const QString& endMonth = query.endMonth;
-    const QString where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
-    const QString start = SqlEscape(startMonth);
+    const Condition where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
     DetailMonthTotals<LedgerRow> totals(rows);
     {
-        CDaoRowReader opening(db, FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(f*MY),Max(Mry),Max(OPNO) From PM "
-                                               "%s And (TT<'%s' Or Cer='')",
-                                               kDebitMoney, kCreditMoney, where, start));
+        const Condition before = where && OpeningRows(startMonth);
+        CDaoRowReader opening(db,
+                              FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(f*MY),Max(Mry),Max(OPNO) From PM %s",
+                                           kDebitMoney, kCreditMoney, before.BoundWhere()),
+                              before.Params());
         if (opening.MoveNext() && opening.GetInt(0) > 0) {
             LedgerRow row;
             row.SetDate(PeriodDate(db, startMonth, false));
@@ -129,10 +149,12 @@ int PmRow::ComputeAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows,
             totals.monthRow.balance = row.balance;
         }
     }
-    CDaoRowReader lines(db, FormatString("Select MY*(abs(F)+F)/2,MY*(abs(F)-F)/2,RTrim(T),RTrim(CER),Rtrim(MRY),"
-                                         "RTrim(TT),RTrim(OPNO) From PM %s And CER<>'' And TT>='%s' And TT<='%s' "
-                                         "Order By T,CER,Rn",
-                                         where, start, SqlEscape(endMonth)));
+    const Condition entries = where && VoucherRows(startMonth, endMonth);
+    CDaoRowReader lines(db,
+                        FormatString("Select MY*(abs(F)+F)/2,MY*(abs(F)-F)/2,RTrim(T),RTrim(CER),Rtrim(MRY),"
+                                     "RTrim(TT),RTrim(OPNO) From PM %s Order By T,CER,Rn",
+                                     entries.BoundWhere()),
+                        entries.Params());
     double balance = totals.monthRow.balance;
     WalkReaderMonths(
         lines, [&] { return RowText(lines, 5); },
@@ -157,14 +179,17 @@ int PmRow::ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& 
     AppendedRowsGuard<LedgerRow> guard(rows);
     const QString& startMonth = query.startMonth;
     const QString& endMonth = query.endMonth;
-    const QString where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
-    const QString start = SqlEscape(startMonth);
+    const Condition where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
+    const QString tt = QStringLiteral("TT");
     LedgerRow yearRow;
     double balance = 0;
     {
-        CDaoRowReader opening(db, FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(F*MY) From PM %s And "
-                                               "(TT<'%s' Or (TT='%s' And CER=''))",
-                                               kDebitMoney, kCreditMoney, where, start, start));
+        const Condition before = where && (Condition::Less(tt, startMonth) ||
+                                           (Condition::Equals(tt, startMonth) && Condition::Fixed(QStringLiteral("CER=''"))));
+        CDaoRowReader opening(db,
+                              FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(F*MY) From PM %s", kDebitMoney,
+                                           kCreditMoney, before.BoundWhere()),
+                              before.Params());
         if (opening.MoveNext() && opening.GetInt(0) > 0) {
             LedgerRow row;
             row.SetDate(PeriodDate(db, startMonth, false));
@@ -177,9 +202,15 @@ int PmRow::ComputeThreeColumnLedger(const LedgerQuery& query, QList<LedgerRow>& 
             balance = row.balance;
         }
     }
-    CDaoRowReader months(db, FormatString("Select Sum(%s),Sum(%s),Sum(F*MY),RTrim(TT) From PM %s And "
-                                          "(TT>'%s' Or (TT='%s' And CER<>'')) And TT<='%s' Group By TT Order By TT",
-                                          kDebitMoney, kCreditMoney, where, start, start, SqlEscape(endMonth)));
+    const Condition movements =
+        where &&
+        (Condition::Greater(tt, startMonth) ||
+         (Condition::Equals(tt, startMonth) && Condition::Fixed(QStringLiteral("CER<>''")))) &&
+        Condition::Between(tt, QVariant(), endMonth);
+    CDaoRowReader months(db,
+                         FormatString("Select Sum(%s),Sum(%s),Sum(F*MY),RTrim(TT) From PM %s Group By TT Order By TT",
+                                      kDebitMoney, kCreditMoney, movements.BoundWhere()),
+                         movements.Params());
     bool first = true;
     while (months.MoveNext()) {
         LedgerRow row;
@@ -209,14 +240,15 @@ int PmRow::ComputeQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerR
     AppendedRowsGuard<QuantityLedgerRow> guard(rows);
     const QString& startMonth = query.startMonth;
     const QString& endMonth = query.endMonth;
-    const QString where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
-    const QString start = SqlEscape(startMonth);
+    const Condition where = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed);
     DetailMonthTotals<QuantityLedgerRow> totals(rows);
     {
-        CDaoRowReader opening(db, FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(%s),Sum(%s),Sum(f*NU),Sum(f*MY),"
-                                               "Max(Mry),Max(OPNO) From PM %s And (TT<'%s' Or Cer='')",
-                                               kDebitUnits, kDebitMoney, kCreditUnits, kCreditMoney, where,
-                                               start));
+        const Condition before = where && OpeningRows(startMonth);
+        CDaoRowReader opening(db,
+                              FormatString("Select Count(*),Sum(%s),Sum(%s),Sum(%s),Sum(%s),Sum(f*NU),Sum(f*MY),"
+                                           "Max(Mry),Max(OPNO) From PM %s",
+                                           kDebitUnits, kDebitMoney, kCreditUnits, kCreditMoney, before.BoundWhere()),
+                              before.Params());
         if (opening.MoveNext() && opening.GetInt(0) > 0) {
             QuantityLedgerRow row;
             row.SetDate(PeriodDate(db, startMonth, false));
@@ -235,10 +267,13 @@ int PmRow::ComputeQuantityLedger(const LedgerQuery& query, QList<QuantityLedgerR
             totals.monthRow.balanceQuantity = row.balanceQuantity;
         }
     }
-    CDaoRowReader lines(db, FormatString("Select NU*(abs(F)+F)/2,MY*(abs(F)+F)/2,NU*(abs(F)-F)/2,MY*(abs(F)-F)/2,"
-                                         "RTrim(T),RTrim(CER),Rtrim(MRY),RTrim(TT),RTrim(OPNO) From PM %s And "
-                                         "CER<>'' And TT>='%s' And TT<='%s' Order By T,CER,Rn",
-                                         where, start, SqlEscape(endMonth)));
+    const Condition entries = where && VoucherRows(startMonth, endMonth);
+    CDaoRowReader lines(db,
+                        FormatString("Select NU*(abs(F)+F)/2,MY*(abs(F)+F)/2,NU*(abs(F)-F)/2,MY*(abs(F)-F)/2,"
+                                     "RTrim(T),RTrim(CER),Rtrim(MRY),RTrim(TT),RTrim(OPNO) From PM %s "
+                                     "Order By T,CER,Rn",
+                                     entries.BoundWhere()),
+                        entries.Params());
     double amount = totals.monthRow.balanceAmount;
     double quantity = totals.monthRow.balanceQuantity;
     WalkReaderMonths(
@@ -272,10 +307,11 @@ int PmRow::ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& q
     const QString& startMonth = query.startMonth;
     const QString& endMonth = query.endMonth;
     const int v = qBound(0, columnDimension, 4);
-    const QString where = BuildPmWhere(account.Code(), items, query.includeUnreviewed);
+    const Condition where = BuildPmWhere(account.Code(), items, query.includeUnreviewed);
     const int group = TextToInt(account.DimGroup(v).trimmed());
     const int level = std::max(-1, DimCodeLevel(items.value(v)));
-    const QString key = FormatString("Left(KNO%d,%d+1)", v, DimCodeLength(group, level + 1));
+    const int keyLength = DimCodeLength(group, level + 1) + 1;
+    const QString key = ColumnKey(v, keyLength);
     const double sign = account.ColumnDirection() < 0 ? -1.0 : 1.0;
 
     MultiColumnLedgerRow opening;
@@ -283,8 +319,10 @@ int PmRow::ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& q
     double balance = 0;
     bool any = false;
     {
-        CDaoRowReader groups(db, FormatString("Select Sum(F*MY),%s From PM %s And (TT<'%s' Or Cer='') Group By %s", key,
-                                              where, SqlEscape(startMonth), key));
+        const Condition before = where && OpeningRows(startMonth);
+        CDaoRowReader groups(db,
+                             FormatString("Select Sum(F*MY),%s From PM %s Group By %s", key, before.BoundWhere(), key),
+                             before.Params());
         while (groups.MoveNext()) {
             any = true;
             const int column = MatchColumn(columnCodes, RowText(groups, 1));
@@ -301,14 +339,14 @@ int PmRow::ComputeMultiColumnLedger(const CZwSubt& account, const LedgerQuery& q
         rows.append(opening);
     }
     if (monthsOnly) {
-        ComputeMultiColumnMonthRows(where, key, sign, columnCodes, startMonth, endMonth, balance, rows, db);
+        ComputeMultiColumnMonthRows(where, v, keyLength, sign, columnCodes, startMonth, endMonth, balance, rows, db);
     } else {
-        ComputeMultiColumnDetailRows(where, key, sign, columnCodes, startMonth, endMonth, balance, rows, db);
+        ComputeMultiColumnDetailRows(where, v, keyLength, sign, columnCodes, startMonth, endMonth, balance, rows, db);
     }
     return guard.Done();
 }
 
-int PmRow::ComputeMultiColumnDetailRows(const QString& where, const QString& key, double sign,
+int PmRow::ComputeMultiColumnDetailRows(const Condition& where, int dimension, int keyLength, double sign,
                                         const QStringList& columnCodes, const QString& startMonth,
                                         const QString& endMonth, double balance, QList<MultiColumnLedgerRow>& rows,
                                         CDaoDatabase* db)
@@ -338,9 +376,13 @@ int PmRow::ComputeMultiColumnDetailRows(const QString& where, const QString& key
     QByteArray month = startMonth.toUtf8();
     int monthLines = 0;
 
-    CDaoRowReader groups(db, FormatString("Select Sum(F*MY),RTrim(TT),RTrim(Cer),%s,Max(T),Max(Mry) From PM %s And "
-                                          "TT>='%s' And TT<='%s' And Cer<>'' Group By TT,Cer,%s Order By Max(T),Cer",
-                                          key, where, SqlEscape(startMonth), SqlEscape(endMonth), key));
+    const QString key = ColumnKey(dimension, keyLength);
+    const Condition entries = where && VoucherRows(startMonth, endMonth);
+    CDaoRowReader groups(db,
+                         FormatString("Select Sum(F*MY),RTrim(TT),RTrim(Cer),%s,Max(T),Max(Mry) From PM %s "
+                                      "Group By TT,Cer,%s Order By Max(T),Cer",
+                                      key, entries.BoundWhere(), key),
+                         entries.Params());
     for (;;) {
         const bool ended = !groups.MoveNext();
         const QByteArrayView date = ended ? QByteArrayView() : RowBytes(groups, 4);
@@ -394,7 +436,7 @@ int PmRow::ComputeMultiColumnDetailRows(const QString& where, const QString& key
     return guard.Done();
 }
 
-int PmRow::ComputeMultiColumnMonthRows(const QString& where, const QString& key, double sign,
+int PmRow::ComputeMultiColumnMonthRows(const Condition& where, int dimension, int keyLength, double sign,
                                        const QStringList& columnCodes, const QString& startMonth,
                                        const QString& endMonth, double balance, QList<MultiColumnLedgerRow>& rows,
                                        CDaoDatabase* db)
@@ -411,9 +453,12 @@ int PmRow::ComputeMultiColumnMonthRows(const QString& where, const QString& key,
     monthRow.SetColumnCount(count);
     monthRow.balance = balance;
     QString month;
-    CDaoRowReader groups(db, FormatString("Select Sum(F*MY),RTrim(TT),%s From PM %s And TT>='%s' And TT<='%s' And "
-                                          "Cer<>'' Group By TT,%s Order By TT",
-                                          key, where, SqlEscape(startMonth), SqlEscape(endMonth), key));
+    const QString key = ColumnKey(dimension, keyLength);
+    const Condition entries = where && VoucherRows(startMonth, endMonth);
+    CDaoRowReader groups(db,
+                         FormatString("Select Sum(F*MY),RTrim(TT),%s From PM %s Group By TT,%s Order By TT", key,
+                                      entries.BoundWhere(), key),
+                         entries.Params());
     for (;;) {
         const bool ended = !groups.MoveNext();
         const QString groupMonth = ended ? QString() : RowText(groups, 1);
@@ -444,7 +489,7 @@ int PmRow::LoadChildItemColumns(const QString& code, QStringList& codes, QString
                                 CDaoDatabase* db, UserMessage* why)
 {
     CCkKmArray items;
-    CCkKm(code).LoadArray(db, items, CCkKm::kChildren, QString(), QString(), why);
+    CCkKm(code).LoadArray(db, items, CCkKm::kChildren, why);
     for (const CCkKm& item : items) {
         codes << item.KNO;
         names << item.NA;
@@ -464,20 +509,21 @@ int PmRow::ComputeBalanceTurnover(const LedgerQuery& query, bool omitZeroBalance
     for (QList<double>& sum : sums) {
         sum = QList<double>(listed.size(), 0.0);
     }
-    const QString start = SqlEscape(query.startDate);
+    const QString start = SqlQuote(query.startDate);
     QString sql = QStringLiteral("Select ");
     for (const char* side : {"F>0", "F<0"}) {
         for (const char* value : {"MY", "NU"}) {
-            sql += FormatString("Sum(%s*iif(%s And T>='%s' And Cer<>'',1,0)),", value, side, start);
+            sql += FormatString("Sum(%s*iif(%s And T>=%s And Cer<>'',1,0)),", value, side, start);
         }
     }
-    sql += FormatString("Sum(F*MY),Sum(F*NU),KNO%d From PM %s And T<='%s' Group By KNO%d", d,
-                        BuildPmWhere(query.accounts, query.items, query.includeUnreviewed), SqlEscape(query.endDate), d);
+    const Condition upToEnd = BuildPmWhere(query.accounts, query.items, query.includeUnreviewed) &&
+                              Condition::Between(QStringLiteral("T"), QVariant(), query.endDate);
+    sql += FormatString("Sum(F*MY),Sum(F*NU),KNO%d From PM %s Group By KNO%d", d, upToEnd.BoundWhere(), d);
     // Query columns: debit amount, debit quantity, credit amount, credit
     // quantity, balance amount, balance quantity - the accumulators' order.
     const bool quantityFlag = quantity;
     bool matched = false;
-    CDaoRowReader groups(db, sql);
+    CDaoRowReader groups(db, sql, upToEnd.Params());
     while (groups.MoveNext()) {
         const QString code = RowText(groups, 6);
         for (int i = 0; i < listed.size(); ++i) {
@@ -530,9 +576,12 @@ int PmRow::ListItemCombinations(const CZwSubt& account, const LedgerQuery& query
                                 std::array<QStringList, 5>& codes, CDaoDatabase* db)
 {
     std::vector<std::array<QString, 5>> found;
-    CDaoRowReader rows(db, FormatString("Select distinct KNO0,KNO1,KNO2,KNO3,KNO4 From PM %s Order By "
-                                        "KNO0,KNO1,KNO2,KNO3,KNO4",
-                                        BuildPmWhere(account.Code(), query.items, query.includeUnreviewed)));
+    const Condition where = BuildPmWhere(account.Code(), query.items, query.includeUnreviewed);
+    CDaoRowReader rows(db,
+                       FormatString("Select distinct KNO0,KNO1,KNO2,KNO3,KNO4 From PM %s Order By "
+                                    "KNO0,KNO1,KNO2,KNO3,KNO4",
+                                    where.BoundWhere()),
+                       where.Params());
     while (rows.MoveNext()) {
         std::array<QString, 5> entry;
         for (int i = 0; i < 5; ++i) {

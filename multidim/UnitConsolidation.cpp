@@ -189,8 +189,7 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
     if (groups.isEmpty()) {
         return true;
     }
-    const QString where =
-        FormatString("Where '%s' Like '*'+Left(KNO,1)+'*'", SqlLikeEscape(groups));
+    const Condition where = Condition::TextHolds(groups, QStringLiteral("Left(KNO,1)"));
     CCkKmArray summary;
     CCkKmArray own;
     UserMessage failure;
@@ -330,7 +329,7 @@ CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, User
 {
     CCkKmArray units;
     CCkKm(QStringLiteral("9") + code).LoadArray(summaryDb, units, CCkKm::kExact,
-                                                 Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9") + code).Where(),
+                                                 Condition::BeginsWith(QStringLiteral("KNO"), QStringLiteral("9") + code),
                                                  QString(),
                                                  why);
     CCkKmArray leaves;

@@ -1,5 +1,6 @@
 #include "report/CLxbbTree.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/PathHelpers.h"
 #include "core/SystemHelpers.h"
@@ -162,7 +163,7 @@ void CLxbbTree::Fill()
             // reports with their sub-tables, and a query per item made the
             // fill as slow as its item count.
             QList<ReportCatalogEntry> rows;
-            ReportCatalogEntry::LoadList(QStringLiteral("Order by nNo"), rows, db);
+            ReportCatalogEntry::LoadList(Condition(), QStringLiteral("Order by nNo"), rows, db);
             QList<ReportCatalogEntry> masters;
             QHash<int, QList<ReportCatalogEntry>> subTables;
             for (const ReportCatalogEntry& row : rows) {

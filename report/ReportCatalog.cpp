@@ -190,12 +190,11 @@ int CopySubTableEntries(int sourceNo, const QString& sourcePrefix, int targetNo,
                         CDaoDatabase* target, CDaoDatabase* source)
 {
     QList<ReportCatalogEntry> rows;
-    ReportCatalogEntry::LoadList(sourcePrefix.isEmpty()
-                                     ? QStringLiteral("Where nNo=%1 And sSubNo<>''").arg(sourceNo)
-                                     : (Condition::Equals(QStringLiteral("nNo"), sourceNo) &&
-                                        Condition::CodesBelow(QStringLiteral("sSubNo"), sourcePrefix, QStringLiteral("\\")))
-                                           .Where(),
-                                 rows, source);
+    ReportCatalogEntry::LoadList(Condition::Equals(QStringLiteral("nNo"), sourceNo) &&
+                                     (sourcePrefix.isEmpty()
+                                          ? Condition::Fixed(QStringLiteral("sSubNo<>''"))
+                                          : Condition::CodesBelow(QStringLiteral("sSubNo"), sourcePrefix, QStringLiteral("\\"))),
+                                 QString(), rows, source);
     RunInTransaction(target, [&] {
         for (const ReportCatalogEntry& row : rows) {
             QString subNo;

@@ -1,5 +1,6 @@
 #include "report/ReportCatalogEntry.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -25,7 +26,7 @@ bool ReportCatalogEntry::Load(int number, const QString& subNo, CDaoDatabase* db
 QList<ReportCatalogEntry> ReportCatalogEntry::EntriesOf(int number, CDaoDatabase* db)
 {
     QList<ReportCatalogEntry> list;
-    LoadList(QStringLiteral("Where nNo=%1").arg(number), list, db);
+    LoadList(Condition::Equals(QStringLiteral("nNo"), number), QString(), list, db);
     return list;
 }
 
@@ -34,13 +35,17 @@ int ReportCatalogEntry::NextNumber(CDaoDatabase* db)
     return db == nullptr ? 1 : int(SelectLong(db, QStringLiteral("Select 1+iif(Count(*)>0,max(nNo),0) From bbInfo7")));
 }
 
-int ReportCatalogEntry::LoadList(const QString& whereClause, QList<ReportCatalogEntry>& list, CDaoDatabase* db)
+int ReportCatalogEntry::LoadList(const Condition& where, const QString& order, QList<ReportCatalogEntry>& list,
+                                 CDaoDatabase* db)
 {
     if (db == nullptr) {
         return 0;
     }
     int added = 0;
-    CDaoRowReader rows(db, QStringLiteral("Select nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) From bbInfo7 %1").arg(whereClause));
+    CDaoRowReader rows(db,
+                       QStringLiteral("Select nNo,rtrim(sSubNo),rtrim(sNa),rtrim(srptNo) From bbInfo7 %1 %2")
+                           .arg(where.BoundWhere(), order),
+                       where.Params());
     while (rows.MoveNext()) {
         ReportCatalogEntry e;
         e.nNo = int(rows.GetInt(0));

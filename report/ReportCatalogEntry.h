@@ -5,6 +5,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class Condition;
 
 struct ReportCatalogEntry {
     int nNo = 0;
@@ -15,9 +16,11 @@ struct ReportCatalogEntry {
     void Clear() { *this = ReportCatalogEntry(); }
     // Takes the row of (number, sub-table number) when the catalogue has it.
     bool Load(int number, const QString& subNo, CDaoDatabase* db);
-    // Appends the rows the where clause selects ("Where nNo=3 ..."), in the
-    // query's order; the number appended.
-    static int LoadList(const QString& whereClause, QList<ReportCatalogEntry>& list, CDaoDatabase* db);
+    // Appends the rows the condition selects (its values bound) in the order
+    // ("Order By …", the program's own text; "" the table's); the number
+    // appended.
+    static int LoadList(const Condition& where, const QString& order, QList<ReportCatalogEntry>& list,
+                        CDaoDatabase* db);
     // The rows of one report: its master and its sub-tables.
     static QList<ReportCatalogEntry> EntriesOf(int number, CDaoDatabase* db);
     // The number a new report takes: one past the largest, 1 in an empty

@@ -1,5 +1,6 @@
 #include "report/ReportExchange.h"
 
+#include "core/Condition.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
@@ -502,7 +503,7 @@ QList<ExchangeRow> ReportExchange::RowsFromFile() const
     }
     QList<ReportCatalogEntry> entries;
     try {
-        ReportCatalogEntry::LoadList(QString(), entries, &m_file->db);
+        ReportCatalogEntry::LoadList(Condition(), QString(), entries, &m_file->db);
     } catch (const CDaoException&) {
         return rows;
     }
@@ -564,7 +565,7 @@ void ReportExchange::BuildLoadPlan(const QList<ExchangeRow>& rows, const QString
     display.clear();
     QList<ReportCatalogEntry> catalogue;
     try {
-        ReportCatalogEntry::LoadList(QString(), catalogue, m_yearDb);
+        ReportCatalogEntry::LoadList(Condition(), QString(), catalogue, m_yearDb);
     } catch (const CDaoException&) {
         catalogue.clear();
     }

@@ -374,12 +374,10 @@ bool ReportSumProgram::RunBlock(const Block& block, QStringList& sources, QSet<Q
                                 }
                                 QList<ReportCatalogEntry> rows;
                                 ReportCatalogEntry::LoadList(
-                                    (Condition::Equals(QStringLiteral("nNo"), n) &&
-                                     Condition::MatchesPattern(QStringLiteral("Rtrim(sSubNo)"),
-                                                               LikePattern(pattern, m_target.sSubNo)))
-                                            .Where() +
-                                        QStringLiteral(" Order By sSubNo"),
-                                    rows, db);
+                                    Condition::Equals(QStringLiteral("nNo"), n) &&
+                                        Condition::MatchesPattern(QStringLiteral("Rtrim(sSubNo)"),
+                                                                  LikePattern(pattern, m_target.sSubNo)),
+                                    QStringLiteral("Order By sSubNo"), rows, db);
                                 for (const ReportCatalogEntry& row : rows) {
                                     const QString sub = row.sSubNo.trimmed();
                                     // The master's own row is no sub-table.

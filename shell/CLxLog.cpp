@@ -1,5 +1,6 @@
 #include "shell/CLxLog.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
@@ -13,7 +14,6 @@
 #include "platform/fw/ProcessExit.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/CLxApp.h"
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
@@ -64,12 +64,12 @@ QString EndText(const QString& operatorText)
 // Reads every row of a query, with its long and text columns bound by name
 // (a computed column is "Expr" + 1000 + its position in the select list).
 void ReadRows(CDaoDatabase* db, const QString& sql, const QStringList& longNames, const QStringList& textNames,
-              const std::function<void(LX_Dbset&)>& row)
+              const std::function<void(LX_Dbset&)>& row, const JetParams& params = {})
 {
     LX_Dbset set(int(longNames.size()), 0, int(textNames.size()), db);
     set.m_longNames = longNames;
     set.m_textNames = textNames;
-    set.Open(dbOpenDynaset, sql);
+    set.Open(dbOpenDynaset, sql, 0, params);
     while (!set.IsEOF()) {
         row(set);
         set.MoveNext();
@@ -208,9 +208,9 @@ void CLxLog::EndWork(const QString& operatorText)
         ~CloseAtEnd() { db->Close(); }
     } closeAtEnd{db};
 
-    const QString session = QStringLiteral(" Where nThreadID=%1 And sT1=%2").arg(m_nThreadID).arg(SqlQuote(m_sT1));
-    if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask") + session) > 0) {
-        db->Execute(QStringLiteral("Update LxTask Set sT2=%1").arg(SqlQuote(GetLogTime())) + session, dbFailOnError);
+    const QString session = QStringLiteral(" Where nThreadID=? And sT1=?");
+    if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask") + session, {m_nThreadID, m_sT1}) > 0) {
+        db->Execute(QStringLiteral("Update LxTask Set sT2=?") + session, dbFailOnError, {GetLogTime(), m_nThreadID, m_sT1});
     }
     const QString text = operatorText.isEmpty() ? CurrentOperatorText() : operatorText;
     InsertLogRow(m_nTask, text, GetLogTime(), 1, EndText(text), db);
@@ -236,12 +236,8 @@ void CLxLog::InsertLogRow(int task, const QString& operatorText, const QString& 
     if (GbkLength(note) > kNoteBytes) {
         note = GbkLeft(note, kNoteBytes) + QStringLiteral("...");
     }
-    db->Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(%1,%2,%3,%4,%5)")
-                    .arg(task)
-                    .arg(SqlQuote(operatorText), SqlQuote(time))
-                    .arg(code)
-                    .arg(SqlQuote(note)),
-                dbFailOnError);
+    db->Execute(QStringLiteral("Insert Into LxLog(nTask,sOp,sT,nTaskID,sNote) Values(?,?,?,?,?)"), dbFailOnError,
+                {task, operatorText, time, code, note});
 }
 
 QString CLxLog::GetOperationName(int code)
@@ -267,9 +263,8 @@ QString CLxLog::GetOperationName(int code)
 
 bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
 {
-    const int known = SelectLong(db, QStringLiteral("SELECT val(nTask) FROM LxTask Where nThreadID=%1 And sT1=%2")
-                                         .arg(session.m_nThreadID)
-                                         .arg(SqlQuote(session.m_sT1)));
+    const int known = SelectLong(db, QStringLiteral("SELECT val(nTask) FROM LxTask Where nThreadID=? And sT1=?"),
+                                 {session.m_nThreadID, session.m_sT1});
     if (known != 0) {
         session.m_nTask = known;
         return true;
@@ -284,12 +279,10 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
                 ? SelectLong(db, QStringLiteral("SELECT Max(nTask) FROM LxTask")) + 1
                 : 1;
             db->Execute(QStringLiteral("Insert Into LxTask(nTask,nThreadID,sT1,sT2,sComputer,sUser) "
-                                       "Values(%1,%2,%3,%4,%5,%6)")
-                            .arg(number)
-                            .arg(session.m_nThreadID)
-                            .arg(SqlQuote(session.m_sT1), SqlQuote(session.m_sT2), SqlQuote(session.m_sComputer),
-                                 SqlQuote(session.m_sUser)),
-                        dbFailOnError);
+                                       "Values(?,?,?,?,?,?)"),
+                        dbFailOnError,
+                        {number, session.m_nThreadID, session.m_sT1, session.m_sT2, session.m_sComputer,
+                         session.m_sUser});
             if (SelectLong(db, QStringLiteral("Select Count(*) From LxTask Where nTask=%1").arg(number)) > 1) {
                 transaction.Rollback();
                 continue;
@@ -312,11 +305,10 @@ bool CLxLog::InsertTask(CLxLog& session, CDaoDatabase* db)
 
 void CLxLog::RegisterOperator(const QString& operatorText, CDaoDatabase* db)
 {
-    const QString quoted = SqlQuote(operatorText);
     // Written, then given up when another session registered the text first.
     RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(%1)").arg(quoted), dbFailOnError);
-        return SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=%1").arg(quoted)) < 2;
+        db->Execute(QStringLiteral("Insert Into LxLogOp(sOp) Values(?)"), dbFailOnError, {operatorText});
+        return SelectLong(db, QStringLiteral("Select Count(*) From LxLogOp Where sOp=?"), {operatorText}) < 2;
     });
 }
 
@@ -342,39 +334,35 @@ bool CLxLog::GetTask(int task, CLxLog& out, CDaoDatabase* db)
     return found;
 }
 
-QString CLxLog::TaskFilter(const QString& month, const QString& day, const QString& computer)
+Condition CLxLog::TaskFilter(const QString& month, const QString& day, const QString& computer)
 {
-    QString condition = day.isEmpty() ? QStringLiteral("Left(sT1,6)=") + SqlQuote(month)
-                                      : QStringLiteral("Left(sT1,8)=") + SqlQuote(month + day);
+    Condition condition = day.isEmpty() ? Condition::Equals(QStringLiteral("Left(sT1,6)"), month)
+                                        : Condition::Equals(QStringLiteral("Left(sT1,8)"), month + day);
     if (!computer.isEmpty()) {
-        condition += QStringLiteral(" And sComputer=") + SqlQuote(computer);
+        condition = condition && Condition::Equals(QStringLiteral("sComputer"), computer);
     }
     return condition;
 }
 
-QString CLxLog::EntryFilter(const QString& operatorText, int operation, int module)
+Condition CLxLog::EntryFilter(const QString& operatorText, int operation, int module)
 {
-    QString condition;
+    Condition condition;
     if (!operatorText.isEmpty()) {
-        condition += QStringLiteral(" And sOp=") + SqlQuote(operatorText);
+        condition = Condition::Equals(QStringLiteral("sOp"), operatorText);
     }
     if (operation >= 0) {
-        condition += QStringLiteral(" And nTaskID=%1").arg(operation);
-    } else {
-        condition += QStringLiteral(" And nTaskID>=%1 And nTaskID<%2").arg(module * 100).arg(module * 100 + 100);
+        return condition && Condition::Equals(QStringLiteral("nTaskID"), operation);
     }
-    return condition.mid(5);
+    return condition && Condition::Between(QStringLiteral("nTaskID"), module * 100, QVariant()) &&
+           Condition::Less(QStringLiteral("nTaskID"), module * 100 + 100);
 }
 
-int CLxLog::ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase* db)
+int CLxLog::ListTasks(const Condition& condition, QList<CLxLog>& out, CDaoDatabase* db)
 {
     out.clear();
-    QString sql = QStringLiteral(
-        "SELECT nTask,nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask");
-    if (!condition.isEmpty()) {
-        sql += QStringLiteral(" Where ") + condition;
-    }
-    sql += QStringLiteral(" Order By nTask");
+    const QString sql = QStringLiteral(
+        "SELECT nTask,nThreadID,RTrim(sT1),RTrim(sT2),RTrim(sComputer),RTrim(sUser) From LxTask ") +
+        condition.BoundWhere() + QStringLiteral(" Order By nTask");
     ReadRows(db, sql, {QStringLiteral("nTask"), QStringLiteral("nThreadID")}, ExprNames(2, 4), [&](LX_Dbset& set) {
         CLxLog row;
         row.m_nTask = set.m_longs[0];
@@ -384,7 +372,7 @@ int CLxLog::ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase
         row.m_sComputer = set.m_texts[2];
         row.m_sUser = set.m_texts[3];
         out.append(row);
-    });
+    }, condition.Params());
     return static_cast<int>(out.size());
 }
 
@@ -404,18 +392,20 @@ int CLxLog::ListComputers(QStringList& out, CDaoDatabase* db)
     return static_cast<int>(out.size());
 }
 
-int CLxLog::CollectTaskNumbers(const QString& condition, QString& out, CDaoDatabase* db)
+int CLxLog::CollectTaskNumbers(const Condition& condition, QString& out, CDaoDatabase* db)
 {
-    if (condition.isEmpty()) {
+    if (condition.IsEmpty()) {
         out = QStringLiteral("all");
         return -1;
     }
     out.clear();
     int count = 0;
-    ReadRows(db, QStringLiteral("SELECT nTask From LxLog Where ") + condition, {QStringLiteral("nTask")}, {}, [&](LX_Dbset& set) {
-        out += QStringLiteral(" %1 ").arg(set.m_longs[0]);
-        ++count;
-    });
+    ReadRows(db, QStringLiteral("SELECT nTask From LxLog ") + condition.BoundWhere(), {QStringLiteral("nTask")}, {},
+             [&](LX_Dbset& set) {
+                 out += QStringLiteral(" %1 ").arg(set.m_longs[0]);
+                 ++count;
+             },
+             condition.Params());
     return count;
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class Condition;
 
 // One entry of a task as the viewer lists it.
 class LogEntry {
@@ -83,17 +84,17 @@ public:
     static bool GetTask(int task, CLxLog& out, CDaoDatabase* db);
     // The viewer's task condition: begun in the month ("YYYYMM") or, with a
     // day ("DD"), on that day; on the computer when one is given.
-    static QString TaskFilter(const QString& month, const QString& day, const QString& computer);
+    static Condition TaskFilter(const QString& month, const QString& day, const QString& computer);
     // The viewer's entry condition: by the operator when one is given; of the
     // operation code, or with none (-1) of any code of the module.
-    static QString EntryFilter(const QString& operatorText, int operation, int module);
-    // Conditions are built by the caller with every outside text quoted.
-    static int ListTasks(const QString& condition, QList<CLxLog>& out, CDaoDatabase* db);
+    static Condition EntryFilter(const QString& operatorText, int operation, int module);
+    // The tasks the condition selects (an empty one: every task), its values bound.
+    static int ListTasks(const Condition& condition, QList<CLxLog>& out, CDaoDatabase* db);
     static int ListOperators(QStringList& out, CDaoDatabase* db);
     static int ListComputers(QStringList& out, CDaoDatabase* db);
     // "all" and -1 for an empty condition; else " n " for every matching
     // entry and their number.
-    static int CollectTaskNumbers(const QString& condition, QString& out, CDaoDatabase* db);
+    static int CollectTaskNumbers(const Condition& condition, QString& out, CDaoDatabase* db);
     // By time, and within one second by the higher code first.
     static int ListEntries(int task, QList<LogEntry>& out, CDaoDatabase* db);
     // The task row and its entries, together or not at all.

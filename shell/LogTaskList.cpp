@@ -1,5 +1,6 @@
 #include "shell/LogTaskList.h"
 
+#include "core/Condition.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -43,12 +44,12 @@ CDaoDatabase* LogTaskList::LogDatabase() const
     return app && app->GetLogDatabase().IsOpen() ? &app->GetLogDatabase() : nullptr;
 }
 
-QString LogTaskList::TaskCondition() const
+Condition LogTaskList::TaskCondition() const
 {
     return CLxLog::TaskFilter(m_dateFilter.left(6), m_dateFilter.mid(6, 2).trimmed(), m_computer);
 }
 
-QString LogTaskList::EntryCondition() const
+Condition LogTaskList::EntryCondition() const
 {
     const int operation = m_operation.isEmpty() ? -1 : m_operation.section(QLatin1Char(' '), 0, 0).toInt();
     return CLxLog::EntryFilter(m_operator, operation, m_module);

@@ -5,6 +5,7 @@
 #include "ui/CLxListCtrl.h"
 
 class CDaoDatabase;
+class Condition;
 
 class LogTaskList : public CLxListCtrl {
     Q_OBJECT
@@ -33,8 +34,8 @@ public:
 
     // The task condition and the entry condition of the filters, every
     // outside text quoted.
-    QString TaskCondition() const;
-    QString EntryCondition() const;
+    Condition TaskCondition() const;
+    Condition EntryCondition() const;
 
     bool IsCommandEnabled(int id) const override;
     void PrepareContextMenu(fw::Menu& popup) override;

@@ -9,7 +9,6 @@
 #include "multidim/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 
 namespace {
 
@@ -18,11 +17,6 @@ const char* const kColumns = "Select Rtrim(KNO),Rtrim(NA),Rtrim(BkAdr),Rtrim(BkN
 const char* const kListOrder = "Order By jb='2',jb='3',jb<>'4',DNO,jb desc,NA,BKNA,BKNO";
 constexpr int kCodeWidth = 4;
 constexpr int kLargestCode = 9999;
-
-QString E(const QString& text)
-{
-    return SqlEscape(text);
-}
 
 bool Stop(const QString& text, UserMessage* why)
 {
@@ -51,14 +45,16 @@ void BankAccountRow::LoadFromRecordset(const LX_Dbset& set)
     T1 = t.value(11);
 }
 
-int BankAccountRow::SelectList(const QString& whereClause, const QString& orderClause, QList<BankAccountRow>& rows,
+int BankAccountRow::SelectList(const Condition& where, const QString& orderClause, QList<BankAccountRow>& rows,
                                CDaoDatabase* db)
 {
     LX_Dbset set(0, 0, 12, db);
     for (int i = 0; i < 12; ++i) {
         set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
     }
-    set.Open(dbOpenSnapshot, QString::fromLatin1(kColumns) + QLatin1Char(' ') + whereClause + QLatin1Char(' ') + orderClause);
+    set.Open(dbOpenSnapshot,
+             QString::fromLatin1(kColumns) + QLatin1Char(' ') + where.BoundWhere() + QLatin1Char(' ') + orderClause, 0,
+             where.Params());
     for (; !set.IsEOF(); set.MoveNext()) {
         BankAccountRow row;
         row.LoadFromRecordset(set);
@@ -71,54 +67,45 @@ int BankAccountRow::FilterList(const BankAccountRow& filter, bool inUse, bool cl
                                CDaoDatabase* db)
 {
     const QString kinds = filter.jb < 0 ? QString() : QString::number(filter.jb);
-    QString clause;
+    QList<Condition> ofKinds;
     for (int kind = 0; kind <= 4; ++kind) {
         if (!kinds.contains(QChar(u'0' + kind))) {
             continue;
         }
-        if (kind <= 1 && (!filter.DNO.isEmpty() || filter.Fs >= 0)) {
-            clause += QStringLiteral(" Or (jb='%1'").arg(kind);
-            if (!filter.DNO.isEmpty()) {
-                clause += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("DNO"), filter.DNO).Sql();
-            }
-            if (filter.Fs >= 0) {
-                clause += QStringLiteral(" And FS='%1'").arg(filter.Fs);
-            }
-            clause += QLatin1Char(')');
-        } else {
-            clause += QStringLiteral(" Or jb='%1'").arg(kind);
+        Condition ofKind = Condition::Equals(QStringLiteral("jb"), QString::number(kind));
+        if (kind <= 1 && !filter.DNO.isEmpty()) {
+            ofKind = ofKind && Condition::BeginsWith(QStringLiteral("DNO"), filter.DNO);
         }
+        if (kind <= 1 && filter.Fs >= 0) {
+            ofKind = ofKind && Condition::Equals(QStringLiteral("FS"), QString::number(filter.Fs));
+        }
+        ofKinds << ofKind;
     }
-    if (!clause.isEmpty()) {
-        clause = QStringLiteral(" And(") + clause.mid(3) + QLatin1Char(')');
-    }
+    Condition where = ofKinds.isEmpty() ? Condition() : Condition::AnyOf(ofKinds);
     // Typed texts match as typed: a wildcard in them matches only itself.
     if (!filter.NA.isEmpty()) {
-        clause += QStringLiteral(" And ") + Condition::Contains(QStringLiteral("NA"), filter.NA).Sql();
+        where = where && Condition::Contains(QStringLiteral("NA"), filter.NA);
     }
     if (!filter.BkNa.isEmpty()) {
-        clause += QStringLiteral(" And ") + Condition::Contains(QStringLiteral("BkNa"), filter.BkNa).Sql();
+        where = where && Condition::Contains(QStringLiteral("BkNa"), filter.BkNa);
     }
     if (!filter.T0.isEmpty()) {
-        clause += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("T0"), filter.T0).Sql();
+        where = where && Condition::BeginsWith(QStringLiteral("T0"), filter.T0);
     }
     if (inUse) {
-        clause += QStringLiteral(" And T1=''");
+        where = where && Condition::Fixed(QStringLiteral("T1=''"));
     } else if (!filter.T1.isEmpty()) {
-        clause += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("T1"), filter.T1).Sql();
+        where = where && Condition::BeginsWith(QStringLiteral("T1"), filter.T1);
     } else if (closed) {
-        clause += QStringLiteral(" And T1<>''");
+        where = where && Condition::Fixed(QStringLiteral("T1<>''"));
     }
-    if (!clause.isEmpty()) {
-        clause = QStringLiteral("Where ") + clause.mid(4);
-    }
-    return SelectList(clause, QString::fromLatin1(kListOrder), rows, db);
+    return SelectList(where, QString::fromLatin1(kListOrder), rows, db);
 }
 
 bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db)
 {
     QList<BankAccountRow> rows;
-    if (BankAccountRow::SelectList(QStringLiteral("Where KNO='%1'").arg(E(code)), QString(), rows, db) == 0) {
+    if (BankAccountRow::SelectList(Condition::Equals(QStringLiteral("KNO"), code), QString(), rows, db) == 0) {
         return false;
     }
     row = rows.first();
@@ -128,7 +115,7 @@ bool LoadBankAccount(const QString& code, BankAccountRow& row, CDaoDatabase* db)
 bool BankAccountRow::LoadUnitBasicAccount(const QString& unit, CDaoDatabase* db)
 {
     QList<BankAccountRow> rows;
-    if (SelectList(QStringLiteral("Where jb='1' And DNO='%1'").arg(E(unit)), QString(), rows, db) == 0) {
+    if (SelectList(Condition::Fixed(QStringLiteral("jb='1'")) && Condition::Equals(QStringLiteral("DNO"), unit), QString(), rows, db) == 0) {
         return false;
     }
     *this = rows.first();
@@ -142,7 +129,7 @@ bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db, UserMessag
         return false;
     }
     QList<BankAccountRow> rows;
-    if (SelectList(QStringLiteral("Where KKO='%1'").arg(E(entry.m_subject.Code())), QString(), rows, db) == 0) {
+    if (SelectList(Condition::Equals(QStringLiteral("KKO"), entry.m_subject.Code()), QString(), rows, db) == 0) {
         return false;
     }
     *this = rows.first();
@@ -151,11 +138,11 @@ bool BankAccountRow::LoadByKeySubjectRole(int role, CDaoDatabase* db, UserMessag
 
 bool BankAccountRow::Validate(CDaoDatabase* db, UserMessage* why) const
 {
-    if (SelectLong(db, QStringLiteral("Select Count(*) From YsBank Where KNO='%1'").arg(E(KNO))) != 1) {
+    if (SelectLong(db, QStringLiteral("Select Count(*) From YsBank Where KNO=?"), {KNO}) != 1) {
         return Stop(QStringLiteral("该代码已被使用！"), why);
     }
     if (!DNO.isEmpty()) {
-        if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO='%1'").arg(E(DNO))) != 1) {
+        if (SelectLong(db, QStringLiteral("Select Count(*) From PRG Where KNO=?"), {DNO}) != 1) {
             return Stop(QStringLiteral("所属单位不存在！"), why);
         }
         const Condition below = Condition::BeginsWith(QStringLiteral("KNO"), DNO);
@@ -166,14 +153,14 @@ bool BankAccountRow::Validate(CDaoDatabase* db, UserMessage* why) const
     if (KKO.isEmpty()) {
         return true;
     }
-    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1'").arg(E(KKO))) != 1) {
+    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO=?"), {KKO}) != 1) {
         return Stop(QStringLiteral("对应会计科目不存在！"), why);
     }
     const Condition below = Condition::CodesBelow(QStringLiteral("KNO"), KKO);
     if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where ") + below.BoundSql(), below.Params()) != 0) {
         return Stop(QStringLiteral("对应会计科目非最低级！"), why);
     }
-    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO='%1' And OP='0'").arg(E(KKO))) != 1) {
+    if (SelectLong(db, QStringLiteral("Select Count(*) From Subt Where KNO=? And OP='0'"), {KKO}) != 1) {
         return Stop(QStringLiteral("对应会计科目已作它用！"), why);
     }
     return true;
@@ -183,11 +170,9 @@ bool BankAccountRow::Insert(CDaoDatabase* db, UserMessage* why) const
 {
     return RunInTransactionIf(db, [&] {
         db->Execute(QStringLiteral("Insert Into YsBank(KNO,NA,DNO,KKO,BkAdr,BkNa,BkHa,BkNo,jb,Fs,T0,T1) "
-                                   "\t\tValues('%1','%2','%3','%4','%5','%6','%7','%8','%9',")
-                            .arg(E(KNO), E(NA), E(DNO), E(KKO), E(BkAdr), E(BkNa), E(BkHa), E(BkNo))
-                            .arg(jb) +
-                        QStringLiteral("'%1','%2','%3')").arg(QString::number(Fs), E(T0), E(T1)),
-                    dbFailOnError);
+                                   "Values(?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    dbFailOnError,
+                    {KNO, NA, DNO, KKO, BkAdr, BkNa, BkHa, BkNo, QString::number(jb), QString::number(Fs), T0, T1});
         if (!Validate(db, why)) {
             return false;
         }
@@ -199,20 +184,19 @@ bool BankAccountRow::Insert(CDaoDatabase* db, UserMessage* why) const
 bool BankAccountRow::Update(const QString& oldCode, CDaoDatabase* db, UserMessage* why) const
 {
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update YsBank Set KNO='%1',NA='%2',DNO='%3',KKO='%4',BkAdr='%5',"
-                                   "\t\tBkNa='%6',BkHa='%7',BkNo='%8',")
-                            .arg(E(KNO), E(NA), E(DNO), E(KKO), E(BkAdr), E(BkNa), E(BkHa), E(BkNo)) +
-                        QStringLiteral("Fs='%1',jb='%2',T0='%3',T1='%4' Where KNO='%5'")
-                            .arg(QString::number(Fs), QString::number(jb), E(T0), E(T1), E(oldCode)),
-                    dbFailOnError);
+        db->Execute(QStringLiteral("Update YsBank Set KNO=?,NA=?,DNO=?,KKO=?,BkAdr=?,BkNa=?,BkHa=?,BkNo=?,"
+                                   "Fs=?,jb=?,T0=?,T1=? Where KNO=?"),
+                    dbFailOnError,
+                    {KNO, NA, DNO, KKO, BkAdr, BkNa, BkHa, BkNo, QString::number(Fs), QString::number(jb), T0, T1,
+                     oldCode});
         if (!Validate(db, why)) {
             return false;
         }
         DemoteOtherBasicAccounts(db);
         if (KNO != oldCode) {
             for (int side = 0; side <= 1; ++side) {
-                db->Execute(QStringLiteral("Update YsMoney Set MNO%1='%2' Where MNO%1='%3'").arg(side).arg(E(KNO), E(oldCode)),
-                            dbFailOnError);
+                db->Execute(QStringLiteral("Update YsMoney Set MNO%1=? Where MNO%1=?").arg(side), dbFailOnError,
+                            {KNO, oldCode});
             }
         }
         return true;
@@ -224,8 +208,7 @@ void BankAccountRow::DemoteOtherBasicAccounts(CDaoDatabase* db) const
     if (jb != 1) {
         return;
     }
-    db->Execute(QStringLiteral("Update YsBank Set jb='0' Where KNO<>'%1' And DNO='%2' And jb='1'").arg(E(KNO), E(DNO)),
-                dbFailOnError);
+    db->Execute(QStringLiteral("Update YsBank Set jb='0' Where KNO<>? And DNO=? And jb='1'"), dbFailOnError, {KNO, DNO});
 }
 
 int BankAccountRow::ListBankNames(QStringList& names, CDaoDatabase* db)
@@ -241,13 +224,14 @@ int BankAccountRow::ListBankNames(QStringList& names, CDaoDatabase* db)
 
 int BankAccountRow::SelectPayeeAccounts(const QString& unit, QList<BankAccountRow>& rows, CDaoDatabase* db)
 {
-    return SelectList(QStringLiteral("Where jb>='3' Or (jb<='1' And DNO='%1')").arg(E(unit)), QStringLiteral("Order By KNO"),
-                      rows, db);
+    return SelectList(Condition::Fixed(QStringLiteral("jb>='3'")) ||
+                          (Condition::Fixed(QStringLiteral("jb<='1'")) && Condition::Equals(QStringLiteral("DNO"), unit)),
+                      QStringLiteral("Order By KNO"), rows, db);
 }
 
 int BankAccountRow::SelectFiscalAccounts(QList<BankAccountRow>& rows, CDaoDatabase* db)
 {
-    return SelectList(QStringLiteral("Where jb='2'"), QStringLiteral("Order By KNO"), rows, db);
+    return SelectList(Condition::Fixed(QStringLiteral("jb='2'")), QStringLiteral("Order By KNO"), rows, db);
 }
 
 QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why)
@@ -266,8 +250,8 @@ QString NextBankAccountCode(CDaoDatabase* db, UserMessage* why)
 bool DeleteBankAccount(const QString& code, CDaoDatabase* db, UserMessage* why)
 {
     const bool deleted = RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Delete From YsBank Where KNO='%1'").arg(E(code)), dbFailOnError);
-        return SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where MNO0='%1' Or MNO1='%1'").arg(E(code))) < 1;
+        db->Execute(QStringLiteral("Delete From YsBank Where KNO=?"), dbFailOnError, {code});
+        return SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where MNO0=? Or MNO1=?"), {code, code}) < 1;
     });
     if (!deleted) {
         Stop(QStringLiteral("账户%1在拨款单中被引用！").arg(code), why);
@@ -286,7 +270,7 @@ QStringList BankAccountUnitColumn(const QList<BankAccountRow>& rows, CDaoDatabas
         } else if (r.jb >= 2) {
             column.append(BankAccountKindName(r.jb));
         } else {
-            column.append(SelectText(db, QStringLiteral("Select RTrim(Na) From PRG Where KNO='%1'").arg(E(r.DNO))));
+            column.append(SelectText(db, QStringLiteral("Select RTrim(Na) From PRG Where KNO=?"), {r.DNO}));
         }
     }
     return column;

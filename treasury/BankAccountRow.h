@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class Condition;
 class LX_Dbset;
 
 struct BankAccountRow {
@@ -33,9 +34,9 @@ struct BankAccountRow {
     // From the twelve texts of the account query, in its column order.
     void LoadFromRecordset(const LX_Dbset& set);
 
-    // Appends the rows the clauses (built by the program, values escaped)
-    // select; returns the array's size.
-    static int SelectList(const QString& whereClause, const QString& orderClause, QList<BankAccountRow>& rows,
+    // Appends the rows the condition selects (its values bound) in the order
+    // ("Order By …", the program's own text); returns the array's size.
+    static int SelectList(const Condition& where, const QString& orderClause, QList<BankAccountRow>& rows,
                           CDaoDatabase* db);
     // The accounts the filter's kinds, unit, method, name, bank and dates
     // select, in use only or closed only when asked, in the list order:

@@ -298,7 +298,7 @@ void CYsBkFrmView::InitControls()
     CCkKmArray depts;
     const QString group = QString::number(ClassificationGroup(2));
     UserMessage why;
-    CCkKm(group).LoadArray(db, depts, CCkKm::kSubtree, QString(), QString(), &why);
+    CCkKm(group).LoadArray(db, depts, CCkKm::kSubtree, &why);
     ShowUserMessage(why);
     for (const CCkKm& d : depts) {
         if (d.KNO.size() <= 1) {

@@ -297,16 +297,16 @@ StatementQuery CZbRptDoc::BuildQuery() const
     q.month = m_month;
     q.itemKind = m_itemKind;
     if (m_itemKind >= 4) {
-        q.groupFilter[0] = m_itemKind - 4;
-        q.codeFilter[0] = m_subject;
+        q.dimensions[0].group = m_itemKind - 4;
+        q.dimensions[0].code = m_subject;
     }
     if (!m_unit.isEmpty()) {
-        q.groupFilter[4] = 9;
-        q.codeFilter[4] = m_unit;
+        q.dimensions[4].group = 9;
+        q.dimensions[4].code = m_unit;
     }
     for (int slot = 0; slot < 2; ++slot) {
         if (IndexDimension(slot) >= 0) {
-            q.indexDimension[IndexDimension(slot)] = true;
+            q.dimensions[IndexDimension(slot)].indexed = true;
         }
     }
     q.department = m_department;
@@ -352,13 +352,15 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
         return;
     }
     const StatementQuery q = BuildQuery();
-    QString where;
-    const bool filtered = q.groupFilter[d] >= 0;
+    Condition where;
+    const bool filtered = q.dimensions[d].group >= 0;
+    const auto upToLevel = [&](int group) {
+        return Condition::Fixed(QStringLiteral("Len(Rtrim(KNO))<=%1").arg(DimCodeLength(group, m_level) + 1));
+    };
     if (filtered) {
-        where = Condition::BeginsWith(QStringLiteral("Rtrim(KNO)"), QString::number(q.groupFilter[d]) + q.codeFilter[d])
-                    .Where();
+        where = Condition::BeginsWith(QStringLiteral("Rtrim(KNO)"), QString::number(q.dimensions[d].group) + q.dimensions[d].code);
         if (d == 0) {
-            where += QStringLiteral(" And Len(Rtrim(KNO))<=%1").arg(DimCodeLength(q.groupFilter[d], m_level) + 1);
+            where = where && upToLevel(q.dimensions[d].group);
         }
     } else if (d == 0) {
         QList<int> groups;
@@ -376,17 +378,17 @@ void CZbRptDoc::LoadDimensionItems(int d, CCkKmArray& items) const
             groups = {0, 1, 2, 3, 4, 5};
             break;
         }
-        QStringList conditions;
+        QList<Condition> conditions;
         for (int g : groups) {
-            conditions << QStringLiteral("(Left(KNO,1)='%1' And Len(Rtrim(KNO))<=%2)").arg(g).arg(DimCodeLength(g, m_level) + 1);
+            conditions << (Condition::Fixed(QStringLiteral("Left(KNO,1)='%1'").arg(g)) && upToLevel(g));
         }
-        where = QStringLiteral("Where ") + conditions.join(QStringLiteral(" Or "));
+        where = Condition::AnyOf(conditions);
     } else if (d == 4) {
-        where = QStringLiteral("Where Left(KNO,1)='9'");
+        where = Condition::Fixed(QStringLiteral("Left(KNO,1)='9'"));
     }
     UserMessage why;
-    CCkKm().LoadArray(m_pDatabase, items, CCkKm::kExact, where.isEmpty() ? QStringLiteral(" ") : where,
-                      QStringLiteral("Order By KNO"), &why);
+    // An empty condition and no code: the subtree of "" is every item.
+    CCkKm().LoadArray(m_pDatabase, items, CCkKm::kSubtree, where, QStringLiteral("Order By KNO"), &why);
     ShowUserMessage(why);
     if (!filtered && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From PM Where KNO%1=''").arg(d)) > 0) {
         CCkKm none(QStringLiteral("--"));

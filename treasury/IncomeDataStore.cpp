@@ -1,20 +1,22 @@
 #include "treasury/IncomeDataStore.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
-#include "platform/jet/SqlQuote.h"
 #include "vouchers/VoucherStore.h"
 
 namespace {
 
-QString RowsWhere(bool lower, const QString& month, const QString& unit)
+Condition RowsWhere(bool lower, const QString& month, const QString& unit)
 {
-    return (lower ? QStringLiteral("Where TT=%1 And Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And KNO4=%2 And Jc='1'")
-                  : QStringLiteral("Where TT=%1 And Left(KNO0,1)='2' And KNO4=%2 And Jc='0'"))
-        .arg(SqlQuote(month), SqlQuote(unit));
+    return Condition::Equals(QStringLiteral("TT"), month) &&
+           Condition::Fixed(lower ? QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='2'")
+                                  : QStringLiteral("Left(KNO0,1)='2'")) &&
+           Condition::Equals(QStringLiteral("KNO4"), unit) &&
+           Condition::Fixed(lower ? QStringLiteral("Jc='1'") : QStringLiteral("Jc='0'"));
 }
 
 // The lower units' own reports; the rows entered here ("0 00") stay.
@@ -59,9 +61,10 @@ bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRow
                   QStringLiteral("系统将删除所有下级单位已经报入的收入数据！") + QStringLiteral("还要坚持修改吗？"))) {
         return false;
     }
-    const QString where = RowsWhere(lower, month, unit);
+    const Condition where = RowsWhere(lower, month, unit);
     // An empty table would silently take the stored month with it.
-    if (lower && rows.isEmpty() && SelectLong(db, QStringLiteral("Select Count(*) From PM ") + where) > 0
+    if (lower && rows.isEmpty() &&
+        SelectLong(db, QStringLiteral("Select Count(*) From PM ") + where.BoundWhere(), where.Params()) > 0
         && !asked(QStringLiteral("下级单位收入表中没有数据，将删除该单位本月已存的收入数据！\n还要继续吗？"))) {
         return false;
     }
@@ -70,7 +73,7 @@ bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRow
             if (removeReported) {
                 db->Execute(QStringLiteral("Delete ") + QLatin1String(kReportedRows), dbFailOnError);
             }
-            db->Execute(QStringLiteral("Delete From PM ") + where, dbFailOnError);
+            db->Execute(QStringLiteral("Delete From PM ") + where.BoundWhere(), dbFailOnError, where.Params());
             InsertPmRows(lower ? 1 : 0, rows, db);
         });
     } catch (const CDaoException& e) {
@@ -81,9 +84,9 @@ bool SaveRows(bool lower, const QString& month, const QString& unit, const PmRow
 
 int LoadLowerUnitIncome(const QString& month, PmRowArray& rows, CDaoDatabase* db)
 {
-    return LoadPmRows(QStringLiteral("Where TT=%1 And Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And Left(KNO4,2)='92' And "
-                                     "Jc='1'")
-                          .arg(SqlQuote(month)),
+    return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) &&
+                          Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='1' And "
+                                                          "Left(KNO4,2)='92' And Jc='1'")),
                       QStringLiteral("RN"), rows, db);
 }
 

@@ -155,7 +155,7 @@ bool PrepareImportedIndicatorRows(const CCkKm& unit, CDaoDatabase* exchangeDb, C
             rows.clear();
             return Refuse(told, refusal);
         }
-        IndicatorRow().LoadIndicatorRows(QString(), QStringLiteral("Order By RN"), rows, exchangeDb);
+        IndicatorRow().LoadIndicatorRows(Condition(), QStringLiteral("Order By RN"), rows, exchangeDb);
     } catch (const CDaoException&) {
         sound = false;
     }

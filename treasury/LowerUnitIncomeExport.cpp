@@ -1,5 +1,6 @@
 #include "treasury/LowerUnitIncomeExport.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
@@ -12,7 +13,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
-#include "platform/jet/SqlQuote.h"
 #include "ui/WaitPopup.h"
 
 #include <QDir>
@@ -91,8 +91,9 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
                     UserMessage* told)
 {
     PmRowArray rows;
-    LoadPmRows(QStringLiteral("Where TT=%1 And KNO4=%2 And Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And Jc='1'")
-                   .arg(SqlQuote(month), SqlQuote(unit.KNO.trimmed())),
+    LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) &&
+                   Condition::Equals(QStringLiteral("KNO4"), unit.KNO.trimmed()) &&
+                   Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='2' And Jc='1'")),
                QStringLiteral("KNO0"), rows, db);
     if (rows.isEmpty()) {
         return 0;

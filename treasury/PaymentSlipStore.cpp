@@ -8,7 +8,6 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 #include "vouchers/VoucherStore.h"
@@ -33,9 +32,15 @@ QString CurrentOperator()
     return session ? session->GetOperatorNo() : QString();
 }
 
-QString SlipCondition(int kind, const QString& number)
+Condition SlipCondition(int kind, const QString& number)
 {
-    return QStringLiteral("%1 And DH='%2'").arg(SlipKindFilter(kind), SqlEscape(number));
+    return Condition::Fixed(SlipKindFilter(kind)) && Condition::Equals(QStringLiteral("DH"), number);
+}
+
+// The kind's slips of the numbers, at most 200 from the first.
+Condition SlipsOfNumbers(int kind, const QStringList& numbers, qsizetype first)
+{
+    return Condition::Fixed(SlipKindFilter(kind)) && Condition::In(QStringLiteral("DH"), numbers.mid(first, 200));
 }
 
 bool HasAmount(const PaymentSlipRow& line)
@@ -122,7 +127,8 @@ QString DeleteRefusal(int kind, const QString& number, CDaoDatabase* db)
 
 void DeleteRows(int kind, const QString& number, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Delete From YsMoney Where ") + SlipCondition(kind, number), dbFailOnError);
+    const Condition slip = SlipCondition(kind, number);
+    db->Execute(QStringLiteral("Delete From YsMoney ") + slip.BoundWhere(), dbFailOnError, slip.Params());
 }
 
 bool Refuse(const QString& refusal, UserMessage* why)
@@ -196,15 +202,13 @@ QString NextSlipNumber(int kind, CDaoDatabase* db, UserMessage* why)
 int LoadSlipLines(int kind, const QString& number, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 {
     lines.clear();
-    return LoadPaymentSlipRows(QStringLiteral("Where ") + SlipCondition(kind, number), QStringLiteral("Order By RN"),
-                               lines, db);
+    return LoadPaymentSlipRows(SlipCondition(kind, number), QStringLiteral("Order By RN"), lines, db);
 }
 
 int LoadSlipLinesOfUnit(const QString& number, const QString& unit, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 {
     lines.clear();
-    return LoadPaymentSlipRows(QStringLiteral("Where Fs<='3' And DH='%1' And KNO4='%2'")
-                                   .arg(SqlEscape(number), SqlEscape(unit)),
+    return LoadPaymentSlipRows(SlipCondition(0, number) && Condition::Equals(QStringLiteral("KNO4"), unit),
                                QStringLiteral("Order By RN"), lines, db);
 }
 
@@ -259,15 +263,15 @@ int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db)
     return result;
 }
 
-int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<PaymentSlipRow>& headers,
-                 CDaoDatabase* db)
+int LoadSlipList(PaymentSlipRow& record, const Condition& where, QList<PaymentSlipRow>& headers, CDaoDatabase* db)
 {
     // Walked row by row into the list: a month of thousands of slips is
     // neither held in a snapshot nor copied through a record set's fields.
     CDaoRowReader set(db, QStringLiteral("Select max(PR),max(Fs),Rtrim(DH),Max(T),Max(TT),Max(iif(RN=0,Mry,'')),max(OPNO0),"
                                          "max(OPNO1),max(KTT),max(Cer),max(KNO1),max(KNO4),Max(MNO0),Max(MNO1) From YsMoney %1 "
                                          "Group By DH Order By DH")
-                              .arg(whereClause));
+                              .arg(where.BoundWhere()),
+                      where.Params());
     const qsizetype first = headers.size();
     while (set.MoveNext()) {
         PaymentSlipRow& header = headers.emplace_back(record);
@@ -290,9 +294,9 @@ int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<Payme
 int LoadClassSlipList(PaymentSlipRow& record, int kind, const QString& month, QList<PaymentSlipRow>& headers,
                       CDaoDatabase* db)
 {
-    QString where = QStringLiteral("Where ") + SlipKindFilter(kind);
+    Condition where = Condition::Fixed(SlipKindFilter(kind));
     if (!month.isEmpty()) {
-        where += QStringLiteral(" And TT='%1'").arg(SqlEscape(month));
+        where = where && Condition::Equals(QStringLiteral("TT"), month);
     }
     return LoadSlipList(record, where, headers, db);
 }
@@ -300,17 +304,17 @@ int LoadClassSlipList(PaymentSlipRow& record, int kind, const QString& month, QL
 int LoadMonthSlipList(PaymentSlipRow& record, const QString& month, const QString& kind, bool unprintedOnly,
                       const QString& unit, QList<PaymentSlipRow>& headers, CDaoDatabase* db)
 {
-    QString where = QStringLiteral("Where TT='%1'").arg(SqlEscape(month));
+    Condition where = Condition::Equals(QStringLiteral("TT"), month);
     if (unprintedOnly) {
-        where += QStringLiteral(" And PR=0");
+        where = where && Condition::Fixed(QStringLiteral("PR=0"));
     }
     if (kind.isEmpty()) {
-        where += QStringLiteral(" And Fs<='3'");
+        where = where && Condition::Fixed(QStringLiteral("Fs<='3'"));
     } else {
-        where += QStringLiteral(" And Fs='%1'").arg(SqlEscape(kind));
+        where = where && Condition::Equals(QStringLiteral("Fs"), kind);
     }
     if (!unit.isEmpty()) {
-        where += QStringLiteral(" And KNO4='9%1'").arg(SqlEscape(unit));
+        where = where && Condition::Equals(QStringLiteral("KNO4"), QLatin1Char('9') + unit);
     }
     return LoadSlipList(record, where, headers, db);
 }
@@ -319,7 +323,7 @@ bool LoadSlipHeader(PaymentSlipRow& record, int kind, const QString& number, CDa
 {
     QList<PaymentSlipRow> headers;
     PaymentSlipRow header = record;
-    if (LoadSlipList(header, QStringLiteral("Where ") + SlipCondition(kind, number), headers, db) == 0) {
+    if (LoadSlipList(header, SlipCondition(kind, number), headers, db) == 0) {
         return false;
     }
     record = headers.first();
@@ -330,22 +334,24 @@ int LoadSlipLinesForPeriod(int kind, const QString& payeeBank, const QString& un
                            const QString& payee, const QString& department, const QString& first,
                            const QString& last, QList<PaymentSlipRow>& lines, CDaoDatabase* db)
 {
-    QString where = QStringLiteral("Where T>='%1' And T<='%2' And Fs").arg(SqlEscape(first), SqlEscape(last));
-    where += kind < 0 ? QStringLiteral("<='3'") : QStringLiteral("='%1'").arg(kind);
+    Condition where = Condition::Between(QStringLiteral("T"), first, last) &&
+                      (kind < 0 ? Condition::Fixed(QStringLiteral("Fs<='3'"))
+                                : Condition::Equals(QStringLiteral("Fs"), QString::number(kind)));
     if (!unitPrefix.isEmpty()) {
-        where += QStringLiteral(" And ") + Condition::BeginsWith(QStringLiteral("KNO4"), unitPrefix).Sql();
+        where = where && Condition::BeginsWith(QStringLiteral("KNO4"), unitPrefix);
     }
     if (!payer.isEmpty()) {
-        where += QStringLiteral(" And MNO0='%1'").arg(SqlEscape(payer));
+        where = where && Condition::Equals(QStringLiteral("MNO0"), payer);
     }
     if (!payee.isEmpty()) {
-        where += QStringLiteral(" And MNO1='%1'").arg(SqlEscape(payee));
+        where = where && Condition::Equals(QStringLiteral("MNO1"), payee);
     }
     if (!department.isEmpty()) {
-        where += QStringLiteral(" And KNO1='%1'").arg(SqlEscape(department));
+        where = where && Condition::Equals(QStringLiteral("KNO1"), department);
     }
     if (!payeeBank.isEmpty()) {
-        where += QStringLiteral(" And MNO1 In (Select KNO From YsBank Where BkNa='%1')").arg(SqlEscape(payeeBank));
+        where = where && Condition::InQuery(QStringLiteral("MNO1"), QStringLiteral("Select KNO From YsBank"),
+                                            Condition::Equals(QStringLiteral("BkNa"), payeeBank));
     }
     return LoadPaymentSlipRows(where, QStringLiteral("Order By T,DH,RN"), lines, db);
 }
@@ -384,7 +390,9 @@ bool ReplaceSlip(const PaymentSlipRow& header, const PaymentSlipRow& oldHeader, 
                 return false;
             }
             if ((!sameClass || header.DH != oldHeader.DH)
-                && SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where ") + SlipCondition(header.Fs, header.DH))
+                && SelectLong(db,
+                              QStringLiteral("Select Count(*) From YsMoney ") + SlipCondition(header.Fs, header.DH).BoundWhere(),
+                              SlipCondition(header.Fs, header.DH).Params())
                        > 0) {
                 refusal = NumberTaken();
                 return false;
@@ -419,32 +427,18 @@ bool DeleteSlip(int kind, const QString& number, CDaoDatabase* db, UserMessage* 
 
 void SetSlipVoucher(int kind, const QString& number, const QString& month, const QString& voucher, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Update YsMoney Set KTT='%1',Cer='%2' Where %3 And DH ='%4'")
-                    .arg(SqlEscape(month), SqlEscape(voucher), SlipKindFilter(kind), SqlEscape(number)),
-                dbFailOnError);
+    const Condition slip = SlipCondition(kind, number);
+    db->Execute(QStringLiteral("Update YsMoney Set KTT=?,Cer=? ") + slip.BoundWhere(), dbFailOnError,
+                JetParams{month, voucher} + slip.Params());
 }
-
-namespace {
-
-// The numbers quoted for an In list, at most 200 from the first.
-QString NumberList(const QStringList& numbers, qsizetype first)
-{
-    QStringList quoted;
-    for (qsizetype i = first; i < numbers.size() && i < first + 200; ++i) {
-        quoted << QStringLiteral("'%1'").arg(SqlEscape(numbers[i]));
-    }
-    return quoted.join(QLatin1Char(','));
-}
-
-} // namespace
 
 void SetSlipVouchers(int kind, const QStringList& numbers, const QString& month, const QString& voucher,
                      CDaoDatabase* db)
 {
     for (qsizetype first = 0; first < numbers.size(); first += 200) {
-        db->Execute(QStringLiteral("Update YsMoney Set KTT='%1',Cer='%2' Where %3 And DH In (%4)")
-                        .arg(SqlEscape(month), SqlEscape(voucher), SlipKindFilter(kind), NumberList(numbers, first)),
-                    dbFailOnError);
+        const Condition slips = SlipsOfNumbers(kind, numbers, first);
+        db->Execute(QStringLiteral("Update YsMoney Set KTT=?,Cer=? ") + slips.BoundWhere(), dbFailOnError,
+                    JetParams{month, voucher} + slips.Params());
     }
 }
 
@@ -453,8 +447,7 @@ QHash<QString, QList<PaymentSlipRow>> LoadSlipsLines(int kind, const QStringList
     QHash<QString, QList<PaymentSlipRow>> slips;
     for (qsizetype first = 0; first < numbers.size(); first += 200) {
         QList<PaymentSlipRow> rows;
-        LoadPaymentSlipRows(QStringLiteral("Where %1 And DH In (%2)").arg(SlipKindFilter(kind), NumberList(numbers, first)),
-                            QStringLiteral("Order By DH,RN"), rows, db);
+        LoadPaymentSlipRows(SlipsOfNumbers(kind, numbers, first), QStringLiteral("Order By DH,RN"), rows, db);
         for (const PaymentSlipRow& row : rows) {
             slips[row.DH].append(row);
         }
@@ -471,9 +464,9 @@ int ReviewSlip(int kind, const QString& number, CDaoDatabase* db)
     if (!header.OPNO1.isEmpty()) {
         return 0;
     }
-    db->Execute(QStringLiteral("Update YsMoney Set Opno1='%1' Where ").arg(SqlEscape(CurrentOperator()))
-                    + SlipCondition(kind, number),
-                dbFailOnError);
+    const Condition slip = SlipCondition(kind, number);
+    db->Execute(QStringLiteral("Update YsMoney Set Opno1=? ") + slip.BoundWhere(), dbFailOnError,
+                JetParams{CurrentOperator()} + slip.Params());
     return 1;
 }
 
@@ -486,6 +479,7 @@ int CancelSlipReview(int kind, const QString& number, CDaoDatabase* db)
     if (header.OPNO1 != CurrentOperator() || !header.KTT.isEmpty() || header.TT <= LastClosedMonthText(db)) {
         return 0;
     }
-    db->Execute(QStringLiteral("Update YsMoney Set Opno1='' Where ") + SlipCondition(kind, number), dbFailOnError);
+    const Condition slip = SlipCondition(kind, number);
+    db->Execute(QStringLiteral("Update YsMoney Set Opno1='' ") + slip.BoundWhere(), dbFailOnError, slip.Params());
     return 1;
 }

@@ -16,6 +16,7 @@
 #include <functional>
 
 class CDaoDatabase;
+class Condition;
 
 // The Fs condition of the kind's numbering class: "Fs<='3'" up to 3.
 QString SlipKindFilter(int kind);
@@ -42,7 +43,7 @@ int ClassifySlipAccounts(const QList<PaymentSlipRow>& lines, CDaoDatabase* db);
 // One header per slip number of the clause (one numbering class): record's
 // shared fields are filled, RN, My, KNO, KNO0, KNO2, KNO3 kept, and a copy
 // appended. Returns the array's size.
-int LoadSlipList(PaymentSlipRow& record, const QString& whereClause, QList<PaymentSlipRow>& headers,
+int LoadSlipList(PaymentSlipRow& record, const Condition& where, QList<PaymentSlipRow>& headers,
                  CDaoDatabase* db);
 // The same for the slips of the kind's numbering class, of the month when
 // one is given ("" every month).

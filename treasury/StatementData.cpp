@@ -21,48 +21,46 @@ struct SourceTable {
     const char* groups;
 };
 
-// The sum, text and group lists of each table; "%1" is the month.
+// The sum, text and group lists of each table; "%1" is the quoted month.
 const SourceTable kSources[] = {
     {"PM",
-     "Sum(f*my),Sum(iif(f=1 And Cer<>'' And TT='%1',my,0)),Sum(iif(f=-1 And Cer<>'' And TT='%1',my,0)),"
+     "Sum(f*my),Sum(iif(f=1 And Cer<>'' And TT=%1,my,0)),Sum(iif(f=-1 And Cer<>'' And TT=%1,my,0)),"
      "Sum(iif(f=1 And Cer<>'',my,0)),Sum(iif(f=-1 And Cer<>'',my,0))",
      "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),'',Rtrim(KNO4),Rtrim(Jc),Rtrim(bz)",
      "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO4),Rtrim(Jc),Rtrim(bz)"},
-    {"YsZb", "Sum(my),Sum(iif(TT='%1',my,0)),Sum(iif(TT='%1',my,0)),Sum(my),Sum(my)",
+    {"YsZb", "Sum(my),Sum(iif(TT=%1,my,0)),Sum(iif(TT=%1,my,0)),Sum(my),Sum(my)",
      "'',Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),'',Rtrim(KNO4),Rtrim(Jc),lb+op",
      "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO4),Rtrim(Jc),lb+op"},
-    {"YsMoney", "Sum(my),Sum(iif(TT='%1',my,0)),Sum(iif(TT='%1',my,0)),Sum(my),Sum(my)",
+    {"YsMoney", "Sum(my),Sum(iif(TT=%1,my,0)),Sum(iif(TT=%1,my,0)),Sum(my),Sum(my)",
      "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),'',Rtrim(KNO4),'0',Rtrim(Fs)",
      "Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO4),Rtrim(Fs)"},
 };
 
-QString CommonFilter(const StatementQuery& q)
+Condition CommonFilter(const StatementQuery& q)
 {
-    QString where = QStringLiteral("Where TT<='%1'").arg(SqlEscape(q.month));
+    Condition where = Condition::Between(QStringLiteral("TT"), QVariant(), q.month);
     for (int d = 0; d < 5; ++d) {
-        if (q.groupFilter[d] >= 0) {
+        if (q.dimensions[d].group >= 0) {
             // The group's items below the code; the code matches only itself.
-            where += QStringLiteral(" And ") +
-                     Condition::BeginsWith(QStringLiteral("KNO%1").arg(d), QString::number(q.groupFilter[d]) + q.codeFilter[d])
-                         .Sql();
+            where = where && Condition::BeginsWith(QStringLiteral("KNO%1").arg(d),
+                                                   QString::number(q.dimensions[d].group) + q.dimensions[d].code);
         }
     }
     switch (q.itemKind) {
     case 1:
-        where += QStringLiteral(" And Left(KNO0,1)>='0' And Left(KNO0,1)<='2'");
+        where = where && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='0' And Left(KNO0,1)<='2'"));
         break;
     case 2:
-        where += QStringLiteral(" And Left(KNO0,1)>='3' And Left(KNO0,1)<='4'");
+        where = where && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3' And Left(KNO0,1)<='4'"));
         break;
     case 3:
-        where += QStringLiteral(" And Left(KNO0,1)>='3' And Left(KNO0,1)<='5'");
+        where = where && Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3' And Left(KNO0,1)<='5'"));
         break;
     default:
         break;
     }
     if (!q.department.isEmpty()) {
-        where += QStringLiteral(" And ") +
-                 Condition::BeginsWith(QStringLiteral("KNO1"), QStringLiteral("8") + q.department).Sql();
+        where = where && Condition::BeginsWith(QStringLiteral("KNO1"), QStringLiteral("8") + q.department);
     }
     return where;
 }
@@ -172,20 +170,19 @@ QString StatementData::IndicatorClass(const QString& lbOp)
 QString StatementData::Statement(const StatementQuery& q, int pass, int table)
 {
     // The extra-budgetary edition skips the indicator rows.
-    if (!q.read[pass][table] || (table == 1 && q.qkdEdition)) {
+    if (!q.sources[pass][table].read || (table == 1 && q.qkdEdition)) {
         return QString();
     }
     const SourceTable& s = kSources[table];
-    QString sql = QStringLiteral("Select %1,%2 From %3 %4")
-                      .arg(QString::fromLatin1(s.sums).arg(SqlEscape(q.month)), QString::fromLatin1(s.texts),
-                           QString::fromLatin1(s.table), CommonFilter(q));
+    Condition where = CommonFilter(q);
     if (!q.includeUnreviewed) {
-        sql += table == 2 ? QStringLiteral(" And OPNO1<>''") : QStringLiteral(" And MK='4'");
+        where = where && Condition::Fixed(table == 2 ? QStringLiteral("OPNO1<>''") : QStringLiteral("MK='4'"));
     }
     if (table != 2 && !(q.ownData && q.lowerData)) {
-        sql += QStringLiteral(" And JC='%1'").arg(q.lowerData && !q.ownData ? 1 : 0);
+        where = where && Condition::Equals(QStringLiteral("JC"), q.lowerData && !q.ownData ? QStringLiteral("1")
+                                                                                          : QStringLiteral("0"));
     }
-    const QStringList& accounts = q.accounts[pass][table];
+    const QStringList& accounts = q.sources[pass][table].accounts;
     if (!accounts.isEmpty()) {
         // A superset (each account and every code it begins), which the
         // account index serves; the fetches match the keys exactly.
@@ -194,10 +191,12 @@ QString StatementData::Statement(const StatementQuery& q, int pass, int table)
         for (const QString& account : accounts) {
             any << Condition::MatchesPattern(QStringLiteral("KNO"), account + QLatin1Char('*'));
         }
-        sql += QStringLiteral(" And ") + Condition::AnyOf(any).Sql();
+        where = where && Condition::AnyOf(any);
     }
-    sql += QStringLiteral(" Group By %1").arg(QString::fromLatin1(s.groups));
-    return sql;
+    // Written out: the statements are listed as text (Statements).
+    return QStringLiteral("Select %1,%2 From %3 %4 Group By %5")
+        .arg(QString::fromLatin1(s.sums).arg(SqlQuote(q.month)), QString::fromLatin1(s.texts), QString::fromLatin1(s.table),
+             where.Where(), QString::fromLatin1(s.groups));
 }
 
 QStringList StatementData::Statements(const StatementQuery& q, int pass)
@@ -255,10 +254,10 @@ void StatementQuery::KeepToKeys(const QStringList& keyFields)
     }
     for (int p = 0; p < 2; ++p) {
         for (int t = 0; t < 3; ++t) {
-            read[p][t] = read[p][t] && wanted[p][t];
-            if (!anyAccount[p][t] && t != 1 && accounts[p][t].isEmpty()) {
+            sources[p][t].read = sources[p][t].read && wanted[p][t];
+            if (!anyAccount[p][t] && t != 1 && sources[p][t].accounts.isEmpty()) {
                 kept[p][t].removeDuplicates();
-                accounts[p][t] = kept[p][t];
+                sources[p][t].accounts = kept[p][t];
             }
         }
     }
@@ -344,7 +343,7 @@ void StatementData::ReadFile(const StatementQuery& q, int pass, CDaoDatabase* db
             texts[0] << QStringLiteral("%1%2%3").arg(pass).arg(source).arg(account.isEmpty() ? QString() : u'-' + account);
             for (int d = 0; d < 5; ++d) {
                 const QString code = set.m_texts[1 + d];
-                texts[1 + d] << (code.isEmpty() && q.indexDimension[d] && d != 3 ? QStringLiteral("--") : code);
+                texts[1 + d] << (code.isEmpty() && q.dimensions[d].indexed && d != 3 ? QStringLiteral("--") : code);
             }
             texts[6] << set.m_texts[6];
             texts[7] << cls;

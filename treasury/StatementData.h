@@ -18,19 +18,25 @@ class CDaoDatabase;
 struct StatementQuery {
     QString month;                 // "01" … "12"
     int itemKind = 0;              // 0 blank, 1 收入, 2 支出, 3 支出(含其他项目), 4 to 9 item group kind − 4
-    int groupFilter[5] = {-1, -1, -1, -1, -1};   // per dimension KNO0 … KNO4: group digit, -1 none
-    QString codeFilter[5];         // per dimension: the code (without group digit) its items begin with
-    bool indexDimension[5] = {false, false, false, false, false};
+    // What the statement asks of one dimension.
+    struct Dimension {
+        int group = -1;            // the items' group digit, -1 none
+        QString code;              // the code (without group digit) the items begin with
+        bool indexed = false;      // the rows are listed by it ("--" for rows without a code)
+    };
+    Dimension dimensions[5];       // KNO0 … KNO4
     QString department;            // without its group digit, "" none
     bool ownData = true;           // JC '0'
     bool lowerData = false;        // JC '1'
     bool includeUnreviewed = false;
     bool qkdEdition = false;       // the extra-budgetary edition reads no indicator rows
-    // Per file (0 this year, 1 last year) and table (0 PM, 1 YsZb, 2
-    // YsMoney): whether it is read, and the accounts its rows are kept to
-    // with their sub-accounts (empty: every account).
-    bool read[2][3] = {{true, true, true}, {true, true, true}};
-    QStringList accounts[2][3];
+    // What is read of one table of one file.
+    struct Source {
+        bool read = true;
+        QStringList accounts;      // kept to these with their sub-accounts; empty: every account
+    };
+    // Per file (0 this year, 1 last year) and table (0 PM, 1 YsZb, 2 YsMoney).
+    Source sources[2][3];
 
     // Reads only what fetches of these key fields (field 0 of their
     // arguments, one alternative each, "" for a fetch without one) can

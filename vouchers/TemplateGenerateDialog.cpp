@@ -1,5 +1,6 @@
 #include "vouchers/TemplateGenerateDialog.h"
 
+#include "core/Condition.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
@@ -178,7 +179,8 @@ bool TemplateGenerateDialog::MatchingLeafAccounts(const QString& mask, QStringLi
     if (!m_db || !BuildCodeMaskCondition(*m_calc, condition, QStringLiteral("KNO"), QStringLiteral("-"))) {
         return false;
     }
-    accounts = LeafAccountsWhere(m_db, condition);
+    // The mask's condition, written by the fetch conditions' translator.
+    accounts = LeafAccountsWhere(m_db, Condition::Fixed(condition));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "vouchers/VoucherListDialog.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "forms/CLxDoc.h"

@@ -10,7 +10,6 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
@@ -402,48 +401,45 @@ int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord
     return 1;
 }
 
-int LoadVoucherHeaders(const QString& condition, VoucherRecordArray& headers, CDaoDatabase* db)
+int LoadVoucherHeaders(const ::Condition& condition, VoucherRecordArray& headers, CDaoDatabase* db)
 {
-    QString sql = HeaderSelect();
-    if (!condition.isEmpty()) {
-        sql += QStringLiteral(" Where ") + condition;
-    }
-    sql += QStringLiteral(" Order By TT,CER");
+    const QString sql = HeaderSelect() + QLatin1Char(' ') + condition.BoundWhere() + QStringLiteral(" Order By TT,CER");
     const qsizetype before = headers.size();
-    ReadHeaders(sql, {}, headers, db);
+    ReadHeaders(sql, condition.Params(), headers, db);
     return int(headers.size() - before);
 }
 
-QString VoucherListCondition(const VoucherListFilter& filter, const QString& operatorName, CDaoDatabase* db)
+::Condition VoucherListCondition(const VoucherListFilter& filter, const QString& operatorName, CDaoDatabase* db)
 {
-    // The filters are the program's own codes, quoted all the same: they
+    // The filters are the program's own codes, bound all the same: they
     // come back from the settings file.
-    QString condition;
-    const QString me = SqlEscape(operatorName);
+    using C = ::Condition;
+    const C notReviewed = C::Fixed(QStringLiteral("(OPN='' Or OPN Is Null)"));
+    C condition;
     if (!filter.month.isEmpty()) {
-        condition += QStringLiteral(" And TT='") + SqlEscape(filter.month) + QLatin1Char('\'');
+        condition = condition && C::Equals(QStringLiteral("TT"), filter.month);
     }
     if (!filter.category.isEmpty()) {
-        condition += QStringLiteral(" And ") + ::Condition::BeginsWith(QStringLiteral("CER"), filter.category).Sql();
+        condition = condition && C::BeginsWith(QStringLiteral("CER"), filter.category);
     }
     if (!filter.maker.isEmpty()) {
-        condition += QStringLiteral(" And OPP='") + SqlEscape(filter.maker) + QLatin1Char('\'');
+        condition = condition && C::Equals(QStringLiteral("OPP"), filter.maker);
     }
     if (!filter.reviewer.isEmpty()) {
-        condition += QStringLiteral(" And OPN='") + SqlEscape(filter.reviewer) + QLatin1Char('\'');
+        condition = condition && C::Equals(QStringLiteral("OPN"), filter.reviewer);
     }
     if (filter.reviewable) {
-        condition += QStringLiteral(" And OPP<>'") + me + QStringLiteral("' And (OPN='' Or OPN Is Null)");
+        condition = condition && C::NotEquals(QStringLiteral("OPP"), operatorName) && notReviewed;
     }
     if (filter.cancellable) {
-        condition += QStringLiteral(" And OPN='") + me + QStringLiteral("' And TT>'")
-            + (db ? LastClosedMonthText(db) : QStringLiteral("00")) + QLatin1Char('\'');
+        condition = condition && C::Equals(QStringLiteral("OPN"), operatorName) &&
+                    C::Greater(QStringLiteral("TT"), db ? LastClosedMonthText(db) : QStringLiteral("00"));
     }
     if (filter.unreviewed) {
-        condition += QStringLiteral(" And (OPN='' Or OPN Is Null)");
+        condition = condition && notReviewed;
     }
     if (filter.reviewed) {
-        condition += QStringLiteral(" And OPN<>'' And OPN Is Not Null");
+        condition = condition && C::Fixed(QStringLiteral("OPN<>'' And OPN Is Not Null"));
     }
-    return condition.mid(5);
+    return condition;
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class Condition;
 
 // For the caller to show when a month has no number of the category left.
 inline constexpr const char* kNoVoucherNumberLeftText = "本月该类凭证号已用完，不能再作凭证！";
@@ -81,9 +82,9 @@ QString LastClosedMonthText(CDaoDatabase* db);
 
 // 1 found and filled; 0 not found and the header cleared.
 int LoadVoucherHeader(const QString& month, const QString& number, VoucherRecord& header, CDaoDatabase* db);
-// Appends the headers in month and number order; the condition is SQL the
-// program builds ("" for every voucher). Returns how many.
-int LoadVoucherHeaders(const QString& condition, VoucherRecordArray& headers, CDaoDatabase* db);
+// Appends the headers the condition selects (an empty one: every voucher)
+// in month and number order, its values bound. Returns how many.
+int LoadVoucherHeaders(const Condition& condition, VoucherRecordArray& headers, CDaoDatabase* db);
 
 // What the voucher list is asked to show; every part left empty or false
 // admits every voucher.
@@ -99,6 +100,6 @@ struct VoucherListFilter {
 };
 // The condition of the filter for LoadVoucherHeaders against the operator
 // (and, for the vouchers whose review may be cancelled, the last closed
-// month): every value quoted, the category's wildcards taken literally; ""
-// for every voucher. A reviewer never written reads as NULL.
-QString VoucherListCondition(const VoucherListFilter& filter, const QString& operatorName, CDaoDatabase* db);
+// month): the category's wildcards taken literally; empty for every
+// voucher. A reviewer never written reads as NULL.
+Condition VoucherListCondition(const VoucherListFilter& filter, const QString& operatorName, CDaoDatabase* db);

@@ -7,6 +7,7 @@
 #include "budget/CZbDataType.h"
 #include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "multidim/CCkType.h"
 #include "forms/CLxPublicSheet.h"
@@ -82,7 +83,7 @@ protected:
     QStringList Stored()
     {
         DeptBudgetRowArray rows;
-        DeptBudgetRow().LoadRows(false, QStringLiteral("Where nFlag=235"), QStringLiteral("Order By DNO,nr"), rows,
+        DeptBudgetRow().LoadRows(false, Condition::Equals(QStringLiteral("nFlag"), 235), QStringLiteral("Order By DNO,nr"), rows,
                                  Year());
         QStringList out;
         for (const DeptBudgetRow& r : rows) {

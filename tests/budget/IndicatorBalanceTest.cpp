@@ -1,5 +1,6 @@
 #include "budget/IndicatorBalance.h"
 #include "budget/IndicatorStore.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/UiScript.h"
@@ -32,10 +33,10 @@ protected:
         ASSERT_TRUE(h.SaveIndicatorDocument(&db, docClass, false, QString(), rows));
     }
     // "DH=remainder" of the headers of a kind that still hold something.
-    QStringList Remainders(const QString& where)
+    QStringList Remainders(const QString& condition)
     {
         IndicatorRowArray headers;
-        LoadHeadersWithRemainder(where, QStringLiteral("Order By DH"), headers, &db);
+        LoadHeadersWithRemainder(Condition::Fixed(condition), QStringLiteral("Order By DH"), headers, &db);
         QStringList out;
         for (const IndicatorRow& h : headers) {
             out << h.DH + QLatin1Char('=') + QString::number(h.MY);
@@ -137,12 +138,12 @@ TEST_F(IndicatorBalances, HeadersHoldingNothingAreLeftOut)
     Store(source, {Row(source, QStringLiteral("301"), QStringLiteral("91"), 100)}, IndicatorClass::Superior);
     IndicatorRow alloc = Document(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation, 2, QStringLiteral("00001"));
     Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 99.99)}, IndicatorClass::Expenditure);
-    EXPECT_EQ(Remainders(QStringLiteral("Where LB='11'")), QStringList{QStringLiteral("00001=0.01")});
+    EXPECT_EQ(Remainders(QStringLiteral("LB='11'")), QStringList{QStringLiteral("00001=0.01")});
     ASSERT_TRUE(DeleteIndicatorDocument(true, QStringLiteral("00002"), &db));
     alloc.DH = QStringLiteral("00003");
     Store(alloc, {Row(alloc, QStringLiteral("301"), QStringLiteral("9201"), 100)}, IndicatorClass::Expenditure);
-    EXPECT_EQ(Remainders(QStringLiteral("Where LB='11'")), QStringList());
-    EXPECT_EQ(Remainders(QStringLiteral("Where LB='10'")), QStringList{QStringLiteral("00003=100")});
+    EXPECT_EQ(Remainders(QStringLiteral("LB='11'")), QStringList());
+    EXPECT_EQ(Remainders(QStringLiteral("LB='10'")), QStringList{QStringLiteral("00003=100")});
 }
 
 TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
@@ -150,9 +151,9 @@ TEST_F(IndicatorBalances, RemaindersFollowAllocationReviewAndDeletion)
     Exec({QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9201','甲')"), QStringLiteral("INSERT INTO PRG(KNO,Na) VALUES('9202','乙')")});
     IndicatorRow grant = Document(QStringLiteral("00001"), IndicatorKind::Superior, 1);
     Store(grant, {Row(grant, QStringLiteral("301"), QStringLiteral("91"), 1000)}, IndicatorClass::Superior);
-    const QString superior = QStringLiteral("Where LB='11'");
-    const QString unreviewed = QStringLiteral("Where LB='10' And Opno2=''");
-    const QString reviewed = QStringLiteral("Where LB='10' And Opno2<>''");
+    const QString superior = QStringLiteral("LB='11'");
+    const QString unreviewed = QStringLiteral("LB='10' And Opno2=''");
+    const QString reviewed = QStringLiteral("LB='10' And Opno2<>''");
     EXPECT_EQ(Remainders(superior), QStringList{"00001=1000"});
 
     IndicatorRow first = Document(QStringLiteral("00002"), IndicatorKind::SuperiorAllocation, 2, QStringLiteral("00001"));

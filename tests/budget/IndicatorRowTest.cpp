@@ -1,3 +1,4 @@
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
@@ -285,7 +286,7 @@ TEST_F(IndicatorRecord, LoadedRowsShareTheTextsTheyRepeat)
     db.Execute(QStringLiteral("Update YsZb Set WNO=Null,Mry='摘要\t' Where RN=2"));
     IndicatorRow work;
     IndicatorRowArray rows;
-    ASSERT_EQ(work.LoadIndicatorRows(QStringLiteral("Where DH='00001'"), QStringLiteral("Order By RN"), rows, &db), 3);
+    ASSERT_EQ(work.LoadIndicatorRows(Condition::Equals(QStringLiteral("DH"), QStringLiteral("00001")), QStringLiteral("Order By RN"), rows, &db), 3);
     EXPECT_EQ(rows[0].T, h.T);
     EXPECT_EQ(rows[1].KNO0, QStringLiteral("320101"));
     EXPECT_EQ(rows[2].MY, 12.0);

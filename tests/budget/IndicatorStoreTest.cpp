@@ -1,6 +1,7 @@
 #include "budget/IndicatorNotice.h"
 #include "budget/IndicatorStore.h"
 #include "budget/IndicatorText.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoException.h"
@@ -516,11 +517,11 @@ TEST_F(IndicatorStore, LoadsAppendAndKeepTheWorkRecordsColumns)
     IndicatorRow work;
     work.ColumnAmounts = {0, 0, 0};
     IndicatorRowArray rows{IndicatorRow()};
-    EXPECT_EQ(work.LoadIndicatorRows(QStringLiteral("Where LB='11'"), QStringLiteral("Order By DH"), rows, &db), 3);
+    EXPECT_EQ(work.LoadIndicatorRows(Condition::Equals(QStringLiteral("LB"), QStringLiteral("11")), QStringLiteral("Order By DH"), rows, &db), 3);
     EXPECT_EQ(rows[2].KNO0, QStringLiteral("302"));
     EXPECT_EQ(rows[2].ColumnAmounts.size(), 3);
     IndicatorRowArray headers;
-    EXPECT_EQ(work.LoadIndicatorHeaders(QStringLiteral("Where DH='00002'"), QString(), headers, &db), 1);
+    EXPECT_EQ(work.LoadIndicatorHeaders(Condition::Equals(QStringLiteral("DH"), QStringLiteral("00002")), QString(), headers, &db), 1);
     IndicatorRowArray doc;
     EXPECT_EQ(LoadDocumentRows(QStringLiteral("00001"), 11, doc, &db), 1);
     EXPECT_EQ(LoadDocumentRows(QStringLiteral("00001"), 22, doc, &db), 1);

@@ -95,21 +95,30 @@ protected:
     }
     QStringList ThreeColumn(int a, int b, int c, const QString& unit = QString(), int group = 3)
     {
-        const int flags[3] = {a, b, c};
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.LoadThreeColumnRows(group, QString(), unit, flags, rows, &db);
+        const int count = work.LoadThreeColumnRows({group, QString(), unit, a != 0, b != 0, c != 0}, rows, &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
     }
     QStringList Expenditure(int slips, int vouchers, const QString& unit = QStringLiteral("9201"))
     {
-        const int flags[2] = {slips, vouchers};
         IndicatorRow work;
         IndicatorRowArray rows;
-        const int count = work.LoadUnitExpenditureRows(unit, flags, rows, &db);
+        const int count = work.LoadUnitExpenditureRows({unit, slips != 0, vouchers != 0}, rows, &db);
         EXPECT_EQ(count, rows.size());
         return Show(rows);
+    }
+    // The processing numbers of the document rows, in ledger order.
+    static QStringList Documents(const IndicatorRowArray& rows)
+    {
+        QStringList found;
+        for (const IndicatorRow& r : rows) {
+            if (!r.DH.isEmpty()) {
+                found << r.DH;
+            }
+        }
+        return found;
     }
     int line = 0;
 };
@@ -224,15 +233,6 @@ TEST_F(UnitLedgerRows, AUnitCodeSelectsOnlyItsOwnRowsWhateverItHolds)
             "20160310", n);
         ++n;
     }
-    const auto documents = [](const IndicatorRowArray& rows) {
-        QStringList found;
-        for (const IndicatorRow& r : rows) {
-            if (!r.DH.isEmpty()) {
-                found << r.DH;
-            }
-        }
-        return found;
-    };
     for (const char* unit : units) {
         const QString code = QString::fromLatin1(unit);
         if (code == QStringLiteral("911")) {
@@ -251,11 +251,44 @@ TEST_F(UnitLedgerRows, AUnitCodeSelectsOnlyItsOwnRowsWhateverItHolds)
         IndicatorRow work;
         IndicatorRowArray rows;
         work.LoadUnitLedgerRows(code, {QStringLiteral("01")}, rows, &db);
-        EXPECT_EQ(documents(rows), own);
-        const int flags[3] = {1, 0, 0}; // the allocations, kind 10 among them
-        IndicatorRowArray three;
-        IndicatorRow().LoadThreeColumnRows(3, QString(), code, flags, three, &db);
-        EXPECT_EQ(documents(three), own);
+        EXPECT_EQ(Documents(rows), own);
+        IndicatorRowArray three; // the allocations, kind 10 among them
+        IndicatorRow().LoadThreeColumnRows({3, QString(), code, true, false, false}, three, &db);
+        EXPECT_EQ(Documents(three), own);
+    }
+}
+
+// The ledgers of exactly one unit (the expenditure ledger with its vouchers
+// and slips, the reconciliation) read that unit's rows alone, whatever its
+// code holds.
+TEST_F(UnitLedgerRows, TheLedgersOfOneUnitReadItsRowsAloneWhateverItsCodeHolds)
+{
+    Exec(QStringLiteral("Delete From YsZb"));
+    const char* const units[] = {"9_1", "9%1", "9*1", "9?1", "9#1", "9[1", "9'1", "911", "9x1", "9[1]1"};
+    int n = 1;
+    for (const char* unit : units) {
+        const QString number = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        Put(("0" + number).toLatin1().constData(), 10, "3200102", unit, n, "20160310", n);
+        Voucher("03", ("V" + number.right(3)).toLatin1().constData(), "3200102", unit, 1, n, "20160311");
+        db.Execute(QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO1,KNO4,My,OPNO0,KTT,Cer) "
+                                  "VALUES('0',?,'20160312','03',0,'拨款','501','3200102','801',?,?,'102','','')"),
+                   dbFailOnError, {QStringLiteral("S") + number, QString::fromLatin1(unit), double(n)});
+        ++n;
+    }
+    n = 1;
+    for (const char* unit : units) {
+        const QString number = QStringLiteral("%1").arg(n++, 4, 10, QLatin1Char('0'));
+        const QString code = QString::fromLatin1(unit);
+        SCOPED_TRACE(unit);
+        IndicatorRowArray rows;
+        IndicatorRow().LoadUnitExpenditureRows({code, true, true}, rows, &db);
+        QStringList found = Documents(rows);
+        found.sort();
+        EXPECT_EQ(found, (QStringList{QStringLiteral("0") + number, QStringLiteral("S") + number,
+                                      QStringLiteral("V") + number.right(3)}));
+        IndicatorRowArray reconciled;
+        IndicatorRow().LoadReconciliationRows(0, code, reconciled, &db, nullptr);
+        EXPECT_EQ(Documents(reconciled), QStringList{QStringLiteral("0") + number});
     }
 }
 

@@ -24,6 +24,8 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         {Condition::Equals(k, QStringLiteral("1'1")), "KNO='1''1'", "KNO=?", 1},
         {Condition::Equals(QStringLiteral("CLAS"), 2), "CLAS=2", "CLAS=?", 1},
         {Condition::NotEquals(k, QStringLiteral("9")), "KNO<>'9'", "KNO<>?", 1},
+        {Condition::Less(QStringLiteral("TT"), QStringLiteral("03")), "TT<'03'", "TT<?", 1},
+        {Condition::Greater(QStringLiteral("TT"), QStringLiteral("03")), "TT>'03'", "TT>?", 1},
         {Condition::Between(QStringLiteral("TT"), QStringLiteral("01"), QStringLiteral("03")), "TT>='01' And TT<='03'",
          "TT>=? And TT<=?", 2},
         {Condition::Between(QStringLiteral("TT"), QVariant(), QStringLiteral("03")), "TT<='03'", "TT<=?", 1},
@@ -45,6 +47,17 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
          "(KNO='1' Or KNO Like '1-*' Or KNO='2' Or KNO Like '2-*')", "(KNO=? Or KNO Like ? Or KNO=? Or KNO Like ?)", 4},
         {Condition::AnyOf({}), "1=0", "1=0", 0},
         {Condition::BeginsWith(k, QStringLiteral("1")) || Condition(), "", "", 0},
+        {Condition::BeginsWith(k, QStringLiteral("1*"), Condition::LikeCase::Upper), "KNO LIKE '1[*]*'", "KNO LIKE ?", 1},
+        {!Condition::BeginsWith(k, QStringLiteral("1"), Condition::LikeCase::Upper), "KNO NOT LIKE '1*'",
+         "KNO NOT LIKE ?", 1},
+        {Condition::TextHolds(QStringLiteral("12'"), QStringLiteral("Left(KNO,1)")), "'12''' Like '*'+Left(KNO,1)+'*'",
+         "? Like '*'+Left(KNO,1)+'*'", 1},
+        {Condition::InQuery(QStringLiteral("DH"), QStringLiteral("Select DH From YsZb"),
+                            Condition::Fixed(QStringLiteral("Jc='0'")) && Condition::BeginsWith(k, QStringLiteral("3"))),
+         "DH In (Select DH From YsZb Where Jc='0' And KNO Like '3*')",
+         "DH In (Select DH From YsZb Where Jc='0' And KNO Like ?)", 1},
+        {Condition::InQuery(QStringLiteral("DH"), QStringLiteral("Select DH From YsZb"), Condition()),
+         "DH In (Select DH From YsZb)", "DH In (Select DH From YsZb)", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -52,6 +65,7 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         EXPECT_EQ(c.condition.BoundSql(), QString::fromUtf8(c.bound));
         EXPECT_EQ(c.condition.Params().size(), c.params);
         EXPECT_EQ(c.condition.Where(), c.condition.IsEmpty() ? QString() : QStringLiteral("Where ") + c.sql);
+        EXPECT_EQ(c.condition.BoundWhere(), c.condition.IsEmpty() ? QString() : QStringLiteral("Where ") + c.bound);
     }
 }
 
@@ -109,6 +123,8 @@ TEST_F(ConditionRows, ACodeSelectsItsOwnRowsLiteralOrBound)
             {Condition::BeginsWith(k, code), begins},
             {Condition::CodeOrBelow(k, code), subtree},
             {Condition::CodesBelow(k, code), {code + QStringLiteral("-2")}},
+            {Condition::BeginsWith(k, code, Condition::LikeCase::Upper), begins},
+            {Condition::InQuery(k, QStringLiteral("Select KNO From C"), Condition::Equals(k, code)), {code}},
             {Condition::Fixed(QStringLiteral("KNO<>''")) && Condition::CodeOrBelow(k, code) &&
                  !Condition::CodesBelow(k, code),
              {code}},

@@ -1,6 +1,7 @@
 // Dimension items: code levels, the record's where clauses and parents,
 // adding, renaming and deleting items with what their codes carry into the
 // journal and the other modules' columns, and refused input.
+#include "core/Condition.h"
 #include "multidim/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
@@ -84,7 +85,7 @@ TEST_F(Items, WhereClausesAndParents)
         {"1'", CCkKm::kExact, "Where KNO='1'''"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CCkKm(QString::fromLatin1(c.code)).WhereClause(c.mode), QString::fromLatin1(c.where)) << c.code;
+        EXPECT_EQ(CCkKm(QString::fromLatin1(c.code)).WhereClause(c.mode).Where(), QString::fromLatin1(c.where)) << c.code;
     }
     EXPECT_EQ(CCkKm::ParentCode(QStringLiteral("10101")), QStringLiteral("101"));
     EXPECT_EQ(CCkKm::ParentCode(QStringLiteral("101")), QStringLiteral("1"));
@@ -305,7 +306,7 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
     // A condition the engine cannot read.
     CCkKmArray items;
     UserMessage why;
-    EXPECT_EQ(CCkKm(QStringLiteral("1")).LoadArray(&db, items, CCkKm::kExact, QStringLiteral("Where NoSuchColumn='1'"),
+    EXPECT_EQ(CCkKm(QStringLiteral("1")).LoadArray(&db, items, CCkKm::kExact, Condition::Fixed(QStringLiteral("NoSuchColumn='1'")),
                                                   QString(), &why),
               0);
     EXPECT_EQ(why.text, lead + QStringLiteral("Select KNO,NA,UN,Path From PRG Where NoSuchColumn='1' Order By KNO"));
@@ -326,7 +327,7 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
         {"LoadArray",
          [&](UserMessage* w) {
              CCkKmArray rows;
-             return CCkKm(QStringLiteral("1")).LoadArray(&db, rows, CCkKm::kChildren, QString(), QString(), w);
+             return CCkKm(QStringLiteral("1")).LoadArray(&db, rows, CCkKm::kChildren, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '1*' And KNO<>'1' And Len(Rtrim(KNO))=3 Order By KNO"},
         {"LoadLeaves",
@@ -338,7 +339,7 @@ TEST_F(Items, AFailedQueryIsHandedBackAsItsErrorBoxUnshown)
         {"LoadLeavesMeeting",
          [&](UserMessage* w) {
              CCkKmArray rows;
-             return CCkKm::LoadLeavesMeeting(QStringLiteral("101"), QStringLiteral("KNO<>''"), rows, &db, w);
+             return CCkKm::LoadLeavesMeeting(QStringLiteral("101"), Condition::Fixed(QStringLiteral("KNO<>''")), rows, &db, w);
          },
          "Select KNO,NA,UN,Path From PRG Where KNO LIKE '101*' Order By KNO"},
         {"LoadSubtreeUpTo",

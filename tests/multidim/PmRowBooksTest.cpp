@@ -186,6 +186,47 @@ TEST_F(Books, ItemCodesSelectSubtreesAndAQuoteSelectsNothing)
               0);
 }
 
+// Every book of an account kept by items reads, for an item code holding a
+// character with a meaning in a pattern, that item's rows and those below it
+// only: the detail, three-column and quantity ledgers and the combinations.
+TEST_F(Books, ItemCodesHoldingWildcardsSelectOnlyTheirOwnRows)
+{
+    const char* const codes[] = {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1", "111", "1x1", "1[1]1"};
+    double amount = 1;
+    for (const char* code : codes) {
+        Row("02", "01", QStringLiteral("%1").arg(int(amount), 4, 10, QLatin1Char('0')), "501", QString::fromUtf8(code),
+            "201", 1, amount, amount);
+        amount *= 2;
+    }
+    for (const char* c : {"1_1", "1%1", "1*1", "1?1", "1#1", "1[1", "1'1"}) {
+        const QString code = QString::fromUtf8(c);
+        SCOPED_TRACE(c);
+        QStringList own;
+        double expected = 0;
+        amount = 1;
+        for (const char* other : codes) {
+            if (QString::fromUtf8(other).startsWith(code)) {
+                own << QString::fromUtf8(other);
+                expected += amount;
+            }
+            amount *= 2;
+        }
+        const LedgerQuery query{.accounts = "501", .startMonth = "01", .endMonth = "12", .items = {code, ""}};
+        QList<LedgerRow> rows;
+        ASSERT_GT(PmRow::ComputeAmountLedger(query, rows, &db), 0);
+        EXPECT_DOUBLE_EQ(rows.last().balance, expected);
+        rows.clear();
+        ASSERT_GT(PmRow::ComputeThreeColumnLedger(query, rows, &db), 0);
+        EXPECT_DOUBLE_EQ(rows.last().balance, expected);
+        QList<QuantityLedgerRow> quantities;
+        ASSERT_GT(PmRow::ComputeQuantityLedger(query, quantities, &db), 0);
+        EXPECT_DOUBLE_EQ(quantities.last().balanceQuantity, expected);
+        std::array<QStringList, 5> combinations;
+        PmRow::ListItemCombinations(Account(QStringLiteral("501")), query, false, 0, combinations, &db);
+        EXPECT_EQ(combinations[0], own);
+    }
+}
+
 TEST_F(Books, NoRowsAndReversedMonths)
 {
     QList<LedgerRow> rows;

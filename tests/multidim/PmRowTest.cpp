@@ -2,6 +2,7 @@
 // item combinations with the account's opening, totals for exchange and
 // consolidation, code checks of incoming data, the column re-map and the
 // deletion of loaded unit rows.
+#include "core/Condition.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/multidim/MultidimFixture.h"
@@ -69,9 +70,9 @@ TEST_F(Journal, NilRowsAreSkippedAndTakeNoLineNumber)
 
 TEST_F(Journal, TheBooksFilter)
 {
-    EXPECT_EQ(BuildPmWhere(QStringLiteral("501"), {"301", "", "", "", ""}, false),
+    EXPECT_EQ(BuildPmWhere(QStringLiteral("501"), {"301", "", "", "", ""}, false).Where(),
               QStringLiteral("Where JC='0' And KNO='501' And KNO0 Like '301*' And Mk='4'"));
-    EXPECT_EQ(BuildPmWhere(QStringLiteral("501"), {"", "2", "", "", "9"}, true),
+    EXPECT_EQ(BuildPmWhere(QStringLiteral("501"), {"", "2", "", "", "9"}, true).Where(),
               QStringLiteral("Where JC='0' And KNO='501' And KNO1 Like '2*' And KNO4 Like '9*'"));
 }
 

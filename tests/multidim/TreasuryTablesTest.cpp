@@ -1,5 +1,6 @@
 // The treasury's tables and dimension groups as the ledger module descriptor
 // builds them for the layers above, and the slip lines read back.
+#include "core/Condition.h"
 #include "multidim/ClassificationGroup.h"
 #include "multidim/PaymentSlipRow.h"
 #include "platform/jet/CDaoTableDef.h"
@@ -76,7 +77,7 @@ TEST_F(TreasuryTables, SlipLinesReadBackInTheCallersOrder)
                         "60,'0001','0003','102','','','',0)"));
     QList<PaymentSlipRow> rows;
     rows.append(PaymentSlipRow{});
-    EXPECT_EQ(LoadPaymentSlipRows(QStringLiteral("Where KNO='501'"), QStringLiteral("Order By Fs,DH,RN"), rows, &db), 4);
+    EXPECT_EQ(LoadPaymentSlipRows(Condition::Equals(QStringLiteral("KNO"), QStringLiteral("501")), QStringLiteral("Order By Fs,DH,RN"), rows, &db), 4);
     ASSERT_EQ(rows.size(), 4);
     const PaymentSlipRow& quota = rows[3];
     EXPECT_EQ(quota.Fs, 8);
@@ -101,7 +102,7 @@ TEST_F(TreasuryTables, PaddedAndNullSlipColumnsReadTrimmedAndEmpty)
     Exec(QStringLiteral("INSERT INTO YsMoney(Fs,DH,T,TT,RN,Mry,KNO,KNO0,KNO4,My,MNO0) "
                         "VALUES('9 ','00003  ','20170305','03',0,'清算 \t','501  ','3101 ','9101  ',7.25,'0001 ')"));
     QList<PaymentSlipRow> rows;
-    ASSERT_EQ(LoadPaymentSlipRows(QStringLiteral("Where DH Like '00003*'"), QString(), rows, &db), 1);
+    ASSERT_EQ(LoadPaymentSlipRows(Condition::BeginsWith(QStringLiteral("DH"), QStringLiteral("00003")), QString(), rows, &db), 1);
     const PaymentSlipRow& line = rows[0];
     EXPECT_EQ(line.Fs, 9);
     EXPECT_EQ(QStringList({line.DH, line.Mry, line.KNO, line.KNO0, line.KNO4, line.MNO0}).join(QLatin1Char('|')),

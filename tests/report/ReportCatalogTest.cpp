@@ -1,3 +1,4 @@
+#include "core/Condition.h"
 #include "report/ReportCatalog.h"
 #include "report/ReportCatalogEntry.h"
 #include "platform/jet/CDaoException.h"
@@ -142,7 +143,8 @@ TEST_F(ReportCatalogTest, EntriesLoadListAndFind)
     EXPECT_EQ(e, Entry(3, QStringLiteral("1\\2"), QStringLiteral("子1\\2")));
 
     QList<ReportCatalogEntry> list;
-    EXPECT_EQ(ReportCatalogEntry::LoadList(QStringLiteral("Where nNo=3 And sSubNo<>'' Order By sSubNo"), list, &db), 2);
+    EXPECT_EQ(ReportCatalogEntry::LoadList(Condition::Equals(QStringLiteral("nNo"), 3) && Condition::Fixed(QStringLiteral("sSubNo<>''")),
+                                           QStringLiteral("Order By sSubNo"), list, &db), 2);
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[1].sSubNo, QStringLiteral("1\\2"));
     ReportCatalogEntry found;

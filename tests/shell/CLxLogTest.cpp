@@ -1,3 +1,4 @@
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
@@ -101,6 +102,17 @@ protected:
     }
 
     CDaoDatabase* LogDb() { return &app.GetLogDatabase(); }
+
+    // A session of another computer, started at 2016-03-01 08:00.
+    static CLxLog OtherSession(int thread, const QString& computer, const QString& user)
+    {
+        CLxLog other;
+        other.m_nThreadID = thread;
+        other.m_sT1 = other.m_sT2 = QStringLiteral("20160301080000");
+        other.m_sComputer = computer;
+        other.m_sUser = user;
+        return other;
+    }
 
     // The log file of a year, opened on its own.
     QStringList EntriesOf(int year)
@@ -296,11 +308,7 @@ TEST_F(LogSession, ViewerQueries)
 {
     app.GetLog().BeginWork(QString());
     CDaoDatabase* db = LogDb();
-    CLxLog other;
-    other.m_nThreadID = 4242;
-    other.m_sT1 = other.m_sT2 = QStringLiteral("20160301080000");
-    other.m_sComputer = QStringLiteral("ACCT-2");
-    other.m_sUser = QStringLiteral("li");
+    CLxLog other = OtherSession(4242, QStringLiteral("ACCT-2"), QStringLiteral("li"));
     EXPECT_FALSE(CLxLog::InsertTask(other, db));
     EXPECT_EQ(other.m_nTask, 2);
     CLxLog again = other;
@@ -324,24 +332,50 @@ TEST_F(LogSession, ViewerQueries)
                                  QStringLiteral("2 d 年度文件信息"), QStringLiteral("1 c 结束工作")}));
 
     QList<CLxLog> tasks;
-    EXPECT_EQ(CLxLog::ListTasks(QString(), tasks, db), 2);
+    EXPECT_EQ(CLxLog::ListTasks(Condition(), tasks, db), 2);
     EXPECT_EQ(tasks[1].m_sComputer, QStringLiteral("ACCT-2"));
-    EXPECT_EQ(CLxLog::ListTasks(QStringLiteral("sComputer='ACCT-2'"), tasks, db), 1);
+    EXPECT_EQ(CLxLog::ListTasks(Condition::Equals(QStringLiteral("sComputer"), QStringLiteral("ACCT-2")), tasks, db), 1);
     QStringList computers;
     EXPECT_EQ(CLxLog::ListComputers(computers, db), 2);
     EXPECT_TRUE(computers.contains(QStringLiteral("ACCT-2")));
 
     QString numbers;
-    EXPECT_EQ(CLxLog::CollectTaskNumbers(QString(), numbers, db), -1);
+    EXPECT_EQ(CLxLog::CollectTaskNumbers(Condition(), numbers, db), -1);
     EXPECT_EQ(numbers, QStringLiteral("all"));
-    EXPECT_EQ(CLxLog::CollectTaskNumbers(QStringLiteral("nTaskID=99"), numbers, db), 0);
+    EXPECT_EQ(CLxLog::CollectTaskNumbers(Condition::Equals(QStringLiteral("nTaskID"), 99), numbers, db), 0);
     EXPECT_EQ(numbers, QString());
-    EXPECT_EQ(CLxLog::CollectTaskNumbers(QStringLiteral("sOp='李四(103)' And nTaskID<13"), numbers, db), 3);
+    EXPECT_EQ(CLxLog::CollectTaskNumbers(
+                  Condition::Equals(QStringLiteral("sOp"), QStringLiteral("李四(103)")) && Condition::Less(QStringLiteral("nTaskID"), 13),
+                  numbers, db), 3);
     EXPECT_EQ(numbers, QStringLiteral(" 2  2  2 "));
 
     CLxLog::DeleteTask(2, db);
     EXPECT_EQ(SelectLong(db, QStringLiteral("SELECT Count(*) FROM LxLog Where nTask=2")), 0);
     EXPECT_EQ(SelectLong(db, QStringLiteral("SELECT Count(*) FROM LxTask")), 1);
+}
+
+// Texts are stored as given, whatever they hold: an operator, a note or a
+// computer name with "%4" or an apostrophe is no part of the statement.
+TEST_F(LogSession, TextsHoldingPlaceMarksAndQuotesAreStoredAsGiven)
+{
+    app.GetLog().BeginWork(QString());
+    CDaoDatabase* db = LogDb();
+    CLxLog other = OtherSession(4243, QStringLiteral("PC%5'%6"), QStringLiteral("u%3"));
+    CLxLog::InsertTask(other, db);
+    const QString op = QStringLiteral("甲%4'%5");
+    CLxLog::InsertLogRow(other.m_nTask, op, QStringLiteral("20160301080005"), 1, QStringLiteral("注%3'%5"), db);
+    CLxLog::RegisterOperator(op, db);
+    QList<LogEntry> entries;
+    ASSERT_EQ(CLxLog::ListEntries(other.m_nTask, entries, db), 1);
+    EXPECT_EQ(entries[0].m_sOp, op);
+    EXPECT_EQ(entries[0].m_sNote, QStringLiteral("注%3'%5"));
+    CLxLog task;
+    ASSERT_TRUE(CLxLog::GetTask(other.m_nTask, task, db));
+    EXPECT_EQ(task.m_sComputer, QStringLiteral("PC%5'%6"));
+    EXPECT_EQ(task.m_sUser, QStringLiteral("u%3"));
+    QStringList operators;
+    CLxLog::ListOperators(operators, db);
+    EXPECT_TRUE(operators.contains(op));
 }
 
 TEST_F(LogSession, FrameworkEntriesNameTheForm)

@@ -1,5 +1,6 @@
 // The operation log's query dialog and its task list: tasks of a month or a
 // day, narrowed by computer, operator and operation; deleting old tasks.
+#include "core/Condition.h"
 #include "tests/shell/AdminFixture.h"
 
 #include "shell/LogQueryDialog.h"
@@ -83,8 +84,8 @@ TEST_F(LogQuery, TheMonthsTasksWithEntriesOfTheChosenModuleAreListed)
     dialog.m_dateFilter = QStringLiteral("201612  ");
     ASSERT_TRUE(dialog.Create());
     LogTaskList& list = *dialog.TaskList();
-    EXPECT_EQ(list.TaskCondition(), QStringLiteral("Left(sT1,6)='201612'"));
-    EXPECT_EQ(list.EntryCondition(), QStringLiteral("nTaskID>=0 And nTaskID<100"));
+    EXPECT_EQ(list.TaskCondition().Sql(), QStringLiteral("Left(sT1,6)='201612'"));
+    EXPECT_EQ(list.EntryCondition().Sql(), QStringLiteral("nTaskID>=0 And nTaskID<100"));
     EXPECT_EQ(Tasks(list), (QList<int>{1, 2}));
     EXPECT_EQ(list.GetItemText(0, 1), QStringLiteral("2016.12.05 08:00:00"));
     EXPECT_EQ(list.GetItemText(1, 2), QStringLiteral("O'Brien-PC"));
@@ -94,7 +95,7 @@ TEST_F(LogQuery, TheMonthsTasksWithEntriesOfTheChosenModuleAreListed)
     list.m_module = 3;
     list.m_entriesChanged = true;
     list.Refresh();
-    EXPECT_EQ(list.EntryCondition(), QStringLiteral("nTaskID>=300 And nTaskID<400"));
+    EXPECT_EQ(list.EntryCondition().Sql(), QStringLiteral("nTaskID>=300 And nTaskID<400"));
     EXPECT_EQ(Tasks(list), (QList<int>{4}));
 }
 
@@ -122,14 +123,14 @@ TEST_F(LogQuery, FiltersNarrowTheListAndQuoteWhatOtherComputersWrote)
         Choose(dialog, step.combo, step.choice);
         EXPECT_EQ(Tasks(list), step.tasks) << step.combo << " " << step.choice.toStdString();
     }
-    EXPECT_EQ(list.TaskCondition(), QStringLiteral("Left(sT1,6)='201701'"));
-    EXPECT_EQ(list.EntryCondition(), QStringLiteral("sOp='张三(102)' And nTaskID>=0 And nTaskID<100"));
+    EXPECT_EQ(list.TaskCondition().Sql(), QStringLiteral("Left(sT1,6)='201701'"));
+    EXPECT_EQ(list.EntryCondition().Sql(), QStringLiteral("sOp='张三(102)' And nTaskID>=0 And nTaskID<100"));
     // An operation of the module: only tasks with such an entry.
     dialog.m_dateFilter = QStringLiteral("201612  ");
     Choose(dialog, IDC_LOG_YEAR, QStringLiteral("2016"));
     Choose(dialog, IDC_LOG_MONTH, QStringLiteral("12"));
     Choose(dialog, IDC_LOG_OPERATION, dialog.Combo(IDC_LOG_OPERATION)->itemText(1));
-    EXPECT_TRUE(list.EntryCondition().startsWith(QStringLiteral("sOp='张三(102)' And nTaskID=")));
+    EXPECT_TRUE(list.EntryCondition().Sql().startsWith(QStringLiteral("sOp='张三(102)' And nTaskID=")));
 }
 
 TEST_F(LogQuery, TheDayFilterIsDroppedInAShorterMonth)

@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "multidim/CCkKm.h"
 #include "tests/treasury/SlipYear.h"
+#include "treasury/BankAccountRow.h"
 #include "treasury/CZbRptDoc.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/StatementData.h"
@@ -50,7 +51,7 @@ protected:
         q.month = QStringLiteral("03");
         q.ownData = true;
         q.lowerData = true;
-        q.indexDimension[0] = true;
+        q.dimensions[0].indexed = true;
         return q;
     }
     // The distinct values of one text column of the data set's entries.
@@ -88,8 +89,8 @@ TEST_F(CodeFilters, EveryStatementFilterSelectsOnlyTheCodesOwnRows)
         SCOPED_TRACE(code.toStdString());
 
         StatementQuery item = March();
-        item.groupFilter[0] = 3;
-        item.codeFilter[0] = code;
+        item.dimensions[0].group = 3;
+        item.dimensions[0].code = code;
         EXPECT_EQ(Column(item, 1), Below(QStringLiteral("3"), code));
 
         StatementQuery department = March();
@@ -97,8 +98,8 @@ TEST_F(CodeFilters, EveryStatementFilterSelectsOnlyTheCodesOwnRows)
         EXPECT_EQ(Column(department, 2), Below(QStringLiteral("8"), code));
 
         StatementQuery unit = March();
-        unit.groupFilter[4] = 9;
-        unit.codeFilter[4] = code;
+        unit.dimensions[4].group = 9;
+        unit.dimensions[4].code = code;
         EXPECT_EQ(Column(unit, 5), Below(QStringLiteral("9"), code));
 
         // The statement's unit rows.
@@ -136,6 +137,72 @@ TEST_F(CodeFilters, TheSlipLinesOfAUnitAreItsOwn)
         QStringList units;
         for (const PaymentSlipRow& line : lines) {
             units << line.KNO4.trimmed();
+        }
+        units.sort();
+        EXPECT_EQ(units, Below(QStringLiteral("9"), code));
+    }
+}
+
+// Every slip list and bank account list asked for one unit takes that unit's
+// rows, whatever its code holds: the month's slip list and a slip's lines
+// that unit's alone, the basic account and the payee accounts of that unit,
+// and the account filter that unit's and those below it.
+TEST_F(CodeFilters, TheSlipsAndAccountsOfAUnitAreItsOwn)
+{
+    int number = 1;
+    for (const char* c : kCodes) {
+        const QString code = QString::fromUtf8(c);
+        const QString slip = QString::number(number).rightJustified(5, u'0');
+        ASSERT_TRUE(InsertSlip(Header(0, slip),
+                               {Line(0, QStringLiteral("501"), QStringLiteral("3201"), QStringLiteral("9") + code, 10)}, &db))
+            << c;
+        // The unit's basic account.
+        db.Execute(QStringLiteral("INSERT INTO YsBank(KNO,NA,DNO,KKO,BkAdr,BkNa,BkHa,BkNo,jb,Fs,T0,T1) "
+                                  "VALUES(?,?,?,'','','','','','1','0','20170101','')"),
+                   dbFailOnError,
+                   {QString::number(number).rightJustified(4, u'0'), QStringLiteral("户") + code, QStringLiteral("9") + code});
+        ++number;
+    }
+    number = 1;
+    for (const char* c : kCodes) {
+        const QString code = QString::fromUtf8(c);
+        const QString slip = QString::number(number).rightJustified(5, u'0');
+        const QString account = QString::number(number).rightJustified(4, u'0');
+        ++number;
+        if (!QList<QString>{std::begin(kSpecial), std::end(kSpecial)}.contains(code)) {
+            continue;
+        }
+        SCOPED_TRACE(c);
+        const QString unit = QStringLiteral("9") + code;
+
+        PaymentSlipRow record;
+        QList<PaymentSlipRow> headers;
+        LoadMonthSlipList(record, QStringLiteral("03"), QString(), false, code, headers, &db);
+        ASSERT_EQ(headers.size(), 1);
+        EXPECT_EQ(headers[0].DH, slip);
+        EXPECT_EQ(headers[0].KNO4.trimmed(), unit);
+
+        QList<PaymentSlipRow> lines;
+        EXPECT_EQ(LoadSlipLinesOfUnit(slip, unit, lines, &db), 1);
+        EXPECT_EQ(LoadSlipLinesOfUnit(slip, QStringLiteral("911"), lines, &db), 0);
+
+        BankAccountRow basic;
+        ASSERT_TRUE(basic.LoadUnitBasicAccount(unit, &db));
+        EXPECT_EQ(basic.KNO, account);
+
+        QList<BankAccountRow> payees;
+        BankAccountRow::SelectPayeeAccounts(unit, payees, &db);
+        ASSERT_EQ(payees.size(), 1);
+        EXPECT_EQ(payees[0].KNO, account);
+
+        BankAccountRow filter;
+        filter.jb = 1;
+        filter.DNO = unit;
+        QList<BankAccountRow> filtered;
+        BankAccountRow::FilterList(filter, false, false, filtered, &db);
+        QStringList units;
+        for (const BankAccountRow& row : filtered) {
+            units << row.DNO;
         }
         units.sort();
         EXPECT_EQ(units, Below(QStringLiteral("9"), code));

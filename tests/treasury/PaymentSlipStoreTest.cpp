@@ -1,5 +1,6 @@
 // The payment-slip store: numbering classes, whole slips stored, replaced
 // and deleted with their refusals, review and the voucher link.
+#include "core/Condition.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
@@ -259,7 +260,7 @@ TEST_F(SlipStore, ListsHeadersSummariesUnitsAndPeriods)
     PaymentSlipRow record;
     record.KNO = QStringLiteral("kept");
     QList<PaymentSlipRow> headers;
-    EXPECT_EQ(LoadSlipList(record, QStringLiteral("Where Fs<='3'"), headers, &db), 2);
+    EXPECT_EQ(LoadSlipList(record, Condition::Fixed(SlipKindFilter(0)), headers, &db), 2);
     EXPECT_EQ(headers[0].DH + headers[0].Mry + headers[0].KNO + headers[0].T, QStringLiteral("00001首行kept20170305"));
     EXPECT_EQ(headers[1].Fs, 0);
     EXPECT_TRUE(LoadSlipHeader(record, 3, QStringLiteral("00001"), &db));

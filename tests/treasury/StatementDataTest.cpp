@@ -78,7 +78,7 @@ protected:
         q.ownData = true;
         q.lowerData = true;
         q.qkdEdition = qkd;
-        q.indexDimension[0] = true;
+        q.dimensions[0].indexed = true;
         return q;
     }
     static double Fetch(const StatementData& data, const char* name, const char* argument, bool year,
@@ -210,18 +210,18 @@ TEST_F(StatementYear, ItemCodesAndDepartmentsMatchOnlyThemselves)
     OpenWithTables(QStringLiteral("tvd"));
     Month();
     StatementQuery q = March();
-    q.groupFilter[0] = 3;
-    q.codeFilter[0] = QStringLiteral("2'0");
+    q.dimensions[0].group = 3;
+    q.dimensions[0].code = QStringLiteral("2'0");
     q.department = QStringLiteral("0'1");
     StatementData data;
     data.Query(q, &db, QString());   // a stray quote would show the engine's error
     EXPECT_EQ(data.Size(), 0);
     q.department.clear();
     // A "?" in an item code is the code's own character, not a wildcard.
-    q.codeFilter[0] = QStringLiteral("2?1");
+    q.dimensions[0].code = QStringLiteral("2?1");
     data.Query(q, &db, QString());
     EXPECT_EQ(data.Size(), 0);
-    q.codeFilter[0] = QStringLiteral("201");
+    q.dimensions[0].code = QStringLiteral("201");
     data.Query(q, &db, QString());
     EXPECT_DOUBLE_EQ(Fetch(data, "n0", "00-501", true), 370);
 }
@@ -299,8 +299,8 @@ TEST_F(StatementYear, AQueryKeptToTheFormulasFetchesReadsOnlyWhatTheyMatchAndGiv
         QStringList reads;
         for (int pass = 0; pass < 2; ++pass) {
             for (int table = 0; table < 3; ++table) {
-                if (q.read[pass][table]) {
-                    const QStringList& accounts = q.accounts[pass][table];
+                if (q.sources[pass][table].read) {
+                    const QStringList& accounts = q.sources[pass][table].accounts;
                     reads << QStringLiteral("%1/%2:%3").arg(pass).arg(table).arg(
                         accounts.isEmpty() ? QStringLiteral("*") : accounts.join(u','));
                 }

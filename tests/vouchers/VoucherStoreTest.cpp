@@ -1,5 +1,6 @@
 // Storing, loading, renumbering and deleting vouchers: whole or not at all,
 // with the rows other modules keep for them.
+#include "core/Condition.h"
 #include "platform/jet/CDaoException.h"
 #include "tests/vouchers/VoucherFixture.h"
 
@@ -140,12 +141,12 @@ TEST_F(VoucherStore, HeadersLoadWithEveryField)
     EXPECT_EQ(loaded.MK, QStringLiteral("0"));
 
     VoucherRecordArray all;
-    ASSERT_EQ(LoadVoucherHeaders(QString(), all, &db), 3);
+    ASSERT_EQ(LoadVoucherHeaders(Condition(), all, &db), 3);
     EXPECT_EQ(all[0].TT + all[0].CER, QStringLiteral("020003"));
     EXPECT_EQ(all[2].CER, QStringLiteral("0002"));
     VoucherRecordArray some;
-    EXPECT_EQ(LoadVoucherHeaders(QStringLiteral("TT='05'"), some, &db), 2);
-    EXPECT_EQ(LoadVoucherHeaders(QStringLiteral("MK='4'"), some, &db), 1);
+    EXPECT_EQ(LoadVoucherHeaders(Condition::Equals(QStringLiteral("TT"), QStringLiteral("05")), some, &db), 2);
+    EXPECT_EQ(LoadVoucherHeaders(Condition::Fixed(QStringLiteral("MK='4'")), some, &db), 1);
     EXPECT_EQ(some.size(), 3);
 }
 
