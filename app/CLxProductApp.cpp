@@ -10,7 +10,7 @@
 #include "ledger/VoucherCategoryDialog.h"
 #include "multidim/CCkDataFileDlg.h"
 #include "multidim/CCkType.h"
-#include "multidim/DepreciationVoucherDialog.h"
+#include "assets/DepreciationVoucherDialog.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
 #include "multidim/DimItemListDialog.h"

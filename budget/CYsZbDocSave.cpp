@@ -9,7 +9,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "multidim/CCkKm.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"

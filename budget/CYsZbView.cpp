@@ -8,7 +8,7 @@
 #include "core/TextHelpers.h"
 #include "forms/FormNote.h"
 #include "multidim/CCkKm.h"
-#include "multidim/ClassificationGroup.h"
+#include "fiscal/ClassificationGroup.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"

@@ -1,7 +1,7 @@
 #include "budget/ClassItemCombo.h"
 
 #include "multidim/CCkKm.h"
-#include "multidim/ClassificationGroup.h"
+#include "fiscal/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
 #include "ui/UserMessageBox.h"
 

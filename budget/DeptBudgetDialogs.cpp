@@ -1,6 +1,6 @@
 #include "budget/DeptBudgetDialogs.h"
 
-#include "multidim/ClassificationGroup.h"
+#include "fiscal/ClassificationGroup.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"

@@ -3,7 +3,7 @@
 #include "budget/ClassItemCombo.h"
 #include "budget/DocNumberWords.h"
 #include "budget/IndicatorDocListCtrl.h"
-#include "multidim/ClassificationGroup.h"
+#include "fiscal/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"

@@ -1,7 +1,7 @@
 #include "budget/IndicatorLedgerQueryDialog.h"
 
 #include "budget/ClassItemCombo.h"
-#include "multidim/ClassificationGroup.h"
+#include "fiscal/ClassificationGroup.h"
 #include "multidim/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"

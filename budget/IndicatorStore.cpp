@@ -8,7 +8,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "multidim/CCkKm.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"

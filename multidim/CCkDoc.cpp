@@ -7,7 +7,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimLevels.h"
-#include "multidim/RowText.h"
+#include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"

@@ -11,7 +11,7 @@
 #include "core/TextHelpers.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimLevels.h"
-#include "multidim/RowText.h"
+#include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"

@@ -1,7 +1,7 @@
 #include "multidim/CCkType.h"
 
 #include "core/DatabaseAccess.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "core/ParamRec.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"

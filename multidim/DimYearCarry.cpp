@@ -8,7 +8,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "multidim/RowText.h"
+#include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"

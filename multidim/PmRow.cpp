@@ -13,7 +13,7 @@
 #include "multidim/CCkType.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "multidim/RowText.h"
+#include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"

@@ -17,7 +17,7 @@
 #include "multidim/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimLevels.h"
-#include "multidim/RowText.h"
+#include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"

@@ -1,6 +1,6 @@
 #include "multidim/UnitConsolidation.h"
 
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -17,7 +17,7 @@
 #include "multidim/CCkType.h"
 #include "multidim/DimLevels.h"
 #include "multidim/PmRow.h"
-#include "multidim/RowText.h"
+#include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"

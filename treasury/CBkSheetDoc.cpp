@@ -8,7 +8,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/CCkKm.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/PaymentSlipRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperEnv.h"
 #include "resources/Resource.h"

@@ -8,7 +8,7 @@
 #include "ledger/CZwSubt.h"
 #include "multidim/CCkKm.h"
 #include "multidim/DimItemListDialog.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "treasury/CQkBookView.h"

@@ -1,6 +1,6 @@
 #include "treasury/CQkChild.h"
 
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"

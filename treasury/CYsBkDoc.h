@@ -7,7 +7,7 @@
 // and the card's cells; its card view edits and saves the slip.
 #include "forms/CLxCardDoc.h"
 #include "multidim/CCkKm.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/PaymentSlipRow.h"
 #include "treasury/BankAccountRow.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "budget/ClassItemCombo.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
-#include "multidim/ClassificationGroup.h"
+#include "fiscal/ClassificationGroup.h"
 #include "multidim/DimItemPicker.h"
 #include "multidim/DimLevels.h"
 #include "platform/fw/ModalSeam.h"

@@ -3,7 +3,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "multidim/CCkKm.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"

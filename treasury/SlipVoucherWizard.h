@@ -5,7 +5,7 @@
 // voucher. Every line set it stores balances, and a slip given a voucher
 // meanwhile by another user undoes the whole voucher.
 #include "multidim/PmRow.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "vouchers/VoucherDialog.h"
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 // kind it registers, and compares that with the handlers of the windows,
 // views, documents, templates, module windows and the application.
 #include "budget/IndicatorDocListDialog.h"
-#include "multidim/CAstCardDoc.h"
+#include "assets/CAstCardDoc.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimDetailOpenDialog.h"

@@ -15,7 +15,7 @@
 #include "multidim/CCkpzChild.h"
 #include "multidim/DimItemPicker.h"
 #include "multidim/DimLevels.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"

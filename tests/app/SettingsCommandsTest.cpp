@@ -15,7 +15,7 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/VoucherCategoryDialog.h"
-#include "multidim/DepreciationVoucherDialog.h"
+#include "assets/DepreciationVoucherDialog.h"
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
 #include "multidim/DimItemListDialog.h"

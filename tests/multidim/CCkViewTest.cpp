@@ -10,7 +10,7 @@
 #include "multidim/CCkpzChild.h"
 #include "multidim/DimItemPicker.h"
 #include "multidim/DimTemplateGenerateDialog.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Dialog.h"
 #include "platform/fw/FrameworkIds.h"

@@ -1,8 +1,8 @@
 // The structure dialogs and the conversion dialog driven as the operator
 // drives them: the list's commands, the edit dialog's checks and the
 // conversion's check boxes and group boxes.
+#include "assets/AssetCardRecord.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/AssetCardRecord.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
 #include "multidim/DimStructEditDialog.h"

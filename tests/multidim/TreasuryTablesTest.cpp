@@ -1,7 +1,7 @@
 // The treasury's tables and dimension groups as the ledger module descriptor
 // builds them for the layers above, and the slip lines read back.
-#include "multidim/ClassificationGroup.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/PaymentSlipRow.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "tests/multidim/EditionYear.h"
 

@@ -1,9 +1,9 @@
-#include "multidim/TreasurySettings.h"
+#include "fiscal/TreasurySettings.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 
 QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why)
 {

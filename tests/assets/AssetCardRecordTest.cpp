@@ -2,10 +2,10 @@
 // depreciation read from the reviewed journal, the list under a category
 // account, equality with a tolerance, and stores that keep texts intact and
 // never lose a card.
-#include "multidim/AssetCardRecord.h"
+#include "assets/AssetCardRecord.h"
 
 #include "platform/jet/CDaoException.h"
-#include "tests/multidim/AssetCardFixture.h"
+#include "tests/assets/AssetCardFixture.h"
 
 #include <gmock/gmock.h>
 

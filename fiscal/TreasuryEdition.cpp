@@ -1,4 +1,4 @@
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include "resources/Resource.h"
 #include "shell/ProductIdentity.h"

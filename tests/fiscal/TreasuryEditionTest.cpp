@@ -1,6 +1,6 @@
 // The edition value and the policies built from it: every code that is
 // neither qkd nor dpx, in any case, is the treasury edition.
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "resources/Resource.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "multidim/CAstCardChildFrm.h"
+#include "assets/CAstCardChildFrm.h"
 
-#include "multidim/CAstCardFrmView.h"
+#include "assets/CAstCardFrmView.h"
 #include "platform/fw/View.h"
 #include "resources/Resource.h"
 

@@ -2,9 +2,9 @@
 // the voucher's period, merged per account, refused without lines, asking
 // before a period is charged twice and naming cards capped by a shared
 // depreciation account.
-#include "multidim/DepreciationVoucherDialog.h"
+#include "assets/DepreciationVoucherDialog.h"
 
-#include "tests/multidim/AssetCardFixture.h"
+#include "tests/assets/AssetCardFixture.h"
 #include "tests/vouchers/ClosingProgram.h"
 
 #include <QLineEdit>

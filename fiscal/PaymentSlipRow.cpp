@@ -1,4 +1,4 @@
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/PaymentSlipRow.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"

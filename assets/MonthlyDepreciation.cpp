@@ -1,4 +1,4 @@
-#include "multidim/MonthlyDepreciation.h"
+#include "assets/MonthlyDepreciation.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"

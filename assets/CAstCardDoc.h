@@ -3,7 +3,7 @@
 // beside one card drawn as a printed card form with edit controls on its
 // cells. Editing needs right 30 of module 1.
 #include "forms/CLxCardDoc.h"
-#include "multidim/AssetCardRecord.h"
+#include "assets/AssetCardRecord.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,11 +2,11 @@
 // of cards beside the card with its controls, choosing, checking, saving,
 // deleting and printing cards, and what an operator without the edit right
 // may do.
-#include "multidim/CAstCardChildFrm.h"
-#include "multidim/CAstCardDoc.h"
-#include "multidim/CAstCardFrmView.h"
-#include "multidim/CAstCardListView.h"
-#include "multidim/DepreciationVoucherDialog.h"
+#include "assets/CAstCardChildFrm.h"
+#include "assets/CAstCardDoc.h"
+#include "assets/CAstCardFrmView.h"
+#include "assets/CAstCardListView.h"
+#include "assets/DepreciationVoucherDialog.h"
 #include "vouchers/VoucherReview.h"
 
 #include "platform/fw/CmdTarget.h"
@@ -15,7 +15,7 @@
 #include "resources/Resource.h"
 #include "tests/common/PdfReader.h"
 #include "tests/common/PrintFixtures.h"
-#include "tests/multidim/AssetCardFixture.h"
+#include "tests/assets/AssetCardFixture.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CLxListCtrl.h"
 

@@ -1,9 +1,9 @@
 // One asset's charge for one accrual by each method, and the lines that
 // charge every card for a period from the reviewed journal balances.
-#include "multidim/MonthlyDepreciation.h"
+#include "assets/MonthlyDepreciation.h"
 
 #include "core/NumberFormat.h"
-#include "tests/multidim/AssetCardFixture.h"
+#include "tests/assets/AssetCardFixture.h"
 
 #include <gmock/gmock.h>
 

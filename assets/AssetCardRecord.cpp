@@ -1,4 +1,4 @@
-#include "multidim/AssetCardRecord.h"
+#include "assets/AssetCardRecord.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"

@@ -1,9 +1,9 @@
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"

@@ -1,6 +1,6 @@
-#include "multidim/DepreciationVoucherDialog.h"
+#include "assets/DepreciationVoucherDialog.h"
 
-#include "multidim/MonthlyDepreciation.h"
+#include "assets/MonthlyDepreciation.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
