@@ -8,7 +8,7 @@
 #include "core/DateText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"

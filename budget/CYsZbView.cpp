@@ -7,7 +7,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "forms/FormNote.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"

@@ -1,7 +1,7 @@
 #include "budget/CZbBookDoc3.h"
 
 #include "core/TextHelpers.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"

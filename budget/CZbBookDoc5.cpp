@@ -1,6 +1,6 @@
 #include "budget/CZbBookDoc5.h"
 
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/UnitConsolidation.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"

@@ -7,7 +7,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"

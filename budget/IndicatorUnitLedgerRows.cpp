@@ -6,7 +6,7 @@
 #include "core/NumberFormat.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/PaymentSlipRow.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 

@@ -6,7 +6,7 @@
 #include "forms/FormNote.h"
 #include "ledger/CZwSubt.h"
 #include "multidim/CCkDoc.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkView.h"
 #include "multidim/CCkpzChild.h"
 #include "multidim/DimItemPicker.h"

@@ -9,12 +9,12 @@
 #include "core/TextHelpers.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkTemplates.h"
 #include "forms/CLxDocTemplate.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "multidim/DimYearCarry.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
@@ -42,6 +42,23 @@ CCkType* GetLedgerDataType()
 CCkType::CCkType()
 {
     ResetLevelLengths();
+    // The item codes everywhere are cut by the table of the registered
+    // module, read as it is when a code is cut.
+    SetDimLevelSource([]() -> const QList<ParamRec>* {
+        const CCkType* type = GetLedgerDataType();
+        return type ? &type->LevelLengths() : nullptr;
+    });
+}
+
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why)
+{
+    CCkType* type = GetLedgerDataType();
+    const QString defaultLength = type ? type->DefaultLevelLength(group * CCkType::kLevels + level) : QString();
+    const bool changed = StoreDimLevelLength(db, group, level, newLength, defaultLength, why);
+    if (type) {
+        type->LoadLevelLengths(db);
+    }
+    return changed;
 }
 
 CCkType::~CCkType() = default;
@@ -237,12 +254,7 @@ void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceN
 
 void CCkType::ResetLevelLengths()
 {
-    m_levelLengths.clear();
-    for (int key = 0; key < kGroups * kLevels; ++key) {
-        ParamRec row;
-        row.Set(kLevelLengthCode, key, QString(), key % kLevels < 3 ? QStringLiteral("2") : QStringLiteral("0"));
-        m_levelLengths.append(row);
-    }
+    m_levelLengths = StandardDimLevelLengths();
 }
 
 QString CCkType::DefaultLevelLength(int key)
@@ -304,7 +316,7 @@ QString CCkType::GetConsolidationFilter(CDaoDatabase*, const QString&)
 
 void CCkType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
 {
-    DeleteLoadedUnitData(db, month, unitCodes);
+    DeleteLoadedUnitData(db, month, unitCodes, GetConsolidationFilter(db, month));
 }
 
 QString CCkType::RefuseUnitExtras(CDaoDatabase*)
@@ -324,21 +336,21 @@ void CCkType::GetImportCheckOptions(bool&, QString&)
 {
 }
 
-bool CCkType::CheckUnitOperation(DimItemListDialog*)
+bool CCkType::CheckUnitOperation(const UnitListState&)
 {
     return true;
 }
 
-void CCkType::AddUnitMenuItems(DimItemListDialog*, fw::Menu&)
+void CCkType::AddUnitMenuItems(const UnitListState&, UnitMenuEntries&)
 {
 }
 
-bool CCkType::IsUnitCommandEnabled(DimItemListDialog*, int)
+bool CCkType::IsUnitCommandEnabled(const UnitListState&, int)
 {
     return true;
 }
 
-bool CCkType::OnUnitCommand(DimItemListDialog*, int)
+bool CCkType::OnUnitCommand(const UnitListState&, int)
 {
     return true;
 }
@@ -392,7 +404,7 @@ bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month,
 void CCkType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
 {
     PmRowArray rows;
-    SelectConsolidationTotals(origin, month, rows, yearDb, exchangeDb);
+    SelectConsolidationTotals(origin, month, rows, yearDb, GetConsolidationFilter(exchangeDb, month));
     InsertPmRows(1, rows, exchangeDb);
 }
 

@@ -6,6 +6,8 @@
 // adapts item editing, consolidation and the unit data exchange files.
 #include "core/ParamRec.h"
 #include "core/UserMessage.h"
+#include "fiscal/DimLevels.h"
+#include "fiscal/UnitListState.h"
 #include "ledger/CZwDataType.h"
 
 #include <QList>
@@ -14,22 +16,21 @@
 
 class CCkKm;
 class CCkType;
-class DimItemListDialog;
-
-namespace fw {
-class Menu;
-}
 
 // The registered descriptor of module 1 when it is a CCkType; nullptr when
 // none is (a program without the ledger module).
 CCkType* GetLedgerDataType();
 
+// Gives the group's level a new length (StoreDimLevelLength with the
+// registered module's default), then the module reads its table again.
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why = nullptr);
+
 class CCkType : public CZwDataType {
 public:
     // SysCsTab code of the item-code level lengths (CsN = group * 6 + level).
-    static constexpr int kLevelLengthCode = 9150;
-    static constexpr int kGroups = 10;
-    static constexpr int kLevels = 6;
+    static constexpr int kLevelLengthCode = kDimLevelLengthCode;
+    static constexpr int kGroups = kDimGroups;
+    static constexpr int kLevels = kDimLevels;
 
     CCkType();
     ~CCkType() override;
@@ -112,13 +113,13 @@ public:
     // digits of the positions it compares. Base: both left as they are.
     virtual void GetImportCheckOptions(bool& checkAccounts, QString& groups);
     // TRUE when the item selected in the item list may be used. Base: TRUE.
-    virtual bool CheckUnitOperation(DimItemListDialog* dialog);
+    virtual bool CheckUnitOperation(const UnitListState& list);
     // Extra entries of the item list's unit menu. Base: nothing.
-    virtual void AddUnitMenuItems(DimItemListDialog* dialog, fw::Menu& menu);
+    virtual void AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries);
     // Enabling of an item-list command the list does not know. Base: TRUE.
-    virtual bool IsUnitCommandEnabled(DimItemListDialog* dialog, int command);
+    virtual bool IsUnitCommandEnabled(const UnitListState& list, int command);
     // Runs such a command; TRUE lets the list handle it. Base: TRUE.
-    virtual bool OnUnitCommand(DimItemListDialog* dialog, int command);
+    virtual bool OnUnitCommand(const UnitListState& list, int command);
     // TRUE when items of the group below the parent keep an extra value in
     // Path, with its caption and input type. Base: FALSE.
     virtual bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType);

@@ -4,7 +4,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/AccountListDialog.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"

@@ -1,6 +1,6 @@
 #include "multidim/DimGroupDialog.h"
 
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 

@@ -5,7 +5,7 @@
 // its balance are saved together or not at all.
 //
 // After IDOK ParentCode() holds the saved item's code without the group digit.
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "ui/PlacementDialog.h"
 
 #include <QString>

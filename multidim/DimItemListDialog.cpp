@@ -3,13 +3,13 @@
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimGroupCombos.h"
 #include "multidim/DimGroupDialog.h"
 #include "multidim/DimItemEditDialog.h"
-#include "multidim/DimLevels.h"
-#include "multidim/PmRow.h"
+#include "fiscal/DimLevels.h"
+#include "fiscal/PmRow.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
@@ -561,7 +561,7 @@ bool DimItemListDialog::AllowCommand(int id)
         return true;
     }
     CCkType* type = GetLedgerDataType();
-    return !type || type->OnUnitCommand(this, id);
+    return !type || type->OnUnitCommand(UnitState(), id);
 }
 
 bool DimItemListDialog::EnableCommand(int id)
@@ -592,7 +592,7 @@ bool DimItemListDialog::EnableCommand(int id)
         return true;
     default: {
         CCkType* type = GetLedgerDataType();
-        return !type || type->IsUnitCommandEnabled(this, id);
+        return !type || type->IsUnitCommandEnabled(UnitState(), id);
     }
     }
 }
@@ -613,8 +613,28 @@ void DimItemListDialog::PrepareContextMenu(fw::Menu& popup)
         popup.InsertSeparator(at++);
     }
     if (CCkType* type = GetLedgerDataType()) {
-        type->AddUnitMenuItems(this, popup);
+        UnitMenuEntries entries;
+        type->AddUnitMenuItems(UnitState(), entries);
+        for (const UnitMenuEntry& entry : entries) {
+            int at = popup.FindCommand(entry.before);
+            if (at < 0) {
+                at = popup.GetMenuItemCount();
+            }
+            popup.InsertMenu(at, entry.command, entry.text);
+        }
     }
+}
+
+UnitListState DimItemListDialog::UnitState()
+{
+    UnitListState state;
+    state.unitDataMode = m_unitMode;
+    state.month = m_month;
+    CodeList().GetSelectedTexts(state.selectedCodes);
+    state.parentCode = CurrentLevel();
+    state.db = Database();
+    state.window = this;
+    return state;
 }
 
 bool DimItemListDialog::RunUnitCommand(int id)
@@ -672,7 +692,7 @@ int DimItemListDialog::GetClipboardFormat() const
 void DimItemListDialog::AcceptSelection()
 {
     m_selectedCodes = SelectedCodes();
-    if (CCkType* type = GetLedgerDataType(); type && !type->CheckUnitOperation(this)) {
+    if (CCkType* type = GetLedgerDataType(); type && !type->CheckUnitOperation(UnitState())) {
         return;
     }
     if (m_withChoices) {

@@ -8,6 +8,7 @@
 // A picker builds it with mode 1 (a lowest-level item) or 2 (any item) and
 // the current item's full code, runs it, and after IDOK forms the chosen
 // item's full code as Group() followed by CurrentLevel().
+#include "fiscal/UnitListState.h"
 #include "ui/CodeListDialog.h"
 
 #include <QList>
@@ -42,7 +43,7 @@ public:
     };
     // The unit commands of the context menu in unit mode.
     enum {
-        ID_UNIT_DELETE_MONTH = 43816,
+        ID_UNIT_DELETE_MONTH = kUnitListDeleteMonth,
         ID_UNIT_DELETE_YEAR = 43817,
         ID_UNIT_IMPORT = 43818,
         ID_UNIT_BACKUP = 43820,
@@ -99,6 +100,9 @@ public:
     void CopyItems(bool cut) override;
     void BeforeInit() override;
     void AfterInit() override;
+
+    // What the module's unit hooks read of the list.
+    UnitListState UnitState();
 
     // Runs the paste of rows cut or copied in format 539.
     void PasteFromClipboard();

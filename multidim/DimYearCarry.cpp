@@ -5,7 +5,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "fiscal/RowText.h"

@@ -13,10 +13,10 @@
 #include "core/PathHelpers.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
-#include "multidim/DimLevels.h"
-#include "multidim/PmRow.h"
+#include "fiscal/DimLevels.h"
+#include "fiscal/PmRow.h"
 #include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -260,7 +260,7 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
         return refuseAmount(refusal);
     }
     PmRowArray totals;
-    SelectConsolidationTotals(-1, QStringLiteral("12"), totals, &unitDb, summaryDb);
+    SelectConsolidationTotals(-1, QStringLiteral("12"), totals, &unitDb, filter);
     // Sound amounts may still sum beyond what a voucher takes.
     for (const PmRow& row : totals) {
         if (!IsAmountInRange(row.MY)) {
@@ -348,7 +348,7 @@ void DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatab
         if (CCkType* type = GetLedgerDataType()) {
             type->DeleteUnitData(summaryDb, month, codes);
         } else {
-            DeleteLoadedUnitData(summaryDb, month, codes);
+            DeleteLoadedUnitData(summaryDb, month, codes, QString());
         }
     });
 }

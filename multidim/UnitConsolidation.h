@@ -7,7 +7,7 @@
 // for the caller to show; their question goes to the caller's asker
 // (without one the answer is No).
 #include "core/UserMessage.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 
 #include <QString>
 #include <QStringList>

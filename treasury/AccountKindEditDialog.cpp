@@ -3,7 +3,7 @@
 #include "core/ParamRec.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasurySettings.h"

@@ -1,6 +1,6 @@
 #include "treasury/BankAccountDialogBase.h"
 
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"

@@ -7,7 +7,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxFormView.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/fw/CmdTarget.h"

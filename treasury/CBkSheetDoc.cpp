@@ -7,7 +7,7 @@
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/PaymentSlipRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperEnv.h"

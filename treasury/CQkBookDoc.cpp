@@ -6,7 +6,7 @@
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimItemListDialog.h"
 #include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"

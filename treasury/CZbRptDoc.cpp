@@ -7,7 +7,7 @@
 #include "core/FileToolText.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"

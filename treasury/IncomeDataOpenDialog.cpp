@@ -1,7 +1,7 @@
 #include "treasury/IncomeDataOpenDialog.h"
 
 #include "core/ParamRec.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/IncomeVoucherWizards.h"

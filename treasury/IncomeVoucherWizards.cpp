@@ -4,7 +4,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"

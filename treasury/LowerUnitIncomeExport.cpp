@@ -6,7 +6,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"

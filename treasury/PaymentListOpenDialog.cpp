@@ -1,11 +1,11 @@
 #include "treasury/PaymentListOpenDialog.h"
 
-#include "budget/ClassItemCombo.h"
+#include "fiscal/ClassItemCombo.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "fiscal/ClassificationGroup.h"
 #include "multidim/DimItemPicker.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "treasury/BankAccountListDialog.h"

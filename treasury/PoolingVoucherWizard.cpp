@@ -2,7 +2,7 @@
 
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"

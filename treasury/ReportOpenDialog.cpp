@@ -1,6 +1,6 @@
 #include "treasury/ReportOpenDialog.h"
 
-#include "budget/ClassItemCombo.h"
+#include "fiscal/ClassItemCombo.h"
 #include "multidim/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"

@@ -14,7 +14,7 @@
 #include "multidim/CCkBookView.h"
 #include "multidim/CCkFseDoc.h"
 #include "multidim/CCkFseView.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimBalanceQueryDialog.h"
 #include "multidim/DimBookOpenDialog.h"

@@ -4,7 +4,7 @@
 // and the voucher made of it.
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"

@@ -9,7 +9,7 @@
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
 #include "multidim/CCkDataFileDlg.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimItemListDialog.h"

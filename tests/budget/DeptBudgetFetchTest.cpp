@@ -11,7 +11,7 @@
 #include "core/NumberFormat.h"
 #include "forms/CLxDocTemplate.h"
 #include "tests/budget/DeptBudgetWindow.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimItemListDialog.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CLxListCtrl.h"

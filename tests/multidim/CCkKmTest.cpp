@@ -1,7 +1,7 @@
 // Dimension items: code levels, the record's where clauses and parents,
 // adding, renaming and deleting items with what their codes carry into the
 // journal and the other modules' columns, and refused input.
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/multidim/MultidimFixture.h"

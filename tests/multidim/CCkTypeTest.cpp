@@ -6,7 +6,7 @@
 #include "assets/CAstCardDoc.h"
 #include "multidim/CCkDoc.h"
 #include "multidim/DimGroupDialog.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/Menu.h"
 #include "resources/ProgramResources.h"

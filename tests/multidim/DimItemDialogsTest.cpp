@@ -5,7 +5,7 @@
 #include "core/SystemHelpers.h"
 #include "multidim/DimItemEditDialog.h"
 #include "multidim/DimItemListDialog.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"

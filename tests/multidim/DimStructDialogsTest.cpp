@@ -8,7 +8,7 @@
 #include "multidim/DimStructEditDialog.h"
 #include "multidim/DimStructList.h"
 #include "multidim/DimStructListDialog.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/fw/CmdTarget.h"
 #include "resources/ProgramResources.h"
 #include "platform/fw/FrameworkIds.h"

@@ -5,7 +5,7 @@
 
 #include "budget/IndicatorRow.h"
 #include "core/ParamRec.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"

@@ -3,7 +3,7 @@
 // when the summary set takes a unit's totals from its own year file.
 #include "budget/CZbDataType.h"
 #include "core/FileAmount.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/UnitExchangeShown.h"

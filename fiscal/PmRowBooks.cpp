@@ -1,7 +1,7 @@
 // The books of an account kept by items, read from the sub-account journal:
 // the detail, month-total, quantity and multi-column ledgers, the balance
 // and turnover sums per item and the lists the book dialogs offer.
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 
 #include "books/AmountLedger.h"
 #include "books/AppendedRowsGuard.h"
@@ -14,9 +14,8 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
-#include "multidim/CCkType.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/SqlQuote.h"
@@ -569,12 +568,8 @@ int PmRow::ListItemCombinations(const CZwSubt& account, const LedgerQuery& query
 }
 
 int PmRow::MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month, const QStringList& units,
-                                         QList<int>& marks)
+                                         const QString& filter, QList<int>& marks)
 {
-    QString filter;
-    if (CCkType* type = GetLedgerDataType()) {
-        filter = type->GetConsolidationFilter(db, month);
-    }
     QList<int> found(units.size(), 0);
     CDaoRowReader rows(db, FormatString("Select Distinct KNO4 From PM Where JC='1' And TT='%s' %s", SqlEscape(month),
                                         filter));

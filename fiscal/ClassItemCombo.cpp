@@ -1,8 +1,8 @@
-#include "budget/ClassItemCombo.h"
+#include "fiscal/ClassItemCombo.h"
 
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "ui/UserMessageBox.h"
 
 #include <QComboBox>

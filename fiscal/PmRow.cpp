@@ -1,4 +1,4 @@
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -9,8 +9,7 @@
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/OpeningBalance.h"
-#include "multidim/CCkKm.h"
-#include "multidim/CCkType.h"
+#include "fiscal/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "fiscal/RowText.h"
@@ -238,15 +237,11 @@ int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db)
 }
 
 int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows, CDaoDatabase* source,
-                              CDaoDatabase* filterDb)
+                              const QString& filter)
 {
     QList<ParamRec> map;
     ParamRec().LoadList(kAccountMapCode, map, source);
     const QString originCondition = origin >= 0 ? FormatString(" And Jc='%d'", origin) : QString();
-    QString filter;
-    if (CCkType* type = GetLedgerDataType()) {
-        filter = type->GetConsolidationFilter(filterDb, month);
-    }
     // The columns' text collation already takes codes that differ in
     // trailing blanks as one, so the groups are those of the trimmed codes
     // without trimming every row of the journal first. The months up to the
@@ -373,12 +368,8 @@ void RemapDimensionColumns(const QString& account, const QList<int>& positions, 
                 dbFailOnError, {account});
 }
 
-void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
+void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes, const QString& filter)
 {
-    QString filter;
-    if (CCkType* type = GetLedgerDataType()) {
-        filter = type->GetConsolidationFilter(db, month);
-    }
     for (const QString& unit : unitCodes) {
         QString sql = FormatString("Delete From PM Where JC='1' %s And ", filter) +
                       Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + unit).Sql();

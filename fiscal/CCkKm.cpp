@@ -1,4 +1,4 @@
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -9,8 +9,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
-#include "multidim/CCkType.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoCacheLimit.h"
@@ -969,9 +968,9 @@ QString CCkKm::ItemName(const QString& code, CDaoDatabase* db)
     return SelectText(db, QStringLiteral("Select Rtrim(NA) From PRG Where KNO=?"), {code});
 }
 
-bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why)
+bool StoreDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, const QString& defaultLength,
+                         UserMessage* why)
 {
-    CCkType* type = GetLedgerDataType();
     if (newLength < 0 || newLength > 9 || group < 0 || group > 9 || level < 0 || level > 5) {
         if (why) {
             *why = {QStringLiteral("级长应在0到9之间！"), fw::MB_ICONERROR};
@@ -979,22 +978,17 @@ bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength,
         return false;
     }
     const int key = group * 6 + level;
-    const QString defaultLength = type ? type->DefaultLevelLength(key) : QString();
-    const bool changed = RunInTransactionIf(db, [&] {
+    return RunInTransactionIf(db, [&] {
         if (!CCkKm::ChangeLevelLength(db, group, level, DimLevelLength(group, level), newLength, QString(), why)) {
             return false;
         }
         ParamRec rows;
-        rows.Delete(CCkType::kLevelLengthCode, key, db);
+        rows.Delete(kDimLevelLengthCode, key, db);
         if (QString::number(newLength) != defaultLength) {
             ParamRec row;
-            row.Set(CCkType::kLevelLengthCode, key, QString(), QString::number(newLength));
+            row.Set(kDimLevelLengthCode, key, QString(), QString::number(newLength));
             rows.Insert(row, db);
         }
         return true;
     });
-    if (type) {
-        type->LoadLevelLengths(db);
-    }
-    return changed;
 }

@@ -109,9 +109,10 @@ public:
     static int ListItemCombinations(const CZwSubt& account, const LedgerQuery& query, bool cut, int cutDimension,
                                     std::array<QStringList, 5>& codes, CDaoDatabase* db);
     // marks[i] = 1 when units[i] (a unit item's code) begins the KNO4 of a
-    // row taken in for the month, else 0; the number marked.
+    // row taken in for the month, else 0; the number marked. filter: the
+    // module's consolidation condition ("" or beginning with "And").
     static int MarkUnitsWithConsolidatedRows(CDaoDatabase* db, const QString& month, const QStringList& units,
-                                             QList<int>& marks);
+                                             const QString& filter, QList<int>& marks);
 
     // Between the sub-accounts of an account and the items of a dimension
     // (position 0 to 4), as one unit: the sub-accounts become items of the
@@ -163,9 +164,10 @@ QString BuildPmWhere(const QString& account, const QStringList& prefixes, bool i
 int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db);
 // The reviewed totals up to the month per direction, month, opening or
 // movement, account (mapped by 9138), items 1 to 4 and bz; origin -1 all
-// rows, else that JC. The number of rows appended.
+// rows, else that JC, with the module's consolidation condition (filter,
+// "" or beginning with "And"). The number of rows appended.
 int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows, CDaoDatabase* source,
-                              CDaoDatabase* filterDb);
+                              const QString& filter);
 // The item code at the position (0 to 4) as the journal's selects read it,
 // for conditions built on it.
 QString PmItemColumn(int position);
@@ -184,5 +186,7 @@ bool ListUndefinedCodes(const QStringList& incoming, const QStringList& local, Q
 // Moves the account's item codes to their new positions (1-based, per old
 // position) in one statement.
 void RemapDimensionColumns(const QString& account, const QList<int>& positions, CDaoDatabase* db);
-// Deletes the rows the units loaded: of the month, or of the year when empty.
-void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes);
+// Deletes the rows the units loaded: of the month, or of the year when empty,
+// with the module's consolidation condition (filter).
+void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
+                          const QString& filter);

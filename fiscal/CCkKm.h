@@ -157,7 +157,8 @@ void LoadDimGroupDefinition(int group, int& quantityFlag, QString& name, CDaoDat
 // Replaces the definition, one unit.
 void SaveDimGroupDefinition(CDaoDatabase* db, int group, int quantityFlag, const QString& name);
 // Gives the group's level a new length: the codes are rewritten and the
-// stored length (a 9150 row only when not the default) written as one unit,
-// then the level table is read again. FALSE (why says which) for a length outside 0
-// to 9 or a change the codes do not allow.
-bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why = nullptr);
+// stored length (a 9150 row only when not the module's default) written as
+// one unit. FALSE (why says which) for a length outside 0 to 9 or a change
+// the codes do not allow. The caller reads the level table again.
+bool StoreDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, const QString& defaultLength,
+                         UserMessage* why = nullptr);
