@@ -13,7 +13,7 @@
 #include "assets/DepreciationVoucherDialog.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "multidim/DimStructListDialog.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/CmdTarget.h"

@@ -9,7 +9,7 @@
 #include "forms/FormNote.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/ClassificationGroup.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"

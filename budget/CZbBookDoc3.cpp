@@ -2,7 +2,7 @@
 
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"

@@ -5,7 +5,7 @@
 
 namespace {
 
-DimLevelSource& Installed()
+DimLevelSource& LevelSource()
 {
     static DimLevelSource source;
     return source;
@@ -26,15 +26,15 @@ QList<ParamRec> StandardDimLevelLengths()
 
 void SetDimLevelSource(DimLevelSource source)
 {
-    Installed() = std::move(source);
+    LevelSource() = std::move(source);
 }
 
 // Without a module's table (a program without the ledger) the standard
 // lengths hold.
 const QList<ParamRec>& DimLevelLengths()
 {
-    if (Installed()) {
-        if (const QList<ParamRec>* table = Installed()()) {
+    if (LevelSource()) {
+        if (const QList<ParamRec>* table = LevelSource()()) {
             return *table;
         }
     }

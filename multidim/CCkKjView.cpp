@@ -9,7 +9,7 @@
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkView.h"
 #include "multidim/CCkpzChild.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"

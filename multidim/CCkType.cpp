@@ -15,6 +15,7 @@
 #include "fiscal/DimLevels.h"
 #include "multidim/DimYearCarry.h"
 #include "fiscal/PmRow.h"
+#include "multidim/UnitConsolidationCommands.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
@@ -48,17 +49,7 @@ CCkType::CCkType()
         const CCkType* type = GetLedgerDataType();
         return type ? &type->LevelLengths() : nullptr;
     });
-}
-
-bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why)
-{
-    CCkType* type = GetLedgerDataType();
-    const QString defaultLength = type ? type->DefaultLevelLength(group * CCkType::kLevels + level) : QString();
-    const bool changed = StoreDimLevelLength(db, group, level, newLength, defaultLength, why);
-    if (type) {
-        type->LoadLevelLengths(db);
-    }
-    return changed;
+    SetDimItemModuleSource([]() -> DimItemModule* { return GetLedgerDataType(); });
 }
 
 CCkType::~CCkType() = default;
@@ -353,6 +344,22 @@ bool CCkType::IsUnitCommandEnabled(const UnitListState&, int)
 bool CCkType::OnUnitCommand(const UnitListState&, int)
 {
     return true;
+}
+
+bool CCkType::ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb)
+{
+    return ImportSelectedUnits(codes, summaryDb);
+}
+
+bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
+{
+    return DeleteSelectedUnitData(codes, month, summaryDb);
+}
+
+QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
+                                         CDaoDatabase* summaryDb)
+{
+    return BackupOrRestoreUnits(codes, folder, restore, summaryDb);
 }
 
 bool CCkType::GetItemPathField(int, const QString&, QString&, QString&)

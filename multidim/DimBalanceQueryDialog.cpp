@@ -6,7 +6,7 @@
 #include "core/TextHelpers.h"
 #include "ledger/AccountListDialog.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"

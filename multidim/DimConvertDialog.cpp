@@ -1,7 +1,7 @@
 #include "multidim/DimConvertDialog.h"
 
 #include "ledger/AccountListDialog.h"
-#include "multidim/DimGroupCombos.h"
+#include "fiscal/DimGroupCombos.h"
 #include "multidim/DimStructListDialog.h"
 #include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"

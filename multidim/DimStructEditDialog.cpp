@@ -3,7 +3,7 @@
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/DimGroupCombos.h"
+#include "fiscal/DimGroupCombos.h"
 #include "multidim/DimStructure.h"
 #include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"

@@ -4,7 +4,7 @@
 #include "core/NumberFormat.h"
 #include "forms/FormNote.h"
 #include "fiscal/ClassificationGroup.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/fw/FrameworkIds.h"

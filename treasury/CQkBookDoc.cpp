@@ -7,7 +7,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"

@@ -9,7 +9,7 @@
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"
 #include "shell/COperEnv.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "shell/Session.h"
 #include "treasury/BankAccountCombos.h"
 #include "treasury/BankAccountEditDialog.h"

@@ -1,7 +1,7 @@
 #include "treasury/CZbRptDataView.h"
 
 #include "forms/FormNote.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"

@@ -2,7 +2,7 @@
 
 #include "core/ParamRec.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/IncomeVoucherWizards.h"
 #include "ui/CFilterEdit.h"

@@ -4,7 +4,7 @@
 #include "core/DateText.h"
 #include "core/FileToolText.h"
 #include "fiscal/ClassificationGroup.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/BusinessPeriods.h"

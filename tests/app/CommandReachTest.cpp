@@ -8,7 +8,7 @@
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimDetailOpenDialog.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "treasury/CQkBookDoc.h"
 #include "treasury/CQkTcDoc.h"
 #include "treasury/PoolingVoucherWizard.h"

@@ -13,7 +13,7 @@
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkView.h"
 #include "multidim/CCkpzChild.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ChildFrame.h"

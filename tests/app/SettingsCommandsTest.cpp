@@ -18,7 +18,7 @@
 #include "assets/DepreciationVoucherDialog.h"
 #include "treasury/AccountKindListDialog.h"
 #include "treasury/BankAccountListDialog.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "multidim/CCkDataFileDlg.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimBookOpenDialog.h"

@@ -5,7 +5,7 @@
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"

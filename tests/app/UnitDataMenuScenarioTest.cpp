@@ -12,7 +12,7 @@
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/DimBookOpenDialog.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "multidim/UnitExchange.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"

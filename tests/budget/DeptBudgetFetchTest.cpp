@@ -12,7 +12,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "tests/budget/DeptBudgetWindow.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CLxListCtrl.h"
 

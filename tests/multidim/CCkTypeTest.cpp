@@ -5,7 +5,7 @@
 #include "forms/CLxDocTemplate.h"
 #include "assets/CAstCardDoc.h"
 #include "multidim/CCkDoc.h"
-#include "multidim/DimGroupDialog.h"
+#include "fiscal/DimGroupDialog.h"
 #include "fiscal/DimLevels.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/Menu.h"

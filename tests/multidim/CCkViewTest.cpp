@@ -8,7 +8,7 @@
 #include "multidim/CCkKjView.h"
 #include "multidim/CCkView.h"
 #include "multidim/CCkpzChild.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "multidim/DimTemplateGenerateDialog.h"
 #include "fiscal/KeySubjectRole.h"
 #include "platform/fw/CmdTarget.h"

@@ -1,6 +1,6 @@
 // Whole item trees: level lengths changed with every code recoded, subtrees
 // copied and moved, next codes, level names, leaves and the group combos.
-#include "multidim/DimGroupCombos.h"
+#include "fiscal/DimGroupCombos.h"
 #include "fiscal/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"

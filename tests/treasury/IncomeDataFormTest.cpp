@@ -5,7 +5,7 @@
 #include "tests/treasury/SlipYear.h"
 
 #include "forms/CLxDocTemplate.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"

@@ -1,4 +1,4 @@
-#include "multidim/DimGroupCombos.h"
+#include "fiscal/DimGroupCombos.h"
 
 #include "ledger/CZwSubt.h"
 

@@ -1,4 +1,4 @@
-#include "multidim/DimGroupDialog.h"
+#include "fiscal/DimGroupDialog.h"
 
 #include "fiscal/CCkKm.h"
 #include "platform/fw/ModalSeam.h"

@@ -1,6 +1,6 @@
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 
 namespace {

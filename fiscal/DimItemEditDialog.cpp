@@ -1,9 +1,9 @@
-#include "multidim/DimItemEditDialog.h"
+#include "fiscal/DimItemEditDialog.h"
 
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/PathHelpers.h"
-#include "multidim/CCkType.h"
+#include "fiscal/DimItemModule.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"
@@ -136,7 +136,7 @@ bool DimItemEditDialog::OnInitDialog()
     QString inputType;
     m_hasPath = m_group == 9;
     if (!m_hasPath) {
-        if (CCkType* type = GetLedgerDataType()) {
+        if (DimItemModule* type = InstalledDimItemModule()) {
             const QString before = caption;
             m_hasPath = type->GetItemPathField(m_group, m_parentCode, caption, inputType);
             m_pathCaptionReplaced = m_hasPath && caption != before;
@@ -321,7 +321,7 @@ void DimItemEditDialog::OnBrowse()
 bool DimItemEditDialog::ValidateOK()
 {
     UserMessage changed;
-    if (CCkType* type = GetLedgerDataType(); type && !type->CheckLevelLengthsUnchanged(nullptr, &changed)) {
+    if (DimItemModule* type = InstalledDimItemModule(); type && !type->CheckLevelLengthsUnchanged(nullptr, &changed)) {
         ShowUserMessage(changed);
         // The list's level table is stale: the list closes with the dialog.
         m_levelsChanged = true;

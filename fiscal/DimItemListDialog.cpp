@@ -1,16 +1,15 @@
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/SystemHelpers.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
-#include "multidim/DimGroupCombos.h"
-#include "multidim/DimGroupDialog.h"
-#include "multidim/DimItemEditDialog.h"
+#include "fiscal/DimItemModule.h"
+#include "fiscal/DimGroupCombos.h"
+#include "fiscal/DimGroupDialog.h"
+#include "fiscal/DimItemEditDialog.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
-#include "multidim/UnitConsolidationCommands.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -267,14 +266,14 @@ void DimItemListDialog::LoadLevel()
             codes << items[i].KNO.trimmed();
             marks[i] = PmRow::HasTakenInRows(m_month, codes.last(), db);
         }
-        if (CCkType* type = GetLedgerDataType()) {
+        if (DimItemModule* type = InstalledDimItemModule()) {
             type->ListLoadedUnits(db, m_month, codes, marks);
         }
     }
     if (!m_pathColumn) {
         QString caption = QStringLiteral("账套路径");
         QString inputType;
-        CCkType* type = GetLedgerDataType();
+        DimItemModule* type = InstalledDimItemModule();
         if (type && type->GetItemPathField(m_group, current, caption, inputType)) {
             m_pathCaption = caption;
         } else {
@@ -457,7 +456,7 @@ void DimItemListDialog::OnLevelLengthChosen()
         restore();
         return;
     }
-    CCkType* type = GetLedgerDataType();
+    DimItemModule* type = InstalledDimItemModule();
     if (type && !type->CanEditItem(4, QStringLiteral("%1%2").arg(m_group).arg(level), Database())) {
         restore();
         return;
@@ -493,7 +492,7 @@ bool DimItemListDialog::PrepareLevel(const QString& code)
     }
     // A new level gets its first length only from an operator who may set
     // lengths; pickers and other operators write nothing.
-    CCkType* type = GetLedgerDataType();
+    DimItemModule* type = InstalledDimItemModule();
     if (SelectionModeValue() != Browse || !m_editRight ||
         (type && !type->CanEditItem(4, QStringLiteral("%1%2").arg(m_group).arg(level), Database()))) {
         fw::AfxMessageBox(QStringLiteral("下一级子目的级长为0，不能进入！"), fw::MB_ICONINFORMATION);
@@ -560,7 +559,7 @@ bool DimItemListDialog::AllowCommand(int id)
         id == fw::ID_EDIT_CUT || id == fw::ID_EDIT_COPY || id == fw::ID_EDIT_SELECT_ALL || id == fw::ID_EDIT_FIND) {
         return true;
     }
-    CCkType* type = GetLedgerDataType();
+    DimItemModule* type = InstalledDimItemModule();
     return !type || type->OnUnitCommand(UnitState(), id);
 }
 
@@ -591,7 +590,7 @@ bool DimItemListDialog::EnableCommand(int id)
     case fw::ID_EDIT_FIND:
         return true;
     default: {
-        CCkType* type = GetLedgerDataType();
+        DimItemModule* type = InstalledDimItemModule();
         return !type || type->IsUnitCommandEnabled(UnitState(), id);
     }
     }
@@ -612,7 +611,7 @@ void DimItemListDialog::PrepareContextMenu(fw::Menu& popup)
         popup.InsertMenu(at++, ID_UNIT_RESTORE, QStringLiteral("从备件中恢复单位账套数据"));
         popup.InsertSeparator(at++);
     }
-    if (CCkType* type = GetLedgerDataType()) {
+    if (DimItemModule* type = InstalledDimItemModule()) {
         UnitMenuEntries entries;
         type->AddUnitMenuItems(UnitState(), entries);
         for (const UnitMenuEntry& entry : entries) {
@@ -643,16 +642,20 @@ bool DimItemListDialog::RunUnitCommand(int id)
         return false;
     }
     const QStringList codes = SelectedCodes();
+    DimItemModule* module = InstalledDimItemModule();
+    if (!module) {
+        return false;
+    }
     bool done = false;
     switch (id) {
     case ID_UNIT_DELETE_MONTH:
-        done = DeleteSelectedUnitData(codes, m_month, Database());
+        done = module->DeleteUnitImports(codes, m_month, Database());
         break;
     case ID_UNIT_DELETE_YEAR:
-        done = DeleteSelectedUnitData(codes, QString(), Database());
+        done = module->DeleteUnitImports(codes, QString(), Database());
         break;
     case ID_UNIT_IMPORT:
-        done = ImportSelectedUnits(codes, Database());
+        done = module->ImportUnits(codes, Database());
         break;
     case ID_UNIT_BACKUP:
     case ID_UNIT_RESTORE: {
@@ -660,7 +663,7 @@ bool DimItemListDialog::RunUnitCommand(int id)
         if (browse.DoModal() != fw::IDOK) {
             return false;
         }
-        fw::AfxMessageBox(BackupOrRestoreUnits(codes, browse.GetFolder(), id == ID_UNIT_RESTORE, Database()));
+        fw::AfxMessageBox(module->BackupOrRestoreUnitSets(codes, browse.GetFolder(), id == ID_UNIT_RESTORE, Database()));
         done = true;
         break;
     }
@@ -692,7 +695,7 @@ int DimItemListDialog::GetClipboardFormat() const
 void DimItemListDialog::AcceptSelection()
 {
     m_selectedCodes = SelectedCodes();
-    if (CCkType* type = GetLedgerDataType(); type && !type->CheckUnitOperation(UnitState())) {
+    if (DimItemModule* type = InstalledDimItemModule(); type && !type->CheckUnitOperation(UnitState())) {
         return;
     }
     if (m_withChoices) {
@@ -743,7 +746,7 @@ bool DimItemListDialog::EditItem(QString& code, bool isNew)
     if (!m_editRight) {
         return false;
     }
-    CCkType* type = GetLedgerDataType();
+    DimItemModule* type = InstalledDimItemModule();
     if (type && !type->CanEditItem(isNew ? 1 : 2, Full(isNew ? CurrentLevel() : code), Database())) {
         return false;
     }
@@ -778,7 +781,7 @@ bool DimItemListDialog::CanDelete(const QString& code)
 
 void DimItemListDialog::DeleteItem(const QString& code)
 {
-    CCkType* type = GetLedgerDataType();
+    DimItemModule* type = InstalledDimItemModule();
     if (type && !type->CanEditItem(3, Full(code), Database())) {
         return;
     }
@@ -851,7 +854,7 @@ void DimItemListDialog::PasteFromClipboard()
         }
         source = opened.get();
     }
-    CCkType* type = GetLedgerDataType();
+    DimItemModule* type = InstalledDimItemModule();
     ProgressDialog progress;
     progress.Create(int(rows.size()), this);
     progress.Show();
