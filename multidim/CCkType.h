@@ -8,6 +8,7 @@
 #include "core/UserMessage.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/DimItemModule.h"
+#include "fiscal/TreasuryTableMaker.h"
 #include "fiscal/UnitListState.h"
 #include "ledger/CZwDataType.h"
 
@@ -23,8 +24,9 @@ class CCkType;
 CCkType* GetLedgerDataType();
 
 // The registered one is also the dimension module the item list asks
-// (DimItemModule), installed when the first is made.
-class CCkType : public CZwDataType, public DimItemModule {
+// (DimItemModule), installed when the first is made, and the maker of the
+// treasury groups and tables the modules' conversions ask for.
+class CCkType : public CZwDataType, public DimItemModule, public TreasuryTableMaker {
 public:
     // SysCsTab code of the item-code level lengths (CsN = group * 6 + level).
     static constexpr int kLevelLengthCode = kDimLevelLengthCode;
@@ -164,11 +166,11 @@ public:
     // conversions of the layers above, which must build what the treasury
     // module keeps. The group names of the edition (SysCsTab 9011) and the
     // unit items "91" 本级 and "92" 下级 when missing, in one transaction.
-    virtual void InitDimensionGroups(CDaoDatabase* db);
+    void InitDimensionGroups(CDaoDatabase* db) override;
     // The bank-account and slip tables under the name, with their index when
     // the name is "YsBank" / "YsMoney" (without regard to case).
-    virtual void CreateYsBankTable(const QString& name, CDaoDatabase* db);
-    virtual void CreateYsMoneyTable(const QString& name, CDaoDatabase* db);
+    void CreateYsBankTable(const QString& name, CDaoDatabase* db) override;
+    void CreateYsMoneyTable(const QString& name, CDaoDatabase* db) override;
     // The index of YsMoney by unit, account and budget subject.
     static void CreateYsMoneyUnitIndex(CDaoDatabase* db);
 };
