@@ -13,8 +13,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
-#include "multidim/AssetCardRecord.h"
-#include "multidim/MonthlyDepreciation.h"
+#include "assets/AssetCardRecord.h"
+#include "assets/MonthlyDepreciation.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <sqlcipher/sqlite3.h>

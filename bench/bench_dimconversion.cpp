@@ -15,7 +15,7 @@
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
 #include "multidim/DimStructure.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetFunctions.h"

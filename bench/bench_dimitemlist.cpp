@@ -10,7 +10,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "ledger/LedgerSchema.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 

@@ -13,8 +13,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "ledger/LedgerSchema.h"
-#include "multidim/CCkKm.h"
-#include "multidim/PmRow.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetFunctions.h"
 
@@ -178,7 +178,7 @@ void BM_ConsolidationTotals(benchmark::State& state)
     int count = 0;
     for (auto _ : state) {
         PmRowArray rows;
-        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &items.db, &items.db);
+        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &items.db, QString());
     }
     state.counters["rows"] = count;
 }
@@ -291,7 +291,7 @@ void BM_ConsolidationTotalsFresh(benchmark::State& state)
             break;
         }
         PmRowArray rows;
-        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &db, &db);
+        count = SelectConsolidationTotals(-1, QStringLiteral("12"), rows, &db, QString());
         g_growth.Keep("totals, new connection", window);
     }
     state.counters["rows"] = count;

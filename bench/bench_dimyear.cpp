@@ -13,7 +13,7 @@
 #include "core/DbTransaction.h"
 #include "core/TextHelpers.h"
 #include "ledger/LedgerSchema.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/DimYearCarry.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetFunctions.h"

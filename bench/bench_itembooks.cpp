@@ -16,7 +16,7 @@
 #include "core/DatabaseAccess.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/LedgerSchema.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/JetFunctions.h"
 

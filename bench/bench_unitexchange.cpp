@@ -13,7 +13,7 @@
 #include "bench/PeakMemory.h"
 
 #include "core/DatabaseAccess.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/UnitConsolidation.h"
 #include "multidim/UnitExchange.h"

@@ -8,7 +8,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
 #include "ledger/LedgerSchema.h"
-#include "multidim/CCkType.h"
+#include "fiscal/TreasuryTableMaker.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoWholeUnit.h"
@@ -195,7 +195,7 @@ void FillItems(CDaoDatabase* db)
                  "Drop Table YsDwTo"});
 }
 
-void ConvertBankAccounts(CDaoDatabase* db, CCkType* ledger)
+void ConvertBankAccounts(CDaoDatabase* db, TreasuryTableMaker* ledger)
 {
     ledger->CreateYsBankTable(QStringLiteral("YsBank1"), db);
     Run(db, QStringLiteral("Insert Into YsBank1(KNO,DNO,Na,BkNo,BkHa,BkNa,BkAdr,T0,T1,jb,Fs,KKO) "
@@ -207,7 +207,7 @@ void ConvertBankAccounts(CDaoDatabase* db, CCkType* ledger)
                  "Update YsBank Set DNO='9'+DNO Where DNO<>''", "Drop Table YsBank1"});
 }
 
-void ConvertSlips(CDaoDatabase* db, CCkType* ledger, const ItemTypes& types)
+void ConvertSlips(CDaoDatabase* db, TreasuryTableMaker* ledger, const ItemTypes& types)
 {
     ledger->CreateYsMoneyTable(QStringLiteral("YsMoney1"), db);
     for (const ItemTypePair& p : kPairs) {
@@ -334,7 +334,7 @@ void SplitDocumentNumbers(CDaoDatabase* db)
     }
 }
 
-void Convert(CDaoDatabase* db, CCkType* ledger, const UserNotice& tell)
+void Convert(CDaoDatabase* db, TreasuryTableMaker* ledger, const UserNotice& tell)
 {
     ledger->UpgradeData(db, UserTalk{{}, tell});
     ConvertLevelLengths(db);
@@ -357,14 +357,14 @@ void Convert(CDaoDatabase* db, CCkType* ledger, const UserNotice& tell)
 
 } // namespace
 
-CCkType* BudgetLedgerModule()
+TreasuryTableMaker* BudgetLedgerModule()
 {
-    return dynamic_cast<CCkType*>(FindDataType(1));
+    return dynamic_cast<TreasuryTableMaker*>(FindDataType(1));
 }
 
 void ConvertLegacyBudgetData(CDaoDatabase* db, const UserQuestion& ask, const UserNotice& tell)
 {
-    CCkType* ledger = BudgetLedgerModule();
+    TreasuryTableMaker* ledger = BudgetLedgerModule();
     if (!ledger) {
         // Only the sub-account ledger builds the tables the layout needs.
         return;

@@ -4,12 +4,12 @@
 // and budget tables.
 #include "core/UserMessage.h"
 
-class CCkType;
+class TreasuryTableMaker;
 class CDaoDatabase;
 
 // The registered ledger module when it is the sub-account ledger, which
 // builds the treasury tables and groups; nullptr otherwise.
-CCkType* BudgetLedgerModule();
+TreasuryTableMaker* BudgetLedgerModule();
 
 // Asks first through ask (the stored layouts and print settings of every
 // module are reset); a No, or no asker, leaves the file as it is. The whole conversion is one

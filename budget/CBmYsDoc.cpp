@@ -7,7 +7,7 @@
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"

@@ -6,7 +6,7 @@
 // are lists of parts separated by "\": the first part computes the column,
 // later parts (optionally led by a relation operator) only check it.
 #include "forms/CLxDoc.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 
 #include <QString>
 #include <QStringList>

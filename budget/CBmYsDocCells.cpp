@@ -2,7 +2,7 @@
 // shows and forwards; these change the document's own cells.
 #include "budget/CBmYsDoc.h"
 
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "ui/UserMessageBox.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "forms/FormNote.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"

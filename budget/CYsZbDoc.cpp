@@ -10,7 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRecordset.h"

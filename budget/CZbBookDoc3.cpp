@@ -1,8 +1,8 @@
 #include "budget/CZbBookDoc3.h"
 
 #include "core/TextHelpers.h"
-#include "multidim/CCkKm.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"

@@ -1,7 +1,7 @@
 #include "budget/CZbBookDoc5.h"
 
-#include "multidim/CCkKm.h"
-#include "multidim/UnitConsolidation.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/UnitAccountSet.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "ui/UserMessageBox.h"

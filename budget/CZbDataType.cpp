@@ -28,9 +28,9 @@
 #include "forms/CLxDocTemplate.h"
 #include "forms/CLxTemplateList.h"
 #include "ledger/LedgerSchema.h"
-#include "multidim/CCkType.h"
-#include "multidim/PaymentSlipRow.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryTableMaker.h"
+#include "fiscal/PaymentSlipRow.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
@@ -259,7 +259,7 @@ void SplitDocumentTexts(CDaoDatabase* db)
     ExecAll(db, {"Alter Table YsZbDir Add TP1 Char(60)", "Update YsZbDir Set TP1=TP", "Alter Table YsZbDir Drop Column TP",
                  "Alter Table YsZbDir Add TP Char(200)", "Update YsZbDir Set TP=TP1",
                  "Alter Table YsZbDir Drop Column TP1"});
-    if (CCkType* ledger = BudgetLedgerModule()) {
+    if (TreasuryTableMaker* ledger = BudgetLedgerModule()) {
         ledger->InitDimensionGroups(db);
     }
 }

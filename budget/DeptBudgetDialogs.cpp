@@ -1,7 +1,7 @@
 #include "budget/DeptBudgetDialogs.h"
 
-#include "multidim/ClassificationGroup.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"

@@ -2,7 +2,7 @@
 // The two small dialogs of the department budget tables. Built on the
 // caller's stack with the current choices; after OK the members hold the
 // new ones.
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "ui/CLxDlg.h"
 
 #include <QString>

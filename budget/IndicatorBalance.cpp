@@ -5,7 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/TextHelpers.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 

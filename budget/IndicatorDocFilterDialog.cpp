@@ -1,10 +1,10 @@
 #include "budget/IndicatorDocFilterDialog.h"
 
-#include "budget/ClassItemCombo.h"
+#include "fiscal/ClassItemCombo.h"
 #include "budget/DocNumberWords.h"
 #include "budget/IndicatorDocListCtrl.h"
-#include "multidim/ClassificationGroup.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/FillMonthCombo.h"

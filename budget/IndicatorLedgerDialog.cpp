@@ -1,6 +1,6 @@
 #include "budget/IndicatorLedgerDialog.h"
 
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FillMonthCombo.h"

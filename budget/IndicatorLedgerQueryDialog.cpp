@@ -1,8 +1,8 @@
 #include "budget/IndicatorLedgerQueryDialog.h"
 
-#include "budget/ClassItemCombo.h"
-#include "multidim/ClassificationGroup.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/ClassItemCombo.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FillMonthCombo.h"

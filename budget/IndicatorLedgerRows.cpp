@@ -3,7 +3,7 @@
 
 #include "core/Condition.h"
 #include "core/TextHelpers.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #include "budget/IndicatorText.h"
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
-#include "multidim/CCkKm.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimLevels.h"
 #include "shell/COperEnv.h"
 #include "shell/Session.h"
 

@@ -4,9 +4,10 @@
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/PaymentSlipRow.h"
-#include "multidim/PmRow.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/PaymentSlipRow.h"
+#include "fiscal/PmRow.h"
+#include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "budget/ThreeColumnLedgerQueryDialog.h"
 
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 

@@ -3,7 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/ParamRec.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/ModalSeam.h"

@@ -7,7 +7,7 @@
 // rows with the voucher as one unit, refusing rows it could not keep.
 #include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "vouchers/CLxzwpzDoc.h"
 
 #include <array>

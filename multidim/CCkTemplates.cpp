@@ -5,7 +5,7 @@
 #include "books/CZwSanLDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubtPrnDoc.h"
-#include "multidim/CAstCardDoc.h"
+#include "assets/CAstCardDoc.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseDoc.h"
 #include "multidim/CCkRptDoc.h"

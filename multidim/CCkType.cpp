@@ -2,7 +2,7 @@
 
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "core/ParamRec.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -10,12 +10,13 @@
 #include "core/TextHelpers.h"
 #include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkTemplates.h"
 #include "forms/CLxDocTemplate.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "multidim/DimYearCarry.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
+#include "multidim/UnitConsolidationCommands.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
@@ -43,6 +44,13 @@ CCkType* GetLedgerDataType()
 CCkType::CCkType()
 {
     ResetLevelLengths();
+    // The item codes everywhere are cut by the table of the registered
+    // module, read as it is when a code is cut.
+    SetDimLevelSource([]() -> const QList<ParamRec>* {
+        const CCkType* type = GetLedgerDataType();
+        return type ? &type->LevelLengths() : nullptr;
+    });
+    SetDimItemModuleSource([]() -> DimItemModule* { return GetLedgerDataType(); });
 }
 
 CCkType::~CCkType() = default;
@@ -238,12 +246,7 @@ void CCkType::CopyVoucherRows(const QString& sourceMonth, const QString& sourceN
 
 void CCkType::ResetLevelLengths()
 {
-    m_levelLengths.clear();
-    for (int key = 0; key < kGroups * kLevels; ++key) {
-        ParamRec row;
-        row.Set(kLevelLengthCode, key, QString(), key % kLevels < 3 ? QStringLiteral("2") : QStringLiteral("0"));
-        m_levelLengths.append(row);
-    }
+    m_levelLengths = StandardDimLevelLengths();
 }
 
 QString CCkType::DefaultLevelLength(int key)
@@ -305,7 +308,7 @@ QString CCkType::GetConsolidationFilter(CDaoDatabase*, const QString&)
 
 void CCkType::DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes)
 {
-    DeleteLoadedUnitData(db, month, unitCodes);
+    DeleteLoadedUnitData(db, month, unitCodes, GetConsolidationFilter(db, month));
 }
 
 QString CCkType::RefuseUnitExtras(CDaoDatabase*)
@@ -325,23 +328,39 @@ void CCkType::GetImportCheckOptions(bool&, QString&)
 {
 }
 
-bool CCkType::CheckUnitOperation(DimItemListDialog*)
+bool CCkType::CheckUnitOperation(const UnitListState&)
 {
     return true;
 }
 
-void CCkType::AddUnitMenuItems(DimItemListDialog*, fw::Menu&)
+void CCkType::AddUnitMenuItems(const UnitListState&, UnitMenuEntries&)
 {
 }
 
-bool CCkType::IsUnitCommandEnabled(DimItemListDialog*, int)
+bool CCkType::IsUnitCommandEnabled(const UnitListState&, int)
 {
     return true;
 }
 
-bool CCkType::OnUnitCommand(DimItemListDialog*, int)
+bool CCkType::OnUnitCommand(const UnitListState&, int)
 {
     return true;
+}
+
+bool CCkType::ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb)
+{
+    return ImportSelectedUnits(codes, summaryDb);
+}
+
+bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
+{
+    return DeleteSelectedUnitData(codes, month, summaryDb);
+}
+
+QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
+                                         CDaoDatabase* summaryDb)
+{
+    return BackupOrRestoreUnits(codes, folder, restore, summaryDb);
 }
 
 bool CCkType::GetItemPathField(int, const QString&, QString&, QString&)
@@ -393,7 +412,7 @@ bool CCkType::HasExportData(bool ownRows, bool loadedRows, const QString& month,
 void CCkType::ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb)
 {
     PmRowArray rows;
-    SelectConsolidationTotals(origin, month, rows, yearDb, exchangeDb);
+    SelectConsolidationTotals(origin, month, rows, yearDb, GetConsolidationFilter(exchangeDb, month));
     InsertPmRows(1, rows, exchangeDb);
 }
 

@@ -6,6 +6,10 @@
 // adapts item editing, consolidation and the unit data exchange files.
 #include "core/ParamRec.h"
 #include "core/UserMessage.h"
+#include "fiscal/DimLevels.h"
+#include "fiscal/DimItemModule.h"
+#include "fiscal/TreasuryTableMaker.h"
+#include "fiscal/UnitListState.h"
 #include "ledger/CZwDataType.h"
 
 #include <QList>
@@ -14,22 +18,20 @@
 
 class CCkKm;
 class CCkType;
-class DimItemListDialog;
-
-namespace fw {
-class Menu;
-}
 
 // The registered descriptor of module 1 when it is a CCkType; nullptr when
 // none is (a program without the ledger module).
 CCkType* GetLedgerDataType();
 
-class CCkType : public CZwDataType {
+// The registered one is also the dimension module the item list asks
+// (DimItemModule), installed when the first is made, and the maker of the
+// treasury groups and tables the modules' conversions ask for.
+class CCkType : public CZwDataType, public DimItemModule, public TreasuryTableMaker {
 public:
     // SysCsTab code of the item-code level lengths (CsN = group * 6 + level).
-    static constexpr int kLevelLengthCode = 9150;
-    static constexpr int kGroups = 10;
-    static constexpr int kLevels = 6;
+    static constexpr int kLevelLengthCode = kDimLevelLengthCode;
+    static constexpr int kGroups = kDimGroups;
+    static constexpr int kLevels = kDimLevels;
 
     CCkType();
     ~CCkType() override;
@@ -72,17 +74,17 @@ public:
     // ---- The level-length table ----
 
     // Resets the table, then takes every 9150 row of the database over it.
-    void LoadLevelLengths(CDaoDatabase* db);
+    void LoadLevelLengths(CDaoDatabase* db) override;
     // TRUE when both files have the same table; leaves b's loaded.
     bool SameLevelLengths(CDaoDatabase* a, CDaoDatabase* b);
     // TRUE when the table of the open year file equals the saved one (the
     // one in memory when none is given); else FALSE, why (when given) then
     // holding "多维子目的级长发生了变化，操作无效！" for the caller to show.
     // An empty saved table is a change.
-    bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr);
+    bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr) override;
     const QList<ParamRec>& LevelLengths() const { return m_levelLengths; }
     // The default length of a level (its entry after ResetLevelLengths).
-    QString DefaultLevelLength(int key);
+    QString DefaultLevelLength(int key) override;
 
     // ---- Hooks a subclass adapts (base behaviour given) ----
 
@@ -91,7 +93,7 @@ public:
     // 0 group definition, 1 add (code: the parent), 2 modify, 3 delete
     // (code: the item), 4 level length (code: group digit and level).
     // TRUE lets it run; a refusing subclass says why. Base: TRUE.
-    virtual bool CanEditItem(int operation, const QString& code, CDaoDatabase* db);
+    bool CanEditItem(int operation, const QString& code, CDaoDatabase* db) override;
     // Extra condition on PM rows of exchange and consolidation, beginning
     // with "And" when not empty. Base: "".
     virtual QString GetConsolidationFilter(CDaoDatabase* db, const QString& month);
@@ -106,22 +108,27 @@ public:
     virtual void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb);
     // Marks (one per unit code) further units holding loaded data of the
     // month. Base: nothing.
-    virtual void ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
-                                 QList<bool>& marks);
+    void ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
+                         QList<bool>& marks) override;
     // Whether consolidation checks the account structure, and the group
     // digits of the positions it compares. Base: both left as they are.
     virtual void GetImportCheckOptions(bool& checkAccounts, QString& groups);
     // TRUE when the item selected in the item list may be used. Base: TRUE.
-    virtual bool CheckUnitOperation(DimItemListDialog* dialog);
+    bool CheckUnitOperation(const UnitListState& list) override;
     // Extra entries of the item list's unit menu. Base: nothing.
-    virtual void AddUnitMenuItems(DimItemListDialog* dialog, fw::Menu& menu);
+    void AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries) override;
     // Enabling of an item-list command the list does not know. Base: TRUE.
-    virtual bool IsUnitCommandEnabled(DimItemListDialog* dialog, int command);
+    bool IsUnitCommandEnabled(const UnitListState& list, int command) override;
     // Runs such a command; TRUE lets the list handle it. Base: TRUE.
-    virtual bool OnUnitCommand(DimItemListDialog* dialog, int command);
+    bool OnUnitCommand(const UnitListState& list, int command) override;
+    // The unit list's consolidation commands (multidim/UnitConsolidationCommands).
+    bool ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb) override;
+    bool DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb) override;
+    QString BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
+                                    CDaoDatabase* summaryDb) override;
     // TRUE when items of the group below the parent keep an extra value in
     // Path, with its caption and input type. Base: FALSE.
-    virtual bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType);
+    bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType) override;
 
     // ---- The unit data exchange files ----
 
@@ -159,11 +166,11 @@ public:
     // conversions of the layers above, which must build what the treasury
     // module keeps. The group names of the edition (SysCsTab 9011) and the
     // unit items "91" 本级 and "92" 下级 when missing, in one transaction.
-    virtual void InitDimensionGroups(CDaoDatabase* db);
+    void InitDimensionGroups(CDaoDatabase* db) override;
     // The bank-account and slip tables under the name, with their index when
     // the name is "YsBank" / "YsMoney" (without regard to case).
-    virtual void CreateYsBankTable(const QString& name, CDaoDatabase* db);
-    virtual void CreateYsMoneyTable(const QString& name, CDaoDatabase* db);
+    void CreateYsBankTable(const QString& name, CDaoDatabase* db) override;
+    void CreateYsMoneyTable(const QString& name, CDaoDatabase* db) override;
     // The index of YsMoney by unit, account and budget subject.
     static void CreateYsMoneyUnitIndex(CDaoDatabase* db);
 };

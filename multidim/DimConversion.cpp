@@ -2,7 +2,7 @@
 // the items of one of its dimensions (PRG, PM). Every check comes before the
 // first write and the writes are one unit: a refusal or an engine error
 // leaves the chart, the items and both journals as they were.
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 
 #include "core/AccountScope.h"
 #include "core/CLxDataArray.h"
@@ -12,8 +12,8 @@
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
-#include "multidim/CCkKm.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoCacheLimit.h"
 #include "platform/jet/CDaoDatabase.h"

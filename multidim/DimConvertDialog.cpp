@@ -1,9 +1,9 @@
 #include "multidim/DimConvertDialog.h"
 
 #include "ledger/AccountListDialog.h"
-#include "multidim/DimGroupCombos.h"
+#include "fiscal/DimGroupCombos.h"
 #include "multidim/DimStructListDialog.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "ui/CFilterEdit.h"

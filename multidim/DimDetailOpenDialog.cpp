@@ -2,8 +2,8 @@
 
 #include "core/FileToolText.h"
 #include "core/TextHelpers.h"
-#include "multidim/DimGroupCombos.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/DimGroupCombos.h"
+#include "fiscal/DimItemPicker.h"
 #include "multidim/DimStructListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"

@@ -2,10 +2,10 @@
 
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
-#include "multidim/DimGroupCombos.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimGroupCombos.h"
 #include "multidim/DimStructure.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/UserMessageBox.h"

@@ -3,7 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <QStringList>

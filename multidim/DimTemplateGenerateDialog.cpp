@@ -4,7 +4,7 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "platform/fw/ModalSeam.h"
 #include "shell/CCaculateChild.h"
 #include "shell/FetchConditions.h"

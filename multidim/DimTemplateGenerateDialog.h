@@ -7,7 +7,7 @@
 // (posted combinations or items of the item table, per dimension). Each
 // combination is evaluated as one item row; the account's line is the sum
 // of its rows.
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "vouchers/TemplateGenerateDialog.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "multidim/UnitConsolidation.h"
 
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include "core/Condition.h"
 #include "core/DatabaseAccess.h"
@@ -13,11 +13,11 @@
 #include "core/PathHelpers.h"
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
-#include "multidim/DimLevels.h"
-#include "multidim/PmRow.h"
-#include "multidim/RowText.h"
+#include "fiscal/DimLevels.h"
+#include "fiscal/PmRow.h"
+#include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -74,56 +74,6 @@ QString RefuseUnitAmounts(CDaoDatabase* unitDb, const QString& filter)
 }
 
 } // namespace
-
-QString UnitYearFilePath(const CCkKm& unit)
-{
-    QString folder = unit.Path.trimmed();
-    if (folder.isEmpty()) {
-        return QString();
-    }
-    if (folder.endsWith(QLatin1Char('/')) && folder.size() > 1) {
-        folder.chop(1);
-    }
-    CDaoDatabase* year = GetYearDatabase();
-    const QFileInfo open(year ? year->GetName() : QString());
-    // A relative folder lies beside the open year file's folder, whatever
-    // the process's current folder is.
-    if (QDir::isRelativePath(folder)) {
-        folder = open.absolutePath() + QLatin1Char('/') + folder;
-    }
-    return QDir::cleanPath(folder + QLatin1Char('/') + open.fileName());
-}
-
-bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly, UserMessage* why)
-{
-    const auto tell = [&](const QString& text) {
-        if (why) {
-            *why = {text, fw::MB_ICONERROR};
-        }
-        return false;
-    };
-    const QString path = UnitYearFilePath(unit);
-    if (path.isEmpty()) {
-        return tell(QStringLiteral("%1未定义有效账套路径！").arg(unit.NA));
-    }
-    if (!QFileInfo(path).isFile()) {
-        return tell(QStringLiteral("文件“%1”不存在！").arg(path));
-    }
-    // The folder comes from an item anyone may edit: it may name neither the
-    // summary's own file (whatever the way round, links too) nor a file
-    // outside the data root.
-    CDaoDatabase* summary = GetYearDatabase();
-    if (summary && IsSameFile(path, summary->GetName())) {
-        return tell(QStringLiteral("%1的账套路径“%2”指向汇总账套本身！").arg(unit.NA, unit.Path.trimmed()));
-    }
-    if (BelowDataRoot(path).isEmpty()) {
-        return tell(QStringLiteral("%1的账套路径“%2”不在数据目录“%3”下！").arg(unit.NA, unit.Path.trimmed(), DataRootFolder()));
-    }
-    if (!(readOnly ? OpenDatabaseReadOnly(db, path) : OpenDatabase(db, path))) {
-        return tell(QStringLiteral("打开数据文件“%1”失败！").arg(path));
-    }
-    return true;
-}
 
 bool CheckUnitDimAccounts(const QString& unitName, QString& groups, CDaoDatabase* summaryDb, CDaoDatabase* unitDb,
                           const UserQuestion& ask, UserMessage& told)
@@ -259,7 +209,7 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
         return refuseAmount(refusal);
     }
     PmRowArray totals;
-    SelectConsolidationTotals(-1, QStringLiteral("12"), totals, &unitDb, summaryDb);
+    SelectConsolidationTotals(-1, QStringLiteral("12"), totals, &unitDb, filter);
     // Sound amounts may still sum beyond what a voucher takes.
     for (const PmRow& row : totals) {
         if (!IsAmountInRange(row.MY)) {
@@ -347,7 +297,7 @@ void DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatab
         if (CCkType* type = GetLedgerDataType()) {
             type->DeleteUnitData(summaryDb, month, codes);
         } else {
-            DeleteLoadedUnitData(summaryDb, month, codes);
+            DeleteLoadedUnitData(summaryDb, month, codes, QString());
         }
     });
 }

@@ -7,20 +7,14 @@
 // for the caller to show; their question goes to the caller's asker
 // (without one the answer is No).
 #include "core/UserMessage.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/UnitAccountSet.h"
 
 #include <QString>
 #include <QStringList>
 
 class CDaoDatabase;
 
-// Opens the unit's year file: the folder Path (relative to the open year
-// file's folder) joined with the open year file's name. readOnly for a
-// file only read. FALSE when Path is empty, the file is missing or does
-// not open; why (when given) then says which.
-bool OpenUnitAccountSet(const CCkKm& unit, CDaoDatabase* db, bool readOnly = true, UserMessage* why = nullptr);
-// The unit's path as OpenUnitAccountSet opens it; "" for an empty Path.
-QString UnitYearFilePath(const CCkKm& unit);
 
 // TRUE to go on; the groups both structures use go into groups. Refuses
 // (told) on an incompatible account, asks about undefined ones. A chart that

@@ -1,6 +1,6 @@
 #include "multidim/UnitConsolidationCommands.h"
 
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
 #include "multidim/UnitConsolidation.h"
 #include "platform/fw/ModalSeam.h"

@@ -5,7 +5,7 @@
 // account with the structure the check box and the balance direction give;
 // a new row is a user's current-account role (100). A refused save keeps the
 // dialog open with what was typed.
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "ui/CLxDlg.h"
 
 class CDaoDatabase;

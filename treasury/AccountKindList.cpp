@@ -1,9 +1,9 @@
 #include "treasury/AccountKindList.h"
 
 #include "core/ParamRec.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasuryEdition.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryEdition.h"
+#include "fiscal/TreasurySettings.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"

@@ -1,7 +1,7 @@
 #include "treasury/BankAccountDialogBase.h"
 
-#include "multidim/CCkKm.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountCombos.h"
 #include "ui/CFilterEdit.h"

@@ -6,7 +6,7 @@
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 

@@ -7,8 +7,8 @@
 // against the chart, the items, the key-subject roles and the bank
 // accounts, runs the quota check and stores the slip in one transaction.
 #include "forms/CLxDoc.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/PaymentSlipRow.h"
 
 #include <QList>
 #include <QString>

@@ -5,9 +5,9 @@
 
 #include "core/FileToolText.h"
 #include "core/NumberFormat.h"
-#include "multidim/ClassificationGroup.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryEdition.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"
 #include "treasury/SlipQuota.h"

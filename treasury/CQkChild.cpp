@@ -1,8 +1,8 @@
 #include "treasury/CQkChild.h"
 
+#include "fiscal/TreasuryEdition.h"
 #include "forms/CLxDocTemplate.h"
 #include "multidim/CCkDoc.h"
-#include "multidim/TreasuryEdition.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"

@@ -5,7 +5,7 @@
 #include "core/NumberFormat.h"
 #include "forms/CLxCardFrmView.h"
 #include "forms/CLxDocTemplate.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/MainFrame.h"

@@ -6,8 +6,8 @@
 // the eight query texts (list filter, a new slip's defaults, print on save)
 // and the card's cells; its card view edits and saves the slip.
 #include "forms/CLxCardDoc.h"
-#include "multidim/CCkKm.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/PaymentSlipRow.h"
 #include "treasury/BankAccountRow.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 // is edited by the operator who made it, with right "0116", until the
 // month's lower-unit income voucher is registered.
 #include "forms/CLxDoc.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 
 
 class CZbRptDataDoc : public CLxDoc {

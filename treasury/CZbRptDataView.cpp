@@ -3,7 +3,7 @@
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "forms/FormNote.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "resources/Resource.h"
 #include "shell/COperEnv.h"

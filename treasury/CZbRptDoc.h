@@ -7,7 +7,7 @@
 // query texts; the detail table's row builder makes the item and unit tree
 // (with its level and code columns) from the statement's own data and item
 // lists, and drops the empty rows.
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkRptDoc.h"
 #include "treasury/StatementData.h"
 

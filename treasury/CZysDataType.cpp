@@ -14,12 +14,11 @@
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/CCkFseDoc.h"
-#include "multidim/ClassificationGroup.h"
-#include "multidim/DimItemListDialog.h"
-#include "multidim/DimLevels.h"
-#include "multidim/PaymentSlipRow.h"
-#include "multidim/TreasuryEdition.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/DimLevels.h"
+#include "fiscal/PaymentSlipRow.h"
+#include "fiscal/TreasuryEdition.h"
+#include "fiscal/TreasurySettings.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -739,7 +738,7 @@ void CZysDataType::GetImportCheckOptions(bool& checkAccounts, QString& groups)
     groups = QStringLiteral("543210");
 }
 
-bool CZysDataType::CheckUnitOperation(DimItemListDialog*)
+bool CZysDataType::CheckUnitOperation(const UnitListState&)
 {
     return true;
 }
@@ -747,16 +746,6 @@ bool CZysDataType::CheckUnitOperation(DimItemListDialog*)
 namespace {
 
 constexpr int kExportLowerIncome = 44415;
-
-UnitListState ListState(DimItemListDialog* dialog)
-{
-    UnitListState state;
-    state.unitDataMode = dialog->UnitMode();
-    state.month = dialog->Month();
-    dialog->CodeList().GetSelectedTexts(state.selectedCodes);
-    state.parentCode = dialog->CurrentLevel();
-    return state;
-}
 
 } // namespace
 
@@ -769,39 +758,35 @@ QString CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
     return QStringLiteral("And Left(KNO0,1)>='3'");
 }
 
-void CZysDataType::AddUnitMenuItems(DimItemListDialog* dialog, fw::Menu& menu)
+void CZysDataType::AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries)
 {
-    if (!OffersLowerUnitIncomeExport(ListState(dialog), HasModuleRight(1, QStringLiteral("41")))) {
+    if (!OffersLowerUnitIncomeExport(list, HasModuleRight(1, QStringLiteral("41")))) {
         return;
     }
-    int at = menu.FindCommand(DimItemListDialog::ID_UNIT_DELETE_MONTH);
-    if (at < 0) {
-        at = menu.GetMenuItemCount();
-    }
-    menu.InsertMenu(at, kExportLowerIncome, QStringLiteral("卸出下级单位收入数据 ..."));
+    entries << UnitMenuEntry{kUnitListDeleteMonth, kExportLowerIncome, QStringLiteral("卸出下级单位收入数据 ...")};
 }
 
-bool CZysDataType::IsUnitCommandEnabled(DimItemListDialog* dialog, int command)
+bool CZysDataType::IsUnitCommandEnabled(const UnitListState& list, int command)
 {
     if (command != kExportLowerIncome) {
-        return CCkType::IsUnitCommandEnabled(dialog, command);
+        return CCkType::IsUnitCommandEnabled(list, command);
     }
-    return OffersLowerUnitIncomeExport(ListState(dialog), HasModuleRight(1, QStringLiteral("41")));
+    return OffersLowerUnitIncomeExport(list, HasModuleRight(1, QStringLiteral("41")));
 }
 
-bool CZysDataType::OnUnitCommand(DimItemListDialog* dialog, int command)
+bool CZysDataType::OnUnitCommand(const UnitListState& list, int command)
 {
     if (!TreasuryModulePolicy::For(Edition::Current()).incomeData || command != kExportLowerIncome) {
-        return CCkType::OnUnitCommand(dialog, command);
+        return CCkType::OnUnitCommand(list, command);
     }
-    CDaoDatabase* db = dialog->Database();
-    FolderBrowseDialog chooser(LowerUnitIncomeFolder(db), dialog);
+    CDaoDatabase* db = list.db;
+    FolderBrowseDialog chooser(LowerUnitIncomeFolder(db), list.window);
     if (chooser.DoModal() != fw::IDOK) {
         return false;
     }
     StoreLowerUnitIncomeFolder(db, chooser.GetFolder());
-    QStringList codes = ListState(dialog).selectedCodes;
-    ShowUserMessages(ExportLowerUnitsIncome(dialog->Month(), LowerUnitIncomeFolder(db), codes, db));
+    QStringList codes = list.selectedCodes;
+    ShowUserMessages(ExportLowerUnitsIncome(list.month, LowerUnitIncomeFolder(db), codes, db));
     return false;
 }
 

@@ -86,18 +86,18 @@ public:
     void GetImportCheckOptions(bool& checkAccounts, QString& groups) override;
     // The item list starts every unit operation with the code that needs no
     // account-set check (the account-set check belongs to code 5 alone).
-    bool CheckUnitOperation(DimItemListDialog* dialog) override;
+    bool CheckUnitOperation(const UnitListState& list) override;
     // But in qkd, while lower-unit income was entered in the income data
     // form, a unit's loaded rows of groups 0 to 2 stay when its data come
     // in again.
     QString GetConsolidationFilter(CDaoDatabase* db, const QString& month) override;
     // But in qkd, the export of the lower units' income (44415) before the
     // list's unit entries, where OffersLowerUnitIncomeExport allows it.
-    void AddUnitMenuItems(DimItemListDialog* dialog, fw::Menu& menu) override;
-    bool IsUnitCommandEnabled(DimItemListDialog* dialog, int command) override;
+    void AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries) override;
+    bool IsUnitCommandEnabled(const UnitListState& list, int command) override;
     // 44415: the folder chooser, then the income files of the selected
     // units; FALSE once handled.
-    bool OnUnitCommand(DimItemListDialog* dialog, int command) override;
+    bool OnUnitCommand(const UnitListState& list, int command) override;
     // Own units' pooling ratio in qkd; the indicator classes' department
     // budget formula. parentCode is given without the group digit.
     bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType) override;

@@ -1,7 +1,7 @@
 #include "treasury/DimensionGroupRules.h"
 
-#include "multidim/ClassificationGroup.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/TreasuryEdition.h"
 
 namespace {
 constexpr int kUnitGroup = 9;

@@ -1,8 +1,8 @@
 #include "treasury/IncomeDataOpenDialog.h"
 
 #include "core/ParamRec.h"
-#include "multidim/CCkKm.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/IncomeVoucherWizards.h"
 #include "ui/CFilterEdit.h"

@@ -5,7 +5,7 @@
 // "92..."). Rows entered in the form carry CER "0 00"; lower-unit rows with
 // any other CER were reported by the lower units themselves.
 #include "core/UserMessage.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 
 #include <QString>
 

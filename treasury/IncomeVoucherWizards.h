@@ -7,7 +7,7 @@
 // HigherIncomeLoadWizard takes this level's income from an income file the
 // level above wrote: one voucher for the general and fund income, and the
 // upward-remitted income rows as they are.
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "vouchers/VoucherDialog.h"
 
 class LowerIncomeVoucherWizard : public VoucherDialog {

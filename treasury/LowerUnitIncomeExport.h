@@ -3,7 +3,8 @@
 // lower units' income (every edition but qkd): when the entry is offered,
 // and the folder the last export went to (SysCsTab 9006, 20).
 #include "core/UserMessage.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
+#include "fiscal/UnitListState.h"
 
 #include <QList>
 
@@ -13,13 +14,6 @@
 class CCkKm;
 class CDaoDatabase;
 
-// The state of the unit list the entry depends on.
-struct UnitListState {
-    bool unitDataMode = false;      // the list manages the units' data
-    QString month;                  // the list's month; "" none
-    QStringList selectedCodes;      // unit codes without the group digit
-    QString parentCode;             // the level shown; "" the top of group 9
-};
 
 // The entry is offered with a month, right "41" and a selection: at the top
 // level for the lower units' node "2" alone, below it under "2" only.

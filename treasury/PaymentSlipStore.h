@@ -6,7 +6,7 @@
 // given, for the caller to show; engine errors roll the slip's writes back
 // and reach the caller.
 #include "core/UserMessage.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/PaymentSlipRow.h"
 
 #include <QHash>
 #include <QList>

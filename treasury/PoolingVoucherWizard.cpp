@@ -2,8 +2,8 @@
 
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
-#include "multidim/CCkKm.h"
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"

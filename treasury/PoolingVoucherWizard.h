@@ -5,7 +5,7 @@
 // credited to the pooled-income subject (role 1), one pair of item rows per
 // income row. The voucher, its item rows and the pooled month (SysCsTab
 // 9141) are stored as one unit; a month is pooled once.
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "vouchers/VoucherDialog.h"
 
 class PoolingVoucherWizard : public VoucherDialog {

@@ -1,7 +1,7 @@
 #include "treasury/ReportOpenDialog.h"
 
-#include "budget/ClassItemCombo.h"
-#include "multidim/DimItemPicker.h"
+#include "fiscal/ClassItemCombo.h"
+#include "fiscal/DimItemPicker.h"
 #include "platform/fw/ModalSeam.h"
 #include "ui/CFilterEdit.h"
 #include "ui/FillMonthCombo.h"

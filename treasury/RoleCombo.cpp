@@ -1,6 +1,6 @@
 #include "treasury/RoleCombo.h"
 
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 
 #include <QComboBox>
 

@@ -3,7 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"

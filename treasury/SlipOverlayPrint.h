@@ -5,8 +5,8 @@
 // the names are replaced by the slip's values and the job is printed at
 // once on the application's printer. The print count PR of a slip rises
 // only after a run that printed; a slip that cannot be printed is named.
-#include "multidim/PaymentSlipRow.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/PaymentSlipRow.h"
+#include "fiscal/TreasuryEdition.h"
 #include "ui/CPrintJobBase.h"
 
 #include <QList>

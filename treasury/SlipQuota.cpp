@@ -2,8 +2,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/SqlQuote.h"
 #include "treasury/PaymentSlipStore.h"

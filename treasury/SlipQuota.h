@@ -6,8 +6,8 @@
 // extra-budgetary (qkd) edition: by name, or by the quota rule given. The edited slip, named by kind and number
 // ("" for a slip not stored yet), is left out of every slip sum.
 #include "core/UserMessage.h"
-#include "multidim/PaymentSlipRow.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/PaymentSlipRow.h"
+#include "fiscal/TreasuryEdition.h"
 #include "treasury/PaymentSlipStore.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "treasury/SlipVoucherWizard.h"
 
-#include "multidim/KeySubjectRole.h"
+#include "fiscal/KeySubjectRole.h"
 #include "platform/fw/ModalSeam.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/PaymentSlipStore.h"

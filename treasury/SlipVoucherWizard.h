@@ -4,8 +4,8 @@
 // sub-account journal rows of the debits; once stored, the slips carry the
 // voucher. Every line set it stores balances, and a slip given a voucher
 // meanwhile by another user undoes the whole voucher.
-#include "multidim/PmRow.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/PmRow.h"
+#include "fiscal/TreasuryEdition.h"
 #include "vouchers/VoucherDialog.h"
 
 #include <QStringList>

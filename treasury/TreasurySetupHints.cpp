@@ -1,7 +1,7 @@
 #include "treasury/TreasurySetupHints.h"
 
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasuryEdition.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasuryEdition.h"
 
 #include <QList>
 #include <QStringList>

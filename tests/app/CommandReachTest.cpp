@@ -4,11 +4,11 @@
 // kind it registers, and compares that with the handlers of the windows,
 // views, documents, templates, module windows and the application.
 #include "budget/IndicatorDocListDialog.h"
-#include "multidim/CAstCardDoc.h"
+#include "assets/CAstCardDoc.h"
 #include "multidim/CCkBookDoc.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimDetailOpenDialog.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "treasury/CQkBookDoc.h"
 #include "treasury/CQkTcDoc.h"
 #include "treasury/PoolingVoucherWizard.h"

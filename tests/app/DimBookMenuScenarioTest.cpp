@@ -13,7 +13,7 @@
 #include "multidim/CCkFseDoc.h"
 #include "multidim/DimBalanceQueryDialog.h"
 #include "multidim/DimBookOpenDialog.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/fw/ChildFrame.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"

@@ -12,7 +12,7 @@
 #include "budget/IndicatorDocListCtrl.h"
 #include "core/DatabaseAccess.h"
 #include "core/SystemFolders.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "ui/FolderBrowseDialog.h"
 #include "vouchers/VoucherDialog.h"
 #include "platform/fw/FrameworkIds.h"

@@ -4,8 +4,8 @@
 // and the voucher made of it.
 #include "app/CLxqkApp.h"
 #include "core/DatabaseAccess.h"
-#include "multidim/CCkKm.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"

@@ -1,4 +1,4 @@
-#include "budget/ClassItemCombo.h"
+#include "fiscal/ClassItemCombo.h"
 #include "tests/budget/IndicatorFixture.h"
 
 #include <QComboBox>

@@ -11,8 +11,8 @@
 #include "core/NumberFormat.h"
 #include "forms/CLxDocTemplate.h"
 #include "tests/budget/DeptBudgetWindow.h"
-#include "multidim/CCkKm.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/DimItemListDialog.h"
 #include "ui/CFilterEdit.h"
 #include "ui/CLxListCtrl.h"
 

@@ -7,7 +7,7 @@
 #include "budget/DeptBudgetDialogs.h"
 #include "budget/DeptBudgetRow.h"
 #include "core/NumberFormat.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "tests/budget/DeptBudgetWindow.h"
 #include "ui/CFilterEdit.h"
 

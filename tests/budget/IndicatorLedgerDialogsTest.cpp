@@ -1,6 +1,6 @@
 #include "budget/IndicatorLedgerQueryDialog.h"
 #include "budget/ThreeColumnLedgerQueryDialog.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/FrameworkIds.h"
 #include "tests/budget/IndicatorFixture.h"
 #include "tests/common/Controls.h"

@@ -3,7 +3,7 @@
 #include "budget/IndicatorRow.h"
 #include "core/DatabaseAccess.h"
 #include "multidim/CCkType.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BusinessPeriods.h"
 #include "tests/budget/BudgetModuleYear.h"

@@ -7,8 +7,8 @@
 #include "budget/CZbTcBookDoc.h"
 #include "forms/CLxDocTemplate.h"
 #include "core/DatabaseAccess.h"
-#include "multidim/DimItemPicker.h"
-#include "multidim/PmRow.h"
+#include "fiscal/DimItemPicker.h"
+#include "fiscal/PmRow.h"
 #include "shell/BusinessPeriods.h"
 #include "tests/budget/LedgerWindowYear.h"
 

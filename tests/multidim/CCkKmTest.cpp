@@ -2,7 +2,7 @@
 // adding, renaming and deleting items with what their codes carry into the
 // journal and the other modules' columns, and refused input.
 #include "core/Condition.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/multidim/MultidimFixture.h"

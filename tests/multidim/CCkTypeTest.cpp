@@ -3,10 +3,10 @@
 // pasted with their journal rows, and the year-end steps for items and
 // item balances.
 #include "forms/CLxDocTemplate.h"
-#include "multidim/CAstCardDoc.h"
+#include "assets/CAstCardDoc.h"
 #include "multidim/CCkDoc.h"
-#include "multidim/DimGroupDialog.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimGroupDialog.h"
+#include "fiscal/DimLevels.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/Menu.h"
 #include "resources/ProgramResources.h"

@@ -3,9 +3,9 @@
 // balances with their arithmetic, level lengths, cut, copy and paste over
 // the clipboard (also refused clipboard texts), the unit list and rights.
 #include "core/SystemHelpers.h"
-#include "multidim/DimItemEditDialog.h"
-#include "multidim/DimItemListDialog.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimItemEditDialog.h"
+#include "fiscal/DimItemListDialog.h"
+#include "fiscal/DimLevels.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/ProgramResources.h"
 #include "resources/Resource.h"

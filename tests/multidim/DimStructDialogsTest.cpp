@@ -1,14 +1,14 @@
 // The structure dialogs and the conversion dialog driven as the operator
 // drives them: the list's commands, the edit dialog's checks and the
 // conversion's check boxes and group boxes.
+#include "assets/AssetCardRecord.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/AssetCardRecord.h"
 #include "multidim/DimBookOpenDialog.h"
 #include "multidim/DimConvertDialog.h"
 #include "multidim/DimStructEditDialog.h"
 #include "multidim/DimStructList.h"
 #include "multidim/DimStructListDialog.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/fw/CmdTarget.h"
 #include "resources/ProgramResources.h"
 #include "platform/fw/FrameworkIds.h"

@@ -1,7 +1,7 @@
 // Whole item trees: level lengths changed with every code recoded, subtrees
 // copied and moved, next codes, level names, leaves and the group combos.
-#include "multidim/DimGroupCombos.h"
-#include "multidim/DimLevels.h"
+#include "fiscal/DimGroupCombos.h"
+#include "fiscal/DimLevels.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/multidim/MultidimFixture.h"

@@ -3,8 +3,8 @@
 // failed structure change leaves both as they were.
 #include "ledger/CZwSubt.h"
 #include "multidim/DimStructure.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/EditionYear.h"

@@ -1,7 +1,7 @@
 // The key-subject roles of the two editions with their stored bindings, and
 // the income carrier unit that depends on them.
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasurySettings.h"
 #include "tests/multidim/EditionYear.h"
 
 #include <gmock/gmock.h>

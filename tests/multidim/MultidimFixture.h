@@ -5,9 +5,9 @@
 // rows into it and read them back.
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
-#include "multidim/PmRow.h"
+#include "fiscal/PmRow.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxApp.h"

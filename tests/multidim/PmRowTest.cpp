@@ -208,7 +208,7 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
     AddPmRow(QStringLiteral("04"), QStringLiteral("0001"), QStringLiteral("501"), {"10101"}, 1, 100);
     Exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9138,0,'501','601')"));
     PmRowArray rows;
-    EXPECT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, &db), 3);
+    EXPECT_EQ(SelectConsolidationTotals(-1, QStringLiteral("03"), rows, &db, QString()), 3);
     QStringList shown;
     for (const PmRow& r : rows) {
         shown << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(r.TT, r.Cer.isEmpty() ? QStringLiteral("-") : r.Cer, r.KNO,
@@ -222,7 +222,7 @@ TEST_F(Journal, ConsolidationTotalsSumReviewedRowsUpToTheMonth)
     EXPECT_THAT(shown, ElementsAre(QStringLiteral("01 - 601 10101 1 40"), QStringLiteral("02 0000 601 10101 1 16"),
                                    QStringLiteral("03 0000 601 10101 -1 3")));
     rows.clear();
-    EXPECT_EQ(SelectConsolidationTotals(0, QStringLiteral("03"), rows, &db, &db), 2);
+    EXPECT_EQ(SelectConsolidationTotals(0, QStringLiteral("03"), rows, &db, QString()), 2);
 }
 
 TEST(UndefinedCodes, IncomingCodesMustBeLowestLevelHere)
@@ -248,7 +248,7 @@ TEST_F(Journal, LoadedUnitRowsGoByMonthOrYear)
     GetLedgerDataType()->DeleteUnitData(&db, QStringLiteral("03"), {"01"});
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT),Rtrim(KNO4),Rtrim(JC) From PM Order By TT,KNO4,JC"), 3),
                 ElementsAre(QStringLiteral("02|901|1"), QStringLiteral("03|901|0"), QStringLiteral("03|902|1")));
-    DeleteLoadedUnitData(&db, QString(), {"01", "02"});
+    DeleteLoadedUnitData(&db, QString(), {"01", "02"}, QString());
     EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(TT),Rtrim(KNO4),Rtrim(JC) From PM"), 3),
                 ElementsAre(QStringLiteral("03|901|0")));
 }

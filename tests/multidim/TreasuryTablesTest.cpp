@@ -1,8 +1,8 @@
 // The treasury's tables and dimension groups as the ledger module descriptor
 // builds them for the layers above, and the slip lines read back.
 #include "core/Condition.h"
-#include "multidim/ClassificationGroup.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/ClassificationGroup.h"
+#include "fiscal/PaymentSlipRow.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "tests/multidim/EditionYear.h"
 

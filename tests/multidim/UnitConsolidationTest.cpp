@@ -2,7 +2,7 @@
 // and item checks, imports replacing a unit's earlier ones, deletion by
 // month or year, and the batch report.
 #include "core/DateText.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "multidim/UnitConsolidation.h"
 #include "multidim/UnitConsolidationCommands.h"
 #include "resources/ProgramResources.h"

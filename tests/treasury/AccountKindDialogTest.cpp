@@ -2,8 +2,8 @@
 // dialog (930), driven as a user drives them.
 #include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasurySettings.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
 #include "resources/Resource.h"

@@ -17,7 +17,7 @@
 #include "tests/common/PrintFixtures.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "treasury/CYsBkChildFrm.h"
 #include "treasury/CYsBkDoc.h"
 #include "treasury/CYsBkListView.h"

@@ -3,7 +3,7 @@
 // the code holds: the wildcards of either Like dialect and the apostrophe
 // match only themselves.
 #include "core/DatabaseAccess.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/BankAccountRow.h"
 #include "treasury/CZbRptDoc.h"

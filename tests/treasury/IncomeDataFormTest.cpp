@@ -5,7 +5,7 @@
 #include "tests/treasury/SlipYear.h"
 
 #include "forms/CLxDocTemplate.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "platform/fw/App.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/ModalSeam.h"
@@ -331,7 +331,7 @@ TEST_F(IncomeForm, TheUnitListExportsTheLowerUnitsIncomeToTheChosenFolder)
     // Not offered for the own units.
     list.CodeList().CurrentView()->selectionModel()->clearSelection();
     list.CodeList().SelectItemsByText({QStringLiteral("1")});
-    EXPECT_FALSE(Module().IsUnitCommandEnabled(&list, 44415));
+    EXPECT_FALSE(Module().IsUnitCommandEnabled(list.UnitState(), 44415));
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "tests/treasury/SlipYear.h"
 
 #include "core/DatabaseAccess.h"
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
 #include "tests/common/UiScript.h"

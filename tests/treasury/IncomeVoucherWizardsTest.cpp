@@ -5,9 +5,9 @@
 
 #include "budget/IndicatorRow.h"
 #include "core/ParamRec.h"
-#include "multidim/CCkKm.h"
-#include "multidim/KeySubjectRole.h"
-#include "multidim/TreasurySettings.h"
+#include "fiscal/CCkKm.h"
+#include "fiscal/KeySubjectRole.h"
+#include "fiscal/TreasurySettings.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"

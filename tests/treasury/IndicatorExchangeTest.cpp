@@ -3,8 +3,7 @@
 // when the summary set takes a unit's totals from its own year file.
 #include "budget/CZbDataType.h"
 #include "core/FileAmount.h"
-#include "multidim/CCkKm.h"
-#include "multidim/UnitConsolidationCommands.h"
+#include "fiscal/CCkKm.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/UnitExchangeShown.h"
 #include "tests/treasury/TreasuryYear.h"
@@ -183,7 +182,7 @@ TEST_F(IndicatorExchange, ConsolidationRefusesAUnitWhoseIndicatorAmountsAreNoNum
         lxtest::UiScript ui;
         ui.ExpectMessage(FileAmountRefusal(lower.GetName(), c.row, QString::fromUtf8(c.value)), fw::IDOK);
         ui.ExpectMessage(QStringLiteral("下列单位的数据未能汇入：\n    东城：数据文件中有不合适的金额"), fw::IDOK);
-        EXPECT_FALSE(ImportSelectedUnits({QStringLiteral("201")}, &db)) << c.craft;
+        EXPECT_FALSE(Module().ImportUnits({QStringLiteral("201")}, &db)) << c.craft;
         // The earlier import stays as it was, and no journal row came in.
         EXPECT_THAT(Loaded(), ElementsAre("01 3101  9201 1 41 11 x 20170131 旧")) << c.craft;
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From PM Where JC='1'")), 0) << c.craft;
@@ -197,7 +196,7 @@ TEST_F(IndicatorExchange, ConsolidationReplacesTheUnitsIndicatorRowsAndDropsItsD
              "Insert Into YsZb(T,TT,KNO0,KNO1,KNO4,MY,MK,JC,LB,OP,DH,Mry) Values('20170131','01','3101','','9202',2,'4','1','11','0','x','旧')"});
     lxtest::UiScript ui;
     ui.ExpectMessage(QStringLiteral("数据汇入完毕！"), fw::IDOK);
-    ASSERT_TRUE(ImportSelectedUnits({QStringLiteral("201")}, &db));
+    ASSERT_TRUE(Module().ImportUnits({QStringLiteral("201")}, &db));
     // The whole year's reviewed totals (but the unreviewed one), ended in
     // their month; the lower unit's department is gone.
     EXPECT_THAT(Loaded(), ElementsAre("01 3101  9202 2 41 11 x 20170131 旧", "02 3101  9201 100 41 11 00000 20170228",

@@ -3,7 +3,7 @@
 // unit, its appropriations and quotas in date order with the year's totals,
 // printed and exported like any form.
 #include "budget/IndicatorRow.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "resources/Resource.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"

@@ -1,5 +1,5 @@
 #include "core/DatabaseAccess.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/PaymentSlipRow.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"

@@ -2,7 +2,7 @@
 // A year file with accounts, key-subject roles, indicator rows and journal
 // rows for tests of the payment-slip store and its quota checks.
 #include "core/DatabaseAccess.h"
-#include "multidim/PaymentSlipRow.h"
+#include "fiscal/PaymentSlipRow.h"
 #include "tests/budget/BudgetTables.h"
 #include "tests/treasury/TreasuryYear.h"
 

@@ -4,7 +4,7 @@
 #include "budget/CZbDataType.h"
 #include "forms/CForthView.h"
 #include "forms/FormNote.h"
-#include "multidim/DimItemListDialog.h"
+#include "fiscal/DimItemListDialog.h"
 #include "shell/YearEndTransfer.h"
 #include "tests/common/Controls.h"
 #include "tests/common/PdfReader.h"

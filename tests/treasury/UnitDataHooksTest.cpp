@@ -1,7 +1,7 @@
 // How the treasury module answers the sub-account layer: level lengths of a
 // new file, the fixed unit nodes, and the indicator rows that go with a
 // unit's data in every edition but qkd.
-#include "multidim/CCkKm.h"
+#include "fiscal/CCkKm.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/UnitExchangeShown.h"
 #include "tests/treasury/TreasuryYear.h"
@@ -81,7 +81,7 @@ TEST_F(UnitHooks, TheUnitNodesAreFixedAndRefusalsAreTold)
     type->GetImportCheckOptions(checkAccounts, groups);
     EXPECT_FALSE(checkAccounts);
     EXPECT_EQ(groups, QStringLiteral("543210"));
-    EXPECT_TRUE(type->CheckUnitOperation(nullptr));
+    EXPECT_TRUE(type->CheckUnitOperation(UnitListState{}));
     QString caption;
     QString input;
     ASSERT_TRUE(type->GetItemPathField(9, QStringLiteral("101"), caption, input));

@@ -1,0 +1,47 @@
+#include "assets/DepreciationVoucherDialog.h"
+
+#include "assets/MonthlyDepreciation.h"
+#include "platform/fw/ModalSeam.h"
+#include "shell/COperEnv.h"
+#include "shell/Session.h"
+#include "ui/WaitPopup.h"
+#include "vouchers/VoucherStore.h"
+
+DepreciationVoucherDialog::DepreciationVoucherDialog(CDaoDatabase* db, const QString& period)
+    : VoucherDialog(db, period, QString(), nullptr)
+{
+    SetExplanation(QStringLiteral("　　此处提供生成固定资产折旧凭证，折旧的计提根据固定资产") +
+                   QStringLiteral("卡片，影响折旧数额的因素有固定资产的折旧方法、原值、残值、") +
+                   QStringLiteral("使用年限(或总工作量)、折旧计提期(或当期折旧计提的工作量)等。") +
+                   QStringLiteral("因此，在生成固定资产折旧凭证前应当确保固定资产卡片内容准确无误。"));
+}
+
+DepreciationVoucherDialog::~DepreciationVoucherDialog() = default;
+
+int DepreciationVoucherDialog::MakeLines()
+{
+    const QString period = Header().TT;
+    const QString summary = DepreciationSummary(period);
+    // Nothing records which periods were charged but the vouchers themselves.
+    const int earlier = CountMonthLinesWithSummary(period, summary, Database());
+    if (earlier > 0 &&
+        fw::AfxMessageBox(QStringLiteral("本期已有摘要为“%1”的凭证，真的要再生成一张折旧凭证吗？").arg(summary),
+                          fw::MB_YESNO | fw::MB_ICONQUESTION) != fw::IDYES) {
+        return 0;
+    }
+    COperEnv* session = CurrentSession();
+    const int year = session ? session->GetYear() : 0;
+    QStringList shared;
+    {
+        WaitPopup wait;
+        wait.Show();
+        MakeDepreciationLines(Database(), period, year, EditLines(), &shared);
+    }
+    if (!shared.isEmpty()) {
+        fw::AfxMessageBox(QStringLiteral("下列固定资产卡片共用累计折旧科目，其折旧按该科目的全部余额封顶，"
+                                         "计提额可能偏少，请核对：\n") +
+                              shared.join(QLatin1Char('\n')),
+                          fw::MB_ICONINFORMATION);
+    }
+    return 1;
+}

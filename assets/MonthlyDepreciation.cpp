@@ -1,0 +1,210 @@
+#include "assets/MonthlyDepreciation.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/FileToolText.h"
+#include "core/LX_Dbset.h"
+#include "core/NumberFormat.h"
+
+#include <QList>
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The integer part of x + 0.5, truncated toward zero.
+int RoundHalf(double x)
+{
+    return int(x + 0.5);
+}
+
+// Months from the current month to the next start-month anniversary.
+int MonthsToAnniversary(int startMonth, int month)
+{
+    return startMonth >= month ? startMonth - month : startMonth - month + 12;
+}
+
+struct AssetCardRow {
+    double zy = 0.0;
+    double uy = 0.0;
+    double zt = 0.0;
+    QString KNO;
+    int method = 0;
+    QString BT;
+    QString MO;
+    QString ZO;
+};
+
+} // namespace
+
+void ComputeMonthlyDepreciation(double cost, double residual, double life, int method, double& amount, int startYear,
+                                int startMonth, int year, int month, double periods)
+{
+    amount = 0.0;
+    const double V = cost;
+    const double b = residual;
+    const double u = life;
+    double e = periods;
+    if (V < 0.000001) {
+        return;
+    }
+    const int t = 12 * (year - startYear) - startMonth + month;
+    if (t + 1 <= 0) {
+        return;
+    }
+    if (method == 4) {
+        if (u >= 3) {
+            return;
+        }
+        method = 0;
+    } else if (method > 3 || method < 0) {
+        return;
+    }
+    switch (method) {
+    case 0: {
+        const double L = 12 * u;
+        double m = e;
+        if (t + e > L) {
+            m = L - t;
+        }
+        if (m <= 0) {
+            m = 1;
+        }
+        amount = (V - b) * m / L;
+        return;
+    }
+    case 1:
+        if (e > u) {
+            return;
+        }
+        amount = (V - b) * e / u;
+        return;
+    case 2: {
+        const double L = 12 * u;
+        const double D = 12 * u * (u + 1);
+        if (t + 1 > L) {
+            return;
+        }
+        if (t + e > L) {
+            amount = 2 * (V - b) * (L - t) / D;
+            return;
+        }
+        const int r = MonthsToAnniversary(startMonth, month);
+        int k = 0;
+        if ((startMonth >= month && e > r) || (startMonth < month && RoundHalf(e) > r)) {
+            k = RoundHalf(e) - RoundHalf(e - r);
+            e -= r;
+        }
+        const int yearsDone = t / 12;
+        const int N = RoundHalf(u - yearsDone);
+        amount = (V - b) * (2.0 * k * (N - 1) + 2.0 * N * e) / D;
+        return;
+    }
+    case 3: {
+        const double rho = 1 - 2 / u;
+        if (t + 1 > 12 * u) {
+            return;
+        }
+        double tail = 0.0;
+        if (t + e > 12 * (u - 2)) {
+            const double s = std::max<double>(t, 12 * (u - 2));
+            const int j = RoundHalf(t + e - s);
+            tail = (V * std::pow(rho, u - 2) - b) * j / 24;
+            e -= j;
+        }
+        const int r = MonthsToAnniversary(startMonth, month);
+        int k = 0;
+        if (RoundHalf(e) > r) {
+            k = RoundHalf(e) - RoundHalf(e - r);
+            e -= r;
+        }
+        const int yearsDone = t / 12;
+        amount = tail + (2 / u) * V * (k * std::pow(rho, yearsDone + 1) + e * std::pow(rho, yearsDone)) / 12;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+QString DepreciationSummary(const QString& period)
+{
+    return QStringLiteral("计提%1月折旧").arg(period);
+}
+
+void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
+                           QStringList* sharedCapped)
+{
+    QList<AssetCardRow> cards;
+    {
+        LX_Dbset set(0, 3, 5, db);
+        set.m_doubleNames = {QStringLiteral("zy"), QStringLiteral("uy"), QStringLiteral("zt")};
+        for (int i = 0; i < 5; ++i) {
+            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1003 + i);
+        }
+        set.Open(dbOpenDynaset,
+                 QStringLiteral("select zy,uy,zt,Rtrim(kno),Rtrim(k),Rtrim(bt),Rtrim(mo),Rtrim(zo) from ast"));
+        while (!set.IsEOF()) {
+            AssetCardRow row;
+            row.zy = set.m_doubles[0];
+            row.uy = set.m_doubles[1];
+            row.zt = set.m_doubles[2];
+            row.KNO = set.m_texts[0];
+            row.method = TextToInt(set.m_texts[1], 0);
+            row.BT = set.m_texts[2];
+            row.MO = set.m_texts[3];
+            row.ZO = set.m_texts[4];
+            cards << row;
+            set.MoveNext();
+        }
+    }
+    // Cards per accumulated-depreciation account, to name those that share one.
+    QMap<QString, QStringList> cardsOfAccount;
+    for (const AssetCardRow& card : cards) {
+        cardsOfAccount[card.MO] << card.KNO;
+    }
+    QStringList cappedAccounts;
+
+    const QString summary = DepreciationSummary(period);
+    const int month = TextToInt(period, 0);
+    for (const AssetCardRow& card : cards) {
+        const double V = SelectDouble(
+            db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
+            {card.KNO, period});
+        const double A = SelectDouble(
+            db, QStringLiteral("select iif(Count(*)>0,sum(-1*f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
+            {card.MO, period});
+        const int purchaseYear = TextToInt(card.BT.left(4), 0);
+        const int purchaseMonth = TextToInt(card.BT.mid(4), 0);
+        const int startYear = purchaseYear + purchaseMonth / 12;
+        const int startMonth = purchaseMonth % 12 + 1;
+        double amount = 0.0;
+        ComputeMonthlyDepreciation(V, card.zy, card.uy, card.method, amount, startYear, startMonth, year, month,
+                                   card.zt);
+        double R = RoundTo(amount, 2);
+        if (V - card.zy < R + A) {
+            R = V - card.zy - A;
+            if (cardsOfAccount.value(card.MO).size() > 1 && !cappedAccounts.contains(card.MO)) {
+                cappedAccounts << card.MO;
+            }
+        }
+        if (R >= 0.01) {
+            VoucherEntry line;
+            line.summary = summary;
+            line.account = card.ZO;
+            line.direction = 1;
+            line.amount = R;
+            lines << line;
+            line.account = card.MO;
+            line.direction = -1;
+            lines << line;
+        }
+    }
+    if (sharedCapped) {
+        sharedCapped->clear();
+        for (const QString& account : cappedAccounts) {
+            *sharedCapped << account + QStringLiteral(": ") + cardsOfAccount.value(account).join(QStringLiteral(", "));
+        }
+    }
+}

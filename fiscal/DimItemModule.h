@@ -1,0 +1,57 @@
+#pragma once
+// What the item list (dialog 955) and the item edit dialog ask of the
+// dimension module: its checks on item edits, its level table, its unit
+// list entries and the consolidation commands. The module installs itself at
+// start-up (SetDimItemModuleSource); without one the dialogs run with the
+// standard behaviour (every edit allowed, no unit extras).
+#include "core/ParamRec.h"
+#include "core/UserMessage.h"
+#include "fiscal/UnitListState.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CDaoDatabase;
+
+class DimItemModule {
+public:
+    virtual ~DimItemModule() = default;
+
+    // 0 group definition, 1 add (code: the parent), 2 modify, 3 delete
+    // (code: the item), 4 level length (code: group digit and level).
+    virtual bool CanEditItem(int operation, const QString& code, CDaoDatabase* db) = 0;
+    // Marks further units holding loaded data of the month.
+    virtual void ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
+                                 QList<bool>& marks) = 0;
+    // TRUE when items of the group below the parent keep an extra value in
+    // Path, with its caption and input type.
+    virtual bool GetItemPathField(int group, const QString& parentCode, QString& caption, QString& inputType) = 0;
+    virtual bool CheckUnitOperation(const UnitListState& list) = 0;
+    virtual void AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries) = 0;
+    virtual bool IsUnitCommandEnabled(const UnitListState& list, int command) = 0;
+    virtual bool OnUnitCommand(const UnitListState& list, int command) = 0;
+
+    // The level table: read again from a file, compared with the saved one,
+    // and a level's default length.
+    virtual void LoadLevelLengths(CDaoDatabase* db) = 0;
+    virtual bool CheckLevelLengthsUnchanged(const QList<ParamRec>* saved = nullptr, UserMessage* why = nullptr) = 0;
+    virtual QString DefaultLevelLength(int key) = 0;
+
+    // The unit list's consolidation commands over chosen unit codes.
+    virtual bool ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb) = 0;
+    virtual bool DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb) = 0;
+    virtual QString BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
+                                            CDaoDatabase* summaryDb) = 0;
+};
+
+// The module in use; nullptr when none is installed or the source has none.
+using DimItemModuleSource = std::function<DimItemModule*()>;
+void SetDimItemModuleSource(DimItemModuleSource source);
+DimItemModule* InstalledDimItemModule();
+
+// Gives the group's level a new length (StoreDimLevelLength with the
+// module's default), then the module reads its table again.
+bool ChangeDimLevelLength(CDaoDatabase* db, int group, int level, int newLength, UserMessage* why = nullptr);

@@ -1,0 +1,65 @@
+#include "fiscal/PaymentSlipRow.h"
+
+#include "core/Condition.h"
+#include "core/DatabaseAccess.h"
+#include "core/LX_Dbset.h"
+#include "platform/jet/CDaoRowReader.h"
+
+#include <cmath>
+#include <iterator>
+
+bool PaymentSlipRow::Equals(const PaymentSlipRow& o) const
+{
+    return Fs == o.Fs && DH == o.DH && T == o.T && TT == o.TT && Mry == o.Mry && KNO == o.KNO &&
+           std::fabs(My - o.My) < 0.001 && KNO0 == o.KNO0 && KNO1 == o.KNO1 && KNO2 == o.KNO2 && KNO3 == o.KNO3 &&
+           KNO4 == o.KNO4 && MNO0 == o.MNO0 && MNO1 == o.MNO1 && OPNO0 == o.OPNO0 && OPNO1 == o.OPNO1 &&
+           KTT == o.KTT && Cer == o.Cer && PR == o.PR;
+}
+
+void PaymentSlipRow::LoadFromRow(const CDaoRowReader& rows)
+{
+    RN = int(rows.GetInt(0));
+    PR = int(rows.GetInt(1));
+    My = rows.GetReal(2);
+    Fs = LX_Dbset::FetchedText(rows, 3).trimmed().toInt();
+    QString* texts[] = {&DH, &T, &TT, &Mry, &KNO, &KNO0, &KNO1, &KNO2, &KNO3, &KNO4, &MNO0, &MNO1, &OPNO0, &OPNO1, &KTT, &Cer};
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        *texts[i] = LX_Dbset::FetchedText(rows, 4 + i);
+    }
+}
+
+int LoadPaymentSlipRows(const Condition& where, const QString& orderClause, QList<PaymentSlipRow>& rows,
+                        CDaoDatabase* db)
+{
+    QString columns = QStringLiteral("Fs,DH,T,TT,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,MNO0,MNO1,OPNO0,OPNO1,KTT,Cer");
+    columns.replace(QLatin1Char(','), QStringLiteral("),Rtrim("));
+    // Walked row by row: a voucher of hundreds of slips reads thousands of
+    // lines, and a snapshot would hold them all twice.
+    CDaoRowReader set(db,
+                      QStringLiteral("Select RN,PR,My,Rtrim(%1) From YsMoney %2 %3").arg(columns, where.BoundWhere(), orderClause),
+                      where.Params());
+    while (set.MoveNext()) {
+        rows.emplace_back().LoadFromRow(set);
+    }
+    return int(rows.size());
+}
+
+bool SlipsAllowPeriodChange(int period, const QString& newStart, const QString& oldStart, CDaoDatabase* db,
+                            UserMessage* why)
+{
+    if (period == 13 && oldStart < newStart) {
+        return true;
+    }
+    if (!db || !TableExists(db, QStringLiteral("YsMoney"))) {
+        return true;
+    }
+    const int slips = SelectLong(db, QStringLiteral("Select Count(*) From YsMoney Where (T>=? And T<=?) Or (T>=? And T<=?)"),
+                                 {newStart, oldStart, oldStart, newStart});
+    if (slips > 0) {
+        if (why) {
+            *why = {QStringLiteral("在修改的范围内已有拨款单，修改失败!")};
+        }
+        return false;
+    }
+    return true;
+}

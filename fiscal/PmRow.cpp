@@ -1,0 +1,387 @@
+#include "fiscal/PmRow.h"
+
+#include "core/Condition.h"
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/FileToolText.h"
+#include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "core/TextHelpers.h"
+#include "ledger/CZwSubt.h"
+#include "ledger/OpeningBalance.h"
+#include "fiscal/CCkKm.h"
+#include "platform/fw/ModalSeam.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "fiscal/RowText.h"
+#include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/SqlQuote.h"
+#include "shell/BusinessPeriods.h"
+#include "shell/COperEnv.h"
+#include "shell/Session.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kAccountMapCode = 9138;
+
+
+bool IsNil(double amount, double quantity)
+{
+    return std::fabs(amount) + std::fabs(quantity) <= 0.000001;
+}
+
+// The combination's opening rows: account and five exact item codes.
+Condition CombinationOpening(const PmRow& row)
+{
+    Condition where = Condition::Equals(QStringLiteral("KNO"), row.KNO);
+    for (int i = 0; i < 5; ++i) {
+        where = where && Condition::Equals(QStringLiteral("KNO%1").arg(i), row.Item(i));
+    }
+    return where && Condition::Fixed(QStringLiteral("JC='0' And Cer=''"));
+}
+
+} // namespace
+
+PmRow::~PmRow() = default;
+
+void PmRow::Clear()
+{
+    *this = PmRow();
+}
+
+QString& PmRow::Item(int i)
+{
+    QString* items[] = {&KNO0, &KNO1, &KNO2, &KNO3, &KNO4};
+    return *items[qBound(0, i, 4)];
+}
+
+const QString& PmRow::Item(int i) const
+{
+    const QString* items[] = {&KNO0, &KNO1, &KNO2, &KNO3, &KNO4};
+    return *items[qBound(0, i, 4)];
+}
+
+bool PmRow::Insert(int origin, int lineNumber, CDaoDatabase* db) const
+{
+    if (IsNil(MY, NU)) {
+        return false;
+    }
+    db->Execute(QStringLiteral("Insert Into PM(JC,RN,F,MY,NU,T,TT,Cer,Mry,KNO,KNO0,KNO1,KNO2,KNO3,KNO4,Mk,Opno,LY,bz) "
+                               "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                dbFailOnError,
+                {QString::number(origin), lineNumber, F, RoundTo(MY, 2), RoundTo(NU, 4), T, TT, Cer, Mry, KNO, KNO0,
+                 KNO1, KNO2, KNO3, KNO4, QString::number(Mk), Opno, LY, bz});
+    return true;
+}
+
+void PmRow::SelectOpeningBalance(double& amount, double& quantity, CDaoDatabase* db) const
+{
+    amount = 0;
+    quantity = 0;
+    const Condition opening = CombinationOpening(*this);
+    CDaoRowReader rows(db, QStringLiteral("Select Count(*),Sum(f*my),Sum(f*nu) From PM ") + opening.BoundWhere(),
+                       opening.Params());
+    if (rows.MoveNext() && rows.GetInt(0) > 0) {
+        amount = rows.GetReal(1);
+        quantity = rows.GetReal(2);
+    }
+}
+
+bool PmRow::SaveOpeningBalance(CDaoDatabase* db, UserMessage* why)
+{
+    const auto refuse = [why](const QString& text) {
+        if (why) {
+            *why = {text, fw::MB_ICONERROR};
+        }
+        return false;
+    };
+    CZwSubt account(CZwSubt::kAccounts);
+    if (KNO.isEmpty() || !account.LoadDimAccount(KNO, db)) {
+        if (!account.Message().IsEmpty()) {
+            if (why) {
+                *why = account.Message();
+            }
+            return false;
+        }
+        return refuse(QStringLiteral("科目不存在，请重输!"));
+    }
+    for (int i = 0; i < 5; ++i) {
+        const QString& code = Item(i);
+        if (code.isEmpty()) {
+            continue;
+        }
+        const QString group = account.DimGroup(i).trimmed();
+        if (code.left(1) != group) {
+            return refuse(FormatString("%s != %s\n第%d个子目代码首位与核算方式不一致！", code.left(1), group, i + 1));
+        }
+        CCkKm item(code);
+        UserMessage failure;
+        const bool leaf = item.Select(db, CCkKm::kExact, &failure) == 1 &&
+                          CCkKm(code).Select(db, CCkKm::kSubtree, &failure) == 1;
+        if (!failure.IsEmpty()) {
+            if (why) {
+                *why = failure;
+            }
+            return false;
+        }
+        if (!leaf) {
+            return refuse(FormatString("第%d个子目不存在或非最代级！", i + 1));
+        }
+    }
+    const QString start = GetPeriodDateText(db, 1, false);
+    if (start.size() != 8) {
+        return refuse(QStringLiteral("年初时间异常！"));
+    }
+    KNO = account.Code();
+    T = start;
+    TT = QStringLiteral("01");
+    Cer.clear();
+    Mry = QStringLiteral("期 初 余 额");
+    if (COperEnv* session = CurrentSession()) {
+        if (!session->GetAdjacentYearFile(true).isEmpty()) {
+            Mry = QStringLiteral("上 年 结 转");
+        }
+        Opno = session->GetOperatorNo();
+    }
+    LY = QStringLiteral("0");
+    bz = QStringLiteral("0");
+    Mk = 4;
+    // The journal's opening and the account's are one unit.
+    RunInTransaction(db, [&] {
+        const Condition opening = CombinationOpening(*this);
+        db->Execute(QStringLiteral("Delete From PM ") + opening.BoundWhere(), dbFailOnError, opening.Params());
+        Insert(0, 0, db);
+        const double total = SelectDouble(
+            db, QStringLiteral("Select iif(Count(*)>0,Sum(f*my),0) From PM Where KNO=? And JC='0' And Cer=''"), {KNO});
+        OpeningBalance(1).WriteOpeningBalance(KNO, total < 0 ? -1 : 1, 0, std::fabs(total), db);
+    });
+    return true;
+}
+
+int LoadPmRows(const Condition& where, const QString& order, PmRowArray& rows, CDaoDatabase* db)
+{
+    CDaoRowReader reader(db,
+                         FormatString("Select RN,F,MY,NU,Rtrim(T),Rtrim(TT),Rtrim(Cer),Rtrim(Mry),Rtrim(KNO),"
+                                      "Rtrim(KNO0),Rtrim(KNO1),Rtrim(KNO2),Rtrim(KNO3),Rtrim(KNO4),Rtrim(Mk),"
+                                      "Rtrim(Opno),Rtrim(LY),Rtrim(bz) From PM %s Order By %s",
+                                      where.BoundWhere(), order),
+                         where.Params());
+    while (reader.MoveNext()) {
+        PmRow row;
+        row.F = int(reader.GetInt(1));
+        row.MY = reader.GetReal(2);
+        row.NU = reader.GetReal(3);
+        row.T = RowText(reader, 4);
+        row.TT = RowText(reader, 5);
+        row.Cer = RowText(reader, 6);
+        row.Mry = RowText(reader, 7);
+        row.KNO = RowText(reader, 8);
+        for (int i = 0; i < 5; ++i) {
+            row.Item(i) = RowText(reader, 9 + i);
+        }
+        row.Mk = TextToInt(RowText(reader, 14));
+        row.Opno = RowText(reader, 15);
+        row.LY = RowText(reader, 16);
+        row.bz = RowText(reader, 17);
+        rows << std::move(row);
+    }
+    return int(rows.size());
+}
+
+int LoadVoucherPmRows(CDaoDatabase* db, const QString& month, const QString& number, PmRowArray& rows)
+{
+    return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("Cer"), number),
+                      QStringLiteral("RN"), rows, db);
+}
+
+int CountAccountPmRows(const QString& account, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=?"), {account});
+}
+
+int CountUnreviewedOwnUnitRows(const QString& account, const QString& month, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where KNO=? And TT<=? And Left(KNO4,2)<>'92' And MK<>'4'"),
+                      {account, month});
+}
+
+int LoadPoolingRows(const QString& month, const QString& account, PmRowArray& rows, CDaoDatabase* db)
+{
+    return LoadPmRows(Condition::Equals(QStringLiteral("TT"), month) && Condition::Equals(QStringLiteral("KNO"), account) &&
+                          Condition::Fixed(QStringLiteral("Left(KNO4,2)<>'92' And LY='d' And Cer<>''")),
+                      QStringLiteral("KNO4,KNO0"), rows, db);
+}
+
+Condition BuildPmWhere(const QString& account, const QStringList& prefixes, bool includeUnreviewed)
+{
+    Condition where = Condition::Fixed(QStringLiteral("JC='0'")) && Condition::Equals(QStringLiteral("KNO"), account);
+    for (int i = 0; i < 5; ++i) {
+        if (!prefixes.value(i).isEmpty()) {
+            where = where && Condition::BeginsWith(QStringLiteral("KNO%1").arg(i), prefixes.value(i));
+        }
+    }
+    if (!includeUnreviewed) {
+        where = where && Condition::Fixed(QStringLiteral("Mk='4'"));
+    }
+    return where;
+}
+
+int InsertPmRows(int origin, const PmRowArray& rows, CDaoDatabase* db)
+{
+    int line = 1;
+    for (const PmRow& row : rows) {
+        if (row.Insert(origin, line, db)) {
+            ++line;
+        }
+    }
+    return line - 1;
+}
+
+int SelectConsolidationTotals(int origin, const QString& month, PmRowArray& rows, CDaoDatabase* source,
+                              const QString& filter)
+{
+    QList<ParamRec> map;
+    ParamRec().LoadList(kAccountMapCode, map, source);
+    const QString originCondition = origin >= 0 ? FormatString(" And Jc='%d'", origin) : QString();
+    // The columns' text collation already takes codes that differ in
+    // trailing blanks as one, so the groups are those of the trimmed codes
+    // without trimming every row of the journal first. The months up to the
+    // chosen one are most of the journal: it is read straight through, as
+    // the month index would fetch each of those rows from the table by
+    // itself (the comparison of a trimmed month keeps the index out).
+    const QString sql =
+        FormatString("Select F,Sum(MY),Rtrim(TT),iif(Cer='','','0000'),Rtrim(KNO),Rtrim(KNO0),Rtrim(KNO1),"
+                     "Rtrim(KNO2),Rtrim(KNO3),Rtrim(bz) From PM Where Mk='4' %s And Rtrim(TT)<='%s'%s "
+                     "Group By F,TT,iif(Cer='','','0000'),KNO,KNO0,KNO1,KNO2,KNO3,bz",
+                     filter, SqlEscape(month), originCondition);
+    const qsizetype before = rows.size();
+    CDaoRowReader reader(source, sql);
+    while (reader.MoveNext()) {
+        PmRow row;
+        row.F = int(reader.GetInt(0));
+        row.MY = reader.GetReal(1);
+        row.TT = RowText(reader, 2);
+        row.Cer = RowText(reader, 3);
+        row.KNO = RowText(reader, 4);
+        for (int i = 0; i < 4; ++i) {
+            row.Item(i) = RowText(reader, 5 + i);
+        }
+        row.bz = RowText(reader, 9);
+        row.Mk = 4;
+        row.LY = QStringLiteral("0");
+        for (const ParamRec& entry : map) {
+            if (entry.CsNa.trimmed() == row.KNO) {
+                if (!entry.CsVal.trimmed().isEmpty()) {
+                    row.KNO = entry.CsVal.trimmed();
+                }
+                break;
+            }
+        }
+        rows << row;
+    }
+    return int(rows.size() - before);
+}
+
+QString PmItemColumn(int position)
+{
+    return QStringLiteral("Rtrim(KNO%1)").arg(position);
+}
+
+int SelectReviewedItemCombinations(const QStringList& groups, const QList<Condition>& conditions,
+                                   QList<QStringList>& rows, CDaoDatabase* db)
+{
+    constexpr int kPositions = 5;
+    QStringList columns;
+    Condition where = Condition::Fixed(QStringLiteral("Mk='4' And Jc='0'"));
+    for (int d = 0; d < kPositions; ++d) {
+        if (groups.value(d).isEmpty()) {
+            columns << QStringLiteral("''");
+            continue;
+        }
+        columns << PmItemColumn(d);
+        where = where && Condition::Equals(QStringLiteral("Left(KNO%1,1)").arg(d), groups[d]) && conditions.value(d);
+    }
+    CDaoRowReader reader(db,
+                         QStringLiteral("Select Distinct %1 From PM %2").arg(columns.join(QLatin1Char(',')), where.BoundWhere()),
+                         where.Params());
+    const qsizetype before = rows.size();
+    while (reader.MoveNext()) {
+        QStringList row;
+        for (int d = 0; d < kPositions; ++d) {
+            row << RowText(reader, d).trimmed();
+        }
+        rows << row;
+    }
+    return int(rows.size() - before);
+}
+
+int SelectDistinctCodes(const QString& table, const QString& column, QStringList& codes, CDaoDatabase* db)
+{
+    codes.clear();
+    CDaoRowReader reader(db, FormatString("Select distinct Rtrim(%s) From %s Where %s<>''", SqlName(column),
+                                          SqlName(table), SqlName(column)));
+    while (reader.MoveNext()) {
+        codes << RowText(reader, 0);
+    }
+    return int(codes.size());
+}
+
+bool ListUndefinedCodes(const QStringList& incoming, const QStringList& local, QString& out, bool items)
+{
+    out.clear();
+    int listed = 0;
+    for (const QString& code : incoming) {
+        if (items && code.size() <= 1) {
+            continue;
+        }
+        bool defined = false;
+        bool extended = false;
+        for (const QString& here : local) {
+            if (here == code) {
+                defined = true;
+            } else if (items ? here.startsWith(code) : here.startsWith(code + QLatin1Char('-'))) {
+                extended = true;
+            }
+        }
+        if (defined && !extended) {
+            continue;
+        }
+        out += items ? code.left(1) + QLatin1Char('-') + code.mid(1) : code;
+        ++listed;
+        out += listed % 4 == 0 ? QStringLiteral("\n") : QStringLiteral("\t");
+    }
+    return listed == 0;
+}
+
+void RemapDimensionColumns(const QString& account, const QList<int>& positions, CDaoDatabase* db)
+{
+    QStringList assignments;
+    for (int i = 0; i < 5 && i < positions.size(); ++i) {
+        if (positions[i] != i + 1) {
+            assignments << FormatString("KNO%d=KNO%d", positions[i] - 1, i);
+        }
+    }
+    if (assignments.isEmpty()) {
+        return;
+    }
+    db->Execute(QStringLiteral("Update PM Set ") + assignments.join(QLatin1Char(',')) + QStringLiteral(" Where KNO=?"),
+                dbFailOnError, {account});
+}
+
+void DeleteLoadedUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes, const QString& filter)
+{
+    for (const QString& unit : unitCodes) {
+        QString sql = FormatString("Delete From PM Where JC='1' %s And ", filter) +
+                      Condition::BeginsWith(QStringLiteral("KNO4"), QStringLiteral("9") + unit).Sql();
+        if (!month.isEmpty()) {
+            sql += FormatString(" And TT='%s'", SqlEscape(month));
+        }
+        db->Execute(sql, dbFailOnError);
+    }
+}
+
+bool PmRow::HasTakenInRows(const QString& month, const QString& unit, CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where JC='1' And TT=? And KNO4=?"), {month, unit}) > 0;
+}

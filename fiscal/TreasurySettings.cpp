@@ -1,0 +1,37 @@
+#include "fiscal/TreasurySettings.h"
+
+#include "core/DatabaseAccess.h"
+#include "core/DbTransaction.h"
+#include "core/ParamRec.h"
+#include "fiscal/KeySubjectRole.h"
+
+QString GetIncomeCarrierUnit(CDaoDatabase* db, UserMessage* why)
+{
+    // The carrier counts only while the income account is kept by unit.
+    auto keptByUnit = [db, why](int number) {
+        KeySubjectRole role;
+        return role.LoadByRole(number, QString(), db, why) && !role.m_subject.DimGroup(4).isEmpty();
+    };
+    if (!keptByUnit(0) && !keptByUnit(1)) {
+        return QString();
+    }
+    return ParamRec(db).GetValue(TreasurySettings::kCode, TreasurySettings::kIncomeCarrierUnit);
+}
+
+bool HasIncomeRecords(CDaoDatabase* db)
+{
+    return SelectLong(db, QStringLiteral("Select Count(*) From PM Where (Left(KNO0,1)='0' Or Left(KNO0,1)='1') "
+                                         "And Jc='0'"))
+           != 0;
+}
+
+void StoreTreasurySetting(CDaoDatabase* db, int row, const QString& name, const QString& value)
+{
+    RunInTransaction(db, [&] {
+        ParamRec params(db);
+        params.Delete(TreasurySettings::kCode, row);
+        ParamRec record;
+        record.Set(TreasurySettings::kCode, row, name, value);
+        params.Insert(record);
+    });
+}

@@ -1,0 +1,129 @@
+// The card of a fixed asset: its row of AST, the cost and accumulated
+// depreciation read from the reviewed journal, the list under a category
+// account, equality with a tolerance, and stores that keep texts intact and
+// never lose a card.
+#include "assets/AssetCardRecord.h"
+
+#include "platform/jet/CDaoException.h"
+#include "tests/assets/AssetCardFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace assettest;
+using ::testing::ElementsAre;
+
+class AssetCardRecordTest : public AssetYear {};
+
+TEST_F(AssetCardRecordTest, LoadTakesCostAndDepreciationFromReviewedJournalOnly)
+{
+    AssetCardRecord card = Card(QStringLiteral("171-01"), 0, 20, QStringLiteral("201601"));
+    card.Insert(&db);
+    Post(QStringLiteral("01"), QStringLiteral("0001"), 1, QStringLiteral("171-01"), 1, 1000);
+    Post(QStringLiteral("02"), QStringLiteral("0002"), 1, QStringLiteral("171-01"), -1, 200);
+    Post(QStringLiteral("03"), QStringLiteral("0003"), 1, QStringLiteral("172-01"), -1, 150);
+    // Unreviewed lines count for neither.
+    Post(QStringLiteral("04"), QStringLiteral("0004"), 1, QStringLiteral("171-01"), 1, 5000, QStringLiteral("0"));
+    Post(QStringLiteral("04"), QStringLiteral("0004"), 2, QStringLiteral("172-01"), -1, 70, QStringLiteral("0"));
+
+    AssetCardRecord loaded;
+    ASSERT_TRUE(loaded.Load(true, QStringLiteral("171-01"), &db));
+    EXPECT_DOUBLE_EQ(loaded.assetCost, 800);
+    EXPECT_DOUBLE_EQ(loaded.accumulatedDepreciation, 150);
+    EXPECT_EQ(loaded.assetName, QStringLiteral("固定资产/房屋"));
+    EXPECT_EQ(loaded.depreciationAccountName, QStringLiteral("累计折旧/房屋折旧"));
+    EXPECT_EQ(loaded.expenseAccountName, QStringLiteral("管理费用/折旧费"));
+
+    AssetCardRecord plain;
+    ASSERT_TRUE(plain.Load(false, QStringLiteral("171-01"), &db));
+    EXPECT_DOUBLE_EQ(plain.assetCost, 0);
+    EXPECT_TRUE(plain.assetName.isEmpty());
+    EXPECT_EQ(plain.BT, QStringLiteral("201601"));
+    EXPECT_EQ(plain.dw, QStringLiteral("台"));
+}
+
+TEST_F(AssetCardRecordTest, ReloadingByItsOwnCodeKeepsTheCode)
+{
+    Card(QStringLiteral("171-01"), 3, 5, QStringLiteral("201601")).Insert(&db);
+    AssetCardRecord card;
+    card.KNO = QStringLiteral("171-01");
+    ASSERT_TRUE(card.Load(true, card.KNO, &db));
+    EXPECT_EQ(card.KNO, QStringLiteral("171-01"));
+    EXPECT_EQ(card.method, 3);
+}
+
+TEST_F(AssetCardRecordTest, LoadOfMissingCodeIsFalseAndClears)
+{
+    AssetCardRecord card = Card(QStringLiteral("171-01"), 2, 5, QStringLiteral("201601"));
+    EXPECT_FALSE(card.Load(true, QStringLiteral("171-02"), &db));
+    EXPECT_TRUE(card.IsEqual(AssetCardRecord()));
+}
+
+TEST_F(AssetCardRecordTest, ListUnderPrefixLeavesOutThePrefixAccount)
+{
+    Account(QStringLiteral("171-01-02"), QStringLiteral("办公楼"));
+    for (const char* code : {"171-01-02", "171", "171-01", "1711", "172-01"}) {
+        Card(QString::fromLatin1(code), 0, 10, QStringLiteral("201601")).Insert(&db);
+    }
+    // A card whose account is gone keeps an empty name.
+    Card(QStringLiteral("171-09"), 0, 10, QStringLiteral("201601")).Insert(&db);
+    QStringList codes;
+    QStringList names;
+    EXPECT_EQ(AssetCardRecord::ListCodes(QStringLiteral("171"), codes, names, &db), 3);
+    EXPECT_THAT(codes, ElementsAre("171-01", "171-01-02", "171-09"));
+    EXPECT_THAT(names, ElementsAre("房屋", "办公楼", ""));
+    EXPECT_EQ(AssetCardRecord::ListCodes(QString(), codes, names, &db), 6);
+}
+
+TEST_F(AssetCardRecordTest, EqualityToleratesTinyRealDifferences)
+{
+    const AssetCardRecord a = Card(QStringLiteral("171-01"), 0, 10, QStringLiteral("201601"));
+    AssetCardRecord b = a;
+    b.mmy += 0.0000005;
+    EXPECT_TRUE(a.IsEqual(b));
+    b.mmy += 0.000002;
+    EXPECT_TRUE(a.Differs(b));
+    AssetCardRecord c = a;
+    c.bz = QStringLiteral(" ");
+    EXPECT_TRUE(a.Differs(c));
+    AssetCardRecord d = a;
+    d.accumulatedDepreciation = 1;
+    EXPECT_TRUE(a.Differs(d));
+}
+
+TEST_F(AssetCardRecordTest, TextsWithQuotesAndBracketsSaveAndReloadUnchanged)
+{
+    AssetCardRecord card = Card(QStringLiteral("171-02"), 1, 10000, QStringLiteral("201605"));
+    card.bz = QStringLiteral("O'Brien's \"旧\" [A]|B\\C'); Delete From AST; --");
+    card.ggtz = QStringLiteral("5'x8'");
+    card.cfdd = QStringLiteral("二楼'东'");
+    card.sybm = QStringLiteral("财务'科");
+    card.dw = QStringLiteral("台'");
+    card.mmy = 1234.56;
+    card.Save(&db);
+    card.Save(&db);
+    AssetCardRecord loaded;
+    ASSERT_TRUE(loaded.Load(false, QStringLiteral("171-02"), &db));
+    EXPECT_TRUE(loaded.IsEqual(card));
+    EXPECT_EQ(loaded.bz, card.bz);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From AST")), 1);
+}
+
+TEST_F(AssetCardRecordTest, RefusedInsertLeavesTheStoredCardAsItWas)
+{
+    AssetCardRecord card = Card(QStringLiteral("171-02"), 0, 8, QStringLiteral("201605"));
+    card.ggtz = QStringLiteral("旧规格");
+    card.Save(&db);
+    AssetCardRecord changed = card;
+    changed.ggtz = QStringLiteral("新规格");
+    // Eleven two-byte characters do not fit the ten bytes of the unit.
+    changed.dw = QStringLiteral("台套台套台套台套台套台");
+    EXPECT_THROW(changed.Save(&db), CDaoException);
+    AssetCardRecord loaded;
+    ASSERT_TRUE(loaded.Load(false, QStringLiteral("171-02"), &db));
+    EXPECT_EQ(loaded.ggtz, QStringLiteral("旧规格"));
+    EXPECT_EQ(loaded.dw, QStringLiteral("台"));
+}
+
+} // namespace
