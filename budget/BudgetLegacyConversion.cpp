@@ -14,6 +14,7 @@
 #include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/SqlQuote.h"
 #include "shell/BusinessPeriods.h"
+#include "shell/CLxDataType.h"
 #include "shell/ModuleList.h"
 #include "ui/WaitPopup.h"
 
