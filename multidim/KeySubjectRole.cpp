@@ -1,5 +1,6 @@
 #include "multidim/KeySubjectRole.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
@@ -100,8 +101,8 @@ int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMess
         roles.append(MakeEntry(role, qkd ? kQkdRoles[role] : kTreasuryRoles[role]));
     }
     QList<ParamRec> rows;
-    ParamRec(db).Query(QStringLiteral("Where Cs=%1").arg(KeySubjectRole::kBindingCode),
-                       QStringLiteral("Order By CsN,CsVal"), rows);
+    ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), KeySubjectRole::kBindingCode), QStringLiteral("CsN,CsVal"),
+                       rows);
     for (const ParamRec& row : rows) {
         if (row.CsN >= KeySubjectRole::kUserRole) {
             KeySubjectRole entry;

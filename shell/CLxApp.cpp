@@ -4,6 +4,7 @@
 
 #include "core/CLxData.h"
 #include "core/CRegistryKey.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileTypeRegistration.h"
@@ -1269,7 +1270,7 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
     SchemaCheckMark::NoteSessionStamp(QString(), QString());
     try {
         const bool periodsWhole =
-            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) == 13;
+            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, Condition::Fixed(QStringLiteral("Len(RTrim(CsVal))=8"))) == 13;
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
         ParamRec stamp;
         stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),
