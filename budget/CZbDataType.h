@@ -14,6 +14,7 @@
 
 class CDaoDatabase;
 class CLxDoc;
+class TableDeclaration;
 namespace fw {
 class View;
 }
@@ -78,6 +79,15 @@ public:
     // NT1 are 250 bytes wide in the first and one byte in the others.
     static void CreateYsZbFileTables(CDaoDatabase* db);
     static void CreateBmYsTable(CDaoDatabase* db);
+
+    // The declarations the tables above are made from.
+    static TableDeclaration YsZbTable(int wordWidth, const QString& table);
+    static TableDeclaration YsZbDirTable(int wordWidth, const QString& table);
+    static TableDeclaration YsZbFileTable(int n);
+    static const TableDeclaration& BmYsTable();
+
+private:
+    static void CreateDeclared(const TableDeclaration& table, CDaoDatabase* db);
 };
 
 // The registered budget module descriptor; nullptr when the application
