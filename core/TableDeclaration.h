@@ -12,6 +12,10 @@
 // - the SQL maintenance dialog: it runs what the user types, on any table;
 // - the kept totals' triggers (core/KeptTables users): trigger bodies are
 //   statements of the storage engine, not rows of one table;
+// - statements that join a table with others or select from one inside
+//   another's condition (the voucher summary's bulk-loaded selection joined
+//   with the journal, the pooled months as a subquery), which no single
+//   table's declaration describes;
 // - the one-off steps of a file's upgrade that move data between columns or
 //   tables (an Update or Insert … Select on the old layout), which no
 //   declaration of today's layout describes.
