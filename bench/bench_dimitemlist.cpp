@@ -9,6 +9,8 @@
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/LedgerSchema.h"
 #include "fiscal/DimItemListDialog.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -90,9 +92,11 @@ int BuildFiles()
         return 1;
     }
     CreateItemTables(&db);
-    db.Execute(QStringLiteral("CREATE TABLE SysCsTab(Cs LONG,CsN LONG,CsNa CHAR(200),CsVal CHAR(200))"));
+    ParamRec::CreateTable(&db);
     // Group 1 keeps quantities.
-    db.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9011,1,'存货','1')"));
+    ParamRec group;
+    group.Set(ParamCode::ItemGroupNames, 1, QStringLiteral("存货"), QStringLiteral("1"));
+    ParamRec(&db).Insert(group);
     {
         CDaoBulkLoad load(&db, QStringLiteral("PRG"), {QStringLiteral("KNO"), QStringLiteral("NA"), QStringLiteral("UN"),
                                                          QStringLiteral("Path")});

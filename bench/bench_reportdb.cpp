@@ -14,6 +14,7 @@
 #include "bench/BenchTable.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/VarSet.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetConnection.h"
@@ -102,8 +103,7 @@ struct Files {
             std::fprintf(stderr, "the year file could not be made\n");
             std::abort();
         }
-        layer.Execute(QStringLiteral(
-            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        VarSet::CreateTable(&layer);
         CLxbbDataDatabase::CreateTables(&layer);
         // Opened as the program opens a year file: with its write-ahead log,
         // the raw side's journal.

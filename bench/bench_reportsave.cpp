@@ -13,6 +13,7 @@
 #include "bench/PeakMemory.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/VarSet.h"
 #include "platform/fw/ScriptedResponder.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbData.h"
@@ -128,8 +129,7 @@ struct Files {
             std::fprintf(stderr, "the year file could not be made\n");
             std::abort();
         }
-        db.Execute(QStringLiteral(
-            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        VarSet::CreateTable(&db);
         CLxbbDataDatabase::CreateTables(&db);
         Master(false).SaveAllToDatabase(kNo, QString(), false, &db);
 

@@ -16,6 +16,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
+#include "core/VarSet.h"
 #include "ledger/CZwDataType.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "report/CLxbbDataDatabase.h"
@@ -154,7 +155,7 @@ struct Files {
             if (!CreateDatabase(&db, path)) {
                 std::abort();
             }
-            db.Execute("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)");
+            VarSet::CreateTable(&db);
             CLxbbDataDatabase::CreateTables(&db);
             CLxbbDataDatabase::SaveAllToDatabase(reporttest::MakeGrid(kSumColumns, kSumRows), kReport, QString(), false,
                                                  &db);

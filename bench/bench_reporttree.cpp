@@ -10,6 +10,7 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/VarSet.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
@@ -64,8 +65,7 @@ struct Files {
             std::fprintf(stderr, "the year file could not be made\n");
             std::abort();
         }
-        layer.Execute(QStringLiteral(
-            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        VarSet::CreateTable(&layer);
         CLxbbDataDatabase::CreateTables(&layer);
         raw = bench::OpenRawSqlite(dir.path() + QStringLiteral("/raw.db"), kRawKey, bench::kRawLayerPragmas);
         bench::CheckSqlite(raw, sqlite3_exec(raw,
@@ -104,8 +104,7 @@ struct Files {
             std::fprintf(stderr, "the year file could not be made\n");
             std::abort();
         }
-        big.Execute(QStringLiteral(
-            "CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
+        VarSet::CreateTable(&big);
         CLxbbDataDatabase::CreateTables(&big);
         bigRaw = bench::OpenRawSqlite(dir.path() + QStringLiteral("/bigraw.db"), kRawKey, bench::kRawLayerPragmas);
         sqlite3* raw = bigRaw;

@@ -3,6 +3,8 @@
 // with their text tables YsZbFile0 … YsZbFile3, the indicator rows YsZb and
 // the department budget rows BmYs. Each statement goes through the one
 // schema runner, so that tests can make the engine refuse any of them.
+#include "core/TableDeclaration.h"
+
 #include <QString>
 
 class CDaoDatabase;
@@ -23,5 +25,11 @@ void CreateYsZbDirTable(int wordWidth, const QString& table, CDaoDatabase* db);
 // NT1 are 250 bytes wide in the first and one byte in the others.
 void CreateYsZbFileTables(CDaoDatabase* db);
 void CreateBmYsTable(CDaoDatabase* db);
+
+// The declarations the tables above are made from.
+TableDeclaration YsZbTable(int wordWidth, const QString& table);
+TableDeclaration YsZbDirTable(int wordWidth, const QString& table);
+TableDeclaration YsZbFileTable(int n);
+const TableDeclaration& BmYsTable();
 
 } // namespace BudgetTables

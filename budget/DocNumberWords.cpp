@@ -1,8 +1,9 @@
 #include "budget/DocNumberWords.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/DaoTypes.h"
@@ -10,11 +11,14 @@
 
 namespace {
 
+Condition Word(const QString& word)
+{
+    return Condition::Equals(QStringLiteral("CsVal"), word);
+}
+
 int CountWord(const QString& word, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsVal=%2")
-                              .arg(NumberWords::kParamCode)
-                              .arg(SqlQuote(word)));
+    return ParamRec(db).CountWhere(NumberWords::kParamCode, Word(word));
 }
 
 void Refuse(const QString& text)
@@ -27,13 +31,10 @@ void Refuse(const QString& text)
 QStringList LoadNumberWords(CDaoDatabase* db)
 {
     QStringList words;
-    LX_Dbset set(0, 0, 1, db);
-    set.m_textNames[0] = QStringLiteral("Expr1000");
-    set.Open(dbOpenSnapshot, QStringLiteral("Select RTrim(CsVal) From SysCsTab Where Cs=%1 Order By CsVal")
-                                 .arg(NumberWords::kParamCode));
-    while (!set.IsEOF()) {
-        words << set.m_texts[0];
-        set.MoveNext();
+    QList<ParamRec> rows;
+    ParamRec(db).Query(Condition::Equals(QStringLiteral("Cs"), NumberWords::kParamCode), QStringLiteral("CsVal"), rows);
+    for (const ParamRec& row : rows) {
+        words << row.CsVal;
     }
     return words;
 }
@@ -45,10 +46,9 @@ bool InsertNumberWord(const QString& word, CDaoDatabase* db)
         return false;
     }
     DbTransaction transaction(db);
-    db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,0,'',%2)")
-                    .arg(NumberWords::kParamCode)
-                    .arg(SqlQuote(word)),
-                dbFailOnError);
+    ParamRec row;
+    row.Set(NumberWords::kParamCode, 0, QString(), word);
+    ParamRec(db).Insert(row);
     const int n = CountWord(word, db);
     if (n == 1) {
         transaction.Commit();
@@ -71,10 +71,7 @@ bool RenameNumberWord(const QString& newWord, const QString& oldWord, CDaoDataba
     // The list and the documents change together, so that no document keeps
     // a word the list no longer has.
     DbTransaction transaction(db);
-    // One arg call: a word holding "%2" must not be read as a place of the statement.
-    db->Execute(QStringLiteral("Update SysCsTab Set CsVal=%1 Where Cs=%2 And CsVal=%3")
-                    .arg(SqlQuote(newWord), QString::number(NumberWords::kParamCode), SqlQuote(oldWord)),
-                dbFailOnError);
+    ParamRec(db).SetValueWhere(NumberWords::kParamCode, Word(oldWord), newWord);
     const int n = CountWord(newWord, db);
     if (n != 1) {
         transaction.Rollback();
@@ -96,10 +93,7 @@ bool DeleteNumberWord(const QString& word, CDaoDatabase* db)
         return false;
     }
     DbTransaction transaction(db);
-    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsVal=%2")
-                    .arg(NumberWords::kParamCode)
-                    .arg(SqlQuote(word)),
-                dbFailOnError);
+    ParamRec(db).DeleteWhere(NumberWords::kParamCode, Word(word));
     if (SelectLong(db, QStringLiteral("Select Count(*) From YsZbDir Where WNZ=%1").arg(SqlQuote(word))) < 1) {
         transaction.Commit();
         return true;

@@ -3,6 +3,8 @@
 // rows of code 9134, one word each, unique, in word order. Adding, renaming
 // and deleting refuse with a message; a rename reaches every document
 // header and row that uses the word.
+#include "core/ParamCodes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ class CDaoDatabase;
 
 namespace NumberWords {
 // The SysCsTab code of the words.
-inline constexpr int kParamCode = 9134;
+inline constexpr int kParamCode = ParamCode::NumberWords;
 // The widest word: the width of the documents' word column.
 inline constexpr int kMostBytes = 40;
 }

@@ -57,6 +57,27 @@ inline constexpr int ReportTablesChecked = 13;
 inline constexpr int UpdaterNumber = 9142;
 inline constexpr int UpdaterNumberRow = 1;
 
+// Year file: the document number words (文号字) of the budget module, one
+// row per word in CsVal.
+inline constexpr int NumberWords = 9134;
+// Year file: the key-subject bindings, CsN the role, CsNa the entry's name,
+// CsVal the account.
+inline constexpr int KeySubjectBindings = 9136;
+// Year file: the slip wizard's voucher register.
+inline constexpr int SlipVoucherRegister = 9137;
+// Year file: the counterpart of a multi-dimensional account (CsNa the
+// account, CsVal its counterpart), number 0.
+inline constexpr int DimCounterparts = 9138;
+// Year file: the treasury settings, one row per setting.
+inline constexpr int TreasurySettings = 9140;
+// Year file: the months the pooling wizard pooled (CsN the month).
+inline constexpr int PooledMonths = 9141;
+// Year file: the printed slips' overlay layouts, one code per layout:
+// 9601 to 9604 by the payee's receipt method, 9609 and 9610 the quota notices.
+inline constexpr int FirstSlipLayout = 9601;
+inline constexpr int LastTransferLayout = 9603;
+inline constexpr int QuotaNoticeLayout = 9609;
+
 // Year file: the names of the item groups, one row per group digit.
 inline constexpr int ItemGroupNames = 9011;
 // Year file: the level lengths of the item codes, number = group × 6 + level.

@@ -2,11 +2,10 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
+#include "core/RecordTable.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <cstdio>
 
@@ -14,25 +13,27 @@ namespace {
 
 constexpr int kMaxListEntries = 1000;
 
-QString ReadValue(CDaoDatabase* db, const QString& sql)
+Condition Of(int cs, int csn)
 {
-    LX_Dbset set(0, 0, 1, db);
-    set.m_textNames[0] = QStringLiteral("Expr1000");
-    set.Open(dbOpenDynaset, sql);
-    if (set.IsEOF()) {
-        return {};
-    }
-    const QString value = set.m_texts[0];
-    set.Close();
-    return value;
+    return Condition::Equals(QStringLiteral("CS"), cs) && Condition::Equals(QStringLiteral("CSN"), csn);
 }
 
 } // namespace
 
+const RecordTable<ParamRec>& ParamRec::Table()
+{
+    using T = RecordTable<ParamRec>;
+    static const T table(QStringLiteral("SYSCSTAB"),
+                         {T::Long(QStringLiteral("CS"), &ParamRec::Cs), T::Long(QStringLiteral("CSN"), &ParamRec::CsN),
+                          T::Char(QStringLiteral("CSNA"), 200, &ParamRec::CsNa),
+                          T::Char(QStringLiteral("CSVAL"), 200, &ParamRec::CsVal)},
+                         {{QStringLiteral("SYSCSTAB"), {QStringLiteral("CS")}}});
+    return table;
+}
+
 void ParamRec::CreateTable(CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))"));
-    db->Execute(QStringLiteral("CREATE Index SYSCSTAB On SysCsTab(CS)"));
+    Table()->Create(db);
 }
 
 ParamRec::ParamRec(const ParamRec& other) : Cs(other.Cs), CsN(other.CsN), CsNa(other.CsNa), CsVal(other.CsVal) {}
@@ -66,11 +67,11 @@ void ParamRec::Clear()
 
 QString ParamRec::GetValue(int cs, int csn)
 {
-    if (!m_pDatabase) {
+    ParamRec row;
+    if (!m_pDatabase || !Table().SelectFirst(m_pDatabase, Of(cs, csn), row)) {
         return {};
     }
-    return ReadValue(m_pDatabase,
-                     QStringLiteral("SELECT Rtrim(CsVal) FROM SysCsTab Where Cs=%1 And CsN=%2").arg(cs).arg(csn));
+    return row.CsVal;
 }
 
 double ParamRec::GetNumber(int cs, int csn)
@@ -86,27 +87,6 @@ double ParamRec::GetNumber(int cs, int csn)
     return number;
 }
 
-int ParamRec::ReadRows(CDaoDatabase* db, const QString& sql, QList<ParamRec>* out)
-{
-    LX_Dbset set(2, 0, 2, db);
-    set.m_longNames[0] = QStringLiteral("Cs");
-    set.m_longNames[1] = QStringLiteral("CsN");
-    set.m_textNames[0] = QStringLiteral("Expr1002");
-    set.m_textNames[1] = QStringLiteral("Expr1003");
-    set.Open(dbOpenDynaset, sql);
-    int count = 0;
-    while (!set.IsEOF()) {
-        Set(set.m_longs[0], set.m_longs[1], set.m_texts[0], set.m_texts[1]);
-        ++count;
-        if (!out) {
-            break;
-        }
-        out->append(*this);
-        set.MoveNext();
-    }
-    return count;
-}
-
 int ParamRec::Load(int cs, int csn, ParamRec& out, CDaoDatabase* db)
 {
     db = Use(db);
@@ -114,12 +94,7 @@ int ParamRec::Load(int cs, int csn, ParamRec& out, CDaoDatabase* db)
         return -1;
     }
     ParamRec row;
-    const int found =
-        row.ReadRows(db, QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
-                             .arg(cs)
-                             .arg(csn),
-                     nullptr);
-    if (found == 0) {
+    if (!Table().SelectFirst(db, Of(cs, csn), row)) {
         out.Clear();
         return 0;
     }
@@ -133,10 +108,9 @@ QString ParamRec::GetValueByName(int cs, int csn, const QString& csna, CDaoDatab
     if (!db) {
         return QString(QChar(0xFF));
     }
-    return ReadValue(db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3'")
-                             .arg(cs)
-                             .arg(csn)
-                             .arg(SqlEscape(csna)));
+    ParamRec row;
+    return Table().SelectFirst(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), csna), row) ? row.CsVal
+                                                                                                       : QString();
 }
 
 int ParamRec::LoadList(int cs, QList<ParamRec>& out, CDaoDatabase* db)
@@ -145,34 +119,30 @@ int ParamRec::LoadList(int cs, QList<ParamRec>& out, CDaoDatabase* db)
     if (!db) {
         return -1;
     }
-    ParamRec row;
-    return row.ReadRows(
-        db, QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab Where Cs=%1 Order By CsN").arg(cs), &out);
+    const QList<ParamRec> rows = Table().Select(db, Condition::Equals(QStringLiteral("CS"), cs), QStringLiteral("CSN"));
+    out += rows;
+    return int(rows.size());
 }
 
-int ParamRec::Query(const QString& whereClause, const QString& orderClause, QList<ParamRec>& out, CDaoDatabase* db)
+int ParamRec::Query(const Condition& where, const QString& orderBy, QList<ParamRec>& out, CDaoDatabase* db)
 {
     db = Use(db);
     if (!db) {
         return -1;
     }
-    out.clear();
-    ReadRows(db, QStringLiteral("Select Cs,CsN,Rtrim(CsNa),Rtrim(CsVal) From SysCsTab %1 %2").arg(whereClause, orderClause),
-             &out);
+    out = Table().Select(db, where, orderBy);
+    if (!out.isEmpty()) {
+        Set(out.last().Cs, out.last().CsN, out.last().CsNa, out.last().CsVal);
+    }
     return int(out.size());
 }
 
 void ParamRec::Insert(const ParamRec& row, CDaoDatabase* db, int options)
 {
     db = Use(db);
-    if (!db) {
-        return;
+    if (db) {
+        Table().Insert(db, row, options);
     }
-    db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,%2,'%3','%4')")
-                    .arg(row.Cs)
-                    .arg(row.CsN)
-                    .arg(SqlEscape(row.CsNa), SqlEscape(row.CsVal)),
-                options);
 }
 
 void ParamRec::InsertArray(const QList<ParamRec>& rows, CDaoDatabase* db, int options)
@@ -191,30 +161,38 @@ void ParamRec::InsertArray(const QList<ParamRec>& rows, CDaoDatabase* db, int op
 void ParamRec::SetValue(int cs, int csn, const QString& value, CDaoDatabase* db)
 {
     db = Use(db);
-    if (!db) {
-        return;
+    if (db) {
+        Table().Set(db, {{QStringLiteral("CSVAL"), value}}, Of(cs, csn));
     }
-    db->Execute(QStringLiteral("Update SysCsTab Set CsVal='%1' Where Cs=%2 And CsN=%3")
-                    .arg(SqlEscape(value), QString::number(cs), QString::number(csn)),
-                dbFailOnError);
 }
 
 void ParamRec::Delete(int cs, int csn, CDaoDatabase* db)
 {
     db = Use(db);
-    if (!db) {
-        return;
+    if (db) {
+        Table().Delete(db, Of(cs, csn));
     }
-    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2").arg(cs).arg(csn), dbFailOnError);
+}
+
+int ParamRec::DeleteWhere(int cs, const Condition& where, CDaoDatabase* db)
+{
+    db = Use(db);
+    return db ? Table().Delete(db, Condition::Equals(QStringLiteral("CS"), cs) && where) : 0;
+}
+
+int ParamRec::SetValueWhere(int cs, const Condition& where, const QString& value, CDaoDatabase* db)
+{
+    db = Use(db);
+    return db ? Table().Set(db, {{QStringLiteral("CSVAL"), value}}, Condition::Equals(QStringLiteral("CS"), cs) && where)
+              : 0;
 }
 
 void ParamRec::DeleteAll(int cs, CDaoDatabase* db)
 {
     db = Use(db);
-    if (!db) {
-        return;
+    if (db) {
+        Table().Delete(db, Condition::Equals(QStringLiteral("CS"), cs));
     }
-    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(cs), dbFailOnError);
 }
 
 int ParamRec::MaxNumber(int cs, CDaoDatabase* db)
@@ -226,14 +204,13 @@ int ParamRec::MaxNumber(int cs, CDaoDatabase* db)
 int ParamRec::Count(int cs, int csn, CDaoDatabase* db)
 {
     db = Use(db);
-    return db ? SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=?"), {cs, csn}) : -1;
+    return db ? Table()->Count(db, Of(cs, csn)) : -1;
 }
 
-int ParamRec::CountWhere(int cs, const QString& condition, CDaoDatabase* db)
+int ParamRec::CountWhere(int cs, const Condition& condition, CDaoDatabase* db)
 {
     db = Use(db);
-    return db ? SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And (%1)").arg(condition), {cs})
-              : -1;
+    return db ? Table()->Count(db, Condition::Equals(QStringLiteral("CS"), cs) && condition) : -1;
 }
 
 QStringList ParamRec::ValuesByName(int cs, int csn, const QString& csna, CDaoDatabase* db)
@@ -300,17 +277,11 @@ int ParamRec::LoadTextList(int cs, int csn, int group, QStringList& out, CDaoDat
         return -1;
     }
     out.clear();
-    LX_Dbset set(0, 0, 1, db);
-    set.m_textNames[0] = QStringLiteral("Expr1000");
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3' Order By CsVal")
-                 .arg(cs)
-                 .arg(csn)
-                 .arg(group));
-    while (!set.IsEOF()) {
-        out << set.m_texts[0].mid(3);
-        set.MoveNext();
-    }
+    Table()->Read(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), QString::number(group)),
+                  QStringLiteral("CSVAL"), [&](const QVariantList& row) {
+                      out << row[3].toString().mid(3);
+                      return true;
+                  });
     return int(out.size());
 }
 
@@ -324,13 +295,10 @@ void ParamRec::SaveTextList(int cs, int csn, int group, const QStringList& texts
         throw CDaoException(3163);
     }
     RunInTransaction(db, [&] {
+        ParamRec row;
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,%2,'%3','%4%5')")
-                            .arg(cs)
-                            .arg(csn)
-                            .arg(group)
-                            .arg(QString::asprintf("%3d", int(i)), SqlEscape(texts[i])),
-                        dbFailOnError);
+            row.Set(cs, csn, QString::number(group), QString::asprintf("%3d", int(i)) + texts[i]);
+            Table().Insert(db, row);
         }
     });
 }
@@ -338,9 +306,7 @@ void ParamRec::SaveTextList(int cs, int csn, int group, const QStringList& texts
 void ParamRec::DeleteTextList(int cs, int csn, int group, CDaoDatabase* db)
 {
     db = Use(db);
-    if (!db) {
-        return;
+    if (db) {
+        Table().Delete(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), QString::number(group)));
     }
-    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsNa='%3'").arg(cs).arg(csn).arg(group),
-                dbFailOnError);
 }

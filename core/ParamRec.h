@@ -13,9 +13,16 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class Condition;
+template <class Record>
+class RecordTable;
 
 class ParamRec {
 public:
+    // The parameter table SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL
+    // CHAR(200)) with its index SYSCSTAB on CS, the one declaration every
+    // file (year files, settings, exchange files) and test makes it from.
+    static const RecordTable<ParamRec>& Table(); // core/RecordTable.h
     // Makes the parameter table and its index in a new file.
     static void CreateTable(CDaoDatabase* db);
 
@@ -43,11 +50,10 @@ public:
     QString GetValueByName(int cs, int csn, const QString& csna, CDaoDatabase* db = nullptr);
     // Appends every row of the code in CsN order; returns the number appended.
     int LoadList(int cs, QList<ParamRec>& out, CDaoDatabase* db = nullptr);
-    // Empties the array and appends every row the caller's clauses (built by
-    // the program, quoted with SqlQuote) select; returns its size. The record
-    // ends holding the last row.
-    int Query(const QString& whereClause, const QString& orderClause, QList<ParamRec>& out,
-              CDaoDatabase* db = nullptr);
+    // Empties the array and appends every row the condition selects, in the
+    // order of the columns named (the engine's without: "CsN,CsVal Desc");
+    // returns its size. The record ends holding the last row.
+    int Query(const Condition& where, const QString& orderBy, QList<ParamRec>& out, CDaoDatabase* db = nullptr);
 
     void Insert(const ParamRec& row, CDaoDatabase* db = nullptr, int options = dbFailOnError);
     // All rows in one transaction.
@@ -55,15 +61,18 @@ public:
     // Sets the value of every row with that code and number; inserts nothing.
     void SetValue(int cs, int csn, const QString& value, CDaoDatabase* db = nullptr);
     void Delete(int cs, int csn, CDaoDatabase* db = nullptr);
+    // Deletes the rows of the code the condition selects; returns how many.
+    int DeleteWhere(int cs, const Condition& where, CDaoDatabase* db = nullptr);
+    // Sets the value of the rows of the code the condition selects; returns how many.
+    int SetValueWhere(int cs, const Condition& where, const QString& value, CDaoDatabase* db = nullptr);
     void DeleteAll(int cs, CDaoDatabase* db = nullptr);
 
     // The highest number of the code; 0 when it has no row or without a database.
     int MaxNumber(int cs, CDaoDatabase* db = nullptr);
     // How many rows have that code and number; -1 without a database.
     int Count(int cs, int csn, CDaoDatabase* db = nullptr);
-    // How many rows of the code the caller's condition (built by the program,
-    // quoted with SqlQuote) selects; -1 without a database.
-    int CountWhere(int cs, const QString& condition, CDaoDatabase* db = nullptr);
+    // How many rows of the code the condition selects; -1 without a database.
+    int CountWhere(int cs, const Condition& condition, CDaoDatabase* db = nullptr);
     // The values (without trailing blanks) of the rows with that code, number
     // and name, in the table's order.
     QStringList ValuesByName(int cs, int csn, const QString& csna, CDaoDatabase* db = nullptr);
@@ -95,5 +104,4 @@ public:
 
 private:
     CDaoDatabase* Use(CDaoDatabase* db) const { return db ? db : m_pDatabase; }
-    int ReadRows(CDaoDatabase* db, const QString& sql, QList<ParamRec>* out);
 };

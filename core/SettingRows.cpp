@@ -1,9 +1,9 @@
 #include "core/SettingRows.h"
 
+#include "core/Condition.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/LOGFONT.h"
-#include "core/LX_Dbset.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoDatabase.h"
 
@@ -52,16 +52,12 @@ void SettingRows::Store(CDaoDatabase* db) const
 void SettingRows::Read(CDaoDatabase* db, int paramCode, int key,
                        const std::function<void(int number, const QString& value)>& take)
 {
-    LX_Dbset set(1, 0, 1, db);
-    set.m_longNames[0] = QStringLiteral("Expr1000");
-    set.m_textNames[0] = QStringLiteral("Expr1001");
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select Val(CsNA),RTrim(CsVal) From SysCsTab Where Cs=%1 And CsN=%2")
-                 .arg(paramCode)
-                 .arg(key));
-    while (!set.IsEOF()) {
-        take(set.m_longs[0], set.m_texts[0]);
-        set.MoveNext();
+    QList<ParamRec> rows;
+    ParamRec(db).Query(Condition::Equals(QStringLiteral("Cs"), paramCode) && Condition::Equals(QStringLiteral("CsN"), key),
+                       QString(), rows);
+    for (const ParamRec& row : rows) {
+        // The number as the engine's Val reads it: a text that is no number is 0.
+        take(TextToInt(row.CsNa.trimmed()), row.CsVal);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "core/VarSet.h"
 
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
+#include "core/Condition.h"
 #include "core/ModuleHost.h"
+#include "core/RecordTable.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 
 VarItem::VarItem(QString name, QString expression, int type, QString note)
     : m_name(std::move(name))
@@ -99,41 +99,56 @@ bool VarSet::Equals(const VarSet& other) const
     return m_items == other.m_items;
 }
 
+namespace {
+
+// One row of LXVAR: the set's key and one of its items.
+struct VarRow {
+    int soft = 0;
+    int no = 0;
+    VarItem item;
+};
+
+const RecordTable<VarRow>& Table()
+{
+    using T = RecordTable<VarRow>;
+    static const T table(
+        QStringLiteral("LXVAR"),
+        {T::Long(QStringLiteral("nSoft"), &VarRow::soft), T::Long(QStringLiteral("nNo"), &VarRow::no),
+         T::Mapped<QString>({QStringLiteral("SVAR"), ColumnType::Char, 10}, [](const VarRow& r) { return r.item.m_name; },
+                            [](VarRow& r, const QString& v) { r.item.m_name = v; }),
+         T::Mapped<QString>({QStringLiteral("SEXP"), ColumnType::Char, 200},
+                            [](const VarRow& r) { return r.item.m_expression; },
+                            [](VarRow& r, const QString& v) { r.item.m_expression = v; }),
+         T::Mapped<QString>({QStringLiteral("SNOTE"), ColumnType::Char, 60}, [](const VarRow& r) { return r.item.m_note; },
+                            [](VarRow& r, const QString& v) { r.item.m_note = v; }),
+         T::Mapped<int>({QStringLiteral("NTYPE"), ColumnType::Long}, [](const VarRow& r) { return r.item.m_type; },
+                        [](VarRow& r, int v) { r.item.m_type = v; })},
+        {{QStringLiteral("LXVAR"), {QStringLiteral("nSoft"), QStringLiteral("nNo")}}});
+    return table;
+}
+
+} // namespace
+
 void VarSet::Load(CDaoDatabase* db)
 {
-    LX_Dbset set(1, 0, 3, db);
-    set.m_longNames[0] = QStringLiteral("NTYPE");
-    set.m_textNames[0] = QStringLiteral("EXpr1000");
-    set.m_textNames[1] = QStringLiteral("EXpr1001");
-    set.m_textNames[2] = QStringLiteral("EXpr1002");
-    set.Open(dbOpenDynaset,
-             QStringLiteral("SELECT RTRIM(SVAR),RTRIM(SEXP),RTRIM(SNOTE),NTYPE FROM LXVAR \t\tWhere nSoft=%1 And nNo=%2 Order By SVAR")
-                 .arg(nSoft)
-                 .arg(nNo));
-    while (!set.IsEOF()) {
-        Add(VarItem(set.m_texts[0], set.m_texts[1], set.m_longs[0], set.m_texts[2]));
-        set.MoveNext();
+    const Condition key = Condition::Equals(QStringLiteral("nSoft"), nSoft) && Condition::Equals(QStringLiteral("nNo"), nNo);
+    for (const VarRow& row : Table().Select(db, key, QStringLiteral("SVAR"))) {
+        Add(row.item);
     }
-    set.Close();
 }
 
 void VarSet::Save(CDaoDatabase* db)
 {
     // Delete and inserts as one unit: a failing insert keeps the stored set.
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("DELETE FROM LXVAR Where nSoft=%1 And nNo=%2").arg(nSoft).arg(nNo), dbFailOnError);
+        Table().Delete(db, Condition::Equals(QStringLiteral("nSoft"), nSoft) && Condition::Equals(QStringLiteral("nNo"), nNo));
         for (const VarItem& item : m_items) {
-            db->Execute(QStringLiteral("INSERT INTO LXVAR(nSoft,nNo,SVAR,SEXP,SNOTE,NTYPE) \t\t\tVALUES(")
-                            + QStringLiteral("%1,%2,").arg(nSoft).arg(nNo) + SqlQuote(item.m_name) + QLatin1Char(',')
-                            + SqlQuote(item.m_expression) + QLatin1Char(',') + SqlQuote(item.m_note)
-                            + QStringLiteral(",%1)").arg(item.m_type),
-                        dbFailOnError);
+            Table().Insert(db, VarRow{nSoft, nNo, item});
         }
     });
 }
 
 void VarSet::CreateTable(CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)"));
-    db->Execute(QStringLiteral("Create Index LXVAR On LXVAR(nSoft,nNo)"));
+    Table()->Create(db);
 }

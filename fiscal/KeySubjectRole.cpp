@@ -1,5 +1,6 @@
 #include "fiscal/KeySubjectRole.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamRec.h"
@@ -100,8 +101,8 @@ int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMess
         roles.append(MakeEntry(role, qkd ? kQkdRoles[role] : kTreasuryRoles[role]));
     }
     QList<ParamRec> rows;
-    ParamRec(db).Query(QStringLiteral("Where Cs=%1").arg(KeySubjectRole::kBindingCode),
-                       QStringLiteral("Order By CsN,CsVal"), rows);
+    ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), KeySubjectRole::kBindingCode), QStringLiteral("CsN,CsVal"),
+                       rows);
     for (const ParamRec& row : rows) {
         if (row.CsN >= KeySubjectRole::kUserRole) {
             KeySubjectRole entry;
@@ -152,9 +153,8 @@ QString KeySubjectRole::AccountOfRole(int role, CDaoDatabase* db, UserMessage* w
 
 bool KeySubjectRole::IsBound(int role, const QString& code, CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=? And CsN=? And CsVal=?"),
-                      {kBindingCode, role, code})
-           > 0;
+    return ParamRec(db).CountWhere(kBindingCode, Condition::Equals(QStringLiteral("CsN"), role) &&
+                                                     Condition::Equals(QStringLiteral("CsVal"), code)) > 0;
 }
 
 bool KeySubjectRole::LoadByRole(int role, const QString& code, CDaoDatabase* db, UserMessage* why)
@@ -220,8 +220,7 @@ bool KeySubjectRole::Save(CDaoDatabase* db, UserMessage* why)
             return false;
         }
         if (m_role < kUserRole) {
-            db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2").arg(kBindingCode).arg(m_role),
-                        dbFailOnError);
+            ParamRec(db).Delete(kBindingCode, m_role);
         }
         WriteBinding(*this, db);
         return true;
@@ -259,11 +258,8 @@ bool KeySubjectRole::SaveBinding(CDaoDatabase* db, UserMessage* why)
         } else if (IsMultiDimensional(account) && !account.ClearDimStructure(db, why)) {
             return false;
         }
-        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
-                        .arg(kBindingCode)
-                        .arg(m_role)
-                        .arg(SqlQuote(m_subject.Code())),
-                    dbFailOnError);
+        ParamRec(db).DeleteWhere(kBindingCode, Condition::Equals(QStringLiteral("CsN"), m_role) &&
+                                                   Condition::Equals(QStringLiteral("CsVal"), m_subject.Code()));
         WriteBinding(*this, db);
         return true;
     });
@@ -273,9 +269,7 @@ bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db, UserMe
 {
     return RunInTransactionIf(db, [&] {
         CZwSubt account(CZwSubt::kAccounts);
-        const int users = SelectLong(db, QStringLiteral("Select Count(*) From SysCsTab Where Cs=%1 And CsVal=%2")
-                                             .arg(kBindingCode)
-                                             .arg(SqlQuote(code)));
+        const int users = ParamRec(db).CountWhere(kBindingCode, Condition::Equals(QStringLiteral("CsVal"), code));
         if (users <= 1 && account.LoadDimAccount(code, db) && !account.ClearDimStructure(db, why)) {
             return false;
         }
@@ -283,11 +277,8 @@ bool KeySubjectRole::RemoveBinding(const QString& code, CDaoDatabase* db, UserMe
             // The binding goes all the same, as it did when the read told it at once.
             *why = account.Message();
         }
-        db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1 And CsN=%2 And CsVal=%3")
-                        .arg(kBindingCode)
-                        .arg(m_role)
-                        .arg(SqlQuote(code)),
-                    dbFailOnError);
+        ParamRec(db).DeleteWhere(kBindingCode, Condition::Equals(QStringLiteral("CsN"), m_role) &&
+                                                   Condition::Equals(QStringLiteral("CsVal"), code));
         return true;
     });
 }

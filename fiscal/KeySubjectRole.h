@@ -4,6 +4,7 @@
 // fixes the built-in roles (7 in the qkd edition, 14 otherwise); the user adds
 // current-account roles of his own, all numbered 100. Bindings are SysCsTab
 // rows of code 9136: CsN the role, CsNa the entry's name, CsVal the account.
+#include "core/ParamCodes.h"
 #include "core/UserMessage.h"
 #include "ledger/CZwSubt.h"
 
@@ -14,7 +15,7 @@ class CDaoDatabase;
 
 class KeySubjectRole {
 public:
-    static constexpr int kBindingCode = 9136;
+    static constexpr int kBindingCode = ParamCode::KeySubjectBindings;
     static constexpr int kUserRole = 100;
 
     KeySubjectRole();

@@ -1,7 +1,10 @@
 #include "multidim/DimStructure.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/PmRow.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -10,12 +13,12 @@
 
 namespace {
 
-constexpr int kCounterpartMapCode = 9138;
+constexpr int kCounterpartMapCode = ParamCode::DimCounterparts;
 
 void DeleteCounterpart(const QString& account, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=? And CsN=0 And CsNa=?"), dbFailOnError,
-                {kCounterpartMapCode, account});
+    ParamRec(db).DeleteWhere(kCounterpartMapCode,
+                             Condition::Equals(QStringLiteral("CsN"), 0) && Condition::Equals(QStringLiteral("CsNa"), account));
 }
 
 } // namespace
@@ -61,9 +64,7 @@ int CheckDimPositions(const QList<int>& positions, QString& message)
 
 QString DimCounterpart(const QString& account, CDaoDatabase* db)
 {
-    return SelectText(db, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=? And CsN=0 And CsNa=?"),
-                      {kCounterpartMapCode, account})
-        .trimmed();
+    return ParamRec(db).GetValueByName(kCounterpartMapCode, 0, account).trimmed();
 }
 
 bool SaveDimAccountStructure(CZwSubt& account, const CZwSubt* old, const QList<int>& positions,
@@ -80,8 +81,9 @@ bool SaveDimAccountStructure(CZwSubt& account, const CZwSubt* old, const QList<i
         // An account has one counterpart: assigning afresh replaces an earlier row.
         DeleteCounterpart(old ? old->Code() : account.Code(), db);
         if (!counterpart.trimmed().isEmpty()) {
-            db->Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(?,0,?,?)"), dbFailOnError,
-                        {kCounterpartMapCode, account.Code(), counterpart.trimmed()});
+            ParamRec row;
+            row.Set(kCounterpartMapCode, 0, account.Code(), counterpart.trimmed());
+            ParamRec(db).Insert(row);
         }
         if (!positions.isEmpty()) {
             RemapDimensionColumns(account.Code(), positions, db);

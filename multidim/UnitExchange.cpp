@@ -5,6 +5,7 @@
 #include "core/DbTransaction.h"
 #include "core/FileAmount.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "multidim/CCkType.h"
@@ -126,8 +127,8 @@ bool ExportUnitData(const QString& path, const QString& month, bool ownRows, boo
         }
         try {
             MarkScratchDatabase(&file);
-            file.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"),
-                         dbFailOnError);
+            // The exchange file has always held the table without its index.
+            file.Execute(ParamRec::Table()->CreateTableSql(), dbFailOnError);
             type->CreateExchangeTables(&file);
             type->ExportData(ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, month, yearDb, &file);
             COperEnv* env = CurrentSession();
@@ -195,7 +196,7 @@ bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatab
     if (!QFileInfo(path).isFile() || !OpenDatabaseReadOnly(&file, path)) {
         return Refuse(told, QStringLiteral("打开数据文件失败！"));
     }
-    if (!TableExists(&file, QStringLiteral("SYSCSTAB"))) {
+    if (!TableExists(&file, ParamRec::Table()->Name())) {
         return Refuse(told, QStringLiteral("不是有效的数据文件！"));
     }
     if (!TableExists(&file, QStringLiteral("PM"))) {

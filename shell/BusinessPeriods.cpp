@@ -1,5 +1,6 @@
 #include "shell/BusinessPeriods.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/DbTransaction.h"
@@ -9,7 +10,6 @@
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "platform/jet/CDaoDatabase.h"
-#include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
 
@@ -64,14 +64,14 @@ QString GetPeriodDateText(CDaoDatabase* db, int period, bool end)
 
 int PeriodOfDate(const QString& date, CDaoDatabase* db)
 {
-    const QString quoted = SqlQuote(date);
+    const QString trimmed = QStringLiteral("Trim(CsVal)");
     ParamRec params(db);
-    const int n = params.CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Trim(CsVal)<=") + quoted);
+    const int n = params.CountWhere(ParamCode::BusinessPeriods, Condition::Between(trimmed, {}, date));
     if (n < 13) {
         return n;
     }
     // Only the year-end date itself still belongs to period 12.
-    const int end = params.CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Trim(CsVal)=") + quoted);
+    const int end = params.CountWhere(ParamCode::BusinessPeriods, Condition::Equals(trimmed, date));
     return end > 0 ? 12 : 13;
 }
 

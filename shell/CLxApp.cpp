@@ -4,6 +4,7 @@
 
 #include "core/CLxData.h"
 #include "core/CRegistryKey.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileTypeRegistration.h"
@@ -11,6 +12,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PrinterPaper.h"
+#include "core/TableDeclaration.h"
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
 #include "resources/ProgramResources.h"
@@ -440,10 +442,27 @@ void CLxApp::RestoreModuleTab()
     }
 }
 
+namespace {
+
+// The year file's own row: unit name, accounting system, file number, year,
+// month and the first and last days of the business year.
+const TableDeclaration& SystemTable()
+{
+    auto text = [](const char* name, int width) {
+        return ColumnDeclaration{QString::fromLatin1(name), ColumnType::Char, width};
+    };
+    static const TableDeclaration table(
+        QStringLiteral("SYSTAB"), {text("NA", 40), text("KJ", 8), text("AN", 10), {QStringLiteral("PY"), ColumnType::Long},
+                                   {QStringLiteral("MM"), ColumnType::Long}, text("JT", 3), text("T1", 8), text("T13", 8)});
+    return table;
+}
+
+} // namespace
+
 void CLxApp::CreateSystemTables(CDaoDatabase* db)
 {
     RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("CREATE TABLE SYSTAB(NA CHAR(40),KJ CHAR(8),\t\tAN CHAR(10),PY LONG,MM LONG,JT CHAR(3),T1 CHAR(8),T13 CHAR(8))"));
+        SystemTable().Create(db);
         ParamRec::CreateTable(db);
 
         // The version stamp: the version code left-aligned in four characters, then the build.
@@ -1274,7 +1293,7 @@ void CLxApp::StampYearFile(CDaoDatabase* db, int year)
     SchemaCheckMark::NoteSessionStamp(QString(), QString());
     try {
         const bool periodsWhole =
-            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, QStringLiteral("Len(RTrim(CsVal))=8")) == 13;
+            ParamRec(db).CountWhere(ParamCode::BusinessPeriods, Condition::Fixed(QStringLiteral("Len(RTrim(CsVal))=8"))) == 13;
         const QString written = d->identity.productName + QStringLiteral("（") + d->identity.fullVersion + QStringLiteral("版）");
         ParamRec stamp;
         stamp.Set(ParamCode::VersionStamp, ParamCode::StampNumber, QString::number(0),

@@ -9,6 +9,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/SystemHelpers.h"
+#include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/fw/ProcessExit.h"
@@ -113,14 +114,28 @@ QString CLxLog::BuildLogPath()
     return env.GetFolder() + QStringLiteral("/%1_%2.slg").arg(env.GetYear()).arg(app->GetDataFileExt());
 }
 
+const QList<TableDeclaration>& CLxLog::LogTables()
+{
+    auto longColumn = [](const char* name) { return ColumnDeclaration{QString::fromLatin1(name), ColumnType::Long, 0}; };
+    auto charColumn = [](const char* name, int width) {
+        return ColumnDeclaration{QString::fromLatin1(name), ColumnType::Char, width};
+    };
+    static const QList<TableDeclaration> tables = {
+        TableDeclaration(QStringLiteral("LxTask"), {longColumn("nTask"), longColumn("nThreadID"), charColumn("sT1", 14),
+                                                    charColumn("sT2", 14), charColumn("sComputer", 240),
+                                                    charColumn("sUser", 240)}),
+        TableDeclaration(QStringLiteral("LxLog"), {longColumn("nTask"), charColumn("sOp", 20), charColumn("sT", 14),
+                                                   longColumn("nTaskID"), charColumn("sNote", 240)}),
+        TableDeclaration(QStringLiteral("LxLogOp"), {charColumn("sOp", 20)}),
+    };
+    return tables;
+}
+
 void CLxLog::CreateLogTables(CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("CREATE TABLE LxTask(nTask Long,nThreadID Long,sT1 Char(14),sT2 Char(14),"
-                               "sComputer Char(240),sUser Char(240))"),
-                dbFailOnError);
-    db->Execute(QStringLiteral("CREATE TABLE LxLog(nTask Long,sOp Char(20),sT Char(14),nTaskID Long,sNote Char(240))"),
-                dbFailOnError);
-    db->Execute(QStringLiteral("CREATE TABLE LxLogOp(sOp Char(20))"), dbFailOnError);
+    for (const TableDeclaration& table : LogTables()) {
+        table.Create(db);
+    }
 }
 
 bool CLxLog::OpenLogFile(QString* whyNot)

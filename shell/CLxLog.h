@@ -15,6 +15,7 @@
 
 class CDaoDatabase;
 class Condition;
+class TableDeclaration;
 
 // One entry of a task as the viewer lists it.
 class LogEntry {
@@ -61,6 +62,9 @@ public:
     // The folder of the open year file + "/<year>_<extension>.slg".
     static QString BuildLogPath();
     static void CreateLogTables(CDaoDatabase* db);
+    // The log file's tables LxTask (one row per session), LxLog (its
+    // entries) and LxLogOp (the operations logged), in that order.
+    static const QList<TableDeclaration>& LogTables();
     // Now as 14 digits "%Y%m%d%H%M%S".
     static QString GetLogTime();
 

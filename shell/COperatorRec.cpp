@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/TableDeclaration.h"
 #include "platform/PasswordHash.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoTableDef.h"
@@ -91,11 +92,26 @@ QString MakeStoredPassword(const QString& password)
     return password.isEmpty() ? QString() : HashPassword(password);
 }
 
+const TableDeclaration& OperatorTable()
+{
+    static const TableDeclaration table(QStringLiteral("OPR"), {{QStringLiteral("OPNO"), ColumnType::Char, 3},
+                                                                {QStringLiteral("NA"), ColumnType::Char, 8},
+                                                                {QStringLiteral("PSD"), ColumnType::Char, StoredPasswordWidth()}});
+    return table;
+}
+
+const TableDeclaration& OperatorRightsTable()
+{
+    static const TableDeclaration table(
+        QStringLiteral("PWR"), {{QStringLiteral("OPNO"), ColumnType::Char, 3}, {QStringLiteral("PWR"), ColumnType::Char, 4}},
+        {{QStringLiteral("PWR"), {QStringLiteral("OPNO")}}});
+    return table;
+}
+
 void CreateOperatorTables(CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(%1))").arg(StoredPasswordWidth()));
-    db->Execute(QStringLiteral("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))"));
-    db->Execute(QStringLiteral("CREATE INDEX PWR ON PWR(OPNO)"));
+    OperatorTable().Create(db);
+    OperatorRightsTable().Create(db);
 }
 
 int StoredPasswordWidth()

@@ -9,6 +9,7 @@
 #include <QString>
 
 class CDaoDatabase;
+class TableDeclaration;
 
 // The administrator, who holds every right and "系统管理" alone and is never
 // renumbered or deleted.
@@ -33,6 +34,10 @@ public:
 // Makes the operators' table OPR, wide enough for the hashed passwords, and
 // their rights PWR with its index, in a new year file.
 void CreateOperatorTables(CDaoDatabase* db);
+// Their declarations: OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(StoredPasswordWidth()))
+// and PWR(OPNO CHAR(3),PWR CHAR(4)) with its index PWR on OPNO.
+const TableDeclaration& OperatorTable();
+const TableDeclaration& OperatorRightsTable();
 
 // Name and stored password of the operator; the record's number is always
 // set to the argument. False when the file has no such operator.

@@ -1,26 +1,38 @@
 #include "shell/FormTables.h"
 
-#include "core/DatabaseAccess.h"
+#include "core/TableDeclaration.h"
 
 #include <QString>
 
+const QList<TableDeclaration>& FormTables()
+{
+    auto longs = [](std::initializer_list<const char*> names) {
+        QList<ColumnDeclaration> columns;
+        for (const char* name : names) {
+            columns << ColumnDeclaration{QString::fromLatin1(name), ColumnType::Long, 0};
+        }
+        return columns;
+    };
+    auto text = [](const char* name, int width) {
+        return ColumnDeclaration{QString::fromLatin1(name), ColumnType::Char, width};
+    };
+    static const QList<TableDeclaration> tables = {
+        TableDeclaration(QStringLiteral("LxFormList"), longs({"nFlag", "nForm"}) << text("sFna", 200)
+                                                           << longs({"nOpen", "nTopNum"})),
+        TableDeclaration(QStringLiteral("LxFormFormula"),
+                         longs({"nFlag", "nForm", "nCol", "nType", "nFact", "nLess", "nMore"}) << text("sFormula", 200)),
+        TableDeclaration(QStringLiteral("LxFormTopWord"),
+                         longs({"nFlag", "nForm", "nCol1", "nRow1", "nCol2", "nRow2"}) << text("sWords", 100)),
+        TableDeclaration(QStringLiteral("LxFormHeadNote"),
+                         longs({"nFlag", "nForm", "bIsTail", "nRow", "nColPecent", "bIsUse", "bIsSystem"})
+                             << text("sNote", 20) << text("sWords", 200)),
+    };
+    return tables;
+}
+
 void CreateFormTables(CDaoDatabase* db)
 {
-    static const struct {
-        const char* name;
-        const char* create;
-    } tables[] = {
-        {"LxFormList", "CREATE TABLE LxFormList(nFlag Long,nForm Long,\t\tsFna Char(200),nOpen Long,nTopNum Long)"},
-        {"LxFormFormula", "CREATE TABLE LxFormFormula(nFlag Long,nForm Long,\t\tnCol Long,nType Long,nFact Long,"
-                          "nLess Long,nMore Long,\t\tsFormula Char(200))"},
-        {"LxFormTopWord", "CREATE TABLE LxFormTopWord(nFlag Long,nForm Long,\t\tnCol1 Long,nRow1 Long,nCol2 Long,"
-                          "nRow2 Long,sWords Char(100))"},
-        {"LxFormHeadNote", "CREATE TABLE LxFormHeadNote(nFlag Long,nForm Long,bIsTail Long,\t\tnRow Long,"
-                           "nColPecent Long,bIsUse Long,bIsSystem Long,sNote Char(20),sWords Char(200))"},
-    };
-    for (const auto& table : tables) {
-        if (!TableExists(db, QString::fromLatin1(table.name))) {
-            db->Execute(QString::fromLatin1(table.create));
-        }
+    for (const TableDeclaration& table : FormTables()) {
+        table.CreateIfMissing(db);
     }
 }

@@ -4,6 +4,8 @@
 #include "core/DatabaseAccess.h"
 #include "core/DateText.h"
 #include "core/FileToolText.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "fiscal/DimLevels.h"
@@ -410,8 +412,8 @@ void CZbRptDoc::AddGroupTotalRows()
         keys << QString::number(m_itemKind - 4);
     } else if (m_itemKind == 1) {
         keys << QStringLiteral("0") << QStringLiteral("1") << QStringLiteral("2") << QString();
-        if (m_pDatabase && SelectLong(m_pDatabase, QStringLiteral("Select Count(*) From SysCsTab Where Cs=9140 And CsN=2")) > 0) {
-            keys << SelectText(m_pDatabase, QStringLiteral("Select Rtrim(CsVal) From SysCsTab Where Cs=9140 And CsN=2"));
+        if (m_pDatabase && ParamRec(m_pDatabase).Count(ParamCode::TreasurySettings, 2) > 0) {
+            keys << ParamRec(m_pDatabase).GetValue(ParamCode::TreasurySettings, 2);
         }
     } else {
         keys << QStringLiteral("3") << QStringLiteral("4") << QStringLiteral("5") << QString();

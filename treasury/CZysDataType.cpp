@@ -79,8 +79,8 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
 }
 
 // SysCsTab codes of the voucher registers of the slip and income wizards.
-constexpr int kSlipVoucherRegister = 9137;
-constexpr int kPoolingVoucherRegister = 9141;
+constexpr int kSlipVoucherRegister = ParamCode::SlipVoucherRegister;
+constexpr int kPoolingVoucherRegister = ParamCode::PooledMonths;
 
 // Rights the editions other than dpx do not use.
 
@@ -94,89 +94,96 @@ const Layout kLayouts[] = {{9601, "拨款单"},         {9602, "信汇单"}, {96
 // The default items of a slip-printing layout, each the tail of
 // "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(<code>," (number, name,
 // value: x y height weight italic underline+10*width face).
-QStringList LayoutItems(int code, const SlipPrintPolicy& print)
+// One row of a slip layout: its number, the text it prints and where and how.
+struct LayoutItem {
+    int number;
+    QString name;
+    QString value;
+};
+
+QList<LayoutItem> LayoutItems(int code, const SlipPrintPolicy& print)
 {
-    const QStringList paper = {QStringLiteral("0,'纸张尽寸','1900 1016')")};
+    const QList<LayoutItem> paper = {{0, QStringLiteral("纸张尽寸"), QStringLiteral("1900 1016")}};
     switch (code) {
     case 9601:
-        return paper + QStringList{
-            QStringLiteral("1000,'#djlb','420 0 22 400 0 0 宋体')"),
-            QStringLiteral("1001,'开单：#czyna','15 95 16 400 0 0 宋体')"),
-            QStringLiteral("1002,'#yy年#mm月#dd日','485 95 14 400 0 0 宋体')"),
-            QStringLiteral("1003,'#dh','1310 95 14 400 0 0 宋体')"),
-            QStringLiteral("1004,'#fhmna','210 205 17 400 0 0 宋体')"),
-            QStringLiteral("1005,'#fzhho','210 310 17 400 0 0 宋体')"),
-            QStringLiteral("1006,'#fkhna','210 410 17 400 0 0 宋体')"),
-            QStringLiteral("1007,'#shmna','1000 210 17 400 0 0 宋体')"),
-            QStringLiteral("1008,'#szhho','1000 310 17 400 0 0 宋体')"),
-            QStringLiteral("1009,'#skhna','1000 410 17 400 0 0 宋体')"),
-            QStringLiteral("1010,'#dxje','210 505 20 400 0 0 宋体')"),
-            QStringLiteral("1011,'#xxje','1145 505 17 400 0 0 宋体')"),
-            QStringLiteral("1012,'#zyao','80 605 16 400 0 0 宋体')"),
-            QStringLiteral("1013,'(#zkmno)#zkmna','870 600 16 400 0 0 宋体')"),
+        return paper + QList<LayoutItem>{
+            {1000, QStringLiteral("#djlb"), QStringLiteral("420 0 22 400 0 0 宋体")},
+            {1001, QStringLiteral("开单：#czyna"), QStringLiteral("15 95 16 400 0 0 宋体")},
+            {1002, QStringLiteral("#yy年#mm月#dd日"), QStringLiteral("485 95 14 400 0 0 宋体")},
+            {1003, QStringLiteral("#dh"), QStringLiteral("1310 95 14 400 0 0 宋体")},
+            {1004, QStringLiteral("#fhmna"), QStringLiteral("210 205 17 400 0 0 宋体")},
+            {1005, QStringLiteral("#fzhho"), QStringLiteral("210 310 17 400 0 0 宋体")},
+            {1006, QStringLiteral("#fkhna"), QStringLiteral("210 410 17 400 0 0 宋体")},
+            {1007, QStringLiteral("#shmna"), QStringLiteral("1000 210 17 400 0 0 宋体")},
+            {1008, QStringLiteral("#szhho"), QStringLiteral("1000 310 17 400 0 0 宋体")},
+            {1009, QStringLiteral("#skhna"), QStringLiteral("1000 410 17 400 0 0 宋体")},
+            {1010, QStringLiteral("#dxje"), QStringLiteral("210 505 20 400 0 0 宋体")},
+            {1011, QStringLiteral("#xxje"), QStringLiteral("1145 505 17 400 0 0 宋体")},
+            {1012, QStringLiteral("#zyao"), QStringLiteral("80 605 16 400 0 0 宋体")},
+            {1013, QStringLiteral("(#zkmno)#zkmna"), QStringLiteral("870 600 16 400 0 0 宋体")},
         };
     case 9602:
     case 9603:
-        return paper + QStringList{
-            QStringLiteral("1000,'#fkhna','360 40 18 400 0 0 宋体')"),
-            QStringLiteral("1001,'开单：#czyna','15 150 14 400 0 0 宋体')"),
-            QStringLiteral("1002,'#yy年#mm月#dd日','485 150 14 400 0 0 宋体')"),
-            QStringLiteral("1003,'#dh','1310 150 14 400 0 0 宋体')"),
-            QStringLiteral("1004,'#fhmna','210 235 17 400 0 0 宋体')"),
-            QStringLiteral("1005,'#fzhho','210 340 17 400 0 0 宋体')"),
-            QStringLiteral("1006,'#fhzna','210 440 15 400 0 100 宋体')"),
-            QStringLiteral("1007,'#fkhna','580 440 15 400 0 100 宋体')"),
-            QStringLiteral("1008,'#shmna','1000 240 17 400 0 0 宋体')"),
-            QStringLiteral("1009,'#szhho','1000 340 17 400 0 0 宋体')"),
-            QStringLiteral("1010,'#shzna','1000 440 15 400 0 100 宋体')"),
-            QStringLiteral("1011,'#skhna','1370 440 15 400 0 100 宋体')"),
-            QStringLiteral("1012,'#dxje','210 535 22 400 0 0 宋体')"),
-            QStringLiteral("1013,'#xxje','1145 535 17 400 0 0 宋体')"),
-            QStringLiteral("1014,'#zyao','180 635 16 400 0 0 宋体')"),
+        return paper + QList<LayoutItem>{
+            {1000, QStringLiteral("#fkhna"), QStringLiteral("360 40 18 400 0 0 宋体")},
+            {1001, QStringLiteral("开单：#czyna"), QStringLiteral("15 150 14 400 0 0 宋体")},
+            {1002, QStringLiteral("#yy年#mm月#dd日"), QStringLiteral("485 150 14 400 0 0 宋体")},
+            {1003, QStringLiteral("#dh"), QStringLiteral("1310 150 14 400 0 0 宋体")},
+            {1004, QStringLiteral("#fhmna"), QStringLiteral("210 235 17 400 0 0 宋体")},
+            {1005, QStringLiteral("#fzhho"), QStringLiteral("210 340 17 400 0 0 宋体")},
+            {1006, QStringLiteral("#fhzna"), QStringLiteral("210 440 15 400 0 100 宋体")},
+            {1007, QStringLiteral("#fkhna"), QStringLiteral("580 440 15 400 0 100 宋体")},
+            {1008, QStringLiteral("#shmna"), QStringLiteral("1000 240 17 400 0 0 宋体")},
+            {1009, QStringLiteral("#szhho"), QStringLiteral("1000 340 17 400 0 0 宋体")},
+            {1010, QStringLiteral("#shzna"), QStringLiteral("1000 440 15 400 0 100 宋体")},
+            {1011, QStringLiteral("#skhna"), QStringLiteral("1370 440 15 400 0 100 宋体")},
+            {1012, QStringLiteral("#dxje"), QStringLiteral("210 535 22 400 0 0 宋体")},
+            {1013, QStringLiteral("#xxje"), QStringLiteral("1145 535 17 400 0 0 宋体")},
+            {1014, QStringLiteral("#zyao"), QStringLiteral("180 635 16 400 0 0 宋体")},
         };
     case 9604:
-        return paper + QStringList{
-            QStringLiteral("1002,'#yy     #mm     #dd','470 190 14 400 0 0 宋体')"),
-            QStringLiteral("1003,'#dh','1510 110 14 400 0 0 宋体')"),
-            QStringLiteral("1004,'#fhmna','420 250 17 400 0 0 宋体')"),
-            QStringLiteral("1005,'#fzhho','420 310 17 400 0 0 宋体')"),
-            QStringLiteral("1006,'#fkhna','420 380 17 400 0 0 宋体')"),
-            QStringLiteral("1007,'#shmna','1155 250 17 400 0 0 宋体')"),
-            QStringLiteral("1008,'#szhho','1000 310 17 400 0 0 宋体')"),
-            QStringLiteral("1009,'#skhna','1000 380 17 400 0 0 宋体')"),
-            QStringLiteral("1010,'#dxje','360 475 20 400 0 0 宋体')"),
-            QStringLiteral("1011,'#xxje','1280 480 17 400 0 0 宋体')"),
-            QStringLiteral("1012,'#ysdw1','420 545 14 400 0 0 宋体')"),
-            QStringLiteral("1013,'#sdwna','420 1280 14 400 0 0 宋体')"),
-            QStringLiteral("1014,'#zyao','200 610 16 400 0 0 宋体')"),
-            QStringLiteral("1015,'#kmno0        #kmno1        #kmno2        #kmno3','1100 610 16 400 0 0 宋体')"),
+        return paper + QList<LayoutItem>{
+            {1002, QStringLiteral("#yy     #mm     #dd"), QStringLiteral("470 190 14 400 0 0 宋体")},
+            {1003, QStringLiteral("#dh"), QStringLiteral("1510 110 14 400 0 0 宋体")},
+            {1004, QStringLiteral("#fhmna"), QStringLiteral("420 250 17 400 0 0 宋体")},
+            {1005, QStringLiteral("#fzhho"), QStringLiteral("420 310 17 400 0 0 宋体")},
+            {1006, QStringLiteral("#fkhna"), QStringLiteral("420 380 17 400 0 0 宋体")},
+            {1007, QStringLiteral("#shmna"), QStringLiteral("1155 250 17 400 0 0 宋体")},
+            {1008, QStringLiteral("#szhho"), QStringLiteral("1000 310 17 400 0 0 宋体")},
+            {1009, QStringLiteral("#skhna"), QStringLiteral("1000 380 17 400 0 0 宋体")},
+            {1010, QStringLiteral("#dxje"), QStringLiteral("360 475 20 400 0 0 宋体")},
+            {1011, QStringLiteral("#xxje"), QStringLiteral("1280 480 17 400 0 0 宋体")},
+            {1012, QStringLiteral("#ysdw1"), QStringLiteral("420 545 14 400 0 0 宋体")},
+            {1013, QStringLiteral("#sdwna"), QStringLiteral("420 1280 14 400 0 0 宋体")},
+            {1014, QStringLiteral("#zyao"), QStringLiteral("200 610 16 400 0 0 宋体")},
+            {1015, QStringLiteral("#kmno0        #kmno1        #kmno2        #kmno3"), QStringLiteral("1100 610 16 400 0 0 宋体")},
         };
     case 9609:
     case 9610: {
-        QStringList items;
+        QList<LayoutItem> items;
         if (code == 9609) {
-            items << QStringLiteral("1001,'%1','200 170 15 400 0 0 宋体')").arg(print.quotaNoticeBank)
-                  << QStringLiteral("1002,'#shmna','265 270 15 400 0 0 宋体')")
-                  << QStringLiteral("1003,'#yy','820 270 14 400 0 0 宋体')")
-                  << QStringLiteral("1004,'#mm','970 270 14 400 0 0 宋体')");
+            items << LayoutItem{1001, print.quotaNoticeBank, QStringLiteral("200 170 15 400 0 0 宋体")}
+                  << LayoutItem{1002, QStringLiteral("#shmna"), QStringLiteral("265 270 15 400 0 0 宋体")}
+                  << LayoutItem{1003, QStringLiteral("#yy"), QStringLiteral("820 270 14 400 0 0 宋体")}
+                  << LayoutItem{1004, QStringLiteral("#mm"), QStringLiteral("970 270 14 400 0 0 宋体")};
         } else {
-            items << QStringLiteral("1000,'#fkhna','270 190 15 400 0 0 宋体')")
-                  << QStringLiteral("1001,'#skhna','1250 190 15 400 0 0 宋体')")
-                  << QStringLiteral("1002,'#shmna','265 270 15 400 0 0 宋体')")
-                  << QStringLiteral("1003,'#yy','950 270 14 400 0 0 宋体')")
-                  << QStringLiteral("1004,'#mm','1100 270 14 400 0 0 宋体')");
+            items << LayoutItem{1000, QStringLiteral("#fkhna"), QStringLiteral("270 190 15 400 0 0 宋体")}
+                  << LayoutItem{1001, QStringLiteral("#skhna"), QStringLiteral("1250 190 15 400 0 0 宋体")}
+                  << LayoutItem{1002, QStringLiteral("#shmna"), QStringLiteral("265 270 15 400 0 0 宋体")}
+                  << LayoutItem{1003, QStringLiteral("#yy"), QStringLiteral("950 270 14 400 0 0 宋体")}
+                  << LayoutItem{1004, QStringLiteral("#mm"), QStringLiteral("1100 270 14 400 0 0 宋体")};
         }
         // Six detail lines: subject codes, subject name, amount.
         for (int k = 0; k < 6; ++k) {
             const int y = 550 + 70 * k;
             const int n = 1006 + 3 * k;
             const QString line = QStringLiteral("#kmno0") + QString::number(k);
-            items << QStringLiteral("%1,'%2       %3      %4','140 %5 15 400 0 0 宋体')")
-                         .arg(n - 1)
-                         .arg(line + QLatin1Char('0'), line + QLatin1Char('1'), line + QLatin1Char('2'))
-                         .arg(y)
-                  << QStringLiteral("%1,'#kmna0%2','650 %3 15 400 0 0 宋体')").arg(n).arg(k).arg(y)
-                  << QStringLiteral("%1,'#je0%2','1200 %3 15 400 0 0 宋体')").arg(n + 1).arg(k).arg(y);
+            items << LayoutItem{n - 1,
+                                QStringLiteral("%1       %2      %3")
+                                    .arg(line + QLatin1Char('0'), line + QLatin1Char('1'), line + QLatin1Char('2')),
+                                QStringLiteral("140 %1 15 400 0 0 宋体").arg(y)}
+                  << LayoutItem{n, QStringLiteral("#kmna0%1").arg(k), QStringLiteral("650 %1 15 400 0 0 宋体").arg(y)}
+                  << LayoutItem{n + 1, QStringLiteral("#je0%1").arg(k), QStringLiteral("1200 %1 15 400 0 0 宋体").arg(y)};
         }
         return items;
     }
@@ -240,10 +247,12 @@ bool HasShortUnitCode(CDaoDatabase* db, const QString& table, const QString& con
 
 void WriteLayout(int code, const SlipPrintPolicy& print, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(code), dbFailOnError);
-    const QString head = QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,").arg(code);
-    for (const QString& item : LayoutItems(code, print)) {
-        db->Execute(head + item, dbFailOnError);
+    ParamRec params(db);
+    params.DeleteAll(code);
+    for (const LayoutItem& item : LayoutItems(code, print)) {
+        ParamRec row;
+        row.Set(code, item.number, item.name, item.value);
+        params.Insert(row);
     }
 }
 
@@ -395,9 +404,8 @@ void CZysDataType::CopyYearTables(CDaoDatabase* source, CDaoDatabase* destinatio
 {
     CCkType::CopyYearTables(source, destination);
     RunInTransaction(destination, [&] {
-        destination->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(kSlipVoucherRegister), dbFailOnError);
-        destination->Execute(QStringLiteral("Delete From SysCsTab Where Cs=%1").arg(kPoolingVoucherRegister),
-                             dbFailOnError);
+        ParamRec(destination).DeleteAll(kSlipVoucherRegister);
+        ParamRec(destination).DeleteAll(kPoolingVoucherRegister);
     });
 }
 
@@ -562,17 +570,20 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
         const int oldRows[5] = {0, 1, 2, 14, 15};
         for (int k = 0; k < 5; ++k) {
             ParamRec row;
-            lengths[k] = params.Load(9150, oldRows[k], row) == 1 ? row.CsVal.trimmed().toInt() : 2;
+            lengths[k] = params.Load(ParamCode::ItemLevelLengths, oldRows[k], row) == 1 ? row.CsVal.trimmed().toInt() : 2;
         }
-        params.DeleteAll(9150);
+        params.DeleteAll(ParamCode::ItemLevelLengths);
+        auto param = [&params](int cs, int csn, const QString& csna, const QString& csval) {
+            ParamRec row;
+            row.Set(cs, csn, csna, csval);
+            params.Insert(row);
+        };
         for (int g = 0; g <= 4; ++g) {
             for (int k = 0; k <= 4; ++k) {
-                exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,%1,'','%2')")
-                         .arg(6 * g + k)
-                         .arg(lengths[k]));
+                param(ParamCode::ItemLevelLengths, 6 * g + k, QString(), QString::number(lengths[k]));
             }
         }
-        exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9150,55,'','3')"));
+        param(ParamCode::ItemLevelLengths, 55, QString(), QStringLiteral("3"));
 
         if (!FieldExists(db, QStringLiteral("YsDw"), QStringLiteral("Path"))) {
             exec(QStringLiteral("Alter Table YsDw Add Path Char(255)"));
@@ -595,12 +606,9 @@ void CZysDataType::Upgrade42To46(CDaoDatabase* db, const UserTalk& talk)
             }
             const int role = OldItemRole(item.code);
             if (role >= 0) {
-                exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,%1,'','%2')")
-                         .arg(role)
-                         .arg(SqlEscape(item.account)));
+                param(ParamCode::KeySubjectBindings, role, QString(), item.account);
             } else if (!item.account.isEmpty() && item.code.startsWith(QLatin1Char('6')) && byUnit) {
-                exec(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9136,100,'%1','%1')")
-                         .arg(SqlEscape(item.account)));
+                param(ParamCode::KeySubjectBindings, 100, item.account, item.account);
             }
         }
 

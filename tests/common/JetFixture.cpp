@@ -1,14 +1,15 @@
 #include "tests/common/JetFixture.h"
 
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "platform/jet/CDaoDatabase.h"
 
 namespace lxtest {
 
 const QStringList& JournalFixtureStatements()
 {
-    static const QStringList statements = {
-        "CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
-        "CREATE Index SYSCSTAB On SysCsTab(CS)",
+    static const QStringList statements = QStringList{ParamRec::Table()->CreateTableSql()} +
+                                          ParamRec::Table()->CreateIndexSql() + QStringList{
         "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1))",
         "CREATE INDEX SUBT ON SUBT(KNO)",
         "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",

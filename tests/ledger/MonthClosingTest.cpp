@@ -1,11 +1,13 @@
 // Month-end closing: the month to close, the checks in their order, the
 // closing with its log entry as one unit of work, and the dialog that asks
 // before it closes.
+#include "core/TableDeclaration.h"
 #include "ledger/MonthCloseDialog.h"
 #include "ledger/MonthClosing.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/StatementHook.h"
+#include "shell/CLxLog.h"
 #include "tests/common/ChildTest.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
@@ -209,15 +211,14 @@ TEST_F(MonthClosing, AMonthClosedMeanwhileIsNotClosedAgain)
 // leaves the counter and the log as they were.
 TEST_F(MonthClosing, AnEngineErrorLeavesTheMonthOpen)
 {
-    const QString logTable = QStringLiteral("CREATE TABLE LxLog(nTask Long,sOp Char(20),sT Char(14),nTaskID Long,"
-                                            "sNote Char(240))");
+    const TableDeclaration& logTable = CLxLog::LogTables()[1];
     const struct {
         const char* name;
         std::function<void()> inject;
         std::function<void()> restore;
     } cases[] = {
         {"in the log", [&] { app.GetLogDatabase().Execute(QStringLiteral("DROP TABLE LxLog")); },
-         [&] { app.GetLogDatabase().Execute(logTable); }},
+         [&] { logTable.Create(&app.GetLogDatabase()); }},
         {"in a check", [&] { Exec({QStringLiteral("DROP TABLE CerCls")}); },
          [&] { Exec({QStringLiteral("CREATE TABLE CerCls(CNO CHAR(2),NA CHAR(20))")}); }},
     };

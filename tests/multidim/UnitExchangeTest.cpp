@@ -174,7 +174,7 @@ TEST_F(Exchange, LoadChecksComeInOrderAndChangeNothing)
         f.Execute(QStringLiteral("CREATE TABLE PM(KNO CHAR(25))"));
         CDaoDatabase g;
         ASSERT_TRUE(CreateDatabase(&g, noJournal));
-        g.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"));
+        ParamRec::CreateTable(&g);
     }
     const struct {
         QString path;

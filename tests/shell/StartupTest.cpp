@@ -1,6 +1,7 @@
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/SystemFolders.h"
 #include "core/WindowPlaceStore.h"
 #include "platform/RegistryStore.h"
@@ -237,7 +238,8 @@ TEST_F(Startup, NoKeyIsDerivedForFilesThatHoldNothingSecret)
     {
         CDaoDatabase older;
         ASSERT_TRUE(CreateDatabase(&older, pst));
-        older.Execute(QStringLiteral("CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,CSNA CHAR(200),CSVAL CHAR(200))"));
+        // The parameter table without its index, as older installations made it.
+        older.Execute(ParamRec::Table()->CreateTableSql());
         ParamRec row;
         row.Set(0, 0, QString(), QStringLiteral("0"));
         ParamRec(&older).Insert(row);

@@ -1,5 +1,6 @@
 // The indicator rows a unit's data carry between account sets: deleted by
 // unit and month, listed by unit, and the checks before an export.
+#include "budget/CZbDataType.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/TreasuryYear.h"
 #include "treasury/LoadedIndicators.h"
@@ -17,10 +18,11 @@ protected:
     void SetUp() override
     {
         Open(QStringLiteral("tvd"));
-        ExecAll({"CREATE TABLE YsZb(KNO0 CHAR(16),KNO4 CHAR(16),TT CHAR(2),MK CHAR(1),JC CHAR(1))",
-                 "INSERT INTO YsZb VALUES('3101','92','03','4','1')", "INSERT INTO YsZb VALUES('3101','9201','03','4','1')",
-                 "INSERT INTO YsZb VALUES('3101','9201','04','4','1')", "INSERT INTO YsZb VALUES('3101','9101','03','4','1')",
-                 "INSERT INTO YsZb VALUES('3101','92','03','4','0')", "INSERT INTO YsZb VALUES('3101','9_01','03','4','1')"});
+        CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), &db);
+        for (const char* row : {"'3101','92','03','4','1'", "'3101','9201','03','4','1'", "'3101','9201','04','4','1'",
+                                "'3101','9101','03','4','1'", "'3101','92','03','4','0'", "'3101','9_01','03','4','1'"}) {
+            ExecAll({QStringLiteral("INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES(%1)").arg(QString::fromLatin1(row))});
+        }
     }
     QStringList Loaded()
     {
@@ -52,7 +54,7 @@ TEST_F(LoadedIndicators, UnitsWithLoadedRowsAreFlaggedAndFlagsStay)
 TEST_F(LoadedIndicators, AnExportNeedsReviewedRowsAndNoUnreviewedOwnRows)
 {
     EXPECT_TRUE(CanExportIndicators(&db, QStringLiteral("03")));
-    Exec(QStringLiteral("INSERT INTO YsZb VALUES('3102','','02','0','0')"));
+    Exec(QStringLiteral("INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3102','','02','0','0')"));
     ui.ExpectMessage(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::IDOK);
     QList<UserMessage> told;
     EXPECT_FALSE(CanExportIndicators(&db, QStringLiteral("03"), &told));
@@ -68,7 +70,7 @@ TEST_F(LoadedIndicators, AnExportNeedsReviewedRowsAndNoUnreviewedOwnRows)
 
 TEST_F(LoadedIndicators, TheExportChecksHandTheirRefusalsToTheCaller)
 {
-    Exec(QStringLiteral("INSERT INTO YsZb VALUES('3102','','02','0','0')"));
+    Exec(QStringLiteral("INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3102','','02','0','0')"));
     QList<UserMessage> told;
     EXPECT_FALSE(CanExportIndicators(&db, QStringLiteral("03"), &told));
     EXPECT_FALSE(HasIndicatorExportData(&db, QStringLiteral("02"), -1, &told));

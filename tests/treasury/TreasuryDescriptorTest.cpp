@@ -1,5 +1,6 @@
 // The treasury module descriptor by edition: its templates, rights, code
 // holders, print defaults, slip-printing layouts and year-file copy.
+#include "core/ParamRec.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/fw/ModalSeam.h"
@@ -214,9 +215,11 @@ TEST_F(Descriptor, TheWizardsVoucherRegistersStayInTheOldYear)
     Open(QStringLiteral("qkd"));
     CDaoDatabase next;
     ASSERT_TRUE(CreateDatabase(&next, folder + QStringLiteral("/next.qkd")));
-    next.Execute(QStringLiteral("CREATE TABLE SysCsTab(Cs LONG,CsN LONG,CsNa CHAR(200),CsVal CHAR(200))"));
+    ParamRec::CreateTable(&next);
     for (int cs : {9137, 9141, 9136}) {
-        next.Execute(QStringLiteral("Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(%1,1,'03','0001')").arg(cs));
+        ParamRec row;
+        row.Set(cs, 1, QStringLiteral("03"), QStringLiteral("0001"));
+        ParamRec(&next).Insert(row);
     }
     Module().CopyYearTables(&db, &next);
     EXPECT_THAT(Texts(QStringLiteral("Select CStr(Cs) From SysCsTab"), 1, &next), ElementsAre(QStringLiteral("9136")));

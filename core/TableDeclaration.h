@@ -1,0 +1,116 @@
+#pragma once
+// The one place a table of a data file is described: its name, its columns
+// with their engine types and widths, its key and its indexes, as the files
+// hold them. Creation, the upgrade check of an older file, the select list
+// and the statements that write rows come from the declaration, so that a
+// table is written out once and every file and test makes it the same way.
+// RecordTable (core/RecordTable.h) adds the record field each column maps to.
+//
+// SQL that stays written by hand, and why:
+// - the report formulas' sql(): the statement is the user's own, stored in
+//   the report;
+// - the SQL maintenance dialog: it runs what the user types, on any table;
+// - the kept totals' triggers (core/KeptTables users): trigger bodies are
+//   statements of the storage engine, not rows of one table;
+// - statements that join a table with others or select from one inside
+//   another's condition (the voucher summary's bulk-loaded selection joined
+//   with the journal, the pooled months as a subquery), which no single
+//   table's declaration describes;
+// - the one-off steps of a file's upgrade that move data between columns or
+//   tables (an Update or Insert … Select on the old layout), which no
+//   declaration of today's layout describes.
+#include "platform/jet/DaoTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class CDaoDatabase;
+class Condition;
+
+// The engine's column types, as the statements that make the tables name them.
+enum class ColumnType { Long, Short, Byte, Counter, Double, Single, Currency, Char, Memo, DateTime, YesNo };
+
+struct ColumnDeclaration {
+    QString name;
+    ColumnType type = ColumnType::Long;
+    // The width of a Char column in GBK bytes; nothing for the other types.
+    int width = 0;
+
+    // "LONG", "DOUBLE", "CHAR(200)", …
+    QString TypeSql() const;
+    // A value of the column reads as a number (Long, Short, Byte, Counter, YesNo).
+    bool ReadsAsLong() const;
+    // … as a double (Double, Single, Currency, DateTime); else as a text.
+    bool ReadsAsDouble() const;
+};
+
+struct IndexDeclaration {
+    // The name the file knows the index by (often the table's own name).
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
+class TableDeclaration {
+public:
+    TableDeclaration() = default;
+    // The key, when given, names the columns that single a row out; it is
+    // what Update by record and the Delete of a record select by.
+    TableDeclaration(QString name, QList<ColumnDeclaration> columns, QList<IndexDeclaration> indexes = {},
+                     QStringList key = {});
+
+    const QString& Name() const { return m_name; }
+    const QList<ColumnDeclaration>& Columns() const { return m_columns; }
+    const QList<IndexDeclaration>& Indexes() const { return m_indexes; }
+    const QStringList& Key() const { return m_key; }
+    // The position of the column (names compare without regard to case); -1 when none.
+    int ColumnIndex(const QString& name) const;
+
+    // "CREATE TABLE name(col TYPE,…)" and one "CREATE INDEX x ON name(cols)" per index.
+    QString CreateTableSql() const;
+    QStringList CreateIndexSql() const;
+    // Makes the table and its indexes; engine errors (the table exists) reach the caller.
+    void Create(CDaoDatabase* db) const;
+    // Makes them when the file lacks the table; true when it did.
+    bool CreateIfMissing(CDaoDatabase* db) const;
+    // Brings the file's table to the declaration in one transaction: a
+    // missing table is made with its indexes, a missing column is added
+    // (rows keep their values, the new column is empty), a missing index is
+    // made. Columns the declaration lacks stay. Returns the statements it
+    // ran, none for a file that is up to date.
+    QStringList Upgrade(CDaoDatabase* db) const;
+
+    // "A,B,C" in the declaration's order.
+    QString SelectList() const;
+    // "SELECT A,B,C FROM name[ Where …][ Order By …]" with the condition's
+    // values as "?" (its Params() bind them).
+    QString SelectSql(const Condition& where, const QString& orderBy = {}) const;
+    // "INSERT INTO name(A,B,C) VALUES(?,?,?)".
+    QString InsertSql() const;
+    // "UPDATE name SET A=?,B=? Where …": the columns' values bind first, then the condition's.
+    QString UpdateSql(const QStringList& columns, const Condition& where) const;
+
+    // Calls take with each selected row's values in the declaration's order,
+    // read by column name as a fetch reads them: a Long-kind column as an
+    // int, a Double-kind one as a double, the others as a text without its
+    // trailing white space; a NULL as the pseudo-null or "". Stops when take
+    // returns false. Engine errors reach the caller.
+    void Read(CDaoDatabase* db, const Condition& where, const QString& orderBy,
+              const std::function<bool(const QVariantList& row)>& take) const;
+
+    // Deletes the rows the condition selects (every row for an empty one);
+    // returns how many.
+    int Delete(CDaoDatabase* db, const Condition& where) const;
+    // How many rows the condition selects.
+    int Count(CDaoDatabase* db, const Condition& where) const;
+
+private:
+    QString m_name;
+    QList<ColumnDeclaration> m_columns;
+    QList<IndexDeclaration> m_indexes;
+    QStringList m_key;
+};

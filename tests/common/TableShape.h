@@ -1,0 +1,14 @@
+#pragma once
+// A table's layout as the engine reports it (the name it is listed under, its
+// columns with type and width in order, its indexes with their columns), for
+// comparing the tables two ways of making them leave in a file.
+#include <QString>
+
+class CDaoDatabase;
+
+namespace lxtest {
+
+// One line per part; "" when the file has no such table.
+QString TableShape(CDaoDatabase& db, const QString& table);
+
+} // namespace lxtest

@@ -1,0 +1,193 @@
+// Tables made, upgraded, read and written from their declaration.
+#include "core/Condition.h"
+#include "core/DatabaseAccess.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
+#include "core/TableDeclaration.h"
+#include "core/VarSet.h"
+#include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoTableDef.h"
+#include "platform/jet/CDaoWorkspace.h"
+#include "tests/common/TableRows.h"
+#include "tests/common/TestEnv.h"
+#include "tests/common/TableShape.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Line {
+    int number = 0;
+    QString code;
+    double amount = 0.0;
+    QString note;
+    // Kept in the table as the count of tenths.
+    double share = 0.0;
+};
+
+const RecordTable<Line>& Lines()
+{
+    static const RecordTable<Line> table(
+        QStringLiteral("TLINE"),
+        {RecordTable<Line>::Long(QStringLiteral("N"), &Line::number),
+         RecordTable<Line>::Char(QStringLiteral("KNO"), 16, &Line::code),
+         RecordTable<Line>::Double(QStringLiteral("MY"), &Line::amount),
+         RecordTable<Line>::Char(QStringLiteral("NOTE"), 40, &Line::note),
+         RecordTable<Line>::Mapped<int>({QStringLiteral("TENTHS"), ColumnType::Long},
+                                        [](const Line& l) { return int(l.share * 10 + 0.5); },
+                                        [](Line& l, int tenths) { l.share = tenths / 10.0; })},
+        {{QStringLiteral("TLINE"), {QStringLiteral("KNO")}}, {QStringLiteral("TLINE1"), {QStringLiteral("N"), QStringLiteral("KNO")}, true}},
+        {QStringLiteral("N")});
+    return table;
+}
+
+Line MakeLine(int number, const QString& code, double amount, const QString& note, double share = 0.0)
+{
+    return Line{number, code, amount, note, share};
+}
+
+QString Text(const Line& l)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(l.number).arg(l.code).arg(l.amount).arg(l.note).arg(l.share);
+}
+
+QStringList Texts(const QList<Line>& lines)
+{
+    QStringList out;
+    for (const Line& l : lines) {
+        out << Text(l);
+    }
+    return out;
+}
+
+class TableDeclarationTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir("decl") + "/year.qkd")); }
+    void TearDown() override
+    {
+        while (CDaoWorkspace::Default().GetTransactionLevel() > 0) {
+            CDaoWorkspace::Default().Rollback();
+        }
+    }
+    CDaoDatabase db;
+};
+
+// The layouts stored files hold, as the statements that made them before the
+// tables were declared: a declaration must make exactly these.
+TEST(TableDeclarationLayout, DeclaredTablesMakeTheLayoutStoredFilesHold)
+{
+    const struct {
+        const char* table;
+        std::function<void(CDaoDatabase*)> make;
+        QStringList stored;
+    } cases[] = {
+        {"SYSCSTAB", ParamRec::CreateTable,
+         {"CREATE TABLE SYSCSTAB(CS LONG,CSN LONG,\t\tCSNA CHAR(200),CSVAL CHAR(200))",
+          "CREATE Index SYSCSTAB On SysCsTab(CS)"}},
+        {"LXVAR", VarSet::CreateTable,
+         {"CREATE TABLE LXVAR(nSoft Long,nNo Long,SVAR CHAR(10),SEXP CHAR(200),SNOTE CHAR(60),NTYPE LONG)",
+          "Create Index LXVAR On LXVAR(nSoft,nNo)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        CDaoDatabase declared;
+        CDaoDatabase stored;
+        const QString dir = lxtest::MakeTempDir("layout");
+        ASSERT_TRUE(CreateDatabase(&declared, dir + "/declared.qkd"));
+        ASSERT_TRUE(CreateDatabase(&stored, dir + "/stored.qkd"));
+        c.make(&declared);
+        for (const QString& sql : c.stored) {
+            stored.Execute(sql);
+        }
+        EXPECT_EQ(lxtest::TableShape(declared, c.table), lxtest::TableShape(stored, c.table));
+        EXPECT_FALSE(lxtest::TableShape(declared, c.table).isEmpty());
+    }
+}
+
+TEST_F(TableDeclarationTest, MakesTheStatementsItDeclares)
+{
+    EXPECT_EQ(Lines()->CreateTableSql(), "CREATE TABLE TLINE(N LONG,KNO CHAR(16),MY DOUBLE,NOTE CHAR(40),TENTHS LONG)");
+    EXPECT_EQ(Lines()->CreateIndexSql(),
+              QStringList({"CREATE INDEX TLINE ON TLINE(KNO)", "CREATE UNIQUE INDEX TLINE1 ON TLINE(N,KNO)"}));
+    EXPECT_EQ(Lines()->SelectList(), "N,KNO,MY,NOTE,TENTHS");
+    EXPECT_EQ(Lines()->InsertSql(), "INSERT INTO TLINE(N,KNO,MY,NOTE,TENTHS) VALUES(?,?,?,?,?)");
+
+    EXPECT_TRUE(Lines()->CreateIfMissing(&db));
+    EXPECT_FALSE(Lines()->CreateIfMissing(&db));
+    EXPECT_TRUE(IndexExists(&db, "TLINE", "TLINE1"));
+    EXPECT_TRUE(Lines()->Upgrade(&db).isEmpty());
+}
+
+TEST_F(TableDeclarationTest, UpgradeAddsWhatAnOlderFileLacksAndKeepsItsRows)
+{
+    // An older layout: columns in another order, NOTE and TENTHS missing, no unique index.
+    db.Execute("CREATE TABLE TLINE(KNO CHAR(16),MY DOUBLE,N LONG)");
+    db.Execute("CREATE INDEX TLINE ON TLINE(KNO)");
+    db.Execute("INSERT INTO TLINE(KNO,MY,N) VALUES('101',12.5,1)");
+    db.Execute("INSERT INTO TLINE(KNO,MY,N) VALUES('102',-3,2)");
+
+    const QStringList ran = Lines()->Upgrade(&db);
+    EXPECT_EQ(ran, QStringList({"ALTER TABLE TLINE ADD NOTE CHAR(40)", "ALTER TABLE TLINE ADD TENTHS LONG",
+                                "CREATE UNIQUE INDEX TLINE1 ON TLINE(N,KNO)"}));
+    EXPECT_TRUE(FieldExists(&db, "TLINE", "NOTE"));
+    EXPECT_TRUE(IndexExists(&db, "TLINE", "TLINE1"));
+    // Read by name whatever the order of the file's columns; new columns are empty.
+    const double nullShare = AFX_RFX_LONG_PSEUDO_NULL / 10.0;
+    EXPECT_EQ(Texts(Lines().Select(&db, {}, "N")),
+              Texts({MakeLine(1, "101", 12.5, "", nullShare), MakeLine(2, "102", -3, "", nullShare)}));
+    EXPECT_TRUE(Lines()->Upgrade(&db).isEmpty());
+
+    // A file without the table gets it whole.
+    Lines()->Delete(&db, {});
+    db.Execute("DROP TABLE TLINE");
+    EXPECT_EQ(Lines()->Upgrade(&db).size(), 3);
+    EXPECT_TRUE(IndexExists(&db, "TLINE", "TLINE"));
+}
+
+TEST_F(TableDeclarationTest, RecordsRoundTripThroughBoundValues)
+{
+    Lines()->Create(&db);
+    // Quotes, Like wildcards and text that reads as SQL stay plain values.
+    const QList<Line> lines = {
+        MakeLine(1, "10'1", 1.25, "O'Brien's", 0.5),   MakeLine(2, "1_%", -2, "x' Or '1'='1", 1.0),
+        MakeLine(3, "1*?#[", 1e12, "\"quoted\"", 0.0), MakeLine(4, "现金", 0.01, "甲乙丙", 2.5),
+    };
+    for (const Line& l : lines) {
+        Lines().Insert(&db, l);
+    }
+    EXPECT_EQ(Texts(Lines().Select(&db, {}, "N")), Texts(lines));
+    EXPECT_EQ(lxtest::ReadLines(db, "Select KNO,TENTHS From TLINE Where N=2"), QStringList({"1_%|10"}));
+
+    for (const Line& l : lines) {
+        Line back;
+        ASSERT_TRUE(Lines().SelectFirst(&db, Condition::Equals("KNO", l.code), back));
+        EXPECT_EQ(Text(back), Text(l));
+        EXPECT_EQ(Lines()->Count(&db, Condition::BeginsWith("KNO", l.code)), 1) << l.code.toStdString();
+    }
+    Line none = MakeLine(9, "keep", 0, "");
+    EXPECT_FALSE(Lines().SelectFirst(&db, Condition::Equals("KNO", "1_"), none));
+    EXPECT_EQ(none.code, "keep");
+
+    // Update by key changes that row only; Set changes the named columns.
+    Line changed = lines[1];
+    changed.note = "it's new";
+    changed.amount = 7;
+    EXPECT_EQ(Lines().Update(&db, changed), 1);
+    EXPECT_EQ(Lines().Set(&db, {{"NOTE", "*"}}, Condition::Equals("KNO", "1*?#[")), 1);
+    EXPECT_EQ(lxtest::ReadLines(db, "Select N,NOTE,MY From TLINE Order By N"),
+              QStringList({"1|O'Brien's|1.25", "2|it's new|7", "3|*|1000000000000", "4|甲乙丙|0.01"}));
+
+    EXPECT_EQ(Lines().Delete(&db, Condition::In("KNO", {"10'1", "现金"})), 2);
+    EXPECT_EQ(lxtest::ReadLines(db, "Select N From TLINE Order By N"), QStringList({"2", "3"}));
+}
+
+TEST_F(TableDeclarationTest, AValueWiderThanItsColumnFailsAndWritesNothing)
+{
+    Lines()->Create(&db);
+    EXPECT_THROW(Lines().Insert(&db, MakeLine(1, QString(17, 'x'), 0, "")), CDaoException);
+    EXPECT_THROW(Lines().Insert(&db, MakeLine(1, QString(9, QChar(0x73B0)), 0, "")), CDaoException); // 18 GBK bytes
+    Lines().Insert(&db, MakeLine(1, QString(8, QChar(0x73B0)), 0, ""));
+    EXPECT_EQ(Lines()->Count(&db, {}), 1);
+}
+
+} // namespace
