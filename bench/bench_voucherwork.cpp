@@ -451,8 +451,9 @@ void BM_Review1000(benchmark::State& state)
 BENCHMARK(BM_Review1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // By hand: the same checks (header, lines, sub-account rows, each account
-// a leaf) and the two updates in one transaction per voucher; the raw file
-// keeps the same totals by its triggers.
+// a leaf) and the two updates in one transaction per voucher, the checks
+// inside it as a write relying on them needs; the raw file keeps the same
+// totals by its triggers.
 void BM_RawReview1000(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -482,6 +483,7 @@ void BM_RawReview1000(benchmark::State& state)
                 sqlite3_bind_text(s, 1, tt.constData(), 2, SQLITE_TRANSIENT);
                 sqlite3_bind_text(s, 2, cer.constData(), 4, SQLITE_TRANSIENT);
             }
+            bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
             bool ok = sqlite3_step(header) == SQLITE_ROW && Column(header, 0) != "102" && Column(header, 1).empty();
             sqlite3_reset(header);
             double balance = 0;
@@ -501,10 +503,10 @@ void BM_RawReview1000(benchmark::State& state)
             }
             sqlite3_reset(sub);
             if (!ok || std::abs(balance) > 0.001) {
+                sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
                 state.SkipWithError("refused");
                 break;
             }
-            bench::CheckSqlite(raw, sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr));
             for (sqlite3_stmt* s : {mark, markLines}) {
                 bench::CheckSqlite(raw, sqlite3_step(s));
                 sqlite3_reset(s);

@@ -206,17 +206,16 @@ void ApplyStateRules(const char* event, const QString& value, const QString& mon
     }
 }
 
-// The header, the lines and the other modules' rows take the state together.
+// The header, the lines and the other modules' rows take the state
+// together, in the caller's transaction.
 void WriteReviewState(const QString& state, const QString& reviewer, const QString& month, const QString& number,
                       CDaoDatabase* db)
 {
-    RunInTransaction(db, [&] {
-        db->Execute(QStringLiteral("Update CerDir Set MK=?,OPN=? Where TT=? And CER=?"), dbFailOnError,
-                    {state, reviewer, month, number});
-        db->Execute(QStringLiteral("Update P0 Set MK=? Where TT=? And CER=?"), dbFailOnError, {state, month, number});
-        ApplyStateRules(kVoucherOperatorEvent, reviewer, month, number, db);
-        ApplyStateRules(kVoucherStateEvent, state, month, number, db);
-    });
+    db->Execute(QStringLiteral("Update CerDir Set MK=?,OPN=? Where TT=? And CER=?"), dbFailOnError,
+                {state, reviewer, month, number});
+    db->Execute(QStringLiteral("Update P0 Set MK=? Where TT=? And CER=?"), dbFailOnError, {state, month, number});
+    ApplyStateRules(kVoucherOperatorEvent, reviewer, month, number, db);
+    ApplyStateRules(kVoucherStateEvent, state, month, number, db);
 }
 
 QString MessagePrefix(const QString& month, const QString& number)
@@ -228,31 +227,37 @@ QString MessagePrefix(const QString& month, const QString& number)
 
 int ReviewVoucher(QString& message, const QString& month, const QString& number, CDaoDatabase* db)
 {
-    message = ReviewRefusal(MessagePrefix(month, number), month, number, db);
-    if (!message.isEmpty()) {
-        return 0;
-    }
-    WriteReviewState(QStringLiteral("4"), LoggedInOperator(), month, number, db);
-    return 1;
+    // Checked in the write's transaction: no other program changes the
+    // voucher between the checks and the state they allow.
+    return RunInTransactionIf(db, [&] {
+        message = ReviewRefusal(MessagePrefix(month, number), month, number, db);
+        if (!message.isEmpty()) {
+            return false;
+        }
+        WriteReviewState(QStringLiteral("4"), LoggedInOperator(), month, number, db);
+        return true;
+    }) ? 1 : 0;
 }
 
 int CancelVoucherReview(QString& message, const QString& month, const QString& number, CDaoDatabase* db)
 {
     const QString prefix = MessagePrefix(month, number);
-    VoucherRecord header;
-    message.clear();
-    if (!LoadVoucherHeader(month, number, header, db)) {
-        message = prefix + QStringLiteral("不存在！");
-    } else if (header.OPN.isEmpty()) {
-        message = prefix + QStringLiteral("没有被复核！不必取消它的复核！");
-    } else if (LoggedInOperator() != header.OPN) {
-        message = prefix + QStringLiteral("非您复核的凭证，不能取消它的复核！");
-    } else if (LastClosedMonthText(db) >= month) {
-        message = prefix + QStringLiteral("已被月结，不能取消它的复核！");
-    }
-    if (!message.isEmpty()) {
-        return 0;
-    }
-    WriteReviewState(QStringLiteral("0"), QString(), month, number, db);
-    return 1;
+    return RunInTransactionIf(db, [&] {
+        VoucherRecord header;
+        message.clear();
+        if (!LoadVoucherHeader(month, number, header, db)) {
+            message = prefix + QStringLiteral("不存在！");
+        } else if (header.OPN.isEmpty()) {
+            message = prefix + QStringLiteral("没有被复核！不必取消它的复核！");
+        } else if (LoggedInOperator() != header.OPN) {
+            message = prefix + QStringLiteral("非您复核的凭证，不能取消它的复核！");
+        } else if (LastClosedMonthText(db) >= month) {
+            message = prefix + QStringLiteral("已被月结，不能取消它的复核！");
+        }
+        if (!message.isEmpty()) {
+            return false;
+        }
+        WriteReviewState(QStringLiteral("0"), QString(), month, number, db);
+        return true;
+    }) ? 1 : 0;
 }

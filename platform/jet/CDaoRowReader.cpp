@@ -8,28 +8,22 @@
 
 CDaoRowReader::CDaoRowReader(CDaoDatabase* db, const QString& sql, const JetParams& params)
     : m_connection(db->Connection())
+    , m_life(m_connection->Life())
     , m_sql(sql)
 {
-    JetPlan::Kind kind = JetPlan::Select;
-    int expected = 0;
-    m_stmt = m_connection->PrepareOwn(sql, kind, expected);
-    try {
-        if (kind != JetPlan::Select) {
-            CDaoException e(3219);
-            e.WithStatement(sql);
-            throw e;
-        }
-        m_connection->BindParams(m_stmt, params, expected, sql);
-    } catch (...) {
-        sqlite3_finalize(m_stmt);
-        throw;
-    }
+    // The connection's kept statement, planned, bound and stepped as its
+    // queries are: a walk repeated with other values prepares nothing.
+    m_stmt = m_connection->StartOwnSelect(sql, params, m_kept, m_firstRc);
     m_columns = sqlite3_column_count(m_stmt);
 }
 
 CDaoRowReader::~CDaoRowReader()
 {
-    sqlite3_finalize(m_stmt);
+    if (!m_life.expired()) {
+        m_connection->EndOwnSelect(m_sql, m_stmt, m_kept);
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
 }
 
 bool CDaoRowReader::MoveNext()
@@ -37,7 +31,8 @@ bool CDaoRowReader::MoveNext()
     if (m_done) {
         return false;
     }
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = m_started ? sqlite3_step(m_stmt) : m_firstRc;
+    m_started = true;
     if (rc == SQLITE_ROW) {
         return true;
     }

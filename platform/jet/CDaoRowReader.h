@@ -8,6 +8,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
+
 class CDaoDatabase;
 class JetConnection;
 struct sqlite3_stmt;
@@ -37,8 +39,13 @@ public:
 
 private:
     JetConnection* m_connection;
+    // Whether the connection still lives to take its kept statement back.
+    std::weak_ptr<const char> m_life;
     QString m_sql;
     sqlite3_stmt* m_stmt = nullptr;
+    bool m_kept = false;
     int m_columns = 0;
+    int m_firstRc = 0; // the first step's result, taken at the start
+    bool m_started = false;
     bool m_done = false;
 };

@@ -1019,8 +1019,11 @@ void JetConnection::LoadTable(JetTable& t)
               x.primary = x.name.compare(QLatin1String("PrimaryKey"), Qt::CaseInsensitive) == 0;
               t.indexes << x;
           });
-    query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger' AND tbl_name=") + quoted,
-          [&](sqlite3_stmt* s) { t.triggers = sqlite3_column_int(s, 0) > 0; });
+    query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='trigger' AND tbl_name=") + quoted,
+          [&](sqlite3_stmt* s) {
+              t.triggers = true;
+              t.fallibleTriggers = t.fallibleTriggers || TriggerMayFailPartway(text(s, 0));
+          });
     for (JetIndex& x : t.indexes) {
         const QString name = SqlQuote(x.sqlName);
         query(QStringLiteral("PRAGMA index_info(") + name + QLatin1Char(')'),
@@ -1492,6 +1495,23 @@ sqlite3_stmt* JetConnection::PrepareOwn(const QString& statement, JetPlan::Kind&
     kind = cached.plan.kind;
     params = cached.plan.params;
     return Prepare(cached.plan.sql.front(), statement);
+}
+
+sqlite3_stmt* JetConnection::StartOwnSelect(const QString& statement, const JetParams& params, bool& kept, int& rc)
+{
+    Cached* cached = nullptr;
+    return StartSelect(statement, params, cached, kept, rc);
+}
+
+void JetConnection::EndOwnSelect(const QString& statement, sqlite3_stmt* stmt, bool kept)
+{
+    Cached* cached = kept ? m_cache.Find(statement) : nullptr;
+    if (cached && cached->stmt == stmt && cached->busy) {
+        Release(*cached, stmt, true);
+    } else {
+        // Its own, or the plan went meanwhile (the definitions changed).
+        sqlite3_finalize(stmt);
+    }
 }
 
 void JetConnection::RaiseStep(int rc, const QString& statement)

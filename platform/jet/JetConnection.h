@@ -79,6 +79,14 @@ public:
     {
         Bind(stmt, params, expected, statement);
     }
+    // The kept prepared statement of a select (its own one while the kept
+    // one is stepped elsewhere), bound and stepped once, for a walk that
+    // steps on by itself; rc is the first step's result. The walk gives it
+    // back through EndOwnSelect while the connection lives (Life), and else
+    // finalizes it.
+    sqlite3_stmt* StartOwnSelect(const QString& statement, const JetParams& params, bool& kept, int& rc);
+    void EndOwnSelect(const QString& statement, sqlite3_stmt* stmt, bool kept);
+    std::weak_ptr<const char> Life() const { return m_life; }
     // Throws the error a failed step of a statement prepared by PrepareOwn gave.
     [[noreturn]] void RaiseStep(int rc, const QString& statement);
 
@@ -218,6 +226,7 @@ private:
     std::map<QString, bool> m_loaded;
 
     JetStatementCache m_cache;
+    std::shared_ptr<const char> m_life = std::make_shared<const char>();
     Cached m_schemaPlan; // definition statements run once and are not kept
     sqlite3_stmt* m_savepointStmts[3] = {};
 };

@@ -13,6 +13,61 @@ void JetFail(int code, const QStringList& args)
     throw CDaoException(code, args);
 }
 
+bool TriggerMayFailPartway(const QString& sql)
+{
+    // Words that stand before a parenthesis without calling anything, and
+    // the engine's functions that cannot fail on any value.
+    static const QStringList kNotCalls = {
+        QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("is"),
+        QStringLiteral("in"), QStringLiteral("exists"), QStringLiteral("where"), QStringLiteral("select"),
+        QStringLiteral("set"), QStringLiteral("then"), QStringLiteral("else"), QStringLiteral("when"),
+        QStringLiteral("case"), QStringLiteral("on"), QStringLiteral("begin"), QStringLiteral("values"),
+        QStringLiteral("from"), QStringLiteral("as"), QStringLiteral("by"), QStringLiteral("like"),
+        QStringLiteral("between"), QStringLiteral("distinct"), QStringLiteral("all"), QStringLiteral("union"),
+        QStringLiteral("ifnull"), QStringLiteral("coalesce"), QStringLiteral("nullif"), QStringLiteral("min"),
+        QStringLiteral("max"), QStringLiteral("count"), QStringLiteral("total"), QStringLiteral("length"),
+        QStringLiteral("typeof"),
+    };
+    QString word;
+    QString previous;
+    for (qsizetype i = 0; i < sql.size();) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0) {
+                return true;
+            }
+            // A quoted name is a word too; a quoted text is not.
+            previous = word;
+            word = c == QLatin1Char('\'') ? QString() : sql.mid(i + 1, end - i - 1).toLower();
+            i = end + 1;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            qsizetype end = i + 1;
+            while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')
+                                        || sql.at(end) == QLatin1Char('$'))) {
+                ++end;
+            }
+            previous = word;
+            word = sql.mid(i, end - i).toLower();
+            i = end;
+            continue;
+        }
+        if (c == QLatin1Char('(') && !word.isEmpty() && previous != QLatin1String("into")
+            && !kNotCalls.contains(word)) {
+            return true;
+        }
+        if (!c.isSpace()) {
+            previous.clear();
+            word.clear();
+        }
+        ++i;
+    }
+    return false;
+}
+
 const JetColumn* JetTable::FindColumn(const QString& column) const
 {
     for (const JetColumn& c : columns) {
@@ -204,8 +259,9 @@ JetPlan InsertPlan(JetParser& p, JetEmitter& em)
     plan.kind = JetPlan::Action;
     plan.sql.push_back(sql.toUtf8());
     // Its values are computed and its constraints checked before the row is
-    // written; a counter column's trigger writes a second time.
-    plan.singleRow = singleRow && !t.triggers;
+    // written, and the engine undoes its triggers' work when a constraint
+    // breaks; only a trigger whose function fails midway leaves rows behind.
+    plan.singleRow = singleRow && !t.fallibleTriggers;
     em.usedCatalog = true;
     return plan;
 }

@@ -31,6 +31,9 @@ struct JetTable {
     QString name;
     bool system = false;
     bool triggers = false; // the storage engine runs statements of its own on changes
+    // A trigger of the table calls a function that may fail after the
+    // trigger wrote part of its rows (TriggerMayFailPartway).
+    bool fallibleTriggers = false;
     QList<JetColumn> columns;
     QList<JetIndex> indexes;
 
@@ -57,6 +60,13 @@ struct JetPlan {
     // savepoint of its own inside a transaction.
     bool singleRow = false;
 };
+
+// Whether a trigger (its stored text) calls a function that may fail in the
+// middle of its work: the engine undoes a statement whose trigger breaks a
+// constraint by itself, but not one whose trigger's function reports an
+// error after rows were written. Only functions of the engine known not to
+// fail count as safe.
+bool TriggerMayFailPartway(const QString& triggerSql);
 
 // Translates one statement. Throws CDaoException (without the statement set).
 JetPlan TranslateJet(const QString& statement, JetCatalog& catalog);

@@ -28,8 +28,11 @@ JetStatementCache::Entry* JetStatementCache::Insert(const QString& statement, Je
 
 void JetStatementCache::Clear()
 {
+    // A statement a walk still steps is finalized by the walk (EndOwnSelect).
     for (auto& [text, entry] : m_entries) {
-        sqlite3_finalize(entry.stmt);
+        if (!entry.busy) {
+            sqlite3_finalize(entry.stmt);
+        }
     }
     m_entries.clear();
     m_index.clear();

@@ -33,8 +33,8 @@ public:
     // used end up to the first busy one, which stays while a caller steps it
     // (the cache then holds more than its capacity for a while).
     Entry* Insert(const QString& statement, JetPlan plan);
-    // Finalizes every prepared statement and forgets every plan: the
-    // definitions they were made for changed.
+    // Finalizes every prepared statement but those being stepped and forgets
+    // every plan: the definitions they were made for changed.
     void Clear();
 
     int Size() const { return int(m_entries.size()); }

@@ -3,10 +3,12 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRecordset.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "platform/jet/CDaoWholeUnit.h"
 #include "platform/jet/CDaoWorkspace.h"
 #include "platform/jet/JetConnection.h"
+#include "platform/jet/JetSql.h"
 #include "platform/jet/SqlQuote.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 
 using lxtest::ReadLines;
@@ -459,6 +462,103 @@ TEST_F(JetSql, FailingRowInsideATransactionLeavesTheRestOfTheWork)
     db.CommitTrans();
     EXPECT_EQ(ReadLines(db, "Select K,Rtrim(NA) From RowT Order By K"), (QStringList{"1|a", "5|f"}));
     EXPECT_EQ(ReadLines(db, "Select ID,Rtrim(NA) From CntT Order By ID"), (QStringList{"1|x", "2|y"}));
+}
+
+// A row inserted inside a transaction into a table with triggers: a trigger
+// that breaks a constraint or whose function fails midway leaves nothing of
+// the row and of the trigger's work, and the transaction goes on.
+TEST_F(JetSql, FailingTriggerInsideATransactionLeavesNothingOfItsRow)
+{
+    db.Execute("CREATE TABLE TrigT(K LONG,NA CHAR(8))");
+    db.Execute("CREATE TABLE TrigLog(K LONG)");
+    db.Execute("CREATE TABLE TrigKey(K LONG)");
+    db.Execute("CREATE UNIQUE INDEX TrigKey ON TrigKey(K)");
+    db.Execute("CREATE TABLE TrigNarrow(NA CHAR(2))");
+    // The log first, then a unique key, then a narrow copy through the layer's store.
+    db.Connection()->ExecRaw("CREATE TRIGGER TrigT_log AFTER INSERT ON TrigT BEGIN "
+                             "INSERT INTO TrigLog(K) VALUES(new.K); INSERT INTO TrigKey(K) VALUES(new.K); "
+                             "INSERT INTO TrigNarrow(NA) VALUES(jet_store(new.NA,10,2)); END");
+    db.BeginTrans();
+    db.Execute("Insert Into TrigT(K,NA) Values(?,?)", dbFailOnError, {1, QStringLiteral("a")});
+    const struct {
+        JetParams params;
+        int error;
+    } cases[] = {
+        {{1, QStringLiteral("b")}, 3022},   // the key the trigger writes is taken
+        {{2, QStringLiteral("abc")}, 3163}, // the trigger's store overflows its column
+    };
+    for (const auto& c : cases) {
+        try {
+            db.Execute("Insert Into TrigT(K,NA) Values(?,?)", dbFailOnError, c.params);
+            ADD_FAILURE() << c.params.value(1).toString().toStdString() << " was taken";
+        } catch (const CDaoException& e) {
+            EXPECT_EQ(e.ErrorCode(), c.error);
+        }
+    }
+    db.Execute("Insert Into TrigT(K,NA) Values(?,?)", dbFailOnError, {3, QStringLiteral("c")});
+    db.CommitTrans();
+    EXPECT_EQ(ReadLines(db, "Select K From TrigT Order By K"), (QStringList{"1", "3"}));
+    EXPECT_EQ(ReadLines(db, "Select K From TrigLog Order By K"), (QStringList{"1", "3"}));
+    EXPECT_EQ(ReadLines(db, "Select K From TrigKey Order By K"), (QStringList{"1", "3"}));
+    EXPECT_EQ(ReadLines(db, "Select Rtrim(NA) From TrigNarrow Order By NA"), (QStringList{"a", "c"}));
+}
+
+// Walks step the connection's kept statements: two walks of one statement
+// at once, a walk across a change of the definitions, and a walk that
+// outlives its connection each read their own rows to the end.
+TEST_F(JetSql, WalksOnKeptStatementsStayTheirOwn)
+{
+    const QString sql = QStringLiteral("Select Rtrim(NA) From OPR Order By OPNO");
+    const auto rest = [](CDaoRowReader& r) {
+        QStringList names;
+        while (r.MoveNext()) {
+            names << QString::fromUtf8(r.GetUtf8(0));
+        }
+        return names;
+    };
+    {
+        CDaoRowReader first(&db, sql);
+        ASSERT_TRUE(first.MoveNext());
+        EXPECT_EQ(QString::fromUtf8(first.GetUtf8(0)), QStringLiteral("甲"));
+        CDaoRowReader second(&db, sql);
+        EXPECT_EQ(rest(second), (QStringList{"甲", "张三李"}));
+        db.Execute("CREATE TABLE WalkT(A LONG)");
+        EXPECT_EQ(ReadLines(db, sql), (QStringList{"甲", "张三李"}));
+        EXPECT_EQ(rest(first), QStringList{"张三李"});
+    }
+    for (int again = 0; again < 2; ++again) {
+        CDaoRowReader r(&db, sql, {});
+        EXPECT_EQ(rest(r), (QStringList{"甲", "张三李"}));
+    }
+    auto open = std::make_unique<CDaoRowReader>(&db, sql);
+    ASSERT_TRUE(open->MoveNext());
+    db.Close();
+    open.reset();
+    EXPECT_FALSE(db.IsOpen());
+}
+
+TEST(JetTriggerText, OnlyCallsOfFunctionsThatMayFailCount)
+{
+    const struct {
+        const char* sql;
+        bool mayFail;
+    } cases[] = {
+        {"CREATE TRIGGER \"T~ID~counter\" AFTER INSERT ON \"T\" FOR EACH ROW WHEN NEW.\"ID\" IS NULL BEGIN "
+         "UPDATE \"T\" SET \"ID\"=(SELECT ifnull(max(\"ID\"),0)+1 FROM \"T\") WHERE rowid=NEW.rowid; END",
+         false},
+        {"CREATE TRIGGER a AFTER INSERT ON P BEGIN INSERT INTO \"S\"(K,N) SELECT new.K,0 WHERE NOT EXISTS(SELECT 1 "
+         "FROM S WHERE K IS (CASE WHEN new.K='' THEN '' ELSE '*' END)); UPDATE S SET N=N+ifnull(new.N,0),"
+         "T=(SELECT CASE WHEN count(T)<count(*) THEN NULL ELSE min(T) END FROM S) WHERE K=new.K; END",
+         false},
+        {"CREATE TRIGGER b AFTER INSERT ON P BEGIN INSERT INTO S VALUES(jet_store(new.K,10,2)); END", true},
+        {"CREATE TRIGGER c AFTER UPDATE ON P BEGIN UPDATE S SET N=abs(new.N); END", true},
+        {"CREATE TRIGGER d AFTER DELETE ON P BEGIN UPDATE S SET N=\"iif\"(old.N>0,1,0); END", true},
+        {"CREATE TRIGGER e AFTER DELETE ON P BEGIN UPDATE S SET NA='max(' || sum (old.N); END", true},
+        {"CREATE TRIGGER f AFTER DELETE ON P BEGIN UPDATE S SET NA='iif(1,2,3)'; END", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TriggerMayFailPartway(QString::fromUtf8(c.sql)), c.mayFail) << c.sql;
+    }
 }
 
 TEST_F(JetSql, TransactionsNest)
