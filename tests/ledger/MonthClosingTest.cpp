@@ -2,6 +2,7 @@
 // closing with its log entry as one unit of work, and the dialog that asks
 // before it closes.
 #include "ledger/MonthCloseDialog.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/MonthClosing.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
@@ -219,7 +220,7 @@ TEST_F(MonthClosing, AnEngineErrorLeavesTheMonthOpen)
         {"in the log", [&] { app.GetLogDatabase().Execute(QStringLiteral("DROP TABLE LxLog")); },
          [&] { app.GetLogDatabase().Execute(logTable); }},
         {"in a check", [&] { Exec({QStringLiteral("DROP TABLE CerCls")}); },
-         [&] { Exec({QStringLiteral("CREATE TABLE CerCls(CNO CHAR(2),NA CHAR(20))")}); }},
+         [&] { LedgerTable::VoucherCategories().Create(&db); }},
     };
     SetClosed(2);
     AddCategories({QStringLiteral("1")});
