@@ -10,6 +10,7 @@
 #include "core/TableDeclaration.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
+#include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -232,8 +233,7 @@ const TableDeclaration& Journal()
 
 const TableDeclaration& VoucherCategories()
 {
-    static const TableDeclaration table(QStringLiteral("CERCLS"), {CharColumn("CNO", 2), CharColumn("NA", 20)});
-    return table;
+    return VoucherCategoryTable().Declaration();
 }
 
 const TableDeclaration& TemplateCatalogue()
