@@ -7,6 +7,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
@@ -21,26 +22,6 @@
 namespace {
 
 SchemaStatementObserver* g_observer = nullptr;
-
-ColumnDeclaration LongColumn(const char* name)
-{
-    return {QString::fromLatin1(name), ColumnType::Long};
-}
-
-ColumnDeclaration DoubleColumn(const char* name)
-{
-    return {QString::fromLatin1(name), ColumnType::Double};
-}
-
-ColumnDeclaration CharColumn(const char* name, int width)
-{
-    return {QString::fromLatin1(name), ColumnType::Char, width};
-}
-
-IndexDeclaration IndexOn(const char* name, const char* columns)
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(columns).split(QLatin1Char(','))};
-}
 
 // Each statement of the declared table and its indexes, told to the observer
 // as any schema statement.

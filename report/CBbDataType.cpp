@@ -5,7 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamCodes.h"
-#include "core/TableDeclaration.h"
+#include "core/TableColumns.h"
 #include "core/VarSet.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
@@ -33,13 +33,9 @@ bool TableHasRows(CDaoDatabase* db, const QString& table)
 // while bbInfo6 is made anew.
 const TableDeclaration& MovedSubTableValues()
 {
-    static const TableDeclaration table(
-        QStringLiteral("bbInfotmp"),
-        {{QStringLiteral("nNo"), ColumnType::Long},
-         {QStringLiteral("nSubNo"), ColumnType::Long},
-         {QStringLiteral("nx"), ColumnType::Long},
-         {QStringLiteral("ny"), ColumnType::Long},
-         {QStringLiteral("sValue"), ColumnType::Char, 250}});
+    static const TableDeclaration table(QStringLiteral("bbInfotmp"), {LongColumn("nNo"), LongColumn("nSubNo"),
+                                                                      LongColumn("nx"), LongColumn("ny"),
+                                                                      CharColumn("sValue", 250)});
     return table;
 }
 

@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoBulkLoad.h"
@@ -117,25 +118,6 @@ CDaoGroupWriter CellRows(CDaoDatabase* db, const char* table, int nNo)
 {
     return CDaoGroupWriter(db, QLatin1String(table), {QStringLiteral("nNo")}, {nNo}, QStringLiteral("sFlg"),
                            {QStringLiteral("nx"), QStringLiteral("ny")}, QStringLiteral("sValue"));
-}
-
-} // namespace
-
-namespace {
-
-ColumnDeclaration LongColumn(const char* name)
-{
-    return {QString::fromLatin1(name), ColumnType::Long};
-}
-
-ColumnDeclaration CharColumn(const char* name, int width)
-{
-    return {QString::fromLatin1(name), ColumnType::Char, width};
-}
-
-IndexDeclaration IndexOn(const char* name, const char* columns)
-{
-    return {QString::fromLatin1(name), QString::fromLatin1(columns).split(QLatin1Char(','))};
 }
 
 } // namespace
