@@ -15,6 +15,7 @@
 #include "core/NumberFormat.h"
 #include "assets/AssetCardRecord.h"
 #include "assets/MonthlyDepreciation.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -81,10 +82,7 @@ int BuildFiles()
     }
     bench::CreateBigYearTables(&db);
     bench::FillBigYear(&db);
-    db.Execute(QStringLiteral("CREATE TABLE AST(KNO Char(25),ggtz Char(60),cfdd Char(60),sybm Char(30),uy Double,"
-                              "nu Double,dw Char(10),mmy Double,Amy Double,zy Double,MO Char(25),ZO Char(25),BT Char(6),"
-                              "K Char(1),gb Char(10),bz Char(250),zt Double,my Double)"));
-    db.Execute(QStringLiteral("CREATE INDEX AST ON AST(KNO)"));
+    LedgerTable::Assets().Create(&db);
     db.BeginTrans();
     for (const CardSpec& c : Cards()) {
         AssetCardRecord card;

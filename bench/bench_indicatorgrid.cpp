@@ -8,6 +8,7 @@
 #include "bench/BenchTable.h"
 #include "budget/CYsZbDoc.h"
 #include "core/DatabaseAccess.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
 
@@ -68,8 +69,7 @@ struct Files {
             std::fprintf(stderr, "cannot create the year file\n");
             std::exit(1);
         }
-        db.Execute(QStringLiteral("CREATE TABLE PRG(KNO CHAR(16),Na CHAR(60),UN CHAR(10),Path CHAR(255))"));
-        db.Execute(QStringLiteral("CREATE INDEX PRG ON PRG(KNO)"));
+        LedgerTable::Items().Create(&db);
         raw = bench::OpenRawSqlite(dir.path() + QStringLiteral("/raw.db"), bench::kRawPageKey, bench::kRawLayerPragmas);
         bench::CheckSqlite(raw, sqlite3_exec(raw,
                                              "CREATE TABLE PRG(KNO TEXT,Na TEXT,UN TEXT,Path TEXT);"

@@ -7,8 +7,11 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
+#include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -19,6 +22,35 @@
 namespace {
 
 SchemaStatementObserver* g_observer = nullptr;
+
+// Each statement of the declared table and its indexes, told to the observer
+// as any schema statement.
+void MakeDeclaredTable(CDaoDatabase* db, const TableDeclaration& table)
+{
+    ExecSchema(db, table.CreateTableSql());
+    for (const QString& sql : table.CreateIndexSql()) {
+        ExecSchema(db, sql);
+    }
+}
+
+// The declared index of the table, for a file that lacks it.
+void MakeDeclaredIndex(CDaoDatabase* db, const TableDeclaration& table, const QString& name)
+{
+    for (int i = 0; i < table.Indexes().size(); ++i) {
+        if (table.Indexes()[i].name == name) {
+            ExecSchema(db, table.CreateIndexSql()[i]);
+            return;
+        }
+    }
+}
+
+// The declared column, for a file that lacks it.
+void AddDeclaredColumn(CDaoDatabase* db, const TableDeclaration& table, const QString& name)
+{
+    const ColumnDeclaration& c = table.Columns()[table.ColumnIndex(name)];
+    ExecSchema(db, QStringLiteral("ALTER TABLE ") + table.Name() + QStringLiteral(" ADD ") + c.name + QLatin1Char(' ') +
+                       c.TypeSql());
+}
 
 // Told before the step's work starts; nobody to tell, nothing is told.
 void Inform(const UserNotice& tell, const QString& text)
@@ -87,12 +119,12 @@ void MoveItemGroupNine(CDaoDatabase* db, int k)
 // items of group 9 go to movedGroup when it is not 0.
 void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
 {
-    ExecSchema(db, QStringLiteral("Alter Table PRG Add Path CHAR(255)"));
+    AddDeclaredColumn(db, LedgerTable::Items(), QStringLiteral("Path"));
     ExecSchema(db, QStringLiteral("Update PRG Set Path=''"));
     ExecSchema(db, QStringLiteral("Insert Into PRG(KNO,NA,UN,Path) \t\tSelect '9'+KNO,NA,'',Path From CKDW"));
     ExecSchema(db, QStringLiteral("Drop Table CKDW"));
     for (int i = 2; i <= 4; ++i) {
-        ExecSchema(db, FormatString("Alter Table PM Add KNO%d CHAR(16)", i));
+        AddDeclaredColumn(db, LedgerTable::ItemJournal(), FormatString("KNO%d", i));
     }
     ExecSchema(db, QStringLiteral("Drop Index PM3 On PM"));
     // Dropping a column makes the table anew with its indexes: the moved
@@ -110,7 +142,7 @@ void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
     ExecSchema(
         db, QStringLiteral("Alter Table PM Drop Column DW Set %1KNO2='',KNO3='',KNO4=iif(DW='','','9'+DW)").arg(moved));
     for (int i = 2; i <= 4; ++i) {
-        ExecSchema(db, FormatString("CREATE INDEX PM%d ON PM(KNO%d)", i + 1, i));
+        MakeDeclaredIndex(db, LedgerTable::ItemJournal(), FormatString("PM%d", i + 1));
     }
     ParamRec params(db);
     for (int n = 54; n <= 59; ++n) {
@@ -129,21 +161,16 @@ void MoveUnitsIntoItems(CDaoDatabase* db, int movedGroup)
 
 void CreateJournal(CDaoDatabase* db)
 {
-    ExecAll(db, {"CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
-                 "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
-                 "CREATE INDEX P0 ON P0(TT,CER)", "CREATE INDEX P01 ON P0(KNO,T)", "CREATE INDEX P02 ON P0(KNO,TT)"});
-    CreateJournalTotalsIndex(db);
+    MakeDeclaredTable(db, LedgerTable::Journal());
     CreateJournalTotals(db);
 }
 
 void CreateVoucherTables(CDaoDatabase* db)
 {
-    ExecAll(db, {"CREATE TABLE CERCLS(CNO CHAR(2),NA CHAR(20))", "CREATE TABLE AUTDIR(N LONG,NA CHAR(40),bz CHAR(1))",
-                 "CREATE TABLE AUTCER(N LONG,RN LONG,MRY CHAR(40),KNO CHAR(200),F LONG,FML CHAR(250),"
-                 "FMLNU CHAR(250),USINGSUB CHAR(5))",
-                 "CREATE TABLE CERDIR(T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),MK CHAR(1),"
-                 "TT CHAR(2),bz CHAR(1))",
-                 "CREATE INDEX CERDIR ON CERDIR(T,CER)", "CREATE INDEX CERDIR1 ON CERDIR(TT,CER)"});
+    MakeDeclaredTable(db, LedgerTable::VoucherCategories());
+    MakeDeclaredTable(db, LedgerTable::TemplateCatalogue());
+    MakeDeclaredTable(db, LedgerTable::TemplateLines());
+    MakeDeclaredTable(db, LedgerTable::Vouchers());
 }
 
 // The tables of a file that has no journal yet.
@@ -154,10 +181,10 @@ void CreateNewFileTables(CDaoDatabase* db)
     CreateItemTables(db);
     CreateVoucherTables(db);
     if (!Exists(db, "WBT")) {
-        ExecSchema(db, QStringLiteral("CREATE TABLE WBT(WNO CHAR(4),NA CHAR(10),HO CHAR(25))"));
+        MakeDeclaredTable(db, LedgerTable::Currencies());
     }
     if (!Exists(db, "WBR")) {
-        ExecAll(db, {"CREATE TABLE WBR(WNO CHAR(4),T CHAR(8),MY1 DOUBLE,MY2 DOUBLE)", "CREATE INDEX WBR ON WBR(WNO,T)"});
+        MakeDeclaredTable(db, LedgerTable::CurrencyRates());
     }
 }
 
@@ -168,6 +195,119 @@ void Step(CDaoDatabase* db, const std::function<void()>& work)
 }
 
 } // namespace
+
+namespace LedgerTable {
+
+const TableDeclaration& Journal()
+{
+    // P03 holds every column the grouped sums per account read, so that a
+    // balance table over the whole year never visits the journal's rows.
+    static const TableDeclaration table(
+        QStringLiteral("P0"),
+        {CharColumn("T", 8), CharColumn("CER", 4), LongColumn("RN"), CharColumn("DZ", 4), CharColumn("MRY", 40),
+         CharColumn("KNO", 25), LongColumn("F"), DoubleColumn("MY"), DoubleColumn("NU"), CharColumn("MK", 1),
+         CharColumn("TT", 2), CharColumn("OPNO", 3), CharColumn("LY", 1), CharColumn("bz", 1)},
+        {IndexOn("P0", "TT,CER"), IndexOn("P01", "KNO,T"), IndexOn("P02", "KNO,TT"),
+         IndexOn("P03", "KNO,T,CER,MK,F,MY,NU")});
+    return table;
+}
+
+const TableDeclaration& VoucherCategories()
+{
+    return VoucherCategoryTable().Declaration();
+}
+
+const TableDeclaration& TemplateCatalogue()
+{
+    static const TableDeclaration table(QStringLiteral("AUTDIR"),
+                                        {LongColumn("N"), CharColumn("NA", 40), CharColumn("bz", 1)});
+    return table;
+}
+
+const TableDeclaration& TemplateLines()
+{
+    static const TableDeclaration table(QStringLiteral("AUTCER"),
+                                        {LongColumn("N"), LongColumn("RN"), CharColumn("MRY", 40),
+                                         CharColumn("KNO", 200), LongColumn("F"), CharColumn("FML", 250),
+                                         CharColumn("FMLNU", 250), CharColumn("USINGSUB", 5)});
+    return table;
+}
+
+const TableDeclaration& Vouchers()
+{
+    static const TableDeclaration table(QStringLiteral("CERDIR"),
+                                        {CharColumn("T", 8), CharColumn("CER", 4), CharColumn("OPP", 3),
+                                         CharColumn("OPN", 3), LongColumn("PN"), CharColumn("LY", 1),
+                                         CharColumn("MK", 1), CharColumn("TT", 2), CharColumn("bz", 1)},
+                                        {IndexOn("CERDIR", "T,CER"), IndexOn("CERDIR1", "TT,CER")});
+    return table;
+}
+
+const TableDeclaration& Currencies()
+{
+    static const TableDeclaration table(QStringLiteral("WBT"),
+                                        {CharColumn("WNO", 4), CharColumn("NA", 10), CharColumn("HO", 25)});
+    return table;
+}
+
+const TableDeclaration& CurrencyRates()
+{
+    static const TableDeclaration table(
+        QStringLiteral("WBR"), {CharColumn("WNO", 4), CharColumn("T", 8), DoubleColumn("MY1"), DoubleColumn("MY2")},
+        {IndexOn("WBR", "WNO,T")});
+    return table;
+}
+
+TableDeclaration Chart(const QString& name)
+{
+    return TableDeclaration(
+        name,
+        {CharColumn("KNO", 25), CharColumn("NA", 30), LongColumn("CLAS"), CharColumn("OP", 1), CharColumn("FZ", 1),
+         CharColumn("FZN", 10), CharColumn("DL", 1), LongColumn("DLF"), LongColumn("DLW"), CharColumn("K0", 1),
+         CharColumn("K1", 1), CharColumn("K2", 1), CharColumn("K3", 1), CharColumn("K4", 1)},
+        {{name, {QStringLiteral("KNO")}}, {name + QLatin1Char('1'), {QStringLiteral("CLAS"), QStringLiteral("KNO")}}});
+}
+
+const TableDeclaration& Items()
+{
+    static const TableDeclaration table(
+        QStringLiteral("PRG"),
+        {CharColumn("KNO", 16), CharColumn("Na", 60), CharColumn("UN", 10), CharColumn("Path", 255)},
+        {IndexOn("PRG", "KNO")});
+    return table;
+}
+
+const TableDeclaration& ItemJournal()
+{
+    // PM6: the books of one account and item combination seek the account's
+    // rows of the first position's subtree and test the second position in
+    // the index. PM7: the sums of one unit and first-position item (what a
+    // unit may still spend on a budget subject) seek their few rows.
+    static const TableDeclaration table(
+        QStringLiteral("PM"),
+        {CharColumn("T", 8), CharColumn("CER", 4), LongColumn("RN"), CharColumn("MRY", 40), CharColumn("KNO", 25),
+         CharColumn("KNO0", 16), CharColumn("KNO1", 16), CharColumn("KNO2", 16), CharColumn("KNO3", 16),
+         CharColumn("KNO4", 16), LongColumn("F"), DoubleColumn("MY"), DoubleColumn("NU"), CharColumn("MK", 1),
+         CharColumn("TT", 2), CharColumn("OPNO", 3), CharColumn("LY", 1), CharColumn("bz", 1), CharColumn("JC", 1)},
+        {IndexOn("PM", "TT,CER"), IndexOn("PM0", "KNO"), IndexOn("PM1", "KNO0"), IndexOn("PM2", "KNO1"),
+         IndexOn("PM3", "KNO2"), IndexOn("PM4", "KNO3"), IndexOn("PM5", "KNO4"), IndexOn("PM6", "KNO,KNO0,KNO1"),
+         IndexOn("PM7", "KNO4,KNO0")});
+    return table;
+}
+
+const TableDeclaration& Assets()
+{
+    static const TableDeclaration table(
+        QStringLiteral("AST"),
+        {CharColumn("KNO", 25), CharColumn("ggtz", 60), CharColumn("cfdd", 60), CharColumn("sybm", 30),
+         DoubleColumn("uy"), DoubleColumn("nu"), CharColumn("dw", 10), DoubleColumn("mmy"), DoubleColumn("Amy"),
+         DoubleColumn("zy"), CharColumn("MO", 25), CharColumn("ZO", 25), CharColumn("BT", 6), CharColumn("K", 1),
+         CharColumn("gb", 10), CharColumn("bz", 250), DoubleColumn("zt"), DoubleColumn("my")},
+        {IndexOn("AST", "KNO")});
+    return table;
+}
+
+} // namespace LedgerTable
 
 SchemaStatementObserver::~SchemaStatementObserver() = default;
 
@@ -188,12 +328,7 @@ void ExecSchema(CDaoDatabase* db, const QString& sql)
 
 void CreateChartTable(CDaoDatabase* db, const QString& table)
 {
-    ExecSchema(db, QStringLiteral("CREATE TABLE %1(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),"
-                                  "FZN CHAR(10),DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),"
-                                  "K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))")
-                       .arg(table));
-    ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %1(KNO)").arg(table));
-    ExecSchema(db, QStringLiteral("CREATE INDEX %1 ON %2(CLAS,KNO)").arg(table + QLatin1Char('1'), table));
+    MakeDeclaredTable(db, LedgerTable::Chart(table));
 }
 
 void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool items, int movedGroup)
@@ -201,8 +336,9 @@ void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool i
     if (movedGroup > 0) {
         MoveItemGroupNine(db, movedGroup);
     }
+    const TableDeclaration chart = LedgerTable::Chart(table);
     for (int i = 2; i <= 4; ++i) {
-        ExecSchema(db, FormatString("Alter Table %s Add K%d CHAR(1)", table, i));
+        AddDeclaredColumn(db, chart, FormatString("K%d", i));
     }
     // The former unit flag becomes the fifth dimension on group 9.
     ExecSchema(db, FormatString("Update %s Set K2='',K3='',K4=iif(DW='1','9','')", table));
@@ -214,20 +350,13 @@ void UpgradeChartToFiveDimensions(CDaoDatabase* db, const QString& table, bool i
 
 void CreateItemTables(CDaoDatabase* db)
 {
-    ExecAll(db, {"CREATE TABLE PRG(KNO CHAR(16),Na CHAR(60),UN CHAR(10),Path CHAR(255))", "CREATE INDEX PRG ON PRG(KNO)"});
+    MakeDeclaredTable(db, LedgerTable::Items());
     CreateDimJournal(db);
 }
 
 void CreateDimJournal(CDaoDatabase* db)
 {
-    ExecAll(db, {"CREATE TABLE PM(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),KNO0 CHAR(16),"
-                 "KNO1 CHAR(16),KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),"
-                 "TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1),JC CHAR(1))",
-                 "CREATE INDEX PM ON PM(TT,CER)", "CREATE INDEX PM0 ON PM(KNO)", "CREATE INDEX PM1 ON PM(KNO0)",
-                 "CREATE INDEX PM2 ON PM(KNO1)", "CREATE INDEX PM3 ON PM(KNO2)", "CREATE INDEX PM4 ON PM(KNO3)",
-                 "CREATE INDEX PM5 ON PM(KNO4)"});
-    CreateItemBooksIndex(db);
-    CreateUnitItemIndex(db);
+    MakeDeclaredTable(db, LedgerTable::ItemJournal());
 }
 
 void FillEntryOperators(CDaoDatabase* db)
@@ -268,10 +397,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
     });
     Step(db, [&] {
         if (!Exists(db, "AST")) {
-            ExecAll(db, {"CREATE TABLE AST(KNO CHAR(25),ggtz CHAR(60),cfdd CHAR(60),sybm CHAR(30),uy DOUBLE,nu DOUBLE,"
-                         "dw CHAR(10),mmy DOUBLE,Amy DOUBLE,zy DOUBLE,MO CHAR(25),ZO CHAR(25),BT CHAR(6),K CHAR(1),"
-                         "gb CHAR(10),bz CHAR(250),zt DOUBLE,my DOUBLE)",
-                         "CREATE INDEX AST ON AST(KNO)"});
+            MakeDeclaredTable(db, LedgerTable::Assets());
         }
     });
     if (!Exists(db, "P0")) {
@@ -283,7 +409,7 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
     Step(db, [&] {
         if (!HasColumn(db, "P0", "Opno")) {
             Inform(tell, QStringLiteral("该年度数据需要升级！"));
-            ExecSchema(db, QStringLiteral("Alter Table P0 Add OPNO Char(3)"));
+            AddDeclaredColumn(db, LedgerTable::Journal(), QStringLiteral("OPNO"));
             FillEntryOperators(db);
         }
     });
@@ -291,8 +417,10 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         Step(db, [&] {
             if (!HasColumn(db, "PM", "NU")) {
                 Inform(tell, QStringLiteral("该年度数据需要升级：支持分项目的数量核算！"));
-                ExecAll(db, {"Alter Table PM Add NU DOUBLE", "Update PM Set NU=0", "Alter Table PRG Add UN Char(10)",
-                             "Update Prg Set UN=''"});
+                AddDeclaredColumn(db, LedgerTable::ItemJournal(), QStringLiteral("NU"));
+                ExecSchema(db, QStringLiteral("Update PM Set NU=0"));
+                AddDeclaredColumn(db, LedgerTable::Items(), QStringLiteral("UN"));
+                ExecSchema(db, QStringLiteral("Update Prg Set UN=''"));
             }
         });
         Step(db, [&] {
@@ -303,7 +431,8 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         });
         Step(db, [&] {
             if (!HasColumn(db, "P0", "DZ")) {
-                ExecAll(db, {"Alter Table P0 Add DZ Char(4)", "Update P0 Set DZ=''"});
+                AddDeclaredColumn(db, LedgerTable::Journal(), QStringLiteral("DZ"));
+                ExecSchema(db, QStringLiteral("Update P0 Set DZ=''"));
             }
         });
     }
@@ -313,14 +442,19 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
         }
         Inform(tell, QStringLiteral("该年度数据需要升级：支持分项目、单位核算！"));
         CreateItemTables(db);
-        ExecAll(db, {"Alter Table Cerdir Add bz Char(1)", "Update Cerdir Set bz='0'", "Alter Table P0 Add DZ Char(4)",
-                     "Alter Table P0 Add LY Char(1)", "Alter Table P0 Add bz Char(1)",
-                     "Update P0 Set DZ='',LY='0',bz='0'"});
-        for (int k = 0; k < 5; ++k) {
-            ExecSchema(db, QStringLiteral("Alter Table SUBT Add K%1 CHAR(1)").arg(k));
+        AddDeclaredColumn(db, LedgerTable::Vouchers(), QStringLiteral("bz"));
+        ExecSchema(db, QStringLiteral("Update Cerdir Set bz='0'"));
+        for (const char* column : {"DZ", "LY", "bz"}) {
+            AddDeclaredColumn(db, LedgerTable::Journal(), QString::fromLatin1(column));
         }
-        ExecAll(db, {"Update SUBT Set K0='',K1='',K2='',K3='',K4=''", "Alter Table AUTDIR Add bz Char(1)",
-                     "Update AUTDIR Set bz='0'"});
+        ExecSchema(db, QStringLiteral("Update P0 Set DZ='',LY='0',bz='0'"));
+        const TableDeclaration chart = LedgerTable::Chart(QStringLiteral("SUBT"));
+        for (int k = 0; k < 5; ++k) {
+            AddDeclaredColumn(db, chart, QStringLiteral("K%1").arg(k));
+        }
+        ExecSchema(db, QStringLiteral("Update SUBT Set K0='',K1='',K2='',K3='',K4=''"));
+        AddDeclaredColumn(db, LedgerTable::TemplateCatalogue(), QStringLiteral("bz"));
+        ExecSchema(db, QStringLiteral("Update AUTDIR Set bz='0'"));
     });
     Step(db, [&] {
         if (Exists(db, "Flxz")) {
@@ -332,7 +466,8 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
     Step(db, [&] {
         if (!HasColumn(db, "AUTCER", "USINGSUB")) {
             // Lines of direction 2 or -2 carried every dimension.
-            ExecAll(db, {"Alter Table AUTCER Add USINGSUB CHAR(5)", "Update AUTCER Set USINGSUB='00000'",
+            AddDeclaredColumn(db, LedgerTable::TemplateLines(), QStringLiteral("USINGSUB"));
+            ExecAll(db, {"Update AUTCER Set USINGSUB='00000'",
                          "Update AUTCER Set F=F/2,USINGSUB='11111' Where abs(F)=2"});
         }
     });
@@ -366,6 +501,21 @@ bool UpgradeLedgerTables(CDaoDatabase* db, UserMessage* why, const UserNotice& t
             CreateUnitItemIndex(db);
         }
     });
+    // Last, whatever table, column or index the steps above leave missing
+    // (a file copied in part): only once the chart is of today's layout, as
+    // the items' journal of the old one still awaits its own upgrade.
+    if (chart) {
+        QList<const TableDeclaration*> tables = {&LedgerTable::Journal(),       &LedgerTable::VoucherCategories(),
+                                                 &LedgerTable::TemplateCatalogue(), &LedgerTable::TemplateLines(),
+                                                 &LedgerTable::Vouchers(),      &LedgerTable::Currencies(),
+                                                 &LedgerTable::CurrencyRates(), &LedgerTable::Assets()};
+        if (Exists(db, "PRG")) {
+            tables << &LedgerTable::Items() << &LedgerTable::ItemJournal();
+        }
+        for (const TableDeclaration* table : tables) {
+            table->Upgrade(db);
+        }
+    }
     return chart;
 }
 
@@ -374,7 +524,7 @@ void CreateItemBooksIndex(CDaoDatabase* db)
     // The books of one account and item combination seek the account's rows
     // of the first position's subtree and test the second position in the
     // index, instead of reading every row the account has.
-    ExecSchema(db, QStringLiteral("CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1)"));
+    MakeDeclaredIndex(db, LedgerTable::ItemJournal(), QStringLiteral("PM6"));
 }
 
 void CreateUnitItemIndex(CDaoDatabase* db)
@@ -382,12 +532,12 @@ void CreateUnitItemIndex(CDaoDatabase* db)
     // The sums of one unit and first-position item (what a unit may still
     // spend on a budget subject) seek their few rows instead of reading all
     // the rows of the unit or of the item.
-    ExecSchema(db, QStringLiteral("CREATE INDEX PM7 ON PM(KNO4,KNO0)"));
+    MakeDeclaredIndex(db, LedgerTable::ItemJournal(), QStringLiteral("PM7"));
 }
 
 void CreateJournalTotalsIndex(CDaoDatabase* db)
 {
     // Holds every column the grouped sums per account read, so that a
     // balance table over the whole year never visits the journal's rows.
-    ExecSchema(db, QStringLiteral("CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)"));
+    MakeDeclaredIndex(db, LedgerTable::Journal(), QStringLiteral("P03"));
 }

@@ -4,11 +4,34 @@
 // to it. Each step is keyed by a test for a table or a column and runs as one
 // transaction, so a step that fails leaves the file as before the step and
 // is tried again at the next open; a file already up to date runs nothing.
+#include "core/TableDeclaration.h"
 #include "core/UserMessage.h"
 
 #include <QString>
 
 class CDaoDatabase;
+
+// The ledger's tables as the files hold them.
+namespace LedgerTable {
+// The journal P0 with its four indexes.
+const TableDeclaration& Journal();
+// The voucher categories CERCLS, the entry templates AUTDIR and their lines
+// AUTCER, the voucher heads CERDIR.
+const TableDeclaration& VoucherCategories();
+const TableDeclaration& TemplateCatalogue();
+const TableDeclaration& TemplateLines();
+const TableDeclaration& Vouchers();
+// The foreign currencies WBT and their rates WBR.
+const TableDeclaration& Currencies();
+const TableDeclaration& CurrencyRates();
+// A chart of accounts or items (SUBT, XM and their copies) under its name,
+// with its two indexes named after it.
+TableDeclaration Chart(const QString& name);
+// The dimension items PRG, the sub-account journal PM, the asset cards AST.
+const TableDeclaration& Items();
+const TableDeclaration& ItemJournal();
+const TableDeclaration& Assets();
+} // namespace LedgerTable
 
 // Creates a chart of accounts or items (SUBT, XM) with its two indexes.
 void CreateChartTable(CDaoDatabase* db, const QString& table);

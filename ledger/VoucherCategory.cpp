@@ -2,7 +2,6 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -27,6 +26,14 @@ void Reprefix(CDaoDatabase* db, const QString& table, const QString& column, con
 
 } // namespace
 
+const RecordTable<CodeNamePair>& VoucherCategoryTable()
+{
+    using T = RecordTable<CodeNamePair>;
+    static const T table(QStringLiteral("CERCLS"), {T::Char(QStringLiteral("CNO"), 2, &CodeNamePair::code),
+                                                    T::Char(QStringLiteral("NA"), 20, &CodeNamePair::name)});
+    return table;
+}
+
 bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* db)
 {
     pair.code = code;
@@ -41,16 +48,9 @@ bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* 
 
 int LoadVoucherCategories(CodeNamePairArray& categories, CDaoDatabase* db)
 {
-    LX_Dbset set(0, 0, 2, db);
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(dbOpenSnapshot, QStringLiteral("SELECT RTrim(CNo),RTrim(Na) FROM CerCls Order By CNo"));
-    int count = 0;
-    while (!set.IsEOF()) {
-        categories.Add({set.m_texts[0], set.m_texts[1]});
-        ++count;
-        set.MoveNext();
-    }
-    return count;
+    const QList<CodeNamePair> rows = VoucherCategoryTable().Select(db, {}, QStringLiteral("CNO"));
+    categories += rows;
+    return int(rows.size());
 }
 
 QString VoucherCategoryOrFirst(const QString& code, CDaoDatabase* db)
@@ -100,8 +100,7 @@ int InsertVoucherCategory(const CodeNamePair& category, CDaoDatabase* db)
     return RunInTransactionIf(db, [&] {
         // Inserted first, then counted: no index is unique, and the insert
         // holds off other writers until the transaction ends.
-        db->Execute(QStringLiteral("Insert Into CerCls(CNO,NA) Values(?,?)"), dbFailOnError,
-                    {category.code, category.name});
+        VoucherCategoryTable().Insert(db, category);
         if (SelectLong(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {category.code}) > 1) {
             return false;
         }

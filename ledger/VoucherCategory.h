@@ -3,11 +3,15 @@
 // number they prefix. A voucher number is four characters: the code of a
 // category followed by the serial number, zero-padded to fill the rest.
 // All category codes have the length of the first one.
+#include "core/RecordTable.h"
 #include "ledger/CodeNamePair.h"
 
 #include <QString>
 
 class CDaoDatabase;
+
+// CERCLS as the files hold it, each row a code and its name.
+const RecordTable<CodeNamePair>& VoucherCategoryTable();
 
 // TRUE when the category exists; the pair takes the code, and its name when found.
 bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* db);

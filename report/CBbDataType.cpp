@@ -5,6 +5,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/ParamCodes.h"
+#include "core/TableColumns.h"
 #include "core/VarSet.h"
 #include "platform/fw/App.h"
 #include "platform/fw/ModalSeam.h"
@@ -28,13 +29,23 @@ bool TableHasRows(CDaoDatabase* db, const QString& table)
     return TableExists(db, table) && SelectLong(db, QStringLiteral("Select Count(*) From ") + table) > 0;
 }
 
+// Holds the sub-table values of a file from before multi-level sub-tables
+// while bbInfo6 is made anew.
+const TableDeclaration& MovedSubTableValues()
+{
+    static const TableDeclaration table(QStringLiteral("bbInfotmp"), {LongColumn("nNo"), LongColumn("nSubNo"),
+                                                                      LongColumn("nx"), LongColumn("ny"),
+                                                                      CharColumn("sValue", 250)});
+    return table;
+}
+
 // A year file from before multi-level sub-tables: bbInfo6 keyed by a number,
 // no catalogue of sub-tables.
 void UpgradeToSubTables(CDaoDatabase* db)
 {
     auto run = [db](const char* sql) { db->Execute(QString::fromUtf8(sql), dbFailOnError); };
     RunInTransaction(db, [&] {
-        run("Create Table bbInfotmp(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))");
+        MovedSubTableValues().Create(db);
         run("Insert Into bbInfotmp(nNo,nSubNo,nx,ny,sValue) Select nNo,nSubNo,nx,ny,sValue From bbInfo6");
         run("Drop Table bbInfo6");
         CLxbbDataDatabase::CreateSubTableValues(db);
@@ -138,6 +149,7 @@ void CBbDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
     if (TableExists(db, QStringLiteral("FMT1"))) {
         DropOldReportTables(db, talk);
     }
+    CLxbbDataDatabase::UpgradeTables(db);
     // Counts are kept negated; those already negated stay as they are.
     RunInTransaction(db, [&] {
         db->Execute(QStringLiteral("Update bbInfo Set nRowNum=-nRowNum Where nRowNum>0"), dbFailOnError);

@@ -3,6 +3,8 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoBulkLoad.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -120,45 +122,63 @@ CDaoGroupWriter CellRows(CDaoDatabase* db, const char* table, int nNo)
 
 } // namespace
 
+const QList<TableDeclaration>& CLxbbDataDatabase::Tables()
+{
+    static const QList<TableDeclaration> tables = {
+        {QStringLiteral("bbInfo"),
+         {LongColumn("nNo"), CharColumn("sNa", 60), CharColumn("sCopyRight", 10), CharColumn("sWritePsd", 20),
+          CharColumn("sReadPsd", 20), LongColumn("nRowNum"), LongColumn("nColNum")},
+         {IndexOn("bbInfo", "nNo")}},
+        {QStringLiteral("bbInfo1"),
+         {LongColumn("nNo"), CharColumn("rectBound", 30), CharColumn("rectStatic", 30), CharColumn("sizePaper", 12),
+          LongColumn("bIsRowFirst"), LongColumn("nScrFact"), LongColumn("nLpFact")},
+         {IndexOn("bbInfo1", "nNo")}},
+        {QStringLiteral("bbInfo2"),
+         {LongColumn("nNo"), CharColumn("sFlg", 1), CharColumn("sValue", 20)},
+         {IndexOn("bbInfo2", "nNo,sFlg")}},
+        {QStringLiteral("bbInfo3"),
+         {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nxy"), LongColumn("nValue")},
+         {IndexOn("bbInfo3", "nNo,sFlg,nxy")}},
+        {QStringLiteral("bbInfo4"),
+         {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 30)},
+         {IndexOn("bbInfo4", "nNo,sFlg,nx,ny")}},
+        {QStringLiteral("bbInfo5"),
+         {LongColumn("nNo"), CharColumn("sFlg", 1), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 250)},
+         {IndexOn("bbInfo5", "nNo,sFlg,nx,ny")}},
+        {QStringLiteral("bbInfo6"),
+         {LongColumn("nNo"), CharColumn("sSubNo", 15), LongColumn("nx"), LongColumn("ny"), CharColumn("sValue", 250)},
+         {IndexOn("bbInfo6", "nNo,sSubNo,nx,ny")}},
+        {QStringLiteral("bbInfo7"),
+         {LongColumn("nNo"), CharColumn("sSubNo", 15), CharColumn("sNa", 60), CharColumn("srptNo", 20)},
+         {IndexOn("bbInfo7", "nNo,sSubNo")}},
+    };
+    return tables;
+}
+
 void CLxbbDataDatabase::CreateTables(CDaoDatabase* db)
 {
-    static const char* const statements[] = {
-        "Create Table bbInfo(\tnNo Long,\tsNa Char(60),\tsCopyRight Char(10),\tsWritePsd Char(20),\tsReadPsd "
-        "Char(20),\tnRowNum Long,\tnColNum Long)",
-        "Create Index bbInfo On bbInfo(nNo)",
-        "Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),\tsizePaper char(12),\tbIsRowFirst "
-        "Long,\tnScrFact Long,\tnLpFact Long)",
-        "Create Index bbInfo1 On bbInfo1(nNo)",
-        "Create Table bbInfo2(nNo Long,sFlg Char(1),sValue Char(20))",
-        "Create Index bbInfo2 On bbInfo2(nNo,sFlg)",
-        "Create Table bbInfo3(nNo Long,sFlg Char(1),nxy Long,nValue Long)",
-        "Create Index bbInfo3 On bbInfo3(nNo,sFlg,nxy)",
-        "Create Table bbInfo4(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(30))",
-        "Create Index bbInfo4 On bbInfo4(nNo,sFlg,nx,ny)",
-        "Create Table bbInfo5(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(250))",
-        "Create Index bbInfo5 On bbInfo5(nNo,sFlg,nx,ny)",
-    };
     RunInTransaction(db, [&] {
-        for (const char* sql : statements) {
-            db->Execute(QString::fromLatin1(sql), dbFailOnError);
+        for (const TableDeclaration& table : Tables()) {
+            table.Create(db);
         }
-        CreateSubTableValues(db);
-        CreateSubTableCatalogue(db);
     });
 }
 
 void CLxbbDataDatabase::CreateSubTableValues(CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))"),
-                dbFailOnError);
-    db->Execute(QStringLiteral("Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)"), dbFailOnError);
+    Tables()[6].Create(db);
 }
 
 void CLxbbDataDatabase::CreateSubTableCatalogue(CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))"),
-                dbFailOnError);
-    db->Execute(QStringLiteral("Create Index bbInfo7 On bbInfo7(nNo,sSubNo)"), dbFailOnError);
+    Tables()[7].Create(db);
+}
+
+void CLxbbDataDatabase::UpgradeTables(CDaoDatabase* db)
+{
+    for (const TableDeclaration& table : Tables()) {
+        table.Upgrade(db);
+    }
 }
 
 // ---- Whole reports ------------------------------------------------------

@@ -13,6 +13,9 @@
 // Every save runs as one transaction: a statement that fails (a value wider
 // than its column, a locked file) leaves every table as it was and throws
 // CDaoException to the caller.
+#include "core/TableDeclaration.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,8 +24,12 @@ class CLxbbData;
 
 class CLxbbDataDatabase {
 public:
+    // The eight tables, bbInfo to bbInfo7, as the files hold them.
+    static const QList<TableDeclaration>& Tables();
     // Creates the eight tables and their indexes.
     static void CreateTables(CDaoDatabase* db);
+    // Gives a file whatever table, column or index of the eight it lacks.
+    static void UpgradeTables(CDaoDatabase* db);
     // Two of them, for a file that predates sub-tables: the sub-tables'
     // values bbInfo6 and their catalogue bbInfo7, each with its index.
     static void CreateSubTableValues(CDaoDatabase* db);

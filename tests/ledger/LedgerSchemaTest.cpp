@@ -2,6 +2,8 @@
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "tests/common/TableShape.h"
+#include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "ui/UserMessageBox.h"
@@ -108,6 +110,113 @@ TEST_F(LedgerSchema, NewFileHoldsTheLedgerTablesAsLaidOut)
     // Nobody makes the item chart and its journal.
     EXPECT_FALSE(TableExists(&db, QStringLiteral("XM")));
     EXPECT_FALSE(TableExists(&db, QStringLiteral("PX")));
+}
+
+// The statements that made the ledger tables before they were declared:
+// what stored files hold, and what the declarations must still make.
+const char* const kStoredLedgerTables[] = {
+    "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL CHAR(1),DLF LONG,"
+    "DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))",
+    "CREATE INDEX SUBT ON SUBT(KNO)",
+    "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
+    "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,"
+    "MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
+    "CREATE INDEX P0 ON P0(TT,CER)",
+    "CREATE INDEX P01 ON P0(KNO,T)",
+    "CREATE INDEX P02 ON P0(KNO,TT)",
+    "CREATE INDEX P03 ON P0(KNO,T,CER,MK,F,MY,NU)",
+    "CREATE TABLE CERCLS(CNO CHAR(2),NA CHAR(20))",
+    "CREATE TABLE AUTDIR(N LONG,NA CHAR(40),bz CHAR(1))",
+    "CREATE TABLE AUTCER(N LONG,RN LONG,MRY CHAR(40),KNO CHAR(200),F LONG,FML CHAR(250),FMLNU CHAR(250),"
+    "USINGSUB CHAR(5))",
+    "CREATE TABLE CERDIR(T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),MK CHAR(1),TT CHAR(2),"
+    "bz CHAR(1))",
+    "CREATE INDEX CERDIR ON CERDIR(T,CER)",
+    "CREATE INDEX CERDIR1 ON CERDIR(TT,CER)",
+    "CREATE TABLE WBT(WNO CHAR(4),NA CHAR(10),HO CHAR(25))",
+    "CREATE TABLE WBR(WNO CHAR(4),T CHAR(8),MY1 DOUBLE,MY2 DOUBLE)",
+    "CREATE INDEX WBR ON WBR(WNO,T)",
+    "CREATE TABLE PRG(KNO CHAR(16),Na CHAR(60),UN CHAR(10),Path CHAR(255))",
+    "CREATE INDEX PRG ON PRG(KNO)",
+    "CREATE TABLE PM(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),"
+    "KNO2 CHAR(16),KNO3 CHAR(16),KNO4 CHAR(16),F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),"
+    "LY CHAR(1),bz CHAR(1),JC CHAR(1))",
+    "CREATE INDEX PM ON PM(TT,CER)",
+    "CREATE INDEX PM0 ON PM(KNO)",
+    "CREATE INDEX PM1 ON PM(KNO0)",
+    "CREATE INDEX PM2 ON PM(KNO1)",
+    "CREATE INDEX PM3 ON PM(KNO2)",
+    "CREATE INDEX PM4 ON PM(KNO3)",
+    "CREATE INDEX PM5 ON PM(KNO4)",
+    "CREATE INDEX PM6 ON PM(KNO,KNO0,KNO1)",
+    "CREATE INDEX PM7 ON PM(KNO4,KNO0)",
+    "CREATE TABLE AST(KNO CHAR(25),ggtz CHAR(60),cfdd CHAR(60),sybm CHAR(30),uy DOUBLE,nu DOUBLE,dw CHAR(10),"
+    "mmy DOUBLE,Amy DOUBLE,zy DOUBLE,MO CHAR(25),ZO CHAR(25),BT CHAR(6),K CHAR(1),gb CHAR(10),bz CHAR(250),"
+    "zt DOUBLE,my DOUBLE)",
+    "CREATE INDEX AST ON AST(KNO)",
+};
+
+// The shape without the columns' places: an upgrade appends the columns it adds.
+QStringList ShapeInAnyOrder(CDaoDatabase& db, const QString& table)
+{
+    QStringList lines = lxtest::TableShape(db, table).split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("column "))) {
+            line = QStringLiteral("column ") + line.section(QLatin1Char(' '), 2);
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+TEST_F(LedgerSchema, NewUpgradedAndMendedFilesHoldTheTablesStoredFilesHold)
+{
+    CDaoDatabase stored;
+    ASSERT_TRUE(CreateDatabase(&stored, lxtest::MakeTempDir(QStringLiteral("ledgershape")) + QStringLiteral("/stored.qkd")));
+    for (const char* sql : kStoredLedgerTables) {
+        stored.Execute(QString::fromLatin1(sql));
+    }
+    for (const QString& table : LedgerTables()) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_FALSE(lxtest::TableShape(stored, table).isEmpty());
+        EXPECT_EQ(lxtest::TableShape(db, table), lxtest::TableShape(stored, table));
+    }
+    // A chart under another name: its indexes are named after it.
+    CreateChartTable(&db, QStringLiteral("XM"));
+    stored.Execute(QStringLiteral("CREATE TABLE XM(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),"
+                                  "DL CHAR(1),DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),K2 CHAR(1),K3 CHAR(1),K4 CHAR(1))"));
+    stored.Execute(QStringLiteral("CREATE INDEX XM ON XM(KNO)"));
+    stored.Execute(QStringLiteral("CREATE INDEX XM1 ON XM(CLAS,KNO)"));
+    EXPECT_EQ(lxtest::TableShape(db, QStringLiteral("XM")), lxtest::TableShape(stored, QStringLiteral("XM")));
+
+    // Older layouts, and a file that lost a table, an index and a column.
+    const struct {
+        const char* name;
+        std::function<void(CDaoDatabase*)> make;
+    } older[] = {
+        {"before items", [](CDaoDatabase* f) { MakeOldShape(f, OldShape::BeforeItems); }},
+        {"two dimensions", [](CDaoDatabase* f) { MakeOldShape(f, OldShape::TwoDimensions); }},
+        {"lacking parts",
+         [](CDaoDatabase* f) {
+             ExecAll(f, {"DROP TABLE CERCLS", "DROP INDEX WBR ON WBR", "ALTER TABLE AST DROP COLUMN bz",
+                         "DROP INDEX PM4 ON PM"});
+         }},
+    };
+    int year = 2011;
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.name);
+        CDaoDatabase old;
+        ASSERT_TRUE(OpenDatabase(&old, MakeYear(QString::number(year++))));
+        c.make(&old);
+        {
+            MessageLog messages;
+            app.ledger->UpgradeData(&old, TalkInMessageBoxes());
+        }
+        for (const QString& table : LedgerTables()) {
+            SCOPED_TRACE(table.toStdString());
+            EXPECT_EQ(ShapeInAnyOrder(old, table), ShapeInAnyOrder(stored, table));
+        }
+    }
 }
 
 TEST_F(LedgerSchema, UpToDateFileRunsNoStatementAndShowsNothing)

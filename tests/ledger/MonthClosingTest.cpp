@@ -3,6 +3,7 @@
 // before it closes.
 #include "core/TableDeclaration.h"
 #include "ledger/MonthCloseDialog.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/MonthClosing.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
@@ -220,7 +221,7 @@ TEST_F(MonthClosing, AnEngineErrorLeavesTheMonthOpen)
         {"in the log", [&] { app.GetLogDatabase().Execute(QStringLiteral("DROP TABLE LxLog")); },
          [&] { logTable.Create(&app.GetLogDatabase()); }},
         {"in a check", [&] { Exec({QStringLiteral("DROP TABLE CerCls")}); },
-         [&] { Exec({QStringLiteral("CREATE TABLE CerCls(CNO CHAR(2),NA CHAR(20))")}); }},
+         [&] { LedgerTable::VoucherCategories().Create(&db); }},
     };
     SetClosed(2);
     AddCategories({QStringLiteral("1")});

@@ -9,6 +9,7 @@
 #include "report/CBbDataType.h"
 #include "report/CLxbbDataDatabase.h"
 #include "shell/CLxApp.h"
+#include "tests/common/TableShape.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
 #include "tests/report/GridMaker.h"
@@ -269,6 +270,90 @@ TEST_F(ReportModule, WithoutAReportTemplateNothingOpens)
     EXPECT_EQ(CBbDataType::OpenReportDocument(QString(), true, 3, QString(), false), nullptr);
     ASSERT_EQ(ui.Transcript().size(), 1);
     EXPECT_EQ(ui.Transcript().at(0).icon, unsigned(fw::MB_ICONERROR));
+}
+
+// The statements that made the report tables before they were declared:
+// what stored files hold, and what the declarations must still make.
+const char* const kStoredReportTables[] = {
+    "Create Table bbInfo(\tnNo Long,\tsNa Char(60),\tsCopyRight Char(10),\tsWritePsd Char(20),\tsReadPsd "
+    "Char(20),\tnRowNum Long,\tnColNum Long)",
+    "Create Index bbInfo On bbInfo(nNo)",
+    "Create Table bbInfo1(\tnNo Long,\trectBound char(30),\trectStatic char(30),\tsizePaper char(12),\tbIsRowFirst "
+    "Long,\tnScrFact Long,\tnLpFact Long)",
+    "Create Index bbInfo1 On bbInfo1(nNo)",
+    "Create Table bbInfo2(nNo Long,sFlg Char(1),sValue Char(20))",
+    "Create Index bbInfo2 On bbInfo2(nNo,sFlg)",
+    "Create Table bbInfo3(nNo Long,sFlg Char(1),nxy Long,nValue Long)",
+    "Create Index bbInfo3 On bbInfo3(nNo,sFlg,nxy)",
+    "Create Table bbInfo4(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(30))",
+    "Create Index bbInfo4 On bbInfo4(nNo,sFlg,nx,ny)",
+    "Create Table bbInfo5(nNo Long,sFlg Char(1),nx Long,ny Long,sValue char(250))",
+    "Create Index bbInfo5 On bbInfo5(nNo,sFlg,nx,ny)",
+    "Create Table bbInfo6(nNo Long,sSubNo char(15),nx Long,ny Long,sValue char(250))",
+    "Create Index bbInfo6 On bbInfo6(nNo,sSubNo,nx,ny)",
+    "Create Table bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
+    "Create Index bbInfo7 On bbInfo7(nNo,sSubNo)",
+};
+
+TEST_F(ReportModule, NewAndUpgradedFilesHoldTheReportTablesAsStoredFilesDo)
+{
+    CDaoDatabase stored;
+    ASSERT_TRUE(CreateDatabase(&stored, root + QStringLiteral("/stored.qkd")));
+    for (const char* sql : kStoredReportTables) {
+        stored.Execute(QString::fromLatin1(sql));
+    }
+    const auto expectSameShapes = [&](CDaoDatabase& file) {
+        for (const QString& table : kReportTables) {
+            SCOPED_TRACE(table.toStdString());
+            EXPECT_FALSE(lxtest::TableShape(stored, table).isEmpty());
+            EXPECT_EQ(lxtest::TableShape(file, table), lxtest::TableShape(stored, table));
+        }
+    };
+    {
+        SCOPED_TRACE("new file");
+        module.UpgradeData(&db, TalkInMessageBoxes());
+        expectSameShapes(db);
+    }
+    const struct {
+        const char* name;
+        QStringList damage;
+    } older[] = {
+        {"before sub-tables", {}},
+        // What an interrupted copy of a file can lack: a table, an index, a column.
+        {"lacking parts",
+         {"Drop Table bbInfo3", "Drop Index bbInfo2 On bbInfo2",
+          "Insert Into bbInfo7(nNo,sSubNo,sNa) Values(1,'','资产负债表')", "Alter Table bbInfo7 Drop Column srptNo"}},
+    };
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.name);
+        CDaoDatabase file;
+        ASSERT_TRUE(CreateDatabase(&file, lxtest::MakeTempDir(QStringLiteral("reportshape")) + QStringLiteral("/old.qkd")));
+        AddVariableTable(file);
+        const bool beforeSubTables = c.damage.isEmpty();
+        for (const char* sql : kStoredReportTables) {
+            if (!beforeSubTables || (!QByteArray(sql).contains("bbInfo6") && !QByteArray(sql).contains("bbInfo7"))) {
+                file.Execute(QString::fromLatin1(sql));
+            }
+        }
+        file.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));
+        if (beforeSubTables) {
+            file.Execute(QStringLiteral("Create Table bbInfo6(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))"));
+            file.Execute(QStringLiteral("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(1,3,0,0,'10')"));
+        }
+        for (const QString& sql : c.damage) {
+            file.Execute(sql);
+        }
+        lxtest::UiScript ui;
+        if (c.damage.isEmpty()) {
+            ui.ExpectMessage(kUpgradeMessage, fw::IDOK);
+        }
+        module.UpgradeData(&file, TalkInMessageBoxes());
+        expectSameShapes(file);
+        // The rows stay.
+        EXPECT_EQ(SelectText(&file, QStringLiteral("Select Min(sNa) From bbInfo7 Where nNo=1 And sSubNo=''")),
+                  QStringLiteral("资产负债表"));
+        EXPECT_EQ(SelectLong(&file, QStringLiteral("Select Min(nRowNum) From bbInfo Where nNo=1")), -4);
+    }
 }
 
 } // namespace
