@@ -40,7 +40,11 @@ namespace {
 
 constexpr int kJournalRows = 1000000;
 constexpr int kAccounts = 1000;
-constexpr int kSide = 100; // the report is kSide x kSide cells
+// The report is kRows x kCols cells: 10,000, in a shape the editor can hold
+// (the store refuses to read counts beyond its limits).
+constexpr int kRows = 200;
+constexpr int kCols = 50;
+static_assert(kRows <= CLxbbData::kMaxRows && kCols <= CLxbbData::kMaxColumns);
 constexpr int kReportNo = 12;
 
 QString g_yearPath;
@@ -112,22 +116,22 @@ bool BuildYearFile(CLxApp& app)
         db.CommitTrans();
     }
     CLxbbData grid;
-    grid.nColNum = kSide;
-    grid.nRowNum = kSide;
-    const int cells = kSide * kSide;
-    const int points = (kSide + 1) * (kSide + 1);
-    grid.arrRowHeight = QList<qint32>(kSide, 70);
-    grid.arrColWidth = QList<qint32>(kSide, 300);
+    grid.nColNum = kCols;
+    grid.nRowNum = kRows;
+    const int cells = kRows * kCols;
+    const int points = (kRows + 1) * (kCols + 1);
+    grid.arrRowHeight = QList<qint32>(kRows, 70);
+    grid.arrColWidth = QList<qint32>(kCols, 300);
     grid.arrLineStyle = QList<IntPair>(points, IntPair{1, 1});
     grid.arrLineColor = QList<IntPair>(points, IntPair{0, 0});
     grid.arrCellColor = QList<qint32>(cells, 0xFFFFFF);
     grid.arrAlign = QList<IntPair>(cells, IntPair{0, 0});
     grid.arrNumFormat = QList<IntPair>(cells, IntPair{2, 2});
-    for (int r = 0; r < kSide; ++r) {
-        for (int c = 0; c < kSide; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
             grid.arrSpanStart.append(IntPair{c, r});
             grid.arrSpanEnd.append(IntPair{c, r});
-            grid.arrCellText.append(QString::number((r * kSide + c) * 1.25));
+            grid.arrCellText.append(QString::number((r * kCols + c) * 1.25));
         }
     }
     CLxbbDataDatabase::SaveAllToDatabase(grid, kReportNo, QString(), false, &db);
@@ -140,14 +144,14 @@ void BM_GridCells(benchmark::State& state)
     for (auto _ : state) {
         CLxbbData grid;
         if (!CLxbbDataDatabase::LoadFromDatabase(grid, kReportNo, QString(), false, g_db) ||
-            grid.arrCellText.size() < kSide * kSide) {
+            grid.arrCellText.size() < kRows * kCols) {
             std::fprintf(stderr, "loaded: %d x %d, %lld texts\n", grid.nRowNum, grid.nColNum,
                          static_cast<long long>(grid.arrCellText.size()));
             state.SkipWithError("the report did not load whole");
             return;
         }
         qsizetype length = 0;
-        for (int i = 0; i < kSide * kSide; ++i) {
+        for (int i = 0; i < kRows * kCols; ++i) {
             length += CellText::ExtractCellPart(grid.arrCellText.at(i), 0, false).size();
         }
         benchmark::DoNotOptimize(length);
@@ -227,19 +231,19 @@ void BM_RawGridCells(benchmark::State& state)
 {
     sqlite3_stmt* read = bench::PrepareRaw(g_raw, "SELECT nx,ny,sValue FROM bbInfo5 WHERE nNo=? AND sFlg='0'");
     for (auto _ : state) {
-        std::vector<QString> cells(size_t(kSide) * kSide);
+        std::vector<QString> cells(size_t(kRows) * kCols);
         sqlite3_bind_int(read, 1, kReportNo);
         while (sqlite3_step(read) == SQLITE_ROW) {
             const int col = sqlite3_column_int(read, 0) - 1;
             const int row = sqlite3_column_int(read, 1) - 1;
-            if (col >= 0 && col < kSide && row >= 0 && row < kSide) {
-                cells[size_t(row) * kSide + size_t(col)] = QString::fromUtf8(
+            if (col >= 0 && col < kCols && row >= 0 && row < kRows) {
+                cells[size_t(row) * kCols + size_t(col)] = QString::fromUtf8(
                     reinterpret_cast<const char*>(sqlite3_column_text(read, 2)), sqlite3_column_bytes(read, 2));
             }
         }
         sqlite3_reset(read);
         qsizetype length = 0;
-        for (int i = 0; i < kSide * kSide; ++i) {
+        for (int i = 0; i < kRows * kCols; ++i) {
             length += cells[size_t(i)].size();
         }
         if (length == 0) {
@@ -297,8 +301,8 @@ int main(int argc, char** argv)
     g_db = &db;
 
     const QString reference = g_yearPath + QStringLiteral("\\%1").arg(kReportNo);
-    for (int r = 0; r < kSide; ++r) {
-        for (int c = 0; c < kSide; ++c) {
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
             g_cellFormulas.append(
                 QStringLiteral("cell(\"%1\",%2%3)").arg(reference, ColumnIndexToLetters(c)).arg(r + 1));
         }
