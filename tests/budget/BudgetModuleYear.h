@@ -13,6 +13,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "tests/budget/BmYsWith.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
 #include "tests/common/QtPrinters.h"
@@ -127,14 +128,8 @@ protected:
         CDaoDatabase dpx;
         EXPECT_TRUE(CreateDatabase(&dpx, file));
         if (wide) {
-            QString sql = QStringLiteral("CREATE TABLE BmYs(nFlag Long,nForm Long,DNO Char(16),nr Long");
-            for (int i = 0; i < 5; ++i) {
-                sql += QStringLiteral(",bs%1 Char(200)").arg(i);
-            }
-            for (int i = 0; i < 25; ++i) {
-                sql += QStringLiteral(",bd%1 Double").arg(i);
-            }
-            dpx.Execute(sql + QLatin1Char(')'));
+            BmYsWith([](const QString& c) { return c.startsWith(QLatin1String("bs")); }, ColumnType::Char, 200)
+                .Create(&dpx);
         } else {
             CZbDataType::CreateBmYsTable(&dpx);
         }

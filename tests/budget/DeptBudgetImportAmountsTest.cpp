@@ -5,6 +5,7 @@
 #include "budget/CBmYsDoc.h"
 #include "budget/CBmYsView.h"
 #include "core/NumberFormat.h"
+#include "tests/budget/BmYsWith.h"
 #include "tests/budget/DeptBudgetWindow.h"
 
 #include <QFileInfo>
@@ -84,14 +85,8 @@ protected:
         const QString file = root + QStringLiteral("/文本%1.dpx").arg(++textFiles);
         CDaoDatabase dpx;
         EXPECT_TRUE(CreateDatabase(&dpx, file));
-        QString sql = QStringLiteral("CREATE TABLE BmYs(nFlag Long,nForm Long,DNO Char(16),nr Long");
-        for (int i = 0; i < DeptBudgetRow::kTexts; ++i) {
-            sql += QStringLiteral(",bs%1 Char(80)").arg(i);
-        }
-        for (int i = 0; i < DeptBudgetRow::kValues; ++i) {
-            sql += QStringLiteral(",bd%1 %2").arg(i).arg(i == 3 ? QStringLiteral("Char(40)") : QStringLiteral("Double"));
-        }
-        dpx.Execute(sql + QLatin1Char(')'));
+        BmYsWith([](const QString& c) { return c == QLatin1String("bd3"); }, ColumnType::Char, 40)
+            .Create(&dpx);
         DeptBudgetRow().InsertRows(ThreeRows(0), &dpx);
         dpx.Execute(QStringLiteral("Update BmYs Set bd3=? Where nr=0"), dbFailOnError, {text});
         dpx.Close();

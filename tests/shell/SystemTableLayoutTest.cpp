@@ -1,6 +1,7 @@
 // The system tables of a year file and the log file come from their
 // declarations and keep the layout stored files hold.
 #include "core/DatabaseAccess.h"
+#include "core/TableDeclaration.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
@@ -97,7 +98,11 @@ TEST(SystemTableLayout, TheFormTablesCheckMakesOnlyTheMissingOnes)
     const QString folder = lxtest::MakeTempDir(QStringLiteral("formtables"));
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/old.qkd")));
-    db.Execute("CREATE TABLE LxFormList(nFlag Long,nForm Long,\t\tsFna Char(200),nOpen Long,nTopNum Long)");
+    for (const TableDeclaration& table : FormTables()) {
+        if (table.Name() == QLatin1String("LxFormList")) {
+            table.Create(&db);
+        }
+    }
     db.Execute("INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(220,1,'表',0,0)");
     CreateFormTables(&db);
     for (const char* table : {"LxFormList", "LxFormFormula", "LxFormTopWord", "LxFormHeadNote"}) {

@@ -1,6 +1,7 @@
 // The treasury tables of a year file: made at the first open, the unit codes
 // of income rows repaired in the treasury edition, and a file of the
 // extra-budgetary release 4.2 converted whole or not at all.
+#include "budget/CZbDataType.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoTableDef.h"
 #include "tests/common/ChildTest.h"
@@ -132,9 +133,9 @@ TEST_F(Upgrade, TheTreasuryEditionGivesShortIncomeUnitCodesTheCarrierUnit)
                  "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2101','92','1')",
                  "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2102','','1')",
                  "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','2103','92002','1')",
-                 "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','3101','92','1')",
-                 "CREATE TABLE YsZb(KNO0 CHAR(16),KNO4 CHAR(16))", "INSERT INTO YsZb VALUES('0101','9')",
-                 "INSERT INTO YsZb VALUES('0102','92003')"});
+                 "INSERT INTO PM(KNO,KNO0,KNO4,JC) VALUES('401','3101','92','1')"});
+        CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), &db);
+        ExecAll({"INSERT INTO YsZb(KNO0,KNO4) VALUES('0101','9')", "INSERT INTO YsZb(KNO0,KNO4) VALUES('0102','92003')"});
         Module().UpgradeData(&db, TalkInMessageBoxes());
         if (QLatin1String(edition) == QLatin1String("tvd")) {
             EXPECT_THAT(Texts(QStringLiteral("Select RTrim(KNO0)+'='+RTrim(KNO4) From PM Order By KNO0")),

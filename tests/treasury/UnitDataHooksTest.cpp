@@ -1,6 +1,7 @@
 // How the treasury module answers the sub-account layer: level lengths of a
 // new file, the fixed unit nodes, and the indicator rows that go with a
 // unit's data in every edition but qkd.
+#include "budget/CZbDataType.h"
 #include "fiscal/CCkKm.h"
 #include "tests/common/UiScript.h"
 #include "tests/multidim/UnitExchangeShown.h"
@@ -17,7 +18,7 @@ class UnitHooks : public TreasuryYear {
 protected:
     void AddIndicators(CDaoDatabase* on)
     {
-        on->Execute(QStringLiteral("CREATE TABLE YsZb(KNO0 CHAR(16),KNO4 CHAR(16),TT CHAR(2),MK CHAR(1),JC CHAR(1))"));
+        CZbDataType::CreateYsZbTable(CZbDataType::kWordWidth, QStringLiteral("YsZb"), on);
     }
     void AddItem(const QString& code, const QString& name)
     {
@@ -114,8 +115,10 @@ TEST_F(UnitHooks, DeletingAUnitsDataTakesItsLoadedIndicatorsOutsideQkd)
     for (const char* edition : {"tvd", "qkd"}) {
         Open(QString::fromLatin1(edition));
         AddIndicators(&db);
-        ExecAll({"INSERT INTO YsZb VALUES('3101','92','03','4','1')", "INSERT INTO YsZb VALUES('3101','9201','03','4','1')",
-                 "INSERT INTO YsZb VALUES('3101','9101','03','4','1')", "INSERT INTO YsZb VALUES('3101','92','03','4','0')"});
+        ExecAll({"INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','92','03','4','1')",
+                 "INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','9201','03','4','1')",
+                 "INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','9101','03','4','1')",
+                 "INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','92','03','4','0')"});
         QList<bool> marks = {false, false, true};
         GetLedgerDataType()->ListLoadedUnits(&db, QStringLiteral("03"), {"201", "301", "7"}, marks);
         const bool qkd = QLatin1String(edition) == QLatin1String("qkd");
@@ -133,7 +136,7 @@ TEST_F(UnitHooks, NoExportWhileOwnIndicatorDocumentsAreUnreviewed)
 {
     Open(QStringLiteral("tvd"));
     AddIndicators(&db);
-    Exec(QStringLiteral("INSERT INTO YsZb VALUES('3101','','02','0','0')"));
+    Exec(QStringLiteral("INSERT INTO YsZb(KNO0,KNO4,TT,MK,JC) VALUES('3101','','02','0','0')"));
     const QString file = root + QStringLiteral("/本级_03.zbb");
     ui.ExpectMessage(QStringLiteral("本月以前还有未复核的指标文书，不能报出数据！"), fw::IDOK);
     EXPECT_FALSE(multidimtest::ExportUnitDataShown(file, QStringLiteral("03"), true, false, &db));
