@@ -221,7 +221,7 @@ void CLxProductApp::OnExportReportData()
     ledger->GetExchangeFileType(description, extension);
     const QString name =
         QStringLiteral("%1_%2.%3").arg(GetOperEnv().GetUnitName(), NowText(QStringLiteral("%m")), extension);
-    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, db);
+    CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, db, *ledger);
     if (ConfirmOwnUnitCode(AskUser)) {
         dialog.DoModal();
     }
@@ -229,10 +229,13 @@ void CLxProductApp::OnExportReportData()
 
 void CLxProductApp::OnLoadReportData()
 {
-    if (CDaoDatabase* db = GetYearDatabase()) {
-        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db);
-        dialog.DoModal();
+    CDaoDatabase* db = GetYearDatabase();
+    CCkType* ledger = GetLedgerDataType();
+    if (!db || !ledger) {
+        return;
     }
+    CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), db, *ledger);
+    dialog.DoModal();
 }
 
 void CLxProductApp::OnDataSummation()

@@ -180,7 +180,7 @@ void BM_ImportUnits(benchmark::State& state)
     for (auto _ : state) {
         bench::MemoryWindow window;
         for (int u = 0; u < kUnits; ++u) {
-            const QString refused = ImportUnitTotals(g_units[u], g_summary);
+            const QString refused = ImportUnitTotals(*GetLedgerDataType(), g_units[u], g_summary);
             if (!refused.isEmpty()) {
                 state.SkipWithError(refused.toStdString().c_str());
                 return;
@@ -297,7 +297,7 @@ void BM_ImportUnitsFresh(benchmark::State& state)
         }
         g_app->SetYearDatabase(&summary);
         for (int u = 0; u < kUnits; ++u) {
-            const QString refused = ImportUnitTotals(g_units[u], &summary);
+            const QString refused = ImportUnitTotals(*GetLedgerDataType(), g_units[u], &summary);
             if (!refused.isEmpty()) {
                 state.SkipWithError(refused.toStdString().c_str());
                 break;
@@ -368,7 +368,7 @@ void ExportBy(benchmark::State& state, bool fresh)
             state.SkipWithError("open failed");
             break;
         }
-        if (!ExportUnitData(target, QStringLiteral("12"), true, true, fresh ? &db : g_exportDb)) {
+        if (!ExportUnitData(*GetLedgerDataType(), target, QStringLiteral("12"), true, true, fresh ? &db : g_exportDb)) {
             state.SkipWithError("export refused");
             break;
         }

@@ -4,7 +4,6 @@
 #include "core/DateText.h"
 #include "core/ParamRec.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
 #include "multidim/UnitExchange.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -43,12 +42,11 @@ QString LoadSetting(int csn)
 
 } // namespace
 
-CCkDataFileDlg::CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, QWidget* parent)
-    : CLxDlg(IDD, parent), m_mode(mode), m_yearDb(yearDb)
+CCkDataFileDlg::CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, UnitExchangeHooks& hooks,
+                               QWidget* parent)
+    : CLxDlg(IDD, parent), m_mode(mode), m_yearDb(yearDb), m_hooks(hooks)
 {
-    if (CCkType* type = GetLedgerDataType()) {
-        type->GetExchangeFileType(m_description, m_extension);
-    }
+    m_hooks.GetExchangeFileType(m_description, m_extension);
     m_file = new QLineEdit(this);
     fw::SetControlId(m_file, IDC_FILE);
     m_file->setText(fileName);
@@ -124,8 +122,7 @@ CCkDataFileDlg::~CCkDataFileDlg() = default;
 
 bool CCkDataFileDlg::OnInitDialog()
 {
-    CCkType* type = GetLedgerDataType();
-    setWindowTitle(type ? type->GetExchangeTitle(m_mode == kLoad) : QString());
+    setWindowTitle(m_hooks.GetExchangeTitle(m_mode == kLoad));
     const int base = m_mode * 100;
     const QString folder = LoadSetting(base);
     if (!folder.isEmpty() && !m_file->text().isEmpty() && QFileInfo(m_file->text()).isRelative()) {
@@ -278,9 +275,9 @@ bool CCkDataFileDlg::ValidateOK()
     bool written = false;
     try {
         if (m_mode == kExport) {
-            written = ExportUnitData(path, Month(), m_own->isChecked(), m_loaded->isChecked(), m_yearDb, &told);
+            written = ExportUnitData(m_hooks, path, Month(), m_own->isChecked(), m_loaded->isChecked(), m_yearDb, &told);
         } else {
-            LoadUnitData(path, m_unitCode->text().trimmed(), m_yearDb, AskUser, &told);
+            LoadUnitData(m_hooks, path, m_unitCode->text().trimmed(), m_yearDb, AskUser, &told);
         }
     } catch (const CDaoException& e) {
         // An engine error ends the exchange, not the program.

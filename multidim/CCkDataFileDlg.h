@@ -12,6 +12,7 @@
 
 class CDaoDatabase;
 class CFilterEdit;
+class UnitExchangeHooks;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -38,8 +39,10 @@ public:
     enum Mode { kExport = 0, kLoad = 1 };
     static constexpr int kSettingsCode = 9152;
 
-    // fileName: the proposed name of an export ("" when loading).
-    CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, QWidget* parent = nullptr);
+    // fileName: the proposed name of an export ("" when loading); hooks:
+    // the module whose files are exchanged.
+    CCkDataFileDlg(int mode, const QString& fileName, CDaoDatabase* yearDb, UnitExchangeHooks& hooks,
+                   QWidget* parent = nullptr);
     ~CCkDataFileDlg() override;
 
     bool OnInitDialog() override;
@@ -63,6 +66,7 @@ private:
 
     const int m_mode;
     CDaoDatabase* m_yearDb;
+    UnitExchangeHooks& m_hooks;
     QString m_description;
     QString m_extension;
     QStringList m_header;

@@ -125,13 +125,22 @@ bool CCkType::CopyDataStep(int kind, int item, CDaoDatabase* source, CDaoDatabas
         return false;
     }
     switch (kind * 100 + item) {
-    case 0:
-        if (CopyItemsToNewYear(source, destination, progress, talk)) {
+    case 0: {
+        const bool same = SameLevelLengths(source, destination);
+        // The open year file's table stays the one in force; the items are
+        // copied under the new year's.
+        CDaoDatabase* yearDb = GetYearDatabase();
+        LoadLevelLengths(yearDb);
+        if (same) {
+            LoadLevelLengths(destination);
+            CopyItemsToNewYear(source, destination, progress, talk);
+            LoadLevelLengths(yearDb);
             return true;
         }
         // Items of other level lengths would be read with the wrong levels.
         return talk.Ask({QStringLiteral("两个数据文件的多维子目级长不同，多维子目未能复制。\n\n仍要复制其余数据吗？"),
                          fw::MB_YESNO | fw::MB_ICONWARNING | fw::MB_DEFBUTTON2});
+    }
     case 3: {
         const QList<UncarriedDimBalance> uncarried = CarryForwardBalances(source, destination, progress);
         if (uncarried.isEmpty()) {
@@ -349,18 +358,18 @@ bool CCkType::OnUnitCommand(const UnitListState&, int)
 
 bool CCkType::ImportUnits(const QStringList& codes, CDaoDatabase* summaryDb)
 {
-    return ImportSelectedUnits(codes, summaryDb);
+    return ImportSelectedUnits(*this, codes, summaryDb);
 }
 
 bool CCkType::DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
 {
-    return DeleteSelectedUnitData(codes, month, summaryDb);
+    return DeleteSelectedUnitData(*this, codes, month, summaryDb);
 }
 
 QString CCkType::BackupOrRestoreUnitSets(const QStringList& codes, const QString& folder, bool restore,
                                          CDaoDatabase* summaryDb)
 {
-    return BackupOrRestoreUnits(codes, folder, restore, summaryDb);
+    return BackupOrRestoreUnits(*this, codes, folder, restore, summaryDb);
 }
 
 bool CCkType::GetItemPathField(int, const QString&, QString&, QString&)

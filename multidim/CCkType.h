@@ -11,6 +11,7 @@
 #include "fiscal/TreasuryTableMaker.h"
 #include "fiscal/UnitListState.h"
 #include "ledger/CZwDataType.h"
+#include "multidim/UnitDataHooks.h"
 
 #include <QList>
 #include <QString>
@@ -25,8 +26,13 @@ CCkType* GetLedgerDataType();
 
 // The registered one is also the dimension module the item list asks
 // (DimItemModule), installed when the first is made, and the maker of the
-// treasury groups and tables the modules' conversions ask for.
-class CCkType : public CZwDataType, public DimItemModule, public TreasuryTableMaker {
+// treasury groups and tables the modules' conversions ask for. It hands
+// itself as the hooks of the unit data exchange and consolidation it runs.
+class CCkType : public CZwDataType,
+                public DimItemModule,
+                public TreasuryTableMaker,
+                public UnitExchangeHooks,
+                public UnitConsolidationHooks {
 public:
     // SysCsTab code of the item-code level lengths (CsN = group * 6 + level).
     static constexpr int kLevelLengthCode = kDimLevelLengthCode;
@@ -96,23 +102,23 @@ public:
     bool CanEditItem(int operation, const QString& code, CDaoDatabase* db) override;
     // Extra condition on PM rows of exchange and consolidation, beginning
     // with "And" when not empty. Base: "".
-    virtual QString GetConsolidationFilter(CDaoDatabase* db, const QString& month);
+    QString GetConsolidationFilter(CDaoDatabase* db, const QString& month) override;
     // Deletes the rows the units loaded (the month's, or the whole year's
     // for an empty month). Base: DeleteLoadedUnitData.
-    virtual void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes);
+    void DeleteUnitData(CDaoDatabase* db, const QString& month, const QStringList& unitCodes) override;
     // Why a lower unit's further data cannot be taken in (amounts that are
     // no numbers or beyond the voucher bound), asked before anything of the
     // unit is written; "" when it can. Base: "".
-    virtual QString RefuseUnitExtras(CDaoDatabase* unitDb);
+    QString RefuseUnitExtras(CDaoDatabase* unitDb) override;
     // Further data taken from a lower unit after its totals. Base: nothing.
-    virtual void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb);
+    void ImportUnitExtras(const QString& unitCode, CDaoDatabase* unitDb, CDaoDatabase* summaryDb) override;
     // Marks (one per unit code) further units holding loaded data of the
     // month. Base: nothing.
     void ListLoadedUnits(CDaoDatabase* db, const QString& month, const QStringList& unitCodes,
                          QList<bool>& marks) override;
     // Whether consolidation checks the account structure, and the group
     // digits of the positions it compares. Base: both left as they are.
-    virtual void GetImportCheckOptions(bool& checkAccounts, QString& groups);
+    void GetImportCheckOptions(bool& checkAccounts, QString& groups) override;
     // TRUE when the item selected in the item list may be used. Base: TRUE.
     bool CheckUnitOperation(const UnitListState& list) override;
     // Extra entries of the item list's unit menu. Base: nothing.
@@ -133,29 +139,29 @@ public:
     // ---- The unit data exchange files ----
 
     // "多维子目汇总数据", "ckbb".
-    virtual void GetExchangeFileType(QString& description, QString& extension);
+    void GetExchangeFileType(QString& description, QString& extension) override;
     // "载入多维子目数据" or "报出多维子目数据".
-    virtual QString GetExchangeTitle(bool load);
+    QString GetExchangeTitle(bool load) override;
     // PRG and PM in a new exchange file.
-    virtual void CreateExchangeTables(CDaoDatabase* db);
+    void CreateExchangeTables(CDaoDatabase* db) override;
     // The checks and the loading below append what the operator is to be
     // told to told; the exchange's caller shows it.
     // FALSE (told) while own vouchers up to the month are unreviewed.
-    virtual bool CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told);
+    bool CanExport(const QString& month, CDaoDatabase* yearDb, QList<UserMessage>& told) override;
     // FALSE (told) when no reviewed rows up to the month exist; one flag
     // alone limits the rows to own (ownRows) or loaded ones.
-    virtual bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
-                               QList<UserMessage>& told);
+    bool HasExportData(bool ownRows, bool loadedRows, const QString& month, CDaoDatabase* db,
+                       QList<UserMessage>& told) override;
     // The totals up to the month into the exchange file as loaded rows.
-    virtual void ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb);
+    void ExportData(int origin, const QString& month, CDaoDatabase* yearDb, CDaoDatabase* exchangeDb) override;
     // TRUE when every code of the file is defined and lowest-level here;
     // otherwise told lists the missing ones, one message per kind of code.
-    virtual bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, QList<UserMessage>& told);
+    bool CheckImportCodes(CDaoDatabase* exchangeDb, CDaoDatabase* yearDb, QList<UserMessage>& told) override;
     // TRUE when the unit has loaded rows of the month.
-    virtual bool HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb);
+    bool HasLoadedUnitData(const QString& unitCode, const QString& month, CDaoDatabase* yearDb) override;
     // Loads the file's rows under the unit; FALSE (told) on a bad value.
-    virtual bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
-                            QList<UserMessage>& told);
+    bool ImportData(const QString& month, const CCkKm& unit, CDaoDatabase* exchangeDb, CDaoDatabase* yearDb,
+                    QList<UserMessage>& told) override;
 
 protected:
     QList<ParamRec> m_levelLengths;

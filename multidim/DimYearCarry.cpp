@@ -6,7 +6,6 @@
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "fiscal/RowText.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -50,21 +49,8 @@ bool IsLeafItem(const QString& code, CDaoDatabase* db)
 
 } // namespace
 
-bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk)
+void CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk)
 {
-    CCkType* type = GetLedgerDataType();
-    bool same = true;
-    if (type) {
-        same = type->SameLevelLengths(source, target);
-        // The open year file's table stays the one in force.
-        type->LoadLevelLengths(GetYearDatabase());
-        if (same) {
-            type->LoadLevelLengths(target);
-        }
-    }
-    if (!same) {
-        return false;
-    }
     if (SelectLong(target, QStringLiteral("Select Count(*) From PM")) > 0) {
         for (int group = 0; group <= 9; ++group) {
             // A failed query is told as the copy goes on, as it arises.
@@ -85,10 +71,6 @@ bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pro
     } else {
         CopyTableRows(source, target, QStringLiteral("PRG"), nullptr, 1, {QStringLiteral("KNO")});
     }
-    if (type) {
-        type->LoadLevelLengths(GetYearDatabase());
-    }
-    return true;
 }
 
 QList<UncarriedDimBalance> CarryForwardBalances(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress)

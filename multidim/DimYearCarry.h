@@ -22,10 +22,11 @@ struct UncarriedDimBalance {
 
 // Copies the items of PRG into the target: whole when the target's journal
 // is empty, else one by one (existing codes stay, a former leaf's postings
-// move to its first new child). FALSE, nothing copied, when the two files
-// have different level tables. Engine errors reach the caller; an item query
-// that fails is told through the talk as the copy goes on.
-bool CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk);
+// move to its first new child). The caller puts the target's level table in
+// force first (the items are cut by it) and copies only between files of the
+// same table. Engine errors reach the caller; an item query that fails is
+// told through the talk as the copy goes on.
+void CopyItemsToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* progress, const UserTalk& talk);
 
 // The reviewed own balances of the source year per account and combination
 // become the target's opening rows ("上年结转"); the P0 openings of every

@@ -14,7 +14,6 @@
 #include "core/TextHelpers.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PmRow.h"
 #include "fiscal/RowText.h"
@@ -176,20 +175,18 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
     return false;
 }
 
-QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQuestion& ask, UserMessage* told)
+QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoDatabase* summaryDb,
+                         const UserQuestion& ask, UserMessage* told)
 {
     UserMessage ignored;
     UserMessage& message = told ? *told : ignored;
-    CCkType* type = GetLedgerDataType();
     CDaoDatabase unitDb;
     if (!OpenUnitAccountSet(unit, &unitDb, true, &message)) {
         return QStringLiteral("账套无法打开");
     }
     bool checkAccounts = true;
     QString groups;
-    if (type) {
-        type->GetImportCheckOptions(checkAccounts, groups);
-    }
+    hooks.GetImportCheckOptions(checkAccounts, groups);
     if (checkAccounts && !CheckUnitDimAccounts(unit.NA, groups, summaryDb, &unitDb, ask, message)) {
         return QStringLiteral("会计科目的多维子目结构不符");
     }
@@ -197,7 +194,7 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
         return CCkKm::IsQueryFailure(message) ? QStringLiteral("执行SQL查询语句出错")
                                               : QStringLiteral("多维子目在汇总账中未被定义或非末级");
     }
-    const QString filter = type ? type->GetConsolidationFilter(summaryDb, QStringLiteral("12")) : QString();
+    const QString filter = hooks.GetConsolidationFilter(summaryDb, QStringLiteral("12"));
     const auto refuseAmount = [&](const QString& refusal) {
         message = {refusal, fw::MB_ICONERROR};
         return QStringLiteral("数据文件中有不合适的金额");
@@ -205,7 +202,7 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
     if (const QString refusal = RefuseUnitAmounts(&unitDb, filter); !refusal.isEmpty()) {
         return refuseAmount(refusal);
     }
-    if (const QString refusal = type ? type->RefuseUnitExtras(&unitDb) : QString(); !refusal.isEmpty()) {
+    if (const QString refusal = hooks.RefuseUnitExtras(&unitDb); !refusal.isEmpty()) {
         return refuseAmount(refusal);
     }
     PmRowArray totals;
@@ -241,14 +238,12 @@ QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQ
                                {date, row.TT, row.Cer, row.KNO, row.KNO0, row.KNO1, row.KNO2, row.KNO3, unit.KNO, row.F,
                                 std::round(row.MY * 100) / 100, row.bz});
         }
-        if (type) {
-            type->ImportUnitExtras(unit.KNO, &unitDb, summaryDb);
-        }
+        hooks.ImportUnitExtras(unit.KNO, &unitDb, summaryDb);
     });
     return QString();
 }
 
-QStringList ImportUnitsUnder(const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk)
+QStringList ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk)
 {
     const auto tell = [&](const UserMessage& message) {
         if (talk.tell && !message.IsEmpty()) {
@@ -263,7 +258,7 @@ QStringList ImportUnitsUnder(const QString& code, CDaoDatabase* summaryDb, const
         UserMessage told;
         QString reason;
         try {
-            reason = ImportUnitTotals(unit, summaryDb, talk.ask, &told);
+            reason = ImportUnitTotals(hooks, unit, summaryDb, talk.ask, &told);
         } catch (const CDaoException& e) {
             reason = e.GetErrorMessage();
         }
@@ -291,15 +286,9 @@ CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, User
     return leaves;
 }
 
-void DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
+void DeleteUnitImports(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
 {
-    RunInTransaction(summaryDb, [&] {
-        if (CCkType* type = GetLedgerDataType()) {
-            type->DeleteUnitData(summaryDb, month, codes);
-        } else {
-            DeleteLoadedUnitData(summaryDb, month, codes, QString());
-        }
-    });
+    RunInTransaction(summaryDb, [&] { hooks.DeleteUnitData(summaryDb, month, codes); });
 }
 
 QString UnitBatchReport(const QStringList& done, const QStringList& failed)

@@ -9,6 +9,7 @@
 #include "core/UserMessage.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/UnitAccountSet.h"
+#include "multidim/UnitDataHooks.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,8 @@ bool CheckUnitDimItems(const QString& unitName, const QString& groups, CDaoDatab
 
 // Imports one unit: its earlier imports replaced by its totals, one unit of
 // work. "" when it came in, else why not; told (when given) receives what
-// the checks found for the operator.
-QString ImportUnitTotals(const CCkKm& unit, CDaoDatabase* summaryDb, const UserQuestion& ask = {},
+// the checks found for the operator. hooks: the module consolidating.
+QString ImportUnitTotals(UnitConsolidationHooks& hooks, const CCkKm& unit, CDaoDatabase* summaryDb, const UserQuestion& ask = {},
                          UserMessage* told = nullptr);
 // The leaf units at or below "9" + code, in code order: the units an
 // import of the code takes in. A failed query goes to why (see CCkKm).
@@ -39,10 +40,10 @@ CCkKmArray UnitsToImportUnder(const QString& code, CDaoDatabase* summaryDb, User
 // (ImportUnitTotals each); what the checks find and a failed query go to
 // talk.tell as they arise. The units that did not come in, as
 // "name：why not".
-QStringList ImportUnitsUnder(const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk);
+QStringList ImportUnitsUnder(UnitConsolidationHooks& hooks, const QString& code, CDaoDatabase* summaryDb, const UserTalk& talk);
 // Deletes the chosen units' imports of the month (of the year when empty),
 // one unit of work.
-void DeleteUnitImports(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
+void DeleteUnitImports(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
 
 // The name of a unit's batch backup: the unit's name without path
 // separators, ".." and wildcard characters, so that the file stays in its

@@ -1,7 +1,7 @@
 #include "multidim/UnitConsolidationCommands.h"
 
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
+#include "fiscal/DimItemModule.h"
 #include "multidim/UnitConsolidation.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -9,13 +9,13 @@
 #include "ui/UserMessageBox.h"
 #include "ui/WaitPopup.h"
 
-bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb)
+bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const QStringList& codes, CDaoDatabase* summaryDb)
 {
     WaitPopup wait;
     QStringList failures;
     const UserTalk talk{AskUser, [](const UserMessage& message) { ShowUserMessage(message); }};
     for (const QString& code : codes) {
-        failures << ImportUnitsUnder(code, summaryDb, talk);
+        failures << ImportUnitsUnder(hooks, code, summaryDb, talk);
     }
     wait.Hide();
     if (failures.isEmpty()) {
@@ -27,18 +27,18 @@ bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb)
     return false;
 }
 
-bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
+bool DeleteSelectedUnitData(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb)
 {
     const QString period = month.isEmpty() ? QStringLiteral("全年") : month + QStringLiteral("月");
     if (!AskUser({QStringLiteral("真的要删除被选择单位%1的报入数据吗？").arg(period), fw::MB_YESNO | fw::MB_ICONQUESTION})) {
         return false;
     }
-    DeleteUnitImports(codes, month, summaryDb);
+    DeleteUnitImports(hooks, codes, month, summaryDb);
     ShowUserMessage({QStringLiteral("数据删除完毕！"), fw::MB_ICONINFORMATION});
     return true;
 }
 
-QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
+QString BackupOrRestoreUnits(DimItemModule& module, const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb)
 {
     QString chosen = folder;
     if (chosen.size() > 1 && chosen.endsWith(QLatin1Char('/'))) {
@@ -68,9 +68,7 @@ QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bo
         ShowUserMessage(why);
         (ok ? done : failed) << unit.NA;
     }
-    if (CCkType* type = GetLedgerDataType()) {
-        type->LoadLevelLengths(summaryDb);
-    }
+    module.LoadLevelLengths(summaryDb);
     wait.Hide();
     return UnitBatchReport(done, failed);
 }

@@ -6,14 +6,19 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class DimItemModule;
+class UnitConsolidationHooks;
+class UnitDataRemoval;
 
 // Imports every leaf unit at or below the codes, each unit's findings shown
 // as they come: "数据汇入完毕！" only when every unit came in, else the
-// units skipped with their reasons. TRUE when all came in.
-bool ImportSelectedUnits(const QStringList& codes, CDaoDatabase* summaryDb);
+// units skipped with their reasons. TRUE when all came in. hooks: the
+// module consolidating.
+bool ImportSelectedUnits(UnitConsolidationHooks& hooks, const QStringList& codes, CDaoDatabase* summaryDb);
 // Deletes the chosen units' imports of the month (of the year when empty)
 // after asking; TRUE when deleted.
-bool DeleteSelectedUnitData(const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
+bool DeleteSelectedUnitData(UnitDataRemoval& hooks, const QStringList& codes, const QString& month, CDaoDatabase* summaryDb);
 // Backs up (or restores) every leaf unit at or below the chosen codes with
 // the folder, which is remembered as the batch folder; the report text.
-QString BackupOrRestoreUnits(const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb);
+// The module reads the summary's level table again afterwards.
+QString BackupOrRestoreUnits(DimItemModule& module, const QStringList& codes, const QString& folder, bool restore, CDaoDatabase* summaryDb);

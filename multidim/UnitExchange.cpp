@@ -8,7 +8,6 @@
 #include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
-#include "multidim/CCkType.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/RowText.h"
 #include "platform/fw/ModalSeam.h"
@@ -54,8 +53,8 @@ void ReadWholeFile(CDaoDatabase* file)
     EngineBackupDatabase(file, scratch.filePath(QStringLiteral("whole")));
 }
 
-bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask,
-                         QList<UserMessage>& told);
+bool LoadCheckedUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& unitCode, CDaoDatabase* yearDb,
+                         const UserQuestion& ask, QList<UserMessage>& told);
 
 } // namespace
 
@@ -104,16 +103,15 @@ QString ExchangeFileDefaultName(const QString& unitName, const QString& month, c
     return unitName + QLatin1Char('_') + month + QLatin1Char('.') + extension;
 }
 
-bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb,
-                    QList<UserMessage>* toldTo)
+bool ExportUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& month, bool ownRows, bool loadedRows,
+                    CDaoDatabase* yearDb, QList<UserMessage>* toldTo)
 {
     QList<UserMessage> ignored;
     QList<UserMessage>& told = toldTo ? *toldTo : ignored;
-    CCkType* type = GetLedgerDataType();
-    if (!type || !IsMonthText(month) || (!ownRows && !loadedRows)) {
+    if (!IsMonthText(month) || (!ownRows && !loadedRows)) {
         return false;
     }
-    if (!type->CanExport(month, yearDb, told) || !type->HasExportData(ownRows, loadedRows, month, yearDb, told)) {
+    if (!hooks.CanExport(month, yearDb, told) || !hooks.HasExportData(ownRows, loadedRows, month, yearDb, told)) {
         return false;
     }
     WaitPopup wait;
@@ -129,8 +127,8 @@ bool ExportUnitData(const QString& path, const QString& month, bool ownRows, boo
             MarkScratchDatabase(&file);
             // The exchange file has always held the table without its index.
             file.Execute(ParamRec::Table()->CreateTableSql(), dbFailOnError);
-            type->CreateExchangeTables(&file);
-            type->ExportData(ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, month, yearDb, &file);
+            hooks.CreateExchangeTables(&file);
+            hooks.ExportData(ownRows != loadedRows ? (loadedRows ? 1 : 0) : -1, month, yearDb, &file);
             COperEnv* env = CurrentSession();
             const QStringList values = {QStringLiteral("0"),
                                         env ? env->GetIdentCode(true) : QString(),
@@ -168,13 +166,13 @@ bool ExportUnitData(const QString& path, const QString& month, bool ownRows, boo
     return true;
 }
 
-bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask,
-                  QList<UserMessage>* toldTo)
+bool LoadUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& unitCode, CDaoDatabase* yearDb,
+                  const UserQuestion& ask, QList<UserMessage>* toldTo)
 {
     QList<UserMessage> ignored;
     QList<UserMessage>& told = toldTo ? *toldTo : ignored;
     try {
-        return LoadCheckedUnitData(path, unitCode, yearDb, ask, told);
+        return LoadCheckedUnitData(hooks, path, unitCode, yearDb, ask, told);
     } catch (const CDaoException& e) {
         // A damaged file, or one the engine cannot read: what was begun is
         // undone, the year file is as it was.
@@ -184,13 +182,9 @@ bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* ye
 
 namespace {
 
-bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask,
-                         QList<UserMessage>& told)
+bool LoadCheckedUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& unitCode, CDaoDatabase* yearDb,
+                         const UserQuestion& ask, QList<UserMessage>& told)
 {
-    CCkType* type = GetLedgerDataType();
-    if (!type) {
-        return false;
-    }
     WaitPopup wait;
     CDaoDatabase file;
     if (!QFileInfo(path).isFile() || !OpenDatabaseReadOnly(&file, path)) {
@@ -213,10 +207,10 @@ bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatab
     if (!IsMonthText(month)) {
         return Refuse(told, QStringLiteral("不是有效的数据文件！"));
     }
-    if (!type->CheckImportCodes(&file, yearDb, told)) {
+    if (!hooks.CheckImportCodes(&file, yearDb, told)) {
         return false;
     }
-    if (!type->HasExportData(true, true, QStringLiteral("12"), &file, told) || !CheckExchangeRows(&file, told)) {
+    if (!hooks.HasExportData(true, true, QStringLiteral("12"), &file, told) || !CheckExchangeRows(&file, told)) {
         return false;
     }
     CCkKm unit(QStringLiteral("9") + unitCode);
@@ -230,7 +224,7 @@ bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatab
     if (!leafUnit) {
         return Refuse(told, QStringLiteral("未录入有效的单位码！"));
     }
-    if (type->HasLoadedUnitData(unitCode, month, yearDb)) {
+    if (hooks.HasLoadedUnitData(unitCode, month, yearDb)) {
         wait.Hide();
         // Without an asker the unit's earlier data stays.
         if (!ask ||
@@ -240,8 +234,8 @@ bool LoadCheckedUnitData(const QString& path, const QString& unitCode, CDaoDatab
     }
     // The unit's earlier rows go only when the new ones come in.
     const bool loaded = RunInTransactionIf(yearDb, [&] {
-        type->DeleteUnitData(yearDb, QString(), {unitCode});
-        return type->ImportData(month, unit, &file, yearDb, told);
+        hooks.DeleteUnitData(yearDb, QString(), {unitCode});
+        return hooks.ImportData(month, unit, &file, yearDb, told);
     });
     if (!loaded) {
         return false;

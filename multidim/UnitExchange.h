@@ -3,6 +3,7 @@
 // totals of its item journal up to a month, and the unit above loads them
 // as rows taken in under the unit's item of group 9.
 #include "core/UserMessage.h"
+#include "multidim/UnitDataHooks.h"
 
 #include <QList>
 #include <QString>
@@ -23,9 +24,9 @@ QString ExchangeFileDefaultName(const QString& unitName, const QString& month, c
 // beside the target and takes its place only when complete. FALSE when
 // refused or when the file cannot be written. told (when given) receives
 // what the operator is to be told, in order: the refusals, or the success
-// notice; the caller shows them.
-bool ExportUnitData(const QString& path, const QString& month, bool ownRows, bool loadedRows, CDaoDatabase* yearDb,
-                    QList<UserMessage>* told = nullptr);
+// notice; the caller shows them. hooks: the module the file is written for.
+bool ExportUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& month, bool ownRows, bool loadedRows,
+                    CDaoDatabase* yearDb, QList<UserMessage>* told = nullptr);
 
 // TRUE when every journal row of the exchange file is one a load may take
 // in: a month, an opening or a movement total, a direction, an account,
@@ -43,5 +44,5 @@ bool CheckExchangeRows(CDaoDatabase* exchangeDb, QList<UserMessage>& told);
 // leaves the year file as it was. Whether to
 // replace the unit's data of the month is asked of ask (without one it is
 // not replaced); told as for ExportUnitData.
-bool LoadUnitData(const QString& path, const QString& unitCode, CDaoDatabase* yearDb, const UserQuestion& ask = {},
-                  QList<UserMessage>* told = nullptr);
+bool LoadUnitData(UnitExchangeHooks& hooks, const QString& path, const QString& unitCode, CDaoDatabase* yearDb,
+                  const UserQuestion& ask = {}, QList<UserMessage>* told = nullptr);

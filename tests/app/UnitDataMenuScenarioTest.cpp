@@ -135,7 +135,7 @@ TEST_F(UnitDataMenuScenario, DamagedFilesAndBadAmountsAreRefusedThroughTheMenus)
     const QString sound = root + QStringLiteral("/东城_03.") + extension;
     {
         QList<UserMessage> told;
-        ASSERT_TRUE(ExportUnitData(sound, QStringLiteral("03"), true, false, &lower, &told));
+        ASSERT_TRUE(ExportUnitData(*GetLedgerDataType(), sound, QStringLiteral("03"), true, false, &lower, &told));
     }
     const QString nullAmount = root + QStringLiteral("/空值.") + extension;
     const QString huge = root + QStringLiteral("/过大.") + extension;

@@ -246,7 +246,7 @@ TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
             lxtest::Click(dialog, fw::IDOK);
         });
         ui.ExpectMessage(QStringLiteral("已成功地卸出数据！"), fw::IDOK);
-        CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, &lower);
+        CCkDataFileDlg dialog(CCkDataFileDlg::kExport, name, &lower, *GetLedgerDataType());
         EXPECT_EQ(dialog.DoModal(), fw::IDOK);
     }
     EXPECT_TRUE(QFile::exists(root + QLatin1Char('/') + name));
@@ -268,7 +268,7 @@ TEST_F(Exchange, TheDialogExportsAndLoadsAndRemembersItsFolder)
             lxtest::Click(dialog, fw::IDCANCEL);
         });
         ui.ExpectMessage(QStringLiteral("已成功地载入数据！"), fw::IDOK);
-        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db);
+        CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *GetLedgerDataType());
         EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
     }
     EXPECT_EQ(Loaded().size(), 5);
@@ -282,18 +282,18 @@ TEST_F(Exchange, TheExchangeHandsWhatItFindsToTheCallerAndShowsNothing)
     AddPmRow(QStringLiteral("02"), QStringLiteral("0009"), QStringLiteral("501"), {"10101", "201"}, 1, 1,
              QStringLiteral("0"), QStringLiteral("0"), &lower);
     QList<UserMessage> told;
-    EXPECT_FALSE(ExportUnitData(exchangePath, QStringLiteral("03"), true, false, &lower, &told));
+    EXPECT_FALSE(ExportUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("03"), true, false, &lower, &told));
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0].text, QStringLiteral("本月以前还有未复核的会计凭证，不能报出数据！"));
     EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONERROR));
     lower.Execute(QStringLiteral("Update PM Set Mk='4'"));
     told.clear();
-    ASSERT_TRUE(ExportUnitData(exchangePath, QStringLiteral("03"), true, false, &lower, &told));
+    ASSERT_TRUE(ExportUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("03"), true, false, &lower, &told));
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0].text, QStringLiteral("已成功地卸出数据！"));
     EXPECT_EQ(told[0].style, unsigned(fw::MB_ICONINFORMATION));
     told.clear();
-    ASSERT_TRUE(LoadUnitData(exchangePath, QStringLiteral("01"), &db, {}, &told));
+    ASSERT_TRUE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("01"), &db, {}, &told));
     const QStringList loaded = Loaded();
     // The question goes to the asker; without one the unit's data stays.
     QStringList asked;
@@ -303,17 +303,17 @@ TEST_F(Exchange, TheExchangeHandsWhatItFindsToTheCallerAndShowsNothing)
         return false;
     };
     told.clear();
-    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db, no, &told));
+    EXPECT_FALSE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("01"), &db, no, &told));
     EXPECT_EQ(asked, QStringList{QStringLiteral("已有该单位的此时段内的数据。\n\t要覆盖它吗？")});
     EXPECT_TRUE(told.isEmpty());
-    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("01"), &db));
+    EXPECT_FALSE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("01"), &db));
     EXPECT_EQ(Loaded(), loaded);
     // An account and an item the summary lacks: both lists, in order.
     Exec(QStringLiteral("Delete From Subt Where KNO='501'"));
     AddDimAccount(QStringLiteral("502"), QStringLiteral("基本支出"), {"1"});
     AddItem(QStringLiteral("1010101"), QStringLiteral("东路一段"));
     told.clear();
-    EXPECT_FALSE(LoadUnitData(exchangePath, QStringLiteral("02"), &db, no, &told));
+    EXPECT_FALSE(LoadUnitData(*GetLedgerDataType(), exchangePath, QStringLiteral("02"), &db, no, &told));
     ASSERT_EQ(told.size(), 2);
     EXPECT_THAT(told[0].text.toStdString(), ::testing::HasSubstr("的会计科目在本账套中未被定义或非最低级！"));
     EXPECT_THAT(told[1].text.toStdString(), ::testing::HasSubstr("的多维子目在本账套中未被定义或非最低级！"));
@@ -409,7 +409,7 @@ TEST_F(Exchange, DamagedFilesAreRefusedAndLeaveTheYearFileAsItWas)
                 lxtest::Click(d, fw::IDCANCEL);
             });
             ui.ExpectMessage(fw::IDOK);
-            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db);
+            CCkDataFileDlg dialog(CCkDataFileDlg::kLoad, QString(), &db, *GetLedgerDataType());
             EXPECT_EQ(dialog.DoModal(), fw::IDCANCEL);
             loaded = ui.Messages().value(0).endsWith(QStringLiteral("已成功地载入数据！"));
         }
