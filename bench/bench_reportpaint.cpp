@@ -11,6 +11,7 @@
 #include "core/NumberFormat.h"
 #include "report/CLxbbDoc.h"
 #include "report_editor/CLxbbView.h"
+#include "report_editor/ReportViewGeometry.h"
 #include "tests/report/GridMaker.h"
 #include "ui/FontConversion.h"
 
@@ -90,19 +91,20 @@ void PrepareRawScreen(const Pane& pane)
     const CLxbbData& g = pane.doc.bbData;
     RawScreen& s = g_raw;
     s.client = view.ClientSize();
-    s.margins = view.GetHeaderMargins();
+    const ReportViewGeometry geometry = view.Geometry();
+    s.margins = geometry.GetHeaderMargins();
     int x = s.margins.width();
     for (int c = 0; c < g.nColNum && x <= s.client.width(); ++c) {
         s.xs << x;
         s.columnLabels << ColumnIndexToLetters(c);
-        x += view.ColumnExtent(c);
+        x += geometry.ColumnExtent(c);
     }
     s.xs << x;
     int y = s.margins.height();
     for (int r = 0; r < g.nRowNum && y <= s.client.height(); ++r) {
         s.ys << y;
         s.rowLabels << QString::number(r + 1);
-        y += view.RowExtent(r);
+        y += geometry.RowExtent(r);
     }
     s.ys << y;
     for (int r = 0; r + 1 < s.ys.size(); ++r) {
