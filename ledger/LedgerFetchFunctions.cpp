@@ -19,6 +19,7 @@
 #include "shell/Session.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -88,39 +89,114 @@ JetParams BindTexts(QString& sql)
     JetParams params;
     QString out;
     out.reserve(sql.size());
-    for (qsizetype i = 0; i < sql.size();) {
-        if (sql.at(i) != QLatin1Char('\'')) {
-            out += sql.at(i++);
-            continue;
+    const QChar* const text = sql.constData();
+    const qsizetype size = sql.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // The run up to the next quote goes over whole.
+        qsizetype quote = i;
+        while (quote < size && text[quote] != QLatin1Char('\'')) {
+            ++quote;
         }
-        QString text;
-        qsizetype j = i + 1;
-        for (; j < sql.size(); ++j) {
-            if (sql.at(j) == QLatin1Char('\'')) {
-                if (j + 1 < sql.size() && sql.at(j + 1) == QLatin1Char('\'')) {
-                    text += QLatin1Char('\'');
+        out.append(text + i, quote - i);
+        if (quote >= size) {
+            break;
+        }
+        QString value;
+        bool doubled = false;
+        qsizetype j = quote + 1;
+        for (; j < size; ++j) {
+            if (text[j] == QLatin1Char('\'')) {
+                if (j + 1 < size && text[j + 1] == QLatin1Char('\'')) {
+                    doubled = true;
                     ++j;
                     continue;
                 }
                 break;
             }
-            text += sql.at(j);
         }
-        if (j >= sql.size()) {
+        if (j >= size) {
             // Not a closed text: left as written, for the engine to refuse.
-            out += sql.mid(i);
+            out.append(text + quote, size - quote);
             break;
         }
+        value = QString(text + quote + 1, j - quote - 1);
+        if (doubled) {
+            value.replace(QStringLiteral("''"), QStringLiteral("'"));
+        }
         const bool pattern = QStringView(out).trimmed().endsWith(QLatin1String("Like"), Qt::CaseInsensitive);
-        if (text.isEmpty() || pattern) {
-            out += QStringView(sql).mid(i, j + 1 - i);
+        if (value.isEmpty() || pattern) {
+            out.append(text + quote, j + 1 - quote);
         } else {
             out += QLatin1Char('?');
-            params << text;
+            params << value;
         }
         i = j + 1;
     }
     sql = out;
+    return params;
+}
+
+// A month argument of digits only, in the journal's two-digit form ("03";
+// "00" for none or one that does not read), as the period condition reads it.
+bool PlainMonth(const QString& period, QString& month)
+{
+    if (period.isEmpty() || !IsAllDigits(period)) {
+        return false;
+    }
+    bool ok = false;
+    const int value = period.toInt(&ok);
+    const int m = ok && value > 0 ? value : 0;
+    const QChar digits[2] = {QChar(u'0' + m / 10), QChar(u'0' + m % 10)};
+    month = m < 100 ? QString(digits, 2) : QString::number(m);
+    return true;
+}
+
+// The statements of plain fetches (a single account code, a month of
+// digits), kept with their texts bound per shape: the cells of a report
+// differ only in the values bound, so a cell binds them to a kept text
+// instead of writing and binding its statement anew.
+struct PlainShape {
+    QString text;
+    JetParams flagParams; // the fetch flag's values, after the account's and the month's
+};
+
+class PlainShapes {
+public:
+    static const PlainShape* Find(const QString& key)
+    {
+        const auto it = Kept().constFind(key);
+        return it == Kept().cend() ? nullptr : &it.value();
+    }
+    static void Keep(const QString& key, PlainShape shape)
+    {
+        // A handful of shapes in use; ever new fetch flags cannot grow it without end.
+        if (Kept().size() >= 64) {
+            Kept().clear();
+        }
+        Kept().insert(key, std::move(shape));
+    }
+
+private:
+    static QHash<QString, PlainShape>& Kept()
+    {
+        thread_local QHash<QString, PlainShape> kept;
+        return kept;
+    }
+};
+
+// The values of a plain fetch in the order its bound text takes them: the
+// reviewed mark, the account with its subtree's bounds, the month (twice for
+// an opening balance) and the fetch flag's.
+JetParams PlainParams(const QString& code, const QString& month, int mode, const JetParams& flagParams)
+{
+    JetParams params;
+    params.reserve(6 + flagParams.size());
+    params << QStringLiteral("4") << code << code + QLatin1Char('-') << code + QLatin1Char('.') << month;
+    if (mode == 1) {
+        params << month;
+    }
+    params << flagParams;
     return params;
 }
 
@@ -396,10 +472,15 @@ CDaoDatabase* LedgerFetchFunctions::DataFile(const QString& file)
 
 bool LedgerFetchFunctions::SumQuery(CDaoDatabase* db, const QString& sql, double& value)
 {
+    QString bound = sql;
+    const JetParams params = BindTexts(bound);
+    return BoundSumQuery(db, bound, params, value);
+}
+
+bool LedgerFetchFunctions::BoundSumQuery(CDaoDatabase* db, const QString& sql, const JetParams& params, double& value)
+{
     try {
-        QString bound = sql;
-        const JetParams params = BindTexts(bound);
-        value = SelectDouble(db, bound, params);
+        value = SelectDouble(db, sql, params);
     } catch (const CDaoException&) {
         m_calc.SetErrorCode(kErrorQuery);
         return false;
@@ -472,6 +553,17 @@ QString LedgerFetchFunctions::MovementSql(const QString& kind, bool quantity, co
 bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,
                                          double& value)
 {
+    const bool credit = !kind.startsWith(QLatin1Char('f')) && kind.at(1) == u'd';
+    QString month;
+    if (!a.account.isEmpty() && AllCharsInSet(a.account, u"0123456789-") && PlainMonth(a.period, month)) {
+        if (!FetchPlain(kind, quantity, a, month, flag, value)) {
+            return false;
+        }
+        if (credit) {
+            value = -value;
+        }
+        return true;
+    }
     QString sql;
     bool items = false;
     if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql, items)) {
@@ -488,10 +580,46 @@ bool LedgerFetchFunctions::FetchMovement(const QString& kind, bool quantity, con
     if (!SumQuery(db, sql, value)) {
         return false;
     }
-    if (!kind.startsWith(QLatin1Char('f')) && kind.at(1) == u'd') {
+    if (credit) {
         value = -value;
     }
     return true;
+}
+
+bool LedgerFetchFunctions::FetchPlain(const QString& kind, bool quantity, const FetchArgs& a, const QString& month,
+                                      const QString& flag, double& value)
+{
+    CDaoDatabase* db = DataFile(a.file);
+    if (!db) {
+        return false;
+    }
+    const FetchRead read(db);
+    const bool totals = JournalTotalsKept(db);
+    const int mode = kind.startsWith(QLatin1Char('y')) ? (kind.at(2) == u'c' ? 1 : 2) : 0;
+    QString key = kind;
+    key += QLatin1Char(quantity ? 'n' : 'm');
+    key += QLatin1Char(totals ? 't' : 'j');
+    key += flag;
+    if (const PlainShape* shape = PlainShapes::Find(key)) {
+        return BoundSumQuery(db, shape->text, PlainParams(a.account, month, mode, shape->flagParams), value);
+    }
+    // A shape met first: its statement written as any fetch's, and kept
+    // only when its values fall where a plain fetch binds them.
+    QString sql;
+    bool items = false;
+    if (!MovementStatement(kind, quantity, a.account, a.period, flag, sql, items)) {
+        return false;
+    }
+    sql = MovementSql(kind, quantity, sql, false, totals);
+    const JetParams params = BindTexts(sql);
+    PlainShape shape;
+    QString flagText = flag;
+    shape.flagParams = BindTexts(flagText);
+    if (PlainParams(a.account, month, mode, shape.flagParams) == params) {
+        shape.text = sql;
+        PlainShapes::Keep(key, std::move(shape));
+    }
+    return BoundSumQuery(db, sql, params, value);
 }
 
 bool LedgerFetchFunctions::FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag,

@@ -3,6 +3,8 @@
 // entry-template generation gives the calculator, and the fetches that sum
 // reviewed journal rows (MK '4') of P0, or PM when item masks are given, over
 // a period, an account mask and optionally a fetch flag.
+#include "platform/jet/DaoTypes.h"
+
 #include <QString>
 
 class CCaculateChild;
@@ -44,6 +46,10 @@ private:
                            const QString& flag, QString& conditions, bool& items);
     static QString MovementSql(const QString& kind, bool quantity, const QString& conditions, bool items, bool totals);
     bool FetchMovement(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag, double& value);
+    // A fetch of a single account code in a month of digits, on the kept
+    // statement of its shape; month in the journal's form.
+    bool FetchPlain(const QString& kind, bool quantity, const FetchArgs& a, const QString& month, const QString& flag,
+                    double& value);
     bool FetchTotals(const QString& kind, bool quantity, const FetchArgs& a, const QString& flag, double& value);
     bool FetchBetween(const QString& name, const FetchArgs& a, const QString& flag, double& value);
 
@@ -57,6 +63,8 @@ private:
     // year file or another year file of its account set, else -206.
     CDaoDatabase* DataFile(const QString& file);
     bool SumQuery(CDaoDatabase* db, const QString& sql, double& value);
+    // sql with its texts bound already (params).
+    bool BoundSumQuery(CDaoDatabase* db, const QString& sql, const JetParams& params, double& value);
 
     CCaculateChild& m_calc;
 };

@@ -5,6 +5,7 @@
 #include "tests/ledger/LedgerFixture.h"
 
 #include "core/VarSet.h"
+#include "ledger/JournalTotals.h"
 #include "shell/CCaculateChild.h"
 #include "shell/COperEnv.h"
 
@@ -186,6 +187,41 @@ TEST_F(LedgerFetchTest, FetchesOverTheJournal)
     for (const auto& c : cases) {
         EXPECT_EQ(Eval(QString::fromUtf8(c.formula)), c.expected) << c.formula;
     }
+}
+
+// A fetch of a plain code in a month of digits runs on a statement kept per
+// shape; it answers as the same fetch written otherwise (a month range of
+// one month, which is no plain month), whether the file keeps its totals or
+// not, for every account and month met after the shape was kept.
+TEST_F(LedgerFetchTest, PlainFetchesAnswerAsTheirWrittenOutForms)
+{
+    const char* const kinds[] = {"fj", "fd", "FJ", "fj1", "fj12", "nj", "nd2", "yjc", "ydc", "yjm", "ydm", "YJM"};
+    const char* const accounts[] = {"1001", "1001-01", "1001-02", "10011", "2001", "1002", "3001", "1001-"};
+    const char* const months[] = {"1", "2", "01", "003", "12", "0", "13", "99999999999"};
+    auto compare = [&](const char* state) {
+        // Twice over, so that the second round runs on the kept statements.
+        for (int round = 0; round < 2; ++round) {
+            for (const char* kind : kinds) {
+                for (const char* account : accounts) {
+                    for (const char* month : months) {
+                        const QString plain = QStringLiteral("%1(%2,%3)").arg(QLatin1String(kind), QLatin1String(account),
+                                                                              QLatin1String(month));
+                        const QString written = QStringLiteral("%1(%2,\"%3:%3\")")
+                                                    .arg(QLatin1String(kind), QLatin1String(account), QLatin1String(month));
+                        EXPECT_EQ(Eval(plain), Eval(written)) << state << " " << plain.toStdString();
+                    }
+                }
+            }
+        }
+    };
+    EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
+    EXPECT_EQ(Eval(QStringLiteral("ydm(2001,2)")), "=695");
+    compare("kept totals");
+    SuspendJournalTotals(&db);
+    ASSERT_FALSE(JournalTotalsKept(&db));
+    compare("journal only");
+    EXPECT_EQ(Eval(QStringLiteral("fj(1001,1)")), "=150");
+    EXPECT_EQ(Eval(QStringLiteral("ydm(2001,2)")), "=695");
 }
 
 TEST_F(LedgerFetchTest, NameOutsideTheLedgerIsLeftToTheCalculator)
