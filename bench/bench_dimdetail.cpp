@@ -305,10 +305,13 @@ int ReadSums(sqlite3_stmt* sums, RawSums& out)
     return n;
 }
 
-void RunRawSums(benchmark::State& state, bool fresh)
+// One raw reading of the year's sums: on the kept statement, or on a fresh
+// connection with the file evicted from the system's cache first.
+void RunRawReading(benchmark::State& state, bool fresh, const char* sql, int (*read)(sqlite3_stmt*, RawSums&),
+                   const char* name)
 {
     sqlite3* warm = OpenRaw();
-    sqlite3_stmt* kept = bench::PrepareRaw(warm, kRawSums);
+    sqlite3_stmt* kept = bench::PrepareRaw(warm, sql);
     int rows = 0;
     const bench::MemoryWindow window;
     for (auto _ : state) {
@@ -319,20 +322,25 @@ void RunRawSums(benchmark::State& state, bool fresh)
             once = OpenRaw();
         }
         state.ResumeTiming();
-        sqlite3_stmt* sums = fresh ? bench::PrepareRaw(once, kRawSums) : kept;
+        sqlite3_stmt* statement = fresh ? bench::PrepareRaw(once, sql) : kept;
         RawSums out;
-        rows = ReadSums(sums, out);
+        rows = read(statement, out);
         if (fresh) {
-            sqlite3_finalize(sums);
+            sqlite3_finalize(statement);
             state.PauseTiming();
             sqlite3_close(once);
             state.ResumeTiming();
         }
     }
-    g_growth.Keep(fresh ? "BM_RawPeriodSumsFresh" : "BM_RawPeriodSums", window);
+    g_growth.Keep(name, window);
     state.counters["rows"] = rows;
     sqlite3_finalize(kept);
     sqlite3_close(warm);
+}
+
+void RunRawSums(benchmark::State& state, bool fresh)
+{
+    RunRawReading(state, fresh, kRawSums, ReadSums, fresh ? "BM_RawPeriodSumsFresh" : "BM_RawPeriodSums");
 }
 
 void BM_RawPeriodSums(benchmark::State& state) { RunRawSums(state, false); }
@@ -395,32 +403,7 @@ int StreamSums(sqlite3_stmt* rows, RawSums& out)
 
 void RunRawStream(benchmark::State& state, bool fresh)
 {
-    sqlite3* warm = OpenRaw();
-    sqlite3_stmt* kept = bench::PrepareRaw(warm, kRawStream);
-    int rows = 0;
-    const bench::MemoryWindow window;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sqlite3* once = nullptr;
-        if (fresh) {
-            bench::EvictFromOsCache(RawFile().toStdString());
-            once = OpenRaw();
-        }
-        state.ResumeTiming();
-        sqlite3_stmt* stream = fresh ? bench::PrepareRaw(once, kRawStream) : kept;
-        RawSums out;
-        rows = StreamSums(stream, out);
-        if (fresh) {
-            sqlite3_finalize(stream);
-            state.PauseTiming();
-            sqlite3_close(once);
-            state.ResumeTiming();
-        }
-    }
-    g_growth.Keep(fresh ? "BM_RawStreamSumsFresh" : "BM_RawStreamSums", window);
-    state.counters["rows"] = rows;
-    sqlite3_finalize(kept);
-    sqlite3_close(warm);
+    RunRawReading(state, fresh, kRawStream, StreamSums, fresh ? "BM_RawStreamSumsFresh" : "BM_RawStreamSums");
 }
 
 void BM_RawStreamSums(benchmark::State& state) { RunRawStream(state, false); }
