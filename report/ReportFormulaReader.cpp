@@ -59,10 +59,12 @@ bool ReportFormulaReader::ReadFromDatabase(CDaoDatabase* db, int number, const Q
 {
     CLxbbData grid;
     if (rel.isEmpty()) {
-        // A master's figures are its shown texts.
-        if (!CLxbbDataDatabase::LoadFromDatabase(grid, number, QString(), false, db)) {
+        // A master's figures are its shown texts: its size and texts are all
+        // that is read, not its lines, colours and page.
+        if (!CLxbbDataDatabase::ReadInfo(grid, number, db)) {
             return false;
         }
+        CLxbbDataDatabase::ReadTexts(grid, number, db);
         for (QString& text : grid.arrCellText) {
             text = CellText::ExtractCellPart(text, 0, false);
         }

@@ -429,7 +429,9 @@ ReportGridPainter::Colours CLxbbView::ScreenColours() const
 
 ReportGridPainter CLxbbView::ScreenPainter()
 {
-    return ReportGridPainter(GetDocument(), m_fonts, ScreenColours(), Geometry().PainterGeometry());
+    ReportGridPainter painter(GetDocument(), m_fonts, ScreenColours(), Geometry().PainterGeometry());
+    painter.KeepShownTexts(&m_shownTexts);
+    return painter;
 }
 
 void CLxbbView::DrawNow()

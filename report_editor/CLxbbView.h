@@ -132,6 +132,7 @@ public:
 
     // ---- font cache shared by the screen and the paper painters --------
     ReportGridPainter::FontCache& Fonts() { return m_fonts; }
+    ReportGridPainter::ShownTexts& ShownTexts() { return m_shownTexts; }
 
     // ---- mouse: the drag line shown while a grid line is dragged ----------
     // In this pane (logical), -1 when none.
@@ -178,6 +179,7 @@ private:
     bool m_settingBars = false;
     QImage m_buffer;
     ReportGridPainter::FontCache m_fonts;
+    ReportGridPainter::ShownTexts m_shownTexts;
 
     ReportCaret m_caret{*this};
     mutable std::unique_ptr<ReportCommandTargets> m_targets;

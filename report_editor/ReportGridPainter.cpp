@@ -130,34 +130,103 @@ void ReportGridPainter::FillRect(QPainter& p, const PixRect& r, const QColor& co
     }
 }
 
-const ReportGridPainter::CachedFont& ReportGridPainter::FontFor(const LOGFONT& lf, bool scale)
+ReportGridPainter::CachedFont& ReportGridPainter::FontFor(const LOGFONT& lf, bool scale)
 {
-    // Fonts are kept by what they are made from: the drawing is the same
-    // as with a font made for every run.
-    LOGFONT scaled = lf;
-    if (scale) {
-        scaled.lfHeight = qint32(lf.lfHeight * m_geo.textFactor);
+    FontKey key;
+    key.face = lf.lfFaceName;
+    key.height = scale ? qint32(lf.lfHeight * m_geo.textFactor) : lf.lfHeight;
+    key.weight = lf.lfWeight;
+    key.italic = lf.lfItalic;
+    key.underline = lf.lfUnderline;
+    key.strikeOut = lf.lfStrikeOut;
+    return m_fonts.Get(key);
+}
+
+size_t ReportGridPainter::FontKeyHash::operator()(const FontKey& key) const
+{
+    return qHashMulti(0, key.face, key.height, key.weight, key.italic, key.underline, key.strikeOut);
+}
+
+ReportGridPainter::CachedFont& ReportGridPainter::FontCache::Get(const FontKey& key)
+{
+    if (m_last != nullptr && key == m_lastKey) {
+        return *m_last;
     }
-    const QString key = QStringLiteral("%1|%2|%3|%4%5%6")
-                            .arg(scaled.lfFaceName)
-                            .arg(scaled.lfHeight)
-                            .arg(scaled.lfWeight)
-                            .arg(scaled.lfItalic)
-                            .arg(scaled.lfUnderline)
-                            .arg(scaled.lfStrikeOut);
     auto it = m_fonts.find(key);
     if (it == m_fonts.end()) {
+        // Made from the fields the key holds: the only ones a font is made from.
+        LOGFONT lf;
+        lf.lfFaceName = key.face;
+        lf.lfHeight = key.height == 0 ? 1 : key.height;
+        lf.lfWeight = key.weight;
+        lf.lfItalic = key.italic;
+        lf.lfUnderline = key.underline;
+        lf.lfStrikeOut = key.strikeOut;
         CachedFont entry;
-        if (scaled.lfHeight == 0) {
-            scaled.lfHeight = 1;
-        }
-        entry.font = FontFromLogFont(scaled, nullptr);
+        entry.font = FontFromLogFont(lf, nullptr);
         const QFontMetrics fm(entry.font);
         entry.ascent = fm.ascent();
         entry.descent = fm.descent();
-        it = m_fonts.insert(key, entry);
+        it = m_fonts.emplace(key, std::move(entry)).first;
     }
-    return it.value();
+    m_lastKey = key;
+    m_last = &it->second;
+    return it->second;
+}
+
+void ReportGridPainter::FontCache::clear()
+{
+    m_last = nullptr;
+    m_lastKey = FontKey();
+    m_fonts.clear();
+}
+
+int ReportGridPainter::CachedFont::Width(const QString& run)
+{
+    // Enough for many screens of distinct texts; past it the widths are
+    // measured afresh rather than kept without end.
+    constexpr qsizetype kMostWidths = 1 << 15;
+    const auto it = m_widths.constFind(run);
+    if (it != m_widths.constEnd()) {
+        return *it;
+    }
+    if (m_widths.size() >= kMostWidths) {
+        m_widths.clear();
+    }
+    const int width = QFontMetrics(font).horizontalAdvance(run);
+    m_widths.insert(run, width);
+    return width;
+}
+
+const QString& ReportGridPainter::ShownTexts::Get(const CLxbbData& grid, int editState, int col, int row)
+{
+    const size_t cells = size_t(std::max(0, grid.nColNum)) * size_t(std::max(0, grid.nRowNum));
+    if (m_cells.size() != cells) {
+        m_cells.assign(cells, Entry());
+    }
+    Entry& e = m_cells[size_t(grid.CellIndex(col, row))];
+    const QString& stored = grid.arrCellText.at(grid.CellIndex(col, row));
+    const IntPair format = grid.arrNumFormat.value(grid.CellIndex(col, row), IntPair{2, 2});
+    // The kept copy shares the text's data: as long as it does, the text is
+    // unchanged, for a change would have made the cell a new copy.
+    const bool same = e.editState == editState && e.format == format && e.stored.size() == stored.size()
+        && e.stored.constData() == stored.constData();
+    if (!same) {
+        e.shown = CellText::GetCellDisplayText(grid, editState, col, row, true, true);
+        e.stored = stored;
+        e.format = format;
+        e.editState = editState;
+    }
+    return e.shown;
+}
+
+QString ReportGridPainter::ShownText(int col, int row) const
+{
+    const CLxbbData& g = Grid();
+    if (m_shown != nullptr && g.IsCell(col, row) && g.arrCellText.size() > g.CellIndex(col, row)) {
+        return m_shown->Get(g, m_doc->nEditState, col, row);
+    }
+    return CellText::GetCellDisplayText(g, m_doc->nEditState, col, row, true, true);
 }
 
 // ---- painting ---------------------------------------------------------------------
@@ -214,13 +283,13 @@ void ReportGridPainter::DrawHeaderCell(QPainter& p, int col, int row, const PixR
         lf.lfCharSet = 134;
         lf.lfFaceName = QStringLiteral("宋体");
         // The header font's height follows the scale already.
-        const CachedFont& f = FontFor(lf, false);
+        CachedFont& f = FontFor(lf, false);
         const PixRect inner{rect.left + 2, rect.top + 2, rect.right - 1, rect.bottom - 1};
         p.save();
         p.setClipRect(inner.ToQRect());
         p.setFont(f.font);
         p.setPen(text);
-        const int w = QFontMetrics(f.font).horizontalAdvance(label);
+        const int w = f.Width(label);
         p.drawText(inner.left + (inner.Width() - w) / 2, inner.bottom - 3 - f.descent, label);
         p.restore();
     }
@@ -232,7 +301,7 @@ void ReportGridPainter::DrawCellAsGrid(QPainter& p, int col, int row, const PixR
 {
     const CLxbbDoc* doc = m_doc;
     const CellAttributes a = doc->GetCellAttributes(col, row);
-    const QString text = CellText::GetCellDisplayText(doc->bbData, doc->nEditState, col, row, true, true);
+    const QString text = ShownText(col, row);
     DrawCellContent(p, col, row, rect, COLORREF(a.colour), a.align, a.spanStart, a.spanEnd, text, a.lineStyle);
     DrawCellLines(p, col, row, CellRect(col, row), a.lineStyle, a.lineColour, a.align, a.spanStart);
 }
@@ -295,7 +364,7 @@ void ReportGridPainter::PrintCellBlock(QPainter& p, int c0, int r0, int c1, int 
             }
             const PixRect cell{x, y, x + w, y + h};
             const CellAttributes a = m_doc->GetCellAttributes(c, r);
-            const QString text = CellText::GetCellDisplayText(m_doc->bbData, m_doc->nEditState, c, r, true, true);
+            const QString text = ShownText(c, r);
             DrawCellContent(p, c, r, cell, COLORREF(a.colour), a.align, a.spanStart, a.spanEnd, text, a.lineStyle);
             DrawCellLines(p, c, r, cell, a.lineStyle, a.lineColour, a.align, a.spanStart);
             x += w;
@@ -431,7 +500,7 @@ void ReportGridPainter::DrawSpannedCell(QPainter& p, int col, int row, const Pix
         }
     };
     const auto lineText = [&](int r, int& gaps) {
-        QString t = CellText::GetCellDisplayText(g, doc->nEditState, textCol, r, true, true);
+        QString t = ShownText(textCol, r);
         gaps = hAlign == 3 ? CellText::InsertSpacingCodes(t) : 0;
         return t;
     };
@@ -608,9 +677,8 @@ QSize ReportGridPainter::DrawTextRuns(QPainter* p, int col, int row, const QStri
             continue;
         }
         anyVisible = true;
-        const CachedFont& f = FontFor(font);
-        const QFontMetrics fm(f.font);
-        const int w = fm.horizontalAdvance(run);
+        CachedFont& f = FontFor(font);
+        const int w = f.Width(run);
         const int h = f.ascent + f.descent;
         if (drawing) {
             const bool inSelection = selLo >= 0 && runStart >= selLo && vbEnd <= selHi;
@@ -793,7 +861,7 @@ void ReportGridPainter::DrawCurrentCell(QPainter& p, int col, int row, const Pix
     };
     if (!active) {
         innerFrame();
-        const QString text = CellText::GetCellDisplayText(g, doc->nEditState, col, row, true, true);
+        const QString text = ShownText(col, row);
         const PixRect drawRect = IsSpanCode(a.align.first) ? m_geo.drawArea : rect;
         DrawCellContent(p, col, row, drawRect, COLORREF(a.colour), a.align, a.spanStart, a.spanEnd, text, a.lineStyle);
         DrawCellLines(p, col, row, rect, a.lineStyle, a.lineColour, a.align, a.spanStart);

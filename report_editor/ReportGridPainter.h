@@ -23,6 +23,8 @@
 #include <QString>
 
 #include <array>
+#include <unordered_map>
+#include <vector>
 
 class CLxbbDoc;
 class QPainter;
@@ -60,13 +62,62 @@ public:
         QColor highlight;
     };
     // Fonts are kept by what they are made from, for as long as their owner
-    // lives: the drawing is the same as with a font made for every run.
+    // lives: the drawing is the same as with a font made for every run. Each
+    // keeps the widths of the runs measured in it, so a text is shaped once
+    // for its drawing, not again for its measure.
     struct CachedFont {
         QFont font;
         int ascent = 0;
         int descent = 0;
+        // The width of a run, as QFontMetrics::horizontalAdvance gives it.
+        int Width(const QString& run);
+
+    private:
+        QHash<QString, int> m_widths;
     };
-    using FontCache = QHash<QString, CachedFont>;
+    // The fields a font is made from, compared by value.
+    struct FontKey {
+        QString face;
+        qint32 height = 0;
+        qint32 weight = 0;
+        quint8 italic = 0;
+        quint8 underline = 0;
+        quint8 strikeOut = 0;
+        bool operator==(const FontKey&) const = default;
+    };
+    struct FontKeyHash {
+        size_t operator()(const FontKey& key) const;
+    };
+    class FontCache {
+    public:
+        // The font made from the key's fields, made on first use; it stays
+        // where it is until clear().
+        CachedFont& Get(const FontKey& key);
+        void clear();
+
+    private:
+        std::unordered_map<FontKey, CachedFont, FontKeyHash> m_fonts;
+        // Runs mostly keep the font of the one before.
+        FontKey m_lastKey;
+        CachedFont* m_last = nullptr;
+    };
+    // The shown texts of the cells, kept from one paint to the next: a
+    // cell's number is formatted again only when its text, its number
+    // format or the edit state changed.
+    class ShownTexts {
+    public:
+        const QString& Get(const CLxbbData& grid, int editState, int col, int row);
+        void clear() { m_cells.clear(); }
+
+    private:
+        struct Entry {
+            QString stored;      // shares the cell's text while that is unchanged
+            IntPair format{0, 0};
+            int editState = -1;
+            QString shown;
+        };
+        std::vector<Entry> m_cells;
+    };
 
     // Measures (pos null) or draws a text with its format codes.
     struct TextRunArgs {
@@ -83,6 +134,9 @@ public:
 
     // Cells are drawn only with a document; without one, the headers alone.
     ReportGridPainter(CLxbbDoc* doc, FontCache& fonts, const Colours& colours, const Geometry& geometry);
+    // Takes the cells' shown texts from texts (which outlives the painter)
+    // rather than working each out again.
+    void KeepShownTexts(ShownTexts* texts) { m_shown = texts; }
 
     const Geometry& Geom() const { return m_geo; }
     Geometry& Geom() { return m_geo; }
@@ -125,13 +179,16 @@ private:
     const CLxbbData& Grid() const;
     QColor SysColour(int role) const;
     void FillRect(QPainter& p, const PixRect& r, const QColor& colour) const;
-    const CachedFont& FontFor(const LOGFONT& lf, bool scale = true);
+    CachedFont& FontFor(const LOGFONT& lf, bool scale = true);
+    // The cell's text as the grid shows it: codes kept, numbers formatted.
+    QString ShownText(int col, int row) const;
     void DrawCellAsGrid(QPainter& p, int col, int row, const PixRect& rect);
     // Whether a cell shows as selected: never on paper.
     bool ShownSelected(int col, int row) const;
 
     CLxbbDoc* m_doc;
     FontCache& m_fonts;
+    ShownTexts* m_shown = nullptr;
     Colours m_colours;
     Geometry m_geo;
 };

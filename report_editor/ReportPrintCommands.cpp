@@ -253,6 +253,7 @@ ReportGridPainter ReportPrintCommands::PaperPainter(const PixRect& printable)
     geo.pageNo = m_pageNo;
     geo.pageCount = m_pageCount;
     ReportGridPainter paper(doc, m_view.Fonts(), m_view.ScreenColours(), geo);
+    paper.KeepShownTexts(&m_view.ShownTexts());
     paper.CacheOrigins();
     return paper;
 }
