@@ -2,6 +2,8 @@
 
 #include "platform/GbkText.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -527,17 +529,36 @@ bool StepTrailingNumber(QString& text, bool up)
 
 int ColumnLettersToIndex(QStringView letters)
 {
-    const QByteArray bytes = ToGbk(letters.toString());
-    long long index = 0;
-    for (const char ch : bytes) {
-        const unsigned char b = static_cast<unsigned char>(ch);
-        const int v = b < 'A' ? 0 : (b - 'A') % 26;
-        index = index * 26 + v + 1;
-        if (index > INT_MAX) {
-            return INT_MAX;
+    // Letters are counted byte by byte as the stored references were
+    // written; plain ASCII letters are their own bytes, so only other text
+    // is encoded first (formulas name columns thousands of times).
+    const auto index = [](auto bytes) {
+        long long n = 0;
+        for (const auto ch : bytes) {
+            const unsigned b = static_cast<unsigned char>(ch);
+            const int v = b < 'A' ? 0 : static_cast<int>(b - 'A') % 26;
+            n = n * 26 + v + 1;
+            if (n > INT_MAX) {
+                return static_cast<long long>(INT_MAX) + 1;
+            }
         }
+        return n;
+    };
+    bool ascii = true;
+    for (const QChar c : letters) {
+        ascii = ascii && c.unicode() < 0x80;
     }
-    return static_cast<int>(index - 1);
+    long long n = 0;
+    if (ascii) {
+        QVarLengthArray<char, 16> bytes;
+        for (const QChar c : letters) {
+            bytes.append(static_cast<char>(c.unicode()));
+        }
+        n = index(bytes);
+    } else {
+        n = index(ToGbk(letters.toString()));
+    }
+    return n > INT_MAX ? INT_MAX : static_cast<int>(n - 1);
 }
 
 namespace {

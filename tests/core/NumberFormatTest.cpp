@@ -280,6 +280,11 @@ TEST(NumberFormat, ColumnLetters)
     EXPECT_EQ(ColumnIndexToLetters(-1), QString());
     EXPECT_EQ(ColumnLettersToIndex(u"1"), 0);   // below "A" counts as "A"
     EXPECT_EQ(ColumnLettersToIndex(u"a"), 6);   // taken modulo 26 from "A"
+    // Other text counts by its stored bytes: GBK BC D7, 20 * 26 + 21 - 1.
+    EXPECT_EQ(ColumnLettersToIndex(u"\u7532"), 540);
+    EXPECT_EQ(ColumnLettersToIndex(u"A\u7532"), 26 * 26 * 1 + 540);
+    EXPECT_EQ(ColumnLettersToIndex(QString(20, QLatin1Char('Z'))), INT_MAX);
+    EXPECT_EQ(ColumnLettersToIndex(QString(20, QChar(0x7532))), INT_MAX);
     EXPECT_EQ(ExcelNumberFormat(0), QStringLiteral("#,##0"));
     EXPECT_EQ(ExcelNumberFormat(2), QStringLiteral("#,##0.00"));
 }
