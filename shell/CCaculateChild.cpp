@@ -213,6 +213,16 @@ bool CCaculateChild::SelectReport(const QString& given)
 {
     // Completed against the default report first, so that a reference
     // written short finds the report read for it before.
+    const QString defaultPath = m_defaultReport.m_inUse ? m_defaultReport.m_path : QString();
+    const SelectedReference& last = m_lastSelected;
+    if (last.valid && m_currentReport.m_inUse && last.given == given && last.defaultPath == defaultPath
+        && last.currentPath == m_currentReport.m_path) {
+        if (last.tookDefault) {
+            m_currentReport = m_defaultReport;
+        }
+        return true;
+    }
+    m_lastSelected.valid = false;
     QString reference = given;
     if (m_defaultReport.m_inUse && !given.isEmpty()) {
         CFileTool().MakeReportPath(reference, m_defaultReport.m_path);
@@ -224,9 +234,11 @@ bool CCaculateChild::SelectReport(const QString& given)
     // References such as "#d1" walk up from this year's file with "..".
     reference = YearFileReference(ResolvePath(reference));
     if (m_currentReport.m_inUse && SameReport(reference, m_currentReport.m_path)) {
-        if (m_defaultReport.m_inUse && SameReport(reference, m_defaultReport.m_path)) {
+        const bool tookDefault = m_defaultReport.m_inUse && SameReport(reference, m_defaultReport.m_path);
+        if (tookDefault) {
             m_currentReport = m_defaultReport;
         }
+        m_lastSelected = {true, given, defaultPath, m_currentReport.m_path, tookDefault};
     } else if (m_defaultReport.m_inUse && SameReport(reference, m_defaultReport.m_path)) {
         KeepCurrentReport();
         m_currentReport = m_defaultReport;

@@ -106,6 +106,19 @@ public:
     double m_creditTotal = 0;
 
 private:
+    // The last reference that found the current report already in place:
+    // the same text against the same default and current report finds it
+    // again without resolving paths, which a report of many cell formulas
+    // would otherwise do for each cell.
+    struct SelectedReference {
+        bool valid = false;
+        QString given;
+        QString defaultPath;    // empty when no default report is in use
+        QString currentPath;
+        bool tookDefault = false;   // the current report became the default one
+    };
+    SelectedReference m_lastSelected;
+
     // A child's calculator, dated as its parent.
     CCaculateChild(int year, int month, int day);
     // Puts the current report into the cache before another replaces it,

@@ -391,6 +391,33 @@ TEST_F(CalculatorTest, AReportIsReadOnceAndTheDefaultReportIsNeverReplaced)
     EXPECT_EQ(calc.m_defaultReport.m_path, qrlPath);
 }
 
+TEST_F(CalculatorTest, ARunOfCellsOfOneReportFollowsTheDefaultReportAsItChanges)
+{
+    CCaculateChild calc;
+    calc.m_defaultReport.Assign(qrlPath, 2, 3, QStringList(6, QStringLiteral("d")));
+    for (int i = 0; i < 5; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(Eval(calc, QStringLiteral("cell(%1,B1)").arg(Q(YearReport("\\12")))), QStringLiteral("1.5"));
+        }
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_EQ(Eval(calc, QStringLiteral("cell(bb(),C2)")), QStringLiteral("d"));
+        }
+    }
+    EXPECT_EQ(g_reads, 1);
+    // The default report refilled under the same name is what the next cell
+    // of a run reads, and so is one under another name.
+    calc.m_defaultReport.Assign(qrlPath, 2, 3, QStringList(6, QStringLiteral("e")));
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(bb(),C2)")), QStringLiteral("e"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(bb(),C2)")), QStringLiteral("e"));
+    calc.m_defaultReport.Assign(YearReport("\\12\\1"), 1, 1, {QStringLiteral("本表")});
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(\"3\",A1)")), QStringLiteral("子"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(\"3\",A1)")), QStringLiteral("子"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(bb(),A1)")), QStringLiteral("本表"));
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(bb(),A1)")), QStringLiteral("本表"));
+    calc.m_defaultReport.Assign(qrlPath, 2, 3, QStringList(6, QStringLiteral("f")));
+    EXPECT_EQ(Eval(calc, QStringLiteral("cell(bb(),A1)")), QStringLiteral("f"));
+}
+
 TEST_F(CalculatorTest, VariablesTypesAndCircularReferences)
 {
     CCaculateChild calc;
