@@ -1,7 +1,10 @@
 #include "treasury/SlipQuota.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
@@ -51,6 +54,26 @@ Cond LeaveOut(int kind, const QString& number)
 Cond PmAccount(const QString& subject)
 {
     return {QStringLiteral(" And Rtrim(KNO)=?"), {subject}};
+}
+
+// A condition of the builder's, bound, after the others.
+Cond And(const Condition& condition)
+{
+    return {QStringLiteral(" And ") + condition.BoundSql(), condition.Params()};
+}
+
+// The journal rows of a month the pooling wizard pooled. The months are read
+// on the caller's connection, so inside a store's transaction they are those
+// the write sees.
+Condition InPooledMonth(CDaoDatabase* db)
+{
+    QList<ParamRec> months;
+    ParamRec(db).LoadList(ParamCode::PooledMonths, months);
+    QList<Condition> any;
+    for (const ParamRec& month : months) {
+        any << Condition::Equals(QStringLiteral("Val(TT)"), month.CsN);
+    }
+    return Condition::AnyOf(any);
 }
 
 double Sum(const QString& head, const Cond& condition, CDaoDatabase* db, const QString& tail = QString())
@@ -214,10 +237,10 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
     const QString ratio = SelectText(db, QStringLiteral("Select Rtrim(Path) From PRG Where KNO=?"), {unit});
     const QString credit = QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'");
     const Cond a = PmAccount(income) + Eq("KNO4", unit);
-    const QString pooled = QStringLiteral("Select CsN From SysCsTab Where Cs=9141");
+    const Condition pooled = InPooledMonth(db);
     f[0] = Sum(credit, PmAccount(balance) + Eq("KNO4", unit), db);
-    f[1] = Sum(credit, a, db, QStringLiteral(" And (Cer='' Or Val(TT) In (%1))").arg(pooled));
-    f[2] = Sum(credit, a, db, QStringLiteral(" And Cer<>'' And Val(TT) Not In (%1)").arg(pooled));
+    f[1] = Sum(credit, a + And(Condition::Fixed(QStringLiteral("Cer=''")) || pooled), db);
+    f[2] = Sum(credit, a + And(Condition::Fixed(QStringLiteral("Cer<>''")) && !pooled), db);
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
     f[4] = f[0] + f[1] + f[2] - f[3];
     QuotaFigures unitFigures;
