@@ -1,6 +1,7 @@
 #include "treasury/AccountKindEditDialog.h"
 
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "ledger/AccountListDialog.h"
 #include "ledger/CZwSubt.h"
 #include "fiscal/CCkKm.h"
@@ -103,7 +104,7 @@ bool AccountKindEditDialog::AccountReferenced() const
 {
     CZwSubt account(CZwSubt::kAccounts);
     account.Code() = m_role.m_subject.Code();
-    return !account.Code().isEmpty() && account.IsReferenced(m_db, {QStringLiteral("SysCsTab"), QStringLiteral("Subt")});
+    return !account.Code().isEmpty() && account.IsReferenced(m_db, {ParamRec::Table()->Name(), QStringLiteral("Subt")});
 }
 
 bool AccountKindEditDialog::OnInitDialog()
@@ -282,7 +283,7 @@ bool AccountKindEditDialog::SaveSetting()
             Refuse(QStringLiteral("该单位不是末级单位！"), m_codeEdit);
             return false;
         }
-        if (IsDimItemReferencedExcept(value, {QStringLiteral("SysCsTab")}, m_db)) {
+        if (IsDimItemReferencedExcept(value, {ParamRec::Table()->Name()}, m_db)) {
             Refuse(QStringLiteral("该单位已在使用！"), m_codeEdit);
             return false;
         }

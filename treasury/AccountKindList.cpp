@@ -1,6 +1,7 @@
 #include "treasury/AccountKindList.h"
 
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasurySettings.h"
@@ -163,7 +164,7 @@ int AccountKindList::DeleteRows(const QList<int>&)
             if (code.isEmpty()) {
                 return item;
             }
-            if (IsDimItemReferencedExcept(QStringLiteral("9") + code, {QStringLiteral("SysCsTab")}, Database())) {
+            if (IsDimItemReferencedExcept(QStringLiteral("9") + code, {ParamRec::Table()->Name()}, Database())) {
                 fw::AfxMessageBox(QStringLiteral("该单位已在使用！"), fw::MB_ICONERROR);
                 return item;
             }

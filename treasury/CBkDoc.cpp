@@ -120,6 +120,21 @@ void CBkDoc::OnCloseDocument()
     CLxDoc::OnCloseDocument();
 }
 
+bool CBkDoc::ChooseMonth(int entry)
+{
+    const QString month = entry <= 0 ? QString() : QString::number(entry + 100).mid(1);
+    if (month == monthFilter) {
+        return false;
+    }
+    monthFilter = month;
+    return true;
+}
+
+int CBkDoc::MonthEntry() const
+{
+    return qBound(0, TextToInt(monthFilter, 0), 12);
+}
+
 void CBkDoc::InitQueryParameters()
 {
     QStringList& texts = QueryTexts();

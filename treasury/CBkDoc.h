@@ -151,6 +151,11 @@ public:
     // The slip the list chose ("" or several: an empty form that takes no
     // edits); TRUE when it is a new one.
     bool ChooseSlip(const QStringList& selected, const QString& newSlipText);
+    // The month the slip list shows, by the month box's entry (0 every
+    // month, 1 to 12 one month); FALSE when it is the month shown already.
+    bool ChooseMonth(int entry);
+    // The month box's entry of the month shown.
+    int MonthEntry() const;
     // One unit on (step 1) or back (-1) through a notice's units; FALSE at an end.
     bool StepUnit(int step);
     void ShowUnit(int index) { unitIndex = index; }

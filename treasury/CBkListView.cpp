@@ -81,7 +81,7 @@ void CBkListView::OnInitialUpdate()
     CBkDoc* doc = GetSlipDocument();
     SlipWindow* window = Window();
     if (doc && window && window->MonthCombo()) {
-        window->MonthCombo()->setCurrentIndex(qBound(0, TextToInt(doc->monthFilter, 0), 12));
+        window->MonthCombo()->setCurrentIndex(doc->MonthEntry());
     }
 }
 
@@ -271,11 +271,9 @@ void CBkListView::OnMonthCloseUp(int item)
     if (!doc) {
         return;
     }
-    const QString month = item <= 0 ? QString() : QString::number(item + 100).mid(1);
-    if (month == doc->monthFilter) {
+    if (!doc->ChooseMonth(item)) {
         return;
     }
-    doc->monthFilter = month;
     // The form keeps the slip it shows.
     const QStringList selected = m_selected;
     LoadItems();

@@ -19,10 +19,10 @@ CQkView::~CQkView() = default;
 void CQkView::OnTogglePooling()
 {
     CLxzwpzDoc* doc = GetVoucherDocument();
-    if (!doc) {
+    if (!doc || !VoucherPooling::Toggle(*doc)) {
         return;
     }
-    doc->m_edited.LY = IsPooled(doc->m_edited.LY) ? QStringLiteral("0") : QStringLiteral("d");
+    // The window's edit mark: the document then counts the voucher as edited.
     bModified = 1;
     update();
 }
@@ -30,9 +30,9 @@ void CQkView::OnTogglePooling()
 void CQkView::OnUpdateTogglePooling(fw::CmdUI& ui)
 {
     CLxzwpzDoc* doc = GetVoucherDocument();
-    const QString ly = doc ? doc->m_edited.LY : QString();
-    ui.Enable(doc && !doc->IsReadOnly() && (ly == QLatin1String("0") || ly == QLatin1String("d")));
-    ui.SetCheck(IsPooled(ly) ? 1 : 0);
+    const VoucherPooling::State state = doc ? VoucherPooling::StateOf(*doc) : VoucherPooling::State{};
+    ui.Enable(state.enabled);
+    ui.SetCheck(state.checked ? 1 : 0);
 }
 
 void CQkView::OnDraw(PrintDC& dc)

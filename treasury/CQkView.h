@@ -4,6 +4,7 @@
 // which command 1101 turns on and off and a yellow "统筹" marker in the
 // view's corner shows on screen (never on paper).
 #include "multidim/CCkView.h"
+#include "treasury/VoucherPooling.h"
 
 class CQkView : public CCkView {
     Q_OBJECT
@@ -13,13 +14,12 @@ public:
     CQkView();
     ~CQkView() override;
 
-    // Flags an unflagged voucher and unflags a flagged one; the voucher
-    // counts as edited.
+    // Turns the flag by the rule of treasury/VoucherPooling.h; a turned
+    // voucher counts as edited.
     void OnTogglePooling();
-    // Enabled on an editable voucher whose LY is exactly "0" or "d";
-    // checked while it is "d" in either case.
+    // The rule's state of the command.
     void OnUpdateTogglePooling(fw::CmdUI& ui);
     void OnDraw(PrintDC& dc) override;
 
-    static bool IsPooled(const QString& ly) { return ly.compare(QStringLiteral("d"), Qt::CaseInsensitive) == 0; }
+    static bool IsPooled(const QString& ly) { return VoucherPooling::IsPooled(ly); }
 };

@@ -341,8 +341,27 @@ void CYsBkDoc::ChooseSlip(const QStringList& chosen, const QString& newSlipText)
     if (showSlip) {
         showSlip();
     } else {
-        loadedSlip = slip;
+        TakeShownSlip();
     }
+}
+
+bool CYsBkDoc::SetListFilter(ListFilter filter, const QString& value)
+{
+    QStringList& texts = QueryTexts();
+    if (texts.size() <= filter || texts[filter] == value) {
+        return false;
+    }
+    texts[filter] = value;
+    return true;
+}
+
+bool CYsBkDoc::SetUnitFilter(const QString& unitCode)
+{
+    if (unitCode == unitFilter) {
+        return false;
+    }
+    unitFilter = unitCode;
+    return true;
 }
 
 void CYsBkDoc::TakeBudgetItem()

@@ -97,6 +97,20 @@ public:
     // The card shows it.
     void ChooseSlip(const QStringList& chosen, const QString& newSlipText);
 
+    // The payee unit whose slips the list shows ("" every unit); FALSE
+    // when it is the one shown already.
+    bool SetUnitFilter(const QString& unitCode);
+    // The list's other filters, kept among the query texts: the month, the
+    // slip kind ("" every kind, else its digit) and unprinted slips only
+    // ("1", else "0"). FALSE when the filter held that value already.
+    enum ListFilter { kMonthFilter = 0, kKindFilter = 4, kUnprintedFilter = 5 };
+    bool SetListFilter(ListFilter filter, const QString& value);
+    // The card shows the slip as the document now holds it: that slip is
+    // the one the save prompt compares with and a save replaces.
+    void TakeShownSlip() { loadedSlip = slip; }
+    // Nothing is shown yet: no slip to compare with.
+    void ForgetShownSlip() { loadedSlip.Clear(); }
+
     QString unitFilter;
     PaymentSlipRow slip;
     PaymentSlipRow loadedSlip;

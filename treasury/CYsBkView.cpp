@@ -205,7 +205,7 @@ void CYsBkFrmView::OnInitialUpdate()
     doc->takeControls = [this] { ExchangeSlip(1); };
     doc->saveCard = [this] { return Save(); };
     doc->showSlip = [this] { ShowSlip(); };
-    doc->loadedSlip.Clear();
+    doc->ForgetShownSlip();
     // The list beside the card chooses the slip: its last row, or the card
     // shows what the document holds when the list has none.
     if (CYsBkListView* list = ListView()) {
@@ -245,7 +245,7 @@ void CYsBkFrmView::ShowSlip()
     OnUpdate(nullptr);
     update();
     ExchangeSlip(1);
-    doc->loadedSlip = doc->slip;
+    doc->TakeShownSlip();
     ApplyEditState();
 }
 
@@ -337,10 +337,8 @@ void CYsBkFrmView::ExchangeSlip(int direction)
         s.KNO4 = m_unitCode->text().isEmpty() ? QString() : QStringLiteral("9") + m_unitCode->text();
         s.MNO0 = SelectedCode(m_payer);
         s.MNO1 = SelectedCode(m_payee);
-        QStringList& texts = doc->QueryTexts();
-        if (texts.size() > 0) {
-            texts[0] = m_monthFilter->currentIndex() < 0 ? QString() : m_monthFilter->currentText();
-        }
+        doc->SetListFilter(CYsBkDoc::kMonthFilter,
+                           m_monthFilter->currentIndex() < 0 ? QString() : m_monthFilter->currentText());
         return;
     }
     m_exchanging = true;
@@ -376,9 +374,9 @@ void CYsBkFrmView::ExchangeSlip(int direction)
     const bool categoryFound = !s.KNO2.isEmpty() && category.Select(doc->m_pDatabase, CCkKm::kExact, &categoryWhy) > 0;
     ShowUserMessage(categoryWhy);
     m_categoryName->setText(categoryFound ? category.NA : QString());
-    QStringList& texts = doc->QueryTexts();
+    const QStringList& texts = doc->QueryTexts();
     if (texts.size() > 0 && !SelectCode(m_monthFilter, texts[0])) {
-        texts[0].clear();
+        doc->SetListFilter(CYsBkDoc::kMonthFilter, QString());
     }
     m_unitFilter->setText(doc->unitFilter);
     m_exchanging = false;
@@ -729,8 +727,7 @@ void CYsBkFrmView::OnKindFilterCloseUp()
         return;
     }
     const QString kind = m_kindFilter->currentIndex() < 1 ? QString() : m_kindFilter->currentText().left(1);
-    if (kind != doc->QueryTexts()[4]) {
-        doc->QueryTexts()[4] = kind;
+    if (doc->SetListFilter(CYsBkDoc::kKindFilter, kind)) {
         RefillList();
     }
 }
@@ -742,8 +739,7 @@ void CYsBkFrmView::OnUnprintedFilter()
         return;
     }
     const QString unprinted = m_unprinted->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (unprinted != doc->QueryTexts()[5]) {
-        doc->QueryTexts()[5] = unprinted;
+    if (doc->SetListFilter(CYsBkDoc::kUnprintedFilter, unprinted)) {
         RefillList();
     }
 }
@@ -759,7 +755,7 @@ void CYsBkFrmView::OnPickUnitFilter()
     if (!PickItem(2, QStringLiteral("9") + doc->unitFilter, code, group)) {
         return;
     }
-    doc->unitFilter = code;
+    doc->SetUnitFilter(code);
     m_unitFilter->setText(code);
     RefillList();
     if (CYsBkListView* list = ListView()) {
@@ -770,10 +766,9 @@ void CYsBkFrmView::OnPickUnitFilter()
 void CYsBkFrmView::OnClearUnitFilter()
 {
     CYsBkDoc* doc = GetSlipDocument();
-    if (!doc || doc->unitFilter.isEmpty()) {
+    if (!doc || !doc->SetUnitFilter(QString())) {
         return;
     }
-    doc->unitFilter.clear();
     m_unitFilter->clear();
     RefillList();
     if (CYsBkListView* list = ListView()) {

@@ -5,11 +5,13 @@
 #include "budget/CZbBookDoc4.h"
 #include "budget/CZbDataType.h"
 #include "budget/IndicatorStore.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkBookDoc.h"
@@ -363,7 +365,9 @@ void CZysDataType::GetReferenceColumns(const QString& keyKind, QStringList& tabl
         conditions << condition;
     };
     const QString slips = QStringLiteral("YsMoney");
-    const QString slipLists = QStringLiteral("(Cs=9137 Or Cs=9141)");
+    const QString params = ParamRec::Table()->Name();
+    const auto code = [](int cs) { return Condition::Equals(QStringLiteral("Cs"), cs); };
+    const QString slipLists = (code(kSlipVoucherRegister) || code(kPoolingVoucherRegister)).Sql();
     if (keyKind == QLatin1String("OPR")) {
         add(slips, QStringLiteral("OPNO0"), QString());
         add(slips, QStringLiteral("OPNO1"), QString());
@@ -373,16 +377,17 @@ void CZysDataType::GetReferenceColumns(const QString& keyKind, QStringList& tabl
         }
         add(QStringLiteral("YsBank"), QStringLiteral("DNO"), QString());
         // Conditions of code kinds follow the column's own test.
-        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral(" And Cs=9140 And CsN=1"));
+        add(params, QStringLiteral("CsVal"),
+            QStringLiteral(" And ") + (code(TreasurySettings::kCode) && Condition::Equals(QStringLiteral("CsN"), 1)).Sql());
     } else if (keyKind == QLatin1String("SUBT")) {
         add(QStringLiteral("YsBank"), QStringLiteral("KKO"), QString());
-        add(QStringLiteral("SysCsTab"), QStringLiteral("CsVal"), QStringLiteral(" And Cs=9136"));
+        add(params, QStringLiteral("CsVal"), QStringLiteral(" And ") + code(ParamCode::KeySubjectBindings).Sql());
         add(slips, QStringLiteral("KNO"), QString());
     } else if (keyKind == QLatin1String(kVoucherDeleteEvent)) {
-        add(QStringLiteral("SysCsTab"), QStringLiteral("CsNa,CsVal"), slipLists);
+        add(params, QStringLiteral("CsNa,CsVal"), slipLists);
     } else if (keyKind == QLatin1String(kVoucherNumberEvent)) {
         add(slips, QStringLiteral("KTT,Cer"), QString());
-        add(QStringLiteral("SysCsTab"), QStringLiteral("CsNa,CsVal"), slipLists);
+        add(params, QStringLiteral("CsNa,CsVal"), slipLists);
     }
 }
 

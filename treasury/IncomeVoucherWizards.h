@@ -7,13 +7,14 @@
 // HigherIncomeLoadWizard takes this level's income from an income file the
 // level above wrote: one voucher for the general and fund income, and the
 // upward-remitted income rows as they are.
+#include "core/ParamCodes.h"
 #include "fiscal/PmRow.h"
 #include "vouchers/VoucherDialog.h"
 
 class LowerIncomeVoucherWizard : public VoucherDialog {
     Q_OBJECT
 public:
-    static constexpr int kRegister = 9137;
+    static constexpr int kRegister = ParamCode::SlipVoucherRegister;
 
     LowerIncomeVoucherWizard(const QString& month, CDaoDatabase* db, QWidget* parent = nullptr);
     ~LowerIncomeVoucherWizard() override;

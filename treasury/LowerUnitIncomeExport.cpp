@@ -6,6 +6,7 @@
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
+#include "core/TableColumns.h"
 #include "core/TextHelpers.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/TreasuryEdition.h"
@@ -60,8 +61,6 @@ void StoreLowerUnitIncomeFolder(CDaoDatabase* db, const QString& folder)
 
 namespace {
 
-constexpr const char* kIncomeTable = "Xjsr";
-
 // A failure handed to the caller, shown as an error.
 void TellError(UserMessage* told, const QString& text)
 {
@@ -71,6 +70,12 @@ void TellError(UserMessage* told, const QString& text)
 }
 
 } // namespace
+
+const TableDeclaration& IncomeFileTable()
+{
+    static const TableDeclaration table(QStringLiteral("Xjsr"), {CharColumn("KNO", 16), DoubleColumn("MY")});
+    return table;
+}
 
 QString IncomeFileName(const QString& month, const CCkKm& unit)
 {
@@ -111,10 +116,11 @@ int WriteIncomeFile(const QString& month, const QString& folder, const CCkKm& un
         }
         try {
             MarkScratchDatabase(&file);
-            file.Execute(QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)"), dbFailOnError);
+            const TableDeclaration& table = IncomeFileTable();
+            table.Create(&file);
+            const QString insert = table.InsertSql();
             for (const PmRow& row : rows) {
-                file.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values(?,?)"), dbFailOnError,
-                             {row.KNO0.trimmed(), RoundTo(-row.F * row.MY, 2)});
+                file.Execute(insert, dbFailOnError, {row.KNO0.trimmed(), RoundTo(-row.F * row.MY, 2)});
             }
             file.Close();
         } catch (const CDaoException&) {
@@ -200,7 +206,7 @@ int ReadIncomeFile(int which, const QString& path, PmRowArray& rows, UserMessage
             if ((info.m_lAttributes & dbSystemObject) == dbSystemObject) {
                 continue;
             }
-            if (info.m_strName.compare(QLatin1String(kIncomeTable), Qt::CaseInsensitive) != 0) {
+            if (info.m_strName.compare(IncomeFileTable().Name(), Qt::CaseInsensitive) != 0) {
                 return refuse(QStringLiteral("多余的表%1").arg(info.m_strName));
             }
             ++tables;
@@ -211,7 +217,7 @@ int ReadIncomeFile(int which, const QString& path, PmRowArray& rows, UserMessage
         LX_Dbset set(0, 0, 2, &file);
         set.m_textNames[0] = QStringLiteral("Expr1000");
         set.m_textNames[1] = QStringLiteral("Expr1001");
-        set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(KNO),CStr(MY) From Xjsr"));
+        set.Open(dbOpenSnapshot, QStringLiteral("Select Rtrim(KNO),CStr(MY) From ") + IncomeFileTable().Name());
         while (!set.IsEOF()) {
             const QString code = set.m_texts[0];
             const QString amount = set.m_texts[1];

@@ -13,7 +13,7 @@
 
 class CCkKm;
 class CDaoDatabase;
-
+class TableDeclaration;
 
 // The entry is offered with a month, right "41" and a selection: at the top
 // level for the lower units' node "2" alone, below it under "2" only.
@@ -28,6 +28,9 @@ void StoreLowerUnitIncomeFolder(CDaoDatabase* db, const QString& folder);
 // A database file of ours with the one table Xjsr(KNO Char(16),MY Double):
 // the budget-subject item (group digit 0, 1 or 2 and code) and the income,
 // positive, with two decimals. Named month_unitcode_unitname.xjsr.
+
+// The file's one table, Xjsr(KNO Char(16),MY Double).
+const TableDeclaration& IncomeFileTable();
 
 // The file name of a unit's month: the name made safe for a file name
 // ("/", control characters and a leading "." become "_").

@@ -5,13 +5,14 @@
 // credited to the pooled-income subject (role 1), one pair of item rows per
 // income row. The voucher, its item rows and the pooled month (SysCsTab
 // 9141) are stored as one unit; a month is pooled once.
+#include "core/ParamCodes.h"
 #include "fiscal/PmRow.h"
 #include "vouchers/VoucherDialog.h"
 
 class PoolingVoucherWizard : public VoucherDialog {
     Q_OBJECT
 public:
-    static constexpr int kPooledMonths = 9141;
+    static constexpr int kPooledMonths = ParamCode::PooledMonths;
 
     PoolingVoucherWizard(CDaoDatabase* db, const QString& month, QWidget* parent = nullptr);
     ~PoolingVoucherWizard() override;

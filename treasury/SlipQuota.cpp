@@ -1,11 +1,13 @@
 #include "treasury/SlipQuota.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/NumberFormat.h"
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasuryEdition.h"
 #include "platform/fw/ModalSeam.h"
-#include "platform/jet/SqlQuote.h"
 #include "treasury/PaymentSlipStore.h"
 
 #include <QStringList>
@@ -14,53 +16,81 @@
 
 namespace {
 
-const char kSum[] = "Select iif(Count(*)>0,sum(my),0) From YsMoney Where ";
-const char kSpentElsewhere[] = " And Cer<>'' And Rtrim(TT)+Rtrim(Cer) Not in (Select Rtrim(KTT)+Rtrim(Cer) From YsMoney)";
+const char kSlipSum[] = "Select iif(Count(*)>0,sum(my),0) From YsMoney ";
+const char kIndicatorSum[] = "Select iif(Count(*)>0,sum(my),0) From YsZb ";
+const char kJournalSum[] = "Select iif(Count(*)>0,sum(f*my),0) From PM ";
+const char kJournalCredit[] = "Select iif(Count(*)>0,-sum(f*my),0) From PM ";
 
-// A condition with its values bound in order: bound values let the engine
-// use the (Fs,DH) index and the journal's item indexes.
-struct Cond {
-    QString sql;
-    JetParams params;
-    Cond operator+(const Cond& other) const { return {sql + other.sql, params + other.params}; }
-};
-
-Cond Eq(const char* column, const QString& value)
+// Conditions are run bound: bound values let the engine use the (Fs,DH)
+// index and the journal's item indexes.
+Condition Eq(const char* column, const QString& value)
 {
-    return {QStringLiteral(" And %1=?").arg(QLatin1String(column)), {value}};
+    return Condition::Equals(QLatin1String(column), value);
 }
 
-// The slips of a kind ("<=" with 3: the direct-payment kinds).
-Cond Kind(const char* op, int kind)
+// The slips of a kind.
+Condition Kind(int kind)
 {
-    return {QStringLiteral("Fs%1?").arg(QLatin1String(op)), {QString::number(kind)}};
+    return Condition::Equals(QStringLiteral("Fs"), QString::number(kind));
+}
+
+// The direct-payment kinds.
+Condition DirectPayments()
+{
+    return Condition::Between(QStringLiteral("Fs"), QVariant(), QStringLiteral("3"));
 }
 
 // Leaves the edited slip's stored rows out of a YsMoney sum.
-Cond LeaveOut(int kind, const QString& number)
+Condition LeaveOut(int kind, const QString& number)
 {
     if (number.isEmpty()) {
         return {};
     }
-    return {QStringLiteral(" And Not(%1 And DH=?)").arg(SlipKindFilter(kind)), {number}};
+    return !(Condition::Fixed(SlipKindFilter(kind)) && Condition::Equals(QStringLiteral("DH"), number));
+}
+
+// Journal rows of posted vouchers.
+Condition Posted()
+{
+    return Condition::Fixed(QStringLiteral("Jc='0'"));
+}
+
+// Journal rows of a voucher that no slip made.
+Condition SpentElsewhere()
+{
+    return Condition::Fixed(QStringLiteral("Cer<>'' And Rtrim(TT)+Rtrim(Cer) Not in (Select Rtrim(KTT)+Rtrim(Cer) From YsMoney)"));
 }
 
 // The journal condition on an account: most journal rows lie on the few
 // accounts that slips use, so the account is compared through Rtrim, which
 // leaves the engine the more selective item and unit indexes.
-Cond PmAccount(const QString& subject)
+Condition PmAccount(const QString& subject)
 {
-    return {QStringLiteral(" And Rtrim(KNO)=?"), {subject}};
+    return Condition::Equals(QStringLiteral("Rtrim(KNO)"), subject);
 }
 
-double Sum(const QString& head, const Cond& condition, CDaoDatabase* db, const QString& tail = QString())
+// The journal rows of a month the pooling wizard pooled. The months are read
+// on the caller's connection, so inside a store's transaction they are those
+// the write sees.
+Condition InPooledMonth(CDaoDatabase* db)
 {
-    return SelectDouble(db, head + condition.sql + tail, condition.params);
+    QList<ParamRec> months;
+    ParamRec(db).LoadList(ParamCode::PooledMonths, months);
+    QList<Condition> any;
+    for (const ParamRec& month : months) {
+        any << Condition::Equals(QStringLiteral("Val(TT)"), month.CsN);
+    }
+    return Condition::AnyOf(any);
 }
 
-double SlipSum(const Cond& condition, const Cond& leaveOut, CDaoDatabase* db)
+double Sum(const char* head, const Condition& where, CDaoDatabase* db)
 {
-    return Sum(QLatin1String(kSum), condition + leaveOut, db);
+    return SelectDouble(db, QLatin1String(head) + where.BoundWhere(), where.Params());
+}
+
+double SlipSum(const Condition& condition, const Condition& leaveOut, CDaoDatabase* db)
+{
+    return Sum(kSlipSum, condition && leaveOut, db);
 }
 
 // The subject of a built-in role, "" when it is not bound.
@@ -161,21 +191,20 @@ void ComputeSubjectQuota(int kind, const QString& number, const QString& subject
                          const QString& unit, QuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
-    const Cond x = LeaveOut(kind, number);
+    const Condition x = LeaveOut(kind, number);
     KeySubjectRole balance;
     const bool byUnit = !RoleSubject(4, db, &balance).isEmpty() && balance.m_subject.DimGroup(4) == QLatin1String("9");
-    const QString j = byUnit ? QStringLiteral(" And (Jc='0' Or (Jc='1' And LB<>'11'))") : QStringLiteral(" And Jc='0'");
+    const Condition given = byUnit ? Condition::Fixed(QStringLiteral("(Jc='0' Or (Jc='1' And LB<>'11'))")) : Posted();
     if (TableExists(db, QStringLiteral("YsZb"))) {
-        f[0] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(my),0) From YsZb Where 1=1"),
-                   Eq("KNO0", budgetSubject) + Eq("KNO4", unit), db, j);
+        f[0] = Sum(kIndicatorSum, Eq("KNO0", budgetSubject) && Eq("KNO4", unit) && given, db);
     }
-    const Cond codes = Eq("KNO", subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit);
-    f[1] = SlipSum(Kind("=", 8) + codes, x, db);
-    f[2] = SlipSum(Kind("<=", 3) + codes, x, db);
-    f[3] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'"),
-               PmAccount(subject) + Eq("KNO0", budgetSubject) + Eq("KNO4", unit), db, QLatin1String(kSpentElsewhere));
+    const Condition codes = Eq("KNO", subject) && Eq("KNO0", budgetSubject) && Eq("KNO4", unit);
+    f[1] = SlipSum(Kind(8) && codes, x, db);
+    f[2] = SlipSum(DirectPayments() && codes, x, db);
+    f[3] = Sum(kJournalSum,
+               Posted() && PmAccount(subject) && Eq("KNO0", budgetSubject) && Eq("KNO4", unit) && SpentElsewhere(), db);
     f[4] = f[0] - f[1] - f[2] - f[3];
-    f[5] = SlipSum(Kind("=", 9) + codes, x, db);
+    f[5] = SlipSum(Kind(9) && codes, x, db);
     f[6] = f[1] - f[5];
 }
 
@@ -183,20 +212,19 @@ void ComputeUnitQuota(const SlipQuotaPolicy& quota, int kind, const QString& num
                       const QString& unit, QuotaFigures& f, CDaoDatabase* db)
 {
     f.fill(0.0);
-    const Cond x = LeaveOut(kind, number);
-    const Cond codes = Eq("KNO", subject) + Eq("KNO4", unit);
-    const Cond noVoucher = {QStringLiteral(" And Cer=''"), {}};
-    const Cond voucher = {QStringLiteral(" And Cer<>''"), {}};
-    f[0] = SlipSum(Kind("=", 8) + codes, x, db);
-    f[1] = SlipSum(Kind("=", 9) + codes, x, db);
+    const Condition x = LeaveOut(kind, number);
+    const Condition codes = Eq("KNO", subject) && Eq("KNO4", unit);
+    const Condition noVoucher = Condition::Fixed(QStringLiteral("Cer=''"));
+    const Condition voucher = Condition::Fixed(QStringLiteral("Cer<>''"));
+    f[0] = SlipSum(Kind(8) && codes, x, db);
+    f[1] = SlipSum(Kind(9) && codes, x, db);
     f[2] = f[0] - f[1];
-    f[3] = Sum(QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'"),
-               PmAccount(subject) + Eq("KNO4", unit), db);
-    f[4] = SlipSum(Kind("<=", 3) + noVoucher + codes, x, db);
+    f[3] = Sum(kJournalCredit, Posted() && PmAccount(subject) && Eq("KNO4", unit), db);
+    f[4] = SlipSum(DirectPayments() && noVoucher && codes, x, db);
     if (!RoleSubject(quota.unpaidQuotaRole, db).isEmpty()) {
-        f[5] = SlipSum(Kind("=", 8) + noVoucher + codes, x, db);
+        f[5] = SlipSum(Kind(8) && noVoucher && codes, x, db);
     } else {
-        f[5] = f[0] - SlipSum(Kind("=", 9) + voucher + codes, x, db);
+        f[5] = f[0] - SlipSum(Kind(9) && voucher && codes, x, db);
     }
     f[6] = f[3] - f[4] - f[5];
 }
@@ -212,21 +240,19 @@ void ComputeUnitBalanceQuota(int kind, const QString& number, const QString& sub
         return;
     }
     const QString ratio = SelectText(db, QStringLiteral("Select Rtrim(Path) From PRG Where KNO=?"), {unit});
-    const QString credit = QStringLiteral("Select iif(Count(*)>0,-sum(f*my),0) From PM Where Jc='0'");
-    const Cond a = PmAccount(income) + Eq("KNO4", unit);
-    const QString pooled = QStringLiteral("Select CsN From SysCsTab Where Cs=9141");
-    f[0] = Sum(credit, PmAccount(balance) + Eq("KNO4", unit), db);
-    f[1] = Sum(credit, a, db, QStringLiteral(" And (Cer='' Or Val(TT) In (%1))").arg(pooled));
-    f[2] = Sum(credit, a, db, QStringLiteral(" And Cer<>'' And Val(TT) Not In (%1)").arg(pooled));
+    const Condition a = Posted() && PmAccount(income) && Eq("KNO4", unit);
+    const Condition pooled = InPooledMonth(db);
+    f[0] = Sum(kJournalCredit, Posted() && PmAccount(balance) && Eq("KNO4", unit), db);
+    f[1] = Sum(kJournalCredit, a && (Condition::Fixed(QStringLiteral("Cer=''")) || pooled), db);
+    f[2] = Sum(kJournalCredit, a && Condition::Fixed(QStringLiteral("Cer<>''")) && !pooled, db);
     f[3] = RoundTo(TextToDouble(ratio.trimmed()) * f[2] * 0.01, 2);
     f[4] = f[0] + f[1] + f[2] - f[3];
     QuotaFigures unitFigures;
     ComputeUnitQuota(SlipQuotaPolicy::For(EditionKind::ExtraBudgetary), kind, number, subject, unit, unitFigures, db);
-    const Cond x = LeaveOut(kind, number);
+    const Condition x = LeaveOut(kind, number);
     f[5] = unitFigures[0];
-    f[6] = SlipSum(Kind("<=", 3) + Eq("KNO", subject) + Eq("KNO4", unit), x, db);
-    f[7] = Sum(QStringLiteral("Select iif(Count(*)>0,sum(f*my),0) From PM Where Jc='0'"),
-               PmAccount(subject) + Eq("KNO4", unit), db, QLatin1String(kSpentElsewhere));
+    f[6] = SlipSum(DirectPayments() && Eq("KNO", subject) && Eq("KNO4", unit), x, db);
+    f[7] = Sum(kJournalSum, Posted() && PmAccount(subject) && Eq("KNO4", unit) && SpentElsewhere(), db);
     f[8] = f[4] - f[5] - f[6] - f[7];
     f[9] = unitFigures[1];
     f[10] = f[5] - f[9];

@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace treasurytest {
 namespace {
 
@@ -182,6 +184,56 @@ TEST_F(CardDoc, QueryTextsOfAnotherCountAreReplacedByTheDefaults)
     EXPECT_EQ(doc.unitFilter, QStringLiteral("101"));
     EXPECT_EQ(doc.printOnSave, 1);
     EXPECT_EQ(doc.m_layout.nInsetBottom, 200);
+}
+
+// The list's filters are the document's: each says whether it changed (the
+// list is filled again only then) and they are written back on close.
+TEST_F(CardDoc, TheListFiltersChangeOnlyWhenTheyDifferAndAreKeptOnClose)
+{
+    doc.InitQueryParameters();
+    struct Case {
+        const char* what;
+        std::function<bool()> set;
+        bool changed;
+    };
+    const QList<Case> cases = {
+        {"month", [&] { return doc.SetListFilter(CYsBkDoc::kMonthFilter, QStringLiteral("05")); }, true},
+        {"same month", [&] { return doc.SetListFilter(CYsBkDoc::kMonthFilter, QStringLiteral("05")); }, false},
+        {"kind", [&] { return doc.SetListFilter(CYsBkDoc::kKindFilter, QStringLiteral("8")); }, true},
+        {"unprinted", [&] { return doc.SetListFilter(CYsBkDoc::kUnprintedFilter, QStringLiteral("1")); }, true},
+        {"same unprinted", [&] { return doc.SetListFilter(CYsBkDoc::kUnprintedFilter, QStringLiteral("1")); }, false},
+        {"unit", [&] { return doc.SetUnitFilter(QStringLiteral("101")); }, true},
+        {"same unit", [&] { return doc.SetUnitFilter(QStringLiteral("101")); }, false},
+        {"unit cleared", [&] { return doc.SetUnitFilter(QString()); }, true},
+        {"unit cleared again", [&] { return doc.SetUnitFilter(QString()); }, false},
+        {"unit at last", [&] { return doc.SetUnitFilter(QStringLiteral("102")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.set(), c.changed);
+    }
+    doc.OnCloseDocument();
+    const QStringList texts = doc.QueryTexts();
+    EXPECT_EQ(texts.value(0), QStringLiteral("05"));
+    EXPECT_EQ(texts.value(4), QStringLiteral("8"));
+    EXPECT_EQ(texts.value(5), QStringLiteral("1"));
+    EXPECT_EQ(texts.value(6), QStringLiteral("102"));
+}
+
+// The slip the card shows is the one the save prompt compares with.
+TEST_F(CardDoc, TheShownSlipIsWhatTheSavePromptComparesWith)
+{
+    GrantSlipRight();
+    doc.slipLineCount = 1;
+    doc.slip.OPNO0 = QStringLiteral("102");
+    doc.slip.Mry = QStringLiteral("甲");
+    doc.ForgetShownSlip();
+    QString text;
+    EXPECT_TRUE(doc.GetSavePrompt(text));
+    doc.TakeShownSlip();
+    EXPECT_FALSE(doc.GetSavePrompt(text));
+    doc.slip.Mry = QStringLiteral("乙");
+    EXPECT_TRUE(doc.GetSavePrompt(text));
 }
 
 TEST_F(CardDoc, PrintOnSaveTogglesThroughItsCommandAndIsWrittenBackOnClose)

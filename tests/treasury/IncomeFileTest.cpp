@@ -3,10 +3,13 @@
 #include "tests/treasury/SlipYear.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/TableDeclaration.h"
 #include "fiscal/CCkKm.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/StatementHook.h"
+#include "tests/common/TableShape.h"
 #include "tests/common/UiScript.h"
+#include "tests/treasury/TreasuryTestTables.h"
 #include "treasury/LowerUnitIncomeExport.h"
 #include "ui/UserMessageBox.h"
 
@@ -60,12 +63,15 @@ protected:
         income.Close();
         return rows;
     }
-    // A crafted file: the statements run on a new database at the path.
-    QString Crafted(const QString& name, const QStringList& statements)
+    // A crafted file: a new database at the path holding the tables, then the statements run on it.
+    QString Crafted(const QString& name, const QList<TableDeclaration>& tables, const QStringList& statements = {})
     {
         const QString file = out + QLatin1Char('/') + name;
         CDaoDatabase crafted;
         EXPECT_TRUE(CreateDatabase(&crafted, file));
+        for (const TableDeclaration& table : tables) {
+            table.Create(&crafted);
+        }
         for (const QString& sql : statements) {
             crafted.Execute(sql);
         }
@@ -121,6 +127,29 @@ TEST_F(IncomeFiles, AUnitsMonthIsWrittenSignedWithTwoDecimalsUnderItsName)
     EXPECT_THAT(Files(), ElementsAre("05_201_甲单位.xjsr"));
 }
 
+// Other programs read the file: it holds the one table in the layout it always had.
+TEST_F(IncomeFiles, TheWrittenFileHoldsTheIncomeTableInItsStoredLayoutAlone)
+{
+    Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 100);
+    ASSERT_EQ(WriteIncomeFile(QStringLiteral("05"), out, Unit(QStringLiteral("9201"), QStringLiteral("甲单位")), &db), 1);
+    CDaoDatabase income;
+    ASSERT_TRUE(OpenDatabase(&income, out + QStringLiteral("/05_201_甲单位.xjsr")));
+    EXPECT_EQ(lxtest::TableShape(income, QStringLiteral("Xjsr")),
+              QStringLiteral("table Xjsr\n"
+                             "column 0 KNO type 10 size 16 attributes 2\n"
+                             "column 1 MY type 7 size 8 attributes 1"));
+    QStringList tables;
+    for (int i = 0; i < income.GetTableDefCount(); ++i) {
+        CDaoTableDefInfo info;
+        income.GetTableDefInfo(i, info);
+        if ((info.m_lAttributes & dbSystemObject) != dbSystemObject) {
+            tables << info.m_strName;
+        }
+    }
+    EXPECT_THAT(tables, ElementsAre("Xjsr"));
+    income.Close();
+}
+
 TEST_F(IncomeFiles, UnitNamesAreMadeSafeAndNothingIsWrittenOutsideTheFolder)
 {
     struct Case {
@@ -148,7 +177,7 @@ TEST_F(IncomeFiles, AnExportCutOffMidwayLeavesNoIncomeFile)
     Lower(QStringLiteral("9201"), QStringLiteral("00102"), -1, 2);
     int inserts = 0;
     SetStatementHook([&](const QString& sql) {
-        if (sql.startsWith(QStringLiteral("Insert Into Xjsr")) && ++inserts == 2) {
+        if (sql.startsWith(QStringLiteral("Insert Into Xjsr"), Qt::CaseInsensitive) && ++inserts == 2) {
             throw CDaoException(3022);
         }
     });
@@ -177,9 +206,8 @@ TEST_F(IncomeFiles, TheExportNamesTheUnitsItCouldNotWrite)
 
 TEST_F(IncomeFiles, ReadingTakesOneHalfOfTheFileAsIncomeRows)
 {
-    const QString file = Crafted(QStringLiteral("05_201_甲.xjsr"),
-                                 {QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)"),
-                                  QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',100)"),
+    const QString file = Crafted(QStringLiteral("05_201_甲.xjsr"), {IncomeFileTable()},
+                                 {QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',100)"),
                                   QStringLiteral("Insert Into Xjsr(KNO,MY) Values('10102',-2.5)"),
                                   QStringLiteral("Insert Into Xjsr(KNO,MY) Values('20101',3)")});
     PmRowArray rows;
@@ -196,23 +224,23 @@ TEST_F(IncomeFiles, CraftedFilesAreRefusedWithTheirProblem)
 {
     struct Case {
         const char* what;
+        QList<TableDeclaration> tables;
         QStringList statements;
         const char* problem;
     };
-    const QString table = QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)");
+    const TableDeclaration table = IncomeFileTable();
     const QList<Case> cases = {
-        {"an extra table", {table, QStringLiteral("Create Table Other(A Long)")}, "多余的表Other"},
-        {"no income table", {QStringLiteral("Create Table Other(A Long)")}, "多余的表Other"},
-        {"a text amount",
-         {QStringLiteral("Create Table Xjsr(KNO Char(16),MY Char(10))"), QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101','abc')")},
+        {"an extra table", {table, OtherTable()}, {}, "多余的表Other"},
+        {"no income table", {OtherTable()}, {}, "多余的表Other"},
+        {"a text amount", {IncomeTableWithTextAmounts()}, {QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101','abc')")},
          "收入项目00101的金额“abc”不是数"},
-        {"a quote in a code", {table, QStringLiteral("Insert Into Xjsr(KNO,MY) Values('0010''1',1)")}, "收入项目代码“0010'1”不对"},
-        {"a code of group 3", {table, QStringLiteral("Insert Into Xjsr(KNO,MY) Values('30101',1)")}, "收入项目代码“30101”不对"},
-        {"a missing column", {QStringLiteral("Create Table Xjsr(KNO Char(16))")}, nullptr},
+        {"a quote in a code", {table}, {QStringLiteral("Insert Into Xjsr(KNO,MY) Values('0010''1',1)")}, "收入项目代码“0010'1”不对"},
+        {"a code of group 3", {table}, {QStringLiteral("Insert Into Xjsr(KNO,MY) Values('30101',1)")}, "收入项目代码“30101”不对"},
+        {"a missing column", {IncomeTableWithoutAmounts()}, {}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString file = Crafted(QString::fromUtf8(c.what) + QStringLiteral(".xjsr"), c.statements);
+        const QString file = Crafted(QString::fromUtf8(c.what) + QStringLiteral(".xjsr"), c.tables, c.statements);
         lxtest::UiScript ui;
         if (c.problem) {
             ui.ExpectMessage(QStringLiteral("数据文件“%1”不是收入数据文件：%2").arg(file, QString::fromUtf8(c.problem)), fw::IDOK);
@@ -224,7 +252,7 @@ TEST_F(IncomeFiles, CraftedFilesAreRefusedWithTheirProblem)
         EXPECT_THAT(rows, IsEmpty());
     }
     // Cut short: not a database at all.
-    const QString good = Crafted(QStringLiteral("good.xjsr"), {table, QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',1)")});
+    const QString good = Crafted(QStringLiteral("good.xjsr"), {table}, {QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',1)")});
     QFile whole(good);
     ASSERT_TRUE(whole.open(QIODevice::ReadWrite));
     whole.resize(whole.size() / 3);
@@ -240,7 +268,7 @@ TEST_F(IncomeFiles, TheExportAndTheReadHandTheirFailuresToTheCaller)
     Lower(QStringLiteral("9201"), QStringLiteral("00101"), -1, 1);
     Lower(QStringLiteral("9202"), QStringLiteral("00101"), -1, 2);
     SetStatementHook([&](const QString& sql) {
-        if (sql.startsWith(QStringLiteral("Insert Into Xjsr")) && Files().contains(QStringLiteral("05_201_甲单位.xjsr"))) {
+        if (sql.startsWith(QStringLiteral("Insert Into Xjsr"), Qt::CaseInsensitive) && Files().contains(QStringLiteral("05_201_甲单位.xjsr"))) {
             throw CDaoException(3022);
         }
     });
@@ -254,7 +282,7 @@ TEST_F(IncomeFiles, TheExportAndTheReadHandTheirFailuresToTheCaller)
     EXPECT_EQ(told[1].text, QStringLiteral("已成功卸出1个单位的数据！\n以下3个单位的数据没有卸出：\n乙单位\t丙单位\n丁单位\t"));
     EXPECT_EQ(told[1].style, unsigned(fw::MB_OK));
     EXPECT_THAT(Files(), ElementsAre("05_201_甲单位.xjsr"));
-    const QString crafted = Crafted(QStringLiteral("extra.xjsr"), {QStringLiteral("Create Table Other(A Long)")});
+    const QString crafted = Crafted(QStringLiteral("extra.xjsr"), {OtherTable()});
     PmRowArray rows;
     UserMessage refused;
     EXPECT_EQ(ReadIncomeFile(0, crafted, rows, &refused), -1);

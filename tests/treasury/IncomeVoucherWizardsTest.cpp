@@ -5,6 +5,7 @@
 
 #include "budget/IndicatorRow.h"
 #include "core/ParamRec.h"
+#include "core/TableDeclaration.h"
 #include "fiscal/CCkKm.h"
 #include "fiscal/KeySubjectRole.h"
 #include "fiscal/TreasurySettings.h"
@@ -158,7 +159,7 @@ protected:
         const QString file = folder + QLatin1Char('/') + name;
         CDaoDatabase income;
         EXPECT_TRUE(CreateDatabase(&income, file));
-        income.Execute(QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)"));
+        IncomeFileTable().Create(&income);
         for (const QString& row : rows) {
             income.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values(%1)").arg(row));
         }

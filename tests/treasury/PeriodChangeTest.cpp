@@ -1,5 +1,6 @@
 #include "core/DatabaseAccess.h"
 #include "fiscal/PaymentSlipRow.h"
+#include "ledger/LedgerSchema.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/COperEnv.h"
@@ -24,10 +25,10 @@ protected:
         (new CZysDataType)->Create();
         ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2017.qkd")));
         ASSERT_EQ(app.GetYearDatabase(), &db);
-        db.Execute(QStringLiteral("CREATE TABLE CerDir(T CHAR(8))"));
+        LedgerTable::Vouchers().Create(&db);
         db.Execute(QStringLiteral("CREATE TABLE YsMoney(T CHAR(8))"));
-        db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),Cer CHAR(4))"));
-        db.Execute(QStringLiteral("CREATE TABLE PM(T CHAR(8),Cer CHAR(4))"));
+        LedgerTable::Journal().Create(&db);
+        LedgerTable::ItemJournal().Create(&db);
     }
     void TearDown() override { RegistryStore::SetFilePath(QString()); }
 

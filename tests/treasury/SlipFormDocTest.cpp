@@ -259,6 +259,29 @@ TEST_F(SlipFormDoc, CompactFormatShowsRepeatedCellsOnce)
     EXPECT_EQ(doc->HiddenText(2, CBkDoc::kBudgetCode), QStringLiteral("320102"));
 }
 
+// The month box's entry chooses the month the list shows; the list is
+// filled again only when the month changed.
+TEST_F(SlipFormDoc, TheMonthBoxEntryChoosesTheListsMonth)
+{
+    auto doc = OpenDoc(0);
+    ASSERT_NE(doc, nullptr);
+    doc->monthFilter.clear();
+    struct Case {
+        int entry;
+        const char* month;
+        bool changed;
+        int shownEntry;
+    };
+    const Case cases[] = {{3, "03", true, 3},   {3, "03", false, 3}, {12, "12", true, 12}, {0, "", true, 0},
+                          {-1, "", false, 0},   {10, "10", true, 10}, {1, "01", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(doc->ChooseMonth(c.entry), c.changed);
+        EXPECT_EQ(doc->monthFilter, QString::fromLatin1(c.month));
+        EXPECT_EQ(doc->MonthEntry(), c.shownEntry);
+    }
+}
+
 TEST_F(SlipFormDoc, TheFourOptionsAreKeptAsQueryTexts)
 {
     auto doc = OpenDoc(0);

@@ -1,5 +1,7 @@
 // The quota figures of a slip line and the over-limit check of a slip in
 // both editions.
+#include "core/ParamCodes.h"
+#include "core/ParamRec.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
 #include "treasury/PaymentSlipStore.h"
@@ -254,6 +256,46 @@ TEST_F(QkdSlipQuota, TheUnitMaySpendItsBalanceAndIncomeLessPooling)
     const QString status = Status(k501, k9101, true);
     EXPECT_TRUE(status.startsWith(QStringLiteral("本单位本科目状况为：\n\n　　⒈上年该单位预算外结余：1,000.00\n")));
     EXPECT_TRUE(status.endsWith(QStringLiteral("　　⒒单位未支取额度  (6-10)：150.00\n")));
+}
+
+// Income of a pooled month counts as pooled, income of any other month with
+// a voucher as not yet pooled; income without a voucher always as pooled.
+TEST_F(QkdSlipQuota, IncomeSplitsByTheMonthsThePoolingWizardPooled)
+{
+    struct Case {
+        const char* what;
+        QList<int> pooled;
+        double pooledIncome;
+        double unpooledIncome;
+    };
+    const QList<Case> cases = {
+        {"no month pooled", {}, 40, 800},
+        {"February", {2}, 340, 500},
+        {"March", {3}, 540, 300},
+        {"both", {2, 3}, 840, 0},
+        {"a month without income", {7}, 40, 800},
+    };
+    Role(0, QStringLiteral("401"));
+    Role(4, QStringLiteral("301"));
+    Exec(QStringLiteral("INSERT INTO PRG(KNO,Na,UN,Path) VALUES('9101','甲','','10')"));
+    Journal(QStringLiteral("401"), k9101, -1, 300, QStringLiteral("02"), QStringLiteral("0001"));
+    Journal(QStringLiteral("401"), k9101, -1, 500, QStringLiteral("03"), QStringLiteral("0002"));
+    Journal(QStringLiteral("401"), k9101, -1, 40, QStringLiteral("03"), QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParamRec params(&db);
+        params.DeleteAll(ParamCode::PooledMonths);
+        for (int month : c.pooled) {
+            ParamRec row;
+            row.Set(ParamCode::PooledMonths, month, QString(), QString());
+            params.Insert(row);
+        }
+        BalanceQuotaFigures f;
+        ComputeUnitBalanceQuota(0, QString(), k501, k9101, f, &db);
+        EXPECT_DOUBLE_EQ(f[1], c.pooledIncome);
+        EXPECT_DOUBLE_EQ(f[2], c.unpooledIncome);
+        EXPECT_NEAR(f[3], c.unpooledIncome * 0.1, 0.001);
+    }
 }
 
 } // namespace

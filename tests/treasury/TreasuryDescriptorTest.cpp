@@ -1,6 +1,7 @@
 // The treasury module descriptor by edition: its templates, rights, code
 // holders, print defaults, slip-printing layouts and year-file copy.
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/fw/ModalSeam.h"
@@ -122,9 +123,11 @@ TEST_F(Descriptor, TheTreasuryTablesHoldItemAccountAndOperatorCodes)
         }
         return out;
     };
+    // The parameter table under the name its declaration gives.
+    const QString params = ParamRec::Table()->Name();
     EXPECT_THAT(rules("PRG"), ElementsAre("YsMoney:KNO0:", "YsMoney:KNO1:", "YsMoney:KNO2:", "YsMoney:KNO3:",
-                                          "YsMoney:KNO4:", "YsBank:DNO:", "SysCsTab:CsVal: And Cs=9140 And CsN=1"));
-    EXPECT_THAT(rules("SUBT"), ElementsAre("YsBank:KKO:", "SysCsTab:CsVal: And Cs=9136", "YsMoney:KNO:"));
+                                          "YsMoney:KNO4:", "YsBank:DNO:", params + QLatin1String(":CsVal: And Cs=9140 And CsN=1")));
+    EXPECT_THAT(rules("SUBT"), ElementsAre("YsBank:KKO:", params + QLatin1String(":CsVal: And Cs=9136"), "YsMoney:KNO:"));
     EXPECT_THAT(rules("prg"), IsEmpty());
     EXPECT_THAT(rules(kVoucherOperatorEvent), IsEmpty());
     EXPECT_THAT(rules(kVoucherStateEvent), IsEmpty());

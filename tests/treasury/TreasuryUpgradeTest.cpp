@@ -6,6 +6,7 @@
 #include "platform/jet/CDaoTableDef.h"
 #include "tests/common/ChildTest.h"
 #include "tests/common/UiScript.h"
+#include "tests/treasury/TreasuryTestTables.h"
 #include "tests/treasury/TreasuryYear.h"
 #include "ui/UserMessageBox.h"
 
@@ -62,13 +63,14 @@ protected:
     void MakeRelease42(bool withDepartments = true)
     {
         ExecAll({"Drop Table YsBank", "Drop Table YsMoney", "Delete From PRG", "Delete From SysCsTab Where Cs=9150",
-                 "Delete From SysCsTab Where Cs=9011",
-                 "CREATE TABLE YsXm(KNO CHAR(10),KKO CHAR(25),BK CHAR(1),BD CHAR(1))",
-                 "INSERT INTO YsXm VALUES('402','101','1','0')", "INSERT INTO YsXm VALUES('502','501','1','1')",
+                 "Delete From SysCsTab Where Cs=9011"});
+        for (const TableDeclaration& table : {Release42ItemTypes(), Release42Subjects(), Release42Units(), Release42Sheet(),
+                                              Release42SlipBoard(), Release42UnitLinks()}) {
+            table.Create(&db);
+        }
+        ExecAll({"INSERT INTO YsXm VALUES('402','101','1','0')", "INSERT INTO YsXm VALUES('502','501','1','1')",
                  "INSERT INTO YsXm VALUES('601','201','0','1')", "INSERT INTO YsXm VALUES('303','','0','0')",
-                 "CREATE TABLE YsSubt(KNO CHAR(10),Na CHAR(60),XM CHAR(10))",
                  "INSERT INTO YsSubt VALUES('101','税收收入','402')", "INSERT INTO YsSubt VALUES('201','工资','502')",
-                 "CREATE TABLE YsDw(KNO CHAR(10),Na CHAR(60),tcbl DOUBLE)",
                  "INSERT INTO YsDw VALUES('001','本单位',10)", "INSERT INTO YsDw VALUES('101','下级甲',0)",
                  "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkHa CHAR(80),BkNa CHAR(80),"
                  "BkAdr CHAR(80),Fs CHAR(1),KKO CHAR(25))",
@@ -78,16 +80,14 @@ protected:
                  "PR CHAR(5),XmK CHAR(10))",
                  "INSERT INTO YsMoney VALUES('0','00001','20170301','03','拨款','502','201','01','001',100,'0001','0002',"
                  "'102','','','3','502')",
-                 "CREATE TABLE YsSheet(T CHAR(8),Cer CHAR(4),RN LONG,Mry CHAR(40),Xm CHAR(10),KNO CHAR(10),Dep CHAR(10),"
-                 "DNO CHAR(10),F LONG,My DOUBLE,Mk CHAR(1),TT CHAR(2),JC CHAR(1))",
                  "INSERT INTO YsSheet VALUES('20170305','0001',1,'收入','402','101','01','101',-1,50,'4','03','0')",
-                 "CREATE TABLE YsMoneyBoard(N LONG)", "CREATE TABLE YsDwLkx(N LONG)",
                  "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,0,'','3')",
                  "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,1,'','2')",
                  "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,2,'','2')",
                  "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,14,'','2')"});
         if (withDepartments) {
-            ExecAll({"CREATE TABLE YsDep(KNO CHAR(10),Na CHAR(60))", "INSERT INTO YsDep VALUES('01','办公室')"});
+            Release42Departments().Create(&db);
+            Exec(QStringLiteral("INSERT INTO YsDep VALUES('01','办公室')"));
         }
         Account(QStringLiteral("101"));
         Account(QStringLiteral("501"));

@@ -4,6 +4,7 @@
 #include "shell/CLxApp.h"
 #include "shell/YearEndTransfer.h"
 #include "tests/common/UiScript.h"
+#include "tests/treasury/TreasuryTestTables.h"
 #include "tests/treasury/TreasuryYear.h"
 
 #include <gmock/gmock.h>
@@ -57,8 +58,8 @@ TEST_F(TreasuryScenario, SlipsAndBankAccountsThroughAPeriodChangeIntoTheNextYear
 TEST_F(TreasuryScenario, TheEngineAnswersTheTreasurysStatementsAsJetDid)
 {
     Open(QStringLiteral("qkd"));
-    ExecAll({"CREATE TABLE Jx(KNO CHAR(8),jb CHAR(1),R DOUBLE)", "CREATE INDEX Jx ON Jx(KNO)",
-             "INSERT INTO Jx VALUES('0001','4',10)", "INSERT INTO Jx VALUES('0002','2',-2.5)",
+    StatementFormsTable().Create(&db);
+    ExecAll({"INSERT INTO Jx VALUES('0001','4',10)", "INSERT INTO Jx VALUES('0002','2',-2.5)",
              "INSERT INTO Jx VALUES('0003','3',0)", "INSERT INTO Jx VALUES('0004','1',7)"});
     // Text +, Mid with two arguments, Str with the blank of a positive number.
     EXPECT_THAT(Texts(QStringLiteral("Select '91'+Mid(KNO,2),Str(R),CStr(jb='2') From Jx Order By KNO"), 3),

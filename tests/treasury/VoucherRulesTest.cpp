@@ -3,6 +3,8 @@
 // slip-list rows follow a new number, its sub-account lines take its review.
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/RegistryStore.h"
 #include "shell/COperEnv.h"
@@ -115,9 +117,9 @@ protected:
 TEST_F(TreasuryVouchers, NamesTheRowsItKeepsForEachVoucherEvent)
 {
     EXPECT_THAT(Rules(kVoucherDeleteEvent),
-                ElementsAre(QStringLiteral("PM:TT,Cer:"), QStringLiteral("SysCsTab:CsNa,CsVal:(Cs=9137 Or Cs=9141)")));
+                ElementsAre(QStringLiteral("PM:TT,Cer:"), ParamRec::Table()->Name() + QStringLiteral(":CsNa,CsVal:(Cs=9137 Or Cs=9141)")));
     EXPECT_THAT(Rules(kVoucherNumberEvent),
-                ElementsAre(QStringLiteral("YsMoney:KTT,Cer:"), QStringLiteral("SysCsTab:CsNa,CsVal:(Cs=9137 Or Cs=9141)")));
+                ElementsAre(QStringLiteral("YsMoney:KTT,Cer:"), ParamRec::Table()->Name() + QStringLiteral(":CsNa,CsVal:(Cs=9137 Or Cs=9141)")));
     EXPECT_THAT(Rules(kVoucherStateEvent), ElementsAre(QStringLiteral("PM:TT,Cer,Mk:")));
     EXPECT_THAT(Rules(kVoucherOperatorEvent), IsEmpty());
     // The ledger's own key columns are still there, then the sub-account
