@@ -212,6 +212,11 @@ QString Condition::Where() const
     return IsEmpty() ? QString() : QStringLiteral("Where ") + m_literal;
 }
 
+QString Condition::AndSql() const
+{
+    return IsEmpty() ? QString() : QStringLiteral(" And ") + m_literal;
+}
+
 QString Condition::BoundSql() const
 {
     return m_bound;

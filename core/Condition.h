@@ -73,6 +73,8 @@ public:
     QString Sql() const;
     // "Where " + Sql(), or "" when empty.
     QString Where() const;
+    // " And " + Sql(), or "" when empty: for joining to a statement's own condition.
+    QString AndSql() const;
     // With "?" placeholders, and their values in order.
     QString BoundSql() const;
     // "Where " + BoundSql(), or "" when empty.
