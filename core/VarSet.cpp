@@ -148,6 +148,11 @@ void VarSet::Save(CDaoDatabase* db)
     });
 }
 
+const QString& VarSet::TableName()
+{
+    return Table()->Name();
+}
+
 void VarSet::CreateTable(CDaoDatabase* db)
 {
     Table()->Create(db);
