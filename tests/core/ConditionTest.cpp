@@ -2,6 +2,7 @@
 // same rows written with literals and bound, whatever the codes hold.
 #include "core/Condition.h"
 
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "tests/common/TestEnv.h"
@@ -74,7 +75,7 @@ protected:
     void SetUp() override
     {
         db.Create(lxtest::MakeTempDir(QStringLiteral("condition")) + QStringLiteral("/c.qkd"));
-        db.Execute(QStringLiteral("Create Table C(KNO Char(12))"));
+        TableDeclaration(QStringLiteral("C"), {CharColumn("KNO", 12)}).Create(&db);
         for (const char* code : kCodes) {
             db.Execute(QStringLiteral("Insert Into C(KNO) Values(?)"), dbFailOnError, {QString::fromUtf8(code)});
         }

@@ -3,6 +3,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
+#include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoException.h"
@@ -121,8 +122,9 @@ TEST_F(TableDeclarationTest, MakesTheStatementsItDeclares)
 TEST_F(TableDeclarationTest, UpgradeAddsWhatAnOlderFileLacksAndKeepsItsRows)
 {
     // An older layout: columns in another order, NOTE and TENTHS missing, no unique index.
-    db.Execute("CREATE TABLE TLINE(KNO CHAR(16),MY DOUBLE,N LONG)");
-    db.Execute("CREATE INDEX TLINE ON TLINE(KNO)");
+    TableDeclaration(QStringLiteral("TLINE"), {CharColumn("KNO", 16), DoubleColumn("MY"), LongColumn("N")},
+                     {IndexOn("TLINE", "KNO")})
+        .Create(&db);
     db.Execute("INSERT INTO TLINE(KNO,MY,N) VALUES('101',12.5,1)");
     db.Execute("INSERT INTO TLINE(KNO,MY,N) VALUES('102',-3,2)");
 
