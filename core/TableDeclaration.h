@@ -18,7 +18,20 @@
 //   table's declaration describes;
 // - the one-off steps of a file's upgrade that move data between columns or
 //   tables (an Update or Insert … Select on the old layout), which no
-//   declaration of today's layout describes.
+//   declaration of today's layout describes; the ledger's ExecSchema runs
+//   them, one whole statement of the program's own at a time;
+// - the one-value reads SelectLong, SelectDouble and SelectText
+//   (core/DatabaseAccess.h) and the shell's QueryLongValue: they run a whole
+//   statement the program writes (a Count, Max or Sum over its own tables),
+//   with any outside value bound; no caller hands them a condition's text;
+// - the engine layer (platform/jet): its DDL planner rebuilds a table for an
+//   ALTER TABLE the storage engine lacks, and its error texts name the
+//   statements Jet names; both are the engine, not a table of the product;
+// - in tests: the statements stored files were made with, kept as the
+//   reference the declarations are compared against (the system tables, the
+//   print settings), the declaration's own expected text, the engine's tests
+//   (tests/platform) and a table of a column type no declared table has
+//   (LONGBINARY), made to be refused.
 #include "platform/jet/DaoTypes.h"
 
 #include <QList>
