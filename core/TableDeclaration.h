@@ -43,6 +43,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SortOrder;
 
 // The engine's column types, as the statements that make the tables name them.
 enum class ColumnType { Long, Short, Byte, Counter, Double, Single, Currency, Char, Memo, DateTime, YesNo };
@@ -101,7 +102,8 @@ public:
     QString SelectList() const;
     // "SELECT A,B,C FROM name[ Where …][ Order By …]" with the condition's
     // values as "?" (its Params() bind them).
-    QString SelectSql(const Condition& where, const QString& orderBy = {}) const;
+    QString SelectSql(const Condition& where, const SortOrder& order) const;
+    QString SelectSql(const Condition& where) const;
     // "INSERT INTO name(A,B,C) VALUES(?,?,?)".
     QString InsertSql() const;
     // "UPDATE name SET A=?,B=? Where …": the columns' values bind first, then the condition's.
@@ -112,7 +114,7 @@ public:
     // int, a Double-kind one as a double, the others as a text without its
     // trailing white space; a NULL as the pseudo-null or "". Stops when take
     // returns false. Engine errors reach the caller.
-    void Read(CDaoDatabase* db, const Condition& where, const QString& orderBy,
+    void Read(CDaoDatabase* db, const Condition& where, const SortOrder& order,
               const std::function<bool(const QVariantList& row)>& take) const;
 
     // Deletes the rows the condition selects (every row for an empty one);

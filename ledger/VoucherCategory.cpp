@@ -48,7 +48,7 @@ bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* 
 
 int LoadVoucherCategories(CodeNamePairArray& categories, CDaoDatabase* db)
 {
-    const QList<CodeNamePair> rows = VoucherCategoryTable().Select(db, {}, QStringLiteral("CNO"));
+    const QList<CodeNamePair> rows = VoucherCategoryTable().Select(db, {}, SortOrder::By(QStringLiteral("CNO")));
     categories += rows;
     return int(rows.size());
 }
