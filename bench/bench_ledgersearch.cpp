@@ -140,14 +140,16 @@ void BuildFiles()
 int LayerSearch(CDaoDatabase* db, const QString& summary, const QString& account, const QString& from,
                 const QString& to, bool byAccount)
 {
-    const QString count =
-        SearchCountStatement(true, 1, 12, LedgerSearchDialog::kAnySide, summary, account, from, to);
-    if (!SearchHasRows(db, count)) {
+    const LedgerSearchQuery query{.summary = summary,
+                                  .account = account,
+                                  .firstAmount = from,
+                                  .secondAmount = to,
+                                  .byAccount = byAccount};
+    if (!SearchHasRows(db, query)) {
         return 0;
     }
     SearchRowArray rows;
-    ReadSearchRows(SearchStatement(true, count, byAccount), rows, db,
-                   QStringLiteral("Subt"));
+    ReadSearchRows(query, rows, db, QStringLiteral("Subt"));
     return int(rows.size());
 }
 

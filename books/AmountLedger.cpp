@@ -55,7 +55,7 @@ int BuildAmountLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoData
     AppendedRowsGuard<LedgerRow> guard(rows);
     const QString& journal = query.journal;
     const QString state = AndCondition(query.EntryStates());
-    const QString accounts = AccountPatternFilter(query.accounts);
+    const QString accounts = AccountPatternFilter(query.accounts).Sql();
     const QString start = SqlEscape(query.startMonth);
     const QString end = SqlEscape(query.endMonth);
 
@@ -151,7 +151,7 @@ int BuildMonthlyLedger(const LedgerQuery& query, QList<LedgerRow>& rows, CDaoDat
     AppendedRowsGuard<LedgerRow> guard(rows);
     const QString& journal = query.journal;
     const QString state = AndCondition(query.EntryStates());
-    const QString accounts = AccountPatternFilter(query.accounts);
+    const QString accounts = AccountPatternFilter(query.accounts).Sql();
     const QString start = SqlEscape(query.startMonth);
     const QString end = SqlEscape(query.endMonth);
 

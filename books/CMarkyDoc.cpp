@@ -64,7 +64,7 @@ void CMarkyDoc::InitQueryParameters()
         texts = DefaultQueryTexts(m_yearText);
     }
     texts[kYearText] = m_yearText;
-    m_statement.clear();
+    m_search.reset();
     m_caption.clear();
 }
 
@@ -175,8 +175,8 @@ bool CMarkyDoc::AskQueryParameters(int)
 {
     LedgerSearchDialog dialog(this, SearchesAccounts(), m_pDatabase);
     QString caption;
-    QString statement;
-    if (!dialog.DescribeSearchCondition(caption, statement)) {
+    LedgerSearchQuery search;
+    if (!dialog.DescribeSearchCondition(caption, search)) {
         return false;
     }
     QStringList& texts = QueryTexts();
@@ -188,7 +188,7 @@ bool CMarkyDoc::AskQueryParameters(int)
     texts[kEndMonthText] = dialog.m_endMonth;
     texts[kOrderText] = dialog.m_byAccount ? QStringLiteral("1") : QStringLiteral("0");
     texts[kSideText] = QString::number(dialog.m_side);
-    m_statement = statement;
+    m_search = search;
     m_caption = caption;
     return true;
 }
@@ -217,12 +217,12 @@ void CMarkyDoc::FillSearchResult()
 {
     m_rows.clear();
     m_rowMarks.clear();
-    if (m_statement.isEmpty()) {
+    if (!m_search) {
         return;
     }
     WaitPopup wait;
     SearchRowArray found;
-    ReadSearchRows(m_statement, found, m_pDatabase, AccountTable());
+    ReadSearchRows(*m_search, found, m_pDatabase, AccountTable());
 
     const int nameColumn = FindShownColumn(kName);
     const auto put = [this](QStringList& row, int columnId, const QString& text) {

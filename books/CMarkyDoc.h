@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class CLxDocTemplate;
 
 class CMarkyDoc : public CLxDoc {
@@ -38,14 +40,15 @@ public:
     bool AskQueryParameters(int load) override;
     void LoadRows() override;
 
-    // The rows of the stored statement, read again.
+    // The rows of the search, read again.
     void FillSearchResult();
     bool SearchesAccounts() const { return m_nModule == 1; }
     QString AccountTable() const;
     // The cell of a column id in a row; "" when the column is not shown.
     QString RowCell(int row, int columnId) const;
 
-    QString m_statement;
+    // The search the rows come from; none before the condition dialog's OK.
+    std::optional<LedgerSearchQuery> m_search;
     QString m_yearText;
     QString m_caption;
 };

@@ -8,6 +8,7 @@
 #include "books/QuantityLedger.h"
 #include "books/QuantityLedgerRow.h"
 #include "core/CLxDataArray.h"
+#include "core/Condition.h"
 #include "core/FileToolText.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
@@ -242,14 +243,13 @@ bool CZwSanLDoc::AskQueryParameters(int)
 int CZwSanLDoc::ExpandAccountList()
 {
     const QString journal = Journal();
-    const QString state = Query().EntryStates();
-    const QString where = state.isEmpty() ? QString() : state + QStringLiteral(" And ");
+    const Condition state = Query().EntryStates();
     QSet<QString> collected;
     for (const QString& pattern : std::as_const(m_accountList)) {
         LX_Dbset set(0, 0, 1, m_pDatabase);
         set.m_textNames[0] = QStringLiteral("Expr1000");
-        set.Open(dbOpenSnapshot, QStringLiteral("Select distinct RTrim(KNO) From %1 Where %2%3")
-                                     .arg(journal, where, AccountPatternFilter(pattern)));
+        set.Open(dbOpenSnapshot, QStringLiteral("Select distinct RTrim(KNO) From %1 ").arg(journal) +
+                                     (state && AccountPatternFilter(pattern)).Where());
         while (!set.IsEOF()) {
             collected.insert(set.m_texts[0]);
             set.MoveNext();

@@ -2,23 +2,25 @@
 
 #include "core/Condition.h"
 
-QString EntryStateFilter(const QString& journal, int includeUnreviewed, int secondState)
+// The states are the program's own values, written as literals in the
+// bound form too: the statements keep the text and plan they always had.
+Condition EntryStateFilter(const QString& journal, int includeUnreviewed, int secondState)
 {
-    QString pieces;
+    Condition states;
     if (journal == QLatin1String("PX")) {
         if (secondState) {
-            pieces += QStringLiteral(" And (Cer='0' Or Cer='2' Or Cer='' Or Cer=NULL)");
+            states = states && Condition::Fixed(QStringLiteral("(Cer='0' Or Cer='2' Or Cer='' Or Cer=NULL)"));
         }
         if (includeUnreviewed) {
-            pieces += QStringLiteral(" And (Cer='2' Or Cer='1')");
+            states = states && Condition::Fixed(QStringLiteral("(Cer='2' Or Cer='1')"));
         }
     } else if (!includeUnreviewed) {
-        pieces += QStringLiteral(" And Mk='4'");
+        states = Condition::Fixed(QStringLiteral("Mk='4'"));
     }
-    return pieces.mid(5);
+    return states;
 }
 
-QString AccountPatternFilter(const QString& codes)
+Condition AccountPatternFilter(const QString& codes)
 {
     const QString field = codes.contains(QLatin1Char('?')) || codes.contains(QLatin1Char('*'))
                               ? QStringLiteral("RTrim(KNO)")
@@ -32,12 +34,12 @@ QString AccountPatternFilter(const QString& codes)
     for (const QString& code : list) {
         any << Condition::MatchesPattern(QStringLiteral("KNO"), code + QStringLiteral("-*"));
     }
-    return Condition::AnyOf(any).Sql();
+    return Condition::AnyOf(any);
 }
 
-QString AndCondition(const QString& condition)
+QString AndCondition(const Condition& condition)
 {
-    return condition.isEmpty() ? QString() : QStringLiteral(" And ") + condition;
+    return condition.AndSql();
 }
 
 QString JournalVoucherColumn(const QString& journal)

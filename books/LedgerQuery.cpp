@@ -1,9 +1,10 @@
 #include "books/LedgerQuery.h"
 
 #include "books/LedgerFilters.h"
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 
-QString LedgerQuery::EntryStates() const
+Condition LedgerQuery::EntryStates() const
 {
     return EntryStateFilter(journal, includeUnreviewed ? 1 : 0, secondState ? 1 : 0);
 }

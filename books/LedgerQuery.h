@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CDaoDatabase;
+class Condition;
 
 struct LedgerQuery {
     // "P0" (accounts) or "PX" (items).
@@ -29,9 +30,8 @@ struct LedgerQuery {
     // must carry ("" any).
     QStringList items{};
 
-    // The entry-state condition without a leading conjunction, "" when every
-    // row counts.
-    QString EntryStates() const;
+    // The entry-state condition, empty when every row counts.
+    Condition EntryStates() const;
 };
 
 // Whether the journal ("P0" or "PX") holds any reviewed entry (MK '4'): a book

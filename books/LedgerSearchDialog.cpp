@@ -260,9 +260,15 @@ bool LedgerSearchDialog::ValidateOK()
     }
     m_summary.remove(QLatin1Char(' '));
     m_summaryEdit->setText(m_summary);
-    m_countStatement =
-        SearchCountStatement(m_accounts, start, end, m_side, m_summary, m_account, m_firstAmount, m_secondAmount);
-    if (!SearchHasRows(m_db, m_countStatement)) {
+    m_query = LedgerSearchQuery{.accounts = m_accounts,
+                                .startMonth = start,
+                                .endMonth = end,
+                                .side = m_side,
+                                .summary = m_summary,
+                                .account = m_account,
+                                .firstAmount = m_firstAmount,
+                                .secondAmount = m_secondAmount};
+    if (!SearchHasRows(m_db, m_query)) {
         return Refuse(QStringLiteral("没有满足条件的记录"), m_summaryEdit);
     }
     return true;
@@ -295,7 +301,7 @@ QString LedgerSearchDialog::BuildCaption(const QString& account, const QString& 
     return caption;
 }
 
-bool LedgerSearchDialog::DescribeSearchCondition(QString& caption, QString& statement)
+bool LedgerSearchDialog::DescribeSearchCondition(QString& caption, LedgerSearchQuery& query)
 {
     if (DoModal() != fw::IDOK) {
         return false;
@@ -312,6 +318,7 @@ bool LedgerSearchDialog::DescribeSearchCondition(QString& caption, QString& stat
     }
     caption = BuildCaption(m_account, name, m_year, LeadingInt(m_startMonth), LeadingInt(m_endMonth), m_firstAmount,
                            m_secondAmount, m_side, m_summary);
-    statement = SearchStatement(m_accounts, m_countStatement, m_byAccount);
+    query = m_query;
+    query.byAccount = m_byAccount;
     return true;
 }

@@ -44,8 +44,8 @@ public:
     LedgerSearchDialog(CLxDoc* doc, bool accounts, CDaoDatabase* db, QWidget* parent = nullptr);
     ~LedgerSearchDialog() override;
 
-    // Runs the dialog; TRUE on OK with the caption and the statement built.
-    bool DescribeSearchCondition(QString& caption, QString& statement);
+    // Runs the dialog; TRUE on OK with the caption and the search built.
+    bool DescribeSearchCondition(QString& caption, LedgerSearchQuery& query);
 
     // What the user chose (after OK: the summary without blanks).
     QString m_summary;
@@ -81,7 +81,7 @@ private:
     CLxDoc* m_doc = nullptr;
     bool m_accounts = true;
     CDaoDatabase* m_db = nullptr;
-    QString m_countStatement;
+    LedgerSearchQuery m_query;
 
     CFilterEdit* m_summaryEdit = nullptr;
     CFilterEdit* m_accountEdit = nullptr;

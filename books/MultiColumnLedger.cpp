@@ -20,10 +20,7 @@ namespace {
 // The rows of the query's entry states below its account.
 Condition MultiColumnRows(const LedgerQuery& query)
 {
-    Condition rows;
-    if (const QString states = query.EntryStates(); !states.isEmpty()) {
-        rows = Condition::Fixed(states);
-    }
+    Condition rows = query.EntryStates();
     if (!query.accounts.isEmpty()) {
         rows = rows && Condition::CodesBelow(QStringLiteral("KNO"), query.accounts);
     }

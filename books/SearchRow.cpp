@@ -1,6 +1,5 @@
 #include "books/SearchRow.h"
 
-#include "core/AccountScope.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -24,7 +23,8 @@ QString LookupAccountName(const QString& accountTable, const QString& code, CDao
     return set.IsEOF() ? QString() : set.m_texts.value(0);
 }
 
-void ReadSearchRows(const QString& statement, SearchRowArray& rows, CDaoDatabase* db, const QString& accountTable)
+void ReadSearchRows(const LedgerSearchQuery& query, SearchRowArray& rows, CDaoDatabase* db,
+                    const QString& accountTable)
 {
     if (!db) {
         return;
@@ -34,7 +34,7 @@ void ReadSearchRows(const QString& statement, SearchRowArray& rows, CDaoDatabase
     set.m_doubleNames = {QStringLiteral("MY")};
     set.m_textNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003"), QStringLiteral("Expr1004"),
                        QStringLiteral("Expr1005")};
-    set.Open(dbOpenSnapshot, statement);
+    set.Open(dbOpenSnapshot, SearchStatement(query));
     // A search over many rows of few accounts reads each name once.
     QHash<QString, QString> names;
     double total = 0.0;
@@ -105,43 +105,49 @@ SearchAmountLimit SearchAmountLimitOf(const QString& firstText, const QString& s
     return limit;
 }
 
-QString SearchCountStatement(bool accounts, int startMonth, int endMonth, int side, const QString& summary,
-                             const QString& account, const QString& firstText, const QString& secondText)
+Condition LedgerSearchQuery::Rows() const
 {
-    QString sql = QStringLiteral("Select Count(*) From %1 Where Val(TT)>=%2 And Val(TT)<=%3 And MK='4'")
-                      .arg(SearchJournal(accounts))
-                      .arg(startMonth)
-                      .arg(endMonth);
+    Condition rows = Condition::Between(QStringLiteral("Val(TT)"), startMonth, endMonth) &&
+                     Condition::Equals(QStringLiteral("MK"), QStringLiteral("4"));
     if (side == kSearchDebit) {
-        sql += QStringLiteral(" And F=1");
+        rows = rows && Condition::Equals(QStringLiteral("F"), 1);
     } else if (side == kSearchCredit) {
-        sql += QStringLiteral(" And F=-1");
+        rows = rows && Condition::Equals(QStringLiteral("F"), -1);
     }
     if (!summary.isEmpty()) {
-        sql += QStringLiteral(" And Instr(1,MRY,'%1',0)>0").arg(SqlEscape(summary));
+        rows = rows && Condition::HoldsExactly(QStringLiteral("MRY"), summary);
     }
     if (!account.isEmpty()) {
-        sql += QStringLiteral(" And ") + CodeOrBelow(QStringLiteral("KNO"), account);
+        rows = rows && Condition::CodeOrBelow(QStringLiteral("KNO"), account);
     }
-    const SearchAmountLimit limit = SearchAmountLimitOf(firstText, secondText);
+    // The amounts are the program's own numbers, two decimals.
+    const SearchAmountLimit limit = SearchAmountLimitOf(firstAmount, secondAmount);
     if (limit.range) {
-        sql += QStringLiteral(" And MY-%1>=-0.000001 And MY-%2<=0.000001").arg(limit.low, limit.high);
+        rows = rows && Condition::Fixed(QStringLiteral("MY-%1>=-0.000001 And MY-%2<=0.000001").arg(limit.low, limit.high));
     } else if (limit.exact) {
-        sql += QStringLiteral(" And abs(MY-%1)<0.00001").arg(limit.low);
+        rows = rows && Condition::Fixed(QStringLiteral("abs(MY-%1)<0.00001").arg(limit.low));
     }
-    return sql;
+    return rows;
 }
 
-bool SearchHasRows(CDaoDatabase* db, const QString& countStatement)
+QString SearchCountStatement(const LedgerSearchQuery& query)
 {
-    CDaoRowReader rows(db, QStringLiteral("Select KNO") + countStatement.mid(15));
-    return rows.MoveNext();
+    return QStringLiteral("Select Count(*) From ") + SearchJournal(query.accounts) + QLatin1Char(' ') +
+           query.Rows().Where();
 }
 
-QString SearchStatement(bool accounts, const QString& countStatement, bool byAccount)
+bool SearchHasRows(CDaoDatabase* db, const LedgerSearchQuery& query)
 {
-    const QString voucher = accounts ? QStringLiteral("CER") : QStringLiteral("DZ");
-    const QString order = (byAccount ? QStringLiteral("KNO,TT,") : QStringLiteral("TT,")) + voucher;
-    return QStringLiteral("Select F,MY,Rtrim(T),Rtrim(%1),Rtrim(KNO),Rtrim(MRY) %2 Order By %3")
-        .arg(voucher, countStatement.mid(15), order);
+    // Written with its values, as the search statement has them.
+    CDaoRowReader reader(db, QStringLiteral("Select KNO From ") + SearchJournal(query.accounts) + QLatin1Char(' ') +
+                                 query.Rows().Where());
+    return reader.MoveNext();
+}
+
+QString SearchStatement(const LedgerSearchQuery& query)
+{
+    const QString voucher = query.accounts ? QStringLiteral("CER") : QStringLiteral("DZ");
+    const QString order = (query.byAccount ? QStringLiteral("KNO,TT,") : QStringLiteral("TT,")) + voucher;
+    return QStringLiteral("Select F,MY,Rtrim(T),Rtrim(%1),Rtrim(KNO),Rtrim(MRY)  From %2 %3 Order By %4")
+        .arg(voucher, SearchJournal(query.accounts), query.Rows().Where(), order);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One record found by the ledger-record search, and the reading of a search
 // statement's rows with their account names and the total row.
+#include "core/Condition.h"
+
 #include <QList>
 #include <QString>
 
@@ -25,10 +27,6 @@ using SearchRowArray = QList<SearchRow>;
 // The summary text of the total row.
 inline constexpr const char* kSearchTotalText = "  合      计";
 
-// Appends the rows of the statement (F, MY, then date, voucher, code and
-// summary texts), and a total row when more than one row was read.
-// Database errors pass to the caller.
-void ReadSearchRows(const QString& statement, SearchRowArray& rows, CDaoDatabase* db, const QString& accountTable);
 
 // The trimmed name of the code in the account table; "" when there is none.
 QString LookupAccountName(const QString& accountTable, const QString& code, CDaoDatabase* db);
@@ -47,16 +45,37 @@ struct SearchAmountLimit {
 };
 SearchAmountLimit SearchAmountLimitOf(const QString& firstText, const QString& secondText);
 
-// The count statement of a search condition over the journal ("P0" with
-// accounts, else "PX"): its text after "Select Count(*)" is the search's From
-// and Where. Months are business months; the summary (a part of it) and the
-// account (with everything below it) are quoted; an amount, or a range when
+// A search condition over the journal ("P0" with accounts, else "PX") and
+// the order of its rows. Months are business months; reviewed rows only; the
+// summary (a part of it, letter case counting) and the account (with
+// everything below it) match whatever they hold; an amount, or a range when
 // both are given and differ, limits the amount.
-QString SearchCountStatement(bool accounts, int startMonth, int endMonth, int side, const QString& summary,
-                             const QString& account, const QString& firstText, const QString& secondText);
-// The search statement from a count statement, in the chosen order (by
-// account, then date, else by date), for ReadSearchRows.
-QString SearchStatement(bool accounts, const QString& countStatement, bool byAccount);
-// Whether the count statement's condition holds for any row: the rows are
-// read until the first one, not counted over the whole year.
-bool SearchHasRows(CDaoDatabase* db, const QString& countStatement);
+struct LedgerSearchQuery {
+    bool accounts = true;
+    int startMonth = 1;
+    int endMonth = 12;
+    int side = kSearchAnySide;
+    QString summary{};
+    QString account{};
+    QString firstAmount{};
+    QString secondAmount{};
+    // By account, then date, else by date.
+    bool byAccount = false;
+
+    // The journal's rows the search selects.
+    Condition Rows() const;
+};
+
+// "Select Count(*) From <journal> Where …" of the search's rows.
+QString SearchCountStatement(const LedgerSearchQuery& query);
+// The search statement in the query's order, the one ReadSearchRows runs.
+QString SearchStatement(const LedgerSearchQuery& query);
+// Whether any row meets the condition: the rows are read until the first
+// one, not counted over the whole year.
+bool SearchHasRows(CDaoDatabase* db, const LedgerSearchQuery& query);
+
+// Appends the search's rows (F, MY, then date, voucher, code and summary
+// texts), and a total row when more than one row was read. Database errors
+// pass to the caller.
+void ReadSearchRows(const LedgerSearchQuery& query, SearchRowArray& rows, CDaoDatabase* db,
+                    const QString& accountTable);

@@ -32,7 +32,7 @@ QStringList LoadNumberWords(CDaoDatabase* db)
 {
     QStringList words;
     QList<ParamRec> rows;
-    ParamRec(db).Query(Condition::Equals(QStringLiteral("Cs"), NumberWords::kParamCode), QStringLiteral("CsVal"), rows);
+    ParamRec(db).Query(Condition::Equals(QStringLiteral("Cs"), NumberWords::kParamCode), SortOrder::By(QStringLiteral("CsVal")), rows);
     for (const ParamRec& row : rows) {
         words << row.CsVal;
     }

@@ -106,6 +106,12 @@ Condition Condition::Contains(const QString& column, const QString& text)
     return Like(column, QLatin1Char('*') + LikeLiteral(text) + QLatin1Char('*'));
 }
 
+Condition Condition::HoldsExactly(const QString& column, const QString& text)
+{
+    const QString head = QStringLiteral("Instr(1,") + column + QLatin1Char(',');
+    return Leaf(head + SqlQuote(text) + QStringLiteral(",0)>0"), head + QStringLiteral("?,0)>0"), {text});
+}
+
 Condition Condition::CodeOrBelow(const QString& column, const QString& code, const QString& separator)
 {
     return Equals(column, code) || CodesBelow(column, code, separator);
@@ -210,6 +216,11 @@ QString Condition::Sql() const
 QString Condition::Where() const
 {
     return IsEmpty() ? QString() : QStringLiteral("Where ") + m_literal;
+}
+
+QString Condition::AndSql() const
+{
+    return IsEmpty() ? QString() : QStringLiteral(" And ") + m_literal;
 }
 
 QString Condition::BoundSql() const

@@ -40,6 +40,9 @@ public:
     static Condition BeginsWith(const QString& column, const QString& prefix, LikeCase spelling = LikeCase::Mixed);
     // "col Like '*t*'": the rows whose value holds the text.
     static Condition Contains(const QString& column, const QString& text);
+    // "Instr(1,col,'t',0)>0": the value holds the text, letter case counting
+    // and whatever the text holds (no wildcards apply).
+    static Condition HoldsExactly(const QString& column, const QString& text);
     // "(col='c' Or col Like 'c-*')": this code and everything below it.
     static Condition CodeOrBelow(const QString& column, const QString& code,
                                  const QString& separator = QStringLiteral("-"));
@@ -73,6 +76,8 @@ public:
     QString Sql() const;
     // "Where " + Sql(), or "" when empty.
     QString Where() const;
+    // " And " + Sql(), or "" when empty: for joining to a statement's own condition.
+    QString AndSql() const;
     // With "?" placeholders, and their values in order.
     QString BoundSql() const;
     // "Where " + BoundSql(), or "" when empty.

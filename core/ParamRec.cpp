@@ -119,18 +119,18 @@ int ParamRec::LoadList(int cs, QList<ParamRec>& out, CDaoDatabase* db)
     if (!db) {
         return -1;
     }
-    const QList<ParamRec> rows = Table().Select(db, Condition::Equals(QStringLiteral("CS"), cs), QStringLiteral("CSN"));
+    const QList<ParamRec> rows = Table().Select(db, Condition::Equals(QStringLiteral("CS"), cs), SortOrder::By(QStringLiteral("CSN")));
     out += rows;
     return int(rows.size());
 }
 
-int ParamRec::Query(const Condition& where, const QString& orderBy, QList<ParamRec>& out, CDaoDatabase* db)
+int ParamRec::Query(const Condition& where, const SortOrder& order, QList<ParamRec>& out, CDaoDatabase* db)
 {
     db = Use(db);
     if (!db) {
         return -1;
     }
-    out = Table().Select(db, where, orderBy);
+    out = Table().Select(db, where, order);
     if (!out.isEmpty()) {
         Set(out.last().Cs, out.last().CsN, out.last().CsNa, out.last().CsVal);
     }
@@ -278,7 +278,7 @@ int ParamRec::LoadTextList(int cs, int csn, int group, QStringList& out, CDaoDat
     }
     out.clear();
     Table()->Read(db, Of(cs, csn) && Condition::Equals(QStringLiteral("CSNA"), QString::number(group)),
-                  QStringLiteral("CSVAL"), [&](const QVariantList& row) {
+                  SortOrder::By(QStringLiteral("CSVAL")), [&](const QVariantList& row) {
                       out << row[3].toString().mid(3);
                       return true;
                   });

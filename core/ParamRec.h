@@ -6,6 +6,7 @@
 // use the record's own when given none; with neither they do nothing (counts
 // are -1). Engine errors (a missing table, a value wider than its 200-byte
 // column) reach the caller as CDaoException.
+#include "core/SortOrder.h"
 #include "platform/jet/DaoTypes.h"
 
 #include <QList>
@@ -51,9 +52,9 @@ public:
     // Appends every row of the code in CsN order; returns the number appended.
     int LoadList(int cs, QList<ParamRec>& out, CDaoDatabase* db = nullptr);
     // Empties the array and appends every row the condition selects, in the
-    // order of the columns named (the engine's without: "CsN,CsVal Desc");
-    // returns its size. The record ends holding the last row.
-    int Query(const Condition& where, const QString& orderBy, QList<ParamRec>& out, CDaoDatabase* db = nullptr);
+    // order given (the engine's when empty); returns its size. The record
+    // ends holding the last row.
+    int Query(const Condition& where, const SortOrder& order, QList<ParamRec>& out, CDaoDatabase* db = nullptr);
 
     void Insert(const ParamRec& row, CDaoDatabase* db = nullptr, int options = dbFailOnError);
     // All rows in one transaction.

@@ -6,8 +6,9 @@
 //
 //   const RecordTable<ParamRec>& t = …;
 //   t.Insert(db, rec);
-//   for (const ParamRec& r : t.Select(db, Condition::Equals("CS", 9136), "CSN")) …
+//   for (const ParamRec& r : t.Select(db, Condition::Equals("CS", 9136), SortOrder::By("CSN"))) …
 #include "core/Condition.h"
+#include "core/SortOrder.h"
 #include "core/TableDeclaration.h"
 #include "platform/jet/CDaoDatabase.h"
 
@@ -131,10 +132,10 @@ public:
     int Delete(CDaoDatabase* db, const Condition& where) const { return m_declaration.Delete(db, where); }
 
     // The rows the condition selects, in the order given (the engine's without).
-    QList<Record> Select(CDaoDatabase* db, const Condition& where = {}, const QString& orderBy = {}) const
+    QList<Record> Select(CDaoDatabase* db, const Condition& where = {}, const SortOrder& order = {}) const
     {
         QList<Record> out;
-        m_declaration.Read(db, where, orderBy, [&](const QVariantList& row) {
+        m_declaration.Read(db, where, order, [&](const QVariantList& row) {
             Record r;
             Fill(r, row);
             out << r;
@@ -143,10 +144,10 @@ public:
         return out;
     }
     // The first of them into record; false (record as it was) when none.
-    bool SelectFirst(CDaoDatabase* db, const Condition& where, Record& record, const QString& orderBy = {}) const
+    bool SelectFirst(CDaoDatabase* db, const Condition& where, Record& record, const SortOrder& order = {}) const
     {
         bool found = false;
-        m_declaration.Read(db, where, orderBy, [&](const QVariantList& row) {
+        m_declaration.Read(db, where, order, [&](const QVariantList& row) {
             Fill(record, row);
             found = true;
             return false;

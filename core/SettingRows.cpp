@@ -54,7 +54,7 @@ void SettingRows::Read(CDaoDatabase* db, int paramCode, int key,
 {
     QList<ParamRec> rows;
     ParamRec(db).Query(Condition::Equals(QStringLiteral("Cs"), paramCode) && Condition::Equals(QStringLiteral("CsN"), key),
-                       QString(), rows);
+                       SortOrder(), rows);
     for (const ParamRec& row : rows) {
         // The number as the engine's Val reads it: a text that is no number is 0.
         take(TextToInt(row.CsNa.trimmed()), row.CsVal);

@@ -17,6 +17,12 @@ inline ColumnDeclaration DoubleColumn(const char* name)
     return {QString::fromLatin1(name), ColumnType::Double};
 }
 
+// A column of one of the other engine types (Short, Byte, YesNo, Memo, …).
+inline ColumnDeclaration TypedColumn(const char* name, ColumnType type)
+{
+    return {QString::fromLatin1(name), type};
+}
+
 inline ColumnDeclaration CharColumn(const char* name, int width)
 {
     return {QString::fromLatin1(name), ColumnType::Char, width};

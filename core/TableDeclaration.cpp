@@ -4,6 +4,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
+#include "core/SortOrder.h"
 #include "platform/jet/CDaoDatabase.h"
 
 #include <utility>
@@ -147,14 +148,19 @@ QString TableDeclaration::SelectList() const
     return names.join(QLatin1Char(','));
 }
 
-QString TableDeclaration::SelectSql(const Condition& where, const QString& orderBy) const
+QString TableDeclaration::SelectSql(const Condition& where) const
+{
+    return SelectSql(where, SortOrder());
+}
+
+QString TableDeclaration::SelectSql(const Condition& where, const SortOrder& order) const
 {
     QString sql = QStringLiteral("SELECT ") + SelectList() + QStringLiteral(" FROM ") + m_name;
     if (!where.IsEmpty()) {
         sql += QStringLiteral(" Where ") + where.BoundSql();
     }
-    if (!orderBy.isEmpty()) {
-        sql += QStringLiteral(" Order By ") + orderBy;
+    if (!order.IsEmpty()) {
+        sql += QStringLiteral(" Order By ") + order.Sql();
     }
     return sql;
 }
@@ -201,7 +207,7 @@ int TableDeclaration::Count(CDaoDatabase* db, const Condition& where) const
     return SelectLong(db, sql, where.Params());
 }
 
-void TableDeclaration::Read(CDaoDatabase* db, const Condition& where, const QString& orderBy,
+void TableDeclaration::Read(CDaoDatabase* db, const Condition& where, const SortOrder& order,
                             const std::function<bool(const QVariantList& row)>& take) const
 {
     // Where each column's value lands in the set's three arrays.
@@ -217,7 +223,7 @@ void TableDeclaration::Read(CDaoDatabase* db, const Condition& where, const QStr
         const ColumnDeclaration& c = m_columns[i];
         (c.ReadsAsLong() ? set.m_longNames : c.ReadsAsDouble() ? set.m_doubleNames : set.m_textNames)[places[i]] = c.name;
     }
-    set.Open(dbOpenDynaset, SelectSql(where, orderBy), 0, where.Params());
+    set.Open(dbOpenDynaset, SelectSql(where, order), 0, where.Params());
     QVariantList row(m_columns.size());
     while (!set.IsEOF()) {
         for (int i = 0; i < m_columns.size(); ++i) {

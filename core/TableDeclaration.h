@@ -18,7 +18,20 @@
 //   table's declaration describes;
 // - the one-off steps of a file's upgrade that move data between columns or
 //   tables (an Update or Insert … Select on the old layout), which no
-//   declaration of today's layout describes.
+//   declaration of today's layout describes; the ledger's ExecSchema runs
+//   them, one whole statement of the program's own at a time;
+// - the one-value reads SelectLong, SelectDouble and SelectText
+//   (core/DatabaseAccess.h) and the shell's QueryLongValue: they run a whole
+//   statement the program writes (a Count, Max or Sum over its own tables),
+//   with any outside value bound; no caller hands them a condition's text;
+// - the engine layer (platform/jet): its DDL planner rebuilds a table for an
+//   ALTER TABLE the storage engine lacks, and its error texts name the
+//   statements Jet names; both are the engine, not a table of the product;
+// - in tests: the statements stored files were made with, kept as the
+//   reference the declarations are compared against (the system tables, the
+//   print settings), the declaration's own expected text, the engine's tests
+//   (tests/platform) and a table of a column type no declared table has
+//   (LONGBINARY), made to be refused.
 #include "platform/jet/DaoTypes.h"
 
 #include <QList>
@@ -30,6 +43,7 @@
 
 class CDaoDatabase;
 class Condition;
+class SortOrder;
 
 // The engine's column types, as the statements that make the tables name them.
 enum class ColumnType { Long, Short, Byte, Counter, Double, Single, Currency, Char, Memo, DateTime, YesNo };
@@ -88,7 +102,8 @@ public:
     QString SelectList() const;
     // "SELECT A,B,C FROM name[ Where …][ Order By …]" with the condition's
     // values as "?" (its Params() bind them).
-    QString SelectSql(const Condition& where, const QString& orderBy = {}) const;
+    QString SelectSql(const Condition& where, const SortOrder& order) const;
+    QString SelectSql(const Condition& where) const;
     // "INSERT INTO name(A,B,C) VALUES(?,?,?)".
     QString InsertSql() const;
     // "UPDATE name SET A=?,B=? Where …": the columns' values bind first, then the condition's.
@@ -99,7 +114,7 @@ public:
     // int, a Double-kind one as a double, the others as a text without its
     // trailing white space; a NULL as the pseudo-null or "". Stops when take
     // returns false. Engine errors reach the caller.
-    void Read(CDaoDatabase* db, const Condition& where, const QString& orderBy,
+    void Read(CDaoDatabase* db, const Condition& where, const SortOrder& order,
               const std::function<bool(const QVariantList& row)>& take) const;
 
     // Deletes the rows the condition selects (every row for an empty one);

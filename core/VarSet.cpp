@@ -132,7 +132,7 @@ const RecordTable<VarRow>& Table()
 void VarSet::Load(CDaoDatabase* db)
 {
     const Condition key = Condition::Equals(QStringLiteral("nSoft"), nSoft) && Condition::Equals(QStringLiteral("nNo"), nNo);
-    for (const VarRow& row : Table().Select(db, key, QStringLiteral("SVAR"))) {
+    for (const VarRow& row : Table().Select(db, key, SortOrder::By(QStringLiteral("SVAR")))) {
         Add(row.item);
     }
 }
@@ -146,6 +146,11 @@ void VarSet::Save(CDaoDatabase* db)
             Table().Insert(db, VarRow{nSoft, nNo, item});
         }
     });
+}
+
+const QString& VarSet::TableName()
+{
+    return Table()->Name();
 }
 
 void VarSet::CreateTable(CDaoDatabase* db)

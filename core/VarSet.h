@@ -63,6 +63,8 @@ public:
     void Save(CDaoDatabase* db);
     // Makes the variables' table LXVAR and its index in a new year file.
     static void CreateTable(CDaoDatabase* db);
+    // The declaration's name of that table.
+    static const QString& TableName();
 
     int nSoft = 0;   // module number, 0 the system
     int nNo = 0;     // number within the module

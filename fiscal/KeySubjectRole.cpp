@@ -101,7 +101,7 @@ int KeySubjectRoleTable(QList<KeySubjectRole>& roles, CDaoDatabase* db, UserMess
         roles.append(MakeEntry(role, qkd ? kQkdRoles[role] : kTreasuryRoles[role]));
     }
     QList<ParamRec> rows;
-    ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), KeySubjectRole::kBindingCode), QStringLiteral("CsN,CsVal"),
+    ParamRec(db).Query(Condition::Equals(QStringLiteral("CS"), KeySubjectRole::kBindingCode), SortOrder::By(QStringLiteral("CsN")).Then(QStringLiteral("CsVal")),
                        rows);
     for (const ParamRec& row : rows) {
         if (row.CsN >= KeySubjectRole::kUserRole) {

@@ -48,7 +48,7 @@ bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* 
 
 int LoadVoucherCategories(CodeNamePairArray& categories, CDaoDatabase* db)
 {
-    const QList<CodeNamePair> rows = VoucherCategoryTable().Select(db, {}, QStringLiteral("CNO"));
+    const QList<CodeNamePair> rows = VoucherCategoryTable().Select(db, {}, SortOrder::By(QStringLiteral("CNO")));
     categories += rows;
     return int(rows.size());
 }
@@ -156,7 +156,7 @@ int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, 
             Reprefix(db, QStringLiteral("PM"), QStringLiteral("CER"), QString(), oldCode, category.code);
         }
         for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(kVoucherNumberEvent), db)) {
-            Reprefix(db, rule.table, rule.columns[1], rule.AndCondition(), oldCode, category.code);
+            Reprefix(db, rule.table, rule.columns[1], rule.condition.AndSql(), oldCode, category.code);
         }
         return true;
     }) ? 1 : 0;

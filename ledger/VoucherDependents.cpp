@@ -4,9 +4,9 @@
 #include "shell/CLxDataType.h"
 #include "shell/ModuleList.h"
 
-QString VoucherDependentRule::AndCondition() const
+Condition VoucherDependentRule::VoucherRows(const QString& month, const QString& number) const
 {
-    return condition.isEmpty() ? QString() : QStringLiteral(" And (") + condition + QLatin1Char(')');
+    return Condition::Equals(columns.value(0), month) && Condition::Equals(columns.value(1), number) && condition;
 }
 
 QList<VoucherDependentRule> VoucherDependentRules(const QString& event, CDaoDatabase* db)
@@ -23,7 +23,10 @@ QList<VoucherDependentRule> VoucherDependentRules(const QString& event, CDaoData
             for (const QString& column : columns.value(i).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 rule.columns << column.trimmed();
             }
-            rule.condition = conditions.value(i);
+            // The module descriptor's own text, never the user's.
+            if (const QString own = conditions.value(i); !own.isEmpty()) {
+                rule.condition = Condition::Fixed(QLatin1Char('(') + own + QLatin1Char(')'));
+            }
             if (rule.columns.size() >= 2 && TableExists(db, rule.table)) {
                 rules << rule;
             }

@@ -4,7 +4,9 @@
 // GetReferenceColumns operation: a table, its columns joined by commas
 // (month, number, then what the event sets besides: the date and the maker
 // for a new number, the state for a review) and a condition that is empty
-// or SQL of the module's own, joined to the key test with " And ".
+// or the module's own, joined to the key test.
+#include "core/Condition.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,10 +21,12 @@ inline constexpr const char* kVoucherOperatorEvent = "CERDIR_UPDATE_OPNO";
 struct VoucherDependentRule {
     QString table;
     QStringList columns;  // at least the month and the number column
-    QString condition;    // "" or SQL without the joining "And"
+    // The module's own condition on the table's rows (it stands in
+    // parentheses); empty for every row.
+    Condition condition;
 
-    // " And (condition)" or "".
-    QString AndCondition() const;
+    // The rows of one voucher: its month and number, bound, and the module's condition.
+    Condition VoucherRows(const QString& month, const QString& number) const;
 };
 
 // The rules of every module in list order for the event. Rules naming fewer

@@ -12,6 +12,7 @@
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/PrinterPaper.h"
+#include "core/RecordTable.h"
 #include "core/TableDeclaration.h"
 #include "core/TextHelpers.h"
 #include "core/VarSet.h"
@@ -112,8 +113,23 @@ void RemoveLaterDuplicates(QList<Code>& codes, QStringList& names)
 }
 
 // Tables a new year file carries over from the year before, in this order.
-const char* const kCarriedTables[] = {"OPR", "PWR", "LXFONT", "LXPAGESET", "FIELDWIDTH", "LxFormList",
-                                      "LxFormFormula", "LxFormTopWord", "LxFormHeadNote", "SysCsTab", "LXVAR"};
+QStringList CarriedTables()
+{
+    QStringList tables = {OperatorTable().Name(), OperatorRightsTable().Name(), FontTable().Name(),
+                          PageSetTable().Name(), FieldWidthTable().Name()};
+    for (const TableDeclaration& form : FormTables()) {
+        tables << form.Name();
+    }
+    return tables << ParamRec::Table()->Name() << VarSet::TableName();
+}
+
+// The engine's self-test table: a number and a text of double-byte characters.
+const TableDeclaration& SelfTestTable()
+{
+    static const TableDeclaration table(QStringLiteral("DaoJet"),
+                                        {{QStringLiteral("N"), ColumnType::Long}, {QStringLiteral("S"), ColumnType::Char, 10}});
+    return table;
+}
 
 // A number read as "%d" reads it: leading blanks, a sign, digits; 0 when there are none.
 int ScanInt(const QString& text)
@@ -361,7 +377,7 @@ bool EngineSelfTest(const QString& parent)
         }
         // Thrown away at once: nothing in it need reach the disk.
         MarkScratchDatabase(&db);
-        db.Execute(QStringLiteral("CREATE TABLE DaoJet(N LONG,S CHAR(10))"));
+        SelfTestTable().Create(&db);
         db.Execute(QStringLiteral("INSERT INTO DaoJet(N,S) VALUES(7,'引擎')"));
         db.Close();
         if (!OpenUnprotectedDatabase(&db, path)) {
@@ -545,8 +561,7 @@ void CLxApp::RenameKeyEverywhere(CDaoDatabase* db, const QString& keyKind, const
 bool CLxApp::CopyCarriedTables(CDaoDatabase* source, CDaoDatabase* destination)
 {
     return RunInTransactionIf(destination, [&] {
-        for (const char* table : kCarriedTables) {
-            const QString name = QString::fromLatin1(table);
+        for (const QString& name : CarriedTables()) {
             if (TableExists(source, name) && !CopyTableRows(source, destination, name, nullptr, 0, QStringList())) {
                 return false;
             }

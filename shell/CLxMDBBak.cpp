@@ -5,6 +5,8 @@
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
 #include "core/KeptTables.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "platform/Archive.h"
 #include "platform/ContentDigest.h"
 #include "platform/FileModes.h"
@@ -362,9 +364,11 @@ bool CLxMDBBak::GetTableList(QStringList& tables)
             tables << info.m_strName;
         }
     }
-    for (const char* first : {"LxReportSQL", "SysCsTab", "SysTab"}) {
+    // The report table is declared above this layer, the year's table in the application.
+    const QString firsts[] = {QStringLiteral("LxReportSQL"), ParamRec::Table()->Name(), QStringLiteral("SysTab")};
+    for (const QString& first : firsts) {
         for (qsizetype i = 0; i < tables.size(); ++i) {
-            if (tables[i].compare(QLatin1String(first), Qt::CaseInsensitive) == 0) {
+            if (tables[i].compare(first, Qt::CaseInsensitive) == 0) {
                 tables.move(i, 0);
                 break;
             }

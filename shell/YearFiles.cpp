@@ -7,6 +7,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "core/TextHelpers.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -191,7 +192,7 @@ bool CopyPreviousYearInfo(CDaoDatabase* source, CDaoDatabase* target, const QStr
         if (!app->CopyCarriedTables(source, target)) {
             return false;
         }
-        if (TableExists(target, QStringLiteral("SysCsTab"))) {
+        if (TableExists(target, ParamRec::Table()->Name())) {
             ParamRec param(target);
             QList<ParamRec> periods;
             param.LoadList(4, periods);

@@ -1,54 +1,86 @@
 #include "ui/PrintSettingsTables.h"
 
-#include "platform/jet/CDaoDatabase.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 
-#include <QString>
+#include <QLatin1Char>
+#include <QStringList>
 
 namespace {
 
-const char* const kFontKeys = "nFlag,sFieldMode,nOrd,";
-const char* const kFontColumns = "lfHeight,lfWidth,lfEscapement,lfOrientation,"
-                                 "lfWeight,lfItalic,lfUnderline,lfStrikeOut,"
-                                 "lfCharSet,lfOutPrecision,lfClipPrecision,"
-                                 "lfQuality,lfPitchAndFamily,"
-                                 "lfFaceName";
-const char* const kPageKeys = "nFlag,sFieldMode,";
-const char* const kPageColumns = "AllPage,SelectPage,MaxPage,FromPage,ToPage,"
-                                 "PageRow,PageWidth,PageLength,PageLeft,PageTop,"
-                                 "PageRight,PageBottom,PageCopies,TopicColor,HeadColor,"
-                                 "TextColor,TailColor,OutBox,FormLine";
+// The settings of one form and field mode; the font's rows also by order.
+constexpr int kPageKeyCount = 2;
+constexpr int kFontKeyCount = 3;
 
-// Every column LONG except the field mode; the last column's type comes
-// with the closing text.
-QString TableStatement(const char* table, const char* keys, const char* columns, const char* last)
+// Every column LONG but the field mode and what the caller adds.
+QList<ColumnDeclaration> LongColumns(std::initializer_list<const char*> names)
 {
-    QString list = QString::fromLatin1(keys) + QString::fromLatin1(columns);
-    list.replace(QLatin1String(","), QLatin1String(" LONG,"));
-    list.replace(QLatin1String("sFieldMode LONG"), QLatin1String("sFieldMode CHAR(20)"));
-    return QStringLiteral("CREATE TABLE %1(").arg(QLatin1String(table)) + list + QLatin1String(last);
+    QList<ColumnDeclaration> columns;
+    for (const char* name : names) {
+        columns << (QLatin1String(name) == QLatin1String("sFieldMode") ? CharColumn(name, 20) : LongColumn(name));
+    }
+    return columns;
+}
+
+QString ColumnList(const TableDeclaration& table, bool withKeys, int keyCount)
+{
+    QStringList names;
+    for (qsizetype i = withKeys ? 0 : keyCount; i < table.Columns().size(); ++i) {
+        names << table.Columns()[i].name;
+    }
+    return names.join(QLatin1Char(','));
 }
 
 } // namespace
 
+const TableDeclaration& PageSetTable()
+{
+    static const TableDeclaration table(
+        QStringLiteral("LXPAGESET"),
+        LongColumns({"nFlag",      "sFieldMode", "AllPage",   "SelectPage", "MaxPage",   "FromPage",  "ToPage",
+                     "PageRow",    "PageWidth",  "PageLength", "PageLeft",  "PageTop",   "PageRight", "PageBottom",
+                     "PageCopies", "TopicColor", "HeadColor", "TextColor", "TailColor", "OutBox",    "FormLine"}));
+    return table;
+}
+
+const TableDeclaration& FieldWidthTable()
+{
+    static const TableDeclaration table(QStringLiteral("FIELDWIDTH"),
+                                        {LongColumn("NFLAG"), CharColumn("SFIELDMODE", 20), LongColumn("NFIELD"),
+                                         LongColumn("NWIDTH")});
+    return table;
+}
+
+const TableDeclaration& FontTable()
+{
+    static const TableDeclaration table(
+        QStringLiteral("LXFONT"),
+        LongColumns({"nFlag", "sFieldMode", "nOrd", "lfHeight", "lfWidth", "lfEscapement", "lfOrientation", "lfWeight",
+                     "lfItalic", "lfUnderline", "lfStrikeOut", "lfCharSet", "lfOutPrecision", "lfClipPrecision",
+                     "lfQuality", "lfPitchAndFamily"})
+            << CharColumn("lfFaceName", 60));
+    return table;
+}
+
 void CreatePageSetTables(CDaoDatabase* db)
 {
-    db->Execute(TableStatement("LXPAGESET", kPageKeys, kPageColumns, " LONG)"));
-    db->Execute(QStringLiteral("CREATE TABLE FIELDWIDTH(NFLAG LONG,SFIELDMODE CHAR(20),NFIELD LONG,NWIDTH LONG)"));
+    PageSetTable().Create(db);
+    FieldWidthTable().Create(db);
 }
 
 void CreateFontTable(CDaoDatabase* db)
 {
-    db->Execute(TableStatement("LXFONT", kFontKeys, kFontColumns, " CHAR(60))"));
+    FontTable().Create(db);
 }
 
 QString PageSetColumnList(bool withKeys)
 {
-    return (withKeys ? QString::fromLatin1(kPageKeys) : QString()) + QString::fromLatin1(kPageColumns);
+    return ColumnList(PageSetTable(), withKeys, kPageKeyCount);
 }
 
 QString FontColumnList(bool withKeys, bool forSelect)
 {
-    QString list = (withKeys ? QString::fromLatin1(kFontKeys) : QString()) + QString::fromLatin1(kFontColumns);
+    QString list = ColumnList(FontTable(), withKeys, kFontKeyCount);
     if (forSelect) {
         list.replace(QLatin1String("lfFaceName"), QLatin1String("rtrim(lfFaceName)"));
     }

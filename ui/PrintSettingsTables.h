@@ -4,6 +4,14 @@
 #include <QString>
 
 class CDaoDatabase;
+class TableDeclaration;
+
+// LXPAGESET(nFlag, sFieldMode CHAR(20), then the page values), every other column LONG.
+const TableDeclaration& PageSetTable();
+// FIELDWIDTH(NFLAG, SFIELDMODE CHAR(20), NFIELD, NWIDTH).
+const TableDeclaration& FieldWidthTable();
+// LXFONT(nFlag, sFieldMode CHAR(20), nOrd, the font's values, lfFaceName CHAR(60)).
+const TableDeclaration& FontTable();
 
 // LXPAGESET, then FIELDWIDTH; engine errors reach the caller.
 void CreatePageSetTables(CDaoDatabase* db);

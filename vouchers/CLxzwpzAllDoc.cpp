@@ -4,6 +4,8 @@
 #include "core/CLxData.h"
 #include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "forms/CFormChildFrm.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/CZwSubt.h"
@@ -36,7 +38,7 @@ enum : int { kAccount = 2, kAccountName = 3, kDebit = 20, kCredit = 22 };
 
 constexpr int kQueryTextCount = 11;
 constexpr int kSelectionText = 8;
-// The SysCsTab code of the selection rows; they live only inside the summary's transaction.
+// The parameter code of the selection rows; they live only inside the summary's transaction.
 constexpr int kSelectionCode = 2000;
 
 // An amount as the cells hold it: at most two decimals, no separators.
@@ -240,7 +242,12 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         DbTransaction transaction(db);
         {
             // A year's selection is a hundred thousand rows: loaded in bulk.
-            CDaoBulkLoad load(db, QStringLiteral("SysCsTab"), {"Cs", "CsN", "CsNa", "CsVal"});
+            // The parameter table's columns in its declared order: code, number, voucher number, month.
+            QStringList columns;
+            for (const ColumnDeclaration& column : ParamRec::Table()->Columns()) {
+                columns << column.name;
+            }
+            CDaoBulkLoad load(db, ParamRec::Table()->Name(), columns);
             for (qsizetype at = 0; at + kItemLength <= selection.size(); at += kItemLength) {
                 if (wholeMonths.contains(selection.mid(at, 2))) {
                     continue;
@@ -257,8 +264,8 @@ int CLxzwpzAllDoc::SummarizeVouchers(const QString& selection, const QString& pr
         // The lines are summed per account and direction by the engine, then
         // per code one level below the prefix here: cutting every journal row's
         // code in the statement costs more than the whole join.
-        const QString sql = QStringLiteral("Select KNO,F,Sum(MY),Sum(NU) From P0,SysCsTab Where ") + below +
-                            QStringLiteral("TT=CsVal And CER=CsNa And Cs=2000 Group By KNO,F");
+        const QString sql = QStringLiteral("Select KNO,F,Sum(MY),Sum(NU) From P0,%1 Where ").arg(ParamRec::Table()->Name()) +
+                            below + QStringLiteral("TT=CsVal And CER=CsNa And Cs=%1 Group By KNO,F").arg(kSelectionCode);
         LX_Dbset set(1, 2, 1, db);
         set.m_longNames = {QStringLiteral("F")};
         set.m_doubleNames = {QStringLiteral("Expr1002"), QStringLiteral("Expr1003")};

@@ -199,10 +199,9 @@ void ApplyStateRules(const char* event, const QString& value, const QString& mon
             continue;
         }
         const QString target = rule.columns.mid(2).join(QLatin1Char(','));
-        db->Execute(QStringLiteral("Update %1 Set %2=? where %3=? And %4=?")
-                            .arg(rule.table, target, rule.columns[0], rule.columns[1])
-                        + rule.AndCondition(),
-                    dbFailOnError, {value, month, number});
+        const Condition rows = rule.VoucherRows(month, number);
+        db->Execute(QStringLiteral("Update %1 Set %2=? ").arg(rule.table, target) + rows.BoundWhere(), dbFailOnError,
+                    JetParams{value} + rows.Params());
     }
 }
 

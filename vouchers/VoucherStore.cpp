@@ -337,10 +337,9 @@ void ChangeVoucherNumber(const VoucherRecord& header, const QString& oldMonth, c
                 set += QStringLiteral(",%1=?").arg(rule.columns[3]);
                 params << header.OPP;
             }
-            params << oldMonth << oldNumber;
-            db->Execute(QStringLiteral("Update %1 Set %2 where %3=? And %4=?").arg(rule.table, set, monthColumn, numberColumn)
-                            + rule.AndCondition(),
-                        dbFailOnError, params);
+            const Condition rows = rule.VoucherRows(oldMonth, oldNumber);
+            db->Execute(QStringLiteral("Update %1 Set %2 ").arg(rule.table, set) + rows.BoundWhere(), dbFailOnError,
+                        params + rows.Params());
         }
         return true;
     });
@@ -368,9 +367,9 @@ int DeleteVoucher(const QString& month, const QString& number, CDaoDatabase* db,
         }
         db->Execute(QStringLiteral("Delete From P0 Where TT=? And CER=?"), dbFailOnError, {month, number});
         for (const VoucherDependentRule& rule : VoucherDependentRules(QLatin1String(kVoucherDeleteEvent), db)) {
-            db->Execute(QStringLiteral("Delete From %1 where %2=? And %3=?").arg(rule.table, rule.columns[0], rule.columns[1])
-                            + rule.AndCondition(),
-                        dbFailOnError, {month, number});
+            const Condition rows = rule.VoucherRows(month, number);
+            db->Execute(QStringLiteral("Delete From %1 ").arg(rule.table) + rows.BoundWhere(), dbFailOnError,
+                        rows.Params());
         }
         if (unlink) {
             ChangeVoucherNumber(VoucherRecord(), month, number, db);

@@ -212,8 +212,7 @@ TEST_F(AmountLedger, ADatabaseErrorReachesTheCallerAndTakesBackTheRowsAppended)
 {
     PostTwoMonths();
     // A journal without the document number: its opening query runs, its entry query fails.
-    db.Execute("CREATE TABLE PQ(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
-               "MK CHAR(1),TT CHAR(2),OPNO CHAR(3))");
+    MakeJournal(QStringLiteral("PQ"), {QStringLiteral("DZ"), QStringLiteral("LY"), QStringLiteral("bz")});
     db.Execute("INSERT INTO PQ(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO) VALUES('20170101','',1,'期初','101',1,5,0,'4','01','101')");
 
     QList<LedgerRow> rows{LedgerRow("kept")};

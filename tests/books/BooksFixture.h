@@ -5,6 +5,8 @@
 #include "books/LedgerRow.h"
 #include "books/MultiColumnLedgerRow.h"
 #include "books/QuantityLedgerRow.h"
+#include "core/TableDeclaration.h"
+#include "ledger/LedgerSchema.h"
 #include "tests/ledger/LedgerFixture.h"
 
 #include <QList>
@@ -108,11 +110,19 @@ protected:
     }
 
     // A journal of the item modules, of the same shape as P0.
-    void MakeItemJournal(const QString& name = QStringLiteral("PX"))
+    void MakeItemJournal(const QString& name = QStringLiteral("PX")) { MakeJournal(name); }
+
+    // A journal of P0's columns under another name, without its indexes and
+    // without the columns named (a layout the books must refuse).
+    void MakeJournal(const QString& name, const QStringList& without = {})
     {
-        db.Execute(QStringLiteral("CREATE TABLE %1(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),"
-                                  "F LONG,MY DOUBLE,NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))")
-                       .arg(name));
+        QList<ColumnDeclaration> columns;
+        for (const ColumnDeclaration& column : LedgerTable::Journal().Columns()) {
+            if (!without.contains(column.name, Qt::CaseInsensitive)) {
+                columns << column;
+            }
+        }
+        TableDeclaration(name, columns).Create(&db);
     }
 };
 

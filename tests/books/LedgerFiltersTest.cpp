@@ -27,7 +27,7 @@ TEST(AccountPatternFilter, CodesListsAndPatternsMatchThemselvesAndEverythingBelo
         {"1' Or 'a'='a", "(KNO Like '1'' Or ''a''=''a' Or KNO Like '1'' Or ''a''=''a-*')"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AccountPatternFilter(QString::fromUtf8(c.codes)), QString::fromUtf8(c.condition)) << c.codes;
+        EXPECT_EQ(AccountPatternFilter(QString::fromUtf8(c.codes)).Sql(), QString::fromUtf8(c.condition)) << c.codes;
     }
 }
 
@@ -53,7 +53,7 @@ TEST(EntryStateFilter, ReviewedOnlyForTheAccountsJournalAndCerStatesForTheItemJo
         {"px", 0, 1, "Mk='4'"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EntryStateFilter(QString::fromUtf8(c.journal), c.includeUnreviewed, c.secondState),
+        EXPECT_EQ(EntryStateFilter(QString::fromUtf8(c.journal), c.includeUnreviewed, c.secondState).Sql(),
                   QString::fromUtf8(c.condition))
             << c.journal << ' ' << c.includeUnreviewed << ' ' << c.secondState;
     }

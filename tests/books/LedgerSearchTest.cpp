@@ -116,11 +116,13 @@ protected:
     QStringList Search(const QString& summary, const QString& account = QString(), const QString& first = QString(),
                        const QString& second = QString(), int side = LedgerSearchDialog::kAnySide)
     {
-        const QString count =
-            SearchCountStatement(true, 1, 12, side, summary, account, first, second);
         SearchRowArray rows;
-        ReadSearchRows(SearchStatement(true, count, false), rows, &db,
-                       QStringLiteral("Subt"));
+        ReadSearchRows(LedgerSearchQuery{.side = side,
+                                         .summary = summary,
+                                         .account = account,
+                                         .firstAmount = first,
+                                         .secondAmount = second},
+                       rows, &db, QStringLiteral("Subt"));
         QStringList out;
         for (const SearchRow& r : rows) {
             out << QStringList{r.year + r.month + r.day, r.voucher, r.code, r.name, r.summary,
@@ -255,16 +257,21 @@ TEST_F(SearchTest, QuotesBracketsAndWildcardsInTheSummaryAreLiteralText)
 
 TEST_F(SearchTest, StatementAndCaptionFollowTheCondition)
 {
-    EXPECT_EQ(SearchCountStatement(true, 3, 4, LedgerSearchDialog::kDebitSide, QStringLiteral("提现"),
-                                                      QStringLiteral("101"), QStringLiteral("10"), QStringLiteral("20")),
+    EXPECT_EQ(SearchCountStatement(LedgerSearchQuery{.startMonth = 3,
+                                                     .endMonth = 4,
+                                                     .side = LedgerSearchDialog::kDebitSide,
+                                                     .summary = QStringLiteral("提现"),
+                                                     .account = QStringLiteral("101"),
+                                                     .firstAmount = QStringLiteral("10"),
+                                                     .secondAmount = QStringLiteral("20")}),
               QStringLiteral("Select Count(*) From P0 Where Val(TT)>=3 And Val(TT)<=4 And MK='4' And F=1 And "
                              "Instr(1,MRY,'提现',0)>0 And (KNO='101' Or KNO Like '101-*') And MY-10.00>=-0.000001 "
                              "And MY-20.00<=0.000001"));
-    const QString count = SearchCountStatement(false, 1, 12, LedgerSearchDialog::kAnySide, QString(),
-                                                                  QString(), QStringLiteral("5"), QStringLiteral("5"));
-    EXPECT_EQ(count, QStringLiteral("Select Count(*) From PX Where Val(TT)>=1 And Val(TT)<=12 And MK='4' And "
+    LedgerSearchQuery items{.accounts = false, .firstAmount = QStringLiteral("5"), .secondAmount = QStringLiteral("5")};
+    EXPECT_EQ(SearchCountStatement(items), QStringLiteral("Select Count(*) From PX Where Val(TT)>=1 And Val(TT)<=12 And MK='4' And "
                                     "abs(MY-5.00)<0.00001"));
-    EXPECT_EQ(SearchStatement(false, count, true),
+    items.byAccount = true;
+    EXPECT_EQ(SearchStatement(items),
               QStringLiteral("Select F,MY,Rtrim(T),Rtrim(DZ),Rtrim(KNO),Rtrim(MRY)  From PX Where Val(TT)>=1 And "
                              "Val(TT)<=12 And MK='4' And abs(MY-5.00)<0.00001 Order By KNO,TT,DZ"));
 

@@ -88,8 +88,7 @@ TEST_F(QuantityLedger, BadMonthsGiveAtMostTheOpeningRow)
 
 TEST_F(QuantityLedger, ADatabaseErrorTakesBackTheRowsAppended)
 {
-    db.Execute("CREATE TABLE PQ(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
-               "MK CHAR(1),TT CHAR(2),OPNO CHAR(3))");
+    MakeJournal(QStringLiteral("PQ"), {QStringLiteral("DZ"), QStringLiteral("LY"), QStringLiteral("bz")});
     db.Execute("INSERT INTO PQ(T,CER,RN,MRY,KNO,F,MY,NU,MK,TT,OPNO) VALUES('20170101','',1,'期初','1201',1,5,1,'4','01','101')");
     QList<QuantityLedgerRow> rows(2);
     EXPECT_THROW(BuildQuantityLedger(

@@ -2,6 +2,7 @@
 // operations on a small chart of codes with a journal that refers to them.
 #include "core/CLxData.h"
 #include "core/CLxDataArray.h"
+#include "core/TableColumns.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
@@ -482,12 +483,14 @@ TEST_F(CodeTableTest, AFailureInTheMiddleOfASubtreeLeavesEveryRow)
     // reference too wide for its column, and a record refused on insert.
     AddCodes({{"102", "银行"}, {"102-1", "工行"}, {"102-2", "建行"}, {"102-2-1", "支行"}, {"105-2", "孤行"}});
     AddJournal({"102", "102-1", "102-2-1"});
-    db.Execute("CREATE TABLE P1(KNO CHAR(6))");
+    TableDeclaration(QStringLiteral("P1"), {CharColumn("KNO", 6)}).Create(&db);
     db.Execute("Insert Into P1(KNO) Values('102-1')");
     const QStringList before = Table();
     const QStringList journal = Journal();
 
-    db.Execute("CREATE UNIQUE INDEX SubtKey ON Subt(KNO)");
+    // The chart gets a unique index on its codes.
+    TableDeclaration(QStringLiteral("Subt"), {CharColumn("KNO", 25)}, {{QStringLiteral("SubtKey"), {QStringLiteral("KNO")}, true}})
+        .Upgrade(&db);
     TestAccount old("102", "");
     TestAccount collide("105", "银行");
     EXPECT_THROW(collide.ChangeCode(&db, old), CDaoException);

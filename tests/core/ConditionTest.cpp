@@ -2,6 +2,7 @@
 // same rows written with literals and bound, whatever the codes hold.
 #include "core/Condition.h"
 
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "tests/common/TestEnv.h"
@@ -35,6 +36,8 @@ TEST(Condition, EachFormReadsAsWrittenByHand)
         {Condition::Contains(QStringLiteral("NA"), QStringLiteral("a*")), "NA Like '*a[*]*'", "NA Like ?", 1},
         {Condition::CodeOrBelow(k, QStringLiteral("1*")), "(KNO='1*' Or KNO Like '1[*]-*')", "(KNO=? Or KNO Like ?)", 2},
         {Condition::CodesBelow(k, QStringLiteral("101"), QStringLiteral(".")), "KNO Like '101.*'", "KNO Like ?", 1},
+        {Condition::HoldsExactly(QStringLiteral("MRY"), QStringLiteral("a'*")), "Instr(1,MRY,'a''*',0)>0",
+         "Instr(1,MRY,?,0)>0", 1},
         {Condition::MatchesPattern(k, QStringLiteral("5?1'*")), "KNO Like '5?1''*'", "KNO Like ?", 1},
         {!Condition::BeginsWith(k, QStringLiteral("9")), "KNO Not Like '9*'", "KNO Not Like ?", 1},
         {!Condition::Equals(k, QStringLiteral("9")), "Not (KNO='9')", "Not (KNO=?)", 1},
@@ -74,7 +77,7 @@ protected:
     void SetUp() override
     {
         db.Create(lxtest::MakeTempDir(QStringLiteral("condition")) + QStringLiteral("/c.qkd"));
-        db.Execute(QStringLiteral("Create Table C(KNO Char(12))"));
+        TableDeclaration(QStringLiteral("C"), {CharColumn("KNO", 12)}).Create(&db);
         for (const char* code : kCodes) {
             db.Execute(QStringLiteral("Insert Into C(KNO) Values(?)"), dbFailOnError, {QString::fromUtf8(code)});
         }
@@ -107,12 +110,17 @@ TEST_F(ConditionRows, ACodeSelectsItsOwnRowsLiteralOrBound)
         SCOPED_TRACE(c);
         const QStringList subtree{code, code + QStringLiteral("-2")};
         QStringList begins;
+        QStringList holding;
         for (const char* other : kCodes) {
             if (QString::fromUtf8(other).startsWith(code)) {
                 begins << QString::fromUtf8(other);
             }
+            if (QString::fromUtf8(other).contains(code)) {
+                holding << QString::fromUtf8(other);
+            }
         }
         begins.sort();
+        holding.sort();
         struct Form {
             Condition condition;
             QStringList rows;
@@ -123,6 +131,7 @@ TEST_F(ConditionRows, ACodeSelectsItsOwnRowsLiteralOrBound)
             {Condition::BeginsWith(k, code), begins},
             {Condition::CodeOrBelow(k, code), subtree},
             {Condition::CodesBelow(k, code), {code + QStringLiteral("-2")}},
+            {Condition::HoldsExactly(k, code), holding},
             {Condition::BeginsWith(k, code, Condition::LikeCase::Upper), begins},
             {Condition::InQuery(k, QStringLiteral("Select KNO From C"), Condition::Equals(k, code)), {code}},
             {Condition::Fixed(QStringLiteral("KNO<>''")) && Condition::CodeOrBelow(k, code) &&

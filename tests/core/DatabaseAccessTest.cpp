@@ -3,6 +3,7 @@
 #include "core/CRegistryKey.h"
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoWorkspace.h"
@@ -12,12 +13,21 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using lxtest::FileDigest;
 using lxtest::ReadLines;
 
 namespace {
+
+// The copy's target: a chart of the columns the source's has, its codes as wide as given.
+TableDeclaration Chart(int codeWidth)
+{
+    return TableDeclaration(QStringLiteral("SUBT"), {CharColumn("KNO", codeWidth), CharColumn("NA", 30),
+                                                     LongColumn("CLAS"), CharColumn("OP", 1)});
+}
 
 bool OpensWith(const QString& path, const QString& password)
 {
@@ -57,7 +67,7 @@ protected:
         const QString file = File(name);
         CDaoDatabase made;
         made.Create(file);
-        made.Execute("Create Table A(X Long)");
+        TableDeclaration(QStringLiteral("A"), {LongColumn("X")}).Create(&made);
         made.Execute("Insert Into A(X) Values(7)");
         if (!password.isEmpty()) {
             made.NewPassword("", password);
@@ -107,7 +117,9 @@ TEST_F(DatabaseAccess, OneValueQueries)
 // reads it, whatever the rows after it hold.
 TEST_F(DatabaseAccess, OneValueQueriesReadTheFirstRowAsAFieldReadsIt)
 {
-    db.Execute("Create Table V(K Long, T Char(20), M Memo, D Double)");
+    TableDeclaration(QStringLiteral("V"), {LongColumn("K"), CharColumn("T", 20), TypedColumn("M", ColumnType::Memo),
+                                           DoubleColumn("D")})
+        .Create(&db);
     db.Execute("Insert Into V(K,T,M,D) Values(1,'12.5',?,2.5)", dbFailOnError, {QStringLiteral("甲 \t\r\n")});
     db.Execute("Insert Into V(K,T,M,D) Values(2,'abc',Null,Null)");
     db.Execute("Insert Into V(K,T,M,D) Values(3,Null,'x',3000000000)");
@@ -155,7 +167,7 @@ TEST_F(DatabaseAccess, OneValueQueriesReadTheFirstRowAsAFieldReadsIt)
 
 TEST_F(DatabaseAccess, RecordsetBindsByNameAndTrims)
 {
-    db.Execute("Create Table M(K Long, A Memo)");
+    TableDeclaration(QStringLiteral("M"), {LongColumn("K"), TypedColumn("A", ColumnType::Memo)}).Create(&db);
     const QString longText = QString(300, QLatin1Char('x')) + QStringLiteral("中 \t\r\n");
     db.Execute("Insert Into M(K,A) Values(1,?)", dbFailOnError, {longText});
     db.Execute("Insert Into M(K,A) Values(Null,Null)");
@@ -199,8 +211,9 @@ TEST_F(DatabaseAccess, ExistenceTestsIgnoreCase)
     EXPECT_FALSE(TableExists(&db, "Subtx"));
     EXPECT_TRUE(FieldExists(&db, "p0", "opno"));
     EXPECT_FALSE(FieldExists(&db, "P0", "X"));
-    db.Execute("CREATE TABLE PWR(OPNO CHAR(3),PWR CHAR(4))");
-    db.Execute("CREATE INDEX PWR ON PWR(OPNO)");
+    // A table with an index of its own name, as the operators' rights have.
+    TableDeclaration(QStringLiteral("PWR"), {CharColumn("OPNO", 3), CharColumn("PWR", 4)}, {IndexOn("PWR", "OPNO")})
+        .Create(&db);
     EXPECT_TRUE(TableExists(&db, "pwr"));
     EXPECT_TRUE(FieldExists(&db, "PWR", "opno"));
     try {
@@ -212,7 +225,7 @@ TEST_F(DatabaseAccess, ExistenceTestsIgnoreCase)
     // A table made by another user of the file is seen at once.
     CDaoDatabase other;
     ASSERT_TRUE(OpenDatabase(&other, path));
-    other.Execute("Create Table Later(A Long)");
+    TableDeclaration(QStringLiteral("Later"), {LongColumn("A")}).Create(&other);
     EXPECT_TRUE(TableExists(&db, "later"));
 }
 
@@ -344,7 +357,7 @@ TEST_F(DatabaseAccess, CopyTableRows)
 {
     CDaoDatabase target;
     ASSERT_TRUE(CreateDatabase(&target, File("f2.qkd")));
-    target.Execute("CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1))");
+    Chart(25).Create(&target);
     Steps steps;
     EXPECT_TRUE(CopyTableRows(&db, &target, "SUBT", &steps, 0, {}));
     EXPECT_EQ(SelectLong(&target, "Select Count(*) From Subt"), 7);
@@ -362,20 +375,23 @@ TEST_F(DatabaseAccess, CopyTableRows)
     EXPECT_FALSE(CopyTableRows(&db, &target, "P0", nullptr, 0, {}));
 
     // Reals are copied exactly and NULLs stay NULL.
-    db.Execute("CREATE TABLE D(K CHAR(5),V DOUBLE,N LONG,S SHORT)");
+    const TableDeclaration d(QStringLiteral("D"), {CharColumn("K", 5), DoubleColumn("V"), LongColumn("N"),
+                                                   TypedColumn("S", ColumnType::Short)});
+    d.Create(&db);
     db.Execute("Insert Into D(K,V,N,S) Values('a',1.23456789,Null,3)");
     db.Execute("Insert Into D(K) Values(Null)");
-    target.Execute("CREATE TABLE D(K CHAR(5),V DOUBLE,N LONG,S SHORT)");
+    d.Create(&target);
     EXPECT_TRUE(CopyTableRows(&db, &target, "D", nullptr, 0, {}));
     EXPECT_EQ(ReadLines(target, "Select K,V,N,S From D Order By K"),
               (QStringList{"NULL|NULL|NULL|NULL", "a|1.23456789|NULL|3"}));
 
     // Columns of other types cannot be copied: nothing is written.
-    for (const char* table : {"M(A MEMO)", "T(A DATETIME)", "C(A CURRENCY)"}) {
-        const QString create = QStringLiteral("CREATE TABLE ") + table;
-        db.Execute(create);
-        target.Execute(create);
-        const QString name = QString::fromLatin1(table).section('(', 0, 0);
+    for (const auto& [table, type] : {std::pair{"M", ColumnType::Memo}, std::pair{"T", ColumnType::DateTime},
+                                      std::pair{"C", ColumnType::Currency}}) {
+        const TableDeclaration made(QString::fromLatin1(table), {TypedColumn("A", type)});
+        made.Create(&db);
+        made.Create(&target);
+        const QString name = made.Name();
         db.Execute("Insert Into " + name + "(A) Values(1)");
         EXPECT_FALSE(CopyTableRows(&db, &target, name, nullptr, 0, {})) << table;
         EXPECT_EQ(SelectLong(&target, "Select Count(*) From " + name), 0) << table;
@@ -387,7 +403,7 @@ TEST_F(DatabaseAccess, FailedCopyLeavesTheDestinationAsItWas)
     CDaoDatabase target;
     ASSERT_TRUE(CreateDatabase(&target, File("narrow.qkd")));
     // Codes of more than five characters do not fit: the third source row fails.
-    target.Execute("CREATE TABLE SUBT(KNO CHAR(5),NA CHAR(30),CLAS LONG,OP CHAR(1))");
+    Chart(5).Create(&target);
     target.Execute("Insert Into SUBT(KNO,NA,CLAS,OP) Values('9','kept',1,'0')");
     EXPECT_FALSE(CopyTableRows(&db, &target, "SUBT", nullptr, 0, {}));
     EXPECT_EQ(ReadLines(target, "Select KNO,NA From SUBT"), QStringList{"9|kept"});

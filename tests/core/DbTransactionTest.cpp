@@ -1,6 +1,7 @@
 // The transaction guard and the helpers built on it.
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoWorkspace.h"
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(CreateDatabase(&db, lxtest::MakeTempDir(QStringLiteral("transaction")) + QStringLiteral("/t.mdb")));
-        db.Execute(QStringLiteral("CREATE TABLE T(N LONG)"));
+        TableDeclaration(QStringLiteral("T"), {LongColumn("N")}).Create(&db);
     }
     void TearDown() override { EXPECT_EQ(Level(), 0) << "a transaction was left open"; }
 

@@ -3,6 +3,7 @@
 // they are in a refusal.
 #include "core/DatabaseAccess.h"
 #include "core/FileAmount.h"
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
 #include "tests/common/TestEnv.h"
@@ -18,7 +19,7 @@ TEST(FileAmount, OnlyNumbersWithinTheVoucherBoundAreAmounts)
     const QString dir = lxtest::MakeTempDir(QStringLiteral("fileamount"));
     CDaoDatabase db;
     ASSERT_TRUE(CreateUnprotectedDatabase(&db, dir + QStringLiteral("/a.mdb")));
-    db.Execute(QStringLiteral("CREATE TABLE T(N LONG,V DOUBLE,S CHAR(20))"));
+    TableDeclaration(QStringLiteral("T"), {LongColumn("N"), DoubleColumn("V"), CharColumn("S", 20)}).Create(&db);
     const struct {
         const char* insert;
         std::optional<double> amount;

@@ -97,7 +97,7 @@ TEST_F(ParamRecTest, ListsAndQueries)
     EXPECT_EQ(list[3].CsN, 3);
     EXPECT_EQ(list[1].m_pDatabase, nullptr);
 
-    EXPECT_EQ(rec.Query(Condition::Equals("Cs", 1201) && Condition::Between("CsN", 1, {}), "CsN Desc", list), 2);
+    EXPECT_EQ(rec.Query(Condition::Equals("Cs", 1201) && Condition::Between("CsN", 1, {}), SortOrder::ByDescending("CsN"), list), 2);
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].CsNa, "c");
     EXPECT_EQ(rec.CsNa, "b"); // the record holds the last row
@@ -177,7 +177,7 @@ TEST_F(ParamRecTest, RecordsAndDatabases)
     EXPECT_EQ(none.Load(1, 1, out), -1);
     EXPECT_EQ(none.GetValueByName(1, 1, "x"), QString(QChar(0xFF)));
     EXPECT_EQ(none.LoadList(1, list), -1);
-    EXPECT_EQ(none.Query({}, "", list), -1);
+    EXPECT_EQ(none.Query({}, SortOrder(), list), -1);
     EXPECT_EQ(none.LoadTextList(1, 1, 0, texts), -1);
     none.Insert(Row(1, 1, "", ""));
     none.SaveTextList(1, 1, 0, {"a"}, nullptr);

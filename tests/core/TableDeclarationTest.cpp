@@ -3,6 +3,8 @@
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
+#include "core/SortOrder.h"
+#include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
 #include "core/VarSet.h"
 #include "platform/jet/CDaoException.h"
@@ -111,6 +113,9 @@ TEST_F(TableDeclarationTest, MakesTheStatementsItDeclares)
               QStringList({"CREATE INDEX TLINE ON TLINE(KNO)", "CREATE UNIQUE INDEX TLINE1 ON TLINE(N,KNO)"}));
     EXPECT_EQ(Lines()->SelectList(), "N,KNO,MY,NOTE,TENTHS");
     EXPECT_EQ(Lines()->InsertSql(), "INSERT INTO TLINE(N,KNO,MY,NOTE,TENTHS) VALUES(?,?,?,?,?)");
+    EXPECT_EQ(Lines()->SelectSql(Condition::Equals("KNO", "1"), SortOrder::By("KNO").ThenDescending("N")),
+              "SELECT N,KNO,MY,NOTE,TENTHS FROM TLINE Where KNO=? Order By KNO,N Desc");
+    EXPECT_EQ(Lines()->SelectSql(Condition()), "SELECT N,KNO,MY,NOTE,TENTHS FROM TLINE");
 
     EXPECT_TRUE(Lines()->CreateIfMissing(&db));
     EXPECT_FALSE(Lines()->CreateIfMissing(&db));
@@ -121,8 +126,9 @@ TEST_F(TableDeclarationTest, MakesTheStatementsItDeclares)
 TEST_F(TableDeclarationTest, UpgradeAddsWhatAnOlderFileLacksAndKeepsItsRows)
 {
     // An older layout: columns in another order, NOTE and TENTHS missing, no unique index.
-    db.Execute("CREATE TABLE TLINE(KNO CHAR(16),MY DOUBLE,N LONG)");
-    db.Execute("CREATE INDEX TLINE ON TLINE(KNO)");
+    TableDeclaration(QStringLiteral("TLINE"), {CharColumn("KNO", 16), DoubleColumn("MY"), LongColumn("N")},
+                     {IndexOn("TLINE", "KNO")})
+        .Create(&db);
     db.Execute("INSERT INTO TLINE(KNO,MY,N) VALUES('101',12.5,1)");
     db.Execute("INSERT INTO TLINE(KNO,MY,N) VALUES('102',-3,2)");
 
@@ -133,7 +139,7 @@ TEST_F(TableDeclarationTest, UpgradeAddsWhatAnOlderFileLacksAndKeepsItsRows)
     EXPECT_TRUE(IndexExists(&db, "TLINE", "TLINE1"));
     // Read by name whatever the order of the file's columns; new columns are empty.
     const double nullShare = AFX_RFX_LONG_PSEUDO_NULL / 10.0;
-    EXPECT_EQ(Texts(Lines().Select(&db, {}, "N")),
+    EXPECT_EQ(Texts(Lines().Select(&db, {}, SortOrder::By("N"))),
               Texts({MakeLine(1, "101", 12.5, "", nullShare), MakeLine(2, "102", -3, "", nullShare)}));
     EXPECT_TRUE(Lines()->Upgrade(&db).isEmpty());
 
@@ -155,7 +161,9 @@ TEST_F(TableDeclarationTest, RecordsRoundTripThroughBoundValues)
     for (const Line& l : lines) {
         Lines().Insert(&db, l);
     }
-    EXPECT_EQ(Texts(Lines().Select(&db, {}, "N")), Texts(lines));
+    EXPECT_EQ(Texts(Lines().Select(&db, {}, SortOrder::By("N"))), Texts(lines));
+    QList<Line> reversed(lines.crbegin(), lines.crend());
+    EXPECT_EQ(Texts(Lines().Select(&db, {}, SortOrder::ByDescending("N"))), Texts(reversed));
     EXPECT_EQ(lxtest::ReadLines(db, "Select KNO,TENTHS From TLINE Where N=2"), QStringList({"1_%|10"}));
 
     for (const Line& l : lines) {

@@ -2,6 +2,7 @@
 // A year file made through the system's own code, with a module-style table
 // of every column kind, and the helpers the backup tests share.
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/BackupRestore.h"
@@ -62,14 +63,24 @@ protected:
         RegistryStore::SetFilePath(QString());
     }
 
+    // A module's table with every kind of column; the summary ZY as wide as given.
+    static TableDeclaration JournalTable(int summaryWidth)
+    {
+        return TableDeclaration(
+            QStringLiteral("Journal"),
+            {LongColumn("NO"), CharColumn("KM", 20), CharColumn("ZY", summaryWidth), DoubleColumn("JE"),
+             TypedColumn("SL", ColumnType::Short), TypedColumn("FL", ColumnType::Byte),
+             TypedColumn("OK", ColumnType::YesNo), TypedColumn("DJ", ColumnType::Single),
+             TypedColumn("HB", ColumnType::Currency), TypedColumn("RQ", ColumnType::DateTime),
+             TypedColumn("BZ", ColumnType::Memo), CharColumn("MC", 255)},
+            {IndexOn("Journal", "KM")});
+    }
+
     // The system's tables and a module's table with every kind of column.
     void CreateTables(CDaoDatabase* target)
     {
         app.CreateSystemTables(target);
-        target->Execute(QStringLiteral(
-            "CREATE TABLE Journal(NO LONG,KM CHAR(20),ZY CHAR(60),JE DOUBLE,SL SHORT,FL BYTE,OK BIT,"
-            "DJ SINGLE,HB CURRENCY,RQ DATETIME,BZ MEMO,MC TEXT(255))"));
-        target->Execute(QStringLiteral("CREATE INDEX Journal ON Journal(KM)"));
+        JournalTable(60).Create(target);
     }
 
     BackupSession Session()

@@ -1,4 +1,5 @@
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
@@ -199,8 +200,9 @@ protected:
     void SetUp() override
     {
         Periods::SetUp();
-        db.Execute(QStringLiteral("CREATE TABLE Vch(T CHAR(8))"));
-        db.Execute(QStringLiteral("CREATE TABLE Opening(T CHAR(8))"));
+        for (const char* table : {"Vch", "Opening"}) {
+            TableDeclaration(QString::fromLatin1(table), {CharColumn("T", 8)}).Create(&db);
+        }
         db.Execute(QStringLiteral("INSERT INTO Vch(T) VALUES('20160310')"));
         db.Execute(QStringLiteral("INSERT INTO Opening(T) VALUES('20160101')"));
         vouchers = new VoucherModule;

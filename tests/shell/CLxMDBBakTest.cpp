@@ -1,6 +1,7 @@
 #include "shell/CLxMDBBak.h"
 
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
 #include "platform/Archive.h"
 #include "platform/fw/ModalSeam.h"
 #include "tests/common/TableRows.h"
@@ -165,7 +166,7 @@ TEST_F(CLxMDBBakTest, HeaderStartsWithTheSignatureAndTheIdentificationCode)
 
 TEST_F(CLxMDBBakTest, NullsKeepTheirKindsPseudoNullsAndTheLongEmptyPrefix)
 {
-    db.Execute(QStringLiteral("CREATE TABLE Tiny(A LONG,B DOUBLE,C CHAR(5))"));
+    TableDeclaration(QStringLiteral("Tiny"), {LongColumn("A"), DoubleColumn("B"), CharColumn("C", 5)}).Create(&db);
     db.Execute(QStringLiteral("Insert Into Tiny Values(5,1.5,'x')"));
     db.Execute(QStringLiteral("Insert Into Tiny Values(Null,Null,Null)"));
     db.Execute(QStringLiteral("Insert Into Tiny Values(0,0,'')"));
@@ -400,8 +401,9 @@ TEST_F(CLxMDBBakTest, ARowTheNewFileRefusesStopsTheRestore)
     auto restore = Backup();
     restore->m_createTables = [this](CDaoDatabase* target) {
         app.CreateSystemTables(target);
-        target->Execute(QStringLiteral("CREATE TABLE Journal(NO LONG,KM CHAR(20),ZY CHAR(4),JE DOUBLE,SL SHORT,FL BYTE,"
-                                       "OK BIT,DJ SINGLE,HB CURRENCY,RQ DATETIME,BZ MEMO,MC TEXT(255))"));
+        // The journal's summary narrower than the rows hold, and no index.
+        const TableDeclaration journal = JournalTable(4);
+        TableDeclaration(journal.Name(), journal.Columns()).Create(target);
     };
     lxtest::UiScript ui;
     ui.ExpectMessage(fw::IDOK);

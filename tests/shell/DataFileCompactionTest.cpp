@@ -1,6 +1,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
+#include "core/TableColumns.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
 #include "shell/DataFileCompaction.h"
@@ -235,7 +236,7 @@ TEST_F(Compaction, RefusedWithoutChangeWhenTheCopyCannotHoldTheFile)
     const QList<Case> cases = {
         {"a table the creation does not make",
          [](CDaoDatabase* db) {
-             db->Execute(QStringLiteral("Create Table Extra(n LONG)"));
+             TableDeclaration(QStringLiteral("Extra"), {LongColumn("n")}).Create(db);
              db->Execute(QStringLiteral("Insert Into Extra(n) Values(5)"));
          },
          QStringLiteral("拷贝表 “Extra” 失败！")},

@@ -5,6 +5,7 @@
 // work can be run again.
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/DataFileRebuild.h"
@@ -45,9 +46,7 @@ public:
     }
     void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
-        if (!TableExists(db, QStringLiteral("Kx"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Kx(n LONG)"));
-        }
+        TableDeclaration(QStringLiteral("Kx"), {LongColumn("n")}).CreateIfMissing(db);
         KillIfAskedAt("upgrade");
     }
     void InitDefaults(CDaoDatabase*, int) override { KillIfAskedAt("defaults"); }

@@ -1,4 +1,5 @@
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/CmdTarget.h"
 #include "platform/fw/FrameworkIds.h"
@@ -99,8 +100,9 @@ protected:
         app.CreateSystemTables(&db);
         app.InsertInitialRows(&db, 2016);
         ConvertStoredPasswords(&db);   // as a session open leaves the file
-        db.Execute(QStringLiteral("CREATE TABLE Slip(Op CHAR(3))"));
-        db.Execute(QStringLiteral("CREATE TABLE Plan(Op CHAR(3))"));
+        for (const char* table : {"Slip", "Plan"}) {
+            TableDeclaration(QString::fromLatin1(table), {CharColumn("Op", 3)}).Create(&db);
+        }
     }
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamRec.h"
+#include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -141,7 +142,7 @@ TEST_F(YearFile, FailedSystemTablesLeaveTheFileEmpty)
 {
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/2018.qkd")));
-    db.Execute(QStringLiteral("CREATE TABLE LXVAR(X LONG)"));   // in the way of the system tables
+    TableDeclaration(QStringLiteral("LXVAR"), {LongColumn("X")}).Create(&db); // in the way of the system tables
     EXPECT_THROW(app.CreateSystemTables(&db), CDaoException);
     EXPECT_FALSE(TableExists(&db, QStringLiteral("SYSTAB")));
     EXPECT_FALSE(TableExists(&db, QStringLiteral("OPR")));
@@ -191,8 +192,8 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/keys.qkd")));
     app.CreateSystemTables(&db); // the product's modules keep operators too
-    db.Execute(QStringLiteral("CREATE TABLE Slip(Op CHAR(3),Kind LONG)"));
-    db.Execute(QStringLiteral("CREATE TABLE Book(OpNo CHAR(3))"));
+    TableDeclaration(QStringLiteral("Slip"), {CharColumn("Op", 3), LongColumn("Kind")}).Create(&db);
+    TableDeclaration(QStringLiteral("Book"), {CharColumn("OpNo", 3)}).Create(&db);
     db.Execute(QStringLiteral("INSERT INTO Slip(Op,Kind) VALUES('101',2)"));
     // The condition narrows the first column: kind 2 does not count.
     EXPECT_TRUE(app.CountKeyUses(&db, QStringLiteral("OPR"), QStringLiteral("101"), nullptr));
@@ -213,7 +214,7 @@ TEST_F(YearFile, KeyUsesAreCountedAndRenamedInEveryModuleColumn)
     EXPECT_EQ(SelectLong(&db, QStringLiteral("SELECT Count(*) FROM Slip WHERE Op='105'")), 1);
 
     // Numeric keys compare without quotes.
-    db.Execute(QStringLiteral("CREATE TABLE Book(OpNo LONG)"));
+    TableDeclaration(QStringLiteral("Book"), {LongColumn("OpNo")}).Create(&db);
     db.Execute(QStringLiteral("INSERT INTO Book(OpNo) VALUES(7)"));
     const long seven = 7;
     EXPECT_FALSE(app.CountKeyUses(&db, QStringLiteral("SLIPNO"), QString(), &seven));
@@ -225,8 +226,11 @@ TEST_F(YearFile, CodeTablesFindTheirCodesInEveryModule)
     (new JournalModule)->Create();
     CDaoDatabase db;
     ASSERT_TRUE(CreateDatabase(&db, folder + QStringLiteral("/codes.qkd")));
-    db.Execute(QStringLiteral("CREATE TABLE Subt(CLAS LONG,DLF LONG,DLW LONG,KNO CHAR(25),NA CHAR(30))"));
-    db.Execute(QStringLiteral("CREATE TABLE P0(KNO CHAR(25))"));
+    // A chart and a journal of the few columns the code tables read.
+    TableDeclaration(QStringLiteral("Subt"), {LongColumn("CLAS"), LongColumn("DLF"), LongColumn("DLW"),
+                                              CharColumn("KNO", 25), CharColumn("NA", 30)})
+        .Create(&db);
+    TableDeclaration(QStringLiteral("P0"), {CharColumn("KNO", 25)}).Create(&db);
     db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(1,0,0,'101','现金')"));
     db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(2,0,0,'101-1','甲')"));
     db.Execute(QStringLiteral("INSERT INTO Subt(CLAS,DLF,DLW,KNO,NA) VALUES(1,0,0,'102','银行')"));

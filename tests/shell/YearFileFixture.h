@@ -6,6 +6,7 @@
 // told to fail half way through its step.
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
 #include "platform/RegistryStore.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
@@ -35,12 +36,8 @@ public:
     }
     void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
-        if (!TableExists(db, QStringLiteral("Acc"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Acc(KNo CHAR(10),NA CHAR(20))"));
-        }
-        if (!TableExists(db, QStringLiteral("Bal"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Bal(KNo CHAR(10),MY DOUBLE)"));
-        }
+        TableDeclaration(QStringLiteral("Acc"), {CharColumn("KNo", 10), CharColumn("NA", 20)}).CreateIfMissing(db);
+        TableDeclaration(QStringLiteral("Bal"), {CharColumn("KNo", 10), DoubleColumn("MY")}).CreateIfMissing(db);
     }
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override
     {
@@ -73,12 +70,9 @@ public:
     }
     void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
-        if (!TableExists(db, QStringLiteral("Rpt"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Rpt(nNo LONG,sNa CHAR(20))"));
-        }
-        if (!TableExists(db, QStringLiteral("RptCell"))) {
-            db->Execute(QStringLiteral("CREATE TABLE RptCell(nNo LONG,nx LONG,sText CHAR(20))"));
-        }
+        TableDeclaration(QStringLiteral("Rpt"), {LongColumn("nNo"), CharColumn("sNa", 20)}).CreateIfMissing(db);
+        TableDeclaration(QStringLiteral("RptCell"), {LongColumn("nNo"), LongColumn("nx"), CharColumn("sText", 20)})
+            .CreateIfMissing(db);
     }
     void GetCopyableTables(QList<int>& codes, QStringList& names, QStringList& tables) override
     {

@@ -7,6 +7,7 @@
 // close, and not before.
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
+#include "core/TableColumns.h"
 #include "platform/fw/App.h"
 #include "platform/fw/DocTemplate.h"
 #include "platform/fw/Document.h"
@@ -254,8 +255,9 @@ protected:
         {
             CDaoDatabase db;
             ASSERT_TRUE(CreateDatabase(&db, path));
-            db.Execute("CREATE TABLE Subt(KNO CHAR(25),NA CHAR(20))");
-            db.Execute("CREATE INDEX Subt ON Subt(KNO)");
+            TableDeclaration(QStringLiteral("Subt"), {CharColumn("KNO", 25), CharColumn("NA", 20)},
+                             {IndexOn("Subt", "KNO")})
+                .Create(&db);
             RunInTransaction(&db, [&] {
                 for (int i = 0; i < kAccounts; ++i) {
                     db.Execute(QStringLiteral("Insert Into Subt(KNO,NA) Values(?,?)"), dbFailOnError, {Code(i), Name(i)});

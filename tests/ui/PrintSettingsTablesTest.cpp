@@ -1,5 +1,7 @@
 #include "core/DatabaseAccess.h"
+#include "core/TableDeclaration.h"
 #include "platform/jet/CDaoException.h"
+#include "tests/common/TableShape.h"
 #include "tests/common/TestEnv.h"
 #include "ui/PrintSettingsTables.h"
 
@@ -25,6 +27,51 @@ TEST(PrintSettingsTables, CreatedWithTheirColumns)
     EXPECT_THROW(db.Execute(QStringLiteral("INSERT INTO LXFONT(nFlag,sFieldMode) VALUES(1,'012345678901234567890')")),
                  CDaoException);
     EXPECT_EQ(SelectText(&db, QStringLiteral("SELECT RTRIM(lfFaceName) FROM LXFONT")), QStringLiteral("宋体"));
+}
+
+// The statements that made these tables before they were declared: the
+// layout every year file written so far holds.
+TEST(PrintSettingsTables, TheDeclarationsMakeTheLayoutStoredFilesHold)
+{
+    const QString folder = lxtest::MakeTempDir(QStringLiteral("print-layout"));
+    CDaoDatabase made;
+    ASSERT_TRUE(CreateDatabase(&made, folder + QStringLiteral("/made.qkd")));
+    CreatePageSetTables(&made);
+    CreateFontTable(&made);
+    CDaoDatabase stored;
+    ASSERT_TRUE(CreateDatabase(&stored, folder + QStringLiteral("/stored.qkd")));
+    stored.Execute(QStringLiteral(
+        "CREATE TABLE LXPAGESET(nFlag LONG,sFieldMode CHAR(20),AllPage LONG,SelectPage LONG,MaxPage LONG,FromPage LONG,"
+        "ToPage LONG,PageRow LONG,PageWidth LONG,PageLength LONG,PageLeft LONG,PageTop LONG,PageRight LONG,"
+        "PageBottom LONG,PageCopies LONG,TopicColor LONG,HeadColor LONG,TextColor LONG,TailColor LONG,OutBox LONG,"
+        "FormLine LONG)"));
+    stored.Execute(QStringLiteral("CREATE TABLE FIELDWIDTH(NFLAG LONG,SFIELDMODE CHAR(20),NFIELD LONG,NWIDTH LONG)"));
+    stored.Execute(QStringLiteral(
+        "CREATE TABLE LXFONT(nFlag LONG,sFieldMode CHAR(20),nOrd LONG,lfHeight LONG,lfWidth LONG,lfEscapement LONG,"
+        "lfOrientation LONG,lfWeight LONG,lfItalic LONG,lfUnderline LONG,lfStrikeOut LONG,lfCharSet LONG,"
+        "lfOutPrecision LONG,lfClipPrecision LONG,lfQuality LONG,lfPitchAndFamily LONG,lfFaceName CHAR(60))"));
+    for (const TableDeclaration* table : {&PageSetTable(), &FieldWidthTable(), &FontTable()}) {
+        SCOPED_TRACE(table->Name().toStdString());
+        const QString shape = lxtest::TableShape(made, table->Name());
+        EXPECT_FALSE(shape.isEmpty());
+        EXPECT_EQ(shape, lxtest::TableShape(stored, table->Name()));
+    }
+}
+
+// The lists the settings' reads and writes name, in the tables' order.
+TEST(PrintSettingsTables, ColumnListsFollowTheTablesWithOrWithoutTheirKeys)
+{
+    const QString page = QStringLiteral("AllPage,SelectPage,MaxPage,FromPage,ToPage,PageRow,PageWidth,PageLength,"
+                                        "PageLeft,PageTop,PageRight,PageBottom,PageCopies,TopicColor,HeadColor,"
+                                        "TextColor,TailColor,OutBox,FormLine");
+    const QString font = QStringLiteral("lfHeight,lfWidth,lfEscapement,lfOrientation,lfWeight,lfItalic,lfUnderline,"
+                                        "lfStrikeOut,lfCharSet,lfOutPrecision,lfClipPrecision,lfQuality,"
+                                        "lfPitchAndFamily,");
+    EXPECT_EQ(PageSetColumnList(false), page);
+    EXPECT_EQ(PageSetColumnList(true), QStringLiteral("nFlag,sFieldMode,") + page);
+    EXPECT_EQ(FontColumnList(false), font + QStringLiteral("lfFaceName"));
+    EXPECT_EQ(FontColumnList(true), QStringLiteral("nFlag,sFieldMode,nOrd,") + font + QStringLiteral("lfFaceName"));
+    EXPECT_EQ(FontColumnList(false, true), font + QStringLiteral("rtrim(lfFaceName)"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // through a voucher's work.
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/RegistryStore.h"
@@ -38,13 +39,17 @@ public:
     }
     void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
-        if (!TableExists(db, QStringLiteral("Slip"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Slip(NO LONG,KTT CHAR(2),CER CHAR(4),T CHAR(8),OPP CHAR(3))"));
-            db->Execute(QStringLiteral("CREATE TABLE Note(NO LONG,TT CHAR(2),CER CHAR(4),KIND LONG)"));
+        static const TableDeclaration slip(QStringLiteral("Slip"), {LongColumn("NO"), CharColumn("KTT", 2),
+                                                                   CharColumn("CER", 4), CharColumn("T", 8),
+                                                                   CharColumn("OPP", 3)});
+        static const TableDeclaration note(QStringLiteral("Note"), {LongColumn("NO"), CharColumn("TT", 2),
+                                                                   CharColumn("CER", 4), LongColumn("KIND")});
+        static const TableDeclaration mark(QStringLiteral("Mark"), {CharColumn("TT", 2), CharColumn("CER", 4),
+                                                                   CharColumn("MK", 1), CharColumn("REV", 3)});
+        if (slip.CreateIfMissing(db)) {
+            note.Create(db);
         }
-        if (!TableExists(db, QStringLiteral("Mark"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Mark(TT CHAR(2),CER CHAR(4),MK CHAR(1),REV CHAR(3))"));
-        }
+        mark.CreateIfMissing(db);
     }
     void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
                              QStringList& conditions) override
