@@ -1098,11 +1098,28 @@ QList<std::pair<int, int>> CLxData::TreeListingOrder(const FieldLayout& layout, 
         return a.lowered != b.lowered ? a.lowered < b.lowered : a.index < b.index;
     });
     const auto number = [&](const QString& code, const QString& parent) {
-        const QString m = parent.isEmpty() ? code : code.mid(parent.size() + sep.size());
+        QStringView m = QStringView(code);
+        if (!parent.isEmpty()) {
+            m = m.mid(std::min(code.size(), parent.size() + sep.size()));
+        }
         const qsizetype at = m.indexOf(sep);
-        QString segment = at >= 0 ? m.left(at) : m;
+        QStringView segment = at >= 0 ? m.left(at) : m;
         while (segment.endsWith(QLatin1Char(' '))) {
             segment.chop(1);
+        }
+        // A segment is as a rule a few plain digits: read without a copy on the heap.
+        char plain[32];
+        if (segment.size() <= qsizetype(sizeof plain)) {
+            qsizetype n = 0;
+            for (const QChar c : segment) {
+                if (c.unicode() >= 0x80) {
+                    break;
+                }
+                plain[n++] = char(c.unicode());
+            }
+            if (n == segment.size()) {
+                return VbaVal(std::string_view(plain, size_t(n)));
+            }
         }
         return VbaVal(segment.toUtf8().toStdString());
     };
@@ -1275,6 +1292,10 @@ bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const
     // As a whole select fails: the statement or any row's reading refuses
     // everything, a value of a later row ends the listing there.
     bool first = true;
+    // Flags take a few values: rows of one stored text share it.
+    QString lastFlag;
+    QByteArray lastFlagBytes;
+    bool lastFlagText = false;
     try {
         CDaoRowReader rows(db, sql);
         while (rows.MoveNext()) {
@@ -1284,7 +1305,13 @@ bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const
                 level = layout.levelIndex >= 0 ? FetchedLongCell(rows, 0) : 0;
                 entry.code = FetchedTextCell(rows, 1);
                 entry.name = FetchedTextCell(rows, 2);
-                entry.flag = FetchedTextCell(rows, 3);
+                const bool flagText = rows.GetKind(3) == CDaoRowReader::Text;
+                if (!flagText || !lastFlagText || rows.GetUtf8(3) != QByteArrayView(lastFlagBytes)) {
+                    lastFlag = FetchedTextCell(rows, 3);
+                    lastFlagBytes = flagText ? rows.GetUtf8(3).toByteArray() : QByteArray();
+                    lastFlagText = flagText;
+                }
+                entry.flag = lastFlag;
             } catch (const CDaoException&) {
                 if (first) {
                     throw;
@@ -1349,8 +1376,12 @@ void CLxData::ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QStrin
     out.reserve(out.size() + order.size());
     for (const auto& [index, depth] : order) {
         CodeListEntry row = --uses[index] == 0 ? std::move(rows[index]) : rows[index];
-        if (indent && layout.nameIndex >= 0) {
-            row.name.prepend(QString(2 * depth, QLatin1Char(' ')));
+        if (indent && layout.nameIndex >= 0 && depth > 0) {
+            QString name;
+            name.reserve(2 * depth + row.name.size());
+            name.fill(QLatin1Char(' '), 2 * depth);
+            name += row.name;
+            row.name = std::move(name);
         }
         out.append(std::move(row));
     }
