@@ -18,8 +18,8 @@
 
 #include "books/ComputeBalanceTable.h"
 #include "core/CLxData.h"
-#include "core/CLxDataArray.h"
 #include "core/DatabaseAccess.h"
+#include "core/UserMessage.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -104,22 +104,17 @@ const Query kFirstLevel{"first level, year", QString(), CLxData::kChildren, "201
 const Query kNextLevelMonth{"550's sub-accounts, June", QStringLiteral("550"), CLxData::kChildren, "20170601",
                             "20170630"};
 
-CLxDataArray LoadAccounts(CDaoDatabase* db, const Query& q)
+// The accounts as the table's document lists them: code, name and
+// auxiliary accounting, the whole tree kept for the connection.
+QList<CodeListEntry> LoadAccounts(CDaoDatabase* db, const Query& q)
 {
-    CZwSubt start(CZwSubt::kAccounts);
-    start.Code() = q.code;
-    CLxDataArray accounts;
-    if (q.mode == CLxData::kSubtree) {
-        start.LoadFigureTree(db, accounts, true); // as the table's document lists them
-    } else {
-        start.SelectAll(db, accounts, CLxData::kChildren);
-    }
-    return accounts;
+    UserMessage message;
+    return ListBalanceAccounts(db, CZwSubt::kAccounts, q.code, q.mode == CLxData::kSubtree, message);
 }
 
-double LayerTable(CDaoDatabase* db, const Query& q, const CLxDataArray& listed)
+double LayerTable(CDaoDatabase* db, const Query& q, const QList<CodeListEntry>& listed)
 {
-    CLxDataArray accounts = listed;
+    QList<CodeListEntry> accounts = listed;
     BalanceArrays values;
     int kind = 0;
     const int n = ComputeBalanceTable(LedgerQuery{.accounts = q.code, .startDate = q.start, .endDate = q.end}, false,
@@ -341,8 +336,8 @@ void LayerWarm(benchmark::State& state, const Query& q)
     int listed = 0;
     for (auto _ : state) {
         // The chart listing is part of what the table costs.
-        const CLxDataArray accounts = LoadAccounts(&o.layer, q);
-        listed = accounts.GetSize();
+        const QList<CodeListEntry> accounts = LoadAccounts(&o.layer, q);
+        listed = int(accounts.size());
         benchmark::DoNotOptimize(LayerTable(&o.layer, q, accounts));
     }
     state.counters["accounts"] = listed;
@@ -401,7 +396,7 @@ void BM_AllLevelsList_Raw(benchmark::State& state)
 void BM_AllLevelsSums_Layer(benchmark::State& state)
 {
     Open& o = Open::Get();
-    const CLxDataArray accounts = LoadAccounts(&o.layer, kAllLevels);
+    const QList<CodeListEntry> accounts = LoadAccounts(&o.layer, kAllLevels);
     LayerTable(&o.layer, kAllLevels, accounts);
     for (auto _ : state) {
         benchmark::DoNotOptimize(LayerTable(&o.layer, kAllLevels, accounts));

@@ -342,15 +342,9 @@ void CZwFaShengEDoc::LoadRows()
 
 void CZwFaShengEDoc::Compute(QStringList& codes, QStringList& names, BalanceArrays& values)
 {
-    CZwSubt start(AccountKind());
-    start.Code() = m_accountCode;
-    CLxDataArray accounts;
-    if (m_scope == u"0") {
-        start.LoadFigureTree(m_pDatabase, accounts, true);
-    } else {
-        start.SelectAll(m_pDatabase, accounts, CLxData::kChildren);
-    }
-    ShowUserMessage(start.Message());
+    UserMessage listing;
+    QList<CodeListEntry> accounts = ListBalanceAccounts(m_pDatabase, AccountKind(), m_accountCode, m_scope == u"0", listing);
+    ShowUserMessage(listing);
     int kind = 0;
     try {
         const LedgerQuery query{.journal = Journal(),
@@ -363,15 +357,15 @@ void CZwFaShengEDoc::Compute(QStringList& codes, QStringList& names, BalanceArra
     } catch (const CDaoException& e) {
         // Nothing is shown rather than figures of a half-read journal.
         fw::ReportException(e);
-        accounts.RemoveAll();
+        accounts.clear();
         kind = 0;
     }
     m_quantityKind = kind;
-    for (int i = 0; i < accounts.GetSize(); ++i) {
-        CZwSubt account(AccountKind());
-        account.Assign(accounts[i]);
-        codes << account.Code();
-        names << account.Name();
+    codes.reserve(accounts.size());
+    names.reserve(accounts.size());
+    for (const CodeListEntry& account : accounts) {
+        codes << account.code;
+        names << account.name;
     }
 }
 

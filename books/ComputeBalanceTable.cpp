@@ -7,10 +7,15 @@
 #include "core/NumberFormat.h"
 #include "ledger/CZwSubt.h"
 #include "ledger/JournalTotals.h"
+#include "platform/jet/CDaoDatabase.h"
+#include "platform/jet/CDaoException.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/JetConnection.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <QHash>
+
+#include <any>
 
 #include <cmath>
 
@@ -144,10 +149,21 @@ QList<CodeSums> ReadBalanceSums(int includeUnreviewed, int secondState, const QS
 
 } // namespace
 
-int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db,
-                        int& quantityKind, CLxDataArray& accounts, BalanceArrays& values)
+namespace {
+
+// The sums of n listed accounts, each given by its code and auxiliary
+// accounting, with the accounts left after the drops.
+struct ListedSums {
+    BalanceArrays values;
+    QList<int> left;       // indexes of the accounts left, when some were dropped
+    bool dropped = false;
+    int quantityKind = 0;
+};
+
+template <typename CodeOf, typename AuxiliaryOf>
+ListedSums SumListed(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db, int n,
+                     CodeOf&& codeOf, AuxiliaryOf&& auxiliaryOf)
 {
-    const int n = accounts.GetSize();
     BalanceArrays sums;
     for (QList<double>& a : sums) {
         a.fill(0.0, n);
@@ -160,14 +176,10 @@ int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZe
     QHash<QString, int> byCode;
     byCode.reserve(n);
     QList<int> sameCode(n, -1);
-    CZwSubt account(CZwSubt::kAccounts);
-    // Read through the const list: a list shared with the caller's kept copy stays shared.
-    const CLxDataArray& listed = accounts;
     for (int i = n - 1; i >= 0; --i) {
-        account.Assign(listed[i]);
-        auxiliary[i] = TextToInt(account.Auxiliary());
+        int& first = byCode[codeOf(i)]; // 0 for none yet, else the index + 1
+        auxiliary[i] = auxiliaryOf(i);
         withQuantity[i] = auxiliary[i] != 0;
-        int& first = byCode[account.Code()]; // 0 for none yet, else the index + 1
         sameCode[i] = first - 1;
         first = i + 1;
     }
@@ -199,21 +211,19 @@ int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZe
         }
     }
 
+    ListedSums out;
+    int withOne = 0, withTwo = 0;
     if (!dropBalanced && !dropZeroMovement) {
         // Nothing dropped: the caller's list stays as it is.
-        int withOne = 0, withTwo = 0;
         for (int i = 0; i < n; ++i) {
             withOne += auxiliary[i] == 1;
             withTwo += auxiliary[i] == 2;
         }
-        values = std::move(sums);
-        quantityKind = (withOne ? 1 : 0) + (withTwo ? 2 : 0);
-        return n;
+        out.values = std::move(sums);
+        out.quantityKind = (withOne ? 1 : 0) + (withTwo ? 2 : 0);
+        return out;
     }
-    // Dropping works on a copy, so the caller's list changes only as a whole.
-    CLxDataArray kept;
-    BalanceArrays left;
-    int withOne = 0, withTwo = 0;
+    out.dropped = true;
     for (int i = 0; i < n; ++i) {
         const double closing = std::fabs(sums[kClosingBalance][i]) + std::fabs(sums[kClosingQuantity][i]);
         if (dropBalanced && closing <= kLevel) {
@@ -224,15 +234,114 @@ int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZe
         if (dropZeroMovement && moved <= kLevel) {
             continue;
         }
-        kept.Add(listed[i]);
+        out.left.append(i);
         for (int j = 0; j < 6; ++j) {
-            left[j].append(sums[j][i]);
+            out.values[j].append(sums[j][i]);
         }
         withOne += auxiliary[i] == 1;
         withTwo += auxiliary[i] == 2;
     }
-    accounts = kept;
-    values = std::move(left);
-    quantityKind = (withOne ? 1 : 0) + (withTwo ? 2 : 0);
+    out.quantityKind = (withOne ? 1 : 0) + (withTwo ? 2 : 0);
+    return out;
+}
+
+} // namespace
+
+int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db,
+                        int& quantityKind, CLxDataArray& accounts, BalanceArrays& values)
+{
+    // Read through the const list: a list shared with the caller's kept copy stays shared.
+    const CLxDataArray& listed = accounts;
+    CZwSubt account(CZwSubt::kAccounts);
+    ListedSums sums = SumListed(
+        query, dropBalanced, dropZeroMovement, db, listed.GetSize(),
+        [&](int i) {
+            account.Assign(listed[i]);
+            return account.Code();
+        },
+        [&](int) { return TextToInt(account.Auxiliary()); });
+    if (sums.dropped) {
+        // Dropping works on a copy, so the caller's list changes only as a whole.
+        CLxDataArray kept;
+        for (int i : sums.left) {
+            kept.Add(listed[i]);
+        }
+        accounts = kept;
+    }
+    values = std::move(sums.values);
+    quantityKind = sums.quantityKind;
     return accounts.GetSize();
+}
+
+int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db,
+                        int& quantityKind, QList<CodeListEntry>& accounts, BalanceArrays& values)
+{
+    const QList<CodeListEntry>& listed = accounts;
+    ListedSums sums = SumListed(
+        query, dropBalanced, dropZeroMovement, db, int(listed.size()),
+        [&](int i) -> const QString& { return listed[i].code; },
+        [&](int i) { return TextToInt(listed[i].flag); });
+    if (sums.dropped) {
+        QList<CodeListEntry> kept;
+        kept.reserve(sums.left.size());
+        for (int i : sums.left) {
+            kept.append(listed[i]);
+        }
+        accounts = std::move(kept);
+    }
+    values = std::move(sums.values);
+    quantityKind = sums.quantityKind;
+    return int(accounts.size());
+}
+
+namespace {
+
+// The accounts' listing a connection keeps.
+struct KeptListing {
+    QList<CodeListEntry> rows;
+};
+
+} // namespace
+
+QList<CodeListEntry> ListBalanceAccounts(CDaoDatabase* db, int kind, const QString& code, bool subtree,
+                                         UserMessage& message)
+{
+    CZwSubt start(kind);
+    start.Code() = code;
+    QList<CodeListEntry> out;
+    if (!subtree) {
+        start.ListChildren(db, out, QStringLiteral("FZ"));
+        message = start.Message();
+        return out;
+    }
+    // The chart is read again only when the file may have changed since the
+    // connection last listed it.
+    JetConnection* connection = db ? db->Connection() : nullptr;
+    JetChangeStamp now;
+    bool settled = false;
+    try {
+        settled = connection && connection->ChangeStamp(now);
+    } catch (const CDaoException&) {
+        // Unknown whether it changed: read as without a copy, which tells the error.
+    }
+    if (!settled) {
+        start.ListTree(db, out, QStringLiteral("FZ"), true);
+        message = start.Message();
+        return out;
+    }
+    JetConnection::KeptCopy& kept =
+        connection->Kept(QStringLiteral("balance accounts|%1|").arg(kind) + code);
+    if (const auto* listing = std::any_cast<KeptListing>(&kept.value); listing && kept.stamp == now) {
+        message = UserMessage();
+        return listing->rows;
+    }
+    start.ListTree(db, out, QStringLiteral("FZ"), true);
+    message = start.Message();
+    if (message.IsEmpty()) {
+        kept.stamp = now;
+        kept.value = KeptListing{out};
+    } else {
+        kept.value.reset();
+    }
+    return out;
 }

@@ -12,6 +12,8 @@
 
 class CDaoDatabase;
 class CLxDataArray;
+struct CodeListEntry;
+struct UserMessage;
 
 // The six value arrays, one double per account, in this order.
 enum BalanceValue : int {
@@ -35,6 +37,20 @@ using BalanceArrays = std::array<QList<double>, 6>;
 // and leaves accounts, values and quantityKind as they were.
 int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db,
                         int& quantityKind, CLxDataArray& accounts, BalanceArrays& values);
+
+// The same over a lean listing of the accounts (code, name and the
+// auxiliary accounting as the flag), as ListBalanceAccounts gives it.
+int ComputeBalanceTable(const LedgerQuery& query, bool dropBalanced, bool dropZeroMovement, CDaoDatabase* db,
+                        int& quantityKind, QList<CodeListEntry>& accounts, BalanceArrays& values);
+
+// The accounts of a balance table of the code table of the kind (CZwSubt's):
+// with subtree the whole subtree below the code in tree order, names
+// indented, else the code's next level; each with its code, name and
+// auxiliary accounting (FZ). The subtree's listing is kept for the
+// connection while the file is unchanged: tables list it at every refresh.
+// Why the listing failed goes to message.
+QList<CodeListEntry> ListBalanceAccounts(CDaoDatabase* db, int kind, const QString& code, bool subtree,
+                                         UserMessage& message);
 
 // The grouped statement ComputeBalanceTable runs: six sums and KNO per account code.
 QString BalanceTableSql(int includeUnreviewed, int secondState, const QString& accountCode, const QString& startDate,

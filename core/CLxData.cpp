@@ -14,10 +14,12 @@
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
+#include "platform/jet/CDaoRowReader.h"
 #include "platform/jet/JetValue.h"
 #include "platform/jet/SqlQuote.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <typeinfo>
@@ -1025,9 +1027,13 @@ void CLxData::SelectSubtreeColumns(CDaoDatabase* db, const FieldLayout& layout, 
         return;
     }
     // The set holds its rows whole once open: room for all of them at once.
+    // A last row that cannot be read is told where the walk meets it.
     if (!set.IsEOF()) {
-        set.MoveLast();
-        rows.Reserve(rows.GetSize() + set.GetRecordCount());
+        try {
+            set.MoveLast();
+            rows.Reserve(rows.GetSize() + set.GetRecordCount());
+        } catch (const CDaoException&) {
+        }
         set.MoveFirst();
     }
     // Every row starts from a record with nothing read, as the record's own
@@ -1060,7 +1066,7 @@ void CLxData::SelectSubtreeColumns(CDaoDatabase* db, const FieldLayout& layout, 
 
 namespace {
 
-// A row of a subtree read whole, with what placing it in the tree asks of it.
+// A row of a subtree read, with what placing it in the tree asks of it.
 struct TreeRow {
     int index = 0;      // in the rows read
     QString code;
@@ -1070,48 +1076,50 @@ struct TreeRow {
 
 } // namespace
 
-void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
-                            const QStringList* columns)
+QList<std::pair<int, int>> CLxData::TreeListingOrder(const FieldLayout& layout, const QString& root,
+                                                     const QStringList& codes, const QList<int>& levels)
 {
-    ClearMessage();
-    if (!layout.HasCode() || layout.separator.isEmpty()) {
-        LoadTreeStepwise(db, array, layout, indent);
-        return;
-    }
-    // The whole subtree in one statement; the children of each record are
-    // then found as the children's statement finds them: a code below the
-    // parent's (any case) and, with a level column, the next level, else no
-    // further separator; ordered by the number of their own segment, rows of
-    // one number in code order.
-    CLxDataArray rows;
-    if (columns) {
-        SelectSubtreeColumns(db, layout, *columns, rows);
-    } else {
-        std::unique_ptr<CLxData> scratch = CreateObject();
-        scratch->Assign(*this);
-        scratch->SelectAll(db, rows, kSubtree);
-        m_message = scratch->Message();
-    }
+    // The children of each record are found as the children's statement
+    // finds them: a code below the parent's (any case) and, with a level
+    // column, the next level, else no further separator; ordered by the
+    // number of their own segment, rows of one number in code order.
     const QString& sep = layout.separator;
     QList<TreeRow> all;
-    all.reserve(rows.GetSize());
-    for (int i = 0; i < rows.GetSize(); ++i) {
+    all.reserve(codes.size());
+    for (int i = 0; i < int(codes.size()); ++i) {
         TreeRow r;
         r.index = i;
-        r.code = rows[i].CodeOf(layout);
+        r.code = codes[i];
         r.lowered = r.code.toLower();
-        r.level = layout.levelIndex >= 0 ? rows[i].m_longs.value(layout.levelIndex) : 0;
-        all.append(r);
+        r.level = layout.levelIndex >= 0 ? levels.value(i) : 0;
+        all.append(std::move(r));
     }
     std::sort(all.begin(), all.end(), [](const TreeRow& a, const TreeRow& b) {
         return a.lowered != b.lowered ? a.lowered < b.lowered : a.index < b.index;
     });
     const auto number = [&](const QString& code, const QString& parent) {
-        const QString m = parent.isEmpty() ? code : code.mid(parent.size() + sep.size());
+        QStringView m = QStringView(code);
+        if (!parent.isEmpty()) {
+            m = m.mid(std::min(code.size(), parent.size() + sep.size()));
+        }
         const qsizetype at = m.indexOf(sep);
-        QString segment = at >= 0 ? m.left(at) : m;
+        QStringView segment = at >= 0 ? m.left(at) : m;
         while (segment.endsWith(QLatin1Char(' '))) {
             segment.chop(1);
+        }
+        // A segment is as a rule a few plain digits: read without a copy on the heap.
+        char plain[32];
+        if (segment.size() <= qsizetype(sizeof plain)) {
+            qsizetype n = 0;
+            for (const QChar c : segment) {
+                if (c.unicode() >= 0x80) {
+                    break;
+                }
+                plain[n++] = char(c.unicode());
+            }
+            if (n == segment.size()) {
+                return VbaVal(std::string_view(plain, size_t(n)));
+            }
         }
         return VbaVal(segment.toUtf8().toStdString());
     };
@@ -1140,23 +1148,54 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
         }
         return found;
     };
-    // The order first, each row with its parent's level; a row is then
-    // moved into the listing at its last place (codes differing only in
-    // case can list a row twice).
     QList<std::pair<int, int>> order;
-    order.reserve(rows.GetSize());
-    QList<int> uses(rows.GetSize(), 0);
+    order.reserve(codes.size());
     const std::function<void(const QString&)> walk = [&](const QString& parent) {
         const int depth = LevelOf(parent);
         for (const TreeRow* r : children(parent)) {
             order.append({r->index, depth});
-            ++uses[r->index];
             walk(r->code);
         }
     };
-    walk(CodeOf(layout));
+    walk(root);
+    return order;
+}
+
+void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
+                            const QStringList* columns)
+{
+    ClearMessage();
+    if (!layout.HasCode() || layout.separator.isEmpty()) {
+        LoadTreeStepwise(db, array, layout, indent);
+        return;
+    }
+    // The whole subtree in one statement, then placed in the tree.
+    CLxDataArray rows;
+    if (columns) {
+        SelectSubtreeColumns(db, layout, *columns, rows);
+    } else {
+        std::unique_ptr<CLxData> scratch = CreateObject();
+        scratch->Assign(*this);
+        scratch->SelectAll(db, rows, kSubtree);
+        m_message = scratch->Message();
+    }
+    QStringList codes;
+    QList<int> levels;
+    codes.reserve(rows.GetSize());
+    levels.reserve(rows.GetSize());
+    for (int i = 0; i < rows.GetSize(); ++i) {
+        codes.append(rows[i].CodeOf(layout));
+        levels.append(layout.levelIndex >= 0 ? rows[i].m_longs.value(layout.levelIndex) : 0);
+    }
+    // A row is moved into the listing at its last place (codes differing
+    // only in case can list a row twice).
+    const QList<std::pair<int, int>> order = TreeListingOrder(layout, CodeOf(layout), codes, levels);
     if (order.isEmpty()) {
         return;
+    }
+    QList<int> uses(rows.GetSize(), 0);
+    for (const auto& entry : order) {
+        ++uses[entry.first];
     }
     // As the level-by-level walk did, the record ends as the last one listed.
     Assign(rows[order.back().first]);
@@ -1169,6 +1208,193 @@ void CLxData::LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLa
         }
         array.Add(std::move(row));
     }
+}
+
+namespace {
+
+// A text cell of a walk as a bound text field of a whole select reads it.
+QString FetchedTextCell(const CDaoRowReader& rows, int column)
+{
+    QString text;
+    switch (rows.GetKind(column)) {
+    case CDaoRowReader::Null:
+        return text;
+    case CDaoRowReader::Integer:
+        text = QString::fromLatin1(NumberText(rows.GetInt(column)));
+        break;
+    case CDaoRowReader::Real:
+        text = QString::fromLatin1(NumberText(rows.GetReal(column)));
+        break;
+    case CDaoRowReader::Blob:
+        text = QString::fromUtf8(rows.GetBlob(column));
+        break;
+    default:
+        text = QString::fromUtf8(rows.GetUtf8(column));
+        break;
+    }
+    LX_Dbset::TrimFetchedText(text);
+    return text;
+}
+
+// A long cell so: NULL the pseudo-null, numbers rounded to a long,
+// numeric texts read; anything else refused as the bound field refuses it.
+int FetchedLongCell(const CDaoRowReader& rows, int column)
+{
+    double number = 0;
+    switch (rows.GetKind(column)) {
+    case CDaoRowReader::Null:
+        return AFX_RFX_LONG_PSEUDO_NULL;
+    case CDaoRowReader::Integer: {
+        const qint64 x = rows.GetInt(column);
+        if (x < INT_MIN || x > INT_MAX) {
+            throw CDaoException(3349);
+        }
+        return int(x);
+    }
+    case CDaoRowReader::Real:
+        number = rows.GetReal(column);
+        break;
+    case CDaoRowReader::Text: {
+        const QByteArrayView text = rows.GetUtf8(column);
+        if (!ParseNumericText(std::string_view(text.data(), size_t(text.size())), number)) {
+            throw CDaoException(3421);
+        }
+        break;
+    }
+    default:
+        throw CDaoException(3421);
+    }
+    const double x = RoundHalfEven(number);
+    if (!(x >= -2147483648.0 && x <= 2147483647.0)) {
+        throw CDaoException(3349);
+    }
+    return int(x);
+}
+
+} // namespace
+
+QString CLxData::LeanListingSql(const FieldLayout& layout, const QString& flagColumn, int mode) const
+{
+    QStringList columns;
+    columns << (layout.levelIndex >= 0 ? layout.LevelColumn() : QStringLiteral("0"));
+    columns << layout.CodeColumn();
+    columns << (layout.nameIndex >= 0 ? layout.NameColumn() : QStringLiteral("''"));
+    columns << (flagColumn.isEmpty() ? QStringLiteral("''") : flagColumn);
+    return QStringLiteral("Select ") + JoinFieldNames(columns) + QStringLiteral(" From ") + layout.table +
+           QLatin1Char(' ') + BuildWhere(layout, mode) + QLatin1Char(' ') + BuildOrderBy(layout, mode);
+}
+
+bool CLxData::ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const QString& flagColumn, int mode,
+                              QList<CodeListEntry>& out, QList<int>* levels)
+{
+    const QString sql = LeanListingSql(layout, flagColumn, mode);
+    const qsizetype before = out.size();
+    // As a whole select fails: the statement or any row's reading refuses
+    // everything, a value of a later row ends the listing there.
+    bool first = true;
+    // Flags take a few values: rows of one stored text share it.
+    QString lastFlag;
+    QByteArray lastFlagBytes;
+    bool lastFlagText = false;
+    try {
+        CDaoRowReader rows(db, sql);
+        while (rows.MoveNext()) {
+            int level = 0;
+            CodeListEntry entry;
+            try {
+                level = layout.levelIndex >= 0 ? FetchedLongCell(rows, 0) : 0;
+                entry.code = FetchedTextCell(rows, 1);
+                entry.name = FetchedTextCell(rows, 2);
+                const bool flagText = rows.GetKind(3) == CDaoRowReader::Text;
+                if (!flagText || !lastFlagText || rows.GetUtf8(3) != QByteArrayView(lastFlagBytes)) {
+                    lastFlag = FetchedTextCell(rows, 3);
+                    lastFlagBytes = flagText ? rows.GetUtf8(3).toByteArray() : QByteArray();
+                    lastFlagText = flagText;
+                }
+                entry.flag = lastFlag;
+            } catch (const CDaoException&) {
+                if (first) {
+                    throw;
+                }
+                Refuse(QStringLiteral("移动记录指针出错！"));
+                return true;
+            }
+            first = false;
+            out.append(std::move(entry));
+            if (levels) {
+                levels->append(level);
+            }
+        }
+    } catch (const CDaoException&) {
+        out.resize(before);
+        if (levels) {
+            levels->clear();
+        }
+        Refuse(QStringLiteral("错误2：\n") + sql, fw::MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void CLxData::ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QString& flagColumn, bool indent)
+{
+    ClearMessage();
+    FieldLayout layout;
+    GetFieldList(layout);
+    if (!layout.HasCode() || layout.separator.isEmpty()) {
+        CLxDataArray rows;
+        std::unique_ptr<CLxData> scratch = CreateObject();
+        scratch->Assign(*this);
+        QStringList columns{layout.NameColumn()};
+        if (!flagColumn.isEmpty()) {
+            columns << flagColumn;
+        }
+        scratch->LoadTreeColumns(db, rows, columns, indent);
+        m_message = scratch->Message();
+        const int flagAt = layout.names.indexOf(flagColumn) - layout.nLong - layout.nDouble;
+        out.reserve(out.size() + rows.GetSize());
+        for (int i = 0; i < rows.GetSize(); ++i) {
+            const CLxData& row = rows[i];
+            out.append({row.CodeOf(layout), layout.nameIndex >= 0 ? row.m_texts.value(layout.nameIndex) : QString(),
+                        flagAt >= 0 ? row.m_texts.value(flagAt) : QString()});
+        }
+        return;
+    }
+    QList<CodeListEntry> rows;
+    QList<int> levels;
+    ReadLeanListing(db, layout, flagColumn, kSubtree, rows, &levels);
+    QStringList codes;
+    codes.reserve(rows.size());
+    for (const CodeListEntry& row : rows) {
+        codes.append(row.code);
+    }
+    const QList<std::pair<int, int>> order = TreeListingOrder(layout, CodeOf(layout), codes, levels);
+    QList<int> uses(rows.size(), 0);
+    for (const auto& entry : order) {
+        ++uses[entry.first];
+    }
+    out.reserve(out.size() + order.size());
+    for (const auto& [index, depth] : order) {
+        CodeListEntry row = --uses[index] == 0 ? std::move(rows[index]) : rows[index];
+        if (indent && layout.nameIndex >= 0 && depth > 0) {
+            QString name;
+            name.reserve(2 * depth + row.name.size());
+            name.fill(QLatin1Char(' '), 2 * depth);
+            name += row.name;
+            row.name = std::move(name);
+        }
+        out.append(std::move(row));
+    }
+}
+
+int CLxData::ListChildren(CDaoDatabase* db, QList<CodeListEntry>& out, const QString& flagColumn)
+{
+    ClearMessage();
+    FieldLayout layout;
+    GetFieldList(layout);
+    const qsizetype before = out.size();
+    ReadLeanListing(db, layout, flagColumn, kChildren, out, nullptr);
+    return int(out.size() - before);
 }
 
 void CLxData::LoadTreeStepwise(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent)

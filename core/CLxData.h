@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CDaoDatabase;
 class Condition;
@@ -54,6 +55,17 @@ struct FieldLayout {
     QString NameColumn() const;
     QString LevelColumn() const;
 };
+
+// One row of a code table's lean listing: the code, the name and one more
+// column, each text as a whole select reads it.
+struct CodeListEntry {
+    QString code;
+    QString name;
+    QString flag;
+    bool operator==(const CodeListEntry&) const = default;
+};
+// Long listings grow by moving their memory, not entry by entry.
+Q_DECLARE_TYPEINFO(CodeListEntry, Q_RELOCATABLE_TYPE);
 
 class CLxData {
 public:
@@ -163,6 +175,15 @@ public:
     // or empty (a table without code separator is read whole). For lists
     // that show a few columns of a large table.
     void LoadTreeColumns(CDaoDatabase* db, CLxDataArray& array, const QStringList& columns, bool indent);
+    // The listing of LoadTreeColumns (the same rows in the same order, names
+    // indented with indent) of the code, the name and the flag column only,
+    // stepped through on the connection's kept statement: for tables of
+    // figures by account, which read a large chart at every refresh. The
+    // record stays as it is. A table without code separator is listed
+    // through LoadTreeColumns.
+    void ListTree(CDaoDatabase* db, QList<CodeListEntry>& out, const QString& flagColumn, bool indent);
+    // The rows SelectAll gives in mode kChildren, in its order, listed so.
+    int ListChildren(CDaoDatabase* db, QList<CodeListEntry>& out, const QString& flagColumn);
     // The ancestors' names and its own joined by "/"; the number of rows of
     // the record's subtree (0 when the record is missing).
     int LoadFullName(CDaoDatabase* db, QString& fullName, QStringList& codes, QStringList& names);
@@ -210,6 +231,18 @@ private:
     bool ChangeCodeInTransaction(CDaoDatabase* db, const CLxData& stored, const FieldLayout& layout);
     bool PasteInTransaction(CDaoDatabase* db, const CLxDataArray& rows, int rootIndex, const FieldLayout& layout,
                             const QString& sourceCode);
+    // The depth-first listing order of a subtree's rows (their codes and
+    // stored levels, in the order read) below the root code: each row's
+    // index with the level of its parent.
+    static QList<std::pair<int, int>> TreeListingOrder(const FieldLayout& layout, const QString& root,
+                                                       const QStringList& codes, const QList<int>& levels);
+    // The lean listing's statement: level, code, name and flag columns of
+    // the mode's rows; columns missing from the layout are left out.
+    QString LeanListingSql(const FieldLayout& layout, const QString& flagColumn, int mode) const;
+    // Appends the rows of the statement, each with its stored level (0
+    // without a level column); false when it failed (message set).
+    bool ReadLeanListing(CDaoDatabase* db, const FieldLayout& layout, const QString& flagColumn, int mode,
+                         QList<CodeListEntry>& out, QList<int>* levels);
     // columns null: every field of each row.
     void LoadTreeLevel(CDaoDatabase* db, CLxDataArray& array, const FieldLayout& layout, bool indent,
                        const QStringList* columns);
