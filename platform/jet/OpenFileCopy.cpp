@@ -18,8 +18,9 @@
 
 namespace {
 
-// Large enough that the copy runs at the disk's pace, small beside any cache.
-constexpr int kChunkBytes = 4 << 20;
+// Large enough that the copy runs at the disk's pace, small enough to stay in
+// the processor's cache between the read and the write.
+constexpr int kChunkBytes = 1 << 20;
 
 QByteArray JournalMode(JetConnection* c)
 {
