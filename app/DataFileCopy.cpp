@@ -5,6 +5,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoException.h"
 #include "platform/jet/DatabaseFiles.h"
+#include "platform/jet/OpenFileCopy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ bool DataFileCopy::Copy(CDaoDatabase* db, const QString& targetIn, QString& erro
         // The row is stored first so that the copy carries it as the
         // original does.
         StoreTarget(db, target);
-        EngineBackupDatabase(db, building);
+        CopyOpenDatabase(db, building);
         if (exists) {
             ReplaceDatabaseFile(target, building);
         } else {

@@ -1,7 +1,8 @@
 #pragma once
-// The copy of the open year data file that a unit keeps elsewhere: taken by
-// the storage engine's online backup under the file's own key, so the copy
-// is consistent while the file stays open, written under a temporary name in
+// The copy of the open year data file that a unit keeps elsewhere: the
+// file's bytes under its own key, read while no other user can commit (every
+// commit of a write-ahead log emptied into it first), so the copy is
+// consistent while the file stays open, written under a temporary name in
 // the target folder and renamed into place only when it is complete. The
 // last target is remembered in the year file (SysCsTab 9006, number 60).
 #include <QString>

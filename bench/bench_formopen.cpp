@@ -87,7 +87,9 @@ Ledger& TheLedger()
     return ledger;
 }
 
-QList<QStringList> ReadRows(CDaoDatabase* db)
+// The rows as the layer reads them, each with room for width cells (the
+// calculated ones empty), made once as the raw twin makes its rows.
+QList<QStringList> ReadRows(CDaoDatabase* db, int width = 4)
 {
     QList<QStringList> rows;
     rows.reserve(kRows);
@@ -96,7 +98,11 @@ QList<QStringList> ReadRows(CDaoDatabase* db)
                        QStringLiteral("Expr1003")};
     set.Open(dbOpenDynaset, kQuery);
     for (; !set.IsEOF(); set.MoveNext()) {
-        rows.append(set.m_texts);
+        QStringList row;
+        row.reserve(width);
+        row.append(set.m_texts);
+        row.resize(width);
+        rows.append(std::move(row));
     }
     return rows;
 }
@@ -117,9 +123,9 @@ public:
     }
     void LoadRows() override
     {
-        for (QStringList& cells : ReadRows(m_pDatabase)) {
-            cells << QString() << QString();
-            m_rows.append(std::move(cells));
+        m_rows = ReadRows(m_pDatabase, 6);
+        m_rowMarks.reserve(m_rows.size());
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
             m_rowMarks.append(QStringLiteral("000000"));
         }
     }

@@ -13,6 +13,7 @@
 // it that module's form: its default layout, its query dialog, its rows and
 // its save. Cells are held and edited as text in memory; nothing reaches the
 // database while the user types.
+#include "forms/ColumnFormula.h"
 #include "forms/FormDefinition.h"
 #include "forms/FormEntry.h"
 #include "platform/fw/Document.h"
@@ -217,4 +218,6 @@ private:
     void SyncRowMarks();
 
     QStringList m_queryTexts;
+    // The calculated columns' expressions as CalculateRowFormulas last met them.
+    ColumnFormulaSet m_columnFormulas;
 };

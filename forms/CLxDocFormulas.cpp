@@ -70,7 +70,7 @@ void CLxDoc::FormatNumberCells(bool skipEmpty)
             if (i >= row.size() || (skipEmpty && row[i].isEmpty())) {
                 continue;
             }
-            const double value = CCaculate::ReadDouble(StripSeparators(row[i])) * scale;
+            const double value = ColumnFormula::ReadNumber(StripSeparators(row[i])) * scale;
             row[i] = StripSeparators(FormatNumber(value, 0, 0, decimals, true));
         }
     }
@@ -145,22 +145,29 @@ void CLxDoc::CalculateRowFormulas(CCaculateChild& calc, const QList<int>& column
     QList<bool> numbers(shown);
     for (int i = 0; i < shown; ++i) {
         numbers[i] = IsNumberType(m_types.value(m_shownMap[i]));
-        calc.m_varSet.SetExpression(i, VariableValue(numbers[i], row.value(i)));
     }
+    // The common shapes run on the row's numbers; the calculator takes the
+    // rest, and every expression while a stop check may interrupt it. Its
+    // column variables always hold the row's cells as they stand, the
+    // results before them included.
+    const bool direct = !calc.GetStopCheck();
+    const std::vector<ColumnFormula>& compiled = m_columnFormulas.For(direct ? expressions : QStringList(), numbers);
     for (int k = 0; k < columns.size(); ++k) {
         const int i = columns[k] - 1;
         QString result;
-        int type = 0;
-        if (!calc.Evaluate(result, type, expressions.value(k))) {
-            result.clear();
+        if (k >= int(compiled.size()) || !compiled[size_t(k)].Evaluate(row, result)) {
+            for (int v = 0; v < shown; ++v) {
+                calc.m_varSet.SetExpression(v, VariableValue(numbers[v], row.value(v)));
+            }
+            int type = 0;
+            if (!calc.Evaluate(result, type, expressions.value(k))) {
+                result.clear();
+            }
         }
         if (i < 0 || i >= row.size()) {
             continue;
         }
         row[i] = result;
-        if (i < shown) {
-            calc.m_varSet.SetExpression(i, VariableValue(numbers[i], result));
-        }
     }
 }
 
