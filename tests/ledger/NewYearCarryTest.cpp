@@ -223,6 +223,25 @@ TEST_F(NewYearCarry, LatestRateOfKnownCurrenciesIsCarriedWithItsDate)
     EXPECT_THAT(rows, ElementsAre("USD|20171201|6.9|7"));
 }
 
+TEST_F(NewYearCarry, AnEmptyRateIsCarriedAsZeroAndNeverAsTheReadersNullMark)
+{
+    Exec({"INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',Null,7.25)"});
+    target.Execute(QStringLiteral("INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')"));
+    CarryRatesToNewYear(&db, &target, nullptr);
+    LX_Dbset set(0, 0, 4, &target);
+    for (int i = 0; i < 4; ++i) {
+        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
+    }
+    set.Open(dbOpenDynaset, QStringLiteral("Select RTrim(WNO),RTrim(T),CStr(MY1),CStr(MY2) From WBR"));
+    QStringList rows;
+    while (!set.IsEOF()) {
+        rows << set.m_texts.join(QLatin1Char('|'));
+        set.MoveNext();
+    }
+    EXPECT_THAT(rows, ElementsAre("USD|20171201|0|7.25"));
+}
+
 TEST_F(NewYearCarry, AccountCopyIsRefusedWhenTheTargetHasAccounts)
 {
     AddAccount(&db, QStringLiteral("101"));
