@@ -44,12 +44,14 @@ const RecordTable<CodeNamePair>& VoucherCategoryTable()
 
 bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* db)
 {
+    // One column of one row: numbering a voucher asks this on every save.
     pair.code = code;
-    CodeNamePair stored;
-    if (!VoucherCategoryTable().SelectFirst(db, Condition::Equals(QStringLiteral("CNO"), code), stored)) {
+    QVariant name;
+    if (!db->QueryFirstValue(QStringLiteral("SELECT RTrim(Na) FROM CerCls Where RTrim(CNO)=?"), {code},
+                             QStringLiteral("Expr1000"), name)) {
         return false;
     }
-    pair.name = stored.name;
+    pair.name = name.toString();
     return true;
 }
 
@@ -66,9 +68,8 @@ QString VoucherCategoryOrFirst(const QString& code, CDaoDatabase* db)
     if (!code.isEmpty() && LoadVoucherCategory(code, pair, db)) {
         return code;
     }
-    CodeNamePair first;
-    VoucherCategoryTable().SelectFirst(db, {}, first, QStringLiteral("CNO"));
-    return first.code;
+    // As above, on the numbering path of every save.
+    return SelectText(db, QStringLiteral("SELECT RTrim(CNo) FROM CerCls Order By CNo"));
 }
 
 QString CategoryOfVoucherNumber(const QString& number, CDaoDatabase* db)
