@@ -1,5 +1,6 @@
 #include "assets/AssetCardRecord.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -41,38 +42,9 @@ bool AssetCardRecord::Load(bool withNames, const QString& cardCode, CDaoDatabase
     // The code may be this record's own, which the clearing empties.
     const QString code = cardCode;
     Clear();
-    LX_Dbset set(0, 7, 11, db);
-    set.m_doubleNames = {QStringLiteral("uy"), QStringLiteral("nu"), QStringLiteral("mmy"), QStringLiteral("Amy"),
-                         QStringLiteral("zy"), QStringLiteral("zt"), QStringLiteral("my")};
-    for (int i = 0; i < 11; ++i) {
-        set.m_textNames[i] = QStringLiteral("Expr%1").arg(1007 + i);
-    }
-    set.Open(dbOpenDynaset,
-             QStringLiteral("Select uy,nu,mmy,Amy,zy,zt,my,RTrim(K),RTrim(KNO),RTrim(ggtz),RTrim(cfdd),RTrim(sybm),"
-                            "RTrim(dw),RTrim(MO),RTrim(ZO),RTrim(BT),RTrim(gb),RTrim(bz) From AST Where KNO=?"),
-             0, {code});
-    if (set.IsEOF()) {
+    if (!AssetCardTable().SelectFirst(db, Condition::Equals(QStringLiteral("KNO"), code), *this)) {
         return false;
     }
-    uy = set.m_doubles[0];
-    nu = set.m_doubles[1];
-    mmy = set.m_doubles[2];
-    Amy = set.m_doubles[3];
-    zy = set.m_doubles[4];
-    zt = set.m_doubles[5];
-    my = set.m_doubles[6];
-    method = TextToInt(set.m_texts[0], 0);
-    KNO = set.m_texts[1];
-    ggtz = set.m_texts[2];
-    cfdd = set.m_texts[3];
-    sybm = set.m_texts[4];
-    dw = set.m_texts[5];
-    MO = set.m_texts[6];
-    ZO = set.m_texts[7];
-    BT = set.m_texts[8];
-    gb = set.m_texts[9];
-    bz = set.m_texts[10];
-    set.Close();
     if (withNames) {
         if (!KNO.isEmpty()) {
             assetName = AccountFullName(KNO, db, why);
@@ -127,15 +99,12 @@ int AssetCardRecord::ListCodes(const QString& prefix, QStringList& codes, QStrin
 
 void AssetCardRecord::Delete(const QString& code, CDaoDatabase* db)
 {
-    db->Execute(QStringLiteral("Delete From AST Where KNO=?"), dbFailOnError, {code});
+    AssetCardTable().Delete(db, Condition::Equals(QStringLiteral("KNO"), code));
 }
 
 void AssetCardRecord::Insert(CDaoDatabase* db) const
 {
-    db->Execute(QStringLiteral("Insert Into AST(uy,nu,mmy,Amy,zy,zt,my,K,KNO,ggtz,cfdd,sybm,dw,MO,ZO,BT,gb,bz) "
-                               "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                dbFailOnError,
-                {uy, nu, mmy, Amy, zy, zt, my, QString::number(method), KNO, ggtz, cfdd, sybm, dw, MO, ZO, BT, gb, bz});
+    AssetCardTable().Insert(db, *this);
 }
 
 void AssetCardRecord::Save(CDaoDatabase* db) const

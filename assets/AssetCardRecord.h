@@ -1,15 +1,16 @@
 #pragma once
-// One fixed-asset card: a row of AST keyed by the asset's account code, with
+// One fixed-asset card: its row of AST (ledger/AssetCard.h), with
 // the names of its three accounts and the cost and accumulated depreciation
 // read from the reviewed journal (neither is stored on the card).
 #include "core/UserMessage.h"
+#include "ledger/AssetCard.h"
 
 #include <QString>
 #include <QStringList>
 
 class CDaoDatabase;
 
-class AssetCardRecord {
+class AssetCardRecord : public AssetCard {
 public:
     AssetCardRecord() = default;
 
@@ -34,24 +35,7 @@ public:
     // a refused insert leaves the stored card as it was.
     void Save(CDaoDatabase* db) const;
 
-    int method = 0;  // the digit of K
-    double uy = 0.0;
-    double nu = 0.0;
-    double mmy = 0.0;
-    double Amy = 0.0;
-    double zy = 0.0;
-    double zt = 0.0;
-    double my = 0.0;
-    QString KNO;
-    QString ggtz;
-    QString cfdd;
-    QString sybm;
-    QString dw;
-    QString MO;
-    QString ZO;
-    QString BT;
-    QString gb;
-    QString bz;
+    // Shown beside the stored card, never stored.
     QString assetName;
     QString depreciationAccountName;
     QString expenseAccountName;

@@ -2,8 +2,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/FileToolText.h"
-#include "core/LX_Dbset.h"
 #include "core/NumberFormat.h"
+#include "ledger/AssetCard.h"
 
 #include <QList>
 #include <QMap>
@@ -24,17 +24,6 @@ int MonthsToAnniversary(int startMonth, int month)
 {
     return startMonth >= month ? startMonth - month : startMonth - month + 12;
 }
-
-struct AssetCardRow {
-    double zy = 0.0;
-    double uy = 0.0;
-    double zt = 0.0;
-    QString KNO;
-    int method = 0;
-    QString BT;
-    QString MO;
-    QString ZO;
-};
 
 } // namespace
 
@@ -136,39 +125,17 @@ QString DepreciationSummary(const QString& period)
 void MakeDepreciationLines(CDaoDatabase* db, const QString& period, int year, VoucherEntryArray& lines,
                            QStringList* sharedCapped)
 {
-    QList<AssetCardRow> cards;
-    {
-        LX_Dbset set(0, 3, 5, db);
-        set.m_doubleNames = {QStringLiteral("zy"), QStringLiteral("uy"), QStringLiteral("zt")};
-        for (int i = 0; i < 5; ++i) {
-            set.m_textNames[i] = QStringLiteral("Expr%1").arg(1003 + i);
-        }
-        set.Open(dbOpenDynaset,
-                 QStringLiteral("select zy,uy,zt,Rtrim(kno),Rtrim(k),Rtrim(bt),Rtrim(mo),Rtrim(zo) from ast"));
-        while (!set.IsEOF()) {
-            AssetCardRow row;
-            row.zy = set.m_doubles[0];
-            row.uy = set.m_doubles[1];
-            row.zt = set.m_doubles[2];
-            row.KNO = set.m_texts[0];
-            row.method = TextToInt(set.m_texts[1], 0);
-            row.BT = set.m_texts[2];
-            row.MO = set.m_texts[3];
-            row.ZO = set.m_texts[4];
-            cards << row;
-            set.MoveNext();
-        }
-    }
+    const QList<AssetCard> cards = AssetCardTable().Select(db);
     // Cards per accumulated-depreciation account, to name those that share one.
     QMap<QString, QStringList> cardsOfAccount;
-    for (const AssetCardRow& card : cards) {
+    for (const AssetCard& card : cards) {
         cardsOfAccount[card.MO] << card.KNO;
     }
     QStringList cappedAccounts;
 
     const QString summary = DepreciationSummary(period);
     const int month = TextToInt(period, 0);
-    for (const AssetCardRow& card : cards) {
+    for (const AssetCard& card : cards) {
         const double V = SelectDouble(
             db, QStringLiteral("select iif(Count(*)>0,sum(f*my),0) from p0 where kno=? and TT<=? And mk='4'"),
             {card.KNO, period});

@@ -10,6 +10,7 @@
 #include "core/NumberFormat.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
+#include "ledger/Currency.h"
 #include "platform/GbkText.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/SqlQuote.h"
@@ -335,13 +336,9 @@ AccountMaintenance::SaveResult AccountMaintenance::SaveAccount(AccountEntry& ent
 AttributeStart AccountMaintenance::LoadAttributes(const QString& level, const QStringList& codes) const
 {
     AttributeStart start;
-    LX_Dbset set(0, 0, 2, m_db);
-    set.m_textNames = {QStringLiteral("Expr1000"), QStringLiteral("Expr1001")};
-    set.Open(dbOpenDynaset, QStringLiteral("Select Trim(WNO),Trim(NA) From WBT Order By Val(WNO)"));
-    for (; !set.IsEOF(); set.MoveNext()) {
-        start.currencies << FormatString("%-4s %s", set.m_texts[0], set.m_texts[1]);
+    for (const Currency& c : CurrencyTable().Select(m_db, {}, QStringLiteral("Val(WNO)"))) {
+        start.currencies << FormatString("%-4s %s", c.code.trimmed(), c.name.trimmed());
     }
-    set.Close();
     start.hasCurrencies = !start.currencies.isEmpty();
     CZwSubt levelAccount(m_kind);
     start.columnSettings = Load(level, levelAccount) && levelAccount.MultiColumn() == QLatin1String("1");

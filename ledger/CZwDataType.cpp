@@ -1,5 +1,6 @@
 #include "ledger/CZwDataType.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/FileToolText.h"
@@ -325,10 +326,9 @@ bool CZwDataType::CheckPeriodChange(int period, const QString& newStart, const Q
     if (!db || !TableExists(db, QStringLiteral("CerDir"))) {
         return true;
     }
-    const QString n = SqlQuote(newStart);
-    const QString o = SqlQuote(oldStart);
-    const int vouchers = SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where (T>=%1 And T<=%2) Or (T>=%2 And T<=%1)")
-                                            .arg(n, o));
+    const Condition between = Condition::Between(QStringLiteral("T"), newStart, oldStart) ||
+                               Condition::Between(QStringLiteral("T"), oldStart, newStart);
+    const int vouchers = LedgerTable::Vouchers().Count(db, between);
     if (vouchers > 0) {
         if (why) {
             *why = {QStringLiteral("在修改的范围内已有会计记录，修改失败!"), fw::MB_OK};

@@ -12,6 +12,7 @@
 #include "core/TextHelpers.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/LedgerSchema.h"
+#include "ledger/Currency.h"
 #include "platform/GbkText.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
@@ -463,7 +464,9 @@ int AccountCodeStructure(QList<int>& lengths, CDaoDatabase* db)
 
 QString CurrencyName(const QString& code, CDaoDatabase* db)
 {
-    return SelectText(db, QStringLiteral("Select RTrim(NA) From Wbt Where Trim(Wno)=?"), {code});
+    Currency currency;
+    CurrencyTable().SelectFirst(db, Condition::Equals(QStringLiteral("Trim(WNO)"), code), currency);
+    return currency.name;
 }
 
 QString AccountName(const QString& code, CDaoDatabase* db)

@@ -1,7 +1,9 @@
 #include "ledger/InterfaceExport.h"
 
 #include "core/CTextFile.h"
+#include "core/Condition.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/DimensionItemRow.h"
 #include "platform/fw/ModalSeam.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
@@ -524,12 +526,11 @@ bool WriteItemFile(const QString& folder, int group, CDaoDatabase* db)
     if (!file.Open(folder, QStringLiteral("XM%1.txt").arg(group))) {
         return false;
     }
-    CDaoRowReader rows(db, QStringLiteral("Select rtrim(KNO),rtrim(NA) From PRG Where Left(KNO,1)=? Order By KNO"),
-                       {QString::number(group)});
-    while (rows.MoveNext()) {
-        file.Text(WithoutGroupDigit(TextAt(rows, 0)));
+    const Condition ofGroup = Condition::BeginsWith(QStringLiteral("KNO"), QString::number(group));
+    for (const DimensionItemRow& item : DimensionItemTable().Select(db, ofGroup, QStringLiteral("KNO"))) {
+        file.Text(WithoutGroupDigit(item.KNO));
         file.Tab();
-        file.Text(TextAt(rows, 1));
+        file.Text(item.NA);
         file.EndLine();
     }
     return file.Close();

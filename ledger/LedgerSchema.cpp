@@ -9,7 +9,10 @@
 #include "core/ParamRec.h"
 #include "core/TableColumns.h"
 #include "core/TableDeclaration.h"
+#include "ledger/AssetCard.h"
 #include "ledger/CZwSubt.h"
+#include "ledger/Currency.h"
+#include "ledger/DimensionItemRow.h"
 #include "ledger/JournalTotals.h"
 #include "ledger/VoucherCategory.h"
 #include "platform/fw/ModalSeam.h"
@@ -245,17 +248,12 @@ const TableDeclaration& Vouchers()
 
 const TableDeclaration& Currencies()
 {
-    static const TableDeclaration table(QStringLiteral("WBT"),
-                                        {CharColumn("WNO", 4), CharColumn("NA", 10), CharColumn("HO", 25)});
-    return table;
+    return CurrencyTable().Declaration();
 }
 
 const TableDeclaration& CurrencyRates()
 {
-    static const TableDeclaration table(
-        QStringLiteral("WBR"), {CharColumn("WNO", 4), CharColumn("T", 8), DoubleColumn("MY1"), DoubleColumn("MY2")},
-        {IndexOn("WBR", "WNO,T")});
-    return table;
+    return CurrencyRateTable().Declaration();
 }
 
 TableDeclaration Chart(const QString& name)
@@ -270,11 +268,7 @@ TableDeclaration Chart(const QString& name)
 
 const TableDeclaration& Items()
 {
-    static const TableDeclaration table(
-        QStringLiteral("PRG"),
-        {CharColumn("KNO", 16), CharColumn("Na", 60), CharColumn("UN", 10), CharColumn("Path", 255)},
-        {IndexOn("PRG", "KNO")});
-    return table;
+    return DimensionItemTable().Declaration();
 }
 
 const TableDeclaration& ItemJournal()
@@ -297,14 +291,7 @@ const TableDeclaration& ItemJournal()
 
 const TableDeclaration& Assets()
 {
-    static const TableDeclaration table(
-        QStringLiteral("AST"),
-        {CharColumn("KNO", 25), CharColumn("ggtz", 60), CharColumn("cfdd", 60), CharColumn("sybm", 30),
-         DoubleColumn("uy"), DoubleColumn("nu"), CharColumn("dw", 10), DoubleColumn("mmy"), DoubleColumn("Amy"),
-         DoubleColumn("zy"), CharColumn("MO", 25), CharColumn("ZO", 25), CharColumn("BT", 6), CharColumn("K", 1),
-         CharColumn("gb", 10), CharColumn("bz", 250), DoubleColumn("zt"), DoubleColumn("my")},
-        {IndexOn("AST", "KNO")});
-    return table;
+    return AssetCardTable().Declaration();
 }
 
 } // namespace LedgerTable

@@ -1,11 +1,14 @@
 #include "ledger/MonthClosing.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
 #include "core/TextHelpers.h"
+#include "ledger/LedgerSchema.h"
+#include "ledger/VoucherCategory.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxLog.h"
 
@@ -63,19 +66,21 @@ QString MonthCloseDisplayText(int year, const QString& month)
 
 MonthCloseCheck CheckMonthForClosing(CDaoDatabase* db, const QString& month)
 {
-    if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=?"), {month}) == 0) {
+    const Condition ofMonth = Condition::Equals(QStringLiteral("TT"), month);
+    const int vouchers = LedgerTable::Vouchers().Count(db, ofMonth);
+    if (vouchers == 0) {
         return Refusal(MonthCloseCheck::NoVouchers, QString());
     }
-    if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=? And MK<>'4'"), {month}) > 0) {
+    const Condition unreviewed = ofMonth && Condition::NotEquals(QStringLiteral("MK"), QStringLiteral("4"));
+    if (LedgerTable::Vouchers().Count(db, unreviewed) > 0) {
         return Refusal(MonthCloseCheck::Unreviewed, QStringLiteral("本月尚有未复核的凭证，不能结账!"));
     }
-    if (SelectLong(db, QStringLiteral("Select Count(*) From CerCls")) > 0) {
+    if (CountVoucherCategories(db) > 0) {
         const MonthCloseCheck numbers = CheckCategoryNumbers(db, month);
         if (!numbers.CanClose()) {
             return numbers;
         }
-    } else if (SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where TT=?"), {month})
-               != SelectLong(db, QStringLiteral("Select Max(Val(CER)) From CerDir Where TT=?"), {month})) {
+    } else if (vouchers != SelectLong(db, QStringLiteral("Select Max(Val(CER)) From CerDir Where TT=?"), {month})) {
         return Refusal(MonthCloseCheck::NumberGap, QStringLiteral("本月凭证号不连续，不能结账!"));
     }
     // Vouchers without lines sum to nothing rather than to no value.

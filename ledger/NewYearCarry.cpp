@@ -1,13 +1,16 @@
 #include "ledger/NewYearCarry.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "ledger/Currency.h"
 #include "ledger/JournalTotals.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "platform/jet/CDaoRowReader.h"
+#include "platform/jet/DaoTypes.h"
 
 #include <QHash>
 #include <QLabel>
@@ -99,18 +102,23 @@ void CarryRatesToNewYear(CDaoDatabase* source, CDaoDatabase* target, QWidget* pr
     RunInTransaction(target, [&] {
         for (const auto& [code, date] : latest) {
             ShowProgress(progress, QStringLiteral("结转外币汇率：") + code);
-            if (SelectLong(target, QStringLiteral("Select Count(*) From Wbt Where WNo=?"), {code}) <= 0) {
+            if (CurrencyTable()->Count(target, Condition::Equals(QStringLiteral("WNO"), code)) <= 0) {
                 continue;
             }
-            CDaoRowReader rate(source, QStringLiteral("Select My1,My2 From Wbr Where WNo=? And T=?"), {code, date});
-            if (!rate.MoveNext()) {
+            const Condition ofDate = Condition::Equals(QStringLiteral("WNO"), code) &&
+                                     Condition::Equals(QStringLiteral("T"), date);
+            CurrencyRate rate;
+            if (!CurrencyRateTable().SelectFirst(source, ofDate, rate)) {
                 continue;
             }
-            const double my1 = RoundTo(rate.GetReal(0), 6);
-            const double my2 = RoundTo(rate.GetReal(1), 6);
-            target->Execute(QStringLiteral("Delete From Wbr Where WNo=? And T=?"), dbFailOnError, {code, date});
-            target->Execute(QStringLiteral("Insert Into Wbr(WNO,T,MY1,MY2) Values(?,?,?,?)"), dbFailOnError,
-                            {code, date, my1, my2});
+            rate.code = code;
+            rate.date = date;
+            // A rate left empty carries as 0.
+            for (double* value : {&rate.my1, &rate.my2}) {
+                *value = *value == AFX_RFX_DOUBLE_PSEUDO_NULL ? 0.0 : RoundTo(*value, 6);
+            }
+            CurrencyRateTable().Delete(target, ofDate);
+            CurrencyRateTable().Insert(target, rate);
         }
     });
 }

@@ -1,8 +1,10 @@
 #include "ledger/VoucherCategory.h"
 
+#include "core/Condition.h"
 #include "core/DatabaseAccess.h"
 #include "core/DbTransaction.h"
 #include "core/NumberFormat.h"
+#include "ledger/LedgerSchema.h"
 #include "ledger/VoucherDependents.h"
 #include "platform/jet/CDaoDatabase.h"
 
@@ -24,6 +26,12 @@ void Reprefix(CDaoDatabase* db, const QString& table, const QString& column, con
                 dbFailOnError, {newCode, n, n, oldCode});
 }
 
+// The category whose code, without its blanks, is the code given.
+Condition CodeIs(const QString& code)
+{
+    return Condition::Equals(QStringLiteral("Trim(CNO)"), code);
+}
+
 } // namespace
 
 const RecordTable<CodeNamePair>& VoucherCategoryTable()
@@ -36,6 +44,7 @@ const RecordTable<CodeNamePair>& VoucherCategoryTable()
 
 bool LoadVoucherCategory(const QString& code, CodeNamePair& pair, CDaoDatabase* db)
 {
+    // One column of one row: numbering a voucher asks this on every save.
     pair.code = code;
     QVariant name;
     if (!db->QueryFirstValue(QStringLiteral("SELECT RTrim(Na) FROM CerCls Where RTrim(CNO)=?"), {code},
@@ -59,13 +68,20 @@ QString VoucherCategoryOrFirst(const QString& code, CDaoDatabase* db)
     if (!code.isEmpty() && LoadVoucherCategory(code, pair, db)) {
         return code;
     }
+    // As above, on the numbering path of every save.
     return SelectText(db, QStringLiteral("SELECT RTrim(CNo) FROM CerCls Order By CNo"));
 }
 
 QString CategoryOfVoucherNumber(const QString& number, CDaoDatabase* db)
 {
-    return SelectText(db, QStringLiteral("SELECT RTrim(CNo) FROM CerCls Where ? Like Trim(CNo)+'*' Order By CNo"),
-                      {number});
+    // The codes are compared as texts, so that a code holding a wildcard
+    // character prefixes only numbers that begin with it.
+    for (const CodeNamePair& category : VoucherCategoryTable().Select(db, {}, QStringLiteral("CNO"))) {
+        if (number.startsWith(category.code.trimmed(), Qt::CaseInsensitive)) {
+            return category.code;
+        }
+    }
+    return QString();
 }
 
 QString NormalizeVoucherNumber(QString& number, CDaoDatabase* db)
@@ -101,11 +117,11 @@ int InsertVoucherCategory(const CodeNamePair& category, CDaoDatabase* db)
         // Inserted first, then counted: no index is unique, and the insert
         // holds off other writers until the transaction ends.
         VoucherCategoryTable().Insert(db, category);
-        if (SelectLong(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {category.code}) > 1) {
+        if (VoucherCategoryTable()->Count(db, CodeIs(category.code)) > 1) {
             return false;
         }
         // Numbers already given would not follow a new category.
-        return SelectLong(db, QStringLiteral("Select Count(*) From CerDir")) < 1;
+        return !HasVouchers(db);
     }) ? 1 : 0;
 }
 
@@ -114,7 +130,7 @@ bool DeleteUnusedVoucherCategory(const QString& code, CDaoDatabase* db)
     // Deleted first, then counted: the delete keeps other writers out, so
     // no voucher of the category can be saved between the two.
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Delete From CerCls Where Trim(CNO)=?"), dbFailOnError, {code});
+        VoucherCategoryTable().Delete(db, CodeIs(code));
         return SelectLong(db, QStringLiteral("Select Count(*) From CerDir Where strcomp(LEFT(CER,%1),?,0)=0").arg(code.size()),
                           {code})
                == 0;
@@ -123,7 +139,7 @@ bool DeleteUnusedVoucherCategory(const QString& code, CDaoDatabase* db)
 
 int CountVoucherCategories(CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From CerCls"));
+    return VoucherCategoryTable()->Count(db, {});
 }
 
 int LongestVoucherCategoryCode(CDaoDatabase* db)
@@ -133,15 +149,14 @@ int LongestVoucherCategoryCode(CDaoDatabase* db)
 
 bool HasVouchers(CDaoDatabase* db)
 {
-    return SelectLong(db, QStringLiteral("Select Count(*) From CerDir")) >= 1;
+    return LedgerTable::Vouchers().Count(db, {}) >= 1;
 }
 
 int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, CDaoDatabase* db)
 {
     return RunInTransactionIf(db, [&] {
-        db->Execute(QStringLiteral("Update CerCls Set CNO=?,NA=? Where Trim(CNO)=?"), dbFailOnError,
-                    {category.code, category.name, oldCode});
-        if (SelectLong(db, QStringLiteral("Select Count(*) From CerCls Where Trim(CNO)=?"), {category.code}) > 1) {
+        VoucherCategoryTable().Update(db, category, CodeIs(oldCode));
+        if (VoucherCategoryTable()->Count(db, CodeIs(category.code)) > 1) {
             return false;
         }
         if (category.code == oldCode) {
@@ -164,7 +179,9 @@ int UpdateVoucherCategory(const QString& oldCode, const CodeNamePair& category, 
 
 QString VoucherCategoryName(const QString& code, CDaoDatabase* db)
 {
-    return SelectText(db, QStringLiteral("Select RTrim(NA) From CerCls Where Trim(CNO)=?"), {code});
+    CodeNamePair stored;
+    VoucherCategoryTable().SelectFirst(db, CodeIs(code), stored);
+    return stored.name;
 }
 
 int FindCodeIndex(const QString& code, const CodeNamePairArray& categories)

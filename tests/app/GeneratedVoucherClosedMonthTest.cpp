@@ -4,6 +4,8 @@
 // month's message, and neither the voucher nor the wizard's own rows, links
 // or registers are written.
 #include "core/DatabaseAccess.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "tests/common/Controls.h"
 #include "tests/common/UiScript.h"
 #include "tests/treasury/SlipYear.h"
@@ -126,7 +128,8 @@ public:
         incomeFile = folder + QStringLiteral("/05_201_甲单位.xjsr");
         CDaoDatabase income;
         ASSERT_TRUE(CreateDatabase(&income, incomeFile));
-        income.Execute(QStringLiteral("Create Table Xjsr(KNO Char(16),MY Double)"));
+        // The one table of a lower unit's income file, as the file holds it.
+        TableDeclaration(QStringLiteral("Xjsr"), {CharColumn("KNO", 16), DoubleColumn("MY")}).Create(&income);
         income.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values('00101',100)"));
         income.Execute(QStringLiteral("Insert Into Xjsr(KNO,MY) Values('10102',30)"));
         income.Close();

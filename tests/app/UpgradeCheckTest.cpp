@@ -8,6 +8,7 @@
 #include "platform/jet/CDaoDatabase.h"
 #include "shell/CLxMainFrm.h"
 #include "shell/COperEnv.h"
+#include "tests/common/OldTableShapes.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -84,7 +85,7 @@ TEST_F(UpgradeChecks, RunUntilTheFileIsAsThisBuildLeftItAndAgainAfterAnyDefiniti
 
     // A table made by anyone changes the definitions: the checks run again
     // and the ledger drops the table of the old layout.
-    Execute(app, QStringLiteral("CREATE TABLE PzMakerKno(KNO CHAR(25))"));
+    lxtest::oldshape::MakerAccounts().Create(app.GetOperEnv().GetDatabase());
     ASSERT_TRUE(Login(app));
     EXPECT_FALSE(TableExists(app.GetOperEnv().GetDatabase(), QStringLiteral("PzMakerKno")));
 

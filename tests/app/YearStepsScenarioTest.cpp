@@ -18,6 +18,7 @@
 #include "ui/CLxListCtrl.h"
 #include "tests/app/MenuDriver.h"
 #include "tests/app/ProductFixture.h"
+#include "tests/common/OldTableShapes.h"
 #include "tests/common/UiScript.h"
 #include "tests/shell/SessionTestSupport.h"
 
@@ -221,7 +222,7 @@ protected:
     // has not checked since.
     void AddOldFormatReports()
     {
-        sessiontest::Execute(yearFile, QStringLiteral("Create Table FMT1(nNo Long,sValue Char(20))"));
+        sessiontest::Execute(yearFile, lxtest::oldshape::ReportFormat(QStringLiteral("FMT1")).CreateTableSql());
         sessiontest::Execute(yearFile, QStringLiteral("Insert Into FMT1(nNo,sValue) Values(1,'旧表')"));
         sessiontest::Execute(yearFile, QStringLiteral("Delete From SysCsTab Where Cs=9133 And CsN=13"));
     }

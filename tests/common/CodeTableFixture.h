@@ -6,6 +6,8 @@
 #include "core/CLxData.h"
 #include "core/DatabaseAccess.h"
 #include "core/ModuleHost.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "platform/jet/CDaoDatabase.h"
 #include "tests/common/JetFixture.h"
 #include "tests/common/TestEnv.h"
@@ -99,10 +101,17 @@ protected:
 
     static void CreateTables(CDaoDatabase& target)
     {
-        target.Execute("CREATE TABLE Subt(CLAS LONG,DLF LONG,DLW LONG,KNO CHAR(25),NA CHAR(30))");
-        target.Execute("CREATE INDEX Subt ON Subt(KNO)");
-        target.Execute("CREATE TABLE P0(RN LONG,KNO CHAR(25),MY DOUBLE)");
-        target.Execute("CREATE TABLE PM(KNO0 CHAR(25),JC CHAR(1))");
+        // The chart in the record's column order, and the two tables that keep its codes.
+        static const TableDeclaration chart(QStringLiteral("Subt"),
+                                            {LongColumn("CLAS"), LongColumn("DLF"), LongColumn("DLW"),
+                                             CharColumn("KNO", 25), CharColumn("NA", 30)},
+                                            {IndexOn("Subt", "KNO")});
+        static const TableDeclaration journal(QStringLiteral("P0"),
+                                              {LongColumn("RN"), CharColumn("KNO", 25), DoubleColumn("MY")});
+        static const TableDeclaration other(QStringLiteral("PM"), {CharColumn("KNO0", 25), CharColumn("JC", 1)});
+        for (const TableDeclaration* table : {&chart, &journal, &other}) {
+            table->Create(&target);
+        }
     }
 
     // Rows (code, name) with their levels computed from the codes.

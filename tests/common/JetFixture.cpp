@@ -3,26 +3,22 @@
 #include "core/ParamRec.h"
 #include "core/RecordTable.h"
 #include "platform/jet/CDaoDatabase.h"
+#include "tests/common/NarrowedTables.h"
 
 namespace lxtest {
 
 const QStringList& JournalFixtureStatements()
 {
-    static const QStringList statements = QStringList{ParamRec::Table()->CreateTableSql()} +
-                                          ParamRec::Table()->CreateIndexSql() + QStringList{
-        "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1))",
-        "CREATE INDEX SUBT ON SUBT(KNO)",
-        "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
-        "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,DZ CHAR(4),MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,"
-        "NU DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
-        "CREATE INDEX P0 ON P0(TT,CER)",
-        "CREATE INDEX P01 ON P0(KNO,T)",
-        "CREATE TABLE OPR(OPNO CHAR(3),NA CHAR(8),PSD CHAR(10))",
-        "CREATE TABLE CERCLS(CNO CHAR(2),NA CHAR(20))",
-        "CREATE TABLE YsBank(KNO CHAR(4),DNO CHAR(16),Na CHAR(80),BkNo CHAR(30),BkNa CHAR(80),jb CHAR(1))",
-        "CREATE TABLE PM(KNO CHAR(25),KNO0 CHAR(16),KNO4 CHAR(16),JC CHAR(1))",
-        "CREATE TABLE bbInfo7(nNo Long,sSubNo char(15),sNa Char(60),srptNo Char(20))",
-        "CREATE TABLE AUTCER(N LONG,RN LONG,F LONG)",
+    static const QStringList statements = [] {
+        QStringList out;
+        for (const TableDeclaration* table :
+             {&ParamRec::Table().Declaration(), &narrowed::Chart(), &narrowed::Journal(), &narrowed::Operators(),
+              &narrowed::VoucherCategories(), &narrowed::BankAccounts(), &narrowed::ItemJournal(),
+              &narrowed::ReportCatalogue(), &narrowed::TemplateLines()}) {
+            out << table->CreateTableSql() << table->CreateIndexSql();
+        }
+        return out;
+    }() + QStringList{
         "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,1,'0','abc')",
         "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9003,2,'1','x')",
         "Insert Into SysCsTab(Cs,CsN,CsNa,CsVal) Values(9007,5,'0','  1b')",

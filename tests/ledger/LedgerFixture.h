@@ -5,6 +5,8 @@
 // comparable texts.
 #include "core/DatabaseAccess.h"
 #include "core/LX_Dbset.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "ledger/CZwDataType.h"
 #include "ledger/LedgerSchema.h"
 #include "platform/RegistryStore.h"
@@ -14,6 +16,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/YearFiles.h"
+#include "tests/common/OldTableShapes.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/YearFileCopies.h"
 #include "ui/PrintHost.h"
@@ -33,6 +36,11 @@ namespace ledgertest {
 // so that a recoding can be refused by the engine half way.
 class NarrowHolderModule : public CLxDataType {
 public:
+    static const TableDeclaration& Table()
+    {
+        static const TableDeclaration table(QStringLiteral("Narrow"), {CharColumn("KNO", 8)});
+        return table;
+    }
     void RegisterTemplates() override
     {
         m_moduleNumber = 7;
@@ -41,9 +49,7 @@ public:
     }
     void UpgradeData(CDaoDatabase* db, const UserTalk&) override
     {
-        if (!TableExists(db, QStringLiteral("Narrow"))) {
-            db->Execute(QStringLiteral("CREATE TABLE Narrow(KNO CHAR(8))"));
-        }
+        Table().CreateIfMissing(db);
     }
     void GetReferenceColumns(const QString& kind, QStringList& tables, QStringList& columns,
                              QStringList& conditions) override
@@ -253,10 +259,10 @@ inline void DropLedgerTables(CDaoDatabase* db, const QStringList& tables)
 
 inline void MakeOldShape(CDaoDatabase* db, OldShape shape)
 {
+    namespace oldshape = lxtest::oldshape;
     // Shared by both shapes: entry templates whose lines still carry the
     // direction 2 for "all dimensions", and a few accounts and vouchers.
     const QStringList templates = {
-        "CREATE TABLE AUTCER(N LONG,RN LONG,MRY CHAR(40),KNO CHAR(200),F LONG,FML CHAR(250),FMLNU CHAR(250))",
         "INSERT INTO AUTCER(N,RN,MRY,KNO,F,FML,FMLNU) VALUES(1,1,'收款','101',2,'100','')",
         "INSERT INTO AUTCER(N,RN,MRY,KNO,F,FML,FMLNU) VALUES(1,2,'收款','102',-2,'100','')",
         "INSERT INTO AUTCER(N,RN,MRY,KNO,F,FML,FMLNU) VALUES(1,3,'收款','103',1,'5','')",
@@ -264,22 +270,12 @@ inline void MakeOldShape(CDaoDatabase* db, OldShape shape)
     };
     if (shape == OldShape::BeforeItems) {
         DropLedgerTables(db, {"SUBT", "P0", "CERDIR", "AUTDIR", "AUTCER", "PRG", "PM", "AST"});
+        for (const TableDeclaration* table :
+             {&oldshape::ChartBeforeItems(), &oldshape::JournalBeforeItems(), &oldshape::VouchersBeforeItems(),
+              &oldshape::TemplateCatalogueBeforeItems(), &oldshape::CashFlowClasses(), &oldshape::MakerAccounts()}) {
+            table->Create(db);
+        }
         ExecAll(db, {
-            "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL CHAR(1),"
-            "DLF LONG,DLW LONG)",
-            "CREATE INDEX SUBT ON SUBT(KNO)",
-            "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
-            "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
-            "MK CHAR(1),TT CHAR(2))",
-            "CREATE INDEX P0 ON P0(TT,CER)",
-            "CREATE INDEX P01 ON P0(KNO,T)",
-            "CREATE INDEX P02 ON P0(KNO,TT)",
-            "CREATE TABLE CERDIR(T CHAR(8),CER CHAR(4),OPP CHAR(3),OPN CHAR(3),PN LONG,LY CHAR(1),MK CHAR(1),TT CHAR(2))",
-            "CREATE INDEX CERDIR ON CERDIR(T,CER)",
-            "CREATE INDEX CERDIR1 ON CERDIR(TT,CER)",
-            "CREATE TABLE AUTDIR(N LONG,NA CHAR(40))",
-            "CREATE TABLE Flxz(N LONG,NA CHAR(20))",
-            "CREATE TABLE PzMakerKno(KNO CHAR(25))",
             "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) VALUES('101','现金',1,'0','0','','0',1,0)",
             "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) VALUES('102','银行存款',1,'0','0','','0',1,0)",
             "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW) VALUES('102-01','工商银行',2,'0','0','','0',1,0)",
@@ -297,30 +293,17 @@ inline void MakeOldShape(CDaoDatabase* db, OldShape shape)
             "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(260,0,'现金流量表',0,0)",
             "INSERT INTO LxFormList(nFlag,nForm,sFna,nOpen,nTopNum) VALUES(100,0,'记账凭证',0,0)",
         });
+        oldshape::TemplateLinesBeforeUsingSub().Create(db);
         ExecAll(db, templates);
         return;
     }
     DropLedgerTables(db, {"SUBT", "P0", "AUTCER", "PRG", "PM"});
+    for (const TableDeclaration* table :
+         {&oldshape::ChartTwoDimensions(), &oldshape::JournalTwoDimensions(), &oldshape::ItemsTwoDimensions(),
+          &oldshape::ItemJournalTwoDimensions(), &oldshape::Units()}) {
+        table->Create(db);
+    }
     ExecAll(db, {
-        "CREATE TABLE SUBT(KNO CHAR(25),NA CHAR(30),CLAS LONG,OP CHAR(1),FZ CHAR(1),FZN CHAR(10),DL CHAR(1),"
-        "DLF LONG,DLW LONG,K0 CHAR(1),K1 CHAR(1),DW CHAR(1))",
-        "CREATE INDEX SUBT ON SUBT(KNO)",
-        "CREATE INDEX SUBT1 ON SUBT(CLAS,KNO)",
-        "CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),F LONG,MY DOUBLE,NU DOUBLE,"
-        "MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1))",
-        "CREATE INDEX P0 ON P0(TT,CER)",
-        "CREATE INDEX P01 ON P0(KNO,T)",
-        "CREATE INDEX P02 ON P0(KNO,TT)",
-        "CREATE TABLE PRG(KNO CHAR(16),Na CHAR(60))",
-        "CREATE INDEX PRG ON PRG(KNO)",
-        "CREATE TABLE PM(T CHAR(8),CER CHAR(4),RN LONG,MRY CHAR(40),KNO CHAR(25),KNO0 CHAR(16),KNO1 CHAR(16),"
-        "DW CHAR(15),F LONG,MY DOUBLE,MK CHAR(1),TT CHAR(2),OPNO CHAR(3),LY CHAR(1),bz CHAR(1),JC CHAR(1))",
-        "CREATE INDEX PM ON PM(TT,CER)",
-        "CREATE INDEX PM0 ON PM(KNO)",
-        "CREATE INDEX PM1 ON PM(KNO0)",
-        "CREATE INDEX PM2 ON PM(KNO1)",
-        "CREATE INDEX PM3 ON PM(DW)",
-        "CREATE TABLE CKDW(KNO CHAR(15),NA CHAR(60))",
         // Accounts: an ordinary one, one kept by unit (DW), one on groups 9 and 2.
         "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('101','现金',1,'0','0','','0',1,0,'','','0')",
         "INSERT INTO SUBT(KNO,NA,CLAS,OP,FZ,FZN,DL,DLF,DLW,K0,K1,DW) VALUES('102','拨款',1,'a','0','','0',1,0,'','','1')",
@@ -341,6 +324,7 @@ inline void MakeOldShape(CDaoDatabase* db, OldShape shape)
         "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,55,'','3')",
         "INSERT INTO SysCsTab(Cs,CsN,CsNa,CsVal) VALUES(9150,101,'','3')",
     });
+    oldshape::TemplateLinesBeforeUsingSub().Create(db);
     ExecAll(db, templates);
 }
 

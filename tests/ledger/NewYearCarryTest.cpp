@@ -201,16 +201,10 @@ TEST_F(NewYearCarry, EngineErrorLeavesTheTargetAsItWas)
     EXPECT_EQ(Openings(), before);
 }
 
-TEST_F(NewYearCarry, LatestRateOfKnownCurrenciesIsCarriedWithItsDate)
+// The rates of WBR as "currency|date|units|amount", in currency and date order.
+QStringList RateRows(CDaoDatabase* db)
 {
-    Exec({"INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')", "INSERT INTO WBT(WNO,NA,HO) VALUES('EUR','欧元','')",
-          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20170101',6.5,6.6)",
-          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',6.9,7.0)",
-          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('EUR','20171101',7.5,7.6)"});
-    target.Execute(QStringLiteral("INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')"));
-    target.Execute(QStringLiteral("INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',1,1)"));
-    CarryRatesToNewYear(&db, &target, nullptr);
-    LX_Dbset set(0, 0, 4, &target);
+    LX_Dbset set(0, 0, 4, db);
     for (int i = 0; i < 4; ++i) {
         set.m_textNames[i] = QStringLiteral("Expr%1").arg(1000 + i);
     }
@@ -220,7 +214,30 @@ TEST_F(NewYearCarry, LatestRateOfKnownCurrenciesIsCarriedWithItsDate)
         rows << set.m_texts.join(QLatin1Char('|'));
         set.MoveNext();
     }
+    return rows;
+}
+
+TEST_F(NewYearCarry, LatestRateOfKnownCurrenciesIsCarriedWithItsDate)
+{
+    Exec({"INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')", "INSERT INTO WBT(WNO,NA,HO) VALUES('EUR','欧元','')",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20170101',6.5,6.6)",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',6.9,7.0)",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('EUR','20171101',7.5,7.6)"});
+    target.Execute(QStringLiteral("INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')"));
+    target.Execute(QStringLiteral("INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',1,1)"));
+    CarryRatesToNewYear(&db, &target, nullptr);
+    const QStringList rows = RateRows(&target);
     EXPECT_THAT(rows, ElementsAre("USD|20171201|6.9|7"));
+}
+
+TEST_F(NewYearCarry, AnEmptyRateIsCarriedAsZeroAndNeverAsTheReadersNullMark)
+{
+    Exec({"INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')",
+          "INSERT INTO WBR(WNO,T,MY1,MY2) VALUES('USD','20171201',Null,7.25)"});
+    target.Execute(QStringLiteral("INSERT INTO WBT(WNO,NA,HO) VALUES('USD','美元','')"));
+    CarryRatesToNewYear(&db, &target, nullptr);
+    const QStringList rows = RateRows(&target);
+    EXPECT_THAT(rows, ElementsAre("USD|20171201|0|7.25"));
 }
 
 TEST_F(NewYearCarry, AccountCopyIsRefusedWhenTheTargetHasAccounts)

@@ -12,6 +12,7 @@
 #include "shell/CCaculateChild.h"
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
 #include "tests/report/GridMaker.h"
@@ -303,7 +304,7 @@ TEST_F(ReportFunctions, DefaultVariablesAsStoredAndEvaluated)
     EXPECT_EQ(Eval(calc, QStringLiteral("#w")), QStringLiteral("ERR-14"));
 
     // Department budgets bring two more.
-    year.Execute(QStringLiteral("Create Table BmYs(nNo Long)"));
+    lxtest::narrowed::DeptBudgetNumbers().Create(&year);
     VarSet budget;
     budget.nSoft = 3;
     budget.LoadDefaults();

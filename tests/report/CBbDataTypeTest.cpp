@@ -9,6 +9,7 @@
 #include "report/CBbDataType.h"
 #include "report/CLxbbDataDatabase.h"
 #include "shell/CLxApp.h"
+#include "tests/common/OldTableShapes.h"
 #include "tests/common/TableShape.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/UiScript.h"
@@ -51,7 +52,7 @@ protected:
         CLxbbDataDatabase::CreateTables(&db);
         db.Execute(QStringLiteral("Drop Table bbInfo7"));
         db.Execute(QStringLiteral("Drop Table bbInfo6"));
-        db.Execute(QStringLiteral("Create Table bbInfo6(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))"));
+        lxtest::oldshape::SubTableCellsByNumber().Create(&db);
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));
         db.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(2,'收支表',-5,-2)"));
         for (const char* row : {"1,3,0,0,'10'", "1,3,1,0,'11'", "1,12,0,0,'20'", "2,1234567890,0,0,'9'"}) {
@@ -62,7 +63,7 @@ protected:
     void MakeOldFormatTables(bool withRows)
     {
         for (const char* table : {"FMT1", "FMT2", "FMT3", "SheetTab"}) {
-            db.Execute(QStringLiteral("Create Table %1(nNo Long,sValue Char(20))").arg(QLatin1String(table)));
+            lxtest::oldshape::ReportFormat(QLatin1String(table)).Create(&db);
         }
         if (withRows) {
             db.Execute(QStringLiteral("Insert Into FMT1(nNo,sValue) Values(1,'旧表')"));
@@ -337,7 +338,7 @@ TEST_F(ReportModule, NewAndUpgradedFilesHoldTheReportTablesAsStoredFilesDo)
         }
         file.Execute(QStringLiteral("Insert Into bbInfo(nNo,sNa,nRowNum,nColNum) Values(1,'资产负债表',4,3)"));
         if (beforeSubTables) {
-            file.Execute(QStringLiteral("Create Table bbInfo6(nNo Long,nSubNo Long,nx Long,ny Long,sValue char(250))"));
+            lxtest::oldshape::SubTableCellsByNumber().Create(&file);
             file.Execute(QStringLiteral("Insert Into bbInfo6(nNo,nSubNo,nx,ny,sValue) Values(1,3,0,0,'10')"));
         }
         for (const QString& sql : c.damage) {

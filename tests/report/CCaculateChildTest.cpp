@@ -11,6 +11,7 @@
 #include "shell/CLxDataType.h"
 #include "shell/COperEnv.h"
 #include "shell/FetchConditions.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/common/TestEnv.h"
 #include "tests/common/TestFiles.h"
 #include "tests/common/UiScript.h"
@@ -136,8 +137,7 @@ protected:
         ASSERT_TRUE(CreateDatabase(&db, path));
         app.CreateSystemTables(&db);
         CLxbbDataDatabase::CreateTables(&db);
-        db.Execute(QStringLiteral("CREATE TABLE P0(T CHAR(8),CER CHAR(4),RN LONG,KNO CHAR(25),MY DOUBLE,TT CHAR(2),"
-                                  "MK CHAR(1))"));
+        lxtest::narrowed::JournalAmounts().Create(&db);
         if (!unit.isEmpty()) {
             db.Execute(QStringLiteral("INSERT INTO SYSTAB(NA,KJ,PY,MM,T1) VALUES (?,'001',2026,5,'T1值')"), dbFailOnError,
                        JetParams{unit});

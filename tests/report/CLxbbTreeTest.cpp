@@ -14,6 +14,7 @@
 #include "shell/CLxApp.h"
 #include "shell/COperEnv.h"
 #include "shell/COperatorRec.h"
+#include "tests/common/NarrowedTables.h"
 #include "tests/common/Controls.h"
 #include "tests/common/TableRows.h"
 #include "tests/common/TestEnv.h"
@@ -293,7 +294,7 @@ TEST_F(ReportTreeTest, ContextMenuIsEditedAndTheUnitItemNeedsUnits)
                            "产生当前报表的季子表", "-", "修改模块标签标题 ...", "-", "用文件对话框打开 ...", "-",
                            "关闭文档模板框(&X)", "-", "复制(&C)", "粘贴子表结构 ...", "粘贴(&P)", "-", "刷新", "-",
                            "导出报表 ...", "载入报表 ...", "-", "帮助(&H)", "计算器(&B)"}));
-    db().Execute(QStringLiteral("CREATE TABLE PRG(KNO CHAR(20))"));
+    lxtest::narrowed::ItemCodes().Create(&db());
     db().Execute(QStringLiteral("Insert Into PRG(KNO) Values('101')"));
     EXPECT_FALSE(menuTexts().contains(QStringLiteral("产生当前报表的单位子表")));
     db().Execute(QStringLiteral("Insert Into PRG(KNO) Values('901')"));

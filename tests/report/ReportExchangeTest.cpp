@@ -4,6 +4,8 @@
 
 #include "core/DatabaseAccess.h"
 #include "core/ParamRec.h"
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
 #include "platform/RegistryStore.h"
 #include "platform/fw/App.h"
 #include "platform/fw/FrameworkIds.h"
@@ -620,7 +622,7 @@ TEST_F(ReportExchangeTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
     CDaoDatabase crafted;
     ASSERT_TRUE(CreateDatabase(&crafted, FilePath(QStringLiteral("crafted.db"))));
     app->CreateSystemTables(&crafted);
-    crafted.Execute(QStringLiteral("Create Table Evil(x Long)"));
+    TableDeclaration(QStringLiteral("Evil"), {LongColumn("x")}).Create(&crafted);
     crafted.Execute(QStringLiteral("Insert Into Evil(x) Values(1)"));
     BackupIdentity identity;
     identity.productId = app->GetProductId();

@@ -1,0 +1,107 @@
+#pragma once
+// Narrowed copies of the product's tables, for tests of folders below the
+// one that declares a table (the Jet layer, core, the report module) and so
+// cannot reach its declaration: each keeps only the columns its tests read,
+// with the names, types and widths the files hold. Tests of the declaring
+// folder and above make the table from the product's own declaration.
+#include "core/TableColumns.h"
+#include "core/TableDeclaration.h"
+
+#include <QString>
+
+namespace lxtest::narrowed {
+
+// The journal P0 with every column of today's layout but only its first two indexes.
+inline const TableDeclaration& Journal()
+{
+    static const TableDeclaration table(
+        QStringLiteral("P0"),
+        {CharColumn("T", 8), CharColumn("CER", 4), LongColumn("RN"), CharColumn("DZ", 4), CharColumn("MRY", 40),
+         CharColumn("KNO", 25), LongColumn("F"), DoubleColumn("MY"), DoubleColumn("NU"), CharColumn("MK", 1),
+         CharColumn("TT", 2), CharColumn("OPNO", 3), CharColumn("LY", 1), CharColumn("bz", 1)},
+        {IndexOn("P0", "TT,CER"), IndexOn("P01", "KNO,T")});
+    return table;
+}
+
+// The journal's columns a report fetch sums: date, voucher, line, account, amount, month, state.
+inline const TableDeclaration& JournalAmounts()
+{
+    static const TableDeclaration table(QStringLiteral("P0"),
+                                        {CharColumn("T", 8), CharColumn("CER", 4), LongColumn("RN"),
+                                         CharColumn("KNO", 25), DoubleColumn("MY"), CharColumn("TT", 2),
+                                         CharColumn("MK", 1)});
+    return table;
+}
+
+// The chart of accounts SUBT: code, name, level and the closing flag, with both indexes.
+inline const TableDeclaration& Chart()
+{
+    static const TableDeclaration table(
+        QStringLiteral("SUBT"), {CharColumn("KNO", 25), CharColumn("NA", 30), LongColumn("CLAS"), CharColumn("OP", 1)},
+        {IndexOn("SUBT", "KNO"), IndexOn("SUBT1", "CLAS,KNO")});
+    return table;
+}
+
+// The operators OPR: number, name, password.
+inline const TableDeclaration& Operators()
+{
+    static const TableDeclaration table(QStringLiteral("OPR"),
+                                        {CharColumn("OPNO", 3), CharColumn("NA", 8), CharColumn("PSD", 10)});
+    return table;
+}
+
+// The voucher categories CERCLS.
+inline const TableDeclaration& VoucherCategories()
+{
+    static const TableDeclaration table(QStringLiteral("CERCLS"), {CharColumn("CNO", 2), CharColumn("NA", 20)});
+    return table;
+}
+
+// The bank accounts YsBank.
+inline const TableDeclaration& BankAccounts()
+{
+    static const TableDeclaration table(QStringLiteral("YsBank"),
+                                        {CharColumn("KNO", 4), CharColumn("DNO", 16), CharColumn("Na", 80),
+                                         CharColumn("BkNo", 30), CharColumn("BkNa", 80), CharColumn("jb", 1)});
+    return table;
+}
+
+// The sub-account journal PM: account, first and fifth dimension, the flag JC.
+inline const TableDeclaration& ItemJournal()
+{
+    static const TableDeclaration table(QStringLiteral("PM"), {CharColumn("KNO", 25), CharColumn("KNO0", 16),
+                                                                CharColumn("KNO4", 16), CharColumn("JC", 1)});
+    return table;
+}
+
+// The report catalogue bbInfo7 without its index.
+inline const TableDeclaration& ReportCatalogue()
+{
+    static const TableDeclaration table(QStringLiteral("bbInfo7"), {LongColumn("nNo"), CharColumn("sSubNo", 15),
+                                                                     CharColumn("sNa", 60), CharColumn("srptNo", 20)});
+    return table;
+}
+
+// The template lines AUTCER: template, line, direction.
+inline const TableDeclaration& TemplateLines()
+{
+    static const TableDeclaration table(QStringLiteral("AUTCER"), {LongColumn("N"), LongColumn("RN"), LongColumn("F")});
+    return table;
+}
+
+// The dimension items PRG with their codes alone.
+inline const TableDeclaration& ItemCodes()
+{
+    static const TableDeclaration table(QStringLiteral("PRG"), {CharColumn("KNO", 16)});
+    return table;
+}
+
+// The department budgets BmYs with their numbers alone (its presence marks a
+// department-budget file).
+inline const TableDeclaration& DeptBudgetNumbers()
+{
+    static const TableDeclaration table(QStringLiteral("BmYs"), {LongColumn("nNo")});
+    return table;
+}
+
+} // namespace lxtest::narrowed
