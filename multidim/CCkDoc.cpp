@@ -46,6 +46,11 @@ bool IsMultiDimensional(const QString& account, CDaoDatabase* db)
 
 CCkDoc::CCkDoc() = default;
 
+bool CCkDoc::MayOpenLedger() const
+{
+    return HasModuleRight(1, QStringLiteral("01"));
+}
+
 CCkDoc::~CCkDoc() = default;
 
 void CCkDoc::OnCloseDocument()

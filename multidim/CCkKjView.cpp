@@ -18,7 +18,6 @@
 #include "resources/FormResource.h"
 #include "resources/Resource.h"
 #include "shell/ModuleList.h"
-#include "shell/Session.h"
 #include "ui/PrintDC.h"
 #include "ui/UserMessageBox.h"
 
@@ -28,7 +27,6 @@ namespace {
 
 const QString kAttachedBody = QStringLiteral("TEXT");
 const QString kAttachedFoot = QStringLiteral("FORMFOOT");
-constexpr int kLedgerModule = 1;
 constexpr int kDetailLedgerTemplate = 260;
 constexpr int kCreditColumnId = 22;
 constexpr COLORREF kSilver = 0xC0C0C0;
@@ -734,7 +732,8 @@ void CCkKjView::AddContextMenuItems(fw::Menu& popup)
 bool CCkKjView::IsContextCommandEnabled(int command)
 {
     if (command == ID_OPEN_LEDGER) {
-        return Cursor().szCurArea() == kAttachedBody && HasModuleRight(kLedgerModule, QStringLiteral("01"));
+        const CCkDoc* doc = GetCkDocument();
+        return Cursor().szCurArea() == kAttachedBody && doc && doc->MayOpenLedger();
     }
     return true;
 }

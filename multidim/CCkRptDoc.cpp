@@ -67,6 +67,12 @@ int KeyColumn(int rowKind)
 
 CCkRptDoc::CCkRptDoc() = default;
 
+int CCkRptDoc::ReportYear() const
+{
+    const COperEnv* session = CurrentSession();
+    return session ? session->GetYear() : 0;
+}
+
 CCkRptDoc::~CCkRptDoc() = default;
 
 CLxDocTemplate* CCkRptDoc::CreateTemplate(int moduleNumber)

@@ -8,8 +8,6 @@
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
-#include "shell/COperEnv.h"
-#include "shell/Session.h"
 
 CCkRptView::CCkRptView()
 {
@@ -38,8 +36,7 @@ void CCkRptView::FillNoteText(FormNote& note)
     }
     const QString prefix = QStringLiteral("限制");
     if (note.sNote == u"报告期") {
-        COperEnv* session = CurrentSession();
-        note.sWords = FormatString("%d年 %s月", session ? session->GetYear() : 0, doc->m_reportMonth);
+        note.sWords = FormatString("%d年 %s月", doc->ReportYear(), doc->m_reportMonth);
     } else if (note.sNote.startsWith(prefix)) {
         bool ok = false;
         const int k = note.sNote.mid(prefix.size()).toInt(&ok);

@@ -10,6 +10,7 @@
 #include "core/LX_Dbset.h"
 #include "core/ParamCodes.h"
 #include "core/ParamRec.h"
+#include "core/RecordTable.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
 #include "multidim/CCkBookDoc.h"
@@ -19,6 +20,7 @@
 #include "fiscal/PaymentSlipRow.h"
 #include "fiscal/TreasuryEdition.h"
 #include "fiscal/TreasurySettings.h"
+#include "fiscal/TreasuryTables.h"
 #include "platform/fw/App.h"
 #include "platform/fw/Menu.h"
 #include "platform/fw/ModalSeam.h"
@@ -476,11 +478,10 @@ void CZysDataType::UpgradeData(CDaoDatabase* db, const UserTalk& talk)
             });
             return;
         }
-        // Slip tables of earlier releases lack the index the quota sums need.
-        if (TableExists(db, QStringLiteral("YsMoney")) &&
-            !IndexExists(db, QStringLiteral("YsMoney"), QStringLiteral("YsMoneyUnit"))) {
-            CreateYsMoneyUnitIndex(db);
-        }
+        // Slip tables of earlier releases lack the index the quota sums need;
+        // a file copied in part may lack more.
+        BankAccountTable().Upgrade(db);
+        PaymentSlipTable()->Upgrade(db);
         checked.Set();
     }
     if (!upgrade.repairsIncomeUnits) {
@@ -757,13 +758,13 @@ constexpr int kExportLowerIncome = 44415;
 
 } // namespace
 
-QString CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
+Condition CZysDataType::GetConsolidationFilter(CDaoDatabase* db, const QString&)
 {
     if (!ExchangeFilePolicy::For(Edition::Current()).carriesIndicators || !db ||
         !IncomeDataStore::HasLowerUnitRows(true, db)) {
-        return QString();
+        return Condition();
     }
-    return QStringLiteral("And Left(KNO0,1)>='3'");
+    return Condition::Fixed(QStringLiteral("Left(KNO0,1)>='3'"));
 }
 
 void CZysDataType::AddUnitMenuItems(const UnitListState& list, UnitMenuEntries& entries)
