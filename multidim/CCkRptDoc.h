@@ -42,7 +42,6 @@ public:
     // The session's accounting year, which the report period names.
     int ReportYear() const;
 
-    static CLxDocTemplate* CreateTemplate(int moduleNumber);
     // "分" … "亿元" as the dialog lists them, and the head's unit text.
     static QString AmountUnitText(int unit);
     static QString AmountUnitHeadText(int unit);

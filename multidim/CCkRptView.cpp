@@ -4,7 +4,10 @@
 #include "core/NumberFormat.h"
 #include "core/TextHelpers.h"
 #include "forms/FormNote.h"
+#include "forms/CFormChildFrm.h"
+#include "forms/CLxDocTemplate.h"
 #include "multidim/CCkRptDoc.h"
+#include "resources/Resource.h"
 #include "platform/fw/FrameworkIds.h"
 #include "platform/fw/Menu.h"
 #include "resources/BookViewIds.h"
@@ -15,6 +18,16 @@ CCkRptView::CCkRptView()
 }
 
 CCkRptView::~CCkRptView() = default;
+
+CLxDocTemplate* CCkRptView::CreateTemplate(int moduleNumber)
+{
+    auto* t = new CLxDocTemplate(
+        IDR_LEDGER, [] { return new CCkRptDoc; }, [] { return new CFormChildFrm; }, [] { return new CCkRptView; },
+        CCkRptDoc::kTemplate, 1);
+    t->m_nModule = moduleNumber;
+    t->AddForm(0, QStringLiteral("多维子目明细表"), QString(), 1, QStringLiteral("0106"), 669, 0);
+    return t;
+}
 
 CCkRptDoc* CCkRptView::GetDetailDocument() const
 {

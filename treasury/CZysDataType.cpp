@@ -13,8 +13,8 @@
 #include "core/RecordTable.h"
 #include "forms/CLxDocTemplate.h"
 #include "ledger/VoucherDependents.h"
-#include "multidim/CCkBookDoc.h"
-#include "multidim/CCkFseDoc.h"
+#include "multidim/CCkBookView.h"
+#include "multidim/CCkFseView.h"
 #include "fiscal/ClassificationGroup.h"
 #include "fiscal/DimLevels.h"
 #include "fiscal/PaymentSlipRow.h"
@@ -61,7 +61,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {100, &CQkChild::CreateTemplate},
         {101, &CLxzwpzAllDoc::CreateTemplate},
         {102, &CZwSanLDoc::CreateTemplate},
-        {106, &CCkFseDoc::CreateTemplate},
+        {106, &CCkFseView::CreateTemplate},
         {107, &CMarkyDoc::CreateTemplate},
         // The extra-budgetary edition's payment ledger; elsewhere the unit expenditure ledger.
         {227, [](int module) {
@@ -73,7 +73,7 @@ const std::map<int, std::function<CLxDocTemplate*(int)>>& BuiltTemplates()
         {233, &CZbRptView::CreateTemplate},
         {236, &CBkSheetView::CreateTemplate},
         {237, &CYsBkChildFrm::CreateTemplate},
-        {260, &CCkBookDoc::CreateTemplate},
+        {260, &CCkBookView::CreateTemplate},
         {238, &CQkTcDoc::CreateTemplate},
         {232, &CZbRptDataView::CreateTemplate},
     };

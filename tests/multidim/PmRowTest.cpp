@@ -76,6 +76,36 @@ TEST_F(Journal, TheBooksFilter)
               QStringLiteral("Where JC='0' And KNO='501' And KNO1 Like '2*' And KNO4 Like '9*'"));
 }
 
+// The opening row names the author its caller hands in; without one it
+// keeps its own operator.
+TEST_F(Journal, TheOpeningRowNamesTheAuthorItsCallerHandsIn)
+{
+    const OpeningEntryAuthor typed{QStringLiteral("105"), false};
+    const OpeningEntryAuthor carried{QStringLiteral("106"), true};
+    const struct {
+        const char* name;
+        const OpeningEntryAuthor* author;
+        const char* stored;
+    } cases[] = {
+        {"none", nullptr, "期 初 余 额|007"},
+        {"typed", &typed, "期 初 余 额|105"},
+        {"carried over", &carried, "上 年 结 转|106"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PmRow row = Opening(QStringLiteral("10101"), QStringLiteral("201"), 100);
+        row.Opno = QStringLiteral("007");
+        ASSERT_TRUE(row.SaveOpeningBalance(&db, c.author));
+        EXPECT_THAT(Texts(QStringLiteral("Select Rtrim(Mry),Rtrim(Opno) From PM Where KNO0='10101'"), 2),
+                    ElementsAre(QString::fromUtf8(c.stored)));
+    }
+
+    // The module names the session's operator; this year has no predecessor.
+    const OpeningEntryAuthor fromModule = app.ledger->OpeningAuthor();
+    EXPECT_EQ(fromModule.operatorNo, QStringLiteral("102"));
+    EXPECT_FALSE(fromModule.carriedOver);
+}
+
 TEST_F(Journal, OpeningsOfCombinationsMakeTheAccountsOpening)
 {
     lxtest::UiScript ui;
